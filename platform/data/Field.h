@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "Types.h"
+
+namespace data {
+
+class DataSet;
+
+// A column of a data set, seen through the data set's current row. value() is the
+// current value (edited or stored), oldValue() the value stored before this row's
+// pending change, newValue() the value the pending change writes. Texts: an empty
+// text is written as NULL and a NULL text reads as empty.
+class Field {
+ public:
+  Field(DataSet& ds, int index, QString name, FieldType type, int size = 0);
+
+  DataSet& dataSet() const { return ds_; }
+  int index() const { return index_; }
+  const QString& fieldName() const { return name_; }
+  FieldType dataType() const { return type_; }
+  void setDataType(FieldType t) { type_ = t; }
+  int size() const { return size_; }
+
+  // Presentation, used by grids and controls.
+  QString displayLabel() const { return label_.isEmpty() ? name_ : label_; }
+  void setDisplayLabel(const QString& s) { label_ = s; }
+  QString displayFormat() const { return displayFormat_; }  // e.g. "###,###,##0.00", "dd/mm/yyyy"
+  void setDisplayFormat(const QString& s) { displayFormat_ = s; }
+  QString editMask() const { return editMask_; }
+  void setEditMask(const QString& s) { editMask_ = s; }
+  int displayWidth() const { return displayWidth_; }
+  void setDisplayWidth(int w) { displayWidth_ = w; }
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool v) { readOnly_ = v; }
+  bool required() const { return required_; }
+  void setRequired(bool v) { required_ = v; }
+
+  // Current row.
+  QVariant value() const;
+  bool isNull() const;
+  QString asString() const;    // "" for NULL
+  double asFloat() const;      // 0 for NULL
+  qint64 asInteger() const;    // 0 for NULL
+  bool asBoolean() const;
+  QDateTime asDateTime() const;
+  QDate asDate() const;
+  QByteArray asBlob() const;
+  // Display text: displayFormat applied under pt-BR (comma decimals, "dd/mm/yyyy").
+  QString displayText() const;
+
+  QVariant oldValue() const;
+  QVariant newValue() const;
+
+  // Writing needs the data set in edit or insert state (or a field's change inside
+  // an event that allows it); it runs onValidate, then stores, then onChange.
+  void setValue(const QVariant& v);
+  void setAsString(const QString& v);
+  void setAsFloat(double v);
+  void setAsInteger(qint64 v);
+  void setAsDateTime(const QDateTime& v);
+  void setAsDate(const QDate& v);
+  void setAsBlob(const QByteArray& v);
+  void clear();
+
+  // Events: onValidate may throw to refuse the value; onChange runs after it is stored.
+  std::function<void(Field&, const QVariant& proposed)> onValidate;
+  std::function<void(Field&)> onChange;
+
+ private:
+  DataSet& ds_;
+  int index_;
+  QString name_;
+  FieldType type_;
+  int size_;
+  QString label_, displayFormat_, editMask_;
+  int displayWidth_ = 0;
+  bool visible_ = true, readOnly_ = false, required_ = false;
+};
+
+// Converts a value for a field's type: texts trimmed of nothing, "" -> null.
+QVariant normaliseValue(FieldType type, const QVariant& v);
+
+}  // namespace data

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "DatabaseError.h"
+#include "Types.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace data {
+
+class DataSet;
+
+// A bound value of a statement. Texts travel untyped so that the server infers
+// their type (as the host database converted texts implicitly); numbers, dates and
+// blobs travel typed. A null QVariant, and an empty text, are SQL NULL.
+struct BoundValue {
+  QVariant value;
+  FieldType type = FieldType::Unknown;  // Unknown: taken from the QVariant
+};
+
+// The result of a statement, owning its PGresult.
+class Result {
+ public:
+  Result() = default;
+  explicit Result(PGresult* res);
+  Result(Result&&) noexcept;
+  Result& operator=(Result&&) noexcept;
+  ~Result();
+
+  int rowCount() const;
+  int columnCount() const;
+  QString columnName(int col) const;
+  FieldType columnType(int col) const;
+  bool isNull(int row, int col) const;
+  QVariant value(int row, int col) const;  // converted by the column's type
+  QString text(int row, int col) const;    // the server's text, "" for NULL
+  int rowsAffected() const;
+  PGresult* handle() const { return res_; }
+  PGresult* release();
+
+ private:
+  PGresult* res_ = nullptr;
+};
+
+// The shared database session. It either adopts a connection that someone else
+// owns (the host's, through DBSync) or opens one of its own; only the latter runs
+// the after-connect handler. It owns the transaction: outside an explicit
+// transaction every statement commits on its own; inside one every statement runs
+// under a savepoint, so that a failing statement undoes only itself.
+class Session : public QObject {
+  Q_OBJECT
+ public:
+  explicit Session(QObject* parent = nullptr);
+  ~Session() override;
+
+  // Alias by which queries name this session ("Data_Base").
+  QString databaseName() const { return databaseName_; }
+  void setDatabaseName(const QString& name) { databaseName_ = name; }
+
+  // Connection parameters as "NAME=value" lines. They can only be replaced while
+  // no connection is held (as the host's engine refused it).
+  const QStringList& params() const { return params_; }
+  void setParams(const QStringList& lines);
+  // The value of one parameter line (names compared without regard to case);
+  // a null QString when absent.
+  QString param(const QString& name) const;
+
+  // Adopt a connection owned by someone else. The after-connect handler does not run.
+  void adopt(PGconn* conn);
+  // Forget the adopted connection without closing it.
+  void drop();
+  // Open a connection of our own from a libpq connection string; then run the
+  // after-connect handler (a failure there closes the connection and rethrows).
+  void open(const QString& conninfo);
+  // Close every open data set of this session, then drop or close the connection.
+  void close();
+  bool connected() const { return conn_ != nullptr; }
+  bool ownsConnection() const { return owns_; }
+  PGconn* handle() const { return conn_; }
+
+  std::function<void(Session&)> afterConnect;
+
+  // Transactions. startTransaction fails when one is already open.
+  void startTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+
+  // Run one statement with positional values ($1, $2...). Inside an explicit
+  // transaction it runs under a savepoint. Errors become DatabaseError.
+  Result exec(const QString& sql, const QVector<BoundValue>& values = {});
+  // The same for many rows of one statement, prepared once (used to apply cached
+  // updates). `rows` is called for i in [0, count) and fills the values of row i;
+  // `check` is given each row's result. The whole batch runs under one savepoint
+  // inside an explicit transaction.
+  void execBatch(const QString& sql, int count,
+                 const std::function<void(int, QVector<BoundValue>&)>& rows,
+                 const std::function<void(int, const Result&)>& check = {});
+
+  // A second connection to the same database, for writes that must survive a
+  // rollback of this session (audit rows, integration logs). Built from this
+  // connection's own parameters and the "PASSWORD" line when there is one; opened
+  // on first use, kept until this session closes. Its statements commit on their own.
+  Session& autonomous();
+
+  // The data sets that run on this session, so that close() can close them.
+  void registerDataSet(DataSet* ds);
+  void unregisterDataSet(DataSet* ds);
+  void closeDataSets();
+
+ signals:
+  void connectionChanged();
+
+ private:
+  void requireConnection() const;
+  QString databaseName_ = QStringLiteral("Data_Base");
+  QStringList params_;
+  PGconn* conn_ = nullptr;
+  bool owns_ = false;
+  int savepointSeq_ = 0;
+  QVector<DataSet*> dataSets_;
+  std::unique_ptr<Session> autonomous_;
+};
+
+// A unit of work on a session: starts a transaction when none is open, otherwise a
+// savepoint inside the open one. commit() ends what it started (COMMIT or RELEASE);
+// the destructor rolls back what it started when commit() was not reached.
+class Transaction {
+ public:
+  explicit Transaction(Session& s);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() noexcept;
+  void commit();
+  void rollback();
+  bool outermost() const { return savepoint_.isEmpty(); }
+
+ private:
+  Session& s_;
+  QString savepoint_;
+  bool done_ = false;
+};
+
+}  // namespace data
