@@ -31,12 +31,13 @@ struct LocateOptions {
 // throws stops the operation (SilentAbort stops it without a message); the data
 // set is left as it was before the operation.
 //
-// Cached updates: with cachedUpdates() on (the default for queries with an update
-// object), post() keeps the change in the data set; applyUpdates() writes every
+// Cached updates: with cachedUpdates() on (off by default; the windows switch it
+// on), post() keeps the change in the data set; applyUpdates() writes every
 // pending change (a Query through its update object) and keeps them pending;
 // commitUpdates() then marks them stored; cancelUpdates() drops them all. Applying
 // again after a rollback writes the same changes again. Without cached updates a
-// post writes at once (MemDataSet) or fails (Query without update object).
+// post or delete is stored at once: a MemDataSet keeps it, a Query writes it through
+// its update object (and refuses it without one: the result is read-only).
 class DataSet : public QObject {
   Q_OBJECT
  public:
@@ -143,9 +144,21 @@ class DataSet : public QObject {
   // Subclasses supply the rows when opening, and write pending changes.
   virtual void doOpen() = 0;
   virtual void doClose() {}
+  // Without cached updates, a post or delete is written here before the data set
+  // keeps it (throw to refuse it). The default keeps it in memory only.
+  virtual void writeRow(UpdateKind kind);
+  // The rows with a pending change, in the order the changes were made (storage
+  // indexes: bookmark - 1).
+  std::vector<quint32> pendingRows() const;
+  // Leave edit or insert state without events, dropping the edit.
+  void discardEdit();
   bool cachedUpdates_ = false;
   std::unique_ptr<Impl> d_;
   friend class Field;
+
+ private:
+  void insertAt(bool atEnd);
+  int findRow(const QString& fields, const QVariantList& values, LocateOptions opts) const;
 };
 
 }  // namespace data

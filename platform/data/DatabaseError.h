@@ -25,8 +25,13 @@ class DatabaseError : public std::runtime_error {
  public:
   DatabaseError(QString sqlState, QString message, QString detail = {},
                 QString constraint = {});
+  // The same with the kind decided by the caller (a lost connection, whatever the
+  // code the server sent last).
+  DatabaseError(QString sqlState, QString message, QString detail, QString constraint,
+                ErrorKind kind);
   static DatabaseError usage(const QString& message);
   static DatabaseError rowCount(const QString& message);
+  static DatabaseError connectionLost(const QString& message, const QString& sqlState = {});
 
   const QString& sqlState() const { return sqlState_; }
   const QString& message() const { return message_; }

@@ -46,7 +46,9 @@ class Field {
   // Current row.
   QVariant value() const;
   bool isNull() const;
-  QString asString() const;    // "" for NULL
+  // "" for NULL. Numbers in locale-free text ("12", "12.5"), dates "dd/MM/yyyy",
+  // date-times "dd/MM/yyyy hh:mm:ss", booleans "True" / "False".
+  QString asString() const;
   double asFloat() const;      // 0 for NULL
   qint64 asInteger() const;    // 0 for NULL
   bool asBoolean() const;
@@ -74,6 +76,14 @@ class Field {
   std::function<void(Field&, const QVariant& proposed)> onValidate;
   std::function<void(Field&)> onChange;
 
+  // Internal: a data set that opens again keeps its fields (and what callers set on
+  // them) and binds them to the new columns.
+  void rebind(int index, FieldType type, int size) {
+    index_ = index;
+    type_ = type;
+    size_ = size;
+  }
+
  private:
   DataSet& ds_;
   int index_;
@@ -87,5 +97,9 @@ class Field {
 
 // Converts a value for a field's type: texts trimmed of nothing, "" -> null.
 QVariant normaliseValue(FieldType type, const QVariant& v);
+// The text a control shows for a value of a field (its displayFormat, pt-BR).
+QString formatDisplay(const Field& f, const QVariant& v);
+// The locale-free text of a value for a type (what Field::asString gives).
+QString valueText(FieldType type, const QVariant& v);
 
 }  // namespace data

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QDate>
+#include <QDateTime>
 #include <QVariant>
 #include <QVector>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -50,10 +51,13 @@ class Query : public DataSet {
  protected:
   void doOpen() override;
   void doClose() override;
+  void writeRow(UpdateKind kind) override;
 
  private:
   void reparse();
+  Result run();
   Session& session_;
+  QPointer<Session> sessionAlive_;  // the session may go first (tear-down order)
   QStringList sql_;
   mutable ParsedSql parsed_;
   mutable bool parsedValid_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ typedef struct pg_result PGresult;
 namespace data {
 
 class DataSet;
+struct EncodedParams;
 
 // A bound value of a statement. Texts travel untyped so that the server infers
 // their type (as the host database converted texts implicitly); numbers, dates and
@@ -95,7 +97,16 @@ class Session : public QObject {
   bool inTransaction() const;
 
   // Run one statement with positional values ($1, $2...). Inside an explicit
-  // transaction it runs under a savepoint. Errors become DatabaseError.
+  // transaction it runs under a savepoint (sent with the statement in one round
+  // trip). Errors become DatabaseError. One statement per call (the extended
+  // protocol); transaction control goes through startTransaction/commit/rollback
+  // and Transaction, never through exec.
+  //
+  // How values travel: texts untyped (the server infers their type; an empty text is
+  // NULL); integers as int8; doubles as numeric in locale-free text ("12", "12.5");
+  // QDate as date, QDateTime as timestamp ("yyyy-MM-dd HH:mm:ss[.zzz]"), QTime as
+  // time; QByteArray as bytea in binary format (empty: NULL); booleans as the untyped
+  // texts "1" / "0". A null QVariant is NULL, typed by BoundValue::type when given.
   Result exec(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
@@ -103,6 +114,13 @@ class Session : public QObject {
   // inside an explicit transaction.
   void execBatch(const QString& sql, int count,
                  const std::function<void(int, QVector<BoundValue>&)>& rows,
+                 const std::function<void(int, const Result&)>& check = {});
+  // The same for rows that each run one of several statements: `rows` fills the
+  // values of row i and returns the index of its statement in `statements`. Rows run
+  // in order; each statement is prepared once. Outside an explicit transaction the
+  // batch runs in a transaction of its own, so it is written whole or not at all.
+  void execBatch(const QStringList& statements, int count,
+                 const std::function<int(int, QVector<BoundValue>&)>& rows,
                  const std::function<void(int, const Result&)>& check = {});
 
   // A second connection to the same database, for writes that must survive a
@@ -120,7 +138,19 @@ class Session : public QObject {
   void connectionChanged();
 
  private:
-  void requireConnection() const;
+  friend class Transaction;
+  void requireConnection();
+  // A statement of our own (BEGIN, SAVEPOINT...), outside the savepoint rule.
+  void execControl(const QString& sql);
+  // Raise the error of a failed result (frees it); a broken connection ends the
+  // transaction state.
+  [[noreturn]] void fail(PGresult* res);
+  void forgetConnectionState();
+  QString nextSavepoint();
+  Result execInSavepoint(const QString& sql, const EncodedParams& p);
+  bool inTx_ = false;
+  QHash<QString, QByteArray> prepared_;  // statement text and types -> prepared name
+  int preparedSeq_ = 0;
   QString databaseName_ = QStringLiteral("Data_Base");
   QStringList params_;
   PGconn* conn_ = nullptr;

@@ -1,0 +1,25 @@
+-- Privileges of the application role zorva_user over every schema of the module:
+-- the product's schemas (zorva%) and the packages (pkg_%). Schema zorva_privado holds
+-- the storage of session-private views and stays closed: the views are the only way in.
+-- Rights and company permissions are read-only to the application.
+DO $$
+DECLARE
+  s name;
+BEGIN
+  FOR s IN SELECT nspname FROM pg_namespace
+            WHERE (nspname LIKE 'zorva%' OR nspname LIKE 'pkg\_%')
+              AND nspname <> 'zorva_privado'
+  LOOP
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO zorva_user', s);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO zorva_user', s);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO zorva_user', s);
+    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO zorva_user', s);
+    EXECUTE format('GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA %I TO zorva_user', s);
+  END LOOP;
+END
+$$;
+
+REVOKE ALL ON SCHEMA zorva_privado FROM PUBLIC;
+REVOKE INSERT, UPDATE, DELETE ON zorva.usuario_form_direito, zorva.usuario_empresa FROM zorva_user;
+REVOKE INSERT, UPDATE, DELETE ON zorva.config_zorva, zorva.parameters FROM zorva_user;
+GRANT SELECT ON public.dual TO zorva_user;

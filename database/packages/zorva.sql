@@ -1,0 +1,52 @@
+-- Standalone routines and views of schema zorva.
+--
+--   zorva.set_nls_parameters() returns void
+--   zorva.permissao_empresa(numeric) returns numeric   1 allowed, 0 not
+--   zorva.empresas_permitidas (view: codigo_empresa)
+
+-- Session settings that keep the SQL side independent of the client's locale:
+-- dates written and read as ISO with day-before-month for ambiguous input, the time
+-- zone the companies work in, numbers and money formatted by to_char without locale.
+CREATE FUNCTION zorva.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql
+AS $$
+BEGIN
+  PERFORM set_config('DateStyle', 'ISO, DMY', false);
+  PERFORM set_config('IntervalStyle', 'postgres', false);
+  PERFORM set_config('TimeZone', 'America/Sao_Paulo', false);
+  PERFORM set_config('lc_numeric', 'C', false);
+  PERFORM set_config('lc_monetary', 'C', false);
+  PERFORM set_config('lc_time', 'C', false);
+  PERFORM set_config('extra_float_digits', '1', false);
+END
+$$;
+
+-- Whether the session's user may see a company: a row of zorva.usuario_empresa with
+-- permitido = 1; the product's user ZORVA and superusers see every company.
+CREATE FUNCTION zorva.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
+LANGUAGE sql STABLE
+AS $$
+  SELECT CASE
+           WHEN zorva.usuario() = 'ZORVA'
+                OR (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user)
+             THEN CASE WHEN EXISTS (SELECT 1 FROM zorva_fis.empresa e
+                                     WHERE e.codigo_empresa = p_codigo_empresa) THEN 1 ELSE 0 END
+           WHEN EXISTS (SELECT 1 FROM zorva.usuario_empresa u
+                         WHERE u.usuario = zorva.usuario()
+                           AND u.codigo_empresa = p_codigo_empresa
+                           AND u.permitido = 1) THEN 1
+           ELSE 0
+         END
+$$;
+
+-- The companies the session's user may see; one column, so that callers may write
+-- "codigo_empresa in (select * from zorva.empresas_permitidas)".
+CREATE VIEW zorva.empresas_permitidas AS
+  SELECT e.codigo_empresa
+    FROM zorva_fis.empresa e
+   WHERE zorva.usuario() = 'ZORVA'
+      OR (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user)
+      OR EXISTS (SELECT 1 FROM zorva.usuario_empresa u
+                  WHERE u.usuario = zorva.usuario()
+                    AND u.codigo_empresa = e.codigo_empresa
+                    AND u.permitido = 1);

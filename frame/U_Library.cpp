@@ -1,0 +1,154 @@
+#include "frame/U_Library.h"
+
+#include <QDialog>
+#include <memory>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/Application.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "widgets/Dialogs.h"
+
+namespace frame {
+
+namespace {
+
+WindowFactory& notasEntradaFactory() {
+  static WindowFactory f;
+  return f;
+}
+
+template <typename T>
+void freeGlobal(T*& global) {
+  T* object = global;
+  global = nullptr;
+  delete object;
+}
+
+data::Session& database() {
+  if (!DataModule_Library) throw std::runtime_error("the library is not loaded");
+  return *DataModule_Library->Database1;
+}
+
+}  // namespace
+
+void setNotasEntradaFactory(WindowFactory factory) {
+  notasEntradaFactory() = std::move(factory);
+}
+
+void Load() {
+  if (!F_PesquisaGlobal) F_PesquisaGlobal = new TF_PesquisaGlobal;
+  if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+  if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+  if (!F_PesquisaGlobal5Report) {
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+    ApplicationObject::own(F_PesquisaGlobal5Report);
+  }
+  if (!F_Erro) F_Erro = new TF_Erro;
+  if (!DataModule_Library) DataModule_Library = new TDataModule_Library;
+}
+
+bool Loaded() {
+  return F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 && F_Erro &&
+         DataModule_Library;
+}
+
+void Unload() {
+  ApplicationObject::freeOwned();
+  F_PesquisaGlobal5Report = nullptr;
+}
+
+QString LeParametrosSessao() {
+  QStringList lines;
+  data::Query q(database());
+  q.setSql(QStringLiteral(
+      "select * from zorva.zorva_session where name like '*BDE*%' order by n_value"));
+  q.open();
+  for (q.first(); !q.eof(); q.next()) {
+    QString name = q.fieldByName(QStringLiteral("NAME")).asString();
+    name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+    lines << name + QLatin1Char('=') + q.fieldByName(QStringLiteral("C_VALUE")).asString();
+  }
+  q.close();
+  // No commit of our own: the host's session commits it (or keeps it in the
+  // transaction it has open).
+  q.setSql(QStringLiteral("delete from zorva.zorva_session where name like '*BDE*%'"));
+  q.execSql();
+  return lines.join(QLatin1Char('\n'));
+}
+
+int languageFromParam(const QString& value) {
+  bool ok = false;
+  const int n = value.trimmed().toInt(&ok);
+  return ok ? n : 1;
+}
+
+void DBSync(PGconn* handle) {
+  if (!handle) throw std::invalid_argument("DBSync: no database handle");
+  if (!Loaded()) Load();
+
+  ApplicationObject::setExceptionHandler([](QObject* sender, const std::exception& e) {
+    if (F_Erro)
+      F_Erro->Translate(sender, e);
+    else
+      widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  });
+  ApplicationObject::installEventGuard();
+
+  data::Session& db = database();
+  db.close();
+  db.adopt(handle);
+  const QString lines = LeParametrosSessao();
+  db.drop();
+  db.setParams(lines.isEmpty() ? QStringList{} : lines.split(QLatin1Char('\n')));
+  db.adopt(handle);
+  DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
+      languageFromParam(db.param(QStringLiteral("LANGUAGE"))));
+}
+
+bool serverClockAgrees(const QDateTime& server, const QDateTime& local) {
+  // Wall-clock readings: the server's timestamp has no zone, like the local one.
+  const QDateTime s(server.date(), server.time(), Qt::UTC);
+  const QDateTime l(local.date(), local.time(), Qt::UTC);
+  constexpr qint64 tolerance = 3LL * 60 * 60 * 1000;  // 0.125 day
+  const qint64 diff = l.msecsTo(s);
+  return diff <= tolerance && diff >= -tolerance;
+}
+
+void Ex_F_NotasEntrada(bool modal, const sys::Clock& clock) {
+  if (!Loaded()) throw std::runtime_error("the library is not loaded");
+  const auto& factory = notasEntradaFactory();
+  if (!factory) throw std::runtime_error("the invoice list is not part of this module");
+
+  std::unique_ptr<QDialog> window(factory());
+  const QDateTime server = DataHoraServidor();
+  const QDateTime local = clock.now();
+
+  if (!modal) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ApplicationObject::own(window.get());
+    window.release()->show();
+    return;
+  }
+  if (!serverClockAgrees(server, local)) {
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, {}, QString::fromUtf8(ClockWarning),
+                              widgets::MsgButtons::Ok);
+    return;
+  }
+  window->exec();
+}
+
+void LibExit() {
+  freeGlobal(F_PesquisaGlobal);
+  freeGlobal(F_PesquisaGlobal2);
+  freeGlobal(F_PesquisaGlobal5);
+  freeGlobal(F_Erro);
+  freeGlobal(DataModule_Library);
+  ApplicationObject::setExceptionHandler({});
+  ApplicationObject::removeEventGuard();
+}
+
+}  // namespace frame

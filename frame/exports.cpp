@@ -1,0 +1,101 @@
+// The module's exported entry points: each keeps every exception on this side.
+#include "frame/exports.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <cstdio>
+#include <exception>
+
+#include "frame/Application.h"
+#include "frame/U_Library.h"
+#include "invoices/U_NotasEntrada.h"
+
+namespace {
+
+// Writes the failure to stderr and hands it to the exception handler.
+void report(const char* where, std::exception_ptr ep) noexcept {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zorva_notas_entrada: %s: %s\n", where, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "zorva_notas_entrada: %s: unknown failure\n", where);
+  }
+  std::fflush(stderr);
+  frame::ApplicationObject::handleException(nullptr, ep);
+}
+
+void load() {
+  frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
+  frame::Load();
+}
+
+// Load happens when the library is attached, if the host already runs a
+// QApplication; otherwise at the first call, after making one.
+bool ready(const char* where) noexcept {
+  std::exception_ptr ep;
+  try {
+    frame::ApplicationObject::ensureGui();
+    if (!frame::Loaded()) load();
+    return true;
+  } catch (...) {
+    ep = std::current_exception();
+  }
+  report(where, ep);
+  return false;
+}
+
+template <typename F>
+void boundary(const char* where, F&& f) noexcept {
+  if (!ready(where)) return;
+  std::exception_ptr ep;
+  try {
+    f();
+  } catch (...) {
+    ep = std::current_exception();
+  }
+  if (ep) report(where, ep);
+}
+
+__attribute__((constructor)) void onAttach() {
+  if (!QCoreApplication::instance()) return;
+  std::exception_ptr ep;
+  try {
+    frame::ApplicationObject::ensureGui();
+    load();
+  } catch (...) {
+    ep = std::current_exception();
+  }
+  if (ep) report("load", ep);
+}
+
+__attribute__((destructor)) void onDetach() {
+  try {
+    frame::Unload();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void DBSync(void* /*reserved1*/, void* handle, void* /*reserved3*/) {
+  boundary("DBSync", [&] { frame::DBSync(static_cast<PGconn*>(handle)); });
+}
+
+void Ex_F_NotasEntrada(void* /*reserved1*/, bool modal) {
+  boundary("Ex_F_NotasEntrada", [&] { frame::Ex_F_NotasEntrada(modal); });
+}
+
+void LibExit(void) {
+  std::exception_ptr ep;
+  try {
+    frame::LibExit();
+  } catch (...) {
+    ep = std::current_exception();
+  }
+  if (ep) report("LibExit", ep);
+}
+
+}  // extern "C"

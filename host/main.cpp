@@ -1,0 +1,239 @@
+// Stand-in for the ERP host: opens a PostgreSQL session, writes the hand-over
+// rows, loads the incoming-invoice module and drives its three entry points.
+//
+//   zorva_host [--module PATH] [--nonmodal] [--param NAME=VALUE ...]
+//              [--password PW] [--screenshot FILE] [--quit-after MS] [conninfo]
+//
+// Without a conninfo the PG* environment chooses the database. Exit codes: 0 done,
+// 1 bad arguments, 2 no connection, 3 the module cannot be loaded, 4 the session could
+// not be prepared or the hand-over rows not written.
+#include <dlfcn.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <vector>
+
+#include "frame/exports.h"
+
+namespace {
+
+struct HandOver {
+  QString name, value;
+  bool hasValue = true;
+};
+
+QString defaultModule() {
+  const QString beside =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZORVA_MODULE_FILE));
+  if (QFileInfo::exists(beside)) return beside;
+  return QStringLiteral(ZORVA_MODULE_PATH);
+}
+
+bool writeHandOver(PGconn* conn, const std::vector<HandOver>& rows) {
+  const char* sql =
+      "insert into zorva.zorva_session (name, c_value, n_value) values ($1, $2, $3)";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QByteArray name = ("*BDE*" + rows[i].name).toUtf8();
+    const QByteArray value = rows[i].value.toUtf8();
+    const QByteArray order = QByteArray::number(qulonglong(i + 1));
+    const char* values[3] = {name.constData(), rows[i].hasValue ? value.constData() : nullptr,
+                             order.constData()};
+    PGresult* r = PQexecParams(conn, sql, 3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)  // the statement's text and the row's name only: never its value
+      std::fprintf(stderr, "zorva_host: hand-over row %s: %s", name.constData(),
+                   PQresultErrorMessage(r));
+    PQclear(r);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// What the ERP does with its own session before it hands it over: the application
+// role and the company the user works in. The session's national-language settings
+// stay the cluster's, so that the server's clock reads in this machine's zone.
+bool prepareSession(PGconn* conn, const QString& company) {
+  const QByteArray value = company.toUtf8();
+  const char* values[1] = {value.constData()};
+  struct Step {
+    const char* sql;
+    int nParams;
+  } steps[] = {{"SET ROLE zorva_user", 0}, {"SELECT pkg_zorva.set_empresa($1::numeric)", 1}};
+  for (const auto& st : steps) {
+    PGresult* r = PQexecParams(conn, st.sql, st.nParams, nullptr, st.nParams ? values : nullptr,
+                               nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "zorva_host: %s: %s", st.sql, PQresultErrorMessage(r));
+    PQclear(r);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+QString companyOf(const std::vector<HandOver>& rows) {
+  for (const auto& r : rows) {
+    bool ok = false;
+    if (r.name == QLatin1String("DEFAULT COMPANY") && (r.value.toDouble(&ok), ok)) return r.value;
+  }
+  return QStringLiteral("1");
+}
+
+// The module's visible top-level window: the modal one when there is one.
+QWidget* moduleWindow() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without a display (a demo run in a terminal) the windows are drawn offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zorva_host"));
+
+  QCommandLineParser cmd;
+  cmd.setApplicationDescription(QStringLiteral("Stand-in host of the incoming-invoice module"));
+  cmd.addHelpOption();
+  QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("Module to load."),
+                               QStringLiteral("PATH"), defaultModule());
+  QCommandLineOption nonModalOpt(QStringLiteral("nonmodal"),
+                                 QStringLiteral("Open the list without the modal flag."));
+  QCommandLineOption paramOpt(QStringLiteral("param"),
+                              QStringLiteral("Hand-over parameter (repeatable)."),
+                              QStringLiteral("NAME=VALUE"));
+  QCommandLineOption passwordOpt(QStringLiteral("password"),
+                                 QStringLiteral("Database password (or PGPASSWORD)."),
+                                 QStringLiteral("PW"));
+  QCommandLineOption shotOpt(QStringLiteral("screenshot"),
+                             QStringLiteral("Save the module's window into FILE."),
+                             QStringLiteral("FILE"));
+  QCommandLineOption quitOpt(QStringLiteral("quit-after"),
+                             QStringLiteral("Close the module's windows after MS."),
+                             QStringLiteral("MS"));
+  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, shotOpt, quitOpt});
+  cmd.addPositionalArgument(QStringLiteral("conninfo"), QStringLiteral("libpq connection string"));
+  cmd.process(app);
+
+  const QStringList positional = cmd.positionalArguments();
+  if (positional.size() > 1) {
+    std::fprintf(stderr, "zorva_host: one connection string at most\n");
+    return 1;
+  }
+  bool quitOk = true;
+  const int quitAfter = cmd.isSet(quitOpt) ? cmd.value(quitOpt).toInt(&quitOk) : -1;
+  if (!quitOk || (cmd.isSet(quitOpt) && quitAfter < 0)) {
+    std::fprintf(stderr, "zorva_host: --quit-after takes milliseconds\n");
+    return 1;
+  }
+
+  QString password = cmd.value(passwordOpt);
+  if (!cmd.isSet(passwordOpt)) password = qEnvironmentVariable("PGPASSWORD");
+
+  // Connect: the connection string (or the environment), the password apart.
+  const QByteArray conninfo = positional.value(0).toUtf8();
+  const QByteArray pw = password.toUtf8();
+  std::vector<const char*> keys{"dbname", "application_name"};
+  std::vector<const char*> vals{conninfo.constData(), "zorva_host"};
+  if (!password.isEmpty()) {
+    keys.push_back("password");
+    vals.push_back(pw.constData());
+  }
+  keys.push_back(nullptr);
+  vals.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), vals.data(), 1);
+  if (PQstatus(conn) != CONNECTION_OK) {
+    QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (!password.isEmpty()) msg.replace(password, QStringLiteral("***"));
+    std::fprintf(stderr, "zorva_host: no connection: %s\n", msg.toUtf8().constData());
+    PQfinish(conn);
+    return 2;
+  }
+
+  // The hand-over rows, in the order the module reads them.
+  std::vector<HandOver> rows;
+  rows.push_back({QStringLiteral("SERVER NAME"), QString::fromUtf8(PQdb(conn))});
+  rows.push_back({QStringLiteral("USER NAME"), QString::fromUtf8(PQuser(conn))});
+  if (!password.isEmpty()) rows.push_back({QStringLiteral("PASSWORD"), password});
+  QStringList extra = cmd.values(paramOpt);
+  auto given = [&](const QString& name) {
+    for (const QString& p : extra)
+      if (p.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  if (!given(QStringLiteral("LANGUAGE"))) rows.push_back({QStringLiteral("LANGUAGE"), "1"});
+  if (!given(QStringLiteral("DEFAULT COMPANY")))
+    rows.push_back({QStringLiteral("DEFAULT COMPANY"), "1"});
+  for (const QString& p : extra) {
+    const int eq = p.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+      std::fprintf(stderr, "zorva_host: --param takes NAME=VALUE\n");
+      PQfinish(conn);
+      return 1;
+    }
+    rows.push_back({p.left(eq), p.mid(eq + 1)});
+  }
+  // Load the module and find its entry points.
+  const QByteArray module = cmd.value(moduleOpt).toUtf8();
+  void* lib = dlopen(module.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "zorva_host: cannot load %s: %s\n", module.constData(), dlerror());
+    PQfinish(conn);
+    return 3;
+  }
+  auto dbSync = reinterpret_cast<ZorvaDBSyncFn>(dlsym(lib, "DBSync"));
+  auto exNotas = reinterpret_cast<ZorvaExFNotasEntradaFn>(dlsym(lib, "Ex_F_NotasEntrada"));
+  auto libExit = reinterpret_cast<ZorvaLibExitFn>(dlsym(lib, "LibExit"));
+  if (!dbSync || !exNotas || !libExit) {
+    std::fprintf(stderr, "zorva_host: %s lacks DBSync, Ex_F_NotasEntrada or LibExit\n",
+                 module.constData());
+    dlclose(lib);
+    PQfinish(conn);
+    return 3;
+  }
+
+  if (!prepareSession(conn, companyOf(rows)) || !writeHandOver(conn, rows)) {
+    dlclose(lib);
+    PQfinish(conn);
+    return 4;
+  }
+
+  const bool modal = !cmd.isSet(nonModalOpt);
+  const QString shot = cmd.value(shotOpt);
+  if (!shot.isEmpty()) {
+    const int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
+    QTimer::singleShot(delay, &app, [shot] {
+      QWidget* w = moduleWindow();
+      if (w && w->grab().save(shot))
+        std::printf("%s\n", QFileInfo(shot).absoluteFilePath().toUtf8().constData());
+      else
+        std::fprintf(stderr, "zorva_host: no window to save into %s\n", shot.toUtf8().constData());
+      std::fflush(stdout);
+    });
+  }
+  if (quitAfter >= 0) {
+    QTimer::singleShot(quitAfter, &app, [modal] {
+      QApplication::closeAllWindows();
+      if (!modal) QCoreApplication::quit();
+    });
+  }
+
+  dbSync(nullptr, conn, nullptr);
+  exNotas(nullptr, modal);
+  if (!modal && moduleWindow()) app.exec();  // our loop serves the list until it closes
+  libExit();
+  dlclose(lib);
+  PQfinish(conn);
+  return 0;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+// The inside of a data set: rows kept as the server's result plus the values of the
+// rows that changed. Internal to the data layer.
+
+#include <libpq-fe.h>
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+#include "DataSet.h"
+#include "MemDataSet.h"
+#include "PgValue.h"
+#include "Session.h"
+
+namespace data {
+
+struct DataSet::Impl {
+  explicit Impl(DataSet& d) : ds(d) {}
+
+  struct Row {
+    std::unique_ptr<QVariant[]> stored;   // stored values when not the result's
+    std::unique_ptr<QVariant[]> pending;  // values of the pending change
+    int src = -1;                         // row of the result, -1 none
+    quint32 seq = 0;                      // order of the pending change
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool dead = false;                    // removed; its bookmark no longer valid
+  };
+
+  DataSet& ds;
+  DataSetState state = DataSetState::Inactive;
+
+  std::vector<std::unique_ptr<Field>> fieldStore;  // every field ever made
+  std::vector<Field*> fields;
+  QHash<QString, int> byName;  // upper-case name -> index
+
+  Result src;
+  PGresult* res = nullptr;
+  std::vector<FieldType> srcTypes;
+
+  std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
+  quint64 bookmarkBase = 0;  // grows when the rows are replaced: old bookmarks stay invalid
+  std::vector<quint32> all;  // live rows in order, deleted ones included
+  std::vector<quint32> vis;  // the rows navigation sees
+  int cur = -1;
+  bool bof = true, eof = true;
+
+  std::vector<QVariant> buf;  // edit buffer
+  int editRow = -1;
+  bool newRow = false;
+  bool modified = false;
+  quint32 seq = 0;
+
+  int disabled = 0;
+  bool notifyPending = false;
+
+  int fieldCount() const { return int(fields.size()); }
+  bool editing() const { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+  // --- set-up while opening ---
+  void setColumns(const QVector<FieldDef>& defs);
+  void setResult(Result&& r);
+  quint32 addRow(const QVariantList& values);  // stored values, appended at the end
+  void clearRows();
+
+  // --- values ---
+  QVariant sourceValue(const Row& r, int c) const {
+    if (r.src < 0 || !res || c >= int(srcTypes.size()) || PQgetisnull(res, r.src, c)) return {};
+    return pg::toVariant(srcTypes[size_t(c)], PQgetvalue(res, r.src, c), PQgetlength(res, r.src, c));
+  }
+  QVariant rowValue(quint32 ri, int c) const {
+    const Row& r = rows[ri];
+    if (r.pending) return r.pending[c];
+    if (r.stored) return r.stored[c];
+    return sourceValue(r, c);
+  }
+  QVariant storedValue(quint32 ri, int c) const {
+    const Row& r = rows[ri];
+    if (r.stored) return r.stored[c];
+    return sourceValue(r, c);
+  }
+  int curRow() const { return cur >= 0 && cur < int(vis.size()) ? int(vis[size_t(cur)]) : -1; }
+  bool editingRow(int ri) const { return editing() && ri == editRow; }
+  QVariant value(int c) const {
+    const int ri = curRow();
+    if (ri < 0) return editing() ? buf[size_t(c)] : QVariant();
+    if (editingRow(ri)) return buf[size_t(c)];
+    return rowValue(quint32(ri), c);
+  }
+  // The current cell straight from the result, when that is where it lives:
+  // true with s == nullptr for NULL.
+  bool rawCell(int c, const char*& s, int& len) const {
+    const int ri = curRow();
+    if (ri < 0 || editingRow(ri)) return false;
+    const Row& r = rows[size_t(ri)];
+    if (r.pending || r.stored || r.src < 0 || c >= int(srcTypes.size())) return false;
+    if (PQgetisnull(res, r.src, c)) {
+      s = nullptr;
+      len = 0;
+    } else {
+      s = PQgetvalue(res, r.src, c);
+      len = PQgetlength(res, r.src, c);
+    }
+    return true;
+  }
+  FieldType srcType(int c) const { return srcTypes[size_t(c)]; }
+
+  // --- rows ---
+  void rebuildVisible();
+  int posOf(quint32 ri) const;  // in vis, -1 when not visible
+  Bookmark bookmarkOf(quint32 ri) const { return bookmarkBase + ri + 1; }
+  // The row of a bookmark of the current rows, -1 when none.
+  int rowOf(Bookmark b) const {
+    if (b <= bookmarkBase || b - bookmarkBase > rows.size()) return -1;
+    return int(b - bookmarkBase - 1);
+  }
+  void removeRow(quint32 ri);   // from all and vis, marks it dead
+  void commitRow(quint32 ri);   // pending values become the stored ones
+  void clampCursor();
+
+  // --- notifications to controls ---
+  template <class F>
+  void notify(F&& f) {
+    if (disabled > 0) {
+      notifyPending = true;
+      return;
+    }
+    try {
+      f();
+    } catch (const std::exception& e) {
+      qWarning("data: a data set listener failed: %s", e.what());
+    } catch (...) {
+      qWarning("data: a data set listener failed");
+    }
+  }
+  void call(const Handler& h) {
+    if (h) h(ds);
+  }
+};
+
+}  // namespace data

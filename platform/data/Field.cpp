@@ -1,0 +1,362 @@
+#include "Field.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "DataSet.h"
+#include "DataSetImpl.h"
+
+namespace data {
+
+namespace {
+
+const QLocale& ptBR() {
+  static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
+  return l;
+}
+
+bool parseDouble(const QString& s, double& out) {
+  bool ok = false;
+  const QString t = s.trimmed();
+  out = QLocale::c().toDouble(t, &ok);
+  if (!ok) out = ptBR().toDouble(t, &ok);
+  return ok;
+}
+
+QString doubleText(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+    return QString::number(qlonglong(d));
+  QString s = QString::number(d, 'g', 15);
+  if (s.contains(QLatin1Char('e'))) {
+    s = QString::number(d, 'f', 6);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  }
+  return s;
+}
+
+bool isDigitChar(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+// A number under a display format such as "###,###,##0.00", "0.000", "#,##0.00%".
+QString formatNumber(double v, const QString& format) {
+  QString fmt = format.section(QLatin1Char(';'), 0, 0);
+  if (v < 0 && format.count(QLatin1Char(';')) >= 1) {
+    const QString neg = format.section(QLatin1Char(';'), 1, 1);
+    if (!neg.isEmpty()) {
+      fmt = neg;
+      v = -v;
+    }
+  }
+  int first = -1, last = -1;
+  for (int i = 0; i < fmt.size(); ++i)
+    if (isDigitChar(fmt[i]) || fmt[i] == QLatin1Char(',') || fmt[i] == QLatin1Char('.')) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  if (first < 0) return fmt;
+  const QString prefix = fmt.left(first), suffix = fmt.mid(last + 1);
+  const QString body = fmt.mid(first, last - first + 1);
+  const int dot = body.indexOf(QLatin1Char('.'));
+  int minDec = 0, maxDec = 0;
+  if (dot >= 0)
+    for (int i = dot + 1; i < body.size(); ++i) {
+      if (body[i] == QLatin1Char('0')) ++minDec, ++maxDec;
+      else if (body[i] == QLatin1Char('#')) ++maxDec;
+    }
+  const bool grouping = body.left(dot < 0 ? body.size() : dot).contains(QLatin1Char(','));
+  if (suffix.contains(QLatin1Char('%'))) v *= 100;
+  QLocale l = ptBR();
+  l.setNumberOptions(grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+  QString s = l.toString(v, 'f', maxDec);
+  if (maxDec > minDec) {
+    const QChar dp = l.decimalPoint().at(0);
+    int keep = int(s.size());
+    const int dpos = int(s.indexOf(dp));
+    while (keep > dpos + 1 + minDec && s[keep - 1] == QLatin1Char('0')) --keep;
+    if (keep == dpos + 1) keep = dpos;
+    s.truncate(keep);
+  }
+  return prefix + s + suffix;
+}
+
+// A Delphi-style date format ("dd/mm/yyyy hh:nn") for Qt.
+QString qtDateFormat(QString f) {
+  f.replace(QLatin1String("mm"), QLatin1String("MM"));
+  f.replace(QLatin1String("nn"), QLatin1String("mm"));
+  return f;
+}
+
+}  // namespace
+
+Field::Field(DataSet& ds, int index, QString name, FieldType type, int size)
+    : ds_(ds), index_(index), name_(std::move(name)), type_(type), size_(size) {}
+
+QVariant Field::value() const { return ds_.d_->value(index_); }
+
+bool Field::isNull() const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) return s == nullptr;
+  const QVariant v = ds_.d_->value(index_);
+  return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString valueText(FieldType type, const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QString();
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return doubleText(v.toDouble());
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+  }
+  (void)type;
+}
+
+QString Field::asString() const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) {
+    if (!s) return QString();
+    switch (ds_.d_->srcType(index_)) {
+      case FieldType::String:
+      case FieldType::Memo:
+      case FieldType::Integer:
+      case FieldType::LargeInt: return QString::fromUtf8(s, len);
+      default: break;
+    }
+  }
+  return valueText(type_, value());
+}
+
+double Field::asFloat() const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) {
+    if (!s) return 0;
+    switch (ds_.d_->srcType(index_)) {
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+      case FieldType::Float: return pg::toFloat(s, len);
+      default: break;
+    }
+  }
+  const QVariant v = value();
+  if (v.typeId() == QMetaType::QString) {
+    double d = 0;
+    return parseDouble(v.toString(), d) ? d : 0;
+  }
+  return v.toDouble();
+}
+
+qint64 Field::asInteger() const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) {
+    if (!s) return 0;
+    switch (ds_.d_->srcType(index_)) {
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+      case FieldType::Float: return pg::toInt(s, len);
+      default: break;
+    }
+  }
+  const QVariant v = value();
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return std::llround(v.toDouble());
+    case QMetaType::QString: {
+      double d = 0;
+      return parseDouble(v.toString(), d) ? std::llround(d) : 0;
+    }
+    default: return v.toLongLong();
+  }
+}
+
+bool Field::asBoolean() const {
+  const QVariant v = value();
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed().toUpper();
+    return s == QLatin1String("S") || s == QLatin1String("T") || s == QLatin1String("1") ||
+           s == QLatin1String("TRUE") || s == QLatin1String("Y");
+  }
+  return v.toBool();
+}
+
+QDateTime Field::asDateTime() const {
+  const QVariant v = value();
+  switch (v.typeId()) {
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QString: {
+      const QString s = v.toString();
+      QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+      if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+      if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+      return dt;
+    }
+    default: return {};
+  }
+}
+
+QDate Field::asDate() const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len) && ds_.d_->srcType(index_) == FieldType::Date)
+    return s ? pg::toDate(s, len) : QDate();
+  const QVariant v = value();
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  return asDateTime().date();
+}
+
+QByteArray Field::asBlob() const {
+  const QVariant v = value();
+  if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
+  return v.toByteArray();
+}
+
+QString formatDisplay(const Field& f, const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QString();
+  const QString fmt = f.displayFormat();
+  switch (f.dataType()) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float: {
+      bool ok = false;
+      double d = v.toDouble(&ok);
+      if (!ok && v.typeId() == QMetaType::QString) ok = parseDouble(v.toString(), d);
+      if (!ok) return v.toString();
+      if (!fmt.isEmpty()) return formatNumber(d, fmt);
+      if (f.dataType() != FieldType::Float) return QString::number(qlonglong(std::llround(d)));
+      QString s = doubleText(d);
+      s.replace(QLatin1Char('.'), QLatin1Char(','));
+      return s;
+    }
+    case FieldType::Date: {
+      const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+      return d.toString(fmt.isEmpty() ? QStringLiteral("dd/MM/yyyy") : qtDateFormat(fmt));
+    }
+    case FieldType::DateTime: {
+      const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+      return dt.toString(fmt.isEmpty() ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : qtDateFormat(fmt));
+    }
+    case FieldType::Time:
+      return v.toTime().toString(fmt.isEmpty() ? QStringLiteral("hh:mm:ss") : qtDateFormat(fmt));
+    default: return valueText(f.dataType(), v);
+  }
+}
+
+QString Field::displayText() const { return formatDisplay(*this, value()); }
+
+QVariant Field::oldValue() const {
+  const auto& d = *ds_.d_;
+  const int ri = d.curRow();
+  if (ri < 0) return {};
+  if (d.rows[size_t(ri)].status == UpdateStatus::Inserted || (d.editingRow(ri) && d.newRow)) return {};
+  return d.storedValue(quint32(ri), index_);
+}
+
+QVariant Field::newValue() const { return value(); }
+
+QVariant normaliseValue(FieldType type, const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  const bool text = v.typeId() == QMetaType::QString;
+  if (text && v.toString().isEmpty()) return {};
+  switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      if (text) return v;
+      return valueText(type, v).isEmpty() ? QVariant() : QVariant(valueText(type, v));
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+      qlonglong n = 0;
+      if (text) {
+        double d = 0;
+        if (!parseDouble(v.toString(), d))
+          throw DatabaseError::usage(QStringLiteral("'%1' não é um número válido.").arg(v.toString()));
+        n = std::llround(d);
+      } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        n = std::llround(v.toDouble());
+      } else {
+        n = v.toLongLong();
+      }
+      return type == FieldType::Integer ? QVariant(int(n)) : QVariant(n);
+    }
+    case FieldType::Float: {
+      if (text) {
+        double d = 0;
+        if (!parseDouble(v.toString(), d))
+          throw DatabaseError::usage(QStringLiteral("'%1' não é um número válido.").arg(v.toString()));
+        return d;
+      }
+      return v.toDouble();
+    }
+    case FieldType::Boolean:
+      if (text) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("S") || s == QLatin1String("T") || s == QLatin1String("1") ||
+               s == QLatin1String("TRUE");
+      }
+      return v.toBool();
+    case FieldType::Date: {
+      if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+      if (text) {
+        QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) d = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (!d.isValid())
+          throw DatabaseError::usage(QStringLiteral("'%1' não é uma data válida.").arg(v.toString()));
+        return d;
+      }
+      return v.toDate();
+    }
+    case FieldType::DateTime: {
+      if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+      if (text) {
+        const QString s = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+          throw DatabaseError::usage(QStringLiteral("'%1' não é uma data válida.").arg(s));
+        return dt;
+      }
+      return v.toDateTime();
+    }
+    case FieldType::Time:
+      return text ? QVariant(QTime::fromString(v.toString().trimmed())) : QVariant(v.toTime());
+    case FieldType::Blob:
+      if (text) return v.toString().toUtf8();
+      return v.toByteArray().isEmpty() ? QVariant() : QVariant(v.toByteArray());
+    default: return v;
+  }
+}
+
+void Field::setValue(const QVariant& v) {
+  auto& d = *ds_.d_;
+  if (!d.editing())
+    throw DatabaseError::usage(
+        QStringLiteral("O conjunto de dados não está em modo de edição ou inserção."));
+  if (readOnly_)
+    throw DatabaseError::usage(QStringLiteral("O campo '%1' não pode ser modificado.").arg(displayLabel()));
+  const QVariant nv = normaliseValue(type_, v);
+  if (onValidate) onValidate(*this, nv);
+  d.buf[size_t(index_)] = nv;
+  d.modified = true;
+  if (onChange) onChange(*this);
+  const int i = index_;
+  DataSet* ds = &ds_;
+  d.notify([ds, i] { emit ds->recordChanged(i); });
+}
+
+void Field::setAsString(const QString& v) { setValue(v); }
+void Field::setAsFloat(double v) { setValue(v); }
+void Field::setAsInteger(qint64 v) { setValue(qlonglong(v)); }
+void Field::setAsDateTime(const QDateTime& v) { setValue(v); }
+void Field::setAsDate(const QDate& v) { setValue(v); }
+void Field::setAsBlob(const QByteArray& v) { setValue(v); }
+void Field::clear() { setValue(QVariant()); }
+
+}  // namespace data

@@ -1,0 +1,701 @@
+#include "Session.h"
+
+#include <libpq-fe.h>
+
+#include <QDebug>
+#include <QLocale>
+#include <deque>
+#include <exception>
+#include <vector>
+
+#include "DataSet.h"
+#include "PgValue.h"
+
+namespace data {
+
+// ---------------------------------------------------------------------------
+// Parameters as libpq wants them. Texts travel untyped (OID 0) so that the server
+// infers their type; integers as int8; doubles as numeric in locale-free text;
+// dates as date, date-times as timestamp (ISO text), times as time; blobs as bytea
+// in binary format; booleans as the untyped texts "1" and "0" (accepted by boolean,
+// numeric and text columns alike). A null value and an empty text are SQL NULL.
+
+struct EncodedParams {
+  std::vector<Oid> types;
+  std::vector<QByteArray> data;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+
+  int count() const { return int(types.size()); }
+
+  void encode(const QVector<BoundValue>& in) {
+    const size_t n = size_t(in.size());
+    types.assign(n, 0);
+    data.resize(n);
+    values.assign(n, nullptr);
+    lengths.assign(n, 0);
+    formats.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) encodeOne(i, in[int(i)]);
+  }
+
+ private:
+  static FieldType typeOfVariant(const QVariant& v) {
+    switch (v.typeId()) {
+      case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+      case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+      case QMetaType::Long: case QMetaType::ULong:
+        return FieldType::LargeInt;
+      case QMetaType::Double: case QMetaType::Float: return FieldType::Float;
+      case QMetaType::Bool: return FieldType::Boolean;
+      case QMetaType::QDate: return FieldType::Date;
+      case QMetaType::QDateTime: return FieldType::DateTime;
+      case QMetaType::QTime: return FieldType::Time;
+      case QMetaType::QByteArray: return FieldType::Blob;
+      default: return FieldType::String;
+    }
+  }
+
+  static Oid oidOf(FieldType t) {
+    switch (t) {
+      case FieldType::Integer: case FieldType::LargeInt: return pg::INT8OID;
+      case FieldType::Float: return pg::NUMERICOID;
+      case FieldType::Date: return pg::DATEOID;
+      case FieldType::DateTime: return pg::TIMESTAMPOID;
+      case FieldType::Time: return pg::TIMEOID;
+      case FieldType::Blob: return pg::BYTEAOID;
+      default: return 0;
+    }
+  }
+
+  static bool parseNumber(const QString& s, double& out) {
+    bool ok = false;
+    out = QLocale::c().toDouble(s.trimmed(), &ok);
+    if (!ok) out = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(s.trimmed(), &ok);
+    return ok;
+  }
+
+  void text(size_t i, Oid type, QByteArray bytes) {
+    types[i] = type;
+    data[i] = std::move(bytes);
+    values[i] = data[i].constData();
+    lengths[i] = int(data[i].size());
+  }
+
+  void encodeOne(size_t i, const BoundValue& bv) {
+    const QVariant& v = bv.value;
+    FieldType t = bv.type;
+    if (v.isNull() || !v.isValid()) {
+      types[i] = oidOf(t);
+      return;
+    }
+    if (t == FieldType::Unknown) t = typeOfVariant(v);
+    const bool isText = v.typeId() == QMetaType::QString;
+    switch (t) {
+      case FieldType::Integer:
+      case FieldType::LargeInt: {
+        if (isText) {
+          double d = 0;
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return text(i, 0, {}), void(values[i] = nullptr);
+          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
+          if (d != std::floor(d)) return text(i, pg::NUMERICOID, pg::doubleText(d));
+          return text(i, pg::INT8OID, QByteArray::number(qlonglong(d)));
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+          return text(i, pg::INT8OID, QByteArray::number(qlonglong(std::llround(v.toDouble()))));
+        return text(i, pg::INT8OID, QByteArray::number(v.toLongLong()));
+      }
+      case FieldType::Float: {
+        double d = 0;
+        if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return;
+          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
+        } else {
+          d = v.toDouble();
+        }
+        return text(i, pg::NUMERICOID, pg::doubleText(d));
+      }
+      case FieldType::Boolean:
+        return text(i, 0, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+      case FieldType::Date: {
+        QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (!d.isValid() && isText) d = QDate::fromString(v.toString(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) return;
+        return text(i, pg::DATEOID, d.toString(Qt::ISODate).toLatin1());
+      }
+      case FieldType::DateTime: {
+        QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                      : v.toDateTime();
+        if (!dt.isValid() && isText)
+          dt = QDateTime::fromString(v.toString(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!dt.isValid()) return;
+        const QTime tm = dt.time();
+        const QString fmt = tm.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return text(i, pg::TIMESTAMPOID, dt.toString(fmt).toLatin1());
+      }
+      case FieldType::Time: {
+        const QTime tm = v.toTime();
+        if (!tm.isValid()) return;
+        return text(i, pg::TIMEOID,
+                    tm.toString(tm.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"))
+                        .toLatin1());
+      }
+      case FieldType::Blob: {
+        QByteArray b = v.toByteArray();
+        if (b.isEmpty()) return;
+        text(i, pg::BYTEAOID, std::move(b));
+        formats[i] = 1;
+        return;
+      }
+      default: {
+        const QString s = v.toString();
+        if (s.isEmpty()) return;
+        return text(i, 0, s.toUtf8());
+      }
+    }
+  }
+};
+
+namespace {
+
+QString diag(const PGresult* r, int code) {
+  const char* s = r ? PQresultErrorField(r, code) : nullptr;
+  return s ? QString::fromUtf8(s) : QString();
+}
+
+bool ok(const PGresult* r) {
+  const auto st = PQresultStatus(r);
+  return r && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+}
+
+// Reads the results of one pipelined query: its result, then the NULL that ends it.
+PGresult* takeResult(PGconn* c) {
+  PGresult* r = PQgetResult(c);
+  if (!r) return nullptr;
+  const auto st = PQresultStatus(r);
+  if (st == PGRES_PIPELINE_SYNC) return r;
+  while (PGresult* extra = PQgetResult(c)) PQclear(extra);
+  return r;
+}
+
+// After a failure inside a pipeline: send the sync, read and drop everything up to
+// it, leave pipeline mode.
+void abandonPipeline(PGconn* c, bool syncSent) {
+  if (!syncSent) PQpipelineSync(c);
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (PQstatus(c) != CONNECTION_OK) break;
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      if (PQpipelineStatus(c) == PQ_PIPELINE_OFF) break;
+      continue;
+    }
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(c);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Result::Result(PGresult* res) : res_(res) {}
+Result::Result(Result&& o) noexcept : res_(o.res_) { o.res_ = nullptr; }
+Result& Result::operator=(Result&& o) noexcept {
+  if (this != &o) {
+    if (res_) PQclear(res_);
+    res_ = o.res_;
+    o.res_ = nullptr;
+  }
+  return *this;
+}
+Result::~Result() {
+  if (res_) PQclear(res_);
+}
+int Result::rowCount() const { return res_ ? PQntuples(res_) : 0; }
+int Result::columnCount() const { return res_ ? PQnfields(res_) : 0; }
+QString Result::columnName(int col) const { return QString::fromUtf8(PQfname(res_, col)); }
+FieldType Result::columnType(int col) const { return pg::typeOf(PQftype(res_, col)); }
+bool Result::isNull(int row, int col) const { return PQgetisnull(res_, row, col); }
+QVariant Result::value(int row, int col) const {
+  if (PQgetisnull(res_, row, col)) return {};
+  return pg::toVariant(columnType(col), PQgetvalue(res_, row, col), PQgetlength(res_, row, col));
+}
+QString Result::text(int row, int col) const {
+  return QString::fromUtf8(PQgetvalue(res_, row, col), PQgetlength(res_, row, col));
+}
+int Result::rowsAffected() const {
+  if (!res_) return -1;
+  const char* n = PQcmdTuples(res_);
+  return n && *n ? atoi(n) : 0;
+}
+PGresult* Result::release() {
+  PGresult* r = res_;
+  res_ = nullptr;
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+
+Session::Session(QObject* parent) : QObject(parent) {}
+
+Session::~Session() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+void Session::setParams(const QStringList& lines) {
+  if (conn_)
+    throw DatabaseError::usage(
+        QStringLiteral("Não é possível alterar os parâmetros com a conexão aberta."));
+  params_ = lines;
+}
+
+QString Session::param(const QString& name) const {
+  for (const QString& line : params_) {
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) continue;
+    if (line.left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+      return line.mid(eq + 1);
+  }
+  return QString();
+}
+
+void Session::adopt(PGconn* conn) {
+  if (conn_ && conn_ != conn) close();
+  conn_ = conn;
+  owns_ = false;
+  prepared_.clear();
+  const auto ts = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+  inTx_ = ts == PQTRANS_INTRANS || ts == PQTRANS_INERROR;
+  emit connectionChanged();
+}
+
+void Session::drop() {
+  autonomous_.reset();
+  conn_ = nullptr;
+  owns_ = false;
+  inTx_ = false;
+  prepared_.clear();
+  emit connectionChanged();
+}
+
+void Session::open(const QString& conninfo) {
+  if (conn_) close();
+  PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+  if (PQstatus(c) != CONNECTION_OK) {
+    QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQfinish(c);
+    const QString pw = param(QStringLiteral("PASSWORD"));
+    if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
+    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+  }
+  // Our values are read and written as UTF-8 whatever the database's encoding.
+  if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
+  conn_ = c;
+  owns_ = true;
+  inTx_ = false;
+  prepared_.clear();
+  if (afterConnect) {
+    try {
+      afterConnect(*this);
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+  emit connectionChanged();
+}
+
+void Session::close() {
+  closeDataSets();
+  autonomous_.reset();
+  if (conn_ && owns_) PQfinish(conn_);
+  const bool had = conn_ != nullptr;
+  conn_ = nullptr;
+  owns_ = false;
+  inTx_ = false;
+  prepared_.clear();
+  if (had) emit connectionChanged();
+}
+
+void Session::requireConnection() {
+  if (!conn_)
+    throw DatabaseError::connectionLost(QStringLiteral("Sem conexão com o banco de dados."));
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    forgetConnectionState();
+    throw DatabaseError::connectionLost(
+        QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+  }
+}
+
+void Session::forgetConnectionState() {
+  inTx_ = false;
+  prepared_.clear();
+}
+
+void Session::fail(PGresult* r) {
+  QString state = diag(r, PG_DIAG_SQLSTATE);
+  QString primary = diag(r, PG_DIAG_MESSAGE_PRIMARY);
+  const QString detail = diag(r, PG_DIAG_MESSAGE_DETAIL);
+  const QString constraint = diag(r, PG_DIAG_CONSTRAINT_NAME);
+  if (primary.isEmpty())
+    primary = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
+  if (primary.isEmpty()) primary = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+  if (r) PQclear(r);
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    forgetConnectionState();
+    throw DatabaseError(state, primary, detail, constraint, ErrorKind::ConnectionLost);
+  }
+  throw DatabaseError(state, primary, detail, constraint);
+}
+
+void Session::execControl(const QString& sql) {
+  requireConnection();
+  PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+  if (!ok(r)) fail(r);
+  PQclear(r);
+}
+
+QString Session::nextSavepoint() { return QStringLiteral("zorva_tx_%1").arg(++savepointSeq_); }
+
+void Session::startTransaction() {
+  requireConnection();
+  if (inTx_) throw DatabaseError::usage(QStringLiteral("Já existe uma transação aberta."));
+  execControl(QStringLiteral("BEGIN"));
+  inTx_ = true;
+}
+
+void Session::commit() {
+  requireConnection();  // a transaction lost with its connection is reported as such
+  if (!inTx_) throw DatabaseError::usage(QStringLiteral("Não há transação aberta."));
+  inTx_ = false;  // a failed COMMIT ends the transaction as well
+  execControl(QStringLiteral("COMMIT"));
+}
+
+void Session::rollback() {
+  if (!inTx_) return;
+  inTx_ = false;
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;  // the server has rolled it back
+  execControl(QStringLiteral("ROLLBACK"));
+}
+
+bool Session::inTransaction() const { return inTx_; }
+
+Result Session::exec(const QString& sql, const QVector<BoundValue>& values) {
+  requireConnection();
+  EncodedParams p;
+  p.encode(values);
+  if (inTx_) return execInSavepoint(sql, p);
+  const QByteArray text = sql.toUtf8();
+  PGresult* r = PQexecParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
+                             p.lengths.data(), p.formats.data(), 0);
+  if (!ok(r)) fail(r);
+  return Result(r);
+}
+
+// SAVEPOINT, the statement and RELEASE go in one round trip (pipeline mode); on a
+// failure the savepoint is rolled back, so that the transaction stays usable and
+// keeps everything done before the statement.
+Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
+  static const char* kSave = "SAVEPOINT zorva_stmt";
+  static const char* kRelease = "RELEASE SAVEPOINT zorva_stmt";
+  const QByteArray text = sql.toUtf8();
+  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+  bool sent = PQsendQueryParams(conn_, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              PQsendQueryParams(conn_, text.constData(), p.count(), p.types.data(),
+                                p.values.data(), p.lengths.data(), p.formats.data(), 0) &&
+              PQsendQueryParams(conn_, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              PQpipelineSync(conn_);
+  if (!sent) {
+    abandonPipeline(conn_, false);
+    fail(nullptr);
+  }
+  PGresult* res[3] = {nullptr, nullptr, nullptr};
+  for (auto& r : res) r = takeResult(conn_);
+  PGresult* sync = takeResult(conn_);
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (sync) PQclear(sync);
+  if (synced)
+    PQexitPipelineMode(conn_);
+  else
+    abandonPipeline(conn_, true);
+  PQclear(res[2]);
+  if (ok(res[0]) && ok(res[1])) {
+    PQclear(res[0]);
+    return Result(res[1]);
+  }
+  const bool saved = ok(res[0]);
+  PGresult* bad = saved ? res[1] : res[0];
+  PQclear(saved ? res[0] : res[1]);
+  if (saved && PQstatus(conn_) == CONNECTION_OK)
+    PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zorva_stmt; RELEASE SAVEPOINT zorva_stmt"));
+  fail(bad);
+}
+
+void Session::execBatch(const QString& sql, int count,
+                        const std::function<void(int, QVector<BoundValue>&)>& rows,
+                        const std::function<void(int, const Result&)>& check) {
+  execBatch(QStringList{sql}, count,
+            [&](int i, QVector<BoundValue>& v) {
+              rows(i, v);
+              return 0;
+            },
+            check);
+}
+
+// Rows go to the server in chunks without waiting for each answer (pipeline mode):
+// one round trip per chunk instead of one per row.
+void Session::execBatch(const QStringList& statements, int count,
+                        const std::function<int(int, QVector<BoundValue>&)>& rows,
+                        const std::function<void(int, const Result&)>& check) {
+  requireConnection();
+  if (count <= 0) return;
+  constexpr int kChunk = 256;
+  const bool inTx = inTx_;
+  const char* openSql = inTx ? "SAVEPOINT zorva_batch" : "BEGIN";
+  const char* closeSql = inTx ? "RELEASE SAVEPOINT zorva_batch" : "COMMIT";
+  const char* undoSql = inTx ? "ROLLBACK TO SAVEPOINT zorva_batch; RELEASE SAVEPOINT zorva_batch"
+                             : "ROLLBACK";
+  std::vector<QByteArray> texts;
+  for (const QString& s : statements) texts.push_back(s.toUtf8());
+  // Prepared name per statement for this batch (looked up by text and types).
+  std::vector<QByteArray> names(texts.size());
+  std::vector<QString> keys(texts.size());
+
+  enum class Step { Open, Prepare, Row, Close };
+  struct Expect {
+    Step step;
+    int index;  // row, or statement for Prepare
+  };
+  std::deque<Expect> expected;
+  QVector<BoundValue> values;
+  EncodedParams p;
+  std::exception_ptr failure;
+  PGresult* failed = nullptr;
+  bool syncSent = false;
+
+  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+
+  auto readExpected = [&]() -> bool {
+    while (!expected.empty()) {
+      const Expect e = expected.front();
+      expected.pop_front();
+      PGresult* r = takeResult(conn_);
+      if (!ok(r)) {
+        failed = r;
+        return false;
+      }
+      if (e.step == Step::Prepare) {
+        prepared_.insert(keys[size_t(e.index)], names[size_t(e.index)]);
+      } else if (e.step == Step::Row && check) {
+        Result res(r);
+        try {
+          check(e.index, res);
+        } catch (...) {
+          failure = std::current_exception();
+          return false;
+        }
+        continue;
+      }
+      PQclear(r);
+    }
+    return true;
+  };
+
+  bool good = PQsendQueryParams(conn_, openSql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  if (good) expected.push_back({Step::Open, 0});
+  for (int start = 0; good && start < count; start += kChunk) {
+    const int end = std::min(count, start + kChunk);
+    for (int i = start; good && i < end; ++i) {
+      values.clear();
+      int k = 0;
+      try {
+        k = rows(i, values);
+      } catch (...) {
+        failure = std::current_exception();
+        good = false;
+        break;
+      }
+      p.encode(values);
+      const size_t ks = size_t(k);
+      if (names[ks].isEmpty()) {
+        QString key = statements[k];
+        key += QChar(0x1f);
+        for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+        keys[ks] = key;
+        auto it = prepared_.constFind(key);
+        if (it != prepared_.constEnd()) {
+          names[ks] = it.value();
+        } else {
+          names[ks] = "zorva_p" + QByteArray::number(++preparedSeq_);
+          if (!PQsendPrepare(conn_, names[ks].constData(), texts[ks].constData(), p.count(),
+                             p.types.data())) {
+            good = false;
+            break;
+          }
+          expected.push_back({Step::Prepare, k});
+        }
+      }
+      if (!PQsendQueryPrepared(conn_, names[ks].constData(), p.count(), p.values.data(),
+                               p.lengths.data(), p.formats.data(), 0)) {
+        good = false;
+        break;
+      }
+      expected.push_back({Step::Row, i});
+    }
+    if (!good) break;
+    if (!PQsendFlushRequest(conn_) || PQflush(conn_) != 0) {
+      good = false;
+      break;
+    }
+    good = readExpected();
+  }
+  if (good) {
+    good = PQsendQueryParams(conn_, closeSql, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+           PQpipelineSync(conn_);
+    if (good) {
+      syncSent = true;
+      expected.push_back({Step::Close, 0});
+      good = readExpected();
+      if (good) {
+        PGresult* sync = takeResult(conn_);
+        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        if (sync) PQclear(sync);
+        if (synced && PQexitPipelineMode(conn_)) {
+          return;
+        }
+        good = false;
+      }
+    }
+  }
+  // Something failed: drop what is left, undo the batch, report.
+  abandonPipeline(conn_, syncSent);
+  if (PQstatus(conn_) == CONNECTION_OK) {
+    PGresult* rb = PQexec(conn_, undoSql);
+    PQclear(rb);
+    // Names prepared by this batch may or may not exist now: prepare afresh next time.
+    for (const QString& key : keys)
+      if (!key.isEmpty()) prepared_.remove(key);
+  } else {
+    forgetConnectionState();
+  }
+  if (failure) {
+    if (failed) PQclear(failed);
+    if (PQstatus(conn_) != CONNECTION_OK)
+      throw DatabaseError::connectionLost(
+          QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+    std::rethrow_exception(failure);
+  }
+  fail(failed);
+}
+
+Session& Session::autonomous() {
+  requireConnection();
+  if (autonomous_) return *autonomous_;
+  std::vector<QByteArray> keys, vals;
+  if (PQconninfoOption* opts = PQconninfo(conn_)) {
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+      const QByteArray kw = o->keyword;
+      if (!o->val || !*o->val) continue;
+      if (kw == "host" || kw == "hostaddr" || kw == "port" || kw == "dbname" || kw == "user" ||
+          kw == "sslmode" || kw == "options") {
+        keys.push_back(kw);
+        vals.push_back(o->val);
+      }
+    }
+    PQconninfoFree(opts);
+  }
+  const QString pw = param(QStringLiteral("PASSWORD"));
+  if (!pw.isNull()) {
+    keys.push_back("password");
+    vals.push_back(pw.toUtf8());
+  }
+  keys.push_back("application_name");
+  vals.push_back("zorva_autonomous");
+  std::vector<const char*> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].constData());
+    v.push_back(vals[i].constData());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
+  if (PQstatus(c) != CONNECTION_OK) {
+    QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQfinish(c);
+    if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
+    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+  }
+  if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
+  auto s = std::make_unique<Session>();
+  s->setDatabaseName(databaseName_);
+  s->params_ = params_;
+  s->conn_ = c;
+  s->owns_ = true;
+  autonomous_ = std::move(s);
+  return *autonomous_;
+}
+
+void Session::registerDataSet(DataSet* ds) {
+  if (!dataSets_.contains(ds)) dataSets_.append(ds);
+}
+
+void Session::unregisterDataSet(DataSet* ds) { dataSets_.removeAll(ds); }
+
+void Session::closeDataSets() {
+  const QVector<DataSet*> open = dataSets_;
+  for (DataSet* ds : open) {
+    try {
+      ds->close();
+    } catch (const std::exception& e) {
+      qWarning("data: closing a data set failed: %s", e.what());
+    }
+  }
+  dataSets_.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Session& s) : s_(s) {
+  if (!s.inTransaction()) {
+    s.startTransaction();
+  } else {
+    savepoint_ = s.nextSavepoint();
+    s.execControl(QStringLiteral("SAVEPOINT ") + savepoint_);
+  }
+}
+
+Transaction::~Transaction() noexcept {
+  if (done_) return;
+  try {
+    rollback();
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  if (done_) return;
+  done_ = true;
+  if (outermost())
+    s_.commit();
+  else
+    s_.execControl(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+}
+
+void Transaction::rollback() {
+  if (done_) return;
+  done_ = true;
+  if (outermost()) {
+    s_.rollback();
+  } else if (s_.inTransaction()) {
+    s_.execControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
+  }
+}
+
+}  // namespace data

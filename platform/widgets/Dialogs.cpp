@@ -1,0 +1,123 @@
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <vector>
+
+namespace widgets {
+
+namespace {
+
+ScriptedDialogs* g_script = nullptr;
+
+std::vector<MsgResult> buttonsOf(MsgButtons b) {
+  switch (b) {
+    case MsgButtons::Ok: return {MsgResult::Ok};
+    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::OkCancel: return {MsgResult::Ok, MsgResult::Cancel};
+  }
+  return {MsgResult::Ok};
+}
+
+QMessageBox::ButtonRole roleOf(MsgResult r) {
+  switch (r) {
+    case MsgResult::Ok:
+    case MsgResult::Yes: return QMessageBox::AcceptRole;
+    case MsgResult::No: return QMessageBox::RejectRole;
+    default: return QMessageBox::RejectRole;
+  }
+}
+
+}  // namespace
+
+QString Dialogs::defaultCaption(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Error: return QStringLiteral("Erro");
+    case MsgIcon::Warning: return QStringLiteral("Atenção");
+    case MsgIcon::Information: return QStringLiteral("Informação");
+    case MsgIcon::Confirmation: return QStringLiteral("Confirmação");
+  }
+  return {};
+}
+
+MsgResult Dialogs::defaultButton(MsgButtons buttons) {
+  return buttonsOf(buttons).front();
+}
+
+QString Dialogs::buttonCaption(MsgResult button) {
+  switch (button) {
+    case MsgResult::Yes: return QStringLiteral("&Sim");
+    case MsgResult::No: return QStringLiteral("&Não");
+    case MsgResult::Cancel: return QStringLiteral("Cancelar");
+    case MsgResult::Ok: return QStringLiteral("OK");
+    case MsgResult::None: break;
+  }
+  return {};
+}
+
+MsgResult Dialogs::message(MsgIcon icon, const QString& caption, const QString& text,
+                           MsgButtons buttons) {
+  const QString title = caption.isEmpty() ? defaultCaption(icon) : caption;
+  if (g_script) return g_script->take({icon, title, text, buttons, MsgResult::None});
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Nowhere to show it: the message goes to stderr and the default button answers.
+    std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    return defaultButton(buttons);
+  }
+
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(title);
+  box.setText(text);
+  switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Confirmation: box.setIcon(QMessageBox::Question); break;
+  }
+  const auto kinds = buttonsOf(buttons);
+  std::vector<std::pair<QAbstractButton*, MsgResult>> made;
+  for (MsgResult r : kinds) {
+    QPushButton* b = box.addButton(buttonCaption(r), roleOf(r));
+    made.emplace_back(b, r);
+  }
+  box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+  // Esc answers Cancel when there is one, else No, else OK.
+  QAbstractButton* escape = made.front().first;
+  for (auto& [b, r] : made)
+    if (r == MsgResult::No) escape = b;
+  for (auto& [b, r] : made)
+    if (r == MsgResult::Cancel) escape = b;
+  box.setEscapeButton(escape);
+  box.exec();
+  for (auto& [b, r] : made)
+    if (box.clickedButton() == b) return r;
+  return MsgResult::Cancel;
+}
+
+void Dialogs::warning(const QString& text) { message(MsgIcon::Warning, {}, text); }
+void Dialogs::error(const QString& text) { message(MsgIcon::Error, {}, text); }
+void Dialogs::information(const QString& text) { message(MsgIcon::Information, {}, text); }
+bool Dialogs::confirm(const QString& text) {
+  return message(MsgIcon::Confirmation, {}, text, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+ScriptedDialogs::ScriptedDialogs() : previous_(g_script) { g_script = this; }
+ScriptedDialogs::~ScriptedDialogs() { g_script = previous_; }
+ScriptedDialogs* ScriptedDialogs::active() { return g_script; }
+
+MsgResult ScriptedDialogs::take(const ShownMessage& m) {
+  ShownMessage rec = m;
+  if (answers_.empty()) {
+    rec.answer = Dialogs::defaultButton(m.buttons);
+  } else {
+    rec.answer = answers_.front();
+    answers_.pop_front();
+  }
+  messages_.append(rec);
+  return rec.answer;
+}
+
+}  // namespace widgets

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+
+namespace widgets {
+
+enum class MsgIcon { Error, Warning, Information, Confirmation };
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class MsgResult { None, Ok, Cancel, Yes, No };
+
+// One message as it was asked for, and the answer it got.
+struct ShownMessage {
+  MsgIcon icon;
+  QString caption;
+  QString text;
+  MsgButtons buttons;
+  MsgResult answer;
+};
+
+// The one way the module shows message boxes. Captions and buttons are Portuguese.
+// While a ScriptedDialogs object lives, nothing is shown: every message is
+// recorded and answered from the script.
+class Dialogs {
+ public:
+  // An empty caption takes the icon's default caption.
+  static MsgResult message(MsgIcon icon, const QString& caption, const QString& text,
+                           MsgButtons buttons = MsgButtons::Ok);
+
+  static void warning(const QString& text);
+  static void error(const QString& text);
+  static void information(const QString& text);
+  // Yes/No; true for Yes.
+  static bool confirm(const QString& text);
+
+  static QString defaultCaption(MsgIcon icon);    // "Atenção", "Erro", ...
+  static MsgResult defaultButton(MsgButtons buttons);  // Ok or Yes
+  static QString buttonCaption(MsgResult button);  // "&Sim", "&Não", "Cancelar", "OK"
+};
+
+// Scripted mode for tests: records every message and answers from a queue; when
+// the queue is empty the message's default button answers. The innermost script
+// of nested ones answers.
+class ScriptedDialogs {
+ public:
+  ScriptedDialogs();
+  ~ScriptedDialogs();
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+  void answer(MsgResult r) { answers_.push_back(r); }
+  const QList<ShownMessage>& messages() const { return messages_; }
+  void clear() { messages_.clear(); }
+
+  static ScriptedDialogs* active();
+
+ private:
+  friend class Dialogs;
+  MsgResult take(const ShownMessage& m);
+  std::deque<MsgResult> answers_;
+  QList<ShownMessage> messages_;
+  ScriptedDialogs* previous_ = nullptr;
+};
+
+}  // namespace widgets

@@ -1,0 +1,283 @@
+// The entry points against a database: hand-over, adoption, own connections and
+// the clock check of the invoice list.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "TestDatabase.h"
+#include "data/Session.h"
+#include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "frame/U_Library.h"
+#include "frame/exports.h"
+#include "invoices/U_NotasEntrada.h"
+#include "system/Clock.h"
+#include "widgets/Dialogs.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+struct Row {
+  const char* name;
+  std::optional<const char*> value;
+  int order;
+};
+
+void writeRows(PGconn* c, std::initializer_list<Row> rows) {
+  for (const auto& r : rows) {
+    const QByteArray order = QByteArray::number(r.order);
+    const char* v[3] = {r.name, r.value ? *r.value : nullptr, order.constData()};
+    PGresult* res = PQexecParams(
+        c, "insert into zorva.zorva_session (name, c_value, n_value) values ($1, $2, $3)", 3,
+        nullptr, v, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(res), PGRES_COMMAND_OK) << PQresultErrorMessage(res);
+    PQclear(res);
+  }
+}
+
+QString scalar(PGconn* c, const char* sql) {
+  PGresult* r = PQexec(c, sql);
+  QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                  ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                  : QStringLiteral("<error>");
+  PQclear(r);
+  return v;
+}
+
+// Closes whatever modal window comes up, remembering what it was.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      seen << w->objectName();
+      if (auto* label = w->findChild<QLabel*>(QStringLiteral("L_Empresa"))) labels << label->text();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    timer_.start(20);
+  }
+  QStringList seen, labels;
+
+ private:
+  QTimer timer_;
+};
+
+class EntryPoints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    frame::setNotasEntradaFactory([] { return TF_NotasEntrada::Create(); });
+    frame::Load();
+  }
+  void TearDown() override {
+    frame::LibExit();
+    frame::Unload();
+  }
+  data::Session& session() { return *DataModule_Library->Database1; }
+  int language() { return DataModule_Library->siLangDispatcher_Main->activeLanguage(); }
+
+  std::unique_ptr<TestDatabase> db;
+};
+
+TEST_F(EntryPoints, DBSyncReadsItsPrefixedRowsInOrderAndDeletesOnlyThem) {
+  PGconn* host = db->conn();
+  ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(7)"));  // the host's company
+  writeRows(host, {{"*BDE*USER NAME", std::nullopt, 2},
+                   {"*BDE*SERVER NAME", "zorva_demo", 1},
+                   {"*BDE*LANGUAGE", "3", 4},
+                   {"*BDE*DEFAULT COMPANY", "12", 3},
+                   {"*BDE*A*BDE*B", "v", 6},
+                   {"OUTRO", "fica", 0},
+                   {"x*BDE*Y", "fica", 5},
+                   {"*bde*MINUSCULO", "fica", 7}});
+
+  frame::DBSync(host);
+
+  EXPECT_EQ(session().params(),
+            (QStringList{"SERVER NAME=zorva_demo", "USER NAME=", "DEFAULT COMPANY=12",
+                         "LANGUAGE=3", "AB=v"}));
+  EXPECT_EQ(language(), 3);
+  EXPECT_EQ(session().handle(), host);
+  EXPECT_FALSE(session().ownsConnection());
+  EXPECT_EQ(db->scalar("select string_agg(name, ',' order by name) from zorva.zorva_session"),
+            QStringLiteral("*bde*MINUSCULO,OUTRO,x*BDE*Y"));
+  // Adoption runs no after-connect step: role and company stay the host's.
+  EXPECT_EQ(EmpresaAtual(), 7);
+  EXPECT_EQ(db->scalar("select current_user"), QStringLiteral("postgres"));
+  EXPECT_EQ(UsuarioBanco(), QStringLiteral("POSTGRES"));
+  DataModule_Library->SetEmpresa(9);
+  EXPECT_EQ(db->scalar("select pkg_zorva.get_empresa()"), QStringLiteral("9"));
+
+  // Nothing new written: an empty parameter list and Portuguese.
+  frame::DBSync(host);
+  EXPECT_TRUE(session().params().isEmpty());
+  EXPECT_EQ(language(), 1);
+}
+
+TEST_F(EntryPoints, LanguageFromTheHandOver) {
+  const struct {
+    std::optional<const char*> value;
+    int language;
+  } cases[] = {{std::nullopt, 1}, {"", 1}, {"abc", 1}, {"3", 3}, {"2", 2}};
+  for (const auto& c : cases) {
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+    if (c.value) writeRows(db->conn(), {{"*BDE*LANGUAGE", *c.value, 1}});
+    frame::DBSync(db->conn());
+    EXPECT_EQ(language(), c.language) << (c.value ? *c.value : "absent");
+  }
+}
+
+TEST_F(EntryPoints, TwoSessionsEachReadAndDeleteTheirOwnRows) {
+  PGconn* a = db->conn();
+  PGconn* b = db->connect();
+  writeRows(a, {{"*BDE*USER NAME", "ana", 1}});
+  writeRows(b, {{"*BDE*USER NAME", "bruno", 1}, {"*BDE*LANGUAGE", "2", 2}});
+
+  frame::DBSync(a);
+  EXPECT_EQ(session().params(), QStringList{"USER NAME=ana"});
+  EXPECT_EQ(scalar(b, "select count(*) from zorva.zorva_session"), QStringLiteral("2"));
+
+  frame::DBSync(b);
+  EXPECT_EQ(session().params(), (QStringList{"USER NAME=bruno", "LANGUAGE=2"}));
+  EXPECT_EQ(scalar(b, "select count(*) from zorva.zorva_session"), QStringLiteral("0"));
+  frame::LibExit();
+  PQfinish(b);
+}
+
+TEST_F(EntryPoints, HandOverDeleteStaysInTheHostsOpenTransaction) {
+  PGconn* host = db->conn();
+  ASSERT_TRUE(db->exec("BEGIN"));
+  writeRows(host, {{"*BDE*USER NAME", "ana", 1}});
+  frame::DBSync(host);
+  EXPECT_EQ(session().params(), QStringList{"USER NAME=ana"});
+  EXPECT_EQ(PQtransactionStatus(host), PQTRANS_INTRANS);
+  EXPECT_EQ(db->scalar("select count(*) from zorva.zorva_session"), QStringLiteral("0"));
+  ASSERT_TRUE(db->exec("ROLLBACK"));
+  EXPECT_EQ(db->scalar("select count(*) from zorva.zorva_session"), QStringLiteral("0"));
+}
+
+TEST_F(EntryPoints, FailuresReachTheHostAsAMessageAndNoExceptionEscapes) {
+  ASSERT_TRUE(db->exec("DROP VIEW zorva.zorva_session"));
+  widgets::ScriptedDialogs dialogs;
+  EXPECT_THROW(frame::DBSync(db->conn()), data::DatabaseError);
+
+  EXPECT_NO_THROW(::DBSync(nullptr, db->conn(), nullptr));
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Error);
+  EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("zorva_session")))
+      << dialogs.messages()[0].text.toStdString();
+  // DBSync had made the error window the handler before it failed.
+  EXPECT_EQ(F_Erro->sMensagemTecnica, dialogs.messages()[0].text);
+
+  EXPECT_NO_THROW(::DBSync(nullptr, nullptr, nullptr));
+  EXPECT_EQ(dialogs.messages().size(), 2);
+}
+
+TEST_F(EntryPoints, OwnConnectionSetsRoleAndDefaultCompany) {
+  const struct {
+    std::optional<QString> line;
+    double company;
+  } cases[] = {{std::nullopt, 1}, {QStringLiteral("DEFAULT COMPANY=x"), 1},
+               {QStringLiteral("DEFAULT COMPANY=12"), 12}};
+  for (const auto& c : cases) {
+    session().close();
+    session().setParams(c.line ? QStringList{*c.line} : QStringList{QStringLiteral("LANGUAGE=1")});
+    session().open(db->conninfo());
+    ASSERT_TRUE(session().ownsConnection());
+    EXPECT_EQ(EmpresaAtual(), c.company) << (c.line ? c.line->toStdString() : "absent");
+    EXPECT_EQ(session().exec(QStringLiteral("select current_user")).text(0, 0),
+              QStringLiteral("zorva_user"));
+    EXPECT_EQ(session().exec(QStringLiteral("show DateStyle")).text(0, 0),
+              QStringLiteral("ISO, DMY"));  // the national-language step ran
+  }
+  session().close();
+}
+
+TEST_F(EntryPoints, AFailingAfterConnectStepFailsTheConnection) {
+  ASSERT_TRUE(db->exec("DROP FUNCTION zorva.set_nls_parameters()"));
+  EXPECT_THROW(session().open(db->conninfo()), data::DatabaseError);
+  EXPECT_FALSE(session().connected());
+}
+
+// The server clock is fixed through a sysdate() that the session finds first.
+class InvoiceList : public EntryPoints {
+ protected:
+  void SetUp() override {
+    EntryPoints::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(db->exec(
+        "CREATE SCHEMA relogio;"
+        "CREATE FUNCTION relogio.sysdate() RETURNS timestamp LANGUAGE sql"
+        "  AS $$ SELECT timestamp '2026-03-10 12:00:00' $$;"
+        "SET search_path = relogio, public"));
+    ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(3)"));
+    frame::DBSync(db->conn());
+  }
+  const QDateTime server{QDate(2026, 3, 10), QTime(12, 0, 0)};
+};
+
+TEST_F(InvoiceList, ModalOpensOnlyWithinThreeHoursOfTheServer) {
+  const struct {
+    qint64 localMinusServerSecs;
+    bool opens;
+  } cases[] = {{3 * 3600, true}, {-3 * 3600, true}, {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}};
+  for (const auto& c : cases) {
+    widgets::ScriptedDialogs dialogs;
+    ModalCloser closer;
+    frame::Ex_F_NotasEntrada(true, sys::FixedClock(server.addSecs(c.localMinusServerSecs)));
+    EXPECT_EQ(F_NotasEntrada, nullptr);  // freed in both cases
+    if (c.opens) {
+      EXPECT_EQ(closer.seen, QStringList{"F_NotasEntrada"});
+      EXPECT_EQ(closer.labels, QStringList{"Empresa: 3"});
+      EXPECT_TRUE(dialogs.messages().isEmpty());
+    } else {
+      EXPECT_TRUE(closer.seen.isEmpty());
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      const auto& m = dialogs.messages()[0];
+      EXPECT_EQ(m.icon, widgets::MsgIcon::Warning);
+      EXPECT_EQ(m.buttons, widgets::MsgButtons::Ok);
+      EXPECT_EQ(m.text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    }
+  }
+}
+
+TEST_F(InvoiceList, NonModalIsShownWithoutComparingAndLivesOn) {
+  widgets::ScriptedDialogs dialogs;
+  frame::Ex_F_NotasEntrada(false, sys::FixedClock(server.addSecs(5 * 3600)));
+  ASSERT_NE(F_NotasEntrada, nullptr);
+  QPointer<TF_NotasEntrada> w = F_NotasEntrada.data();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Notas Entrada"));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  frame::LibExit();  // the list is not LibExit's
+  EXPECT_TRUE(w);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w);
+}
+
+TEST_F(InvoiceList, AServerClockThatCannotBeReadFailsTheCallAndFreesTheWindow) {
+  ASSERT_TRUE(db->exec("DROP FUNCTION relogio.sysdate(); DROP FUNCTION public.sysdate() CASCADE"));
+  EXPECT_THROW(frame::Ex_F_NotasEntrada(false), data::DatabaseError);
+  EXPECT_EQ(F_NotasEntrada, nullptr);
+
+  widgets::ScriptedDialogs dialogs;
+  EXPECT_NO_THROW(::Ex_F_NotasEntrada(nullptr, true));
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("sysdate")));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The module as the host sees it: the built shared library loaded with dlopen,
+// and the stand-in host program run against a test database.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "TestDatabase.h"
+#include "frame/exports.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+struct Module {
+  Module() {
+    lib = dlopen(ZORVA_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    dbSync = reinterpret_cast<ZorvaDBSyncFn>(dlsym(lib, "DBSync"));
+    exNotas = reinterpret_cast<ZorvaExFNotasEntradaFn>(dlsym(lib, "Ex_F_NotasEntrada"));
+    libExit = reinterpret_cast<ZorvaLibExitFn>(dlsym(lib, "LibExit"));
+  }
+  ~Module() {
+    if (lib) dlclose(lib);
+  }
+  bool ok() const { return lib && dbSync && exNotas && libExit; }
+  void* lib = nullptr;
+  ZorvaDBSyncFn dbSync = nullptr;
+  ZorvaExFNotasEntradaFn exNotas = nullptr;
+  ZorvaLibExitFn libExit = nullptr;
+};
+
+// Closes each modal window that comes up and notes what it showed.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        texts << box->text();
+        box->reject();
+        return;
+      }
+      seen << w->objectName();
+      if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Empresa"))) texts << l->text();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    timer_.start(20);
+  }
+  QStringList seen, texts;
+
+ private:
+  QTimer timer_;
+};
+
+TEST(Module, ExportsExactlyTheThreeEntryPoints) {
+  QProcess nm;
+  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                                  QStringLiteral(ZORVA_MODULE)});
+  ASSERT_TRUE(nm.waitForFinished(30000));
+  ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
+  QSet<QString> names;
+  for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n'))
+    if (!line.trimmed().isEmpty()) names.insert(line.section(' ', -1));
+  EXPECT_EQ(names, (QSet<QString>{"DBSync", "Ex_F_NotasEntrada", "LibExit"}));
+}
+
+TEST(Module, RunsTheHandOverAndBothListModes) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  ASSERT_TRUE(db.exec("SELECT pkg_zorva.set_empresa(4)"));
+  ASSERT_TRUE(db.exec("insert into zorva.zorva_session (name, c_value, n_value) values "
+                      "('*BDE*USER NAME', 'postgres', 1), ('*BDE*LANGUAGE', '3', 2)"));
+  Module m;
+  ASSERT_TRUE(m.ok()) << dlerror();
+
+  m.dbSync(nullptr, db.conn(), nullptr);
+  EXPECT_EQ(db.scalar("select count(*) from zorva.zorva_session"), QStringLiteral("0"));
+
+  {
+    ModalCloser closer;
+    m.exNotas(nullptr, true);
+    EXPECT_EQ(closer.seen, QStringList{"F_NotasEntrada"});
+    EXPECT_EQ(closer.texts, QStringList{"Empresa: 4"});
+  }
+
+  m.exNotas(nullptr, false);
+  QWidget* list = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("F_NotasEntrada") && w->isVisible()) list = w;
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->isModal());
+
+  m.libExit();
+  EXPECT_TRUE(list->isVisible());  // a non-modal list outlives LibExit
+  list->close();
+}
+
+TEST(Module, AMissingHandOverTableIsShownAndTheCallReturns) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  ASSERT_TRUE(db.exec("DROP VIEW zorva.zorva_session"));
+  Module m;
+  ASSERT_TRUE(m.ok()) << dlerror();
+  ModalCloser closer;
+  m.dbSync(nullptr, db.conn(), nullptr);
+  ASSERT_EQ(closer.texts.size(), 1);
+  EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session"))) << closer.texts[0].toStdString();
+  EXPECT_EQ(PQstatus(db.conn()), CONNECTION_OK);
+  m.libExit();
+}
+
+TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  const QString shot = dir.filePath(QStringLiteral("notas.png"));
+  const QString secret = QStringLiteral("segredo-do-host-81");
+
+  struct Case {
+    QStringList args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"--password", secret, "--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500",
+        db.conninfo()},
+       0},
+      {{"--nonmodal", "--quit-after", "600", db.conninfo()}, 0},
+      {{"--module", dir.filePath("nada.so"), db.conninfo()}, 3},
+      {{"host=/nonexistent-socket-dir dbname=nada"}, 2},
+  };
+  for (const auto& c : cases) {
+    QProcess host;
+    host.start(QStringLiteral(ZORVA_HOST), c.args);
+    ASSERT_TRUE(host.waitForFinished(60000)) << c.args.join(' ').toStdString();
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), c.exitCode) << err.toStdString();
+    EXPECT_FALSE(out.contains(secret) || err.contains(secret));
+  }
+  EXPECT_TRUE(QFileInfo(shot).size() > 0);
+  // Every hand-over row of the host's sessions, the password's included, was deleted.
+  EXPECT_EQ(db.scalar("select count(*) from zorva_privado.zorva_session"), QStringLiteral("0"));
+}
+
+}  // namespace

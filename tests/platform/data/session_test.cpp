@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "Print.h"
+#include <libpq-fe.h>
+
+#include <memory>
+
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "data/Session.h"
+
+using namespace data;
+using testing_support::TestDatabase;
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(db->exec(
+        "create table t (id int primary key, nome text not null default 'x', "
+        "valor numeric(12,2) check (valor >= 0))"));
+    ASSERT_TRUE(db->exec(
+        "create function falha(msg text) returns int language plpgsql as "
+        "$$ begin raise exception '%', msg; end $$"));
+    s.open(db->conninfo());
+  }
+  QString ids() { return db->scalar("select string_agg(id::text, ',' order by id) from t"); }
+
+  std::unique_ptr<TestDatabase> db;
+  Session s;
+};
+
+DatabaseError errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const DatabaseError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no DatabaseError";
+  return DatabaseError::usage("none");
+}
+
+}  // namespace
+
+TEST_F(SessionTest, ErrorsCarryTheServersStateMessageAndKind) {
+  s.exec("insert into t (id, valor) values (1, 1)");
+  struct Case {
+    const char* sql;
+    const char* state;
+    ErrorKind kind;
+    const char* message;
+    const char* constraint;
+  };
+  const Case cases[] = {
+      {"insert into t (id) values (1)", "23505", ErrorKind::Duplicate,
+       "duplicate key value violates unique constraint \"t_pkey\"", "t_pkey"},
+      {"insert into t (id, nome) values (2, null)", "23502", ErrorKind::NotNull,
+       "null value in column \"nome\" of relation \"t\" violates not-null constraint", ""},
+      {"insert into t (id, valor) values (3, -1)", "23514", ErrorKind::CheckViolation,
+       "new row for relation \"t\" violates check constraint \"t_valor_check\"", "t_valor_check"},
+      {"select falha('Nota já lançada')", "P0001", ErrorKind::Raised, "Nota já lançada", ""},
+      {"selec 1", "42601", ErrorKind::Other, "syntax error at or near \"selec\"", ""},
+  };
+  for (bool inTx : {false, true}) {
+    if (inTx) s.startTransaction();
+    for (const Case& c : cases) {
+      const DatabaseError e = errorOf([&] { s.exec(QString::fromUtf8(c.sql)); });
+      EXPECT_EQ(e.sqlState(), c.state) << c.sql;
+      EXPECT_EQ(e.kind(), c.kind) << c.sql;
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.sql;
+      EXPECT_EQ(e.constraint(), c.constraint) << c.sql;
+    }
+    if (inTx) s.commit();
+  }
+  EXPECT_EQ(ids(), "1");
+}
+
+TEST_F(SessionTest, AFailingStatementInATransactionUndoesOnlyItself) {
+  s.startTransaction();
+  s.exec("insert into t (id) values (1)");
+  EXPECT_THROW(s.exec("insert into t (id) values (1)"), DatabaseError);
+  EXPECT_THROW(s.exec("select * from nao_existe"), DatabaseError);
+  EXPECT_TRUE(s.inTransaction());
+  s.exec("insert into t (id) values (2)");
+  EXPECT_EQ(ids(), "");  // nothing visible before the commit
+  s.commit();
+  EXPECT_FALSE(s.inTransaction());
+  EXPECT_EQ(ids(), "1,2");
+
+  // The scope object: a nested scope rolls back only itself; the outer one, when
+  // left without commit, everything.
+  {
+    Transaction outer(s);
+    s.exec("insert into t (id) values (3)");
+    {
+      Transaction inner(s);
+      EXPECT_FALSE(inner.outermost());
+      s.exec("insert into t (id) values (4)");
+    }
+    s.exec("insert into t (id) values (5)");
+    outer.commit();
+  }
+  EXPECT_EQ(ids(), "1,2,3,5");
+  {
+    Transaction outer(s);
+    s.exec("insert into t (id) values (6)");
+  }
+  EXPECT_FALSE(s.inTransaction());
+  EXPECT_EQ(ids(), "1,2,3,5");
+}
+
+TEST_F(SessionTest, ValuesTravelWithTheirTypesAndComeBackConverted) {
+  ASSERT_TRUE(db->exec(
+      "create table v (n int, big bigint, num numeric(14,4), txt text, d date, "
+      "ts timestamp, b bytea, f boolean, tm time)"));
+  const QByteArray blob("a\0b\xff", 4);
+  const QDateTime ts(QDate(2024, 2, 29), QTime(13, 5, 7, 250));
+  s.exec("insert into v values ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+         {{42}, {qlonglong(9000000000LL)}, {1234.5}, {QString::fromUtf8("ação")},
+          {QDate(2024, 12, 31)}, {ts}, {blob}, {true}, {QTime(8, 30)}});
+  s.exec("insert into v (n, txt, num) values ($1, $2, $3)", {{QVariant()}, {QString("")}, {12.0}});
+
+  Result r = s.exec("select n, big, num, txt, d, ts, b, f, tm from v order by n nulls last");
+  ASSERT_EQ(r.rowCount(), 2);
+  EXPECT_EQ(r.value(0, 0), QVariant(42));
+  EXPECT_EQ(r.value(0, 1), QVariant(qlonglong(9000000000LL)));
+  EXPECT_EQ(r.value(0, 2), QVariant(1234.5));
+  EXPECT_EQ(r.value(0, 3), QVariant(QString::fromUtf8("ação")));
+  EXPECT_EQ(r.value(0, 4), QVariant(QDate(2024, 12, 31)));
+  EXPECT_EQ(r.value(0, 5), QVariant(ts));
+  EXPECT_EQ(r.value(0, 6), QVariant(blob));
+  EXPECT_EQ(r.value(0, 7), QVariant(true));
+  EXPECT_EQ(r.value(0, 8), QVariant(QTime(8, 30)));
+  EXPECT_TRUE(r.value(1, 0).isNull());
+  EXPECT_TRUE(r.isNull(1, 3)) << "an empty text is written as NULL";
+  EXPECT_EQ(r.text(1, 3), "");
+  EXPECT_EQ(db->scalar("select num::text from v where n is null"), "12.0000");
+  // Untyped texts meet numeric columns as the server infers; numbers are locale-free.
+  EXPECT_EQ(s.exec("select count(*) from v where num = $1", {{QString("1234.5")}}).value(0, 0),
+            QVariant(qlonglong(1)));
+}
+
+TEST_F(SessionTest, QueryParametersByNameMissingOneIsNamedRepeatedOneIsOneValue) {
+  Query q(s);
+  q.setSql(QStringList{"select :A::int + :a::int as soma,", "  :B::text as b"});
+  q.paramByName("a").setAsInteger(20);
+  try {
+    q.open();
+    FAIL() << "opened without B";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Usage);
+    EXPECT_EQ(e.message(), QString::fromUtf8("Parâmetro não informado: B"));
+  }
+  q.paramByName("B").setAsString("ok");
+  q.open();
+  EXPECT_EQ(q.fieldByName("SOMA").asInteger(), 40);
+  EXPECT_EQ(q.fieldByName("b").asString(), "ok");
+  // The statement changes: parameters still named keep their values.
+  q.setSql(QStringList{"select :b::text || '!' as b"});
+  EXPECT_FALSE(q.active());
+  q.open();
+  EXPECT_EQ(q.fieldByName("B").asString(), "ok!");
+
+  Query ins(s);
+  ins.setSql("insert into t (id, valor) values (:ID, :VALOR)");
+  ins.paramByName("ID").setAsFloat(7);
+  ins.paramByName("VALOR").setAsFloat(2.5);
+  ins.execSql();
+  EXPECT_EQ(ins.rowsAffected(), 1);
+  EXPECT_EQ(db->scalar("select valor from t where id = 7"), "2.50");
+
+  // Closing the session closes its queries.
+  s.close();
+  EXPECT_FALSE(q.active());
+}
+
+TEST_F(SessionTest, AutonomousWritesSurviveARollbackOfTheSession) {
+  s.startTransaction();
+  s.exec("insert into t (id) values (1)");
+  s.autonomous().exec("insert into t (id) values (2)");
+  EXPECT_EQ(ids(), "2");
+  s.rollback();
+  EXPECT_EQ(ids(), "2");
+}
+
+TEST_F(SessionTest, ABatchIsWrittenWholeOrNotAtAll) {
+  for (bool inTx : {false, true}) {
+    if (inTx) {
+      s.startTransaction();
+      s.exec("insert into t (id) values (100)");
+    }
+    // the third row breaks the key: none of the batch stays
+    const int keys[] = {10, 11, 10};
+    EXPECT_THROW(s.execBatch("insert into t (id) values ($1)", 3,
+                             [&](int i, QVector<BoundValue>& v) { v.append(BoundValue{keys[i]}); }),
+                 DatabaseError);
+    // a check that refuses a row undoes the batch as well
+    int checked = 0;
+    EXPECT_THROW(s.execBatch("insert into t (id) values ($1)", 2,
+                             [&](int i, QVector<BoundValue>& v) { v.append(BoundValue{20 + i}); },
+                             [&](int i, const Result&) {
+                               ++checked;
+                               if (i == 1) throw DatabaseError::rowCount("no");
+                             }),
+                 DatabaseError);
+    EXPECT_EQ(checked, 2);
+    s.execBatch("insert into t (id) values ($1)", 600,
+                [&](int i, QVector<BoundValue>& v) { v.append(BoundValue{1000 + i}); });
+    if (inTx) s.commit();
+    EXPECT_EQ(db->scalar("select count(*) from t where id < 1000"), inTx ? "1" : "0");
+    EXPECT_EQ(db->scalar("select count(*) from t where id >= 1000"), "600");
+    db->exec("delete from t");
+  }
+}
+
+TEST_F(SessionTest, ParamLinesAreReadWithoutRegardToCase) {
+  s.close();
+  s.setParams({"USER NAME=zorva", "Default Company=12", "PASSWORD=segredo=1"});
+  EXPECT_EQ(s.param("default company"), "12");
+  EXPECT_EQ(s.param("password"), "segredo=1");
+  EXPECT_TRUE(s.param("SERVER NAME").isNull());
+  s.open(db->conninfo());
+  EXPECT_THROW(s.setParams({}), DatabaseError);
+}
