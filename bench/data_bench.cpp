@@ -172,6 +172,20 @@ void BM_raw_exec_in_transaction(benchmark::State& state) {
   run(g_raw, "ROLLBACK");
 }
 
+// The same savepoint rule done the plain way: three round trips per statement.
+void BM_raw_savepoint_round_trips(benchmark::State& state) {
+  run(g_raw, "BEGIN");
+  for (auto _ : state) {
+    run(g_raw, "SAVEPOINT s");
+    const char* v[1] = {"7"};
+    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v,
+                               nullptr, nullptr, 0);
+    PQclear(r);
+    run(g_raw, "RELEASE SAVEPOINT s");
+  }
+  run(g_raw, "ROLLBACK");
+}
+
 void BM_session_exec_in_transaction(benchmark::State& state) {
   g_session->startTransaction();
   for (auto _ : state)
@@ -184,6 +198,7 @@ BENCHMARK(BM_query_open_read)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_raw_apply_updates)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_query_apply_updates)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_raw_exec_in_transaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_raw_savepoint_round_trips)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_session_exec_in_transaction)->Unit(benchmark::kMicrosecond);
 
 class Collector : public benchmark::ConsoleReporter {
@@ -261,6 +276,8 @@ int main(int argc, char** argv) {
     ratio("query_open_read", "BM_query_open_read/min_time:2.000", "BM_raw_open_read/min_time:2.000");
     ratio("apply_updates", "BM_query_apply_updates/min_time:2.000", "BM_raw_apply_updates/min_time:2.000");
     ratio("exec_in_transaction", "BM_session_exec_in_transaction", "BM_raw_exec_in_transaction");
+    ratio("exec_savepoint_vs_three_round_trips", "BM_session_exec_in_transaction",
+          "BM_raw_savepoint_round_trips");
     memoryRatio();
     session.close();
     g_session = nullptr;

@@ -147,8 +147,8 @@ class DataSet : public QObject {
   // Without cached updates, a post or delete is written here before the data set
   // keeps it (throw to refuse it). The default keeps it in memory only.
   virtual void writeRow(UpdateKind kind);
-  // The rows with a pending change, in the order the changes were made (storage
-  // indexes: bookmark - 1).
+  // The rows with a pending change, in the order the changes were made (indexes of
+  // the rows inside Impl).
   std::vector<quint32> pendingRows() const;
   // Leave edit or insert state without events, dropping the edit.
   void discardEdit();

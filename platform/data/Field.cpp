@@ -81,8 +81,11 @@ QString formatNumber(double v, const QString& format) {
 
 // A Delphi-style date format ("dd/mm/yyyy hh:nn") for Qt.
 QString qtDateFormat(QString f) {
+  // "mm" right after "hh" is minutes, elsewhere the month; "nn" is always minutes.
+  f.replace(QLatin1String("hh:mm"), QLatin1String("hh:\x01"), Qt::CaseInsensitive);
   f.replace(QLatin1String("mm"), QLatin1String("MM"));
   f.replace(QLatin1String("nn"), QLatin1String("mm"));
+  f.replace(QLatin1Char('\x01'), QLatin1String("mm"));
   return f;
 }
 

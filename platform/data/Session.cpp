@@ -96,7 +96,7 @@ struct EncodedParams {
         if (isText) {
           double d = 0;
           const QString s = v.toString();
-          if (s.trimmed().isEmpty()) return text(i, 0, {}), void(values[i] = nullptr);
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::INT8OID);
           if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
           if (d != std::floor(d)) return text(i, pg::NUMERICOID, pg::doubleText(d));
           return text(i, pg::INT8OID, QByteArray::number(qlonglong(d)));
@@ -571,6 +571,7 @@ void Session::execBatch(const QStringList& statements, int count,
           return;
         }
         good = false;
+        if (synced) syncSent = false;  // that sync is read: drain up to a new one
       }
     }
   }

@@ -447,7 +447,13 @@ TEST(MemDataSet, PostsAreStoredAtOnceAndFormatsArePtBR) {
     EXPECT_EQ(v.displayText(), QString::fromUtf8(c.text)) << c.format;
     m.cancel();
   }
-  EXPECT_EQ(m.fieldByName("QUANDO").displayText(), "06/05/2024 07:08:09");
+  Field& quando = m.fieldByName("QUANDO");
+  EXPECT_EQ(quando.displayText(), "06/05/2024 07:08:09");
+  EXPECT_EQ(quando.asString(), "06/05/2024 07:08:09");
+  quando.setDisplayFormat("dd/mm/yyyy hh:nn");
+  EXPECT_EQ(quando.displayText(), "06/05/2024 07:08");
+  quando.setDisplayFormat("mm/yyyy hh:mm");
+  EXPECT_EQ(quando.displayText(), "05/2024 07:08");
   m.deleteRecord();
   EXPECT_EQ(m.recordCount(), 1);
   EXPECT_EQ(m.fieldByName("COD").asInteger(), 2);

@@ -225,3 +225,40 @@ TEST_F(SessionTest, ParamLinesAreReadWithoutRegardToCase) {
   s.open(db->conninfo());
   EXPECT_THROW(s.setParams({}), DatabaseError);
 }
+
+TEST_F(SessionTest, AnAdoptedConnectionIsUsedButNeverClosedAndSkipsAfterConnect) {
+  s.close();
+  int connects = 0;
+  s.afterConnect = [&](Session& ses) {
+    ++connects;
+    ses.exec("select set_config('zorva.empresa', '12', false)");
+  };
+  PGconn* host = db->connect();
+  PQclear(PQexec(host, "select set_config('zorva.empresa', '3', false)"));
+  s.adopt(host);
+  EXPECT_FALSE(s.ownsConnection());
+  EXPECT_EQ(connects, 0);
+  EXPECT_EQ(s.exec("select current_setting('zorva.empresa')").text(0, 0), "3");
+  Query q(s);
+  q.setSql("select 1 as um");
+  q.open();
+  s.drop();
+  EXPECT_FALSE(s.connected());
+  EXPECT_EQ(PQstatus(host), CONNECTION_OK);
+  s.adopt(host);
+  s.close();  // closes its data sets, leaves the host's connection open
+  EXPECT_FALSE(q.active());
+  PGresult* r = PQexec(host, "select 1");
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+  PQclear(r);
+  PQfinish(host);
+
+  s.open(db->conninfo());
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(s.exec("select current_setting('zorva.empresa')").text(0, 0), "12");
+  // A failing after-connect handler leaves no connection behind.
+  s.close();
+  s.afterConnect = [](Session& ses) { ses.exec("select * from nao_existe"); };
+  EXPECT_THROW(s.open(db->conninfo()), DatabaseError);
+  EXPECT_FALSE(s.connected());
+}

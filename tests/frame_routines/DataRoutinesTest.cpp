@@ -1,0 +1,331 @@
+// The shared data routines against a database.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "RoutinesFixture.h"
+#include "data/MemDataSet.h"
+#include "data/Query.h"
+#include "frame/Homologacao.h"
+#include "widgets/Dialogs.h"
+#include "widgets/SilentAbort.h"
+
+namespace {
+
+class DataRoutines : public RoutinesFixture {
+ protected:
+  void SetUp() override {
+    RoutinesFixture::SetUp();
+    if (!db) return;
+    ASSERT_TRUE(db->exec(
+        "CREATE TABLE zorva.teste_busca (codigo numeric, nome text, data date, tipo text);"
+        "INSERT INTO zorva.teste_busca VALUES (1, 'primeiro', '2024-03-05', 'A'),"
+        " (1, 'segundo', NULL, 'B'), (2, NULL, NULL, 'A');"
+        "CREATE TABLE zorva.vitima (x int)"));
+  }
+};
+
+TEST_F(DataRoutines, BuscaValorFirstRowNullOrWithTheExtraCondition) {
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "", 1.0), QVariant("primeiro"));
+  EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "codigo", "", 9.0).isNull());
+  EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "codigo", "", QVariant()).isNull());
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'B' OR tipo = 'C'", 1.0),
+            QVariant("segundo"));
+  // The condition is parenthesised: its OR does not escape the key.
+  EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'X' OR 1 = 1", 9.0).isNull());
+  // Names are found without regard to case, and a text key reaches a numeric column.
+  EXPECT_EQ(BuscaValor("ZORVA.TESTE_BUSCA", "NOME", "Codigo", "", "2").toString(), QString());
+  EXPECT_EQ(BuscaValor("zorva.config_zorva", "mascara_cnpj", "ativa_log_auditoria", "", 0),
+            QVariant("99.999.999/9999-99"));
+}
+
+TEST_F(DataRoutines, NamesTheCatalogueDoesNotKnowAreRefusedBeforeAnythingRuns) {
+  const struct {
+    const char *tabela, *coluna, *chave;
+  } cases[] = {
+      {"zorva.config_zorva; drop table zorva.vitima", "ativa_log_auditoria", "ativa_log_auditoria"},
+      {"zorva.nao_existe", "a", "a"},
+      {"nao_existe", "a", "a"},
+      {"zorva.teste_busca", "nome from zorva.vitima; drop table zorva.vitima; --", "codigo"},
+      {"zorva.teste_busca", "nome", "codigo = 1 or 1"},
+      {"zorva.teste_busca", "(select 1)", "codigo"},
+      {"zorva.teste_busca", "inexistente", "codigo"},
+      {"\"zorva\".teste_busca", "nome", "codigo"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(BuscaValor(c.tabela, c.coluna, c.chave, "", 1.0), data::DatabaseError) << c.tabela;
+    EXPECT_THROW(BuscaRegistro(c.tabela, {c.coluna}, c.chave, "", 1.0), data::DatabaseError);
+  }
+  EXPECT_THROW(ValorConfiguracao("ativa_log_auditoria; drop table zorva.vitima"), data::DatabaseError);
+  EXPECT_THROW(ValorConfiguracao("nao_existe"), data::DatabaseError);
+  EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
+  try {
+    BuscaValor("zorva.teste_busca", "inexistente", "codigo", "", 1.0);
+    ADD_FAILURE();
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Coluna não encontrada em zorva.teste_busca: inexistente"));
+  }
+}
+
+TEST_F(DataRoutines, BuscaRegistroGivesTheRowAsTypedTexts) {
+  const auto r = BuscaRegistro("zorva.teste_busca", {"NOME", "data", "codigo", "tipo"}, "codigo",
+                               "tipo = 'A'", 1.0);
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->count(), 4);
+  EXPECT_EQ((*r)[0].name(), QStringLiteral("NOME"));
+  EXPECT_EQ(r->byName("nome").value(), QVariant("primeiro"));
+  EXPECT_EQ(r->byName("DATA").value(), QVariant("05/03/2024"));
+  EXPECT_EQ(r->byName("DATA").dataType(), data::FieldType::Date);
+  EXPECT_EQ(r->byName("codigo").value(), QVariant("1"));
+  EXPECT_EQ(r->byName("codigo").dataType(), data::FieldType::Float);
+
+  const auto nulos = BuscaRegistro("zorva.teste_busca", {"nome", "data"}, "codigo", "", 2.0);
+  ASSERT_TRUE(nulos.has_value());
+  EXPECT_EQ(nulos->byName("nome").value().toString(), QString());
+  EXPECT_EQ(nulos->byName("data").value().toString(), QString());
+  EXPECT_FALSE(BuscaRegistro("zorva.teste_busca", {"nome"}, "codigo", "", 3.0).has_value());
+}
+
+TEST_F(DataRoutines, ValorConfiguracaoNullColumnAndNoRow) {
+  EXPECT_EQ(ValorConfiguracao("ATIVA_LOG_AUDITORIA").toDouble(), 0.0);
+  EXPECT_FALSE(ValorConfiguracao("ativa_log_auditoria").isNull());
+  EXPECT_EQ(ValorConfiguracao("calculo_faturamento"), QVariant("METODO_A"));
+  EXPECT_TRUE(ValorConfiguracao("data_sistema_custo_ne").isNull());
+  ASSERT_TRUE(db->exec("DELETE FROM zorva.config_zorva"));
+  EXPECT_TRUE(ValorConfiguracao("calculo_faturamento").isNull());
+}
+
+TEST_F(DataRoutines, ProximoSequencialTrimsTheNameAndNamesAnUnknownOne) {
+  ASSERT_TRUE(db->exec("CREATE SEQUENCE zorva.seq_teste START 41"));
+  EXPECT_EQ(ProximoSequencial("  zorva.seq_teste "), 41.0);
+  EXPECT_EQ(ProximoSequencial("ZORVA.SEQ_TESTE"), 42.0);
+  const struct {
+    const char *nome, *mensagem;
+  } cases[] = {
+      {" zorva.nao_ha  ", "Sequence zorva.nao_ha não existe!"},
+      {"zorva.teste_busca", "Sequence zorva.teste_busca não existe!"},  // a table
+      {"zorva.seq_teste; drop table zorva.vitima", "Sequence zorva.seq_teste; drop table zorva.vitima não existe!"},
+      {"", "Sequence  não existe!"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ProximoSequencial(c.nome);
+      ADD_FAILURE() << c.nome;
+    } catch (const data::DatabaseError& e) {
+      EXPECT_EQ(e.message(), QString(c.mensagem));
+    }
+  }
+  EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
+  EXPECT_EQ(ProximoSequencial("zorva.seq_teste"), 43.0);
+}
+
+TEST_F(DataRoutines, InsereClausulaInPicksTheColumnByType) {
+  const struct {
+    QVariant valor;
+    const char* coluna;  // nullptr: refused
+    const char* texto;
+  } cases[] = {
+      {QVariant(int(7)), "numero", "7"},
+      {QVariant(short(-3)), "numero", "-3"},
+      {QVariant(uchar(200)), "numero", "200"},
+      {QVariant(uint(4000000000u)), "numero", "4000000000"},
+      {QVariant(2.5f), "numero", "2.5"},
+      {QVariant(1234.567), "numero", "1234.567"},
+      {QVariant(QDate(2024, 2, 29)), "data", "2024-02-29 00:00:00"},
+      {QVariant(QDateTime(QDate(2024, 1, 2), QTime(13, 14, 15))), "data", "2024-01-02 13:14:15"},
+      {QVariant(QStringLiteral("São Paulo")), "caracter", "São Paulo"},
+      {QVariant(qlonglong(5)), nullptr, nullptr},
+      {QVariant(qulonglong(5)), nullptr, nullptr},
+      {QVariant(true), nullptr, nullptr},
+      {QVariant(), nullptr, nullptr},
+      {QVariant(QByteArray("x")), nullptr, nullptr},
+  };
+  int chave = 0;
+  for (const auto& c : cases) {
+    ++chave;
+    if (!c.coluna) {
+      try {
+        InsereClausulaIn(chave, c.valor);
+        ADD_FAILURE() << c.valor.typeName();
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
+      }
+      EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from zorva.clausula_in where chave = %1").arg(chave)), "0");
+      continue;
+    }
+    InsereClausulaIn(chave, c.valor);
+    EXPECT_EQ(db->scalar(QStringLiteral("select concat_ws('|', numero, data, caracter) from "
+                                        "zorva.clausula_in where chave = %1").arg(chave)),
+              QString::fromUtf8(c.texto))
+        << c.valor.typeName();
+  }
+  InsereClausulaIn(1, 8);
+  EXPECT_EQ(db->scalar("select count(*) from zorva.clausula_in"), "10");
+  LimpaClausulaIn(1);
+  EXPECT_EQ(db->scalar("select count(*) from zorva.clausula_in where chave = 1"), "0");
+  EXPECT_EQ(db->scalar("select count(*) from zorva.clausula_in"), "8");
+}
+
+TEST_F(DataRoutines, AuditRowOnlyAfterAListWindowAndItSurvivesARollback) {
+  auto linhas = [&] { return db->scalar("select count(*) from zorva.log_zorva").toInt(); };
+  RegistraLogAuditoria("antes", "INSERT", "TF_TESTE");
+  EXPECT_EQ(linhas(), 0);  // no list window yet
+
+  ListaCriada = true;
+  session().startTransaction();
+  RegistraLogAuditoria("texto do log", "UPDATE", "TF_TESTE");
+  session().rollback();
+  EXPECT_EQ(db->scalar("select concat_ws('|', usuario, form, action, observacao) from zorva.log_zorva"),
+            QStringLiteral("POSTGRES|TF_TESTE|UPDATE|texto do log"));
+
+  // Any value but 0 leaves the log off, null too.
+  for (const char* valor : {"1", "NULL"}) {
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET ativa_log_auditoria = %1").arg(valor)));
+    RegistraLogAuditoria("desligado", "DELETE", "TF_TESTE");
+    EXPECT_EQ(linhas(), 1) << valor;
+  }
+
+  // A failure to log is swallowed.
+  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET ativa_log_auditoria = 0;"
+                       "ALTER TABLE zorva.log_zorva ADD CONSTRAINT recusa CHECK (form <> 'RECUSA')"));
+  EXPECT_NO_THROW(RegistraLogAuditoria("falha", "INSERT", "RECUSA"));
+  EXPECT_EQ(linhas(), 1);
+  ASSERT_TRUE(db->exec("ALTER TABLE zorva.config_zorva RENAME COLUMN ativa_log_auditoria TO outra"));
+  EXPECT_NO_THROW(RegistraLogAuditoria("falha", "INSERT", "TF_TESTE"));
+  EXPECT_EQ(linhas(), 1);
+}
+
+TEST_F(DataRoutines, NoAuditRowForTheProductsOwnUser) {
+  PGconn* zorva = db->connect("zorva");
+  session().close();
+  session().adopt(zorva);
+  ListaCriada = true;
+  EXPECT_EQ(UsuarioBanco(), QStringLiteral("ZORVA"));
+  RegistraLogAuditoria("do dono", "INSERT", "TF_TESTE");
+  EXPECT_EQ(db->scalar("select count(*) from zorva.log_zorva"), "0");
+  session().close();
+  PQfinish(zorva);
+}
+
+TEST_F(DataRoutines, MensagemPacoteFallsBackToTheMessageOnBlanks) {
+  EXPECT_EQ(MensagemPacote("Nota fiscal já cadastrada"), QStringLiteral("Nota fiscal já cadastrada"));
+  // A known server error: the package answers '' and the message itself comes back.
+  const QString dup = "duplicate key value violates unique constraint \"x\"";
+  EXPECT_EQ(MensagemPacote(dup), dup);
+  ASSERT_TRUE(db->exec("CREATE OR REPLACE FUNCTION pkg_erro.mensagem_pkg(p_mensagem text) RETURNS text "
+                       "LANGUAGE sql AS $$ SELECT CASE WHEN p_mensagem = 'a' THEN '   ' ELSE ' resposta ' END $$"));
+  EXPECT_EQ(MensagemPacote("a"), QStringLiteral("a"));
+  EXPECT_EQ(MensagemPacote("b"), QStringLiteral(" resposta "));  // as returned, untrimmed
+}
+
+TEST_F(DataRoutines, CompanyUserAndRegistryLookups) {
+  DataModule_Library->SetEmpresa(1);
+  EXPECT_EQ(EmpresaAtual(), 1.0);
+  EXPECT_EQ(NomeRazaoSocialEmpresa(0), QStringLiteral("<Todas>"));
+  EXPECT_EQ(NomeRazaoSocialEmpresa(-1), QStringLiteral("<Todas>"));
+  EXPECT_EQ(NomeRazaoSocialEmpresa(1), QStringLiteral("AGROPECUÁRIA SERRA AZUL LTDA."));
+  EXPECT_EQ(NomeRazaoSocialEmpresa(99), QString());
+  EXPECT_EQ(RamoAtividadeEmpresa(2), QStringLiteral("FRIGORIFICO"));
+  EXPECT_EQ(RamoAtividadeEmpresa(99), QString());
+  EXPECT_EQ(NomeParametroBase(), QStringLiteral("ZORVA_DEMO"));
+  EXPECT_EQ(QString::number(CodigoUsuarioBanco()), db->scalar("select oid from pg_roles where rolname = session_user"));
+  EXPECT_EQ(EntidadeAtiva(1), 1);
+  EXPECT_EQ(EntidadeAtiva(4), 0);
+  EXPECT_EQ(EntidadeAtiva(99), 0);
+
+  const struct {
+    const char *api, *recurso;
+    bool existe;
+  } cases[] = {
+      {"monitoramento", "VIAGEM", true},
+      {"", "viagem", true},
+      {"viagem", "viagem", true},
+      {"webhook", "reclassificacao", false},  // no address
+      {"monitoramento", "viag", false},
+      {"%", "viagem", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExisteRecursoIntegracao(c.api, c.recurso), c.existe) << c.api << " " << c.recurso;
+}
+
+TEST_F(DataRoutines, LogotipoOnlyFromAReadablePicture) {
+  DataModule_Library->SetEmpresa(1);
+  EXPECT_TRUE(LogotipoEmpresa().isNull());  // null column
+  QImage img(3, 2, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  data::Query q(session());
+  q.setSql("UPDATE zorva_fis.empresa SET logotipo = :logo WHERE codigo_empresa = 1");
+  q.paramByName("logo").setAsBlob(png);
+  q.execSql();
+  const QImage logo = LogotipoEmpresa();
+  EXPECT_EQ(logo.size(), QSize(3, 2));
+  ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET logotipo = 'lixo'::bytea WHERE codigo_empresa = 1"));
+  EXPECT_TRUE(LogotipoEmpresa().isNull());
+  DataModule_Library->SetEmpresa(99);
+  EXPECT_TRUE(LogotipoEmpresa().isNull());
+  session().close();
+  EXPECT_TRUE(LogotipoEmpresa().isNull());  // no connection: nothing, no error
+}
+
+TEST_F(DataRoutines, PermissionToInvoiceCTeByEmployeeRow) {
+  const QString aviso = QStringLiteral(
+      "O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba "
+      "\"Permissões\" sub-aba \"CTe\". Por Favor Verifique!");
+  // A null value allows.
+  ASSERT_TRUE(db->exec("UPDATE zorva_rh.funcionario SET cte_permitir_faturar = NULL WHERE username = 'JOAO'"));
+  const struct {
+    const char* usuario;
+    bool permitido;
+  } cases[] = {{"", false} /* postgres: no employee row */, {"joao", true}, {"ana", false}};
+  for (const auto& c : cases) {
+    PGconn* conn = db->connect(c.usuario);
+    session().close();
+    session().adopt(conn);
+    widgets::ScriptedDialogs dialogs;
+    if (c.permitido) {
+      EXPECT_NO_THROW(VerificaPermissaoFaturarCTe()) << c.usuario;
+      EXPECT_TRUE(dialogs.messages().isEmpty());
+    } else {
+      EXPECT_THROW(VerificaPermissaoFaturarCTe(), widgets::SilentAbort) << c.usuario;
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+      EXPECT_EQ(dialogs.messages()[0].text, aviso);
+    }
+    session().close();
+    PQfinish(conn);
+  }
+  EXPECT_TRUE(TemPermissao("print", "TF_Print_Form"));
+}
+
+TEST_F(DataRoutines, AbreConsultaGivesAnOpenQuery) {
+  auto q = AbreConsulta("SELECT codigo_empresa FROM zorva_fis.empresa ORDER BY 1");
+  ASSERT_TRUE(q->active());
+  EXPECT_EQ(q->recordCount(), 3);
+  EXPECT_EQ(q->sql(), QStringList{"SELECT codigo_empresa FROM zorva_fis.empresa ORDER BY 1"});
+}
+
+TEST_F(DataRoutines, HomologationRowOrTheWarning) {
+  ASSERT_TRUE(db->exec("DELETE FROM zorva_fin.homologacao_boleto;"
+                       "INSERT INTO zorva_fin.homologacao_boleto (id_especie_cobranca, "
+                       "sequencial_conta_corrente, homologado) VALUES (7, 3, NULL), (8, 3, 1)"));
+  widgets::ScriptedDialogs dialogs;
+  EXPECT_TRUE(VerificaHomologacaoBoleto("Banco do Brasil - 1234-5", 3, 7));  // homologado null
+  EXPECT_TRUE(VerificaHomologacaoBoleto("Banco do Brasil - 1234-5", 3, 8));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_FALSE(VerificaHomologacaoBoleto("Banco do Brasil - 1234-5", 4, 7));
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+  EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral(".:: Advertência ::."));
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta "
+                           "Banco do Brasil - 1234-5, espécie de cobrança 00007 e não será possível "
+                           "a emissão do boleto, por favor, contacte o administrador do sistema!"));
+}
+
+}  // namespace
