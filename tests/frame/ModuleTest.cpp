@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ class ModalCloser {
       }
       seen << w->objectName();
       if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Empresa"))) texts << l->text();
+      if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) texts << m->toPlainText();
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
     timer_.start(20);
@@ -114,8 +116,9 @@ TEST(Module, AMissingHandOverTableIsShownAndTheCallReturns) {
   ASSERT_TRUE(m.ok()) << dlerror();
   ModalCloser closer;
   m.dbSync(nullptr, db.conn(), nullptr);
-  ASSERT_EQ(closer.texts.size(), 1);
-  EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session"))) << closer.texts[0].toStdString();
+  EXPECT_EQ(closer.texts.size(), 1);
+  if (!closer.texts.isEmpty())
+    EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session"))) << closer.texts[0].toStdString();
   EXPECT_EQ(PQstatus(db.conn()), CONNECTION_OK);
   m.libExit();
 }
