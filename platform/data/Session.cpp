@@ -391,7 +391,9 @@ Result Session::exec(const QString& sql, const QVector<BoundValue>& values) {
   requireConnection();
   EncodedParams p;
   p.encode(values);
-  if (inTx_) return execInSavepoint(sql, p);
+  // Also a transaction the owner of an adopted connection opened: a failing
+  // statement must not abort it.
+  if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) return execInSavepoint(sql, p);
   const QByteArray text = sql.toUtf8();
   PGresult* r = PQexecParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
                              p.lengths.data(), p.formats.data(), 0);

@@ -262,3 +262,18 @@ TEST_F(SessionTest, AnAdoptedConnectionIsUsedButNeverClosedAndSkipsAfterConnect)
   EXPECT_THROW(s.open(db->conninfo()), DatabaseError);
   EXPECT_FALSE(s.connected());
 }
+
+TEST_F(SessionTest, AFailingStatementLeavesTheHostsOwnTransactionUsable) {
+  s.close();
+  PGconn* host = db->connect();
+  PQclear(PQexec(host, "create table t_host(x int); begin; insert into t_host values (1)"));
+  s.adopt(host);
+  EXPECT_THROW(s.exec("select 1/0"), DatabaseError);
+  s.exec("insert into t_host values (2)");
+  s.drop();
+  PQclear(PQexec(host, "commit"));
+  PGresult* r = PQexec(host, "select count(*) from t_host");
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), "2");
+  PQclear(r);
+  PQfinish(host);
+}
