@@ -1,6 +1,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -102,6 +103,37 @@ void Dialogs::error(const QString& text) { message(MsgIcon::Error, {}, text); }
 void Dialogs::information(const QString& text) { message(MsgIcon::Information, {}, text); }
 bool Dialogs::confirm(const QString& text) {
   return message(MsgIcon::Confirmation, {}, text, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+QString chooseFileScripted(const ShownFileChooser& c) { return g_script->takeFile(c); }
+
+namespace {
+
+QString chooseFile(bool save, const QString& caption, const QString& dir, const QString& filter) {
+  if (g_script) return chooseFileScripted({save, caption, dir, filter, QString()});
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
+  return save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter)
+              : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+}  // namespace
+
+QString Dialogs::openFile(const QString& caption, const QString& dir, const QString& filter) {
+  return chooseFile(false, caption, dir, filter);
+}
+
+QString Dialogs::saveFile(const QString& caption, const QString& dir, const QString& filter) {
+  return chooseFile(true, caption, dir, filter);
+}
+
+QString ScriptedDialogs::takeFile(const ShownFileChooser& c) {
+  ShownFileChooser rec = c;
+  if (!files_.empty()) {
+    rec.answer = files_.front();
+    files_.pop_front();
+  }
+  choosers_.append(rec);
+  return rec.answer;
 }
 
 ScriptedDialogs::ScriptedDialogs() : previous_(g_script) { g_script = this; }

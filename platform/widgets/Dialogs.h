@@ -37,11 +37,28 @@ class Dialogs {
   static QString defaultCaption(MsgIcon icon);    // "Atenção", "Erro", ...
   static MsgResult defaultButton(MsgButtons buttons);  // Ok or Yes
   static QString buttonCaption(MsgResult button);  // "&Sim", "&Não", "Cancelar", "OK"
+
+  // File choosers: the chosen path, "" when cancelled. `filter` as Qt writes it
+  // ("Planilhas (*.xlsx);;Todos (*.*)").
+  static QString openFile(const QString& caption, const QString& dir = {},
+                          const QString& filter = {});
+  static QString saveFile(const QString& caption, const QString& dir = {},
+                          const QString& filter = {});
+};
+
+// One file chooser as it was asked for, and the path it answered.
+struct ShownFileChooser {
+  bool save;
+  QString caption, dir, filter;
+  QString answer;
 };
 
 // Scripted mode for tests: records every message and answers from a queue; when
 // the queue is empty the message's default button answers. The innermost script
 // of nested ones answers.
+struct ShownFileChooser;
+QString chooseFileScripted(const ShownFileChooser& c);
+
 class ScriptedDialogs {
  public:
   ScriptedDialogs();
@@ -50,6 +67,10 @@ class ScriptedDialogs {
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
   void answer(MsgResult r) { answers_.push_back(r); }
+  // The next file chooser answers this path ("" cancels); with none queued a
+  // chooser is cancelled.
+  void answerFile(const QString& path) { files_.push_back(path); }
+  const QList<ShownFileChooser>& fileChoosers() const { return choosers_; }
   const QList<ShownMessage>& messages() const { return messages_; }
   void clear() { messages_.clear(); }
 
@@ -57,7 +78,11 @@ class ScriptedDialogs {
 
  private:
   friend class Dialogs;
+  friend QString chooseFileScripted(const ShownFileChooser& c);
   MsgResult take(const ShownMessage& m);
+  QString takeFile(const ShownFileChooser& c);
+  std::deque<QString> files_;
+  QList<ShownFileChooser> choosers_;
   std::deque<MsgResult> answers_;
   QList<ShownMessage> messages_;
   ScriptedDialogs* previous_ = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+
+// One painter for the page model, whatever the device: a PDF file, the print system,
+// a picture per page for the preview.
+
+#include <QImage>
+#include <QString>
+
+#include "PageModel.h"
+
+class QPainter;
+class QPrinter;
+class QIODevice;
+
+namespace reports {
+
+// Draws a page on an active painter whose device has `dpi` dots per inch, with the
+// page's top-left corner at the painter's current origin.
+void paintPage(QPainter& painter, const Page& page, double dpi);
+
+struct PdfInfo {
+  QString title;
+  QString creator = QStringLiteral("ZORVA - Sistemas Corporativos");
+};
+
+// Writes the document as a PDF file. The file appears complete or not at all; a
+// document without pages or a path that cannot be written throws ReportError.
+void writePdf(const Document& doc, const QString& path, const PdfInfo& info = {});
+// The same into an open device.
+void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info = {});
+
+// Prints the document on a set-up printer (its page range, when given, is honoured;
+// pages are 1-based). Throws ReportError when the printer cannot start.
+void printDocument(const Document& doc, QPrinter& printer);
+
+// A picture of one page (0-based) at `dpi`, for the preview.
+QImage renderPage(const Page& page, double dpi, const QColor& background = Qt::white);
+
+}  // namespace reports

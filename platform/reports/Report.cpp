@@ -1,0 +1,404 @@
+#include "Report.h"
+
+#include <QHash>
+
+#include "data/DataSet.h"
+
+namespace reports {
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+QRectF itemBox(const Item& item) {
+  return std::visit(
+      [](const auto& it) -> QRectF {
+        using T = std::decay_t<decltype(it)>;
+        if constexpr (std::is_same_v<T, LineItem>) return QRectF(it.from, it.to).normalized();
+        else return it.box;
+      },
+      item);
+}
+
+int fieldIndex(const data::DataSet* ds, const QString& name) {
+  if (!ds || name.isEmpty()) return -1;
+  const data::Field* f = ds->findField(name);
+  return f ? f->index() : -1;
+}
+
+}  // namespace
+
+// --- BandContext ----------------------------------------------------------------
+
+QString BandContext::text(const QString& field) const {
+  const int i = fieldIndex(dataSet, field);
+  return i < 0 || row < 0 ? QString() : dataSet->textAt(row, i);
+}
+
+QVariant BandContext::value(const QString& field) const {
+  const int i = fieldIndex(dataSet, field);
+  return i < 0 || row < 0 ? QVariant() : dataSet->valueAt(row, i);
+}
+
+void BandContext::add(Item item) const {
+  const QPointF o = bandRect.topLeft();
+  std::visit(
+      [&o](auto& it) {
+        using T = std::decay_t<decltype(it)>;
+        if constexpr (std::is_same_v<T, LineItem>) {
+          it.from += o;
+          it.to += o;
+        } else {
+          it.box.translate(o);
+        }
+      },
+      item);
+  target.items.push_back(std::move(item));
+}
+
+QRectF Element::box() const { return itemBox(item); }
+
+// --- Band -----------------------------------------------------------------------
+
+Element& Band::add(Element e) {
+  elements.push_back(std::move(e));
+  return elements.back();
+}
+
+Element& Band::addText(const QRectF& box, const QString& text, const Font& font, HAlign align,
+                       TextMode mode) {
+  TextItem t;
+  t.box = box;
+  t.text = text;
+  t.font = font;
+  t.halign = align;
+  t.mode = mode;
+  Element e;
+  e.item = std::move(t);
+  return add(std::move(e));
+}
+
+Element& Band::addField(const QRectF& box, const QString& field, const Font& font, HAlign align,
+                        TextMode mode) {
+  Element& e = addText(box, QString(), font, align, mode);
+  e.source = TextSource::Field;
+  e.field = field;
+  return e;
+}
+
+Element& Band::addSystem(const QRectF& box, const QString& pattern, const Font& font, HAlign align) {
+  Element& e = addText(box, pattern, font, align);
+  e.source = TextSource::System;
+  return e;
+}
+
+Element& Band::addFunction(const QRectF& box, std::function<QString(const BandContext&)> f,
+                           const Font& font, HAlign align) {
+  Element& e = addText(box, QString(), font, align);
+  e.source = TextSource::Function;
+  e.function = std::move(f);
+  return e;
+}
+
+Element& Band::addLine(const QPointF& from, const QPointF& to, double widthMm) {
+  Element e;
+  e.item = LineItem{from, to, widthMm, Qt::black};
+  return add(std::move(e));
+}
+
+Element& Band::addRect(const QRectF& box, double penWidthMm, const QColor& fill) {
+  RectItem r;
+  r.box = box;
+  r.penWidthMm = penWidthMm;
+  r.fill = fill;
+  Element e;
+  e.item = r;
+  return add(std::move(e));
+}
+
+Element& Band::addImage(const QRectF& box, const QImage& image, bool keepAspect) {
+  Element e;
+  e.item = ImageItem{box, image, keepAspect};
+  return add(std::move(e));
+}
+
+Element& Band::addBarcode(const QRectF& box, const QString& data, Symbology symbology) {
+  BarcodeItem b;
+  b.box = box;
+  b.data = data;
+  b.symbology = symbology;
+  Element e;
+  e.item = b;
+  return add(std::move(e));
+}
+
+Element* Band::find(const QString& name) {
+  for (Element& e : elements)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+const Element* Band::find(const QString& name) const {
+  return const_cast<Band*>(this)->find(name);
+}
+
+bool Band::remove(const QString& name) {
+  for (auto it = elements.begin(); it != elements.end(); ++it)
+    if (it->name == name) {
+      elements.erase(it);
+      return true;
+    }
+  return false;
+}
+
+double Band::rightEdge() const {
+  double r = 0;
+  for (const Element& e : elements)
+    if (e.visible && e.anchor == Anchor::Left) r = std::max(r, e.box().right());
+  return r;
+}
+
+Band& Group::setHeader(double heightMm) {
+  header = std::make_unique<Band>(BandKind::GroupHeader, heightMm, name);
+  return *header;
+}
+
+Band& Group::setFooter(double heightMm) {
+  footer = std::make_unique<Band>(BandKind::GroupFooter, heightMm, name);
+  return *footer;
+}
+
+// --- Report ---------------------------------------------------------------------
+
+Report::Report() = default;
+Report::~Report() = default;
+Report::Report(Report&&) noexcept = default;
+Report& Report::operator=(Report&&) noexcept = default;
+
+Band& Report::band(BandKind kind, double heightMm) {
+  auto& b = bands_[kind];
+  if (!b) b = std::make_unique<Band>(kind, heightMm);
+  return *b;
+}
+
+Band* Report::findBand(BandKind kind) {
+  auto it = bands_.find(kind);
+  return it == bands_.end() ? nullptr : it->second.get();
+}
+
+const Band* Report::findBand(BandKind kind) const {
+  return const_cast<Report*>(this)->findBand(kind);
+}
+
+void Report::removeBand(BandKind kind) { bands_.erase(kind); }
+
+Group& Report::addGroup(const QString& field) {
+  groups_.push_back(std::make_unique<Group>());
+  groups_.back()->field = field;
+  groups_.back()->name = field;
+  return *groups_.back();
+}
+
+Group& Report::addGroup(std::function<QVariant(const data::DataSet&, int)> expression) {
+  groups_.push_back(std::make_unique<Group>());
+  groups_.back()->expression = std::move(expression);
+  return *groups_.back();
+}
+
+namespace {
+
+class Builder {
+ public:
+  explicit Builder(const Report& r)
+      : r_(r), ds_(r.dataSet()), content_(r.page.contentRect()),
+        printed_(r.options.printedAt.isValid() ? r.options.printedAt
+                                                : QDateTime::currentDateTime()) {
+    const Band* f = live(BandKind::PageFooter);
+    footerHeight_ = f ? f->height : 0;
+    for (const auto& g : r_.groups()) groupFields_.push_back(fieldIndex(ds_, g->field));
+  }
+
+  Document run() {
+    const int rows = ds_ && ds_->active() ? ds_->recordCount() : 0;
+    if (rows == 0 && !r_.options.printIfEmpty) return {};
+    startPage(-1, false);
+    const size_t ng = r_.groups().size();
+    std::vector<QVariant> values(ng);
+    for (int row = 0; row < rows; ++row) {
+      size_t changed = ng;
+      for (size_t g = 0; g < ng; ++g) {
+        QVariant v = groupValue(g, row);
+        if (row == 0 || changed < ng || v != values[g]) {
+          if (changed == ng) changed = g;
+        }
+        values[g] = std::move(v);
+      }
+      if (row > 0)
+        for (size_t g = ng; g-- > changed;) flow(r_.groups()[g]->footer.get(), row - 1, int(g));
+      for (size_t g = changed; g < ng; ++g) {
+        const Group& grp = *r_.groups()[g];
+        if (grp.startNewPage && row > 0 && g == changed && bodyOnPage_) newPage(row, false);
+        flow(grp.header.get(), row, int(g));
+      }
+      inGroups_ = ng > 0;
+      flow(live(BandKind::Detail), row, -1);
+    }
+    inGroups_ = false;
+    if (rows > 0)
+      for (size_t g = ng; g-- > 0;) flow(r_.groups()[g]->footer.get(), rows - 1, int(g));
+    flow(live(BandKind::Summary), rows - 1, -1);
+    finishPage(true);
+    doc_.resolveDeferred();
+    return std::move(doc_);
+  }
+
+ private:
+  const Band* live(BandKind k) const {
+    const Band* b = r_.findBand(k);
+    return b && b->enabled ? b : nullptr;
+  }
+
+  QVariant groupValue(size_t g, int row) const {
+    const Group& grp = *r_.groups()[g];
+    if (grp.expression) return grp.expression(*ds_, row);
+    return groupFields_[g] < 0 ? QVariant() : ds_->valueAt(row, groupFields_[g]);
+  }
+
+  int fieldOf(const Element& e) {
+    auto it = fields_.constFind(&e);
+    if (it != fields_.constEnd()) return *it;
+    const int i = fieldIndex(ds_, e.field);
+    fields_.insert(&e, i);
+    return i;
+  }
+
+  QString systemText(QString s) const {
+    s.replace(QLatin1String("{page}"), QString::number(pageNo_));
+    s.replace(QLatin1String("{datetime}"), printed_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    s.replace(QLatin1String("{date}"), printed_.toString(QStringLiteral("dd/MM/yyyy")));
+    s.replace(QLatin1String("{time}"), printed_.toString(QStringLiteral("hh:mm:ss")));
+    return s;
+  }
+
+  QString sourceText(const Element& e, const QString& own, const BandContext& ctx) {
+    switch (e.source) {
+      case TextSource::Field: {
+        const int i = fieldOf(e);
+        return i < 0 || ctx.row < 0 ? QString() : ds_->textAt(ctx.row, i);
+      }
+      case TextSource::System: return systemText(own);
+      case TextSource::Function: return e.function ? e.function(ctx) : QString();
+      default: return own;
+    }
+  }
+
+  // Places the band's items with its top at `top`.
+  // False when the band's beforePrint left it out.
+  bool place(const Band& b, double top, int row, int group, bool asked = false) {
+    const QRectF rect(content_.left(), top, content_.width(), b.height);
+    const BandContext ctx{r_, ds_, row, pageNo_, rect, *page_};
+    if (!asked && b.beforePrint && !b.beforePrint(ctx)) return false;
+    page_->bands.push_back({b.kind(), b.name(), top, b.height, b.kind() == BandKind::Detail ? row : -1, group});
+    for (const Element& e : b.elements) {
+      if (!e.visible) continue;
+      Item item = e.item;
+      const double dx = e.anchor == Anchor::Right ? rect.right() : rect.left();
+      std::visit(
+          [&](auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+              if (e.anchor == Anchor::Span) it.to.setX(rect.width() - e.rightInset);
+              it.from += QPointF(dx, top);
+              it.to += QPointF(dx, top);
+            } else {
+              if (e.anchor == Anchor::Span) it.box.setRight(rect.width() - e.rightInset);
+              it.box.translate(dx, top);
+              if constexpr (std::is_same_v<T, TextItem>) {
+                it.text = sourceText(e, it.text, ctx);
+                it.deferred = it.text.contains(QLatin1String("{pages}"));
+              } else if constexpr (std::is_same_v<T, BarcodeItem>) {
+                it.data = sourceText(e, it.data, ctx);
+              }
+            }
+          },
+          item);
+      page_->items.push_back(std::move(item));
+    }
+    if (b.onPrint) b.onPrint(ctx);
+    return true;
+  }
+
+  bool wanted(const Band& b, int row, double top) const {
+    if (!b.beforePrint) return true;
+    const BandContext ctx{r_, ds_, row, pageNo_, QRectF(content_.left(), top, content_.width(), b.height), *page_};
+    return b.beforePrint(ctx);
+  }
+
+  // A band of the flow: on this page when it fits, else on the next.
+  void flow(const Band* b, int row, int group) {
+    if (!b || !b->enabled) return;
+    bool asked = false;
+    if (y_ + b->height > footerTop() + kEps && bodyOnPage_) {
+      if (!wanted(*b, row, y_)) return;
+      asked = true;
+      newPage(row, true);
+    }
+    if (!place(*b, y_, row, group, asked)) return;
+    y_ += b->height;
+    bodyOnPage_ = true;
+    lastRow_ = row;
+  }
+
+  double footerTop() const { return content_.bottom() - footerHeight_; }
+
+  void newPage(int row, bool continuing) {
+    finishPage(false);
+    startPage(row, continuing);
+  }
+
+  void startPage(int row, bool continuing) {
+    page_ = &doc_.addPage(r_.page);
+    ++pageNo_;
+    y_ = content_.top();
+    bodyOnPage_ = false;
+    auto fixed = [&](const Band* b) {
+      if (b && place(*b, y_, row, -1)) y_ += b->height;
+    };
+    if (pageNo_ > 1 || r_.options.firstPageHeader) fixed(live(BandKind::PageHeader));
+    if (pageNo_ == 1) fixed(live(BandKind::Title));
+    fixed(live(BandKind::ColumnHeader));
+    if (continuing && inGroups_)
+      for (size_t g = 0; g < r_.groups().size(); ++g) {
+        const Group& grp = *r_.groups()[g];
+        if (grp.repeatHeader && grp.header && grp.header->enabled) {
+          if (place(*grp.header, y_, row, int(g))) y_ += grp.header->height;
+        }
+      }
+  }
+
+  void finishPage(bool last) {
+    const Band* f = live(BandKind::PageFooter);
+    if (f && (!last || r_.options.lastPageFooter)) place(*f, footerTop(), lastRow_, -1);
+  }
+
+  const Report& r_;
+  const data::DataSet* ds_;
+  const QRectF content_;
+  const QDateTime printed_;
+  double footerHeight_ = 0;
+  std::vector<int> groupFields_;
+  QHash<const Element*, int> fields_;
+  Document doc_;
+  Page* page_ = nullptr;
+  int pageNo_ = 0;
+  double y_ = 0;
+  int lastRow_ = -1;
+  bool bodyOnPage_ = false;
+  bool inGroups_ = false;
+};
+
+}  // namespace
+
+Document Report::build() const { return Builder(*this).run(); }
+
+}  // namespace reports

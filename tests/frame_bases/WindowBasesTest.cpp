@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "data/MemDataSet.h"
+#include "frame/C_Form.h"
+#include "frame/C_Form5.h"
+#include "frame/C_Global_Form.h"
+#include "frame/C_Global_Form5.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ModalRunner.h"
+
+using namespace widgets;
+
+namespace {
+
+enum class Base { Single, Single5 };
+
+std::unique_ptr<TF_Global_Form> make(Base b) {
+  if (b == Base::Single) return std::make_unique<TF_Single_Form>();
+  return std::make_unique<TF_Single_Form5>();
+}
+
+// A small window on a base: an edit, a memo, a grid of three columns and a last
+// edit, in this tab order.
+struct Sample {
+  std::unique_ptr<TF_Global_Form> w;
+  data::MemDataSet m;
+  DataSource ds{&m};
+  DbEdit* edit;
+  QPlainTextEdit* memo;
+  DbGrid* grid;
+  QLineEdit* last;
+
+  explicit Sample(Base b) : w(make(b)) {
+    m.setFieldDefs({{"A", data::FieldType::String}, {"B", data::FieldType::String},
+                    {"C", data::FieldType::String}});
+    m.open();
+    m.appendRow({"a1", "b1", "c1"});
+    m.appendRow({"a2", "b2", "c2"});
+    auto* l = new QVBoxLayout(w->clientArea());
+    edit = new DbEdit(w->clientArea());
+    edit->setObjectName("DBEdit1");
+    edit->bind(&ds, "A");
+    memo = new QPlainTextEdit(w->clientArea());
+    grid = new DbGrid(w->clientArea());
+    grid->setDataSource(&ds);
+    last = new QLineEdit(w->clientArea());
+    for (QWidget* c : std::initializer_list<QWidget*>{edit, memo, grid, last}) l->addWidget(c);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+// Enter, per base and focused control: where the focus (or the grid's column) goes.
+TEST(WindowBases, EnterMovesPerBaseAndFocusedControl) {
+  struct Case {
+    Base base;
+    const char* focused;  // edit, memo, grid-first, grid-last
+    const char* expected;  // focus after Enter, or "col N" in the grid, or "line break"
+  } cases[] = {
+      {Base::Single, "edit", "memo"},        {Base::Single5, "edit", "memo"},
+      {Base::Single, "memo", "grid"},        {Base::Single5, "memo", "line break"},
+      {Base::Single, "grid-first", "col 1"}, {Base::Single5, "grid-first", "col 1"},
+      {Base::Single, "grid-last", "col 0"},  {Base::Single5, "grid-last", "col 0"},
+  };
+  for (const auto& c : cases) {
+    Sample s(c.base);
+    const std::string what = std::string(c.focused) + (c.base == Base::Single ? " single" : " single5");
+    QWidget* target = s.edit;
+    if (QString(c.focused) == "memo") target = s.memo;
+    if (QString(c.focused).startsWith("grid")) {
+      target = s.grid;
+      s.grid->setCurrentIndex(s.grid->model()->index(1, QString(c.focused) == "grid-last" ? 2 : 0));
+    }
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    const QString exp = c.expected;
+    if (exp.startsWith("col")) {
+      EXPECT_EQ(QApplication::focusWidget(), s.grid) << what;
+      EXPECT_EQ(s.grid->currentIndex().column(), exp.mid(4).toInt()) << what;
+      EXPECT_EQ(s.grid->currentIndex().row(), 1) << what;
+    } else if (exp == "line break") {
+      EXPECT_EQ(QApplication::focusWidget(), s.memo) << what;
+      EXPECT_EQ(s.memo->toPlainText(), "\n") << what;
+    } else {
+      QWidget* want = exp == "memo" ? static_cast<QWidget*>(s.memo) : s.grid;
+      EXPECT_EQ(QApplication::focusWidget(), want) << what;
+      EXPECT_EQ(s.memo->toPlainText(), "") << what;
+    }
+  }
+}
+
+// Esc clicks the exit button through the menu item Sair1; the exit button closes
+// the modal window.
+TEST(WindowBases, EscClicksTheExitButtonAndClosesTheWindow) {
+  for (Base b : {Base::Single, Base::Single5}) {
+    auto w = make(b);
+    auto* sair = w->findChild<QToolButton*>("B_Sair");
+    ASSERT_NE(sair, nullptr);
+    int clicks = 0;
+    QObject::connect(sair, &QToolButton::clicked, [&] { ++clicks; });
+    auto* edit = new QLineEdit(w->clientArea());
+    const int r = ModalRunner::run(*w, [&](QDialog& d) {
+      QApplication::setActiveWindow(&d);
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_Escape);
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(r, QDialog::Rejected);
+    EXPECT_EQ(clicks, 1);
+  }
+}
+
+// Component names and texts, verbatim (the plain single base's Spanish hint and
+// menu text included).
+TEST(WindowBases, ComponentsCarryTheirNamesAndTexts) {
+  TF_Single_Form s;
+  TF_Single_Form5 s5;
+  TF_Global_Form g;
+  TF_Global_Form5 g5;
+  for (QWidget* w : std::initializer_list<QWidget*>{&s, &s5, &g, &g5}) {
+    EXPECT_EQ(w->windowTitle(), "<Inserir um Título>");
+    for (const char* n : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel"})
+      EXPECT_NE(w->findChild<QWidget*>(n), nullptr) << n;
+  }
+  EXPECT_NE(g5.findChild<QWidget*>("Panel_Separator_1"), nullptr);
+  EXPECT_EQ(g.findChild<QWidget*>("Panel_Separator_1"), nullptr);
+  EXPECT_EQ(g.findChild<QToolButton*>("B_Sair"), nullptr);
+
+  struct Case {
+    QWidget* w;
+    QString sair, hint, menu;
+  } cases[] = {{&s, "&Sair", "Cerra la pantalla", "&Salir"},
+               {&s5, "&Sair", "Fechar a tela", "&Sair"}};
+  for (const auto& c : cases) {
+    auto* b = c.w->findChild<QToolButton*>("B_Sair");
+    auto* a = c.w->findChild<QAction*>("Sair1");
+    ASSERT_TRUE(b && a);
+    EXPECT_EQ(b->text(), c.sair);
+    EXPECT_EQ(b->toolTip(), c.hint);
+    EXPECT_EQ(a->text(), c.menu);
+    EXPECT_EQ(a->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_NE(c.w->findChild<QMenu*>("PopupMenu3"), nullptr);
+  }
+  EXPECT_EQ(s5.B_Sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+  // Descendants add buttons by name, before the exit button.
+  QToolButton* novo = s.addToolButton("B_Novo", "&Novo", "Cria um novo registro", s.B_Sair);
+  EXPECT_EQ(s.toolButton("B_Novo"), novo);
+  const auto acts = s.ToolBar1->actions();
+  ASSERT_EQ(acts.size(), 2);
+  EXPECT_EQ(s.ToolBar1->widgetForAction(acts[0]), novo);
+  EXPECT_GE(novo->minimumWidth(), 70);
+}
