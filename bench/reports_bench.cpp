@@ -175,7 +175,7 @@ BENCHMARK(BM_XlsxExport)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  compare();
+  if (qEnvironmentVariableIsEmpty("ZORVA_BENCH_NO_COMPARE")) compare();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
