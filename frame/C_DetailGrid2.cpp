@@ -102,17 +102,11 @@ TF_DetailGrid2::~TF_DetailGrid2() = default;
 // --- rights and saved states ------------------------------------------------
 
 void TF_DetailGrid2::readRights() {
-  data::Session& s = MainTable->session();
-  s.exec(QStringLiteral("SELECT pkg_zorva.set_form($1)"),
-         {data::BoundValue{QVariant(QString::fromLatin1(metaObject()->className()))}});
-  const data::Result r = s.exec(QStringLiteral(
-      "SELECT COALESCE(pkg_zorva.get_no_insert(),0) AS no_insert, "
-      "COALESCE(pkg_zorva.get_no_update(),0) AS no_update, "
-      "COALESCE(pkg_zorva.get_no_delete(),0) AS no_delete"));
-  auto denied = [&r](int col) { return r.rowCount() > 0 && r.value(0, col).toInt() == 1; };
-  NO_Insert = denied(0);
-  NO_Update = denied(1);
-  NO_Delete = denied(2);
+  const DireitosJanela d =
+      LeDireitosJanela(MainTable->session(), QString::fromLatin1(metaObject()->className()));
+  NO_Insert = d.NO_Insert;
+  NO_Update = d.NO_Update;
+  NO_Delete = d.NO_Delete;
 }
 
 void TF_DetailGrid2::restoreSavedStates() {

@@ -95,17 +95,11 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent) {
 TF_EntryGrid2::~TF_EntryGrid2() = default;
 
 void TF_EntryGrid2::readRights() {
-  data::Session& s = MainTable->session();
-  s.exec(QStringLiteral("SELECT pkg_zorva.set_form($1)"),
-         {data::BoundValue{QVariant(QString::fromLatin1(metaObject()->className()))}});
-  const data::Result r = s.exec(QStringLiteral(
-      "SELECT COALESCE(pkg_zorva.get_no_insert(),0) AS no_insert, "
-      "COALESCE(pkg_zorva.get_no_update(),0) AS no_update, "
-      "COALESCE(pkg_zorva.get_no_delete(),0) AS no_delete"));
-  auto denied = [&r](int col) { return r.rowCount() > 0 && r.value(0, col).toInt() == 1; };
-  NO_Insert = denied(0);
-  NO_Update = denied(1);
-  NO_Delete = denied(2);
+  const DireitosJanela d =
+      LeDireitosJanela(MainTable->session(), QString::fromLatin1(metaObject()->className()));
+  NO_Insert = d.NO_Insert;
+  NO_Update = d.NO_Update;
+  NO_Delete = d.NO_Delete;
   B_Novo->setEnabled(!NO_Insert);
   B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
   B_Exclui->setEnabled(!NO_Delete);

@@ -533,3 +533,13 @@ QVariant IIfVariant(const QVariant& condicao, const QVariant& seVerdadeiro,
                     const QVariant& seFalso) {
   return condicao.toBool() ? seVerdadeiro : seFalso;
 }
+
+DireitosJanela LeDireitosJanela(data::Session& s, const QString& form) {
+  s.exec(QStringLiteral("SELECT pkg_zorva.set_form($1)"), {data::BoundValue{QVariant(form)}});
+  const data::Result r = s.exec(QStringLiteral(
+      "SELECT COALESCE(pkg_zorva.get_no_insert(),0) AS no_insert, "
+      "COALESCE(pkg_zorva.get_no_update(),0) AS no_update, "
+      "COALESCE(pkg_zorva.get_no_delete(),0) AS no_delete"));
+  auto denied = [&r](int col) { return r.rowCount() > 0 && r.value(0, col).toInt() == 1; };
+  return {denied(0), denied(1), denied(2)};
+}

@@ -126,3 +126,10 @@ QStringList SeparaLinhas(const QString& texto, const QString& delimitadores);
 // `seVerdadeiro` when the condition converts to true, else `seFalso`.
 QVariant IIfVariant(const QVariant& condicao, const QVariant& seVerdadeiro,
                     const QVariant& seFalso);
+
+// The user's rights on a window: records `form` as the session's current window,
+// then asks the core package (1 means denied; a missing answer grants).
+struct DireitosJanela {
+  bool NO_Insert = false, NO_Update = false, NO_Delete = false;
+};
+DireitosJanela LeDireitosJanela(data::Session& s, const QString& form);
