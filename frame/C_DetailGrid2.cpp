@@ -2,16 +2,11 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSet>
 #include <QShowEvent>
 #include <QToolButton>
 
 #include "data/Query.h"
-#include "data/Session.h"
 #include "frame/Funcoes.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
 
@@ -25,11 +20,6 @@ void guarded(F&& f) {
   } catch (...) {
     widgets::raiseLater(std::current_exception());
   }
-}
-
-bool editing(const data::DataSet& ds) {
-  const auto s = ds.state();
-  return s == data::DataSetState::Edit || s == data::DataSetState::Insert;
 }
 
 }  // namespace
@@ -99,86 +89,28 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent) {
 
 TF_DetailGrid2::~TF_DetailGrid2() = default;
 
-// --- rights and saved states ------------------------------------------------
+// --- rights and view-only states -------------------------------------------
+
+namespace ed = frame::editor;
 
 void TF_DetailGrid2::readRights() {
-  const DireitosJanela d =
-      LeDireitosJanela(MainTable->session(), QString::fromLatin1(metaObject()->className()));
+  const DireitosJanela d = ed::rights(*this, *MainTable);
   NO_Insert = d.NO_Insert;
   NO_Update = d.NO_Update;
   NO_Delete = d.NO_Delete;
-}
-
-void TF_DetailGrid2::restoreSavedStates() {
-  if (savedCount_ <= 0) return;
-  showHandlerSuspended_ = false;
-  for (const SavedState& st : saved_) {
-    if (!st.object) continue;
-    switch (st.kind) {
-      case SavedKind::Button: static_cast<QToolButton*>(st.object.data())->setEnabled(st.value); break;
-      case SavedKind::Action: static_cast<QAction*>(st.object.data())->setEnabled(st.value); break;
-      case SavedKind::Grid: static_cast<widgets::DbGrid*>(st.object.data())->setReadOnly(st.value); break;
-      case SavedKind::Source:
-        static_cast<widgets::DataSource*>(st.object.data())->setReadOnly(st.value);
-        break;
-    }
-  }
-  saved_.clear();
-  savedCount_ = 0;
-}
-
-void TF_DetailGrid2::activateViewOnly() {
-  if (!saveObjectsNow_) return;
-  raise();
-  // Entry 0: the show logic does not run while the window is view-only.
-  showHandlerSuspended_ = true;
-  savedCount_ = 1;
-  saved_.clear();
-  // Only controls of exactly these classes: specialised ones manage themselves.
-  for (QToolButton* b : findChildren<QToolButton*>()) {
-    if (b->metaObject() != &QToolButton::staticMetaObject || b == B_Sair) continue;
-    saved_.push_back({b, SavedKind::Button, b->isEnabled()});
-    b->setEnabled(false);
-  }
-  QList<QAction*> actions = this->actions();
-  for (QMenu* m : findChildren<QMenu*>()) actions += m->actions();
-  QSet<QAction*> seen;
-  for (QAction* a : actions) {
-    if (seen.contains(a)) continue;
-    seen.insert(a);
-    if (a->metaObject() != &QAction::staticMetaObject || a == Sair1 || a->menu()) continue;
-    saved_.push_back({a, SavedKind::Action, a->isEnabled()});
-    a->setEnabled(false);
-  }
-  for (widgets::DbGrid* g : findChildren<widgets::DbGrid*>()) {
-    if (g->metaObject() != &widgets::DbGrid::staticMetaObject) continue;
-    saved_.push_back({g, SavedKind::Grid, g->readOnly()});
-    g->setReadOnly(true);
-  }
-  for (widgets::DataSource* d : findChildren<widgets::DataSource*>()) {
-    if (d->metaObject() != &widgets::DataSource::staticMetaObject) continue;
-    saved_.push_back({d, SavedKind::Source, d->readOnly()});
-    d->setReadOnly(true);
-  }
-  savedCount_ += int(saved_.size());
-  saveObjectsNow_ = false;
 }
 
 // --- entry operations -------------------------------------------------------
 
 void TF_DetailGrid2::runModal() {
   exec();
-  cancelOpenRow();
-}
-
-void TF_DetailGrid2::cancelOpenRow() {
-  if (MainTable && editing(*MainTable)) MainTable->cancel();
+  ed::cancelOpenRow(MainTable);
 }
 
 void TF_DetailGrid2::NovoRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  restoreSavedStates();
+  viewOnly_.restore();
   saveObjectsNow_ = false;
   Novo();
   runModal();
@@ -187,7 +119,7 @@ void TF_DetailGrid2::NovoRegistro(data::Query& mtable) {
 void TF_DetailGrid2::AlteraRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  restoreSavedStates();
+  viewOnly_.restore();
   saveObjectsNow_ = NO_Update;
   Altera();
   runModal();
@@ -217,68 +149,30 @@ void TF_DetailGrid2::ExcluiRegistro(data::Query& mtable) {
                                 widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
     return;
   MainTable = &mtable;
-  const data::Bookmark row = mtable.bookmark();
-  bool deleted = false;
-  {
-    data::Transaction tx(mtable.session());
-    try {
-      mtable.deleteRecord();
-      deleted = true;
-      mtable.applyUpdates();
-      OnCommit(true);
-      tx.commit();
-    } catch (...) {
-      tx.rollback();
-      // Only the deleted row comes back; the caller's other pending changes stay.
-      if (deleted && mtable.cachedUpdates()) mtable.revertRecord(row);
-      throw;
-    }
-  }
-  mtable.commitUpdates();
+  ed::remove(mtable, OnCommit);
 }
 
 // --- record operations ------------------------------------------------------
 
 void TF_DetailGrid2::Novo() { MainTable->append(); }
 
-void TF_DetailGrid2::Altera() {
-  if (!editing(*MainTable)) MainTable->edit();
-}
+void TF_DetailGrid2::Altera() { ed::edit(*MainTable); }
 
 void TF_DetailGrid2::Grava() {
   ExecutaOnExit();
-  data::Query& q = *MainTable;
-  {
-    data::Transaction tx(q.session());
-    try {
-      if (editing(q)) q.post();
-      q.applyUpdates();
-      OnCommit(false);
-      tx.commit();
-    } catch (...) {
-      tx.rollback();
-      // Back to editing with the user's values, to correct and save again.
-      if (q.active() && !q.isEmpty()) Altera();
-      throw;
-    }
-  }
-  q.commitUpdates();
+  ed::save(*MainTable, OnCommit);
 }
 
-void TF_DetailGrid2::Cancela() {
-  if (!MainTable) return;
-  if (editing(*MainTable)) MainTable->cancel();
-  MainTable->cancelUpdates();
-}
+void TF_DetailGrid2::Cancela() { ed::cancelAll(MainTable); }
 
-void TF_DetailGrid2::ExecutaOnExit() { widgets::DbControl::runFocusedExit(this); }
+void TF_DetailGrid2::ExecutaOnExit() { ed::runFocusedExit(this); }
 
 // --- handlers ---------------------------------------------------------------
 
 void TF_DetailGrid2::B_NovoClick() {
   Grava();
   Novo();
-  if (!showHandlerSuspended_) FormShow();
+  if (!viewOnly_.showSuspended()) FormShow();
 }
 
 void TF_DetailGrid2::B_GravaClick() {
@@ -299,24 +193,17 @@ void TF_DetailGrid2::FormShow() {
 
 void TF_DetailGrid2::showEvent(QShowEvent* e) {
   TF_Global_Form::showEvent(e);
-  if (!e->spontaneous()) activateViewOnly();
+  if (!e->spontaneous() && saveObjectsNow_) {
+    raise();
+    viewOnly_.activate(this, B_Sair, Sair1);
+    saveObjectsNow_ = false;
+  }
 }
 
 bool TF_DetailGrid2::FormClose() {
-  if (!MainTable || NO_Update || !MainTable->cachedUpdates()) return true;
-  if (!MainTable->updatesPending() && !RegistroAlterado(MainTable)) return true;
-  switch (widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(),
-                                    QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                    widgets::MsgButtons::YesNoCancel)) {
-    case widgets::MsgResult::Yes:
-      Grava();
-      return true;
-    case widgets::MsgResult::No:
-      Cancela();
-      return true;
-    default:
-      return false;
-  }
+  return ed::confirmClose(MainTable, NO_Update,
+                          QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                          [this] { Grava(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid2::done(int r) {

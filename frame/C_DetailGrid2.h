@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <QVector>
 #include <functional>
 
 #include "frame/C_Global_Form.h"
+#include "frame/EditorProtocol.h"
 
 class QAction;
 class QMenu;
@@ -77,7 +77,7 @@ class TF_DetailGrid2 : public TF_Global_Form {
 
   // Number of saved states in use (entry 0, the show handler, included); 0 when the
   // window is not changed by a view-only opening.
-  int savedObjectsCount() const { return savedCount_; }
+  int savedObjectsCount() const { return viewOnly_.count(); }
 
  protected:
   void FormShow() override;
@@ -87,20 +87,9 @@ class TF_DetailGrid2 : public TF_Global_Form {
   void showEvent(QShowEvent* e) override;
 
  private:
-  enum class SavedKind { Button, Action, Grid, Source };
-  struct SavedState {
-    QPointer<QObject> object;
-    SavedKind kind;
-    bool value;
-  };
   void readRights();
-  void restoreSavedStates();
-  void activateViewOnly();
   void runModal();
-  void cancelOpenRow();
 
-  QVector<SavedState> saved_;
-  int savedCount_ = 0;
+  frame::editor::ViewOnlyStates viewOnly_;
   bool saveObjectsNow_ = false;
-  bool showHandlerSuspended_ = false;
 };

@@ -11,6 +11,7 @@
 #include "data/Session.h"
 #include "frame/C_FiltroGlobal.h"
 #include "frame/Funcoes.h"
+#include "frame/U_Listagem5.h"
 #include "widgets/DbGrid.h"
 #include "widgets/EventErrors.h"
 
@@ -123,8 +124,14 @@ void TF_EntryGrid2::FormShow() {
 void TF_EntryGrid2::B_SairClick() { close(); }
 
 void TF_EntryGrid2::B_PrintClick() {
-  // The conference listing comes with the report engine; without a grid nothing
-  // is printed.
+  // The conference listing of the window's grid; without a grid nothing is printed.
+  const QString title = QStringLiteral("Listagem ") + windowTitle();
+  if (Grid)
+    frame::ImprimeListagemGrid(Grid, title, frame::ListingKind::DataGrid, this);
+  else if (cxGridTV)
+    frame::ImprimeListagemGrid(cxGridTV, title, frame::ListingKind::TableView, this);
+  else if (cxGridBandTV)
+    frame::ImprimeListagemGrid(cxGridBandTV, title, frame::ListingKind::BandedTableView, this);
 }
 
 void TF_EntryGrid2::runFilter(const QString& condicao, bool oculto) {

@@ -51,7 +51,9 @@ class TF_EntryGrid2 : public TF_Global_Form {
   bool NO_Update = false;
   bool NO_Delete = false;
   data::Query* MainTableFiltro = nullptr;
-  widgets::DbGrid* Grid = nullptr;
+  widgets::DbGrid* Grid = nullptr;          // the grid the listing prints
+  widgets::DbGrid* cxGridTV = nullptr;      // printed when Grid is not set
+  widgets::DbGrid* cxGridBandTV = nullptr;  // printed when neither is set
   data::Query* MainTable = nullptr;
   QString Log_Zorva;
 

@@ -4,6 +4,7 @@ CREATE SCHEMA zorva_ven;
 
 CREATE TABLE zorva_ven.entidade (
   id_entidade   numeric(10) PRIMARY KEY,
+  codigo_entidade numeric(10),                                -- the code users know the entity by
   nome          text NOT NULL,
   cnpj_cpf      varchar(14),
   tipo_entidade char(1) CHECK (tipo_entidade IN ('F', 'J')),   -- F natural person, J company

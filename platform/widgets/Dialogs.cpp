@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace widgets {
 namespace {
 
 ScriptedDialogs* g_script = nullptr;
+std::vector<const MessageTexts*> g_texts;
+
+// The active window's text when it has one, else the standard text.
+QString translated(QString MessageTexts::*member, const QString& standard) {
+  const MessageTexts* t = MessageTexts::active();
+  return t && !(t->*member).isEmpty() ? t->*member : standard;
+}
 
 std::vector<MsgResult> buttonsOf(MsgButtons b) {
   switch (b) {
@@ -34,12 +42,20 @@ QMessageBox::ButtonRole roleOf(MsgResult r) {
 
 }  // namespace
 
+MessageTexts::MessageTexts() { g_texts.push_back(this); }
+
+MessageTexts::~MessageTexts() { g_texts.erase(std::find(g_texts.begin(), g_texts.end(), this)); }
+
+const MessageTexts* MessageTexts::active() { return g_texts.empty() ? nullptr : g_texts.back(); }
+
 QString Dialogs::defaultCaption(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Error: return QStringLiteral("Erro");
-    case MsgIcon::Warning: return QStringLiteral("Atenção");
-    case MsgIcon::Information: return QStringLiteral("Informação");
-    case MsgIcon::Confirmation: return QStringLiteral("Confirmação");
+    case MsgIcon::Error: return translated(&MessageTexts::error, QStringLiteral("Erro"));
+    case MsgIcon::Warning: return translated(&MessageTexts::warning, QStringLiteral("Atenção"));
+    case MsgIcon::Information:
+      return translated(&MessageTexts::information, QStringLiteral("Informação"));
+    case MsgIcon::Confirmation:
+      return translated(&MessageTexts::confirmation, QStringLiteral("Confirmação"));
   }
   return {};
 }
@@ -50,9 +66,9 @@ MsgResult Dialogs::defaultButton(MsgButtons buttons) {
 
 QString Dialogs::buttonCaption(MsgResult button) {
   switch (button) {
-    case MsgResult::Yes: return QStringLiteral("&Sim");
-    case MsgResult::No: return QStringLiteral("&Não");
-    case MsgResult::Cancel: return QStringLiteral("Cancelar");
+    case MsgResult::Yes: return translated(&MessageTexts::yes, QStringLiteral("&Sim"));
+    case MsgResult::No: return translated(&MessageTexts::no, QStringLiteral("&Não"));
+    case MsgResult::Cancel: return translated(&MessageTexts::cancel, QStringLiteral("Cancelar"));
     case MsgResult::Ok: return QStringLiteral("OK");
     case MsgResult::None: break;
   }

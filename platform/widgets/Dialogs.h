@@ -46,6 +46,22 @@ class Dialogs {
                           const QString& filter = {});
 };
 
+// Captions and button texts that a translated window gives the message boxes
+// while it lives (the innermost living one counts); an empty text keeps the
+// standard one.
+class MessageTexts {
+ public:
+  MessageTexts();
+  ~MessageTexts();
+  MessageTexts(const MessageTexts&) = delete;
+  MessageTexts& operator=(const MessageTexts&) = delete;
+
+  QString confirmation, error, information, warning;  // captions
+  QString yes, no, cancel;                             // buttons
+
+  static const MessageTexts* active();
+};
+
 // One file chooser as it was asked for, and the path it answered.
 struct ShownFileChooser {
   bool save;

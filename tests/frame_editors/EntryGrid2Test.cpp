@@ -7,6 +7,8 @@
 #include "../frame_routines/RoutinesFixture.h"
 #include "data/Query.h"
 #include "frame/C_EntryGrid2.h"
+#include "frame/U_Relatorio_Default.h"
+#include "reports/PageModel.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ModalRunner.h"
@@ -156,3 +158,24 @@ TEST_F(EntryGrid2Test, FilterByCodeAndCancelledDialog) {
 }  // namespace
 
 #include "EntryGrid2Test.moc"
+
+// The print command lists the window's grid under "Listagem " + caption, the rows
+// in the grid's order; a window without a grid prints nothing.
+TEST_F(EntryGrid2Test, PrintListsTheGridUnderTheWindowCaption) {
+  TF_ListaTeste w(session());
+  w.setWindowTitle("Itens");
+  w.show();
+  w.query->open();
+  w.B_Print->setEnabled(true);  // descendants enable it; the base starts it disabled
+  std::vector<reports::Document> shown;
+  frame::ScopedPreview hook([&](const reports::Document& d) { shown.push_back(d); });
+  w.B_Print->click();
+  ASSERT_EQ(shown.size(), 1u);
+  const reports::Page& page = shown[0].pages.at(0);
+  EXPECT_TRUE(page.findText("Listagem Itens"));
+  for (const char* nome : {"a", "b", "c"}) EXPECT_TRUE(page.findText(nome)) << nome;
+
+  w.Grid = nullptr;
+  w.B_Print->click();
+  EXPECT_EQ(shown.size(), 1u);
+}

@@ -1,0 +1,72 @@
+-- Schema zorva_fis: the fiscal registers the incoming invoices refer to. Company flags of
+-- the invoice taxes, EFD document models, stamped-form control, electricity connection
+-- types and voltage groups, IPI and PIS/COFINS tax situations.
+
+-- Company flags read by the invoice screens (null reads as 0 where they are used).
+ALTER TABLE zorva_fis.empresa
+  ADD COLUMN incide_ipi                  numeric(1),
+  ADD COLUMN deduz_icms_pis              numeric(1),   -- ICMS deducted from the PIS base
+  ADD COLUMN deduz_icms_cofins           numeric(1),   -- ICMS deducted from the COFINS base
+  ADD COLUMN deduz_fecp_base_pis         numeric(1),   -- poverty fund deducted from the PIS base
+  ADD COLUMN deduz_fecp_base_cofins      numeric(1),
+  ADD COLUMN exige_beneficio_fiscal_icms numeric(1);   -- items must name their ICMS benefit code
+
+-- Fiscal document models of the EFD (table 4.1.1): codigo is the two-character model
+-- ('01', '06', '55', ...); eletronico = 1 for models that carry an access key.
+CREATE SEQUENCE zorva_fis.seq_modelo_documento_efd;
+CREATE TABLE zorva_fis.modelo_documento_efd (
+  id_modelo_documento_efd numeric(10) PRIMARY KEY DEFAULT nextval('zorva_fis.seq_modelo_documento_efd'),
+  codigo                  varchar(2) NOT NULL UNIQUE,
+  descricao               text NOT NULL,
+  eletronico              numeric(1) NOT NULL DEFAULT 0 CHECK (eletronico IN (0, 1))
+);
+
+-- Stamped forms authorised per supplier (timbrado), with their validity.
+CREATE SEQUENCE zorva_fis.seq_controle_timbrado;
+CREATE TABLE zorva_fis.controle_timbrado (
+  id_controle_timbrado numeric(10) PRIMARY KEY DEFAULT nextval('zorva_fis.seq_controle_timbrado'),
+  codigo_fornecedor    numeric(10) NOT NULL,
+  numero_timbrado      text NOT NULL,
+  data_validade        date,
+  UNIQUE (codigo_fornecedor, numero_timbrado)
+);
+
+-- Electricity invoices (models 06, 28, 29): connection type and voltage group, with the
+-- codes of the EFD ICMS/IPI register C500 (fields TP_LIGACAO and COD_GRUPO_TENSAO).
+CREATE VIEW zorva_fis.v_tipo_ligacao (codigo, descricao) AS
+  VALUES (1::numeric, 'Monofásico'::text), (2, 'Bifásico'), (3, 'Trifásico');
+
+CREATE VIEW zorva_fis.v_grupo_tensao (codigo, descricao) AS
+  VALUES (1::numeric, 'A1 - Alta Tensão (230kV ou mais)'::text),
+         (2, 'A2 - Alta Tensão (88 a 138kV)'),
+         (3, 'A3 - Alta Tensão (69kV)'),
+         (4, 'A3a - Alta Tensão (30kV a 44kV)'),
+         (5, 'A4 - Alta Tensão (2,3kV a 25kV)'),
+         (6, 'AS - Alta Tensão Subterrâneo'),
+         (7, 'B1 - Residencial'),
+         (8, 'B1 - Residencial Baixa Renda'),
+         (9, 'B2 - Rural'),
+         (10, 'B2 - Cooperativa de Eletrificação Rural'),
+         (11, 'B2 - Serviço Público de Irrigação'),
+         (12, 'B3 - Demais Classes'),
+         (13, 'B4a - Iluminação Pública - rede de distribuição'),
+         (14, 'B4b - Iluminação Pública - bulbo de lâmpada');
+
+-- IPI tax situations (CST IPI); operacao 'E' entry codes (00-49), 'S' exit codes (50-99).
+CREATE TABLE zorva_fis.situacao_tributaria_ipi (
+  codigo_situacao_ipi     varchar(2) PRIMARY KEY,
+  descricao               text NOT NULL,
+  operacao                char(1) NOT NULL CHECK (operacao IN ('E', 'S')),
+  codigo_tipo_tributacao  numeric(2),                  -- 1 taxed, 2 exempt, 3 other
+  tributado_aliquota_zero numeric(1) NOT NULL DEFAULT 0 CHECK (tributado_aliquota_zero IN (0, 1))
+);
+
+-- PIS/COFINS tax situations (CST PIS/COFINS); operacao 'E' for the entry codes (50-99).
+CREATE TABLE zorva_fis.situacao_tributaria_pis_cofins (
+  codigo_situacao_pis_cofins varchar(2) PRIMARY KEY,
+  descricao                  text NOT NULL,
+  operacao                   char(1) NOT NULL CHECK (operacao IN ('E', 'S')),
+  codigo_tipo_tributacao     numeric(2),
+  tributado_aliquota_zero    numeric(1) NOT NULL DEFAULT 0 CHECK (tributado_aliquota_zero IN (0, 1)),
+  permite_pessoa_fisica      numeric(1) NOT NULL DEFAULT 1 CHECK (permite_pessoa_fisica IN (0, 1))
+);

@@ -1,0 +1,379 @@
+-- Schema zorva_mat: incoming invoices. States, transport modes, suppliers, natures of
+-- operation (CFOP), materials, invoice categories, the invoice header and its view, stock
+-- items, tax lines, change history, transfers, per-company parameters.
+-- Flags are numeric(1), 1 meaning yes; where a flag may be null the reader says how it
+-- reads null.
+
+-- States, keyed by their abbreviation; codigo_orgao_sefaz is the IBGE code of the state
+-- that the NF-e access key begins with (cUF).
+CREATE TABLE zorva_mat.estado (
+  uf                 varchar(2) PRIMARY KEY,
+  nome               text NOT NULL,
+  codigo_orgao_sefaz numeric(2)
+);
+
+-- Transport modes (road, rail, ...). utiliza_placa = 1 asks for the vehicle plate.
+CREATE SEQUENCE zorva_mat.seq_modalidade_transporte;
+CREATE TABLE zorva_mat.modalidade_transporte (
+  id_modalidade_transporte     numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_modalidade_transporte'),
+  codigo_modalidade_transporte numeric(4) NOT NULL UNIQUE,
+  descricao                    text NOT NULL,
+  utiliza_placa                numeric(1) NOT NULL DEFAULT 0 CHECK (utiliza_placa IN (0, 1))
+);
+
+-- Suppliers. cgc the CNPJ or CPF, digits only; tipo_entidade 'F' natural person, 'J'
+-- company. forma_calculo_difal: 'U' single base, 'D' double base (null reads as 'U').
+CREATE SEQUENCE zorva_mat.seq_fornecedor;
+CREATE TABLE zorva_mat.fornecedor (
+  codigo_fornecedor             numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_fornecedor'),
+  razao_social                  text NOT NULL,
+  nome_fantasia                 text,
+  cgc                           varchar(14),
+  tipo_entidade                 char(1) CHECK (tipo_entidade IN ('F', 'J')),
+  inscricao_estadual            text,
+  uf                            varchar(2) REFERENCES zorva_mat.estado,
+  codigo_cidade                 numeric(10) REFERENCES zorva_fin.cidade,
+  id_entidade                   numeric(10) REFERENCES zorva_ven.entidade,
+  forma_calculo_difal           char(1) CHECK (forma_calculo_difal IN ('U', 'D')),
+  liminar_excluir_icms_base_pis numeric(1),   -- court order: ICMS out of the PIS/COFINS base
+  natureza_estabelecimento      numeric(1),
+  ativo                         numeric(1) NOT NULL DEFAULT 1 CHECK (ativo IN (0, 1))
+);
+CREATE INDEX fornecedor_cgc ON zorva_mat.fornecedor (cgc);
+
+ALTER TABLE zorva_fis.controle_timbrado
+  ADD FOREIGN KEY (codigo_fornecedor) REFERENCES zorva_mat.fornecedor ON DELETE CASCADE;
+
+-- Natures of operation: the CFOP (four digits) and its name; operacao 'E' entry codes
+-- (1xxx, 2xxx, 3xxx), 'S' exit codes.
+CREATE TABLE zorva_mat.natureza_operacao (
+  codigo_natureza_operacao numeric(4) PRIMARY KEY,
+  descricao                text NOT NULL,
+  operacao                 char(1) NOT NULL CHECK (operacao IN ('E', 'S'))
+);
+
+-- Materials of the stock, with their unit and NCM (eight digits).
+CREATE TABLE zorva_mat.material (
+  codigo_material       numeric(10) PRIMARY KEY,
+  nome_material         text NOT NULL,
+  codigo_unidade_medida text NOT NULL,
+  ncm                   varchar(8),
+  utiliza_lote_validade char(1) NOT NULL DEFAULT 'N' CHECK (utiliza_lote_validade IN ('S', 'N'))
+);
+
+-- Invoice categories: what an incoming invoice is (purchase for stock, service, freight,
+-- customer return, ...) and which steps it takes. atualiza_estoque_entrada 'S'/'N';
+-- utiliza_permissao_usuario = 1 restricts the category to the users of
+-- categoria_entrada_usuario. id_modelo_documento_efd is the default document model.
+CREATE SEQUENCE zorva_mat.seq_categoria_nota_entrada;
+CREATE TABLE zorva_mat.categoria_nota_entrada (
+  sequencial_categoria_entrada   numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_categoria_nota_entrada'),
+  descricao                      text NOT NULL,
+  ativa                          numeric(1) NOT NULL DEFAULT 1 CHECK (ativa IN (0, 1)),
+  utiliza_permissao_usuario      numeric(1) NOT NULL DEFAULT 0 CHECK (utiliza_permissao_usuario IN (0, 1)),
+  atualiza_estoque_entrada       char(1) NOT NULL DEFAULT 'S' CHECK (atualiza_estoque_entrada IN ('S', 'N')),
+  estoque                        numeric(1),
+  servicos                       numeric(1),
+  frete                          numeric(1),
+  livro_fiscal                   numeric(1),
+  conta_debito                   numeric(1),
+  objeto_custo_item_nota_entrada numeric(1),
+  devolucao                      numeric(1),
+  imprime_nota_devolucao         numeric(1),   -- the company prints (issues) the invoice itself
+  registro_88_grf                numeric(1),
+  importacao                     numeric(1),
+  nota_complemento               numeric(1),
+  informar_equipamento_item      numeric(1),
+  realizar_apontamento_ret_rem   numeric(1),   -- items must name the remittance they return
+  nota_transferencia_icms        numeric(1),
+  possui_regime_especial         numeric(1),
+  ressarcimento_st               numeric(1),
+  controle_patrimonial           numeric(1),   -- generates assets
+  validar_emissao_ordem_compra   numeric(1),
+  solicitar_boletim_ocorrencia   numeric(1),
+  id_modelo_documento_efd        numeric(10) REFERENCES zorva_fis.modelo_documento_efd
+);
+
+-- Users allowed to use a restricted category (usuario in upper case, as zorva.usuario()).
+CREATE TABLE zorva_mat.categoria_entrada_usuario (
+  sequencial_categoria_entrada numeric(10) NOT NULL REFERENCES zorva_mat.categoria_nota_entrada ON DELETE CASCADE,
+  usuario                      text NOT NULL CHECK (usuario = upper(usuario)),
+  PRIMARY KEY (sequencial_categoria_entrada, usuario)
+);
+
+-- The incoming invoice header.
+--   situacao: 'A' open, 'F' closed, 'C' cancelled, 'R' denied, 'D' with divergences,
+--             'V' with warnings; a divergence closed by hand sets data_baixa_divergencia.
+--   origem:   'M' typed in, 'D' issued by the company (customer return or own entry),
+--             'R' received electronically, 'F' rural producer, 'E' livestock entry,
+--             'A' automatic.
+--   data_livro: the day the invoice enters the fiscal books (the list's period).
+-- Values are never null (the screens write 0 for an empty value).
+CREATE SEQUENCE zorva_mat.seq_nota_entrada;
+CREATE TABLE zorva_mat.nota_entrada (
+  sequencial_nota_entrada      numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_nota_entrada'),
+  codigo_empresa               numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
+  sequencial_categoria_entrada numeric(10) NOT NULL REFERENCES zorva_mat.categoria_nota_entrada,
+  nota_entrada                 numeric(9) NOT NULL,
+  serie                        text,
+  especie                      text,
+  documento                    text,
+  numero_complemento           numeric(9),
+  data_emissao                 date,
+  data_entrada                 date,
+  data_livro                   date NOT NULL,
+  situacao                     varchar(1) NOT NULL DEFAULT 'A',
+  origem                       varchar(1) NOT NULL DEFAULT 'M',
+  conferida                    varchar(1) NOT NULL DEFAULT 'N',
+  codigo_fornecedor            numeric(10),   -- 0 when the tax id matched no supplier
+  codigo_cliente               numeric(10) REFERENCES zorva_fin.cliente,
+  codigo_indice                numeric(4) NOT NULL REFERENCES zorva_fin.indice,
+  total_produtos               numeric(15,2) NOT NULL DEFAULT 0,
+  descontos                    numeric(15,2) NOT NULL DEFAULT 0,
+  frete                        numeric(15,2) NOT NULL DEFAULT 0,
+  despesas_acessorias          numeric(15,2) NOT NULL DEFAULT 0,
+  valor_ipi                    numeric(15,2) NOT NULL DEFAULT 0,
+  substituicao_icms            numeric(15,2) NOT NULL DEFAULT 0,
+  valor_servico                numeric(15,2) NOT NULL DEFAULT 0,
+  valor_total                  numeric(15,2) NOT NULL DEFAULT 0,
+  uf                           varchar(2) REFERENCES zorva_mat.estado,
+  uf_destino                   varchar(2) REFERENCES zorva_mat.estado,
+  nota_saida                   numeric(9),
+  observacoes                  text,
+  observacao_manual_livro      text,
+  codigo_objeto_custo          numeric(10),
+  codigo_empenho               numeric(10),
+  usuario_baixa_divergencia    text,
+  data_baixa_divergencia       timestamp,
+  justificativa_baixa_divergen varchar(250),
+  usuario_baixa_ajuste         text,
+  data_baixa_ajuste            timestamp,
+  id_propriedade_rural         numeric(10),
+  id_ordem_compra_gado         numeric(10),
+  tipo_frete                   numeric(1),    -- modFrete of the NF-e: 0 issuer, 1 addressee, 2 third party, 9 none
+  sequencial_transportadora    numeric(10) REFERENCES zorva_ven.transportadora,
+  id_modalidade_transporte     numeric(10) REFERENCES zorva_mat.modalidade_transporte,
+  especie_volumes              text,
+  placa_veiculo                varchar(8),
+  uf_placa                     varchar(2),
+  peso_bruto                   numeric(15,3),
+  peso_liquido                 numeric(15,3),
+  chave_acesso_nfe             varchar(44),
+  id_modelo_documento_efd      numeric(10) REFERENCES zorva_fis.modelo_documento_efd,
+  id_controle_timbrado         numeric(10) REFERENCES zorva_fis.controle_timbrado,
+  forma_pagamento              numeric(1),    -- 0 cash, 1 on credit
+  codigo_tipo_ligacao          numeric(2),
+  codigo_grupo_tensao          numeric(2),
+  origem_frete                 numeric(10) REFERENCES zorva_fin.cidade,
+  destino_frete                numeric(10) REFERENCES zorva_fin.cidade,
+  id_nota_fiscal               numeric(10) REFERENCES zorva_nfe.nota_fiscal
+);
+CREATE INDEX nota_entrada_empresa_livro ON zorva_mat.nota_entrada (codigo_empresa, data_livro);
+CREATE INDEX nota_entrada_nota_fiscal ON zorva_mat.nota_entrada (id_nota_fiscal);
+CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedor);
+
+-- The header with the names the screens show beside its codes: the supplier's tax id,
+-- name and state, the company's name, the category's name and its freight flag
+-- (eh_frete, 0 or 1). The commitment and cost-object registers (schema zorva_ger) are
+-- not part of this database: their descriptions come empty, for the header editor to fill.
+CREATE VIEW zorva_mat.v_nota_entrada AS
+  SELECT n.*,
+         f.cgc                       AS cgc_fornecedor,
+         f.razao_social              AS razao_social_fornecedor,
+         f.uf                        AS uf_fornecedor,
+         e.razao_social              AS razao_social_empresa,
+         c.descricao                 AS nome_categoria,
+         coalesce(c.frete, 0)        AS eh_frete,
+         NULL::text                  AS descricao_empenho,
+         NULL::text                  AS descricao_objeto_custo
+    FROM zorva_mat.nota_entrada n
+    JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
+    JOIN zorva_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor;
+
+-- Stock items of an invoice, one per NF-e item (id_item_nota). Values and rates of the
+-- item's taxes: ICMS (and its relief, substitution, retained substitution), IPI, PIS,
+-- COFINS, ISS and DIFAL; liberado_* = 1 when the value was released for typing by hand.
+CREATE SEQUENCE zorva_mat.seq_item_entrada;
+CREATE TABLE zorva_mat.item_entrada (
+  sequencial_item_entrada        numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_item_entrada'),
+  sequencial_nota_entrada        numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  id_item_nota                   numeric(10) REFERENCES zorva_nfe.item_nota,
+  codigo_material                numeric(10) REFERENCES zorva_mat.material,
+  codigo_almoxarifado            numeric(4),
+  codigo_unidade_medida          text,
+  unidade_entrada                text,
+  utilizacao                     text,
+  aplicacao_direta               numeric(1) NOT NULL DEFAULT 0,
+  quantidade                     numeric(15,4) NOT NULL DEFAULT 0,
+  quantidade_und                 numeric(15,4) NOT NULL DEFAULT 0,
+  quantidade_conversao           numeric(15,4) NOT NULL DEFAULT 0,
+  quantidade_conferida           numeric(15,4) NOT NULL DEFAULT 0,
+  quantidade_caixa               numeric(10),
+  valor_unitario                 numeric(21,10) NOT NULL DEFAULT 0,
+  valor_unitario_item            numeric(21,10),
+  valor_mercadoria               numeric(15,2) NOT NULL DEFAULT 0,
+  valor_total                    numeric(15,2) NOT NULL DEFAULT 0,
+  percentual_desconto            numeric(7,4) NOT NULL DEFAULT 0,
+  percentual_acrescimo           numeric(7,4) NOT NULL DEFAULT 0,
+  valor_desconto                 numeric(15,2) NOT NULL DEFAULT 0,
+  valor_acrescimo                numeric(15,2) NOT NULL DEFAULT 0,
+  percentual_desconto_item       numeric(7,4),
+  valor_desconto_item            numeric(15,2),
+  custo_medio                    numeric(21,6),
+  ncm                            varchar(8),
+  codigo_natureza_operacao       numeric(4) REFERENCES zorva_mat.natureza_operacao,
+  codigo_situacao_tributaria     varchar(3),
+  icms                           numeric(7,4) NOT NULL DEFAULT 0,   -- ICMS rate
+  reducao_icms                   numeric(7,4) NOT NULL DEFAULT 0,
+  base_calculo_icms              numeric(15,2),
+  valor_icms_nfe                 numeric(15,2),
+  valor_icms_destacado_nfe       numeric(15,2),
+  credita_icms                   numeric(1) NOT NULL DEFAULT 0,
+  icms_diferido                  numeric(7,4),
+  aliquota_desoneracao           numeric(7,4) NOT NULL DEFAULT 0,
+  valor_desoneracao              numeric(15,2) NOT NULL DEFAULT 0,
+  libera_valor_desoneracao       numeric(1),
+  motivo_desoneracao_icms        numeric(2),
+  cod_ajuste_icms_desonerado     text,
+  base_calculo_icms_st           numeric(15,2),
+  aliquota_icms_st               numeric(7,4),
+  aliquota_reducao_icms_st       numeric(7,4),
+  valor_icms_st                  numeric(15,2),
+  credita_icms_st                numeric(1),
+  iva_inciso                     numeric(7,4),
+  iva_caixa                      numeric(7,4),
+  formato_icms_st_retido         numeric(1),
+  base_calculo_icms_st_retido    numeric(15,2),
+  aliquota_red_icms_st_retido    numeric(7,4),
+  aliquota_icms_st_retido        numeric(7,4),
+  valor_icms_st_retido           numeric(15,2),
+  operacao_st_dief               numeric(2),
+  ipi                            numeric(7,4) NOT NULL DEFAULT 0,   -- IPI rate
+  situacao_tributaria_ipi        varchar(2),
+  base_calculo_ipi               numeric(15,2),
+  valor_ipi                      numeric(15,2) NOT NULL DEFAULT 0,
+  valor_ipi_nfe                  numeric(15,2),
+  credita_ipi                    numeric(1) NOT NULL DEFAULT 0,
+  situacao_tributaria_pis        varchar(2),
+  situacao_tributaria_cofins     varchar(2),
+  codigo_base_credito            numeric(2),
+  codigo_tipo_credito            numeric(3),
+  base_calculo_pis               numeric(15,2),
+  base_calculo_cofins            numeric(15,2),
+  aliquota_pis                   numeric(7,4),
+  aliquota_cofins                numeric(7,4),
+  aliquota_percentual_pis        numeric(7,4),
+  aliquota_percentual_cofins     numeric(7,4),
+  valor_pis_nfe                  numeric(15,2),
+  valor_cofins_nfe               numeric(15,2),
+  credita_pis                    numeric(1),
+  credita_cofins                 numeric(1),
+  credito_presumido_pis_cofins   numeric(1),
+  base_calculo_iss               numeric(15,2),
+  aliquota_iss                   numeric(7,4),
+  valor_iss                      numeric(15,2),
+  diferencial_aliquota           numeric(7,4),
+  aliquota_icms_interno          numeric(7,4),
+  aliquota_estado_origem         numeric(7,4),
+  base_diferencial_aliquota      numeric(15,2),
+  valor_diferencial_aliquota     numeric(15,2) NOT NULL DEFAULT 0,
+  libera_base_dif_aliquota       numeric(1),
+  credita_diferencial_aliquota   numeric(1),
+  forma_calculo_difal            char(1),
+  difal_base_icms_destino        numeric(15,2),
+  difal_aliquota_icms_destino    numeric(7,4),
+  difal_valor_icms_destino       numeric(15,2),
+  difal_aliquota_reducao_destino numeric(7,4),
+  difal_percentual_partilha      numeric(7,4),
+  difal_percentual_pobreza       numeric(7,4),
+  difal_valor_combate_pobreza    numeric(15,2),
+  difal_valor_icms_inicio        numeric(15,2),
+  difal_aliquota_interestadual   numeric(7,4),
+  liberado_valor_icms_nfe        numeric(1),
+  liberado_valor_ipi_nfe         numeric(1),
+  liberado_valor_pis_nfe         numeric(1),
+  liberado_valor_cofins_nfe      numeric(1),
+  liberado_valor_iss             numeric(1),
+  tributacao_alterada_manual     numeric(1),
+  sequencial_nota_saida          numeric(10),   -- the remittance an item returns
+  anulacao_proporcional          numeric(1)
+);
+CREATE INDEX item_entrada_nota ON zorva_mat.item_entrada (sequencial_nota_entrada);
+
+-- Tax lines of an invoice: one per tax kind, taxation type and nature of operation,
+-- written by the tax routines. codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS,
+-- 11 ISS; codigo_tipo_tributacao 1 taxed, 2 exempt, 3 other, 4 difference,
+-- 5 tax substitution. origem 'M' for a line created by hand; imposto_calculado 1 for a
+-- computed line.
+CREATE SEQUENCE zorva_mat.sq_tributacao_entrada;
+CREATE TABLE zorva_mat.tributacao_entrada (
+  sequencial_tributacao_entrada numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.sq_tributacao_entrada'),
+  sequencial_nota_entrada       numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  codigo_tipo_imposto           numeric(2) NOT NULL,
+  codigo_tipo_tributacao        numeric(2) NOT NULL CHECK (codigo_tipo_tributacao BETWEEN 1 AND 5),
+  codigo_natureza_operacao      numeric(4) REFERENCES zorva_mat.natureza_operacao,
+  base_calculo                  numeric(15,2) NOT NULL DEFAULT 0,
+  aliquota                      numeric(7,4) NOT NULL DEFAULT 0,
+  aliquota_icms_corresp         numeric(7,4),
+  imposto_creditado             numeric(15,2) NOT NULL DEFAULT 0,
+  reducao_base_icms             numeric(7,4),
+  imposto_calculado             numeric(1) NOT NULL DEFAULT 1,
+  origem                        varchar(1),
+  observacoes                   text
+);
+CREATE INDEX tributacao_entrada_nota ON zorva_mat.tributacao_entrada (sequencial_nota_entrada);
+
+-- The tax lines with the nature's name and the taxation type as text.
+CREATE VIEW zorva_mat.v_tributacao_entrada AS
+  SELECT t.*,
+         o.descricao AS descricao_natureza_operacao,
+         CASE t.codigo_tipo_tributacao
+           WHEN 1 THEN 'Tributado'
+           WHEN 2 THEN 'Isentas'
+           WHEN 3 THEN 'Outras'
+           WHEN 4 THEN 'Diferença'
+           WHEN 5 THEN 'Substituição Tributária'
+         END AS tributacao
+    FROM zorva_mat.tributacao_entrada t
+    LEFT JOIN zorva_mat.natureza_operacao o ON o.codigo_natureza_operacao = t.codigo_natureza_operacao;
+
+-- Recorded changes of an invoice and of its items: which column of which table changed,
+-- from what to what, by whom and when. Written by the database, read by the screens.
+CREATE TABLE zorva_mat.historico_alteracao_nf_entrada (
+  sequencial_nota_entrada numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  data                    timestamp NOT NULL DEFAULT sysdate(),
+  usuario                 text NOT NULL DEFAULT zorva.usuario(),
+  nome_tabela             text NOT NULL,
+  nome_campo              text NOT NULL,
+  valor_anterior          text,
+  valor_novo              text
+);
+CREATE INDEX historico_alteracao_nf_entrada_nota ON zorva_mat.historico_alteracao_nf_entrada (sequencial_nota_entrada, data);
+
+-- Incoming invoices that receive a transfer between the group's companies: the exit
+-- invoice of the sending company that each one receives.
+CREATE TABLE zorva_mat.entrada_transferencia (
+  sequencial_nota_entrada numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  sequencial_nota_saida   numeric(10) NOT NULL,
+  codigo_empresa_origem   numeric(4) REFERENCES zorva_fis.empresa,
+  PRIMARY KEY (sequencial_nota_entrada, sequencial_nota_saida)
+);
+
+-- Per-company parameters of the invoice screens: the mask of the invoice number
+-- (companies of country 5860) and the default electricity connection type and voltage
+-- group.
+CREATE TABLE zorva_mat.nota_entrada_parametros (
+  codigo_empresa           numeric(4) PRIMARY KEY REFERENCES zorva_fis.empresa ON DELETE CASCADE,
+  mascara_numero_documento text
+);
+
+CREATE TABLE zorva_mat.parametro_materiais (
+  codigo_empresa      numeric(4) PRIMARY KEY REFERENCES zorva_fis.empresa ON DELETE CASCADE,
+  codigo_tipo_ligacao numeric(2),
+  codigo_grupo_tensao numeric(2)
+);
+
+-- The company's country as the invoice screens read it (BACEN code; 5860 Paraguay takes
+-- the stamped-form panel and the number mask).
+ALTER TABLE zorva.config_zorva ADD COLUMN IF NOT EXISTS codigo_pais_empresa numeric(4);

@@ -1,0 +1,55 @@
+-- Schema zorva_ven: customer returns. A return (devolucao_cliente) is received through
+-- one incoming invoice (sequencial_nota_entrada) and returns items of one or more exit
+-- invoices of the company (devolucao_cliente_nota), item by item.
+
+CREATE SEQUENCE zorva_ven.seq_devolucao_cliente;
+CREATE TABLE zorva_ven.devolucao_cliente (
+  id_devolucao_cliente    numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_devolucao_cliente'),
+  sequencial_nota_entrada numeric(10) UNIQUE REFERENCES zorva_mat.nota_entrada ON DELETE SET NULL,
+  codigo_cliente          numeric(10) NOT NULL REFERENCES zorva_fin.cliente,
+  data_devolucao          date NOT NULL,
+  motivo                  text,
+  valor_frete             numeric(15,2),
+  valor_seguro            numeric(15,2)
+);
+
+-- The exit invoices a return refers to.
+CREATE SEQUENCE zorva_ven.seq_devolucao_cliente_nota;
+CREATE TABLE zorva_ven.devolucao_cliente_nota (
+  id_devolucao_cliente_nota numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_devolucao_cliente_nota'),
+  id_devolucao_cliente      numeric(10) NOT NULL REFERENCES zorva_ven.devolucao_cliente ON DELETE CASCADE,
+  sequencial_nota_saida     numeric(10),
+  numero_nota_saida         numeric(9),
+  serie_nota_saida          text
+);
+CREATE INDEX devolucao_cliente_nota_devolucao ON zorva_ven.devolucao_cliente_nota (id_devolucao_cliente);
+
+-- Returned items, with the taxes of the return.
+CREATE SEQUENCE zorva_ven.seq_devolucao_cliente_item;
+CREATE TABLE zorva_ven.devolucao_cliente_item (
+  id_devolucao_cliente_item  numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_devolucao_cliente_item'),
+  id_devolucao_cliente_nota  numeric(10) NOT NULL REFERENCES zorva_ven.devolucao_cliente_nota ON DELETE CASCADE,
+  id_item_nota               numeric(10) REFERENCES zorva_nfe.item_nota,
+  sequencial_produto         numeric(10),
+  codigo_almoxarifado        numeric(4),
+  quantidade                 numeric(15,4) NOT NULL DEFAULT 0,
+  peso                       numeric(15,3),
+  valor_unitario             numeric(21,10) NOT NULL DEFAULT 0,
+  codigo_natureza_operacao   numeric(4) REFERENCES zorva_mat.natureza_operacao,
+  ncm                        varchar(8),
+  situacao_tributaria_icms   varchar(3),
+  base_calculo_icms          numeric(15,2),
+  aliquota_icms_nfe          numeric(7,4),
+  valor_icms_nfe             numeric(15,2),
+  icms_diferido              numeric(7,4),
+  situacao_tributaria_ipi    varchar(2),
+  aliquota_ipi_nfe           numeric(7,4),
+  valor_ipi_nfe              numeric(15,2),
+  situacao_tributaria_pis    varchar(2),
+  situacao_tributaria_cofins varchar(2),
+  valor_pis_nfe              numeric(15,2),
+  valor_cofins_nfe           numeric(15,2),
+  valor_frete                numeric(15,2),
+  valor_seguro               numeric(15,2)
+);
+CREATE INDEX devolucao_cliente_item_nota ON zorva_ven.devolucao_cliente_item (id_devolucao_cliente_nota);

@@ -1,0 +1,152 @@
+#include "frame/EditorProtocol.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+#include <QToolButton>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/Funcoes.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+
+namespace frame::editor {
+
+bool editing(const data::DataSet& ds) {
+  const auto s = ds.state();
+  return s == data::DataSetState::Edit || s == data::DataSetState::Insert;
+}
+
+void edit(data::Query& q) {
+  if (!editing(q)) q.edit();
+}
+
+void cancelOpenRow(data::Query* q) {
+  if (q && editing(*q)) q->cancel();
+}
+
+void cancelAll(data::Query* q) {
+  if (!q) return;
+  cancelOpenRow(q);
+  q->cancelUpdates();
+}
+
+DireitosJanela rights(const QWidget& window, data::Query& q) {
+  return LeDireitosJanela(q.session(), QString::fromLatin1(window.metaObject()->className()));
+}
+
+void save(data::Query& q, const std::function<void(bool)>& onCommit) {
+  {
+    data::Transaction tx(q.session());
+    try {
+      if (editing(q)) q.post();
+      q.applyUpdates();
+      if (onCommit) onCommit(false);
+      tx.commit();
+    } catch (...) {
+      tx.rollback();
+      // Back to editing with the user's values, to correct and save again.
+      if (q.active() && !q.isEmpty()) edit(q);
+      throw;
+    }
+  }
+  q.commitUpdates();
+}
+
+void remove(data::Query& q, const std::function<void(bool)>& onCommit) {
+  const data::Bookmark row = q.bookmark();
+  bool deleted = false;
+  {
+    data::Transaction tx(q.session());
+    try {
+      q.deleteRecord();
+      deleted = true;
+      q.applyUpdates();
+      if (onCommit) onCommit(true);
+      tx.commit();
+    } catch (...) {
+      tx.rollback();
+      // Only the deleted row comes back; the caller's other pending changes stay.
+      if (deleted && q.cachedUpdates()) q.revertRecord(row);
+      throw;
+    }
+  }
+  q.commitUpdates();
+}
+
+void runFocusedExit(QWidget* window) { widgets::DbControl::runFocusedExit(window); }
+
+bool confirmClose(data::Query* q, bool noUpdate, const QString& question,
+                  const std::function<void()>& save, const std::function<void()>& cancel,
+                  const std::function<void()>& beforeCheck) {
+  if (!q || noUpdate) return true;
+  if (beforeCheck && editing(*q)) beforeCheck();
+  if (!q->cachedUpdates()) return true;
+  if (!q->updatesPending() && !RegistroAlterado(q)) return true;
+  switch (widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(), question,
+                                    widgets::MsgButtons::YesNoCancel)) {
+    case widgets::MsgResult::Yes:
+      save();
+      return true;
+    case widgets::MsgResult::No:
+      cancel();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ViewOnlyStates::activate(QWidget* window, QObject* exitButton, QAction* exitAction) {
+  // Entry 0: the show logic does not run while the window is view-only.
+  showSuspended_ = true;
+  count_ = 1;
+  saved_.clear();
+  // Only controls of exactly these classes: specialised ones manage themselves.
+  for (QToolButton* b : window->findChildren<QToolButton*>()) {
+    if (b->metaObject() != &QToolButton::staticMetaObject || b == exitButton) continue;
+    saved_.push_back({b, Kind::Button, b->isEnabled()});
+    b->setEnabled(false);
+  }
+  QList<QAction*> actions = window->actions();
+  for (QMenu* m : window->findChildren<QMenu*>()) actions += m->actions();
+  QSet<QAction*> seen;
+  for (QAction* a : actions) {
+    if (seen.contains(a)) continue;
+    seen.insert(a);
+    if (a->metaObject() != &QAction::staticMetaObject || a == exitAction || a->menu()) continue;
+    saved_.push_back({a, Kind::Action, a->isEnabled()});
+    a->setEnabled(false);
+  }
+  for (widgets::DbGrid* g : window->findChildren<widgets::DbGrid*>()) {
+    if (g->metaObject() != &widgets::DbGrid::staticMetaObject) continue;
+    saved_.push_back({g, Kind::Grid, g->readOnly()});
+    g->setReadOnly(true);
+  }
+  for (widgets::DataSource* d : window->findChildren<widgets::DataSource*>()) {
+    if (d->metaObject() != &widgets::DataSource::staticMetaObject) continue;
+    saved_.push_back({d, Kind::Source, d->readOnly()});
+    d->setReadOnly(true);
+  }
+  count_ += int(saved_.size());
+}
+
+void ViewOnlyStates::restore() {
+  if (count_ <= 0) return;
+  showSuspended_ = false;
+  for (const Saved& st : saved_) {
+    if (!st.object) continue;
+    switch (st.kind) {
+      case Kind::Button: static_cast<QToolButton*>(st.object.data())->setEnabled(st.value); break;
+      case Kind::Action: static_cast<QAction*>(st.object.data())->setEnabled(st.value); break;
+      case Kind::Grid: static_cast<widgets::DbGrid*>(st.object.data())->setReadOnly(st.value); break;
+      case Kind::Source: static_cast<widgets::DataSource*>(st.object.data())->setReadOnly(st.value); break;
+    }
+  }
+  saved_.clear();
+  count_ = 0;
+}
+
+}  // namespace frame::editor

@@ -1,0 +1,500 @@
+#include "frame/U_Preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "frame/NumEdit.h"
+#include "reports/Renderer.h"
+#include "reports/Report.h"
+#include "widgets/EventErrors.h"
+
+namespace frame {
+
+// The picture of the current page on the viewer's background, DeadSpace units from
+// every edge.
+class ReportViewer::Canvas : public QWidget {
+ public:
+  explicit Canvas(QWidget* parent) : QWidget(parent) {}
+
+  void setPicture(const QImage& img) {
+    img_ = img;
+    const QSize page = img_.isNull() ? QSize() : (QSizeF(img_.size()) / img_.devicePixelRatio()).toSize();
+    resize(page.expandedTo(QSize(0, 0)) + QSize(2 * DeadSpace, 2 * DeadSpace));
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Mid));
+    if (img_.isNull()) return;
+    const QRect page(QPoint(DeadSpace, DeadSpace), size() - QSize(2 * DeadSpace, 2 * DeadSpace));
+    p.fillRect(page.translated(3, 3), palette().color(QPalette::Shadow));
+    p.drawImage(page, img_);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(page.adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  QImage img_;
+};
+
+ReportViewer::ReportViewer(QWidget* parent) : QScrollArea(parent), canvas_(new Canvas(this)) {
+  setObjectName(QStringLiteral("ppViewer1"));
+  setWidget(canvas_);
+  setWidgetResizable(false);
+  setAlignment(Qt::AlignCenter);
+  // Always there, so that fitting the page width never shows or hides it (which
+  // would change the width to fit).
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setBackgroundRole(QPalette::Mid);
+  setFocusPolicy(Qt::NoFocus);
+  canvas_->setPicture({});
+}
+
+ReportViewer::~ReportViewer() = default;
+
+int ReportViewer::pageCount() const { return doc_ ? doc_->pageCount() : 0; }
+
+void ReportViewer::setDocument(const reports::Document* doc) {
+  doc_ = doc;
+  cache_.clear();
+  order_.clear();
+  page_ = pageCount() > 0 ? 1 : 0;
+  refresh();
+  scrollToTop();
+  setStatus(page_ > 0 ? QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()) : QString());
+  emit pageChanged(page_);
+}
+
+void ReportViewer::firstPage() { showPage(1); }
+void ReportViewer::priorPage() { showPage(page_ - 1); }
+void ReportViewer::nextPage() { showPage(page_ + 1); }
+void ReportViewer::lastPage() { showPage(pageCount()); }
+void ReportViewer::gotoPage(int page) { showPage(page); }
+
+void ReportViewer::showPage(int page) {
+  if (pageCount() == 0) return;
+  page = std::clamp(page, 1, pageCount());
+  if (page == page_) return;
+  page_ = page;
+  refresh();
+  scrollToTop();
+  setStatus(QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()));
+  emit pageChanged(page_);
+}
+
+void ReportViewer::setZoomSetting(ZoomSetting z) {
+  zoom_ = z;
+  refresh();
+}
+
+void ReportViewer::setZoomPercentage(int percent) {
+  percent_ = std::max(1, percent);
+  zoom_ = ZoomSetting::Percentage;
+  refresh();
+}
+
+int ReportViewer::zoomPercentage() const {
+  return zoom_ == ZoomSetting::Percentage ? percent_ : int(std::lround(dpi_ / ScreenDpi * 100.0));
+}
+
+double ReportViewer::fitDpi() const {
+  const QSizeF mm = doc_->pages[size_t(page_ - 1)].sizeMm();
+  const QSize room = viewport()->size() - QSize(2 * DeadSpace, 2 * DeadSpace);
+  // A hair under the exact fit, so that rounding to whole pixels never overflows it.
+  const double byWidth = (room.width() - 0.01) / (mm.width() / reports::kMmPerInch);
+  const double byHeight = (room.height() - 0.01) / (mm.height() / reports::kMmPerInch);
+  const double d = zoom_ == ZoomSetting::PageWidth ? byWidth : std::min(byWidth, byHeight);
+  return std::max(1.0, d);
+}
+
+void ReportViewer::refresh() {
+  if (page_ == 0) {
+    canvas_->setPicture({});
+    return;
+  }
+  // Showing the picture may change the viewport (a horizontal scroll bar comes or
+  // goes), which changes a fitted zoom; a few rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    const double d = zoom_ == ZoomSetting::Percentage ? ScreenDpi * percent_ / 100.0 : fitDpi();
+    if (round > 0 && d == dpi_) break;
+    if (d != dpi_) {
+      dpi_ = d;
+      cache_.clear();
+      order_.clear();
+    }
+    canvas_->setPicture(picture(page_ - 1));
+  }
+}
+
+QImage ReportViewer::picture(int index) {
+  if (auto it = cache_.constFind(index); it != cache_.constEnd()) {
+    order_.removeOne(index);
+    order_.append(index);
+    return *it;
+  }
+  const qreal ratio = devicePixelRatioF();
+  QImage img = reports::renderPage(doc_->pages[size_t(index)], dpi_ * ratio,
+                                   palette().color(QPalette::Base));
+  img.setDevicePixelRatio(ratio);
+  cache_.insert(index, img);
+  order_.append(index);
+  while (order_.size() > CachedPages) cache_.remove(order_.takeFirst());
+  return img;
+}
+
+void ReportViewer::scrollToTop() { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); }
+
+void ReportViewer::scrollToBottom() {
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ReportViewer::setStatus(const QString& s) {
+  if (s == status_) return;
+  status_ = s;
+  emit statusChanged(status_);
+}
+
+void ReportViewer::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  if (zoom_ != ZoomSetting::Percentage) refresh();
+}
+
+}  // namespace frame
+
+namespace {
+
+// The zoom choices, in the combo's order; 0 percent for the fits.
+struct ZoomChoice {
+  const char* text;
+  frame::ZoomSetting setting;
+  int percent;
+};
+const ZoomChoice kZoomChoices[] = {
+    {"Largura da Página", frame::ZoomSetting::PageWidth, 0},
+    {"Página Inteira", frame::ZoomSetting::WholePage, 0},
+    {"Tamanho Normal", frame::ZoomSetting::Percentage, 100},
+    {"10%", frame::ZoomSetting::Percentage, 10},
+    {"25%", frame::ZoomSetting::Percentage, 25},
+    {"50%", frame::ZoomSetting::Percentage, 50},
+    {"75%", frame::ZoomSetting::Percentage, 75},
+    {"100%", frame::ZoomSetting::Percentage, 100},
+    {"150%", frame::ZoomSetting::Percentage, 150},
+};
+
+template <class F>
+void guarded(F&& f) {
+  try {
+    f();
+  } catch (...) {
+    widgets::raiseLater(std::current_exception());
+  }
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QString& hint) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(caption);
+  b->setToolTip(hint);
+  b->setMinimumSize(70, 26);
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QToolButton* pageButton(QWidget* parent, const QString& name, const QString& hint,
+                        QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+bool defaultPrintSetup(QWidget* parent, QPrinter& printer, int pageCount) {
+  QPrintDialog dlg(&printer, parent);
+  dlg.setMinMax(1, pageCount);
+  dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("F_Preview"));
+  setWindowTitle(QStringLiteral("Visualização"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  resize(800, 600);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("Panel_ToolBar"));
+  bar->setAutoFillBackground(true);
+  QPalette white = bar->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  bar->setPalette(white);
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(4, 4, 4, 4);
+  B_Sair = toolButton(bar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                      QStringLiteral("Fechar a janela"));
+  B_Imprime = toolButton(bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                         QStringLiteral("Imprimir o relatório"));
+  barLayout->addWidget(B_Sair);
+  barLayout->addWidget(B_Imprime);
+
+  GroupBox_Paginacao = new QGroupBox(QStringLiteral("Paginação"), bar);
+  GroupBox_Paginacao->setObjectName(QStringLiteral("GroupBox_Paginacao"));
+  auto* pages = new QHBoxLayout(GroupBox_Paginacao);
+  B_PrimeiraPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_PrimeiraPagina"),
+                                QStringLiteral("Primeira página"), QStyle::SP_MediaSkipBackward);
+  B_PaginaAnterior = pageButton(GroupBox_Paginacao, QStringLiteral("B_PaginaAnterior"),
+                                QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward);
+  NumEdit1 = new TNumEdit(GroupBox_Paginacao);
+  NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+  NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+  NumEdit1->setAlignment(Qt::AlignCenter);
+  NumEdit1->setDecimals(0);
+  NumEdit1->setShowSeparator(true);
+  NumEdit1->setValue(1);
+  NumEdit1->setFixedWidth(70);
+  B_ProximaPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_ProximaPagina"),
+                               QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
+  B_UltimaPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_UltimaPagina"),
+                              QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
+  for (QWidget* w : {static_cast<QWidget*>(B_PrimeiraPagina), static_cast<QWidget*>(B_PaginaAnterior),
+                     static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(B_ProximaPagina),
+                     static_cast<QWidget*>(B_UltimaPagina)})
+    pages->addWidget(w);
+  barLayout->addWidget(GroupBox_Paginacao);
+
+  GroupBox_Zoom = new QGroupBox(QStringLiteral("Zoom"), bar);
+  GroupBox_Zoom->setObjectName(QStringLiteral("GroupBox_Zoom"));
+  auto* zoom = new QHBoxLayout(GroupBox_Zoom);
+  TirvelComboBox1 = new QComboBox(GroupBox_Zoom);
+  TirvelComboBox1->setObjectName(QStringLiteral("TirvelComboBox1"));
+  for (const ZoomChoice& c : kZoomChoices) TirvelComboBox1->addItem(QString::fromUtf8(c.text));
+  zoom->addWidget(TirvelComboBox1);
+  barLayout->addWidget(GroupBox_Zoom);
+  barLayout->addStretch();
+  layout->addWidget(bar);
+
+  auto* line = new QFrame(this);
+  line->setObjectName(QStringLiteral("Bevel_Panel"));
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(line);
+
+  ppViewer1 = new frame::ReportViewer(this);
+  layout->addWidget(ppViewer1, 1);
+
+  L_Status = new QLabel(QStringLiteral("..."), this);
+  L_Status->setObjectName(QStringLiteral("L_Status"));
+  L_Status->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(L_Status);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
+    QAction* a = PopupMenu1->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    return a;
+  };
+  Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+  IrParaPagina1 = item("IrParaPagina1", QStringLiteral("Ir para página ..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_G));
+  Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+
+  connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+  connect(B_Imprime, &QToolButton::clicked, this, [this] { guarded([this] { B_ImprimeClick(); }); });
+  connect(B_PrimeiraPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::firstPage);
+  connect(B_PaginaAnterior, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::priorPage);
+  connect(B_ProximaPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::nextPage);
+  connect(B_UltimaPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::lastPage);
+  connect(Imprime1, &QAction::triggered, B_Imprime, &QToolButton::click);
+  connect(IrParaPagina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+  connect(Zoom1, &QAction::triggered, this,
+          [this] { TirvelComboBox1->setFocus(Qt::ShortcutFocusReason); });
+  connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
+  connect(TirvelComboBox1, &QComboBox::currentIndexChanged, this,
+          [this] { guarded([this] { TirvelComboBox1Change(); }); });
+  connect(ppViewer1, &frame::ReportViewer::pageChanged, this,
+          [this](int page) { NumEdit1->setValue(page); });
+  connect(ppViewer1, &frame::ReportViewer::statusChanged, L_Status, &QLabel::setText);
+  NumEdit1->OnExit = [this] { guarded([this] { NumEdit1Exit(); }); };
+  NumEdit1->installEventFilter(this);
+
+  PrintSetup = [this](QPrinter& printer, int pageCount, int) {
+    return defaultPrintSetup(this, printer, pageCount);
+  };
+}
+
+TF_Preview::~TF_Preview() = default;
+
+void TF_Preview::Execute(const reports::Document& doc) {
+  ppViewer1->setDocument(&doc);
+  setWindowState(windowState() | Qt::WindowMaximized);
+  exec();
+  ppViewer1->setDocument(nullptr);
+}
+
+void TF_Preview::Execute(const reports::Report& report) {
+  const reports::Document doc = report.build();
+  Execute(doc);
+}
+
+void TF_Preview::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TF_Preview::FormShow() {
+  Executed = false;
+  {
+    const QSignalBlocker quiet(TirvelComboBox1);
+    TirvelComboBox1->setCurrentIndex(0);
+  }
+  ppViewer1->setZoomSetting(frame::ZoomSetting::PageWidth);
+}
+
+void TF_Preview::B_SairClick() { close(); }
+
+void TF_Preview::B_ImprimeClick() {
+  const reports::Document* doc = ppViewer1->document();
+  if (!doc || doc->isEmpty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!PrintSetup || !PrintSetup(printer, doc->pageCount(), ppViewer1->absolutePageNo())) return;
+  if (printer.printRange() == QPrinter::CurrentPage) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(ppViewer1->absolutePageNo(), ppViewer1->absolutePageNo());
+  }
+  reports::printDocument(*doc, printer);
+}
+
+void TF_Preview::NumEdit1Enter() {
+  // Documents come whole from the report engine, so navigation needs no further
+  // generation; the flag records that it was done for this showing.
+  if (!Executed) Executed = true;
+}
+
+void TF_Preview::NumEdit1Exit() {
+  ppViewer1->gotoPage(int(std::lround(NumEdit1->Value())));
+  if (ppViewer1->absolutePageNo() > 0) NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::TirvelComboBox1Change() {
+  const int i = TirvelComboBox1->currentIndex();
+  if (i >= 0 && i < int(std::size(kZoomChoices))) {
+    const ZoomChoice& c = kZoomChoices[i];
+    if (c.setting == frame::ZoomSetting::Percentage)
+      ppViewer1->setZoomPercentage(c.percent);
+    else
+      ppViewer1->setZoomSetting(c.setting);
+  }
+  NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == NumEdit1) {
+    if (e->type() == QEvent::FocusIn) {
+      NumEdit1Enter();
+    } else if (e->type() == QEvent::ShortcutOverride) {
+      // The window's own shortcuts win over the edit's (Ctrl+Z is not undo here).
+      auto* k = static_cast<QKeyEvent*>(e);
+      const QKeySequence seq(k->keyCombination());
+      for (QAction* a : {Imprime1, IrParaPagina1, Zoom1, Sair1})
+        if (a->shortcut() == seq) return true;
+    } else if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (NumEdit1KeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  QScrollBar* v = ppViewer1->verticalScrollBar();
+  QScrollBar* h = ppViewer1->horizontalScrollBar();
+  const bool ctrlAlone =
+      (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+      Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      guarded([this] { NumEdit1Exit(); });
+      return true;
+    case Qt::Key_PageUp:
+      if (v->value() <= v->minimum()) {
+        ppViewer1->priorPage();
+        ppViewer1->scrollToBottom();
+      } else {
+        v->setValue(v->value() - 10 * v->singleStep());
+      }
+      return true;
+    case Qt::Key_PageDown:
+      if (v->value() >= v->maximum()) {
+        ppViewer1->nextPage();
+        ppViewer1->scrollToTop();
+      } else {
+        v->setValue(v->value() + 10 * v->singleStep());
+      }
+      return true;
+    case Qt::Key_End:
+      if (ctrlAlone)
+        ppViewer1->lastPage();
+      else
+        ppViewer1->scrollToBottom();
+      return true;
+    case Qt::Key_Home:
+      if (ctrlAlone)
+        ppViewer1->firstPage();
+      else
+        ppViewer1->scrollToTop();
+      return true;
+    case Qt::Key_Up:
+      v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      return true;
+    case Qt::Key_Down:
+      v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      return true;
+    case Qt::Key_Left:
+      h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      return true;
+    case Qt::Key_Right:
+      h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      return true;
+    default:
+      return false;
+  }
+}
