@@ -1,22 +1,398 @@
 #include "frame/C_PesquisaGlobal.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/Application.h"
+#include "frame/U_Datamodule_Library.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KeyNavigator.h"
+#include "widgets/SilentAbort.h"
+
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
+namespace {
+
+const QString Asc = QStringLiteral(" ASC /* ORDER ASC */");
+const QString Desc = QStringLiteral(" DESC /* ORDER DESC */");
+
+QToolButton* botao(QWidget* parent, const QString& nome, const QString& texto) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(nome);
+  b->setText(texto);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setMinimumSize(70, 26);
+  return b;
+}
+
+QString escapaLike(const QString& s) {
+  QString r;
+  r.reserve(s.size());
+  for (const QChar c : s) {
+    if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
+    r += c;
+  }
+  return r;
+}
+
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool letraDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// Where the statement's own WHERE and ORDER BY are: the first of each outside
+// brackets, literals, quoted names and comments (-1 when absent).
+struct Cortes {
+  int where = -1, fimWhere = -1, orderBy = -1;
+};
+
+Cortes procuraCortes(const QString& s) {
+  Cortes r;
+  const int n = int(s.size());
+  int nivel = 0;
+  int i = 0;
+  auto fecha = [&](QChar aspa) {
+    ++i;
+    while (i < n) {
+      if (s[i] == aspa) {
+        if (i + 1 < n && s[i + 1] == aspa) {
+          i += 2;
+          continue;
+        }
+        ++i;
+        return;
+      }
+      ++i;
+    }
+  };
+  while (i < n) {
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {
+      fecha(c);
+    } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+      while (i < n && s[i] != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+      const int fim = int(s.indexOf(QStringLiteral("*/"), i + 2));
+      i = fim < 0 ? n : fim + 2;
+    } else if (c == u'(') {
+      ++nivel;
+      ++i;
+    } else if (c == u')') {
+      --nivel;
+      ++i;
+    } else if (c.isLetter() && (i == 0 || !letraDeNome(s[i - 1]))) {
+      int j = i;
+      while (j < n && letraDeNome(s[j])) ++j;
+      if (nivel == 0) {
+        const QString palavra = s.mid(i, j - i).toLower();
+        if (palavra == QLatin1String("where") && r.where < 0) {
+          r.where = i;
+          r.fimWhere = j;
+        } else if (palavra == QLatin1String("order")) {
+          int k = j;
+          while (k < n && s[k].isSpace()) ++k;
+          if (k + 1 < n && s.mid(k, 2).toLower() == QLatin1String("by") &&
+              (k + 2 >= n || !letraDeNome(s[k + 2]))) {
+            r.orderBy = i;
+            return r;
+          }
+        }
+      }
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return r;
+}
+
+QString entreAspas(const QString& nome) {
+  QString n = nome;
+  n.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + n + u'"';
+}
+
+}  // namespace
+
+QString OrdenaSqlPorTitulo(const QString& sql, const QString& fieldName) {
+  const Cortes c = procuraCortes(sql);
+  const int fimCondicao = c.orderBy >= 0 ? c.orderBy : int(sql.size());
+  QString mantido, condicao;
+  if (c.where >= 0) {
+    mantido = sql.left(c.where);
+    condicao = sql.mid(c.fimWhere, fimCondicao - c.fimWhere).trimmed();
+  } else {
+    mantido = sql.left(fimCondicao);
+  }
+  const QString coluna = entreAspas(fieldName);
+  const QString direcao =
+      sql.contains(QStringLiteral(" order by ") + coluna + Asc) ? Desc : Asc;
+  QString novo = mantido;
+  if (!condicao.isEmpty()) novo += QStringLiteral(" where ") + condicao;
+  // A line comment at the end would swallow the ordering.
+  if (novo.mid(novo.lastIndexOf(u'\n') + 1).contains(QLatin1String("--"))) novo += u'\n';
+  return novo + QStringLiteral(" order by ") + coluna + direcao;
+}
+
+void OrdenaGridPorTitulo(widgets::DbGrid* grid, const QString& fieldName) {
+  auto* q = grid ? qobject_cast<data::Query*>(grid->dataSet()) : nullptr;
+  if (!q || fieldName.isEmpty()) return;
+  BusyCursor ampulheta;
+  const QStringList anterior = q->sql();
+  const bool aberta = q->active();
+  try {
+    q->setSql(OrdenaSqlPorTitulo(q->sqlText(), fieldName));
+    q->open();
+  } catch (const std::exception&) {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, {}, QStringLiteral("Erro no filtro!"));
+    q->setSql(anterior);
+    if (aberta) q->open();
+    throw widgets::SilentAbort();
+  }
+}
+
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_PesquisaGlobal"));
+  setWindowTitle(QStringLiteral("Pesquisa"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  resize(560, 400);
+  DataSource1 = new widgets::DataSource(this);
+  DataSource1->setObjectName(QStringLiteral("DataSource1"));
+  DataSource1->setReadOnly(true);
+
+  auto* raiz = new QVBoxLayout(this);
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  B_OK = botao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+  B_Cancela = botao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+  ToolBar1->addWidget(B_OK);
+  ToolBar1->addWidget(B_Cancela);
+  B_Tabela = botao(this, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+  B_Tabela->hide();
+  raiz->addWidget(ToolBar1);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* painel = new QHBoxLayout(Panel1);
+  painel->setContentsMargins(0, 0, 0, 0);
+  Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
+  Word_Search->setObjectName(QStringLiteral("Word_Search"));
+  B_Pesquisa = botao(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+  Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+  RadioButton1->setChecked(true);
+  RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
+  RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+  RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+  RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
+  painel->addWidget(Word_Search, 1);
+  painel->addWidget(B_Pesquisa);
+  painel->addWidget(Label1);
+  painel->addWidget(RadioButton1);
+  painel->addWidget(RadioButton2);
+  painel->addWidget(RadioButton3);
+  raiz->addWidget(Panel1);
+
+  DBGrid1 = new widgets::DbGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(DataSource1);
+  DBGrid1->setReadOnly(true);
+  raiz->addWidget(DBGrid1, 1);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+  OK1->setObjectName(QStringLiteral("OK1"));
+  OK1->setShortcut(QKeySequence(Qt::Key_Return));
+  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+  Cancela1->setObjectName(QStringLiteral("Cancela1"));
+  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+  Pesquisa1 = PopupMenu1->addAction(QStringLiteral("Pesquisar"));
+  Pesquisa1->setObjectName(QStringLiteral("Pesquisa1"));
+  Pesquisa1->setShortcut(QKeySequence(Qt::Key_F3));
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+  Localizar1->setObjectName(QStringLiteral("Localizar1"));
+  Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+  // The shortcuts are shown in the menus; the key handler below runs them.
+  for (QAction* a : {OK1, Cancela1, Pesquisa1, Localizar1}) a->setShortcutContext(Qt::WidgetShortcut);
+  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+  Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Panel1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu2->popup(Panel1->mapToGlobal(p)); });
+
+  connect(B_OK, &QToolButton::clicked, this, [this] { guarda([this] { B_OKClick(); }); });
+  connect(B_Cancela, &QToolButton::clicked, this, [this] { guarda([this] { B_CancelaClick(); }); });
+  connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarda([this] { B_PesquisaClick(); }); });
+  connect(OK1, &QAction::triggered, B_OK, &QToolButton::click);
+  connect(Cancela1, &QAction::triggered, B_Cancela, &QToolButton::click);
+  connect(Pesquisa1, &QAction::triggered, B_Pesquisa, &QToolButton::click);
+  connect(Localizar1, &QAction::triggered, this, [this] {
+    guarda([this] {
+      B_PesquisaClick();
+      DBGrid1->setFocus(Qt::OtherFocusReason);
+    });
+  });
+  connect(DBGrid1, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& f) { guarda([this, f] { DBGrid1TitleClick(f); }); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) B_OK->click();
+  });
+
+  widgets::KeyPolicy politica;
+  politica.enterMovesOn = false;
+  keys_ = new widgets::KeyNavigator(this, politica);
+  keys_->keyPress = [this](QKeyEvent* k) {
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (k->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: {
+        QWidget* f = focusWidget();
+        if (Panel1->isVisible() && f && Panel1->isAncestorOf(f))
+          Localizar1->trigger();
+        else
+          OK1->trigger();
+        return true;
+      }
+      case Qt::Key_Escape: Cancela1->trigger(); return true;
+      case Qt::Key_F3:
+        if (Pesquisa1->isEnabled()) Pesquisa1->trigger();
+        return true;
+      default: return false;
+    }
+  };
+  if (DataModule_Library) LigaSessao();
 }
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+TF_PesquisaGlobal::~TF_PesquisaGlobal() {
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete DataSource1;
+  DataSource1 = nullptr;
+  delete Query;
+  Query = nullptr;
 }
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+void TF_PesquisaGlobal::guarda(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (...) {
+    frame::ApplicationObject::handleException(this, std::current_exception());
+  }
 }
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
+void TF_PesquisaGlobal::LigaSessao() {
+  data::Session* s = DataModule_Library ? DataModule_Library->Database1 : nullptr;
+  if (!s) throw std::runtime_error("the library is not loaded");
+  if (Query && sessao_ == s) return;
+  DataSource1->setDataSet(nullptr);
+  delete Query;
+  Query = new data::Query(*s, this);
+  Query->setObjectName(QStringLiteral("Query"));
+  sessao_ = s;
+  DataSource1->setDataSet(Query);
 }
+
+void TF_PesquisaGlobal::FormShow() {
+  Pesquisa1->setEnabled(WordSearch);
+  Word_Search->clear();
+  Panel1->setVisible(WordSearch);
+  Query->close();
+  if (WordSearch) {
+    B_PesquisaClick();
+  } else {
+    Query->open();
+  }
+}
+
+void TF_PesquisaGlobal::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (WordSearch)
+    Word_Search->setFocus(Qt::OtherFocusReason);
+  else
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+QVariant TF_PesquisaGlobal::Open() {
+  LigaSessao();
+  FormShow();
+  QVariant resultado;
+  if (exec() == QDialog::Accepted && Query->active()) {
+    const int n = Query->fieldCount();
+    const bool linha = !Query->isEmpty();
+    Results.clear();
+    Results.reserve(n);
+    for (int i = 0; i < n; ++i) Results << (linha ? Query->field(i).value() : QVariant());
+    if (ResultField >= 1 && ResultField <= n) resultado = Results[ResultField - 1];
+  }
+  Query->close();
+  return resultado;
+}
+
+QVariant TF_PesquisaGlobal::GetResults(int n) const {
+  return n >= 1 && n <= Results.size() ? Results[n - 1] : QVariant();
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick() {
+  const QString palavra = escapaLike(Word_Search->text().toUpper().trimmed());
+  QString padrao;
+  if (RadioButton2->isChecked())
+    padrao = palavra + u'%';
+  else if (RadioButton3->isChecked())
+    padrao = u'%' + palavra;
+  else
+    padrao = u'%' + palavra + u'%';
+  Query->close();
+  if (data::Param* p = Query->params().find(QStringLiteral("WordSearch"))) p->setAsString(padrao);
+  Query->open();
+}
+
+void TF_PesquisaGlobal::B_OKClick() { accept(); }
+
+void TF_PesquisaGlobal::B_CancelaClick() { reject(); }
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(const QString& fieldName) {
+  OrdenaGridPorTitulo(DBGrid1, fieldName);
+}
+
+namespace frame {
+
+void LigaPesquisas() {
+  if (!DataModule_Library) return;
+  if (F_PesquisaGlobal) F_PesquisaGlobal->LigaSessao();
+  if (F_PesquisaGlobal2) F_PesquisaGlobal2->LigaSessao();
+  if (F_PesquisaGlobal5) F_PesquisaGlobal5->LigaSessao();
+  if (F_PesquisaGlobal5Report) F_PesquisaGlobal5Report->LigaSessao();
+}
+
+}  // namespace frame

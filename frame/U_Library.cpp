@@ -49,6 +49,7 @@ void Load() {
   }
   if (!F_Erro) F_Erro = new TF_Erro;
   if (!DataModule_Library) DataModule_Library = new TDataModule_Library;
+  LigaPesquisas();  // the search dialogs' queries run on the data module's session
 }
 
 bool Loaded() {
