@@ -69,7 +69,7 @@ std::unique_ptr<data::MemDataSet> exportRows(int rows) {
 std::vector<reports::ListingColumn> listingColumns() {
   std::vector<reports::ListingColumn> cols;
   const char* names[] = {"CODIGO", "NOME", "CNPJ", "VALOR", "QTD", "EMISSAO", "CIDADE", "UF"};
-  for (const char* n : names) cols.push_back({n, n, 21});
+  for (const char* n : names) cols.push_back({n, n, 21, 0, std::nullopt});
   return cols;
 }
 

@@ -91,12 +91,14 @@ struct ImageItem {
 };
 
 struct BarcodeItem {
-  QRectF box;  // mm; the bars take the box's height
+  QRectF box;  // mm; the bars take the box's height; a QR code, quiet zone included,
+               // fills the box's shorter side, centred
   Symbology symbology = Symbology::Interleaved2of5;
   QString data;
   // Width of a narrow bar; 0 spreads the symbol over the box's width.
   double moduleMm = 0.254;
   double wideRatio = 3.0;  // wide : narrow
+  QrErrorCorrection qrCorrection = QrErrorCorrection::Medium;
   QColor color = Qt::black;
 };
 

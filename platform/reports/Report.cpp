@@ -358,6 +358,8 @@ class Builder {
 
   void startPage(int row, bool continuing) {
     page_ = &doc_.addPage(r_.page);
+    page_->items.reserve(itemsPerPage_);  // pages of a report look alike
+    page_->bands.reserve(bandsPerPage_);
     ++pageNo_;
     y_ = content_.top();
     bodyOnPage_ = false;
@@ -379,6 +381,8 @@ class Builder {
   void finishPage(bool last) {
     const Band* f = live(BandKind::PageFooter);
     if (f && (!last || r_.options.lastPageFooter)) place(*f, footerTop(), lastRow_, -1);
+    itemsPerPage_ = std::max(itemsPerPage_, page_->items.size());
+    bandsPerPage_ = std::max(bandsPerPage_, page_->bands.size());
   }
 
   const Report& r_;
@@ -390,6 +394,7 @@ class Builder {
   QHash<const Element*, int> fields_;
   Document doc_;
   Page* page_ = nullptr;
+  size_t itemsPerPage_ = 0, bandsPerPage_ = 0;
   int pageNo_ = 0;
   double y_ = 0;
   int lastRow_ = -1;

@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -37,5 +39,17 @@ const QFontMetricsF& fontMetrics(const Font& f);
 double textWidthMm(const Font& f, const QString& text);
 double lineHeightMm(const Font& f);
 double averageCharWidthMm(const Font& f);
+
+// The glyphs of one line of text, for texts that need no shaping (Latin-1 characters
+// the font has, without a ligature or other substitution between neighbours): glyph
+// indexes, each glyph's x from the line's start and its ink (the box its outline takes
+// around its origin, empty for blanks), at the reference resolution. They are exactly
+// what the shaper gives for such texts, so drawing them is drawing the text. False
+// when the text must go through the shaper.
+bool plainGlyphs(const Font& f, QStringView text, QList<quint32>& glyphs, QList<double>& xs,
+                 QList<QRectF>& inks);
+// The font as a raw font at the reference resolution (invalid when plainGlyphs never
+// answers for it).
+const QRawFont& rawFont(const Font& f);
 
 }  // namespace reports

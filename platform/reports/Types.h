@@ -18,8 +18,11 @@ enum class VAlign { Top, Center, Bottom };
 
 enum class Symbology {
   Interleaved2of5,  // numeric, even length (the bank-slip bar code)
-  QrCode,           // reserved: drawn by a symbol library, not yet wired
+  QrCode,           // any text (UTF-8), encoded by the symbol library
 };
+
+// How much of a QR code may be lost and still read: about 7, 15, 25 and 30 per cent.
+enum class QrErrorCorrection { Low, Medium, Quartile, High };
 
 enum class BandKind {
   Title,         // once, at the top of the first page (below the page header)

@@ -200,6 +200,9 @@ TEST(Barcode, Interleaved2of5) {
   EXPECT_DOUBLE_EQ(bars.front().height(), 13);
   b.moduleMm = 0;  // spread over the box
   EXPECT_NEAR(barcodeBars(b).back().right(), 120, 1e-9);
+  // The same digits as a QR code: a square of modules inside the box.
   b.symbology = Symbology::QrCode;
-  EXPECT_TRUE(barcodeBars(b).empty());
+  const auto qr = barcodeBars(b);
+  ASSERT_FALSE(qr.empty());
+  for (const QRectF& m : qr) EXPECT_TRUE(b.box.contains(m));
 }
