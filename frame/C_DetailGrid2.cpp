@@ -10,78 +10,15 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
 
-namespace {
+namespace ed = frame::editor;
 
-// Runs a handler from a click; a failure goes to the application's error handler.
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
-}
-
-}  // namespace
-
-widgets::KeyPolicy TF_DetailGrid2::keyPolicy() {
-  widgets::KeyPolicy p;
-  p.grid = widgets::GridEnter::NextColumn;
-  p.memo = widgets::MemoEnter::LineBreak;
-  return p;
-}
+widgets::KeyPolicy TF_DetailGrid2::keyPolicy() { return ed::recordKeyPolicy(); }
 
 TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent) {
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint);
-
-  B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                         QStringLiteral("Grava e insere um novo registro"));
-  B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                          QStringLiteral("Grava e fecha a tela"));
-  B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a tela"));
-  connect(B_Novo, &QToolButton::clicked, this, [this] { guarded([this] { B_NovoClick(); }); });
-  connect(B_Grava, &QToolButton::clicked, this, [this] { guarded([this] { B_GravaClick(); }); });
-  connect(B_Sair, &QToolButton::clicked, this, [this] { guarded([this] { B_SairClick(); }); });
-
-  auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& key) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(a);
-    return a;
-  };
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Novo1 = item(PopupMenu1, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
-  Grava1 = item(PopupMenu1, "Grava1", QStringLiteral("&Grava"), QKeySequence(Qt::CTRL | Qt::Key_S));
-  Sair1 = item(PopupMenu1, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
-  connect(Novo1, &QAction::triggered, B_Novo, &QToolButton::click);
-  connect(Grava1, &QAction::triggered, B_Grava, &QToolButton::click);
-  connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
-
-  // Descendants attach these to their sub-grids.
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  Adiciona1 = PopupMenu2->addAction(QStringLiteral("&Adiciona"));
-  Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
-  Adiciona1->setShortcut(QKeySequence(Qt::Key_Insert));
-  Modifica1 = PopupMenu2->addAction(QStringLiteral("&Modifica"));
-  Modifica1->setObjectName(QStringLiteral("Modifica1"));
-  Modifica1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
-  Exclui1 = PopupMenu2->addAction(QStringLiteral("&Exclui"));
-  Exclui1->setObjectName(QStringLiteral("Exclui1"));
-  Exclui1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  for (QAction* a : {Adiciona1, Modifica1, Exclui1}) a->setShortcutContext(Qt::WidgetShortcut);
-
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+  ed::buildEditorWindow(*this,
+                        {QStringLiteral("Grava e insere um novo registro"),
+                         QStringLiteral("Grava e fecha a tela"), QStringLiteral("Fechar a tela")},
+                        QKeySequence(Qt::ALT | Qt::Key_Return));
 
   setKeyPolicy(keyPolicy());
   OnCommit = [](bool) {};
@@ -91,13 +28,8 @@ TF_DetailGrid2::~TF_DetailGrid2() = default;
 
 // --- rights and view-only states -------------------------------------------
 
-namespace ed = frame::editor;
-
 void TF_DetailGrid2::readRights() {
-  const DireitosJanela d = ed::rights(*this, *MainTable);
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  ed::readRights(*this, *MainTable, NO_Insert, NO_Update, NO_Delete);
 }
 
 // --- entry operations -------------------------------------------------------
@@ -110,8 +42,7 @@ void TF_DetailGrid2::runModal() {
 void TF_DetailGrid2::NovoRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  viewOnly_.restore();
-  saveObjectsNow_ = false;
+  viewOnly_.begin(false);
   Novo();
   runModal();
 }
@@ -119,8 +50,7 @@ void TF_DetailGrid2::NovoRegistro(data::Query& mtable) {
 void TF_DetailGrid2::AlteraRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  viewOnly_.restore();
-  saveObjectsNow_ = NO_Update;
+  viewOnly_.begin(NO_Update);
   Altera();
   runModal();
 }
@@ -193,11 +123,7 @@ void TF_DetailGrid2::FormShow() {
 
 void TF_DetailGrid2::showEvent(QShowEvent* e) {
   TF_Global_Form::showEvent(e);
-  if (!e->spontaneous() && saveObjectsNow_) {
-    raise();
-    viewOnly_.activate(this, B_Sair, Sair1);
-    saveObjectsNow_ = false;
-  }
+  viewOnly_.shown(e, this, B_Sair, Sair1);
 }
 
 bool TF_DetailGrid2::FormClose() {
@@ -207,12 +133,5 @@ bool TF_DetailGrid2::FormClose() {
 }
 
 void TF_DetailGrid2::done(int r) {
-  try {
-    if (!FormClose()) return;
-  } catch (...) {
-    // A failed save keeps the window open.
-    widgets::raiseLater(std::current_exception());
-    return;
-  }
-  TF_Global_Form::done(r);
+  if (ed::closeAllowed([this] { return FormClose(); })) TF_Global_Form::done(r);
 }

@@ -90,6 +90,5 @@ class TF_DetailGrid2 : public TF_Global_Form {
   void readRights();
   void runModal();
 
-  frame::editor::ViewOnlyStates viewOnly_;
-  bool saveObjectsNow_ = false;
+  frame::editor::ViewOnlyOpening viewOnly_;
 };

@@ -20,16 +20,6 @@ namespace {
 const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 
-// Runs a handler from a click; a failure goes to the application's error handler.
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
-}
-
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
@@ -75,63 +65,16 @@ bool OrdenaGridPorTitulo(widgets::DbGrid* grid, const QString& field, const QStr
 
 }  // namespace frame
 
-widgets::KeyPolicy TF_DetailGrid5::keyPolicy() {
-  widgets::KeyPolicy p;
-  p.grid = widgets::GridEnter::NextColumn;
-  p.memo = widgets::MemoEnter::LineBreak;
-  return p;
-}
+widgets::KeyPolicy TF_DetailGrid5::keyPolicy() { return ed::recordKeyPolicy(); }
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form(parent) {
   // Single border: system menu and minimise, not resizable.
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint);
+  ed::buildEditorWindow(*this,
+                        {QStringLiteral("Gravar e inserir um registro"),
+                         QStringLiteral("Gravar e fechar a tela"),
+                         QStringLiteral("Fechar a janela")},
+                        QKeySequence(Qt::Key_Return));
   setSizeGripEnabled(false);
-
-  B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                         QStringLiteral("Gravar e inserir um registro"));
-  B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                          QStringLiteral("Gravar e fechar a tela"));
-  B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a janela"));
-  connect(B_Novo, &QToolButton::clicked, this, [this] { guarded([this] { B_NovoClick(); }); });
-  connect(B_Grava, &QToolButton::clicked, this, [this] { guarded([this] { B_GravaClick(); }); });
-  connect(B_Sair, &QToolButton::clicked, this, [this] { guarded([this] { B_SairClick(); }); });
-
-  auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& key, Qt::ShortcutContext context) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(context);
-    return a;
-  };
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Novo1 = item(PopupMenu1, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert),
-               Qt::WindowShortcut);
-  Grava1 = item(PopupMenu1, "Grava1", QStringLiteral("&Grava"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                Qt::WindowShortcut);
-  Sair1 = item(PopupMenu1, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape),
-               Qt::WindowShortcut);
-  addActions({Novo1, Grava1, Sair1});
-  connect(Novo1, &QAction::triggered, B_Novo, &QToolButton::click);
-  connect(Grava1, &QAction::triggered, B_Grava, &QToolButton::click);
-  connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
-
-  // Descendants attach these to their sub-grids.
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  Adiciona1 = item(PopupMenu2, "Adiciona1", QStringLiteral("&Adiciona"),
-                   QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
-  Modifica1 = item(PopupMenu2, "Modifica1", QStringLiteral("&Modifica"),
-                   QKeySequence(Qt::Key_Return), Qt::WidgetShortcut);
-  Exclui1 = item(PopupMenu2, "Exclui1", QStringLiteral("&Exclui"),
-                 QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::WidgetShortcut);
-
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 
   siLang_F_DetailGrid5 = frame::attachTranslation(this, QStringLiteral("siLang_F_DetailGrid5"));
   widgets::Translation& t = *siLang_F_DetailGrid5;
@@ -165,10 +108,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form(parent) {
 TF_DetailGrid5::~TF_DetailGrid5() = default;
 
 void TF_DetailGrid5::readRights() {
-  const DireitosJanela d = ed::rights(*this, *MainTable);
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  ed::readRights(*this, *MainTable, NO_Insert, NO_Update, NO_Delete);
 }
 
 // --- entry operations -------------------------------------------------------
@@ -181,8 +121,7 @@ void TF_DetailGrid5::runModal() {
 void TF_DetailGrid5::NovoRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  viewOnly_.restore();
-  saveObjectsNow_ = false;
+  viewOnly_.begin(false);
   Novo();
   runModal();
 }
@@ -190,8 +129,7 @@ void TF_DetailGrid5::NovoRegistro(data::Query& mtable) {
 void TF_DetailGrid5::AlteraRegistro(data::Query& mtable) {
   MainTable = &mtable;
   readRights();
-  viewOnly_.restore();
-  saveObjectsNow_ = NO_Update;
+  viewOnly_.begin(NO_Update);
   Altera();
   runModal();
 }
@@ -272,11 +210,7 @@ void TF_DetailGrid5::showEvent(QShowEvent* e) {
     if (!FirstTabField) FirstTabField = focusWidget();
   }
   TF_Global_Form::showEvent(e);
-  if (!e->spontaneous() && saveObjectsNow_) {
-    raise();
-    viewOnly_.activate(this, B_Sair, Sair1);
-    saveObjectsNow_ = false;
-  }
+  viewOnly_.shown(e, this, B_Sair, Sair1);
 }
 
 bool TF_DetailGrid5::FormClose() {
@@ -286,12 +220,5 @@ bool TF_DetailGrid5::FormClose() {
 }
 
 void TF_DetailGrid5::done(int r) {
-  try {
-    if (!FormClose()) return;
-  } catch (...) {
-    // A failed save keeps the window open.
-    widgets::raiseLater(std::current_exception());
-    return;
-  }
-  TF_Global_Form::done(r);
+  if (ed::closeAllowed([this] { return FormClose(); })) TF_Global_Form::done(r);
 }

@@ -101,8 +101,7 @@ class TF_DetailGrid5 : public TF_Global_Form {
   void readRights();
   void runModal();
 
-  frame::editor::ViewOnlyStates viewOnly_;
-  bool saveObjectsNow_ = false;
+  frame::editor::ViewOnlyOpening viewOnly_;
   bool firstTabTaken_ = false;
 };
 

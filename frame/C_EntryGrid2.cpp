@@ -10,25 +10,19 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_FiltroGlobal.h"
+#include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Listagem5.h"
 #include "widgets/DbGrid.h"
 #include "widgets/EventErrors.h"
+
+using frame::guarded;
 
 namespace {
 
 const QString kMarker = QStringLiteral("/* Clausula ORDER BY */");
 const QString kAsc = QStringLiteral(" ASC /* ORDER ASC */");
 const QString kDesc = QStringLiteral(" DESC /* ORDER DESC */");
-
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
-}
 
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -40,49 +34,12 @@ QString quoted(const QString& f) { return QLatin1Char('"') + f + QLatin1Char('"'
 }  // namespace
 
 TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent) {
-  B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                         QStringLiteral("Cria um novo registro"));
-  B_Altera = addToolButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
-                           QStringLiteral("Altera o registro corrente"));
-  B_Exclui = addToolButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
-                           QStringLiteral("Exclui o registro corrente"));
-  B_Filtro = addToolButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
-                           QStringLiteral("Filtra os dados"));
-  B_Print = addToolButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                          QStringLiteral("Imprime relatório de conferência"));
+  frame::editor::addRecordButtons(*this);
+  frame::editor::addFilterButtons(*this, QStringLiteral("Fechar a tela"));
   B_Print->setEnabled(false);
-  B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a tela"));
-  connect(B_Altera, &QToolButton::clicked, this, [this] { guarded([this] { B_AlteraClick(); }); });
-  connect(B_Exclui, &QToolButton::clicked, this, [this] { guarded([this] { B_ExcluiClick(); }); });
-  connect(B_Filtro, &QToolButton::clicked, this, [this] { guarded([this] { B_FiltroClick(); }); });
-  connect(B_Print, &QToolButton::clicked, this, [this] { guarded([this] { B_PrintClick(); }); });
-  connect(B_Sair, &QToolButton::clicked, this, [this] { guarded([this] { B_SairClick(); }); });
-
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  auto item = [this](const char* name, const QString& caption, const QKeySequence& key,
-                     QToolButton* button) {
-    QAction* a = PopupMenu1->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(a);
-    if (button) connect(a, &QAction::triggered, button, &QToolButton::click);
-    return a;
-  };
-  Novo1 = item("Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), B_Novo);
-  Altera1 = item("Altera1", QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
-  Exclui1 = item("Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
-  Filtro1 = item("Filtro1", QStringLiteral("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-  Imprime1 = item("Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
-  Sair1 = item("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
-  Permisses1 = item("Permisses1", QStringLiteral("Permissões"), QKeySequence(), nullptr);
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+  frame::editor::buildListWindow(*this);
+  Permisses1 = frame::windowItem(this, PopupMenu1, "Permisses1", QStringLiteral("Permissões"),
+                                 QKeySequence());
 
   // Enter moves on whatever control has the focus.
   widgets::KeyPolicy keys;
@@ -96,11 +53,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent) {
 TF_EntryGrid2::~TF_EntryGrid2() = default;
 
 void TF_EntryGrid2::readRights() {
-  const DireitosJanela d =
-      LeDireitosJanela(MainTable->session(), QString::fromLatin1(metaObject()->className()));
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  frame::editor::readRights(*this, *MainTable, NO_Insert, NO_Update, NO_Delete);
   B_Novo->setEnabled(!NO_Insert);
   B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
   B_Exclui->setEnabled(!NO_Delete);

@@ -21,6 +21,8 @@
 #include "widgets/EventErrors.h"
 #include "widgets/Translation.h"
 
+using frame::guarded;
+
 namespace {
 
 // A toolbar button is shown or hidden through the toolbar's action for it.
@@ -33,15 +35,6 @@ QAction* actionOf(QToolBar* bar, QToolButton* b) {
 bool shown(QToolBar* bar, QToolButton* b) {
   const QAction* a = actionOf(bar, b);
   return !b->isHidden() && (!a || a->isVisible());
-}
-
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
 }
 
 }  // namespace
@@ -78,50 +71,14 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : TF_Global_Form(parent) {
                                     {QStringLiteral("VALOR2"), data::FieldType::String, 4000}});
   Q_Criterio_Filtro2->setCachedUpdates(true);
 
-  B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                         QStringLiteral("Cria um novo registro"));
-  B_Altera = addToolButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
-                           QStringLiteral("Altera o registro corrente"));
-  B_Exclui = addToolButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
-                           QStringLiteral("Exclui o registro corrente"));
+  frame::editor::addRecordButtons(*this);
   B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
                              QStringLiteral("Localiza um registro"));
   B_Pesquisa_Principal = addToolButton(QStringLiteral("B_Pesquisa_Principal"), QString());
   if (QAction* a = actionOf(ToolBar1, B_Pesquisa_Principal)) a->setVisible(false);
-  B_Filtro = addToolButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
-                           QStringLiteral("Filtra os dados"));
-  B_Print = addToolButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                          QStringLiteral("Imprime relatório de conferência"));
-  B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a janela"));
-  connect(B_Altera, &QToolButton::clicked, this, [this] { guarded([this] { B_AlteraClick(); }); });
-  connect(B_Exclui, &QToolButton::clicked, this, [this] { guarded([this] { B_ExcluiClick(); }); });
+  frame::editor::addFilterButtons(*this, QStringLiteral("Fechar a janela"));
   connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([this] { B_LocalizaClick(); }); });
-  connect(B_Filtro, &QToolButton::clicked, this, [this] { guarded([this] { B_FiltroClick(); }); });
-  connect(B_Print, &QToolButton::clicked, this, [this] { guarded([this] { B_PrintClick(); }); });
-  connect(B_Sair, &QToolButton::clicked, this, [this] { guarded([this] { B_SairClick(); }); });
-
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  auto item = [this](const char* name, const QString& caption, const QKeySequence& key,
-                     QToolButton* button) {
-    QAction* a = PopupMenu1->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, button, &QToolButton::click);
-    return a;
-  };
-  Novo1 = item("Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), B_Novo);
-  Altera1 = item("Altera1", QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
-  Exclui1 = item("Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
-  Filtro1 = item("Filtro1", QStringLiteral("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-  Imprime1 = item("Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
-  Sair1 = item("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+  frame::editor::buildListWindow(*this);
 
   siLang_F_EntryGrid5 = frame::attachTranslation(this, QStringLiteral("siLang_F_EntryGrid5"));
   widgets::Translation& t = *siLang_F_EntryGrid5;
@@ -170,10 +127,7 @@ void TF_EntryGrid5::translateMessageBoxes(int language) {
 }
 
 void TF_EntryGrid5::readRights() {
-  const DireitosJanela d = frame::editor::rights(*this, *MainTable);
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  frame::editor::readRights(*this, *MainTable, NO_Insert, NO_Update, NO_Delete);
 }
 
 void TF_EntryGrid5::FormShow() {

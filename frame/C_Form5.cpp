@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "frame/WindowChrome.h"
+
 widgets::KeyPolicy TF_Single_Form5::keyPolicy() {
   widgets::KeyPolicy p;
   p.grid = widgets::GridEnter::NextColumn;
@@ -14,28 +16,9 @@ widgets::KeyPolicy TF_Single_Form5::keyPolicy() {
 }
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setSizeGripEnabled(true);
-
-  B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a tela"));
+  frame::MontaJanelaUnica(*this, QStringLiteral("Fechar a tela"), QStringLiteral("&Sair"));
   B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
-
-  PopupMenu3 = new QMenu(this);
-  PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-  Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
-  Sair1->setObjectName(QStringLiteral("Sair1"));
-  Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-  Sair1->setShortcutContext(Qt::WindowShortcut);
-  addAction(Sair1);
-  connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu3->popup(mapToGlobal(p)); });
 
   setKeyPolicy(keyPolicy());
   FormCreate();

@@ -17,6 +17,7 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/Application.h"
+#include "frame/PesquisaPecas.h"
 #include "frame/U_Datamodule_Library.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
@@ -33,25 +34,6 @@ namespace {
 
 const QString Asc = QStringLiteral(" ASC /* ORDER ASC */");
 const QString Desc = QStringLiteral(" DESC /* ORDER DESC */");
-
-QToolButton* botao(QWidget* parent, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumSize(70, 26);
-  return b;
-}
-
-QString escapaLike(const QString& s) {
-  QString r;
-  r.reserve(s.size());
-  for (const QChar c : s) {
-    if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
-    r += c;
-  }
-  return r;
-}
 
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -128,12 +110,6 @@ Cortes procuraCortes(const QString& s) {
   return r;
 }
 
-QString entreAspas(const QString& nome) {
-  QString n = nome;
-  n.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + n + u'"';
-}
-
 }  // namespace
 
 QString OrdenaSqlPorTitulo(const QString& sql, const QString& fieldName) {
@@ -146,7 +122,7 @@ QString OrdenaSqlPorTitulo(const QString& sql, const QString& fieldName) {
   } else {
     mantido = sql.left(fimCondicao);
   }
-  const QString coluna = entreAspas(fieldName);
+  const QString coluna = frame::NomeEntreAspas(fieldName);
   const QString direcao =
       sql.contains(QStringLiteral(" order by ") + coluna + Asc) ? Desc : Asc;
   QString novo = mantido;
@@ -183,15 +159,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
   DataSource1->setReadOnly(true);
 
   auto* raiz = new QVBoxLayout(this);
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  B_OK = botao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-  B_Cancela = botao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-  ToolBar1->addWidget(B_OK);
-  ToolBar1->addWidget(B_Cancela);
-  B_Tabela = botao(this, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-  B_Tabela->hide();
-  raiz->addWidget(ToolBar1);
+  frame::pesquisa::MontaBarra(*this, raiz);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -199,7 +167,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
   painel->setContentsMargins(0, 0, 0, 0);
   Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
   Word_Search->setObjectName(QStringLiteral("Word_Search"));
-  B_Pesquisa = botao(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+  B_Pesquisa =
+      frame::pesquisa::Botao(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
   Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
   Label1->setObjectName(QStringLiteral("Label1"));
   RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
@@ -226,36 +195,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
   DBGrid1->setReadOnly(true);
   raiz->addWidget(DBGrid1, 1);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-  OK1->setObjectName(QStringLiteral("OK1"));
-  OK1->setShortcut(QKeySequence(Qt::Key_Return));
-  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-  Cancela1->setObjectName(QStringLiteral("Cancela1"));
-  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-  Pesquisa1 = PopupMenu1->addAction(QStringLiteral("Pesquisar"));
-  Pesquisa1->setObjectName(QStringLiteral("Pesquisa1"));
-  Pesquisa1->setShortcut(QKeySequence(Qt::Key_F3));
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-  Localizar1->setObjectName(QStringLiteral("Localizar1"));
-  Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-  // The shortcuts are shown in the menus; the key handler below runs them.
-  for (QAction* a : {OK1, Cancela1, Pesquisa1, Localizar1}) a->setShortcutContext(Qt::WidgetShortcut);
-  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-  Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Panel1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu2->popup(Panel1->mapToGlobal(p)); });
+  frame::pesquisa::MontaMenus(*this, QStringLiteral("Pesquisar"), DBGrid1);
 
-  connect(B_OK, &QToolButton::clicked, this, [this] { guarda([this] { B_OKClick(); }); });
-  connect(B_Cancela, &QToolButton::clicked, this, [this] { guarda([this] { B_CancelaClick(); }); });
+  frame::pesquisa::LigaOkCancela(*this);
   connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarda([this] { B_PesquisaClick(); }); });
-  connect(OK1, &QAction::triggered, B_OK, &QToolButton::click);
-  connect(Cancela1, &QAction::triggered, B_Cancela, &QToolButton::click);
   connect(Pesquisa1, &QAction::triggered, B_Pesquisa, &QToolButton::click);
   connect(Localizar1, &QAction::triggered, this, [this] {
     guarda([this] {
@@ -269,58 +212,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     if (i.isValid()) B_OK->click();
   });
 
-  widgets::KeyPolicy politica;
-  politica.enterMovesOn = false;
-  keys_ = new widgets::KeyNavigator(this, politica);
-  keys_->keyPress = [this](QKeyEvent* k) {
-    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    switch (k->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: {
-        QWidget* f = focusWidget();
-        if (Panel1->isVisible() && f && Panel1->isAncestorOf(f))
-          Localizar1->trigger();
-        else
-          OK1->trigger();
-        return true;
-      }
-      case Qt::Key_Escape: Cancela1->trigger(); return true;
-      case Qt::Key_F3:
-        if (Pesquisa1->isEnabled()) Pesquisa1->trigger();
-        return true;
-      default: return false;
-    }
-  };
+  keys_ = frame::pesquisa::InstalaTeclas(*this);
   if (DataModule_Library) LigaSessao();
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete DataSource1;
-  DataSource1 = nullptr;
-  delete Query;
-  Query = nullptr;
+  frame::pesquisa::Desmonta(DBGrid1, DataSource1, Query);
 }
 
-void TF_PesquisaGlobal::guarda(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (...) {
-    frame::ApplicationObject::handleException(this, std::current_exception());
-  }
-}
+void TF_PesquisaGlobal::guarda(const std::function<void()>& f) { frame::pesquisa::Guarda(this, f); }
 
 void TF_PesquisaGlobal::LigaSessao() {
-  data::Session* s = DataModule_Library ? DataModule_Library->Database1 : nullptr;
-  if (!s) throw std::runtime_error("the library is not loaded");
-  if (Query && sessao_ == s) return;
-  DataSource1->setDataSet(nullptr);
-  delete Query;
-  Query = new data::Query(*s, this);
-  Query->setObjectName(QStringLiteral("Query"));
-  sessao_ = s;
-  DataSource1->setDataSet(Query);
+  frame::pesquisa::LigaConsulta(this, Query, sessao_, DataSource1);
 }
 
 void TF_PesquisaGlobal::FormShow() {
@@ -364,7 +267,7 @@ QVariant TF_PesquisaGlobal::GetResults(int n) const {
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick() {
-  const QString palavra = escapaLike(Word_Search->text().toUpper().trimmed());
+  const QString palavra = frame::pesquisa::EscapaLike(Word_Search->text().toUpper().trimmed());
   QString padrao;
   if (RadioButton2->isChecked())
     padrao = palavra + u'%';

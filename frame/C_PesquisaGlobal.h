@@ -7,24 +7,11 @@
 #include <QVariantList>
 #include <functional>
 
-class QAction;
+// Also declares the pieces this dialog shares with the others (Query, DataSource,
+// DbGrid, the tool bar and menu classes).
+#include "frame/C_PesquisaGlobal2.h"
+
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QToolBar;
-class QToolButton;
-
-namespace data {
-class Query;
-class Session;
-}  // namespace data
-
-namespace widgets {
-class DataSource;
-class DbGrid;
-class KeyNavigator;
-}  // namespace widgets
 
 // The global search dialogs, created once at load. A window gives one of them a
 // select statement and the result column and lets the user pick a row.
@@ -105,7 +92,6 @@ void OrdenaGridPorTitulo(widgets::DbGrid* grid, const QString& fieldName);
 // The statement text OrdenaGridPorTitulo runs.
 QString OrdenaSqlPorTitulo(const QString& sql, const QString& fieldName);
 
-#include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/C_PesquisaGlobal5Report.h"
 

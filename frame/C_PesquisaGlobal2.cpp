@@ -17,10 +17,13 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/Application.h"
+#include "frame/PesquisaPecas.h"
 #include "frame/U_Datamodule_Library.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/KeyNavigator.h"
+
+using frame::pesquisa::EscapaLike;
 
 namespace {
 
@@ -28,37 +31,16 @@ const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
 const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 const QString Parametro = QStringLiteral(":VALOR_PESQUISA");
 
-// The word as a LIKE pattern that matches it literally (backslash is the escape
-// character PostgreSQL's LIKE uses by default).
-QString escapaLike(const QString& s) {
-  QString r;
-  r.reserve(s.size());
-  for (const QChar c : s) {
-    if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
-    r += c;
-  }
-  return r;
-}
-
-QToolButton* botao(QWidget* parent, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumSize(70, 26);
-  return b;
-}
-
 }  // namespace
 
 Comparacao Predicado(const QString& Operador, const QString& Valor) {
   const QString v = Valor.trimmed();
   if (Operador == QLatin1String("Contendo"))
-    return {QStringLiteral("LIKE ") + Parametro, u'%' + escapaLike(v) + u'%', true};
+    return {QStringLiteral("LIKE ") + Parametro, u'%' + EscapaLike(v) + u'%', true};
   if (Operador == QLatin1String("Iniciado"))
-    return {QStringLiteral("LIKE ") + Parametro, escapaLike(v) + u'%', true};
+    return {QStringLiteral("LIKE ") + Parametro, EscapaLike(v) + u'%', true};
   if (Operador == QLatin1String("Finalizado"))
-    return {QStringLiteral("LIKE ") + Parametro, u'%' + escapaLike(v), true};
+    return {QStringLiteral("LIKE ") + Parametro, u'%' + EscapaLike(v), true};
   static const QStringList comparacoes{QStringLiteral("="),  QStringLiteral("<"),
                                        QStringLiteral("<="), QStringLiteral(">"),
                                        QStringLiteral(">="), QStringLiteral("<>")};
@@ -94,15 +76,7 @@ PesquisaFiltrada::PesquisaFiltrada(QWidget* parent, const QString& gridName,
   DataSource1->setReadOnly(true);
 
   main_ = new QVBoxLayout(this);
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  B_OK = botao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-  B_Cancela = botao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-  ToolBar1->addWidget(B_OK);
-  ToolBar1->addWidget(B_Cancela);
-  B_Tabela = botao(this, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-  B_Tabela->hide();
-  main_->addWidget(ToolBar1);
+  pesquisa::MontaBarra(*this, main_);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -125,7 +99,7 @@ PesquisaFiltrada::PesquisaFiltrada(QWidget* parent, const QString& gridName,
   RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
   RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
   RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-  search_ = botao(Panel1, searchName, searchCaption);
+  search_ = pesquisa::Botao(Panel1, searchName, searchCaption);
   panelLayout_->addWidget(Word_Search, 1);
   panelLayout_->addWidget(ComboBox1);
   panelLayout_->addWidget(ComboBox2);
@@ -142,94 +116,21 @@ PesquisaFiltrada::PesquisaFiltrada(QWidget* parent, const QString& gridName,
   main_->addWidget(grid_, 1);
 
   // Popup menus: the window's, and the search panel's.
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-  OK1->setObjectName(QStringLiteral("OK1"));
-  OK1->setShortcut(QKeySequence(Qt::Key_Return));
-  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-  Cancela1->setObjectName(QStringLiteral("Cancela1"));
-  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-  Pesquisa1 = PopupMenu1->addAction(searchCaption);
-  Pesquisa1->setObjectName(QStringLiteral("Pesquisa1"));
-  Pesquisa1->setShortcut(QKeySequence(Qt::Key_F3));
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-  Localizar1->setObjectName(QStringLiteral("Localizar1"));
-  Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-  // The shortcuts are shown in the menus; the key handler below runs them.
-  for (QAction* a : {OK1, Cancela1, Pesquisa1, Localizar1}) a->setShortcutContext(Qt::WidgetShortcut);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(grid_->viewport()->mapToGlobal(p)); });
-  Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Panel1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu2->popup(Panel1->mapToGlobal(p)); });
+  pesquisa::MontaMenus(*this, searchCaption, grid_);
 
-  connect(B_OK, &QToolButton::clicked, this, [this] { guarda([this] { B_OKClick(); }); });
-  connect(B_Cancela, &QToolButton::clicked, this, [this] { guarda([this] { B_CancelaClick(); }); });
+  pesquisa::LigaOkCancela(*this);
   connect(search_, &QToolButton::clicked, this, [this] { guarda([this] { Pesquisar(); }); });
-  connect(OK1, &QAction::triggered, B_OK, &QToolButton::click);
-  connect(Cancela1, &QAction::triggered, B_Cancela, &QToolButton::click);
   connect(Pesquisa1, &QAction::triggered, this, [this] { guarda([this] { Pesquisar(); }); });
   connect(Localizar1, &QAction::triggered, this, [this] { guarda([this] { Pesquisar(); }); });
 
-  // Keys, seen before the focused control: Enter searches inside the search panel
-  // and picks the row elsewhere; Esc cancels; F3 searches when the panel is in use.
-  widgets::KeyPolicy politica;
-  politica.enterMovesOn = false;
-  keys_ = new widgets::KeyNavigator(this, politica);
-  keys_->keyPress = [this](QKeyEvent* k) {
-    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    switch (k->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: {
-        QWidget* f = focusWidget();
-        if (Panel1->isVisible() && f && Panel1->isAncestorOf(f))
-          Localizar1->trigger();
-        else
-          OK1->trigger();
-        return true;
-      }
-      case Qt::Key_Escape: Cancela1->trigger(); return true;
-      case Qt::Key_F3:
-        if (Pesquisa1->isEnabled()) Pesquisa1->trigger();
-        return true;
-      default: return false;
-    }
-  };
+  keys_ = pesquisa::InstalaTeclas(*this);
 }
 
-PesquisaFiltrada::~PesquisaFiltrada() {
-  // The grid and the source go before the query they show.
-  delete grid_;
-  grid_ = nullptr;
-  delete DataSource1;
-  DataSource1 = nullptr;
-  delete Query;
-  Query = nullptr;
-}
+PesquisaFiltrada::~PesquisaFiltrada() { pesquisa::Desmonta(grid_, DataSource1, Query); }
 
-void PesquisaFiltrada::guarda(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (...) {
-    ApplicationObject::handleException(this, std::current_exception());
-  }
-}
+void PesquisaFiltrada::guarda(const std::function<void()>& f) { pesquisa::Guarda(this, f); }
 
-void PesquisaFiltrada::LigaSessao() {
-  data::Session* s = DataModule_Library ? DataModule_Library->Database1 : nullptr;
-  if (!s) throw std::runtime_error("the library is not loaded");
-  if (Query && sessao_ == s) return;
-  DataSource1->setDataSet(nullptr);
-  delete Query;
-  Query = new data::Query(*s, this);
-  Query->setObjectName(QStringLiteral("Query"));
-  sessao_ = s;
-  DataSource1->setDataSet(Query);
-}
+void PesquisaFiltrada::LigaSessao() { pesquisa::LigaConsulta(this, Query, sessao_, DataSource1); }
 
 void PesquisaFiltrada::PreencheColunas(const QStringList& nomes) {
   ComboBox1->clear();
@@ -265,6 +166,60 @@ QString PesquisaFiltrada::LinhaFiltro(QString& valor) const {
   return QStringLiteral("WHERE ") + expressao + u' ' + c.sql;
 }
 
+void PesquisaFiltrada::AbreMontada() {
+  Query->setSql(MontaPesquisa(sqlPesquisa_, filtro_, ordem_));
+  Query->open();
+}
+
+void PesquisaFiltrada::MostraPainel(bool painel, QToolButton* botao, const QStringList& colunas,
+                                    int DefaultField, int DefaultOperator) {
+  Panel1->setVisible(painel);
+  botao->setVisible(painel);
+  Pesquisa1->setEnabled(painel);
+  if (painel) {
+    PreencheColunas(colunas);
+    SelecionaItem(ComboBox1, DefaultField);
+    SelecionaItem(ComboBox2, DefaultOperator);
+  }
+}
+
+QVariant PesquisaFiltrada::Escolhe(int ResultField) {
+  QVariant resultado;
+  if (exec() == QDialog::Accepted && Query->active() && ResultField >= 1 &&
+      ResultField <= Query->fieldCount() && !Query->isEmpty())
+    resultado = Query->field(ResultField - 1).value();
+  Query->close();
+  return resultado;
+}
+
+bool PesquisaFiltrada::AplicaFiltro() {
+  if (!Query->active()) Query->open();
+  QString valor;
+  const QString linha = LinhaFiltro(valor);
+  if (linha.isEmpty()) return false;
+  Query->close();
+  filtro_ = linha;
+  Query->setSql(MontaPesquisa(sqlPesquisa_, filtro_, ordem_));
+  Query->paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(valor);
+  Query->open();
+  return true;
+}
+
+void PesquisaFiltrada::OrdenaPorColuna(const QString& fieldName) {
+  if (fieldName.isEmpty() || sqlPesquisa_.isEmpty()) return;
+  Query->close();
+  ordem_ = QStringLiteral("ORDER BY ") + NomeEntreAspas(fieldName);
+  AbreMontada();
+}
+
+void PesquisaFiltrada::LigaGrade() {
+  connect(grid_, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& f) { guarda([this, f] { OrdenaPorColuna(f); }); });
+  connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) B_OK->click();
+  });
+}
+
 void PesquisaFiltrada::B_OKClick() { accept(); }
 
 void PesquisaFiltrada::B_CancelaClick() { reject(); }
@@ -283,11 +238,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
   setObjectName(QStringLiteral("F_PesquisaGlobal2"));
   setWindowTitle(QStringLiteral("Pesquisa"));
   B_Pesquisa = botaoPesquisa();
-  connect(grade(), &widgets::DbGrid::titleClicked, this,
-          [this](const QString& f) { guarda([this, f] { DBGrid1TitleClick(f); }); });
-  connect(grade(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-    if (i.isValid()) B_OK->click();
-  });
+  LigaGrade();
   if (DataModule_Library) LigaSessao();
 }
 
@@ -295,28 +246,14 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
                                   int DefaultOperator, pgStyle Style) {
   LigaSessao();
   Query->close();
-  sql_ = SQL;
+  sqlPesquisa_ = SQL;
   filtro_.clear();
   ordem_.clear();
-  Query->setSql(frame::MontaPesquisa(sql_, filtro_, ordem_));
-  Query->open();
-  const bool painel = Style == pgWordSearch;
-  Panel1->setVisible(painel);
-  B_Pesquisa->setVisible(painel);
-  Pesquisa1->setEnabled(painel);
-  if (painel) {
-    PreencheColunas(Query->fieldNames());
-    SelecionaItem(ComboBox1, DefaultField);
-    SelecionaItem(ComboBox2, DefaultOperator);
-  }
-  QVariant resultado;
-  if (exec() == QDialog::Accepted && Query->active() && ResultField >= 1 &&
-      ResultField <= Query->fieldCount() && !Query->isEmpty())
-    resultado = Query->field(ResultField - 1).value();
-  Query->close();
-  return resultado;
+  AbreMontada();
+  MostraPainel(Style == pgWordSearch, B_Pesquisa, Query->fieldNames(), DefaultField,
+               DefaultOperator);
+  return Escolhe(ResultField);
 }
-
 void TF_PesquisaGlobal2::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled())
@@ -325,22 +262,6 @@ void TF_PesquisaGlobal2::showEvent(QShowEvent* e) {
     grade()->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_PesquisaGlobal2::B_PesquisaClick() {
-  if (!Query->active()) Query->open();
-  QString valor;
-  const QString linha = LinhaFiltro(valor);
-  if (linha.isEmpty()) return;
-  Query->close();
-  filtro_ = linha;
-  Query->setSql(frame::MontaPesquisa(sql_, filtro_, ordem_));
-  Query->paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(valor);
-  Query->open();
-}
+void TF_PesquisaGlobal2::B_PesquisaClick() { AplicaFiltro(); }
 
-void TF_PesquisaGlobal2::DBGrid1TitleClick(const QString& fieldName) {
-  if (fieldName.isEmpty() || sql_.isEmpty()) return;
-  Query->close();
-  ordem_ = QStringLiteral("ORDER BY ") + frame::NomeEntreAspas(fieldName);
-  Query->setSql(frame::MontaPesquisa(sql_, filtro_, ordem_));
-  Query->open();
-}
+void TF_PesquisaGlobal2::DBGrid1TitleClick(const QString& fieldName) { OrdenaPorColuna(fieldName); }

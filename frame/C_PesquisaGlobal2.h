@@ -111,6 +111,25 @@ class PesquisaFiltrada : public QDialog {
   // Selects item `n` - 1 (no selection when out of range).
   static void SelecionaItem(QComboBox* c, int n);
 
+  // Dialogs 2 and 5: the caller's statement with the filter and the ordering wrapped
+  // around it (see MontaPesquisa).
+  QString sqlPesquisa_, filtro_, ordem_;
+  // Runs the wrapped statement.
+  void AbreMontada();
+  // Shows the search panel, its button and its menu item, or hides them; a shown
+  // panel gets the columns `colunas` and the starting column and operator (1-based).
+  void MostraPainel(bool painel, QToolButton* botao, const QStringList& colunas,
+                    int DefaultField, int DefaultOperator);
+  // Shows the dialog modally: the picked row's value of column ResultField (1-based),
+  // null when cancelled. Query is closed afterwards.
+  QVariant Escolhe(int ResultField);
+  // Filters the rows by the search panel; false (nothing done) when no column is chosen.
+  bool AplicaFiltro();
+  // Orders the rows by the column (always ascending); the filter stays.
+  void OrdenaPorColuna(const QString& fieldName);
+  // A click on a column title orders by it; a double click on a row picks it.
+  void LigaGrade();
+
   QPointer<data::Session> sessao_;
 
  private:
@@ -151,9 +170,6 @@ class TF_PesquisaGlobal2 : public frame::PesquisaFiltrada {
 
  protected:
   void showEvent(QShowEvent* e) override;
-
- private:
-  QString sql_, filtro_, ordem_;
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

@@ -27,7 +27,6 @@ class TF_PesquisaGlobal5 : public frame::PesquisaFiltrada {
 
  private:
   void EscondeRowid();
-  QString sql_, filtro_, ordem_;
   pgStyle style_ = pgSingle;
 };
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "frame/Funcoes.h"
+#include "frame/WindowChrome.h"
 #include "widgets/EventErrors.h"
 #include "widgets/SilentAbort.h"
 
@@ -37,6 +38,23 @@ void LigaBotaoProtegido(QToolButton* button, QWidget* window, bool& botaoClicado
       widgets::raiseLater(std::current_exception());
     }
   });
+}
+
+ImpressoraJanela::ImpressoraJanela() = default;
+ImpressoraJanela::~ImpressoraJanela() = default;
+
+QPrinter& ImpressoraJanela::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+QPrintDialog* ImpressoraJanela::dialog(QWidget* window) {
+  if (!dialog_) {
+    dialog_ = new QPrintDialog(&printer(), window);
+    dialog_->setObjectName(QStringLiteral("PrintDialog1"));
+    dialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
+  }
+  return dialog_;
 }
 
 void OcultaBotao(QToolButton* button) {
@@ -74,19 +92,12 @@ TF_Print_Form::TF_Print_Form(QWidget* parent) : TF_Global_Form(parent) {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
-    QAction* a = PopupMenu1->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    return a;
+    return frame::windowItem(this, PopupMenu1, name, caption, key);
   };
   Visualiza1 = item("Visualiza1", QStringLiteral("&Visualiza"), QKeySequence(Qt::CTRL | Qt::Key_L));
   Imprime1 = item("Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
   Sair1 = item("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+  frame::popupOnWindow(this, PopupMenu1);
 
   setKeyPolicy(keyPolicy());
   FormCreate();
@@ -96,13 +107,7 @@ TF_Print_Form::~TF_Print_Form() = default;
 
 void TF_Print_Form::FormCreate() {
   QApplication::processEvents();
-  // The descendants' handlers, reached through the virtual calls once the window
-  // is complete.
-  EventoVisualizaFilho = [this](QObject* s) { B_VisualizaClick(s); };
-  EventoImprimeFilho = [this](QObject* s) { B_ImprimeClick(s); };
-  frame::LigaBotaoProtegido(B_Visualiza, this, BotaoClicado, EventoVisualizaFilho);
-  frame::LigaBotaoProtegido(B_Imprime, this, BotaoClicado, EventoImprimeFilho);
-  BotaoClicado = false;
+  frame::LigaBotoesImpressao(*this);
 }
 
 void TF_Print_Form::FormShow() {
@@ -122,19 +127,9 @@ void TF_Print_Form::GuardaImprime(QObject* Sender) {
 void TF_Print_Form::B_VisualizaClick(QObject*) {}
 void TF_Print_Form::B_ImprimeClick(QObject*) {}
 
-QPrinter& TF_Print_Form::printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *printer_;
-}
+QPrinter& TF_Print_Form::printer() { return impressora_.printer(); }
 
-QPrintDialog* TF_Print_Form::PrintDialog1() {
-  if (!printDialog_) {
-    printDialog_ = new QPrintDialog(&printer(), this);
-    printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
-    printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
-  }
-  return printDialog_;
-}
+QPrintDialog* TF_Print_Form::PrintDialog1() { return impressora_.dialog(this); }
 
 void TF_Print_Form::B_ConfiguraClick() { PrintDialog1()->exec(); }
 

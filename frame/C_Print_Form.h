@@ -33,6 +33,32 @@ void LigaBotaoProtegido(QToolButton* button, QWidget* window, bool& botaoClicado
 // hidden).
 void OcultaBotao(QToolButton* button);
 
+// The guarded clicks of a print window's B_Visualiza and B_Imprime: EventoVisualizaFilho
+// and EventoImprimeFilho reach the descendant's B_VisualizaClick and B_ImprimeClick
+// (the window is complete by then), and no click is running.
+template <class Janela>
+void LigaBotoesImpressao(Janela& w) {
+  w.EventoVisualizaFilho = [&w](QObject* s) { w.B_VisualizaClick(s); };
+  w.EventoImprimeFilho = [&w](QObject* s) { w.B_ImprimeClick(s); };
+  LigaBotaoProtegido(w.B_Visualiza, &w, w.BotaoClicado, w.EventoVisualizaFilho);
+  LigaBotaoProtegido(w.B_Imprime, &w, w.BotaoClicado, w.EventoImprimeFilho);
+  w.BotaoClicado = false;
+}
+
+// A print window's printer (high resolution) and its print dialog (page numbers
+// allowed), both made when first asked for.
+class ImpressoraJanela {
+ public:
+  ImpressoraJanela();
+  ~ImpressoraJanela();
+  QPrinter& printer();
+  QPrintDialog* dialog(QWidget* window);
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  QPrintDialog* dialog_ = nullptr;
+};
+
 }  // namespace frame
 
 // The print window base. Descendants put their parameters on the window and
@@ -81,6 +107,5 @@ class TF_Print_Form : public TF_Global_Form {
   void FormShow() override;
 
  private:
-  std::unique_ptr<QPrinter> printer_;
-  QPrintDialog* printDialog_ = nullptr;
+  frame::ImpressoraJanela impressora_;
 };

@@ -82,11 +82,7 @@ TF_Print_Form5::~TF_Print_Form5() = default;
 
 void TF_Print_Form5::FormCreate() {
   QApplication::processEvents();
-  EventoVisualizaFilho = [this](QObject* s) { B_VisualizaClick(s); };
-  EventoImprimeFilho = [this](QObject* s) { B_ImprimeClick(s); };
-  frame::LigaBotaoProtegido(B_Visualiza, this, BotaoClicado, EventoVisualizaFilho);
-  frame::LigaBotaoProtegido(B_Imprime, this, BotaoClicado, EventoImprimeFilho);
-  BotaoClicado = false;
+  frame::LigaBotoesImpressao(*this);
 }
 
 void TF_Print_Form5::FormShow() {}
@@ -102,19 +98,9 @@ void TF_Print_Form5::GuardaImprime(QObject* Sender) {
 void TF_Print_Form5::B_VisualizaClick(QObject*) {}
 void TF_Print_Form5::B_ImprimeClick(QObject*) {}
 
-QPrinter& TF_Print_Form5::printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *printer_;
-}
+QPrinter& TF_Print_Form5::printer() { return impressora_.printer(); }
 
-QPrintDialog* TF_Print_Form5::PrintDialog1() {
-  if (!printDialog_) {
-    printDialog_ = new QPrintDialog(&printer(), this);
-    printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
-    printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
-  }
-  return printDialog_;
-}
+QPrintDialog* TF_Print_Form5::PrintDialog1() { return impressora_.dialog(this); }
 
 void TF_Print_Form5::B_ConfiguraClick() { PrintDialog1()->exec(); }
 void TF_Print_Form5::B_SairClick() { close(); }

@@ -88,6 +88,5 @@ class TF_Print_Form5 : public TF_Global_Form5 {
 
  private:
   bool confirmaSobrescrever(const QString& arquivo) const;
-  std::unique_ptr<QPrinter> printer_;
-  QPrintDialog* printDialog_ = nullptr;
+  frame::ImpressoraJanela impressora_;
 };

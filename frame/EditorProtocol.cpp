@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSet>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include "data/Query.h"
@@ -36,6 +37,40 @@ void cancelAll(data::Query* q) {
 
 DireitosJanela rights(const QWidget& window, data::Query& q) {
   return LeDireitosJanela(q.session(), QString::fromLatin1(window.metaObject()->className()));
+}
+
+void readRights(const QWidget& window, data::Query& q, bool& noInsert, bool& noUpdate,
+                bool& noDelete) {
+  const DireitosJanela d = rights(window, q);
+  noInsert = d.NO_Insert;
+  noUpdate = d.NO_Update;
+  noDelete = d.NO_Delete;
+}
+
+widgets::KeyPolicy recordKeyPolicy() {
+  widgets::KeyPolicy p;
+  p.grid = widgets::GridEnter::NextColumn;
+  p.memo = widgets::MemoEnter::LineBreak;
+  return p;
+}
+
+QAction* subGridItem(QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& key) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(QString::fromLatin1(name));
+  a->setShortcut(key);
+  a->setShortcutContext(Qt::WidgetShortcut);
+  return a;
+}
+
+bool closeAllowed(const std::function<bool()>& formClose) {
+  try {
+    return formClose();
+  } catch (...) {
+    // A failed save keeps the window open.
+    widgets::raiseLater(std::current_exception());
+    return false;
+  }
 }
 
 void save(data::Query& q, const std::function<void(bool)>& onCommit) {
@@ -147,6 +182,19 @@ void ViewOnlyStates::restore() {
   }
   saved_.clear();
   count_ = 0;
+}
+
+void ViewOnlyOpening::begin(bool viewOnly) {
+  states_.restore();
+  pending_ = viewOnly;
+}
+
+void ViewOnlyOpening::shown(QShowEvent* e, QWidget* window, QObject* exitButton,
+                            QAction* exitAction) {
+  if (e->spontaneous() || !pending_) return;
+  window->raise();
+  states_.activate(window, exitButton, exitAction);
+  pending_ = false;
 }
 
 }  // namespace frame::editor

@@ -125,6 +125,39 @@ class SelecionadoDelegate : public QStyledItemDelegate {
   std::function<void(int)> alterna_;
 };
 
+// A push button of the window; Enter never presses it.
+QPushButton* botao(const QString& texto, QWidget* parent, const QString& nome) {
+  auto* b = new QPushButton(texto, parent);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// A query of the window on the session, with its statement.
+data::Query* consulta(data::Session& s, QObject* dono, const QString& nome,
+                      const QStringList& sql) {
+  auto* q = new data::Query(s, dono);
+  q->setObjectName(nome);
+  q->setSql(sql);
+  return q;
+}
+
+// Runs `linha` on each row of `d` with the controls off; the current row comes
+// back afterwards, also when a row fails.
+void percorreLinhas(data::Query& d, const std::function<void()>& linha) {
+  const data::Bookmark volta = d.bookmark();
+  d.disableControls();
+  try {
+    for (d.first(); !d.eof(); d.next()) linha();
+  } catch (...) {
+    if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
+    d.enableControls();
+    throw;
+  }
+  if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
+  d.enableControls();
+}
+
 }  // namespace
 
 // ---- Objects ------------------------------------------------------------------------
@@ -368,10 +401,9 @@ void TF_Notify::montaTela() {
   edtAssunto = new QLineEdit(clientArea());
   edtAssunto->setObjectName(QStringLiteral("edtAssunto"));
   campos->addWidget(edtAssunto, 1, 1);
-  btnLocalizarAssunto = new QPushButton(QStringLiteral("..."), clientArea());
-  btnLocalizarAssunto->setObjectName(QStringLiteral("btnLocalizarAssunto"));
+  btnLocalizarAssunto = botao(QStringLiteral("..."), clientArea(),
+                              QStringLiteral("btnLocalizarAssunto"));
   btnLocalizarAssunto->setToolTip(QStringLiteral("Selecionar o Assunto"));
-  btnLocalizarAssunto->setAutoDefault(false);
   campos->addWidget(btnLocalizarAssunto, 1, 2);
   esquerda->addLayout(campos);
   esquerda->addWidget(new QLabel(QStringLiteral("Mensagem"), clientArea()));
@@ -391,14 +423,11 @@ void TF_Notify::montaTela() {
   lvAnexos->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   anexo->addWidget(lvAnexos);
   auto* botoesAnexo = new QHBoxLayout;
-  btnAnexarArquivo = new QPushButton(QStringLiteral("Anexar Arquivo"), pnlAnexo);
-  btnAnexarArquivo->setObjectName(QStringLiteral("btnAnexarArquivo"));
-  btnRemoverAnexo = new QPushButton(QStringLiteral("Remover Anexo"), pnlAnexo);
-  btnRemoverAnexo->setObjectName(QStringLiteral("btnRemoverAnexo"));
-  for (QPushButton* b : {btnAnexarArquivo, btnRemoverAnexo}) {
-    b->setAutoDefault(false);
-    botoesAnexo->addWidget(b);
-  }
+  btnAnexarArquivo = botao(QStringLiteral("Anexar Arquivo"), pnlAnexo,
+                           QStringLiteral("btnAnexarArquivo"));
+  btnRemoverAnexo = botao(QStringLiteral("Remover Anexo"), pnlAnexo,
+                          QStringLiteral("btnRemoverAnexo"));
+  for (QPushButton* b : {btnAnexarArquivo, btnRemoverAnexo}) botoesAnexo->addWidget(b);
   botoesAnexo->addStretch();
   anexo->addLayout(botoesAnexo);
   esquerda->addWidget(pnlAnexo);
@@ -411,28 +440,24 @@ void TF_Notify::montaTela() {
   grdDestinatario->setObjectName(QStringLiteral("grdDestinatario"));
   dest->addWidget(grdDestinatario);
   auto* botoes = new QHBoxLayout;
-  btnEmailDestinatario = new QPushButton(QStringLiteral("..."), grpDestinatarios);
-  btnEmailDestinatario->setObjectName(QStringLiteral("btnEmailDestinatario"));
-  btnSelecionarTodos = new QPushButton(QStringLiteral("Selecionar Todos"), grpDestinatarios);
-  btnSelecionarTodos->setObjectName(QStringLiteral("btnSelecionarTodos"));
-  btnDesmarcarTodos = new QPushButton(QStringLiteral("Desmarcar Todos"), grpDestinatarios);
-  btnDesmarcarTodos->setObjectName(QStringLiteral("btnDesmarcarTodos"));
-  btnInverterSelecao = new QPushButton(QStringLiteral("Inverter Seleção"), grpDestinatarios);
-  btnInverterSelecao->setObjectName(QStringLiteral("btnInverterSelecao"));
+  btnEmailDestinatario = botao(QStringLiteral("..."), grpDestinatarios,
+                               QStringLiteral("btnEmailDestinatario"));
+  btnSelecionarTodos = botao(QStringLiteral("Selecionar Todos"), grpDestinatarios,
+                             QStringLiteral("btnSelecionarTodos"));
+  btnDesmarcarTodos = botao(QStringLiteral("Desmarcar Todos"), grpDestinatarios,
+                            QStringLiteral("btnDesmarcarTodos"));
+  btnInverterSelecao = botao(QStringLiteral("Inverter Seleção"), grpDestinatarios,
+                             QStringLiteral("btnInverterSelecao"));
   for (QPushButton* b :
-       {btnEmailDestinatario, btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao}) {
-    b->setAutoDefault(false);
+       {btnEmailDestinatario, btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao})
     botoes->addWidget(b);
-  }
   botoes->addStretch();
   dest->addLayout(botoes);
   raiz->addWidget(grpDestinatarios, 1);
 }
 
 void TF_Notify::preparaConsultas(data::Session& s) {
-  qryDestinatario = new data::Query(s, this);
-  qryDestinatario->setObjectName(QStringLiteral("qryDestinatario"));
-  qryDestinatario->setSql(QStringList{
+  qryDestinatario = consulta(s, this, QStringLiteral("qryDestinatario"), {
       QStringLiteral("SELECT 0 SELECIONADO,"),
       QStringLiteral("       e.id_entidade ID_ENTIDADE,"),
       QStringLiteral("       e.codigo_entidade CODIGO_CLIENTE,"),
@@ -455,9 +480,7 @@ void TF_Notify::preparaConsultas(data::Session& s) {
       0, new SelecionadoDelegate([this](int linha) { alternaSelecionado(linha); },
                                  grdDestinatario));
 
-  qryRemetente = new data::Query(s, this);
-  qryRemetente->setObjectName(QStringLiteral("qryRemetente"));
-  qryRemetente->setSql(QStringList{
+  qryRemetente = consulta(s, this, QStringLiteral("qryRemetente"), {
       QStringLiteral("SELECT 1 ORDEM, REMETENTE_DEFAULT"),
       QStringLiteral("  FROM ZORVA.PROCESSO_NOTIFICACAO"),
       QStringLiteral(" WHERE ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO"),
@@ -468,9 +491,7 @@ void TF_Notify::preparaConsultas(data::Session& s) {
       QStringLiteral(" WHERE TRIM(F.USERNAME) = TRIM(:USUARIO)"),
       QStringLiteral(" ORDER BY ORDEM, REMETENTE_DEFAULT")});
 
-  qryEntidade = new data::Query(s, this);
-  qryEntidade->setObjectName(QStringLiteral("qryEntidade"));
-  qryEntidade->setSql(QStringList{
+  qryEntidade = consulta(s, this, QStringLiteral("qryEntidade"), {
       QStringLiteral("select e.codigo_entidade ,"),
       QStringLiteral("       e.nome ,"),
       QStringLiteral("       em.email ,"),
@@ -480,18 +501,14 @@ void TF_Notify::preparaConsultas(data::Session& s) {
       QStringLiteral(" where e.id_entidade = :id_entidade"),
       QStringLiteral(" order by em.id_entidade_email")});
 
-  qryLocalizaEmailEntidade = new data::Query(s, this);
-  qryLocalizaEmailEntidade->setObjectName(QStringLiteral("qryLocalizaEmailEntidade"));
-  qryLocalizaEmailEntidade->setSql(QStringList{
+  qryLocalizaEmailEntidade = consulta(s, this, QStringLiteral("qryLocalizaEmailEntidade"), {
       QStringLiteral("SELECT 1"),
       QStringLiteral("  FROM ZORVA_VEN.ENTIDADE_EMAIL"),
       QStringLiteral(" WHERE ID_ENTIDADE = :ID_ENTIDADE"),
       QStringLiteral("   AND TIPO_MAIL = :TIPO_EMAIL"),
       QStringLiteral("   AND LOWER(EMAIL) = LOWER(:EMAIL)")});
 
-  qryInserirEmailEntidade = new data::Query(s, this);
-  qryInserirEmailEntidade->setObjectName(QStringLiteral("qryInserirEmailEntidade"));
-  qryInserirEmailEntidade->setSql(QStringList{
+  qryInserirEmailEntidade = consulta(s, this, QStringLiteral("qryInserirEmailEntidade"), {
       QStringLiteral("INSERT INTO ZORVA_VEN.ENTIDADE_EMAIL"),
       QStringLiteral("  (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"),
       QStringLiteral("VALUES"),
@@ -598,45 +615,35 @@ void TF_Notify::postaDestinatario() {
 
 void TF_Notify::alimentarListaNotificacoes() {
   data::Query& d = *qryDestinatario;
-  const data::Bookmark volta = d.bookmark();
   const QVariant remetente =
       qryRemetente->active() && !qryRemetente->isEmpty()
           ? qryRemetente->fieldByName(QStringLiteral("REMETENTE_DEFAULT")).value()
           : QVariant();
-  d.disableControls();
-  try {
-    for (d.first(); !d.eof(); d.next()) {
-      if (d.fieldByName(QStringLiteral("SELECIONADO")).asInteger() != 1) continue;
-      notificacoes = std::make_shared<TNotificacoes>();
-      TNotificacoes& n = *notificacoes;
-      n.assunto = edtAssunto->text();
-      n.mensagem = meMensagens->toPlainText();
-      n.remetente = remetente;
-      n.destinatario = d.fieldByName(QStringLiteral("EMAIL")).asString();
-      n.tabela = vTabela;
-      n.chave = d.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
-      n.nome = d.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
-      n.idProcesso = idProcesso;
-      n.codigoEmpresa = codigoEmpresa;
-      if (listaAnexos)
-        for (int a = 0; a < listaAnexos->Count(); ++a)
-          n.ListaAnexos.AddObject(listaAnexos->Strings(a), listaAnexos->Objeto(a));
-      const QString chave = d.fieldByName(QStringLiteral("ID_ENTIDADE")).asString();
-      const int e = ListaEntidades.IndexOf(chave);
-      if (e >= 0 && ListaEntidades.Objeto(e)) {
-        n.Entidade = ListaEntidades.Objeto(e);
-      } else {
-        n.Entidade->idEntidade = n.chave;
-      }
-      listaNotificacoes.AddObject(chave, notificacoes);
+  percorreLinhas(d, [&] {
+    if (d.fieldByName(QStringLiteral("SELECIONADO")).asInteger() != 1) return;
+    notificacoes = std::make_shared<TNotificacoes>();
+    TNotificacoes& n = *notificacoes;
+    n.assunto = edtAssunto->text();
+    n.mensagem = meMensagens->toPlainText();
+    n.remetente = remetente;
+    n.destinatario = d.fieldByName(QStringLiteral("EMAIL")).asString();
+    n.tabela = vTabela;
+    n.chave = d.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+    n.nome = d.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+    n.idProcesso = idProcesso;
+    n.codigoEmpresa = codigoEmpresa;
+    if (listaAnexos)
+      for (int a = 0; a < listaAnexos->Count(); ++a)
+        n.ListaAnexos.AddObject(listaAnexos->Strings(a), listaAnexos->Objeto(a));
+    const QString chave = d.fieldByName(QStringLiteral("ID_ENTIDADE")).asString();
+    const int e = ListaEntidades.IndexOf(chave);
+    if (e >= 0 && ListaEntidades.Objeto(e)) {
+      n.Entidade = ListaEntidades.Objeto(e);
+    } else {
+      n.Entidade->idEntidade = n.chave;
     }
-  } catch (...) {
-    if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
-    d.enableControls();
-    throw;
-  }
-  if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
-  d.enableControls();
+    listaNotificacoes.AddObject(chave, notificacoes);
+  });
 }
 
 void TF_Notify::GravaEmailsDestinatarios(const TListaNotificacoes& lista) {
@@ -740,24 +747,14 @@ void TF_Notify::marcaDestinatarios(const std::function<int(int)>& novo) {
   data::Query& d = *qryDestinatario;
   if (!d.active()) return;
   postaDestinatario();
-  const data::Bookmark volta = d.bookmark();
-  d.disableControls();
-  try {
-    for (d.first(); !d.eof(); d.next()) {
-      data::Field& f = d.fieldByName(QStringLiteral("SELECIONADO"));
-      const int valor = novo(int(f.asInteger()));
-      if (valor == f.asInteger()) continue;
-      d.edit();
-      f.setAsInteger(valor);
-      d.post();
-    }
-  } catch (...) {
-    if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
-    d.enableControls();
-    throw;
-  }
-  if (d.bookmarkValid(volta)) d.gotoBookmark(volta);
-  d.enableControls();
+  percorreLinhas(d, [&] {
+    data::Field& f = d.fieldByName(QStringLiteral("SELECIONADO"));
+    const int valor = novo(int(f.asInteger()));
+    if (valor == f.asInteger()) return;
+    d.edit();
+    f.setAsInteger(valor);
+    d.post();
+  });
 }
 
 void TF_Notify::btnSelecionarTodosClick() {

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "frame/NumEdit.h"
+#include "frame/WindowChrome.h"
 #include "reports/Renderer.h"
 #include "reports/Report.h"
 #include "widgets/EventErrors.h"
@@ -178,6 +179,8 @@ void ReportViewer::resizeEvent(QResizeEvent* e) {
 
 }  // namespace frame
 
+using frame::guarded;
+
 namespace {
 
 // The zoom choices, in the combo's order; 0 percent for the fits.
@@ -197,15 +200,6 @@ const ZoomChoice kZoomChoices[] = {
     {"100%", frame::ZoomSetting::Percentage, 100},
     {"150%", frame::ZoomSetting::Percentage, 150},
 };
-
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
-}
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& hint) {
@@ -320,21 +314,14 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
-    QAction* a = PopupMenu1->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    return a;
+    return frame::windowItem(this, PopupMenu1, name, caption, key);
   };
   Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
   IrParaPagina1 = item("IrParaPagina1", QStringLiteral("Ir para página ..."),
                        QKeySequence(Qt::CTRL | Qt::Key_G));
   Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
   Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+  frame::popupOnWindow(this, PopupMenu1);
 
   connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
   connect(B_Imprime, &QToolButton::clicked, this, [this] { guarded([this] { B_ImprimeClick(); }); });
