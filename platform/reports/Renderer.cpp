@@ -6,16 +6,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <atomic>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "Barcode.h"
+#include "PdfWriter.h"
 #include "ReportError.h"
 #include "TextLayout.h"
 
@@ -253,40 +249,6 @@ void paintPages(const Document& doc, Device& device, QPainter& painter, int from
   }
 }
 
-// QPdfWriter compresses each page through two buffers of 10 MB that it frees after
-// the page. With the allocator's default thresholds that memory goes back to the
-// system after every page and is faulted in again on the next, which costs more than
-// drawing the page. While PDFs are written the allocator keeps it; afterwards the
-// defaults come back and the spare memory is returned.
-class KeepPageBuffers {
- public:
-  KeepPageBuffers() {
-#if defined(__GLIBC__)
-    if (writers().fetch_add(1) == 0) {
-      mallopt(M_MMAP_THRESHOLD, 32 << 20);
-      mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    }
-#endif
-  }
-  ~KeepPageBuffers() {
-#if defined(__GLIBC__)
-    if (writers().fetch_sub(1) == 1) {
-      mallopt(M_MMAP_THRESHOLD, 128 << 10);
-      mallopt(M_TRIM_THRESHOLD, 128 << 10);
-      malloc_trim(0);
-    }
-#endif
-  }
-  KeepPageBuffers(const KeepPageBuffers&) = delete;
-  KeepPageBuffers& operator=(const KeepPageBuffers&) = delete;
-
- private:
-  static std::atomic<int>& writers() {
-    static std::atomic<int> n{0};
-    return n;
-  }
-};
-
 }  // namespace
 
 void paintPage(QPainter& p, const Page& page, double dpi) {
@@ -319,17 +281,9 @@ void paintPage(QPainter& p, const Page& page, double dpi) {
 
 void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info) {
   if (doc.isEmpty()) throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
-  const KeepPageBuffers keep;
-  QPdfWriter writer(&device);
-  writer.setResolution(int(kRefDpi));
-  writer.setCreator(info.creator);
-  writer.setTitle(info.title);
-  writer.setPageLayout(pageLayout(doc.pages.front().setup));
-  QPainter painter;
-  if (!painter.begin(&writer))
+  if (!device.isOpen() || !device.isWritable())
     throw ReportError(QStringLiteral("Não foi possível iniciar a gravação do PDF."));
-  paintPages(doc, writer, painter, 0, doc.pageCount() - 1, kRefDpi);
-  painter.end();
+  writePdfFile(doc, device, info);
 }
 
 void writePdf(const Document& doc, const QString& path, const PdfInfo& info) {

@@ -23,10 +23,11 @@ struct PdfInfo {
   QString creator = QStringLiteral("ZORVA - Sistemas Corporativos");
 };
 
-// Writes the document as a PDF file. The file appears complete or not at all; a
-// document without pages or a path that cannot be written throws ReportError.
+// Writes the document as a PDF file, straight from the page model (PdfWriter.h): it
+// shows what paintPage draws. The file appears complete or not at all; a document
+// without pages or a path that cannot be written throws ReportError.
 void writePdf(const Document& doc, const QString& path, const PdfInfo& info = {});
-// The same into an open device.
+// The same into a device open for writing.
 void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info = {});
 
 // Prints the document on a set-up printer (its page range, when given, is honoured;
