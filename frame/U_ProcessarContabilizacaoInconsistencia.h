@@ -1,29 +1,28 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QDialog>
 #include <QString>
-#include <memory>
+#include <functional>
 
-class QPushButton;
-class QTableView;
+#include "frame/C_Form5.h"
+#include "reports/Report.h"
+
+class QPrinter;
+class QToolButton;
 
 namespace data {
-class DataSet;
 class Query;
 class Session;
 }  // namespace data
 
-namespace Ui {
-class TF_ProcessarContabilizacaoInconsistencia;
-}
+namespace widgets {
+class DataSource;
+class DbGrid;
+}  // namespace widgets
 
 // The accounting inconsistencies of this session (zorva_fis.inconsistencia_contabilizacao),
-// listed after an on-line accounting error. Created by the error window for one use.
-//
-// Stands in for the single-record window base until the window bases exist; the grid
-// is a plain read-only table until the data grid exists.
-class TF_ProcessarContabilizacaoInconsistencia : public QDialog {
+// listed after an on-line accounting error, with their printed list. Created by the
+// error window for one use.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   Q_OBJECT
  public:
   explicit TF_ProcessarContabilizacaoInconsistencia(data::Session& session,
@@ -33,42 +32,38 @@ class TF_ProcessarContabilizacaoInconsistencia : public QDialog {
   // Every column of the list plus the first 250 characters of descricao_erro as
   // descricao, ordered by data, then especie.
   data::Query* Q_Inconsistencia = nullptr;
-  QTableView* cxGrid1 = nullptr;
-  QPushButton* B_Imprime = nullptr;
+  widgets::DataSource* DS_Inconsistencia = nullptr;
+  widgets::DbGrid* cxGrid1 = nullptr;
+  QToolButton* B_Imprime = nullptr;
+
+  // The A4 list of the same rows, with the whole descricao_erro of each.
+  reports::Report Relatorio;
 
   // The company line and the period line of the report.
   QString sEmpresaContabil;
   QString sPeriodoContabil;
 
+  // Sets up the printer before printing; false cancels. The print dialog by default;
+  // tests put their own here so that nothing waits for a user.
+  std::function<bool(QPrinter& printer, int pageCount)> PrintSetup;
+
   void FormCreate();
+  void B_ImprimeClick();
+  void RelatorioBeforePrint();
+
+  // The report's pages for the rows now in Q_Inconsistencia (after RelatorioBeforePrint).
+  reports::Document PreparaRelatorio();
+
+  // Names of the report's label elements (in its column header band).
+  static const QString pplbEmpresa;
+  static const QString pplbPeriodo;
+
+ protected:
+  void FormShow() override;
 
  private:
-  std::unique_ptr<Ui::TF_ProcessarContabilizacaoInconsistencia> ui;
+  void montaRelatorio();
+  void atualizaBotoes();
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
-
-namespace frame {
-
-// Read-only rows of a data set in fixed columns (field name, caption), for the small
-// lists of the frame. Follows the data set's opening, closing and row changes.
-class DataSetTableModel : public QAbstractTableModel {
-  Q_OBJECT
- public:
-  struct Column {
-    QString field;
-    QString caption;
-  };
-  DataSetTableModel(data::DataSet& ds, QList<Column> columns, QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-
- private:
-  data::DataSet& ds_;
-  QList<Column> columns_;
-};
-
-}  // namespace frame

@@ -1,31 +1,503 @@
 #include "invoices/U_NotasEntrada.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
 
+#include "data/Query.h"
+#include "data/Session.h"
 #include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "invoices/NotasEntradaRegras.h"
+#include "invoices/U_HistoricoAlteracaoNFEntrada.h"
+#include "ui_U_NotasEntrada.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
+#include "widgets/SilentAbort.h"
 
 QPointer<TF_NotasEntrada> F_NotasEntrada;
 
-TF_NotasEntrada::TF_NotasEntrada(QWidget* parent) : QDialog(parent) {
+namespace {
+
+using namespace notas_entrada;
+
+template <class F>
+void guarded(F&& f) {
+  try {
+    f();
+  } catch (...) {
+    widgets::raiseLater(std::current_exception());
+  }
+}
+
+// The correction-letter column keeps its own background.
+class CorDeFundoDelegate : public QStyledItemDelegate {
+ public:
+  CorDeFundoDelegate(QColor cor, QObject* parent) : QStyledItemDelegate(parent), cor_(cor) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->backgroundBrush = cor_;
+  }
+
+ private:
+  QColor cor_;
+};
+
+widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura) {
+  widgets::DbColumn c;
+  c.fieldName = campo;
+  c.caption = titulo;
+  c.width = largura;
+  return c;
+}
+
+const QStringList kCamposValor = {
+    QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("DESCONTOS"),     QStringLiteral("FRETE"),
+    QStringLiteral("DESPESAS_ACESSORIAS"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("VALOR_IPI"),
+    QStringLiteral("VALOR_SERVICO"), QStringLiteral("PESO_BRUTO"),   QStringLiteral("PESO_LIQUIDO")};
+
+QStringList sqlAtualizacao() {
+  const char* simples[] = {
+      "CODIGO_EMPRESA", "NOTA_ENTRADA", "SERIE", "ESPECIE", "DATA_EMISSAO", "DATA_ENTRADA",
+      "USUARIO_BAIXA_DIVERGENCIA", "DATA_BAIXA_DIVERGENCIA", "JUSTIFICATIVA_BAIXA_DIVERGEN",
+      "DESPESAS_ACESSORIAS*", "VALOR_TOTAL*", "DESCONTOS*", "TOTAL_PRODUTOS*", "NOTA_SAIDA", "ORIGEM",
+      "CONFERIDA", "VALOR_IPI*", "OBSERVACOES", "FRETE*", "SITUACAO", "CODIGO_OBJETO_CUSTO",
+      "CODIGO_EMPENHO", "SEQUENCIAL_CATEGORIA_ENTRADA", "DOCUMENTO", "SUBSTITUICAO_ICMS*",
+      "CODIGO_CLIENTE", "SEQUENCIAL_TRANSPORTADORA", "CODIGO_FORNECEDOR", "VALOR_SERVICO*",
+      "NUMERO_COMPLEMENTO", "CODIGO_INDICE", "ID_PROPRIEDADE_RURAL", "ID_ORDEM_COMPRA_GADO",
+      "ESPECIE_VOLUMES", "PLACA_VEICULO", "PESO_BRUTO", "PESO_LIQUIDO", "UF", "DATA_BAIXA_AJUSTE",
+      "USUARIO_BAIXA_AJUSTE", "TIPO_FRETE", "CHAVE_ACESSO_NFE", "UF_DESTINO", "UF_PLACA",
+      "ID_MODALIDADE_TRANSPORTE", "ID_MODELO_DOCUMENTO_EFD", "OBSERVACAO_MANUAL_LIVRO",
+      "ID_CONTROLE_TIMBRADO", "FORMA_PAGAMENTO", "CODIGO_TIPO_LIGACAO", "CODIGO_GRUPO_TENSAO",
+      "ORIGEM_FRETE", "DESTINO_FRETE"};
+  QStringList s{QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA SET")};
+  const int n = int(std::size(simples));
+  for (int i = 0; i < n; ++i) {
+    QString c = QString::fromLatin1(simples[i]);
+    QString valor;
+    if (c.endsWith(QLatin1Char('*'))) {  // a null amount is written as 0
+      c.chop(1);
+      valor = QStringLiteral("COALESCE(:%1, 0)").arg(c);
+    } else if (c == QLatin1String("CONFERIDA")) {
+      valor = QStringLiteral("COALESCE(:CONFERIDA, 'N')");
+    } else if (c == QLatin1String("CODIGO_CLIENTE")) {
+      valor = QStringLiteral("NULLIF(:CODIGO_CLIENTE, 0)");
+    } else if (c == QLatin1String("SEQUENCIAL_TRANSPORTADORA")) {
+      // Invoices of origin D keep their carrier.
+      valor = QStringLiteral(
+          "CASE WHEN ORIGEM = 'D' THEN SEQUENCIAL_TRANSPORTADORA ELSE :SEQUENCIAL_TRANSPORTADORA END");
+    } else {
+      valor = QLatin1Char(':') + c;
+    }
+    s << QStringLiteral("       %1 = %2%3").arg(c, valor, i + 1 < n ? QStringLiteral(",") : QString());
+  }
+  s << QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA");
+  return s;
+}
+
+}  // namespace
+
+TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
+    : TF_EntryGrid2(parent), ui(std::make_unique<Ui::TF_NotasEntrada>()) {
   setObjectName(QStringLiteral("F_NotasEntrada"));
   setWindowTitle(QStringLiteral("Notas Entrada"));
-  resize(800, 500);
-  auto* layout = new QVBoxLayout(this);
-  L_Empresa = new QLabel(this);
-  L_Empresa->setObjectName(QStringLiteral("L_Empresa"));
-  layout->addWidget(L_Empresa);
-  layout->addStretch();
+  resize(1000, 560);
+  ui->setupUi(clientArea());
+  Combo_Empresa = ui->Combo_Empresa;
+  TirvelDateTimeEdit1 = ui->TirvelDateTimeEdit1;
+  TirvelDateTimeEdit2 = ui->TirvelDateTimeEdit2;
+  CkbFechadas = ui->CkbFechadas;
+  CkbCanceladas = ui->CkbCanceladas;
+  CkbDenegadas = ui->CkbDenegadas;
+  b_executa = ui->b_executa;
+  Label5 = ui->Label5;
+  DBGrid1 = ui->DBGrid1;
+  Label5->hide();
+
+  data::Session& db = *DataModule_Library->Database1;
+  auto consulta = [&](const char* nome) {
+    auto* q = new data::Query(db, this);
+    q->setObjectName(QString::fromLatin1(nome));
+    return q;
+  };
+  Q_Nota_Entrada = consulta("Q_Nota_Entrada");
+  Q_Nota_Entrada->setSql(SqlNotaEntrada());
+  Upd_Nota_Entrada = new data::UpdateSql(this);
+  Upd_Nota_Entrada->setObjectName(QStringLiteral("Upd_Nota_Entrada"));
+  Upd_Nota_Entrada->modifySql = sqlAtualizacao();
+  Q_Nota_Entrada->setUpdateObject(Upd_Nota_Entrada);
+  Q_Nota_Entrada->setCachedUpdates(true);
+  Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
+  Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
+  Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };
+  DS_Nota_Entrada = new widgets::DataSource(Q_Nota_Entrada, this);
+  DS_Nota_Entrada->setObjectName(QStringLiteral("DS_Nota_Entrada"));
+
+  Q_Empresa = consulta("Q_Empresa");
+  Q_Empresa->setSql(SqlEmpresa());
+  Q_Categoria = consulta("Q_Categoria");
+  Q_Categoria->setSql(QStringList{
+      QStringLiteral("SELECT ATUALIZA_ESTOQUE_ENTRADA FROM ZORVA_MAT.CATEGORIA_NOTA_ENTRADA"),
+      QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada")});
+  Q_ConfigZorva = consulta("Q_ConfigZorva");
+  Q_ConfigZorva->setSql(QStringLiteral("SELECT CODIGO_PAIS_EMPRESA FROM ZORVA.CONFIG_ZORVA"));
+  Q_NotaEntradaParametro = consulta("Q_NotaEntradaParametro");
+  Q_NotaEntradaParametro->setSql(QStringList{
+      QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM ZORVA_MAT.NOTA_ENTRADA_PARAMETROS"),
+      QStringLiteral(" WHERE CODIGO_EMPRESA = :codigo_empresa")});
+  SP_DESCRICAO_SITUACAO_TELAS = consulta("SP_DESCRICAO_SITUACAO_TELAS");
+  SP_DESCRICAO_SITUACAO_TELAS->setSql(
+      QStringLiteral("SELECT * FROM ZORVA_NFE.DESCRICAO_SITUACAO_TELAS(:SITUACAO)"));
+
+  montaGrade();
+  ligaComandos();
   FormCreate();
 }
 
-TF_NotasEntrada::~TF_NotasEntrada() = default;
-
-void TF_NotasEntrada::FormCreate() {
-  L_Empresa->setText(QStringLiteral("Empresa: %1").arg(EmpresaAtual(), 0, 'f', 0));
+TF_NotasEntrada::~TF_NotasEntrada() {
+  // The base's destruction step: the list's query closes (the header editor,
+  // when one is plugged in, goes with its owner).
+  if (Q_Nota_Entrada) Q_Nota_Entrada->close();
 }
 
 TF_NotasEntrada* TF_NotasEntrada::Create() {
   F_NotasEntrada = new TF_NotasEntrada;
   return F_NotasEntrada;
+}
+
+void TF_NotasEntrada::FormCreate() {
+  // The base's query is the list's; the header editor plugs in through
+  // AlteraRegistroDetalhe.
+  MainTable = Q_Nota_Entrada;
+}
+
+void TF_NotasEntrada::montaGrade() {
+  DBGrid1->setDataSource(DS_Nota_Entrada);
+  DBGrid1->setReadOnly(true);
+  DBGrid1->setColumns({
+      coluna(QStringLiteral("CODIGO_MODELO_DOCUMENTO"), QStringLiteral("Mod."), 40),
+      coluna(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
+      coluna(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+      coluna(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 80),
+      coluna(QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), 110),
+      coluna(QStringLiteral("DESC_FORMA_EMISSAO"), QStringLiteral("Modo"), 80),
+      coluna(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("Categoria"), 60),
+      coluna(QStringLiteral("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("Remetente"), 70),
+      coluna(QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("Razão Social"), 220),
+      coluna(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75),
+      coluna(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 75),
+      coluna(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
+      coluna(QStringLiteral("CCE"), QStringLiteral("CCe"), 40),
+      coluna(QStringLiteral("CRIACAO"), QStringLiteral("Criação"), 130),
+  });
+  frame::applyGridStyles(DBGrid1);
+  DBGrid1->setItemDelegateForColumn(DBGrid1->gridModel()->sectionOf(QStringLiteral("CCE")),
+                                    new CorDeFundoDelegate(CorBgr(13434363), DBGrid1));
+  // Text colour by the row's state, as the boxes of that state show it.
+  DBGrid1->setRowColours([this](int row) -> std::optional<widgets::RowColours> {
+    const data::Field* sit = Q_Nota_Entrada->findField(QStringLiteral("SITUACAO"));
+    const data::Field* baixa = Q_Nota_Entrada->findField(QStringLiteral("DATA_BAIXA_DIVERGENCIA"));
+    if (!sit || !baixa) return std::nullopt;
+    const EstadoNota estado = EstadoDaNota(Q_Nota_Entrada->valueAt(row, sit->index()).toString(),
+                                           !Q_Nota_Entrada->isNullAt(row, baixa->index()));
+    QCheckBox* caixa = estado == EstadoNota::Fechada     ? CkbFechadas
+                       : estado == EstadoNota::Cancelada ? CkbCanceladas
+                       : estado == EstadoNota::Denegada  ? CkbDenegadas
+                                                         : nullptr;
+    if (!caixa) return std::nullopt;
+    return widgets::RowColours{QColor(), caixa->palette().color(QPalette::WindowText)};
+  });
+  connect(DBGrid1, &widgets::DbGrid::titleClicked, this, &TF_NotasEntrada::DBGrid1TitleClick);
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_Altera->click(); });
+}
+
+void TF_NotasEntrada::ligaComandos() {
+  // Invoices are neither created nor deleted here.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == B_Novo || ToolBar1->widgetForAction(a) == B_Exclui)
+      a->setVisible(false);
+  for (QAction* a : {Novo1, Exclui1, Permisses1}) a->setVisible(false);
+  Altera1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  B_Print->setText(QStringLiteral("&Imprimir"));
+  Imprime1->setText(QStringLiteral("&Imprimir"));
+  B_Print->setEnabled(true);
+  Imprime1->setEnabled(true);
+
+  BtneDoc = addToolButton(QStringLiteral("BtneDoc"), QStringLiteral("e&Doc"),
+                          QStringLiteral("Abrir gerenciador eDoc"), B_Sair);
+  btnCartaCorrecao = addToolButton(QStringLiteral("btnCartaCorrecao"), QStringLiteral("&Carta Correção"),
+                                   QStringLiteral("Impressão da Carta de Correção"), B_Sair);
+  btnHistorico = addToolButton(QStringLiteral("btnHistorico"), QStringLiteral("&Histórico"),
+                               QStringLiteral("Exibir Histórico de Alteração"), B_Sair);
+  BtneDoc->setEnabled(false);
+  btnCartaCorrecao->setEnabled(false);
+  btnHistorico->setEnabled(false);
+
+  auto item = [this](const char* nome, const QString& texto, const QKeySequence& tecla) {
+    QAction* a = new QAction(texto, this);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->insertAction(Sair1, a);
+    addAction(a);
+    return a;
+  };
+  ExecutaConsulta1 = item("ExecutaConsulta1", QStringLiteral("Executa Consulta"), QKeySequence(Qt::Key_F9));
+  eDoc1 = item("eDoc1", QStringLiteral("eDoc"), QKeySequence(Qt::CTRL | Qt::Key_E));
+  CartaCorreo1 = item("CartaCorreo1", QStringLiteral("Carta Correção"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  Histrico1 = item("Histrico1", QStringLiteral("Histórico"), QKeySequence(Qt::CTRL | Qt::Key_H));
+  eDoc1->setEnabled(false);
+  CartaCorreo1->setEnabled(false);
+  Histrico1->setEnabled(false);
+
+  connect(b_executa, &QPushButton::clicked, this, [this] { guarded([this] { b_executaClick(); }); });
+  connect(ExecutaConsulta1, &QAction::triggered, this, [this] {
+    if (b_executa->isEnabled()) guarded([this] { b_executaClick(); });
+  });
+  connect(BtneDoc, &QToolButton::clicked, this, [this] { guarded([this] { BtneDocClick(); }); });
+  connect(eDoc1, &QAction::triggered, BtneDoc, &QToolButton::click);
+  connect(btnCartaCorrecao, &QToolButton::clicked, this,
+          [this] { guarded([this] { btnCartaCorrecaoClick(); }); });
+  connect(CartaCorreo1, &QAction::triggered, btnCartaCorrecao, &QToolButton::click);
+  connect(btnHistorico, &QToolButton::clicked, this, [this] { guarded([this] { btnHistoricoClick(); }); });
+  connect(Histrico1, &QAction::triggered, btnHistorico, &QToolButton::click);
+  connect(Combo_Empresa, &QComboBox::currentIndexChanged, this, &TF_NotasEntrada::empresaEscolhida);
+}
+
+double TF_NotasEntrada::empresaDoCombo() const {
+  if (!Q_Empresa->active() || Q_Empresa->isEmpty()) return 0;
+  return Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+}
+
+void TF_NotasEntrada::empresaEscolhida(int indice) {
+  if (indice < 0 || !Q_Empresa->active()) return;
+  Q_Empresa->locate(QStringLiteral("CODIGO_EMPRESA"), Combo_Empresa->itemData(indice));
+}
+
+void TF_NotasEntrada::FormShow() {
+  guarded([this] {
+    Q_ConfigZorva->close();
+    Q_ConfigZorva->open();
+    Q_Empresa->close();
+    Q_Empresa->open();
+    {
+      const QSignalBlocker bloqueio(Combo_Empresa);
+      Combo_Empresa->clear();
+      for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next())
+        Combo_Empresa->addItem(Q_Empresa->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString(),
+                               Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+      Q_Empresa->first();
+      Combo_Empresa->setCurrentIndex(-1);
+    }
+    // The current company; one the user may not see leaves the list's first entry.
+    const int atual = Combo_Empresa->findData(EmpresaAtual());
+    Combo_Empresa->setCurrentIndex(atual >= 0 ? atual : 0);
+    const QDate hoje = QDate::currentDate();
+    TirvelDateTimeEdit1->setDate(hoje);
+    TirvelDateTimeEdit2->setDate(hoje);
+    Q_Nota_Entrada->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresaDoCombo());
+    Q_Nota_Entrada->paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+  });
+  TF_EntryGrid2::FormShow();
+  guarded([this] {
+    leSituacoesTelas();
+    BtneDoc->setEnabled(bool(GerenciarNFe));
+    eDoc1->setEnabled(BtneDoc->isEnabled());
+    btnCartaCorrecao->setEnabled(bool(GerenciarCCE));
+    CartaCorreo1->setEnabled(btnCartaCorrecao->isEnabled());
+  });
+}
+
+void TF_NotasEntrada::leSituacoesTelas() {
+  const struct {
+    const char* letra;
+    QCheckBox* caixa;
+  } situacoes[] = {{"C", CkbCanceladas}, {"R", CkbDenegadas}, {"F", CkbFechadas}};
+  for (const auto& s : situacoes) {
+    SP_DESCRICAO_SITUACAO_TELAS->close();
+    SP_DESCRICAO_SITUACAO_TELAS->paramByName(QStringLiteral("SITUACAO"))
+        .setAsString(QString::fromLatin1(s.letra));
+    SP_DESCRICAO_SITUACAO_TELAS->open();
+    s.caixa->setText(SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("SITUACAO")).asString());
+    const QColor cor =
+        CorPorNome(SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("COR_LABEL")).asString());
+    QPalette p = s.caixa->palette();
+    p.setColor(QPalette::WindowText, cor.isValid() ? cor : palette().color(QPalette::WindowText));
+    s.caixa->setPalette(p);
+  }
+  SP_DESCRICAO_SITUACAO_TELAS->close();
+  DBGrid1->viewport()->update();
+}
+
+void TF_NotasEntrada::Q_Nota_EntradaBeforeOpen() {
+  const QString erro = VerificaPeriodo(TirvelDateTimeEdit1->date(), TirvelDateTimeEdit2->date());
+  if (!erro.isEmpty()) {
+    widgets::Dialogs::warning(erro);
+    TirvelDateTimeEdit2->setFocus();
+    throw widgets::SilentAbort();
+  }
+  auto sn = [](QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+  data::Query& q = *Q_Nota_Entrada;
+  q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresaDoCombo());
+  q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(TirvelDateTimeEdit1->date());
+  q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(TirvelDateTimeEdit2->date());
+  q.paramByName(QStringLiteral("FECHADA")).setAsString(sn(CkbFechadas));
+  q.paramByName(QStringLiteral("CANCELADA")).setAsString(sn(CkbCanceladas));
+  q.paramByName(QStringLiteral("DENEGADA")).setAsString(sn(CkbDenegadas));
+  if (!q.params().byName(QStringLiteral("CHAVE")).bound())
+    q.paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+}
+
+void TF_NotasEntrada::Q_Nota_EntradaAfterOpen() {
+  data::Query& q = *Q_Nota_Entrada;
+  // The number mask follows the chosen company, or the current one for "<Todas>".
+  const double empresa = empresaDoCombo() > 0 ? empresaDoCombo() : EmpresaAtual();
+  Q_NotaEntradaParametro->close();
+  Q_NotaEntradaParametro->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+  Q_NotaEntradaParametro->open();
+  if (Q_ConfigZorva->active() && !Q_ConfigZorva->isEmpty() &&
+      Q_ConfigZorva->fieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA")).asInteger() == 5860) {
+    const QString mascara =
+        Q_NotaEntradaParametro->fieldByName(QStringLiteral("MASCARA_NUMERO_DOCUMENTO")).asString();
+    if (data::Field* f = q.findField(QStringLiteral("NOTA_ENTRADA"))) {
+      f->setDisplayFormat(mascara);
+      f->setEditMask(TraduzMascara(mascara).inputMask);
+    }
+  }
+  for (const QString& nome : kCamposValor)
+    if (data::Field* f = q.findField(nome)) f->setDisplayFormat(QStringLiteral("###,###,##0.00"));
+  if (data::Field* f = q.findField(QStringLiteral("SUBSTITUICAO_ICMS")))
+    f->setDisplayFormat(QStringLiteral(",0.00"));
+  if (data::Field* f = q.findField(QStringLiteral("CHAVE_ACESSO_NFE")))
+    f->setEditMask(TraduzMascara(QString::fromLatin1(MascaraChaveAcesso)).inputMask);
+  // Opening lands on the first row: the history command follows it.
+  Q_Nota_EntradaAfterScroll();
+}
+
+bool TF_NotasEntrada::atualizaValorExibido(const QString& campo, const QVariant& valor) {
+  data::Query& q = *Q_Nota_Entrada;
+  if (!q.active() || q.isEmpty() || q.state() != data::DataSetState::Browse ||
+      q.updateStatus() != data::UpdateStatus::Unmodified)
+    return false;
+  const data::Field& alvo = q.fieldByName(campo);
+  QVariantList valores;
+  valores.reserve(q.fieldCount());
+  for (int i = 0; i < q.fieldCount(); ++i) valores << (i == alvo.index() ? valor : q.field(i).value());
+  q.refreshCurrentRow(valores);
+  return true;
+}
+
+void TF_NotasEntrada::Q_Nota_EntradaAfterScroll() {
+  data::Query& q = *Q_Nota_Entrada;
+  bool historico = false;
+  if (q.active() && !q.isEmpty()) {
+    historico = q.fieldByName(QStringLiteral("HISTORICO")).asInteger() == 1;
+    if (!historico) {
+      // History may have been written since the list was read.
+      data::Query conta(q.session());
+      conta.setSql(QStringList{QStringLiteral("SELECT /*PRG# 6773*/ COUNT(1) qtde"),
+                               QStringLiteral("  FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA"),
+                               QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial")});
+      conta.paramByName(QStringLiteral("sequencial"))
+          .setAsFloat(q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat());
+      conta.open();
+      if (conta.fieldByName(QStringLiteral("qtde")).asInteger() > 0) {
+        historico = true;
+        atualizaValorExibido(QStringLiteral("HISTORICO"), 1);
+      }
+    }
+  }
+  btnHistorico->setEnabled(historico);
+  Histrico1->setEnabled(historico);
+}
+
+void TF_NotasEntrada::DBGrid1TitleClick(const QString& fieldName) {
+  // Ordered by the column as the result names it.
+  const data::Field* f = Q_Nota_Entrada->findField(fieldName);
+  OnCliqueTitulo(DBGrid1, f ? f->fieldName() : fieldName);
+}
+
+void TF_NotasEntrada::b_executaClick() {
+  const QString erro = VerificaPeriodo(TirvelDateTimeEdit1->date(), TirvelDateTimeEdit2->date());
+  if (!erro.isEmpty()) {
+    // The rows on screen stay as they are.
+    widgets::Dialogs::warning(erro);
+    TirvelDateTimeEdit2->setFocus();
+    throw widgets::SilentAbort();
+  }
+  Q_Nota_Entrada->close();
+  Q_Nota_Entrada->open();
+}
+
+void TF_NotasEntrada::B_AlteraClick() {
+  TF_EntryGrid2::B_AlteraClick();
+  data::Query& q = *Q_Nota_Entrada;
+  if (!q.active() || q.isEmpty()) return;
+  Q_Categoria->close();
+  Q_Categoria->paramByName(QStringLiteral("sequencial_categoria_entrada"))
+      .setAsFloat(q.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).asFloat());
+  Q_Categoria->open();
+  // Categories that do not move stock let the header change the company.
+  const bool empresaEditavel =
+      Q_Categoria->fieldByName(QStringLiteral("ATUALIZA_ESTOQUE_ENTRADA")).asString() != QLatin1String("N");
+  const data::Bookmark marca = q.bookmark();
+  if (AlteraRegistroDetalhe) AlteraRegistroDetalhe(q, empresaEditavel);
+  Q_Nota_EntradaAfterScroll();
+  if (q.active() && q.bookmarkValid(marca)) q.gotoBookmark(marca);
+}
+
+void TF_NotasEntrada::B_PrintClick() {
+  Grid = DBGrid1;
+  TF_EntryGrid2::B_PrintClick();
+}
+
+void TF_NotasEntrada::BtneDocClick() {
+  data::Query& q = *Q_Nota_Entrada;
+  const data::Field* id = q.active() ? q.findField(QStringLiteral("ID_NOTA_FISCAL")) : nullptr;
+  if (!id || q.isEmpty() || id->isNull()) {
+    widgets::Dialogs::information(
+        QStringLiteral("Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
+    return;
+  }
+  if (GerenciarNFe) GerenciarNFe(int(id->asInteger()));
+  // The manager may have changed any invoice: everything is read again.
+  q.close();
+  q.open();
+}
+
+void TF_NotasEntrada::btnCartaCorrecaoClick() {
+  if (!GerenciarCCE) return;
+  data::Query& q = *Q_Nota_Entrada;
+  const data::Field* id = q.active() ? q.findField(QStringLiteral("ID_NOTA_FISCAL")) : nullptr;
+  qint16 quantidade = 0;
+  // Not authorised: the window said so and aborts silently; nothing else happens.
+  GerenciarCCE(id && !q.isEmpty() ? int(id->asInteger()) : 0, quantidade);
+  try {
+    atualizaValorExibido(QStringLiteral("CCE"), int(quantidade));
+  } catch (const std::exception& e) {
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral("Atenção"),
+                              QStringLiteral("Problemas ao atualizar a quantidade de CCe´s!") +
+                                  QLatin1Char('\r') + QString::fromUtf8(e.what()));
+  }
+}
+
+void TF_NotasEntrada::btnHistoricoClick() {
+  data::Query& q = *Q_Nota_Entrada;
+  if (!q.active() || q.isEmpty()) return;
+  std::unique_ptr<TF_HistoricoAlteracaoNFEntrada> janela(new TF_HistoricoAlteracaoNFEntrada(this));
+  F_HistoricoAlteracaoNFEntrada = janela.get();
+  janela->SetSequencialNota(q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat());
+  janela->exec();
 }

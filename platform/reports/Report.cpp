@@ -1,7 +1,9 @@
 #include "Report.h"
 
 #include <QHash>
+#include <cmath>
 
+#include "TextLayout.h"
 #include "data/DataSet.h"
 
 namespace reports {
@@ -9,6 +11,8 @@ namespace reports {
 namespace {
 
 constexpr double kEps = 1e-6;
+// The height of a box that lays out a wrapped text in full (mm).
+constexpr double kUnbounded = 1e7;
 
 QRectF itemBox(const Item& item) {
   return std::visit(
@@ -292,15 +296,50 @@ class Builder {
     }
   }
 
-  // Places the band's items with its top at `top`.
+  // A wrapped text of a stretching band: its lines, laid out once for the row, and
+  // how many of them earlier parts of the band printed.
+  struct Wrapped {
+    size_t element = 0;  // index in the band's elements
+    std::vector<QString> lines;
+    double top = 0, below = 0;    // the box's top in the band, the band's space under it
+    double height = 0, spacing = 0;  // of a line, mm
+    size_t printed = 0;
+
+    size_t left() const { return lines.size() - printed; }
+    double block(size_t n) const { return n == 0 ? 0 : height + spacing * double(n - 1); }
+  };
+
+  // One part of a stretching band on one page: its height, and how many lines of
+  // each wrapped text it prints (parallel to the Wrapped list).
+  struct Part {
+    double height = 0;
+    bool first = true;
+    std::vector<Wrapped>* wrapped = nullptr;
+    std::vector<size_t> counts;
+  };
+
+  // Places the band's items with its top at `top` (or one part of a stretching band).
   // False when the band's beforePrint left it out.
-  bool place(const Band& b, double top, int row, int group, bool asked = false) {
-    const QRectF rect(content_.left(), top, content_.width(), b.height);
+  bool place(const Band& b, double top, int row, int group, bool asked = false,
+             const Part* part = nullptr) {
+    const double height = part ? part->height : b.height;
+    const QRectF rect(content_.left(), top, content_.width(), height);
     const BandContext ctx{r_, ds_, row, pageNo_, rect, *page_};
     if (!asked && b.beforePrint && !b.beforePrint(ctx)) return false;
-    page_->bands.push_back({b.kind(), b.name(), top, b.height, b.kind() == BandKind::Detail ? row : -1, group});
-    for (const Element& e : b.elements) {
+    page_->bands.push_back({b.kind(), b.name(), top, height, b.kind() == BandKind::Detail ? row : -1, group});
+    for (size_t index = 0; index < b.elements.size(); ++index) {
+      const Element& e = b.elements[index];
       if (!e.visible) continue;
+      const Wrapped* w = nullptr;
+      size_t count = 0;
+      if (part) {
+        for (size_t k = 0; k < part->wrapped->size(); ++k)
+          if ((*part->wrapped)[k].element == index) {
+            w = &(*part->wrapped)[k];
+            count = part->counts[k];
+          }
+        if (w ? count == 0 : !part->first) continue;
+      }
       Item item = e.item;
       const double dx = e.anchor == Anchor::Right ? rect.right() : rect.left();
       std::visit(
@@ -314,7 +353,14 @@ class Builder {
               if (e.anchor == Anchor::Span) it.box.setRight(rect.width() - e.rightInset);
               it.box.translate(dx, top);
               if constexpr (std::is_same_v<T, TextItem>) {
-                it.text = sourceText(e, it.text, ctx);
+                if (w) {
+                  QStringList lines;
+                  for (size_t i = w->printed; i < w->printed + count; ++i) lines << w->lines[i];
+                  it.text = lines.join(QLatin1Char('\n'));
+                  it.box.setHeight(std::max(0.0, height - w->top - w->below));
+                } else {
+                  it.text = sourceText(e, it.text, ctx);
+                }
                 it.deferred = it.text.contains(QLatin1String("{pages}"));
               } else if constexpr (std::is_same_v<T, BarcodeItem>) {
                 it.data = sourceText(e, it.data, ctx);
@@ -324,8 +370,85 @@ class Builder {
           item);
       page_->items.push_back(std::move(item));
     }
-    if (b.onPrint) b.onPrint(ctx);
+    if (b.onPrint && (!part || part->first)) b.onPrint(ctx);
     return true;
+  }
+
+  // A stretching band: as tall as its wrapped texts need, on the next page when it
+  // does not fit on this one, split between pages when it is taller than a page.
+  void flowStretched(const Band& b, int row, int group) {
+    const QRectF rect(content_.left(), y_, content_.width(), b.height);
+    const BandContext ctx{r_, ds_, row, pageNo_, rect, *page_};
+    if (b.beforePrint && !b.beforePrint(ctx)) return;
+    std::vector<Wrapped> wrapped;
+    for (size_t index = 0; index < b.elements.size(); ++index) {
+      const Element& e = b.elements[index];
+      const TextItem* t = std::get_if<TextItem>(&e.item);
+      if (!e.visible || !t || t->mode != TextMode::Wrap) continue;
+      TextItem probe = *t;
+      probe.text = sourceText(e, t->text, ctx);
+      if (e.anchor == Anchor::Span) probe.box.setRight(rect.width() - e.rightInset);
+      probe.box.setHeight(kUnbounded);
+      Wrapped w;
+      w.element = index;
+      for (TextLine& l : layoutText(probe).lines) w.lines.push_back(std::move(l.text));
+      w.top = t->box.top();
+      w.below = std::max(0.0, b.height - t->box.bottom());
+      w.height = refToMm(fontMetrics(t->font).height());
+      w.spacing = lineHeightMm(t->font);
+      wrapped.push_back(std::move(w));
+    }
+    Part part;
+    part.wrapped = &wrapped;
+    for (;;) {
+      // What the lines not printed yet need.
+      double need = part.first ? b.height : 0;
+      for (const Wrapped& w : wrapped)
+        if (w.left() > 0) need = std::max(need, w.top + w.block(w.left()) + w.below);
+      const double room = footerTop() - y_;
+      if (need > room + kEps && bodyOnPage_) {
+        newPage(row, true);
+        continue;
+      }
+      part.counts.assign(wrapped.size(), 0);
+      bool whole = need <= room + kEps;
+      if (whole) {
+        part.height = need;
+        for (size_t k = 0; k < wrapped.size(); ++k) part.counts[k] = wrapped[k].left();
+      } else {
+        // Taller than a page: the lines that fit here; at least one, so that a line
+        // taller than the page still moves the band on (it is cut at the page's foot).
+        part.height = std::max(0.0, room);
+        size_t any = 0;
+        for (size_t k = 0; k < wrapped.size(); ++k) {
+          const Wrapped& w = wrapped[k];
+          const double space = room - w.top - w.below;
+          size_t n = 0;
+          if (space + kEps >= w.height)
+            n = size_t(std::floor((space - w.height) / w.spacing + kEps)) + 1;
+          part.counts[k] = std::min(n, w.left());
+          any += part.counts[k];
+        }
+        if (any == 0)
+          for (size_t k = 0; k < wrapped.size(); ++k)
+            if (wrapped[k].left() > 0) {
+              part.counts[k] = 1;
+              break;
+            }
+      }
+      place(b, y_, row, group, true, &part);
+      y_ += part.height;
+      bodyOnPage_ = true;
+      lastRow_ = row;
+      bool rest = false;
+      for (size_t k = 0; k < wrapped.size(); ++k) {
+        wrapped[k].printed += part.counts[k];
+        rest = rest || wrapped[k].left() > 0;
+      }
+      if (whole || !rest) return;
+      part.first = false;
+      newPage(row, true);
+    }
   }
 
   bool wanted(const Band& b, int row, double top) const {
@@ -337,6 +460,10 @@ class Builder {
   // A band of the flow: on this page when it fits, else on the next.
   void flow(const Band* b, int row, int group) {
     if (!b || !b->enabled) return;
+    if (b->stretch) {
+      flowStretched(*b, row, group);
+      return;
+    }
     bool asked = false;
     if (y_ + b->height > footerTop() + kEps && bodyOnPage_) {
       if (!wanted(*b, row, y_)) return;

@@ -74,6 +74,14 @@ class Band {
   const QString& name() const { return name_; }
   double height;  // mm
   bool enabled = true;
+  // A band of the flow (detail, group header or footer, summary) that grows, row by
+  // row, to fit its wrapped texts (TextMode::Wrap elements): its height is that of
+  // the tallest laid-out text, measured from the element's top and keeping the space
+  // the band leaves below the element, never less than `height`; the wrapped boxes
+  // grow with it. A band that does not fit on the rest of a page goes to the next
+  // one; a band taller than a whole page is split between lines of its wrapped texts,
+  // its other elements printing with the first part.
+  bool stretch = false;
   // Return false to leave the band out this time.
   std::function<bool(const BandContext&)> beforePrint;
   // Adds items of its own after the elements (invoice and bank-slip layouts).

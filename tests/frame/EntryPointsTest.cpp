@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +62,7 @@ class ModalCloser {
       QWidget* w = QApplication::activeModalWidget();
       if (!w) return;
       seen << w->objectName();
-      if (auto* label = w->findChild<QLabel*>(QStringLiteral("L_Empresa"))) labels << label->text();
+      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa"))) labels << c->currentText();
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
     timer_.start(20);
@@ -221,7 +222,7 @@ class InvoiceList : public EntryPoints {
         "CREATE FUNCTION relogio.sysdate() RETURNS timestamp LANGUAGE sql"
         "  AS $$ SELECT timestamp '2026-03-10 12:00:00' $$;"
         "SET search_path = relogio, public"));
-    ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(3)"));
+    ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(2)"));
     frame::DBSync(db->conn());
   }
   const QDateTime server{QDate(2026, 3, 10), QTime(12, 0, 0)};
@@ -239,7 +240,8 @@ TEST_F(InvoiceList, ModalOpensOnlyWithinThreeHoursOfTheServer) {
     EXPECT_EQ(F_NotasEntrada, nullptr);  // freed in both cases
     if (c.opens) {
       EXPECT_EQ(closer.seen, QStringList{"F_NotasEntrada"});
-      EXPECT_EQ(closer.labels, QStringList{"Empresa: 3"});
+      ASSERT_EQ(closer.labels.size(), 1);  // the list opens on the session's company
+      EXPECT_TRUE(closer.labels[0].startsWith("( 02) ")) << closer.labels[0].toStdString();
       EXPECT_TRUE(dialogs.messages().isEmpty());
     } else {
       EXPECT_TRUE(closer.seen.isEmpty());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -53,7 +54,7 @@ class ModalCloser {
         return;
       }
       seen << w->objectName();
-      if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Empresa"))) texts << l->text();
+      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa"))) texts << c->currentText();
       if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) texts << m->toPlainText();
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
@@ -80,7 +81,7 @@ TEST(Module, ExportsExactlyTheThreeEntryPoints) {
 TEST(Module, RunsTheHandOverAndBothListModes) {
   REQUIRE_DATABASE();
   TestDatabase db;
-  ASSERT_TRUE(db.exec("SELECT pkg_zorva.set_empresa(4)"));
+  ASSERT_TRUE(db.exec("SELECT pkg_zorva.set_empresa(1)"));
   ASSERT_TRUE(db.exec("insert into zorva.zorva_session (name, c_value, n_value) values "
                       "('*BDE*USER NAME', 'postgres', 1), ('*BDE*LANGUAGE', '3', 2)"));
   Module m;
@@ -93,7 +94,8 @@ TEST(Module, RunsTheHandOverAndBothListModes) {
     ModalCloser closer;
     m.exNotas(nullptr, true);
     EXPECT_EQ(closer.seen, QStringList{"F_NotasEntrada"});
-    EXPECT_EQ(closer.texts, QStringList{"Empresa: 4"});
+    ASSERT_EQ(closer.texts.size(), 1);  // the list opens on the host's company
+    EXPECT_TRUE(closer.texts[0].startsWith("( 01) ")) << closer.texts[0].toStdString();
   }
 
   m.exNotas(nullptr, false);
@@ -117,8 +119,9 @@ TEST(Module, AMissingHandOverTableIsShownAndTheCallReturns) {
   ModalCloser closer;
   m.dbSync(nullptr, db.conn(), nullptr);
   EXPECT_EQ(closer.texts.size(), 1);
-  if (!closer.texts.isEmpty())
+  if (!closer.texts.isEmpty()) {
     EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session"))) << closer.texts[0].toStdString();
+  }
   EXPECT_EQ(PQstatus(db.conn()), CONNECTION_OK);
   m.libExit();
 }

@@ -7,15 +7,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "RoutinesFixture.h"
 #include "data/Query.h"
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "reports/TextLayout.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
@@ -26,6 +31,7 @@ struct Shown {
   QString window, memo, title;
   int rows = -1;
   QStringList captions, firstRow;
+  bool printEnabled = false;
 };
 
 class ModalCloser {
@@ -46,6 +52,7 @@ class ModalCloser {
           if (s.rows > 0) s.firstRow << m->data(m->index(0, c)).toString();
         }
       }
+      if (auto* b = w->findChild<QToolButton*>("B_Imprime")) s.printEnabled = b->isEnabled();
       shown << s;
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
@@ -212,6 +219,7 @@ TEST_F(ErrorWindow, OnLineAccountingErrorsListTheInconsistenciesInstead) {
     EXPECT_EQ(s.firstRow[0], QStringLiteral("1"));
     EXPECT_EQ(s.firstRow[3], QStringLiteral("NFS"));  // ordered by data
     EXPECT_EQ(s.firstRow[5], QString(250, QLatin1Char('x')));
+    EXPECT_TRUE(s.printEnabled);
   }
   EXPECT_EQ(pendentes(), "0");
   EXPECT_EQ(listadas(), "0");
@@ -238,6 +246,132 @@ TEST_F(ErrorWindow, AccountingPathEmptiesTheListEvenWhenTheWindowFails) {
   EXPECT_TRUE(closer.shown.isEmpty());
   EXPECT_EQ(pendentes(), "0");
   EXPECT_EQ(listadas(), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The inconsistency window over rows published as the accounting path publishes them.
+class InconsistencyWindow : public ErrorWindow {
+ protected:
+  void SetUp() override {
+    ErrorWindow::SetUp();
+    if (!db) return;
+    DataModule_Library->SetEmpresa(1);
+    ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET razao_social = 'Comércio Zorva Ltda' "
+                         "WHERE codigo_empresa = 1"));
+  }
+  // One pending inconsistency whose description is the SQL expression `descricao`.
+  void registraCom(const char* data, const char* especie, const QString& descricao) {
+    ASSERT_TRUE(db->exec(QStringLiteral(
+        "SELECT pkg_inconsistencia_contabil.registra_inconsistencia(1, '%1', 77, '%2', 'NF 9', %3)")
+                             .arg(QLatin1String(data), QLatin1String(especie), descricao)));
+  }
+  void publica() { ASSERT_TRUE(db->exec("SELECT pkg_inconsistencia_contabil.grava_inconsistencia()")); }
+  QString descricaoDe(int i) {
+    return db->scalar(QStringLiteral("SELECT descricao_erro FROM zorva_fis.inconsistencia_contabilizacao "
+                                     "ORDER BY data OFFSET %1 LIMIT 1").arg(i));
+  }
+};
+
+std::vector<const reports::BandPlacement*> detalhes(const reports::Page& p) {
+  std::vector<const reports::BandPlacement*> out;
+  for (const auto& b : p.bands)
+    if (b.kind == reports::BandKind::Detail) out.push_back(&b);
+  return out;
+}
+
+TEST_F(InconsistencyWindow, ReportListsEveryRowUnderTheCompanyAndThePeriod) {
+  // Words of varying length, so that the description wraps at word boundaries.
+  const QString longa = QStringLiteral(
+      "(SELECT string_agg('Lançamento ' || g || ' sem conta contábil de débito', '; ') "
+      "FROM generate_series(1, 60) g)");
+  registraCom("2024-05-02 10:00", "NFE", QStringLiteral("'Centro de custo inativo'"));
+  registraCom("2024-05-01 09:00", "NFS", longa);
+  registraCom("2024-05-03 08:00", "CTE", QStringLiteral("'Histórico padrão não cadastrado'"));
+
+  // Printing needs rows: not before the list is open, nor while it is empty.
+  TF_ProcessarContabilizacaoInconsistencia janela(session());
+  EXPECT_FALSE(janela.B_Imprime->isEnabled());
+  janela.Q_Inconsistencia->open();
+  EXPECT_FALSE(janela.B_Imprime->isEnabled());
+  publica();
+  janela.Q_Inconsistencia->close();
+  janela.Q_Inconsistencia->open();
+  EXPECT_TRUE(janela.B_Imprime->isEnabled());
+
+  const reports::Document doc = janela.PreparaRelatorio();
+  ASSERT_EQ(doc.pageCount(), 1);
+  const reports::Page& p = doc.pages[0];
+  EXPECT_EQ(p.sizeMm(), QSizeF(210, 297));
+  const QString hoje = db->scalar("SELECT to_char(sysdate(), 'DD/MM/YYYY')");
+  for (const QString& t : {QStringLiteral("Relação Inconsistências Contabilização"),
+                           QStringLiteral("Empresa:"), QStringLiteral("COMÉRCIO ZORVA LTDA"),
+                           QStringLiteral("Período:"), hoje + QStringLiteral(" a ") + hoje,
+                           QStringLiteral("ZORVA - Sistemas Corporativos"), QStringLiteral("Emissão:")})
+    EXPECT_NE(p.findText(t), nullptr) << t.toStdString();
+
+  // One row per inconsistency, in the list's order, each with its whole description:
+  // the long one's row grows to hold it, the others keep their height.
+  const auto rows = detalhes(p);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_GT(rows[0]->height, 40);
+  EXPECT_DOUBLE_EQ(rows[1]->height, 5);
+  EXPECT_DOUBLE_EQ(rows[2]->height, 5);
+  EXPECT_NEAR(rows[1]->top, rows[0]->top + rows[0]->height, 1e-6);
+  const char* especies[] = {"NFS", "NFE", "CTE"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[size_t(i)]->row, i);
+    const reports::TextItem* especie = nullptr;
+    for (const reports::TextItem* t : p.itemsOf<reports::TextItem>())
+      if (t->text == QLatin1String(especies[i]) && t->box.top() >= rows[size_t(i)]->top &&
+          t->box.top() < rows[size_t(i)]->top + rows[size_t(i)]->height)
+        especie = t;
+    EXPECT_NE(especie, nullptr) << especies[i];
+    const QString descricao = descricaoDe(i);
+    // The wrapped text of the row, broken into its lines at blanks.
+    const reports::TextItem* texto = nullptr;
+    for (const reports::TextItem* t : p.itemsOf<reports::TextItem>())
+      if (t->mode == reports::TextMode::Wrap && t->box.top() >= rows[size_t(i)]->top &&
+          t->box.top() < rows[size_t(i)]->top + rows[size_t(i)]->height)
+        texto = t;
+    ASSERT_NE(texto, nullptr) << i;
+    EXPECT_EQ(QString(texto->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), descricao) << i;
+    EXPECT_GE(texto->box.top(), rows[size_t(i)]->top);
+    const reports::TextLayout linhas = reports::layoutText(*texto);
+    EXPECT_FALSE(linhas.clipped) << i;
+    if (i == 0) {
+      EXPECT_GT(descricao.size(), 2000);
+      EXPECT_GT(linhas.lines.size(), 20u);
+    }
+  }
+}
+
+TEST_F(InconsistencyWindow, PrintsThroughThePrintDialog) {
+  registraCom("2024-05-02 10:00", "NFE", QStringLiteral("'Centro de custo inativo'"));
+  publica();
+  TF_ProcessarContabilizacaoInconsistencia janela(session());
+  janela.Q_Inconsistencia->open();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("inconsistencias.pdf"));
+  for (const bool confirma : {false, true}) {
+    int paginas = -1;
+    janela.PrintSetup = [&](QPrinter& printer, int pageCount) {
+      paginas = pageCount;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return confirma;
+    };
+    janela.B_Imprime->click();
+    EXPECT_EQ(paginas, 1);
+    QFile f(pdf);
+    ASSERT_EQ(f.exists(), confirma);
+    if (!confirma) continue;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+  }
 }
 
 }  // namespace

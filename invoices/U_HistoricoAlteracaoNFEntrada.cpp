@@ -1,0 +1,88 @@
+#include "invoices/U_HistoricoAlteracaoNFEntrada.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "data/Query.h"
+#include "frame/C_EntryGrid2.h"
+#include "frame/U_Datamodule_Library.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbGrid.h"
+#include "widgets/EventErrors.h"
+
+QPointer<TF_HistoricoAlteracaoNFEntrada> F_HistoricoAlteracaoNFEntrada;
+
+namespace {
+
+widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura) {
+  widgets::DbColumn c;
+  c.fieldName = campo;
+  c.caption = titulo;
+  c.width = largura;
+  return c;
+}
+
+}  // namespace
+
+TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
+    : TF_Single_Form(parent) {
+  setObjectName(QStringLiteral("F_HistoricoAlteracaoNFEntrada"));
+  setWindowTitle(QStringLiteral("Histórico de alterações Efetuadas..."));
+  resize(760, 420);
+
+  Q_Historico = new data::Query(*DataModule_Library->Database1, this);
+  Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
+  Q_Historico->setSql(QStringList{
+      QStringLiteral("SELECT H.DATA, H.USUARIO, H.NOME_TABELA, H.NOME_CAMPO,"),
+      QStringLiteral("       substr(H.VALOR_ANTERIOR, 1, 255) AS VALOR_ANTERIOR,"),
+      QStringLiteral("       substr(H.VALOR_NOVO, 1, 255) AS VALOR_NOVO"),
+      QStringLiteral("  FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA H"),
+      QStringLiteral(" WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" ORDER BY H.DATA, H.NOME_TABELA, H.NOME_CAMPO")});
+  Q_Historico->beforeOpen = [this](data::DataSet&) { Q_HistoricoBeforeOpen(); };
+  dsHistorico = new widgets::DataSource(Q_Historico, this);
+  dsHistorico->setObjectName(QStringLiteral("dsHistorico"));
+  dsHistorico->setReadOnly(true);
+
+  DBGrid1 = new widgets::DbGrid(clientArea());
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(dsHistorico);
+  DBGrid1->setReadOnly(true);
+  DBGrid1->setColumns({
+      coluna(QStringLiteral("DATA"), QStringLiteral("Data"), 130),
+      coluna(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90),
+      coluna(QStringLiteral("NOME_TABELA"), QStringLiteral("Tabela"), 130),
+      coluna(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 130),
+      coluna(QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 130),
+      coluna(QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 130),
+  });
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  frame::applyGridStyles(DBGrid1);
+  auto* area = new QVBoxLayout(clientArea());
+  area->setContentsMargins(0, 0, 0, 0);
+  area->addWidget(DBGrid1);
+  connect(DBGrid1, &widgets::DbGrid::titleClicked, this,
+          &TF_HistoricoAlteracaoNFEntrada::DBGrid1TitleClick);
+}
+
+TF_HistoricoAlteracaoNFEntrada::~TF_HistoricoAlteracaoNFEntrada() = default;
+
+void TF_HistoricoAlteracaoNFEntrada::Q_HistoricoBeforeOpen() {
+  Q_Historico->paramByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(FSequencialNota);
+}
+
+void TF_HistoricoAlteracaoNFEntrada::FormShow() {
+  TF_Single_Form::FormShow();
+  try {
+    Q_Historico->close();
+    Q_Historico->open();
+  } catch (...) {
+    widgets::raiseLater(std::current_exception());
+  }
+}
+
+void TF_HistoricoAlteracaoNFEntrada::DBGrid1TitleClick(const QString& fieldName) {
+  // Ordered by the column as the result names it.
+  const data::Field* f = Q_Historico->findField(fieldName);
+  OrdenaPorColuna(DBGrid1, f ? f->fieldName() : fieldName);
+}

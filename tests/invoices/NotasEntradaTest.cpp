@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Library.h"
+#include "invoices/U_HistoricoAlteracaoNFEntrada.h"
+#include "invoices/U_NotasEntrada.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
+
+namespace {
+
+using testing_support::TestDatabase;
+
+// The day of the test's invoices: far from the demo's, so that only ours are listed.
+const QDate kDia(2031, 1, 15);
+
+// Invoices of the test (numbers 1.. of company 1 unless said otherwise), one per case of
+// the situation rule, plus customer returns (part two of the list's select).
+const char* kNotas = R"SQL(
+INSERT INTO zorva_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, atualiza_estoque_entrada)
+  VALUES (9901, 'Compra do teste', 'S'), (9902, 'Sem estoque do teste', 'N');
+INSERT INTO zorva_fin.cliente (codigo_cliente, razao_social, cgc, uf) VALUES (99901, 'Cliente Devolução', '11222333000181', 'SP');
+INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, sequencial_categoria_entrada,
+    nota_entrada, data_livro, situacao, origem, codigo_indice, data_baixa_divergencia, codigo_cliente) VALUES
+  (99001, 1, 9901, 1, '2031-01-15', 'F', 'M', 1, NULL, NULL),
+  (99002, 1, 9901, 2, '2031-01-15', 'C', 'M', 1, NULL, NULL),
+  (99003, 1, 9902, 3, '2031-01-15', 'R', 'R', 1, NULL, NULL),
+  (99004, 1, 9901, 4, '2031-01-15', 'D', 'M', 1, '2031-01-15 10:00', NULL),
+  (99005, 1, 9901, 5, '2031-01-15', 'A', 'M', 1, NULL, NULL),
+  (99006, 1, 9901, 6, '2031-01-15', 'V', 'M', 1, '2031-01-15 10:00', NULL),
+  (99007, 1, 9901, 7, '2031-01-15', 'D', 'M', 1, NULL, NULL),
+  (99008, 1, 9901, 8, '2031-01-15', 'X', 'D', 1, '2031-01-15 10:00', 99901),
+  (99009, 1, 9901, 9, '2031-01-15', 'X', 'D', 1, NULL, 99901),
+  (99010, 1, 9901, 10, '2031-01-15', 'C', 'D', 1, NULL, 99901),
+  (99011, 1, 9901, 11, '2031-01-15', 'X', 'M', 1, '2031-01-15 10:00', NULL),
+  (99012, 1, 9901, 12, '2031-01-15', 'F', 'Z', 1, NULL, NULL),
+  (99013, 1, 9901, 13, '2031-01-16', 'F', 'M', 1, NULL, NULL),
+  (99014, 2, 9901, 14, '2031-01-15', 'F', 'M', 1, NULL, NULL),
+  (99015, 12, 9901, 15, '2031-01-15', 'F', 'M', 1, NULL, NULL);
+INSERT INTO zorva_ven.devolucao_cliente (sequencial_nota_entrada, codigo_cliente, data_devolucao) VALUES
+  (99008, 99901, '2031-01-10'), (99009, 99901, '2031-01-10'), (99010, 99901, '2031-01-10');
+)SQL";
+
+class NotasEntrada : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(db->exec(QString::fromUtf8(kNotas)));
+    frame::Load();
+  }
+  void TearDown() override {
+    janela.reset();
+    if (!db) return;
+    frame::LibExit();
+    frame::Unload();
+    if (propria) PQfinish(propria);
+  }
+  // The module on the session of `usuario` (the cluster's superuser when empty), as
+  // the host hands it over, with `empresa` as the session's company.
+  void sincroniza(const char* usuario = "", int empresa = 1) {
+    PGconn* c = db->conn();
+    if (*usuario) {
+      propria = db->connect(QString::fromLatin1(usuario));
+      c = propria;
+      PQclear(PQexec(c, "SET ROLE zorva_user"));
+    }
+    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(c, QStringLiteral("SELECT pkg_zorva.set_empresa(%1)").arg(empresa).toLatin1().constData()));
+    frame::DBSync(c);
+  }
+  // The list shown and run on the test's day with the given boxes.
+  TF_NotasEntrada& abre(bool fechadas = true, bool canceladas = true, bool denegadas = true) {
+    janela.reset(TF_NotasEntrada::Create());
+    janela->show();
+    roda(fechadas, canceladas, denegadas);
+    return *janela;
+  }
+  void roda(bool fechadas = true, bool canceladas = true, bool denegadas = true) {
+    janela->TirvelDateTimeEdit1->setDate(kDia);
+    janela->TirvelDateTimeEdit2->setDate(kDia);
+    janela->CkbFechadas->setChecked(fechadas);
+    janela->CkbCanceladas->setChecked(canceladas);
+    janela->CkbDenegadas->setChecked(denegadas);
+    janela->b_executaClick();
+  }
+  void escolheEmpresa(double codigo) {
+    const int i = janela->Combo_Empresa->findData(codigo);
+    ASSERT_GE(i, 0) << codigo;
+    janela->Combo_Empresa->setCurrentIndex(i);
+  }
+  // Invoice numbers listed, in ascending order.
+  std::vector<int> numeros() {
+    std::vector<int> r;
+    data::Query& q = *janela->Q_Nota_Entrada;
+    for (q.first(); !q.eof(); q.next()) r.push_back(int(q.fieldByName("NOTA_ENTRADA").asInteger()));
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  bool vai(int numero) { return janela->Q_Nota_Entrada->locate("NOTA_ENTRADA", numero); }
+
+  std::unique_ptr<TestDatabase> db;
+  PGconn* propria = nullptr;
+  std::unique_ptr<TF_NotasEntrada> janela;
+};
+
+TEST_F(NotasEntrada, BoxesAndSituationDecideWhichInvoicesAreListed) {
+  sincroniza();
+  widgets::ScriptedDialogs dialogs;
+  const struct {
+    bool fechadas, canceladas, denegadas;
+    std::vector<int> listadas;
+  } casos[] = {
+      // Never: open (5), divergences (4 closed, 7 not), warnings (6), another situation
+      // of an ordinary invoice (11), a foreign origin (12), another day (13), a return
+      // without closed divergences (9).
+      {true, true, true, {1, 2, 3, 8, 10, 14}},
+      {true, false, false, {1, 8, 14}},
+      {false, true, false, {2, 10}},
+      {false, false, true, {3}},
+      {false, true, true, {2, 3, 10}},
+      {false, false, false, {}},
+  };
+  abre();
+  escolheEmpresa(0);  // "<Todas>": the superuser sees companies 1, 2 and 12
+  for (const auto& c : casos) {
+    roda(c.fechadas, c.canceladas, c.denegadas);
+    std::vector<int> esperadas = c.listadas;
+    if (c.fechadas) esperadas.push_back(15);
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(numeros(), esperadas) << c.fechadas << c.canceladas << c.denegadas;
+  }
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
+  sincroniza();
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente,"
+                       " forma_emissao, usuario_criacao, data_criacao)"
+                       " VALUES (99901, 1, 'A', 0, 4, 'MARIA', '2031-01-15 14:05');"
+                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99901 WHERE sequencial_nota_entrada = 99001;"
+                       "INSERT INTO zorva_nfe.nota_fiscal_cce (id_nota_fiscal, sequencial_evento, texto_correcao)"
+                       " VALUES (99901, 1, 'primeira'), (99901, 2, 'segunda')"));
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  ASSERT_TRUE(vai(1));
+  EXPECT_EQ(q.fieldByName("DESC_SITUACAO").asString(), QStringLiteral("Autorizada"));
+  EXPECT_EQ(q.fieldByName("DESC_FORMA_EMISSAO").asString(), QStringLiteral("EPEC"));
+  EXPECT_EQ(q.fieldByName("CCE").asInteger(), 2);
+  EXPECT_EQ(q.fieldByName("CRIACAO").asString(), QStringLiteral("MARIA 15/01/2031 02:05"));
+  EXPECT_EQ(q.fieldByName("DESCRICAO_SITUACAO").asString(), QStringLiteral("FECHADA"));
+  ASSERT_TRUE(vai(2));  // no NF-e: the invoice's own situation, no emission mode
+  EXPECT_EQ(q.fieldByName("DESC_SITUACAO").asString(), QStringLiteral("Cancelada"));
+  EXPECT_EQ(q.fieldByName("DESC_FORMA_EMISSAO").asString(), QString());
+  EXPECT_EQ(q.fieldByName("CCE").asInteger(), 0);
+  EXPECT_EQ(q.fieldByName("DESC_ORIGEM").asString(), QString());
+  EXPECT_EQ(q.fieldByName("ID_DEVOLUCAO_CLIENTE").asInteger(), 0);
+  ASSERT_TRUE(vai(8));  // customer return, divergences closed
+  EXPECT_EQ(q.fieldByName("DESC_ORIGEM").asString(), QStringLiteral("DEVOLUCAO"));
+  EXPECT_NE(q.fieldByName("ID_DEVOLUCAO_CLIENTE").asInteger(), 0);
+  EXPECT_EQ(q.fieldByName("DESCRICAO_SITUACAO").asString(), QStringLiteral("FECHADA"));
+  EXPECT_EQ(q.fieldByName("NOME_CLIENTE_FORNECEDOR").asString(), QStringLiteral("Cliente Devolução"));
+  EXPECT_EQ(q.fieldByName("CODIGO_CLIENTE_FORNECEDOR").asInteger(), 99901);
+  EXPECT_EQ(q.fieldByName("UF_CLIENTE_FORNECEDOR").asString(), QStringLiteral("SP"));
+  // The boxes take the database's captions and colours.
+  EXPECT_EQ(janela->CkbFechadas->text(), QStringLiteral("Fechadas"));
+  EXPECT_EQ(janela->CkbCanceladas->text(), QStringLiteral("Canceladas"));
+  EXPECT_EQ(janela->CkbDenegadas->text(), QStringLiteral("Denegadas"));
+  EXPECT_EQ(janela->CkbCanceladas->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(janela->CkbDenegadas->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+  // ... and the rows of each state are drawn in the colour of their box.
+  widgets::DbGridModel* m = janela->DBGrid1->gridModel();
+  for (int row = 0; row < m->rowCount(); ++row) {
+    const QString sit = q.valueAt(row, q.fieldByName("SITUACAO").index()).toString();
+    const QColor texto = m->data(m->index(row, 0), Qt::ForegroundRole).value<QColor>();
+    if (sit == QLatin1String("C")) {
+      EXPECT_EQ(texto, QColor(255, 0, 0)) << row;
+    } else if (sit == QLatin1String("R")) {
+      EXPECT_EQ(texto, QColor(128, 0, 128)) << row;
+    }
+  }
+}
+
+TEST_F(NotasEntrada, FieldMasksFollowTheCompanyAndItsCountry) {
+  ASSERT_TRUE(db->exec("DELETE FROM zorva_mat.nota_entrada_parametros WHERE codigo_empresa IN (1, 2);"
+                       "INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
+                       " VALUES (1, '000-0000000;0;_'), (2, NULL);"
+                       "UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860"));
+  sincroniza("", 1);
+  abre();
+  const struct {
+    double empresa;
+    const char* formato;
+    const char* mascara;
+  } casos[] = {
+      {1, "000-0000000;0;_", "999-9999999;_"},
+      {2, "", ""},  // no mask for the company: none at all
+      {0, "000-0000000;0;_", "999-9999999;_"},  // "<Todas>": the session's company
+  };
+  for (const auto& c : casos) {
+    escolheEmpresa(c.empresa);
+    roda();
+    const data::Field& numero = janela->Q_Nota_Entrada->fieldByName("NOTA_ENTRADA");
+    EXPECT_EQ(numero.displayFormat(), QString::fromLatin1(c.formato)) << c.empresa;
+    EXPECT_EQ(numero.editMask(), QString::fromLatin1(c.mascara)) << c.empresa;
+  }
+  data::Query& q = *janela->Q_Nota_Entrada;
+  EXPECT_EQ(q.fieldByName("VALOR_TOTAL").displayFormat(), QStringLiteral("###,###,##0.00"));
+  EXPECT_EQ(q.fieldByName("PESO_LIQUIDO").displayFormat(), QStringLiteral("###,###,##0.00"));
+  EXPECT_EQ(q.fieldByName("SUBSTITUICAO_ICMS").displayFormat(), QStringLiteral(",0.00"));
+  EXPECT_EQ(q.fieldByName("CHAVE_ACESSO_NFE").editMask(),
+            QStringLiteral("00-0000-00.000.000/0000-00-00-000-000000000-000000000-0;_"));
+}
+
+TEST_F(NotasEntrada, FieldMasksStayOffOutsideCountry5860) {
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
+                       " VALUES (1, '000-0000000;0;_')"
+                       " ON CONFLICT (codigo_empresa) DO UPDATE SET mascara_numero_documento = excluded.mascara_numero_documento;"
+                       "UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058"));
+  sincroniza("", 1);
+  abre();
+  EXPECT_EQ(janela->Q_Nota_Entrada->fieldByName("NOTA_ENTRADA").editMask(), QString());
+}
+
+TEST_F(NotasEntrada, TitleClicksOrderTheListAndKeepItsParameters) {
+  sincroniza();
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  q.first();
+  EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), 1);
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  q.first();
+  EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), 10);
+  EXPECT_EQ(numeros(), (std::vector<int>{1, 2, 3, 8, 10}));
+}
+
+TEST_F(NotasEntrada, CompanyComboOffersTodasAndOnlyThePermittedCompanies) {
+  sincroniza("maria", 2);
+  abre();
+  QStringList textos;
+  QList<double> codigos;
+  for (int i = 0; i < janela->Combo_Empresa->count(); ++i) {
+    textos << janela->Combo_Empresa->itemText(i);
+    codigos << janela->Combo_Empresa->itemData(i).toDouble();
+  }
+  EXPECT_TRUE(textos.contains(QStringLiteral("<Todas>")));
+  EXPECT_TRUE(textos.contains(QStringLiteral("( 01) Agropecuária Serra Azul Ltda.")));
+  EXPECT_TRUE(textos.contains(QStringLiteral("( 02) Frigorífico Rio Claro S.A.")));
+  EXPECT_FALSE(codigos.contains(12.0));  // MARIA is refused company 12
+  EXPECT_EQ(codigos.size(), 3);
+  // The session's company is chosen, and the list is that company's.
+  EXPECT_EQ(janela->Combo_Empresa->currentData().toDouble(), 2.0);
+  EXPECT_EQ(numeros(), (std::vector<int>{14}));
+  escolheEmpresa(1);
+  roda();
+  EXPECT_EQ(numeros(), (std::vector<int>{1, 2, 3, 8, 10}));
+  // "<Todas>" lists every permitted company, never 12.
+  escolheEmpresa(0);
+  roda();
+  EXPECT_EQ(numeros(), (std::vector<int>{1, 2, 3, 8, 10, 14}));
+  EXPECT_EQ(janela->Q_Nota_Entrada->paramByName("CODIGO_EMPRESA").value().toDouble(), 0.0);
+}
+
+TEST_F(NotasEntrada, APeriodEndingBeforeItStartsIsRefusedAndTheRowsStay) {
+  sincroniza();
+  widgets::ScriptedDialogs dialogs;
+  abre();
+  const std::vector<int> antes = numeros();
+  ASSERT_FALSE(antes.empty());
+  janela->TirvelDateTimeEdit1->setDate(kDia.addDays(1));
+  janela->TirvelDateTimeEdit2->setDate(kDia);
+  EXPECT_THROW(janela->b_executaClick(), widgets::SilentAbort);
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("A data final do período não pode ser anterior à data inicial!"));
+  EXPECT_TRUE(janela->Q_Nota_Entrada->active());
+  EXPECT_EQ(numeros(), antes);
+  // Any other opening (a title click, a filter) refuses it as well.
+  EXPECT_THROW(janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA")), widgets::SilentAbort);
+  EXPECT_EQ(dialogs.messages().size(), 2);
+}
+
+TEST_F(NotasEntrada, RightsAndCommandsAsShown) {
+  const struct {
+    const char* usuario;
+    const char* altera;
+  } casos[] = {{"joao", "&Visualiza"}, {"maria", "&Altera"}};
+  for (const auto& c : casos) {
+    sincroniza(c.usuario);
+    abre();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Notas Entrada"));
+    EXPECT_EQ(janela->B_Altera->text(), QString::fromLatin1(c.altera)) << c.usuario;
+    EXPECT_TRUE(janela->B_Altera->isEnabled());
+    // Invoices are neither created nor deleted here.
+    EXPECT_FALSE(janela->B_Novo->isVisible());
+    EXPECT_FALSE(janela->B_Exclui->isVisible());
+    EXPECT_FALSE(janela->Novo1->isVisible());
+    EXPECT_FALSE(janela->Exclui1->isVisible());
+    EXPECT_FALSE(janela->Permisses1->isVisible());
+    EXPECT_EQ(janela->B_Print->text(), QStringLiteral("&Imprimir"));
+    // The manager and correction-letter windows are not part of the module yet.
+    EXPECT_FALSE(janela->BtneDoc->isEnabled());
+    EXPECT_FALSE(janela->btnCartaCorrecao->isEnabled());
+    EXPECT_EQ(janela->Altera1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    janela.reset();
+    frame::LibExit();
+    frame::Unload();
+    PQfinish(propria);
+    propria = nullptr;
+    frame::Load();
+  }
+}
+
+TEST_F(NotasEntrada, BrowsingRefreshesTheHistoryFlagWithoutPostingTheRow) {
+  sincroniza();
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', 'SERIE')"));
+  abre();
+  int posts = 0;
+  data::Query& q = *janela->Q_Nota_Entrada;
+  q.beforePost = [&](data::DataSet&) { ++posts; };
+  q.beforeEdit = [&](data::DataSet&) { ++posts; };
+  ASSERT_TRUE(vai(2));
+  EXPECT_EQ(q.fieldByName("HISTORICO").asInteger(), 1);
+  EXPECT_TRUE(janela->btnHistorico->isEnabled());
+  ASSERT_TRUE(vai(1));
+  EXPECT_EQ(q.fieldByName("HISTORICO").asInteger(), 0);
+  EXPECT_FALSE(janela->btnHistorico->isEnabled());
+  EXPECT_FALSE(janela->Histrico1->isEnabled());
+  // History written after the list was read shows once the row is scrolled onto.
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99001, 'NOTA_ENTRADA', 'FRETE')"));
+  ASSERT_TRUE(vai(3));
+  ASSERT_TRUE(vai(1));
+  EXPECT_EQ(q.fieldByName("HISTORICO").asInteger(), 1);
+  EXPECT_TRUE(janela->btnHistorico->isEnabled());
+  EXPECT_TRUE(janela->Histrico1->isEnabled());
+  // Nothing was posted, nothing is pending, nothing was written.
+  EXPECT_EQ(posts, 0);
+  EXPECT_EQ(q.state(), data::DataSetState::Browse);
+  EXPECT_EQ(q.updateStatus(), data::UpdateStatus::Unmodified);
+  EXPECT_FALSE(q.updatesPending());
+  ASSERT_TRUE(vai(3));
+  ASSERT_TRUE(vai(1));
+  EXPECT_TRUE(janela->btnHistorico->isEnabled());
+  EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(NotasEntrada, CorrectionLetterCountIsShownWithoutPostingTheRow) {
+  sincroniza();
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  int posts = 0;
+  q.beforePost = [&](data::DataSet&) { ++posts; };
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
+                       " VALUES (99902, 1, 'A', 0);"
+                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99902 WHERE sequencial_nota_entrada = 99003"));
+  roda();
+  ASSERT_TRUE(vai(3));
+  QList<int> ids;
+  janela->GerenciarCCE = [&](int id, qint16& quantidade) {
+    ids << id;
+    quantidade = 3;
+  };
+  janela->btnCartaCorrecaoClick();
+  EXPECT_EQ(ids, QList<int>{99902});
+  EXPECT_EQ(q.fieldByName("CCE").asInteger(), 3);
+  EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), 3);
+  EXPECT_EQ(posts, 0);
+  EXPECT_FALSE(q.updatesPending());
+  // Not authorised: the window aborts silently and the count stays.
+  janela->GerenciarCCE = [&](int, qint16& quantidade) {
+    quantidade = 9;
+    throw widgets::SilentAbort();
+  };
+  EXPECT_THROW(janela->btnCartaCorrecaoClick(), widgets::SilentAbort);
+  EXPECT_EQ(q.fieldByName("CCE").asInteger(), 3);
+  // A row without NF-e passes id 0.
+  ASSERT_TRUE(vai(2));
+  janela->GerenciarCCE = [&](int id, qint16&) { ids << id; };
+  janela->btnCartaCorrecaoClick();
+  EXPECT_EQ(ids.last(), 0);
+}
+
+TEST_F(NotasEntrada, ManagerNeedsAnNFeAndTheListIsReadAgainAfterIt) {
+  sincroniza();
+  widgets::ScriptedDialogs dialogs;
+  abre();
+  ASSERT_TRUE(vai(2));
+  QList<int> ids;
+  janela->GerenciarNFe = [&](int id) { ids << id; };
+  janela->BtneDocClick();
+  EXPECT_TRUE(ids.isEmpty());
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
+
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
+                       " VALUES (99903, 1, 'A', 0);"
+                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99903 WHERE sequencial_nota_entrada = 99010"));
+  roda();
+  ASSERT_TRUE(vai(10));
+  ASSERT_GT(janela->Q_Nota_Entrada->recNo(), 1);
+  janela->GerenciarNFe = [&](int id) {
+    ids << id;
+    db->exec("UPDATE zorva_nfe.nota_fiscal SET situacao = 'C' WHERE id_nota_fiscal = 99903");
+  };
+  janela->BtneDocClick();
+  EXPECT_EQ(ids, QList<int>{99903});
+  EXPECT_EQ(janela->Q_Nota_Entrada->recNo(), 1);
+  ASSERT_TRUE(vai(10));
+  EXPECT_EQ(janela->Q_Nota_Entrada->fieldByName("SITUACAO_NFE").asString(), QStringLiteral("C"));
+}
+
+TEST_F(NotasEntrada, ModifyHandsTheQueryToTheEditorAndReturnsToTheRow) {
+  sincroniza();
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  QList<bool> empresa;
+  janela->AlteraRegistroDetalhe = [&](data::Query& notas, bool empresaEditavel) {
+    EXPECT_EQ(&notas, &q);
+    empresa << empresaEditavel;
+    notas.last();  // the editor may move
+  };
+  ASSERT_TRUE(vai(3));  // category that does not move stock
+  janela->B_AlteraClick();
+  EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), 3);
+  ASSERT_TRUE(vai(1));
+  janela->B_AlteraClick();
+  EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), 1);
+  EXPECT_EQ(empresa, (QList<bool>{false, true}));
+  // Without an editor the command does nothing harmful.
+  janela->AlteraRegistroDetalhe = nullptr;
+  EXPECT_NO_THROW(janela->B_AlteraClick());
+  EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(NotasEntrada, HistoryCommandShowsTheRowsChanges) {
+  sincroniza();
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', 'SERIE')"));
+  abre();
+  ASSERT_TRUE(vai(2));
+  int linhas = -1;
+  const bool abriu = widgets::ModalRunner::withNextModal([&] { janela->btnHistoricoClick(); }, [&](QDialog& d) {
+    auto* h = qobject_cast<TF_HistoricoAlteracaoNFEntrada*>(&d);
+    ASSERT_NE(h, nullptr);
+    linhas = h->Q_Historico->recordCount();
+  });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(linhas, 1);
+  EXPECT_EQ(F_HistoricoAlteracaoNFEntrada, nullptr);  // released
+}
+
+TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD) {
+  sincroniza();
+  ASSERT_TRUE(db->exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social)"
+                       " VALUES (99801, 'Transp. A'), (99802, 'Transp. B');"
+                       "UPDATE zorva_mat.nota_entrada SET sequencial_transportadora = 99801"
+                       " WHERE sequencial_nota_entrada IN (99001, 99008)"));
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  for (int numero : {1, 8}) {
+    ASSERT_TRUE(vai(numero));
+    q.edit();
+    q.fieldByName("FRETE").clear();
+    q.fieldByName("VALOR_TOTAL").clear();
+    q.fieldByName("CONFERIDA").clear();
+    q.fieldByName("CODIGO_CLIENTE").setValue(0);
+    q.fieldByName("SEQUENCIAL_TRANSPORTADORA").setValue(99802);
+    q.fieldByName("OBSERVACOES").setValue(QStringLiteral("revista"));
+    q.post();
+  }
+  q.session().startTransaction();
+  q.applyUpdates();
+  q.session().commit();
+  q.commitUpdates();
+  EXPECT_EQ(db->scalar("SELECT concat_ws('|', frete, valor_total, conferida, coalesce(codigo_cliente::text, 'nulo'),"
+                       " sequencial_transportadora, observacoes) FROM zorva_mat.nota_entrada"
+                       " WHERE sequencial_nota_entrada = 99001"),
+            QStringLiteral("0.00|0.00|N|nulo|99802|revista"));
+  EXPECT_EQ(db->scalar("SELECT concat_ws('|', coalesce(codigo_cliente::text, 'nulo'), sequencial_transportadora)"
+                       " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = 99008"),
+            QStringLiteral("nulo|99801"));
+}
+
+}  // namespace
