@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -16,8 +18,13 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
+#include "frame/U_Relatorio_Default.h"
 #include "invoices/U_HistoricoAlteracaoNFEntrada.h"
 #include "invoices/U_NotasEntrada.h"
+#include "reports/PageModel.h"
+#include "reports/Renderer.h"
+#include "reports/Xlsx.h"
+#include "system/Pdf.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
@@ -504,3 +511,35 @@ TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD
 }
 
 }  // namespace
+
+// The list's print: its listing previews under "Listagem Notas Entrada" with the
+// rows, the same pages go to a PDF file, and the rows export to a spreadsheet.
+TEST_F(NotasEntrada, ListingPreviewsPrintsToPdfAndExports) {
+  sincroniza();
+  abre();
+  ASSERT_TRUE(janela->B_Print->isEnabled());
+  std::vector<reports::Document> shown;
+  {
+    frame::ScopedPreview hook([&](const reports::Document& d) { shown.push_back(d); });
+    janela->B_Print->click();
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  const reports::Page& page = shown[0].pages.at(0);
+  EXPECT_TRUE(page.findText("Listagem Notas Entrada"));
+  EXPECT_TRUE(page.findText("Documento"));
+  EXPECT_TRUE(page.findText("Cliente Devolução"));  // the return's sender
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("listagem.pdf");
+  reports::writePdf(shown[0], pdf);
+  EXPECT_EQ(sys::pdfPageSizes(pdf).size(), int(shown[0].pages.size()));
+
+  const QString xlsx = dir.filePath("notas.xlsx");
+  reports::exportXlsx(*janela->Q_Nota_Entrada, xlsx);
+  QProcess unzip;
+  unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"});
+  ASSERT_TRUE(unzip.waitForFinished(30000));
+  const QString cells = QString::fromUtf8(unzip.readAllStandardOutput());
+  EXPECT_TRUE(cells.contains("nota_entrada", Qt::CaseInsensitive));  // the header row
+  EXPECT_TRUE(cells.contains(QString::fromUtf8("Cliente Devolução")));
+}
