@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -96,16 +97,19 @@ double openQueryAlone() {
   return s;
 }
 
-// Window created, shown (its show step opens the query) and painted once.
+// Window created, shown (its show step opens the query) and painted once. Freeing it
+// is left out of the time, as the query alone is freed outside its time too.
 double openWindow() {
-  return seconds([] {
-    TF_ListaBench w(session());
-    w.resize(1000, 700);
-    w.show();
+  std::unique_ptr<TF_ListaBench> w;
+  const double s = seconds([&] {
+    w = std::make_unique<TF_ListaBench>(session());
+    w->resize(1000, 700);
+    w->show();
     settle();
-    if (!w.query->active() || w.grid->model()->rowCount() != kRows)
-      std::fprintf(stderr, "frame_bench: the grid shows %d rows\n", w.grid->model()->rowCount());
   });
+  if (!w->query->active() || w->grid->model()->rowCount() != kRows)
+    std::fprintf(stderr, "frame_bench: the grid shows %d rows\n", w->grid->model()->rowCount());
+  return s;
 }
 
 void compareOpen() {
