@@ -1,0 +1,333 @@
+// The incoming-invoice list (TF_NotasEntrada) over 100 000 invoices, side by side with
+// its own statement run alone on the same session, on a scratch database made from the
+// cluster's template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB)
+// with invoice_list_data.sql loaded on top of the demo data. Prints for scripts/bench:
+//   invoice_list_open ratio X   window created, shown, filtered to one company and one
+//                               year, run and its grid painted / the statement alone
+//                               (data::Query open, which reads the whole result)
+// and, as plain lines, the data load's time, the rows listed, the window's run step on
+// its own, and whether the grid painted its first rows before the whole result was read.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Library.h"
+#include "invoices/U_NotasEntrada.h"
+#include "widgets/DbGrid.h"
+
+namespace {
+
+// The list the user asks for: company 1, book dates of 2025, closed, cancelled and
+// denied invoices (every group the boxes offer).
+constexpr double kEmpresa = 1;
+const QDate kInicio(2025, 1, 1);
+const QDate kFim(2025, 12, 31);
+constexpr int kRounds = 7;
+// The clerk whose session the module gets: companies 1, 2 and 12 and the restricted
+// cattle category, so the permission conditions of the statement do real work.
+const char* kUsuario = "joao";
+
+std::string env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+std::string conninfo(const std::string& db, const std::string& user = env("ZORVA_PGUSER", "postgres")) {
+  return "host='" + env("ZORVA_PGHOST", "/tmp") + "' port='" + env("ZORVA_PGPORT", "5432") + "' user='" +
+         user + "' dbname='" + db + "'";
+}
+
+bool run(PGconn* c, const std::string& sql, const char* what = nullptr) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const auto st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  if (!ok) std::fprintf(stderr, "invoice_list_bench: %s\n%s", what ? what : sql.c_str(), PQresultErrorMessage(r));
+  PQclear(r);
+  return ok;
+}
+
+long long scalar(PGconn* c, const char* sql) {
+  PGresult* r = PQexec(c, sql);
+  const long long v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
+  PQclear(r);
+  return v;
+}
+
+double seconds(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e9;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Loads the large data set into `db`, then vacuums and analyses it as autovacuum would
+// soon do: the statistics and visibility maps are settled before anything is measured,
+// so the plan cannot change between rounds. False when a step failed.
+bool loadData(const std::string& db) {
+  QFile f(QStringLiteral(ZORVA_BENCH_DIR "/invoice_list_data.sql"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "invoice_list_bench: cannot read %s\n", qPrintable(f.fileName()));
+    return false;
+  }
+  const std::string sql = f.readAll().toStdString();
+  PGconn* c = PQconnectdb(conninfo(db).c_str());
+  bool ok = PQstatus(c) == CONNECTION_OK;
+  double load = 0, analyse = 0;
+  if (ok) load = seconds([&] { ok = run(c, "BEGIN") && run(c, sql, "invoice_list_data.sql") && run(c, "COMMIT"); });
+  if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
+  if (ok) {
+    std::printf("invoice_list_data: %lld invoices (%lld of company %g with book dates in %d); "
+                "loaded in %.1f s, vacuumed and analysed in %.1f s\n",
+                scalar(c, "SELECT count(*) FROM zorva_mat.nota_entrada"),
+                scalar(c, "SELECT count(*) FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1 "
+                          "AND data_livro BETWEEN '2025-01-01' AND '2025-12-31'"),
+                kEmpresa, kInicio.year(), load, analyse);
+    std::fflush(stdout);
+  }
+  PQfinish(c);
+  return ok;
+}
+
+data::Session& session() { return *DataModule_Library->Database1; }
+
+// The window's own statement, as its query holds it after construction.
+QStringList windowStatement() {
+  TF_NotasEntrada w;
+  return w.Q_Nota_Entrada->sql();
+}
+
+// The parameters as the window binds them before it opens its query.
+void bindAsTheWindow(data::Query& q) {
+  q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(kEmpresa);
+  q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(kInicio);
+  q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(kFim);
+  q.paramByName(QStringLiteral("FECHADA")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("CANCELADA")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("DENEGADA")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+}
+
+int g_rows = -1;  // rows of the list, from the statement alone
+
+// The server's plan of the statement: its estimated cost and whether it compiles the
+// plan (JIT) before running it, which for a plan this size can cost more than the run.
+void describePlan(const QStringList& sql) {
+  data::Query q(session());
+  QStringList explain = sql;
+  explain.prepend(QStringLiteral("EXPLAIN"));
+  q.setSql(explain);
+  bindAsTheWindow(q);
+  q.open();
+  QString cost, jit;
+  bool inJit = false;
+  for (q.first(); !q.eof(); q.next()) {
+    const QString line = q.field(0).asString();
+    if (cost.isEmpty()) {
+      const int at = line.indexOf(QLatin1String(".."));
+      const int end = line.indexOf(QLatin1Char(' '), at);
+      if (at > 0 && end > at) cost = line.mid(at + 2, end - at - 2);
+    }
+    if (line.trimmed() == QLatin1String("JIT:")) inJit = true;
+    else if (inJit && line.trimmed().startsWith(QLatin1String("Options:"))) jit = line.trimmed().mid(9);
+  }
+  std::printf("invoice_list_plan: estimated cost %s; %s\n", qPrintable(cost),
+              jit.isEmpty() ? "run without compiling (no JIT)"
+                            : qPrintable(QStringLiteral("compiled by the server before it runs (JIT: %1)").arg(jit)));
+  std::fflush(stdout);
+}
+
+// The statement alone: opened through the data layer, which reads every row of the
+// result into the query.
+double statementAlone(const QStringList& sql) {
+  data::Query q(session());
+  q.setSql(sql);
+  bindAsTheWindow(q);
+  const double s = seconds([&] { q.open(); });
+  g_rows = q.recordCount();
+  q.close();
+  return s;
+}
+
+// Notes the first paint of the grid after it is armed, and how many rows the list's
+// query held at that moment.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) { viewport->installEventFilter(this); }
+  void arm(const QElapsedTimer* clock) {
+    clock_ = clock;
+    seen = false;
+  }
+  bool seen = false;
+  double at = 0;
+  int rowsRead = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (clock_ && !seen && e->type() == QEvent::Paint) {
+      seen = true;
+      at = clock_->nsecsElapsed() / 1e9;
+      rowsRead = q_->recordCount();
+    }
+    return false;
+  }
+
+ private:
+  const data::Query* q_;
+  const QElapsedTimer* clock_ = nullptr;
+};
+
+struct WindowRun {
+  double total = 0;     // created .. first rows of the chosen list painted
+  double runStep = 0;   // run-query command .. first rows painted
+  double paintAt = 0;   // run-query command .. start of the first paint
+  int rowsAtPaint = -1;
+  int rowsListed = -1;
+  bool painted = false;
+};
+
+// The user's way: the window is created and shown (its show step lists the current
+// company's invoices of the day), the filters are set to the company and the year,
+// the run-query command is pressed and the grid paints its first rows.
+WindowRun openWindow() {
+  WindowRun r;
+  QElapsedTimer all;
+  all.start();
+  TF_NotasEntrada w;
+  w.resize(1000, 560);
+  w.show();
+  settle();
+  FirstPaint watch(w.DBGrid1->viewport(), w.Q_Nota_Entrada);
+  w.Combo_Empresa->setCurrentIndex(w.Combo_Empresa->findData(kEmpresa));
+  w.TirvelDateTimeEdit1->setDate(kInicio);
+  w.TirvelDateTimeEdit2->setDate(kFim);
+  w.CkbFechadas->setChecked(true);
+  w.CkbCanceladas->setChecked(true);
+  w.CkbDenegadas->setChecked(true);
+  settle();
+  QElapsedTimer step;
+  step.start();
+  watch.arm(&step);
+  w.b_executa->click();
+  for (int i = 0; i < 50 && !watch.seen; ++i) settle();
+  if (!watch.seen) w.DBGrid1->viewport()->repaint();  // no paint event arrived: paint now
+  r.runStep = step.nsecsElapsed() / 1e9;
+  r.total = all.nsecsElapsed() / 1e9;
+  r.painted = watch.seen;
+  r.paintAt = watch.at;
+  r.rowsAtPaint = watch.rowsRead;
+  r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->recordCount() : -1;
+  if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
+    std::fprintf(stderr, "invoice_list_bench: the window lists %d rows (grid %d), the statement %d\n",
+                 r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
+  return r;
+}
+
+QStringList g_sql;
+
+void compareOpen() {
+  statementAlone(g_sql);  // warm the server's cache, the plan's catalogue look-ups, the fonts
+  openWindow();
+  double alone = 1e30;
+  WindowRun best;
+  best.total = 1e30;
+  double bestRun = 1e30;
+  // The two sides take turns at going first, so neither always runs on the heap and
+  // the server state the other one left behind.
+  for (int i = 0; i < kRounds; ++i) {
+    if (i % 2) alone = std::min(alone, statementAlone(g_sql));
+    const WindowRun w = openWindow();
+    if (w.total < best.total) best = w;
+    bestRun = std::min(bestRun, w.runStep);
+    if (i % 2 == 0) alone = std::min(alone, statementAlone(g_sql));
+  }
+  std::printf("invoice_list_open: %d rows; window %.3f s (its run step %.3f s), statement alone %.3f s\n", g_rows,
+              best.total, bestRun, alone);
+  std::printf("invoice_list_run_step: run command to first rows painted / statement alone %.3f\n", bestRun / alone);
+  if (best.painted)
+    std::printf("invoice_list_first_paint: %.3f s after the run command, with %d of %d rows read: %s\n",
+                best.paintAt, best.rowsAtPaint, g_rows,
+                best.rowsAtPaint < g_rows ? "before the whole result was read"
+                                          : "only after the whole result was read (the query reads its "
+                                            "whole result when it opens)");
+  else
+    std::printf("invoice_list_first_paint: no paint event reached the grid; it was painted on demand\n");
+  std::printf("invoice_list_open ratio %.3f\n", best.total / alone);
+  std::fflush(stdout);
+}
+
+void BM_ListStatementAlone(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(statementAlone(g_sql));
+}
+// Real time: most of the work is the server's, not this process's.
+BENCHMARK(BM_ListStatementAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenInvoiceList(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(openWindow().total);
+}
+BENCHMARK(BM_OpenInvoiceList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  // Keep freed heap mapped, so that neither side pays the page faults of growing the
+  // heap again after the other freed its result.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  const std::string db = "zorva_ilbench_" + std::to_string(::getpid());
+  PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
+  if (PQstatus(admin) != CONNECTION_OK) {
+    std::fprintf(stderr, "invoice_list_bench: no cluster: %s", PQerrorMessage(admin));
+    return 1;
+  }
+  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template"))) return 1;
+  int rc = 1;
+  if (loadData(db)) {
+    PGconn* conn = PQconnectdb(conninfo(db, kUsuario).c_str());
+    if (PQstatus(conn) == CONNECTION_OK && run(conn, "SET ROLE zorva_user") &&
+        run(conn, "SELECT zorva.set_nls_parameters()") && run(conn, "SELECT pkg_zorva.set_empresa(1)")) {
+      frame::Load();
+      frame::DBSync(conn);
+      g_sql = windowStatement();
+      describePlan(g_sql);
+      compareOpen();
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      frame::LibExit();
+      frame::Unload();
+      rc = 0;
+    } else {
+      std::fprintf(stderr, "invoice_list_bench: no session for %s: %s", kUsuario, PQerrorMessage(conn));
+    }
+    PQfinish(conn);
+  }
+  run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  PQfinish(admin);
+  return rc;
+}
