@@ -1,12 +1,15 @@
 // The incoming-invoice list (TF_NotasEntrada) over 100 000 invoices, side by side with
 // its own statement run alone on the same session, on a scratch database made from the
 // cluster's template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB)
-// with invoice_list_data.sql loaded on top of the demo data. Prints for scripts/bench:
+// with invoice_list_data.sql loaded by psql on top of the demo data. Prints for
+// scripts/bench:
 //   invoice_list_open ratio X   window created, shown, filtered to one company and one
-//                               year, run and its grid painted / the statement alone
-//                               (data::Query open, which reads the whole result)
-// and, as plain lines, the data load's time, the rows listed, the window's run step on
-// its own, and whether the grid painted its first rows before the whole result was read.
+//                               year, run, its grid painted and the whole result read /
+//                               the statement alone (data::Query open, which reads the
+//                               whole result), the faster of JIT on and off
+// and, as plain lines, the data load's time, the rows listed, the statement alone with
+// and without JIT, the window's run step, and when the grid painted its first rows
+// against when the whole result was read.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -17,7 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
@@ -84,20 +87,32 @@ void settle() {
   }
 }
 
-// Loads the large data set into `db`, then vacuums and analyses it as autovacuum would
+// Loads the large data set into `db` (psql runs the demo's invoice generator, as
+// invoice_list_data.sql sets it up), then vacuums and analyses it as autovacuum would
 // soon do: the statistics and visibility maps are settled before anything is measured,
 // so the plan cannot change between rounds. False when a step failed.
 bool loadData(const std::string& db) {
-  QFile f(QStringLiteral(ZORVA_BENCH_DIR "/invoice_list_data.sql"));
-  if (!f.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "invoice_list_bench: cannot read %s\n", qPrintable(f.fileName()));
+  QProcess psql;
+  psql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  psql.setStandardOutputFile(QProcess::nullDevice());
+  const QStringList args{
+      QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+      QStringLiteral("-1"), QStringLiteral("-h"), QString::fromStdString(env("ZORVA_PGHOST", "/tmp")),
+      QStringLiteral("-p"), QString::fromStdString(env("ZORVA_PGPORT", "5432")), QStringLiteral("-U"),
+      QString::fromStdString(env("ZORVA_PGUSER", "postgres")), QStringLiteral("-d"), QString::fromStdString(db),
+      QStringLiteral("-f"), QStringLiteral(ZORVA_BENCH_DIR "/invoice_list_data.sql")};
+  double load = seconds([&] {
+    psql.start(QStringLiteral("psql"), args);
+    psql.waitForFinished(-1);
+  });
+  bool ok = psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
+  if (!ok) {
+    std::fprintf(stderr, "invoice_list_bench: loading invoice_list_data.sql failed\n");
     return false;
   }
-  const std::string sql = f.readAll().toStdString();
   PGconn* c = PQconnectdb(conninfo(db).c_str());
-  bool ok = PQstatus(c) == CONNECTION_OK;
-  double load = 0, analyse = 0;
-  if (ok) load = seconds([&] { ok = run(c, "BEGIN") && run(c, sql, "invoice_list_data.sql") && run(c, "COMMIT"); });
+  ok = PQstatus(c) == CONNECTION_OK;
+  double analyse = 0;
   if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
   if (ok) {
     std::printf("invoice_list_data: %lld invoices (%lld of company %g with book dates in %d); "
@@ -161,13 +176,30 @@ void describePlan(const QStringList& sql) {
 }
 
 // The statement alone: opened through the data layer, which reads every row of the
-// result into the query.
-double statementAlone(const QStringList& sql) {
+// result into the query, with the session's JIT setting on or off.
+double statementAlone(const QStringList& sql, bool jit = false) {
+  session().exec(jit ? QStringLiteral("SET jit = on") : QStringLiteral("SET jit = off"));
   data::Query q(session());
   q.setSql(sql);
   bindAsTheWindow(q);
   const double s = seconds([&] { q.open(); });
   g_rows = q.recordCount();
+  q.close();
+  session().exec(QStringLiteral("RESET jit"));
+  return s;
+}
+
+// The same statement read as the list reads it: in parts of `rows` through a cursor,
+// the rest read at once after the first part.
+double statementInParts(const QStringList& sql, int rows) {
+  data::Query q(session());
+  q.setSql(sql);
+  q.setFetchInChunks(rows);
+  bindAsTheWindow(q);
+  const double s = seconds([&] {
+    q.open();
+    q.readRest();
+  });
   q.close();
   return s;
 }
@@ -187,10 +219,10 @@ class FirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (clock_ && !seen && e->type() == QEvent::Paint) {
+    if (clock_ && !seen && e->type() == QEvent::Paint && q_->active()) {
       seen = true;
       at = clock_->nsecsElapsed() / 1e9;
-      rowsRead = q_->recordCount();
+      rowsRead = q_->rowsRead();
     }
     return false;
   }
@@ -201,8 +233,8 @@ class FirstPaint : public QObject {
 };
 
 struct WindowRun {
-  double total = 0;     // created .. first rows of the chosen list painted
-  double runStep = 0;   // run-query command .. first rows painted
+  double total = 0;     // created .. first rows painted and the whole result read
+  double runStep = 0;   // run-query command .. the whole result read
   double paintAt = 0;   // run-query command .. start of the first paint
   int rowsAtPaint = -1;
   int rowsListed = -1;
@@ -211,7 +243,8 @@ struct WindowRun {
 
 // The user's way: the window is created and shown (its show step lists the current
 // company's invoices of the day), the filters are set to the company and the year,
-// the run-query command is pressed and the grid paints its first rows.
+// the run-query command is pressed, the grid paints its first rows and the rest of the
+// result arrives through the event loop.
 WindowRun openWindow() {
   WindowRun r;
   QElapsedTimer all;
@@ -234,12 +267,13 @@ WindowRun openWindow() {
   w.b_executa->click();
   for (int i = 0; i < 50 && !watch.seen; ++i) settle();
   if (!watch.seen) w.DBGrid1->viewport()->repaint();  // no paint event arrived: paint now
+  while (w.Q_Nota_Entrada->fetching()) QCoreApplication::processEvents();
   r.runStep = step.nsecsElapsed() / 1e9;
   r.total = all.nsecsElapsed() / 1e9;
   r.painted = watch.seen;
   r.paintAt = watch.at;
   r.rowsAtPaint = watch.rowsRead;
-  r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->recordCount() : -1;
+  r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->rowsRead() : -1;
   if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
     std::fprintf(stderr, "invoice_list_bench: the window lists %d rows (grid %d), the statement %d\n",
                  r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
@@ -251,7 +285,8 @@ QStringList g_sql;
 void compareOpen() {
   statementAlone(g_sql);  // warm the server's cache, the plan's catalogue look-ups, the fonts
   openWindow();
-  double alone = 1e30;
+  double alone = 1e30, aloneJit = 1e30;
+  for (int i = 0; i < 2; ++i) aloneJit = std::min(aloneJit, statementAlone(g_sql, true));
   WindowRun best;
   best.total = 1e30;
   double bestRun = 1e30;
@@ -264,18 +299,28 @@ void compareOpen() {
     bestRun = std::min(bestRun, w.runStep);
     if (i % 2 == 0) alone = std::min(alone, statementAlone(g_sql));
   }
-  std::printf("invoice_list_open: %d rows; window %.3f s (its run step %.3f s), statement alone %.3f s\n", g_rows,
-              best.total, bestRun, alone);
-  std::printf("invoice_list_run_step: run command to first rows painted / statement alone %.3f\n", bestRun / alone);
+  const double baseline = std::min(alone, aloneJit);
+  for (int rows : {500, 2000, 8000}) {
+    double parts = 1e30;
+    for (int i = 0; i < 3; ++i) parts = std::min(parts, statementInParts(g_sql, rows));
+    std::printf("invoice_list_statement_in_parts: parts of %d rows %.3f s (%.3f of the statement alone)\n", rows,
+                parts, parts / baseline);
+  }
+  std::printf("invoice_list_statement: %d rows; alone %.3f s without JIT, %.3f s with the session's JIT on\n",
+              g_rows, alone, aloneJit);
+  std::printf("invoice_list_open: window %.3f s (its run step %.3f s), statement alone %.3f s\n", best.total,
+              bestRun, baseline);
+  std::printf("invoice_list_run_step: run command to the whole result read / statement alone %.3f\n",
+              bestRun / baseline);
   if (best.painted)
-    std::printf("invoice_list_first_paint: %.3f s after the run command, with %d of %d rows read: %s\n",
-                best.paintAt, best.rowsAtPaint, g_rows,
-                best.rowsAtPaint < g_rows ? "before the whole result was read"
-                                          : "only after the whole result was read (the query reads its "
-                                            "whole result when it opens)");
+    std::printf("invoice_list_first_paint: %.3f s after the run command, with %d of %d rows read; the whole "
+                "result read at %.3f s: %s\n",
+                best.paintAt, best.rowsAtPaint, g_rows, best.runStep,
+                best.rowsAtPaint < g_rows ? "first rows painted before the whole result was read"
+                                          : "painted only after the whole result was read");
   else
     std::printf("invoice_list_first_paint: no paint event reached the grid; it was painted on demand\n");
-  std::printf("invoice_list_open ratio %.3f\n", best.total / alone);
+  std::printf("invoice_list_open ratio %.3f\n", best.total / baseline);
   std::fflush(stdout);
 }
 

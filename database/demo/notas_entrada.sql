@@ -9,6 +9,19 @@
 -- the row number (pg_temp.h), so every load gives the same data. Tax ids and access keys
 -- carry valid check digits (modulo 11). Header totals are the sums of the items.
 --
+-- The invoices come from one generator, parameterised by psql variables (defaults: this
+-- demo's 3,600 invoices); the invoice-list benchmark runs this same file on a database
+-- made from the template to continue them, with the registers left out:
+--   notas_sem_cadastros  true: only the invoices (the registers exist already)
+--   notas_ate            the last invoice key; the invoices continue the existing ones
+--   notas_empresa1, notas_empresa2
+--                        percent of the invoices of company 1, and of 1 and 2 together
+--                        (the rest are company 12's)
+--   notas_2025, notas_2024
+--                        percent of the invoices issued in 2025 and in 2024 (the rest in
+--                        2026)
+--   notas_numero_proprio the number after which the companies' own series 2 continues
+--
 -- Invoice mix: about 8% customer returns (category 7, origin 'D', NF-e issued by the
 -- company); 7% cattle from rural producers (category 8, origin 'F', NF-e issued by the
 -- company, restricted to the users JOAO and ANA); electricity bills (model 06) and freight
@@ -20,6 +33,14 @@
 -- The planner's guesses for generate_series and the temporary tables are large enough to
 -- make it compile statements (JIT), which costs more than running them; not for this load.
 SET LOCAL jit = off;
+
+\if :{?notas_sem_cadastros} \else \set notas_sem_cadastros false \endif
+\if :{?notas_ate} \else \set notas_ate 3600 \endif
+\if :{?notas_empresa1} \else \set notas_empresa1 45 \endif
+\if :{?notas_empresa2} \else \set notas_empresa2 80 \endif
+\if :{?notas_2025} \else \set notas_2025 0 \endif
+\if :{?notas_2024} \else \set notas_2024 0 \endif
+\if :{?notas_numero_proprio} \else \set notas_numero_proprio 5000 \endif
 
 -- Helpers of this load only (schema pg_temp: gone when the loading session ends).
 
@@ -53,6 +74,8 @@ CREATE FUNCTION pg_temp.cpf(p_base text) RETURNS text
 LANGUAGE sql IMMUTABLE
 AS $$ SELECT p_base || d1 || pg_temp.dv11(p_base || d1, 0) FROM (SELECT pg_temp.dv11(p_base, 0) d1) x $$;
 
+\if :notas_sem_cadastros
+\else
 -- Company flags and configuration of the invoice screens.
 UPDATE zorva_fis.empresa SET incide_ipi = 1, deduz_icms_pis = 1, deduz_icms_cofins = 1,
        deduz_fecp_base_pis = 0, deduz_fecp_base_cofins = 0, exige_beneficio_fiscal_icms = 0
@@ -311,19 +334,29 @@ INSERT INTO zorva_fis.controle_timbrado (id_controle_timbrado, codigo_fornecedor
   (1, 5, '12345678', date '2027-03-31'), (2, 12, '23456789', date '2026-09-30');
 SELECT setval('zorva_fis.seq_controle_timbrado', 2);
 
--- The invoices: one row of attributes each, from which the tables are filled.
+DROP TABLE g_parte;
+\endif
+
+-- The invoices: one row of attributes each, from which the tables are filled. They
+-- continue the keys of the existing ones up to :notas_ate.
 CREATE TEMP TABLE g_nota AS
-WITH base AS (
+-- MATERIALIZED: each hash is computed once, not once for every use of its column.
+WITH base AS MATERIALIZED (
   SELECT i,
          pg_temp.h('empresa' || i) % 100 AS h_empresa,
          pg_temp.h('tipo' || i) % 100 AS h_tipo,
          pg_temp.h('situacao' || i) % 100 AS h_sit,
+         pg_temp.h('ano' || i) % 100 AS h_ano,
          pg_temp.h('dia' || i) % 346 AS dia,
          pg_temp.h('fornecedor' || i) AS h_forn
-    FROM generate_series(1, 3600) i
-), tipo AS (
+    FROM generate_series((SELECT coalesce(max(sequencial_nota_entrada), 0) + 1 FROM zorva_mat.nota_entrada)::integer,
+                         :notas_ate) i
+), tipo AS MATERIALIZED (
   SELECT b.*,
-         CASE WHEN b.h_empresa < 45 THEN 1 WHEN b.h_empresa < 80 THEN 2 ELSE 12 END AS codigo_empresa,
+         CASE WHEN b.h_empresa < :notas_empresa1 THEN 1 WHEN b.h_empresa < :notas_empresa2 THEN 2
+              ELSE 12 END AS codigo_empresa,
+         CASE WHEN b.h_ano < :notas_2025 THEN 2025 WHEN b.h_ano < :notas_2025 + :notas_2024 THEN 2024
+              ELSE 2026 END AS ano,
          -- kind: R customer return, G cattle, E electricity, T freight (CT-e), X transfer, P purchase
          CASE WHEN b.h_tipo < 8 THEN 'R' WHEN b.h_tipo < 15 THEN 'G' WHEN b.h_tipo < 19 THEN 'E'
               WHEN b.h_tipo < 25 THEN 'T' WHEN b.h_tipo < 28 THEN 'X' ELSE 'P' END AS tipo
@@ -348,8 +381,8 @@ SELECT t.i AS sequencial_nota_entrada,
             WHEN t.tipo = 'X' THEN CASE WHEN t.codigo_empresa = 1 THEN 82 ELSE 81 END
             ELSE 1 + t.h_forn % 70 END AS codigo_fornecedor,
        CASE WHEN t.tipo = 'R' THEN 1 + t.h_forn % 40 END AS codigo_cliente,
-       date '2026-01-01' + t.dia::integer AS data_emissao,
-       date '2026-01-01' + t.dia::integer + (pg_temp.h('entrada' || t.i) % 4)::integer AS data_entrada,
+       make_date(t.ano, 1, 1) + t.dia::integer AS data_emissao,
+       make_date(t.ano, 1, 1) + t.dia::integer + (pg_temp.h('entrada' || t.i) % 4)::integer AS data_entrada,
        CASE t.tipo WHEN 'E' THEN 1 WHEN 'T' THEN 1 WHEN 'G' THEN 1 + (t.h_forn / 7) % 2
                    ELSE 1 + pg_temp.h('itens' || t.i) % 5 END AS qtd_itens,
        CASE WHEN t.tipo IN ('P', 'X') AND pg_temp.h('frete' || t.i) % 5 = 0
@@ -373,7 +406,7 @@ UPDATE g_nota SET
   especie   = CASE tipo WHEN 'E' THEN 'NF' WHEN 'T' THEN 'CTE' ELSE 'NFE' END,
   serie     = CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END,
   numero    = CASE WHEN tipo IN ('G', 'R')
-                   THEN 5000 + row_number_own   -- the company's own series 2, in order
+                   THEN :notas_numero_proprio + row_number_own   -- the company's own series 2, in order
                    ELSE 10000 + (pg_temp.h('numero' || sequencial_nota_entrada) % 890000) END,
   emitente  = CASE WHEN tipo IN ('G', 'R') THEN 0 ELSE 1 END
   FROM (SELECT sequencial_nota_entrada AS s,
@@ -447,7 +480,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, CASE WHEN g.emitente = 0 THE
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
   LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = g.codigo_cliente
  WHERE g.id_modelo = 9;
-SELECT setval('zorva_nfe.seq_nota_fiscal', 3600);
+SELECT setval('zorva_nfe.seq_nota_fiscal', :notas_ate);
 
 -- Items: one row per invoice and item number, with material, CFOP (inside or outside the
 -- supplier's state) and tax situations.
@@ -573,7 +606,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
   JOIN (SELECT sequencial_nota_entrada, sum(valor_mercadoria) AS mercadoria,
                sum(round(valor_mercadoria * aliquota_ipi / 100, 2)) AS ipi, sum(quantidade) AS quantidade
           FROM g_item GROUP BY sequencial_nota_entrada) t ON t.sequencial_nota_entrada = g.sequencial_nota_entrada;
-SELECT setval('zorva_mat.seq_nota_entrada', 3600);
+SELECT setval('zorva_mat.seq_nota_entrada', :notas_ate);
 
 -- Stock items: purchases and transfers.
 INSERT INTO zorva_mat.item_entrada
@@ -653,7 +686,8 @@ SELECT setval('zorva_pec.seq_item_descricao_nota', (SELECT max(id_item_descricao
 -- Customer returns: the return, the exit invoice it refers to and its items.
 INSERT INTO zorva_ven.devolucao_cliente
   (id_devolucao_cliente, sequencial_nota_entrada, codigo_cliente, data_devolucao, motivo, valor_frete, valor_seguro)
-SELECT row_number() OVER (ORDER BY g.sequencial_nota_entrada), g.sequencial_nota_entrada, g.codigo_cliente,
+SELECT (SELECT coalesce(max(id_devolucao_cliente), 0) FROM zorva_ven.devolucao_cliente)
+         + row_number() OVER (ORDER BY g.sequencial_nota_entrada), g.sequencial_nota_entrada, g.codigo_cliente,
        g.data_emissao,
        (ARRAY['Mercadoria avariada no transporte', 'Produto fora da especificação', 'Pedido em duplicidade',
               'Temperatura de recebimento fora do padrão'])[1 + g.sequencial_nota_entrada % 4],
@@ -665,7 +699,8 @@ INSERT INTO zorva_ven.devolucao_cliente_nota
   (id_devolucao_cliente_nota, id_devolucao_cliente, sequencial_nota_saida, numero_nota_saida, serie_nota_saida)
 SELECT d.id_devolucao_cliente, d.id_devolucao_cliente, 900000 + d.sequencial_nota_entrada,
        20000 + d.sequencial_nota_entrada, '1'
-  FROM zorva_ven.devolucao_cliente d;
+  FROM zorva_ven.devolucao_cliente d
+ WHERE d.sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM g_nota);
 SELECT setval('zorva_ven.seq_devolucao_cliente_nota', (SELECT max(id_devolucao_cliente_nota) FROM zorva_ven.devolucao_cliente_nota)::bigint);
 
 INSERT INTO zorva_ven.devolucao_cliente_item
@@ -723,7 +758,8 @@ SELECT n.id_nota_fiscal, s,
        (ARRAY['JOAO', 'MARIA', 'ANA'])[1 + n.id_nota_fiscal % 3]
   FROM zorva_nfe.nota_fiscal n
   CROSS JOIN LATERAL generate_series(1, 1 + (n.id_nota_fiscal % 2)::integer) s
- WHERE n.situacao = 'A' AND pg_temp.h('tem cce' || n.id_nota_fiscal) % 20 = 0;
+ WHERE n.situacao = 'A' AND pg_temp.h('tem cce' || n.id_nota_fiscal) % 20 = 0
+   AND n.id_nota_fiscal IN (SELECT sequencial_nota_entrada FROM g_nota);
 SELECT setval('zorva_nfe.seq_nota_fiscal_cce', (SELECT max(id_nota_fiscal_cce) FROM zorva_nfe.nota_fiscal_cce)::bigint);
 
 -- Change history of about a tenth of the invoices.
@@ -739,11 +775,12 @@ SELECT n.sequencial_nota_entrada,
               ELSE 'Conferido com o pedido de compra.' END
   FROM zorva_mat.nota_entrada n
   CROSS JOIN LATERAL generate_series(1, 1 + (n.sequencial_nota_entrada % 3)::integer) s
- WHERE pg_temp.h('historico' || n.sequencial_nota_entrada) % 10 = 0;
+ WHERE pg_temp.h('historico' || n.sequencial_nota_entrada) % 10 = 0
+   AND n.sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM g_nota);
 
 -- Transfers between the companies: the sending company is the other one of 1 and 2.
 INSERT INTO zorva_mat.entrada_transferencia (sequencial_nota_entrada, sequencial_nota_saida, codigo_empresa_origem)
 SELECT g.sequencial_nota_entrada, 800000 + g.sequencial_nota_entrada, CASE WHEN g.codigo_empresa = 1 THEN 2 ELSE 1 END
   FROM g_nota g WHERE g.tipo = 'X';
 
-DROP TABLE g_item, g_nota, g_parte;
+DROP TABLE g_item, g_nota;

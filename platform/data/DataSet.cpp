@@ -42,13 +42,11 @@ void DataSet::Impl::setColumns(const QVector<FieldDef>& defs) {
   byName = std::move(names);
 }
 
-void DataSet::Impl::setResult(Result&& r) {
-  src = std::move(r);
-  res = src.handle();
-  const int cols = src.columnCount();
+void DataSet::Impl::setResult(Result&& r, int rowsPerSegment) {
+  const int cols = r.columnCount();
   srcTypes.assign(size_t(cols), FieldType::String);
-  for (int c = 0; c < cols; ++c) srcTypes[size_t(c)] = src.columnType(c);
-  const int n = src.rowCount();
+  for (int c = 0; c < cols; ++c) srcTypes[size_t(c)] = r.columnType(c);
+  const int n = r.rowCount();
   bookmarkBase += rows.size();
   rows.clear();
   rows.resize(size_t(n));
@@ -58,6 +56,26 @@ void DataSet::Impl::setResult(Result&& r) {
     all[size_t(i)] = quint32(i);
   }
   vis = all;
+  segs.clear();
+  segs.push_back(std::move(r));
+  segRows = rowsPerSegment > 0 ? rowsPerSegment : std::max(n, 1);
+  srcCount = n;
+}
+
+int DataSet::Impl::appendSegment(Result&& r) {
+  const int n = r.rowCount();
+  if (n == 0) return 0;
+  segs.push_back(std::move(r));
+  for (int i = 0; i < n; ++i) {
+    Row row;
+    row.src = srcCount + i;
+    rows.push_back(std::move(row));
+    const quint32 ri = quint32(rows.size() - 1);
+    all.push_back(ri);
+    vis.push_back(ri);
+  }
+  srcCount += n;
+  return n;
 }
 
 quint32 DataSet::Impl::addRow(const QVariantList& values) {
@@ -83,8 +101,9 @@ void DataSet::Impl::clearRows() {
   bof = eof = true;
   editRow = -1;
   newRow = modified = false;
-  src = Result();
-  res = nullptr;
+  segs.clear();
+  segRows = 0;
+  srcCount = 0;
   srcTypes.clear();
 }
 
@@ -201,11 +220,37 @@ QStringList DataSet::fieldNames() const {
   return out;
 }
 
-int DataSet::recordCount() const { return int(d_->vis.size()); }
+int DataSet::recordCount() const {
+  fetchAll();
+  return int(d_->vis.size());
+}
+int DataSet::rowsRead() const { return int(d_->vis.size()); }
+
+void DataSet::fetchAll() const {
+  auto* self = const_cast<DataSet*>(this);
+  while (self->morePending() && self->fetchMore()) {
+  }
+}
+
+void DataSet::fetchUntil(size_t visibleRows) const {
+  auto* self = const_cast<DataSet*>(this);
+  while (d_->vis.size() < visibleRows && self->morePending() && self->fetchMore()) {
+  }
+}
+
+void DataSet::rowsArrived(int count) {
+  if (count <= 0) return;
+  const int last = int(d_->vis.size()) - 1;
+  const int first = last - count + 1;
+  d_->notify([this, first, last] { emit rowsAppended(first, last); });
+}
 int DataSet::recNo() const { return d_->cur + 1; }
 bool DataSet::bof() const { return d_->bof; }
 bool DataSet::eof() const { return d_->eof; }
-bool DataSet::isEmpty() const { return d_->vis.empty(); }
+bool DataSet::isEmpty() const {
+  fetchUntil(1);
+  return d_->vis.empty();
+}
 
 namespace {
 
@@ -236,6 +281,7 @@ void DataSet::first() {
 void DataSet::last() {
   if (!active()) throw notActive();
   checkBrowseMode(*this);
+  fetchAll();
   d_->call(beforeScroll);
   d_->cur = int(d_->vis.size()) - 1;
   d_->eof = true;
@@ -247,6 +293,7 @@ void DataSet::last() {
 int DataSet::moveBy(int distance) {
   if (!active()) throw notActive();
   checkBrowseMode(*this);
+  if (distance > 0) fetchUntil(size_t(std::max(d_->cur, 0)) + size_t(distance) + 1);
   d_->call(beforeScroll);
   const int n = int(d_->vis.size());
   const int from = d_->cur;
@@ -273,6 +320,7 @@ void DataSet::prior() { moveBy(-1); }
 
 void DataSet::setRecNo(int n) {
   if (!active()) throw notActive();
+  if (n > 0) fetchUntil(size_t(n));
   if (d_->vis.empty()) return;
   n = std::clamp(n, 1, int(d_->vis.size()));
   moveBy(n - recNo());
@@ -363,14 +411,18 @@ int DataSet::findRow(const QString& fields, const QVariantList& values, LocateOp
   const QVector<Field*> fs = fieldList(*this, fields);
   if (fs.size() != values.size())
     throw DatabaseError::usage(QStringLiteral("Número de valores diferente do número de campos: %1").arg(fields));
-  for (size_t p = 0; p < d_->vis.size(); ++p) {
-    const quint32 ri = d_->vis[p];
-    bool all = true;
-    for (int k = 0; k < fs.size() && all; ++k)
-      all = matches(fs[k]->dataType(), d_->rowValue(ri, fs[k]->index()), values[k], opts);
-    if (all) return int(p);
+  // Rows not read yet are read a part at a time until one matches.
+  size_t p = 0;
+  for (;;) {
+    for (; p < d_->vis.size(); ++p) {
+      const quint32 ri = d_->vis[p];
+      bool all = true;
+      for (int k = 0; k < fs.size() && all; ++k)
+        all = matches(fs[k]->dataType(), d_->rowValue(ri, fs[k]->index()), values[k], opts);
+      if (all) return int(p);
+    }
+    if (!morePending() || !const_cast<DataSet*>(this)->fetchMore()) return -1;
   }
-  return -1;
 }
 
 bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions opts) {
@@ -425,6 +477,7 @@ void DataSet::edit() {
 void DataSet::insertAt(bool atEnd) {
   if (!active()) throw notActive();
   checkBrowseMode(*this);
+  if (atEnd) fetchAll();  // the end is after the last row of the result
   d_->call(beforeInsert);
   d_->call(beforeScroll);
   Impl& d = *d_;
@@ -613,6 +666,7 @@ UpdateStatus DataSet::updateStatus() const {
 void DataSet::applyUpdates() {
   if (!active()) throw notActive();
   checkBrowseMode(*this);
+  fetchAll();
 }
 
 std::vector<quint32> DataSet::pendingRows() const {

@@ -57,8 +57,11 @@ class DataSet : public QObject {
   Field* findField(const QString& name) const;
   QStringList fieldNames() const;
 
-  // Navigation over the visible rows (cached deletes hidden).
+  // Navigation over the visible rows (cached deletes hidden). With rows still to come
+  // (a query reading its result a part at a time) recordCount() reads them all first.
   int recordCount() const;
+  // The visible rows read so far, reading nothing (grid models).
+  int rowsRead() const;
   int recNo() const;  // 1-based, 0 when empty
   void setRecNo(int n);
   bool bof() const;
@@ -130,6 +133,7 @@ class DataSet : public QObject {
   void recordChanged(int fieldIndex);  // a field of the current row (-1: the whole row)
   void scrolled();         // the current row moved
   void rowsChanged(int firstRow, int lastRow);  // 0-based visible rows repainted
+  void rowsAppended(int firstRow, int lastRow);  // visible rows read, added at the end
 
  public:
   // Internal interface for Field, grid models and subclasses.
@@ -144,6 +148,13 @@ class DataSet : public QObject {
   // Subclasses supply the rows when opening, and write pending changes.
   virtual void doOpen() = 0;
   virtual void doClose() {}
+  // Rows of the result still to be read, and reading the next part of them (false when
+  // none came). A subclass that reads in parts announces each with rowsArrived.
+  virtual bool morePending() const { return false; }
+  virtual bool fetchMore() { return false; }
+  void fetchAll() const;
+  void fetchUntil(size_t visibleRows) const;  // until that many rows are read or no more come
+  void rowsArrived(int count);
   // Without cached updates, a post or delete is written here before the data set
   // keeps it (throw to refuse it). The default keeps it in memory only.
   virtual void writeRow(UpdateKind kind);

@@ -35,8 +35,12 @@ struct DataSet::Impl {
   std::vector<Field*> fields;
   QHash<QString, int> byName;  // upper-case name -> index
 
-  Result src;
-  PGresult* res = nullptr;
+  // The server's rows as read so far, in segments of segRows rows (the last one may be
+  // shorter): row `src` of the result is row src % segRows of segment src / segRows.
+  // A result read whole is one segment.
+  std::vector<Result> segs;
+  int segRows = 0;
+  int srcCount = 0;  // rows of the result read so far
   std::vector<FieldType> srcTypes;
 
   std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
@@ -60,14 +64,28 @@ struct DataSet::Impl {
 
   // --- set-up while opening ---
   void setColumns(const QVector<FieldDef>& defs);
-  void setResult(Result&& r);
+  void setResult(Result&& r, int rowsPerSegment = 0);  // 0: the whole result, one segment
+  // The next segment of the result: its rows go to the end of all and vis. Returns how
+  // many rows came.
+  int appendSegment(Result&& r);
   quint32 addRow(const QVariantList& values);  // stored values, appended at the end
   void clearRows();
 
   // --- values ---
+  const PGresult* segment(int src, int& row) const {
+    if (segs.size() == 1) {
+      row = src;
+      return segs.front().handle();
+    }
+    row = src % segRows;
+    return segs[size_t(src / segRows)].handle();
+  }
   QVariant sourceValue(const Row& r, int c) const {
-    if (r.src < 0 || !res || c >= int(srcTypes.size()) || PQgetisnull(res, r.src, c)) return {};
-    return pg::toVariant(srcTypes[size_t(c)], PQgetvalue(res, r.src, c), PQgetlength(res, r.src, c));
+    if (r.src < 0 || c >= int(srcTypes.size())) return {};
+    int row = 0;
+    const PGresult* res = segment(r.src, row);
+    if (PQgetisnull(res, row, c)) return {};
+    return pg::toVariant(srcTypes[size_t(c)], PQgetvalue(res, row, c), PQgetlength(res, row, c));
   }
   QVariant rowValue(quint32 ri, int c) const {
     const Row& r = rows[ri];
@@ -95,12 +113,14 @@ struct DataSet::Impl {
     if (ri < 0 || editingRow(ri)) return false;
     const Row& r = rows[size_t(ri)];
     if (r.pending || r.stored || r.src < 0 || c >= int(srcTypes.size())) return false;
-    if (PQgetisnull(res, r.src, c)) {
+    int row = 0;
+    const PGresult* res = segment(r.src, row);
+    if (PQgetisnull(res, row, c)) {
       s = nullptr;
       len = 0;
     } else {
-      s = PQgetvalue(res, r.src, c);
-      len = PQgetlength(res, r.src, c);
+      s = PQgetvalue(res, row, c);
+      len = PQgetlength(res, row, c);
     }
     return true;
   }

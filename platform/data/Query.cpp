@@ -1,18 +1,35 @@
 #include "Query.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
+#include <atomic>
 
 #include "DataSetImpl.h"
 
 namespace data {
+
+// The server-side cursor of a result read a part at a time.
+struct Query::Cursor {
+  QString name;
+  QString fetchSql;
+  int rows = 0;        // per part
+  bool ownTx = false;  // inside a transaction begun for it
+  int turns = 0;       // of the event loop that read parts
+};
 
 Query::Query(Session& session, QObject* parent)
     : DataSet(parent), session_(session), sessionAlive_(&session) {}
 
 // No close events while being destroyed: the handlers' owners may be gone already.
 Query::~Query() {
-  if (sessionAlive_) sessionAlive_->unregisterDataSet(this);
+  if (sessionAlive_) {
+    endFetch(false);
+    sessionAlive_->unregisterDataSet(this);
+  }
 }
+
+void Query::setFetchInChunks(int rows) { chunk_ = std::max(0, rows); }
 
 void Query::setSql(const QStringList& lines) {
   close();
@@ -68,16 +85,160 @@ Result Query::run() {
   return session_.exec(parsed_.sql, values);
 }
 
+// A select runs beside another query's pending read; read in parts, it opens a cursor
+// (one at a time on a session: another one's rest is read first) and returns its first
+// part.
+Result Query::runStatement() {
+  params();
+  const QVector<BoundValue> values = params_.bind(parsed_.names);
+  if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
+  session_.finishFetch();
+  session_.requireConnection();
+  static std::atomic<int> cursorSeq{0};
+  auto c = std::make_unique<Cursor>();
+  c->name = QStringLiteral("zorva_cursor_%1").arg(++cursorSeq);
+  c->rows = chunk_;
+  c->fetchSql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(c->rows).arg(c->name);
+  c->ownTx = !session_.inTransaction() && PQtransactionStatus(session_.handle()) == PQTRANS_IDLE;
+  // The cursor's plan, for this statement only (inside the caller's transaction the
+  // settings are put back as soon as the cursor has its plan): without JIT, which for a
+  // large plan can cost more to compile than to run, and made for reading every row, as
+  // the statement run on its own is (a cursor's is made for its first tenth).
+  QVector<BoundValue> settings;
+  bool changed = false, declared = false;
+  auto restore = [&] {
+    session_.execBeside(
+        QStringLiteral("SELECT set_config('jit', $1, true), set_config('cursor_tuple_fraction', $2, true)"),
+        settings);
+  };
+  try {
+    if (c->ownTx) {
+      session_.execControl(QStringLiteral("BEGIN"));
+    } else {
+      const Result old = session_.execBeside(
+          QStringLiteral("SELECT current_setting('jit'), current_setting('cursor_tuple_fraction')"));
+      settings = {BoundValue{old.text(0, 0), FieldType::String}, BoundValue{old.text(0, 1), FieldType::String}};
+    }
+    session_.execBeside(QStringLiteral(
+        "SELECT set_config('jit', 'off', true), set_config('cursor_tuple_fraction', '1', true)"));
+    changed = true;
+    session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + parsed_.sql,
+                        values);
+    declared = true;
+    if (!c->ownTx) {
+      restore();
+      changed = false;
+    }
+    Result first = session_.execBeside(c->fetchSql);
+    const bool whole = first.rowCount() < c->rows;
+    cursor_ = std::move(c);
+    if (whole) {
+      endFetch(true);
+    } else {
+      session_.fetching_ = this;
+      scheduleFetch();
+    }
+    return first;
+  } catch (...) {
+    if (cursor_) {
+      endFetch(false);
+    } else if (c && session_.connected() && PQstatus(session_.handle()) == CONNECTION_OK) {
+      try {
+        if (c->ownTx) {
+          session_.execControl(QStringLiteral("ROLLBACK"));
+        } else {
+          if (declared) session_.execBeside(QStringLiteral("CLOSE ") + c->name);
+          if (changed) restore();
+        }
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+void Query::endFetch(bool orderly) {
+  std::unique_ptr<Cursor> c = std::move(cursor_);
+  if (!c || !sessionAlive_) return;
+  if (session_.fetching_ == this) session_.fetching_ = nullptr;
+  if (!session_.connected() || PQstatus(session_.handle()) != CONNECTION_OK) return;
+  try {
+    // Its own transaction ends with it; what ran beside it commits as it would have on
+    // its own.
+    if (c->ownTx)
+      session_.execControl(QStringLiteral("COMMIT"));
+    else
+      session_.execBeside(QStringLiteral("CLOSE ") + c->name);
+  } catch (...) {
+    if (orderly) throw;
+  }
+}
+
+bool Query::fetchMore() {
+  if (!cursor_) return false;
+  Result r;
+  try {
+    r = session_.execBeside(cursor_->fetchSql);
+  } catch (...) {
+    endFetch(false);
+    throw;
+  }
+  const int n = r.rowCount();
+  const bool last = n < cursor_->rows;
+  d_->appendSegment(std::move(r));
+  rowsArrived(n);
+  if (last) endFetch(true);
+  return n > 0;
+}
+
+void Query::readRest() {
+  while (cursor_) fetchMore();
+}
+
+void Query::scheduleFetch() {
+  if (sliceQueued_ || !cursor_) return;
+  sliceQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    sliceQueued_ = false;
+    fetchSlice();
+  });
+}
+
+// One turn of the event loop reads parts for up to a tenth of a second: short enough for
+// the window to stay responsive, long enough not to repaint after every part. The first
+// turn reads one part, so that the first rows are painted early.
+void Query::fetchSlice() {
+  if (!cursor_) return;
+  try {
+    QElapsedTimer turn;
+    turn.start();
+    const bool first = cursor_->turns++ == 0;
+    while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
+    }
+  } catch (const DatabaseError& e) {
+    if (!onFetchError) throw;
+    onFetchError(e);
+    return;
+  }
+  scheduleFetch();
+}
+
 void Query::doOpen() {
-  Result r = run();
-  if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK)
-    throw DatabaseError::usage(QStringLiteral("A instrução não retorna registros."));
-  d_->setColumns(columnsOf(r));
-  d_->setResult(std::move(r));
+  Result r = runStatement();
+  try {
+    if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK)
+      throw DatabaseError::usage(QStringLiteral("A instrução não retorna registros."));
+    d_->setColumns(columnsOf(r));
+    d_->setResult(std::move(r), cursor_ ? cursor_->rows : 0);
+  } catch (...) {
+    endFetch(false);
+    throw;
+  }
   session_.registerDataSet(this);
 }
 
 void Query::doClose() {
+  endFetch(false);
   if (sessionAlive_) sessionAlive_->unregisterDataSet(this);
 }
 
@@ -101,15 +262,19 @@ void Query::refresh() {
     throw DatabaseError::usage(
         QStringLiteral("Não é possível atualizar a consulta com alterações pendentes no cache."));
   const int keep = recNo();
-  Result r = run();
-  if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK)
+  endFetch(false);  // the rows not read yet are read again
+  Result r = runStatement();
+  if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK) {
+    endFetch(false);
     throw DatabaseError::usage(QStringLiteral("A instrução não retorna registros."));
+  }
   Impl& d = *d_;
   const DataSetState st = d.state;
   d.clearRows();
   d.state = st;
   d.setColumns(columnsOf(r));
-  d.setResult(std::move(r));
+  d.setResult(std::move(r), cursor_ ? cursor_->rows : 0);
+  fetchUntil(size_t(std::max(keep, 0)));
   d.cur = d.vis.empty() ? -1 : std::clamp(keep, 1, int(d.vis.size())) - 1;
   d.bof = d.cur <= 0;
   d.eof = d.vis.empty();
@@ -206,6 +371,7 @@ void Query::writeRow(UpdateKind kind) {
 void Query::applyUpdates() {
   if (!active())
     throw DatabaseError::usage(QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
+  fetchAll();
   if (state() == DataSetState::Edit || state() == DataSetState::Insert) {
     if (modified())
       post();

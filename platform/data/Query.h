@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 #include "DataSet.h"
 #include "Params.h"
@@ -42,6 +44,29 @@ class Query : public DataSet {
   // Re-run the statement and try to keep the current row (by position).
   void refresh();
 
+  // Read the result a part at a time: open() (and refresh()) return once the first
+  // `rows` rows are read, and the rest comes in parts of the same size through the event
+  // loop, each part announced by rowsAppended. 0, the default, reads the whole result
+  // when opening. The rows stay on the server in a cursor: inside the open transaction,
+  // or inside one of its own, begun for it when none is open and committed when the
+  // last part is read. The cursor is planned without JIT compilation (for a large plan
+  // the compile can cost more than the run) and for reading every row, as the statement
+  // run on its own is; the session's settings stay as they were. While parts are
+  // pending, navigation past the rows read, last(), locate(), lookup(), recordCount(),
+  // append() and applyUpdates() read what they need first, and so does the session
+  // before it runs anything but another query's select (see Session::finishFetch).
+  // close() drops the rows not read.
+  void setFetchInChunks(int rows);
+  int fetchInChunks() const { return chunk_; }
+  bool fetching() const { return cursor_ != nullptr; }
+  // Reads every part still pending now.
+  void readRest();
+  // A part that fails when read through the event loop ends the reading (the rows read
+  // stay) and its DatabaseError is handed here; without a handler it is thrown from the
+  // event, to the application's handler of errors in events. A part read on demand
+  // throws to the operation that needed it.
+  std::function<void(const DatabaseError&)> onFetchError;
+
   // The update object writes this query's cached updates. Not owned.
   UpdateSql* updateObject() const { return updateObject_; }
   void setUpdateObject(UpdateSql* u);
@@ -52,10 +77,21 @@ class Query : public DataSet {
   void doOpen() override;
   void doClose() override;
   void writeRow(UpdateKind kind) override;
+  bool morePending() const override { return cursor_ != nullptr; }
+  bool fetchMore() override;
 
  private:
+  friend class Session;
+  struct Cursor;
   void reparse();
   Result run();
+  Result runStatement();  // the first part, or the whole result
+  void endFetch(bool orderly);
+  void scheduleFetch();
+  void fetchSlice();
+  std::unique_ptr<Cursor> cursor_;
+  int chunk_ = 0;
+  bool sliceQueued_ = false;
   Session& session_;
   QPointer<Session> sessionAlive_;  // the session may go first (tear-down order)
   QStringList sql_;

@@ -10,6 +10,7 @@
 
 #include "DataSet.h"
 #include "PgValue.h"
+#include "Query.h"
 
 namespace data {
 
@@ -268,6 +269,7 @@ QString Session::param(const QString& name) const {
 
 void Session::adopt(PGconn* conn) {
   if (conn_ && conn_ != conn) close();
+  abandonFetch();
   conn_ = conn;
   owns_ = false;
   prepared_.clear();
@@ -277,6 +279,7 @@ void Session::adopt(PGconn* conn) {
 }
 
 void Session::drop() {
+  abandonFetch();
   autonomous_.reset();
   conn_ = nullptr;
   owns_ = false;
@@ -313,6 +316,7 @@ void Session::open(const QString& conninfo) {
 }
 
 void Session::close() {
+  abandonFetch();
   closeDataSets();
   autonomous_.reset();
   if (conn_ && owns_) PQfinish(conn_);
@@ -356,6 +360,7 @@ void Session::fail(PGresult* r) {
 }
 
 void Session::execControl(const QString& sql) {
+  finishFetch();
   requireConnection();
   PGresult* r = PQexec(conn_, sql.toUtf8().constData());
   if (!ok(r)) fail(r);
@@ -367,6 +372,7 @@ QString Session::nextSavepoint() { return QStringLiteral("zorva_tx_%1").arg(++sa
 void Session::startTransaction() {
   requireConnection();
   if (inTx_) throw DatabaseError::usage(QStringLiteral("Já existe uma transação aberta."));
+  finishFetch();
   execControl(QStringLiteral("BEGIN"));
   inTx_ = true;
 }
@@ -374,20 +380,42 @@ void Session::startTransaction() {
 void Session::commit() {
   requireConnection();  // a transaction lost with its connection is reported as such
   if (!inTx_) throw DatabaseError::usage(QStringLiteral("Não há transação aberta."));
+  finishFetch();  // the commit would close the cursor: its rows first
   inTx_ = false;  // a failed COMMIT ends the transaction as well
   execControl(QStringLiteral("COMMIT"));
 }
 
 void Session::rollback() {
   if (!inTx_) return;
+  // The rest of a read inside the transaction first; a failure there does not keep the
+  // transaction open.
+  std::exception_ptr fetchFailure;
+  try {
+    finishFetch();
+  } catch (...) {
+    fetchFailure = std::current_exception();
+  }
   inTx_ = false;
-  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;  // the server has rolled it back
-  execControl(QStringLiteral("ROLLBACK"));
+  if (conn_ && PQstatus(conn_) == CONNECTION_OK) execControl(QStringLiteral("ROLLBACK"));
+  if (fetchFailure) std::rethrow_exception(fetchFailure);
 }
 
 bool Session::inTransaction() const { return inTx_; }
 
+void Session::finishFetch() {
+  if (fetching_) fetching_->readRest();
+}
+
+void Session::abandonFetch() {
+  if (fetching_) fetching_->endFetch(false);
+}
+
 Result Session::exec(const QString& sql, const QVector<BoundValue>& values) {
+  finishFetch();
+  return execBeside(sql, values);
+}
+
+Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values) {
   requireConnection();
   EncodedParams p;
   p.encode(values);
@@ -456,6 +484,7 @@ void Session::execBatch(const QString& sql, int count,
 void Session::execBatch(const QStringList& statements, int count,
                         const std::function<int(int, QVector<BoundValue>&)>& rows,
                         const std::function<void(int, const Result&)>& check) {
+  finishFetch();
   requireConnection();
   if (count <= 0) return;
   constexpr int kChunk = 256;

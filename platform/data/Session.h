@@ -18,6 +18,7 @@ typedef struct pg_result PGresult;
 namespace data {
 
 class DataSet;
+class Query;
 struct EncodedParams;
 
 // A bound value of a statement. Texts travel untyped so that the server infers
@@ -129,6 +130,15 @@ class Session : public QObject {
   // on first use, kept until this session closes. Its statements commit on their own.
   Session& autonomous();
 
+  // A query reading its result a part at a time (Query::setFetchInChunks) holds a cursor
+  // between the parts. Selects of other queries run beside it; everything else here
+  // (exec, execBatch, a query's execSql or writes, transactions and savepoints, another
+  // incremental read) first reads the rest of it, so that a statement outside an
+  // explicit transaction still commits on its own and no commit closes the cursor.
+  // finishFetch reads the rest now (nothing when no read is pending).
+  void finishFetch();
+  bool fetchPending() const { return fetching_ != nullptr; }
+
   // The data sets that run on this session, so that close() can close them.
   void registerDataSet(DataSet* ds);
   void unregisterDataSet(DataSet* ds);
@@ -139,7 +149,13 @@ class Session : public QObject {
 
  private:
   friend class Transaction;
+  friend class Query;
   void requireConnection();
+  // exec without reading the rest of a pending incremental read first: the cursor's own
+  // statements and the selects that run beside it.
+  Result execBeside(const QString& sql, const QVector<BoundValue>& values = {});
+  // A pending read that cannot go on (the connection goes): it ends with the rows read.
+  void abandonFetch();
   // A statement of our own (BEGIN, SAVEPOINT...), outside the savepoint rule.
   void execControl(const QString& sql);
   // Raise the error of a failed result (frees it); a broken connection ends the
@@ -158,6 +174,7 @@ class Session : public QObject {
   int savepointSeq_ = 0;
   QVector<DataSet*> dataSets_;
   std::unique_ptr<Session> autonomous_;
+  Query* fetching_ = nullptr;
 };
 
 // A unit of work on a session: starts a transaction when none is open, otherwise a

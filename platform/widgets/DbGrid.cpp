@@ -40,7 +40,7 @@ void DbGridModel::setDataSource(DataSource* source) {
                  << connect(source_, &DataSource::recordChanged, this, [this](int) {
                       data::DataSet* ds = dataSet();
                       if (!ds || cols_.empty()) return;
-                      if (ds->recordCount() != rows_) {
+                      if (ds->rowsRead() != rows_) {
                         reset();
                         return;
                       }
@@ -60,7 +60,7 @@ void DbGridModel::setColumns(const QVector<DbColumn>& columns) {
 void DbGridModel::rebuild() {
   cols_.clear();
   data::DataSet* ds = dataSet();
-  rows_ = ds && ds->active() ? ds->recordCount() : 0;
+  rows_ = ds && ds->active() ? ds->rowsRead() : 0;
   auto add = [&](const DbColumn& def) {
     Col c;
     c.def = def;
@@ -91,6 +91,28 @@ void DbGridModel::reset() {
   beginResetModel();
   rebuild();
   endResetModel();
+  data::DataSet* ds = dataSet();
+  if (ds != watched_) {
+    disconnect(appended_);
+    watched_ = ds;
+    if (ds) appended_ = connect(ds, &data::DataSet::rowsAppended, this, &DbGridModel::appendRows);
+  }
+}
+
+// Rows read after the model was built: inserted at the end, so that the view keeps its
+// current row, selection and scroll position.
+void DbGridModel::appendRows(int first, int) {
+  data::DataSet* ds = dataSet();
+  if (!ds || !ds->active()) return;
+  const int n = ds->rowsRead();
+  if (n <= rows_) return;
+  if (first != rows_) {
+    reset();
+    return;
+  }
+  beginInsertRows(QModelIndex(), rows_, n - 1);
+  rows_ = n;
+  endInsertRows();
 }
 
 const DbColumn* DbGridModel::column(int section) const {

@@ -44,8 +44,8 @@ struct GridLook {
   bool alternateRows = false;  // even and odd rows take their own backgrounds
 };
 
-// The table model over a data source: one row per visible row of the data set,
-// one column per visible column. Cells are read when the view asks for them
+// The table model over a data source: one row per visible row of the data set read
+// so far (rows read later are inserted at the end), one column per visible column. Cells are read when the view asks for them
 // (DataSet::valueAt / textAt of that row, never moving the cursor), so opening a
 // large result and building the model costs no work per row.
 class DbGridModel : public QAbstractTableModel {
@@ -87,6 +87,7 @@ class DbGridModel : public QAbstractTableModel {
   struct Col;
   void rebuild();
   void reset();
+  void appendRows(int first, int last);
   QPointer<DataSource> source_;
   QVector<DbColumn> columns_;
   std::vector<Col> cols_;  // visible ones, resolved
@@ -95,6 +96,8 @@ class DbGridModel : public QAbstractTableModel {
   GridLook look_;
   int rows_ = 0;
   QList<QMetaObject::Connection> connections_;
+  QPointer<data::DataSet> watched_;  // the data set whose appended rows the model follows
+  QMetaObject::Connection appended_;
 };
 
 // The data grid: a table view over a DbGridModel whose current row follows the data

@@ -406,6 +406,10 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
       {"only the chosen company and period",
        "codigo_empresa <> 1 OR data_livro NOT BETWEEN date '2026-01-01' AND date '2026-12-31'"},
       {"never open, with divergences or with warnings", "situacao IN ('A', 'D', 'V')"},
+      // the two parts of the union are disjoint and join by keys only: UNION ALL lists
+      // each invoice once, as UNION would
+      {"each invoice once",
+       "sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM L GROUP BY 1 HAVING count(*) > 1)"},
       {"a closed divergence reads FECHADA",
        "data_baixa_divergencia IS NOT NULL AND descricao_situacao <> 'FECHADA'"},
       {"the party of a return is the customer",

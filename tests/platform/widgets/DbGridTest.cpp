@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <set>
@@ -242,4 +243,57 @@ TEST(DbGridModel, PassesTheModelTesterOverAQuery) {
   EXPECT_EQ(grid.model()->rowCount(), 300);
   q.close();
   EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+// A query read a part at a time: the grid shows the first part at once and grows as the
+// rest arrives, by inserted rows (no reset), keeping its current row, its scroll
+// position and the cell being edited.
+TEST(DbGrid, GrowsAsTheRestOfAResultArrives) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec("create table item (id int primary key, nome text);"
+                      "insert into item select g, 'item ' || g from generate_series(1, 1000) g"));
+  data::Session s;
+  s.open(db.conninfo());
+  data::Query q(s);
+  q.setSql(QStringList{"select id, nome from item order by id"});
+  q.setFetchInChunks(100);
+  data::UpdateSql upd;
+  upd.modifySql = {"update item set nome = :NOME where id = :OLD_ID"};
+  q.setUpdateObject(&upd);
+  q.setCachedUpdates(true);
+  DataSource ds(&q);
+  DbGrid grid;
+  QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  grid.resize(400, 300);
+  grid.setDataSource(&ds);
+  grid.setColumns({{"ID"}, {"NOME"}});
+  q.open();
+  EXPECT_EQ(grid.model()->rowCount(), 100);
+  widget_tests::showActive(grid);
+
+  QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+  const int before = grid.model()->rowCount();
+  q.setRecNo(40);
+  grid.setCurrentIndex(grid.model()->index(39, 1));
+  grid.scrollTo(grid.model()->index(30, 0), QAbstractItemView::PositionAtTop);
+  grid.edit(grid.currentIndex());
+  const int scroll = grid.verticalScrollBar()->value();
+  EXPECT_GT(scroll, 0);
+  auto* editor = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->setText("digitando");
+  for (int i = 0; i < 1000 && q.fetching(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(q.fetching());
+  EXPECT_EQ(grid.model()->rowCount(), 1000);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inserted.count(), (1000 - before) / 100);
+  EXPECT_EQ(grid.currentIndex().row(), 39);
+  EXPECT_EQ(q.recNo(), 40);
+  EXPECT_EQ(grid.verticalScrollBar()->value(), scroll);
+  EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), editor);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "digitando");
+  EXPECT_EQ(grid.model()->data(grid.model()->index(999, 1)).toString(), "item 1000");
 }
