@@ -105,7 +105,13 @@ CREATE TABLE zorva.config_zorva (
   data_sistema_custo_ne        date,
   calculo_faturamento          text,
   ativa_nota_entrada_unificada numeric(1),
-  inicio_imposto_entrada_auto  date
+  inicio_imposto_entrada_auto  date,
+  -- switches of the incoming-invoice header editor (1 = on)
+  gerar_item_entrada           numeric(1),   -- stock items generated from the NF-e items
+  documento_nota_entrada       numeric(1),   -- the document number shows before the complement
+  visualiza_numero_complemento numeric(1),   -- the complement number shows
+  utiliza_objeto_custo_entrada numeric(1),   -- commitment and cost object on the header
+  plano_contas_unificado       numeric(1)    -- commitments are ledger accounts
 );
 CREATE UNIQUE INDEX config_zorva_uma_linha ON zorva.config_zorva ((true));
 

@@ -70,3 +70,58 @@ CREATE TABLE zorva_fis.situacao_tributaria_pis_cofins (
   tributado_aliquota_zero    numeric(1) NOT NULL DEFAULT 0 CHECK (tributado_aliquota_zero IN (0, 1)),
   permite_pessoa_fisica      numeric(1) NOT NULL DEFAULT 1 CHECK (permite_pessoa_fisica IN (0, 1))
 );
+
+-- Countries, with their BACEN code (1058 Brasil, 5860 Paraguai); a company names its
+-- country by id_pais (codigo_pais of the company is the code itself).
+CREATE TABLE zorva_fis.pais (
+  id_pais     numeric(10) PRIMARY KEY,
+  codigo_pais numeric(4) NOT NULL UNIQUE,
+  nome        text NOT NULL
+);
+ALTER TABLE zorva_fis.empresa ADD COLUMN id_pais numeric(10) REFERENCES zorva_fis.pais;
+
+-- Freight modes of the NF-e (modFrete): 0 hired by the issuer (CIF), 1 by the addressee
+-- (FOB), 2 by third parties, 3 own transport of the issuer, 4 own transport of the
+-- addressee, 9 no transport. The invoice screens list 0-4 and 9 for layouts up to 3.10
+-- and every mode of the table for later layouts.
+CREATE TABLE zorva_fis.modalidade_frete_nfe (
+  codigo_modalidade_frete numeric(2) PRIMARY KEY CHECK (codigo_modalidade_frete BETWEEN 0 AND 99),
+  descricao               text NOT NULL
+);
+
+-- Tax kinds of the tax lines (codigo_tipo_imposto of zorva_mat.tributacao_entrada):
+-- 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS, and the taxes and withholdings typed in.
+-- entrada = 1 usable on incoming invoices; retencao_fonte = 1 withheld at source;
+-- incluir_dirf = 1 reported with a withholding code; permitir_todas_categorias null
+-- reads as 1, 0 restricts the kind to the categories of tipo_imposto_categoria_entrada.
+CREATE TABLE zorva_fis.tipo_imposto (
+  codigo_tipo_imposto        numeric(2) PRIMARY KEY,
+  descricao                  text NOT NULL,
+  entrada                    numeric(1) NOT NULL DEFAULT 1 CHECK (entrada IN (0, 1)),
+  retencao_fonte             numeric(1) NOT NULL DEFAULT 0 CHECK (retencao_fonte IN (0, 1)),
+  incluir_dirf               numeric(1) NOT NULL DEFAULT 0 CHECK (incluir_dirf IN (0, 1)),
+  tipo_aliquota_imp_retencao varchar(1),        -- 'F' fixed rate, 'V' rate typed per line
+  aliquota_fixa_imp_retencao numeric(7,4),
+  permitir_todas_categorias  numeric(1) CHECK (permitir_todas_categorias IN (0, 1))
+);
+
+-- The tax kinds of a country.
+CREATE TABLE zorva_fis.pais_tipo_imposto (
+  id_pais             numeric(10) NOT NULL REFERENCES zorva_fis.pais ON DELETE CASCADE,
+  codigo_tipo_imposto numeric(2) NOT NULL REFERENCES zorva_fis.tipo_imposto ON DELETE CASCADE,
+  PRIMARY KEY (id_pais, codigo_tipo_imposto)
+);
+
+-- Withholding codes (DARF/DIRF codes) of income-tax and other withholdings.
+CREATE TABLE zorva_fis.tipo_retencao_irrf (
+  id_tipo_retencao_irrf numeric(10) PRIMARY KEY,
+  codigo_retencao       varchar(4) NOT NULL,
+  descricao             text NOT NULL
+);
+
+-- The withholding codes permitted for a tax kind.
+CREATE TABLE zorva_fis.tipo_imposto_ret_permitido (
+  codigo_tipo_imposto   numeric(2) NOT NULL REFERENCES zorva_fis.tipo_imposto ON DELETE CASCADE,
+  id_tipo_retencao_irrf numeric(10) NOT NULL REFERENCES zorva_fis.tipo_retencao_irrf ON DELETE CASCADE,
+  PRIMARY KEY (codigo_tipo_imposto, id_tipo_retencao_irrf)
+);

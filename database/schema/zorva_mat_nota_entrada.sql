@@ -37,6 +37,7 @@ CREATE TABLE zorva_mat.fornecedor (
   forma_calculo_difal           char(1) CHECK (forma_calculo_difal IN ('U', 'D')),
   liminar_excluir_icms_base_pis numeric(1),   -- court order: ICMS out of the PIS/COFINS base
   natureza_estabelecimento      numeric(1),
+  cgc_matriz                    varchar(14),  -- CNPJ of the head office of a branch supplier, digits only
   ativo                         numeric(1) NOT NULL DEFAULT 1 CHECK (ativo IN (0, 1))
 );
 CREATE INDEX fornecedor_cgc ON zorva_mat.fornecedor (cgc);
@@ -150,7 +151,9 @@ CREATE TABLE zorva_mat.nota_entrada (
   data_baixa_ajuste            timestamp,
   id_propriedade_rural         numeric(10),
   id_ordem_compra_gado         numeric(10),
-  tipo_frete                   numeric(1),    -- modFrete of the NF-e: 0 issuer, 1 addressee, 2 third party, 9 none
+  tipo_frete                   varchar(1),    -- freight mode (modFrete) as the screens store it: 'C' for 0
+                                              -- (issuer), 'F' for 1 (addressee), the digit otherwise
+                                              -- (2 third party, 3 and 4 own transport, 9 none)
   sequencial_transportadora    numeric(10) REFERENCES zorva_ven.transportadora,
   id_modalidade_transporte     numeric(10) REFERENCES zorva_mat.modalidade_transporte,
   especie_volumes              text,
@@ -174,8 +177,8 @@ CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedo
 
 -- The header with the names the screens show beside its codes: the supplier's tax id,
 -- name and state, the company's name, the category's name and its freight flag
--- (eh_frete, 0 or 1). The commitment and cost-object registers (schema zorva_ger) are
--- not part of this database: their descriptions come empty, for the header editor to fill.
+-- (eh_frete, 0 or 1), the descriptions of the commitment and cost object (zorva_ger), and
+-- the supplier's head-office tax id (cgc_matriz).
 CREATE VIEW zorva_mat.v_nota_entrada AS
   SELECT n.*,
          f.cgc                       AS cgc_fornecedor,
@@ -184,12 +187,15 @@ CREATE VIEW zorva_mat.v_nota_entrada AS
          e.razao_social              AS razao_social_empresa,
          c.descricao                 AS nome_categoria,
          coalesce(c.frete, 0)        AS eh_frete,
-         NULL::text                  AS descricao_empenho,
-         NULL::text                  AS descricao_objeto_custo
+         emp.descricao               AS descricao_empenho,
+         oc.descricao                AS descricao_objeto_custo,
+         f.cgc_matriz                AS cgc_matriz
     FROM zorva_mat.nota_entrada n
     JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
     JOIN zorva_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
-    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor;
+    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor
+    LEFT JOIN zorva_ger.empenho emp ON emp.codigo_empenho = n.codigo_empenho
+    LEFT JOIN zorva_ger.objeto_custo oc ON oc.codigo_objeto_custo = n.codigo_objeto_custo;
 
 -- Stock items of an invoice, one per NF-e item (id_item_nota). Values and rates of the
 -- item's taxes: ICMS (and its relief, substitution, retained substitution), IPI, PIS,
@@ -220,6 +226,9 @@ CREATE TABLE zorva_mat.item_entrada (
   valor_acrescimo                numeric(15,2) NOT NULL DEFAULT 0,
   percentual_desconto_item       numeric(7,4),
   valor_desconto_item            numeric(15,2),
+  desconto_nota                  numeric(15,2) NOT NULL DEFAULT 0,  -- the item's share of the invoice's
+  valor_frete                    numeric(15,2) NOT NULL DEFAULT 0,  -- discount, freight and accessory
+  despesas_acessorias            numeric(15,2) NOT NULL DEFAULT 0,  -- expenses (pkg_tributacao_entrada)
   custo_medio                    numeric(21,6),
   ncm                            varchar(8),
   codigo_natureza_operacao       numeric(4) REFERENCES zorva_mat.natureza_operacao,
@@ -303,7 +312,7 @@ CREATE INDEX item_entrada_nota ON zorva_mat.item_entrada (sequencial_nota_entrad
 
 -- Tax lines of an invoice: one per tax kind, taxation type and nature of operation,
 -- written by the tax routines. codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS,
--- 11 ISS; codigo_tipo_tributacao 1 taxed, 2 exempt, 3 other, 4 difference,
+-- 11 ISS, other codes taxes and withholdings typed in (zorva_fis.tipo_imposto); codigo_tipo_tributacao 1 taxed, 2 exempt, 3 other, 4 difference,
 -- 5 tax substitution. origem 'M' for a line created by hand; imposto_calculado 1 for a
 -- computed line.
 CREATE SEQUENCE zorva_mat.sq_tributacao_entrada;
@@ -320,7 +329,9 @@ CREATE TABLE zorva_mat.tributacao_entrada (
   reducao_base_icms             numeric(7,4),
   imposto_calculado             numeric(1) NOT NULL DEFAULT 1,
   origem                        varchar(1),
-  observacoes                   text
+  observacoes                   text,
+  destacado                     numeric(1),    -- other taxes: 1 when the document shows the value
+  id_tipo_retencao_irrf         numeric(10) REFERENCES zorva_fis.tipo_retencao_irrf
 );
 CREATE INDEX tributacao_entrada_nota ON zorva_mat.tributacao_entrada (sequencial_nota_entrada);
 
@@ -377,3 +388,129 @@ CREATE TABLE zorva_mat.parametro_materiais (
 -- The company's country as the invoice screens read it (BACEN code; 5860 Paraguay takes
 -- the stamped-form panel and the number mask).
 ALTER TABLE zorva.config_zorva ADD COLUMN IF NOT EXISTS codigo_pais_empresa numeric(4);
+
+-- Tax kinds restricted to some categories (zorva_fis.tipo_imposto.permitir_todas_categorias = 0).
+CREATE TABLE zorva_fis.tipo_imposto_categoria_entrada (
+  codigo_tipo_imposto          numeric(2) NOT NULL REFERENCES zorva_fis.tipo_imposto ON DELETE CASCADE,
+  sequencial_categoria_entrada numeric(10) NOT NULL REFERENCES zorva_mat.categoria_nota_entrada ON DELETE CASCADE,
+  PRIMARY KEY (codigo_tipo_imposto, sequencial_categoria_entrada)
+);
+
+-- The stock items with the material's name and lot flag and the nature's name.
+CREATE VIEW zorva_mat.v_item_entrada AS
+  SELECT i.*,
+         m.nome_material,
+         m.utiliza_lote_validade,
+         o.descricao AS descricao_natureza_operacao
+    FROM zorva_mat.item_entrada i
+    LEFT JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
+    LEFT JOIN zorva_mat.natureza_operacao o ON o.codigo_natureza_operacao = i.codigo_natureza_operacao;
+
+-- Purchase orders, keyed by year and number; numero_ordem is the order's document number
+-- as the supplier's invoice quotes it. situacao: 'A' open, 'P' partly delivered,
+-- 'E' delivered, 'C' cancelled.
+CREATE TABLE zorva_mat.ordem_compra (
+  ano_ordem_compra    numeric(4) NOT NULL,
+  numero_ordem_compra numeric(10) NOT NULL,
+  numero_ordem        text NOT NULL,
+  codigo_empresa      numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
+  codigo_fornecedor   numeric(10) NOT NULL REFERENCES zorva_mat.fornecedor,
+  data_emissao        date NOT NULL,
+  codigo_empenho      numeric(10) REFERENCES zorva_ger.empenho,
+  valor_total         numeric(15,2) NOT NULL DEFAULT 0,
+  situacao            varchar(1) NOT NULL DEFAULT 'A' CHECK (situacao IN ('A', 'P', 'E', 'C')),
+  PRIMARY KEY (ano_ordem_compra, numero_ordem_compra)
+);
+CREATE INDEX ordem_compra_numero_ordem ON zorva_mat.ordem_compra (trim(numero_ordem));
+CREATE INDEX ordem_compra_fornecedor ON zorva_mat.ordem_compra (codigo_fornecedor);
+
+-- The purchase orders an invoice delivers.
+CREATE TABLE zorva_mat.ordem_compra_entregue (
+  sequencial_nota_entrada numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  ano_ordem_compra        numeric(4) NOT NULL,
+  numero_ordem_compra     numeric(10) NOT NULL,
+  PRIMARY KEY (sequencial_nota_entrada, ano_ordem_compra, numero_ordem_compra),
+  FOREIGN KEY (ano_ordem_compra, numero_ordem_compra) REFERENCES zorva_mat.ordem_compra
+);
+CREATE INDEX ordem_compra_entregue_ordem ON zorva_mat.ordem_compra_entregue (ano_ordem_compra, numero_ordem_compra);
+
+-- Delivered orders with the order's data: document number, supplier, issue date,
+-- commitment and its description, total.
+CREATE VIEW zorva_mat.v_ordem_compra_entregue AS
+  SELECT e.sequencial_nota_entrada,
+         e.ano_ordem_compra,
+         e.numero_ordem_compra,
+         o.numero_ordem,
+         o.codigo_empresa,
+         o.codigo_fornecedor,
+         f.razao_social AS razao_social_fornecedor,
+         o.data_emissao,
+         o.codigo_empenho,
+         emp.descricao  AS descricao_empenho,
+         o.valor_total,
+         o.situacao
+    FROM zorva_mat.ordem_compra_entregue e
+    JOIN zorva_mat.ordem_compra o
+      ON o.ano_ordem_compra = e.ano_ordem_compra AND o.numero_ordem_compra = e.numero_ordem_compra
+    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = o.codigo_fornecedor
+    LEFT JOIN zorva_ger.empenho emp ON emp.codigo_empenho = o.codigo_empenho;
+
+-- Freight links: the freight invoice sequencial_nota_frete pays the transport of the
+-- goods invoice sequencial_nota_entrada.
+CREATE SEQUENCE zorva_mat.seq_frete_nota_entrada;
+CREATE TABLE zorva_mat.frete_nota_entrada (
+  sequencial_frete_nota_entrada numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_frete_nota_entrada'),
+  sequencial_nota_frete         numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  sequencial_nota_entrada       numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  UNIQUE (sequencial_nota_frete, sequencial_nota_entrada),
+  CHECK (sequencial_nota_frete <> sequencial_nota_entrada)
+);
+CREATE INDEX frete_nota_entrada_nota ON zorva_mat.frete_nota_entrada (sequencial_nota_entrada);
+
+-- Divergences found between an invoice and its purchase, written by the conference.
+-- tipo: 'O' against the purchase order (no order, order of another supplier), 'Q'
+-- quantity, 'P' unit price, 'V' value, 'I' tax; valor_a is the invoice's value and
+-- valor_b the value it was compared with.
+CREATE SEQUENCE zorva_mat.seq_nota_entrada_divergencia;
+CREATE TABLE zorva_mat.nota_entrada_divergencia (
+  id_nota_entrada_divergencia numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_nota_entrada_divergencia'),
+  sequencial_nota_entrada     numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  tipo                        varchar(1) NOT NULL,
+  descricao                   text NOT NULL,
+  valor_a                     numeric(21,4),
+  valor_b                     numeric(21,4)
+);
+CREATE INDEX nota_entrada_divergencia_nota ON zorva_mat.nota_entrada_divergencia (sequencial_nota_entrada);
+
+-- Financial cost distribution of an invoice: value charged to a commitment, cost object
+-- and ledger account. origem: 'M' typed in the header editor, 'I' from the items' cost
+-- split, 'T' generated from a distribution table (id_tabela_rateio).
+CREATE SEQUENCE zorva_mat.sq_nota_entrada_custo;
+CREATE TABLE zorva_mat.nota_entrada_custo (
+  id_nota_entrada_custo   numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.sq_nota_entrada_custo'),
+  sequencial_nota_entrada numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  codigo_empenho          numeric(10) REFERENCES zorva_ger.empenho,
+  codigo_objeto_custo     numeric(10) REFERENCES zorva_ger.objeto_custo,
+  codigo_conta_contabil   numeric(10) REFERENCES zorva_fis.conta_contabil,
+  valor                   numeric(15,2) NOT NULL DEFAULT 0,
+  origem                  varchar(1) NOT NULL DEFAULT 'M' CHECK (origem IN ('M', 'I', 'T')),
+  id_tabela_rateio        numeric(10) REFERENCES zorva_ger.tabela_rateio ON DELETE SET NULL
+);
+CREATE INDEX nota_entrada_custo_nota ON zorva_mat.nota_entrada_custo (sequencial_nota_entrada);
+
+-- Cost split of the stock items: the part of an item charged to a commitment and cost
+-- object (the distribution lines of origin 'I' sum these per commitment).
+CREATE SEQUENCE zorva_mat.sq_objeto_custo_item_entrada;
+CREATE TABLE zorva_mat.objeto_custo_item_entrada (
+  id_objeto_custo_item_entrada numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.sq_objeto_custo_item_entrada'),
+  sequencial_item_entrada      numeric(10) NOT NULL REFERENCES zorva_mat.item_entrada ON DELETE CASCADE,
+  sequencial_nota_entrada      numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  codigo_material              numeric(10),   -- the item's material and warehouse
+  codigo_almoxarifado          numeric(4),
+  codigo_empenho               numeric(10) REFERENCES zorva_ger.empenho,
+  codigo_objeto_custo          numeric(10) REFERENCES zorva_ger.objeto_custo,
+  percentual                   numeric(7,4),
+  valor                        numeric(15,2) NOT NULL DEFAULT 0
+);
+CREATE INDEX objeto_custo_item_entrada_nota ON zorva_mat.objeto_custo_item_entrada (sequencial_nota_entrada, codigo_empenho);
+CREATE INDEX objeto_custo_item_entrada_item ON zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada);

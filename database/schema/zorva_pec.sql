@@ -102,3 +102,16 @@ CREATE TABLE zorva_pec.item_descricao_nota (
   cred_presumido_piscofins      numeric(1)
 );
 CREATE INDEX item_descricao_nota_nota ON zorva_pec.item_descricao_nota (sequencial_nota_entrada);
+
+-- Livestock purchase orders: cattle bought from an owner (id_entidade, the "pecuarista").
+-- situacao: 'AB' open, 'FE' closed (delivered), 'CA' cancelled.
+CREATE SEQUENCE zorva_pec.seq_ordem_compra_gado;
+CREATE TABLE zorva_pec.ordem_compra_gado (
+  id_ordem_compra_gado numeric(10) PRIMARY KEY DEFAULT nextval('zorva_pec.seq_ordem_compra_gado'),
+  id_entidade          numeric(10) NOT NULL REFERENCES zorva_ven.entidade,
+  codigo_empresa       numeric(4) REFERENCES zorva_fis.empresa,
+  data_ordem           date NOT NULL,
+  quantidade_cabecas   numeric(10),
+  situacao             varchar(2) NOT NULL DEFAULT 'AB' CHECK (situacao IN ('AB', 'FE', 'CA'))
+);
+CREATE INDEX ordem_compra_gado_entidade ON zorva_pec.ordem_compra_gado (id_entidade);

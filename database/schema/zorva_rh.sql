@@ -13,5 +13,6 @@ CREATE TABLE zorva_rh.funcionario (
   visualizar_titulo_pagar     numeric(1),
   permite_excluir_ocorrencia  numeric(1),
   permite_excluir_distrib_fin numeric(1),
-  alterar_distribuicao        numeric(1)
+  alterar_distribuicao        numeric(1),
+  alterar_valor_nota          numeric(1)    -- may change the totals of invoices of origin F, E and D
 );

@@ -53,3 +53,39 @@ CREATE TABLE zorva_ven.devolucao_cliente_item (
   valor_seguro               numeric(15,2)
 );
 CREATE INDEX devolucao_cliente_item_nota ON zorva_ven.devolucao_cliente_item (id_devolucao_cliente_nota);
+
+-- Sales orders (the part the returns refer to): numero_pedido the number users know;
+-- data_faturamento the day the order was invoiced.
+CREATE SEQUENCE zorva_ven.seq_pedido;
+CREATE TABLE zorva_ven.pedido (
+  sequencial_pedido numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_pedido'),
+  numero_pedido     numeric(10) NOT NULL,
+  codigo_empresa    numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
+  codigo_cliente    numeric(10) REFERENCES zorva_fin.cliente,
+  data_pedido       date,
+  data_faturamento  date
+);
+CREATE INDEX pedido_numero ON zorva_ven.pedido (numero_pedido);
+
+-- Return occurrence reports: the customer's report of goods sent back, received through
+-- the incoming invoice sequencial_nota_entrada. A report names the returned order itself
+-- (sequencial_pedido) or, when it covers several, names them on its items.
+CREATE SEQUENCE zorva_ven.seq_boletim_ocorrencia_dev;
+CREATE TABLE zorva_ven.boletim_ocorrencia_dev (
+  id_boletim_ocorrencia_dev numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_boletim_ocorrencia_dev'),
+  sequencial_nota_entrada   numeric(10) REFERENCES zorva_mat.nota_entrada ON DELETE SET NULL,
+  sequencial_pedido         numeric(10) REFERENCES zorva_ven.pedido,
+  data_ocorrencia           date NOT NULL,
+  descricao                 text
+);
+CREATE INDEX boletim_ocorrencia_dev_nota ON zorva_ven.boletim_ocorrencia_dev (sequencial_nota_entrada);
+
+CREATE SEQUENCE zorva_ven.seq_boletim_ocorrencia_dev_item;
+CREATE TABLE zorva_ven.boletim_ocorrencia_dev_item (
+  id_boletim_ocorrencia_dev_item numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_boletim_ocorrencia_dev_item'),
+  id_boletim_ocorrencia_dev      numeric(10) NOT NULL REFERENCES zorva_ven.boletim_ocorrencia_dev ON DELETE CASCADE,
+  sequencial_pedido              numeric(10) NOT NULL REFERENCES zorva_ven.pedido,
+  sequencial_produto             numeric(10),
+  quantidade                     numeric(15,4)
+);
+CREATE INDEX boletim_ocorrencia_dev_item_boletim ON zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev);

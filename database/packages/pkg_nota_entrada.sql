@@ -1,0 +1,160 @@
+-- Package pkg_nota_entrada (of zorva_mat): checks and session state of the invoice
+-- header editor.
+--
+--   pkg_nota_entrada.set_nota_suprimento(p_nota_suprimento integer) returns void
+--   pkg_nota_entrada.get_nota_suprimento() returns integer     0 when never set
+--   pkg_nota_entrada.validar_nota_imposto(p_sequencial_nota numeric) returns void
+--   pkg_nota_entrada.formata_valor(numeric) returns text       '1.234,56'
+
+CREATE SCHEMA pkg_nota_entrada;
+
+-- Marks the invoice on display as a stock-supplies invoice (1) or not (0, also for
+-- null) for the rest of the session: the setting of pkg_zorva.set_nota_suprimento, read
+-- with pkg_zorva.get_nota_suprimento(). Like any setting, undone by a rollback of the
+-- transaction that set it. Writes no row.
+--   SELECT pkg_nota_entrada.set_nota_suprimento(1)
+CREATE FUNCTION pkg_nota_entrada.set_nota_suprimento(p_nota_suprimento integer) RETURNS void
+LANGUAGE sql
+AS $$ SELECT pkg_zorva.set_nota_suprimento(p_nota_suprimento) $$;
+
+-- The session's supplies flag (pkg_zorva.get_nota_suprimento): 1 or 0.
+--   SELECT pkg_nota_entrada.get_nota_suprimento()
+CREATE FUNCTION pkg_nota_entrada.get_nota_suprimento() RETURNS integer
+LANGUAGE sql STABLE
+AS $$ SELECT pkg_zorva.get_nota_suprimento() $$;
+
+-- A value as the messages show it: thousands with '.', two decimals after ','.
+CREATE FUNCTION pkg_nota_entrada.formata_valor(p_valor numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT translate(to_char(coalesce(p_valor, 0), 'FM999,999,999,990.00'), ',.', '.,') $$;
+
+-- Name of a tax kind in the messages.
+CREATE FUNCTION pkg_nota_entrada.nome_imposto(p_codigo_tipo_imposto numeric) RETURNS text
+LANGUAGE sql STABLE
+AS $$
+  SELECT coalesce(CASE p_codigo_tipo_imposto
+                    WHEN 1 THEN 'ICMS' WHEN 2 THEN 'IPI' WHEN 3 THEN 'PIS'
+                    WHEN 4 THEN 'COFINS' WHEN 11 THEN 'ISS' END,
+                  (SELECT t.descricao FROM zorva_fis.tipo_imposto t
+                    WHERE t.codigo_tipo_imposto = p_codigo_tipo_imposto),
+                  'Imposto ' || p_codigo_tipo_imposto::text)
+$$;
+
+-- Checks the tax lines of an invoice (zorva_mat.tributacao_entrada) when the header
+-- editor closes after a line was changed; raises the first inconsistency found as an
+-- error for the user (nothing is written):
+-- 1. Each line of a taxation type with a rate (1 taxed, 4 difference, 5 substitution)
+--    must carry the value of its base and rate: imposto_creditado =
+--    round(base_calculo * aliquota / 100, 2). A line sums the items of its nature of
+--    operation, each rounded on its own, so the tolerance is one cent per document item
+--    of that nature (stock, livestock, description and customer-return items), at least
+--    one cent. Lines of types 2 (exempt) and 3 (other) carry amounts of the fiscal book
+--    without a rate rule and are not checked.
+-- 2. With stock items, for ICMS (without substitution), IPI, PIS, COFINS and ISS the
+--    lines' values must add up to the items' values (valor_icms_nfe, valor_ipi_nfe or
+--    else valor_ipi, valor_pis_nfe, valor_cofins_nfe, valor_iss), and the substitution
+--    lines (ICMS, type 5) to the items' valor_icms_st; for IPI, PIS, COFINS and ISS the
+--    bases of the taxed lines must add up to the bases of the items that carry a value of
+--    that tax. One cent of tolerance.
+-- Example: a taxed ICMS line of base 1.000,00 at 18% holding 170,00 raises
+--   "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 1.000,00 e alíquota
+--    18,0000% deve ter valor 180,00, mas está com 170,00. Corrija a tributação da nota."
+--   SELECT pkg_nota_entrada.validar_nota_imposto(1234)
+CREATE FUNCTION pkg_nota_entrada.validar_nota_imposto(p_sequencial_nota numeric) RETURNS void
+LANGUAGE plpgsql STABLE
+AS $$
+DECLARE
+  r record;
+BEGIN
+  -- 1. value against base and rate, line by line
+  FOR r IN
+    SELECT t.codigo_tipo_imposto, t.codigo_tipo_tributacao, t.codigo_natureza_operacao,
+           t.base_calculo, t.aliquota, t.imposto_creditado,
+           round(t.base_calculo * t.aliquota / 100, 2) AS calculado,
+           greatest(1, (SELECT count(*) FROM zorva_mat.item_entrada i
+                         WHERE i.sequencial_nota_entrada = t.sequencial_nota_entrada
+                           AND i.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao)
+                     + (SELECT count(*) FROM zorva_pec.item_especie_nota i
+                         WHERE i.sequencial_nota_entrada = t.sequencial_nota_entrada
+                           AND i.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao)
+                     + (SELECT count(*) FROM zorva_pec.item_descricao_nota i
+                         WHERE i.sequencial_nota_entrada = t.sequencial_nota_entrada
+                           AND i.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao)
+                     + (SELECT count(*)
+                          FROM zorva_ven.devolucao_cliente d
+                          JOIN zorva_ven.devolucao_cliente_nota dn ON dn.id_devolucao_cliente = d.id_devolucao_cliente
+                          JOIN zorva_ven.devolucao_cliente_item i ON i.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota
+                         WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada
+                           AND i.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao)
+                   ) * 0.01 AS tolerancia
+      FROM zorva_mat.tributacao_entrada t
+     WHERE t.sequencial_nota_entrada = p_sequencial_nota
+       AND t.codigo_tipo_tributacao IN (1, 4, 5)
+     ORDER BY t.sequencial_tributacao_entrada
+  LOOP
+    IF abs(r.imposto_creditado - r.calculado) > r.tolerancia THEN
+      RAISE EXCEPTION 'Tributação inconsistente: % % (CFOP %) com base % e alíquota % deve ter valor %, mas está com %. Corrija a tributação da nota.',
+        pkg_nota_entrada.nome_imposto(r.codigo_tipo_imposto),
+        CASE r.codigo_tipo_tributacao WHEN 1 THEN 'Tributado' WHEN 4 THEN 'Diferença'
+                                      ELSE 'Substituição Tributária' END,
+        coalesce(r.codigo_natureza_operacao::text, 'não informado'),
+        pkg_nota_entrada.formata_valor(r.base_calculo),
+        translate(to_char(r.aliquota, 'FM990.0000'), '.', ',') || '%',
+        pkg_nota_entrada.formata_valor(r.calculado),
+        pkg_nota_entrada.formata_valor(r.imposto_creditado);
+    END IF;
+  END LOOP;
+
+  -- 2. lines against the stock items, tax by tax
+  IF NOT EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = p_sequencial_nota) THEN
+    RETURN;
+  END IF;
+  FOR r IN
+    WITH itens AS (
+      SELECT coalesce(sum(i.valor_icms_nfe), 0) AS v1,
+             coalesce(sum(coalesce(i.valor_ipi_nfe, i.valor_ipi)), 0) AS v2,
+             coalesce(sum(i.valor_pis_nfe), 0) AS v3,
+             coalesce(sum(i.valor_cofins_nfe), 0) AS v4,
+             coalesce(sum(i.valor_iss), 0) AS v11,
+             coalesce(sum(i.valor_icms_st), 0) AS vst,
+             coalesce(sum(i.base_calculo_ipi) FILTER (WHERE coalesce(i.valor_ipi_nfe, i.valor_ipi) > 0), 0) AS b2,
+             coalesce(sum(i.base_calculo_pis) FILTER (WHERE i.valor_pis_nfe > 0), 0) AS b3,
+             coalesce(sum(i.base_calculo_cofins) FILTER (WHERE i.valor_cofins_nfe > 0), 0) AS b4,
+             coalesce(sum(i.base_calculo_iss) FILTER (WHERE i.valor_iss > 0), 0) AS b11
+        FROM zorva_mat.item_entrada i
+       WHERE i.sequencial_nota_entrada = p_sequencial_nota),
+    linhas AS (
+      SELECT coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao <> 5), 0) AS v1,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 2), 0) AS v2,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 3), 0) AS v3,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 4), 0) AS v4,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 11), 0) AS v11,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao = 5), 0) AS vst,
+             coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 2 AND t.codigo_tipo_tributacao = 1), 0) AS b2,
+             coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 3 AND t.codigo_tipo_tributacao = 1), 0) AS b3,
+             coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 4 AND t.codigo_tipo_tributacao = 1), 0) AS b4,
+             coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 11 AND t.codigo_tipo_tributacao = 1), 0) AS b11
+        FROM zorva_mat.tributacao_entrada t
+       WHERE t.sequencial_nota_entrada = p_sequencial_nota)
+    SELECT c.ordem, c.imposto, c.o_que, c.itens, c.linhas
+      FROM itens i CROSS JOIN linhas l
+     CROSS JOIN LATERAL (VALUES
+       (1, 'ICMS', 'o valor', i.v1, l.v1),
+       (2, 'ICMS Substituição Tributária', 'o valor', i.vst, l.vst),
+       (3, 'IPI', 'o valor', i.v2, l.v2),
+       (4, 'IPI', 'a base de cálculo', i.b2, l.b2),
+       (5, 'PIS', 'o valor', i.v3, l.v3),
+       (6, 'PIS', 'a base de cálculo', i.b3, l.b3),
+       (7, 'COFINS', 'o valor', i.v4, l.v4),
+       (8, 'COFINS', 'a base de cálculo', i.b4, l.b4),
+       (9, 'ISS', 'o valor', i.v11, l.v11),
+       (10, 'ISS', 'a base de cálculo', i.b11, l.b11)) c (ordem, imposto, o_que, itens, linhas)
+     WHERE abs(c.itens - c.linhas) > 0.01
+     ORDER BY c.ordem
+     LIMIT 1
+  LOOP
+    RAISE EXCEPTION 'Tributação inconsistente: % de % das linhas de impostos (%) não confere com a soma dos itens da nota (%). Corrija a tributação da nota.',
+      r.o_que, r.imposto, pkg_nota_entrada.formata_valor(r.linhas), pkg_nota_entrada.formata_valor(r.itens);
+  END LOOP;
+END
+$$;
