@@ -2,7 +2,7 @@
 // rows, loads the incoming-invoice module and drives its three entry points.
 //
 //   zorva_host [--module PATH] [--nonmodal] [--param NAME=VALUE ...]
-//              [--password PW] [--screenshot FILE] [--quit-after MS] [conninfo]
+//              [--password PW] [--screenshot FILE] [--click NAME] [--quit-after MS] [conninfo]
 //
 // Without a conninfo the PG* environment chooses the database. Exit codes: 0 done,
 // 1 bad arguments, 2 no connection, 3 the module cannot be loaded, 4 the session could
@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -122,7 +123,10 @@ int main(int argc, char** argv) {
   QCommandLineOption quitOpt(QStringLiteral("quit-after"),
                              QStringLiteral("Close the module's windows after MS."),
                              QStringLiteral("MS"));
-  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, shotOpt, quitOpt});
+  QCommandLineOption clickOpt(QStringLiteral("click"),
+                              QStringLiteral("Click the module window's button NAME before the picture."),
+                              QStringLiteral("NAME"));
+  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, shotOpt, clickOpt, quitOpt});
   cmd.addPositionalArgument(QStringLiteral("conninfo"), QStringLiteral("libpq connection string"));
   cmd.process(app);
 
@@ -211,8 +215,22 @@ int main(int argc, char** argv) {
 
   const bool modal = !cmd.isSet(nonModalOpt);
   const QString shot = cmd.value(shotOpt);
+  const QString click = cmd.value(clickOpt);
+  int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
+  if (!click.isEmpty()) {
+    // The button runs inside the timer: a modal window it opens keeps its own loop,
+    // in which the picture and the closing below still come.
+    QTimer::singleShot(delay, &app, [click] {
+      QWidget* w = moduleWindow();
+      auto* b = w ? w->findChild<QAbstractButton*>(click) : nullptr;
+      if (b && b->isEnabled())
+        b->click();
+      else
+        std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
+    });
+    delay = quitAfter > 0 ? qMax(delay, quitAfter * 3 / 4) : delay + 1500;
+  }
   if (!shot.isEmpty()) {
-    const int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
     QTimer::singleShot(delay, &app, [shot] {
       QWidget* w = moduleWindow();
       if (w && w->grab().save(shot))

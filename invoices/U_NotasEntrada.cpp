@@ -17,9 +17,12 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "invoices/NotasEntradaRegras.h"
+#include "invoices/NotasEntradaVerificacao.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
 #include "invoices/U_HistoricoAlteracaoNFEntrada.h"
 #include "ui_U_NotasEntrada.h"
 #include "widgets/DataSource.h"
+#include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
@@ -139,9 +142,11 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   Upd_Nota_Entrada->modifySql = sqlAtualizacao();
   Q_Nota_Entrada->setUpdateObject(Upd_Nota_Entrada);
   Q_Nota_Entrada->setCachedUpdates(true);
+  Q_Nota_Entrada->setFetchInChunks(2000);  // the grid paints the first rows, the rest follows
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
   Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };
+  Q_Nota_Entrada->beforePost = [this](data::DataSet&) { Q_Nota_EntradaBeforePost(); };
   DS_Nota_Entrada = new widgets::DataSource(Q_Nota_Entrada, this);
   DS_Nota_Entrada->setObjectName(QStringLiteral("DS_Nota_Entrada"));
 
@@ -164,11 +169,13 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   montaGrade();
   ligaComandos();
   FormCreate();
+  criaDetalhe();
 }
 
 TF_NotasEntrada::~TF_NotasEntrada() {
-  // The base's destruction step: the list's query closes (the header editor,
-  // when one is plugged in, goes with its owner).
+  // The header editor goes first, while the session it clears its flag on is there;
+  // then the base's destruction step: the list's query closes.
+  delete F_NotasEntradaDetalhe.data();
   if (Q_Nota_Entrada) Q_Nota_Entrada->close();
 }
 
@@ -181,6 +188,63 @@ void TF_NotasEntrada::FormCreate() {
   // The base's query is the list's; the header editor plugs in through
   // AlteraRegistroDetalhe.
   MainTable = Q_Nota_Entrada;
+}
+
+void TF_NotasEntrada::criaDetalhe() {
+  F_NotasEntradaDetalhe = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+  // After the header row is written, inside the same save: the database recalculates
+  // the invoice (totals from the items). A failure there undoes the whole save.
+  F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {
+    if (exclusao) return;
+    AtualizaNotaEntrada(Q_Nota_Entrada->session(),
+                        Q_Nota_Entrada->fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value());
+  };
+  // Once committed, the row is read again so that the list shows what the
+  // recalculation stored.
+  F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
+  AlteraRegistroDetalhe = [](data::Query& notas, bool empresaEditavel) {
+    TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
+    if (!detalhe) return;
+    detalhe->DBEdit5->setEnabled(empresaEditavel);
+    detalhe->b_empresa->setEnabled(empresaEditavel);
+    detalhe->AlteraRegistro(notas);
+  };
+}
+
+void TF_NotasEntrada::Q_Nota_EntradaBeforePost() {
+  // The checks read the header editor's state for this row (its access-key field,
+  // its account rule), so they gate the posts the editor makes while it is open on
+  // the row; a post the program makes on its own (no editor showing) is not a
+  // user's entry and is not gated here.
+  TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
+  if (!detalhe || !detalhe->isVisible() || detalhe->MainTable != Q_Nota_Entrada) return;
+  const ResultadoNota r = VerificaNotaAntesGravar(*Q_Nota_Entrada, Q_Nota_Entrada->session(),
+                                                  detalhe->contextoVerificacao());
+  if (r) detalhe->MostraRecusa(*r);
+}
+
+void TF_NotasEntrada::ReleNotaAtual() {
+  data::Query& q = *Q_Nota_Entrada;
+  if (!q.active() || q.isEmpty() || q.state() != data::DataSetState::Browse ||
+      q.updateStatus() != data::UpdateStatus::Unmodified)
+    return;
+  // The list's own statement and filters, narrowed to this invoice.
+  data::Query linha(q.session());
+  linha.setSql(q.sql());
+  for (const data::Param& p : q.params())
+    if (data::Param* d = linha.params().find(p.name())) *d = p;
+  linha.paramByName(QStringLiteral("CHAVE"))
+      .setValue(q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value());
+  linha.open();
+  // No longer within the list's filters: the row stays as it was saved.
+  if (linha.isEmpty()) return;
+  QVariantList valores;
+  valores.reserve(q.fieldCount());
+  for (int i = 0; i < q.fieldCount(); ++i) {
+    const data::Field* f = linha.findField(q.field(i).fieldName());
+    valores << (f ? f->value() : q.field(i).value());
+  }
+  q.refreshCurrentRow(valores);
 }
 
 void TF_NotasEntrada::montaGrade() {

@@ -79,6 +79,7 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   // commands stay disabled).
   //   AlteraRegistroDetalhe: runs the header editor modally on the list's query;
   //     `empresaEditavel` says whether its company field and button are enabled.
+  //     The list sets it to its own F_NotasEntradaDetalhe when it is created.
   //   GerenciarNFe: shows the manager for the NF-e id.
   //   GerenciarCCE: shows the correction letters of the NF-e id and leaves their
   //     number in `quantidade`; it may abort silently (not authorised).
@@ -96,6 +97,12 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   void Q_Nota_EntradaBeforeOpen();
   void Q_Nota_EntradaAfterOpen();
   void Q_Nota_EntradaAfterScroll();
+  // The checks before the header row is written, with what they read of the header
+  // editor; a refusal is shown through the editor and the post stops silently.
+  void Q_Nota_EntradaBeforePost();
+  // The current row read again from the database, in place (browse state, nothing
+  // pending): after a save the row shows what the database recalculated.
+  void ReleNotaAtual();
   void DBGrid1TitleClick(const QString& fieldName);
 
  protected:
@@ -103,6 +110,8 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
 
  private:
   void FormCreate();
+  // The header editor: created once with the list, released with it.
+  void criaDetalhe();
   void ligaComandos();
   void montaGrade();
   void leSituacoesTelas();

@@ -19,11 +19,6 @@ namespace {
 // about to get it loses it again without ever having had it: no exit step for it.
 bool g_restoringFocus = false;
 
-bool isNumeric(data::FieldType t) {
-  return t == data::FieldType::Integer || t == data::FieldType::LargeInt ||
-         t == data::FieldType::Float;
-}
-
 bool isNumericVariant(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:

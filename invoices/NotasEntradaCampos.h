@@ -1,0 +1,160 @@
+#pragma once
+
+// The invoice header's fields apart from their widgets: the look-up of each code
+// field (which search dialog, which statement, which column takes the picked value),
+// the exit step of each field, the small routines that decide whether the access
+// key, the electricity panel and the plate fields are shown, the freight-mode list,
+// the distribution-table command of the "Financeiro" page and the discount rule.
+//
+// Every function works on the header row `nota` (the invoice list's Q_Nota_Entrada
+// row, which all header controls bind to) and the session `db` given to it. Exit
+// steps return a refusal for the window to show (see NotasEntradaRecusa.h); what
+// they ask of the window besides the row (show or hide controls, run the category
+// rules, the account rule) goes through the callbacks of EfeitosCampo.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "invoices/NotasEntradaRecusa.h"
+#include "invoices/NotasEntradaVerificacao.h"
+
+namespace data {
+class Query;
+class Session;
+}  // namespace data
+
+// ---- Look-ups ---------------------------------------------------------------------
+
+// One look-up: the search dialog, its statement (column aliases are the grid's
+// captions), the 1-based column whose value is returned, the row column that takes
+// it, and for dialogs 2 and 5 the preselected column and operator and whether the
+// search panel shows. For the plain dialog (Global) `palavra` says whether the search
+// panel is used (the statement then has :WordSearch in its condition) and
+// `parametros` are the other values to bind to the dialog's query.
+struct BuscaCampo {
+  enum class Dialogo { Global, Global2, Global5 } dialogo = Dialogo::Global;
+  QString sql;
+  int resultado = 1;
+  QString coluna;  // the row column the picked value goes into ("" none)
+  int operadorPadrao = 0, campoPadrao = 0;
+  bool palavra = false;
+  QList<QPair<QString, QVariant>> parametros;
+};
+
+// What an exit step asks of the window besides the row.
+struct EfeitosCampo {
+  int planoContasUnificado = 0;
+  // The window's account rule for a commitment (may fill or clear the row's cost
+  // object and lock its field).
+  std::function<ContaContabilNota(const QVariant&)> verificaContaContabil;
+  // ExibePlacaVeiculo, the electricity panel pnlNotaEnergiaEletrica, the access-key
+  // field DBEdit_ChaveAcessoNFe (enabled or not).
+  std::function<void(bool)> exibePlacaVeiculo, exibePainelEnergia, habilitaChaveAcesso;
+  // The category rules of the window (MostraFolders, Valida_UF_Destino).
+  std::function<void()> mostraFolders, validaUfDestino;
+};
+
+// Runs the look-up in its global dialog: the picked value, null when cancelled.
+// Errors of the statement propagate.
+QVariant ExecutaBusca(const BuscaCampo& b);
+
+BuscaCampo BuscaEmpresa();     // b_empresa (DBEdit5, company)
+BuscaCampo BuscaCategoria();   // b_categoria (DBEdit28, category; the user's permitted ones)
+// b_fornecedor (DBEdit1): customers when the field is bound to CGC_CLIENTE, else suppliers
+BuscaCampo BuscaFornecedor(bool cliente);
+// SpeedButton5 (DBEdit32, rural property of the row's ID_ENTIDADE)
+BuscaCampo BuscaPropriedadeRural(const data::Query& nota);
+// SpeedButton9 (DBEdit51, livestock purchase order; of the row's supplier when not 0)
+BuscaCampo BuscaOrdemCompraGado(const data::Query& nota);
+BuscaCampo BuscaTransportadora();  // SpeedButton10 (DBEdit52, carrier)
+BuscaCampo BuscaIndice();          // SpeedButton8 (DBEdit50, currency index)
+// SpeedButton6 (DBEdit46, commitment; with the unified chart only the last-level
+// ledger accounts of the row's company or of the companies it is a branch of)
+BuscaCampo BuscaEmpenho(const data::Query& nota, int planoContasUnificado);
+// SpeedButton7 (DBEdit47, cost object). With the unified chart it first runs
+// e.verificaContaContabil for the row's commitment; when that account has more than
+// one cost object only those linked to it are listed.
+BuscaCampo BuscaObjetoCusto(data::Query& nota, const EfeitosCampo& e);
+BuscaCampo BuscaModalidadeTransporte();  // b_modalidade (DBEdit17, transport modality)
+BuscaCampo BuscaCidadeOrigem();          // btnCidadeOrigem (DBEdit19, freight origin city)
+BuscaCampo BuscaCidadeDestino();         // btnCidadeDestino (DBEdit22, freight destination city)
+BuscaCampo BuscaModeloDocumento();       // B_ModeloDocumento (DBEdtModeloDocumento)
+BuscaCampo BuscaTabelaRateio();          // SpeedButton11 (Edit2, distribution table; no row column)
+
+// ---- Exit steps -------------------------------------------------------------------
+
+// Each exit step acts only while the row is being edited or inserted unless its line
+// says otherwise; an empty result means the focus may leave the field.
+ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCampo& e);    // DBEdit5
+// DBEdit28 (category): in any state; puts the row into editing, runs the category
+// rules and enables the access key.
+ResultadoNota SaidaCategoria(data::Query& nota, data::Session& db, const EfeitosCampo& e);
+ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCampo& e);     // DBEdit1 bound to CGC_CLIENTE
+ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit1 bound to CGC_FORNECEDOR
+ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit32
+ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const EfeitosCampo& e);    // DBEdit52
+ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCampo& e);            // DBEdit50
+ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCampo& e);           // DBEdit46 (commitment)
+ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const EfeitosCampo& e);       // DBEdit47 (cost object)
+// DBEdit17 (transport modality): only while the row is edited, not inserted.
+ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const EfeitosCampo& e);
+ResultadoNota SaidaCidadeOrigem(data::Query& nota, data::Session& db, const EfeitosCampo& e);   // DBEdit19
+ResultadoNota SaidaCidadeDestino(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit22
+// DBEdtModeloDocumento (document model): in any state.
+ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const EfeitosCampo& e);
+ResultadoNota SaidaTimbrado(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBETimbrado (stamp)
+
+// ---- Shown and enabled ------------------------------------------------------------
+
+// DBEdit_ChaveAcessoNFe: enabled when the company does not print the invoice
+// (IMPRIME_NOTA 0) and its document model is electronic.
+bool ExibeChaveAcesso(data::Query& nota, data::Session& db);
+// pnlNotaEnergiaEletrica: shown for the electricity models "06", "28" and "29". Other
+// models zero the row's connection type and voltage group; these models take the
+// company's defaults where the row still has 0 or nothing. Runs in any state.
+bool ExibePainelEnergiaEletrica(data::Query& nota, data::Session& db);
+// validar_emissao_compra: the category asks for the purchase-order issue check.
+bool ValidarEmissaoCompra(data::Session& db, const QVariant& categoria);
+
+// Q_ModalidadeFrete (DBLookupComboBox3): the freight modes for the company's NF-e
+// layout version ("3.10" when empty): the statement set when the query has none,
+// the version bound, the query (re)opened. Key CODIGO, shows DESCRICAO.
+void AbreModalidadeFrete(data::Query& q, const QString& versaoXmlNfe);
+
+// ---- Distribution table ("Financeiro" page, Panel19) ------------------------------
+
+// Label39: the description of a distribution table ("" when there is none).
+QString DescricaoTabelaRateio(data::Session& db, const QVariant& idTabelaRateio);
+
+struct ResultadoTabelaRateio {
+  ResultadoNota recusa;    // the step was refused (message to show, then stop)
+  bool incluida = false;   // the lines were written: reopen Q_DistribuicaoCusto
+};
+// SpeedButton12: refuses when the configured cost-system date is later than the
+// entry date; saves the header while it is being edited (gravaEEdita: the base's
+// save, the row put back into editing); with a table number in `tabela` (Edit2's
+// text) asks `pergunta` and on Yes writes the table's lines for the invoice. A table
+// number that is not a number fails (after the save and the question) with nothing
+// written.
+ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session& db,
+                                               const QString& tabela,
+                                               const QString& descricaoTabela,
+                                               const std::function<void()>& gravaEEdita,
+                                               const std::function<bool(const QString&)>& pergunta);
+
+// ---- Discount (DBEdit39) ----------------------------------------------------------
+
+// Leaving the discount field: nothing, re-apportion at once, or ask first (some item
+// has taxes changed by hand). `antigo` is the discount when the window was shown.
+enum class DecisaoDesconto { Nada, Rateia, Pergunta };
+DecisaoDesconto DecideDesconto(data::Session& db, const QVariant& sequencialNota, double novo,
+                               double antigo);
+// The question of DecisaoDesconto::Pergunta (warning, Yes/No; No restores `antigo`).
+inline constexpr const char* MsgTributacaoManual =
+    "Existem tributações que foram alteradas manualmente, devido a essa alteração as "
+    "tributações serão reprocessadas e as alterações manuais serão perdidas, deseja continuar?";
+// Re-apportions the header values over the items (the header saved first by the window).
+void RateiaValores(data::Session& db, const QVariant& sequencialNota);

@@ -1,0 +1,1052 @@
+#include "invoices/U_NotasEntradaDetalhe.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_RotinasInterface.h"
+#include "invoices/NotasEntradaCampos.h"
+#include "invoices/NotasEntradaCompras.h"
+#include "invoices/U_Consulta_Divergencia_Detalhe.h"
+#include "invoices/U_NotasEntradaFrete.h"
+#include "ui_U_NotasEntradaDetalhe.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FieldColours.h"
+#include "widgets/SilentAbort.h"
+
+QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
+
+namespace ed = frame::editor;
+using widgets::FieldState;
+
+namespace {
+
+const QString kChave = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
+
+widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura = 0,
+                         const QString& formato = {}) {
+  widgets::DbColumn c;
+  c.fieldName = campo;
+  c.caption = titulo;
+  c.width = largura;
+  c.format = formato;
+  return c;
+}
+
+int configuracao(const char* nome) {
+  const QVariant v = ValorConfiguracao(QString::fromLatin1(nome));
+  return v.isNull() ? 0 : v.toInt();
+}
+
+// A money value as the messages show it ("#,###,##0.00" in pt-BR).
+QString valorTexto(double v) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+}
+
+// The box layout that holds `w` directly, searched from its parent's layout.
+QBoxLayout* layoutDe(QLayout* l, QWidget* w) {
+  if (!l) return nullptr;
+  if (l->indexOf(w) >= 0) return qobject_cast<QBoxLayout*>(l);
+  for (int i = 0; i < l->count(); ++i)
+    if (QBoxLayout* b = layoutDe(l->itemAt(i)->layout(), w)) return b;
+  return nullptr;
+}
+
+// Places widgets that share a row in the order of their left positions.
+void ordenaPorPosicao(QVector<QPair<QWidget*, int>> pecas) {
+  if (pecas.isEmpty() || !pecas[0].first->parentWidget()) return;
+  QBoxLayout* l = layoutDe(pecas[0].first->parentWidget()->layout(), pecas[0].first);
+  if (!l) return;
+  int inicio = l->count();
+  for (const auto& p : pecas) {
+    const int i = l->indexOf(p.first);
+    if (i < 0) return;  // not all in one row: leave the design's order
+    inicio = std::min(inicio, i);
+  }
+  std::sort(pecas.begin(), pecas.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& p : pecas) l->removeWidget(p.first);
+  for (int i = 0; i < pecas.size(); ++i) l->insertWidget(inicio + i, pecas[i].first);
+}
+
+void estadoCampo(QWidget* w, bool habilitado) {
+  widgets::applyFieldState(w, habilitado ? FieldState::Editable : FieldState::Disabled);
+}
+
+void estadoFilhos(QWidget* container, EstadoFilhos estado) {
+  // The design has these controls editable: "as designed" undoes what an earlier
+  // invoice made read-only.
+  HabilitaControlesFilhos(container, estado != EstadoFilhos::SomenteLeitura);
+}
+
+QAction* itemMenu(QMenu* menu, const char* nome, const QString& texto, const QKeySequence& tecla = {}) {
+  QAction* a = menu->addAction(texto);
+  a->setObjectName(QString::fromLatin1(nome));
+  if (!tecla.isEmpty()) {
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WidgetShortcut);
+  }
+  return a;
+}
+
+}  // namespace
+
+// --- creation and release -------------------------------------------------------------
+
+TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWidget* parent)
+    : TF_DetailGrid2(parent), DS_Nota_Entrada(dsNota), ui(std::make_unique<Ui::TF_NotasEntradaDetalhe>()) {
+  setObjectName(QStringLiteral("F_NotasEntradaDetalhe"));
+  setWindowTitle(QStringLiteral("Detalhes Nota Entrada"));
+  resize(1000, 700);
+  ui->setupUi(clientArea());
+
+  PageControl1 = ui->PageControl1;
+  TabSheet1 = ui->TabSheet1;
+  TabSheet2 = ui->TabSheet2;
+  TabSheet3 = ui->TabSheet3;
+  TabSheet4 = ui->TabSheet4;
+  TabSheet5 = ui->TabSheet5;
+  TabSheet6 = ui->TabSheet6;
+  TabSheet7 = ui->TabSheet7;
+  TabSheet8 = ui->TabSheet8;
+  TabSheet9 = ui->TabSheet9;
+  TabSheet10 = ui->TabSheet10;
+  DBEdit1 = ui->DBEdit1;
+  DBEdit4 = ui->DBEdit4;
+  DBEdit5 = ui->DBEdit5;
+  b_empresa = ui->b_empresa;
+  DBEdit28 = ui->DBEdit28;
+  DBEdit39 = ui->DBEdit39;
+  DBEdit46 = ui->DBEdit46;
+  DBEdit47 = ui->DBEdit47;
+  SpeedButton7 = ui->SpeedButton7;
+  DBEdit_ChaveAcessoNFe = ui->DBEdit_ChaveAcessoNFe;
+  DBGrid9 = ui->DBGrid9;
+  Edit2 = ui->Edit2;
+  Label39 = ui->Label39;
+
+  // The design hides "Novo" on this window.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
+  Novo1->setVisible(false);
+
+  criaConsultas();
+  ligaCampos();
+  ligaBuscas();
+  montaGrades();
+
+  // The divergences page is not shown by anything.
+  mostraPagina(TabSheet6, false);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+    if (mudandoPagina_ == 0) frame::guarded([this, i] { PageControl1Change(i); });
+  });
+
+  // Sub-editors of the pages' rows, kept for the window's life.
+  F_NotasEntradaFrete = new TF_NotasEntradaFrete(this);
+  F_NotasEntradaFrete->SetDataSource(DS_Frete_Nota);
+  F_Consulta_Divergencia_Detalhe = new TF_Consulta_Divergencia_Detalhe(this);
+}
+
+TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
+  // The session's supplies flag goes with the window; a session already gone (or
+  // failing now) has nothing left to clear.
+  try {
+    if (DataModule_Library && DataModule_Library->Database1 && DataModule_Library->Database1->connected())
+      ::SetarNotaSuprimento(db(), 0);
+  } catch (...) {
+  }
+  delete F_NotasEntradaFrete.data();
+  delete F_Consulta_Divergencia_Detalhe.data();
+}
+
+data::Query& TF_NotasEntradaDetalhe::nota() const {
+  if (MainTable) return *MainTable;
+  return *static_cast<data::Query*>(DS_Nota_Entrada->dataSet());
+}
+
+data::Session& TF_NotasEntradaDetalhe::db() const { return *DataModule_Library->Database1; }
+
+void TF_NotasEntradaDetalhe::criaConsultas() {
+  data::Session& s = db();
+  auto consulta = [&](const char* nome) {
+    auto* q = new data::Query(s, this);
+    q->setObjectName(QString::fromLatin1(nome));
+    return q;
+  };
+  auto fonte = [this](data::Query* q, const char* nome) {
+    auto* d = new widgets::DataSource(q, this);
+    d->setObjectName(QString::fromLatin1(nome));
+    return d;
+  };
+  auto atualizacao = [this](const char* nome) {
+    auto* u = new data::UpdateSql(this);
+    u->setObjectName(QString::fromLatin1(nome));
+    return u;
+  };
+
+  Q_Parametros = consulta("Q_Parametros");
+  Q_Parametros->setSql(QStringList{
+      QStringLiteral("SELECT /*PRG# 6774*/ P.SERIE_MATERIA_PRIMA, P.ESPECIE_MATERIA_PRIMA, P.SERIE_DEVOLUCAO,"),
+      QStringLiteral("       P.ESPECIE_DEVOLUCAO, P.CONTROLE_NUMERACAO, P.FECHAMENTO_FRETE,"),
+      QStringLiteral("       P.SERIE_NFE_PRODUTOR, P.ESPECIE_NFE_PRODUTOR, P.LIMITE_QUEBRA_PESO,"),
+      QStringLiteral("       COALESCE(P.VERSAO_XML_NFE, '3.10') AS VERSAO_XML_NFE"),
+      QStringLiteral("  FROM ZORVA_VEN.PARAMETROS P"),
+      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :codigo_empresa")});
+
+  Q_Ordem_Compra_Entregue = consulta("Q_Ordem_Compra_Entregue");
+  Upd_Ordem_Compra_Entregue = atualizacao("Upd_Ordem_Compra_Entregue");
+  PreparaOrdemCompraEntregue(*Q_Ordem_Compra_Entregue, *Upd_Ordem_Compra_Entregue);
+  Q_Ordem_Compra_Entregue->afterOpen = [](data::DataSet& d) { FormataOrdemCompraEntregue(d); };
+  Q_Ordem_Compra_Entregue->beforePost = [this](data::DataSet&) {
+    Aplica(VerificaOrdemCompraEntregue(*Q_Ordem_Compra_Entregue, nota(), db(), validar_emissao_compra()));
+  };
+
+  Q_Frete_Nota = consulta("Q_Frete_Nota");
+  Upd_Frete_Nota = atualizacao("Upd_Frete_Nota");
+  PreparaFreteNota(*Q_Frete_Nota, *Upd_Frete_Nota);
+  Q_Frete_Nota->afterOpen = [this](data::DataSet& d) {
+    FormataFreteNota(d);
+    ui->b_modifica_frete->setEnabled(FreteNotaModificavel(d));
+  };
+  DS_Frete_Nota = fonte(Q_Frete_Nota, "DS_Frete_Nota");
+
+  // The states and one empty entry, first.
+  const QStringList estados{QStringLiteral("SELECT /*PRG# 6774*/ UF FROM ZORVA_MAT.ESTADO"),
+                            QStringLiteral("UNION ALL SELECT NULL"),
+                            QStringLiteral(" ORDER BY 1 NULLS FIRST")};
+  Q_UF = consulta("Q_UF");
+  Q_UF->setSql(estados);
+  DS_UF = fonte(Q_UF, "DS_UF");
+  Q_UF_Destino = consulta("Q_UF_Destino");
+  Q_UF_Destino->setSql(estados);
+  DS_UF_Destino = fonte(Q_UF_Destino, "DS_UF_Destino");
+
+  Q_ModalidadeFrete = consulta("Q_ModalidadeFrete");
+  DS_ModalidadeFrete = fonte(Q_ModalidadeFrete, "DS_ModalidadeFrete");
+
+  qryTipoLigacao = consulta("qryTipoLigacao");
+  qryTipoLigacao->setSql(
+      QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"));
+  dsTipoLigacao = fonte(qryTipoLigacao, "dsTipoLigacao");
+  qryGrupoTensao = consulta("qryGrupoTensao");
+  qryGrupoTensao->setSql(
+      QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"));
+  dsGrupoTensao = fonte(qryGrupoTensao, "dsGrupoTensao");
+
+  Q_Compra = consulta("Q_Compra");
+  PreparaDivergencias(*Q_Compra);
+  DS_Compra = fonte(Q_Compra, "DS_Compra");
+
+  Q_DistribuicaoCusto = consulta("Q_DistribuicaoCusto");
+  Q_DistribuicaoCusto->setSql(QStringList{
+      QStringLiteral("SELECT C.*, E.DESCRICAO AS DESCRICAO_EMPENHO, O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO,"),
+      QStringLiteral("       CC.CONTA, CC.DESCRICAO AS DESCRICAO_CONTA_CONTABIL"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO C"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO"),
+      QStringLiteral("  LEFT JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
+      QStringLiteral(" WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" ORDER BY C.ID_NOTA_ENTRADA_CUSTO")});
+  Upd_DistribuicaoCusto = atualizacao("Upd_DistribuicaoCusto");
+  Upd_DistribuicaoCusto->modifySql = {
+      QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA_CUSTO"),
+      QStringLiteral("   SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
+      QStringLiteral("       CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL, VALOR = :VALOR"),
+      QStringLiteral(" WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  Upd_DistribuicaoCusto->insertSql = {
+      QStringLiteral("INSERT INTO ZORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"),
+      QStringLiteral("       CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM)"),
+      QStringLiteral("VALUES (:ID_NOTA_ENTRADA_CUSTO, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO,"),
+      QStringLiteral("       :CODIGO_EMPENHO, :CODIGO_CONTA_CONTABIL, :VALOR, :ORIGEM)")};
+  Upd_DistribuicaoCusto->deleteSql = {
+      QStringLiteral("DELETE FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  Q_DistribuicaoCusto->setUpdateObject(Upd_DistribuicaoCusto);
+  Q_DistribuicaoCusto->setCachedUpdates(true);
+  Q_DistribuicaoCusto->afterOpen = [](data::DataSet& d) {
+    if (data::Field* f = d.findField(QStringLiteral("VALOR"))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+  DS_DistribuicaoCusto = fonte(Q_DistribuicaoCusto, "DS_DistribuicaoCusto");
+
+  Q_Total_Custo = consulta("Q_Total_Custo");
+  Q_Total_Custo->setSql(QStringList{
+      QStringLiteral("SELECT COALESCE(SUM(C.VALOR), 0) AS VALOR_DISTRIBUIDO,"),
+      QStringLiteral("       COALESCE(N.VALOR_TOTAL, 0) - COALESCE(SUM(C.VALOR), 0) AS A_DISTRIBUIR"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA N"),
+      QStringLiteral("  LEFT JOIN ZORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"),
+      QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" GROUP BY N.VALOR_TOTAL")});
+  Q_Total_Custo->afterOpen = [](data::DataSet& d) {
+    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"})
+      if (data::Field* f = d.findField(QString::fromLatin1(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+  DS_Total_Custo = fonte(Q_Total_Custo, "DS_Total_Custo");
+}
+
+// --- fields and their steps ---------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::ligaCampos() {
+  const struct {
+    const char* controle;
+    const char* campo;
+  } ligacoes[] = {
+      {"DBEdit5", "CODIGO_EMPRESA"},
+      {"DBEdit28", "SEQUENCIAL_CATEGORIA_ENTRADA"},
+      {"DBEdit4", "NOTA_ENTRADA"},
+      {"DBEdit25", "DOCUMENTO"},
+      {"DBEdit30", "NUMERO_COMPLEMENTO"},
+      {"DBEdit1", "CGC_FORNECEDOR"},
+      {"DBEdit32", "ID_PROPRIEDADE_RURAL"},
+      {"DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE"},
+      {"DBETimbrado", "NUMERO_TIMBRADO"},
+      {"DBComboBox1", "FORMA_PAGAMENTO"},
+      {"DBEdtModeloDocumento", "CODIGO_MODELO_DOCUMENTO"},
+      {"DBEdit43", "ESPECIE"},
+      {"DBEdit44", "SERIE"},
+      {"DBEdit50", "CODIGO_INDICE"},
+      {"DBLookupComboBox2", "UF"},
+      {"DBLookupComboBox1", "UF_DESTINO"},
+      {"DBDateEdit3", "DATA_ENTRADA"},
+      {"DBDateEdit5", "DATA_EMISSAO"},
+      {"DBEdit37", "TOTAL_PRODUTOS"},
+      {"DBEdit39", "DESCONTOS"},
+      {"DBEdit40", "FRETE"},
+      {"DBEdit41", "DESPESAS_ACESSORIAS"},
+      {"DBEdit45", "VALOR_IPI"},
+      {"DBEdit48", "SUBSTITUICAO_ICMS"},
+      {"DBEdit49", "VALOR_SERVICO"},
+      {"DBEdit42", "VALOR_TOTAL"},
+      {"DBEdit46", "CODIGO_EMPENHO"},
+      {"DBEdit47", "CODIGO_OBJETO_CUSTO"},
+      {"cmbTipoLigacao", "CODIGO_TIPO_LIGACAO"},
+      {"cmbGrupoTensao", "CODIGO_GRUPO_TENSAO"},
+      {"DBMemo1", "OBSERVACOES"},
+      {"DBMemoOBSLivro", "OBSERVACAO_MANUAL_LIVRO"},
+      {"DBLookupComboBox3", "TIPO_FRETE"},
+      {"DBEdit17", "CODIGO_MODALIDADE_TRANSPORTE"},
+      {"DBText19", "DESCRICAO_MODALIDADE_TRANSP"},
+      {"DBEdit52", "SEQUENCIAL_TRANSPORTADORA"},
+      {"DBText16", "RAZAO_SOCIAL_TRANSPORTADORA"},
+      {"DBEdit55", "PLACA_VEICULO"},
+      {"DBEdit15", "UF_PLACA"},
+      {"DBEdit54", "PESO_BRUTO"},
+      {"DBEdit56", "PESO_LIQUIDO"},
+      {"DBEdit53", "ESPECIE_VOLUMES"},
+      {"DBEdit51", "ID_ORDEM_COMPRA_GADO"},
+      {"DBEdit19", "ORIGEM_FRETE"},
+      {"DBEdit22", "DESTINO_FRETE"},
+      {"DBMemo_JUSTIFICATIVA_BAIXA_DIVERGEN", "JUSTIFICATIVA_BAIXA_DIVERGEN"},
+  };
+  for (const auto& l : ligacoes) {
+    auto* w = clientArea()->findChild<QWidget*>(QString::fromLatin1(l.controle));
+    if (auto* c = w ? widgets::DbControl::of(w) : nullptr) c->bind(DS_Nota_Entrada, QString::fromLatin1(l.campo));
+  }
+  // The description labels are named after the column they show; the distribution
+  // totals come from their own query.
+  for (widgets::DbText* t : clientArea()->findChildren<widgets::DbText*>()) {
+    const QString nome = t->objectName();
+    if (!nome.startsWith(QLatin1String("DBText_"))) continue;
+    const QString campo = nome.mid(7);
+    const bool custo = campo == QLatin1String("VALOR_DISTRIBUIDO") || campo == QLatin1String("A_DISTRIBUIR");
+    t->bind(custo ? DS_Total_Custo : DS_Nota_Entrada, campo);
+  }
+  ui->DBComboBox1->setItems({QStringLiteral("CONTADO"), QStringLiteral("CREDITO")});
+  ui->DBLookupComboBox2->setList(DS_UF, QStringLiteral("UF"), QStringLiteral("UF"));
+  ui->DBLookupComboBox1->setList(DS_UF_Destino, QStringLiteral("UF"), QStringLiteral("UF"));
+  ui->DBLookupComboBox3->setList(DS_ModalidadeFrete, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+  ui->cmbTipoLigacao->setList(dsTipoLigacao, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+  ui->cmbGrupoTensao->setList(dsGrupoTensao, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+
+  // Typed in upper case.
+  for (widgets::DbEdit* e : {ui->DBEdit53, ui->DBEdit55, ui->DBEdit15}) {
+    connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+      const QString maiusculo = t.toUpper();
+      if (maiusculo == t) return;
+      const int cursor = e->cursorPosition();
+      e->setText(maiusculo);
+      e->setCursorPosition(cursor);
+    });
+  }
+  // Tab leaves the observation memos.
+  ui->DBMemo1->setTabChangesFocus(true);
+  ui->DBMemoOBSLivro->setTabChangesFocus(true);
+
+  // Exit steps.
+  using Saida = ResultadoNota (*)(data::Query&, data::Session&, const EfeitosCampo&);
+  auto saida = [this](widgets::DbControl* c, Saida f) {
+    c->onExit = [this, f] { Aplica(f(nota(), db(), efeitos())); };
+  };
+  saida(ui->DBEdit5, &SaidaEmpresa);
+  saida(ui->DBEdit28, &SaidaCategoria);
+  ui->DBEdit1->onExit = [this] {
+    const bool cliente = DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0;
+    Aplica(cliente ? SaidaCliente(nota(), db(), efeitos()) : SaidaFornecedor(nota(), db(), efeitos()));
+  };
+  saida(ui->DBEdit32, &SaidaPropriedadeRural);
+  saida(ui->DBEdit52, &SaidaTransportadora);
+  saida(ui->DBEdit50, &SaidaIndice);
+  saida(ui->DBEdit46, &SaidaEmpenho);
+  saida(ui->DBEdit47, &SaidaObjetoCusto);
+  saida(ui->DBEdit17, &SaidaModalidadeTransporte);
+  saida(ui->DBEdit19, &SaidaCidadeOrigem);
+  saida(ui->DBEdit22, &SaidaCidadeDestino);
+  saida(ui->DBEdtModeloDocumento, &SaidaModeloDocumento);
+  saida(ui->DBETimbrado, &SaidaTimbrado);
+  ui->DBEdit39->onExit = [this] { Valor_Total(); };
+
+  FirstTabField = DBEdit28;
+}
+
+void TF_NotasEntradaDetalhe::ligaBuscas() {
+  // A look-up button: focus to its field, the search, and a picked value into the
+  // row followed by the field's exit step. F3 in the field presses the button while
+  // it is enabled (the document model's runs its look-up whatever the button).
+  auto liga = [this](QAbstractButton* botao, widgets::DbEdit* campo, std::function<BuscaCampo()> busca,
+                     bool f3Sempre = false) {
+    auto executa = [this, campo, busca] {
+      campo->setFocus();
+      const BuscaCampo b = busca();
+      const QVariant v = ExecutaBusca(b);
+      if (v.isNull() || b.coluna.isEmpty()) return;
+      data::Query& q = nota();
+      ed::edit(q);
+      q.fieldByName(b.coluna).setValue(v);
+      campo->refresh();
+      if (campo->onExit) campo->onExit();
+    };
+    connect(botao, &QAbstractButton::clicked, this, [executa] { frame::guarded(executa); });
+    if (!campo) return;
+    campo->onLookup = [botao, executa, f3Sempre] {
+      if (f3Sempre)
+        executa();
+      else if (botao->isEnabled())
+        botao->click();
+    };
+  };
+  liga(ui->b_empresa, ui->DBEdit5, &BuscaEmpresa);
+  liga(ui->b_categoria, ui->DBEdit28, &BuscaCategoria);
+  liga(ui->b_fornecedor, ui->DBEdit1, [this] {
+    return BuscaFornecedor(DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0);
+  });
+  liga(ui->SpeedButton5, ui->DBEdit32, [this] { return BuscaPropriedadeRural(nota()); });
+  liga(ui->SpeedButton10, ui->DBEdit52, &BuscaTransportadora);
+  liga(ui->SpeedButton8, ui->DBEdit50, &BuscaIndice);
+  liga(ui->SpeedButton6, ui->DBEdit46, [this] { return BuscaEmpenho(nota(), plano_contas_unificado); });
+  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), efeitos()); });
+  liga(ui->b_modalidade, ui->DBEdit17, &BuscaModalidadeTransporte);
+  liga(ui->btnCidadeOrigem, ui->DBEdit19, &BuscaCidadeOrigem);
+  liga(ui->btnCidadeDestino, ui->DBEdit22, &BuscaCidadeDestino);
+  ui->DBEdit22->onLookup = nullptr;  // the destination city has no F3
+  liga(ui->B_ModeloDocumento, ui->DBEdtModeloDocumento, &BuscaModeloDocumento, true);
+  // The livestock purchase order has no exit step.
+  {
+    auto* campo = ui->DBEdit51;
+    auto executa = [this, campo] {
+      campo->setFocus();
+      const BuscaCampo b = BuscaOrdemCompraGado(nota());
+      const QVariant v = ExecutaBusca(b);
+      if (v.isNull()) return;
+      ed::edit(nota());
+      nota().fieldByName(b.coluna).setValue(v);
+      campo->refresh();
+    };
+    connect(ui->SpeedButton9, &QAbstractButton::clicked, this, [executa] { frame::guarded(executa); });
+    campo->onLookup = [b = ui->SpeedButton9] {
+      if (b->isEnabled()) b->click();
+    };
+  }
+  connect(ui->SpeedButton11, &QAbstractButton::clicked, this, [this] { frame::guarded([this] { SpeedButton11Click(); }); });
+  connect(ui->SpeedButton12, &QAbstractButton::clicked, this, [this] { frame::guarded([this] { SpeedButton12Click(); }); });
+  connect(ui->b_modifica_frete, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_modifica_freteClick(); }); });
+}
+
+void TF_NotasEntradaDetalhe::montaGrades() {
+  ui->DBGrid6->setDataSource(DS_Frete_Nota);
+  ui->DBGrid6->setReadOnly(true);
+  ui->DBGrid6->setColumns({
+      coluna(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
+      coluna(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 80),
+      coluna(QStringLiteral("SERIE"), QStringLiteral("Sér."), 40),
+      coluna(QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("Fornecedor"), 70),
+      coluna(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220),
+      coluna(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"), 90, QStringLiteral("###,###,##0.00")),
+  });
+  ui->b_modifica_frete->setEnabled(false);
+
+  // The item and tax grids are laid out empty; their lists come with their editors.
+  for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid1, ui->DBGrid2, ui->DBGrid8, ui->DBGrid10, ui->DBGrid4,
+                             ui->DBGrid5, ui->DBGrid7})
+    g->setReadOnly(true);
+
+  // Divergences: their columns and colours; as designed, no list is attached to the grid.
+  {
+    widgets::DbColumn tipo = coluna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40);
+    tipo.alignment = Qt::AlignCenter;
+    ui->DBGrid7->setColumns({tipo, coluna(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 320),
+                             coluna(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 100),
+                             coluna(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 100)});
+    PintaDivergencias(ui->DBGrid7);
+    ui->DBGrid7->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(kCorTituloDivergencia.name()));
+  }
+
+  // The tax grids' menus (their commands come with the tax lines).
+  auto* menuTributacao = new QMenu(ui->DBGrid4);
+  menuTributacao->setObjectName(QStringLiteral("PopupMenuTributacao"));
+  itemMenu(menuTributacao, "Adicionar1", QStringLiteral("Adicionar"));
+  itemMenu(menuTributacao, "Modificar1", QStringLiteral("Modifica"));
+  itemMenu(menuTributacao, "Excluir1", QStringLiteral("Excluir"));
+  auto* menuOutros = new QMenu(ui->DBGrid5);
+  menuOutros->setObjectName(QStringLiteral("PopupMenuOutrosImpostos"));
+  itemMenu(menuOutros, "AdicionaOutrosImpostos", QStringLiteral("Adiciona"));
+  itemMenu(menuOutros, "ModificaOutrosImpostos", QStringLiteral("Modifica"));
+  itemMenu(menuOutros, "ExcluiOutrosImpostos", QStringLiteral("Exclui"));
+
+  // Cost distribution: shown read-only; adding, changing and deleting lines comes
+  // with the line editor.
+  DBGrid9->setDataSource(DS_DistribuicaoCusto);
+  DBGrid9->setReadOnly(true);
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->b_AdicionaCusto),
+                             static_cast<QAbstractButton*>(ui->b_ModificaCusto),
+                             static_cast<QAbstractButton*>(ui->b_ExcluiCusto)})
+    b->setEnabled(false);
+  auto* menuCusto = new QMenu(DBGrid9);
+  menuCusto->setObjectName(QStringLiteral("PopupMenuCusto"));
+  connect(itemMenu(menuCusto, "MenuItem6", QStringLiteral("A&diciona"), QKeySequence(Qt::Key_Insert)),
+          &QAction::triggered, ui->b_AdicionaCusto, &QAbstractButton::click);
+  connect(itemMenu(menuCusto, "MenuItem7", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return)),
+          &QAction::triggered, ui->b_ModificaCusto, &QAbstractButton::click);
+  connect(itemMenu(menuCusto, "MenuItem8", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+          &QAction::triggered, ui->b_ExcluiCusto, &QAbstractButton::click);
+  for (QAction* a : menuCusto->actions()) DBGrid9->addAction(a);
+  DBGrid9->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGrid9, &QWidget::customContextMenuRequested, menuCusto,
+          [this, menuCusto](const QPoint& p) { menuCusto->popup(DBGrid9->viewport()->mapToGlobal(p)); });
+  connect(DBGrid9, &QAbstractItemView::doubleClicked, ui->b_ModificaCusto, &QAbstractButton::click);
+  connect(DBGrid9, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& campo) { frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); }); });
+}
+
+EfeitosCampo TF_NotasEntradaDetalhe::efeitos() {
+  EfeitosCampo e;
+  e.planoContasUnificado = plano_contas_unificado;
+  e.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
+  e.exibePlacaVeiculo = [this](bool v) { exibePlacaVeiculo(v); };
+  e.exibePainelEnergia = [this](bool v) { ui->pnlNotaEnergiaEletrica->setVisible(v); };
+  e.habilitaChaveAcesso = [this](bool v) { habilitaChaveAcesso(v); };
+  e.mostraFolders = [this] { MostraFolders(); };
+  e.validaUfDestino = [this] { Valida_UF_Destino(); };
+  return e;
+}
+
+void TF_NotasEntradaDetalhe::MostraRecusa(const RecusaNota& r) {
+  if (r.paginaDados) ativaPagina(TabSheet1);
+  // The window's own fields (its sub-editors have fields of the same names).
+  if (!r.foco.isEmpty()) {
+    if (auto* w = clientArea()->findChild<QWidget*>(r.foco)) {
+      ++mudandoPagina_;
+      FocaControle(w);
+      --mudandoPagina_;
+    }
+  }
+  widgets::Dialogs::message(r.icone, QString(), r.texto);
+  throw widgets::SilentAbort();
+}
+
+void TF_NotasEntradaDetalhe::Aplica(const ResultadoNota& r) {
+  if (r) MostraRecusa(*r);
+}
+
+// --- small published operations ---------------------------------------------------------
+
+bool TF_NotasEntradaDetalhe::usuario_autorizado_alterar_notas() { return UsuarioAutorizadoAlterarNotas(db()); }
+
+void TF_NotasEntradaDetalhe::SetarNotaSuprimento(int flag) { ::SetarNotaSuprimento(db(), flag); }
+
+bool TF_NotasEntradaDetalhe::validar_emissao_compra() {
+  return ValidarEmissaoCompra(db(), nota().fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
+}
+
+void TF_NotasEntradaDetalhe::ExibeChaveAcesso() { habilitaChaveAcesso(::ExibeChaveAcesso(nota(), db())); }
+
+void TF_NotasEntradaDetalhe::habilitaChaveAcesso(bool habilitado) { estadoCampo(DBEdit_ChaveAcessoNFe, habilitado); }
+
+void TF_NotasEntradaDetalhe::exibePlacaVeiculo(bool visivel) {
+  ui->Label62->setVisible(visivel);
+  ui->DBEdit55->setVisible(visivel);
+  ui->DBEdit15->setVisible(visivel);
+}
+
+void TF_NotasEntradaDetalhe::trancaObjetoCusto(bool trancado) {
+  widgets::applyFieldState(DBEdit47, trancado ? FieldState::Locked : FieldState::Editable);
+  SpeedButton7->setEnabled(!trancado);
+}
+
+ContaContabilNota TF_NotasEntradaDetalhe::verifica_conta_contabil(const QVariant& codigoEmpenho) {
+  data::Query& q = nota();
+  const ContaContabilNota c =
+      LeContaContabil(db(), codigoEmpenho, q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+  ed::edit(q);
+  if (c.possuiCentroCusto == 1 && c.possuiObjetoCusto == 1) {
+    q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(c.codigoObjetoCusto);
+    q.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(c.descricaoObjetoCusto);
+    trancaObjetoCusto(true);
+  } else if (c.possuiCentroCusto != 0) {
+    trancaObjetoCusto(false);
+  } else {
+    q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).clear();
+    q.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).clear();
+    trancaObjetoCusto(true);
+  }
+  return c;
+}
+
+ContextoVerificacao TF_NotasEntradaDetalhe::contextoVerificacao() {
+  ContextoVerificacao c;
+  c.planoContasUnificado = plano_contas_unificado;
+  c.chaveAcessoHabilitada = DBEdit_ChaveAcessoNFe->isEnabled();
+  c.validarEmissaoCompra = validar_emissao_compra();
+  c.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
+  return c;
+}
+
+// --- pages -----------------------------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::mostraPagina(QWidget* pagina, bool visivel) {
+  const int i = PageControl1->indexOf(pagina);
+  if (i < 0 || PageControl1->isTabVisible(i) == visivel) return;
+  ++mudandoPagina_;
+  // Hiding the current page shows the first one.
+  if (!visivel && PageControl1->currentIndex() == i) PageControl1->setCurrentWidget(TabSheet1);
+  PageControl1->setTabVisible(i, visivel);
+  --mudandoPagina_;
+}
+
+void TF_NotasEntradaDetalhe::ativaPagina(QWidget* pagina) {
+  ++mudandoPagina_;
+  PageControl1->setCurrentWidget(pagina);
+  --mudandoPagina_;
+}
+
+bool TF_NotasEntradaDetalhe::paginaVisivel(QWidget* pagina) const {
+  const int i = PageControl1->indexOf(pagina);
+  return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+void TF_NotasEntradaDetalhe::reabreDistribuicao() {
+  const QVariant chave = nota().fieldByName(kChave).value();
+  AbreListaNota(*Q_DistribuicaoCusto, chave);
+  AbreListaNota(*Q_Total_Custo, chave);
+}
+
+void TF_NotasEntradaDetalhe::PageControl1Change(int) {
+  QWidget* pagina = PageControl1->currentWidget();
+  const QVariant chave = nota().fieldByName(kChave).value();
+  if (pagina == TabSheet6) AbreListaNota(*Q_Compra, chave);
+  reabreDistribuicao();
+  // The tax lines and the stock items are read again here once their lists exist.
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momento) {
+  data::Query& q = nota();
+  EntradaLayout e;
+  e.momento = momento;
+  e.anterior = layout_;
+  e.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
+  e.descOrigem = q.fieldByName(QStringLiteral("DESC_ORIGEM")).asString();
+  e.automatica = int(q.fieldByName(QStringLiteral("AUTOMATICA")).asInteger());
+  e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
+  e.emEdicao = ed::editing(q);
+  e.categoria = LeCategoriaLayout(db(), q.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
+  e.documentoNotaEntrada = configuracao("Documento_Nota_Entrada");
+  e.visualizaNumeroComplemento = configuracao("VISUALIZA_NUMERO_COMPLEMENTO");
+  e.utilizaObjetoCustoEntrada = configuracao("Utiliza_Objeto_Custo_Entrada");
+  e.planoContasUnificado = plano_contas_unificado;
+  e.dataSistemaCustoNe = !ValorConfiguracao(QStringLiteral("Data_Sistema_Custo_NE")).isNull();
+  e.codigoPaisEmpresa = configuracao("CODIGO_PAIS_EMPRESA");
+  e.alterarValorNota = usuario_autorizado_alterar_notas();
+  return e;
+}
+
+void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
+  Ui::TF_NotasEntradaDetalhe& u = *ui;
+  // Header panel.
+  u.Label1->setText(l.Label1Caption);
+  if (DBEdit1->dataField().compare(l.DBEdit1Campo, Qt::CaseInsensitive) != 0) DBEdit1->setDataField(l.DBEdit1Campo);
+  if (u.DBText_RAZAO_SOCIAL_FORNECEDOR->dataField().compare(l.RazaoSocialCampo, Qt::CaseInsensitive) != 0)
+    u.DBText_RAZAO_SOCIAL_FORNECEDOR->setDataField(l.RazaoSocialCampo);
+  B_Sair->setEnabled(l.B_SairHabilitado);
+  Sair1->setEnabled(l.B_SairHabilitado);
+  u.DBEdit25->setVisible(l.DBEdit25Visivel);
+  u.Label29->setVisible(l.Label29Visivel);
+  u.DBEdit30->setVisible(l.DBEdit30Visivel);
+  ordenaPorPosicao({{u.DBEdit25, l.DBEdit25Left}, {u.Label29, l.Label29Left}, {u.DBEdit30, l.DBEdit30Left}});
+  if (l.DBEdit25TabOrder < l.DBEdit30TabOrder) {
+    setTabOrder(DBEdit4, u.DBEdit25);
+    setTabOrder(u.DBEdit25, u.DBEdit30);
+  } else {
+    setTabOrder(DBEdit4, u.DBEdit30);
+    setTabOrder(u.DBEdit30, u.DBEdit25);
+  }
+  estadoCampo(u.DBEdit32, l.DBEdit32Habilitado);
+  u.SpeedButton5->setEnabled(l.DBEdit32Habilitado);
+  u.PnlControleTimbrado->setVisible(l.PnlControleTimbradoVisivel);
+
+  // "Dados" page.
+  u.Panel3->setEnabled(l.Panel3Habilitado);
+  estadoFilhos(u.Panel3, l.Panel3Filhos);
+  estadoCampo(u.DBEdit48, l.DBEdit48Habilitado);
+  estadoCampo(u.DBEdit37, l.DBEdit37Habilitado);
+  estadoCampo(u.DBEdit42, l.DBEdit42Habilitado);
+  u.pnlEmpenho->setVisible(l.pnlEmpenhoVisivel);
+  u.Label52->setText(l.Label52Caption);
+  u.GroupBox2->setVisible(l.GroupBox2Visivel);
+  u.PnlTransportadora->setVisible(l.PnlTransportadoraVisivel);
+  estadoFilhos(u.PnlTransportadora, l.PnlTransportadoraFilhos);
+  u.DBLookupComboBox3->setVisible(l.DBLookupComboBox3Visivel);
+  u.lblModalidadeFrete->setVisible(l.DBLookupComboBox3Visivel);
+  for (QWidget* w : std::initializer_list<QWidget*>{u.Label58, u.DBEdit52, u.SpeedButton10, u.DBText16})
+    w->setVisible(l.DBEdit52Visivel);
+  exibePlacaVeiculo(l.DBEdit55Visivel);
+  for (QWidget* w : std::initializer_list<QWidget*>{u.lblModalidadeTransporte, u.DBEdit17, u.b_modalidade, u.DBText19})
+    w->setVisible(l.DBEdit17Visivel);
+  u.PnlComplemento->setVisible(l.PnlComplementoVisivel);
+  u.PnlComplemento->setMaximumHeight(l.PnlComplementoAltura > 0 ? QWIDGETSIZE_MAX : 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{u.Label57, u.DBEdit51, u.SpeedButton9})
+    w->setVisible(l.DBEdit51Visivel);
+
+  // Pages.
+  mostraPagina(TabSheet2, l.TabSheet2Visivel);
+  mostraPagina(TabSheet3, l.TabSheet3Visivel);
+  mostraPagina(TabSheet4, l.TabSheet4Visivel);
+  mostraPagina(TabSheet5, l.TabSheet5Visivel);
+  mostraPagina(TabSheet7, l.TabSheet7Visivel);
+  mostraPagina(TabSheet8, l.TabSheet8Visivel);
+  mostraPagina(TabSheet9, l.TabSheet9Visivel);
+  mostraPagina(TabSheet10, l.TabSheet10Visivel);
+
+  // "Impostos" page.
+  u.GrIcmsIpi->setVisible(l.GrIcmsIpiVisivel);
+  u.GrIcmsIpi->setMaximumHeight(l.GrIcmsIpiAltura == AlturaGrIcmsIpiProjeto ? QWIDGETSIZE_MAX : l.GrIcmsIpiAltura);
+  u.GrIcmsIpi->setTitle(l.GrIcmsIpiCaption);
+  u.GrOutrosImpostos->setVisible(l.GrOutrosImpostosVisivel);
+  u.b_update_tributacao->setEnabled(l.b_update_tributacaoHabilitado);
+  u.b_adiciona_outros_impostos->setEnabled(l.b_adiciona_outros_impostosHabilitado);
+  u.b_modifica_outros_impostos->setEnabled(l.b_modifica_outros_impostosHabilitado);
+  u.b_del_tributacao->setEnabled(l.b_del_tributacaoHabilitado);
+  const struct {
+    const char* nome;
+    bool habilitado;
+  } itens[] = {{"Modificar1", l.Modificar1Habilitado},
+               {"Adicionar1", l.Adicionar1Habilitado},
+               {"Excluir1", l.Excluir1Habilitado},
+               {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado},
+               {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado},
+               {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado}};
+  for (const auto& i : itens)
+    if (auto* a = clientArea()->findChild<QAction*>(QString::fromLatin1(i.nome))) a->setEnabled(i.habilitado);
+
+  // "Financeiro" page.
+  u.Panel19->setVisible(l.Panel19Visivel);
+  DBGrid9->setColumns({
+      coluna(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
+      coluna(QStringLiteral("DESCRICAO_EMPENHO"), l.DBGrid9Coluna2Titulo, 200),
+      coluna(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Cód."), 60),
+      coluna(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 200),
+      [&] {
+        auto c = coluna(QStringLiteral("CONTA"), QStringLiteral("Cód."), 60);
+        c.visible = l.DBGrid9ContaVisivel;
+        return c;
+      }(),
+      [&] {
+        auto c = coluna(QStringLiteral("DESCRICAO_CONTA_CONTABIL"), QStringLiteral("Conta Contábil"), 200);
+        c.visible = l.DBGrid9ContaVisivel;
+        return c;
+      }(),
+      coluna(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90),
+  });
+
+  vnotaTransferenciaICMS = l.NotaTransferenciaIcms;
+  V_PossuiRegimeEspecial = l.PossuiRegimeEspecial;
+  layout_ = l;
+}
+
+void TF_NotasEntradaDetalhe::aplicaLinhaLayout(const AlteracoesLinhaLayout& linha, bool ufDestino) {
+  data::Query& q = nota();
+  // Only a row being edited or inserted takes the category's changes: showing an
+  // invoice never starts an edit by itself.
+  if (!ed::editing(q)) return;
+  if (linha.gravaNomeCategoria) q.fieldByName(QStringLiteral("NOME_CATEGORIA")).setValue(linha.nomeCategoria);
+  if (linha.gravaImprimeNota) q.fieldByName(QStringLiteral("IMPRIME_NOTA")).setValue(linha.imprimeNota);
+  if (linha.limpaTransporte)
+    for (const QString& c : ColunasTransporte()) q.fieldByName(c).clear();
+  if (linha.limpaCgcFornecedor) q.fieldByName(QStringLiteral("CGC_FORNECEDOR")).clear();
+  if (linha.limpaCgcCliente) q.fieldByName(QStringLiteral("CGC_CLIENTE")).clear();
+  if (ufDestino && linha.limpaUfDestino) q.fieldByName(QStringLiteral("UF_DESTINO")).clear();
+}
+
+void TF_NotasEntradaDetalhe::aplicaUfDestino(const LayoutNota& l) {
+  ui->Label3->setVisible(l.DBLookupComboBox1Visivel);
+  ui->DBLookupComboBox1->setVisible(l.DBLookupComboBox1Visivel);
+  if (l.QUfDestinoAberto) {
+    Q_UF_Destino->close();
+    Q_UF_Destino->open();
+  } else {
+    Q_UF_Destino->close();
+  }
+  vRealizaApontamentoRetornoNotaRemessa = l.RealizaApontamentoRetornoNotaRemessa;
+}
+
+void TF_NotasEntradaDetalhe::MostraFolders() {
+  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+  aplicaLayout(l);
+  aplicaLinhaLayout(l.linha, false);
+  const QString versao = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                             ? Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString()
+                             : QString();
+  AbreModalidadeFrete(*Q_ModalidadeFrete, versao);
+}
+
+void TF_NotasEntradaDetalhe::Valida_UF_Destino() {
+  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+  aplicaUfDestino(l);
+  AlteracoesLinhaLayout so;
+  so.limpaUfDestino = l.linha.limpaUfDestino;
+  aplicaLinhaLayout(so, true);
+}
+
+// --- show -----------------------------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::FormShow() {
+  data::Query& q = nota();
+  const QVariant chave = q.fieldByName(kChave).value();
+  const bool editando = ed::editing(q);
+
+  // A distribution table picked for an earlier invoice is not offered for this one.
+  Edit2->clear();
+  Label39->clear();
+
+  // 1. Access key, first page, first field.
+  ExibeChaveAcesso();
+  ativaPagina(TabSheet1);
+  FirstTabField = DBEdit28;
+
+  // 2. Parameters and configuration.
+  Q_Parametros->close();
+  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setValue(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+  Q_Parametros->open();
+  GERAR_ITEM_ENTRADA = configuracao("GERAR_ITEM_ENTRADA");
+  alterou_tributacao = false;
+  plano_contas_unificado = configuracao("plano_contas_unificado");
+
+  // 4. The pages' lists (items, titles and taxes come with their own editors).
+  AbreListaNota(*Q_Ordem_Compra_Entregue, chave);
+  AbreListaNota(*Q_Frete_Nota, chave);
+  Q_UF->close();
+  Q_UF->open();
+
+  // 6. Electricity panel.
+  qryTipoLigacao->close();
+  qryTipoLigacao->open();
+  qryGrupoTensao->close();
+  qryGrupoTensao->open();
+  ui->pnlNotaEnergiaEletrica->setVisible(ExibePainelEnergiaEletrica(q, db()));
+
+  // 7. The number the renumbering audit compares with.
+  if (editando) numero_antigo = int(q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger());
+
+  // 3, 5, 8 to 12, 14 to 16 and 18: the layout of this invoice, every control it
+  // names set again, then the category's row changes, the freight modes and the
+  // session's supplies flag.
+  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::Exibicao));
+  aplicaLayout(l);
+  aplicaLinhaLayout(l.linha, true);
+  AbreModalidadeFrete(*Q_ModalidadeFrete, Q_Parametros->isEmpty()
+                                              ? QString()
+                                              : Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString());
+  SetarNotaSuprimento(l.NotaSuprimento);
+  aplicaUfDestino(l);
+
+  // 13. The cost object as the commitment's account allows it (free unless the
+  // account says otherwise).
+  trancaObjetoCusto(false);
+  if (editando && plano_contas_unificado == 1)
+    verifica_conta_contabil(q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+
+  // 14. Stock-item handshake.
+  v_AlterouQuery = false;
+  v_ConfirmaAlteracao = false;
+
+  // 16. Distribution.
+  reabreDistribuicao();
+
+  // 17. Discount memory.
+  new_descontos = old_descontos = q.fieldByName(QStringLiteral("DESCONTOS")).asFloat();
+
+  TF_DetailGrid2::FormShow();
+}
+
+// --- saving and closing ---------------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::Grava() {
+  TF_DetailGrid2::Grava();
+  if (AposGravar) AposGravar();
+}
+
+void TF_NotasEntradaDetalhe::gravaEEdita() {
+  Grava();
+  ed::edit(nota());
+}
+
+void TF_NotasEntradaDetalhe::B_GravaClick() {
+  data::Query& q = nota();
+  ed::edit(q);
+  DBEdit1->setFocus();
+  const int numero = int(q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger());
+  const bool renumerada = numero != numero_antigo;
+  if (renumerada) {
+    Usuario = UsuarioBanco();
+    Log_Zorva = QStringLiteral("(Alteração) Numero Antigo da Nota: ") + QString::number(numero_antigo) +
+                QStringLiteral(" - ") + QStringLiteral("Numero Novo da Nota: ") + QString::number(numero) +
+                QStringLiteral(" - Usuário: ") + Usuario + QStringLiteral(" - Data: ") +
+                DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+  }
+  Grava();
+  // The renumbering is audited once it is stored, and once: a later save of the
+  // same visit compares with the stored number.
+  if (renumerada) {
+    RegistraLogAuditoria(Log_Zorva, QStringLiteral("update"), QStringLiteral("F_NotasEntradaDetalhe"));
+    numero_antigo = numero;
+  }
+  close();
+}
+
+void TF_NotasEntradaDetalhe::B_NovoClick() {
+  DBEdit1->setFocus();
+  data::Query& q = nota();
+  if (q.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("D")) {
+    ed::edit(q);
+    return;
+  }
+  TF_DetailGrid2::B_NovoClick();
+  ui->DBDateEdit3->setEnabled(true);
+  ui->DBDateEdit5->setEnabled(true);
+}
+
+void TF_NotasEntradaDetalhe::validarNotaImposto() {
+  data::Query v(db());
+  v.setSql(QStringLiteral("SELECT pkg_nota_entrada.validar_nota_imposto(:SEQUENCIAL_NOTA)"));
+  v.paramByName(QStringLiteral("SEQUENCIAL_NOTA")).setValue(nota().fieldByName(kChave).value());
+  v.open();
+}
+
+bool TF_NotasEntradaDetalhe::Verifica_Total_Distribuicao() {
+  if (!paginaVisivel(TabSheet9)) return true;
+  if (!Q_Total_Custo->active()) reabreDistribuicao();
+  const double distribuido =
+      Q_Total_Custo->isEmpty() ? 0 : Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat();
+  data::Query& q = nota();
+  const double total = q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
+  if (qRound64(distribuido * 100) == qRound64(total * 100)) return true;
+  widgets::Dialogs::error(QStringLiteral("O total do rateio custo ( ") + valorTexto(distribuido) +
+                          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
+                          QStringLiteral("valor da nota ( ") + valorTexto(total) + QStringLiteral(" ) !"));
+  ativaPagina(TabSheet9);
+  DBGrid9->setFocus();
+  ed::edit(q);
+  return false;
+}
+
+bool TF_NotasEntradaDetalhe::FormClose() {
+  if (!MainTable) return TF_DetailGrid2::FormClose();
+  data::Query& q = nota();
+  const QString origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
+  if (q.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("D") && origem != QLatin1String("F") &&
+      origem != QLatin1String("E"))
+    ed::edit(q);
+  // The question of the base; the tax check and the distribution check run
+  // whatever the answer (a failed save stops here, the window open).
+  const bool fecha = TF_DetailGrid2::FormClose();
+  // A user who may only look at the invoice changed nothing and can correct nothing:
+  // the checks would keep the window from ever closing.
+  if (NO_Update) return fecha;
+  if (alterou_tributacao) validarNotaImposto();
+  if (!Verifica_Total_Distribuicao()) return false;
+  return fecha;
+}
+
+// --- values ---------------------------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::Valor_Total() {
+  data::Query& q = nota();
+  if (!ed::editing(q)) return;
+  const QVariant chave = q.fieldByName(kChave).value();
+  new_descontos = q.fieldByName(QStringLiteral("DESCONTOS")).asFloat();
+  bool rateia = false;
+  switch (DecideDesconto(db(), chave, new_descontos, old_descontos)) {
+    case DecisaoDesconto::Nada: break;
+    case DecisaoDesconto::Rateia: rateia = true; break;
+    case DecisaoDesconto::Pergunta:
+      rateia = widgets::Dialogs::message(widgets::MsgIcon::Warning, QString(),
+                                         QString::fromUtf8(MsgTributacaoManual),
+                                         widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+      if (!rateia) q.fieldByName(QStringLiteral("DESCONTOS")).setAsFloat(old_descontos);
+      break;
+  }
+  if (rateia) {
+    // The header is stored first, then the package spreads it over the items and the
+    // row is read again with what the package computed.
+    ed::save(q, OnCommit);
+    RateiaValores(db(), chave);
+    if (AposGravar) AposGravar();
+    ed::edit(q);
+  }
+  new_descontos = old_descontos;
+}
+
+// --- freight links and distribution table ------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::b_modifica_freteClick() {
+  if (!F_NotasEntradaFrete) return;
+  F_NotasEntradaFrete->CodigoEmpresaNota = nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  F_NotasEntradaFrete->AlteraRegistro(*Q_Frete_Nota);
+  AbreListaNota(*Q_Frete_Nota, nota().fieldByName(kChave).value());
+}
+
+void TF_NotasEntradaDetalhe::SpeedButton11Click() {
+  Edit2->setFocus();
+  const QVariant v = ExecutaBusca(BuscaTabelaRateio());
+  if (v.isNull()) return;
+  Edit2->setText(QString::number(v.toLongLong()));
+  // The question of the include command names the table.
+  Label39->setText(DescricaoTabelaRateio(db(), v));
+}
+
+void TF_NotasEntradaDetalhe::SpeedButton12Click() {
+  const ResultadoTabelaRateio r = IncluiDistribuicaoTabela(
+      nota(), db(), Edit2->text(), Label39->text(), [this] { gravaEEdita(); },
+      [](const QString& pergunta) {
+        return widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(), pergunta,
+                                         widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+      });
+  Aplica(r.recusa);
+  if (r.incluida) reabreDistribuicao();
+}

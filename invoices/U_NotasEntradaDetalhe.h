@@ -1,0 +1,192 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "frame/C_DetailGrid2.h"
+#include "invoices/NotasEntradaLayout.h"
+#include "invoices/NotasEntradaRecusa.h"
+#include "invoices/NotasEntradaVerificacao.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace data {
+class Query;
+class Session;
+class UpdateSql;
+}  // namespace data
+namespace widgets {
+class DataSource;
+class DbEdit;
+class DbGrid;
+}  // namespace widgets
+namespace Ui {
+class TF_NotasEntradaDetalhe;
+}
+struct EfeitosCampo;
+
+// The editor of one incoming invoice's header. It edits the current row of the
+// invoice list's query (its data source is handed over at creation): every header
+// control is bound to it and the editor owns no data set for the header itself. It
+// owns the lists of its pages (freight links, delivered purchase orders,
+// divergences, cost distribution) and the sub-editors of their rows.
+//
+// One instance serves every invoice the list opens. Each show lays the window out
+// again from the invoice (NotasEntradaLayout), so nothing one invoice showed, hid or
+// locked is carried to the next.
+//
+// Saving is the record-editor protocol on the list's query; the list's own checks
+// run as the row is posted, and the caller's commit hook inside the save.
+class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
+  Q_OBJECT
+ public:
+  // `dsNota`: the invoice list's DS_Nota_Entrada.
+  explicit TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWidget* parent = nullptr);
+  ~TF_NotasEntradaDetalhe() override;
+
+  // Runs after every save that committed (the closing one and those made in the
+  // middle of a visit), with the row in browse state: the opener re-reads its row.
+  std::function<void()> AposGravar;
+
+  // ---- data sets -------------------------------------------------------------------
+  widgets::DataSource* DS_Nota_Entrada = nullptr;  // the list's, not owned
+  data::Query* Q_Parametros = nullptr;
+  data::Query* Q_Ordem_Compra_Entregue = nullptr;
+  data::UpdateSql* Upd_Ordem_Compra_Entregue = nullptr;
+  data::Query* Q_Frete_Nota = nullptr;
+  data::UpdateSql* Upd_Frete_Nota = nullptr;
+  widgets::DataSource* DS_Frete_Nota = nullptr;
+  data::Query* Q_UF = nullptr;
+  widgets::DataSource* DS_UF = nullptr;
+  data::Query* Q_UF_Destino = nullptr;
+  widgets::DataSource* DS_UF_Destino = nullptr;
+  data::Query* Q_ModalidadeFrete = nullptr;
+  widgets::DataSource* DS_ModalidadeFrete = nullptr;
+  data::Query* qryTipoLigacao = nullptr;
+  widgets::DataSource* dsTipoLigacao = nullptr;
+  data::Query* qryGrupoTensao = nullptr;
+  widgets::DataSource* dsGrupoTensao = nullptr;
+  data::Query* Q_Compra = nullptr;
+  widgets::DataSource* DS_Compra = nullptr;
+  data::Query* Q_DistribuicaoCusto = nullptr;
+  data::UpdateSql* Upd_DistribuicaoCusto = nullptr;
+  widgets::DataSource* DS_DistribuicaoCusto = nullptr;
+  data::Query* Q_Total_Custo = nullptr;
+  widgets::DataSource* DS_Total_Custo = nullptr;
+
+  // ---- controls the window's code and its sub-editors reach ---------------------------
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;   // "Dados"
+  QWidget* TabSheet2 = nullptr;   // stock items
+  QWidget* TabSheet3 = nullptr;   // "Impostos"
+  QWidget* TabSheet4 = nullptr;   // customer-return items
+  QWidget* TabSheet5 = nullptr;   // "Rateio de Frete"
+  QWidget* TabSheet6 = nullptr;   // "Conferência"
+  QWidget* TabSheet7 = nullptr;   // description and service items
+  QWidget* TabSheet8 = nullptr;   // livestock-species items
+  QWidget* TabSheet9 = nullptr;   // "Financeiro"
+  QWidget* TabSheet10 = nullptr;  // service or freight view of the stock items
+  widgets::DbEdit* DBEdit1 = nullptr;   // supplier or customer tax id
+  widgets::DbEdit* DBEdit4 = nullptr;   // invoice number
+  widgets::DbEdit* DBEdit5 = nullptr;   // company
+  QAbstractButton* b_empresa = nullptr;
+  widgets::DbEdit* DBEdit28 = nullptr;  // category
+  widgets::DbEdit* DBEdit39 = nullptr;  // discount
+  widgets::DbEdit* DBEdit46 = nullptr;  // commitment / ledger account
+  widgets::DbEdit* DBEdit47 = nullptr;  // cost object
+  QAbstractButton* SpeedButton7 = nullptr;
+  widgets::DbEdit* DBEdit_ChaveAcessoNFe = nullptr;
+  widgets::DbGrid* DBGrid9 = nullptr;   // cost distribution
+  QLineEdit* Edit2 = nullptr;           // distribution table number
+  QLabel* Label39 = nullptr;            // its description
+
+  // ---- state of a visit -------------------------------------------------------------
+  int numero_antigo = 0;  // the invoice number when the row was opened for editing
+  QString Usuario;        // database user of the last renumbering audit
+  QString Log_Zorva;      // its text
+  bool alterou_tributacao = false;  // a tax line was changed during this visit
+  bool v_AlterouQuery = false, v_ConfirmaAlteracao = false;
+  int GERAR_ITEM_ENTRADA = 0;
+  double vnotaTransferenciaICMS = 0, V_PossuiRegimeEspecial = 0;
+  int plano_contas_unificado = 0;
+  int vRealizaApontamentoRetornoNotaRemessa = 0;
+  double new_descontos = 0, old_descontos = 0;
+
+  // The layout applied last (by the show or by the category rules).
+  const LayoutNota& layout() const { return layout_; }
+
+  // ---- published operations ---------------------------------------------------------
+  bool usuario_autorizado_alterar_notas();
+  // The category rules, again for the row's current category.
+  void MostraFolders();
+  void Valida_UF_Destino();
+  void SetarNotaSuprimento(int flag);
+  bool validar_emissao_compra();
+  // Enables the access-key field when the invoice asks for a key.
+  void ExibeChaveAcesso();
+  // The header's account rule for a commitment: reads the account and fills,
+  // frees, or clears and locks the row's cost object (DBEdit47 and SpeedButton7).
+  ContaContabilNota verifica_conta_contabil(const QVariant& codigoEmpenho);
+  // What the list's checks before a post read of this editor.
+  ContextoVerificacao contextoVerificacao();
+
+  // Shows a refusal of a check or of an exit step: the "Dados" page when asked,
+  // focus on the named field, the message; then stops silently (SilentAbort).
+  [[noreturn]] void MostraRecusa(const RecusaNota& r);
+  // The same for a result that may be empty (nothing happens then).
+  void Aplica(const ResultadoNota& r);
+
+  // ---- handlers -----------------------------------------------------------------------
+  void Grava() override;
+  void B_GravaClick() override;
+  void B_NovoClick() override;
+  void PageControl1Change(int index);
+  // False (after its message) when the "Financeiro" page is shown and the
+  // distributed total differs from the invoice total.
+  bool Verifica_Total_Distribuicao();
+  // Leaving the discount field.
+  void Valor_Total();
+  void b_modifica_freteClick();
+  void SpeedButton11Click();
+  void SpeedButton12Click();
+
+ protected:
+  void FormShow() override;
+  bool FormClose() override;
+
+ private:
+  data::Query& nota() const;
+  data::Session& db() const;
+  EfeitosCampo efeitos();
+  void criaConsultas();
+  void ligaCampos();
+  void ligaBuscas();
+  void montaGrades();
+  EntradaLayout entradaLayout(EntradaLayout::Momento momento);
+  void aplicaLayout(const LayoutNota& l);
+  void aplicaLinhaLayout(const AlteracoesLinhaLayout& linha, bool ufDestino);
+  void aplicaUfDestino(const LayoutNota& l);
+  void habilitaChaveAcesso(bool habilitado);
+  void exibePlacaVeiculo(bool visivel);
+  void trancaObjetoCusto(bool trancado);
+  void mostraPagina(QWidget* pagina, bool visivel);
+  void ativaPagina(QWidget* pagina);
+  bool paginaVisivel(QWidget* pagina) const;
+  void reabreDistribuicao();
+  // The base's save in the middle of a visit, the row put back into editing.
+  void gravaEEdita();
+  void validarNotaImposto();
+
+  std::unique_ptr<Ui::TF_NotasEntradaDetalhe> ui;
+  LayoutNota layout_;
+  int mudandoPagina_ = 0;  // programmatic page changes are not the user's
+};
+
+// The one header editor, created and released with the invoice list.
+extern QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
