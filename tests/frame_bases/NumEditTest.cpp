@@ -138,7 +138,9 @@ TEST(TNumEdit, LeavingOutOfRangeCallsTheEventAndKeepsTheFocus) {
         << c.value;
     EXPECT_EQ(outOfRange, c.accepted ? 0 : 1) << c.value;
     EXPECT_EQ(exits, c.accepted ? 1 : 0) << c.value;
-    if (!c.accepted) EXPECT_EQ(win.num->selectedText(), win.num->text());
+    if (!c.accepted) {
+      EXPECT_EQ(win.num->selectedText(), win.num->text());
+    }
   }
   // Without a handler it beeps.
   Window win;

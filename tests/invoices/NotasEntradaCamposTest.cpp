@@ -634,7 +634,9 @@ TEST_F(NotasEntradaCampos, LookUpRunsInItsDialog) {
     EXPECT_TRUE(abriu);
     EXPECT_EQ(listados, c.listados);
     EXPECT_EQ(r.isNull(), c.resultado.isNull());
-    if (!c.resultado.isNull()) EXPECT_EQ(r.toLongLong(), c.resultado.toLongLong());
+    if (!c.resultado.isNull()) {
+      EXPECT_EQ(r.toLongLong(), c.resultado.toLongLong());
+    }
   }
   linha.reset();
   frame::LibExit();

@@ -394,7 +394,9 @@ TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresI
       campo("DESCONTOS").setAsFloat(10);
       w.DBEdit39->runExit();
       EXPECT_EQ(dialogs.messages().size(), c.pergunta ? 1 : 0);
-      if (c.pergunta) EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+      if (c.pergunta) {
+        EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+      }
       EXPECT_DOUBLE_EQ(campo("DESCONTOS").asFloat(), c.descontoNaLinha);
       EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
       widgets::ScriptedDialogs fecha;

@@ -71,7 +71,7 @@ TEST(Output, PdfPagesAndSizes) {
 TEST(Output, UnwritablePathsGiveClearErrors) {
   const Document doc = sampleListing(3);
   auto ds = sampleRows(3);
-  for (const QString path : {QString("/nao/existe/arquivo"), QString("/proc/arquivo"), QString()}) {
+  for (const QString& path : {QString("/nao/existe/arquivo"), QString("/proc/arquivo"), QString()}) {
     SCOPED_TRACE(path.toStdString());
     try {
       writePdf(doc, path.isEmpty() ? path : path + ".pdf");
@@ -151,7 +151,9 @@ TEST(Output, XlsxCellsTypedByField) {
   for (const Case& c : cases) {
     const auto [type, text] = cell(c.ref);
     EXPECT_EQ(type, c.type) << c.ref;
-    if (QString(c.type) != "absent") EXPECT_EQ(text, c.text) << c.ref;
+    if (QString(c.type) != "absent") {
+      EXPECT_EQ(text, c.text) << c.ref;
+    }
   }
   // Dates carry a date format; the column of the long text is widened.
   const QString styles = unzip(path, "xl/styles.xml");

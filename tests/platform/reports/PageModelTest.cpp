@@ -175,7 +175,9 @@ TEST(TextLayout, LongTextStaysInsideItsBox) {
         EXPECT_LE(line.rect.right(), t.box.right() + 1e-6) << line.text.toStdString();
         EXPECT_LE(line.rect.bottom(), t.box.bottom() + 1e-6);
       }
-      if (!c.clipped) EXPECT_EQ(l.lines.back().text.split(' ').last(), "demais");
+      if (!c.clipped) {
+        EXPECT_EQ(l.lines.back().text.split(' ').last(), "demais");
+      }
     }
   }
   // A word wider than the box is broken anywhere instead of passing the edge.
