@@ -257,13 +257,12 @@ CategoriaLayout LeCategoriaLayout(data::Session& db, const QVariant& sequencialC
   const double chave = sequencialCategoria.isNull() ? 0 : sequencialCategoria.toDouble(&ok);
   if (!ok) return c;
   const data::Result r = db.exec(QStringLiteral(
-      "SELECT c.descricao,"
-      "       CASE WHEN c.ativa = 1"
-      "             AND (c.utiliza_permissao_usuario = 0"
-      "                  OR (c.utiliza_permissao_usuario = 1"
-      "                      AND EXISTS (SELECT 1 FROM zorva_mat.categoria_entrada_usuario u"
-      "                                   WHERE u.sequencial_categoria_entrada = c.sequencial_categoria_entrada"
-      "                                     AND u.usuario = zorva.usuario())))"
+      "SELECT c.descricao, coalesce(c.ativa, 0),"
+      "       CASE WHEN c.utiliza_permissao_usuario = 0"
+      "              OR (c.utiliza_permissao_usuario = 1"
+      "                  AND EXISTS (SELECT 1 FROM zorva_mat.categoria_entrada_usuario u"
+      "                               WHERE u.sequencial_categoria_entrada = c.sequencial_categoria_entrada"
+      "                                 AND u.usuario = zorva.usuario()))"
       "            THEN 1 ELSE 0 END,"
       "       coalesce(c.nota_transferencia_icms, 0), coalesce(c.possui_regime_especial, 0),"
       "       coalesce(c.servicos, 0), coalesce(c.frete, 0), coalesce(c.estoque, 0),"
@@ -280,7 +279,9 @@ CategoriaLayout LeCategoriaLayout(data::Session& db, const QVariant& sequencialC
   const auto inteiro = [&] { return r.value(0, col++).toInt(); };
   c.encontrada = true;
   c.descricao = r.text(0, col++);
-  c.ativaPermitida = inteiro() == 1;
+  c.ativa = inteiro() == 1;
+  c.permitida = inteiro() == 1;
+  c.ativaPermitida = c.ativa && c.permitida;
   c.notaTransferenciaIcms = inteiro();
   c.possuiRegimeEspecial = inteiro();
   c.servicos = inteiro();

@@ -29,7 +29,9 @@ class Session;
 // flag reads as 0.
 struct CategoriaLayout {
   bool encontrada = false;        // a category row exists for the key
-  bool ativaPermitida = false;    // ATIVA = 1 and the user may use it
+  bool ativa = false;             // ATIVA = 1
+  bool permitida = false;         // the user may use it (no user list, or listed in it)
+  bool ativaPermitida = false;    // both
   QString descricao;
   int notaTransferenciaIcms = 0;
   int possuiRegimeEspecial = 0;

@@ -8,6 +8,7 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/utility/ChaveAcesso.h"
+#include "invoices/NotasEntradaLayout.h"
 
 namespace {
 
@@ -93,23 +94,12 @@ ResultadoNota VerificaEmpresaCategoria(data::Query& nota, data::Session& db) {
   if (categoria.isNull())
     return Recusa(MsgIcon::Warning, QStringLiteral("É necessário informar a Categoria da Nota!"),
                   kFocoCategoria);
-  Consulta c(db, {
-                     QStringLiteral("SELECT C.ATIVA,"),
-                     QStringLiteral("       CASE WHEN C.UTILIZA_PERMISSAO_USUARIO = 0"),
-                     QStringLiteral("              OR EXISTS (SELECT 1 FROM ZORVA_MAT.CATEGORIA_ENTRADA_USUARIO CU"),
-                     QStringLiteral("                          WHERE CU.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA"),
-                     QStringLiteral("                            AND CU.USUARIO = zorva.usuario())"),
-                     QStringLiteral("            THEN 1 ELSE 0 END AS PERMITIDA"),
-                     QStringLiteral("  FROM ZORVA_MAT.CATEGORIA_NOTA_ENTRADA C"),
-                     QStringLiteral(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada"),
-                 });
-  data::Query& q = c.param("sequencial_categoria_entrada", categoria).abre();
+  const CategoriaLayout c = LeCategoriaLayout(db, categoria);
   const QString nome = QStringLiteral("Categoria ") + numero(categoria);
-  if (q.isEmpty())
+  if (!c.encontrada)
     return Recusa(MsgIcon::Warning, nome + QStringLiteral(" não cadastrada!"), kFocoCategoria);
-  if (q.fieldByName(QStringLiteral("ATIVA")).asInteger() != 1)
-    return Recusa(MsgIcon::Warning, nome + QStringLiteral(" inativa!"), kFocoCategoria);
-  if (q.fieldByName(QStringLiteral("PERMITIDA")).asInteger() != 1)
+  if (!c.ativa) return Recusa(MsgIcon::Warning, nome + QStringLiteral(" inativa!"), kFocoCategoria);
+  if (!c.permitida)
     return Recusa(MsgIcon::Warning, nome + QStringLiteral(" não permitida para o usuário!"),
                   kFocoCategoria);
   return std::nullopt;

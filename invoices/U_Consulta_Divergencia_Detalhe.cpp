@@ -12,20 +12,6 @@
 
 QPointer<TF_Consulta_Divergencia_Detalhe> F_Consulta_Divergencia_Detalhe;
 
-namespace {
-
-widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura,
-                         Qt::Alignment alinhamento = {}) {
-  widgets::DbColumn c;
-  c.fieldName = campo;
-  c.caption = titulo;
-  c.width = largura;
-  c.alignment = alinhamento;
-  return c;
-}
-
-}  // namespace
-
 TF_Consulta_Divergencia_Detalhe::TF_Consulta_Divergencia_Detalhe(QWidget* parent)
     : TF_Single_Form(parent), ui(std::make_unique<Ui::TF_Consulta_Divergencia_Detalhe>()) {
   setObjectName(QStringLiteral("F_Consulta_Divergencia_Detalhe"));
@@ -44,10 +30,10 @@ TF_Consulta_Divergencia_Detalhe::TF_Consulta_Divergencia_Detalhe(QWidget* parent
   DBGrid1->setDataSource(DS_Divergencia);
   DBGrid1->setReadOnly(true);
   DBGrid1->setColumns({
-      coluna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, Qt::AlignCenter),
-      coluna(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 300),
-      coluna(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 110),
-      coluna(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 110),
+      widgets::column(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}, Qt::AlignCenter),
+      widgets::column(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 300),
+      widgets::column(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 110),
+      widgets::column(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 110),
   });
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   frame::applyGridStyles(DBGrid1);

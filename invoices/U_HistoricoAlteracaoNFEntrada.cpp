@@ -12,18 +12,6 @@
 
 QPointer<TF_HistoricoAlteracaoNFEntrada> F_HistoricoAlteracaoNFEntrada;
 
-namespace {
-
-widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura) {
-  widgets::DbColumn c;
-  c.fieldName = campo;
-  c.caption = titulo;
-  c.width = largura;
-  return c;
-}
-
-}  // namespace
-
 TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
     : TF_Single_Form(parent) {
   setObjectName(QStringLiteral("F_HistoricoAlteracaoNFEntrada"));
@@ -49,12 +37,12 @@ TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
   DBGrid1->setDataSource(dsHistorico);
   DBGrid1->setReadOnly(true);
   DBGrid1->setColumns({
-      coluna(QStringLiteral("DATA"), QStringLiteral("Data"), 130),
-      coluna(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90),
-      coluna(QStringLiteral("NOME_TABELA"), QStringLiteral("Tabela"), 130),
-      coluna(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 130),
-      coluna(QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 130),
-      coluna(QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 130),
+      widgets::column(QStringLiteral("DATA"), QStringLiteral("Data"), 130),
+      widgets::column(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90),
+      widgets::column(QStringLiteral("NOME_TABELA"), QStringLiteral("Tabela"), 130),
+      widgets::column(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 130),
+      widgets::column(QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 130),
+      widgets::column(QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 130),
   });
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   frame::applyGridStyles(DBGrid1);

@@ -58,14 +58,6 @@ class CorDeFundoDelegate : public QStyledItemDelegate {
   QColor cor_;
 };
 
-widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura) {
-  widgets::DbColumn c;
-  c.fieldName = campo;
-  c.caption = titulo;
-  c.width = largura;
-  return c;
-}
-
 const QStringList kCamposValor = {
     QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("DESCONTOS"),     QStringLiteral("FRETE"),
     QStringLiteral("DESPESAS_ACESSORIAS"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("VALOR_IPI"),
@@ -251,20 +243,20 @@ void TF_NotasEntrada::montaGrade() {
   DBGrid1->setDataSource(DS_Nota_Entrada);
   DBGrid1->setReadOnly(true);
   DBGrid1->setColumns({
-      coluna(QStringLiteral("CODIGO_MODELO_DOCUMENTO"), QStringLiteral("Mod."), 40),
-      coluna(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
-      coluna(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
-      coluna(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 80),
-      coluna(QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), 110),
-      coluna(QStringLiteral("DESC_FORMA_EMISSAO"), QStringLiteral("Modo"), 80),
-      coluna(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("Categoria"), 60),
-      coluna(QStringLiteral("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("Remetente"), 70),
-      coluna(QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("Razão Social"), 220),
-      coluna(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75),
-      coluna(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 75),
-      coluna(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
-      coluna(QStringLiteral("CCE"), QStringLiteral("CCe"), 40),
-      coluna(QStringLiteral("CRIACAO"), QStringLiteral("Criação"), 130),
+      widgets::column(QStringLiteral("CODIGO_MODELO_DOCUMENTO"), QStringLiteral("Mod."), 40),
+      widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
+      widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+      widgets::column(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 80),
+      widgets::column(QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), 110),
+      widgets::column(QStringLiteral("DESC_FORMA_EMISSAO"), QStringLiteral("Modo"), 80),
+      widgets::column(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("Categoria"), 60),
+      widgets::column(QStringLiteral("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("Remetente"), 70),
+      widgets::column(QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("Razão Social"), 220),
+      widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75),
+      widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 75),
+      widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
+      widgets::column(QStringLiteral("CCE"), QStringLiteral("CCe"), 40),
+      widgets::column(QStringLiteral("CRIACAO"), QStringLiteral("Criação"), 130),
   });
   frame::applyGridStyles(DBGrid1);
   DBGrid1->setItemDelegateForColumn(DBGrid1->gridModel()->sectionOf(QStringLiteral("CCE")),

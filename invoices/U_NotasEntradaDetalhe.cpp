@@ -40,16 +40,6 @@ namespace {
 
 const QString kChave = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
 
-widgets::DbColumn coluna(const QString& campo, const QString& titulo, int largura = 0,
-                         const QString& formato = {}) {
-  widgets::DbColumn c;
-  c.fieldName = campo;
-  c.caption = titulo;
-  c.width = largura;
-  c.format = formato;
-  return c;
-}
-
 int configuracao(const char* nome) {
   const QVariant v = ValorConfiguracao(QString::fromLatin1(nome));
   return v.isNull() ? 0 : v.toInt();
@@ -480,12 +470,12 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   ui->DBGrid6->setDataSource(DS_Frete_Nota);
   ui->DBGrid6->setReadOnly(true);
   ui->DBGrid6->setColumns({
-      coluna(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
-      coluna(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 80),
-      coluna(QStringLiteral("SERIE"), QStringLiteral("Sér."), 40),
-      coluna(QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("Fornecedor"), 70),
-      coluna(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220),
-      coluna(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"), 90, QStringLiteral("###,###,##0.00")),
+      widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
+      widgets::column(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 80),
+      widgets::column(QStringLiteral("SERIE"), QStringLiteral("Sér."), 40),
+      widgets::column(QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("Fornecedor"), 70),
+      widgets::column(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220),
+      widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"), 90, QStringLiteral("###,###,##0.00")),
   });
   ui->b_modifica_frete->setEnabled(false);
 
@@ -496,11 +486,10 @@ void TF_NotasEntradaDetalhe::montaGrades() {
 
   // Divergences: their columns and colours; as designed, no list is attached to the grid.
   {
-    widgets::DbColumn tipo = coluna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40);
-    tipo.alignment = Qt::AlignCenter;
-    ui->DBGrid7->setColumns({tipo, coluna(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 320),
-                             coluna(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 100),
-                             coluna(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 100)});
+    ui->DBGrid7->setColumns({widgets::column(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}, Qt::AlignCenter),
+                             widgets::column(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 320),
+                             widgets::column(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 100),
+                             widgets::column(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 100)});
     PintaDivergencias(ui->DBGrid7);
     ui->DBGrid7->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(kCorTituloDivergencia.name()));
@@ -767,21 +756,21 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
   // "Financeiro" page.
   u.Panel19->setVisible(l.Panel19Visivel);
   DBGrid9->setColumns({
-      coluna(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
-      coluna(QStringLiteral("DESCRICAO_EMPENHO"), l.DBGrid9Coluna2Titulo, 200),
-      coluna(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Cód."), 60),
-      coluna(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 200),
+      widgets::column(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
+      widgets::column(QStringLiteral("DESCRICAO_EMPENHO"), l.DBGrid9Coluna2Titulo, 200),
+      widgets::column(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Cód."), 60),
+      widgets::column(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 200),
       [&] {
-        auto c = coluna(QStringLiteral("CONTA"), QStringLiteral("Cód."), 60);
+        auto c = widgets::column(QStringLiteral("CONTA"), QStringLiteral("Cód."), 60);
         c.visible = l.DBGrid9ContaVisivel;
         return c;
       }(),
       [&] {
-        auto c = coluna(QStringLiteral("DESCRICAO_CONTA_CONTABIL"), QStringLiteral("Conta Contábil"), 200);
+        auto c = widgets::column(QStringLiteral("DESCRICAO_CONTA_CONTABIL"), QStringLiteral("Conta Contábil"), 200);
         c.visible = l.DBGrid9ContaVisivel;
         return c;
       }(),
-      coluna(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90),
+      widgets::column(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90),
   });
 
   vnotaTransferenciaICMS = l.NotaTransferenciaIcms;

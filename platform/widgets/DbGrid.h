@@ -27,6 +27,19 @@ struct DbColumn {
   Qt::Alignment titleAlignment = Qt::AlignCenter;
 };
 
+// A column of `field` titled `caption`, `width` pixels wide (0: the view's default),
+// shown with `format` and `alignment`.
+inline DbColumn column(const QString& field, const QString& caption, int width = 0,
+                       const QString& format = {}, Qt::Alignment alignment = {}) {
+  DbColumn c;
+  c.fieldName = field;
+  c.caption = caption;
+  c.width = width;
+  c.format = format;
+  c.alignment = alignment;
+  return c;
+}
+
 // Colours of one row (an invalid colour keeps the grid's own).
 struct RowColours {
   QColor background;
