@@ -2,7 +2,8 @@
 # configure and build, and the private database cluster.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZORVA_BUILD_DIR:-$root/build}
-jobs=$(nproc 2>/dev/null || echo 2)
+# Build and test jobs: ZORVA_JOBS, or one per core.
+jobs=${ZORVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 zorva_build() {
   "$root/scripts/install-deps" "$@"
