@@ -130,9 +130,13 @@ std::string columnName(int c) {  // 0 -> A, 25 -> Z, 26 -> AA
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // A text cell written inline, so rows stream out without a table of strings.
-void appendTextCell(std::string& out, const std::string& ref, QStringView s) {
+void appendTextCell(std::string& out, const std::string& ref, QStringView s, int style = 0) {
   out.append("<c r=\"", 6);
   out.append(ref);
+  if (style) {
+    out.append("\" s=\"", 5);
+    appendInt(out, style);
+  }
   if (isSpace(s.front()) || isSpace(s.at(std::min<qsizetype>(s.size(), kMaxCellChars) - 1)))
     out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
   else
@@ -341,22 +345,42 @@ struct Column {
   CellKind kind = CellKind::Blank;
   int style = 0;  // index into cellXfs
   double width = kDefaultWidth;
+  bool givenWidth = false;  // the caller's width, kept as it is
   std::string letters;
 };
 
 void widen(Column& c, int length) {
-  if (length > c.width) c.width = length + 5;
+  if (!c.givenWidth && length > c.width) c.width = length + 5;
 }
 
 constexpr std::string_view kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// The cell styles: 0 the default, then one per format code (numFmtId 164 on), the
+// date kinds' own first, then the bold captions.
+class Styles {
+ public:
+  static constexpr int kFirstFormatId = 164;
+
+  int forFormat(const QString& code) {
+    auto it = std::find(formats_.begin(), formats_.end(), code);
+    if (it == formats_.end()) it = formats_.insert(it, code);
+    return 1 + int(it - formats_.begin());
+  }
+  int caption() const { return 1 + int(formats_.size()); }
+  const std::vector<QString>& formats() const { return formats_; }
+
+ private:
+  std::vector<QString> formats_{QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd/mm/yyyy hh:mm:ss"),
+                                QStringLiteral("hh:mm:ss")};
+};
+
 struct Sheet {
   std::string packed;  // the deflated worksheet part
   uLong crc = 0;
   quint64 size = 0;
-  std::vector<QString> numberFormats;  // the columns' own formats, ids 164 + 3 on
+  Styles styles;
 };
 
 Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, const XlsxOptions& o) {
@@ -366,32 +390,47 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
   std::vector<Column> columns(cols.size());
   std::string buf;
   buf.reserve(kFlushAt + 4096);
+  std::vector<QString> captions(cols.size());
+  for (size_t c = 0; c < cols.size(); ++c) {
+    Column& col = columns[c];
+    const XlsxColumn& def = cols[c];
+    col.letters = columnName(int(c));
+    if (def.width > 0) {
+      col.width = def.width;
+      col.givenWidth = true;
+    }
+    const data::Field* f = def.fieldName.isEmpty() ? nullptr : ds.findField(def.fieldName);
+    captions[c] = !def.caption.isEmpty() ? def.caption : f ? f->displayLabel() : QString();
+    if (!f) continue;
+    col.field = f->index();
+    col.kind = def.kind.value_or(cellKindFor(f->dataType()));
+    const QString& code = def.numberFormat;
+    switch (col.kind) {
+      case CellKind::Date:
+        col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("dd/mm/yyyy") : code);
+        break;
+      case CellKind::DateTime:
+        col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : code);
+        break;
+      case CellKind::Time:
+        col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("hh:mm:ss") : code);
+        break;
+      case CellKind::Number:
+        if (const QString nf = code.isEmpty() ? numberFormat(f->displayFormat()) : code; !nf.isEmpty())
+          col.style = sheet.styles.forFormat(nf);
+        break;
+      default: break;
+    }
+  }
+  // The captions, once every format has its style (the caption style comes after them).
   std::string header;
   const std::string row1 = "1";
   for (size_t c = 0; c < cols.size(); ++c) {
     Column& col = columns[c];
-    col.letters = columnName(int(c));
-    const data::Field* f = cols[c].fieldName.isEmpty() ? nullptr : ds.findField(cols[c].fieldName);
-    const QString caption = !cols[c].caption.isEmpty() ? cols[c].caption : f ? f->displayLabel() : QString();
-    if (f) {
-      col.field = f->index();
-      col.kind = cellKindFor(f->dataType());
-      switch (col.kind) {
-        case CellKind::Date: col.style = 1; break;
-        case CellKind::DateTime: col.style = 2; break;
-        case CellKind::Time: col.style = 3; break;
-        case CellKind::Number:
-          if (const QString nf = numberFormat(f->displayFormat()); !nf.isEmpty()) {
-            auto it = std::find(sheet.numberFormats.begin(), sheet.numberFormats.end(), nf);
-            if (it == sheet.numberFormats.end()) it = sheet.numberFormats.insert(it, nf);
-            col.style = 4 + int(it - sheet.numberFormats.begin());
-          }
-          break;
-        default: break;
-      }
-    }
-    if (caption.size() > col.width) col.width = caption.size() + 3;
-    if (!caption.isEmpty()) appendTextCell(header, col.letters + row1, caption);
+    const QString& caption = captions[c];
+    if (!col.givenWidth && caption.size() > col.width) col.width = caption.size() + 3;
+    if (!caption.isEmpty())
+      appendTextCell(header, col.letters + row1, caption, o.boldCaptions ? sheet.styles.caption() : 0);
   }
 
   // The rows go through zlib as they are made; the head of the part, with the column
@@ -479,6 +518,14 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
           if (byContent) widen(col, col.kind == CellKind::Date ? 10 : 19);
           continue;
         }
+        case CellKind::Boolean:
+          if (type != QMetaType::Bool) break;
+          buf.append("<c r=\"", 6);
+          buf.append(ref);
+          buf.append(*static_cast<const bool*>(v.constData()) ? "\" t=\"b\"><v>1</v></c>"
+                                                              : "\" t=\"b\"><v>0</v></c>");
+          if (byContent) widen(col, 5);
+          continue;
         default: break;
       }
       // Texts, and values that did not convert to their column's type.
@@ -537,23 +584,16 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
   return sheet;
 }
 
-std::string stylesPart(const std::vector<QString>& numberFormats) {
-  static const char* const fixed[] = {"dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss", "hh:mm:ss"};
+std::string stylesPart(const Styles& styles) {
+  const std::vector<QString>& formats = styles.formats();
   std::string s(kXmlDecl);
   s += "<styleSheet xmlns=\"";
   s += kMainNs;
   s += "\"><numFmts count=\"";
-  appendInt(s, static_cast<long long>(3 + numberFormats.size()));
+  appendInt(s, static_cast<long long>(formats.size()));
   s += "\">";
-  int id = 164;
-  for (const char* f : fixed) {
-    s += "<numFmt numFmtId=\"";
-    appendInt(s, id++);
-    s += "\" formatCode=\"";
-    s += f;
-    s += "\"/>";
-  }
-  for (const QString& f : numberFormats) {
+  int id = Styles::kFirstFormatId;
+  for (const QString& f : formats) {
     s += "<numFmt numFmtId=\"";
     appendInt(s, id++);
     s += "\" formatCode=\"";
@@ -561,19 +601,21 @@ std::string stylesPart(const std::vector<QString>& numberFormats) {
     s += "\"/>";
   }
   s += "</numFmts>"
-       "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+       "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+       "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
        "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
        "<cellXfs count=\"";
-  appendInt(s, static_cast<long long>(4 + numberFormats.size()));
+  appendInt(s, static_cast<long long>(styles.caption() + 1));
   s += "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
-  for (int i = 0; i < int(3 + numberFormats.size()); ++i) {
+  for (size_t i = 0; i < formats.size(); ++i) {
     s += "<xf numFmtId=\"";
-    appendInt(s, 164 + i);
+    appendInt(s, static_cast<long long>(Styles::kFirstFormatId + i));
     s += "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
   }
+  s += "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
   s += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
        "</cellStyles><dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>";
   return s;
@@ -633,7 +675,7 @@ void writePackage(QFile& file, const QString& path, const QString& sheetName, co
        "</Relationships>";
   zip.add("xl/_rels/workbook.xml.rels", s);
 
-  zip.add("xl/styles.xml", stylesPart(sheet.numberFormats));
+  zip.add("xl/styles.xml", stylesPart(sheet.styles));
   zip.addDeflated("xl/worksheets/sheet1.xml", sheet.packed, sheet.crc, sheet.size);
   zip.finish();
 }

@@ -2,9 +2,11 @@
 
 // Spreadsheets written directly as .xlsx: a header row of captions, then one row per
 // data row, each cell typed by its field's type so that codes and tax ids kept as
-// texts keep their leading zeros.
+// texts keep their leading zeros. Number, date and time cells carry their format as
+// a cell style, so that a reader sees numbers and dates, not texts.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "Types.h"
@@ -16,21 +18,33 @@ class DataSet;
 
 namespace reports {
 
-enum class CellKind { Number, Date, DateTime, Time, Text, Blank };
+enum class CellKind { Number, Date, DateTime, Time, Boolean, Text, Blank };
 
 // How a value of a field type is written: floating point and integers as numbers,
-// dates and date-times as dates, times as times, blobs not at all, the rest as text.
+// dates and date-times as dates, times as times, blobs not at all, the rest (booleans
+// included) as text. A column may ask for another kind (XlsxColumn::kind).
 CellKind cellKindFor(data::FieldType type);
 
 struct XlsxColumn {
   QString caption;    // empty: the field's display label
   QString fieldName;  // a name the data set does not have gives an empty column
+  // Width in characters (digits of the default font); 0: by the options' rule. A
+  // column given its width keeps it, whatever its caption and values.
+  double width = 0;
+  // Format code of the number, date and time cells ("#,##0.00", "dd/mm/yyyy hh:mm");
+  // empty: dates "dd/mm/yyyy", date-times "dd/mm/yyyy hh:mm:ss", times "hh:mm:ss",
+  // numbers the field's display format when it is plainly numeric, else none.
+  QString numberFormat;
+  // How the values are written (Boolean: TRUE/FALSE cells); empty: cellKindFor of the
+  // field's type.
+  std::optional<CellKind> kind;
 };
 
 struct XlsxOptions {
   QString sheetName = QStringLiteral("Relatório");
   ColumnWidthRule widths = ColumnWidthRule::ByContent;
   int maxColumns = 0;  // the first n fields only; 0: all
+  bool boldCaptions = false;  // the header row in bold
 };
 
 // Writes the data set's visible rows (the cursor is not moved). The file appears

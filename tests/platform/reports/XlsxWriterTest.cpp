@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "data/MemDataSet.h"
 #include "reports/ReportError.h"
@@ -52,6 +53,38 @@ QString cellValue(const QString& sheet, const QString& ref) {
 
 QString cellText(const QString& sheet, const QString& ref) {
   return QRegularExpression("<t[^>]*>(.*?)</t>").match(cellXml(sheet, ref).second).captured(1);
+}
+
+QString xmlError(const QString& xml) {
+  QXmlStreamReader r(xml);
+  while (!r.atEnd()) r.readNext();
+  return r.hasError() ? r.errorString() : QString();
+}
+
+// The cell style's entry of cellXfs in styles.xml (empty when the cell has none).
+QString cellXf(const QString& styles, const QString& sheet, const QString& ref) {
+  const auto s = QRegularExpression("\\bs=\"(\\d+)\"").match(cellXml(sheet, ref).first);
+  if (!s.hasMatch()) return {};
+  const QString xfs = QRegularExpression("<cellXfs[^>]*>(.*?)</cellXfs>").match(styles).captured(1);
+  QStringList list;
+  for (const auto& m : QRegularExpression("<xf [^>]*/>").globalMatch(xfs)) list << m.captured(0);
+  const int i = s.captured(1).toInt();
+  return i < list.size() ? list[i] : QStringLiteral("missing");
+}
+
+// The format code of a cell (as the markup has it, escaped), empty for none.
+QString cellFormat(const QString& styles, const QString& sheet, const QString& ref) {
+  const QString id = QRegularExpression("numFmtId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
+  if (id.isEmpty() || id == "0") return {};
+  return QRegularExpression("<numFmt numFmtId=\"" + id + "\" formatCode=\"([^\"]*)\"/>").match(styles).captured(1);
+}
+
+bool cellBold(const QString& styles, const QString& sheet, const QString& ref) {
+  const QString id = QRegularExpression("fontId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
+  const QString fonts = QRegularExpression("<fonts[^>]*>(.*?)</fonts>").match(styles).captured(1);
+  QStringList list;
+  for (const auto& m : QRegularExpression("<font>.*?</font>").globalMatch(fonts)) list << m.captured(0);
+  return !id.isEmpty() && id.toInt() < list.size() && list[id.toInt()].contains("<b/>");
 }
 
 std::unique_ptr<data::MemDataSet> sampleValues() {
@@ -119,6 +152,7 @@ TEST(XlsxWriter, CellMarkupForEachKindOfValue) {
   // Captions.
   EXPECT_EQ(cellText(sheet, "A1"), "TEXTO");
   EXPECT_EQ(cellText(sheet, "H1"), "FOTO");
+  EXPECT_FALSE(cellXml(sheet, "A1").first.contains("s=")) << "captions are plain unless asked";
   // Text escaped, the control character dropped; surrounding spaces kept.
   EXPECT_TRUE(cellXml(sheet, "A2").first.contains("t=\"inlineStr\""));
   EXPECT_EQ(cellText(sheet, "A2"), QString::fromUtf8("&lt;&amp;&gt;\"' ab çã"));
@@ -187,6 +221,76 @@ TEST(XlsxWriter, WidthsSheetNameAndColumnLimit) {
   EXPECT_THROW(exportXlsx(*ds, path, o), ReportError);
   o.sheetName = QString(32, 'x');
   EXPECT_THROW(exportXlsx(*ds, path, o), ReportError);
+}
+
+// What a column asks for itself: its width, its format code, booleans as such.
+TEST(XlsxWriter, ColumnsGiveWidthFormatAndKind) {
+  QTemporaryDir dir;
+  data::MemDataSet ds;
+  ds.setFieldDefs({{"VALOR", data::FieldType::Float},
+                   {"TOTAL", data::FieldType::Float},
+                   {"EMISSAO", data::FieldType::DateTime},
+                   {"ATIVO", data::FieldType::Boolean},
+                   {"NOME", data::FieldType::String},
+                   {"QTD", data::FieldType::Integer}});
+  ds.open();
+  ds.appendRow({1234.5, -0.25, QDateTime(QDate(2024, 3, 15), QTime(6, 0)), true, "0042", 7});
+  ds.appendRow({QVariant(), 1e6, QVariant(), false, QString(32, 'n'), 123456789});
+  const QString money = QString::fromUtf8("\"R$ \"#,##0.00");
+  std::vector<XlsxColumn> cols = {
+      {"Valor", "VALOR", 20, money},
+      {QString::fromUtf8("Total de um título bem longo"), "TOTAL", 6, money},
+      {QString::fromUtf8("Emissão"), "EMISSAO", 0, "dd/mm/yyyy hh:mm"},
+      {"Ativo", "ATIVO", 0, {}, CellKind::Boolean},
+      {"Ativo texto", "ATIVO"},
+      {"Nome", "NOME", 0, "#,##0.00"},  // a text takes no format
+      {"Qtd", "QTD"},
+  };
+  XlsxOptions o;
+  o.widths = ColumnWidthRule::Fixed;
+  o.boldCaptions = true;
+  const QString path = dir.filePath("colunas.xlsx");
+  exportXlsx(ds, cols, path, o);
+  EXPECT_EQ(run("unzip", {"-t", path}).code, 0);
+  const QString sheet = member(path, "xl/worksheets/sheet1.xml");
+  const QString styles = member(path, "xl/styles.xml");
+  EXPECT_EQ(xmlError(sheet), "");
+  EXPECT_EQ(xmlError(styles), "");
+
+  // Widths: a given one is kept exactly (6 characters against a long caption), the
+  // others by the rule (the default, widened to a caption of 11 characters + 3).
+  for (const char* w : {"<col min=\"1\" max=\"1\" width=\"20.7109375\" customWidth=\"1\"/>",
+                        "<col min=\"2\" max=\"2\" width=\"6.7109375\" customWidth=\"1\"/>",
+                        "<col min=\"3\" max=\"3\" width=\"9.140625\" customWidth=\"1\"/>",
+                        "<col min=\"5\" max=\"5\" width=\"14.7109375\" customWidth=\"1\"/>"})
+    EXPECT_TRUE(sheet.contains(w)) << w << "\n" << sheet.left(800).toStdString();
+
+  // Numbers stay numbers, with the column's format; one format is one style.
+  EXPECT_EQ(cellValue(sheet, "A2"), "1234.5");
+  EXPECT_FALSE(cellXml(sheet, "A2").first.contains("t="));
+  EXPECT_EQ(cellFormat(styles, sheet, "A2"), "&quot;R$ &quot;#,##0.00");
+  EXPECT_EQ(cellXf(styles, sheet, "B2"), cellXf(styles, sheet, "A2"));
+  EXPECT_EQ(cellValue(sheet, "B2"), "-0.25");
+  EXPECT_EQ(cellValue(sheet, "B3").toDouble(), 1e6);
+  EXPECT_EQ(styles.count("formatCode=\"&quot;R$ &quot;#,##0.00\""), 1);
+  EXPECT_TRUE(cellXf(styles, sheet, "A2").contains("applyNumberFormat=\"1\""));
+  // A date-time with its own format.
+  EXPECT_EQ(cellValue(sheet, "C2"), "45366.25");
+  EXPECT_EQ(cellFormat(styles, sheet, "C2"), "dd/mm/yyyy hh:mm");
+  EXPECT_EQ(cellXml(sheet, "C3").first, "absent");
+  // Booleans as booleans when asked, as text otherwise.
+  EXPECT_EQ(cellXml(sheet, "D2"), std::make_pair(QString(" t=\"b\""), QString("<v>1</v>")));
+  EXPECT_EQ(cellXml(sheet, "D3"), std::make_pair(QString(" t=\"b\""), QString("<v>0</v>")));
+  EXPECT_EQ(cellText(sheet, "E2"), "True");
+  // Texts and plain integers carry no style.
+  EXPECT_EQ(cellText(sheet, "F2"), "0042");
+  EXPECT_EQ(cellXf(styles, sheet, "F2"), "");
+  EXPECT_EQ(cellXml(sheet, "G3"), std::make_pair(QString(), QString("<v>123456789</v>")));
+  // Bold captions, and only the captions.
+  for (const char* ref : {"A1", "D1", "G1"}) EXPECT_TRUE(cellBold(styles, sheet, ref)) << ref;
+  EXPECT_FALSE(cellBold(styles, sheet, "A2"));
+  EXPECT_FALSE(cellBold(styles, sheet, "F2"));
+  EXPECT_EQ(cellText(sheet, "B1"), QString::fromUtf8("Total de um título bem longo"));
 }
 
 TEST(XlsxWriter, FailureLeavesTheOldFileAndNoTemporary) {
