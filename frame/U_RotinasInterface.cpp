@@ -1,7 +1,5 @@
 #include "frame/U_RotinasInterface.h"
 
-#include <xlsxwriter.h>
-
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -28,7 +26,9 @@
 
 #include "data/DataSet.h"
 #include "data/Field.h"
+#include "data/MemDataSet.h"
 #include "frame/Funcoes.h"
+#include "reports/Xlsx.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
@@ -247,126 +247,58 @@ void ExportaGridExcel(widgets::DbGrid* grid) {
 
 namespace {
 
-// Our display formats are close to the spreadsheet's; minutes are "nn" in ours.
+// Our display formats are close to the spreadsheet's; minutes are "nn" in ours. Only
+// number, date and time cells take a format (the grid shows texts and booleans
+// without one); empty: the writer's own for dates and times.
 QString formatoPlanilha(QString f, data::FieldType t) {
   using data::FieldType;
-  if (t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time)
-    f.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
-  if (!f.isEmpty()) return f;
   switch (t) {
-    case FieldType::Date: return QStringLiteral("dd/mm/yyyy");
-    case FieldType::DateTime: return QStringLiteral("dd/mm/yyyy hh:mm:ss");
-    case FieldType::Time: return QStringLiteral("hh:mm:ss");
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float: return f;
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: return f.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
     default: return {};
   }
 }
 
-class Planilha {
- public:
-  explicit Planilha(const QString& arquivo)
-      : book_(workbook_new(QFile::encodeName(arquivo).constData())) {
-    if (!book_) throw std::runtime_error("Não foi possível criar a planilha.");
-  }
-  ~Planilha() {
-    if (book_) workbook_close(book_);
-  }
-  void close() {
-    const lxw_error e = workbook_close(book_);
-    book_ = nullptr;
-    if (e != LXW_NO_ERROR)
-      throw std::runtime_error(std::string("Erro ao gravar a planilha: ") + lxw_strerror(e));
-  }
-  lxw_workbook* book() const { return book_; }
-  lxw_format* format(const QString& numFormat) {
-    if (numFormat.isEmpty()) return nullptr;
-    lxw_format* f = workbook_add_format(book_);
-    format_set_num_format(f, numFormat.toUtf8().constData());
-    return f;
-  }
-
- private:
-  lxw_workbook* book_;
-};
+// A column width in the grid's pixels as characters of the spreadsheet's default
+// font (a digit is 7 pixels wide).
+constexpr double kPixelsPerChar = 7.0;
 
 }  // namespace
 
 void GravaGridXlsx(widgets::DbGrid* grid, const QString& arquivo) {
-  using data::FieldType;
   if (!grid) return;
   widgets::DbGridModel* model = grid->gridModel();
   data::DataSet* ds = grid->dataSet();
 
-  Planilha p(arquivo);
-  lxw_worksheet* ws = workbook_add_worksheet(p.book(), nullptr);
-  lxw_format* titulo = workbook_add_format(p.book());
-  format_set_bold(titulo);
-
-  struct Coluna {
-    int field;
-    FieldType type;
-    lxw_format* format;
-  };
-  std::vector<Coluna> cols;
+  std::vector<reports::XlsxColumn> cols;
   const int n = model->columnCount();
   for (int s = 0; s < n; ++s) {
-    const int fi = model->fieldIndex(s);
-    Coluna c{fi, FieldType::Unknown, nullptr};
-    QString fmt;
-    if (ds && fi >= 0) {
+    reports::XlsxColumn c;
+    c.caption = model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+    const widgets::DbColumn* dc = model->column(s);
+    if (const int fi = model->fieldIndex(s); ds && fi >= 0) {
       const data::Field& f = ds->field(fi);
-      c.type = f.dataType();
-      const widgets::DbColumn* dc = model->column(s);
-      fmt = dc && !dc->format.isEmpty() ? dc->format : f.displayFormat();
+      c.fieldName = f.fieldName();
+      const QString fmt = dc && !dc->format.isEmpty() ? dc->format : f.displayFormat();
+      c.numberFormat = formatoPlanilha(fmt, f.dataType());
+      if (f.dataType() == data::FieldType::Boolean) c.kind = reports::CellKind::Boolean;
     }
-    c.format = p.format(formatoPlanilha(fmt, c.type));
-    cols.push_back(c);
-    const QString cab = model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
-    worksheet_write_string(ws, 0, lxw_col_t(s), cab.toUtf8().constData(), titulo);
-    if (const widgets::DbColumn* dc = model->column(s); dc && dc->width > 0)
-      worksheet_set_column(ws, lxw_col_t(s), lxw_col_t(s), dc->width / 7.0, nullptr);
+    if (dc && dc->width > 0) c.width = dc->width / kPixelsPerChar;
+    cols.push_back(std::move(c));
   }
 
-  const int rows = ds && ds->active() ? model->rowCount() : 0;
-  for (int r = 0; r < rows; ++r) {
-    const lxw_row_t row = lxw_row_t(r + 1);
-    for (int s = 0; s < n; ++s) {
-      const Coluna& c = cols[size_t(s)];
-      if (c.field < 0 || ds->isNullAt(r, c.field)) continue;
-      const QVariant v = ds->valueAt(r, c.field);
-      const lxw_col_t col = lxw_col_t(s);
-      switch (c.type) {
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-        case FieldType::Float:
-          worksheet_write_number(ws, row, col, v.toDouble(), c.format);
-          break;
-        case FieldType::Boolean:
-          worksheet_write_boolean(ws, row, col, v.toBool() ? 1 : 0, c.format);
-          break;
-        case FieldType::Date:
-        case FieldType::DateTime: {
-          const QDateTime dt = v.metaType().id() == QMetaType::QDate
-                                   ? v.toDate().startOfDay()
-                                   : v.toDateTime();
-          if (!dt.isValid()) break;
-          lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(),
-                         dt.time().hour(), dt.time().minute(),
-                         dt.time().second() + dt.time().msec() / 1000.0};
-          worksheet_write_datetime(ws, row, col, &x, c.format);
-          break;
-        }
-        case FieldType::Time: {
-          const QTime t = v.toTime();
-          if (t.isValid())
-            worksheet_write_number(ws, row, col, t.msecsSinceStartOfDay() / 86400000.0, c.format);
-          break;
-        }
-        case FieldType::Blob:
-          break;
-        default:
-          worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), c.format);
-      }
-    }
+  reports::XlsxOptions o;
+  o.sheetName = QStringLiteral("Sheet1");
+  o.widths = reports::ColumnWidthRule::Fixed;
+  o.boldCaptions = true;
+  if (ds) {
+    reports::exportXlsx(*ds, cols, arquivo, o);
+  } else {
+    const data::MemDataSet vazio;  // a grid without data: the captions alone
+    reports::exportXlsx(vazio, cols, arquivo, o);
   }
-  p.close();
 }

@@ -88,8 +88,11 @@ QString EscolheArquivoExcel();
 // std::runtime_error.
 void ExportaGridExcel(widgets::DbGrid* grid);
 
-// Writes the grid's visible columns and all its rows to an .xlsx file: a bold title
-// row, then one row per data row, each cell typed after its field (numbers and
-// booleans as such, dates and times as dates with the column's format, texts as
-// text, so codes keep their leading zeros; NULL leaves the cell blank).
+// Writes the grid's visible columns and all the rows of its data set to an .xlsx file
+// (sheet "Sheet1", through reports::exportXlsx): a bold title row, then one row per
+// data row, each cell typed after its field (numbers and booleans as such, dates and
+// times as dates; numbers, dates and times carry the column's format, else the
+// field's; texts as text, so codes keep their leading zeros; NULL leaves the cell
+// blank). A column with its own width keeps it (pixels of 7 to a character); the
+// others take the spreadsheet's default, widened to fit their title.
 void GravaGridXlsx(widgets::DbGrid* grid, const QString& arquivo);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -177,17 +178,26 @@ struct GridFixture {
     ds.setFieldDefs({{"codigo", data::FieldType::String},
                      {"valor", data::FieldType::Float},
                      {"emissao", data::FieldType::Date},
-                     {"quantidade", data::FieldType::Integer}});
+                     {"quantidade", data::FieldType::Integer},
+                     {"ativo", data::FieldType::Boolean},
+                     {"alteracao", data::FieldType::DateTime},
+                     {"oculto", data::FieldType::String}});
     ds.open();
-    ds.appendRow({"00123", 1234.5, QDate(2024, 1, 31), 7});
-    ds.appendRow({"0456", QVariant(), QVariant(), 0});
+    ds.field(5).setDisplayFormat("dd/mm/yyyy hh:nn");
+    ds.appendRow({"00123", 1234.5, QDate(2024, 1, 31), 7, true,
+                  QDateTime(QDate(2024, 3, 15), QTime(6, 0)), "x"});
+    ds.appendRow({"0456", QVariant(), QVariant(), 0, false, QVariant(), "y"});
     source = std::make_unique<widgets::DataSource>(&ds);
     grid.setDataSource(source.get());
     widgets::DbColumn valor;
     valor.fieldName = "valor";
     valor.format = "###,##0.00";
+    valor.width = 100;
+    widgets::DbColumn oculto = column("oculto", "Oculto");
+    oculto.visible = false;
     grid.setColumns({column("codigo", "Código"), valor, column("emissao", "Emissão"),
-                     column("quantidade", "Qtd")});
+                     column("quantidade", "Qtd"), column("ativo", "Ativo"),
+                     column("alteracao", "Alteração"), oculto});
   }
   data::MemDataSet ds;
   std::unique_ptr<widgets::DataSource> source;
@@ -199,6 +209,40 @@ QString unzip(const QString& file, const QString& member) {
   p.start("unzip", {"-p", file, member});
   p.waitForFinished(20000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A cell's markup by reference: its attributes and its body.
+std::pair<QString, QString> cell(const QString& sheet, const QString& ref) {
+  const auto m = QRegularExpression("<c r=\"" + ref + "\"([^>]*)>(.*?)</c>").match(sheet);
+  if (!m.hasMatch()) return {"absent", ""};
+  return {m.captured(1), m.captured(2)};
+}
+
+// The format code of a cell's style ("" for none) and whether its font is bold.
+struct CellStyle {
+  QString format;
+  bool bold = false;
+};
+CellStyle styleOf(const QString& styles, const QString& sheet, const QString& ref) {
+  const auto s = QRegularExpression("\\bs=\"(\\d+)\"").match(cell(sheet, ref).first);
+  if (!s.hasMatch()) return {};
+  auto nth = [](const QString& xml, const char* list, const char* item, int i) {
+    const QString body = QRegularExpression(QString("<%1[^>]*>(.*?)</%1>").arg(list)).match(xml).captured(1);
+    int k = 0;
+    for (const auto& m : QRegularExpression(item).globalMatch(body))
+      if (k++ == i) return m.captured(0);
+    return QString();
+  };
+  const QString xf = nth(styles, "cellXfs", "<xf [^>]*/>", s.captured(1).toInt());
+  CellStyle out;
+  const QString fmtId = QRegularExpression("numFmtId=\"(\\d+)\"").match(xf).captured(1);
+  if (fmtId != "0")
+    out.format = QRegularExpression("<numFmt numFmtId=\"" + fmtId + "\" formatCode=\"([^\"]*)\"/>")
+                     .match(styles)
+                     .captured(1);
+  const int font = QRegularExpression("fontId=\"(\\d+)\"").match(xf).captured(1).toInt();
+  out.bold = nth(styles, "fonts", "<font>.*?</font>", font).contains("<b/>");
+  return out;
 }
 
 TEST(ExportaGridExcel, WritesTypedCellsAndAddsTheExtension) {
@@ -215,17 +259,52 @@ TEST(ExportaGridExcel, WritesTypedCellsAndAddsTheExtension) {
   ASSERT_EQ(script.messages().size(), 1);
   EXPECT_EQ(script.messages()[0].text, QString::fromUtf8("Exportação do grid concluída."));
 
-  const QString strings = unzip(file, "xl/sharedStrings.xml");
+  QProcess test;
+  test.start("unzip", {"-t", file});
+  ASSERT_TRUE(test.waitForFinished(20000));
+  EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(unzip(file, "xl/workbook.xml").contains("<sheet name=\"Sheet1\""));
   const QString sheet = unzip(file, "xl/worksheets/sheet1.xml");
-  for (const char* s : {"00123", "0456", "Código", "Emissão"})
-    EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
-  EXPECT_TRUE(sheet.contains("<c r=\"A2\" s=\"1\" t=\"s\">") || sheet.contains("<c r=\"A2\" t=\"s\">"))
-      << sheet.toStdString();
-  EXPECT_TRUE(sheet.contains("<v>1234.5</v>"));
-  EXPECT_TRUE(sheet.contains("<v>45322</v>"));  // 31/01/2024 as a date serial
-  EXPECT_TRUE(sheet.contains("<v>7</v>"));
-  EXPECT_FALSE(sheet.contains("r=\"B3\""));  // NULL: no cell
-  EXPECT_TRUE(sheet.contains("r=\"D3\""));
+  const QString styles = unzip(file, "xl/styles.xml");
+  ASSERT_TRUE(sheet.endsWith("</worksheet>")) << sheet.toStdString();
+
+  // The title row: the columns' captions (the field's label where the column has
+  // none), bold; the hidden column is left out.
+  const QStringList titles = {"Código", "valor", "Emissão", "Qtd", "Ativo", "Alteração"};
+  for (int c = 0; c < titles.size(); ++c) {
+    const QString ref = QChar('A' + c) + QString("1");
+    EXPECT_EQ(cell(sheet, ref).second, "<is><t>" + titles[c] + "</t></is>") << ref.toStdString();
+    EXPECT_TRUE(styleOf(styles, sheet, ref).bold) << ref.toStdString();
+  }
+  EXPECT_EQ(cell(sheet, "G1").first, "absent");
+  EXPECT_FALSE(sheet.contains("<v>x</v>") || sheet.contains(">x<"));
+
+  // Codes stay texts with their leading zeros.
+  EXPECT_EQ(cell(sheet, "A2"), std::make_pair(QString(" t=\"inlineStr\""), QString("<is><t>00123</t></is>")));
+  EXPECT_EQ(cell(sheet, "A3").second, "<is><t>0456</t></is>");
+  EXPECT_FALSE(styleOf(styles, sheet, "A2").bold);
+  // Numbers stay numbers, in the column's format.
+  EXPECT_EQ(cell(sheet, "B2").second, "<v>1234.5</v>");
+  EXPECT_FALSE(cell(sheet, "B2").first.contains("t="));
+  EXPECT_EQ(styleOf(styles, sheet, "B2").format, "###,##0.00");
+  EXPECT_EQ(cell(sheet, "B3").first, "absent");  // NULL: no cell
+  EXPECT_EQ(cell(sheet, "D2").second, "<v>7</v>");
+  EXPECT_EQ(cell(sheet, "D3").second, "<v>0</v>");
+  EXPECT_EQ(styleOf(styles, sheet, "D2").format, "");
+  // Dates as date serials in their format (the field's, minutes "nn" made "mm").
+  EXPECT_EQ(cell(sheet, "C2").second, "<v>45322</v>");  // 31/01/2024
+  EXPECT_EQ(styleOf(styles, sheet, "C2").format, "dd/mm/yyyy");
+  EXPECT_EQ(cell(sheet, "F2").second, "<v>45366.25</v>");
+  EXPECT_EQ(styleOf(styles, sheet, "F2").format, "dd/mm/yyyy hh:mm");
+  // Booleans as booleans.
+  EXPECT_EQ(cell(sheet, "E2"), std::make_pair(QString(" t=\"b\""), QString("<v>1</v>")));
+  EXPECT_EQ(cell(sheet, "E3"), std::make_pair(QString(" t=\"b\""), QString("<v>0</v>")));
+  // The column's own width (100 pixels: 14 characters and a bit); the others the
+  // default, a caption longer than it widening its column.
+  EXPECT_TRUE(sheet.contains("<col min=\"2\" max=\"2\" width=\"15\" customWidth=\"1\"/>"))
+      << sheet.left(900).toStdString();
+  EXPECT_TRUE(sheet.contains("<col min=\"1\" max=\"1\" width=\"9.140625\" customWidth=\"1\"/>"));
+  EXPECT_TRUE(sheet.contains("<col min=\"6\" max=\"6\" width=\"12.7109375\" customWidth=\"1\"/>"));
 }
 
 TEST(ExportaGridExcel, RefusesOtherExtensions) {
@@ -271,7 +350,7 @@ TEST(ExportaGridExcel, ExistingFileNeedsLeaveToReplace) {
     script.answerFile(file);
     script.answer(widgets::MsgResult::Yes);
     ExportaGridExcel(&g.grid);
-    EXPECT_TRUE(unzip(file, "xl/sharedStrings.xml").contains("00123"));
+    EXPECT_TRUE(unzip(file, "xl/worksheets/sheet1.xml").contains("<t>00123</t>"));
   }
   {
     widgets::ScriptedDialogs script;  // cancelled
