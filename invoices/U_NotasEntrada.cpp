@@ -184,6 +184,9 @@ void TF_NotasEntrada::FormCreate() {
 
 void TF_NotasEntrada::criaDetalhe() {
   F_NotasEntradaDetalhe = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+  // The editor is the list's: it reads the list's rights, so that a list showing
+  // "&Visualiza" opens it view-only whatever rows the editor's own window has.
+  F_NotasEntradaDetalhe->JanelaDireitos = this;
   // After the header row is written, inside the same save: the database recalculates
   // the invoice (totals from the items). A failure there undoes the whole save.
   F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {

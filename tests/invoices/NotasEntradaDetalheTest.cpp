@@ -272,6 +272,60 @@ TEST_F(NotasEntradaDetalhe, AViewOnlyUserLeavesWithoutTheClosingChecks) {
   PQfinish(joao);
 }
 
+// The editor has the list's rights, whatever rows its own window has: a list showing
+// "&Visualiza" opens it view-only, one showing "&Altera" lets it save.
+TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
+  ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) VALUES"
+                       " ('JOAO', 'TF_NOTASENTRADADETALHE', 0), ('MARIA', 'TF_NOTASENTRADADETALHE', 1)"
+                       " ON CONFLICT (usuario, form) DO UPDATE SET no_update = excluded.no_update"));
+  const double chave = demo(
+      "n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL AND"
+      " (SELECT c.utiliza_permissao_usuario FROM zorva_mat.categoria_nota_entrada c"
+      "   WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0");
+  const struct {
+    const char* usuario;
+    const char* altera;  // the list's button
+    bool somenteLeitura;
+  } casos[] = {{"joao", "&Visualiza", true}, {"maria", "&Altera", false}};
+  PGconn* anterior = nullptr;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.usuario);
+    PGconn* conn = db->connect(QString::fromLatin1(c.usuario));
+    PQclear(PQexec(conn, "SET ROLE zorva_user"));
+    PQclear(PQexec(conn, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(conn, "SELECT pkg_zorva.set_empresa(1)"));
+    lista.reset();
+    frame::DBSync(conn);
+    if (anterior) PQfinish(anterior);
+    anterior = conn;
+    frame::ApplicationObject::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    lista.reset(TF_NotasEntrada::Create());
+    lista->show();
+    EXPECT_EQ(lista->B_Altera->text(), QString::fromLatin1(c.altera));
+    widgets::ScriptedDialogs dialogs;
+    const QString observacao = QStringLiteral("vista por %1").arg(QString::fromLatin1(c.usuario));
+    abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+      EXPECT_EQ(w.NO_Update, c.somenteLeitura);
+      EXPECT_EQ(w.B_Grava->isEnabled(), !c.somenteLeitura);
+      EXPECT_EQ(w.Grava1->isEnabled(), !c.somenteLeitura);
+      EXPECT_TRUE(w.B_Sair->isEnabled());
+      campo("OBSERVACOES").setAsString(observacao);
+      if (c.somenteLeitura)
+        w.B_SairClick();
+      else
+        w.B_GravaClick();
+      EXPECT_FALSE(w.isVisible());
+      if (w.isVisible()) fechaSemGravar(w, dialogs);
+    });
+    EXPECT_EQ(coluna(chave, "observacoes") == observacao, !c.somenteLeitura);
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+  }
+  lista.reset();
+  frame::LibExit();
+  PQfinish(anterior);
+}
+
 TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dialogs;
   const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
