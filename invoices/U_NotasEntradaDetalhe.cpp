@@ -661,6 +661,7 @@ EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momen
   e.anterior = layout_;
   e.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
   e.descOrigem = q.fieldByName(QStringLiteral("DESC_ORIGEM")).asString();
+  e.possuiItensEstoque = PossuiItensEstoque(db(), q.fieldByName(kChave).value());
   e.automatica = int(q.fieldByName(QStringLiteral("AUTOMATICA")).asInteger());
   e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
   e.emEdicao = ed::editing(q);

@@ -326,6 +326,35 @@ TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
   PQfinish(anterior);
 }
 
+// On an invoice with stock items the save recomputes the totals from the items: their
+// fields are locked. Without items they are typed in.
+TEST_F(NotasEntradaDetalhe, TotalsOfAnInvoiceWithStockItemsAreLocked) {
+  const char* comItens =
+      "EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)";
+  const struct {
+    QString condicao;
+    bool travados;
+  } casos[] = {
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND %1").arg(QLatin1String(comItens)), true},
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND NOT %1").arg(QLatin1String(comItens)), false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.travados);
+    const double chave = demo(c.condicao);
+    widgets::ScriptedDialogs dialogs;
+    abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+      for (const char* nome : {"DBEdit37", "DBEdit42"}) {
+        auto* campoTotal = w.findChild<widgets::DbEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(campoTotal, nullptr) << nome;
+        EXPECT_EQ(campoTotal->isEnabled(), !c.travados) << nome;
+      }
+      w.B_SairClick();
+      EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+  }
+}
+
 TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dialogs;
   const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
