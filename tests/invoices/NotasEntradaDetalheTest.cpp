@@ -494,6 +494,53 @@ TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresI
   }
 }
 
+// The header save and the re-apportioning of the discount are one unit of work: a
+// re-apportioning that fails stores no discount, the row stays being edited with the
+// typed one, and closing with "No" leaves the invoice as it was.
+TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
+  ASSERT_TRUE(db->exec(
+      "CREATE OR REPLACE FUNCTION pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
+      " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+      "   UPDATE zorva_mat.item_entrada SET desconto_nota = 1 WHERE sequencial_nota_entrada = p_sequencial_nota_entrada;"
+      "   RAISE EXCEPTION 'rateio falhou';"
+      " END $$"));
+  const double chave = demo(
+      "n.origem = 'M' AND n.situacao = 'F' AND n.descontos = 0 AND"
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = 0"
+                                      " WHERE sequencial_nota_entrada = %1")
+                           .arg(chave)));
+  const QString itens = QStringLiteral(
+      "SELECT string_agg(coalesce(desconto_nota::text, '-'), ',' ORDER BY sequencial_item_entrada)"
+      " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1");
+  const QString antes = db->scalar(itens.arg(chave));
+  widgets::ScriptedDialogs dialogs;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    campo("DESCONTOS").setAsFloat(10);
+    try {
+      w.DBEdit39->runExit();
+      ADD_FAILURE() << "the exit step did not fail";
+    } catch (const data::DatabaseError& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("rateio falhou"))) << e.what();
+    }
+    EXPECT_EQ(coluna(chave, "descontos").toDouble(), 0);
+    EXPECT_EQ(db->scalar(itens.arg(chave)), antes);
+    EXPECT_FALSE(lista->Q_Nota_Entrada->session().inTransaction());
+    EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(campo("DESCONTOS").asFloat(), 10);
+    dialogs.answer(MsgResult::No);
+    w.B_SairClick();
+    EXPECT_FALSE(w.isVisible());
+  });
+  int perguntas = 0;
+  for (const auto& m : dialogs.messages())
+    perguntas += m.text == QStringLiteral("Dados alterados. Deseja gravar o registro?");
+  EXPECT_EQ(perguntas, 1);
+  EXPECT_EQ(coluna(chave, "descontos").toDouble(), 0);
+  EXPECT_EQ(db->scalar(itens.arg(chave)), antes);
+  EXPECT_DOUBLE_EQ(lista->Q_Nota_Entrada->fieldByName("DESCONTOS").asFloat(), 0);
+}
+
 // Leaving the category field lays the window out again for the new category and
 // makes the row changes it asks for.
 TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
