@@ -628,33 +628,55 @@ TEST_F(NotasEntradaDetalhe, NothingOfOneInvoiceIsCarriedToTheNext) {
 
 // Opening an invoice and leaving it untouched changes nothing: the show handler's
 // steps write only what differs, so closing asks no question, whatever the kind of
-// invoice.
+// invoice and whatever it leaves empty.
 TEST_F(NotasEntradaDetalhe, AnUntouchedInvoiceClosesWithoutAQuestion) {
-  const char* casos[] = {
-      "n.origem = 'M'",
-      "EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)",
-      "n.origem = 'D'",
-      "n.origem IN ('F', 'E')",
-      "n.origem = 'R'",
-      "n.data_baixa_divergencia IS NOT NULL",
+  const struct {
+    const char* condicao;
+    // the connection type and voltage group emptied (the demo stores 0)
+    bool eletricaVazia = false;
+  } casos[] = {
+      {"n.origem = 'M'"},
+      {"n.origem = 'M'", true},
+      {"EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)"},
+      {"n.origem = 'D'"},
+      {"n.origem IN ('F', 'E')"},
+      {"n.origem = 'R'"},
+      {"n.data_baixa_divergencia IS NOT NULL"},
   };
-  for (const char* caso : casos) {
-    SCOPED_TRACE(caso);
+  for (const auto& c : casos) {
+    const char* caso = c.condicao;
+    SCOPED_TRACE(testing::Message() << caso << (c.eletricaVazia ? " (electricity codes empty)" : ""));
     // Closed invoices of open categories: the list shows them to anyone with its
     // default boxes.
-    const QString condicao =
+    QString condicao =
         QStringLiteral("n.situacao = 'F' AND %1 AND (SELECT c.utiliza_permissao_usuario"
                        " FROM zorva_mat.categoria_nota_entrada c"
                        " WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0")
             .arg(QString::fromLatin1(caso));
+    // A model without the electricity panel, whose show zeroes the codes.
+    if (c.eletricaVazia)
+      condicao += QStringLiteral(" AND n.id_modelo_documento_efd IN (SELECT m.id_modelo_documento_efd"
+                                 " FROM zorva_fis.modelo_documento_efd m WHERE m.codigo NOT IN ('06', '28', '29'))");
     const QString existe =
         db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.codigo_empresa = 1 AND ") +
                    condicao);
-    if (existe.toInt() == 0) continue;
+    if (existe.toInt() == 0) {
+      EXPECT_FALSE(c.eletricaVazia) << "no invoice to empty the codes of";
+      continue;
+    }
     const double chave = demo(condicao);
+    if (c.eletricaVazia) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET codigo_tipo_ligacao = NULL,"
+                                          " codigo_grupo_tensao = NULL WHERE sequencial_nota_entrada = %1")
+                               .arg(chave)));
+    }
     widgets::ScriptedDialogs dialogs;
     abre(chave, [&](TF_NotasEntradaDetalhe& w) {
       data::Query& q = *lista->Q_Nota_Entrada;
+      if (c.eletricaVazia) {
+        EXPECT_TRUE(q.fieldByName("CODIGO_TIPO_LIGACAO").isNull());
+        EXPECT_TRUE(q.fieldByName("CODIGO_GRUPO_TENSAO").isNull());
+      }
       for (int i = 0; i < q.fieldCount(); ++i) {
         const data::Field& f = q.field(i);
         EXPECT_EQ(f.value(), f.oldValue()) << f.fieldName().toStdString();
