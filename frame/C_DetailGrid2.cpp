@@ -29,7 +29,7 @@ TF_DetailGrid2::~TF_DetailGrid2() = default;
 // --- rights and view-only states -------------------------------------------
 
 void TF_DetailGrid2::readRights() {
-  ed::readRights(*this, *MainTable, NO_Insert, NO_Update, NO_Delete);
+  ed::readRights(JanelaDireitos ? *JanelaDireitos : *this, *MainTable, NO_Insert, NO_Update, NO_Delete);
 }
 
 // --- entry operations -------------------------------------------------------

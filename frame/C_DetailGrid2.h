@@ -51,6 +51,9 @@ class TF_DetailGrid2 : public TF_Global_Form {
   bool NO_Insert = false;
   bool NO_Update = false;
   bool NO_Delete = false;
+  // The window whose rights the entry operations read: the caller's list, when its
+  // editor follows the list's rights; this window's own while not set.
+  QPointer<QWidget> JanelaDireitos;
   // Called inside the unit of work after the cached updates were applied: true
   // after a delete, false after a save. A failure rolls the unit back.
   std::function<void(bool)> OnCommit;

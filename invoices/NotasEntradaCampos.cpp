@@ -490,8 +490,9 @@ bool ExibePainelEnergiaEletrica(data::Query& nota, data::Session& db) {
   const QString modelo = nota.fieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).asString();
   const QString ligacao = QStringLiteral("CODIGO_TIPO_LIGACAO"), tensao = QStringLiteral("CODIGO_GRUPO_TENSAO");
   if (modelo != QLatin1String("06") && modelo != QLatin1String("28") && modelo != QLatin1String("29")) {
-    poe(nota, ligacao, 0);
-    poe(nota, tensao, 0);
+    // None already (0 or nothing) stays as it is: an untouched invoice is not changed.
+    for (const QString& campo : {ligacao, tensao})
+      if (!nota.fieldByName(campo).isNull()) poe(nota, campo, 0);
     return false;
   }
   const QVariantList p = linha(

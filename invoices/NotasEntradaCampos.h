@@ -113,8 +113,9 @@ ResultadoNota SaidaTimbrado(data::Query& nota, data::Session& db, const EfeitosC
 // (IMPRIME_NOTA 0) and its document model is electronic.
 bool ExibeChaveAcesso(data::Query& nota, data::Session& db);
 // pnlNotaEnergiaEletrica: shown for the electricity models "06", "28" and "29". Other
-// models zero the row's connection type and voltage group; these models take the
-// company's defaults where the row still has 0 or nothing. Runs in any state.
+// models zero the row's connection type and voltage group (an empty one stays empty);
+// these models take the company's defaults where the row still has 0 or nothing. Runs
+// in any state.
 bool ExibePainelEnergiaEletrica(data::Query& nota, data::Session& db);
 // validar_emissao_compra: the category asks for the purchase-order issue check.
 bool ValidarEmissaoCompra(data::Session& db, const QVariant& categoria);

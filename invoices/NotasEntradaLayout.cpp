@@ -176,7 +176,8 @@ LayoutNota Exibicao(const EntradaLayout& e, const CategoriaLayout& c) {
 
   // Editability by origin. The rural property belongs to rural producers and
   // livestock entries; the totals can be changed with the right, or freely on the
-  // invoices typed in.
+  // invoices typed in, but never on an invoice with stock items, whose totals the
+  // save recomputes from the items.
   l.Panel3Filhos = EstadoFilhos::Projeto;
   l.DBEdit32Habilitado = false;
   bool totais = e.alterarValorNota;
@@ -194,6 +195,7 @@ LayoutNota Exibicao(const EntradaLayout& e, const CategoriaLayout& c) {
   } else if (!devolucao) {
     totais = true;
   }
+  if (e.possuiItensEstoque) totais = false;
   l.DBEdit37Habilitado = l.DBEdit42Habilitado = totais;
 
   ValidaUfDestino(l, e, c);
@@ -298,6 +300,14 @@ CategoriaLayout LeCategoriaLayout(data::Session& db, const QVariant& sequencialC
   c.informarEquipamentoItem = inteiro();
   c.realizarApontamentoRetRem = inteiro();
   return c;
+}
+
+bool PossuiItensEstoque(data::Session& db, const QVariant& sequencialNota) {
+  if (sequencialNota.isNull()) return false;
+  const data::Result r = db.exec(
+      QStringLiteral("SELECT 1 FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = $1 LIMIT 1"),
+      {data::BoundValue{sequencialNota}});
+  return r.rowCount() > 0;
 }
 
 bool UsuarioAutorizadoAlterarNotas(data::Session& db) {

@@ -198,6 +198,9 @@ struct EntradaLayout {
   int automatica = 0;                    // AUTOMATICA (non-zero: livestock-species items)
   QString situacaoNfe;                   // SITUACAO_NFE
   bool emEdicao = false;                 // the row is being edited or inserted
+  // The invoice has stock items: the save recomputes its totals from them
+  // (zorva_mat.atualiza_nota_entrada), so they are not typed in.
+  bool possuiItensEstoque = false;
 
   CategoriaLayout categoria;
 
@@ -213,6 +216,9 @@ struct EntradaLayout {
 };
 
 LayoutNota DecideLayout(const EntradaLayout& e);  // pure
+
+// Whether the invoice has rows in ZORVA_MAT.ITEM_ENTRADA (false for a null key).
+bool PossuiItensEstoque(data::Session& db, const QVariant& sequencialNota);
 
 // ALTERAR_VALOR_NOTA of ZORVA_RH.FUNCIONARIO for the session's user is 1; no row or a
 // null value: false.

@@ -184,6 +184,9 @@ void TF_NotasEntrada::FormCreate() {
 
 void TF_NotasEntrada::criaDetalhe() {
   F_NotasEntradaDetalhe = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+  // The editor is the list's: it reads the list's rights, so that a list showing
+  // "&Visualiza" opens it view-only whatever rows the editor's own window has.
+  F_NotasEntradaDetalhe->JanelaDireitos = this;
   // After the header row is written, inside the same save: the database recalculates
   // the invoice (totals from the items). A failure there undoes the whole save.
   F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {
@@ -397,13 +400,21 @@ void TF_NotasEntrada::leSituacoesTelas() {
   DBGrid1->viewport()->update();
 }
 
-void TF_NotasEntrada::Q_Nota_EntradaBeforeOpen() {
+void TF_NotasEntrada::verificaPeriodo() {
   const QString erro = VerificaPeriodo(TirvelDateTimeEdit1->date(), TirvelDateTimeEdit2->date());
   if (!erro.isEmpty()) {
     widgets::Dialogs::warning(erro);
     TirvelDateTimeEdit2->setFocus();
     throw widgets::SilentAbort();
   }
+}
+
+void TF_NotasEntrada::Q_Nota_EntradaBeforeOpen() {
+  verificaPeriodo();
+  poeParametros();
+}
+
+void TF_NotasEntrada::poeParametros() {
   auto sn = [](QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
   data::Query& q = *Q_Nota_Entrada;
   q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresaDoCombo());
@@ -480,9 +491,37 @@ void TF_NotasEntrada::Q_Nota_EntradaAfterScroll() {
 }
 
 void TF_NotasEntrada::DBGrid1TitleClick(const QString& fieldName) {
+  data::Query& q = *Q_Nota_Entrada;
   // Ordered by the column as the result names it.
-  const data::Field* f = Q_Nota_Entrada->findField(fieldName);
-  OnCliqueTitulo(DBGrid1, f ? f->fieldName() : fieldName);
+  const data::Field* f = q.findField(fieldName);
+  const QString campo = f ? f->fieldName() : fieldName;
+  // Re-ordering runs the statement again: whatever refuses it or makes it fail (a
+  // period the opening refuses, a lost connection) is found before the rows are
+  // dropped, so that a failed click leaves the list as it was.
+  verificaPeriodo();
+  if (q.active()) {
+    poeParametros();
+    data::Query ensaio(q.session());
+    ensaio.setSql(QStringLiteral("SELECT * FROM (\n") + OrderedSql(q.sqlText(), campo, true) +
+                  QStringLiteral("\n) ENSAIO LIMIT 0"));
+    for (const data::Param& p : q.params())
+      if (data::Param* d = ensaio.params().find(p.name())) *d = p;
+    ensaio.open();
+  }
+  const QStringList anterior = q.sql();
+  try {
+    OnCliqueTitulo(DBGrid1, campo);
+  } catch (...) {
+    // Failed after all: the statement as it was, and its rows again when they can be read.
+    if (q.sql() != anterior) {
+      q.setSql(anterior);
+      try {
+        q.open();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
 }
 
 void TF_NotasEntrada::b_executaClick() {

@@ -103,6 +103,8 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   // The current row read again from the database, in place (browse state, nothing
   // pending): after a save the row shows what the database recalculated.
   void ReleNotaAtual();
+  // Orders the list by the column, ascending and descending in turn. A click that
+  // fails (refused period, lost connection) leaves the rows and the order as they were.
   void DBGrid1TitleClick(const QString& fieldName);
 
  protected:
@@ -115,6 +117,11 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   void ligaComandos();
   void montaGrade();
   void leSituacoesTelas();
+  // The period of the filter panel, refused with its message (the focus on the end
+  // date) before anything is read.
+  void verificaPeriodo();
+  // The statement's parameters from the filter panel.
+  void poeParametros();
   void empresaEscolhida(int indice);
   // Stores a display value in the current row as read from the database: the
   // row stays unchanged (no post, nothing pending). False when the row is being

@@ -661,6 +661,7 @@ EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momen
   e.anterior = layout_;
   e.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
   e.descOrigem = q.fieldByName(QStringLiteral("DESC_ORIGEM")).asString();
+  e.possuiItensEstoque = PossuiItensEstoque(db(), q.fieldByName(kChave).value());
   e.automatica = int(q.fieldByName(QStringLiteral("AUTOMATICA")).asInteger());
   e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
   e.emEdicao = ed::editing(q);
@@ -1001,10 +1002,14 @@ void TF_NotasEntradaDetalhe::Valor_Total() {
       break;
   }
   if (rateia) {
-    // The header is stored first, then the package spreads it over the items and the
-    // row is read again with what the package computed.
-    ed::save(q, OnCommit);
-    RateiaValores(db(), chave);
+    // One unit of work: the header is stored, then the package spreads it over the
+    // items; a failure of either stores nothing and leaves the row being edited with
+    // the new discount. Once committed the row is read again with what the package
+    // computed.
+    ed::save(q, [this, chave](bool exclusao) {
+      if (OnCommit) OnCommit(exclusao);
+      RateiaValores(db(), chave);
+    });
     if (AposGravar) AposGravar();
     ed::edit(q);
   }

@@ -42,7 +42,8 @@ struct EfeitosCampo;
 // locked is carried to the next.
 //
 // Saving is the record-editor protocol on the list's query; the list's own checks
-// run as the row is posted, and the caller's commit hook inside the save.
+// run as the row is posted, and the caller's commit hook inside the save. The rights
+// are the list's (JanelaDireitos): without its update right the editor is view-only.
 class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   Q_OBJECT
  public:

@@ -1,7 +1,7 @@
 -- Demo users: employees, rights per window and company permissions.
 --   ZORVA  the product's user: every company, every right.
---   JOAO   may not change or delete invoices (TF_NOTASENTRADA, TF_NOTASENTRADADETALHE);
---          companies 1, 2, 12.
+--   JOAO   may not change or delete invoices (TF_NOTASENTRADA: the list, its header
+--          editor, which follows the list's rights, and the database); companies 1, 2, 12.
 --   MARIA  companies 1 and 2 only (12 is not permitted).
 --   ANA    companies 1, 2, 12; may not invoice CT-e; sees only payable titles she created.
 
@@ -15,9 +15,7 @@ VALUES
 
 INSERT INTO zorva.usuario_form_direito (usuario, form, no_insert, no_update, no_delete) VALUES
   ('JOAO', 'TF_NOTASENTRADA', 0, 1, 1),
-  ('JOAO', 'TF_NOTASENTRADADETALHE', 0, 1, 1),
-  ('MARIA', 'TF_NOTASENTRADA', 0, 0, 0),
-  ('MARIA', 'TF_NOTASENTRADADETALHE', 0, 0, 0);
+  ('MARIA', 'TF_NOTASENTRADA', 0, 0, 0);
 
 INSERT INTO zorva.usuario_empresa (usuario, codigo_empresa, permitido) VALUES
   ('JOAO', 1, 1), ('JOAO', 2, 1), ('JOAO', 12, 1),

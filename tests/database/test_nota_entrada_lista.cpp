@@ -654,7 +654,7 @@ TEST(NotaEntradaLista, CompanySelector) {
 TEST(NotaEntradaLista, UpdateOfTheRow) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");  // a clerk with the update right
   std::map<std::string, std::string> tipos;  // column -> data type
   for (const auto& r : query(s.get(), "SELECT upper(column_name), data_type FROM information_schema.columns"
                                       " WHERE table_schema = 'zorva_mat' AND table_name = 'nota_entrada'"))

@@ -322,3 +322,46 @@ TEST(NotaEntradaRotinas, SetNotaSuprimentoIsPerSession) {
   EXPECT_EQ(value(b.get(), flag), "0");
   EXPECT_EQ(value(a.get(), flag), "1");
 }
+
+// A change of an invoice header needs the update right of the invoice list, whatever
+// window the session recorded as current; the recalculation of the totals is not the
+// user's change and runs for anyone.
+TEST(NotaEntradaRotinas, UpdatingAnInvoiceNeedsTheListsUpdateRight) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  nota(db, 900001, "0", "0", "0", 1, "10.00");
+  item(db, 900001, 900001, "25.00");
+  const std::string atualiza = "UPDATE zorva_mat.nota_entrada SET observacoes = 'alterada'"
+                               " WHERE sequencial_nota_entrada = 900001";
+  const struct {
+    const char* usuario;
+    const char* janela;  // recorded as the session's current window (none when null)
+    bool permitido;
+  } casos[] = {
+      {"joao", nullptr, false},
+      {"joao", "TF_NotasEntradaDetalhe", false},
+      {"joao", "TF_Titulo_Pagar", false},  // a window without rows of his
+      {"maria", "TF_NotasEntrada", true},
+      {"ana", nullptr, true},  // no rights rows: allowed
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.usuario) + " " + (c.janela ? c.janela : "-"));
+    ASSERT_TRUE(db.exec("UPDATE zorva_mat.nota_entrada SET observacoes = NULL WHERE sequencial_nota_entrada = 900001"));
+    Conn s = appSession(db, c.usuario);
+    if (c.janela) query(s.get(), std::string("SELECT pkg_zorva.set_form('") + c.janela + "')");
+    if (c.permitido) {
+      query(s.get(), atualiza);
+    } else {
+      const Failure f = failure(s.get(), atualiza);
+      EXPECT_EQ(f.sqlState, "P0001");
+      EXPECT_EQ(f.primary, "Usuário JOAO sem permissão para alterar notas de entrada!");
+    }
+    EXPECT_EQ(value(db.conn(), "SELECT coalesce(observacoes, '-') FROM zorva_mat.nota_entrada"
+                               " WHERE sequencial_nota_entrada = 900001"),
+              c.permitido ? "alterada" : "-");
+  }
+  // The totals follow the items also when the recalculation runs in JOAO's session.
+  Conn s = appSession(db, "joao");
+  call(s.get(), "zorva_mat.atualiza_nota_entrada", "900001");
+  EXPECT_EQ(totais(db.conn(), 900001), "25.00|0.00|0.00|0.00|25.00");
+}

@@ -317,7 +317,8 @@ TEST_F(NotasEntradaCampos, ElectricityPanelTakesCompanyDefaultsOnlyWhereEmpty) {
       {"29, both set", "29", 91, 1, 4, true, "1", "4"},
       {"06, company without parameters", "06", 92, 0, nulo, true, "0", ""},
       {"55 zeroes both", "55", 91, 3, 4, false, "0", "0"},
-      {"empty model zeroes both", "", 91, nulo, 4, false, "0", "0"},
+      {"empty model zeroes a set code, an empty one stays empty", "", 91, nulo, 4, false, "", "0"},
+      {"55 with both empty writes nothing", "55", 91, nulo, nulo, false, "", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);

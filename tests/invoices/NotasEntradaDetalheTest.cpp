@@ -272,6 +272,89 @@ TEST_F(NotasEntradaDetalhe, AViewOnlyUserLeavesWithoutTheClosingChecks) {
   PQfinish(joao);
 }
 
+// The editor has the list's rights, whatever rows its own window has: a list showing
+// "&Visualiza" opens it view-only, one showing "&Altera" lets it save.
+TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
+  ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) VALUES"
+                       " ('JOAO', 'TF_NOTASENTRADADETALHE', 0), ('MARIA', 'TF_NOTASENTRADADETALHE', 1)"
+                       " ON CONFLICT (usuario, form) DO UPDATE SET no_update = excluded.no_update"));
+  const double chave = demo(
+      "n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL AND"
+      " (SELECT c.utiliza_permissao_usuario FROM zorva_mat.categoria_nota_entrada c"
+      "   WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0");
+  const struct {
+    const char* usuario;
+    const char* altera;  // the list's button
+    bool somenteLeitura;
+  } casos[] = {{"joao", "&Visualiza", true}, {"maria", "&Altera", false}};
+  PGconn* anterior = nullptr;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.usuario);
+    PGconn* conn = db->connect(QString::fromLatin1(c.usuario));
+    PQclear(PQexec(conn, "SET ROLE zorva_user"));
+    PQclear(PQexec(conn, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(conn, "SELECT pkg_zorva.set_empresa(1)"));
+    lista.reset();
+    frame::DBSync(conn);
+    if (anterior) PQfinish(anterior);
+    anterior = conn;
+    frame::ApplicationObject::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    lista.reset(TF_NotasEntrada::Create());
+    lista->show();
+    EXPECT_EQ(lista->B_Altera->text(), QString::fromLatin1(c.altera));
+    widgets::ScriptedDialogs dialogs;
+    const QString observacao = QStringLiteral("vista por %1").arg(QString::fromLatin1(c.usuario));
+    abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+      EXPECT_EQ(w.NO_Update, c.somenteLeitura);
+      EXPECT_EQ(w.B_Grava->isEnabled(), !c.somenteLeitura);
+      EXPECT_EQ(w.Grava1->isEnabled(), !c.somenteLeitura);
+      EXPECT_TRUE(w.B_Sair->isEnabled());
+      campo("OBSERVACOES").setAsString(observacao);
+      if (c.somenteLeitura)
+        w.B_SairClick();
+      else
+        w.B_GravaClick();
+      EXPECT_FALSE(w.isVisible());
+      if (w.isVisible()) fechaSemGravar(w, dialogs);
+    });
+    EXPECT_EQ(coluna(chave, "observacoes") == observacao, !c.somenteLeitura);
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+  }
+  lista.reset();
+  frame::LibExit();
+  PQfinish(anterior);
+}
+
+// On an invoice with stock items the save recomputes the totals from the items: their
+// fields are locked. Without items they are typed in.
+TEST_F(NotasEntradaDetalhe, TotalsOfAnInvoiceWithStockItemsAreLocked) {
+  const char* comItens =
+      "EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)";
+  const struct {
+    QString condicao;
+    bool travados;
+  } casos[] = {
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND %1").arg(QLatin1String(comItens)), true},
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND NOT %1").arg(QLatin1String(comItens)), false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.travados);
+    const double chave = demo(c.condicao);
+    widgets::ScriptedDialogs dialogs;
+    abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+      for (const char* nome : {"DBEdit37", "DBEdit42"}) {
+        auto* campoTotal = w.findChild<widgets::DbEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(campoTotal, nullptr) << nome;
+        EXPECT_EQ(campoTotal->isEnabled(), !c.travados) << nome;
+      }
+      w.B_SairClick();
+      EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+  }
+}
+
 TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dialogs;
   const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
@@ -411,6 +494,53 @@ TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresI
   }
 }
 
+// The header save and the re-apportioning of the discount are one unit of work: a
+// re-apportioning that fails stores no discount, the row stays being edited with the
+// typed one, and closing with "No" leaves the invoice as it was.
+TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
+  ASSERT_TRUE(db->exec(
+      "CREATE OR REPLACE FUNCTION pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
+      " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+      "   UPDATE zorva_mat.item_entrada SET desconto_nota = 1 WHERE sequencial_nota_entrada = p_sequencial_nota_entrada;"
+      "   RAISE EXCEPTION 'rateio falhou';"
+      " END $$"));
+  const double chave = demo(
+      "n.origem = 'M' AND n.situacao = 'F' AND n.descontos = 0 AND"
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = 0"
+                                      " WHERE sequencial_nota_entrada = %1")
+                           .arg(chave)));
+  const QString itens = QStringLiteral(
+      "SELECT string_agg(coalesce(desconto_nota::text, '-'), ',' ORDER BY sequencial_item_entrada)"
+      " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1");
+  const QString antes = db->scalar(itens.arg(chave));
+  widgets::ScriptedDialogs dialogs;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    campo("DESCONTOS").setAsFloat(10);
+    try {
+      w.DBEdit39->runExit();
+      ADD_FAILURE() << "the exit step did not fail";
+    } catch (const data::DatabaseError& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("rateio falhou"))) << e.what();
+    }
+    EXPECT_EQ(coluna(chave, "descontos").toDouble(), 0);
+    EXPECT_EQ(db->scalar(itens.arg(chave)), antes);
+    EXPECT_FALSE(lista->Q_Nota_Entrada->session().inTransaction());
+    EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(campo("DESCONTOS").asFloat(), 10);
+    dialogs.answer(MsgResult::No);
+    w.B_SairClick();
+    EXPECT_FALSE(w.isVisible());
+  });
+  int perguntas = 0;
+  for (const auto& m : dialogs.messages())
+    perguntas += m.text == QStringLiteral("Dados alterados. Deseja gravar o registro?");
+  EXPECT_EQ(perguntas, 1);
+  EXPECT_EQ(coluna(chave, "descontos").toDouble(), 0);
+  EXPECT_EQ(db->scalar(itens.arg(chave)), antes);
+  EXPECT_DOUBLE_EQ(lista->Q_Nota_Entrada->fieldByName("DESCONTOS").asFloat(), 0);
+}
+
 // Leaving the category field lays the window out again for the new category and
 // makes the row changes it asks for.
 TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
@@ -498,33 +628,55 @@ TEST_F(NotasEntradaDetalhe, NothingOfOneInvoiceIsCarriedToTheNext) {
 
 // Opening an invoice and leaving it untouched changes nothing: the show handler's
 // steps write only what differs, so closing asks no question, whatever the kind of
-// invoice.
+// invoice and whatever it leaves empty.
 TEST_F(NotasEntradaDetalhe, AnUntouchedInvoiceClosesWithoutAQuestion) {
-  const char* casos[] = {
-      "n.origem = 'M'",
-      "EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)",
-      "n.origem = 'D'",
-      "n.origem IN ('F', 'E')",
-      "n.origem = 'R'",
-      "n.data_baixa_divergencia IS NOT NULL",
+  const struct {
+    const char* condicao;
+    // the connection type and voltage group emptied (the demo stores 0)
+    bool eletricaVazia = false;
+  } casos[] = {
+      {"n.origem = 'M'"},
+      {"n.origem = 'M'", true},
+      {"EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)"},
+      {"n.origem = 'D'"},
+      {"n.origem IN ('F', 'E')"},
+      {"n.origem = 'R'"},
+      {"n.data_baixa_divergencia IS NOT NULL"},
   };
-  for (const char* caso : casos) {
-    SCOPED_TRACE(caso);
+  for (const auto& c : casos) {
+    const char* caso = c.condicao;
+    SCOPED_TRACE(testing::Message() << caso << (c.eletricaVazia ? " (electricity codes empty)" : ""));
     // Closed invoices of open categories: the list shows them to anyone with its
     // default boxes.
-    const QString condicao =
+    QString condicao =
         QStringLiteral("n.situacao = 'F' AND %1 AND (SELECT c.utiliza_permissao_usuario"
                        " FROM zorva_mat.categoria_nota_entrada c"
                        " WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0")
             .arg(QString::fromLatin1(caso));
+    // A model without the electricity panel, whose show zeroes the codes.
+    if (c.eletricaVazia)
+      condicao += QStringLiteral(" AND n.id_modelo_documento_efd IN (SELECT m.id_modelo_documento_efd"
+                                 " FROM zorva_fis.modelo_documento_efd m WHERE m.codigo NOT IN ('06', '28', '29'))");
     const QString existe =
         db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.codigo_empresa = 1 AND ") +
                    condicao);
-    if (existe.toInt() == 0) continue;
+    if (existe.toInt() == 0) {
+      EXPECT_FALSE(c.eletricaVazia) << "no invoice to empty the codes of";
+      continue;
+    }
     const double chave = demo(condicao);
+    if (c.eletricaVazia) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET codigo_tipo_ligacao = NULL,"
+                                          " codigo_grupo_tensao = NULL WHERE sequencial_nota_entrada = %1")
+                               .arg(chave)));
+    }
     widgets::ScriptedDialogs dialogs;
     abre(chave, [&](TF_NotasEntradaDetalhe& w) {
       data::Query& q = *lista->Q_Nota_Entrada;
+      if (c.eletricaVazia) {
+        EXPECT_TRUE(q.fieldByName("CODIGO_TIPO_LIGACAO").isNull());
+        EXPECT_TRUE(q.fieldByName("CODIGO_GRUPO_TENSAO").isNull());
+      }
       for (int i = 0; i < q.fieldCount(); ++i) {
         const data::Field& f = q.field(i);
         EXPECT_EQ(f.value(), f.oldValue()) << f.fieldName().toStdString();

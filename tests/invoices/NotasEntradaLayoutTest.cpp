@@ -213,6 +213,7 @@ TEST(NotasEntradaLayout, EditabilityByOriginSituationAndRight) {
     bool painel;
     EstadoFilhos filhos;
     bool propriedade, totais, grupo;
+    bool itens = false;  // the invoice has stock items
   } casos[] = {
       {"M", false, "", false, true, PJ, false, true, true},
       {"M", false, "", true, true, PJ, false, true, true},
@@ -229,15 +230,21 @@ TEST(NotasEntradaLayout, EditabilityByOriginSituationAndRight) {
       // a customer return of another origin: the totals only with the right
       {"M", true, "", false, true, PJ, false, false, true},
       {"M", true, "", true, true, PJ, false, true, true},
+      // stock items: the save recomputes the totals, whatever the origin or the right
+      {"M", false, "", true, true, PJ, false, false, true, true},
+      {"F", false, "", true, true, PJ, true, false, true, true},
+      {"D", false, "E", true, true, ED, false, false, false, true},
+      {"M", true, "", true, true, PJ, false, false, true, true},
   };
   for (const auto& k : casos) {
     // the complement group is shown by the category, so that hiding it shows
     EntradaLayout e = nota(k.origem, cat("importacao"), k.devolucao);
     e.situacaoNfe = QString::fromLatin1(k.nfe);
     e.alterarValorNota = k.direito;
+    e.possuiItensEstoque = k.itens;
     const LayoutNota l = DecideLayout(e);
     SCOPED_TRACE(testing::Message() << k.origem << " devolucao " << k.devolucao << " nfe " << k.nfe
-                                    << " direito " << k.direito);
+                                    << " direito " << k.direito << " itens " << k.itens);
     EXPECT_EQ(l.Panel3Habilitado, k.painel);
     EXPECT_EQ(l.Panel3Filhos, k.filhos);
     EXPECT_EQ(l.DBEdit32Habilitado, k.propriedade);

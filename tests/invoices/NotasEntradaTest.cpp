@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "TestDatabase.h"
+#include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/Funcoes.h"
@@ -300,9 +301,39 @@ TEST_F(NotasEntrada, APeriodEndingBeforeItStartsIsRefusedAndTheRowsStay) {
             QStringLiteral("A data final do período não pode ser anterior à data inicial!"));
   EXPECT_TRUE(janela->Q_Nota_Entrada->active());
   EXPECT_EQ(numeros(), antes);
-  // Any other opening (a title click, a filter) refuses it as well.
+  // Any other opening (a title click, a filter) refuses it as well, and the rows stay.
+  const QString sql = janela->Q_Nota_Entrada->sqlText();
   EXPECT_THROW(janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA")), widgets::SilentAbort);
   EXPECT_EQ(dialogs.messages().size(), 2);
+  EXPECT_TRUE(janela->Q_Nota_Entrada->active());
+  EXPECT_EQ(numeros(), antes);
+  EXPECT_EQ(janela->Q_Nota_Entrada->sqlText(), sql);
+}
+
+// A title click whose statement cannot run (the connection is gone) leaves the list
+// with its rows and its order; the error goes to the caller (the error window).
+TEST_F(NotasEntrada, AFailedTitleClickKeepsTheRows) {
+  sincroniza("maria");
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  // The rows in their order, read without moving (scrolling reads the history count).
+  auto linhas = [&q] {
+    std::vector<int> r;
+    const int numero = q.fieldByName("NOTA_ENTRADA").index();
+    for (int i = 0; i < q.rowsRead(); ++i) r.push_back(q.valueAt(i, numero).toInt());
+    return r;
+  };
+  const std::vector<int> antes = linhas();
+  ASSERT_EQ(antes, (std::vector<int>{1, 2, 3, 8, 10}));
+  const QString sql = q.sqlText();
+  const QString ordem = janela->ULTIMO_ORDER_BY_Filtro;
+  ASSERT_TRUE(db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(propria))));
+  EXPECT_THROW(janela->DBGrid1TitleClick(QStringLiteral("SERIE")), data::DatabaseError);
+  EXPECT_TRUE(q.active());
+  EXPECT_EQ(linhas(), antes);
+  EXPECT_EQ(q.sqlText(), sql);
+  EXPECT_EQ(janela->ULTIMO_ORDER_BY_Filtro, ordem);
 }
 
 TEST_F(NotasEntrada, RightsAndCommandsAsShown) {
