@@ -14,6 +14,7 @@
 -- The timestamptz forms also take untyped parameters and literals: timestamptz is the
 -- preferred type of its category, so '2024-01-31' resolves to them without ambiguity.
 --   public.trunc(date|timestamp|timestamptz)  date: the day, time dropped
+--   public.nvl(a, b)                  Oracle's NVL: a unless it is null, else b
 --   zorva.usuario()                   text: the session's user in upper case
 --   zorva.codigo_usuario()            integer: numeric id of the session's user
 
@@ -79,6 +80,12 @@ AS $$ SELECT p_data::date $$;
 CREATE FUNCTION public.trunc(p_data timestamptz) RETURNS date
 LANGUAGE sql STABLE STRICT PARALLEL SAFE
 AS $$ SELECT p_data::date $$;
+
+-- Oracle's NVL, for the column expressions the program writes ("nvl(Devolucao,0)").
+-- anycompatible: a numeric column and an integer literal meet in numeric.
+CREATE FUNCTION public.nvl(p_valor anycompatible, p_padrao anycompatible) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT COALESCE(p_valor, p_padrao) $$;
 
 -- Oracle's USER: the user that logged in (session_user, not current_user: the module
 -- runs SET ROLE zorva_user and still must see the person), in upper case.

@@ -18,6 +18,13 @@ struct Token {
 
 [[noreturn]] void recusa(const QString& motivo) { throw ErroCriterio(motivo); }
 
+// Whether every digit of the text is one of 0 to 9.
+bool soDigitosAscii(const QString& s) {
+  for (const QChar c : s)
+    if (c.isDigit() && c.unicode() >= 128) return false;
+  return true;
+}
+
 QVector<Token> tokens(const QString& s) {
   QVector<Token> out;
   int i = 0;
@@ -63,6 +70,9 @@ QVector<Token> tokens(const QString& s) {
       }
       if (i < n && (s[i].isLetter() || s[i] == u'_'))
         recusa(QStringLiteral("Número inválido: %1").arg(s.mid(t.inicio, i - t.inicio + 1)));
+      // Numbers are written with the digits 0 to 9; digits of other scripts are no number.
+      if (!soDigitosAscii(s.mid(t.inicio, i - t.inicio)))
+        recusa(QStringLiteral("Número inválido: %1").arg(s.mid(t.inicio, i - t.inicio)));
       t.tipo = Tk::Numero;
       t.texto = s.mid(t.inicio, i - t.inicio);
     } else if (c.isLetter() || c == u'_') {
@@ -128,8 +138,10 @@ QVariant numero(const QString& texto, Classe c, data::FieldType& tipo) {
       return v;
     }
   }
+  const double v = t.toDouble(&ok);
+  if (!ok) recusa(QStringLiteral("Número inválido: %1").arg(texto));
   tipo = data::FieldType::Float;
-  return t.toDouble();
+  return v;
 }
 
 class Analisador {
@@ -503,6 +515,7 @@ QString linha(const Linha& l, bool primeira, const QVector<Coluna>& colunas, Nom
       // A number as typed ("1,5" or "1.5"); anything else goes as text for the server to read.
       static const QRegularExpression num(QStringLiteral("^-?\\d+(?:[.,]\\d+)?$"));
       const QString t = v.trimmed();
+      if (!soDigitosAscii(t)) recusa(QStringLiteral("Número inválido: %1").arg(t));
       if (num.match(t).hasMatch()) {
         val.valor = numero(t, c, val.tipo);
       } else {

@@ -107,8 +107,6 @@ Resolved resolve(data::Session& s, const QString& nome, const QString& kinds,
   return out;
 }
 
-const QString kTabelas = QStringLiteral("rvmpf");  // tables, views, materialized, partitioned, foreign
-
 // A value as the text the server reads back in its column's type.
 QString textoDoValor(const QVariant& v) {
   if (v.isNull()) return {};
@@ -129,6 +127,19 @@ QStringList statementLines(const QString& select, const QString& tabela, const Q
   return lines;
 }
 
+// A table list, a column expression or a key column that the program wrote. They are
+// spliced as they stand (aliases, several tables, "COUNT(1)", "nvl(x,0)"); what the
+// user typed never reaches them, it travels bound. Refused here, before anything
+// runs: an empty text, and what would end the statement or hide the rest of it.
+QString textoDoPrograma(const QString& texto, const char* papel) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty() || t.contains(QLatin1Char(';')) || t.contains(QLatin1String("--")) ||
+      t.contains(QLatin1String("/*")))
+    throw data::DatabaseError::usage(
+        QStringLiteral("Texto de %1 inválido: %2").arg(QLatin1String(papel), texto));
+  return t;
+}
+
 // Trim as the old platform did: every character up to the blank (controls included).
 QString trimBlanks(const QString& s) {
   int b = 0, e = s.size();
@@ -144,9 +155,9 @@ QString trimBlanks(const QString& s) {
 QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
                     const QString& condicaoExtra, const QVariant& valorChave) {
   data::Session& s = sessao();
-  const Resolved r = resolve(s, tabela, kTabelas, QStringLiteral("tabela"), {coluna, colunaChave});
   data::Query q(s);
-  q.setSql(statementLines(r.columns[0], r.relation, r.columns[1], condicaoExtra));
+  q.setSql(statementLines(textoDoPrograma(coluna, "coluna"), textoDoPrograma(tabela, "tabela"),
+                          textoDoPrograma(colunaChave, "coluna chave"), condicaoExtra));
   q.paramByName(QStringLiteral("1")).setAsString(textoDoValor(valorChave));
   q.open();
   if (q.isEmpty()) return {};
@@ -160,12 +171,11 @@ std::optional<data::ParamList> BuscaRegistro(const QString& tabela, const QStrin
   data::Session& s = sessao();
   if (colunas.isEmpty())
     throw data::DatabaseError::usage(QStringLiteral("Nenhuma coluna informada para %1").arg(tabela));
-  const Resolved r =
-      resolve(s, tabela, kTabelas, QStringLiteral("tabela"), QStringList(colunas) << colunaChave);
-  const QStringList select = r.columns.mid(0, colunas.size());
+  QStringList select;
+  for (const QString& c : colunas) select << textoDoPrograma(c, "coluna");
   data::Query q(s);
-  q.setSql(statementLines(select.join(QStringLiteral(", ")), r.relation, r.columns.last(),
-                          condicaoExtra));
+  q.setSql(statementLines(select.join(QStringLiteral(", ")), textoDoPrograma(tabela, "tabela"),
+                          textoDoPrograma(colunaChave, "coluna chave"), condicaoExtra));
   q.paramByName(QStringLiteral("1")).setValue(valorChave);
   q.open();
   if (q.isEmpty()) return std::nullopt;
@@ -182,15 +192,32 @@ std::optional<data::ParamList> BuscaRegistro(const QString& tabela, const QStrin
   return out;
 }
 
-QVariant ValorConfiguracao(const QString& coluna) {
-  data::Session& s = sessao();
-  const Resolved r =
-      resolve(s, QStringLiteral("zorva.config_zorva"), kTabelas, QStringLiteral("tabela"), {coluna});
-  data::Query q(s);
-  q.setSql(QStringLiteral("SELECT %1 FROM %2").arg(r.columns[0], r.relation));
-  q.open();
-  if (q.isEmpty()) return {};
-  return q.field(0).value();
+QVariant ValorConfiguracao(const QString& coluna) { return ValorConfiguracao(sessao(), coluna); }
+
+QVariantList ValoresConfiguracao(const QStringList& colunas) {
+  return ValoresConfiguracao(sessao(), colunas);
+}
+
+QVariant ValorConfiguracao(data::Session& s, const QString& coluna) {
+  return ValoresConfiguracao(s, QStringList{coluna}).value(0);
+}
+
+QVariantList ValoresConfiguracao(data::Session& s, const QStringList& colunas) {
+  if (colunas.isEmpty()) return {};
+  QStringList select;
+  for (const QString& c : colunas) {
+    const QString col = c.trimmed();
+    if (!identifierRe().match(col).hasMatch())
+      throw data::DatabaseError::usage(QStringLiteral("Nome de coluna inválido: %1").arg(c));
+    // The table's columns are spelt in lower case: unquoted names of any case find them.
+    select << quoteIdent(col.toLower());
+  }
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT %1 FROM zorva.config_zorva LIMIT 1").arg(select.join(QStringLiteral(", "))));
+  QVariantList out;
+  for (int i = 0; i < colunas.size(); ++i)
+    out << (r.rowCount() == 0 || r.isNull(0, i) ? QVariant() : r.value(0, i));
+  return out;
 }
 
 QDateTime DataHoraServidor() {
@@ -302,15 +329,13 @@ double ProximoSequencial(const QString& sequence) {
     q.open();
     return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
   } catch (const std::exception& e) {
-    // The user sees the one message; the cause stays in the detail, and a lost
-    // connection keeps its kind so that callers can still tell it apart.
+    // The user sees the one message; the cause stays in the detail. A lost connection
+    // is no missing sequence: it goes on as it came, in the data layer's words.
     const auto* db = dynamic_cast<const data::DatabaseError*>(&e);
-    const data::ErrorKind kind = db && db->kind() == data::ErrorKind::ConnectionLost
-                                     ? data::ErrorKind::ConnectionLost
-                                     : data::ErrorKind::Other;
+    if (db && db->kind() == data::ErrorKind::ConnectionLost) throw;
     throw data::DatabaseError(db ? db->sqlState() : QString(),
                               QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"),
-                              db ? db->message() : QString::fromUtf8(e.what()), {}, kind);
+                              db ? db->message() : QString::fromUtf8(e.what()));
   }
 }
 

@@ -13,6 +13,7 @@
 namespace data {
 class DataSet;
 class Query;
+class Session;
 }  // namespace data
 
 // Shared routines on the library's session (DataModule_Library->Database1). Each
@@ -20,10 +21,10 @@ class Query;
 // transaction. Database errors are not caught (they reach the error window) unless
 // a routine says otherwise.
 //
-// Names spliced into a statement (a table, a column, a sequence) are looked up in
-// the database's catalogue first, without regard to case, and written quoted as the
-// catalogue spells them; a name the catalogue does not know is refused with a
-// DatabaseError before anything runs. Values always travel as bound parameters.
+// Values always travel as bound parameters. The tables, columns and conditions of the
+// look-ups are texts the program writes, never the user: they are spliced as they
+// stand. A sequence name is looked up in the database's catalogue first, without
+// regard to case; one the catalogue does not know is refused before anything runs.
 
 // True once a list window has been created (set by the list bases, never reset).
 // The audit log writes nothing while it is false.
@@ -34,9 +35,13 @@ extern bool ListaCriada;
 // The first column of the first row of
 //   SELECT column FROM table WHERE keyColumn = :1
 //   AND (extraCondition)                  -- second line, only when not empty
-// with the key value bound as text; a null QVariant when there is no row.
-// `extraCondition` is SQL text written by the program (a fixed condition of the
-// caller), never anything the user typed: it is the one piece that is not checked.
+// with the key value bound as text; a null QVariant when there is no row. One
+// statement, one round trip. Table, column, key column and extra condition are SQL
+// text written by the program: a table list with aliases ("zorva_fis.pais,
+// zorva_fis.empresa"), an expression ("COUNT(1)", "nvl(Devolucao,0)"), a qualified
+// column ("pais.codigo_pais"). An empty table, column or key column, or one holding
+// ";" or a comment, is refused with a DatabaseError before anything runs; any other
+// fault of the text is the server's error.
 QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
                     const QString& condicaoExtra, const QVariant& valorChave);
 
@@ -49,8 +54,16 @@ std::optional<data::ParamList> BuscaRegistro(const QString& tabela, const QStrin
                                              const QVariant& valorChave);
 
 // A column of zorva.config_zorva (the system switches); null when the table has no
-// row or the value is null. The column must exist.
+// row or the value is null. The column must exist (names in any case; a name that is
+// not a plain identifier is refused before anything runs). One round trip.
 QVariant ValorConfiguracao(const QString& coluna);
+// The same for several columns in one round trip: the values in the order asked for.
+// This is how the configuration is read; a window that needs several values reads
+// them together, once per visit.
+QVariantList ValoresConfiguracao(const QStringList& colunas);
+// The same two on a session given by the caller.
+QVariant ValorConfiguracao(data::Session& s, const QString& coluna);
+QVariantList ValoresConfiguracao(data::Session& s, const QStringList& colunas);
 
 // The server's date and time (the statement's time, to the second).
 QDateTime DataHoraServidor();
@@ -75,7 +88,8 @@ int EntidadeAtiva(double idEntidade);
 // offers a resource named `nomeRecurso` (names compared in upper case).
 bool ExisteRecursoIntegracao(const QString& nomeApi, const QString& nomeRecurso);
 // The next value of a sequence ("schema.name", surrounding blanks ignored). Any
-// failure is a DatabaseError "Sequence <name> não existe!".
+// failure is a DatabaseError "Sequence <name> não existe!", except a lost
+// connection, which goes on as the data layer raised it.
 double ProximoSequencial(const QString& sequence);
 // The text of zorva's message package for a raw message; the message itself when
 // the package answers blanks.

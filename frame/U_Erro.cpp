@@ -40,6 +40,15 @@ bool executa(data::Session& s, const QString& sql) {
   return false;
 }
 
+// The accounting routine's own error: raised by a routine of ours (P0001) with the
+// marker at the start of its message. The marker anywhere else (a word the user
+// searched for, echoed in another error) is an ordinary error.
+bool ehErroContabilOnline(const std::exception& e) {
+  const auto* db = dynamic_cast<const data::DatabaseError*>(&e);
+  return db && db->kind() == data::ErrorKind::Raised &&
+         db->message().startsWith(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive);
+}
+
 }  // namespace
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TF_Erro>()) {
@@ -97,12 +106,17 @@ QString TF_Erro::TraduzMensagem(const QString& raw) const {
 void TF_Erro::Translate(QObject* /*sender*/, const std::exception& e) {
   try {
     if (dynamic_cast<const widgets::SilentAbort*>(&e)) return;
-    const QString raw = MensagemTecnica(e);
-    if (raw.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
+    if (ehErroContabilOnline(e)) {
       ProcessaInconsistenciaContabil();
       return;
     }
-    const QString texto = TraduzMensagem(raw);
+    const QString raw = MensagemTecnica(e);
+    // A lost connection is told in the data layer's own words, as they stand: the
+    // database cannot be asked, and the driver's report stays in the technical text.
+    const auto* db = dynamic_cast<const data::DatabaseError*>(&e);
+    const QString texto = db && db->kind() == data::ErrorKind::ConnectionLost
+                              ? db->message()
+                              : TraduzMensagem(raw);
     if (isVisible()) {
       // An error raised while this window is open (from a timer, say): the window is
       // busy, so this one goes to a message box and the window keeps its own.

@@ -17,12 +17,15 @@ class TF_Erro;
 //
 // An ordinary error is shown in the words the database chooses for it
 // (pkg_erro.mensagem_erro); the raw message is kept for support and goes to the
-// clipboard with the menu's "Copiar informações técnicas". Errors of the on-line
-// accounting (the message holds "CTB_ONLINE") are not shown here: the inconsistencies
-// the accounting package recorded are listed in their own window. Silent aborts are
-// never shown. The handler never throws. While scripted message boxes are active
-// (widgets::ScriptedDialogs) the window is recorded there as an error message with
-// its caption and text instead of being shown.
+// clipboard with the menu's "Copiar informações técnicas". A lost connection shows
+// the message of its DatabaseError as it stands (the database cannot translate it).
+// Errors of the on-line accounting are not shown here: the inconsistencies the
+// accounting package recorded are listed in their own window. Such an error is the
+// accounting routine's own: a message raised by our routines (SQLSTATE P0001) that
+// begins with "CTB_ONLINE"; any other error that merely contains the marker is an
+// ordinary one. Silent aborts are never shown. The handler never throws. While
+// scripted message boxes are active (widgets::ScriptedDialogs) the window is recorded
+// there as an error message with its caption and text instead of being shown.
 class TF_Erro : public QDialog {
   Q_OBJECT
  public:

@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/Funcoes.h"
 
 namespace {
 
@@ -553,7 +554,7 @@ ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session&
                                                const std::function<void()>& gravaEEdita,
                                                const std::function<bool(const QString&)>& pergunta) {
   ResultadoTabelaRateio r;
-  const QVariant dataCusto = valor(db, QStringLiteral("SELECT data_sistema_custo_ne FROM zorva.config_zorva"), {});
+  const QVariant dataCusto = ValorConfiguracao(db, QStringLiteral("data_sistema_custo_ne"));
   const data::Field& entrada = nota.fieldByName(QStringLiteral("DATA_ENTRADA"));
   if (!dataCusto.isNull() && !entrada.isNull() && dataCusto.toDate() > entrada.asDate()) {
     r.recusa = Recusa(widgets::MsgIcon::Warning,

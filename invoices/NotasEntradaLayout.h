@@ -4,7 +4,7 @@
 // one invoice, decided apart from its widgets: from the invoice's origin and
 // category, the company's configuration and country, and the user's right to change
 // the totals. DecideLayout is pure; the window reads the category, the right and the
-// configuration (the three small reads below and ValorConfiguracao), asks for the
+// configuration (the three small reads below and ValoresConfiguracao), asks for the
 // layout and applies every member to its controls.
 //
 // Every member has a definite value for every input: a show never leaves a page or a
@@ -204,7 +204,7 @@ struct EntradaLayout {
 
   CategoriaLayout categoria;
 
-  // configuration (ValorConfiguracao; a null value as 0 / not set)
+  // configuration (ValoresConfiguracao, once per visit; a null value as 0 / not set)
   int documentoNotaEntrada = 0;          // Documento_Nota_Entrada
   int visualizaNumeroComplemento = 0;    // VISUALIZA_NUMERO_COMPLEMENTO
   int utilizaObjetoCustoEntrada = 0;     // Utiliza_Objeto_Custo_Entrada

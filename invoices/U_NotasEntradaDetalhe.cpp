@@ -40,10 +40,14 @@ namespace {
 
 const QString kChave = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
 
-int configuracao(const char* nome) {
-  const QVariant v = ValorConfiguracao(QString::fromLatin1(nome));
-  return v.isNull() ? 0 : v.toInt();
-}
+// The configuration a visit reads, in one round trip (a null value as 0 / not set).
+const QStringList kConfiguracaoVisita{
+    QStringLiteral("GERAR_ITEM_ENTRADA"),           QStringLiteral("plano_contas_unificado"),
+    QStringLiteral("Documento_Nota_Entrada"),       QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO"),
+    QStringLiteral("Utiliza_Objeto_Custo_Entrada"), QStringLiteral("Data_Sistema_Custo_NE"),
+    QStringLiteral("CODIGO_PAIS_EMPRESA")};
+
+int configuracao(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
 // A money value as the messages show it ("#,###,##0.00" in pt-BR).
 QString valorTexto(double v) {
@@ -666,12 +670,12 @@ EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momen
   e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
   e.emEdicao = ed::editing(q);
   e.categoria = LeCategoriaLayout(db(), q.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
-  e.documentoNotaEntrada = configuracao("Documento_Nota_Entrada");
-  e.visualizaNumeroComplemento = configuracao("VISUALIZA_NUMERO_COMPLEMENTO");
-  e.utilizaObjetoCustoEntrada = configuracao("Utiliza_Objeto_Custo_Entrada");
+  e.documentoNotaEntrada = configuracao_.documentoNotaEntrada;
+  e.visualizaNumeroComplemento = configuracao_.visualizaNumeroComplemento;
+  e.utilizaObjetoCustoEntrada = configuracao_.utilizaObjetoCustoEntrada;
   e.planoContasUnificado = plano_contas_unificado;
-  e.dataSistemaCustoNe = !ValorConfiguracao(QStringLiteral("Data_Sistema_Custo_NE")).isNull();
-  e.codigoPaisEmpresa = configuracao("CODIGO_PAIS_EMPRESA");
+  e.dataSistemaCustoNe = configuracao_.dataSistemaCustoNe;
+  e.codigoPaisEmpresa = configuracao_.codigoPaisEmpresa;
   e.alterarValorNota = usuario_autorizado_alterar_notas();
   return e;
 }
@@ -843,9 +847,15 @@ void TF_NotasEntradaDetalhe::FormShow() {
   Q_Parametros->close();
   Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setValue(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
   Q_Parametros->open();
-  GERAR_ITEM_ENTRADA = configuracao("GERAR_ITEM_ENTRADA");
+  const QVariantList c = ValoresConfiguracao(db(), kConfiguracaoVisita);
+  GERAR_ITEM_ENTRADA = configuracao(c[0]);
   alterou_tributacao = false;
-  plano_contas_unificado = configuracao("plano_contas_unificado");
+  plano_contas_unificado = configuracao(c[1]);
+  configuracao_.documentoNotaEntrada = configuracao(c[2]);
+  configuracao_.visualizaNumeroComplemento = configuracao(c[3]);
+  configuracao_.utilizaObjetoCustoEntrada = configuracao(c[4]);
+  configuracao_.dataSistemaCustoNe = !c[5].isNull();
+  configuracao_.codigoPaisEmpresa = configuracao(c[6]);
 
   // 4. The pages' lists (items, titles and taxes come with their own editors).
   AbreListaNota(*Q_Ordem_Compra_Entregue, chave);

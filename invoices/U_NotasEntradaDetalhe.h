@@ -186,6 +186,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
 
   std::unique_ptr<Ui::TF_NotasEntradaDetalhe> ui;
   LayoutNota layout_;
+  // The configuration the layout rules read, read together once per visit (FormShow).
+  EntradaLayout configuracao_;
   int mudandoPagina_ = 0;  // programmatic page changes are not the user's
 };
 

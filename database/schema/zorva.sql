@@ -27,6 +27,12 @@ $$;
 
 -- Statement trigger on each base table: the first insert of a session deletes the rows
 -- of backends that no longer exist. Rows another session is deleting are skipped.
+-- The server hands out the list of backends once per transaction and keeps it until
+-- the transaction ends (any earlier look at a backend, sessao() included, takes it),
+-- so the trigger first drops that list and reads the backends as they are now: a
+-- session that connected after this transaction began is alive and keeps its rows.
+-- A backend that started after the list was read is not in it either; its rows are
+-- kept by their start time (the part after '@' of the identity).
 CREATE FUNCTION zorva_privado.limpa_sessoes_encerradas() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog
@@ -35,18 +41,23 @@ DECLARE
   marca text := 'zorva.limpeza_' || TG_TABLE_NAME;
   atual text := zorva_privado.sessao();
   vivas text[];
+  lida bigint;
 BEGIN
   IF current_setting(marca, true) IS NOT DISTINCT FROM atual THEN
     RETURN NULL;
   END IF;
+  PERFORM pg_stat_clear_snapshot();
+  lida := (extract(epoch FROM clock_timestamp()) * 1000000)::bigint;
   SELECT array_agg(a.pid::text || '@' || (extract(epoch FROM a.backend_start) * 1000000)::bigint::text)
     INTO vivas
     FROM pg_stat_get_activity(NULL) a
    WHERE a.pid IS NOT NULL AND a.backend_start IS NOT NULL;
   EXECUTE format(
-    'DELETE FROM %I.%I WHERE ctid IN (SELECT ctid FROM %I.%I WHERE sessao <> ALL ($1) FOR UPDATE SKIP LOCKED)',
+    'DELETE FROM %I.%I WHERE ctid IN (SELECT ctid FROM %I.%I'
+    ' WHERE sessao <> ALL ($1) AND split_part(sessao, ''@'', 2)::bigint < $2'
+    ' FOR UPDATE SKIP LOCKED)',
     TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_TABLE_SCHEMA, TG_TABLE_NAME)
-    USING vivas;
+    USING vivas, lida;
   PERFORM set_config(marca, atual, false);
   RETURN NULL;
 END

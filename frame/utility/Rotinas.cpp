@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -31,14 +32,14 @@ int digitoEm(const QString& texto, int posicao) {
 
 // Modulo 10 check digit of positions [inicio, fim] (1-based, inclusive).
 int digitoModulo10Campo(const QString& texto, int inicio, int fim) {
-  int soma = 0;
+  qint64 soma = 0;
   int peso = 2;
   for (int i = fim; i >= inicio; --i) {
     const int produto = digitoEm(texto, i) * peso;
     soma += produto / 10 + produto % 10;
     peso = peso == 2 ? 1 : 2;
   }
-  const int resto = soma % 10;
+  const int resto = int(soma % 10);
   return resto == 0 ? 0 : 10 - resto;
 }
 
@@ -123,6 +124,10 @@ double TextoParaFloat(const QString& texto, double padrao) {
   normalizado = normalizado.trimmed();
   if (normalizado.isEmpty()) return padrao;
   normalizado.replace(QLatin1Char(','), QLatin1Char('.'));
+  // Only a sign, digits and one decimal point: the conversion below would also take
+  // an exponent ("1e5"), which a number written this way never has.
+  static const QRegularExpression forma(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+  if (!forma.match(normalizado).hasMatch()) return padrao;
   bool ok = false;
   const double valor = QLocale::c().toDouble(normalizado, &ok);
   if (!ok || !std::isfinite(valor)) return padrao;
@@ -149,13 +154,14 @@ QString CaminhoModulo() {
 
 QString DigitoModulo11(const QString& digitos, int pesoMaximo, bool restoBruto) {
   if (!somenteDigitos(digitos)) return {};
-  int soma = 0;
-  int peso = 2;
+  // Sums and weights in 64 bits: a long text or a large maximum weight cannot wrap.
+  qint64 soma = 0;
+  qint64 peso = 2;
   for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
     soma += valorDigito(digitos.at(i)) * peso;
     if (++peso > pesoMaximo) peso = 2;
   }
-  const int resto = soma % 11;
+  const int resto = int(soma % 11);
   if (restoBruto) return QString::number(resto);
   return QString::number(resto > 1 ? 11 - resto : 0);
 }
@@ -164,15 +170,15 @@ QString DigitoVerificador7(const QString& numero) {
   const QString n = PreencheZerosEsquerda(numero, 7);
   if (n.size() != 7 || !somenteDigitos(n)) return {};
   static constexpr int pesos[7] = {2, 7, 6, 5, 4, 3, 2};
-  int soma = 0;
+  qint64 soma = 0;
   for (int i = 0; i < 7; ++i) soma += valorDigito(n.at(i)) * pesos[i];
-  const int resto = soma % 11;
+  const int resto = int(soma % 11);
   return QString::number(resto <= 1 ? 0 : 11 - resto);
 }
 
 int CalculaDigitoModulo(const QString& digitos, int modulo) {
   if (modulo != 10 && modulo != 11) return -1;
-  int soma = 0;
+  qint64 soma = 0;
   int peso = 2;
   for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
     const QChar c = digitos.at(i);
@@ -186,7 +192,7 @@ int CalculaDigitoModulo(const QString& digitos, int modulo) {
       if (++peso > 9) peso = 2;
     }
   }
-  const int resto = soma % modulo;
+  const int resto = int(soma % modulo);
   if (resto == 0) return 0;
   if (modulo == 10) return 10 - resto;
   return resto == 1 ? 0 : 11 - resto;
@@ -196,14 +202,14 @@ bool ValidaCodigoBarras(const QString& codigo) {
   // A bar code is always 44 digits: a shorter text is never valid, even when the
   // missing positions would weigh nothing.
   if (codigo.size() != 44 || !somenteDigitos(codigo)) return false;
-  int soma = 0;
+  qint64 soma = 0;
   int peso = 2;
   for (int posicao = 44; posicao >= 1; --posicao) {
     if (posicao == 5) continue;
     soma += digitoEm(codigo, posicao) * peso;
     if (++peso > 9) peso = 2;
   }
-  const int resto = soma % 11;
+  const int resto = int(soma % 11);
   const int esperado = (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
   return valorDigito(codigo.at(4)) == esperado;
 }

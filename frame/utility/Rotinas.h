@@ -61,8 +61,9 @@ QString SomenteNumeros15(const QString& texto);
 
 // Reads a number written with "," as decimal separator and "." as thousands
 // separator, whatever the locale: every "." is dropped, then "," is the decimal
-// point. Blanks around the number are allowed. Anything else (letters, an
-// empty text, an infinite or undefined value) answers `padrao`.
+// point. Blanks around the number and a leading sign are allowed. Anything else
+// (letters, an exponent, digits of other scripts, an empty text, an infinite or
+// undefined value) answers `padrao`.
 double TextoParaFloat(const QString& texto, double padrao);
 
 // Full path of the shared library (or program) that holds this code, not that
@@ -92,15 +93,15 @@ int CalculaDigitoModulo(const QString& digitos, int modulo);
 
 // FEBRABAN bar code: position 5 is the modulo 11 check digit of the other 43
 // positions (weights 2..9 from position 44 leftwards; 1 when r is 0, 1 or 10,
-// else 11 - r). Positions missing from a shorter text count as 0. False for a
-// text of more than 44 characters or with a character that is not a digit.
+// else 11 - r). False for a text that is not exactly 44 characters long or that
+// holds a character that is not a digit.
 bool ValidaCodigoBarras(const QString& codigo);
 
 // FEBRABAN typeable line: the modulo 10 digits of its three fields (positions
 // 1-9 against 10, 11-20 against 21, 22-31 against 32). Positions 33 to 47 (the
-// general check digit, due-date factor and amount) are not examined. Positions
-// missing from a shorter text count as 0. False for a text of more than 47
-// characters or with a character that is not a digit in positions 1 to 32.
+// general check digit, due-date factor and amount) are not examined. False for a
+// text that is not exactly 47 characters long or that holds a character that is not
+// a digit in positions 1 to 32.
 bool ValidaLinhaDigitavel(const QString& linha);
 
 // ---------------------------------------------------------------------------

@@ -129,3 +129,24 @@ TEST(SessionPrivate, AccountingInconsistenciesReachOnlyTheSessionThatFoundThem) 
   query(a.get(), "DELETE FROM zorva_fis.inconsistencia_contabilizacao");
   EXPECT_EQ(value(a.get(), listed), "");
 }
+
+TEST(SessionPrivate, CleanupInALongTransactionKeepsTheRowsOfASessionThatConnectedLater) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  for (const auto& t : kTables) {
+    SCOPED_TRACE(t.name);
+    // A's transaction looks at its own rows first: the server hands it the list of
+    // backends as it is then, without B.
+    Conn a = appSession(db, "joao");
+    query(a.get(), "BEGIN");
+    query(a.get(), t.readAll);
+    Conn b = appSession(db, "maria");
+    query(b.get(), t.insertB);
+    const std::string bRows = value(b.get(), t.readAll);
+    ASSERT_NE(bRows, "<null>");
+    // A's first insert cleans up after ended sessions; B has not ended.
+    query(a.get(), t.insertA);
+    query(a.get(), "COMMIT");
+    EXPECT_EQ(value(b.get(), t.readAll), bRows);
+  }
+}

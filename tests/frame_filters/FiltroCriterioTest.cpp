@@ -95,6 +95,10 @@ TEST(FiltroCriterio, RefusedCriteriaSayWhy) {
       {"DATA = TO_DATE('01/02/2024', 'YYYY')", "TO_DATE espera o formato 'DD-MM-YYYY'."},
       {"NOME LIKE 5", "LIKE espera um texto entre apóstrofos."},
       {"NOME = 'a' E NOME = 'b'", "Texto inesperado: \"E\"."},
+      // Digits of other scripts are no number (they used to be read as 0).
+      {"VALOR = \u0661\u0662", "Número inválido: \u0661\u0662"},
+      {"CODIGO IN (1, \u0663)", "Número inválido: \u0663"},
+      {"VALOR > 1.\u0665", "Número inválido: 1.\u0665"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -179,6 +183,16 @@ TEST(FiltroCriterio, TableRowsGiveOneLineEach) {
                f::ErroCriterio);
   EXPECT_THROW(f::linha({"E", "DATA", "IGUAL", "31/02/2024", ""}, true, Colunas, nomes, valores),
                f::DataInvalida);
+  // A number typed with digits of other scripts is refused, saying so.
+  for (const char* valor : {"\u0661\u0662", "1,\u0665"}) {
+    SCOPED_TRACE(valor);
+    try {
+      f::linha({"E", "VALOR", "IGUAL", QString::fromUtf8(valor), ""}, true, Colunas, nomes, valores);
+      ADD_FAILURE() << "accepted";
+    } catch (const f::ErroCriterio& e) {
+      EXPECT_EQ(e.motivo(), QStringLiteral("Número inválido: ") + QString::fromUtf8(valor));
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cstdio>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -41,32 +43,72 @@ TEST_F(DataRoutines, BuscaValorFirstRowNullOrWithTheExtraCondition) {
             QVariant("99.999.999/9999-99"));
 }
 
-TEST_F(DataRoutines, NamesTheCatalogueDoesNotKnowAreRefusedBeforeAnythingRuns) {
+TEST_F(DataRoutines, TextsThatWouldEndOrHideTheStatementAreRefusedBeforeAnythingRuns) {
   const struct {
     const char *tabela, *coluna, *chave;
-  } cases[] = {
+  } refused[] = {
       {"zorva.config_zorva; drop table zorva.vitima", "ativa_log_auditoria", "ativa_log_auditoria"},
-      {"zorva.nao_existe", "a", "a"},
-      {"nao_existe", "a", "a"},
       {"zorva.teste_busca", "nome from zorva.vitima; drop table zorva.vitima; --", "codigo"},
-      {"zorva.teste_busca", "nome", "codigo = 1 or 1"},
-      {"zorva.teste_busca", "(select 1)", "codigo"},
-      {"zorva.teste_busca", "inexistente", "codigo"},
-      {"\"zorva\".teste_busca", "nome", "codigo"},
+      {"zorva.teste_busca", "nome", "codigo -- "},
+      {"zorva.teste_busca /* */", "nome", "codigo"},
+      {"", "nome", "codigo"},
+      {"zorva.teste_busca", " ", "codigo"},
+      {"zorva.teste_busca", "nome", ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_THROW(BuscaValor(c.tabela, c.coluna, c.chave, "", 1.0), data::DatabaseError) << c.tabela;
-    EXPECT_THROW(BuscaRegistro(c.tabela, {c.coluna}, c.chave, "", 1.0), data::DatabaseError);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.tabela);
+    for (int registro = 0; registro < 2; ++registro) {
+      try {
+        if (registro)
+          BuscaRegistro(c.tabela, {c.coluna}, c.chave, "", 1.0);
+        else
+          BuscaValor(c.tabela, c.coluna, c.chave, "", 1.0);
+        ADD_FAILURE() << "accepted";
+      } catch (const data::DatabaseError& e) {
+        EXPECT_EQ(e.kind(), data::ErrorKind::Usage) << e.message().toStdString();
+      }
+    }
   }
+  // Names the database does not know are the server's error.
+  EXPECT_THROW(BuscaValor("zorva.nao_existe", "a", "a", "", 1.0), data::DatabaseError);
+  EXPECT_THROW(BuscaValor("zorva.teste_busca", "inexistente", "codigo", "", 1.0), data::DatabaseError);
+  EXPECT_THROW(BuscaRegistro("nao_existe", {"a"}, "a", "", 1.0), data::DatabaseError);
   EXPECT_THROW(ValorConfiguracao("ativa_log_auditoria; drop table zorva.vitima"), data::DatabaseError);
   EXPECT_THROW(ValorConfiguracao("nao_existe"), data::DatabaseError);
+  EXPECT_THROW(ValoresConfiguracao({"mascara_cnpj", "nao_existe"}), data::DatabaseError);
   EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
-  try {
-    BuscaValor("zorva.teste_busca", "inexistente", "codigo", "", 1.0);
-    ADD_FAILURE();
-  } catch (const data::DatabaseError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("Coluna não encontrada em zorva.teste_busca: inexistente"));
+}
+
+TEST_F(DataRoutines, ExpressionsAndTableListsAsTheWindowsWriteThemWithTheKeyBound) {
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, devolucao)"
+      " VALUES (901, 'Devolução', 1), (902, 'Compra', NULL)"));
+  // A return flag read as "nvl(Devolucao,0)": a null flag is 0.
+  EXPECT_EQ(BuscaValor("Zorva_Mat.Categoria_Nota_Entrada", "nvl(Devolucao,0)",
+                       "Sequencial_Categoria_Entrada", "", 901.0).toDouble(), 1.0);
+  EXPECT_EQ(BuscaValor("Zorva_Mat.Categoria_Nota_Entrada", "nvl(Devolucao,0)",
+                       "Sequencial_Categoria_Entrada", "", 902.0).toDouble(), 0.0);
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "nvl(nome,'vazio')", "codigo", "", 2.0), QVariant("vazio"));
+  // A count by key; no row counts 0.
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "COUNT(1)", "codigo", "", 1.0).toInt(), 2);
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "COUNT(1)", "codigo", "", 7.0).toInt(), 0);
+  // Two tables, qualified columns, the join as the extra condition.
+  EXPECT_EQ(BuscaValor("zorva_fis.pais, zorva_fis.empresa", "pais.codigo_pais", "empresa.codigo_empresa",
+                       "pais.id_pais = empresa.id_pais", 1.0).toInt(),
+            db->scalar("SELECT p.codigo_pais FROM zorva_fis.pais p JOIN zorva_fis.empresa e"
+                       " ON e.id_pais = p.id_pais WHERE e.codigo_empresa = 1").toInt());
+  // Aliases.
+  const auto r = BuscaRegistro("zorva.teste_busca A, zorva.teste_busca B", {"A.NOME", "B.TIPO"}, "A.CODIGO",
+                               "B.CODIGO = 2 AND A.TIPO = 'B'", 1.0);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->byName("A.NOME").value(), QVariant("segundo"));
+  EXPECT_EQ(r->byName("B.TIPO").value(), QVariant("A"));
+  // What the user typed stays a value, whatever it holds.
+  for (const QVariant& typed : {QVariant("1' OR '1' = '1"), QVariant("1; DROP TABLE zorva.vitima")}) {
+    EXPECT_THROW(BuscaValor("zorva.teste_busca", "nome", "codigo", "", typed), data::DatabaseError);
+    EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "CAST(codigo AS text)", "", typed).isNull());
   }
+  EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
 }
 
 TEST_F(DataRoutines, BuscaRegistroGivesTheRowAsTypedTexts) {
@@ -97,6 +139,81 @@ TEST_F(DataRoutines, ValorConfiguracaoNullColumnAndNoRow) {
   EXPECT_TRUE(ValorConfiguracao("calculo_faturamento").isNull());
 }
 
+// Counts the round trips a piece of work makes on a connection, from libpq's trace of
+// the protocol: every request the client sends ends with a Sync (extended protocol,
+// one per pipeline) or is one simple Query.
+class RoundTrips {
+ public:
+  explicit RoundTrips(PGconn* c) : conn_(c), file_(std::tmpfile()) {
+    PQtrace(conn_, file_);
+    PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+  }
+  ~RoundTrips() {
+    if (tracing_) PQuntrace(conn_);
+    std::fclose(file_);
+  }
+  int count() {
+    PQuntrace(conn_);
+    tracing_ = false;
+    std::rewind(file_);
+    int n = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file_)) {
+      const QList<QByteArray> f = QByteArray(line).split('\t');
+      if (f.size() >= 3 && f[0] == "F" && (f[2].trimmed() == "Sync" || f[2] == "Query")) ++n;
+    }
+    return n;
+  }
+
+ private:
+  PGconn* conn_;
+  FILE* file_;
+  bool tracing_ = true;
+};
+
+TEST_F(DataRoutines, EachLookUpIsOneRoundTripAndSeveralSwitchesAreReadTogether) {
+  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET mascara_cpf = '999.999.999-99'"));
+  for (bool transacao : {false, true}) {
+    SCOPED_TRACE(transacao);
+    if (transacao) session().startTransaction();
+    {
+      RoundTrips idas(session().handle());
+      EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'A'", 1.0), QVariant("primeiro"));
+      EXPECT_EQ(idas.count(), 1);
+    }
+    {
+      RoundTrips idas(session().handle());
+      EXPECT_TRUE(BuscaRegistro("zorva.teste_busca", {"nome", "tipo"}, "codigo", "", 1.0).has_value());
+      EXPECT_EQ(idas.count(), 1);
+    }
+    {
+      RoundTrips idas(session().handle());
+      EXPECT_EQ(ValorConfiguracao("Mascara_CNPJ"), QVariant("99.999.999/9999-99"));
+      EXPECT_EQ(idas.count(), 1);
+    }
+    {
+      RoundTrips idas(session().handle());
+      const QVariantList v = ValoresConfiguracao(
+          {"MASCARA_CNPJ", "data_sistema_custo_ne", "ativa_log_auditoria", "Mascara_Cpf"});
+      EXPECT_EQ(idas.count(), 1);
+      ASSERT_EQ(v.size(), 4);
+      EXPECT_EQ(v[0], QVariant("99.999.999/9999-99"));
+      EXPECT_TRUE(v[1].isNull());
+      EXPECT_EQ(v[2].toDouble(), 0.0);
+      EXPECT_FALSE(v[2].isNull());
+      EXPECT_EQ(v[3], QVariant("999.999.999-99"));
+    }
+    if (transacao) session().rollback();
+  }
+  EXPECT_TRUE(ValoresConfiguracao({}).isEmpty());
+  // No configuration row: every value is null, one per column asked for.
+  ASSERT_TRUE(db->exec("DELETE FROM zorva.config_zorva"));
+  const QVariantList nada = ValoresConfiguracao({"mascara_cnpj", "mascara_cpf"});
+  ASSERT_EQ(nada.size(), 2);
+  EXPECT_TRUE(nada[0].isNull());
+  EXPECT_TRUE(nada[1].isNull());
+}
+
 TEST_F(DataRoutines, ProximoSequencialTrimsTheNameAndNamesAnUnknownOne) {
   ASSERT_TRUE(db->exec("CREATE SEQUENCE zorva.seq_teste START 41"));
   EXPECT_EQ(ProximoSequencial("  zorva.seq_teste "), 41.0);
@@ -119,6 +236,26 @@ TEST_F(DataRoutines, ProximoSequencialTrimsTheNameAndNamesAnUnknownOne) {
   }
   EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
   EXPECT_EQ(ProximoSequencial("zorva.seq_teste"), 43.0);
+
+  // A lost connection is no missing sequence: it goes on in the data layer's words.
+  PGconn* conn = db->connect();
+  session().close();
+  session().adopt(conn);
+  ASSERT_TRUE(db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(conn))));
+  for (int vez = 0; vez < 2; ++vez) {
+    try {
+      ProximoSequencial("zorva.seq_teste");
+      ADD_FAILURE() << "no failure";
+    } catch (const data::DatabaseError& e) {
+      EXPECT_EQ(e.kind(), data::ErrorKind::ConnectionLost);
+      EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sequence "))) << e.message().toStdString();
+      if (vez > 0) {
+        EXPECT_EQ(e.message(), QStringLiteral("A conexão com o banco de dados foi perdida."));
+      }
+    }
+  }
+  session().close();
+  PQfinish(conn);
 }
 
 TEST_F(DataRoutines, InsereClausulaInPicksTheColumnByType) {

@@ -194,7 +194,8 @@ TEST_F(ErrorWindow, SilentAbortShowsNothing) {
 
 TEST_F(ErrorWindow, OnLineAccountingErrorsListTheInconsistenciesInstead) {
   DataModule_Library->SetEmpresa(1);
-  const std::runtime_error ctb("ORA-20001: CTB_ONLINE: lançamento sem conta");
+  // The accounting routine's own error: raised (P0001), the marker first.
+  const data::DatabaseError ctb("P0001", "CTB_ONLINE: lançamento sem conta");
   {
     // Nothing recorded: nothing shown at all.
     ModalCloser closer;
@@ -235,13 +236,82 @@ TEST_F(ErrorWindow, OnLineAccountingErrorsListTheInconsistenciesInstead) {
   EXPECT_EQ(pendentes(), "1");
 }
 
+TEST_F(ErrorWindow, TheMarkerOutsideTheAccountingRoutinesErrorIsAnOrdinaryError) {
+  registra("2024-05-03 08:00", "NFE");
+  // A search word the user typed, echoed by the server's message.
+  data::DatabaseError digitado("", "");
+  try {
+    session().exec("SELECT CAST($1 AS integer)", {data::BoundValue{QVariant("CTB_ONLINE")}});
+    FAIL() << "the cast succeeded";
+  } catch (const data::DatabaseError& e) {
+    digitado = e;
+  }
+  ASSERT_TRUE(digitado.message().contains("CTB_ONLINE")) << digitado.message().toStdString();
+  const data::DatabaseError outraRotina("P0001", "Conta CTB_ONLINE não encontrada");
+  const std::runtime_error semBanco("CTB_ONLINE: lançamento sem conta");
+  for (const std::exception* e : {static_cast<const std::exception*>(&digitado),
+                                  static_cast<const std::exception*>(&outraRotina),
+                                  static_cast<const std::exception*>(&semBanco)}) {
+    SCOPED_TRACE(e->what());
+    ModalCloser closer;
+    F_Erro->Translate(nullptr, *e);
+    ASSERT_EQ(closer.shown.size(), 1);
+    EXPECT_EQ(closer.shown[0].window, QStringLiteral("F_Erro"));
+    EXPECT_FALSE(closer.shown[0].memo.isEmpty());
+    EXPECT_EQ(F_Erro->sMensagemTecnica, TF_Erro::MensagemTecnica(*e));
+  }
+  // The accounting path never ran: the pending row is still there.
+  EXPECT_EQ(pendentes(), "1");
+}
+
+TEST_F(ErrorWindow, ALostConnectionShowsTheDataLayersMessageEveryTime) {
+  const QString perdida = QStringLiteral("A conexão com o banco de dados foi perdida.");
+  // The driver's own report travels as the detail: kept for support, never shown.
+  const data::DatabaseError sintetico("08006", perdida,
+                                      "server closed the connection unexpectedly", {},
+                                      data::ErrorKind::ConnectionLost);
+  for (int vez = 0; vez < 2; ++vez) {
+    ModalCloser closer;
+    F_Erro->Translate(nullptr, sintetico);
+    ASSERT_EQ(closer.shown.size(), 1);
+    EXPECT_EQ(closer.shown[0].memo, perdida) << vez;
+    EXPECT_EQ(F_Erro->sMensagemTecnica,
+              perdida + "\nDETAIL:  server closed the connection unexpectedly");
+  }
+
+  // The real thing: the server ends the session; each later statement fails, and each
+  // failure shows the message the data layer gave it.
+  PGconn* conn = db->connect();
+  session().close();
+  session().adopt(conn);
+  ASSERT_TRUE(db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(conn))));
+  for (int vez = 0; vez < 3; ++vez) {
+    SCOPED_TRACE(vez);
+    try {
+      session().exec("SELECT 1");
+      ADD_FAILURE() << "the statement ran";
+    } catch (const data::DatabaseError& e) {
+      ASSERT_EQ(e.kind(), data::ErrorKind::ConnectionLost);
+      ModalCloser closer;
+      F_Erro->Translate(nullptr, e);
+      ASSERT_EQ(closer.shown.size(), 1);
+      EXPECT_EQ(closer.shown[0].memo, e.message());
+      if (vez > 0) {
+        EXPECT_EQ(closer.shown[0].memo, perdida);
+      }
+    }
+  }
+  session().close();
+  PQfinish(conn);
+}
+
 TEST_F(ErrorWindow, AccountingPathEmptiesTheListEvenWhenTheWindowFails) {
   registra("2024-05-02 10:00", "NFE");
   // The rows are published, then the window cannot be made (its period needs the
   // server's clock): no window, and still nothing is left behind.
   ASSERT_TRUE(db->exec("DROP FUNCTION public.sysdate() CASCADE"));
   ModalCloser closer;
-  EXPECT_NO_THROW(F_Erro->Translate(nullptr, std::runtime_error("CTB_ONLINE")));
+  EXPECT_NO_THROW(F_Erro->Translate(nullptr, data::DatabaseError("P0001", "CTB_ONLINE")));
   QApplication::processEvents();
   EXPECT_TRUE(closer.shown.isEmpty());
   EXPECT_EQ(pendentes(), "0");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QLocale>
@@ -89,7 +91,8 @@ TEST(Rotinas, TextoParaFloatIgnoraOLocale) {
     EXPECT_DOUBLE_EQ(TextoParaFloat(" -0,25 ", -1), -0.25);
     EXPECT_DOUBLE_EQ(TextoParaFloat("1.5", -1), 15);  // "." is only a thousands mark
     EXPECT_DOUBLE_EQ(TextoParaFloat("42", -1), 42);
-    for (const char* ruim : {"", "  ", "abc", "12a", "1,2,3", "nan", "inf", "1e999"})
+    for (const char* ruim : {"", "  ", "abc", "12a", "1,2,3", "nan", "inf", "1e999", "1e5", "2,5E3", "1e-2",
+                             "\u0661\u0662"})
       EXPECT_DOUBLE_EQ(TextoParaFloat(ruim, -7.5), -7.5) << ruim;
   }
   QLocale::setDefault(anterior);
@@ -130,9 +133,12 @@ TEST(Rotinas, DigitoModulo11) {
       {"0", 9, false, "0"},
       {"12a4", 9, false, ""},
       {"12 4", 9, true, ""},
+      // Weights 2 .. 30001 over 30000 nines: the sum (4 050 405 000) needs 64 bits.
+      {QString(30000, u'9'), std::numeric_limits<int>::max(), false, "7"},
+      {QString(30000, u'9'), std::numeric_limits<int>::max(), true, "4"},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(DigitoModulo11(c.digitos, c.peso, c.bruto), c.esperado) << c.digitos.toStdString();
+    EXPECT_EQ(DigitoModulo11(c.digitos, c.peso, c.bruto), c.esperado) << c.digitos.left(50).toStdString();
 }
 
 TEST(Rotinas, DigitoVerificador7) {
