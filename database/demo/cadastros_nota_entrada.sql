@@ -163,10 +163,10 @@ VALUES
   (6, 3, 3101, 10, NULL, 100);
 SELECT setval('zorva_ger.seq_tabela_rateio', 3), setval('zorva_ger.seq_tabela_rateio_item', 6);
 
--- Branch suppliers: 6 is a branch of 2 and 8 a branch of 1 (the head office's tax id).
+-- Branch suppliers: 14 is a branch of 4 and 11 a branch of 1 (the head office's tax id).
 UPDATE zorva_mat.fornecedor f
    SET cgc_matriz = m.cgc
-  FROM (VALUES (6, 2), (8, 1)) AS x (filial, matriz)
+  FROM (VALUES (14, 4), (11, 1)) AS x (filial, matriz)
   JOIN zorva_mat.fornecedor m ON m.codigo_fornecedor = x.matriz
  WHERE f.codigo_fornecedor = x.filial;
 

@@ -51,7 +51,7 @@ SELECT current_date AS notas_hoje \gset
 \if :{?notas_dias} \else \set notas_dias 60 \endif
 \if :{?notas_sem_cadastros} \else \set notas_sem_cadastros false \endif
 \if :{?notas_ate} \else \set notas_ate 3600 \endif
-\if :{?notas_empresa1} \else \set notas_empresa1 55 \endif
+\if :{?notas_empresa1} \else \set notas_empresa1 60 \endif
 \if :{?notas_empresa2} \else \set notas_empresa2 85 \endif
 \if :{?notas_2025} \else \set notas_2025 0 \endif
 \if :{?notas_2024} \else \set notas_2024 0 \endif
@@ -262,7 +262,11 @@ INSERT INTO zorva_mat.categoria_entrada_usuario (sequencial_categoria_entrada, u
 -- 1-40 (1-30 persons with CPF, final consumers; 31-40 companies with CNPJ).
 -- The carriers (suppliers 61-65, also the register of carriers below) and the utilities
 -- (66-68) have fixed names, tax ids and cities; the other names are made of parts chosen
--- so that no two parties share one.
+-- so that no two parties share one. A goods supplier's last digit tells its trade, and so
+-- what it sells (see g_item): 0 farm supplies, 1 grain, 2 seeds and agrochemicals, 3 fuel,
+-- 4 feed, 5 packaging, 6 cleaning and refrigeration, 7 industrial parts, 8 tyres and
+-- parts, 9 office supplies and uniforms. Suppliers 14 and 11 are branches of 4 and 1 (the
+-- same name and CNPJ root, establishment 0002).
 CREATE TEMP TABLE g_fixo (codigo, nome, fantasia, raiz, uf, id_cidade, ie) AS VALUES
   (61, 'Transportes Rodoboi Ltda.', 'Rodoboi', '61234567', 'GO', 1, '104567891'),
   (62, 'Expresso Frigorificado Paulista S.A.', 'Expresso Paulista', '62345678', 'SP', 5, '587456123110'),
@@ -276,6 +280,8 @@ CREATE TEMP TABLE g_fixo (codigo, nome, fantasia, raiz, uf, id_cidade, ie) AS VA
 CREATE TEMP TABLE g_parte AS
 SELECT p.*,
        CASE WHEN x.raiz IS NOT NULL THEN pg_temp.cnpj(x.raiz || '0001')
+            WHEN p.papel = 'F' AND p.codigo IN (11, 14)
+            THEN pg_temp.cnpj(lpad((pg_temp.h('cnpj' || 'F' || (p.codigo - 10)) % 100000000)::text, 8, '0') || '0002')
             WHEN p.pessoa = 'J'
             THEN pg_temp.cnpj(lpad((pg_temp.h('cnpj' || p.chave) % 100000000)::text, 8, '0') || '0001')
             ELSE pg_temp.cpf(lpad((pg_temp.h('cpf' || p.chave) % 1000000000)::text, 9, '0'))
@@ -298,7 +304,7 @@ SELECT p.*,
   CROSS JOIN LATERAL (
     SELECT CASE
              WHEN p.pessoa = 'J' AND p.papel = 'F' THEN
-               (ARRAY['Agropecuária', 'Cerealista', 'Distribuidora de Insumos', 'Comercial Agrícola',
+               (ARRAY['Agropecuária', 'Cerealista', 'Distribuidora de Insumos', 'Distribuidora de Combustíveis',
                       'Nutrição Animal', 'Embalagens', 'Química', 'Metalúrgica', 'Auto Peças e Pneus',
                       'Papelaria e Suprimentos'])[1 + p.codigo % 10]
                || ' ' ||
@@ -325,6 +331,10 @@ SELECT p.*,
   CROSS JOIN LATERAL (
     SELECT f.fantasia || CASE WHEN p.pessoa = 'F' THEN ''
                               WHEN pg_temp.h('n3' || p.chave) % 3 = 0 THEN ' S.A.' ELSE ' Ltda.' END AS nome) n;
+-- the branches take their head office's names
+UPDATE g_parte b SET nome = m.nome, fantasia = m.fantasia
+  FROM g_parte m
+ WHERE b.papel = 'F' AND m.papel = 'F' AND b.codigo IN (11, 14) AND m.codigo = b.codigo - 10;
 
 INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf, tipo_entidade, ativa, simples_nacional)
 SELECT g.id_entidade, g.codigo, g.nome, g.cgc, g.pessoa, 1,
@@ -446,8 +456,12 @@ SELECT t.i AS sequencial_nota_entrada,
             WHEN t.tipo = 'X' THEN CASE WHEN t.codigo_empresa = 1 THEN 82 ELSE 81 END
             WHEN t.tipo = 'E' THEN CASE t.codigo_empresa WHEN 1 THEN 66 WHEN 2 THEN 67 ELSE 68 END
             WHEN t.tipo = 'T' THEN 61 + t.h_forn % 5
-            WHEN t.h_forn % 62 < 60 THEN 1 + t.h_forn % 62
-            ELSE 9 + t.h_forn % 62 END AS codigo_fornecedor,
+            -- a supplier of the category's trade (the code's last digit)
+            ELSE coalesce(nullif(10 * ((t.h_forn / 16) % 6)
+                        + CASE (ARRAY[1, 2, 2, 3])[1 + t.i % 4]
+                            WHEN 1 THEN (ARRAY[1, 4, 5])[1 + t.h_forn % 3]
+                            WHEN 2 THEN (ARRAY[0, 2])[1 + t.h_forn % 2]
+                            ELSE (ARRAY[3, 6, 7, 8, 9])[1 + t.h_forn % 5] END, 0), 60) END AS codigo_fornecedor,
        CASE WHEN t.tipo = 'R' THEN 1 + t.h_forn % 40 END AS codigo_cliente,
        -- issued up to three days before it was entered
        t.data_entrada - (pg_temp.h('entrada' || t.i) % 4)::integer AS data_emissao,
@@ -591,7 +605,7 @@ CREATE TEMP TABLE g_preco (codigo_material, preco_min, preco_max, qtd_min, qtd_m
   (117, 18, 35, 100, 2000, 20),          -- semente de braquiária, kg
   (118, 22, 38, 100, 2000, 20),          -- glifosato, litres
   (119, 24, 34, 5, 30, 1),               -- papel A4, packs
-  (120, 75, 140, 10, 80, 1);             -- uniforme
+  (120, 75, 140, 5, 30, 1);              -- uniforme
 
 CREATE TEMP TABLE g_item AS
 SELECT x.*,
@@ -617,7 +631,8 @@ SELECT x.*,
 SELECT g.sequencial_nota_entrada, n AS numero_item,
        g.sequencial_nota_entrada * 10 + n AS id_item,
        CASE WHEN g.tipo IN ('G', 'E', 'T') THEN 101 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % 20
-            ELSE m.lista[1 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % cardinality(m.lista)]
+            -- different materials on the lines of one invoice
+            ELSE m.lista[1 + (pg_temp.h('material' || g.sequencial_nota_entrada) + n) % cardinality(m.lista)]
        END AS codigo_material,
        CASE WHEN g.tipo = 'G' THEN '51'
             ELSE (ARRAY['00', '00', '00', '20', '40', '51', '90'])[1 + pg_temp.r('cst' || g.sequencial_nota_entrada || '/' || n, 7)]
@@ -626,12 +641,19 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
        g.tipo, g.uf_parte, e.uf AS uf_empresa, g.categoria
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
-  -- materials for industrialisation, for resale (also transferred and returned), for use
-  CROSS JOIN LATERAL (SELECT CASE WHEN g.categoria = 1 THEN ARRAY[101, 102, 103, 108, 109]
-                                  WHEN g.categoria = 3 THEN ARRAY[105, 110, 111, 112, 113, 114, 115, 116, 119, 120]
-                                  WHEN g.categoria = 6 THEN ARRAY[101, 102, 103, 104, 107, 117, 118]
-                                  ELSE ARRAY[103, 104, 106, 107, 117, 118] END AS lista) m
-  CROSS JOIN LATERAL generate_series(1, g.qtd_itens) n) x
+  -- what the supplier's trade sells; the goods transferred between the establishments
+  -- and those the customers return
+  CROSS JOIN LATERAL (SELECT CASE WHEN g.tipo = 'X' THEN ARRAY[101, 102, 103, 104, 107, 117, 118]
+                                  WHEN g.tipo <> 'P' THEN ARRAY[103, 104, 106, 107, 117, 118]
+                                  ELSE CASE g.codigo_fornecedor % 10
+                                         WHEN 0 THEN ARRAY[103, 104, 106, 117, 118] WHEN 1 THEN ARRAY[101, 102]
+                                         WHEN 2 THEN ARRAY[104, 107, 117, 118]      WHEN 3 THEN ARRAY[105]
+                                         WHEN 4 THEN ARRAY[101, 102, 103]           WHEN 5 THEN ARRAY[108, 109]
+                                         WHEN 6 THEN ARRAY[112, 113]                WHEN 7 THEN ARRAY[110, 111, 114, 115]
+                                         WHEN 8 THEN ARRAY[114, 116]                ELSE ARRAY[119, 120] END
+                             END AS lista) m
+  CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R') THEN least(g.qtd_itens, cardinality(m.lista))
+                                             ELSE g.qtd_itens END) n) x
   LEFT JOIN g_preco p ON p.codigo_material = x.codigo_material;
 
 ALTER TABLE g_item ADD COLUMN cfop numeric, ADD COLUMN valor_mercadoria numeric, ADD COLUMN aliquota_icms numeric,
