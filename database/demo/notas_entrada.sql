@@ -393,7 +393,8 @@ INSERT INTO zorva_pec.propriedade_rural
   (id_propriedade_rural, id_entidade, descricao, cep, endereco, numero, telefone, inscricao_estadual)
 SELECT i - 70, 100 + i,
        (ARRAY['Fazenda Santa Luzia', 'Fazenda Boa Vista', 'Fazenda Água Limpa', 'Fazenda São Bento',
-              'Fazenda Três Barras'])[1 + i % 5] || ' ' || (i - 70),
+              'Fazenda Três Barras', 'Fazenda Santa Rita', 'Fazenda Bom Jardim', 'Fazenda Barreiro',
+              'Fazenda Ouro Verde', 'Fazenda Capão Alto'])[i - 70],
        (ARRAY['75901970', '78700970', '79800970', '38400970', '74000970'])[1 + i % 5],
        'Estrada vicinal, km ' || (i % 40 + 3), 's/n', NULL,
        pg_temp.ie((ARRAY['GO', 'MT', 'MS', 'MG', 'GO'])[1 + i % 5], 'p' || i)

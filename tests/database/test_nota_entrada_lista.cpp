@@ -661,7 +661,8 @@ TEST(NotaEntradaDemo, BooksOfARealCompany) {
       {"names without codes",
        "SELECT count(*) FROM (SELECT razao_social n FROM zorva_mat.fornecedor UNION ALL SELECT nome_fantasia"
        " FROM zorva_mat.fornecedor UNION ALL SELECT razao_social FROM zorva_fin.cliente UNION ALL SELECT nome"
-       " FROM zorva_ven.entidade) x WHERE n ~ '[0-9]' OR n IS NULL"},
+       " FROM zorva_ven.entidade UNION ALL SELECT descricao FROM zorva_pec.propriedade_rural) x"
+       " WHERE n ~ '[0-9]' OR n IS NULL"},
       {"electricity from one utility of the company's state",
        "SELECT count(*) FROM (SELECT n.codigo_empresa FROM zorva_mat.nota_entrada n"
        " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
