@@ -5,7 +5,8 @@
 --
 -- Most of the new invoices belong to company 1 and have their book date in 2025, so that
 -- listing that company and year gives tens of thousands of rows:
---   company: 1 85%, 2 10%, 12 5%;  year: 2025 80%, 2024 10%, 2026 10%.
+--   company: 1 85%, 2 10%, 12 5%;  year: 2025 80%, 2024 10%, the rest in the two months up
+--   to the template's anchor date (2026).
 -- Then VACUUM ANALYZE.
 
 -- The rows are consistent by construction (the same data loads with its foreign keys
@@ -14,6 +15,8 @@
 SET LOCAL session_replication_role = replica;
 SET LOCAL work_mem = '64MB';
 
+-- the template's anchor date (scripts/test loads it with --date 2026-03-10)
+\set notas_hoje 2026-03-10
 \set notas_sem_cadastros true
 \set notas_ate 100000
 \set notas_empresa1 85

@@ -5,8 +5,11 @@
 -- them), a small chart of accounts per company with company 12 a branch of company 1,
 -- distribution tables, branch suppliers, purchase orders delivered by purchase invoices,
 -- divergences of invoices in situation 'D', freight links, livestock purchase orders, sales
--- orders with return occurrence reports, payable titles and a cost distribution.
+-- orders with return occurrence reports, payable titles and the cost distribution of every
+-- invoice typed in (origin 'M'), which adds up to the invoice's total.
 --
+-- Dates follow the invoices' anchor date (psql variable notas_hoje, see
+-- demo/notas_entrada.sql).
 -- Fixed keys and rows chosen from the demo invoices by key order, so every load gives the
 -- same data.
 --
@@ -22,6 +25,10 @@
 -- Company 2: 3 DESPESAS with the leaves 3101 (cost objects 10, 20, 30) and 3105
 -- MANUTENÇÃO (cost object 30). Commitment 3104 is inactive, 3106 not financial, and 31
 -- names a group account (refused where a leaf is required).
+
+\if :{?notas_hoje} \else
+SELECT current_date AS notas_hoje \gset
+\endif
 
 -- Countries and the companies' country.
 INSERT INTO zorva_fis.pais (id_pais, codigo_pais, nome) VALUES (1, 1058, 'Brasil'), (2, 5860, 'Paraguai');
@@ -156,10 +163,10 @@ VALUES
   (6, 3, 3101, 10, NULL, 100);
 SELECT setval('zorva_ger.seq_tabela_rateio', 3), setval('zorva_ger.seq_tabela_rateio_item', 6);
 
--- Branch suppliers: 6 is a branch of 2 and 8 a branch of 1 (the head office's tax id).
+-- Branch suppliers: 14 is a branch of 4 and 11 a branch of 1 (the head office's tax id).
 UPDATE zorva_mat.fornecedor f
    SET cgc_matriz = m.cgc
-  FROM (VALUES (6, 2), (8, 1)) AS x (filial, matriz)
+  FROM (VALUES (14, 4), (11, 1)) AS x (filial, matriz)
   JOIN zorva_mat.fornecedor m ON m.codigo_fornecedor = x.matriz
  WHERE f.codigo_fornecedor = x.filial;
 
@@ -187,7 +194,8 @@ CREATE TEMPORARY TABLE demo_ordem ON COMMIT DROP AS
 INSERT INTO zorva_mat.ordem_compra
   (ano_ordem_compra, numero_ordem_compra, numero_ordem, codigo_empresa, codigo_fornecedor, data_emissao,
    codigo_empenho, valor_total, situacao)
-SELECT 2026, o.numero, 'OC-' || lpad(o.numero::text, 5, '0'), o.codigo_empresa,
+SELECT extract(year FROM o.data_emissao - (3 + (o.numero % 10))::integer), o.numero,
+       'OC-' || lpad(o.numero::text, 5, '0'), o.codigo_empresa,
        coalesce(m.codigo_fornecedor, o.codigo_fornecedor),
        o.data_emissao - (3 + (o.numero % 10))::integer,
        CASE WHEN o.codigo_empresa = 2 THEN 3105 ELSE 3101 END,
@@ -196,12 +204,13 @@ SELECT 2026, o.numero, 'OC-' || lpad(o.numero::text, 5, '0'), o.codigo_empresa,
   JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = o.codigo_fornecedor
   LEFT JOIN zorva_mat.fornecedor m ON m.cgc = f.cgc_matriz
 UNION ALL
-SELECT 2026, 41, 'OC-00041', 1, 4, DATE '2026-11-20', 3101, 12500.00, 'A'
+SELECT extract(year FROM date :'notas_hoje' - 25), 41, 'OC-00041', 1, 4, date :'notas_hoje' - 25, 3101, 12500.00, 'A'
 UNION ALL
-SELECT 2026, 42, ' OC-00042 ', 2, 2, DATE '2026-11-25', 3105, 3200.00, 'A';
+SELECT extract(year FROM date :'notas_hoje' - 20), 42, ' OC-00042 ', 2, 2, date :'notas_hoje' - 20, 3105, 3200.00, 'A';
 
 INSERT INTO zorva_mat.ordem_compra_entregue (sequencial_nota_entrada, ano_ordem_compra, numero_ordem_compra)
-SELECT o.sequencial_nota_entrada, 2026, o.numero FROM demo_ordem o;
+SELECT o.sequencial_nota_entrada, extract(year FROM o.data_emissao - (3 + (o.numero % 10))::integer), o.numero
+  FROM demo_ordem o;
 
 -- Divergences of the first fifteen purchase invoices in situation 'D': a quantity and a
 -- price difference each, and for every third one an item without purchase order ('O').
@@ -244,7 +253,7 @@ SELECT fr.sequencial_nota_entrada, g.sequencial_nota_entrada
 -- Livestock purchase orders of the rural producers (suppliers 71 to 80); one cancelled.
 INSERT INTO zorva_pec.ordem_compra_gado
   (id_ordem_compra_gado, id_entidade, codigo_empresa, data_ordem, quantidade_cabecas, situacao)
-SELECT k, f.id_entidade, 1 + (k % 2), DATE '2026-01-05' + (k * 17), 20 + k * 5,
+SELECT k, f.id_entidade, 1 + (k % 2), date :'notas_hoje' - 175 + (k * 17), 20 + k * 5,
        CASE WHEN k = 4 THEN 'CA' WHEN k <= 6 THEN 'FE' ELSE 'AB' END
   FROM generate_series(1, 10) k
   JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = 70 + k;
@@ -315,3 +324,29 @@ UPDATE zorva_mat.nota_entrada n
   FROM zorva_mat.categoria_nota_entrada c
  WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
    AND coalesce(c.frete, 0) <> 1 AND n.uf_destino IS NOT NULL;
+
+-- The cost distribution of the invoices typed in (origin 'M', the ones whose header
+-- editor shows the "Financeiro" page) that have none yet: electricity to 3102 ENERGIA
+-- ELÉTRICA (production), freight to 3103 FRETES E CARRETOS, material for use and
+-- consumption 60% to administration and the rest to production, everything else to
+-- production; company 2 charges its material for use to 3105 MANUTENÇÃO and the rest to
+-- 3101. The lines of an invoice add up to its total, to the cent.
+INSERT INTO zorva_mat.nota_entrada_custo
+  (sequencial_nota_entrada, codigo_empenho, codigo_objeto_custo, codigo_conta_contabil, valor, origem)
+SELECT n.sequencial_nota_entrada, r.empenho, r.objeto, r.conta,
+       CASE WHEN r.parte = 1 THEN n.valor_total - round(n.valor_total * (100 - r.percentual) / 100, 2)
+            ELSE round(n.valor_total * r.percentual / 100, 2) END,
+       'M'
+  FROM zorva_mat.nota_entrada n
+  JOIN (VALUES (1, 4, 1, 3102, 20, 4, 100), (1, 5, 1, 3103, NULL, 5, 100),
+               (1, 3, 1, 3101, 10, 3, 60), (1, 3, 2, 3101, 20, 3, 40), (1, 0, 1, 3101, 20, 3, 100),
+               (2, 3, 1, 3105, 30, 10, 100), (2, 0, 1, 3101, 20, 9, 100))
+    AS r (empresa, categoria, parte, empenho, objeto, conta, percentual)
+    ON r.empresa = CASE WHEN n.codigo_empresa = 2 THEN 2 ELSE 1 END
+   AND r.categoria = CASE WHEN n.codigo_empresa = 2 AND n.sequencial_categoria_entrada = 3 THEN 3
+                          WHEN n.codigo_empresa = 2 THEN 0
+                          WHEN n.sequencial_categoria_entrada IN (3, 4, 5) THEN n.sequencial_categoria_entrada
+                          ELSE 0 END
+ WHERE n.origem = 'M' AND n.valor_total > 0
+   AND NOT EXISTS (SELECT 1 FROM zorva_mat.nota_entrada_custo c WHERE c.sequencial_nota_entrada = n.sequencial_nota_entrada)
+ ORDER BY n.sequencial_nota_entrada, r.parte;

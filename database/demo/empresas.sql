@@ -1,4 +1,5 @@
--- Demo companies, configuration and shared registers.
+-- Demo companies, configuration and shared registers. Company 12 is a branch of company 1
+-- (the same CNPJ root, establishment 0002); company 2 stands on its own.
 
 INSERT INTO zorva_fis.empresa
   (codigo_empresa, razao_social, nome_fantasia, cgc, inscricao_estadual, endereco, numero,
@@ -10,7 +11,7 @@ VALUES
   (2, 'Frigorífico Rio Claro S.A.', 'Frigorífico Rio Claro', '34567890000130', '587123456111',
    'Avenida Visconde do Rio Claro', '1500', 'Distrito Industrial', 'Rio Claro', 'SP', '13500000',
    '(19) 3522-4000', 'nfe@frigorioclaro.com.br', 1058, 'FRIGORIFICO'),
-  (12, 'Comércio de Insumos Vale Verde Ltda.', 'Vale Verde Insumos', '45678901000175', '9012345678',
+  (12, 'Comércio de Insumos Vale Verde Ltda.', 'Vale Verde Insumos', '23456789000276', '9012345678',
    'Rua Pernambuco', '845', 'Centro', 'Londrina', 'PR', '86020000', '(43) 3324-7700',
    'compras@valeverde.com.br', 1058, 'COMERCIO');
 
@@ -20,7 +21,8 @@ INSERT INTO zorva.config_zorva
    imprime_recibo_pagar, insere_titulo_automatico_nf, recupera_ipi, data_sistema_custo_ne,
    calculo_faturamento, ativa_nota_entrada_unificada, inicio_imposto_entrada_auto)
 VALUES
-  (0, 1, '99.999.999/9999-99', '999.999.999-99', 1, 2, 3, 0, 1, 'LAYOUT_A', 0, 1, NULL,
+  -- the cost system runs since 2024: every invoice has its cost distribution
+  (0, 1, '99.999.999/9999-99', '999.999.999-99', 1, 2, 3, 0, 1, 'LAYOUT_A', 0, 1, DATE '2024-01-01',
    'METODO_A', 0, NULL);
 
 INSERT INTO zorva.parameters (name, c_value) VALUES ('zorva_demo', 'Base de demonstração');

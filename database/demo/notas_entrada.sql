@@ -1,43 +1,58 @@
--- Demo incoming invoices of 2026 with their registers: states, cities, currency indices,
--- document models, transport modes, CFOPs, tax situations, materials, categories, carriers,
--- 80 suppliers and 40 customers (each with its entity; companies 1 and 2 are suppliers 81
--- and 82 of their transfers), rural properties, and 3,600 invoices of companies 1, 2 and
--- 12 with items, tax lines, NF-e rows, correction letters, change history, transfers and
--- customer returns.
+-- Demo incoming invoices with their registers: states, cities, currency indices, document
+-- models, transport modes, CFOPs, tax situations, materials, categories, carriers, 80
+-- suppliers and 40 customers (each with its entity; companies 1 and 12, head office and
+-- branch of one CNPJ root, are suppliers 81 and 82 of the transfers between them), rural
+-- properties, and 3,600 invoices of companies 1, 2 and 12 with items, tax lines, NF-e rows,
+-- correction letters, change history, transfers and customer returns.
 --
 -- Everything is generated set-based from generate_series; "random" values are hashes of
--- the row number (pg_temp.h), so every load gives the same data. Tax ids and access keys
--- carry valid check digits (modulo 11). Header totals are the sums of the items.
+-- the row number (pg_temp.h), so every load with the same anchor date gives the same data.
+-- Tax ids and access keys carry valid check digits (modulo 11); state registrations have
+-- the length of their state's. Header totals are the sums of the items.
 --
 -- The invoices come from one generator, parameterised by psql variables (defaults: this
 -- demo's 3,600 invoices); the invoice-list benchmark runs this same file on a database
 -- made from the template to continue them, with the registers left out:
+--   notas_hoje           the anchor date (YYYY-MM-DD; default: the day of the load): the
+--                        book dates lie in the notas_dias days up to it, so that a list
+--                        opened on that day shows a day's worth of invoices
+--   notas_dias           days before the anchor that the book dates span (default 60)
 --   notas_sem_cadastros  true: only the invoices (the registers exist already)
 --   notas_ate            the last invoice key; the invoices continue the existing ones
 --   notas_empresa1, notas_empresa2
 --                        percent of the invoices of company 1, and of 1 and 2 together
 --                        (the rest are company 12's)
 --   notas_2025, notas_2024
---                        percent of the invoices issued in 2025 and in 2024 (the rest in
---                        2026)
+--                        percent of the invoices booked in the years 2025 and 2024 (the
+--                        rest in the days up to the anchor)
 --   notas_numero_proprio the number after which the companies' own series 2 continues
 --
 -- Invoice mix: about 8% customer returns (category 7, origin 'D', NF-e issued by the
 -- company); 7% cattle from rural producers (category 8, origin 'F', NF-e issued by the
--- company, restricted to the users JOAO and ANA); electricity bills (model 06) and freight
--- (CT-e, model 57) without NF-e rows; transfers between the companies; the rest purchases.
--- Situations of the purchases: F 70%, A 8%, C 7%, D 7%, V 5%, R 3%; about half of the 'D'
--- ones had their divergences closed (data_baixa_divergencia), and three in four of those
--- then became 'F'.
+-- company, restricted to the users JOAO and ANA); electricity bills (model 06) of the
+-- company's state's utility and freight CT-e (model 57, with their access keys) of the
+-- carriers, without NF-e rows; transfers between the head office (1) and its branch (12);
+-- the rest purchases of goods, each category its kind of material at its market's prices
+-- and quantities. Suppliers number their documents in order per series, so no supplier,
+-- series and number repeat. Situations of the purchases: F 70%, A 8%, C 7%, D 7%, V 5%,
+-- R 3%; about half of the 'D' ones had their divergences closed (data_baixa_divergencia),
+-- and three in four of those then became 'F'.
+--
+-- Suppliers: 1-60 goods, 61-65 the carriers (zorva_ven.transportadora), 66-68 the
+-- electricity utilities of GO, SP and PR, 69-70 goods, 71-80 rural producers.
 
 -- The planner's guesses for generate_series and the temporary tables are large enough to
 -- make it compile statements (JIT), which costs more than running them; not for this load.
 SET LOCAL jit = off;
 
+\if :{?notas_hoje} \else
+SELECT current_date AS notas_hoje \gset
+\endif
+\if :{?notas_dias} \else \set notas_dias 60 \endif
 \if :{?notas_sem_cadastros} \else \set notas_sem_cadastros false \endif
 \if :{?notas_ate} \else \set notas_ate 3600 \endif
-\if :{?notas_empresa1} \else \set notas_empresa1 45 \endif
-\if :{?notas_empresa2} \else \set notas_empresa2 80 \endif
+\if :{?notas_empresa1} \else \set notas_empresa1 60 \endif
+\if :{?notas_empresa2} \else \set notas_empresa2 85 \endif
 \if :{?notas_2025} \else \set notas_2025 0 \endif
 \if :{?notas_2024} \else \set notas_2024 0 \endif
 \if :{?notas_numero_proprio} \else \set notas_numero_proprio 5000 \endif
@@ -73,6 +88,20 @@ AS $$ SELECT p_base || d1 || pg_temp.dv11(p_base || d1, 9) FROM (SELECT pg_temp.
 CREATE FUNCTION pg_temp.cpf(p_base text) RETURNS text
 LANGUAGE sql IMMUTABLE
 AS $$ SELECT p_base || d1 || pg_temp.dv11(p_base || d1, 0) FROM (SELECT pg_temp.dv11(p_base, 0) d1) x $$;
+
+-- A state registration of the length its state gives it (the states' own first digits
+-- where they have them), the remaining digits from the hash of p_semente.
+CREATE FUNCTION pg_temp.ie(p_uf text, p_semente text) RETURNS text
+LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT x.prefixo || lpad((pg_temp.h('ie' || p_semente) % (10 ^ (x.tamanho - length(x.prefixo)))::bigint)::text,
+                           x.tamanho - length(x.prefixo), '0')
+    FROM (SELECT CASE p_uf WHEN 'SP' THEN 12 WHEN 'MG' THEN 13 WHEN 'DF' THEN 13 WHEN 'AC' THEN 13
+                           WHEN 'RO' THEN 14 WHEN 'MT' THEN 11 WHEN 'PR' THEN 10 WHEN 'RS' THEN 10
+                           WHEN 'RJ' THEN 8 WHEN 'BA' THEN 9 ELSE 9 END AS tamanho,
+                 CASE p_uf WHEN 'GO' THEN '10' WHEN 'MS' THEN '28' WHEN 'DF' THEN '07' WHEN 'TO' THEN '29'
+                           WHEN 'MT' THEN '13' WHEN 'SC' THEN '25' WHEN 'PE' THEN '0' ELSE '' END AS prefixo) x
+$$;
 
 \if :notas_sem_cadastros
 \else
@@ -231,40 +260,81 @@ INSERT INTO zorva_mat.categoria_entrada_usuario (sequencial_categoria_entrada, u
 -- Entities, suppliers and customers. Entities 101-180 are the suppliers 1-80 (1-70
 -- companies with CNPJ, 71-80 rural producers with CPF); entities 201-240 the customers
 -- 1-40 (1-30 persons with CPF, final consumers; 31-40 companies with CNPJ).
+-- The carriers (suppliers 61-65, also the register of carriers below) and the utilities
+-- (66-68) have fixed names, tax ids and cities; the other names are made of parts chosen
+-- so that no two parties share one. A goods supplier's last digit tells its trade, and so
+-- what it sells (see g_item): 0 farm supplies, 1 grain, 2 seeds and agrochemicals, 3 fuel,
+-- 4 feed, 5 packaging, 6 cleaning and refrigeration, 7 industrial parts, 8 tyres and
+-- parts, 9 office supplies and uniforms. Suppliers 14 and 11 are branches of 4 and 1 (the
+-- same name and CNPJ root, establishment 0002).
+CREATE TEMP TABLE g_fixo (codigo, nome, fantasia, raiz, uf, id_cidade, ie) AS VALUES
+  (61, 'Transportes Rodoboi Ltda.', 'Rodoboi', '61234567', 'GO', 1, '104567891'),
+  (62, 'Expresso Frigorificado Paulista S.A.', 'Expresso Paulista', '62345678', 'SP', 5, '587456123110'),
+  (63, 'Rápido Norte Paraná Ltda.', 'Rápido Norte', '63456789', 'PR', 8, '9034567812'),
+  (64, 'TransCerrado Logística Ltda.', 'TransCerrado', '64567890', 'GO', 3, '105678902'),
+  (65, 'Graneleiro Centro-Oeste Ltda.', 'Graneleiro', '65678901', 'MT', 17, '13012345678'),
+  (66, 'Energia Goiana Distribuidora S.A.', 'Energia Goiana', '01543032', 'GO', 1, '100056901'),
+  (67, 'Companhia Paulista de Distribuição de Energia S.A.', 'Paulista Energia', '33050196', 'SP', 6, '244012345117'),
+  (68, 'Paraná Energia Distribuição S.A.', 'Paraná Energia', '04368898', 'PR', 9, '9023307165');
+
 CREATE TEMP TABLE g_parte AS
 SELECT p.*,
-       CASE WHEN p.pessoa = 'J'
+       CASE WHEN x.raiz IS NOT NULL THEN pg_temp.cnpj(x.raiz || '0001')
+            WHEN p.papel = 'F' AND p.codigo IN (11, 14)
+            THEN pg_temp.cnpj(lpad((pg_temp.h('cnpj' || 'F' || (p.codigo - 10)) % 100000000)::text, 8, '0') || '0002')
+            WHEN p.pessoa = 'J'
             THEN pg_temp.cnpj(lpad((pg_temp.h('cnpj' || p.chave) % 100000000)::text, 8, '0') || '0001')
             ELSE pg_temp.cpf(lpad((pg_temp.h('cpf' || p.chave) % 1000000000)::text, 9, '0'))
        END AS cgc,
-       (ARRAY[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24])
-         [1 + pg_temp.r('cidade' || p.chave, 24)] AS id_cidade
+       coalesce(x.id_cidade,
+                (ARRAY[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24])
+                  [1 + pg_temp.r('cidade' || p.chave, 24)]) AS id_cidade,
+       x.ie AS ie_fixa,
+       coalesce(x.nome, n.nome) AS nome,
+       coalesce(x.fantasia, f.fantasia) AS fantasia
   FROM (SELECT 'F' || i AS chave, i AS codigo, 'F' AS papel, CASE WHEN i <= 70 THEN 'J' ELSE 'F' END AS pessoa,
                100 + i AS id_entidade
           FROM generate_series(1, 80) i
         UNION ALL
         SELECT 'C' || i, i, 'C', CASE WHEN i <= 30 THEN 'F' ELSE 'J' END, 200 + i
-          FROM generate_series(1, 40) i) p;
-
-ALTER TABLE g_parte ADD COLUMN nome text;
-UPDATE g_parte g SET nome = CASE
-  WHEN g.pessoa = 'J' THEN
-    (ARRAY['Agropecuária', 'Distribuidora', 'Comercial', 'Indústria', 'Metalúrgica', 'Cerealista',
-           'Atacadista', 'Química', 'Embalagens', 'Auto Peças'])[1 + pg_temp.r('n1' || g.chave, 10)]
-    || ' ' ||
-    (ARRAY['Santa Fé', 'Boa Esperança', 'São Jorge', 'Planalto', 'Três Rios', 'Horizonte', 'Cerrado',
-           'Vale do Sol', 'Nova Aliança', 'Bandeirantes', 'Pantanal', 'Araguaia'])[1 + pg_temp.r('n2' || g.chave, 12)]
-    || CASE WHEN pg_temp.h('n3' || g.chave) % 3 = 0 THEN ' S.A.' ELSE ' Ltda.' END
-    || ' ' || g.codigo
-  ELSE
-    (ARRAY['José', 'Antônio', 'Francisco', 'Carlos', 'Paulo', 'Pedro', 'Luiz', 'Marcos', 'Ana', 'Maria',
-           'Francisca', 'Juliana', 'Adriana', 'Márcia', 'Fernanda', 'Patrícia'])[1 + pg_temp.r('n1' || g.chave, 16)]
-    || ' ' ||
-    (ARRAY['da Silva', 'dos Santos', 'Oliveira', 'Souza', 'Rodrigues', 'Ferreira', 'Alves', 'Pereira',
-           'Lima', 'Gomes', 'Ribeiro', 'Carvalho', 'Almeida', 'Barbosa'])[1 + pg_temp.r('n2' || g.chave, 14)]
-    || ' ' ||
-    (ARRAY['Costa', 'Martins', 'Araújo', 'Melo', 'Barros', 'Cardoso', 'Teixeira', 'Moreira'])[1 + pg_temp.r('n3' || g.chave, 8)]
-  END;
+          FROM generate_series(1, 40) i) p
+  LEFT JOIN g_fixo x ON p.papel = 'F' AND x.codigo = p.codigo
+  -- k = 10q + r (suppliers) or 6q + r (customers) gives the first part by r and the
+  -- second by q, so no two companies of a role share a name; persons likewise by 16.
+  CROSS JOIN LATERAL (
+    SELECT CASE
+             WHEN p.pessoa = 'J' AND p.papel = 'F' THEN
+               (ARRAY['Agropecuária', 'Cerealista', 'Distribuidora de Insumos', 'Distribuidora de Combustíveis',
+                      'Nutrição Animal', 'Embalagens', 'Química', 'Metalúrgica', 'Auto Peças e Pneus',
+                      'Papelaria e Suprimentos'])[1 + p.codigo % 10]
+               || ' ' ||
+               (ARRAY['Santa Fé', 'Boa Esperança', 'São Jorge', 'Planalto', 'Três Rios', 'Horizonte', 'Cerrado',
+                      'Vale do Sol', 'Nova Aliança', 'Bandeirantes', 'Pantanal', 'Araguaia'])
+                 [1 + (p.codigo / 10 * 5 + p.codigo % 10) % 12]
+             WHEN p.pessoa = 'J' THEN
+               (ARRAY['Supermercado', 'Casa de Carnes', 'Atacadista', 'Açougue', 'Restaurante',
+                      'Distribuidora de Alimentos'])[1 + p.codigo % 6]
+               || ' ' ||
+               (ARRAY['Santa Fé', 'Boa Esperança', 'São Jorge', 'Planalto', 'Três Rios', 'Horizonte', 'Cerrado',
+                      'Vale do Sol', 'Nova Aliança', 'Bandeirantes', 'Pantanal', 'Araguaia'])
+                 [1 + (p.codigo / 6 * 7 + p.codigo % 6) % 12]
+             ELSE
+               (ARRAY['José', 'Antônio', 'Francisco', 'Carlos', 'Paulo', 'Pedro', 'Luiz', 'Marcos', 'Ana', 'Maria',
+                      'Francisca', 'Juliana', 'Adriana', 'Márcia', 'Fernanda', 'Patrícia'])[1 + (p.codigo + 3 * (p.papel = 'F')::integer) % 16]
+               || ' ' ||
+               (ARRAY['da Silva', 'dos Santos', 'Oliveira', 'Souza', 'Rodrigues', 'Ferreira', 'Alves', 'Pereira',
+                      'Lima', 'Gomes', 'Ribeiro', 'Carvalho', 'Almeida', 'Barbosa'])
+                 [1 + ((p.codigo + 3 * (p.papel = 'F')::integer) / 16 * 11 + 5 * ((p.codigo + 3 * (p.papel = 'F')::integer) % 16)) % 14]
+               || ' ' ||
+               (ARRAY['Costa', 'Martins', 'Araújo', 'Melo', 'Barros', 'Cardoso', 'Teixeira', 'Moreira'])[1 + pg_temp.r('n3' || p.chave, 8)]
+           END AS fantasia) f
+  CROSS JOIN LATERAL (
+    SELECT f.fantasia || CASE WHEN p.pessoa = 'F' THEN ''
+                              WHEN pg_temp.h('n3' || p.chave) % 3 = 0 THEN ' S.A.' ELSE ' Ltda.' END AS nome) n;
+-- the branches take their head office's names
+UPDATE g_parte b SET nome = m.nome, fantasia = m.fantasia
+  FROM g_parte m
+ WHERE b.papel = 'F' AND m.papel = 'F' AND b.codigo IN (11, 14) AND m.codigo = b.codigo - 10;
 
 INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf, tipo_entidade, ativa, simples_nacional)
 SELECT g.id_entidade, g.codigo, g.nome, g.cgc, g.pessoa, 1,
@@ -274,48 +344,47 @@ SELECT g.id_entidade, g.codigo, g.nome, g.cgc, g.pessoa, 1,
 INSERT INTO zorva_mat.fornecedor
   (codigo_fornecedor, razao_social, nome_fantasia, cgc, tipo_entidade, inscricao_estadual, uf, codigo_cidade,
    id_entidade, forma_calculo_difal, liminar_excluir_icms_base_pis, natureza_estabelecimento, ativo)
-SELECT g.codigo, g.nome, split_part(g.nome, ' ', 1) || ' ' || split_part(g.nome, ' ', 2), g.cgc, g.pessoa,
-       (pg_temp.h('ie' || g.chave) % 1000000000)::text, c.uf, c.id_cidade, g.id_entidade,
+SELECT g.codigo, g.nome, g.fantasia, g.cgc, g.pessoa,
+       coalesce(g.ie_fixa, pg_temp.ie(c.uf, g.chave)), c.uf, c.id_cidade, g.id_entidade,
        CASE WHEN g.codigo % 9 = 0 THEN 'D' WHEN g.codigo % 9 = 1 THEN NULL ELSE 'U' END,
        CASE WHEN g.codigo % 17 = 0 THEN 1 END,
        CASE WHEN g.codigo % 13 = 0 THEN 1 ELSE 0 END,
        1
   FROM g_parte g JOIN zorva_fin.cidade c ON c.id_cidade = g.id_cidade
  WHERE g.papel = 'F';
--- Companies 1 and 2 as suppliers of the transfers between them (suppliers 81 and 82).
+-- The head office (company 1) and its branch (company 12) as suppliers of the transfers
+-- between them (suppliers 81 and 82).
 INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf, tipo_entidade, ativa, simples_nacional)
-SELECT 180 + e.codigo_empresa, 80 + e.codigo_empresa, e.razao_social, e.cgc, 'J', 1, 0
-  FROM zorva_fis.empresa e WHERE e.codigo_empresa IN (1, 2);
+SELECT 180 + x.fornecedor - 80, x.fornecedor, e.razao_social, e.cgc, 'J', 1, 0
+  FROM (VALUES (1, 81), (12, 82)) x (empresa, fornecedor)
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = x.empresa;
 INSERT INTO zorva_mat.fornecedor
   (codigo_fornecedor, razao_social, nome_fantasia, cgc, tipo_entidade, inscricao_estadual, uf, codigo_cidade,
    id_entidade, forma_calculo_difal, ativo)
-SELECT 80 + e.codigo_empresa, e.razao_social, e.nome_fantasia, e.cgc, 'J', e.inscricao_estadual, e.uf,
+SELECT x.fornecedor, e.razao_social, e.nome_fantasia, e.cgc, 'J', e.inscricao_estadual, e.uf,
        (SELECT c.id_cidade FROM zorva_fin.cidade c WHERE c.descricao = e.cidade AND c.uf = e.uf),
-       180 + e.codigo_empresa, 'U', 1
-  FROM zorva_fis.empresa e WHERE e.codigo_empresa IN (1, 2);
+       180 + x.fornecedor - 80, 'U', 1
+  FROM (VALUES (1, 81), (12, 82)) x (empresa, fornecedor)
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = x.empresa;
 SELECT setval('zorva_mat.seq_fornecedor', 82);
 
 INSERT INTO zorva_fin.cliente
   (codigo_cliente, razao_social, nome_fantazia, cgc, inscricao_estadual, uf, codigo_cidade, id_entidade,
    consumidor_final, beneficio_pis_cofins, suframa, data_validade_suframa, orgao_publico)
-SELECT g.codigo, g.nome, split_part(g.nome, ' ', 1), g.cgc,
-       CASE WHEN g.pessoa = 'J' THEN (pg_temp.h('ie' || g.chave) % 1000000000)::text END,
+SELECT g.codigo, g.nome, g.fantasia, g.cgc,
+       CASE WHEN g.pessoa = 'J' THEN pg_temp.ie(c.uf, g.chave) END,
        c.uf, c.id_cidade, g.id_entidade,
        CASE WHEN g.pessoa = 'F' THEN 1 ELSE 0 END,
        CASE WHEN g.codigo % 11 = 0 THEN 1 END,
        CASE WHEN g.codigo = 37 THEN '200123456' END,
-       CASE WHEN g.codigo = 37 THEN date '2027-06-30' END,
+       CASE WHEN g.codigo = 37 THEN date :'notas_hoje' + 470 END,
        CASE WHEN g.codigo = 40 THEN 1 ELSE 0 END
   FROM g_parte g JOIN zorva_fin.cidade c ON c.id_cidade = g.id_cidade
  WHERE g.papel = 'C';
 SELECT setval('zorva_fin.seq_cliente', 40);
 
-INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, cgc, inscricao_estadual, uf) VALUES
-  (1, 'Transportes Rodoboi Ltda.', pg_temp.cnpj('61234567' || '0001'), '104567891', 'GO'),
-  (2, 'Expresso Frigorificado Paulista S.A.', pg_temp.cnpj('62345678' || '0001'), '587456123110', 'SP'),
-  (3, 'Rápido Norte Paraná Ltda.', pg_temp.cnpj('63456789' || '0001'), '9034567812', 'PR'),
-  (4, 'TransCerrado Logística Ltda.', pg_temp.cnpj('64567890' || '0001'), '105678902', 'GO'),
-  (5, 'Graneleiro Centro-Oeste Ltda.', pg_temp.cnpj('65678901' || '0001'), '131234567', 'MT');
+INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, cgc, inscricao_estadual, uf)
+SELECT x.codigo - 60, x.nome, pg_temp.cnpj(x.raiz || '0001'), x.ie, x.uf FROM g_fixo x WHERE x.codigo <= 65;
 SELECT setval('zorva_ven.seq_transportadora', 5);
 
 -- Rural properties of the producers 71-80: some lie in another state than the one the
@@ -324,17 +393,19 @@ INSERT INTO zorva_pec.propriedade_rural
   (id_propriedade_rural, id_entidade, descricao, cep, endereco, numero, telefone, inscricao_estadual)
 SELECT i - 70, 100 + i,
        (ARRAY['Fazenda Santa Luzia', 'Fazenda Boa Vista', 'Fazenda Água Limpa', 'Fazenda São Bento',
-              'Fazenda Três Barras'])[1 + i % 5] || ' ' || (i - 70),
+              'Fazenda Três Barras', 'Fazenda Santa Rita', 'Fazenda Bom Jardim', 'Fazenda Barreiro',
+              'Fazenda Ouro Verde', 'Fazenda Capão Alto'])[i - 70],
        (ARRAY['75901970', '78700970', '79800970', '38400970', '74000970'])[1 + i % 5],
-       'Estrada vicinal, km ' || (i % 40 + 3), 's/n', NULL, (pg_temp.h('iep' || i) % 1000000000)::text
+       'Estrada vicinal, km ' || (i % 40 + 3), 's/n', NULL,
+       pg_temp.ie((ARRAY['GO', 'MT', 'MS', 'MG', 'GO'])[1 + i % 5], 'p' || i)
   FROM generate_series(71, 80) i;
 SELECT setval('zorva_pec.seq_propriedade_rural', 10);
 
 INSERT INTO zorva_fis.controle_timbrado (id_controle_timbrado, codigo_fornecedor, numero_timbrado, data_validade) VALUES
-  (1, 5, '12345678', date '2027-03-31'), (2, 12, '23456789', date '2026-09-30');
+  (1, 5, '12345678', date :'notas_hoje' + 380), (2, 12, '23456789', date :'notas_hoje' + 200);
 SELECT setval('zorva_fis.seq_controle_timbrado', 2);
 
-DROP TABLE g_parte;
+DROP TABLE g_parte, g_fixo;
 \endif
 
 -- The invoices: one row of attributes each, from which the tables are filled. They
@@ -347,7 +418,7 @@ WITH base AS MATERIALIZED (
          pg_temp.h('tipo' || i) % 100 AS h_tipo,
          pg_temp.h('situacao' || i) % 100 AS h_sit,
          pg_temp.h('ano' || i) % 100 AS h_ano,
-         pg_temp.h('dia' || i) % 346 AS dia,
+         pg_temp.h('dia' || i) AS h_dia,
          pg_temp.h('fornecedor' || i) AS h_forn
     FROM generate_series((SELECT coalesce(max(sequencial_nota_entrada), 0) + 1 FROM zorva_mat.nota_entrada)::integer,
                          :notas_ate) i
@@ -355,11 +426,16 @@ WITH base AS MATERIALIZED (
   SELECT b.*,
          CASE WHEN b.h_empresa < :notas_empresa1 THEN 1 WHEN b.h_empresa < :notas_empresa2 THEN 2
               ELSE 12 END AS codigo_empresa,
-         CASE WHEN b.h_ano < :notas_2025 THEN 2025 WHEN b.h_ano < :notas_2025 + :notas_2024 THEN 2024
-              ELSE 2026 END AS ano,
-         -- kind: R customer return, G cattle, E electricity, T freight (CT-e), X transfer, P purchase
-         CASE WHEN b.h_tipo < 8 THEN 'R' WHEN b.h_tipo < 15 THEN 'G' WHEN b.h_tipo < 19 THEN 'E'
-              WHEN b.h_tipo < 25 THEN 'T' WHEN b.h_tipo < 28 THEN 'X' ELSE 'P' END AS tipo
+         -- the book date: in one of the benchmark's years, or in the days up to the anchor
+         CASE WHEN b.h_ano < :notas_2025 THEN make_date(2025, 1, 1) + (b.h_dia % 365)::integer
+              WHEN b.h_ano < :notas_2025 + :notas_2024 THEN make_date(2024, 1, 1) + (b.h_dia % 366)::integer
+              ELSE date :'notas_hoje' - (b.h_dia % (:notas_dias + 1))::integer END AS data_entrada,
+         -- kind: R customer return, G cattle, E electricity, T freight (CT-e), X transfer
+         -- (between the head office and its branch only), P purchase
+         CASE WHEN b.h_tipo < 8 THEN 'R' WHEN b.h_tipo < 15 THEN 'G' WHEN b.h_tipo < 16 THEN 'E'
+              WHEN b.h_tipo < 24 THEN 'T'
+              WHEN b.h_tipo < 27 AND (b.h_empresa < :notas_empresa1 OR b.h_empresa >= :notas_empresa2) THEN 'X'
+              ELSE 'P' END AS tipo
     FROM base b
 )
 SELECT t.i AS sequencial_nota_entrada,
@@ -379,10 +455,18 @@ SELECT t.i AS sequencial_nota_entrada,
        CASE WHEN t.tipo = 'R' THEN NULL
             WHEN t.tipo = 'G' THEN 71 + t.h_forn % 10
             WHEN t.tipo = 'X' THEN CASE WHEN t.codigo_empresa = 1 THEN 82 ELSE 81 END
-            ELSE 1 + t.h_forn % 70 END AS codigo_fornecedor,
+            WHEN t.tipo = 'E' THEN CASE t.codigo_empresa WHEN 1 THEN 66 WHEN 2 THEN 67 ELSE 68 END
+            WHEN t.tipo = 'T' THEN 61 + t.h_forn % 5
+            -- a supplier of the category's trade (the code's last digit)
+            ELSE coalesce(nullif(10 * ((t.h_forn / 16) % 6)
+                        + CASE (ARRAY[1, 2, 2, 3])[1 + t.i % 4]
+                            WHEN 1 THEN (ARRAY[1, 4, 5])[1 + t.h_forn % 3]
+                            WHEN 2 THEN (ARRAY[0, 2])[1 + t.h_forn % 2]
+                            ELSE (ARRAY[3, 6, 7, 8, 9])[1 + t.h_forn % 5] END, 0), 60) END AS codigo_fornecedor,
        CASE WHEN t.tipo = 'R' THEN 1 + t.h_forn % 40 END AS codigo_cliente,
-       make_date(t.ano, 1, 1) + t.dia::integer AS data_emissao,
-       make_date(t.ano, 1, 1) + t.dia::integer + (pg_temp.h('entrada' || t.i) % 4)::integer AS data_entrada,
+       -- issued up to three days before it was entered
+       t.data_entrada - (pg_temp.h('entrada' || t.i) % 4)::integer AS data_emissao,
+       t.data_entrada,
        CASE t.tipo WHEN 'E' THEN 1 WHEN 'T' THEN 1 WHEN 'G' THEN 1 + (t.h_forn / 7) % 2
                    ELSE 1 + pg_temp.h('itens' || t.i) % 5 END AS qtd_itens,
        CASE WHEN t.tipo IN ('P', 'X') AND pg_temp.h('frete' || t.i) % 5 = 0
@@ -406,12 +490,25 @@ UPDATE g_nota SET
   especie   = CASE tipo WHEN 'E' THEN 'NF' WHEN 'T' THEN 'CTE' ELSE 'NFE' END,
   serie     = CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END,
   numero    = CASE WHEN tipo IN ('G', 'R')
-                   THEN :notas_numero_proprio + row_number_own   -- the company's own series 2, in order
-                   ELSE 10000 + (pg_temp.h('numero' || sequencial_nota_entrada) % 890000) END,
+                   -- the company's own series 2, in order, each company in its own range
+                   THEN :notas_numero_proprio + CASE codigo_empresa WHEN 1 THEN 0 WHEN 2 THEN 20000 ELSE 40000 END
+                        + r.ordem
+                   -- a supplier numbers its documents of a series in order, after those it
+                   -- issued before (the existing invoices, or where its numbering stood)
+                   ELSE coalesce(r.anterior, 1000 + pg_temp.h('numero' || codigo_fornecedor) % 80000) + r.ordem END,
   emitente  = CASE WHEN tipo IN ('G', 'R') THEN 0 ELSE 1 END
-  FROM (SELECT sequencial_nota_entrada AS s,
-               row_number() OVER (PARTITION BY codigo_empresa, tipo IN ('G', 'R') ORDER BY data_emissao, sequencial_nota_entrada) AS row_number_own
-          FROM g_nota) r
+  FROM (SELECT x.sequencial_nota_entrada AS s, x.ordem, a.anterior
+          FROM (SELECT sequencial_nota_entrada, codigo_fornecedor,
+                       CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END AS serie,
+                       row_number() OVER (PARTITION BY CASE WHEN tipo IN ('G', 'R') THEN -codigo_empresa ELSE codigo_fornecedor END,
+                                                       CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END
+                                              ORDER BY data_emissao, sequencial_nota_entrada) AS ordem,
+                       tipo IN ('G', 'R') AS propria
+                  FROM g_nota) x
+          LEFT JOIN (SELECT codigo_fornecedor, serie, max(nota_entrada) AS anterior
+                       FROM zorva_mat.nota_entrada WHERE codigo_fornecedor IS NOT NULL
+                      GROUP BY codigo_fornecedor, serie) a
+            ON NOT x.propria AND a.codigo_fornecedor = x.codigo_fornecedor AND a.serie = x.serie) r
  WHERE r.s = g_nota.sequencial_nota_entrada;
 
 -- The state of the other party (the supplier, or the customer of a return) decides the
@@ -436,19 +533,20 @@ UPDATE g_nota g SET
 
 -- Access keys: cUF, AAMM, issuer's CNPJ, model, series, number, tpEmis, cNF, check digit.
 -- Cattle bought from producers and customer returns come with the entry NF-e that the
--- company issues itself, under its own CNPJ.
+-- company issues itself, under its own CNPJ. The carriers' CT-e (model 57) are issued
+-- normally (tpEmis 1).
 UPDATE g_nota g SET chave = k || pg_temp.dv11(k, 9)
   FROM (SELECT sequencial_nota_entrada AS s,
                lpad(es.codigo_orgao_sefaz::text, 2, '0')
                || to_char(data_emissao, 'YYMM')
                || lpad(cnpj_emitente, 14, '0')
-               || '55'
+               || CASE WHEN id_modelo = 10 THEN '57' ELSE '55' END
                || lpad(serie, 3, '0')
                || lpad(numero::text, 9, '0')
-               || forma_emissao::text
+               || CASE WHEN id_modelo = 10 THEN '1' ELSE forma_emissao::text END
                || lpad((pg_temp.h('cnf' || sequencial_nota_entrada) % 100000000)::text, 8, '0') AS k
           FROM g_nota JOIN zorva_mat.estado es ON es.uf = g_nota.uf_emitente
-         WHERE id_modelo = 9) x
+         WHERE id_modelo IN (9, 10)) x
  WHERE x.s = g.sequencial_nota_entrada;
 
 INSERT INTO zorva_nfe.nota_fiscal
@@ -484,22 +582,59 @@ SELECT setval('zorva_nfe.seq_nota_fiscal', :notas_ate);
 
 -- Items: one row per invoice and item number, with material, CFOP (inside or outside the
 -- supplier's state) and tax situations.
+-- What each category buys, and at what price and in what quantity each material comes
+-- (unit price from preco_min to preco_max; quantity from qtd_min to qtd_max in steps of
+-- passo): feed and grain by the truckload at a few reais per kilo, tyres by the unit,
+-- office supplies in the hundreds of reais.
+CREATE TEMP TABLE g_preco (codigo_material, preco_min, preco_max, qtd_min, qtd_max, passo) AS VALUES
+  (101, 1.05, 1.45, 8000, 32000, 10),    -- milho em grão, kg
+  (102, 2.10, 2.90, 5000, 27000, 10),    -- farelo de soja, kg
+  (103, 3.20, 5.80, 250, 3000, 25),      -- sal mineral, kg (bags of 25 kg)
+  (104, 1.80, 2.60, 500, 5000, 50),      -- vacina, doses
+  (105, 5.60, 6.40, 2000, 15000, 100),   -- óleo diesel, litres
+  (106, 390, 520, 5, 60, 1),             -- arame farpado, rolls
+  (107, 2.60, 3.60, 2000, 20000, 50),    -- ureia, kg
+  (108, 0.35, 0.85, 2000, 20000, 500),   -- embalagem a vácuo, units
+  (109, 2.80, 6.50, 500, 5000, 50),      -- caixa de papelão, units
+  (110, 45, 110, 6, 60, 1),              -- faca de desossa
+  (111, 180, 320, 2, 24, 1),             -- luva de malha de aço, pairs
+  (112, 12, 24, 50, 1000, 50),           -- detergente, litres
+  (113, 85, 160, 10, 100, 1),            -- gás refrigerante, kg
+  (114, 25, 70, 4, 60, 2),               -- rolamento
+  (115, 180, 420, 5, 50, 1),             -- correia transportadora, metres
+  (116, 1900, 2800, 2, 16, 2),           -- pneu
+  (117, 18, 35, 100, 2000, 20),          -- semente de braquiária, kg
+  (118, 22, 38, 100, 2000, 20),          -- glifosato, litres
+  (119, 24, 34, 5, 30, 1),               -- papel A4, packs
+  (120, 75, 140, 5, 30, 1);              -- uniforme
+
 CREATE TEMP TABLE g_item AS
+SELECT x.*,
+       CASE x.tipo
+         WHEN 'G' THEN 10 + pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item) % 51
+         WHEN 'E' THEN 8000 + 10 * (pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item) % 11201)
+         WHEN 'T' THEN 1
+         -- a customer returns part of what it bought: a tenth of a delivery
+         ELSE (p.qtd_min + p.passo * (pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item)
+                                      % ((p.qtd_max - p.qtd_min) / p.passo + 1)))
+              / CASE WHEN x.tipo = 'R' AND p.qtd_min >= 50 THEN 10 ELSE 1 END
+       END AS quantidade,
+       CASE x.tipo
+         WHEN 'G' THEN (ARRAY[5200, 4200, 3200, 2800, 2000, 1800])[1 + x.codigo_material % 6]
+                       + pg_temp.h('preco' || x.sequencial_nota_entrada || '/' || x.numero_item) % 1000
+         WHEN 'E' THEN round(0.68 + (pg_temp.h('preco' || x.sequencial_nota_entrada || '/' || x.numero_item) % 25) / 100.0, 4)
+         WHEN 'T' THEN round(450 + (pg_temp.h('preco' || x.sequencial_nota_entrada || '/' || x.numero_item) % 900000) / 100.0, 2)
+         ELSE round(p.preco_min + (p.preco_max - p.preco_min)
+                    * (pg_temp.h('preco' || x.sequencial_nota_entrada || '/' || x.numero_item) % 1001) / 1000.0,
+                    CASE WHEN p.preco_max < 10 THEN 4 ELSE 2 END)
+       END AS valor_unitario
+  FROM (
 SELECT g.sequencial_nota_entrada, n AS numero_item,
        g.sequencial_nota_entrada * 10 + n AS id_item,
-       101 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % 20 AS codigo_material,
-       CASE g.tipo
-         WHEN 'G' THEN 1 + pg_temp.h('qtd' || g.sequencial_nota_entrada || '/' || n) % 60
-         WHEN 'E' THEN 1000 + pg_temp.h('qtd' || g.sequencial_nota_entrada || '/' || n) % 50000
-         WHEN 'T' THEN 1
-         ELSE round(1 + (pg_temp.h('qtd' || g.sequencial_nota_entrada || '/' || n) % 50000) / 10.0, 4)
-       END AS quantidade,
-       CASE g.tipo
-         WHEN 'G' THEN 2500 + pg_temp.h('preco' || g.sequencial_nota_entrada || '/' || n) % 2000
-         WHEN 'E' THEN round(0.6 + (pg_temp.h('preco' || g.sequencial_nota_entrada || '/' || n) % 40) / 100.0, 4)
-         WHEN 'T' THEN round(300 + (pg_temp.h('preco' || g.sequencial_nota_entrada || '/' || n) % 500000) / 100.0, 4)
-         ELSE round(0.5 + (pg_temp.h('preco' || g.sequencial_nota_entrada || '/' || n) % 40000) / 100.0, 4)
-       END AS valor_unitario,
+       CASE WHEN g.tipo IN ('G', 'E', 'T') THEN 101 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % 20
+            -- different materials on the lines of one invoice
+            ELSE m.lista[1 + (pg_temp.h('material' || g.sequencial_nota_entrada) + n) % cardinality(m.lista)]
+       END AS codigo_material,
        CASE WHEN g.tipo = 'G' THEN '51'
             ELSE (ARRAY['00', '00', '00', '20', '40', '51', '90'])[1 + pg_temp.r('cst' || g.sequencial_nota_entrada || '/' || n, 7)]
        END AS cst,
@@ -507,7 +642,20 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
        g.tipo, g.uf_parte, e.uf AS uf_empresa, g.categoria
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
-  CROSS JOIN LATERAL generate_series(1, g.qtd_itens) n;
+  -- what the supplier's trade sells; the goods transferred between the establishments
+  -- and those the customers return
+  CROSS JOIN LATERAL (SELECT CASE WHEN g.tipo = 'X' THEN ARRAY[101, 102, 103, 104, 107, 117, 118]
+                                  WHEN g.tipo <> 'P' THEN ARRAY[103, 104, 106, 107, 117, 118]
+                                  ELSE CASE g.codigo_fornecedor % 10
+                                         WHEN 0 THEN ARRAY[103, 104, 106, 117, 118] WHEN 1 THEN ARRAY[101, 102]
+                                         WHEN 2 THEN ARRAY[104, 107, 117, 118]      WHEN 3 THEN ARRAY[105]
+                                         WHEN 4 THEN ARRAY[101, 102, 103]           WHEN 5 THEN ARRAY[108, 109]
+                                         WHEN 6 THEN ARRAY[112, 113]                WHEN 7 THEN ARRAY[110, 111, 114, 115]
+                                         WHEN 8 THEN ARRAY[114, 116]                ELSE ARRAY[119, 120] END
+                             END AS lista) m
+  CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R') THEN least(g.qtd_itens, cardinality(m.lista))
+                                             ELSE g.qtd_itens END) n) x
+  LEFT JOIN g_preco p ON p.codigo_material = x.codigo_material;
 
 ALTER TABLE g_item ADD COLUMN cfop numeric, ADD COLUMN valor_mercadoria numeric, ADD COLUMN aliquota_icms numeric,
   ADD COLUMN reducao numeric;
@@ -778,9 +926,10 @@ SELECT n.sequencial_nota_entrada,
  WHERE pg_temp.h('historico' || n.sequencial_nota_entrada) % 10 = 0
    AND n.sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM g_nota);
 
--- Transfers between the companies: the sending company is the other one of 1 and 2.
+-- Transfers between the head office and its branch: the sending company is the other
+-- one of 1 and 12.
 INSERT INTO zorva_mat.entrada_transferencia (sequencial_nota_entrada, sequencial_nota_saida, codigo_empresa_origem)
-SELECT g.sequencial_nota_entrada, 800000 + g.sequencial_nota_entrada, CASE WHEN g.codigo_empresa = 1 THEN 2 ELSE 1 END
+SELECT g.sequencial_nota_entrada, 800000 + g.sequencial_nota_entrada, CASE WHEN g.codigo_empresa = 1 THEN 12 ELSE 1 END
   FROM g_nota g WHERE g.tipo = 'X';
 
-DROP TABLE g_item, g_nota;
+DROP TABLE g_item, g_nota, g_preco;

@@ -628,6 +628,105 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
   }
 }
 
+// The demo's books as a company keeps them: each supplier numbers a series once, state
+// registrations have their state's length, names carry no codes, electricity comes
+// from the company's state's utility, freight CT-e from carriers with their keys,
+// transfers stay within one CNPJ root, every typed-in invoice's cost distribution adds
+// up to its total, and the anchor day (the template's 2026-03-10) holds a day's work.
+TEST(NotaEntradaDemo, BooksOfARealCompany) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  PGconn* c = db.conn();
+  const char* kTamanhoIe =
+      "(VALUES ('AC', 13), ('AL', 9), ('AM', 9), ('AP', 9), ('BA', 9), ('CE', 9), ('DF', 13), ('ES', 9),"
+      " ('GO', 9), ('MA', 9), ('MG', 13), ('MS', 9), ('MT', 11), ('PA', 9), ('PB', 9), ('PE', 9), ('PI', 9),"
+      " ('PR', 10), ('RJ', 8), ('RN', 9), ('RO', 14), ('RR', 9), ('RS', 10), ('SC', 9), ('SE', 9), ('SP', 12),"
+      " ('TO', 9)) t (uf, tamanho)";
+  const struct {
+    const char* regra;
+    std::string violacao;  // a query counting the rows that break the rule
+  } regras[] = {
+      {"a supplier's series and number once",
+       "SELECT count(*) FROM (SELECT 1 FROM zorva_mat.nota_entrada WHERE codigo_fornecedor IS NOT NULL"
+       " GROUP BY codigo_fornecedor, serie, nota_entrada HAVING count(*) > 1) x"},
+      {"state registrations of their state's length",
+       std::string("SELECT count(*) FROM (SELECT uf, inscricao_estadual ie FROM zorva_mat.fornecedor"
+                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fin.cliente WHERE inscricao_estadual IS NOT NULL"
+                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_ven.transportadora"
+                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fis.empresa"
+                   " UNION ALL SELECT ci.uf, p.inscricao_estadual FROM zorva_pec.propriedade_rural p"
+                   "   JOIN zorva_fin.cep e ON e.cep = p.cep JOIN zorva_fin.cidade ci ON ci.id_cidade = e.codigo_cidade) r"
+                   " LEFT JOIN ") + kTamanhoIe + " ON t.uf = r.uf"
+                   " WHERE r.ie !~ '^[0-9]+$' OR t.tamanho IS DISTINCT FROM length(r.ie)"},
+      {"names without codes",
+       "SELECT count(*) FROM (SELECT razao_social n FROM zorva_mat.fornecedor UNION ALL SELECT nome_fantasia"
+       " FROM zorva_mat.fornecedor UNION ALL SELECT razao_social FROM zorva_fin.cliente UNION ALL SELECT nome"
+       " FROM zorva_ven.entidade UNION ALL SELECT descricao FROM zorva_pec.propriedade_rural) x"
+       " WHERE n ~ '[0-9]' OR n IS NULL"},
+      {"electricity from one utility of the company's state",
+       "SELECT count(*) FROM (SELECT n.codigo_empresa FROM zorva_mat.nota_entrada n"
+       " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+       " JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+       " WHERE n.id_modelo_documento_efd = 3 GROUP BY n.codigo_empresa"
+       " HAVING count(DISTINCT f.codigo_fornecedor) <> 1 OR bool_or(f.uf <> e.uf)"
+       "     OR bool_or(f.razao_social !~ 'Energia')) x"},
+      {"freight from a carrier, with the CT-e's key",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n"
+       " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+       " WHERE n.id_modelo_documento_efd = 10 AND (n.chave_acesso_nfe IS NULL"
+       "   OR NOT EXISTS (SELECT 1 FROM zorva_ven.transportadora t WHERE t.cgc = f.cgc))"},
+      {"transfers between establishments of one CNPJ root",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n"
+       " JOIN zorva_mat.entrada_transferencia t ON t.sequencial_nota_entrada = n.sequencial_nota_entrada"
+       " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+       " JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+       " JOIN zorva_fis.empresa o ON o.codigo_empresa = t.codigo_empresa_origem"
+       " WHERE o.cgc <> f.cgc OR left(f.cgc, 8) <> left(e.cgc, 8) OR o.codigo_empresa = e.codigo_empresa"},
+      {"the cost system's date before every invoice",
+       "SELECT count(*) FROM zorva.config_zorva WHERE data_sistema_custo_ne IS NULL"
+       " OR data_sistema_custo_ne > (SELECT min(data_entrada) FROM zorva_mat.nota_entrada)"},
+      {"a typed-in invoice's distribution adds up to its total",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.origem = 'M' AND n.valor_total <>"
+       " (SELECT coalesce(sum(c.valor), 0) FROM zorva_mat.nota_entrada_custo c"
+       "   WHERE c.sequencial_nota_entrada = n.sequencial_nota_entrada)"},
+      {"bulk goods at a few reais, tyres by the unit",
+       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_mat.material m USING (codigo_material)"
+       " WHERE (m.codigo_unidade_medida IN ('KG', 'L') AND i.valor_unitario > 200)"
+       "    OR (m.nome_material LIKE 'Pneu%' AND (i.quantidade > 50 OR i.valor_unitario < 500))"
+       "    OR i.valor_mercadoria > 500000"},
+      {"the book dates: the two months up to the anchor day",
+       "SELECT count(*) FROM zorva_mat.nota_entrada"
+       " WHERE data_livro NOT BETWEEN date '2026-03-10' - 60 AND date '2026-03-10' OR data_emissao > data_livro"},
+      {"a day's worth of invoices of company 1 in the list of the anchor day",
+       "SELECT CASE WHEN count(*) < 20 THEN 1 ELSE 0 END FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1"
+       " AND data_livro = date '2026-03-10' AND situacao IN ('F', 'C', 'R')"},
+  };
+  for (const auto& r : regras) {
+    SCOPED_TRACE(r.regra);
+    EXPECT_EQ(value(c, r.violacao), "0");
+  }
+
+  // the CT-e keys: the carrier's state, the month, its CNPJ, model 57, series and
+  // number, a valid check digit
+  const Rows chaves = query(c, "SELECT n.chave_acesso_nfe, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
+                               " f.cgc, lpad(n.serie, 3, '0'), lpad(n.nota_entrada::text, 9, '0')"
+                               " FROM zorva_mat.nota_entrada n"
+                               " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+                               " JOIN zorva_mat.estado es ON es.uf = f.uf WHERE n.id_modelo_documento_efd = 10");
+  EXPECT_FALSE(chaves.empty());
+  for (const auto& k : chaves) {
+    const std::string& chave = k[0];
+    ASSERT_EQ(chave.size(), 44u) << chave;
+    EXPECT_EQ(chave.back(), dv11(chave.substr(0, 43), 9)) << chave;
+    EXPECT_EQ(chave.substr(0, 2), k[1]) << chave;
+    EXPECT_EQ(chave.substr(2, 4), k[2]) << chave;
+    EXPECT_EQ(chave.substr(6, 14), k[3]) << chave;
+    EXPECT_EQ(chave.substr(20, 2), "57") << chave;
+    EXPECT_EQ(chave.substr(22, 3), k[4]) << chave;
+    EXPECT_EQ(chave.substr(25, 9), k[5]) << chave;
+  }
+}
+
 // The company selector: the permitted companies with their code, and "<Todas>".
 TEST(NotaEntradaLista, CompanySelector) {
   REQUIRE_DATABASE();

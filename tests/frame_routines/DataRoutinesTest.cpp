@@ -134,7 +134,7 @@ TEST_F(DataRoutines, ValorConfiguracaoNullColumnAndNoRow) {
   EXPECT_EQ(ValorConfiguracao("ATIVA_LOG_AUDITORIA").toDouble(), 0.0);
   EXPECT_FALSE(ValorConfiguracao("ativa_log_auditoria").isNull());
   EXPECT_EQ(ValorConfiguracao("calculo_faturamento"), QVariant("METODO_A"));
-  EXPECT_TRUE(ValorConfiguracao("data_sistema_custo_ne").isNull());
+  EXPECT_TRUE(ValorConfiguracao("inicio_imposto_entrada_auto").isNull());
   ASSERT_TRUE(db->exec("DELETE FROM zorva.config_zorva"));
   EXPECT_TRUE(ValorConfiguracao("calculo_faturamento").isNull());
 }
