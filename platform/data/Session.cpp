@@ -3,11 +3,11 @@
 #include <libpq-fe.h>
 
 #include <QDebug>
-#include <QLocale>
 #include <deque>
 #include <exception>
 #include <vector>
 
+#include "Convert.h"
 #include "DataSet.h"
 #include "PgValue.h"
 #include "Query.h"
@@ -20,6 +20,10 @@ namespace data {
 // dates as date, date-times as timestamp (ISO text), times as time; blobs as bytea
 // in binary format; booleans as the untyped texts "1" and "0" (accepted by boolean,
 // numeric and text columns alike). A null value and an empty text are SQL NULL.
+// A text given for a number, a date or a time is read as a user types it (see
+// convert::numberText, dateOfText); a value that cannot travel as it stands (a
+// number past 64 bits, a text with a NUL, a text that is not a date) is refused
+// with a DatabaseError of kind Usage before anything is sent.
 
 struct EncodedParams {
   std::vector<Oid> types;
@@ -68,11 +72,14 @@ struct EncodedParams {
     }
   }
 
-  static bool parseNumber(const QString& s, double& out) {
-    bool ok = false;
-    out = QLocale::c().toDouble(s.trimmed(), &ok);
-    if (!ok) out = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(s.trimmed(), &ok);
-    return ok;
+  static bool isUnsigned(const QVariant& v) {
+    const int id = v.typeId();
+    return id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::ULong ||
+           id == QMetaType::UShort;
+  }
+
+  static qint64 integerOf(const QVariant& v) {
+    return isUnsigned(v) ? convert::integerOfUnsigned(v.toULongLong()) : qint64(v.toLongLong());
   }
 
   void text(size_t i, Oid type, QByteArray bytes) {
@@ -80,6 +87,12 @@ struct EncodedParams {
     data[i] = std::move(bytes);
     values[i] = data[i].constData();
     lengths[i] = int(data[i].size());
+  }
+
+  // A text travels as a C string: a NUL inside would end it there.
+  void untyped(size_t i, const QString& s) {
+    convert::checkText(s);
+    text(i, 0, s.toUtf8());
   }
 
   void encodeOne(size_t i, const BoundValue& bv) {
@@ -95,50 +108,84 @@ struct EncodedParams {
       case FieldType::Integer:
       case FieldType::LargeInt: {
         if (isText) {
-          double d = 0;
           const QString s = v.toString();
           if (s.trimmed().isEmpty()) return void(types[i] = pg::INT8OID);
-          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
-          if (d != std::floor(d)) return text(i, pg::NUMERICOID, pg::doubleText(d));
-          return text(i, pg::INT8OID, QByteArray::number(qlonglong(d)));
+          const QString n = convert::numberText(s);
+          if (n.isNull()) return untyped(i, s);  // not a number: the server decides
+          double d = 0;
+          convert::parseNumber(n, d);
+          // A fraction travels exactly as typed; the column decides what it keeps.
+          if (d != std::floor(d)) return text(i, pg::NUMERICOID, n.toLatin1());
+          bool isNumber = false;
+          return text(i, pg::INT8OID, QByteArray::number(convert::integerOfText(n, isNumber)));
         }
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-          return text(i, pg::INT8OID, QByteArray::number(qlonglong(std::llround(v.toDouble()))));
-        return text(i, pg::INT8OID, QByteArray::number(v.toLongLong()));
+          return text(i, pg::INT8OID, QByteArray::number(convert::integerOfDouble(v.toDouble())));
+        return text(i, pg::INT8OID, QByteArray::number(integerOf(v)));
       }
       case FieldType::Float: {
-        double d = 0;
         if (isText) {
           const QString s = v.toString();
-          if (s.trimmed().isEmpty()) return;
-          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
-        } else {
-          d = v.toDouble();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::NUMERICOID);
+          const QString n = convert::numberText(s);
+          if (n.isNull()) return untyped(i, s);
+          return text(i, pg::NUMERICOID, n.toLatin1());
         }
-        return text(i, pg::NUMERICOID, pg::doubleText(d));
+        if (typeOfVariant(v) == FieldType::LargeInt)
+          return text(i, pg::NUMERICOID, QByteArray::number(integerOf(v)));  // exact
+        return text(i, pg::NUMERICOID, pg::doubleText(v.toDouble()));
       }
       case FieldType::Boolean:
         return text(i, 0, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
       case FieldType::Date: {
-        QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        if (!d.isValid() && isText) d = QDate::fromString(v.toString(), QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) return;
+        QDate d;
+        if (v.typeId() == QMetaType::QDateTime) {
+          d = v.toDateTime().date();
+        } else if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::DATEOID);
+          d = convert::dateOfText(s);
+          if (!d.isValid()) d = convert::dateTimeOfText(s).date();
+          if (!d.isValid()) convert::refuseDate(s);
+        } else {
+          d = v.toDate();
+          if (!d.isValid() && v.typeId() != QMetaType::QDate) convert::refuseDate(v.toString());
+        }
+        if (!d.isValid()) return void(types[i] = pg::DATEOID);  // a null QDate
         return text(i, pg::DATEOID, d.toString(Qt::ISODate).toLatin1());
       }
       case FieldType::DateTime: {
-        QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
-                                                      : v.toDateTime();
-        if (!dt.isValid() && isText)
-          dt = QDateTime::fromString(v.toString(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        if (!dt.isValid()) return;
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate) {
+          if (v.toDate().isValid()) dt = QDateTime(v.toDate(), QTime(0, 0));
+        } else if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::TIMESTAMPOID);
+          dt = convert::dateTimeOfText(s);
+          if (!dt.isValid()) convert::refuseDate(s);
+        } else {
+          dt = v.toDateTime();
+          if (!dt.isValid() && v.typeId() != QMetaType::QDateTime)
+            convert::refuseDate(v.toString());
+        }
+        if (!dt.isValid()) return void(types[i] = pg::TIMESTAMPOID);  // a null QDateTime
         const QTime tm = dt.time();
         const QString fmt = tm.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss");
         return text(i, pg::TIMESTAMPOID, dt.toString(fmt).toLatin1());
       }
       case FieldType::Time: {
-        const QTime tm = v.toTime();
-        if (!tm.isValid()) return;
+        QTime tm;
+        if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::TIMEOID);
+          tm = convert::timeOfText(s);
+          if (!tm.isValid()) convert::refuseTime(s);
+        } else {
+          tm = v.toTime();
+          if (!tm.isValid() && v.typeId() != QMetaType::QTime) convert::refuseTime(v.toString());
+        }
+        if (!tm.isValid()) return void(types[i] = pg::TIMEOID);
         return text(i, pg::TIMEOID,
                     tm.toString(tm.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"))
                         .toLatin1());
@@ -153,7 +200,7 @@ struct EncodedParams {
       default: {
         const QString s = v.toString();
         if (s.isEmpty()) return;
-        return text(i, 0, s.toUtf8());
+        return untyped(i, s);
       }
     }
   }
@@ -548,12 +595,12 @@ void Session::execBatch(const QStringList& statements, int count,
       int k = 0;
       try {
         k = rows(i, values);
+        p.encode(values);  // a value that cannot travel is refused here
       } catch (...) {
         failure = std::current_exception();
         good = false;
         break;
       }
-      p.encode(values);
       const size_t ks = size_t(k);
       if (names[ks].isEmpty()) {
         QString key = statements[k];

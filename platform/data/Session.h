@@ -108,6 +108,10 @@ class Session : public QObject {
   // QDate as date, QDateTime as timestamp ("yyyy-MM-dd HH:mm:ss[.zzz]"), QTime as
   // time; QByteArray as bytea in binary format (empty: NULL); booleans as the untyped
   // texts "1" / "0". A null QVariant is NULL, typed by BoundValue::type when given.
+  // A text bound to a number is read as typed in Brazil ("1.234" is 1234, "1.234,5";
+  // "12.5" keeps its decimal point); to a date, as "dd/MM/yyyy" or ISO. A value that
+  // cannot travel unchanged (a number beyond 64 bits, a text holding a NUL, a text
+  // that is no date) is refused (ErrorKind::Usage) and nothing runs.
   Result exec(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
