@@ -343,7 +343,8 @@ void Session::open(const QString& conninfo) {
     PQfinish(c);
     const QString pw = param(QStringLiteral("PASSWORD"));
     if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
-    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+    throw DatabaseError::connectionLost(DatabaseError::connectFailedMessage(),
+                                        QStringLiteral("08001"), msg);
   }
   // Our values are read and written as UTF-8 whatever the database's encoding.
   if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
@@ -380,8 +381,8 @@ void Session::requireConnection() {
     throw DatabaseError::connectionLost(QStringLiteral("Sem conexão com o banco de dados."));
   if (PQstatus(conn_) != CONNECTION_OK) {
     forgetConnectionState();
-    throw DatabaseError::connectionLost(
-        QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+    throw DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                        QStringLiteral("08006"));
   }
 }
 
@@ -390,7 +391,7 @@ void Session::forgetConnectionState() {
   prepared_.clear();
 }
 
-void Session::fail(PGresult* r) {
+void Session::fail(PGresult* r, const QString& sql, bool committing) {
   QString state = diag(r, PG_DIAG_SQLSTATE);
   QString primary = diag(r, PG_DIAG_MESSAGE_PRIMARY);
   const QString detail = diag(r, PG_DIAG_MESSAGE_DETAIL);
@@ -399,18 +400,28 @@ void Session::fail(PGresult* r) {
     primary = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
   if (primary.isEmpty()) primary = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
   if (r) PQclear(r);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    forgetConnectionState();
-    throw DatabaseError(state, primary, detail, constraint, ErrorKind::ConnectionLost);
+  const bool broken = PQstatus(conn_) != CONNECTION_OK;
+  if (broken) forgetConnectionState();
+  if (broken || DatabaseError::kindOf(state) == ErrorKind::ConnectionLost) {
+    // The user reads our message, the first time as every other; the log gets the
+    // server's or libpq's words.
+    const QString why = detail.isEmpty() ? primary : primary + QLatin1Char('\n') + detail;
+    if (state.isEmpty()) state = QStringLiteral("08006");
+    DatabaseError e = committing
+                          ? DatabaseError::commitInDoubt(why, state)
+                          : DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                          state, why);
+    throw e.setStatement(sql);
   }
-  throw DatabaseError(state, primary, detail, constraint);
+  DatabaseError e(state, primary, detail, constraint);
+  throw e.setStatement(sql);
 }
 
-void Session::execControl(const QString& sql) {
+void Session::execControl(const QString& sql, bool committing) {
   finishFetch();
   requireConnection();
   PGresult* r = PQexec(conn_, sql.toUtf8().constData());
-  if (!ok(r)) fail(r);
+  if (!ok(r)) fail(r, sql, committing);
   PQclear(r);
 }
 
@@ -429,7 +440,7 @@ void Session::commit() {
   if (!inTx_) throw DatabaseError::usage(QStringLiteral("Não há transação aberta."));
   finishFetch();  // the commit would close the cursor: its rows first
   inTx_ = false;  // a failed COMMIT ends the transaction as well
-  execControl(QStringLiteral("COMMIT"));
+  execControl(QStringLiteral("COMMIT"), true);
 }
 
 void Session::rollback() {
@@ -472,7 +483,7 @@ Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values
   const QByteArray text = sql.toUtf8();
   PGresult* r = PQexecParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
                              p.lengths.data(), p.formats.data(), 0);
-  if (!ok(r)) fail(r);
+  if (!ok(r)) fail(r, sql);
   return Result(r);
 }
 
@@ -483,7 +494,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   static const char* kSave = "SAVEPOINT zorva_stmt";
   static const char* kRelease = "RELEASE SAVEPOINT zorva_stmt";
   const QByteArray text = sql.toUtf8();
-  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+  if (!PQenterPipelineMode(conn_)) fail(nullptr, sql);
   bool sent = PQsendQueryParams(conn_, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
               PQsendQueryParams(conn_, text.constData(), p.count(), p.types.data(),
                                 p.values.data(), p.lengths.data(), p.formats.data(), 0) &&
@@ -491,7 +502,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
               PQpipelineSync(conn_);
   if (!sent) {
     abandonPipeline(conn_, false);
-    fail(nullptr);
+    fail(nullptr, sql);
   }
   PGresult* res[3] = {nullptr, nullptr, nullptr};
   for (auto& r : res) r = takeResult(conn_);
@@ -512,7 +523,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   PQclear(saved ? res[0] : res[1]);
   if (saved && PQstatus(conn_) == CONNECTION_OK)
     PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zorva_stmt; RELEASE SAVEPOINT zorva_stmt"));
-  fail(bad);
+  fail(bad, sql);  // also when our savepoint failed: the caller ran `sql`
 }
 
 void Session::execBatch(const QString& sql, int count,
@@ -549,16 +560,28 @@ void Session::execBatch(const QStringList& statements, int count,
   enum class Step { Open, Prepare, Row, Close };
   struct Expect {
     Step step;
-    int index;  // row, or statement for Prepare
+    int index;      // row, or statement for Prepare
+    int statement;  // of a row or a Prepare
   };
   std::deque<Expect> expected;
   QVector<BoundValue> values;
   EncodedParams p;
   std::exception_ptr failure;
   PGresult* failed = nullptr;
+  QString failedSql;       // the statement the failure is reported with
   bool syncSent = false;
+  bool commitSent = false;  // the batch's own COMMIT is on its way
 
-  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+  if (!PQenterPipelineMode(conn_)) fail(nullptr, statements.value(0));
+  // What a failure is reported with: the caller's statement, or the COMMIT (or
+  // RELEASE) that ends the batch.
+  auto textOf = [&](const Expect& e) {
+    switch (e.step) {
+      case Step::Open: return statements.value(0);
+      case Step::Close: return QString::fromLatin1(closeSql);
+      default: return statements[e.statement];
+    }
+  };
 
   auto readExpected = [&]() -> bool {
     while (!expected.empty()) {
@@ -567,6 +590,7 @@ void Session::execBatch(const QStringList& statements, int count,
       PGresult* r = takeResult(conn_);
       if (!ok(r)) {
         failed = r;
+        failedSql = textOf(e);
         return false;
       }
       if (e.step == Step::Prepare) {
@@ -577,6 +601,7 @@ void Session::execBatch(const QStringList& statements, int count,
           check(e.index, res);
         } catch (...) {
           failure = std::current_exception();
+          failedSql = textOf(e);
           return false;
         }
         continue;
@@ -587,7 +612,10 @@ void Session::execBatch(const QStringList& statements, int count,
   };
 
   bool good = PQsendQueryParams(conn_, openSql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-  if (good) expected.push_back({Step::Open, 0});
+  if (good)
+    expected.push_back({Step::Open, 0, 0});
+  else
+    failedSql = statements.value(0);
   for (int start = 0; good && start < count; start += kChunk) {
     const int end = std::min(count, start + kChunk);
     for (int i = start; good && i < end; ++i) {
@@ -595,6 +623,7 @@ void Session::execBatch(const QStringList& statements, int count,
       int k = 0;
       try {
         k = rows(i, values);
+        failedSql = statements[k];
         p.encode(values);  // a value that cannot travel is refused here
       } catch (...) {
         failure = std::current_exception();
@@ -617,7 +646,7 @@ void Session::execBatch(const QStringList& statements, int count,
             good = false;
             break;
           }
-          expected.push_back({Step::Prepare, k});
+          expected.push_back({Step::Prepare, k, k});
         }
       }
       if (!PQsendQueryPrepared(conn_, names[ks].constData(), p.count(), p.values.data(),
@@ -625,7 +654,7 @@ void Session::execBatch(const QStringList& statements, int count,
         good = false;
         break;
       }
-      expected.push_back({Step::Row, i});
+      expected.push_back({Step::Row, i, k});
     }
     if (!good) break;
     if (!PQsendFlushRequest(conn_) || PQflush(conn_) != 0) {
@@ -635,11 +664,13 @@ void Session::execBatch(const QStringList& statements, int count,
     good = readExpected();
   }
   if (good) {
+    failedSql = QString::fromLatin1(closeSql);
+    commitSent = !inTx;
     good = PQsendQueryParams(conn_, closeSql, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
            PQpipelineSync(conn_);
     if (good) {
       syncSent = true;
-      expected.push_back({Step::Close, 0});
+      expected.push_back({Step::Close, 0, 0});
       good = readExpected();
       if (good) {
         PGresult* sync = takeResult(conn_);
@@ -666,12 +697,14 @@ void Session::execBatch(const QStringList& statements, int count,
   }
   if (failure) {
     if (failed) PQclear(failed);
-    if (PQstatus(conn_) != CONNECTION_OK)
-      throw DatabaseError::connectionLost(
-          QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      DatabaseError e = DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                      QStringLiteral("08006"));
+      throw e.setStatement(failedSql);
+    }
     std::rethrow_exception(failure);
   }
-  fail(failed);
+  fail(failed, failedSql, commitSent);
 }
 
 Session& Session::autonomous() {
@@ -709,7 +742,8 @@ Session& Session::autonomous() {
     QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     PQfinish(c);
     if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
-    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+    throw DatabaseError::connectionLost(DatabaseError::connectFailedMessage(),
+                                        QStringLiteral("08001"), msg);
   }
   if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
   auto s = std::make_unique<Session>();

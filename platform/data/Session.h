@@ -93,6 +93,9 @@ class Session : public QObject {
 
   // Transactions. startTransaction fails when one is already open.
   void startTransaction();
+  // A connection lost while the COMMIT is on its way is ErrorKind::CommitInDoubt:
+  // the server may have stored the work or not, and the caller must not simply
+  // repeat it.
   void commit();
   void rollback();
   bool inTransaction() const;
@@ -112,6 +115,10 @@ class Session : public QObject {
   // "12.5" keeps its decimal point); to a date, as "dd/MM/yyyy" or ISO. A value that
   // cannot travel unchanged (a number beyond 64 bits, a text holding a NUL, a text
   // that is no date) is refused (ErrorKind::Usage) and nothing runs.
+  //
+  // A lost connection is ErrorKind::ConnectionLost with the data layer's own message
+  // (the server's or libpq's text in the detail); every error carries the statement's
+  // text (never its values).
   Result exec(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
@@ -161,10 +168,13 @@ class Session : public QObject {
   // A pending read that cannot go on (the connection goes): it ends with the rows read.
   void abandonFetch();
   // A statement of our own (BEGIN, SAVEPOINT...), outside the savepoint rule.
-  void execControl(const QString& sql);
-  // Raise the error of a failed result (frees it); a broken connection ends the
-  // transaction state.
-  [[noreturn]] void fail(PGresult* res);
+  // `committing`: the statement is a COMMIT (a connection lost on its way is a
+  // commit in doubt).
+  void execControl(const QString& sql, bool committing = false);
+  // Raise the error of a failed result (frees it) for the statement `sql`. A broken
+  // connection ends the transaction state and is ErrorKind::ConnectionLost, or
+  // ErrorKind::CommitInDoubt when `committing`.
+  [[noreturn]] void fail(PGresult* res, const QString& sql, bool committing = false);
   void forgetConnectionState();
   QString nextSavepoint();
   Result execInSavepoint(const QString& sql, const EncodedParams& p);
