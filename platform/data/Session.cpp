@@ -784,11 +784,19 @@ Transaction::Transaction(Session& s) : s_(s) {
   }
 }
 
+// A rollback that fails here cannot be reported to anyone but the log: the scope is
+// being left, most often by another error already on its way.
 Transaction::~Transaction() noexcept {
   if (done_) return;
   try {
     rollback();
+  } catch (const DatabaseError& e) {
+    qWarning("data: rolling back a unit of work failed: %s (%s) [%s]", e.what(),
+             qUtf8Printable(e.detail()), qUtf8Printable(e.statement()));
+  } catch (const std::exception& e) {
+    qWarning("data: rolling back a unit of work failed: %s", e.what());
   } catch (...) {
+    qWarning("data: rolling back a unit of work failed");
   }
 }
 

@@ -296,6 +296,12 @@ void terminateBackend(TestDatabase& db, Session& ses) {
 
 const QString kLost = QString::fromUtf8("A conexão com o banco de dados foi perdida.");
 
+QStringList* warnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+  if (warnings && type == QtWarningMsg && msg.startsWith(QLatin1String("data:"))) *warnings << msg;
+}
+
 }  // namespace
 
 TEST_F(SessionTest, ALostConnectionReadsAsOursTheFirstTimeAsWell) {
@@ -385,4 +391,22 @@ TEST_F(SessionTest, AConnectionLostDuringTheCommitIsACommitInDoubt) {
     EXPECT_NO_THROW(ses.rollback()) << c.name;
   }
   EXPECT_EQ(db->scalar("select count(*) from gravada"), "0");
+}
+
+TEST_F(SessionTest, ARollbackThatFailsWhenAUnitOfWorkIsLeftIsLogged) {
+  QStringList logged;
+  warnings = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+  {
+    Transaction outer(s);
+    s.exec("insert into t (id) values (1)");
+    Transaction inner(s);
+    terminateBackend(*db, s);
+  }  // the inner scope's rollback meets the lost connection
+  qInstallMessageHandler(previous);
+  warnings = nullptr;
+  ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+  EXPECT_TRUE(logged[0].startsWith("data: rolling back a unit of work failed: " + kLost))
+      << logged[0].toStdString();
+  EXPECT_FALSE(s.inTransaction());
 }
