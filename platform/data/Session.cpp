@@ -460,6 +460,10 @@ void Session::rollback() {
 
 bool Session::inTransaction() const { return inTx_; }
 
+bool Session::inHostTransaction() const {
+  return conn_ && !inTx_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+}
+
 void Session::finishFetch() {
   if (fetching_) fetching_->readRest();
 }
@@ -471,6 +475,23 @@ void Session::abandonFetch() {
 Result Session::exec(const QString& sql, const QVector<BoundValue>& values) {
   finishFetch();
   return execBeside(sql, values);
+}
+
+Result Session::execOne(const QString& sql, const QVector<BoundValue>& values) {
+  Transaction work(*this);
+  Result r = exec(sql, values);
+  const bool rows = PQresultStatus(r.handle()) == PGRES_TUPLES_OK;
+  const int n = rows ? r.rowCount() : r.rowsAffected();
+  if (n != 1) {
+    DatabaseError e = DatabaseError::rowCount(
+        rows ? QStringLiteral("A consulta deveria retornar exatamente um registro, mas retornou %1.")
+                   .arg(n)
+             : QStringLiteral("A instrução deveria afetar exatamente um registro, mas afetou %1.")
+                   .arg(n));
+    throw e.setStatement(sql);  // `work` undoes the statement
+  }
+  work.commit();
+  return r;
 }
 
 Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values) {
@@ -776,7 +797,7 @@ void Session::closeDataSets() {
 // ---------------------------------------------------------------------------
 
 Transaction::Transaction(Session& s) : s_(s) {
-  if (!s.inTransaction()) {
+  if (!s.inTransaction() && !s.inHostTransaction()) {
     s.startTransaction();
   } else {
     savepoint_ = s.nextSavepoint();
@@ -814,7 +835,7 @@ void Transaction::rollback() {
   done_ = true;
   if (outermost()) {
     s_.rollback();
-  } else if (s_.inTransaction()) {
+  } else if (s_.inTransaction() || s_.inHostTransaction()) {
     s_.execControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
   }
 }

@@ -120,6 +120,10 @@ class Session : public QObject {
   // (the server's or libpq's text in the detail); every error carries the statement's
   // text (never its values).
   Result exec(const QString& sql, const QVector<BoundValue>& values = {});
+  // exec for a statement that must return (a select, or a write with RETURNING) or
+  // else touch exactly one row: any other count is ErrorKind::RowCount, and what the
+  // statement wrote is undone (it runs as a unit of work of its own).
+  Result execOne(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
   // `check` is given each row's result. The whole batch runs under one savepoint
@@ -162,6 +166,8 @@ class Session : public QObject {
   friend class Transaction;
   friend class Query;
   void requireConnection();
+  // A transaction that the owner of an adopted connection opened (not ours to end).
+  bool inHostTransaction() const;
   // exec without reading the rest of a pending incremental read first: the cursor's own
   // statements and the selects that run beside it.
   Result execBeside(const QString& sql, const QVector<BoundValue>& values = {});

@@ -410,3 +410,49 @@ TEST_F(SessionTest, ARollbackThatFailsWhenAUnitOfWorkIsLeftIsLogged) {
       << logged[0].toStdString();
   EXPECT_FALSE(s.inTransaction());
 }
+
+TEST_F(SessionTest, AStatementThatMustTouchOneRowUndoesItselfWhenItTouchesAnother) {
+  const QString wrote = QString::fromUtf8(
+      "A instrução deveria afetar exatamente um registro, mas afetou %1.");
+  const QString read = QString::fromUtf8(
+      "A consulta deveria retornar exatamente um registro, mas retornou %1.");
+  struct Case {
+    const char* sql;
+    QVector<BoundValue> values;
+    QString refused;
+    const char* rows;  // t after the statement
+  };
+  const Case cases[] = {
+      {"update t set valor = 1 where id = $1", {{1}}, {}, "1:1.00 2:- 3:-"},
+      {"update t set valor = 2 where id = $1", {{9}}, wrote.arg(0), "1:1.00 2:- 3:-"},
+      {"update t set valor = 3 where nome = $1", {{QString("a")}}, wrote.arg(2), "1:1.00 2:- 3:-"},
+      {"select id from t where nome = $1", {{QString("b")}}, {}, "1:1.00 2:- 3:-"},
+      {"select id from t where nome = $1", {{QString("a")}}, read.arg(2), "1:1.00 2:- 3:-"},
+      {"delete from t where id = $1 returning id", {{3}}, {}, "1:1.00 2:-"},
+      {"delete from t where id > $1", {{0}}, wrote.arg(2), "1:1.00 2:-"},
+  };
+  for (bool inTx : {false, true}) {
+    s.exec("delete from t");
+    s.exec("insert into t (id, nome) values (1, 'a'), (2, 'a'), (3, 'b')");
+    if (inTx) s.startTransaction();
+    for (const Case& c : cases) {
+      try {
+        const Result r = s.execOne(QString::fromUtf8(c.sql), c.values);
+        EXPECT_TRUE(c.refused.isEmpty()) << c.sql;
+        EXPECT_EQ(r.rowCount() > 0 ? r.rowCount() : r.rowsAffected(), 1) << c.sql;
+      } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::RowCount) << c.sql;
+        EXPECT_EQ(e.message(), c.refused) << c.sql;
+        EXPECT_EQ(e.statement(), c.sql);
+      }
+      EXPECT_EQ(s.inTransaction(), inTx) << c.sql;
+      EXPECT_EQ(s.exec("select string_agg(id || ':' || coalesce(valor::text, '-'), ' ' "
+                       "order by id) from t")
+                    .text(0, 0),
+                c.rows)
+          << c.sql << (inTx ? " in a transaction" : "");
+    }
+    if (inTx) s.commit();
+    EXPECT_EQ(db->scalar("select count(*) from t"), "2");
+  }
+}
