@@ -2,14 +2,15 @@
 
 namespace data {
 
-namespace {
-
-ErrorKind kindOf(const QString& state) {
+ErrorKind DatabaseError::kindOf(const QString& state) {
   if (state == QLatin1String("23505")) return ErrorKind::Duplicate;
   if (state == QLatin1String("23503")) return ErrorKind::MissingReference;
   if (state == QLatin1String("23502")) return ErrorKind::NotNull;
   if (state == QLatin1String("23514")) return ErrorKind::CheckViolation;
   if (state == QLatin1String("P0001")) return ErrorKind::Raised;
+  if (state == QLatin1String("40001")) return ErrorKind::SerializationFailure;
+  if (state == QLatin1String("40P01")) return ErrorKind::Deadlock;
+  if (state == QLatin1String("42501")) return ErrorKind::InsufficientPrivilege;
   // Class 08, and the shutdown codes a terminated backend sends before it goes.
   if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
       state == QLatin1String("57P02") || state == QLatin1String("57P03"))
@@ -17,7 +18,19 @@ ErrorKind kindOf(const QString& state) {
   return ErrorKind::Other;
 }
 
-}  // namespace
+QString DatabaseError::lostConnectionMessage() {
+  return QStringLiteral("A conexão com o banco de dados foi perdida.");
+}
+
+QString DatabaseError::connectFailedMessage() {
+  return QStringLiteral("Não foi possível conectar ao banco de dados.");
+}
+
+QString DatabaseError::commitInDoubtMessage() {
+  return QStringLiteral(
+      "A conexão com o banco de dados foi perdida durante a confirmação da gravação: não é "
+      "possível saber se os dados foram gravados. Verifique antes de gravar novamente.");
+}
 
 DatabaseError::DatabaseError(QString sqlState, QString message, QString detail,
                              QString constraint)
@@ -41,8 +54,13 @@ DatabaseError DatabaseError::rowCount(const QString& message) {
   return DatabaseError({}, message, {}, {}, ErrorKind::RowCount);
 }
 
-DatabaseError DatabaseError::connectionLost(const QString& message, const QString& sqlState) {
-  return DatabaseError(sqlState, message, {}, {}, ErrorKind::ConnectionLost);
+DatabaseError DatabaseError::connectionLost(const QString& message, const QString& sqlState,
+                                           const QString& detail) {
+  return DatabaseError(sqlState, message, detail, {}, ErrorKind::ConnectionLost);
+}
+
+DatabaseError DatabaseError::commitInDoubt(const QString& detail, const QString& sqlState) {
+  return DatabaseError(sqlState, commitInDoubtMessage(), detail, {}, ErrorKind::CommitInDoubt);
 }
 
 }  // namespace data

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
+#include "Convert.h"
 #include "DataSet.h"
 #include "DataSetImpl.h"
 
@@ -15,13 +17,7 @@ const QLocale& ptBR() {
   return l;
 }
 
-bool parseDouble(const QString& s, double& out) {
-  bool ok = false;
-  const QString t = s.trimmed();
-  out = QLocale::c().toDouble(t, &ok);
-  if (!ok) out = ptBR().toDouble(t, &ok);
-  return ok;
-}
+bool parseDouble(const QString& s, double& out) { return convert::parseNumber(s, out); }
 
 QString doubleText(double d) {
   if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
@@ -170,11 +166,15 @@ qint64 Field::asInteger() const {
   const QVariant v = value();
   switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return std::llround(v.toDouble());
+    case QMetaType::Float: return convert::integerOfDouble(v.toDouble());
     case QMetaType::QString: {
-      double d = 0;
-      return parseDouble(v.toString(), d) ? std::llround(d) : 0;
+      bool isNumber = false;
+      const qint64 n = convert::integerOfText(v.toString(), isNumber);
+      return isNumber ? n : 0;
     }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt: return convert::integerOfUnsigned(v.toULongLong());
     default: return v.toLongLong();
   }
 }
@@ -233,7 +233,9 @@ QString formatDisplay(const Field& f, const QVariant& v) {
       if (!ok && v.typeId() == QMetaType::QString) ok = parseDouble(v.toString(), d);
       if (!ok) return v.toString();
       if (!fmt.isEmpty()) return formatNumber(d, fmt);
-      if (f.dataType() != FieldType::Float) return QString::number(qlonglong(std::llround(d)));
+      if (f.dataType() != FieldType::Float)
+        return std::fabs(d) < 9e18 ? QString::number(qlonglong(std::llround(d)))
+                                   : QString::number(d, 'f', 0);
       QString s = doubleText(d);
       s.replace(QLatin1Char('.'), QLatin1Char(','));
       return s;
@@ -270,29 +272,40 @@ QVariant normaliseValue(FieldType type, const QVariant& v) {
   if (text && v.toString().isEmpty()) return {};
   switch (type) {
     case FieldType::String:
-    case FieldType::Memo:
-      if (text) return v;
-      return valueText(type, v).isEmpty() ? QVariant() : QVariant(valueText(type, v));
+    case FieldType::Memo: {
+      if (text) {
+        convert::checkText(v.toString());
+        return v;
+      }
+      const QString s = valueText(type, v);
+      convert::checkText(s);
+      return s.isEmpty() ? QVariant() : QVariant(s);
+    }
     case FieldType::Integer:
     case FieldType::LargeInt: {
-      qlonglong n = 0;
-      if (text) {
-        double d = 0;
-        if (!parseDouble(v.toString(), d))
-          throw DatabaseError::usage(QStringLiteral("'%1' não é um número válido.").arg(v.toString()));
-        n = std::llround(d);
-      } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        n = std::llround(v.toDouble());
-      } else {
-        n = v.toLongLong();
+      qint64 n = 0;
+      switch (v.typeId()) {
+        case QMetaType::QString: {
+          bool isNumber = false;
+          n = convert::integerOfText(v.toString(), isNumber);
+          if (!isNumber) convert::refuseNumber(v.toString());
+          break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: n = convert::integerOfDouble(v.toDouble()); break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UInt: n = convert::integerOfUnsigned(v.toULongLong()); break;
+        default: n = v.toLongLong(); break;
       }
-      return type == FieldType::Integer ? QVariant(int(n)) : QVariant(n);
+      if (type == FieldType::LargeInt) return QVariant(qlonglong(n));
+      convert::checkIntegerRange(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      return QVariant(int(n));
     }
     case FieldType::Float: {
       if (text) {
         double d = 0;
-        if (!parseDouble(v.toString(), d))
-          throw DatabaseError::usage(QStringLiteral("'%1' não é um número válido.").arg(v.toString()));
+        if (!parseDouble(v.toString(), d)) convert::refuseNumber(v.toString());
         return d;
       }
       return v.toDouble();
@@ -307,10 +320,8 @@ QVariant normaliseValue(FieldType type, const QVariant& v) {
     case FieldType::Date: {
       if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
       if (text) {
-        QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) d = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
-        if (!d.isValid())
-          throw DatabaseError::usage(QStringLiteral("'%1' não é uma data válida.").arg(v.toString()));
+        const QDate d = convert::dateOfText(v.toString());
+        if (!d.isValid()) convert::refuseDate(v.toString());
         return d;
       }
       return v.toDate();
@@ -318,18 +329,18 @@ QVariant normaliseValue(FieldType type, const QVariant& v) {
     case FieldType::DateTime: {
       if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
       if (text) {
-        const QString s = v.toString().trimmed();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-        if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
-        if (!dt.isValid())
-          throw DatabaseError::usage(QStringLiteral("'%1' não é uma data válida.").arg(s));
+        const QDateTime dt = convert::dateTimeOfText(v.toString());
+        if (!dt.isValid()) convert::refuseDate(v.toString().trimmed());
         return dt;
       }
       return v.toDateTime();
     }
-    case FieldType::Time:
-      return text ? QVariant(QTime::fromString(v.toString().trimmed())) : QVariant(v.toTime());
+    case FieldType::Time: {
+      if (!text) return v.toTime();
+      const QTime t = convert::timeOfText(v.toString());
+      if (!t.isValid()) convert::refuseTime(v.toString());
+      return t;
+    }
     case FieldType::Blob:
       if (text) return v.toString().toUtf8();
       return v.toByteArray().isEmpty() ? QVariant() : QVariant(v.toByteArray());

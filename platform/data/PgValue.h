@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Convert.h"
 #include "Types.h"
 
 namespace data::pg {
@@ -51,6 +52,8 @@ inline int digits(const char*& p, const char* end, int n) {
   return v;
 }
 
+// An integer, or a numeric read as one (rounded half away from zero). A numeric
+// beyond 64 bits (or NaN) is refused: a DatabaseError of kind Usage.
 inline qint64 toInt(const char* s, int len) {
   qint64 v = 0;
   auto r = std::from_chars(s, s + len, v);
@@ -58,8 +61,10 @@ inline qint64 toInt(const char* s, int len) {
     if (r.ptr == s + len) return v;
   }
   double d = 0;
-  std::from_chars(s, s + len, d);
-  return std::llround(d);
+  r = std::from_chars(s, s + len, d);
+  if (r.ec == std::errc::result_out_of_range) d = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  else if (r.ec != std::errc()) d = std::nan("");
+  return convert::integerOfDouble(d);
 }
 
 inline double toFloat(const char* s, int len) {

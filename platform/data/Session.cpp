@@ -3,11 +3,11 @@
 #include <libpq-fe.h>
 
 #include <QDebug>
-#include <QLocale>
 #include <deque>
 #include <exception>
 #include <vector>
 
+#include "Convert.h"
 #include "DataSet.h"
 #include "PgValue.h"
 #include "Query.h"
@@ -20,6 +20,10 @@ namespace data {
 // dates as date, date-times as timestamp (ISO text), times as time; blobs as bytea
 // in binary format; booleans as the untyped texts "1" and "0" (accepted by boolean,
 // numeric and text columns alike). A null value and an empty text are SQL NULL.
+// A text given for a number, a date or a time is read as a user types it (see
+// convert::numberText, dateOfText); a value that cannot travel as it stands (a
+// number past 64 bits, a text with a NUL, a text that is not a date) is refused
+// with a DatabaseError of kind Usage before anything is sent.
 
 struct EncodedParams {
   std::vector<Oid> types;
@@ -68,11 +72,14 @@ struct EncodedParams {
     }
   }
 
-  static bool parseNumber(const QString& s, double& out) {
-    bool ok = false;
-    out = QLocale::c().toDouble(s.trimmed(), &ok);
-    if (!ok) out = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(s.trimmed(), &ok);
-    return ok;
+  static bool isUnsigned(const QVariant& v) {
+    const int id = v.typeId();
+    return id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::ULong ||
+           id == QMetaType::UShort;
+  }
+
+  static qint64 integerOf(const QVariant& v) {
+    return isUnsigned(v) ? convert::integerOfUnsigned(v.toULongLong()) : qint64(v.toLongLong());
   }
 
   void text(size_t i, Oid type, QByteArray bytes) {
@@ -80,6 +87,12 @@ struct EncodedParams {
     data[i] = std::move(bytes);
     values[i] = data[i].constData();
     lengths[i] = int(data[i].size());
+  }
+
+  // A text travels as a C string: a NUL inside would end it there.
+  void untyped(size_t i, const QString& s) {
+    convert::checkText(s);
+    text(i, 0, s.toUtf8());
   }
 
   void encodeOne(size_t i, const BoundValue& bv) {
@@ -95,50 +108,84 @@ struct EncodedParams {
       case FieldType::Integer:
       case FieldType::LargeInt: {
         if (isText) {
-          double d = 0;
           const QString s = v.toString();
           if (s.trimmed().isEmpty()) return void(types[i] = pg::INT8OID);
-          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
-          if (d != std::floor(d)) return text(i, pg::NUMERICOID, pg::doubleText(d));
-          return text(i, pg::INT8OID, QByteArray::number(qlonglong(d)));
+          const QString n = convert::numberText(s);
+          if (n.isNull()) return untyped(i, s);  // not a number: the server decides
+          double d = 0;
+          convert::parseNumber(n, d);
+          // A fraction travels exactly as typed; the column decides what it keeps.
+          if (d != std::floor(d)) return text(i, pg::NUMERICOID, n.toLatin1());
+          bool isNumber = false;
+          return text(i, pg::INT8OID, QByteArray::number(convert::integerOfText(n, isNumber)));
         }
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-          return text(i, pg::INT8OID, QByteArray::number(qlonglong(std::llround(v.toDouble()))));
-        return text(i, pg::INT8OID, QByteArray::number(v.toLongLong()));
+          return text(i, pg::INT8OID, QByteArray::number(convert::integerOfDouble(v.toDouble())));
+        return text(i, pg::INT8OID, QByteArray::number(integerOf(v)));
       }
       case FieldType::Float: {
-        double d = 0;
         if (isText) {
           const QString s = v.toString();
-          if (s.trimmed().isEmpty()) return;
-          if (!parseNumber(s, d)) return text(i, 0, s.toUtf8());
-        } else {
-          d = v.toDouble();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::NUMERICOID);
+          const QString n = convert::numberText(s);
+          if (n.isNull()) return untyped(i, s);
+          return text(i, pg::NUMERICOID, n.toLatin1());
         }
-        return text(i, pg::NUMERICOID, pg::doubleText(d));
+        if (typeOfVariant(v) == FieldType::LargeInt)
+          return text(i, pg::NUMERICOID, QByteArray::number(integerOf(v)));  // exact
+        return text(i, pg::NUMERICOID, pg::doubleText(v.toDouble()));
       }
       case FieldType::Boolean:
         return text(i, 0, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
       case FieldType::Date: {
-        QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        if (!d.isValid() && isText) d = QDate::fromString(v.toString(), QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) return;
+        QDate d;
+        if (v.typeId() == QMetaType::QDateTime) {
+          d = v.toDateTime().date();
+        } else if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::DATEOID);
+          d = convert::dateOfText(s);
+          if (!d.isValid()) d = convert::dateTimeOfText(s).date();
+          if (!d.isValid()) convert::refuseDate(s);
+        } else {
+          d = v.toDate();
+          if (!d.isValid() && v.typeId() != QMetaType::QDate) convert::refuseDate(v.toString());
+        }
+        if (!d.isValid()) return void(types[i] = pg::DATEOID);  // a null QDate
         return text(i, pg::DATEOID, d.toString(Qt::ISODate).toLatin1());
       }
       case FieldType::DateTime: {
-        QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
-                                                      : v.toDateTime();
-        if (!dt.isValid() && isText)
-          dt = QDateTime::fromString(v.toString(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        if (!dt.isValid()) return;
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate) {
+          if (v.toDate().isValid()) dt = QDateTime(v.toDate(), QTime(0, 0));
+        } else if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::TIMESTAMPOID);
+          dt = convert::dateTimeOfText(s);
+          if (!dt.isValid()) convert::refuseDate(s);
+        } else {
+          dt = v.toDateTime();
+          if (!dt.isValid() && v.typeId() != QMetaType::QDateTime)
+            convert::refuseDate(v.toString());
+        }
+        if (!dt.isValid()) return void(types[i] = pg::TIMESTAMPOID);  // a null QDateTime
         const QTime tm = dt.time();
         const QString fmt = tm.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss");
         return text(i, pg::TIMESTAMPOID, dt.toString(fmt).toLatin1());
       }
       case FieldType::Time: {
-        const QTime tm = v.toTime();
-        if (!tm.isValid()) return;
+        QTime tm;
+        if (isText) {
+          const QString s = v.toString();
+          if (s.trimmed().isEmpty()) return void(types[i] = pg::TIMEOID);
+          tm = convert::timeOfText(s);
+          if (!tm.isValid()) convert::refuseTime(s);
+        } else {
+          tm = v.toTime();
+          if (!tm.isValid() && v.typeId() != QMetaType::QTime) convert::refuseTime(v.toString());
+        }
+        if (!tm.isValid()) return void(types[i] = pg::TIMEOID);
         return text(i, pg::TIMEOID,
                     tm.toString(tm.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"))
                         .toLatin1());
@@ -153,7 +200,7 @@ struct EncodedParams {
       default: {
         const QString s = v.toString();
         if (s.isEmpty()) return;
-        return text(i, 0, s.toUtf8());
+        return untyped(i, s);
       }
     }
   }
@@ -296,7 +343,8 @@ void Session::open(const QString& conninfo) {
     PQfinish(c);
     const QString pw = param(QStringLiteral("PASSWORD"));
     if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
-    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+    throw DatabaseError::connectionLost(DatabaseError::connectFailedMessage(),
+                                        QStringLiteral("08001"), msg);
   }
   // Our values are read and written as UTF-8 whatever the database's encoding.
   if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
@@ -333,8 +381,8 @@ void Session::requireConnection() {
     throw DatabaseError::connectionLost(QStringLiteral("Sem conexão com o banco de dados."));
   if (PQstatus(conn_) != CONNECTION_OK) {
     forgetConnectionState();
-    throw DatabaseError::connectionLost(
-        QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+    throw DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                        QStringLiteral("08006"));
   }
 }
 
@@ -343,7 +391,7 @@ void Session::forgetConnectionState() {
   prepared_.clear();
 }
 
-void Session::fail(PGresult* r) {
+void Session::fail(PGresult* r, const QString& sql, bool committing) {
   QString state = diag(r, PG_DIAG_SQLSTATE);
   QString primary = diag(r, PG_DIAG_MESSAGE_PRIMARY);
   const QString detail = diag(r, PG_DIAG_MESSAGE_DETAIL);
@@ -352,18 +400,28 @@ void Session::fail(PGresult* r) {
     primary = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
   if (primary.isEmpty()) primary = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
   if (r) PQclear(r);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    forgetConnectionState();
-    throw DatabaseError(state, primary, detail, constraint, ErrorKind::ConnectionLost);
+  const bool broken = PQstatus(conn_) != CONNECTION_OK;
+  if (broken) forgetConnectionState();
+  if (broken || DatabaseError::kindOf(state) == ErrorKind::ConnectionLost) {
+    // The user reads our message, the first time as every other; the log gets the
+    // server's or libpq's words.
+    const QString why = detail.isEmpty() ? primary : primary + QLatin1Char('\n') + detail;
+    if (state.isEmpty()) state = QStringLiteral("08006");
+    DatabaseError e = committing
+                          ? DatabaseError::commitInDoubt(why, state)
+                          : DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                          state, why);
+    throw e.setStatement(sql);
   }
-  throw DatabaseError(state, primary, detail, constraint);
+  DatabaseError e(state, primary, detail, constraint);
+  throw e.setStatement(sql);
 }
 
-void Session::execControl(const QString& sql) {
+void Session::execControl(const QString& sql, bool committing) {
   finishFetch();
   requireConnection();
   PGresult* r = PQexec(conn_, sql.toUtf8().constData());
-  if (!ok(r)) fail(r);
+  if (!ok(r)) fail(r, sql, committing);
   PQclear(r);
 }
 
@@ -382,7 +440,7 @@ void Session::commit() {
   if (!inTx_) throw DatabaseError::usage(QStringLiteral("Não há transação aberta."));
   finishFetch();  // the commit would close the cursor: its rows first
   inTx_ = false;  // a failed COMMIT ends the transaction as well
-  execControl(QStringLiteral("COMMIT"));
+  execControl(QStringLiteral("COMMIT"), true);
 }
 
 void Session::rollback() {
@@ -402,6 +460,10 @@ void Session::rollback() {
 
 bool Session::inTransaction() const { return inTx_; }
 
+bool Session::inHostTransaction() const {
+  return conn_ && !inTx_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+}
+
 void Session::finishFetch() {
   if (fetching_) fetching_->readRest();
 }
@@ -415,6 +477,23 @@ Result Session::exec(const QString& sql, const QVector<BoundValue>& values) {
   return execBeside(sql, values);
 }
 
+Result Session::execOne(const QString& sql, const QVector<BoundValue>& values) {
+  Transaction work(*this);
+  Result r = exec(sql, values);
+  const bool rows = PQresultStatus(r.handle()) == PGRES_TUPLES_OK;
+  const int n = rows ? r.rowCount() : r.rowsAffected();
+  if (n != 1) {
+    DatabaseError e = DatabaseError::rowCount(
+        rows ? QStringLiteral("A consulta deveria retornar exatamente um registro, mas retornou %1.")
+                   .arg(n)
+             : QStringLiteral("A instrução deveria afetar exatamente um registro, mas afetou %1.")
+                   .arg(n));
+    throw e.setStatement(sql);  // `work` undoes the statement
+  }
+  work.commit();
+  return r;
+}
+
 Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values) {
   requireConnection();
   EncodedParams p;
@@ -425,7 +504,7 @@ Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values
   const QByteArray text = sql.toUtf8();
   PGresult* r = PQexecParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
                              p.lengths.data(), p.formats.data(), 0);
-  if (!ok(r)) fail(r);
+  if (!ok(r)) fail(r, sql);
   return Result(r);
 }
 
@@ -436,7 +515,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   static const char* kSave = "SAVEPOINT zorva_stmt";
   static const char* kRelease = "RELEASE SAVEPOINT zorva_stmt";
   const QByteArray text = sql.toUtf8();
-  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+  if (!PQenterPipelineMode(conn_)) fail(nullptr, sql);
   bool sent = PQsendQueryParams(conn_, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
               PQsendQueryParams(conn_, text.constData(), p.count(), p.types.data(),
                                 p.values.data(), p.lengths.data(), p.formats.data(), 0) &&
@@ -444,7 +523,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
               PQpipelineSync(conn_);
   if (!sent) {
     abandonPipeline(conn_, false);
-    fail(nullptr);
+    fail(nullptr, sql);
   }
   PGresult* res[3] = {nullptr, nullptr, nullptr};
   for (auto& r : res) r = takeResult(conn_);
@@ -465,7 +544,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   PQclear(saved ? res[0] : res[1]);
   if (saved && PQstatus(conn_) == CONNECTION_OK)
     PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zorva_stmt; RELEASE SAVEPOINT zorva_stmt"));
-  fail(bad);
+  fail(bad, sql);  // also when our savepoint failed: the caller ran `sql`
 }
 
 void Session::execBatch(const QString& sql, int count,
@@ -502,16 +581,28 @@ void Session::execBatch(const QStringList& statements, int count,
   enum class Step { Open, Prepare, Row, Close };
   struct Expect {
     Step step;
-    int index;  // row, or statement for Prepare
+    int index;      // row, or statement for Prepare
+    int statement;  // of a row or a Prepare
   };
   std::deque<Expect> expected;
   QVector<BoundValue> values;
   EncodedParams p;
   std::exception_ptr failure;
   PGresult* failed = nullptr;
+  QString failedSql;       // the statement the failure is reported with
   bool syncSent = false;
+  bool commitSent = false;  // the batch's own COMMIT is on its way
 
-  if (!PQenterPipelineMode(conn_)) fail(nullptr);
+  if (!PQenterPipelineMode(conn_)) fail(nullptr, statements.value(0));
+  // What a failure is reported with: the caller's statement, or the COMMIT (or
+  // RELEASE) that ends the batch.
+  auto textOf = [&](const Expect& e) {
+    switch (e.step) {
+      case Step::Open: return statements.value(0);
+      case Step::Close: return QString::fromLatin1(closeSql);
+      default: return statements[e.statement];
+    }
+  };
 
   auto readExpected = [&]() -> bool {
     while (!expected.empty()) {
@@ -520,6 +611,7 @@ void Session::execBatch(const QStringList& statements, int count,
       PGresult* r = takeResult(conn_);
       if (!ok(r)) {
         failed = r;
+        failedSql = textOf(e);
         return false;
       }
       if (e.step == Step::Prepare) {
@@ -530,6 +622,7 @@ void Session::execBatch(const QStringList& statements, int count,
           check(e.index, res);
         } catch (...) {
           failure = std::current_exception();
+          failedSql = textOf(e);
           return false;
         }
         continue;
@@ -540,7 +633,10 @@ void Session::execBatch(const QStringList& statements, int count,
   };
 
   bool good = PQsendQueryParams(conn_, openSql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-  if (good) expected.push_back({Step::Open, 0});
+  if (good)
+    expected.push_back({Step::Open, 0, 0});
+  else
+    failedSql = statements.value(0);
   for (int start = 0; good && start < count; start += kChunk) {
     const int end = std::min(count, start + kChunk);
     for (int i = start; good && i < end; ++i) {
@@ -548,12 +644,13 @@ void Session::execBatch(const QStringList& statements, int count,
       int k = 0;
       try {
         k = rows(i, values);
+        failedSql = statements[k];
+        p.encode(values);  // a value that cannot travel is refused here
       } catch (...) {
         failure = std::current_exception();
         good = false;
         break;
       }
-      p.encode(values);
       const size_t ks = size_t(k);
       if (names[ks].isEmpty()) {
         QString key = statements[k];
@@ -570,7 +667,7 @@ void Session::execBatch(const QStringList& statements, int count,
             good = false;
             break;
           }
-          expected.push_back({Step::Prepare, k});
+          expected.push_back({Step::Prepare, k, k});
         }
       }
       if (!PQsendQueryPrepared(conn_, names[ks].constData(), p.count(), p.values.data(),
@@ -578,7 +675,7 @@ void Session::execBatch(const QStringList& statements, int count,
         good = false;
         break;
       }
-      expected.push_back({Step::Row, i});
+      expected.push_back({Step::Row, i, k});
     }
     if (!good) break;
     if (!PQsendFlushRequest(conn_) || PQflush(conn_) != 0) {
@@ -588,11 +685,13 @@ void Session::execBatch(const QStringList& statements, int count,
     good = readExpected();
   }
   if (good) {
+    failedSql = QString::fromLatin1(closeSql);
+    commitSent = !inTx;
     good = PQsendQueryParams(conn_, closeSql, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
            PQpipelineSync(conn_);
     if (good) {
       syncSent = true;
-      expected.push_back({Step::Close, 0});
+      expected.push_back({Step::Close, 0, 0});
       good = readExpected();
       if (good) {
         PGresult* sync = takeResult(conn_);
@@ -619,12 +718,14 @@ void Session::execBatch(const QStringList& statements, int count,
   }
   if (failure) {
     if (failed) PQclear(failed);
-    if (PQstatus(conn_) != CONNECTION_OK)
-      throw DatabaseError::connectionLost(
-          QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      DatabaseError e = DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                      QStringLiteral("08006"));
+      throw e.setStatement(failedSql);
+    }
     std::rethrow_exception(failure);
   }
-  fail(failed);
+  fail(failed, failedSql, commitSent);
 }
 
 Session& Session::autonomous() {
@@ -662,7 +763,8 @@ Session& Session::autonomous() {
     QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     PQfinish(c);
     if (!pw.isEmpty()) msg.replace(pw, QStringLiteral("***"));
-    throw DatabaseError::connectionLost(msg, QStringLiteral("08001"));
+    throw DatabaseError::connectionLost(DatabaseError::connectFailedMessage(),
+                                        QStringLiteral("08001"), msg);
   }
   if (PQclientEncoding(c) != pg_char_to_encoding("UTF8")) PQsetClientEncoding(c, "UTF8");
   auto s = std::make_unique<Session>();
@@ -695,7 +797,7 @@ void Session::closeDataSets() {
 // ---------------------------------------------------------------------------
 
 Transaction::Transaction(Session& s) : s_(s) {
-  if (!s.inTransaction()) {
+  if (!s.inTransaction() && !s.inHostTransaction()) {
     s.startTransaction();
   } else {
     savepoint_ = s.nextSavepoint();
@@ -703,11 +805,19 @@ Transaction::Transaction(Session& s) : s_(s) {
   }
 }
 
+// A rollback that fails here cannot be reported to anyone but the log: the scope is
+// being left, most often by another error already on its way.
 Transaction::~Transaction() noexcept {
   if (done_) return;
   try {
     rollback();
+  } catch (const DatabaseError& e) {
+    qWarning("data: rolling back a unit of work failed: %s (%s) [%s]", e.what(),
+             qUtf8Printable(e.detail()), qUtf8Printable(e.statement()));
+  } catch (const std::exception& e) {
+    qWarning("data: rolling back a unit of work failed: %s", e.what());
   } catch (...) {
+    qWarning("data: rolling back a unit of work failed");
   }
 }
 
@@ -725,7 +835,7 @@ void Transaction::rollback() {
   done_ = true;
   if (outermost()) {
     s_.rollback();
-  } else if (s_.inTransaction()) {
+  } else if (s_.inTransaction() || s_.inHostTransaction()) {
     s_.execControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
   }
 }

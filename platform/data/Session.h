@@ -93,6 +93,9 @@ class Session : public QObject {
 
   // Transactions. startTransaction fails when one is already open.
   void startTransaction();
+  // A connection lost while the COMMIT is on its way is ErrorKind::CommitInDoubt:
+  // the server may have stored the work or not, and the caller must not simply
+  // repeat it.
   void commit();
   void rollback();
   bool inTransaction() const;
@@ -108,7 +111,19 @@ class Session : public QObject {
   // QDate as date, QDateTime as timestamp ("yyyy-MM-dd HH:mm:ss[.zzz]"), QTime as
   // time; QByteArray as bytea in binary format (empty: NULL); booleans as the untyped
   // texts "1" / "0". A null QVariant is NULL, typed by BoundValue::type when given.
+  // A text bound to a number is read as typed in Brazil ("1.234" is 1234, "1.234,5";
+  // "12.5" keeps its decimal point); to a date, as "dd/MM/yyyy" or ISO. A value that
+  // cannot travel unchanged (a number beyond 64 bits, a text holding a NUL, a text
+  // that is no date) is refused (ErrorKind::Usage) and nothing runs.
+  //
+  // A lost connection is ErrorKind::ConnectionLost with the data layer's own message
+  // (the server's or libpq's text in the detail); every error carries the statement's
+  // text (never its values).
   Result exec(const QString& sql, const QVector<BoundValue>& values = {});
+  // exec for a statement that must return (a select, or a write with RETURNING) or
+  // else touch exactly one row: any other count is ErrorKind::RowCount, and what the
+  // statement wrote is undone (it runs as a unit of work of its own).
+  Result execOne(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
   // `check` is given each row's result. The whole batch runs under one savepoint
@@ -151,16 +166,21 @@ class Session : public QObject {
   friend class Transaction;
   friend class Query;
   void requireConnection();
+  // A transaction that the owner of an adopted connection opened (not ours to end).
+  bool inHostTransaction() const;
   // exec without reading the rest of a pending incremental read first: the cursor's own
   // statements and the selects that run beside it.
   Result execBeside(const QString& sql, const QVector<BoundValue>& values = {});
   // A pending read that cannot go on (the connection goes): it ends with the rows read.
   void abandonFetch();
   // A statement of our own (BEGIN, SAVEPOINT...), outside the savepoint rule.
-  void execControl(const QString& sql);
-  // Raise the error of a failed result (frees it); a broken connection ends the
-  // transaction state.
-  [[noreturn]] void fail(PGresult* res);
+  // `committing`: the statement is a COMMIT (a connection lost on its way is a
+  // commit in doubt).
+  void execControl(const QString& sql, bool committing = false);
+  // Raise the error of a failed result (frees it) for the statement `sql`. A broken
+  // connection ends the transaction state and is ErrorKind::ConnectionLost, or
+  // ErrorKind::CommitInDoubt when `committing`.
+  [[noreturn]] void fail(PGresult* res, const QString& sql, bool committing = false);
   void forgetConnectionState();
   QString nextSavepoint();
   Result execInSavepoint(const QString& sql, const EncodedParams& p);

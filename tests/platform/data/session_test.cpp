@@ -25,6 +25,9 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(db->exec(
         "create function falha(msg text) returns int language plpgsql as "
         "$$ begin raise exception '%', msg; end $$"));
+    ASSERT_TRUE(db->exec(
+        "create function falha_codigo(codigo text) returns int language plpgsql as "
+        "$$ begin raise exception using errcode = codigo, message = 'falhou ' || codigo; end $$"));
     s.open(db->conninfo());
   }
   QString ids() { return db->scalar("select string_agg(id::text, ',' order by id) from t"); }
@@ -63,6 +66,10 @@ TEST_F(SessionTest, ErrorsCarryTheServersStateMessageAndKind) {
        "new row for relation \"t\" violates check constraint \"t_valor_check\"", "t_valor_check"},
       {"select falha('Nota já lançada')", "P0001", ErrorKind::Raised, "Nota já lançada", ""},
       {"selec 1", "42601", ErrorKind::Other, "syntax error at or near \"selec\"", ""},
+      {"select falha_codigo('40001')", "40001", ErrorKind::SerializationFailure, "falhou 40001", ""},
+      {"select falha_codigo('40P01')", "40P01", ErrorKind::Deadlock, "falhou 40P01", ""},
+      {"select falha_codigo('42501')", "42501", ErrorKind::InsufficientPrivilege, "falhou 42501",
+       ""},
   };
   for (bool inTx : {false, true}) {
     if (inTx) s.startTransaction();
@@ -72,6 +79,7 @@ TEST_F(SessionTest, ErrorsCarryTheServersStateMessageAndKind) {
       EXPECT_EQ(e.kind(), c.kind) << c.sql;
       EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.sql;
       EXPECT_EQ(e.constraint(), c.constraint) << c.sql;
+      EXPECT_EQ(e.statement(), c.sql);
     }
     if (inTx) s.commit();
   }
@@ -276,4 +284,175 @@ TEST_F(SessionTest, AFailingStatementLeavesTheHostsOwnTransactionUsable) {
   EXPECT_STREQ(PQgetvalue(r, 0, 0), "2");
   PQclear(r);
   PQfinish(host);
+}
+
+namespace {
+
+// Ends the backend of a session from another connection and waits until it is gone.
+void terminateBackend(TestDatabase& db, Session& ses) {
+  const QString pid = ses.exec("select pg_backend_pid()").text(0, 0);
+  ASSERT_EQ(db.scalar("select pg_terminate_backend(" + pid + ", 10000)"), "t");
+}
+
+const QString kLost = QString::fromUtf8("A conexão com o banco de dados foi perdida.");
+
+QStringList* warnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+  if (warnings && type == QtWarningMsg && msg.startsWith(QLatin1String("data:"))) *warnings << msg;
+}
+
+}  // namespace
+
+TEST_F(SessionTest, ALostConnectionReadsAsOursTheFirstTimeAsWell) {
+  struct Case {
+    const char* name;
+    bool inTx;
+    const char* statement;
+    std::function<void(Session&)> run;
+  };
+  const Case cases[] = {
+      {"a statement", false, "select 1", [](Session& ses) { ses.exec("select 1"); }},
+      {"a statement in a transaction", true, "insert into t (id) values ($1)",
+       [](Session& ses) { ses.exec("insert into t (id) values ($1)", {{1}}); }},
+      {"a batch", false, "insert into t (id) values ($1)",
+       [](Session& ses) {
+         ses.execBatch("insert into t (id) values ($1)", 2,
+                       [](int i, QVector<BoundValue>& v) { v.append(BoundValue{i}); });
+       }},
+      {"a query", false, "select id from t",
+       [](Session& ses) {
+         Query q(ses);
+         q.setSql("select id from t");
+         q.open();
+       }},
+      {"a transaction's start", false, "BEGIN", [](Session& ses) { ses.startTransaction(); }},
+  };
+  for (const Case& c : cases) {
+    Session ses;
+    ses.open(db->conninfo());
+    if (c.inTx) ses.startTransaction();
+    terminateBackend(*db, ses);
+    const DatabaseError e = errorOf([&] { c.run(ses); });
+    EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << c.name;
+    EXPECT_EQ(e.message(), kLost) << c.name << ": " << e.message().toStdString();
+    EXPECT_FALSE(e.detail().isEmpty()) << c.name << ": the server's words stay for the log";
+    EXPECT_EQ(e.statement(), c.statement) << c.name;
+    EXPECT_FALSE(ses.inTransaction()) << c.name;
+    const DatabaseError again = errorOf([&] { ses.exec("select 1"); });
+    EXPECT_EQ(again.message(), kLost) << c.name;
+  }
+}
+
+// The server ends its own backend while it runs the COMMIT (a deferred trigger does it):
+// the client cannot know whether the work was stored.
+TEST_F(SessionTest, AConnectionLostDuringTheCommitIsACommitInDoubt) {
+  ASSERT_TRUE(db->exec(
+      "create table gravada (id int);"
+      "create function cai() returns trigger language plpgsql as "
+      "$$ begin perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(30); "
+      "return null; end $$;"
+      "create constraint trigger cai_no_commit after insert on gravada "
+      "deferrable initially deferred for each row execute function cai()"));
+  const QString inDoubt = QString::fromUtf8(
+      "A conexão com o banco de dados foi perdida durante a confirmação da gravação: não é "
+      "possível saber se os dados foram gravados. Verifique antes de gravar novamente.");
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> save;
+  };
+  const Case cases[] = {
+      {"Session::commit",
+       [](Session& ses) {
+         ses.startTransaction();
+         ses.exec("insert into gravada values (1)");
+         ses.commit();
+       }},
+      {"Transaction::commit",
+       [](Session& ses) {
+         Transaction work(ses);
+         ses.exec("insert into gravada values (1)");
+         work.commit();
+       }},
+      {"a batch outside a transaction",
+       [](Session& ses) {
+         ses.execBatch("insert into gravada values ($1)", 2,
+                       [](int i, QVector<BoundValue>& v) { v.append(BoundValue{i}); });
+       }},
+  };
+  for (const Case& c : cases) {
+    Session ses;
+    ses.open(db->conninfo());
+    const DatabaseError e = errorOf([&] { c.save(ses); });
+    EXPECT_EQ(e.kind(), ErrorKind::CommitInDoubt) << c.name << ": " << e.message().toStdString();
+    EXPECT_EQ(e.message(), inDoubt) << c.name;
+    EXPECT_EQ(e.statement(), "COMMIT") << c.name;
+    EXPECT_FALSE(ses.inTransaction()) << c.name;
+    EXPECT_NO_THROW(ses.rollback()) << c.name;
+  }
+  EXPECT_EQ(db->scalar("select count(*) from gravada"), "0");
+}
+
+TEST_F(SessionTest, ARollbackThatFailsWhenAUnitOfWorkIsLeftIsLogged) {
+  QStringList logged;
+  warnings = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+  {
+    Transaction outer(s);
+    s.exec("insert into t (id) values (1)");
+    Transaction inner(s);
+    terminateBackend(*db, s);
+  }  // the inner scope's rollback meets the lost connection
+  qInstallMessageHandler(previous);
+  warnings = nullptr;
+  ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+  EXPECT_TRUE(logged[0].startsWith("data: rolling back a unit of work failed: " + kLost))
+      << logged[0].toStdString();
+  EXPECT_FALSE(s.inTransaction());
+}
+
+TEST_F(SessionTest, AStatementThatMustTouchOneRowUndoesItselfWhenItTouchesAnother) {
+  const QString wrote = QString::fromUtf8(
+      "A instrução deveria afetar exatamente um registro, mas afetou %1.");
+  const QString read = QString::fromUtf8(
+      "A consulta deveria retornar exatamente um registro, mas retornou %1.");
+  struct Case {
+    const char* sql;
+    QVector<BoundValue> values;
+    QString refused;
+    const char* rows;  // t after the statement
+  };
+  const Case cases[] = {
+      {"update t set valor = 1 where id = $1", {{1}}, {}, "1:1.00 2:- 3:-"},
+      {"update t set valor = 2 where id = $1", {{9}}, wrote.arg(0), "1:1.00 2:- 3:-"},
+      {"update t set valor = 3 where nome = $1", {{QString("a")}}, wrote.arg(2), "1:1.00 2:- 3:-"},
+      {"select id from t where nome = $1", {{QString("b")}}, {}, "1:1.00 2:- 3:-"},
+      {"select id from t where nome = $1", {{QString("a")}}, read.arg(2), "1:1.00 2:- 3:-"},
+      {"delete from t where id = $1 returning id", {{3}}, {}, "1:1.00 2:-"},
+      {"delete from t where id > $1", {{0}}, wrote.arg(2), "1:1.00 2:-"},
+  };
+  for (bool inTx : {false, true}) {
+    s.exec("delete from t");
+    s.exec("insert into t (id, nome) values (1, 'a'), (2, 'a'), (3, 'b')");
+    if (inTx) s.startTransaction();
+    for (const Case& c : cases) {
+      try {
+        const Result r = s.execOne(QString::fromUtf8(c.sql), c.values);
+        EXPECT_TRUE(c.refused.isEmpty()) << c.sql;
+        EXPECT_EQ(r.rowCount() > 0 ? r.rowCount() : r.rowsAffected(), 1) << c.sql;
+      } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::RowCount) << c.sql;
+        EXPECT_EQ(e.message(), c.refused) << c.sql;
+        EXPECT_EQ(e.statement(), c.sql);
+      }
+      EXPECT_EQ(s.inTransaction(), inTx) << c.sql;
+      EXPECT_EQ(s.exec("select string_agg(id || ':' || coalesce(valor::text, '-'), ' ' "
+                       "order by id) from t")
+                    .text(0, 0),
+                c.rows)
+          << c.sql << (inTx ? " in a transaction" : "");
+    }
+    if (inTx) s.commit();
+    EXPECT_EQ(db->scalar("select count(*) from t"), "2");
+  }
 }
