@@ -194,7 +194,7 @@ TEST_F(DataRoutines, EachLookUpIsOneRoundTripAndSeveralSwitchesAreReadTogether) 
     {
       RoundTrips idas(session().handle());
       const QVariantList v = ValoresConfiguracao(
-          {"MASCARA_CNPJ", "data_sistema_custo_ne", "ativa_log_auditoria", "Mascara_Cpf"});
+          {"MASCARA_CNPJ", "inicio_imposto_entrada_auto", "ativa_log_auditoria", "Mascara_Cpf"});
       EXPECT_EQ(idas.count(), 1);
       ASSERT_EQ(v.size(), 4);
       EXPECT_EQ(v[0], QVariant("99.999.999/9999-99"));
