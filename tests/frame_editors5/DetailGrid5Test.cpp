@@ -288,6 +288,33 @@ TEST_F(DetailGrid5Test, FailedSaveOnClosingKeepsTheWindowOpen) {
   EXPECT_EQ(errors, 1);
 }
 
+// "No" to the close question undoes this editor's row only; the caller's pending
+// change on another row stays.
+TEST_F(DetailGrid5Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
+  ASSERT_TRUE(q->locate("ID", 3));
+  q->edit();
+  q->fieldByName("NOME").setValue("tres do chamador");
+  q->post();
+  TF_ItemEditor5 w;
+  w.OnCommit = [](bool) { throw std::runtime_error("hook"); };
+  widgets::ScriptedDialogs dlg;
+  q->locate("ID", 1);
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
+    q->fieldByName("NOME").setValue("do editor");
+    EXPECT_THROW(w.Grava(), std::runtime_error);  // the row was posted, then rolled back
+    dlg.answer(MsgResult::No);
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+  });
+  ASSERT_TRUE(q->locate("ID", 1));
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "um");
+  EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Unmodified);
+  ASSERT_TRUE(q->locate("ID", 3));
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "tres do chamador");
+  EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Modified);
+  EXPECT_EQ(nome(1), "um");
+}
+
 TEST_F(DetailGrid5Test, ViewOnlyOpeningThenStartsOnItsFirstControlAgain) {
   ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
                        "VALUES (upper(session_user::text), 'TF_ITEMEDITOR5', 1)"));
