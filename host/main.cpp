@@ -240,17 +240,21 @@ int main(int argc, char** argv) {
   const QString shot = cmd.value(shotOpt);
   const QString click = cmd.value(clickOpt);
   int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
+  QTimer* clicker = nullptr;
   if (!click.isEmpty()) {
     // The button runs inside the timer: a modal window it opens keeps its own loop,
-    // in which the picture and the closing below still come.
-    QTimer::singleShot(delay, &app, [click] {
+    // in which the picture and the closing below still come. Until the module's window
+    // shows the button enabled (a slow machine), the timer tries again.
+    clicker = new QTimer(&app);
+    clicker->setInterval(200);
+    QObject::connect(clicker, &QTimer::timeout, &app, [t = clicker, click] {
       QWidget* w = moduleWindow();
       auto* b = w ? w->findChild<QAbstractButton*>(click) : nullptr;
-      if (b && b->isEnabled())
-        b->click();
-      else
-        std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
+      if (!b || !b->isEnabled()) return;
+      t->stop();
+      b->click();
     });
+    QTimer::singleShot(delay, clicker, qOverload<>(&QTimer::start));
     delay = quitAfter > 0 ? qMax(delay, quitAfter * 3 / 4) : delay + 1500;
   }
   if (!shot.isEmpty()) {
@@ -273,6 +277,8 @@ int main(int argc, char** argv) {
   dbSync(nullptr, conn, nullptr);
   exNotas(nullptr, modal);
   if (!modal && moduleWindow()) app.exec();  // our loop serves the list until it closes
+  if (clicker && clicker->isActive())
+    std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
   libExit();
   dlclose(lib);
   PQfinish(conn);

@@ -150,6 +150,8 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
   const Case cases[] = {
       {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()}, 0, true},
       {{"--password-file", secretFile, "--nonmodal", "--quit-after", "600", db.conninfo()}, 0},
+      // The listing preview shown, then the process ends with the library loaded.
+      {{"--click", "B_Print", "--quit-after", "3000", db.conninfo()}, 0},
       {{"--password", secret, db.conninfo()}, 1},  // never on the command line
       {{"--password-file", dir.filePath("nenhum"), db.conninfo()}, 1},
       {{"--module", dir.filePath("nada.so"), db.conninfo()}, 3},
