@@ -14,6 +14,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
 
 using widgets::MsgResult;
 
@@ -313,6 +314,42 @@ TEST_F(DetailGrid5Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
   EXPECT_EQ(q->fieldByName("NOME").asString(), "tres do chamador");
   EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Modified);
   EXPECT_EQ(nome(1), "um");
+}
+
+// A save checks what the screen shows: a value typed into a control that the focus
+// left without telling it (moved by code, in a window that is not the active one)
+// is written before the save, after a refusal as well.
+TEST_F(DetailGrid5Test, AValueTypedOnScreenIsWhatEachSaveChecks) {
+  q->beforePost = [](data::DataSet& ds) {
+    if (ds.fieldByName("NOME").asString() == "recusado") {
+      widgets::Dialogs::error(QStringLiteral("Nome recusado"));
+      throw widgets::SilentAbort();
+    }
+  };
+  TF_ItemEditor5 w;
+  w.show(*q);
+  widgets::ScriptedDialogs dlg;
+  q->locate("ID", 1);
+  bool refused = false;
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
+    auto type = [&](const QString& text) {
+      w.nome->setFocus();
+      w.nome->setText(text);
+      emit w.nome->textEdited(text);
+      w.grid->setFocus();
+    };
+    type("recusado");
+    w.B_Grava->click();
+    refused = d.isVisible() && dlg.messages().size() == 1;
+    EXPECT_EQ(q->state(), data::DataSetState::Edit);
+    type("aceito");
+    w.B_Grava->click();
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(nome(1), "aceito");
+  ASSERT_EQ(dlg.messages().size(), 1);
+  EXPECT_EQ(dlg.messages()[0].text, "Nome recusado");
 }
 
 TEST_F(DetailGrid5Test, ViewOnlyOpeningThenStartsOnItsFirstControlAgain) {
