@@ -3,32 +3,34 @@
 #include <QApplication>
 #include <QThread>
 #include <QWidget>
-#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 namespace frame {
 
 namespace {
 
-ApplicationObject::ExceptionHandler& handlerSlot() {
-  static ApplicationObject::ExceptionHandler h;
-  return h;
+using WindowList = QList<QPointer<QWidget>>;
+
+// The lists are never destroyed: the library's destructor may run after the exit
+// handlers destroyed the static objects, and it reads them (empty by then).
+WindowList& ownedList() {
+  static auto* list = new WindowList;
+  return *list;
+}
+WindowList& trackedList() {
+  static auto* list = new WindowList;
+  return *list;
 }
 
-QList<QPointer<QWidget>>& ownedWindows() {
-  static QList<QPointer<QWidget>> list;
-  return list;
-}
-
+// Plain flags: nothing here has a destructor that could run before their last use.
 bool g_guardInstalled = false;
 QApplication* g_ownApp = nullptr;
-
-void reportToStderr(const char* what) {
-  std::fprintf(stderr, "zorva_notas_entrada: %s\n", what);
-  std::fflush(stderr);
-}
+bool g_postRoutine = false;
+bool g_atExitSet = false;
+bool g_exiting = false;
 
 // The QApplication the module makes for a host without one: it catches what
 // leaves an event handler in notify(), which is the documented place for it.
@@ -74,39 +76,38 @@ bool eventNotifyHook(void** data) {
   return true;
 }
 
-void dispatch(QObject* sender, const std::exception& e) {
-  const auto& h = handlerSlot();
-  if (h)
-    h(sender, e);
-  else
-    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+// From the QApplication's destructor, before it takes anything down.
+void applicationGoing() {
+  g_postRoutine = false;
+  if (QCoreApplication::instance() == g_ownApp) g_ownApp = nullptr;  // being destroyed now
+  ApplicationObject::freeOwned();
+}
+
+// Registered with atexit: runs before the library's destructor at process exit (and
+// after it when the library is unloaded earlier).
+void markExiting() { g_exiting = true; }
+
+// Deletes the windows of `list` (emptied first, so that a window's destructor that
+// comes back here finds nothing left).
+void freeAll(WindowList& list, bool closeFirst) {
+  const WindowList windows = std::exchange(list, {});
+  for (const QPointer<QWidget>& w : windows) {
+    if (!w) continue;
+    if (closeFirst) w->close();
+    delete w.data();
+  }
 }
 
 }  // namespace
 
 void ApplicationObject::setExceptionHandler(ExceptionHandler handler) {
-  handlerSlot() = std::move(handler);
+  widgets::setEventErrorHandler(std::move(handler));
 }
 
-bool ApplicationObject::hasExceptionHandler() { return bool(handlerSlot()); }
+bool ApplicationObject::hasExceptionHandler() { return widgets::hasEventErrorHandler(); }
 
 void ApplicationObject::handleException(QObject* sender, std::exception_ptr ep) noexcept {
-  if (!ep) return;
-  try {
-    try {
-      std::rethrow_exception(ep);
-    } catch (const widgets::SilentAbort&) {
-      return;
-    } catch (const std::exception& e) {
-      dispatch(sender, e);
-    } catch (...) {
-      dispatch(sender, std::runtime_error("Unknown exception"));
-    }
-  } catch (const std::exception& e) {
-    reportToStderr(e.what());
-  } catch (...) {
-    reportToStderr("unknown failure in the exception handler");
-  }
+  widgets::handleEventError(sender, ep);
 }
 
 void ApplicationObject::ensureGui() {
@@ -140,21 +141,62 @@ void ApplicationObject::removeEventGuard() {
 bool ApplicationObject::eventGuardInstalled() { return g_guardInstalled || ownsApplication(); }
 
 void ApplicationObject::own(QWidget* w) {
-  auto& list = ownedWindows();
+  auto& list = ownedList();
   list.removeAll(nullptr);
   if (w && !list.contains(w)) list.append(w);
 }
 
 void ApplicationObject::freeOwned() {
-  auto& list = ownedWindows();
-  const auto windows = list;
-  list.clear();
-  if (!QCoreApplication::instance()) return;  // too late: the windows die with the process
-  for (const auto& w : windows) delete w.data();
+  if (g_exiting) return;  // the exit handlers ran: what the lists point to is gone
+  if (!QCoreApplication::instance()) {
+    // Too late: the windows died with the application.
+    ownedList().clear();
+    trackedList().clear();
+    return;
+  }
+  freeAll(trackedList(), true);
+  freeAll(ownedList(), false);
   if (ownsApplication()) {
-    delete g_ownApp;
-    g_ownApp = nullptr;
+    removeUnloadHooks();
+    QApplication* app = std::exchange(g_ownApp, nullptr);
+    delete app;
   }
 }
+
+void ApplicationObject::track(QWidget* w) {
+  auto& list = trackedList();
+  list.removeAll(nullptr);
+  if (w && !list.contains(w)) list.append(w);
+}
+
+void ApplicationObject::closeWindows() {
+  if (g_exiting || !QCoreApplication::instance()) {
+    trackedList().clear();
+    return;
+  }
+  freeAll(trackedList(), true);
+}
+
+int ApplicationObject::trackedWindows() {
+  auto& list = trackedList();
+  list.removeAll(nullptr);
+  return int(list.size());
+}
+
+void ApplicationObject::installUnloadHooks() {
+  if (!g_atExitSet) g_atExitSet = std::atexit(&markExiting) == 0;
+  if (!g_postRoutine && QCoreApplication::instance()) {
+    qAddPostRoutine(&applicationGoing);
+    g_postRoutine = true;
+  }
+}
+
+void ApplicationObject::removeUnloadHooks() {
+  if (!g_postRoutine) return;
+  g_postRoutine = false;
+  if (!g_exiting && QCoreApplication::instance()) qRemovePostRoutine(&applicationGoing);
+}
+
+bool ApplicationObject::processExiting() { return g_exiting; }
 
 }  // namespace frame

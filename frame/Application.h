@@ -17,6 +17,8 @@ namespace frame {
 // Exceptions: every exception that leaves an event handler (a slot, an event
 // override) is caught where the event is delivered and handed to the exception
 // handler; the process goes on. widgets::SilentAbort is swallowed without a word.
+// The handlers' own guards (widgets::guarded) hand over the same way: there is one
+// handler and one way to reach it.
 class ApplicationObject {
  public:
   using ExceptionHandler = std::function<void(QObject* sender, const std::exception&)>;
@@ -42,9 +44,25 @@ class ApplicationObject {
   static bool eventGuardInstalled();
 
   // Top-level windows the application object keeps (not freed by LibExit). They are
-  // freed by freeOwned(), at unload, when the QApplication still exists.
+  // freed by freeOwned(): at unload, or when the QApplication goes, whichever comes
+  // first; never once the process's exit handlers ran.
   static void own(QWidget* w);
   static void freeOwned();
+
+  // Windows that work on the library's session (the invoice lists): closeWindows()
+  // closes and frees them, which LibExit does before it frees the data module.
+  static void track(QWidget* w);
+  static void closeWindows();
+  static int trackedWindows();
+
+  // The unload hooks: freeOwned() runs when the QApplication is destroyed (from its
+  // destructor, while it still works). When the library is unloaded first, its
+  // hook is taken off. And once the process runs its exit handlers, the library's
+  // own destructor must leave everything alone (what it would free is gone or
+  // going): processExiting() tells.
+  static void installUnloadHooks();
+  static void removeUnloadHooks();
+  static bool processExiting();
 };
 
 }  // namespace frame

@@ -44,6 +44,7 @@ void TF_DetailGrid2::NovoRegistro(data::Query& mtable) {
   readRights();
   viewOnly_.begin(false);
   Novo();
+  editado_.take(mtable);
   runModal();
 }
 
@@ -52,11 +53,13 @@ void TF_DetailGrid2::AlteraRegistro(data::Query& mtable) {
   readRights();
   viewOnly_.begin(NO_Update);
   Altera();
+  editado_.take(mtable);
   runModal();
 }
 
 void TF_DetailGrid2::ConsultaRegistro(data::Query& mtable) {
   MainTable = &mtable;
+  editado_.clear();
   B_Grava->setEnabled(false);
   B_Novo->setEnabled(false);
   Grava1->setEnabled(false);
@@ -93,7 +96,7 @@ void TF_DetailGrid2::Grava() {
   ed::save(*MainTable, OnCommit);
 }
 
-void TF_DetailGrid2::Cancela() { ed::cancelAll(MainTable); }
+void TF_DetailGrid2::Cancela() { editado_.revert(MainTable); }
 
 void TF_DetailGrid2::ExecutaOnExit() { ed::runFocusedExit(this); }
 
@@ -102,6 +105,7 @@ void TF_DetailGrid2::ExecutaOnExit() { ed::runFocusedExit(this); }
 void TF_DetailGrid2::B_NovoClick() {
   Grava();
   Novo();
+  editado_.take(*MainTable);
   if (!viewOnly_.showSuspended()) FormShow();
 }
 

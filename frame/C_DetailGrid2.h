@@ -67,6 +67,8 @@ class TF_DetailGrid2 : public TF_Global_Form {
   virtual void Novo();
   void Altera();
   virtual void Grava();
+  // Undoes this editor's changes to its row (the open edit and the row's pending
+  // change); the caller's other pending changes stay.
   void Cancela();
   void ExecutaOnExit();
 
@@ -94,4 +96,5 @@ class TF_DetailGrid2 : public TF_Global_Form {
   void runModal();
 
   frame::editor::ViewOnlyOpening viewOnly_;
+  frame::editor::EditedRow editado_;
 };

@@ -123,6 +123,7 @@ void TF_DetailGrid5::NovoRegistro(data::Query& mtable) {
   readRights();
   viewOnly_.begin(false);
   Novo();
+  editado_.take(mtable);
   runModal();
 }
 
@@ -131,11 +132,13 @@ void TF_DetailGrid5::AlteraRegistro(data::Query& mtable) {
   readRights();
   viewOnly_.begin(NO_Update);
   Altera();
+  editado_.take(mtable);
   runModal();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(data::Query& mtable) {
   MainTable = &mtable;
+  editado_.clear();
   struct Kept {
     QPointer<QToolButton> grava, novo;
     QPointer<QAction> grava1, novo1;
@@ -173,7 +176,7 @@ void TF_DetailGrid5::Altera() { ed::edit(*MainTable); }
 
 void TF_DetailGrid5::Grava() { ed::save(*MainTable, OnCommit); }
 
-void TF_DetailGrid5::Cancela() { ed::cancelAll(MainTable); }
+void TF_DetailGrid5::Cancela() { editado_.revert(MainTable); }
 
 void TF_DetailGrid5::ExecutaOnExit() { ed::runFocusedExit(this); }
 
@@ -187,6 +190,7 @@ void TF_DetailGrid5::B_NovoClick() {
   ExecutaOnExit();
   TF_DetailGrid5::Grava();
   TF_DetailGrid5::Novo();
+  editado_.take(*MainTable);
   if (!viewOnly_.showSuspended()) FormShow();
 }
 

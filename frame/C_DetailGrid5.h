@@ -74,6 +74,8 @@ class TF_DetailGrid5 : public TF_Global_Form {
   void Novo();
   void Altera();
   void Grava();
+  // Undoes this editor's changes to its row (the open edit and the row's pending
+  // change); the caller's other pending changes stay.
   void Cancela();
   void ExecutaOnExit();
 
@@ -102,6 +104,7 @@ class TF_DetailGrid5 : public TF_Global_Form {
   void runModal();
 
   frame::editor::ViewOnlyOpening viewOnly_;
+  frame::editor::EditedRow editado_;
   bool firstTabTaken_ = false;
 };
 

@@ -35,6 +35,26 @@ void cancelAll(data::Query* q) {
   q->cancelUpdates();
 }
 
+void EditedRow::take(const data::Query& q) {
+  row_ = q.active() ? q.bookmark() : 0;
+  // A row being inserted is the editor's own.
+  hadPending_ = row_ && q.state() != data::DataSetState::Insert &&
+                q.updateStatus() != data::UpdateStatus::Unmodified;
+}
+
+void EditedRow::clear() {
+  row_ = 0;
+  hadPending_ = false;
+}
+
+void EditedRow::revert(data::Query* q) const {
+  if (!q) return;
+  cancelOpenRow(q);
+  if (!row_ || hadPending_ || !q->active() || !q->cachedUpdates()) return;
+  // Gone already when it was an insert that was never posted.
+  if (q->bookmarkValid(row_)) q->revertRecord(row_);
+}
+
 DireitosJanela rights(const QWidget& window, data::Query& q) {
   return LeDireitosJanela(q.session(), QString::fromLatin1(window.metaObject()->className()));
 }
@@ -68,7 +88,7 @@ bool closeAllowed(const std::function<bool()>& formClose) {
     return formClose();
   } catch (...) {
     // A failed save keeps the window open.
-    widgets::raiseLater(std::current_exception());
+    widgets::handleEventError(nullptr, std::current_exception());
     return false;
   }
 }
@@ -112,7 +132,18 @@ void remove(data::Query& q, const std::function<void(bool)>& onCommit) {
   q.commitUpdates();
 }
 
-void runFocusedExit(QWidget* window) { widgets::DbControl::runFocusedExit(window); }
+void runFocusedExit(QWidget* window) {
+  if (!window) return;
+  // A value typed into a control that never saw the focus leave it (the focus moved
+  // by code, or the window was not the active one) is written first: the save checks
+  // what the screen shows. Controls of the window's own sub-editors are theirs.
+  widgets::DbControl* focused = widgets::DbControl::of(window->focusWidget());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    auto* c = dynamic_cast<widgets::DbControl*>(w);
+    if (c && c != focused && c->isModified() && w->window() == window) c->commit();
+  }
+  widgets::DbControl::runFocusedExit(window);
+}
 
 bool confirmClose(data::Query* q, bool noUpdate, const QString& question,
                   const std::function<void()>& save, const std::function<void()>& cancel,

@@ -38,6 +38,22 @@ void cancelOpenRow(data::Query* q);
 // Cancels the open row and every cached update.
 void cancelAll(data::Query* q);
 
+// The row an editor works on: the one it was opened on or inserted. revert() undoes
+// the open edit and the row's pending change, leaving the query's other pending
+// changes (its caller's) as they are. A row that already had a pending change when
+// the editor took it keeps that change: only the open edit is dropped.
+class EditedRow {
+ public:
+  // The query's current row, right after the editor inserted it or began editing it.
+  void take(const data::Query& q);
+  void clear();
+  void revert(data::Query* q) const;
+
+ private:
+  quint64 row_ = 0;
+  bool hadPending_ = false;
+};
+
 // The window's rights, read under its class name on the query's session.
 DireitosJanela rights(const QWidget& window, data::Query& q);
 // The same rights, into the window's three flags.
@@ -167,7 +183,8 @@ void save(data::Query& q, const std::function<void(bool)>& onCommit);
 void remove(data::Query& q, const std::function<void(bool)>& onCommit);
 
 // Runs the exit step of the window's focused data-aware edit exactly once, with the
-// typed value already in its field.
+// typed value already in its field; a value still typed in another control of the
+// window (one the focus left without its control being told) is written first.
 void runFocusedExit(QWidget* window);
 
 // The question on closing an editor with unsaved changes. Asks `question` (Yes,

@@ -1,7 +1,7 @@
 #include "frame/U_Library.h"
 
 #include <QDialog>
-#include <memory>
+#include <QPointer>
 
 #include "data/Query.h"
 #include "data/Session.h"
@@ -45,11 +45,15 @@ void Load() {
   if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
   if (!F_PesquisaGlobal5Report) {
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+    // Freed by the application object, also when the QApplication goes first.
+    QObject::connect(F_PesquisaGlobal5Report, &QObject::destroyed,
+                     [] { F_PesquisaGlobal5Report = nullptr; });
     ApplicationObject::own(F_PesquisaGlobal5Report);
   }
   if (!F_Erro) F_Erro = new TF_Erro;
   if (!DataModule_Library) DataModule_Library = new TDataModule_Library;
   LigaPesquisas();  // the search dialogs' queries run on the data module's session
+  ApplicationObject::installUnloadHooks();
 }
 
 bool Loaded() {
@@ -58,11 +62,13 @@ bool Loaded() {
 }
 
 void Unload() {
+  if (ApplicationObject::processExiting()) return;
   ApplicationObject::freeOwned();
+  ApplicationObject::removeUnloadHooks();
   F_PesquisaGlobal5Report = nullptr;
 }
 
-QString LeParametrosSessao() {
+QStringList LeParametrosSessao() {
   QStringList lines;
   data::Query q(database());
   q.setSql(QStringLiteral(
@@ -78,7 +84,7 @@ QString LeParametrosSessao() {
   // transaction it has open).
   q.setSql(QStringLiteral("delete from zorva.zorva_session where name like '*BDE*%'"));
   q.execSql();
-  return lines.join(QLatin1Char('\n'));
+  return lines;
 }
 
 int languageFromParam(const QString& value) {
@@ -102,9 +108,9 @@ void DBSync(PGconn* handle) {
   data::Session& db = database();
   db.close();
   db.adopt(handle);
-  const QString lines = LeParametrosSessao();
+  const QStringList lines = LeParametrosSessao();
   db.drop();
-  db.setParams(lines.isEmpty() ? QStringList{} : lines.split(QLatin1Char('\n')));
+  db.setParams(lines);
   db.adopt(handle);
   DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
       languageFromParam(db.param(QStringLiteral("LANGUAGE"))));
@@ -124,14 +130,24 @@ void Ex_F_NotasEntrada(bool modal, const sys::Clock& clock) {
   const auto& factory = notasEntradaFactory();
   if (!factory) throw std::runtime_error("the invoice list is not part of this module");
 
-  std::unique_ptr<QDialog> window(factory());
+  // LibExit may free the window while it runs (a host that ends the library from
+  // inside the list's loop): it is held weakly and freed here only when still there.
+  QPointer<QDialog> window(factory());
+  struct Owner {
+    QPointer<QDialog>& w;
+    bool keep = false;
+    ~Owner() {
+      if (!keep) delete w.data();
+    }
+  } owner{window};
+  ApplicationObject::track(window);
   const QDateTime server = DataHoraServidor();
   const QDateTime local = clock.now();
 
   if (!modal) {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    ApplicationObject::own(window.get());
-    window.release()->show();
+    owner.keep = true;
+    window->show();
     return;
   }
   if (!serverClockAgrees(server, local)) {
@@ -143,6 +159,8 @@ void Ex_F_NotasEntrada(bool modal, const sys::Clock& clock) {
 }
 
 void LibExit() {
+  // The windows first: they read the data module's session until they go.
+  ApplicationObject::closeWindows();
   freeGlobal(F_PesquisaGlobal);
   freeGlobal(F_PesquisaGlobal2);
   freeGlobal(F_PesquisaGlobal5);

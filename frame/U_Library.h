@@ -30,22 +30,26 @@ void Load();
 bool Loaded();
 
 // Unload: frees what the application object keeps (the multi-select search dialog,
-// invoice lists opened without the modal flag).
+// invoice lists still open). Also runs when the host's QApplication is destroyed;
+// does nothing once the process's exit handlers ran.
 void Unload();
 
-// Reads the hand-over rows of this session and deletes them: one line
-// "NAME=value" per row in n_value order, "*BDE*" removed from the name.
-QString LeParametrosSessao();
+// Reads the hand-over rows of this session and deletes them: one entry
+// "NAME=value" per row in n_value order, "*BDE*" removed from the name. An entry is
+// one row whatever its value holds (a line break included): a value never becomes
+// a parameter of its own.
+QStringList LeParametrosSessao();
 
 // Adopts the host's connection and the hand-over parameters; sets the language.
 void DBSync(PGconn* handle);
 
 // Opens the invoice list. Modal: only when the server's clock agrees with `clock`,
-// freed before returning. Not modal: shown, left to the application object.
+// freed before returning. Not modal: shown; it lives until it is closed or LibExit.
 void Ex_F_NotasEntrada(bool modal, const sys::Clock& clock = sys::Clock::system());
 
-// Frees the search dialogs (not the multi-select one), the error window and the
-// data module, in that order, and removes the event guard.
+// Closes and frees the invoice lists still open (they work on the data module's
+// session), then frees the search dialogs (not the multi-select one), the error
+// window and the data module, in that order, and removes the event guard.
 void LibExit();
 
 // The clock check: the server's time may differ from the local one by at most

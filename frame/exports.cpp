@@ -69,9 +69,14 @@ __attribute__((constructor)) void onAttach() {
   if (ep) report("load", ep);
 }
 
+// Unloaded by the host (dlclose): the QApplication still runs, so the windows are
+// freed and the event guard comes off before the code goes. At process exit the exit
+// handlers ran first (static objects, the QApplication): nothing is touched then.
 __attribute__((destructor)) void onDetach() {
+  if (frame::ApplicationObject::processExiting()) return;
   try {
     frame::Unload();
+    frame::ApplicationObject::removeEventGuard();
   } catch (...) {
   }
 }

@@ -30,7 +30,8 @@ ZORVA_EXPORT void DBSync(void* reserved1, void* handle, void* reserved3);
  * first argument is ignored. */
 ZORVA_EXPORT void Ex_F_NotasEntrada(void* reserved1, bool modal);
 
-/* Frees the library's objects. The connection stays open (it is the host's). */
+/* Closes the invoice lists still open, then frees the library's objects. The
+ * connection stays open (it is the host's). */
 ZORVA_EXPORT void LibExit(void);
 
 typedef void (*ZorvaDBSyncFn)(void*, void*, void*);

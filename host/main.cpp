@@ -2,9 +2,12 @@
 // rows, loads the incoming-invoice module and drives its three entry points.
 //
 //   zorva_host [--module PATH] [--nonmodal] [--param NAME=VALUE ...]
-//              [--password PW] [--screenshot FILE] [--click NAME] [--quit-after MS] [conninfo]
+//              [--password-file FILE] [--screenshot FILE] [--click NAME] [--quit-after MS]
+//              [conninfo]
 //
-// Without a conninfo the PG* environment chooses the database. Exit codes: 0 done,
+// Without a conninfo the PG* environment chooses the database. The password never
+// comes on the command line (every user of the machine can read it there): it is the
+// first line of --password-file, or else PGPASSWORD. Exit codes: 0 done,
 // 1 bad arguments, 2 no connection, 3 the module cannot be loaded, 4 the session could
 // not be prepared or the hand-over rows not written.
 #include <dlfcn.h>
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
@@ -29,6 +33,16 @@ struct HandOver {
   QString name, value;
   bool hasValue = true;
 };
+
+// What a failing statement reports: its SQLSTATE and primary message only. The
+// DETAIL and the other parts may quote the row's values (a password among them).
+QByteArray failure(const PGresult* r) {
+  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+  QByteArray text = primary ? QByteArray(primary) : QByteArray(PQresStatus(PQresultStatus(r)));
+  if (state) text = QByteArray(state) + ": " + text;
+  return text;
+}
 
 QString defaultModule() {
   const QString beside =
@@ -48,9 +62,9 @@ bool writeHandOver(PGconn* conn, const std::vector<HandOver>& rows) {
                              order.constData()};
     PGresult* r = PQexecParams(conn, sql, 3, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)  // the statement's text and the row's name only: never its value
-      std::fprintf(stderr, "zorva_host: hand-over row %s: %s", name.constData(),
-                   PQresultErrorMessage(r));
+    if (!ok)  // the row's name and the failure's message only: never its value
+      std::fprintf(stderr, "zorva_host: hand-over row %s: %s\n", name.constData(),
+                   failure(r).constData());
     PQclear(r);
     if (!ok) return false;
   }
@@ -71,7 +85,7 @@ bool prepareSession(PGconn* conn, const QString& company) {
     PGresult* r = PQexecParams(conn, st.sql, st.nParams, nullptr, st.nParams ? values : nullptr,
                                nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "zorva_host: %s: %s", st.sql, PQresultErrorMessage(r));
+    if (!ok) std::fprintf(stderr, "zorva_host: %s: %s\n", st.sql, failure(r).constData());
     PQclear(r);
     if (!ok) return false;
   }
@@ -114,9 +128,10 @@ int main(int argc, char** argv) {
   QCommandLineOption paramOpt(QStringLiteral("param"),
                               QStringLiteral("Hand-over parameter (repeatable)."),
                               QStringLiteral("NAME=VALUE"));
-  QCommandLineOption passwordOpt(QStringLiteral("password"),
-                                 QStringLiteral("Database password (or PGPASSWORD)."),
-                                 QStringLiteral("PW"));
+  QCommandLineOption passwordOpt(QStringLiteral("password-file"),
+                                 QStringLiteral("File whose first line is the database password "
+                                                "(else PGPASSWORD)."),
+                                 QStringLiteral("FILE"));
   QCommandLineOption shotOpt(QStringLiteral("screenshot"),
                              QStringLiteral("Save the module's window into FILE."),
                              QStringLiteral("FILE"));
@@ -142,8 +157,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QString password = cmd.value(passwordOpt);
-  if (!cmd.isSet(passwordOpt)) password = qEnvironmentVariable("PGPASSWORD");
+  QString password = qEnvironmentVariable("PGPASSWORD");
+  if (cmd.isSet(passwordOpt)) {
+    QFile file(cmd.value(passwordOpt));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "zorva_host: cannot read the password file %s\n",
+                   cmd.value(passwordOpt).toUtf8().constData());
+      return 1;
+    }
+    password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+  }
 
   // Connect: the connection string (or the environment), the password apart.
   const QByteArray conninfo = positional.value(0).toUtf8();
@@ -217,17 +240,21 @@ int main(int argc, char** argv) {
   const QString shot = cmd.value(shotOpt);
   const QString click = cmd.value(clickOpt);
   int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
+  QTimer* clicker = nullptr;
   if (!click.isEmpty()) {
     // The button runs inside the timer: a modal window it opens keeps its own loop,
-    // in which the picture and the closing below still come.
-    QTimer::singleShot(delay, &app, [click] {
+    // in which the picture and the closing below still come. Until the module's window
+    // shows the button enabled (a slow machine), the timer tries again.
+    clicker = new QTimer(&app);
+    clicker->setInterval(200);
+    QObject::connect(clicker, &QTimer::timeout, &app, [t = clicker, click] {
       QWidget* w = moduleWindow();
       auto* b = w ? w->findChild<QAbstractButton*>(click) : nullptr;
-      if (b && b->isEnabled())
-        b->click();
-      else
-        std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
+      if (!b || !b->isEnabled()) return;
+      t->stop();
+      b->click();
     });
+    QTimer::singleShot(delay, clicker, qOverload<>(&QTimer::start));
     delay = quitAfter > 0 ? qMax(delay, quitAfter * 3 / 4) : delay + 1500;
   }
   if (!shot.isEmpty()) {
@@ -250,6 +277,8 @@ int main(int argc, char** argv) {
   dbSync(nullptr, conn, nullptr);
   exNotas(nullptr, modal);
   if (!modal && moduleWindow()) app.exec();  // our loop serves the list until it closes
+  if (clicker && clicker->isActive())
+    std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
   libExit();
   dlclose(lib);
   PQfinish(conn);

@@ -16,6 +16,7 @@
 #include "data/Session.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/WindowChrome.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -25,7 +26,6 @@
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
 #include "widgets/SilentAbort.h"
 
 QPointer<TF_NotasEntrada> F_NotasEntrada;
@@ -34,14 +34,8 @@ namespace {
 
 using namespace notas_entrada;
 
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    widgets::raiseLater(std::current_exception());
-  }
-}
+// The frame's guard: what a handler throws goes to the application's handler.
+using frame::guarded;
 
 // The correction-letter column keeps its own background.
 class CorDeFundoDelegate : public QStyledItemDelegate {

@@ -1,15 +1,59 @@
 #include "widgets/EventErrors.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <QString>
+#include <cstdio>
+#include <stdexcept>
+
+#include "widgets/Dialogs.h"
+#include "widgets/SilentAbort.h"
 
 namespace widgets {
 
-void raiseLater(std::exception_ptr ep) {
+namespace {
+
+// Never destroyed: an event may still be delivered while the process's static
+// objects are being torn down.
+EventErrorHandler& handlerSlot() {
+  static auto* h = new EventErrorHandler;
+  return *h;
+}
+
+void reportToStderr(const char* what) noexcept {
+  std::fprintf(stderr, "zorva_notas_entrada: %s\n", what);
+  std::fflush(stderr);
+}
+
+void dispatch(QObject* sender, const std::exception& e) {
+  const EventErrorHandler& h = handlerSlot();
+  if (h)
+    h(sender, e);
+  else
+    Dialogs::error(QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+void setEventErrorHandler(EventErrorHandler handler) { handlerSlot() = std::move(handler); }
+
+bool hasEventErrorHandler() { return bool(handlerSlot()); }
+
+void handleEventError(QObject* sender, std::exception_ptr ep) noexcept {
   if (!ep) return;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
-  QMetaObject::invokeMethod(app, [ep] { std::rethrow_exception(ep); }, Qt::QueuedConnection);
+  try {
+    try {
+      std::rethrow_exception(ep);
+    } catch (const SilentAbort&) {
+      return;
+    } catch (const std::exception& e) {
+      dispatch(sender, e);
+    } catch (...) {
+      dispatch(sender, std::runtime_error("Unknown exception"));
+    }
+  } catch (const std::exception& e) {
+    reportToStderr(e.what());
+  } catch (...) {
+    reportToStderr("unknown failure in the exception handler");
+  }
 }
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 
 #include "TestDatabase.h"
 #include "data/Session.h"
+#include "frame/Application.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
@@ -22,6 +24,7 @@
 #include "invoices/U_NotasEntrada.h"
 #include "system/Clock.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 
@@ -137,6 +140,18 @@ TEST_F(EntryPoints, LanguageFromTheHandOver) {
     frame::DBSync(db->conn());
     EXPECT_EQ(language(), c.language) << (c.value ? *c.value : "absent");
   }
+}
+
+// A value is one parameter whatever it holds: a line break in it sets no other one.
+TEST_F(EntryPoints, AValueWithALineBreakStaysOneParameter) {
+  writeRows(db->conn(), {{"*BDE*USER NAME", "ana\nLANGUAGE=3", 1},
+                         {"*BDE*PASSWORD", "a\r\nDEFAULT COMPANY=9", 2}});
+  frame::DBSync(db->conn());
+  EXPECT_EQ(session().params(),
+            (QStringList{"USER NAME=ana\nLANGUAGE=3", "PASSWORD=a\r\nDEFAULT COMPANY=9"}));
+  EXPECT_EQ(session().param(QStringLiteral("USER NAME")), QStringLiteral("ana\nLANGUAGE=3"));
+  EXPECT_EQ(session().param(QStringLiteral("DEFAULT COMPANY")), QString());
+  EXPECT_EQ(language(), 1);
 }
 
 TEST_F(EntryPoints, TwoSessionsEachReadAndDeleteTheirOwnRows) {
@@ -264,11 +279,47 @@ TEST_F(InvoiceList, NonModalIsShownWithoutComparingAndLivesOn) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Notas Entrada"));
   EXPECT_TRUE(dialogs.messages().isEmpty());
 
-  frame::LibExit();  // the list is not LibExit's
-  EXPECT_TRUE(w);
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(w);
+}
+
+// The lists still open work on the data module's session: LibExit closes and frees
+// them before it frees the session, a non-modal one as well as a modal one whose loop
+// is running, so no action of theirs can reach the freed session afterwards.
+TEST_F(InvoiceList, LibExitClosesTheOpenListsBeforeTheSessionGoes) {
+  widgets::ScriptedDialogs dialogs;
+  QStringList errors;
+  ::Ex_F_NotasEntrada(nullptr, false);
+  ASSERT_NE(F_NotasEntrada, nullptr);
+  QPointer<TF_NotasEntrada> list = F_NotasEntrada.data();
+  QPointer<QAction> query = list->findChild<QAction*>(QStringLiteral("ExecutaConsulta1"));
+  ASSERT_TRUE(query);
+  query->trigger();  // works while the library is there
+  frame::ApplicationObject::setExceptionHandler(
+      [&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+
+  ::LibExit();
+  EXPECT_FALSE(list);
+  EXPECT_FALSE(query);
+  EXPECT_EQ(F_NotasEntrada, nullptr);
+  EXPECT_NO_THROW(QCoreApplication::processEvents());
+
+  // A modal list ended by LibExit from inside its own loop.
+  frame::Load();
+  frame::DBSync(db->conn());
+  QPointer<QDialog> modal;
+  const bool shown = widgets::ModalRunner::withNextModal(
+      [&] { EXPECT_NO_THROW(frame::Ex_F_NotasEntrada(true, sys::FixedClock(server))); },
+      [&](QDialog& d) {
+        modal = &d;
+        ::LibExit();
+      });
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(modal);
+  EXPECT_EQ(F_NotasEntrada, nullptr);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+  for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(InvoiceList, AServerClockThatCannotBeReadFailsTheCallAndFreesTheWindow) {

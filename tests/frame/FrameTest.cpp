@@ -18,8 +18,10 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Library.h"
+#include "frame/WindowChrome.h"
 #include "system/FileError.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 #include "widgets/SilentAbort.h"
 
 using namespace frame;
@@ -220,6 +222,31 @@ TEST_F(ExceptionRouting, AHandlerThatFailsDoesNotEndTheProcess) {
   clickThroughLoop(b);
   clickThroughLoop(b);
   EXPECT_EQ(clicks, 2);
+}
+
+// The handlers' own guard and the delivery guard are one mechanism: a guarded
+// handler's failure reaches the handler at once, the guard on or off, and nothing is
+// thrown again from a later event (which, without a guard, would leave the loop).
+TEST(HandlerGuard, AFailureReachesTheHandlerAtOnceAndNothingIsThrownLater) {
+  ASSERT_FALSE(ApplicationObject::eventGuardInstalled());
+  QStringList got;
+  QList<QObject*> senders;
+  ApplicationObject::setExceptionHandler([&](QObject* s, const std::exception& e) {
+    got << QString::fromUtf8(e.what());
+    senders << s;
+  });
+  QPushButton b;
+  QObject::connect(&b, &QPushButton::clicked, &b, [&b] {
+    widgets::guarded(&b, [] { throw std::runtime_error("no clique"); });
+  });
+  b.click();
+  frame::guarded([] { throw std::logic_error("na janela"); });
+  frame::guarded([] { throw widgets::SilentAbort(); });
+  EXPECT_EQ(got, (QStringList{"no clique", "na janela"}));
+  EXPECT_EQ(senders.value(0), &b);
+  EXPECT_NO_THROW(QCoreApplication::processEvents());
+  EXPECT_EQ(got.size(), 2);
+  ApplicationObject::setExceptionHandler({});
 }
 
 TEST(Lifecycle, LibExitFreesFiveObjectsAndLeavesTheMultiSelectDialog) {

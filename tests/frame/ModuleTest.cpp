@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -99,15 +101,15 @@ TEST(Module, RunsTheHandOverAndBothListModes) {
   }
 
   m.exNotas(nullptr, false);
-  QWidget* list = nullptr;
+  QPointer<QWidget> list;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("F_NotasEntrada") && w->isVisible()) list = w;
   ASSERT_NE(list, nullptr);
   EXPECT_FALSE(list->isModal());
 
   m.libExit();
-  EXPECT_TRUE(list->isVisible());  // a non-modal list outlives LibExit
-  list->close();
+  EXPECT_FALSE(list);  // closed and freed while the session was still there
+  QCoreApplication::processEvents();
 }
 
 TEST(Module, AMissingHandOverTableIsShownAndTheCallReturns) {
@@ -132,32 +134,60 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
   QTemporaryDir dir;
   const QString shot = dir.filePath(QStringLiteral("notas.png"));
   const QString secret = QStringLiteral("segredo-do-host-81");
+  const QString secretFile = dir.filePath(QStringLiteral("senha"));
+  {
+    QFile f(secretFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((secret + QLatin1Char('\n')).toUtf8());
+  }
 
   struct Case {
     QStringList args;
     int exitCode;
+    bool passwordInEnvironment = false;
+    bool refuseThePasswordRow = false;  // its failure's DETAIL quotes the value
   };
   const Case cases[] = {
-      {{"--password", secret, "--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500",
-        db.conninfo()},
-       0},
-      {{"--nonmodal", "--quit-after", "600", db.conninfo()}, 0},
+      {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()}, 0, true},
+      {{"--password-file", secretFile, "--nonmodal", "--quit-after", "600", db.conninfo()}, 0},
+      // The listing preview shown, then the process ends with the library loaded.
+      {{"--click", "B_Print", "--quit-after", "3000", db.conninfo()}, 0},
+      {{"--password", secret, db.conninfo()}, 1},  // never on the command line
+      {{"--password-file", dir.filePath("nenhum"), db.conninfo()}, 1},
       {{"--module", dir.filePath("nada.so"), db.conninfo()}, 3},
       {{"host=/nonexistent-socket-dir dbname=nada"}, 2},
+      {{"--password-file", secretFile, db.conninfo()}, 4, false, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    if (c.refuseThePasswordRow) {
+      // Every hand-over row of the earlier runs, the password's included, was deleted.
+      EXPECT_EQ(db.scalar("select count(*) from zorva_privado.zorva_session"), QStringLiteral("0"));
+      ASSERT_TRUE(db.exec(
+          "CREATE FUNCTION public.recusa_senha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+          "  IF NEW.name = '*BDE*PASSWORD' THEN"
+          "    RAISE EXCEPTION 'linha recusada' USING DETAIL = 'valor: ' || NEW.c_value;"
+          "  END IF; RETURN NEW; END $$;"
+          "CREATE TRIGGER recusa_senha BEFORE INSERT ON zorva_privado.zorva_session"
+          "  FOR EACH ROW EXECUTE FUNCTION public.recusa_senha()"));
+    }
     QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (c.passwordInEnvironment) env.insert(QStringLiteral("PGPASSWORD"), secret);
+    host.setProcessEnvironment(env);
     host.start(QStringLiteral(ZORVA_HOST), c.args);
-    ASSERT_TRUE(host.waitForFinished(60000)) << c.args.join(' ').toStdString();
+    ASSERT_TRUE(host.waitForFinished(60000));
     const QString out = QString::fromUtf8(host.readAllStandardOutput());
     const QString err = QString::fromUtf8(host.readAllStandardError());
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), c.exitCode) << err.toStdString();
-    EXPECT_FALSE(out.contains(secret) || err.contains(secret));
+    EXPECT_FALSE(out.contains(secret) || err.contains(secret)) << err.toStdString();
+    if (c.refuseThePasswordRow) {
+      EXPECT_TRUE(err.contains(QStringLiteral("linha recusada"))) << err.toStdString();
+    }
   }
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
-  // Every hand-over row of the host's sessions, the password's included, was deleted.
-  EXPECT_EQ(db.scalar("select count(*) from zorva_privado.zorva_session"), QStringLiteral("0"));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ int main() {
     auto libExit = reinterpret_cast<ZorvaLibExitFn>(dlsym(lib, "LibExit"));
     dbSync(nullptr, conn, nullptr);
     const std::string left = scalar(conn, "select count(*) from zorva.zorva_session");
-    exNotas(nullptr, false);  // shown; nobody runs a loop here, the unload frees it
+    exNotas(nullptr, false);  // shown; nobody runs a loop here, LibExit frees it
     libExit();
     dlclose(lib);
     rc = left == "0" ? 0 : 1;

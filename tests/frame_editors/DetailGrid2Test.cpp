@@ -221,6 +221,50 @@ TEST_F(DetailGrid2Test, CloseQuestionYesNoCancel) {
   }
 }
 
+// "No" to the close question undoes this editor's row only: the caller's pending
+// change on another row stays, also after a failed save that had posted the row.
+TEST_F(DetailGrid2Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
+  struct Case {
+    bool novo;        // a new row (else a change of row 1)
+    bool failedSave;  // a save failed first, after the row was posted
+  };
+  for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(c.novo) + std::to_string(c.failedSave));
+    ASSERT_TRUE(q->locate("ID", 3));
+    q->edit();
+    q->fieldByName("NOME").setValue("tres do chamador");
+    q->post();
+    TF_EditorTeste w;
+    w.OnCommit = [](bool) { throw std::runtime_error("hook"); };
+    widgets::ScriptedDialogs dlg;
+    q->locate("ID", 1);
+    widgets::ModalRunner::withNextModal(
+        [&] { c.novo ? w.NovoRegistro(*q) : w.AlteraRegistro(*q); },
+        [&](QDialog& d) {
+          if (c.novo) q->fieldByName("ID").setValue(30);
+          q->fieldByName("NOME").setValue("do editor");
+          if (c.failedSave) {
+            EXPECT_THROW(w.Grava(), std::runtime_error);
+          }
+          dlg.answer(MsgResult::No);
+          d.close();
+          EXPECT_FALSE(d.isVisible());
+        });
+    EXPECT_EQ(q->state(), data::DataSetState::Browse);
+    EXPECT_EQ(q->recordCount(), 3);
+    EXPECT_FALSE(q->locate("ID", 30));
+    ASSERT_TRUE(q->locate("ID", 1));
+    EXPECT_EQ(q->fieldByName("NOME").asString(), "um");
+    EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Unmodified);
+    ASSERT_TRUE(q->locate("ID", 3));
+    EXPECT_EQ(q->fieldByName("NOME").asString(), "tres do chamador");
+    EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Modified);
+    EXPECT_EQ(count(), "3");
+    EXPECT_EQ(nome(1), "um");
+    q->cancelUpdates();
+  }
+}
+
 TEST_F(DetailGrid2Test, ViewOnlyDisablesControlsAndNextEntryRestoresThem) {
   ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
                        "VALUES (upper(session_user::text), 'TF_EDITORTESTE', 1)"));

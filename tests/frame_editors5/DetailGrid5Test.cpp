@@ -14,6 +14,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
 
 using widgets::MsgResult;
 
@@ -286,6 +287,69 @@ TEST_F(DetailGrid5Test, FailedSaveOnClosingKeepsTheWindowOpen) {
   }
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(errors, 1);
+}
+
+// "No" to the close question undoes this editor's row only; the caller's pending
+// change on another row stays.
+TEST_F(DetailGrid5Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
+  ASSERT_TRUE(q->locate("ID", 3));
+  q->edit();
+  q->fieldByName("NOME").setValue("tres do chamador");
+  q->post();
+  TF_ItemEditor5 w;
+  w.OnCommit = [](bool) { throw std::runtime_error("hook"); };
+  widgets::ScriptedDialogs dlg;
+  q->locate("ID", 1);
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
+    q->fieldByName("NOME").setValue("do editor");
+    EXPECT_THROW(w.Grava(), std::runtime_error);  // the row was posted, then rolled back
+    dlg.answer(MsgResult::No);
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+  });
+  ASSERT_TRUE(q->locate("ID", 1));
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "um");
+  EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Unmodified);
+  ASSERT_TRUE(q->locate("ID", 3));
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "tres do chamador");
+  EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Modified);
+  EXPECT_EQ(nome(1), "um");
+}
+
+// A save checks what the screen shows: a value typed into a control that the focus
+// left without telling it (moved by code, in a window that is not the active one)
+// is written before the save, after a refusal as well.
+TEST_F(DetailGrid5Test, AValueTypedOnScreenIsWhatEachSaveChecks) {
+  q->beforePost = [](data::DataSet& ds) {
+    if (ds.fieldByName("NOME").asString() == "recusado") {
+      widgets::Dialogs::error(QStringLiteral("Nome recusado"));
+      throw widgets::SilentAbort();
+    }
+  };
+  TF_ItemEditor5 w;
+  w.show(*q);
+  widgets::ScriptedDialogs dlg;
+  q->locate("ID", 1);
+  bool refused = false;
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
+    auto type = [&](const QString& text) {
+      w.nome->setFocus();
+      w.nome->setText(text);
+      emit w.nome->textEdited(text);
+      w.grid->setFocus();
+    };
+    type("recusado");
+    w.B_Grava->click();
+    refused = d.isVisible() && dlg.messages().size() == 1;
+    EXPECT_EQ(q->state(), data::DataSetState::Edit);
+    type("aceito");
+    w.B_Grava->click();
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(nome(1), "aceito");
+  ASSERT_EQ(dlg.messages().size(), 1);
+  EXPECT_EQ(dlg.messages()[0].text, "Nome recusado");
 }
 
 TEST_F(DetailGrid5Test, ViewOnlyOpeningThenStartsOnItsFirstControlAgain) {
