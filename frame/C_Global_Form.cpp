@@ -100,6 +100,14 @@ void TF_Global_Form::setKeyPolicy(const widgets::KeyPolicy& p) { keys_->setPolic
 
 void TF_Global_Form::B_SairClick() { close(); }
 
+void TF_Global_Form::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void TF_Global_Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormShow();

@@ -9,9 +9,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "data/MemDataSet.h"
+#include "frame/C_EntryGrid2.h"
 #include "frame/C_Form.h"
 #include "frame/C_Form5.h"
 #include "frame/C_Global_Form.h"
@@ -122,6 +124,34 @@ TEST(WindowBases, EscClicksTheExitButtonAndClosesTheWindow) {
     });
     EXPECT_EQ(r, QDialog::Rejected);
     EXPECT_EQ(clicks, 1);
+  }
+}
+
+// Esc closes only the windows that have a command on it: the list window and the
+// plain bases stay open (closing them takes their own exit).
+TEST(WindowBases, EscLeavesWindowsWithoutAnEscCommandOpen) {
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<TF_Global_Form>()> make;
+  } cases[] = {
+      {"list", [] { return std::make_unique<TF_EntryGrid2>(); }},
+      {"global", [] { return std::make_unique<TF_Global_Form>(); }},
+      {"global5", [] { return std::make_unique<TF_Global_Form5>(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = c.make();
+    auto* edit = new QLineEdit(w->clientArea());
+    int fechou = 0;
+    QObject::connect(w.get(), &QDialog::finished, [&] { ++fechou; });
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(fechou, 0);
   }
 }
 
