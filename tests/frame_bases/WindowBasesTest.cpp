@@ -13,11 +13,13 @@
 #include <memory>
 
 #include "data/MemDataSet.h"
+#include "frame/C_DetailGrid2.h"
 #include "frame/C_EntryGrid2.h"
 #include "frame/C_Form.h"
 #include "frame/C_Form5.h"
 #include "frame/C_Global_Form.h"
 #include "frame/C_Global_Form5.h"
+#include "widgets/Translation.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ModalRunner.h"
@@ -152,6 +154,33 @@ TEST(WindowBases, EscLeavesWindowsWithoutAnEscCommandOpen) {
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(fechou, 0);
+  }
+}
+
+// The record editor's menu follows the language; its toolbar stays Portuguese.
+TEST(WindowBases, RecordEditorMenuIsTranslated) {
+  TF_DetailGrid2 w;
+  auto* t = w.findChild<widgets::Translation*>("siLang_F_DetailGrid2");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    int language;
+    QString novo, grava, sair, adiciona, modifica, exclui;
+  } cases[] = {
+      {widgets::Spanish, "&Nuevo", "&Grava", "&Salir", "&Añade", "&Modifica", "&Borra"},
+      {widgets::English, "&New", "&Grava", "E&xit", "&Adds", "&Modifica", "&Delete"},
+      {widgets::Portuguese, "&Novo", "&Grava", "&Sair", "&Adiciona", "&Modifica", "&Exclui"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    t->setLanguage(c.language);
+    EXPECT_EQ(w.Novo1->text(), c.novo);
+    EXPECT_EQ(w.Grava1->text(), c.grava);
+    EXPECT_EQ(w.Sair1->text(), c.sair);
+    EXPECT_EQ(w.Adiciona1->text(), c.adiciona);
+    EXPECT_EQ(w.Modifica1->text(), c.modifica);
+    EXPECT_EQ(w.Exclui1->text(), c.exclui);
+    EXPECT_EQ(w.B_Novo->text(), "&Novo");
+    EXPECT_EQ(w.B_Sair->text(), "&Sair");
   }
 }
 
