@@ -126,6 +126,14 @@ widgets::GridLook gridLook(const GridStyles& s) {
   l.header = el(s.header);
   l.selection = el(s.selection);
   l.inactiveSelection = el(s.inactiveSelection);
+  l.footer = el(s.footer);
+  l.group = el(s.group);
+  l.groupByBox = el(s.groupByBox);
+  l.indicator = el(s.indicator);
+  l.preview = el(s.preview);
+  l.bandHeader = el(s.bandHeader);
+  // The style sheets give even and odd rows styles of their own.
+  l.alternateRows = true;
   return l;
 }
 

@@ -78,7 +78,8 @@ class TF_Global_Form : public QDialog {
 
 namespace frame {
 
-// The data module's grid styles as a grid look, and applied to a grid.
+// The data module's grid styles (all twelve elements) as a grid look, and applied
+// to a grid.
 widgets::GridLook gridLook(const GridStyles& styles);
 void applyGridStyles(widgets::DbGrid* grid);
 

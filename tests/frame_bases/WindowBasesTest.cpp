@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -19,6 +21,8 @@
 #include "frame/C_Form5.h"
 #include "frame/C_Global_Form.h"
 #include "frame/C_Global_Form5.h"
+#include "frame/GridLocalizer.h"
+#include "frame/GridStyles.h"
 #include "widgets/Translation.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
@@ -182,6 +186,74 @@ TEST(WindowBases, RecordEditorMenuIsTranslated) {
     EXPECT_EQ(w.B_Novo->text(), "&Novo");
     EXPECT_EQ(w.B_Sair->text(), "&Sair");
   }
+}
+
+// Every element of the style repository reaches the grid; the cells alternate the
+// even and odd row styles and the row indicator takes its own.
+TEST(WindowBases, GridStylesReachTheGridWhole) {
+  const frame::GridStyles st = frame::GridStyles::standard();
+  data::MemDataSet m;
+  m.setFieldDefs({{"A", data::FieldType::String}});
+  m.open();
+  m.appendRow({"a1"});
+  m.appendRow({"a2"});
+  DataSource ds(&m);
+  DbGrid grid;
+  grid.setDataSource(&ds);
+  frame::applyGridStyles(&grid);
+  const GridLook& l = grid.look();
+  const struct {
+    const char* what;
+    const frame::GridStyle& style;
+    const GridLook::Element& element;
+  } cases[] = {
+      {"content", st.content, l.content},
+      {"even rows", st.evenRows, l.evenRows},
+      {"odd rows", st.oddRows, l.oddRows},
+      {"header", st.header, l.header},
+      {"footer", st.footer, l.footer},
+      {"group", st.group, l.group},
+      {"group-by box", st.groupByBox, l.groupByBox},
+      {"indicator", st.indicator, l.indicator},
+      {"preview", st.preview, l.preview},
+      {"inactive selection", st.inactiveSelection, l.inactiveSelection},
+      {"selection", st.selection, l.selection},
+      {"band header", st.bandHeader, l.bandHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.element.background, c.style.background);
+    EXPECT_EQ(c.element.text, c.style.text);
+    ASSERT_TRUE(c.element.font.has_value());
+    EXPECT_EQ(*c.element.font, c.style.font);
+  }
+  QAbstractItemModel* model = grid.model();
+  EXPECT_EQ(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), st.evenRows.background);
+  EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), st.oddRows.background);
+  EXPECT_EQ(model->headerData(0, Qt::Vertical, Qt::BackgroundRole).value<QColor>(),
+            st.indicator.background);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), st.header.background);
+}
+
+// The localiser's texts are the grids' texts while it is active.
+TEST(WindowBases, GridLocalizerTextsReachTheGrids) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("traducaodevexpress.ini");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[English]\nscxGridNoDataInfoText=<No data to display>\n"
+          "[Portugu\xC3\xAAs]\nscxGridNoDataInfoText=<Nenhum dado para exibir>\n");
+  f.close();
+  EXPECT_EQ(DbGrid::noDataText(), "");
+  {
+    frame::GridLocalizer loc;
+    loc.loadFromFile(path, 1);
+    ASSERT_TRUE(loc.active());
+    EXPECT_EQ(DbGrid::noDataText(), "<Nenhum dado para exibir>");
+    EXPECT_EQ(DbGrid::text("scxGridNoDataInfoText"), loc.text("scxGridNoDataInfoText"));
+  }
+  EXPECT_EQ(DbGrid::noDataText(), "");
 }
 
 // Component names and texts, verbatim (the plain single base's Spanish hint and
