@@ -131,8 +131,9 @@ TEST_F(Pesquisa, SearchingAgainReplacesTheFilterAndKeepsTheTitleOrder) {
       [&](const QString& f) { d5.DBGrid1TitleClick(f); });
 }
 
-// Dialogs 2 and 5: a search the column's type cannot read fails alone; the rows and
-// statement of the search before it stay, and the next search runs.
+// Dialogs 2, 5 and the multi-select one: a search the column's type cannot read
+// fails alone; the rows and statement of the search before it stay, and the next
+// search runs.
 TEST_F(Pesquisa, AFailedSearchLeavesTheDialogReadyForTheNext) {
   auto verifica = [&](frame::PesquisaFiltrada& d, const std::function<void()>& abre) {
     ModalRunner::withNextModal(abre, [&](QDialog& w) {
@@ -158,6 +159,9 @@ TEST_F(Pesquisa, AFailedSearchLeavesTheDialogReadyForTheNext) {
   verifica(d2, [&] { d2.Open(Lista, 1, 1, 1, pgWordSearch); });
   TF_PesquisaGlobal5& d5 = *F_PesquisaGlobal5;
   verifica(d5, [&] { d5.Open(Lista, 1, 1, 1, pgWordSearch, "Código"); });
+  TF_PesquisaGlobal5Report& dr = *F_PesquisaGlobal5Report;
+  dr.parametrosPesquisa.Sql = Lista;
+  verifica(dr, [&] { dr.Open(); });
 }
 
 TEST_F(Pesquisa, Dialog5PicksTheOnlyRowFoundAndLeavesRowidOut) {
