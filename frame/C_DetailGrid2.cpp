@@ -6,9 +6,11 @@
 #include <QToolButton>
 
 #include "data/Query.h"
+#include "frame/C_Global_Form5.h"
 #include "frame/Funcoes.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
+#include "widgets/Translation.h"
 
 namespace ed = frame::editor;
 
@@ -19,6 +21,22 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent) {
                         {QStringLiteral("Grava e insere um novo registro"),
                          QStringLiteral("Grava e fecha a tela"), QStringLiteral("Fechar a tela")},
                         QKeySequence(Qt::ALT | Qt::Key_Return));
+
+  // The menu follows the language; the toolbar and the questions stay Portuguese.
+  siLang_F_DetailGrid2 = frame::attachTranslation(this, QStringLiteral("siLang_F_DetailGrid2"));
+  widgets::Translation& t = *siLang_F_DetailGrid2;
+  const QString text = QStringLiteral("text");
+  t.add(QStringLiteral("Novo1"), text,
+        {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
+  t.add(QStringLiteral("Grava1"), text, {QStringLiteral("&Grava"), {}, {}});
+  t.add(QStringLiteral("Sair1"), text,
+        {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
+  t.add(QStringLiteral("Adiciona1"), text,
+        {QStringLiteral("&Adiciona"), QStringLiteral("&Añade"), QStringLiteral("&Adds")});
+  t.add(QStringLiteral("Modifica1"), text, {QStringLiteral("&Modifica"), {}, {}});
+  t.add(QStringLiteral("Exclui1"), text,
+        {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
+  t.apply();
 
   setKeyPolicy(keyPolicy());
   OnCommit = [](bool) {};

@@ -13,6 +13,9 @@ class QToolButton;
 namespace data {
 class Query;
 }
+namespace widgets {
+class Translation;
+}
 
 // The record editor base: a modal window that inserts, edits, deletes or shows one
 // row of a query that belongs to its caller (a list window or a parent editor).
@@ -45,6 +48,9 @@ class TF_DetailGrid2 : public TF_Global_Form {
   QAction* Adiciona1 = nullptr;
   QAction* Modifica1 = nullptr;
   QAction* Exclui1 = nullptr;
+
+  // Translates the window menu's captions (the toolbar stays Portuguese).
+  widgets::Translation* siLang_F_DetailGrid2 = nullptr;
 
   data::Query* MainTable = nullptr;  // never owned
   QPointer<QWidget> FirstTabField;   // focused when the window is shown

@@ -108,7 +108,7 @@ void TF_EntryGrid2::runFilter(const QString& condicao, bool oculto) {
       q->setValue(p.valor);
     }
   }
-  MainTableFiltro->open();
+  frame::ExecutaFiltro(MainTableFiltro->session(), [this] { MainTableFiltro->open(); });
 }
 
 void TF_EntryGrid2::B_FiltroClick() { runFilter(ULTIMA_CONDICAO_EXTRA, false); }

@@ -7,16 +7,20 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/Session.h"
 #include "frame/Application.h"
 #include "frame/FiltroCriterio.h"
 #include "frame/U_Datamodule_Library.h"
@@ -63,6 +67,43 @@ QString nomeDoItem(QString item) {
 }
 
 }  // namespace
+
+namespace frame {
+
+int TempoLimiteFiltroMs() {
+  constexpr int padrao = 30000;
+  bool ok = false;
+  const double segundos = qEnvironmentVariable("ZORVA_FILTRO_TIMEOUT").trimmed().toDouble(&ok);
+  if (!ok || !(segundos > 0) || !std::isfinite(segundos)) return padrao;
+  return int(std::clamp(std::llround(segundos * 1000.0), 1LL, 2147483647LL));
+}
+
+QString MensagemTempoLimiteFiltro(int ms) {
+  const QString segundos = ms % 1000 == 0
+                               ? QString::number(ms / 1000)
+                               : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'g', 6);
+  return QStringLiteral("O filtro demorou mais que o limite de %1 segundo(s) e foi interrompido.\r"
+                        "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente.")
+      .arg(segundos);
+}
+
+void ExecutaFiltro(data::Session& sessao, const std::function<void()>& passo) {
+  const int ms = TempoLimiteFiltroMs();
+  try {
+    data::Transaction leitura(sessao);
+    leitura.setReadOnly();
+    sessao.exec(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
+                {data::BoundValue{QString::number(ms), data::FieldType::String}});
+    passo();
+    leitura.rollback();  // it only read
+  } catch (const data::DatabaseError& e) {
+    if (e.sqlState() != QLatin1String("57014")) throw;
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, {}, MensagemTempoLimiteFiltro(ms));
+    throw widgets::SilentAbort();
+  }
+}
+
+}  // namespace frame
 
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_FiltroGlobal"));
@@ -276,8 +317,10 @@ void TF_FiltroGlobal::B_OKClick() {
         q->setDataType(p.tipo);
       }
     }
-    Query1->open();
-    Query1->close();
+    frame::ExecutaFiltro(*sessao, [this] {
+      Query1->open();
+      Query1->close();
+    });
   } catch (const data::DatabaseError& err) {
     Query1->close();
     falhaFiltro(err.message());

@@ -20,7 +20,22 @@ class QToolButton;
 
 namespace data {
 class Query;
-}
+class Session;
+}  // namespace data
+
+namespace frame {
+
+// The statements the filters build run read-only and within a time limit: in a
+// transaction of their own (a savepoint inside the caller's when one is open), set
+// READ ONLY, with the statement timeout of the setting ZORVA_FILTRO_TIMEOUT (seconds,
+// decimals allowed; 30 when absent or not a positive number). Nothing they did is
+// kept but the rows read. A statement stopped by the limit shows so and ends the
+// caller's step (widgets::SilentAbort); other failures propagate.
+int TempoLimiteFiltroMs();
+QString MensagemTempoLimiteFiltro(int ms);
+void ExecutaFiltro(data::Session& sessao, const std::function<void()>& passo);
+
+}  // namespace frame
 
 // A parameter of the filtered statement: the list query's own parameters, then the
 // values of the criterion (named FILTRO_n). The caller binds all of them by name

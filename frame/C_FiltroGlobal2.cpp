@@ -11,6 +11,7 @@
 #include "data/MemDataSet.h"
 #include "data/Query.h"
 #include "frame/Application.h"
+#include "frame/C_FiltroGlobal.h"
 #include "frame/FiltroCriterio.h"
 #include "frame/U_Datamodule_Library.h"
 #include "widgets/DataSource.h"
@@ -257,17 +258,49 @@ bool TF_FiltroGlobal2::Aplica() {
           << QStringLiteral(") TESTE WHERE 1 = 0");
     QryTeste->setSql(teste);
     atribui(*QryTeste);
-    QryTeste->open();
+    frame::ExecutaFiltro(*sessao, [this] {
+      QryTeste->open();
+      QryTeste->close();
+    });
+  } catch (const widgets::SilentAbort&) {
     QryTeste->close();
+    throw;
   } catch (const std::exception&) {
     QryTeste->close();
     erroCriterio(QStringLiteral("Erro no Critério de Seleção!"));
     return false;
   }
 
-  mTable_->setSql(trabalho + ordem);
-  atribui(*mTable_);
-  mTable_->open();
+  // The filtered list is read as the test was run; a failure leaves the list with
+  // the statement and values it had.
+  const QStringList anterior = mTable_->sql();
+  auto restaura = [&] {
+    try {
+      mTable_->close();
+      mTable_->setSql(anterior);
+      for (int i = 0; i < ParametersValues.size() && i < mTable_->params().count(); ++i) {
+        mTable_->params()[i].setValue(ParametersValues[i].value());
+        mTable_->params()[i].setDataType(ParametersValues[i].dataType());
+      }
+      mTable_->open();
+    } catch (...) {
+      mTable_->close();
+    }
+  };
+  try {
+    frame::ExecutaFiltro(mTable_->session(), [&] {
+      mTable_->setSql(trabalho + ordem);
+      atribui(*mTable_);
+      mTable_->open();
+    });
+  } catch (const data::DatabaseError&) {
+    restaura();
+    erroCriterio(QStringLiteral("Erro no Critério de Seleção!"));
+    return false;
+  } catch (...) {
+    restaura();
+    throw;
+  }
   OK = true;
   return true;
 }

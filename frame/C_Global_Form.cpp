@@ -100,6 +100,14 @@ void TF_Global_Form::setKeyPolicy(const widgets::KeyPolicy& p) { keys_->setPolic
 
 void TF_Global_Form::B_SairClick() { close(); }
 
+void TF_Global_Form::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void TF_Global_Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormShow();
@@ -118,6 +126,14 @@ widgets::GridLook gridLook(const GridStyles& s) {
   l.header = el(s.header);
   l.selection = el(s.selection);
   l.inactiveSelection = el(s.inactiveSelection);
+  l.footer = el(s.footer);
+  l.group = el(s.group);
+  l.groupByBox = el(s.groupByBox);
+  l.indicator = el(s.indicator);
+  l.preview = el(s.preview);
+  l.bandHeader = el(s.bandHeader);
+  // The style sheets give even and odd rows styles of their own.
+  l.alternateRows = true;
   return l;
 }
 

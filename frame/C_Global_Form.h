@@ -25,6 +25,9 @@ struct GridStyles;
 // clientArea(). The key conventions are one KeyNavigator per window; this base
 // leaves Enter alone (setKeyPolicy changes that).
 //
+// Esc does nothing by itself: the bases and windows that close on it say so with a
+// window command on that key.
+//
 // Handlers follow the design: FormShow runs when the window is shown (descendants
 // override it and call the base's as their inherited step); FormKeyPress sees the
 // keys the window previews before the Enter convention does. Each constructor runs
@@ -60,6 +63,9 @@ class TF_Global_Form : public QDialog {
   virtual void FormShow() {}
   virtual bool FormKeyPress(QKeyEvent*) { return false; }
   void showEvent(QShowEvent* e) override;
+  // Esc closes only the windows that give it a command (the single windows' and the
+  // editors' Sair1): a dialog's own Esc, which would close any of them, is not used.
+  void keyPressEvent(QKeyEvent* e) override;
   // The layout of the window, for bases that add a strip below the toolbar.
   QVBoxLayout* toolBarLayout() const { return toolBarLayout_; }
 
@@ -72,7 +78,8 @@ class TF_Global_Form : public QDialog {
 
 namespace frame {
 
-// The data module's grid styles as a grid look, and applied to a grid.
+// The data module's grid styles (all twelve elements) as a grid look, and applied
+// to a grid.
 widgets::GridLook gridLook(const GridStyles& styles);
 void applyGridStyles(widgets::DbGrid* grid);
 

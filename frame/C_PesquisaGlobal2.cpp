@@ -192,16 +192,40 @@ QVariant PesquisaFiltrada::Escolhe(int ResultField) {
   return resultado;
 }
 
+void PesquisaFiltrada::AbreOuRestaura(const QStringList& sql, const QString& valor) {
+  const QStringList sqlAnterior = Query->sql();
+  const data::Param* p = Query->params().find(QStringLiteral("VALOR_PESQUISA"));
+  const QVariant valorAnterior = p ? p->value() : QVariant();
+  const bool aberta = Query->active();
+  Query->close();
+  try {
+    Query->setSql(sql);
+    if (data::Param* q = Query->params().find(QStringLiteral("VALOR_PESQUISA"))) q->setAsString(valor);
+    Query->open();
+  } catch (...) {
+    // A search the database refuses (a word the column's type cannot read) leaves
+    // the statement and the rows of the search before it, so that the next search
+    // starts from there and not from the refused one.
+    try {
+      Query->close();
+      Query->setSql(sqlAnterior);
+      if (data::Param* q = Query->params().find(QStringLiteral("VALOR_PESQUISA")))
+        q->setValue(valorAnterior);
+      if (aberta) Query->open();
+    } catch (...) {
+      Query->close();
+    }
+    throw;
+  }
+}
+
 bool PesquisaFiltrada::AplicaFiltro() {
   if (!Query->active()) Query->open();
   QString valor;
   const QString linha = LinhaFiltro(valor);
   if (linha.isEmpty()) return false;
-  Query->close();
+  AbreOuRestaura(MontaPesquisa(sqlPesquisa_, linha, ordem_), valor);
   filtro_ = linha;
-  Query->setSql(MontaPesquisa(sqlPesquisa_, filtro_, ordem_));
-  Query->paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(valor);
-  Query->open();
   return true;
 }
 

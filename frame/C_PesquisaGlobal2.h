@@ -124,7 +124,12 @@ class PesquisaFiltrada : public QDialog {
   // null when cancelled. Query is closed afterwards.
   QVariant Escolhe(int ResultField);
   // Filters the rows by the search panel; false (nothing done) when no column is chosen.
+  // A search that fails leaves the rows (and the filter) of the one before it.
   bool AplicaFiltro();
+  // Opens the statement `sql` with `valor` bound to :VALOR_PESQUISA (when it has it).
+  // When the database refuses it, the statement and value before it are put back
+  // (and reopened when the query was open), and the failure propagates.
+  void AbreOuRestaura(const QStringList& sql, const QString& valor);
   // Orders the rows by the column (always ascending); the filter stays.
   void OrdenaPorColuna(const QString& fieldName);
   // A click on a column title orders by it; a double click on a row picks it.

@@ -287,10 +287,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     // Without a search column the active-flag line still needs a WHERE.
     if (filtro.isEmpty()) filtro = QStringLiteral("WHERE 1 = 1");
   }
-  Query->close();
-  Query->setSql(MontaSql(filtro, linhaAtivo));
-  if (data::Param* p = Query->params().find(QStringLiteral("VALOR_PESQUISA"))) p->setAsString(valor);
-  Query->open();
+  AbreOuRestaura(MontaSql(filtro, linhaAtivo), valor);
   if (Query->recordCount() == 1)
     B_OK->click();
   else

@@ -5,8 +5,20 @@
 #include <QStringDecoder>
 
 #include "system/FileError.h"
+#include "widgets/DbGrid.h"
 
 namespace frame {
+
+namespace {
+// The localiser whose texts the grids show.
+const GridLocalizer* instalado = nullptr;
+}  // namespace
+
+GridLocalizer::~GridLocalizer() {
+  if (instalado != this) return;
+  instalado = nullptr;
+  widgets::DbGrid::setTexts({});
+}
 
 QList<GridLocalizer::Section> GridLocalizer::parse(const QByteArray& content) {
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -42,11 +54,19 @@ void GridLocalizer::loadFromFile(const QString& path, int index) {
   active_ = false;
   language_.clear();
   texts_.clear();
-  if (sections.isEmpty()) return;
+  if (sections.isEmpty()) {
+    if (instalado == this) {
+      instalado = nullptr;
+      widgets::DbGrid::setTexts({});
+    }
+    return;
+  }
   const auto& s = sections.at(qBound(0, index, int(sections.size()) - 1));
   language_ = s.name;
   texts_ = s.texts;
   active_ = true;
+  instalado = this;
+  widgets::DbGrid::setTexts(texts_);
 }
 
 QString GridLocalizer::text(const QString& key, const QString& fallback) const {

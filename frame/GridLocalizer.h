@@ -20,9 +20,16 @@ class GridLocalizer {
   // (';' or '#') are skipped; text is UTF-8, or Latin-1 when it is not valid UTF-8.
   static QList<Section> parse(const QByteArray& content);
 
+  GridLocalizer() = default;
+  GridLocalizer(const GridLocalizer&) = delete;
+  GridLocalizer& operator=(const GridLocalizer&) = delete;
+  // An active localiser gives the grids their own texts back when it goes.
+  ~GridLocalizer();
+
   // Loads `path` and selects the language at `index` (clamped to the last one).
   // A missing file leaves the localiser inactive; one that exists but cannot be
-  // read throws sys::FileError.
+  // read throws sys::FileError. Once active, its texts are the data grids' texts
+  // (widgets::DbGrid::setTexts): the last localiser loaded counts.
   void loadFromFile(const QString& path, int index = 1);
 
   bool active() const { return active_; }

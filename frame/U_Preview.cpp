@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@
 #include "frame/WindowChrome.h"
 #include "reports/Renderer.h"
 #include "reports/Report.h"
+#include "reports/ReportError.h"
+#include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
 
 namespace frame {
@@ -258,8 +261,11 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
                       QStringLiteral("Fechar a janela"));
   B_Imprime = toolButton(bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                          QStringLiteral("Imprimir o relatório"));
+  B_Salva = toolButton(bar, QStringLiteral("B_Salva"), QStringLiteral("Sal&va"),
+                       QStringLiteral("Salvar o relatório em PDF"));
   barLayout->addWidget(B_Sair);
   barLayout->addWidget(B_Imprime);
+  barLayout->addWidget(B_Salva);
 
   GroupBox_Paginacao = new QGroupBox(QStringLiteral("Paginação"), bar);
   GroupBox_Paginacao->setObjectName(QStringLiteral("GroupBox_Paginacao"));
@@ -317,6 +323,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     return frame::windowItem(this, PopupMenu1, name, caption, key);
   };
   Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+  Salva1 = item("Salva1", QStringLiteral("Salva em PDF"), QKeySequence(Qt::CTRL | Qt::Key_S));
   IrParaPagina1 = item("IrParaPagina1", QStringLiteral("Ir para página ..."),
                        QKeySequence(Qt::CTRL | Qt::Key_G));
   Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -329,7 +336,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
   connect(B_PaginaAnterior, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::priorPage);
   connect(B_ProximaPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::nextPage);
   connect(B_UltimaPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::lastPage);
+  connect(B_Salva, &QToolButton::clicked, this, [this] { guarded([this] { B_SalvaClick(); }); });
   connect(Imprime1, &QAction::triggered, B_Imprime, &QToolButton::click);
+  connect(Salva1, &QAction::triggered, B_Salva, &QToolButton::click);
   connect(IrParaPagina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
   connect(Zoom1, &QAction::triggered, this,
           [this] { TirvelComboBox1->setFocus(Qt::ShortcutFocusReason); });
@@ -389,6 +398,22 @@ void TF_Preview::B_ImprimeClick() {
   reports::printDocument(*doc, printer);
 }
 
+void TF_Preview::B_SalvaClick() {
+  const reports::Document* doc = ppViewer1->document();
+  if (!doc || doc->isEmpty()) return;
+  QString path = widgets::Dialogs::saveFile(QStringLiteral("Salvar relatório"), QString(),
+                                            QStringLiteral("Arquivos PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  reports::PdfInfo info;
+  info.title = windowTitle();
+  try {
+    reports::writePdf(*doc, path, info);
+  } catch (const reports::ReportError& e) {
+    widgets::Dialogs::error(e.text());
+  }
+}
+
 void TF_Preview::NumEdit1Enter() {
   // Documents come whole from the report engine, so navigation needs no further
   // generation; the flag records that it was done for this showing.
@@ -420,7 +445,7 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* e) {
       // The window's own shortcuts win over the edit's (Ctrl+Z is not undo here).
       auto* k = static_cast<QKeyEvent*>(e);
       const QKeySequence seq(k->keyCombination());
-      for (QAction* a : {Imprime1, IrParaPagina1, Zoom1, Sair1})
+      for (QAction* a : {Imprime1, Salva1, IrParaPagina1, Zoom1, Sair1})
         if (a->shortcut() == seq) return true;
     } else if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);

@@ -97,7 +97,7 @@ class ReportViewer : public QScrollArea {
 
 }  // namespace frame
 
-// The report viewer: pages, zooms and prints a document. The caller creates it,
+// The report viewer: pages, zooms, prints and saves (as PDF) a document. The caller creates it,
 // calls Execute and releases it afterwards.
 //
 // In the page field NumEdit1, Enter goes to the page typed; Page Up / Page Down
@@ -115,6 +115,7 @@ class TF_Preview : public QDialog {
   QLabel* L_Status = nullptr;
   QToolButton* B_Sair = nullptr;
   QToolButton* B_Imprime = nullptr;
+  QToolButton* B_Salva = nullptr;
   QGroupBox* GroupBox_Paginacao = nullptr;
   QToolButton* B_PrimeiraPagina = nullptr;
   QToolButton* B_PaginaAnterior = nullptr;
@@ -125,6 +126,7 @@ class TF_Preview : public QDialog {
   QComboBox* TirvelComboBox1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* Imprime1 = nullptr;
+  QAction* Salva1 = nullptr;
   QAction* IrParaPagina1 = nullptr;
   QAction* Zoom1 = nullptr;
   QAction* Sair1 = nullptr;
@@ -144,6 +146,9 @@ class TF_Preview : public QDialog {
 
   void B_SairClick();
   void B_ImprimeClick();
+  // Saves the document as a PDF file chosen by the user (nothing when cancelled; the
+  // name gets ".pdf" when it has no extension).
+  void B_SalvaClick();
   void NumEdit1Enter();
   void NumEdit1Exit();
   void TirvelComboBox1Change();

@@ -830,6 +830,11 @@ void Transaction::commit() {
     s_.execControl(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
 }
 
+void Transaction::setReadOnly() {
+  if (done_) return;
+  s_.execControl(QStringLiteral("SET TRANSACTION READ ONLY"));
+}
+
 void Transaction::rollback() {
   if (done_) return;
   done_ = true;

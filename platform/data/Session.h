@@ -208,6 +208,10 @@ class Transaction {
   ~Transaction() noexcept;
   void commit();
   void rollback();
+  // Makes the rest of this unit read-only (SET TRANSACTION READ ONLY, sent outside
+  // the statement savepoints): a write fails with SQLSTATE 25006. Inside a savepoint
+  // the mode ends with the unit; the caller's transaction goes on as it was.
+  void setReadOnly();
   bool outermost() const { return savepoint_.isEmpty(); }
 
  private:

@@ -1,7 +1,9 @@
 #include "widgets/DbGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -147,6 +149,7 @@ void DbGridModel::setLook(const GridLook& look) {
   if (rows_ > 0 && !cols_.empty())
     emit dataChanged(index(0, 0), index(rows_ - 1, int(cols_.size()) - 1));
   emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(cols_.size()) - 1));
+  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
 }
 
 int DbGridModel::rowCount(const QModelIndex& parent) const {
@@ -201,7 +204,23 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DbGridModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o != Qt::Horizontal || section < 0 || section >= int(cols_.size())) return {};
+  if (o == Qt::Vertical) {
+    // The row indicator.
+    if (section < 0 || section >= rows_) return {};
+    switch (role) {
+      case Qt::BackgroundRole:
+        if (look_.indicator.background.isValid()) return look_.indicator.background;
+        return {};
+      case Qt::ForegroundRole:
+        if (look_.indicator.text.isValid()) return look_.indicator.text;
+        return {};
+      case Qt::FontRole:
+        if (look_.indicator.font) return *look_.indicator.font;
+        return {};
+      default: return {};
+    }
+  }
+  if (section < 0 || section >= int(cols_.size())) return {};
   const Col& c = cols_[size_t(section)];
   switch (role) {
     case Qt::DisplayRole: {
@@ -337,6 +356,36 @@ void DbGrid::setLook(const GridLook& look) {
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, look.inactiveSelection.text);
   setPalette(p);
   if (look.content.font) setFont(*look.content.font);
+}
+
+namespace {
+QMap<QString, QString>& gridTexts() {
+  static QMap<QString, QString> texts;
+  return texts;
+}
+}  // namespace
+
+void DbGrid::setTexts(const QMap<QString, QString>& texts) {
+  gridTexts() = texts;
+  if (!qApp) return;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* g = qobject_cast<DbGrid*>(w)) g->viewport()->update();
+}
+
+QString DbGrid::text(const QString& key, const QString& fallback) {
+  return gridTexts().value(key, fallback);
+}
+
+QString DbGrid::noDataText() { return text(QStringLiteral("scxGridNoDataInfoText")); }
+
+void DbGrid::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  if (model_->rowCount() > 0) return;
+  const QString t = noDataText();
+  if (t.isEmpty()) return;
+  QPainter p(viewport());
+  p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+  p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop, t);
 }
 
 QString DbGrid::currentFieldName() const {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QMap>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -46,7 +47,11 @@ struct RowColours {
   QColor text;
 };
 
-// The look of a grid, as the data module's style repository gives it.
+// The look of a grid, as the data module's style repository gives it: one element
+// per part of a grid. The data grid draws the cells (content, or even and odd rows),
+// the column titles (header), the row indicator (the vertical header, when shown)
+// and the selection; it keeps the other parts' elements (footer, group rows, group-by
+// box, preview rows, band headers) for the views that have those parts.
 struct GridLook {
   struct Element {
     QColor background;
@@ -54,6 +59,7 @@ struct GridLook {
     std::optional<QFont> font;
   };
   Element content, evenRows, oddRows, header, selection, inactiveSelection;
+  Element footer, group, groupByBox, indicator, preview, bandHeader;
   bool alternateRows = false;  // even and odd rows take their own backgrounds
 };
 
@@ -138,6 +144,16 @@ class DbGrid : public QTableView {
     model_->setRowColours(std::move(f));
   }
   void setLook(const GridLook& look);
+  const GridLook& look() const { return model_->look(); }
+
+  // The grids' own texts in the user's language, by key (the grid localiser's
+  // keys); every grid follows them at once. An empty table gives the grids their
+  // own texts.
+  static void setTexts(const QMap<QString, QString>& texts);
+  static QString text(const QString& key, const QString& fallback = {});
+  // What an empty grid shows in its area (key "scxGridNoDataInfoText"); nothing
+  // unless the texts give it.
+  static QString noDataText();
 
   // The field of the current column ("" when none).
   QString currentFieldName() const;
@@ -149,6 +165,7 @@ class DbGrid : public QTableView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void followCursor();

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -9,13 +11,19 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "data/MemDataSet.h"
+#include "frame/C_DetailGrid2.h"
+#include "frame/C_EntryGrid2.h"
 #include "frame/C_Form.h"
 #include "frame/C_Form5.h"
 #include "frame/C_Global_Form.h"
 #include "frame/C_Global_Form5.h"
+#include "frame/GridLocalizer.h"
+#include "frame/GridStyles.h"
+#include "widgets/Translation.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ModalRunner.h"
@@ -123,6 +131,129 @@ TEST(WindowBases, EscClicksTheExitButtonAndClosesTheWindow) {
     EXPECT_EQ(r, QDialog::Rejected);
     EXPECT_EQ(clicks, 1);
   }
+}
+
+// Esc closes only the windows that have a command on it: the list window and the
+// plain bases stay open (closing them takes their own exit).
+TEST(WindowBases, EscLeavesWindowsWithoutAnEscCommandOpen) {
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<TF_Global_Form>()> make;
+  } cases[] = {
+      {"list", [] { return std::make_unique<TF_EntryGrid2>(); }},
+      {"global", [] { return std::make_unique<TF_Global_Form>(); }},
+      {"global5", [] { return std::make_unique<TF_Global_Form5>(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = c.make();
+    auto* edit = new QLineEdit(w->clientArea());
+    int fechou = 0;
+    QObject::connect(w.get(), &QDialog::finished, [&] { ++fechou; });
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(fechou, 0);
+  }
+}
+
+// The record editor's menu follows the language; its toolbar stays Portuguese.
+TEST(WindowBases, RecordEditorMenuIsTranslated) {
+  TF_DetailGrid2 w;
+  auto* t = w.findChild<widgets::Translation*>("siLang_F_DetailGrid2");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    int language;
+    QString novo, grava, sair, adiciona, modifica, exclui;
+  } cases[] = {
+      {widgets::Spanish, "&Nuevo", "&Grava", "&Salir", "&Añade", "&Modifica", "&Borra"},
+      {widgets::English, "&New", "&Grava", "E&xit", "&Adds", "&Modifica", "&Delete"},
+      {widgets::Portuguese, "&Novo", "&Grava", "&Sair", "&Adiciona", "&Modifica", "&Exclui"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    t->setLanguage(c.language);
+    EXPECT_EQ(w.Novo1->text(), c.novo);
+    EXPECT_EQ(w.Grava1->text(), c.grava);
+    EXPECT_EQ(w.Sair1->text(), c.sair);
+    EXPECT_EQ(w.Adiciona1->text(), c.adiciona);
+    EXPECT_EQ(w.Modifica1->text(), c.modifica);
+    EXPECT_EQ(w.Exclui1->text(), c.exclui);
+    EXPECT_EQ(w.B_Novo->text(), "&Novo");
+    EXPECT_EQ(w.B_Sair->text(), "&Sair");
+  }
+}
+
+// Every element of the style repository reaches the grid; the cells alternate the
+// even and odd row styles and the row indicator takes its own.
+TEST(WindowBases, GridStylesReachTheGridWhole) {
+  const frame::GridStyles st = frame::GridStyles::standard();
+  data::MemDataSet m;
+  m.setFieldDefs({{"A", data::FieldType::String}});
+  m.open();
+  m.appendRow({"a1"});
+  m.appendRow({"a2"});
+  DataSource ds(&m);
+  DbGrid grid;
+  grid.setDataSource(&ds);
+  frame::applyGridStyles(&grid);
+  const GridLook& l = grid.look();
+  const struct {
+    const char* what;
+    const frame::GridStyle& style;
+    const GridLook::Element& element;
+  } cases[] = {
+      {"content", st.content, l.content},
+      {"even rows", st.evenRows, l.evenRows},
+      {"odd rows", st.oddRows, l.oddRows},
+      {"header", st.header, l.header},
+      {"footer", st.footer, l.footer},
+      {"group", st.group, l.group},
+      {"group-by box", st.groupByBox, l.groupByBox},
+      {"indicator", st.indicator, l.indicator},
+      {"preview", st.preview, l.preview},
+      {"inactive selection", st.inactiveSelection, l.inactiveSelection},
+      {"selection", st.selection, l.selection},
+      {"band header", st.bandHeader, l.bandHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.element.background, c.style.background);
+    EXPECT_EQ(c.element.text, c.style.text);
+    ASSERT_TRUE(c.element.font.has_value());
+    EXPECT_EQ(*c.element.font, c.style.font);
+  }
+  QAbstractItemModel* model = grid.model();
+  EXPECT_EQ(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), st.evenRows.background);
+  EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), st.oddRows.background);
+  EXPECT_EQ(model->headerData(0, Qt::Vertical, Qt::BackgroundRole).value<QColor>(),
+            st.indicator.background);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), st.header.background);
+}
+
+// The localiser's texts are the grids' texts while it is active.
+TEST(WindowBases, GridLocalizerTextsReachTheGrids) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("traducaodevexpress.ini");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[English]\nscxGridNoDataInfoText=<No data to display>\n"
+          "[Portugu\xC3\xAAs]\nscxGridNoDataInfoText=<Nenhum dado para exibir>\n");
+  f.close();
+  EXPECT_EQ(DbGrid::noDataText(), "");
+  {
+    frame::GridLocalizer loc;
+    loc.loadFromFile(path, 1);
+    ASSERT_TRUE(loc.active());
+    EXPECT_EQ(DbGrid::noDataText(), "<Nenhum dado para exibir>");
+    EXPECT_EQ(DbGrid::text("scxGridNoDataInfoText"), loc.text("scxGridNoDataInfoText"));
+  }
+  EXPECT_EQ(DbGrid::noDataText(), "");
 }
 
 // Component names and texts, verbatim (the plain single base's Spanish hint and

@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "TestDatabase.h"
+#include "data/DatabaseError.h"
 #include "data/MemDataSet.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_Filter.h"
+#include "frame/C_EntryGrid2.h"
 #include "frame/C_Filter5.h"
 #include "frame/C_FiltroGlobal.h"
 #include "frame/C_FiltroGlobal2.h"
@@ -170,6 +172,91 @@ TEST_F(Filtros, ACriterionTheDatabaseRejectsShowsItsMessage) {
   EXPECT_TRUE(d.ResultCommand.isEmpty());
   EXPECT_EQ(lista->sqlText(), Base);
   EXPECT_EQ(lista->recordCount(), 3);
+}
+
+// The time limit of the filters' statements, from its setting.
+TEST(FiltroTempoLimite, ReadsTheSettingInSecondsWithThirtyByDefault) {
+  const struct {
+    const char* valor;  // nullptr: not set
+    int ms;
+  } casos[] = {{nullptr, 30000}, {"", 30000}, {"2", 2000}, {"0.05", 50}, {" 1.5 ", 1500},
+               {"0", 30000},     {"-3", 30000}, {"abc", 30000}, {"inf", 30000}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor ? c.valor : "(none)");
+    if (c.valor)
+      qputenv("ZORVA_FILTRO_TIMEOUT", c.valor);
+    else
+      qunsetenv("ZORVA_FILTRO_TIMEOUT");
+    EXPECT_EQ(frame::TempoLimiteFiltroMs(), c.ms);
+  }
+  qunsetenv("ZORVA_FILTRO_TIMEOUT");
+}
+
+// The list window's filter runs its statement read-only: an extra condition that
+// writes is refused by the database and writes nothing, with or without a
+// transaction of the caller's (which goes on writable afterwards).
+TEST_F(Filtros, TheFilteredStatementRunsReadOnly) {
+  ASSERT_TRUE(db->exec(
+      "CREATE TABLE filtro_escrita (n integer);"
+      "CREATE FUNCTION filtro_escreve() RETURNS boolean LANGUAGE sql"
+      "  AS 'INSERT INTO filtro_escrita VALUES (1); SELECT true'"));
+  for (const bool transacao : {false, true}) {
+    SCOPED_TRACE(transacao ? "inside the caller's transaction" : "on its own");
+    widgets::ScriptedDialogs dialogs;
+    lista->close();
+    lista->setSql(Base);
+    lista->open();
+    if (transacao) session().startTransaction();
+    TF_EntryGrid2 w;
+    w.MainTable = lista.get();
+    w.SetMaintableFiltro(lista.get());
+    w.SQL_INICIAL_Filtro = Base;
+    try {
+      w.AplicaFiltro("filtro_escreve()");
+      ADD_FAILURE() << "the write went through";
+    } catch (const data::DatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), "25006");
+    }
+    EXPECT_EQ(session().inTransaction(), transacao);
+    if (transacao) {
+      data::Query q(session());
+      q.setSql("INSERT INTO filtro_escrita VALUES (2)");
+      EXPECT_NO_THROW(q.execSql());
+      session().rollback();
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM filtro_escrita"), "0");
+  }
+}
+
+// A statement that takes longer than the limit is stopped, says so, and leaves the
+// session as it was.
+TEST_F(Filtros, AFilterLongerThanTheLimitIsStoppedWithAMessage) {
+  ASSERT_TRUE(db->exec(
+      "CREATE FUNCTION filtro_lento() RETURNS boolean LANGUAGE sql"
+      "  AS 'SELECT true FROM pg_sleep(60)'"));
+  auto ajustes = [&] {
+    data::Query q(session());
+    q.setSql("SELECT current_setting('statement_timeout') || ' ' || current_setting('transaction_read_only') a");
+    q.open();
+    return q.fieldByName("a").asString();
+  };
+  const QString antes = ajustes();
+  qputenv("ZORVA_FILTRO_TIMEOUT", "0.05");
+  widgets::ScriptedDialogs dialogs;
+  TF_EntryGrid2 w;
+  w.MainTable = lista.get();
+  w.SetMaintableFiltro(lista.get());
+  w.SQL_INICIAL_Filtro = Base;
+  EXPECT_THROW(w.AplicaFiltro("filtro_lento()"), widgets::SilentAbort);
+  qunsetenv("ZORVA_FILTRO_TIMEOUT");
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QString::fromUtf8("O filtro demorou mais que o limite de 0,05 segundo(s) e foi interrompido.\r"
+                              "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente."));
+  EXPECT_FALSE(session().inTransaction());
+  EXPECT_EQ(ajustes(), antes);  // nothing of the limit stays with the session
+  EXPECT_TRUE(antes.endsWith(" off"));
 }
 
 TEST_F(Filtros, ValueButtonsRefuseBadInputWithoutTouchingTheMemo) {

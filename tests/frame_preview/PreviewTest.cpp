@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "frame/NumEdit.h"
 #include "frame/U_Preview.h"
 #include "reports/Report.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 
 namespace {
@@ -279,6 +281,48 @@ TEST(Preview, PrintsThePagesThePrinterSetupChose) {
       EXPECT_FALSE(QFile::exists(path));
     else
       EXPECT_EQ(pdfPages(path), c.printed);
+  }
+}
+
+// The save command writes the whole document as a PDF file where the chooser says
+// (".pdf" added to a bare name); a cancelled chooser writes nothing.
+TEST(Preview, SavesTheDocumentAsAPdfFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* what;
+    QString answer, written;
+    bool viaShortcut;
+  } cases[] = {
+      {"named", dir.filePath("listagem.pdf"), dir.filePath("listagem.pdf"), false},
+      {"bare name", dir.filePath("sem_extensao"), dir.filePath("sem_extensao.pdf"), true},
+      {"cancelled", QString(), QString(), false},
+  };
+  const reports::Document doc = pages(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    widgets::ScriptedDialogs dialogs;
+    dialogs.answerFile(c.answer);
+    const QStringList antes = QDir(dir.path()).entryList(QDir::Files);
+    TF_Preview w;
+    runPreview(w, doc, [&] {
+      if (c.viaShortcut)
+        QTest::keyClick(w.NumEdit1, Qt::Key_S, Qt::ControlModifier);
+      else
+        w.B_Salva->click();
+      w.B_Sair->click();
+    });
+    ASSERT_EQ(dialogs.fileChoosers().size(), 1);
+    EXPECT_TRUE(dialogs.fileChoosers()[0].save);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    if (c.written.isEmpty()) {
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), antes);
+      continue;
+    }
+    QFile f(c.written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    EXPECT_EQ(pdfPages(c.written), 3);
   }
 }
 

@@ -131,6 +131,39 @@ TEST_F(Pesquisa, SearchingAgainReplacesTheFilterAndKeepsTheTitleOrder) {
       [&](const QString& f) { d5.DBGrid1TitleClick(f); });
 }
 
+// Dialogs 2, 5 and the multi-select one: a search the column's type cannot read
+// fails alone; the rows and statement of the search before it stay, and the next
+// search runs.
+TEST_F(Pesquisa, AFailedSearchLeavesTheDialogReadyForTheNext) {
+  auto verifica = [&](frame::PesquisaFiltrada& d, const std::function<void()>& abre) {
+    ModalRunner::withNextModal(abre, [&](QDialog& w) {
+      d.ComboBox1->setCurrentText("Código");
+      d.ComboBox2->setCurrentText(">=");
+      d.RadioIdentico->setChecked(true);
+      d.Word_Search->setText("2");
+      d.Pesquisar();
+      const QStringList antes = d.Query->sql();
+      d.Word_Search->setText("abc");
+      EXPECT_THROW(d.Pesquisar(), data::DatabaseError);
+      EXPECT_TRUE(d.Query->active());
+      EXPECT_EQ(d.Query->sql(), antes);
+      EXPECT_EQ(coluna(*d.Query, "Código"), (QStringList{"2", "3", "4", "5", "6"}));
+      d.Word_Search->setText("5");
+      EXPECT_NO_THROW(d.Pesquisar());
+      EXPECT_EQ(coluna(*d.Query, "Código"), (QStringList{"5", "6"}));
+      EXPECT_TRUE(w.isVisible());
+      d.B_Cancela->click();
+    });
+  };
+  TF_PesquisaGlobal2& d2 = *F_PesquisaGlobal2;
+  verifica(d2, [&] { d2.Open(Lista, 1, 1, 1, pgWordSearch); });
+  TF_PesquisaGlobal5& d5 = *F_PesquisaGlobal5;
+  verifica(d5, [&] { d5.Open(Lista, 1, 1, 1, pgWordSearch, "Código"); });
+  TF_PesquisaGlobal5Report& dr = *F_PesquisaGlobal5Report;
+  dr.parametrosPesquisa.Sql = Lista;
+  verifica(dr, [&] { dr.Open(); });
+}
+
 TEST_F(Pesquisa, Dialog5PicksTheOnlyRowFoundAndLeavesRowidOut) {
   TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
   const QString sql =
