@@ -1,6 +1,7 @@
 #include "invoices/NotasEntradaCampos.h"
 
 #include <QDate>
+#include <QLocale>
 #include <stdexcept>
 
 #include "data/Field.h"
@@ -67,6 +68,11 @@ void limpa(data::Query& nota, const QString& campo) { poe(nota, campo, QVariant(
 void descricao(data::Query& nota, data::Session& db, const QString& campo, const QString& sql,
                const BoundValue& chave) {
   poe(nota, campo, valor(db, sql, {chave}));
+}
+
+// A money value as the messages show it ("#,###,##0.00" in pt-BR).
+QString valorTexto(double v) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
 void chama(const std::function<void(bool)>& f, bool v) {
@@ -575,6 +581,82 @@ ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session&
            BoundValue{nota.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value()}});
   r.incluida = true;
   return r;
+}
+
+// ---- The header's own lists ------------------------------------------------------
+
+void PreparaParametros(data::Query& q) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT /*PRG# 6774*/ P.SERIE_MATERIA_PRIMA, P.ESPECIE_MATERIA_PRIMA, P.SERIE_DEVOLUCAO,"),
+      QStringLiteral("       P.ESPECIE_DEVOLUCAO, P.CONTROLE_NUMERACAO, P.FECHAMENTO_FRETE,"),
+      QStringLiteral("       P.SERIE_NFE_PRODUTOR, P.ESPECIE_NFE_PRODUTOR, P.LIMITE_QUEBRA_PESO,"),
+      QStringLiteral("       COALESCE(P.VERSAO_XML_NFE, '3.10') AS VERSAO_XML_NFE"),
+      QStringLiteral("  FROM ZORVA_VEN.PARAMETROS P"),
+      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :codigo_empresa")});
+}
+
+void PreparaEstados(data::Query& q) {
+  q.setSql(QStringList{QStringLiteral("SELECT /*PRG# 6774*/ UF FROM ZORVA_MAT.ESTADO"),
+                       QStringLiteral("UNION ALL SELECT NULL"),
+                       QStringLiteral(" ORDER BY 1 NULLS FIRST")});
+}
+
+void PreparaTiposLigacao(data::Query& q) {
+  q.setSql(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"));
+}
+
+void PreparaGruposTensao(data::Query& q) {
+  q.setSql(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"));
+}
+
+void PreparaDistribuicaoCusto(data::Query& q, data::UpdateSql& upd) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT C.*, E.DESCRICAO AS DESCRICAO_EMPENHO, O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO,"),
+      QStringLiteral("       CC.CONTA, CC.DESCRICAO AS DESCRICAO_CONTA_CONTABIL"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO C"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO"),
+      QStringLiteral("  LEFT JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
+      QStringLiteral(" WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" ORDER BY C.ID_NOTA_ENTRADA_CUSTO")});
+  upd.modifySql = {
+      QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA_CUSTO"),
+      QStringLiteral("   SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
+      QStringLiteral("       CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL, VALOR = :VALOR"),
+      QStringLiteral(" WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  upd.insertSql = {
+      QStringLiteral("INSERT INTO ZORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"),
+      QStringLiteral("       CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM)"),
+      QStringLiteral("VALUES (:ID_NOTA_ENTRADA_CUSTO, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO,"),
+      QStringLiteral("       :CODIGO_EMPENHO, :CODIGO_CONTA_CONTABIL, :VALOR, :ORIGEM)")};
+  upd.deleteSql = {
+      QStringLiteral("DELETE FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  q.setUpdateObject(&upd);
+  q.setCachedUpdates(true);
+  q.afterOpen = [](data::DataSet& d) {
+    if (data::Field* f = d.findField(QStringLiteral("VALOR"))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+}
+
+void PreparaTotalCusto(data::Query& q) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT COALESCE(SUM(C.VALOR), 0) AS VALOR_DISTRIBUIDO,"),
+      QStringLiteral("       COALESCE(N.VALOR_TOTAL, 0) - COALESCE(SUM(C.VALOR), 0) AS A_DISTRIBUIR"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA N"),
+      QStringLiteral("  LEFT JOIN ZORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"),
+      QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" GROUP BY N.VALOR_TOTAL")});
+  q.afterOpen = [](data::DataSet& d) {
+    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"})
+      if (data::Field* f = d.findField(QString::fromLatin1(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+}
+
+QString VerificaTotalDistribuicao(double distribuido, double totalNota) {
+  if (qRound64(distribuido * 100) == qRound64(totalNota * 100)) return {};
+  return QStringLiteral("O total do rateio custo ( ") + valorTexto(distribuido) +
+         QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') + QStringLiteral("valor da nota ( ") +
+         valorTexto(totalNota) + QStringLiteral(" ) !");
 }
 
 // ---- Discount ---------------------------------------------------------------------

@@ -24,6 +24,7 @@
 namespace data {
 class Query;
 class Session;
+class UpdateSql;
 }  // namespace data
 
 // ---- Look-ups ---------------------------------------------------------------------
@@ -145,6 +146,33 @@ ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session&
                                                const QString& descricaoTabela,
                                                const std::function<void()>& gravaEEdita,
                                                const std::function<bool(const QString&)>& pergunta);
+
+// ---- The header's own lists ------------------------------------------------------
+//
+// The statements of the header editor's queries; each function sets the statement
+// (and its display formats and update object where the list has them) on the query
+// the window owns.
+
+// Q_Parametros: the company's sales parameters (series and kinds, numbering, the NF-e
+// layout version, "3.10" when empty), by :codigo_empresa.
+void PreparaParametros(data::Query& q);
+// Q_UF and Q_UF_Destino: the states, with one empty entry first.
+void PreparaEstados(data::Query& q);
+// qryTipoLigacao and qryGrupoTensao: the electricity connection types and voltage
+// groups (CODIGO, DESCRICAO).
+void PreparaTiposLigacao(data::Query& q);
+void PreparaGruposTensao(data::Query& q);
+// Q_DistribuicaoCusto: the invoice's cost distribution lines with the descriptions of
+// their commitment, cost object and ledger account, by :sequencial_nota_entrada;
+// cached updates through `upd` (by ID_NOTA_ENTRADA_CUSTO); VALOR shown as ",0.00".
+void PreparaDistribuicaoCusto(data::Query& q, data::UpdateSql& upd);
+// Q_Total_Custo: the distributed total (VALOR_DISTRIBUIDO) and what remains to be
+// distributed of the invoice total (A_DISTRIBUIR), by :sequencial_nota_entrada.
+void PreparaTotalCusto(data::Query& q);
+
+// Leaving the editor with the "Financeiro" page shown: "" when the distributed total
+// equals the invoice total to the cent, else the message that refuses the close.
+QString VerificaTotalDistribuicao(double distribuido, double totalNota);
 
 // ---- Discount (DBEdit39) ----------------------------------------------------------
 

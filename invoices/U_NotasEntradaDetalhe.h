@@ -182,7 +182,6 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void reabreDistribuicao();
   // The base's save in the middle of a visit, the row put back into editing.
   void gravaEEdita();
-  void validarNotaImposto();
 
   std::unique_ptr<Ui::TF_NotasEntradaDetalhe> ui;
   LayoutNota layout_;

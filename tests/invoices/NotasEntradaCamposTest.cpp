@@ -645,3 +645,26 @@ TEST_F(NotasEntradaCampos, LookUpRunsInItsDialog) {
 }
 
 }  // namespace
+
+// Closing with the "Financeiro" page: the distributed total must equal the invoice
+// total to the cent; the message shows both in the Brazilian format.
+TEST(NotasEntradaCamposPuros, DistributionTotalCheck) {
+  const struct {
+    double distribuido, total;
+    const char* mensagem;  // "" passes
+  } casos[] = {
+      {1500.0, 1500.0, ""},
+      {0.1 + 0.2, 0.3, ""},  // binary noise below the cent
+      {0, 0, ""},
+      {1234.56, 1234.57,
+       "O total do rateio custo ( 1.234,56 ) não confere com o \nvalor da nota ( 1.234,57 ) !"},
+      {0, 2500.5, "O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( 2.500,50 ) !"},
+      {1000000.0, 999999.99,
+       "O total do rateio custo ( 1.000.000,00 ) não confere com o \nvalor da nota ( 999.999,99 ) !"},
+      {-10.0, 10.0, "O total do rateio custo ( -10,00 ) não confere com o \nvalor da nota ( 10,00 ) !"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    EXPECT_EQ(VerificaTotalDistribuicao(c.distribuido, c.total), QString::fromUtf8(c.mensagem));
+  }
+}
