@@ -75,10 +75,6 @@ QString valorTexto(double v) {
   return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
-void chama(const std::function<void(bool)>& f, bool v) {
-  if (f) f(v);
-}
-
 BuscaCampo busca(BuscaCampo::Dialogo d, QString sql, int resultado, QString coluna) {
   BuscaCampo b;
   b.dialogo = d;
@@ -102,7 +98,7 @@ BuscaCampo buscaCidade(const QString& coluna) {
                 1, coluna, 1, 2);
 }
 
-ResultadoNota saidaCidade(data::Query& nota, data::Session& db, const QString& codigo,
+DecisaoCampo saidaCidade(data::Query& nota, data::Session& db, const QString& codigo,
                           const QString& destino) {
   if (!editando(nota)) return {};
   descricao(nota, db, destino,
@@ -227,16 +223,16 @@ BuscaCampo BuscaEmpenho(const data::Query& nota, int planoContasUnificado) {
   return busca(BuscaCampo::Dialogo::Global, sql, 2, QStringLiteral("CODIGO_EMPENHO"));
 }
 
-BuscaCampo BuscaObjetoCusto(data::Query& nota, const EfeitosCampo& e) {
+BuscaCampo BuscaObjetoCusto(data::Query& nota, const ContextoCampo& c) {
   BuscaCampo b = busca(BuscaCampo::Dialogo::Global,
                        QStringLiteral("SELECT /*PRG# 6774*/ o.descricao AS \"Descrição\","
                                       " o.codigo_objeto_custo AS \"Código\"\n"
                                       "  FROM zorva_ger.objeto_custo o\n"
                                       " WHERE o.ativo = 1"),
                        2, QStringLiteral("CODIGO_OBJETO_CUSTO"));
-  if (e.planoContasUnificado == 1 && e.verificaContaContabil) {
+  if (c.planoContasUnificado == 1 && c.verificaContaContabil) {
     const ContaContabilNota conta =
-        e.verificaContaContabil(nota.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+        c.verificaContaContabil(nota.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
     if (conta.possuiObjetoCusto > 1) {
       b.sql += QStringLiteral(
           "\n   AND o.codigo_objeto_custo IN (SELECT c.codigo_objeto_custo\n"
@@ -280,7 +276,7 @@ BuscaCampo BuscaTabelaRateio() {
 
 // ---- Exit steps -------------------------------------------------------------------
 
-ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaEmpresa(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   descricao(nota, db, QStringLiteral("RAZAO_SOCIAL_EMPRESA"),
             QStringLiteral("SELECT razao_social FROM zorva_fis.empresa WHERE codigo_empresa = $1"),
@@ -288,15 +284,14 @@ ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCa
   return {};
 }
 
-ResultadoNota SaidaCategoria(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaCategoria(data::Query& nota, data::Session&, const ContextoCampo&) {
   if (!editando(nota)) nota.edit();
-  if (e.mostraFolders) e.mostraFolders();
-  if (e.validaUfDestino) e.validaUfDestino();
-  chama(e.habilitaChaveAcesso, ExibeChaveAcesso(nota, db));
-  return {};
+  DecisaoCampo d;
+  d.refazLayout = true;
+  return d;
 }
 
-ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCliente(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   // The supplier's columns are cleared and the party's columns take the customer
   // found by the tax id (each column written once, with its final value).
@@ -314,7 +309,7 @@ ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCa
   return {};
 }
 
-ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaFornecedor(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   // The mirror image: the customer's columns are cleared.
   limpa(nota, QStringLiteral("CODIGO_CLIENTE"));
@@ -334,7 +329,7 @@ ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const Efeito
   return {};
 }
 
-ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaPropriedadeRural(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& chave = nota.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"));
   if (chave.isNull() || chave.asFloat() == 0) return {};
@@ -345,7 +340,7 @@ ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const 
   return {};
 }
 
-ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaTransportadora(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"));
   if (!codigo.isNull() && codigo.asFloat() == 0) return {};
@@ -355,7 +350,7 @@ ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const Ef
   return {};
 }
 
-ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaIndice(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   descricao(nota, db, QStringLiteral("DESCRICAO_INDICE"),
             QStringLiteral("SELECT descricao FROM zorva_fin.indice WHERE codigo_indice = $1"),
@@ -363,7 +358,7 @@ ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCam
   return {};
 }
 
-ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaEmpenho(data::Query& nota, data::Session& db, const ContextoCampo& c) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_EMPENHO"));
   descricao(nota, db, QStringLiteral("DESCRICAO_EMPENHO"),
@@ -371,7 +366,8 @@ ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCa
             inteiro(codigo));
   const QString texto = codigo.asString();
   if (texto.isEmpty()) return {};
-  if (e.planoContasUnificado == 1 && e.verificaContaContabil) e.verificaContaContabil(codigo.value());
+  DecisaoCampo d;
+  if (c.planoContasUnificado == 1) d.contaContabil = codigo.value();
   // An unknown commitment passes here; the checks before the row is written refuse
   // it under the unified chart.
   const QVariantList r = linha(
@@ -379,13 +375,13 @@ ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCa
       {BoundValue{texto}});
   const QString foco = QStringLiteral("DBEdit46");
   if (!r.isEmpty() && !r[0].isNull() && r[0].toDouble() == 0)
-    return Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho Desativado!!"), foco);
-  if (!r.isEmpty() && !r[1].isNull() && r[1].toDouble() == 0)
-    return Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho não ativado para Financeiro!!"), foco);
-  return {};
+    d.recusa = Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho Desativado!!"), foco);
+  else if (!r.isEmpty() && !r[1].isNull() && r[1].toDouble() == 0)
+    d.recusa = Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho não ativado para Financeiro!!"), foco);
+  return d;
 }
 
-ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaObjetoCusto(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
   descricao(nota, db, QStringLiteral("DESCRICAO_OBJETO_CUSTO"),
@@ -402,7 +398,7 @@ ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const Efeit
   return {};
 }
 
-ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (nota.state() != DataSetState::Edit) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"));
   if (codigo.asString().isEmpty()) {
@@ -422,19 +418,21 @@ ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, co
   poe(nota, QStringLiteral("ID_MODALIDADE_TRANSPORTE"), m[0]);
   poe(nota, QStringLiteral("DESCRICAO_MODALIDADE_TRANSP"), m[1]);
   poe(nota, QStringLiteral("UTILIZA_PLACA"), m[2]);
-  chama(e.exibePlacaVeiculo, !m[2].isNull() && m[2].toDouble() == 1);
-  return {};
+  DecisaoCampo d;
+  d.exibePlacaVeiculo = !m[2].isNull() && m[2].toDouble() == 1;
+  return d;
 }
 
-ResultadoNota SaidaCidadeOrigem(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCidadeOrigem(data::Query& nota, data::Session& db, const ContextoCampo&) {
   return saidaCidade(nota, db, QStringLiteral("ORIGEM_FRETE"), QStringLiteral("CID_ORIG_DESC"));
 }
 
-ResultadoNota SaidaCidadeDestino(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCidadeDestino(data::Query& nota, data::Session& db, const ContextoCampo&) {
   return saidaCidade(nota, db, QStringLiteral("DESTINO_FRETE"), QStringLiteral("CID_DEST_DESC"));
 }
 
-ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaModeloDocumento(data::Query& nota, data::Session& db, const ContextoCampo&) {
+  DecisaoCampo d;
   const QString codigo = nota.fieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).asString();
   if (codigo.isEmpty()) {
     limpa(nota, QStringLiteral("DESCRICAO_MODELO_DOCUMENTO"));
@@ -454,13 +452,13 @@ ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const E
     }
     poe(nota, QStringLiteral("DESCRICAO_MODELO_DOCUMENTO"), m[0]);
     poe(nota, QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), m[1]);
-    chama(e.exibePainelEnergia, ExibePainelEnergiaEletrica(nota, db));
+    d.exibePainelEnergia = ExibePainelEnergiaEletrica(nota, db);
   }
-  chama(e.habilitaChaveAcesso, ExibeChaveAcesso(nota, db));
-  return {};
+  d.habilitaChaveAcesso = ExibeChaveAcesso(nota, db);
+  return d;
 }
 
-ResultadoNota SaidaTimbrado(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaTimbrado(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& numeroTimbrado = nota.fieldByName(QStringLiteral("NUMERO_TIMBRADO"));
   if (numeroTimbrado.isNull()) {

@@ -329,15 +329,15 @@ void TF_NotasEntradaDetalhe::ligaCampos() {
   ui->DBMemoOBSLivro->setTabChangesFocus(true);
 
   // Exit steps.
-  using Saida = ResultadoNota (*)(data::Query&, data::Session&, const EfeitosCampo&);
+  using Saida = DecisaoCampo (*)(data::Query&, data::Session&, const ContextoCampo&);
   auto saida = [this](widgets::DbControl* c, Saida f) {
-    c->onExit = [this, f] { Aplica(f(nota(), db(), efeitos())); };
+    c->onExit = [this, f] { Aplica(f(nota(), db(), contextoCampo())); };
   };
   saida(ui->DBEdit5, &SaidaEmpresa);
   saida(ui->DBEdit28, &SaidaCategoria);
   ui->DBEdit1->onExit = [this] {
     const bool cliente = DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0;
-    Aplica(cliente ? SaidaCliente(nota(), db(), efeitos()) : SaidaFornecedor(nota(), db(), efeitos()));
+    Aplica(cliente ? SaidaCliente(nota(), db(), contextoCampo()) : SaidaFornecedor(nota(), db(), contextoCampo()));
   };
   saida(ui->DBEdit32, &SaidaPropriedadeRural);
   saida(ui->DBEdit52, &SaidaTransportadora);
@@ -389,7 +389,7 @@ void TF_NotasEntradaDetalhe::ligaBuscas() {
   liga(ui->SpeedButton10, ui->DBEdit52, &BuscaTransportadora);
   liga(ui->SpeedButton8, ui->DBEdit50, &BuscaIndice);
   liga(ui->SpeedButton6, ui->DBEdit46, [this] { return BuscaEmpenho(nota(), plano_contas_unificado); });
-  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), efeitos()); });
+  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), contextoCampo()); });
   liga(ui->b_modalidade, ui->DBEdit17, &BuscaModalidadeTransporte);
   liga(ui->btnCidadeOrigem, ui->DBEdit19, &BuscaCidadeOrigem);
   liga(ui->btnCidadeDestino, ui->DBEdit22, &BuscaCidadeDestino);
@@ -484,16 +484,11 @@ void TF_NotasEntradaDetalhe::montaGrades() {
           [this](const QString& campo) { frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); }); });
 }
 
-EfeitosCampo TF_NotasEntradaDetalhe::efeitos() {
-  EfeitosCampo e;
-  e.planoContasUnificado = plano_contas_unificado;
-  e.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
-  e.exibePlacaVeiculo = [this](bool v) { exibePlacaVeiculo(v); };
-  e.exibePainelEnergia = [this](bool v) { ui->pnlNotaEnergiaEletrica->setVisible(v); };
-  e.habilitaChaveAcesso = [this](bool v) { habilitaChaveAcesso(v); };
-  e.mostraFolders = [this] { MostraFolders(); };
-  e.validaUfDestino = [this] { Valida_UF_Destino(); };
-  return e;
+ContextoCampo TF_NotasEntradaDetalhe::contextoCampo() {
+  ContextoCampo c;
+  c.planoContasUnificado = plano_contas_unificado;
+  c.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
+  return c;
 }
 
 void TF_NotasEntradaDetalhe::MostraRecusa(const RecusaNota& r) {
@@ -512,6 +507,20 @@ void TF_NotasEntradaDetalhe::MostraRecusa(const RecusaNota& r) {
 
 void TF_NotasEntradaDetalhe::Aplica(const ResultadoNota& r) {
   if (r) MostraRecusa(*r);
+}
+
+void TF_NotasEntradaDetalhe::Aplica(const DecisaoCampo& d) {
+  if (d.contaContabil) verifica_conta_contabil(*d.contaContabil);
+  if (d.refazLayout) {
+    const LayoutNota l = layoutCategoria();
+    mostraFolders(l);
+    validaUfDestino(l);
+    ExibeChaveAcesso();
+  }
+  if (d.exibePlacaVeiculo) exibePlacaVeiculo(*d.exibePlacaVeiculo);
+  if (d.exibePainelEnergia) ui->pnlNotaEnergiaEletrica->setVisible(*d.exibePainelEnergia);
+  if (d.habilitaChaveAcesso) habilitaChaveAcesso(*d.habilitaChaveAcesso);
+  Aplica(d.recusa);
 }
 
 // --- small published operations ---------------------------------------------------------
@@ -776,8 +785,15 @@ void TF_NotasEntradaDetalhe::aplicaUfDestino(const LayoutNota& l) {
   vRealizaApontamentoRetornoNotaRemessa = l.RealizaApontamentoRetornoNotaRemessa;
 }
 
-void TF_NotasEntradaDetalhe::MostraFolders() {
-  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+LayoutNota TF_NotasEntradaDetalhe::layoutCategoria() {
+  return DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+}
+
+void TF_NotasEntradaDetalhe::MostraFolders() { mostraFolders(layoutCategoria()); }
+
+void TF_NotasEntradaDetalhe::Valida_UF_Destino() { validaUfDestino(layoutCategoria()); }
+
+void TF_NotasEntradaDetalhe::mostraFolders(const LayoutNota& l) {
   aplicaLayout(l);
   aplicaLinhaLayout(l.linha, false);
   const QString versao = Q_Parametros->active() && !Q_Parametros->isEmpty()
@@ -786,8 +802,7 @@ void TF_NotasEntradaDetalhe::MostraFolders() {
   AbreModalidadeFrete(*Q_ModalidadeFrete, versao);
 }
 
-void TF_NotasEntradaDetalhe::Valida_UF_Destino() {
-  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+void TF_NotasEntradaDetalhe::validaUfDestino(const LayoutNota& l) {
   aplicaUfDestino(l);
   AlteracoesLinhaLayout so;
   so.limpaUfDestino = l.linha.limpaUfDestino;

@@ -29,7 +29,8 @@ class DbGrid;
 namespace Ui {
 class TF_NotasEntradaDetalhe;
 }
-struct EfeitosCampo;
+struct ContextoCampo;
+struct DecisaoCampo;
 
 // The editor of one incoming invoice's header. It edits the current row of the
 // invoice list's query (its data source is handed over at creation): every header
@@ -124,7 +125,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
 
   // ---- published operations ---------------------------------------------------------
   bool usuario_autorizado_alterar_notas();
-  // The category rules, again for the row's current category.
+  // The category rules, again for the row's current category (each decides the
+  // layout anew; leaving the category field decides it once for both).
   void MostraFolders();
   void Valida_UF_Destino();
   void SetarNotaSuprimento(int flag);
@@ -142,6 +144,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   [[noreturn]] void MostraRecusa(const RecusaNota& r);
   // The same for a result that may be empty (nothing happens then).
   void Aplica(const ResultadoNota& r);
+  // Applies the decision of a field's exit step (see DecisaoCampo for the order).
+  void Aplica(const DecisaoCampo& d);
 
   // ---- handlers -----------------------------------------------------------------------
   void Grava() override;
@@ -164,7 +168,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
  private:
   data::Query& nota() const;
   data::Session& db() const;
-  EfeitosCampo efeitos();
+  ContextoCampo contextoCampo();
   void criaConsultas();
   void ligaCampos();
   void ligaBuscas();
@@ -173,6 +177,9 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void aplicaLayout(const LayoutNota& l);
   void aplicaLinhaLayout(const AlteracoesLinhaLayout& linha, bool ufDestino);
   void aplicaUfDestino(const LayoutNota& l);
+  LayoutNota layoutCategoria();
+  void mostraFolders(const LayoutNota& l);
+  void validaUfDestino(const LayoutNota& l);
   void habilitaChaveAcesso(bool habilitado);
   void exibePlacaVeiculo(bool visivel);
   void trancaObjetoCusto(bool trancado);
