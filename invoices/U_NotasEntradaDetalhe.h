@@ -45,6 +45,11 @@ struct DecisaoCampo;
 // Saving is the record-editor protocol on the list's query; the list's own checks
 // run as the row is posted, and the caller's commit hook inside the save. The rights
 // are the list's (JanelaDireitos): without its update right the editor is view-only.
+//
+// The class only applies what is decided elsewhere: the layout of an invoice
+// (DecideLayout), the decision of each field's exit step and the look-ups
+// (NotasEntradaCampos), the checks before a post (NotasEntradaVerificacao) and the
+// statements of its lists (the Prepara* functions beside those rules).
 class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   Q_OBJECT
  public:
