@@ -1,6 +1,7 @@
 #include "invoices/NotasEntradaCampos.h"
 
 #include <QDate>
+#include <QLocale>
 #include <stdexcept>
 
 #include "data/Field.h"
@@ -69,8 +70,9 @@ void descricao(data::Query& nota, data::Session& db, const QString& campo, const
   poe(nota, campo, valor(db, sql, {chave}));
 }
 
-void chama(const std::function<void(bool)>& f, bool v) {
-  if (f) f(v);
+// A money value as the messages show it ("#,###,##0.00" in pt-BR).
+QString valorTexto(double v) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
 BuscaCampo busca(BuscaCampo::Dialogo d, QString sql, int resultado, QString coluna) {
@@ -96,7 +98,7 @@ BuscaCampo buscaCidade(const QString& coluna) {
                 1, coluna, 1, 2);
 }
 
-ResultadoNota saidaCidade(data::Query& nota, data::Session& db, const QString& codigo,
+DecisaoCampo saidaCidade(data::Query& nota, data::Session& db, const QString& codigo,
                           const QString& destino) {
   if (!editando(nota)) return {};
   descricao(nota, db, destino,
@@ -221,16 +223,16 @@ BuscaCampo BuscaEmpenho(const data::Query& nota, int planoContasUnificado) {
   return busca(BuscaCampo::Dialogo::Global, sql, 2, QStringLiteral("CODIGO_EMPENHO"));
 }
 
-BuscaCampo BuscaObjetoCusto(data::Query& nota, const EfeitosCampo& e) {
+BuscaCampo BuscaObjetoCusto(data::Query& nota, const ContextoCampo& c) {
   BuscaCampo b = busca(BuscaCampo::Dialogo::Global,
                        QStringLiteral("SELECT /*PRG# 6774*/ o.descricao AS \"Descrição\","
                                       " o.codigo_objeto_custo AS \"Código\"\n"
                                       "  FROM zorva_ger.objeto_custo o\n"
                                       " WHERE o.ativo = 1"),
                        2, QStringLiteral("CODIGO_OBJETO_CUSTO"));
-  if (e.planoContasUnificado == 1 && e.verificaContaContabil) {
+  if (c.planoContasUnificado == 1 && c.verificaContaContabil) {
     const ContaContabilNota conta =
-        e.verificaContaContabil(nota.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+        c.verificaContaContabil(nota.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
     if (conta.possuiObjetoCusto > 1) {
       b.sql += QStringLiteral(
           "\n   AND o.codigo_objeto_custo IN (SELECT c.codigo_objeto_custo\n"
@@ -274,7 +276,7 @@ BuscaCampo BuscaTabelaRateio() {
 
 // ---- Exit steps -------------------------------------------------------------------
 
-ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaEmpresa(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   descricao(nota, db, QStringLiteral("RAZAO_SOCIAL_EMPRESA"),
             QStringLiteral("SELECT razao_social FROM zorva_fis.empresa WHERE codigo_empresa = $1"),
@@ -282,15 +284,14 @@ ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCa
   return {};
 }
 
-ResultadoNota SaidaCategoria(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaCategoria(data::Query& nota, data::Session&, const ContextoCampo&) {
   if (!editando(nota)) nota.edit();
-  if (e.mostraFolders) e.mostraFolders();
-  if (e.validaUfDestino) e.validaUfDestino();
-  chama(e.habilitaChaveAcesso, ExibeChaveAcesso(nota, db));
-  return {};
+  DecisaoCampo d;
+  d.refazLayout = true;
+  return d;
 }
 
-ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCliente(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   // The supplier's columns are cleared and the party's columns take the customer
   // found by the tax id (each column written once, with its final value).
@@ -308,7 +309,7 @@ ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCa
   return {};
 }
 
-ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaFornecedor(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   // The mirror image: the customer's columns are cleared.
   limpa(nota, QStringLiteral("CODIGO_CLIENTE"));
@@ -328,7 +329,7 @@ ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const Efeito
   return {};
 }
 
-ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaPropriedadeRural(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& chave = nota.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"));
   if (chave.isNull() || chave.asFloat() == 0) return {};
@@ -339,7 +340,7 @@ ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const 
   return {};
 }
 
-ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaTransportadora(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"));
   if (!codigo.isNull() && codigo.asFloat() == 0) return {};
@@ -349,7 +350,7 @@ ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const Ef
   return {};
 }
 
-ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaIndice(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   descricao(nota, db, QStringLiteral("DESCRICAO_INDICE"),
             QStringLiteral("SELECT descricao FROM zorva_fin.indice WHERE codigo_indice = $1"),
@@ -357,7 +358,7 @@ ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCam
   return {};
 }
 
-ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaEmpenho(data::Query& nota, data::Session& db, const ContextoCampo& c) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_EMPENHO"));
   descricao(nota, db, QStringLiteral("DESCRICAO_EMPENHO"),
@@ -365,7 +366,8 @@ ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCa
             inteiro(codigo));
   const QString texto = codigo.asString();
   if (texto.isEmpty()) return {};
-  if (e.planoContasUnificado == 1 && e.verificaContaContabil) e.verificaContaContabil(codigo.value());
+  DecisaoCampo d;
+  if (c.planoContasUnificado == 1) d.contaContabil = codigo.value();
   // An unknown commitment passes here; the checks before the row is written refuse
   // it under the unified chart.
   const QVariantList r = linha(
@@ -373,13 +375,13 @@ ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCa
       {BoundValue{texto}});
   const QString foco = QStringLiteral("DBEdit46");
   if (!r.isEmpty() && !r[0].isNull() && r[0].toDouble() == 0)
-    return Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho Desativado!!"), foco);
-  if (!r.isEmpty() && !r[1].isNull() && r[1].toDouble() == 0)
-    return Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho não ativado para Financeiro!!"), foco);
-  return {};
+    d.recusa = Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho Desativado!!"), foco);
+  else if (!r.isEmpty() && !r[1].isNull() && r[1].toDouble() == 0)
+    d.recusa = Recusa(widgets::MsgIcon::Warning, QStringLiteral("Empenho não ativado para Financeiro!!"), foco);
+  return d;
 }
 
-ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaObjetoCusto(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
   descricao(nota, db, QStringLiteral("DESCRICAO_OBJETO_CUSTO"),
@@ -396,7 +398,7 @@ ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const Efeit
   return {};
 }
 
-ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (nota.state() != DataSetState::Edit) return {};
   const data::Field& codigo = nota.fieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"));
   if (codigo.asString().isEmpty()) {
@@ -416,19 +418,21 @@ ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, co
   poe(nota, QStringLiteral("ID_MODALIDADE_TRANSPORTE"), m[0]);
   poe(nota, QStringLiteral("DESCRICAO_MODALIDADE_TRANSP"), m[1]);
   poe(nota, QStringLiteral("UTILIZA_PLACA"), m[2]);
-  chama(e.exibePlacaVeiculo, !m[2].isNull() && m[2].toDouble() == 1);
-  return {};
+  DecisaoCampo d;
+  d.exibePlacaVeiculo = !m[2].isNull() && m[2].toDouble() == 1;
+  return d;
 }
 
-ResultadoNota SaidaCidadeOrigem(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCidadeOrigem(data::Query& nota, data::Session& db, const ContextoCampo&) {
   return saidaCidade(nota, db, QStringLiteral("ORIGEM_FRETE"), QStringLiteral("CID_ORIG_DESC"));
 }
 
-ResultadoNota SaidaCidadeDestino(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaCidadeDestino(data::Query& nota, data::Session& db, const ContextoCampo&) {
   return saidaCidade(nota, db, QStringLiteral("DESTINO_FRETE"), QStringLiteral("CID_DEST_DESC"));
 }
 
-ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const EfeitosCampo& e) {
+DecisaoCampo SaidaModeloDocumento(data::Query& nota, data::Session& db, const ContextoCampo&) {
+  DecisaoCampo d;
   const QString codigo = nota.fieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).asString();
   if (codigo.isEmpty()) {
     limpa(nota, QStringLiteral("DESCRICAO_MODELO_DOCUMENTO"));
@@ -448,13 +452,13 @@ ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const E
     }
     poe(nota, QStringLiteral("DESCRICAO_MODELO_DOCUMENTO"), m[0]);
     poe(nota, QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), m[1]);
-    chama(e.exibePainelEnergia, ExibePainelEnergiaEletrica(nota, db));
+    d.exibePainelEnergia = ExibePainelEnergiaEletrica(nota, db);
   }
-  chama(e.habilitaChaveAcesso, ExibeChaveAcesso(nota, db));
-  return {};
+  d.habilitaChaveAcesso = ExibeChaveAcesso(nota, db);
+  return d;
 }
 
-ResultadoNota SaidaTimbrado(data::Query& nota, data::Session& db, const EfeitosCampo&) {
+DecisaoCampo SaidaTimbrado(data::Query& nota, data::Session& db, const ContextoCampo&) {
   if (!editando(nota)) return {};
   const data::Field& numeroTimbrado = nota.fieldByName(QStringLiteral("NUMERO_TIMBRADO"));
   if (numeroTimbrado.isNull()) {
@@ -575,6 +579,82 @@ ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session&
            BoundValue{nota.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value()}});
   r.incluida = true;
   return r;
+}
+
+// ---- The header's own lists ------------------------------------------------------
+
+void PreparaParametros(data::Query& q) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT /*PRG# 6774*/ P.SERIE_MATERIA_PRIMA, P.ESPECIE_MATERIA_PRIMA, P.SERIE_DEVOLUCAO,"),
+      QStringLiteral("       P.ESPECIE_DEVOLUCAO, P.CONTROLE_NUMERACAO, P.FECHAMENTO_FRETE,"),
+      QStringLiteral("       P.SERIE_NFE_PRODUTOR, P.ESPECIE_NFE_PRODUTOR, P.LIMITE_QUEBRA_PESO,"),
+      QStringLiteral("       COALESCE(P.VERSAO_XML_NFE, '3.10') AS VERSAO_XML_NFE"),
+      QStringLiteral("  FROM ZORVA_VEN.PARAMETROS P"),
+      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :codigo_empresa")});
+}
+
+void PreparaEstados(data::Query& q) {
+  q.setSql(QStringList{QStringLiteral("SELECT /*PRG# 6774*/ UF FROM ZORVA_MAT.ESTADO"),
+                       QStringLiteral("UNION ALL SELECT NULL"),
+                       QStringLiteral(" ORDER BY 1 NULLS FIRST")});
+}
+
+void PreparaTiposLigacao(data::Query& q) {
+  q.setSql(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"));
+}
+
+void PreparaGruposTensao(data::Query& q) {
+  q.setSql(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"));
+}
+
+void PreparaDistribuicaoCusto(data::Query& q, data::UpdateSql& upd) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT C.*, E.DESCRICAO AS DESCRICAO_EMPENHO, O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO,"),
+      QStringLiteral("       CC.CONTA, CC.DESCRICAO AS DESCRICAO_CONTA_CONTABIL"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO C"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO"),
+      QStringLiteral("  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO"),
+      QStringLiteral("  LEFT JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
+      QStringLiteral(" WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" ORDER BY C.ID_NOTA_ENTRADA_CUSTO")});
+  upd.modifySql = {
+      QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA_CUSTO"),
+      QStringLiteral("   SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
+      QStringLiteral("       CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL, VALOR = :VALOR"),
+      QStringLiteral(" WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  upd.insertSql = {
+      QStringLiteral("INSERT INTO ZORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"),
+      QStringLiteral("       CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM)"),
+      QStringLiteral("VALUES (:ID_NOTA_ENTRADA_CUSTO, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO,"),
+      QStringLiteral("       :CODIGO_EMPENHO, :CODIGO_CONTA_CONTABIL, :VALOR, :ORIGEM)")};
+  upd.deleteSql = {
+      QStringLiteral("DELETE FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
+  q.setUpdateObject(&upd);
+  q.setCachedUpdates(true);
+  q.afterOpen = [](data::DataSet& d) {
+    if (data::Field* f = d.findField(QStringLiteral("VALOR"))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+}
+
+void PreparaTotalCusto(data::Query& q) {
+  q.setSql(QStringList{
+      QStringLiteral("SELECT COALESCE(SUM(C.VALOR), 0) AS VALOR_DISTRIBUIDO,"),
+      QStringLiteral("       COALESCE(N.VALOR_TOTAL, 0) - COALESCE(SUM(C.VALOR), 0) AS A_DISTRIBUIR"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA N"),
+      QStringLiteral("  LEFT JOIN ZORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"),
+      QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      QStringLiteral(" GROUP BY N.VALOR_TOTAL")});
+  q.afterOpen = [](data::DataSet& d) {
+    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"})
+      if (data::Field* f = d.findField(QString::fromLatin1(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
+  };
+}
+
+QString VerificaTotalDistribuicao(double distribuido, double totalNota) {
+  if (qRound64(distribuido * 100) == qRound64(totalNota * 100)) return {};
+  return QStringLiteral("O total do rateio custo ( ") + valorTexto(distribuido) +
+         QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') + QStringLiteral("valor da nota ( ") +
+         valorTexto(totalNota) + QStringLiteral(" ) !");
 }
 
 // ---- Discount ---------------------------------------------------------------------

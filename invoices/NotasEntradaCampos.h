@@ -8,15 +8,17 @@
 //
 // Every function works on the header row `nota` (the invoice list's Q_Nota_Entrada
 // row, which all header controls bind to) and the session `db` given to it. Exit
-// steps return a refusal for the window to show (see NotasEntradaRecusa.h); what
-// they ask of the window besides the row (show or hide controls, run the category
-// rules, the account rule) goes through the callbacks of EfeitosCampo.
+// steps change the row and return a decision (DecisaoCampo) for the window to
+// apply: what to show or enable, whether the category rules run again, the account
+// rule to run, and a refusal to show (see NotasEntradaRecusa.h). They never call
+// into the window.
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "invoices/NotasEntradaRecusa.h"
 #include "invoices/NotasEntradaVerificacao.h"
@@ -24,6 +26,7 @@
 namespace data {
 class Query;
 class Session;
+class UpdateSql;
 }  // namespace data
 
 // ---- Look-ups ---------------------------------------------------------------------
@@ -44,17 +47,30 @@ struct BuscaCampo {
   QList<QPair<QString, QVariant>> parametros;
 };
 
-// What an exit step asks of the window besides the row.
-struct EfeitosCampo {
+// What the look-ups and exit steps read of the window.
+struct ContextoCampo {
   int planoContasUnificado = 0;
   // The window's account rule for a commitment (may fill or clear the row's cost
-  // object and lock its field).
+  // object and lock its field); only the cost-object look-up runs it.
   std::function<ContaContabilNota(const QVariant&)> verificaContaContabil;
-  // ExibePlacaVeiculo, the electricity panel pnlNotaEnergiaEletrica, the access-key
-  // field DBEdit_ChaveAcessoNFe (enabled or not).
-  std::function<void(bool)> exibePlacaVeiculo, exibePainelEnergia, habilitaChaveAcesso;
-  // The category rules of the window (MostraFolders, Valida_UF_Destino).
-  std::function<void()> mostraFolders, validaUfDestino;
+};
+
+// What an exit step decided besides the row. The window applies the members that
+// are set, in this order, and the refusal last (it stops the step):
+struct DecisaoCampo {
+  // The window's account rule for this commitment (verifica_conta_contabil).
+  std::optional<QVariant> contaContabil;
+  // The category rules again (MostraFolders and Valida_UF_Destino): the layout is
+  // decided once, applied, and the access key decided again for the row they changed.
+  bool refazLayout = false;
+  std::optional<bool> exibePlacaVeiculo;    // ExibePlacaVeiculo (Label62, DBEdit55, DBEdit15)
+  std::optional<bool> exibePainelEnergia;   // pnlNotaEnergiaEletrica shown
+  std::optional<bool> habilitaChaveAcesso;  // DBEdit_ChaveAcessoNFe enabled
+  ResultadoNota recusa;                     // empty: the focus may leave the field
+
+  DecisaoCampo() = default;
+  // A step that refuses returns the refusal alone.
+  DecisaoCampo(RecusaNota r) : recusa(std::move(r)) {}  // NOLINT(google-explicit-constructor)
 };
 
 // Runs the look-up in its global dialog: the picked value, null when cancelled.
@@ -75,9 +91,9 @@ BuscaCampo BuscaIndice();          // SpeedButton8 (DBEdit50, currency index)
 // ledger accounts of the row's company or of the companies it is a branch of)
 BuscaCampo BuscaEmpenho(const data::Query& nota, int planoContasUnificado);
 // SpeedButton7 (DBEdit47, cost object). With the unified chart it first runs
-// e.verificaContaContabil for the row's commitment; when that account has more than
+// c.verificaContaContabil for the row's commitment; when that account has more than
 // one cost object only those linked to it are listed.
-BuscaCampo BuscaObjetoCusto(data::Query& nota, const EfeitosCampo& e);
+BuscaCampo BuscaObjetoCusto(data::Query& nota, const ContextoCampo& c);
 BuscaCampo BuscaModalidadeTransporte();  // b_modalidade (DBEdit17, transport modality)
 BuscaCampo BuscaCidadeOrigem();          // btnCidadeOrigem (DBEdit19, freight origin city)
 BuscaCampo BuscaCidadeDestino();         // btnCidadeDestino (DBEdit22, freight destination city)
@@ -87,25 +103,25 @@ BuscaCampo BuscaTabelaRateio();          // SpeedButton11 (Edit2, distribution t
 // ---- Exit steps -------------------------------------------------------------------
 
 // Each exit step acts only while the row is being edited or inserted unless its line
-// says otherwise; an empty result means the focus may leave the field.
-ResultadoNota SaidaEmpresa(data::Query& nota, data::Session& db, const EfeitosCampo& e);    // DBEdit5
-// DBEdit28 (category): in any state; puts the row into editing, runs the category
-// rules and enables the access key.
-ResultadoNota SaidaCategoria(data::Query& nota, data::Session& db, const EfeitosCampo& e);
-ResultadoNota SaidaCliente(data::Query& nota, data::Session& db, const EfeitosCampo& e);     // DBEdit1 bound to CGC_CLIENTE
-ResultadoNota SaidaFornecedor(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit1 bound to CGC_FORNECEDOR
-ResultadoNota SaidaPropriedadeRural(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit32
-ResultadoNota SaidaTransportadora(data::Query& nota, data::Session& db, const EfeitosCampo& e);    // DBEdit52
-ResultadoNota SaidaIndice(data::Query& nota, data::Session& db, const EfeitosCampo& e);            // DBEdit50
-ResultadoNota SaidaEmpenho(data::Query& nota, data::Session& db, const EfeitosCampo& e);           // DBEdit46 (commitment)
-ResultadoNota SaidaObjetoCusto(data::Query& nota, data::Session& db, const EfeitosCampo& e);       // DBEdit47 (cost object)
+// says otherwise; a decision without a refusal means the focus may leave the field.
+DecisaoCampo SaidaEmpresa(data::Query& nota, data::Session& db, const ContextoCampo& c);    // DBEdit5
+// DBEdit28 (category): in any state; puts the row into editing and asks for the
+// category rules (refazLayout).
+DecisaoCampo SaidaCategoria(data::Query& nota, data::Session& db, const ContextoCampo& c);
+DecisaoCampo SaidaCliente(data::Query& nota, data::Session& db, const ContextoCampo& c);     // DBEdit1 bound to CGC_CLIENTE
+DecisaoCampo SaidaFornecedor(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit1 bound to CGC_FORNECEDOR
+DecisaoCampo SaidaPropriedadeRural(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit32
+DecisaoCampo SaidaTransportadora(data::Query& nota, data::Session& db, const ContextoCampo& c);    // DBEdit52
+DecisaoCampo SaidaIndice(data::Query& nota, data::Session& db, const ContextoCampo& c);            // DBEdit50
+DecisaoCampo SaidaEmpenho(data::Query& nota, data::Session& db, const ContextoCampo& c);           // DBEdit46 (commitment)
+DecisaoCampo SaidaObjetoCusto(data::Query& nota, data::Session& db, const ContextoCampo& c);       // DBEdit47 (cost object)
 // DBEdit17 (transport modality): only while the row is edited, not inserted.
-ResultadoNota SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const EfeitosCampo& e);
-ResultadoNota SaidaCidadeOrigem(data::Query& nota, data::Session& db, const EfeitosCampo& e);   // DBEdit19
-ResultadoNota SaidaCidadeDestino(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBEdit22
+DecisaoCampo SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const ContextoCampo& c);
+DecisaoCampo SaidaCidadeOrigem(data::Query& nota, data::Session& db, const ContextoCampo& c);   // DBEdit19
+DecisaoCampo SaidaCidadeDestino(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit22
 // DBEdtModeloDocumento (document model): in any state.
-ResultadoNota SaidaModeloDocumento(data::Query& nota, data::Session& db, const EfeitosCampo& e);
-ResultadoNota SaidaTimbrado(data::Query& nota, data::Session& db, const EfeitosCampo& e);  // DBETimbrado (stamp)
+DecisaoCampo SaidaModeloDocumento(data::Query& nota, data::Session& db, const ContextoCampo& c);
+DecisaoCampo SaidaTimbrado(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBETimbrado (stamp)
 
 // ---- Shown and enabled ------------------------------------------------------------
 
@@ -145,6 +161,33 @@ ResultadoTabelaRateio IncluiDistribuicaoTabela(data::Query& nota, data::Session&
                                                const QString& descricaoTabela,
                                                const std::function<void()>& gravaEEdita,
                                                const std::function<bool(const QString&)>& pergunta);
+
+// ---- The header's own lists ------------------------------------------------------
+//
+// The statements of the header editor's queries; each function sets the statement
+// (and its display formats and update object where the list has them) on the query
+// the window owns.
+
+// Q_Parametros: the company's sales parameters (series and kinds, numbering, the NF-e
+// layout version, "3.10" when empty), by :codigo_empresa.
+void PreparaParametros(data::Query& q);
+// Q_UF and Q_UF_Destino: the states, with one empty entry first.
+void PreparaEstados(data::Query& q);
+// qryTipoLigacao and qryGrupoTensao: the electricity connection types and voltage
+// groups (CODIGO, DESCRICAO).
+void PreparaTiposLigacao(data::Query& q);
+void PreparaGruposTensao(data::Query& q);
+// Q_DistribuicaoCusto: the invoice's cost distribution lines with the descriptions of
+// their commitment, cost object and ledger account, by :sequencial_nota_entrada;
+// cached updates through `upd` (by ID_NOTA_ENTRADA_CUSTO); VALOR shown as ",0.00".
+void PreparaDistribuicaoCusto(data::Query& q, data::UpdateSql& upd);
+// Q_Total_Custo: the distributed total (VALOR_DISTRIBUIDO) and what remains to be
+// distributed of the invoice total (A_DISTRIBUIR), by :sequencial_nota_entrada.
+void PreparaTotalCusto(data::Query& q);
+
+// Leaving the editor with the "Financeiro" page shown: "" when the distributed total
+// equals the invoice total to the cent, else the message that refuses the close.
+QString VerificaTotalDistribuicao(double distribuido, double totalNota);
 
 // ---- Discount (DBEdit39) ----------------------------------------------------------
 

@@ -11,8 +11,12 @@
 
 namespace notas_entrada {
 
-// The list's select (Q_Nota_Entrada) and the company list (Q_Empresa).
+// The list's select (Q_Nota_Entrada), the modify statement of its update object
+// (Upd_Nota_Entrada: the row's columns written back by the old key; empty amounts
+// as 0, no conference as "N", customer 0 as none, the carrier of an invoice of
+// origin D kept) and the company list (Q_Empresa).
 QStringList SqlNotaEntrada();
+QStringList SqlAtualizacaoNotaEntrada();
 QStringList SqlEmpresa();
 
 // The state that colours a row of the list: closed (or divergences closed),

@@ -415,3 +415,10 @@ void AtualizaNotaEntrada(data::Session& db, const QVariant& sequencialNota) {
   q.paramByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsInteger(qint64(sequencialNota.toDouble()));
   q.open();
 }
+
+void ValidaNotaImposto(data::Session& db, const QVariant& sequencialNota) {
+  data::Query v(db);
+  v.setSql(QStringLiteral("SELECT pkg_nota_entrada.validar_nota_imposto(:SEQUENCIAL_NOTA)"));
+  v.paramByName(QStringLiteral("SEQUENCIAL_NOTA")).setValue(sequencialNota);
+  v.open();
+}

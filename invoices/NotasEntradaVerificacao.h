@@ -49,3 +49,8 @@ ResultadoNota VerificaNotaAntesGravar(data::Query& nota, data::Session& db,
 // zorva_mat.atualiza_nota_entrada for the key (nothing for key 0/null). Runs once
 // the row has been written, inside the save.
 void AtualizaNotaEntrada(data::Session& db, const QVariant& sequencialNota);
+
+// pkg_nota_entrada.validar_nota_imposto for the key: the tax lines of the invoice
+// agree with its items (a message raised by the routine otherwise). Runs when the
+// editor closes after a tax line was changed.
+void ValidaNotaImposto(data::Session& db, const QVariant& sequencialNota);

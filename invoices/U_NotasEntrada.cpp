@@ -57,45 +57,6 @@ const QStringList kCamposValor = {
     QStringLiteral("DESPESAS_ACESSORIAS"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("VALOR_IPI"),
     QStringLiteral("VALOR_SERVICO"), QStringLiteral("PESO_BRUTO"),   QStringLiteral("PESO_LIQUIDO")};
 
-QStringList sqlAtualizacao() {
-  const char* simples[] = {
-      "CODIGO_EMPRESA", "NOTA_ENTRADA", "SERIE", "ESPECIE", "DATA_EMISSAO", "DATA_ENTRADA",
-      "USUARIO_BAIXA_DIVERGENCIA", "DATA_BAIXA_DIVERGENCIA", "JUSTIFICATIVA_BAIXA_DIVERGEN",
-      "DESPESAS_ACESSORIAS*", "VALOR_TOTAL*", "DESCONTOS*", "TOTAL_PRODUTOS*", "NOTA_SAIDA", "ORIGEM",
-      "CONFERIDA", "VALOR_IPI*", "OBSERVACOES", "FRETE*", "SITUACAO", "CODIGO_OBJETO_CUSTO",
-      "CODIGO_EMPENHO", "SEQUENCIAL_CATEGORIA_ENTRADA", "DOCUMENTO", "SUBSTITUICAO_ICMS*",
-      "CODIGO_CLIENTE", "SEQUENCIAL_TRANSPORTADORA", "CODIGO_FORNECEDOR", "VALOR_SERVICO*",
-      "NUMERO_COMPLEMENTO", "CODIGO_INDICE", "ID_PROPRIEDADE_RURAL", "ID_ORDEM_COMPRA_GADO",
-      "ESPECIE_VOLUMES", "PLACA_VEICULO", "PESO_BRUTO", "PESO_LIQUIDO", "UF", "DATA_BAIXA_AJUSTE",
-      "USUARIO_BAIXA_AJUSTE", "TIPO_FRETE", "CHAVE_ACESSO_NFE", "UF_DESTINO", "UF_PLACA",
-      "ID_MODALIDADE_TRANSPORTE", "ID_MODELO_DOCUMENTO_EFD", "OBSERVACAO_MANUAL_LIVRO",
-      "ID_CONTROLE_TIMBRADO", "FORMA_PAGAMENTO", "CODIGO_TIPO_LIGACAO", "CODIGO_GRUPO_TENSAO",
-      "ORIGEM_FRETE", "DESTINO_FRETE"};
-  QStringList s{QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA SET")};
-  const int n = int(std::size(simples));
-  for (int i = 0; i < n; ++i) {
-    QString c = QString::fromLatin1(simples[i]);
-    QString valor;
-    if (c.endsWith(QLatin1Char('*'))) {  // a null amount is written as 0
-      c.chop(1);
-      valor = QStringLiteral("COALESCE(:%1, 0)").arg(c);
-    } else if (c == QLatin1String("CONFERIDA")) {
-      valor = QStringLiteral("COALESCE(:CONFERIDA, 'N')");
-    } else if (c == QLatin1String("CODIGO_CLIENTE")) {
-      valor = QStringLiteral("NULLIF(:CODIGO_CLIENTE, 0)");
-    } else if (c == QLatin1String("SEQUENCIAL_TRANSPORTADORA")) {
-      // Invoices of origin D keep their carrier.
-      valor = QStringLiteral(
-          "CASE WHEN ORIGEM = 'D' THEN SEQUENCIAL_TRANSPORTADORA ELSE :SEQUENCIAL_TRANSPORTADORA END");
-    } else {
-      valor = QLatin1Char(':') + c;
-    }
-    s << QStringLiteral("       %1 = %2%3").arg(c, valor, i + 1 < n ? QStringLiteral(",") : QString());
-  }
-  s << QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA");
-  return s;
-}
-
 }  // namespace
 
 TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
@@ -125,7 +86,7 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   Q_Nota_Entrada->setSql(SqlNotaEntrada());
   Upd_Nota_Entrada = new data::UpdateSql(this);
   Upd_Nota_Entrada->setObjectName(QStringLiteral("Upd_Nota_Entrada"));
-  Upd_Nota_Entrada->modifySql = sqlAtualizacao();
+  Upd_Nota_Entrada->modifySql = SqlAtualizacaoNotaEntrada();
   Q_Nota_Entrada->setUpdateObject(Upd_Nota_Entrada);
   Q_Nota_Entrada->setCachedUpdates(true);
   Q_Nota_Entrada->setFetchInChunks(2000);  // the grid paints the first rows, the rest follows

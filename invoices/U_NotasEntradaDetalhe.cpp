@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -21,6 +20,7 @@
 #include "frame/U_RotinasInterface.h"
 #include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCompras.h"
+#include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
 #include "invoices/U_NotasEntradaFrete.h"
 #include "ui_U_NotasEntradaDetalhe.h"
@@ -48,11 +48,6 @@ const QStringList kConfiguracaoVisita{
     QStringLiteral("CODIGO_PAIS_EMPRESA")};
 
 int configuracao(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-
-// A money value as the messages show it ("#,###,##0.00" in pt-BR).
-QString valorTexto(double v) {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
-}
 
 // The box layout that holds `w` directly, searched from its parent's layout.
 QBoxLayout* layoutDe(QLayout* l, QWidget* w) {
@@ -195,13 +190,7 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   };
 
   Q_Parametros = consulta("Q_Parametros");
-  Q_Parametros->setSql(QStringList{
-      QStringLiteral("SELECT /*PRG# 6774*/ P.SERIE_MATERIA_PRIMA, P.ESPECIE_MATERIA_PRIMA, P.SERIE_DEVOLUCAO,"),
-      QStringLiteral("       P.ESPECIE_DEVOLUCAO, P.CONTROLE_NUMERACAO, P.FECHAMENTO_FRETE,"),
-      QStringLiteral("       P.SERIE_NFE_PRODUTOR, P.ESPECIE_NFE_PRODUTOR, P.LIMITE_QUEBRA_PESO,"),
-      QStringLiteral("       COALESCE(P.VERSAO_XML_NFE, '3.10') AS VERSAO_XML_NFE"),
-      QStringLiteral("  FROM ZORVA_VEN.PARAMETROS P"),
-      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :codigo_empresa")});
+  PreparaParametros(*Q_Parametros);
 
   Q_Ordem_Compra_Entregue = consulta("Q_Ordem_Compra_Entregue");
   Upd_Ordem_Compra_Entregue = atualizacao("Upd_Ordem_Compra_Entregue");
@@ -220,27 +209,21 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   };
   DS_Frete_Nota = fonte(Q_Frete_Nota, "DS_Frete_Nota");
 
-  // The states and one empty entry, first.
-  const QStringList estados{QStringLiteral("SELECT /*PRG# 6774*/ UF FROM ZORVA_MAT.ESTADO"),
-                            QStringLiteral("UNION ALL SELECT NULL"),
-                            QStringLiteral(" ORDER BY 1 NULLS FIRST")};
   Q_UF = consulta("Q_UF");
-  Q_UF->setSql(estados);
+  PreparaEstados(*Q_UF);
   DS_UF = fonte(Q_UF, "DS_UF");
   Q_UF_Destino = consulta("Q_UF_Destino");
-  Q_UF_Destino->setSql(estados);
+  PreparaEstados(*Q_UF_Destino);
   DS_UF_Destino = fonte(Q_UF_Destino, "DS_UF_Destino");
 
   Q_ModalidadeFrete = consulta("Q_ModalidadeFrete");
   DS_ModalidadeFrete = fonte(Q_ModalidadeFrete, "DS_ModalidadeFrete");
 
   qryTipoLigacao = consulta("qryTipoLigacao");
-  qryTipoLigacao->setSql(
-      QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"));
+  PreparaTiposLigacao(*qryTipoLigacao);
   dsTipoLigacao = fonte(qryTipoLigacao, "dsTipoLigacao");
   qryGrupoTensao = consulta("qryGrupoTensao");
-  qryGrupoTensao->setSql(
-      QStringLiteral("SELECT CODIGO, DESCRICAO FROM ZORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"));
+  PreparaGruposTensao(*qryGrupoTensao);
   dsGrupoTensao = fonte(qryGrupoTensao, "dsGrupoTensao");
 
   Q_Compra = consulta("Q_Compra");
@@ -248,47 +231,12 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   DS_Compra = fonte(Q_Compra, "DS_Compra");
 
   Q_DistribuicaoCusto = consulta("Q_DistribuicaoCusto");
-  Q_DistribuicaoCusto->setSql(QStringList{
-      QStringLiteral("SELECT C.*, E.DESCRICAO AS DESCRICAO_EMPENHO, O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO,"),
-      QStringLiteral("       CC.CONTA, CC.DESCRICAO AS DESCRICAO_CONTA_CONTABIL"),
-      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO C"),
-      QStringLiteral("  LEFT JOIN ZORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO"),
-      QStringLiteral("  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO"),
-      QStringLiteral("  LEFT JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
-      QStringLiteral(" WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-      QStringLiteral(" ORDER BY C.ID_NOTA_ENTRADA_CUSTO")});
   Upd_DistribuicaoCusto = atualizacao("Upd_DistribuicaoCusto");
-  Upd_DistribuicaoCusto->modifySql = {
-      QStringLiteral("UPDATE ZORVA_MAT.NOTA_ENTRADA_CUSTO"),
-      QStringLiteral("   SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
-      QStringLiteral("       CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL, VALOR = :VALOR"),
-      QStringLiteral(" WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
-  Upd_DistribuicaoCusto->insertSql = {
-      QStringLiteral("INSERT INTO ZORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"),
-      QStringLiteral("       CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM)"),
-      QStringLiteral("VALUES (:ID_NOTA_ENTRADA_CUSTO, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO,"),
-      QStringLiteral("       :CODIGO_EMPENHO, :CODIGO_CONTA_CONTABIL, :VALOR, :ORIGEM)")};
-  Upd_DistribuicaoCusto->deleteSql = {
-      QStringLiteral("DELETE FROM ZORVA_MAT.NOTA_ENTRADA_CUSTO WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO")};
-  Q_DistribuicaoCusto->setUpdateObject(Upd_DistribuicaoCusto);
-  Q_DistribuicaoCusto->setCachedUpdates(true);
-  Q_DistribuicaoCusto->afterOpen = [](data::DataSet& d) {
-    if (data::Field* f = d.findField(QStringLiteral("VALOR"))) f->setDisplayFormat(QStringLiteral(",0.00"));
-  };
+  PreparaDistribuicaoCusto(*Q_DistribuicaoCusto, *Upd_DistribuicaoCusto);
   DS_DistribuicaoCusto = fonte(Q_DistribuicaoCusto, "DS_DistribuicaoCusto");
 
   Q_Total_Custo = consulta("Q_Total_Custo");
-  Q_Total_Custo->setSql(QStringList{
-      QStringLiteral("SELECT COALESCE(SUM(C.VALOR), 0) AS VALOR_DISTRIBUIDO,"),
-      QStringLiteral("       COALESCE(N.VALOR_TOTAL, 0) - COALESCE(SUM(C.VALOR), 0) AS A_DISTRIBUIR"),
-      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA N"),
-      QStringLiteral("  LEFT JOIN ZORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"),
-      QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-      QStringLiteral(" GROUP BY N.VALOR_TOTAL")});
-  Q_Total_Custo->afterOpen = [](data::DataSet& d) {
-    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"})
-      if (data::Field* f = d.findField(QString::fromLatin1(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
-  };
+  PreparaTotalCusto(*Q_Total_Custo);
   DS_Total_Custo = fonte(Q_Total_Custo, "DS_Total_Custo");
 }
 
@@ -381,15 +329,15 @@ void TF_NotasEntradaDetalhe::ligaCampos() {
   ui->DBMemoOBSLivro->setTabChangesFocus(true);
 
   // Exit steps.
-  using Saida = ResultadoNota (*)(data::Query&, data::Session&, const EfeitosCampo&);
+  using Saida = DecisaoCampo (*)(data::Query&, data::Session&, const ContextoCampo&);
   auto saida = [this](widgets::DbControl* c, Saida f) {
-    c->onExit = [this, f] { Aplica(f(nota(), db(), efeitos())); };
+    c->onExit = [this, f] { Aplica(f(nota(), db(), contextoCampo())); };
   };
   saida(ui->DBEdit5, &SaidaEmpresa);
   saida(ui->DBEdit28, &SaidaCategoria);
   ui->DBEdit1->onExit = [this] {
     const bool cliente = DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0;
-    Aplica(cliente ? SaidaCliente(nota(), db(), efeitos()) : SaidaFornecedor(nota(), db(), efeitos()));
+    Aplica(cliente ? SaidaCliente(nota(), db(), contextoCampo()) : SaidaFornecedor(nota(), db(), contextoCampo()));
   };
   saida(ui->DBEdit32, &SaidaPropriedadeRural);
   saida(ui->DBEdit52, &SaidaTransportadora);
@@ -441,7 +389,7 @@ void TF_NotasEntradaDetalhe::ligaBuscas() {
   liga(ui->SpeedButton10, ui->DBEdit52, &BuscaTransportadora);
   liga(ui->SpeedButton8, ui->DBEdit50, &BuscaIndice);
   liga(ui->SpeedButton6, ui->DBEdit46, [this] { return BuscaEmpenho(nota(), plano_contas_unificado); });
-  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), efeitos()); });
+  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), contextoCampo()); });
   liga(ui->b_modalidade, ui->DBEdit17, &BuscaModalidadeTransporte);
   liga(ui->btnCidadeOrigem, ui->DBEdit19, &BuscaCidadeOrigem);
   liga(ui->btnCidadeDestino, ui->DBEdit22, &BuscaCidadeDestino);
@@ -536,16 +484,11 @@ void TF_NotasEntradaDetalhe::montaGrades() {
           [this](const QString& campo) { frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); }); });
 }
 
-EfeitosCampo TF_NotasEntradaDetalhe::efeitos() {
-  EfeitosCampo e;
-  e.planoContasUnificado = plano_contas_unificado;
-  e.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
-  e.exibePlacaVeiculo = [this](bool v) { exibePlacaVeiculo(v); };
-  e.exibePainelEnergia = [this](bool v) { ui->pnlNotaEnergiaEletrica->setVisible(v); };
-  e.habilitaChaveAcesso = [this](bool v) { habilitaChaveAcesso(v); };
-  e.mostraFolders = [this] { MostraFolders(); };
-  e.validaUfDestino = [this] { Valida_UF_Destino(); };
-  return e;
+ContextoCampo TF_NotasEntradaDetalhe::contextoCampo() {
+  ContextoCampo c;
+  c.planoContasUnificado = plano_contas_unificado;
+  c.verificaContaContabil = [this](const QVariant& v) { return verifica_conta_contabil(v); };
+  return c;
 }
 
 void TF_NotasEntradaDetalhe::MostraRecusa(const RecusaNota& r) {
@@ -564,6 +507,20 @@ void TF_NotasEntradaDetalhe::MostraRecusa(const RecusaNota& r) {
 
 void TF_NotasEntradaDetalhe::Aplica(const ResultadoNota& r) {
   if (r) MostraRecusa(*r);
+}
+
+void TF_NotasEntradaDetalhe::Aplica(const DecisaoCampo& d) {
+  if (d.contaContabil) verifica_conta_contabil(*d.contaContabil);
+  if (d.refazLayout) {
+    const LayoutNota l = layoutCategoria();
+    mostraFolders(l);
+    validaUfDestino(l);
+    ExibeChaveAcesso();
+  }
+  if (d.exibePlacaVeiculo) exibePlacaVeiculo(*d.exibePlacaVeiculo);
+  if (d.exibePainelEnergia) ui->pnlNotaEnergiaEletrica->setVisible(*d.exibePainelEnergia);
+  if (d.habilitaChaveAcesso) habilitaChaveAcesso(*d.habilitaChaveAcesso);
+  Aplica(d.recusa);
 }
 
 // --- small published operations ---------------------------------------------------------
@@ -682,16 +639,91 @@ EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momen
 
 void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
   Ui::TF_NotasEntradaDetalhe& u = *ui;
-  // Header panel.
-  u.Label1->setText(l.Label1Caption);
+  // Every control the layout names, with the member that decides it; companions
+  // take their member's value. A container's children go first, then what it holds.
+  const std::pair<QWidget*, EstadoFilhos> filhos[] = {
+      {u.Panel3, l.Panel3Filhos},
+      {u.PnlTransportadora, l.PnlTransportadoraFilhos},
+  };
+  const std::pair<QLabel*, QString> rotulos[] = {
+      {u.Label1, l.Label1Caption},
+      {u.Label52, l.Label52Caption},
+  };
+  const std::pair<QWidget*, bool> visiveis[] = {
+      {u.DBEdit25, l.DBEdit25Visivel},
+      {u.Label29, l.Label29Visivel},
+      {u.DBEdit30, l.DBEdit30Visivel},
+      {u.PnlControleTimbrado, l.PnlControleTimbradoVisivel},
+      {u.pnlEmpenho, l.pnlEmpenhoVisivel},
+      {u.GroupBox2, l.GroupBox2Visivel},
+      {u.PnlTransportadora, l.PnlTransportadoraVisivel},
+      {u.DBLookupComboBox3, l.DBLookupComboBox3Visivel},
+      {u.lblModalidadeFrete, l.DBLookupComboBox3Visivel},
+      {u.Label58, l.DBEdit52Visivel},
+      {u.DBEdit52, l.DBEdit52Visivel},
+      {u.SpeedButton10, l.DBEdit52Visivel},
+      {u.DBText16, l.DBEdit52Visivel},
+      {u.Label62, l.DBEdit55Visivel},
+      {u.DBEdit55, l.DBEdit55Visivel},
+      {u.DBEdit15, l.DBEdit55Visivel},
+      {u.lblModalidadeTransporte, l.DBEdit17Visivel},
+      {u.DBEdit17, l.DBEdit17Visivel},
+      {u.b_modalidade, l.DBEdit17Visivel},
+      {u.DBText19, l.DBEdit17Visivel},
+      {u.PnlComplemento, l.PnlComplementoVisivel},
+      {u.Label57, l.DBEdit51Visivel},
+      {u.DBEdit51, l.DBEdit51Visivel},
+      {u.SpeedButton9, l.DBEdit51Visivel},
+      {u.GrIcmsIpi, l.GrIcmsIpiVisivel},
+      {u.GrOutrosImpostos, l.GrOutrosImpostosVisivel},
+      {u.Panel19, l.Panel19Visivel},
+  };
+  // Fields: enabled in the window colour, disabled in the menu colour.
+  const std::pair<QWidget*, bool> campos[] = {
+      {u.DBEdit32, l.DBEdit32Habilitado},
+      {u.DBEdit48, l.DBEdit48Habilitado},
+      {u.DBEdit37, l.DBEdit37Habilitado},
+      {u.DBEdit42, l.DBEdit42Habilitado},
+  };
+  const std::pair<QWidget*, bool> habilitados[] = {
+      {B_Sair, l.B_SairHabilitado},
+      {u.SpeedButton5, l.DBEdit32Habilitado},
+      {u.Panel3, l.Panel3Habilitado},
+      {u.b_update_tributacao, l.b_update_tributacaoHabilitado},
+      {u.b_adiciona_outros_impostos, l.b_adiciona_outros_impostosHabilitado},
+      {u.b_modifica_outros_impostos, l.b_modifica_outros_impostosHabilitado},
+      {u.b_del_tributacao, l.b_del_tributacaoHabilitado},
+  };
+  // Menu items, by name (the grids' menus are built in code).
+  const std::pair<const char*, bool> itens[] = {
+      {"Modificar1", l.Modificar1Habilitado},
+      {"Adicionar1", l.Adicionar1Habilitado},
+      {"Excluir1", l.Excluir1Habilitado},
+      {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado},
+      {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado},
+      {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado},
+  };
+  const std::pair<QWidget*, bool> paginas[] = {
+      {TabSheet2, l.TabSheet2Visivel}, {TabSheet3, l.TabSheet3Visivel}, {TabSheet4, l.TabSheet4Visivel},
+      {TabSheet5, l.TabSheet5Visivel}, {TabSheet7, l.TabSheet7Visivel}, {TabSheet8, l.TabSheet8Visivel},
+      {TabSheet9, l.TabSheet9Visivel}, {TabSheet10, l.TabSheet10Visivel},
+  };
+
+  for (const auto& [w, estado] : filhos) estadoFilhos(w, estado);
+  for (const auto& [w, texto] : rotulos) w->setText(texto);
+  for (const auto& [w, visivel] : visiveis) w->setVisible(visivel);
+  for (const auto& [w, habilitado] : campos) estadoCampo(w, habilitado);
+  for (const auto& [w, habilitado] : habilitados) w->setEnabled(habilitado);
+  Sair1->setEnabled(l.B_SairHabilitado);
+  for (const auto& [nome, habilitado] : itens)
+    if (auto* a = clientArea()->findChild<QAction*>(QString::fromLatin1(nome))) a->setEnabled(habilitado);
+  for (const auto& [pagina, visivel] : paginas) mostraPagina(pagina, visivel);
+
+  // What a table does not say: the tax-id binding, the order of the document and
+  // complement numbers, sizes and titles.
   if (DBEdit1->dataField().compare(l.DBEdit1Campo, Qt::CaseInsensitive) != 0) DBEdit1->setDataField(l.DBEdit1Campo);
   if (u.DBText_RAZAO_SOCIAL_FORNECEDOR->dataField().compare(l.RazaoSocialCampo, Qt::CaseInsensitive) != 0)
     u.DBText_RAZAO_SOCIAL_FORNECEDOR->setDataField(l.RazaoSocialCampo);
-  B_Sair->setEnabled(l.B_SairHabilitado);
-  Sair1->setEnabled(l.B_SairHabilitado);
-  u.DBEdit25->setVisible(l.DBEdit25Visivel);
-  u.Label29->setVisible(l.Label29Visivel);
-  u.DBEdit30->setVisible(l.DBEdit30Visivel);
   ordenaPorPosicao({{u.DBEdit25, l.DBEdit25Left}, {u.Label29, l.Label29Left}, {u.DBEdit30, l.DBEdit30Left}});
   if (l.DBEdit25TabOrder < l.DBEdit30TabOrder) {
     setTabOrder(DBEdit4, u.DBEdit25);
@@ -700,66 +732,10 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
     setTabOrder(DBEdit4, u.DBEdit30);
     setTabOrder(u.DBEdit30, u.DBEdit25);
   }
-  estadoCampo(u.DBEdit32, l.DBEdit32Habilitado);
-  u.SpeedButton5->setEnabled(l.DBEdit32Habilitado);
-  u.PnlControleTimbrado->setVisible(l.PnlControleTimbradoVisivel);
-
-  // "Dados" page.
-  u.Panel3->setEnabled(l.Panel3Habilitado);
-  estadoFilhos(u.Panel3, l.Panel3Filhos);
-  estadoCampo(u.DBEdit48, l.DBEdit48Habilitado);
-  estadoCampo(u.DBEdit37, l.DBEdit37Habilitado);
-  estadoCampo(u.DBEdit42, l.DBEdit42Habilitado);
-  u.pnlEmpenho->setVisible(l.pnlEmpenhoVisivel);
-  u.Label52->setText(l.Label52Caption);
-  u.GroupBox2->setVisible(l.GroupBox2Visivel);
-  u.PnlTransportadora->setVisible(l.PnlTransportadoraVisivel);
-  estadoFilhos(u.PnlTransportadora, l.PnlTransportadoraFilhos);
-  u.DBLookupComboBox3->setVisible(l.DBLookupComboBox3Visivel);
-  u.lblModalidadeFrete->setVisible(l.DBLookupComboBox3Visivel);
-  for (QWidget* w : std::initializer_list<QWidget*>{u.Label58, u.DBEdit52, u.SpeedButton10, u.DBText16})
-    w->setVisible(l.DBEdit52Visivel);
-  exibePlacaVeiculo(l.DBEdit55Visivel);
-  for (QWidget* w : std::initializer_list<QWidget*>{u.lblModalidadeTransporte, u.DBEdit17, u.b_modalidade, u.DBText19})
-    w->setVisible(l.DBEdit17Visivel);
-  u.PnlComplemento->setVisible(l.PnlComplementoVisivel);
   u.PnlComplemento->setMaximumHeight(l.PnlComplementoAltura > 0 ? QWIDGETSIZE_MAX : 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{u.Label57, u.DBEdit51, u.SpeedButton9})
-    w->setVisible(l.DBEdit51Visivel);
-
-  // Pages.
-  mostraPagina(TabSheet2, l.TabSheet2Visivel);
-  mostraPagina(TabSheet3, l.TabSheet3Visivel);
-  mostraPagina(TabSheet4, l.TabSheet4Visivel);
-  mostraPagina(TabSheet5, l.TabSheet5Visivel);
-  mostraPagina(TabSheet7, l.TabSheet7Visivel);
-  mostraPagina(TabSheet8, l.TabSheet8Visivel);
-  mostraPagina(TabSheet9, l.TabSheet9Visivel);
-  mostraPagina(TabSheet10, l.TabSheet10Visivel);
-
-  // "Impostos" page.
-  u.GrIcmsIpi->setVisible(l.GrIcmsIpiVisivel);
   u.GrIcmsIpi->setMaximumHeight(l.GrIcmsIpiAltura == AlturaGrIcmsIpiProjeto ? QWIDGETSIZE_MAX : l.GrIcmsIpiAltura);
   u.GrIcmsIpi->setTitle(l.GrIcmsIpiCaption);
-  u.GrOutrosImpostos->setVisible(l.GrOutrosImpostosVisivel);
-  u.b_update_tributacao->setEnabled(l.b_update_tributacaoHabilitado);
-  u.b_adiciona_outros_impostos->setEnabled(l.b_adiciona_outros_impostosHabilitado);
-  u.b_modifica_outros_impostos->setEnabled(l.b_modifica_outros_impostosHabilitado);
-  u.b_del_tributacao->setEnabled(l.b_del_tributacaoHabilitado);
-  const struct {
-    const char* nome;
-    bool habilitado;
-  } itens[] = {{"Modificar1", l.Modificar1Habilitado},
-               {"Adicionar1", l.Adicionar1Habilitado},
-               {"Excluir1", l.Excluir1Habilitado},
-               {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado},
-               {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado},
-               {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado}};
-  for (const auto& i : itens)
-    if (auto* a = clientArea()->findChild<QAction*>(QString::fromLatin1(i.nome))) a->setEnabled(i.habilitado);
 
-  // "Financeiro" page.
-  u.Panel19->setVisible(l.Panel19Visivel);
   DBGrid9->setColumns({
       widgets::column(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
       widgets::column(QStringLiteral("DESCRICAO_EMPENHO"), l.DBGrid9Coluna2Titulo, 200),
@@ -809,8 +785,15 @@ void TF_NotasEntradaDetalhe::aplicaUfDestino(const LayoutNota& l) {
   vRealizaApontamentoRetornoNotaRemessa = l.RealizaApontamentoRetornoNotaRemessa;
 }
 
-void TF_NotasEntradaDetalhe::MostraFolders() {
-  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+LayoutNota TF_NotasEntradaDetalhe::layoutCategoria() {
+  return DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+}
+
+void TF_NotasEntradaDetalhe::MostraFolders() { mostraFolders(layoutCategoria()); }
+
+void TF_NotasEntradaDetalhe::Valida_UF_Destino() { validaUfDestino(layoutCategoria()); }
+
+void TF_NotasEntradaDetalhe::mostraFolders(const LayoutNota& l) {
   aplicaLayout(l);
   aplicaLinhaLayout(l.linha, false);
   const QString versao = Q_Parametros->active() && !Q_Parametros->isEmpty()
@@ -819,8 +802,7 @@ void TF_NotasEntradaDetalhe::MostraFolders() {
   AbreModalidadeFrete(*Q_ModalidadeFrete, versao);
 }
 
-void TF_NotasEntradaDetalhe::Valida_UF_Destino() {
-  const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::SaidaCategoria));
+void TF_NotasEntradaDetalhe::validaUfDestino(const LayoutNota& l) {
   aplicaUfDestino(l);
   AlteracoesLinhaLayout so;
   so.limpaUfDestino = l.linha.limpaUfDestino;
@@ -951,24 +933,15 @@ void TF_NotasEntradaDetalhe::B_NovoClick() {
   ui->DBDateEdit5->setEnabled(true);
 }
 
-void TF_NotasEntradaDetalhe::validarNotaImposto() {
-  data::Query v(db());
-  v.setSql(QStringLiteral("SELECT pkg_nota_entrada.validar_nota_imposto(:SEQUENCIAL_NOTA)"));
-  v.paramByName(QStringLiteral("SEQUENCIAL_NOTA")).setValue(nota().fieldByName(kChave).value());
-  v.open();
-}
-
 bool TF_NotasEntradaDetalhe::Verifica_Total_Distribuicao() {
   if (!paginaVisivel(TabSheet9)) return true;
   if (!Q_Total_Custo->active()) reabreDistribuicao();
   const double distribuido =
       Q_Total_Custo->isEmpty() ? 0 : Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat();
   data::Query& q = nota();
-  const double total = q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
-  if (qRound64(distribuido * 100) == qRound64(total * 100)) return true;
-  widgets::Dialogs::error(QStringLiteral("O total do rateio custo ( ") + valorTexto(distribuido) +
-                          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
-                          QStringLiteral("valor da nota ( ") + valorTexto(total) + QStringLiteral(" ) !"));
+  const QString recusa = VerificaTotalDistribuicao(distribuido, q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat());
+  if (recusa.isEmpty()) return true;
+  widgets::Dialogs::error(recusa);
   ativaPagina(TabSheet9);
   DBGrid9->setFocus();
   ed::edit(q);
@@ -988,7 +961,7 @@ bool TF_NotasEntradaDetalhe::FormClose() {
   // A user who may only look at the invoice changed nothing and can correct nothing:
   // the checks would keep the window from ever closing.
   if (NO_Update) return fecha;
-  if (alterou_tributacao) validarNotaImposto();
+  if (alterou_tributacao) ValidaNotaImposto(db(), nota().fieldByName(kChave).value());
   if (!Verifica_Total_Distribuicao()) return false;
   return fecha;
 }

@@ -29,7 +29,8 @@ class DbGrid;
 namespace Ui {
 class TF_NotasEntradaDetalhe;
 }
-struct EfeitosCampo;
+struct ContextoCampo;
+struct DecisaoCampo;
 
 // The editor of one incoming invoice's header. It edits the current row of the
 // invoice list's query (its data source is handed over at creation): every header
@@ -44,6 +45,11 @@ struct EfeitosCampo;
 // Saving is the record-editor protocol on the list's query; the list's own checks
 // run as the row is posted, and the caller's commit hook inside the save. The rights
 // are the list's (JanelaDireitos): without its update right the editor is view-only.
+//
+// The class only applies what is decided elsewhere: the layout of an invoice
+// (DecideLayout), the decision of each field's exit step and the look-ups
+// (NotasEntradaCampos), the checks before a post (NotasEntradaVerificacao) and the
+// statements of its lists (the Prepara* functions beside those rules).
 class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   Q_OBJECT
  public:
@@ -124,7 +130,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
 
   // ---- published operations ---------------------------------------------------------
   bool usuario_autorizado_alterar_notas();
-  // The category rules, again for the row's current category.
+  // The category rules, again for the row's current category (each decides the
+  // layout anew; leaving the category field decides it once for both).
   void MostraFolders();
   void Valida_UF_Destino();
   void SetarNotaSuprimento(int flag);
@@ -142,6 +149,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   [[noreturn]] void MostraRecusa(const RecusaNota& r);
   // The same for a result that may be empty (nothing happens then).
   void Aplica(const ResultadoNota& r);
+  // Applies the decision of a field's exit step (see DecisaoCampo for the order).
+  void Aplica(const DecisaoCampo& d);
 
   // ---- handlers -----------------------------------------------------------------------
   void Grava() override;
@@ -164,7 +173,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
  private:
   data::Query& nota() const;
   data::Session& db() const;
-  EfeitosCampo efeitos();
+  ContextoCampo contextoCampo();
   void criaConsultas();
   void ligaCampos();
   void ligaBuscas();
@@ -173,6 +182,9 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void aplicaLayout(const LayoutNota& l);
   void aplicaLinhaLayout(const AlteracoesLinhaLayout& linha, bool ufDestino);
   void aplicaUfDestino(const LayoutNota& l);
+  LayoutNota layoutCategoria();
+  void mostraFolders(const LayoutNota& l);
+  void validaUfDestino(const LayoutNota& l);
   void habilitaChaveAcesso(bool habilitado);
   void exibePlacaVeiculo(bool visivel);
   void trancaObjetoCusto(bool trancado);
@@ -182,7 +194,6 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void reabreDistribuicao();
   // The base's save in the middle of a visit, the row put back into editing.
   void gravaEEdita();
-  void validarNotaImposto();
 
   std::unique_ptr<Ui::TF_NotasEntradaDetalhe> ui;
   LayoutNota layout_;

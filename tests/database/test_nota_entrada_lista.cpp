@@ -1,6 +1,5 @@
-// The invoice list's statement against the demo invoices, with its parameters bound the
-// way the data layer binds them (codes as numeric, dates as date, flags as untyped text),
-// and the demo invoices' own consistency (totals, tax ids, access keys).
+// The invoice list's statements (the window's own, through the data layer) against the
+// demo invoices, and the demo invoices' own consistency (totals, tax ids, access keys).
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
@@ -10,291 +9,28 @@
 #include <cctype>
 #include <set>
 
+#include <QDate>
+
 #include "DatabaseTestUtil.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "invoices/NotasEntradaRegras.h"
 
 using namespace dbtest;
 
 namespace {
 
-// The list of incoming invoices, as the invoice list window sends it.
-const char* kListaNotas = R"sql(
-SELECT /*PRG# 6773*/ V.*,
-       COALESCE((SELECT COUNT(1) FROM ZORVA_NFE.NOTA_FISCAL_CCE CC
-                  WHERE CC.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL), 0) CCE,
-       CASE WHEN COALESCE(NFE.EMITENTE, 1) = 0
-            THEN SUBSTR(ZORVA_NFE.DESCRICAO_SITUACAO(NFE.SITUACAO, 'NF'), 1, 255)
-            ELSE SUBSTR(ZORVA_NFE.DESCRICAO_SITUACAO(V.SITUACAO, 'NE'), 1, 255)
-       END DESC_SITUACAO,
-       CASE WHEN COALESCE(NFE.EMITENTE, 1) = 0
-            THEN SUBSTR(ZORVA_NFE.DESCRICAO_FORMA_EMISSAO(COALESCE(NFE.FORMA_EMISSAO, 1)), 1, 255)
-       END DESC_FORMA_EMISSAO,
-       CONCAT(NFE.USUARIO_CRIACAO, ' ', TO_CHAR(NFE.DATA_CRIACAO, 'DD/MM/YYYY HH:MI')) CRIACAO
-  FROM (SELECT N.*,
-               CASE WHEN N.DATA_BAIXA_DIVERGENCIA IS NULL THEN
-                      CASE N.SITUACAO WHEN 'A' THEN 'ABERTA' WHEN 'C' THEN 'CANCELADA'
-                                      WHEN 'R' THEN 'DENEGADA' WHEN 'D' THEN 'DIVERGÊNCIAS'
-                                      WHEN 'V' THEN 'ADVERTÊNCIAS' ELSE 'FECHADA' END
-                    ELSE 'FECHADA'
-               END DESCRICAO_SITUACAO,
-               CLI.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,
-               CLI.CGC CGC_CLIENTE,
-               CASE WHEN EXISTS (SELECT 1 FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA H
-                                  WHERE H.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
-                    THEN 1 ELSE 0 END HISTORICO,
-               COALESCE(CID_PROP.UF,
-                        CASE WHEN N.CGC_FORNECEDOR IS NULL THEN CLI.UF ELSE N.UF_FORNECEDOR END) UF_CLIENTE_FORNECEDOR,
-               CASE WHEN N.CGC_FORNECEDOR IS NULL THEN N.CODIGO_CLIENTE ELSE N.CODIGO_FORNECEDOR END CODIGO_CLIENTE_FORNECEDOR,
-               CASE WHEN N.CGC_FORNECEDOR IS NULL THEN CLI.RAZAO_SOCIAL ELSE N.RAZAO_SOCIAL_FORNECEDOR END NOME_CLIENTE_FORNECEDOR,
-               (SELECT COUNT(1) FROM ZORVA_MAT.ENTRADA_TRANSFERENCIA T
-                 WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) TRANSFERENCIA,
-               CASE WHEN EXISTS (SELECT 1 FROM ZORVA_PEC.ITEM_ESPECIE_NOTA IE
-                                  WHERE IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
-                    THEN 1 ELSE 0 END AUTOMATICA,
-               IND.DESCRICAO DESCRICAO_INDICE,
-               FORN.ID_ENTIDADE,
-               PR.DESCRICAO PROPRIEDADE_RURAL,
-               TR.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,
-               UF.NOME DESCRICAO_UF,
-               CONCAT(N.USUARIO_BAIXA_AJUSTE, ' - ', TO_CHAR(N.DATA_BAIXA_AJUSTE, 'DD/MM/YYYY HH24:MI:SS')) AJUSTE,
-               CAST(NULL AS TEXT) DESC_ORIGEM,
-               0 ID_DEVOLUCAO_CLIENTE,
-               COALESCE(CLI.BENEFICIO_PIS_COFINS, 0) BENEFICIO_PIS_COFINS,
-               CLI.SUFRAMA,
-               CLI.DATA_VALIDADE_SUFRAMA,
-               CLI.ORGAO_PUBLICO,
-               EMP.INCIDE_IPI,
-               NF.SITUACAO SITUACAO_NFE,
-               MT.CODIGO_MODALIDADE_TRANSPORTE,
-               MT.DESCRICAO DESCRICAO_MODALIDADE_TRANSP,
-               MT.UTILIZA_PLACA,
-               CAT.IMPRIME_NOTA_DEVOLUCAO IMPRIME_NOTA,
-               COALESCE(MD.CODIGO, MDC.CODIGO) CODIGO_MODELO_DOCUMENTO,
-               MD.DESCRICAO DESCRICAO_MODELO_DOCUMENTO,
-               CT.NUMERO_TIMBRADO,
-               CT.DATA_VALIDADE,
-               TL.DESCRICAO DESC_TIPO_LIGACAO,
-               GT.DESCRICAO DESC_GRUPO_TENSAO,
-               CID_ORIG.DESCRICAO CID_ORIG_DESC,
-               CID_DEST.DESCRICAO CID_DEST_DESC,
-               COALESCE(FORN.FORMA_CALCULO_DIFAL, 'U') FORMA_CALCULO_DIFAL,
-               COALESCE(CAT.SOLICITAR_BOLETIM_OCORRENCIA, 0) SOLICITAR_BOLETIM_OCORRENCIA,
-               COALESCE(FORN.LIMINAR_EXCLUIR_ICMS_BASE_PIS, 0) LIMINAR_EXCLUIR_ICMS_BASE_PIS,
-               COALESCE(FORN.NATUREZA_ESTABELECIMENTO, 0) NATUREZA_ESTABELECIMENTO,
-               COALESCE(EMP.DEDUZ_ICMS_PIS, 0) DEDUZ_ICMS_PIS,
-               COALESCE(EMP.DEDUZ_ICMS_COFINS, 0) DEDUZ_ICMS_COFINS,
-               COALESCE(EMP.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS,
-               COALESCE(EMP.DEDUZ_FECP_BASE_COFINS, 0) DEDUZ_FECP_BASE_COFINS,
-               COALESCE(EMP.EXIGE_BENEFICIO_FISCAL_ICMS, 0) EXIGE_BENEFICIO_FISCAL_ICMS,
-               CASE WHEN CAT.DEVOLUCAO = 1 THEN
-                      CASE WHEN COALESCE(ENT_CLI.SIMPLES_NACIONAL, 0) = 1 THEN 2
-                           WHEN COALESCE(CLI.CONSUMIDOR_FINAL, 0) = 1 THEN 1
-                           ELSE 0 END
-                    ELSE CASE WHEN COALESCE(ENT_FORN.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END
-               END ENQUADRAMENTO
-          FROM ZORVA_MAT.V_NOTA_ENTRADA N
-          JOIN ZORVA_FIN.INDICE IND ON IND.CODIGO_INDICE = N.CODIGO_INDICE
-          JOIN ZORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA
-          JOIN ZORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = N.CODIGO_EMPRESA
-          LEFT JOIN ZORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD
-          LEFT JOIN ZORVA_FIS.MODELO_DOCUMENTO_EFD MDC ON MDC.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD
-          LEFT JOIN ZORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
-          LEFT JOIN ZORVA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = N.CODIGO_CLIENTE
-          LEFT JOIN ZORVA_MAT.FORNECEDOR FORN ON FORN.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR
-          LEFT JOIN ZORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL
-          LEFT JOIN ZORVA_FIN.CEP CEP_PROP ON CEP_PROP.CEP = PR.CEP
-          LEFT JOIN ZORVA_FIN.CIDADE CID_PROP ON CID_PROP.ID_CIDADE = CEP_PROP.CODIGO_CIDADE
-          LEFT JOIN ZORVA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA
-          LEFT JOIN ZORVA_MAT.ESTADO UF ON UF.UF = N.UF
-          LEFT JOIN ZORVA_MAT.MODALIDADE_TRANSPORTE MT ON MT.ID_MODALIDADE_TRANSPORTE = N.ID_MODALIDADE_TRANSPORTE
-          LEFT JOIN ZORVA_FIS.CONTROLE_TIMBRADO CT ON CT.ID_CONTROLE_TIMBRADO = N.ID_CONTROLE_TIMBRADO
-          LEFT JOIN ZORVA_FIS.V_TIPO_LIGACAO TL ON TL.CODIGO = N.CODIGO_TIPO_LIGACAO
-          LEFT JOIN ZORVA_FIS.V_GRUPO_TENSAO GT ON GT.CODIGO = N.CODIGO_GRUPO_TENSAO
-          LEFT JOIN ZORVA_FIN.CIDADE CID_ORIG ON CID_ORIG.ID_CIDADE = N.ORIGEM_FRETE
-          LEFT JOIN ZORVA_FIN.CIDADE CID_DEST ON CID_DEST.ID_CIDADE = N.DESTINO_FRETE
-          LEFT JOIN ZORVA_VEN.ENTIDADE ENT_CLI ON ENT_CLI.ID_ENTIDADE = CLI.ID_ENTIDADE
-          LEFT JOIN ZORVA_VEN.ENTIDADE ENT_FORN ON ENT_FORN.ID_ENTIDADE = FORN.ID_ENTIDADE
-         WHERE (N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :CODIGO_EMPRESA = 0)
-           AND N.DATA_LIVRO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-           AND N.CODIGO_EMPRESA IN (SELECT * FROM ZORVA.EMPRESAS_PERMITIDAS)
-           AND N.ORIGEM IN ('M', 'D', 'R', 'F', 'E', 'A')
-           AND NOT EXISTS (SELECT 1 FROM ZORVA_VEN.DEVOLUCAO_CLIENTE DEV
-                            WHERE DEV.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
-           AND N.SITUACAO IN ('F', 'D', 'C', 'R')
-           /* este parametro é utilizado por prgs. que chamam este só para visualizar os detalhes - não retire-o */
-           AND (N.SEQUENCIAL_NOTA_ENTRADA = :CHAVE OR :CHAVE = 0)
-           AND (CAT.UTILIZA_PERMISSAO_USUARIO = 0
-                OR (CAT.UTILIZA_PERMISSAO_USUARIO = 1
-                    AND EXISTS (SELECT 1 FROM ZORVA_MAT.CATEGORIA_ENTRADA_USUARIO CU
-                                 WHERE CU.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA
-                                   AND CU.USUARIO = ZORVA.USUARIO())))
-        UNION ALL
-        SELECT N.*,
-               CASE WHEN N.DATA_BAIXA_DIVERGENCIA IS NULL THEN
-                      CASE N.SITUACAO WHEN 'A' THEN 'ABERTA' WHEN 'C' THEN 'CANCELADA'
-                                      WHEN 'R' THEN 'DENEGADA' WHEN 'D' THEN 'DIVERGÊNCIAS'
-                                      WHEN 'V' THEN 'ADVERTÊNCIAS' ELSE 'FECHADA' END
-                    ELSE 'FECHADA'
-               END DESCRICAO_SITUACAO,
-               CLI.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,
-               CLI.CGC CGC_CLIENTE,
-               CASE WHEN EXISTS (SELECT 1 FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA H
-                                  WHERE H.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
-                    THEN 1 ELSE 0 END HISTORICO,
-               CASE WHEN N.CGC_FORNECEDOR IS NULL THEN CLI.UF ELSE N.UF_FORNECEDOR END UF_CLIENTE_FORNECEDOR,
-               CASE WHEN N.CGC_FORNECEDOR IS NULL THEN N.CODIGO_CLIENTE ELSE N.CODIGO_FORNECEDOR END CODIGO_CLIENTE_FORNECEDOR,
-               CASE WHEN N.CGC_FORNECEDOR IS NULL THEN CLI.RAZAO_SOCIAL ELSE N.RAZAO_SOCIAL_FORNECEDOR END NOME_CLIENTE_FORNECEDOR,
-               (SELECT COUNT(1) FROM ZORVA_MAT.ENTRADA_TRANSFERENCIA T
-                 WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) TRANSFERENCIA,
-               CASE WHEN EXISTS (SELECT 1 FROM ZORVA_PEC.ITEM_ESPECIE_NOTA IE
-                                  WHERE IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
-                    THEN 1 ELSE 0 END AUTOMATICA,
-               IND.DESCRICAO DESCRICAO_INDICE,
-               FORN.ID_ENTIDADE,
-               PR.DESCRICAO PROPRIEDADE_RURAL,
-               TR.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,
-               UF.NOME DESCRICAO_UF,
-               CONCAT(N.USUARIO_BAIXA_AJUSTE, ' - ', TO_CHAR(N.DATA_BAIXA_AJUSTE, 'DD/MM/YYYY HH24:MI:SS')) AJUSTE,
-               'DEVOLUCAO' DESC_ORIGEM,
-               DEV.ID_DEVOLUCAO_CLIENTE,
-               COALESCE(CLI.BENEFICIO_PIS_COFINS, 0) BENEFICIO_PIS_COFINS,
-               CLI.SUFRAMA,
-               CLI.DATA_VALIDADE_SUFRAMA,
-               CLI.ORGAO_PUBLICO,
-               EMP.INCIDE_IPI,
-               NF.SITUACAO SITUACAO_NFE,
-               MT.CODIGO_MODALIDADE_TRANSPORTE,
-               MT.DESCRICAO DESCRICAO_MODALIDADE_TRANSP,
-               MT.UTILIZA_PLACA,
-               CAT.IMPRIME_NOTA_DEVOLUCAO IMPRIME_NOTA,
-               COALESCE(MD.CODIGO, MDC.CODIGO) CODIGO_MODELO_DOCUMENTO,
-               MD.DESCRICAO DESCRICAO_MODELO_DOCUMENTO,
-               CT.NUMERO_TIMBRADO,
-               CT.DATA_VALIDADE,
-               TL.DESCRICAO DESC_TIPO_LIGACAO,
-               GT.DESCRICAO DESC_GRUPO_TENSAO,
-               CID_ORIG.DESCRICAO CID_ORIG_DESC,
-               CID_DEST.DESCRICAO CID_DEST_DESC,
-               COALESCE(FORN.FORMA_CALCULO_DIFAL, 'U') FORMA_CALCULO_DIFAL,
-               COALESCE(CAT.SOLICITAR_BOLETIM_OCORRENCIA, 0) SOLICITAR_BOLETIM_OCORRENCIA,
-               COALESCE(FORN.LIMINAR_EXCLUIR_ICMS_BASE_PIS, 0) LIMINAR_EXCLUIR_ICMS_BASE_PIS,
-               COALESCE(FORN.NATUREZA_ESTABELECIMENTO, 0) NATUREZA_ESTABELECIMENTO,
-               COALESCE(EMP.DEDUZ_ICMS_PIS, 0) DEDUZ_ICMS_PIS,
-               COALESCE(EMP.DEDUZ_ICMS_COFINS, 0) DEDUZ_ICMS_COFINS,
-               COALESCE(EMP.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS,
-               COALESCE(EMP.DEDUZ_FECP_BASE_COFINS, 0) DEDUZ_FECP_BASE_COFINS,
-               COALESCE(EMP.EXIGE_BENEFICIO_FISCAL_ICMS, 0) EXIGE_BENEFICIO_FISCAL_ICMS,
-               CASE WHEN CAT.DEVOLUCAO = 1 THEN
-                      CASE WHEN COALESCE(ENT_CLI.SIMPLES_NACIONAL, 0) = 1 THEN 2
-                           WHEN COALESCE(CLI.CONSUMIDOR_FINAL, 0) = 1 THEN 1
-                           ELSE 0 END
-                    ELSE CASE WHEN COALESCE(ENT_FORN.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END
-               END ENQUADRAMENTO
-          FROM ZORVA_MAT.V_NOTA_ENTRADA N
-          JOIN ZORVA_FIN.INDICE IND ON IND.CODIGO_INDICE = N.CODIGO_INDICE
-          JOIN ZORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA
-          JOIN ZORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = N.CODIGO_EMPRESA
-          JOIN ZORVA_VEN.DEVOLUCAO_CLIENTE DEV ON DEV.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA
-          LEFT JOIN ZORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD
-          LEFT JOIN ZORVA_FIS.MODELO_DOCUMENTO_EFD MDC ON MDC.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD
-          LEFT JOIN ZORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
-          LEFT JOIN ZORVA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = N.CODIGO_CLIENTE
-          LEFT JOIN ZORVA_MAT.FORNECEDOR FORN ON FORN.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR
-          LEFT JOIN ZORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL
-          LEFT JOIN ZORVA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA
-          LEFT JOIN ZORVA_MAT.ESTADO UF ON UF.UF = N.UF
-          LEFT JOIN ZORVA_MAT.MODALIDADE_TRANSPORTE MT ON MT.ID_MODALIDADE_TRANSPORTE = N.ID_MODALIDADE_TRANSPORTE
-          LEFT JOIN ZORVA_FIS.CONTROLE_TIMBRADO CT ON CT.ID_CONTROLE_TIMBRADO = N.ID_CONTROLE_TIMBRADO
-          LEFT JOIN ZORVA_FIS.V_TIPO_LIGACAO TL ON TL.CODIGO = N.CODIGO_TIPO_LIGACAO
-          LEFT JOIN ZORVA_FIS.V_GRUPO_TENSAO GT ON GT.CODIGO = N.CODIGO_GRUPO_TENSAO
-          LEFT JOIN ZORVA_FIN.CIDADE CID_ORIG ON CID_ORIG.ID_CIDADE = N.ORIGEM_FRETE
-          LEFT JOIN ZORVA_FIN.CIDADE CID_DEST ON CID_DEST.ID_CIDADE = N.DESTINO_FRETE
-          LEFT JOIN ZORVA_VEN.ENTIDADE ENT_CLI ON ENT_CLI.ID_ENTIDADE = CLI.ID_ENTIDADE
-          LEFT JOIN ZORVA_VEN.ENTIDADE ENT_FORN ON ENT_FORN.ID_ENTIDADE = FORN.ID_ENTIDADE
-         WHERE (N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :CODIGO_EMPRESA = 0)
-           AND N.DATA_LIVRO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-           AND N.CODIGO_EMPRESA IN (SELECT * FROM ZORVA.EMPRESAS_PERMITIDAS)
-           AND N.ORIGEM IN ('M', 'D', 'R', 'F')
-           /* este parametro é utilizado por prgs. que chamam este só para visualizar os detalhes - não retire-o */
-           AND (N.SEQUENCIAL_NOTA_ENTRADA = :CHAVE OR :CHAVE = 0)
-           AND (CAT.UTILIZA_PERMISSAO_USUARIO = 0
-                OR (CAT.UTILIZA_PERMISSAO_USUARIO = 1
-                    AND EXISTS (SELECT 1 FROM ZORVA_MAT.CATEGORIA_ENTRADA_USUARIO CU
-                                 WHERE CU.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA
-                                   AND CU.USUARIO = ZORVA.USUARIO())))) V
-  LEFT JOIN ZORVA_NFE.NOTA_FISCAL NFE ON NFE.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL
- WHERE ((:CANCELADA = 'S' AND V.SITUACAO = 'C')
-        OR (:DENEGADA = 'S' AND V.SITUACAO = 'R')
-        OR (:FECHADA = 'S' AND (V.SITUACAO = 'F' OR V.DATA_BAIXA_DIVERGENCIA IS NOT NULL)))
-   AND V.SITUACAO NOT IN ('A', 'D', 'V')
-/* Clausula WHERE */
-/* Clausula ORDER BY */
-)sql";
-
-// The companies of the list's company selector.
-const char* kEmpresas =
-    "SELECT /*PRG# 6773*/ CODIGO_EMPRESA, '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL\n"
-    "  FROM ZORVA_FIS.EMPRESA\n"
-    " WHERE ZORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
-    "UNION\n"
-    "SELECT 0, '<Todas>' FROM DUAL\n"
-    " ORDER BY 2";
-
-// The list's update statement (the only one of its update object the list uses).
-const char* kAtualizaNota = R"sql(UPDATE ZORVA_MAT.NOTA_ENTRADA SET
-  CODIGO_EMPRESA = :CODIGO_EMPRESA,
-  NOTA_ENTRADA = :NOTA_ENTRADA,
-  SERIE = :SERIE,
-  ESPECIE = :ESPECIE,
-  DATA_EMISSAO = :DATA_EMISSAO,
-  DATA_ENTRADA = :DATA_ENTRADA,
-  USUARIO_BAIXA_DIVERGENCIA = :USUARIO_BAIXA_DIVERGENCIA,
-  DATA_BAIXA_DIVERGENCIA = :DATA_BAIXA_DIVERGENCIA,
-  JUSTIFICATIVA_BAIXA_DIVERGEN = :JUSTIFICATIVA_BAIXA_DIVERGEN,
-  DESPESAS_ACESSORIAS = COALESCE(:DESPESAS_ACESSORIAS, 0),
-  VALOR_TOTAL = COALESCE(:VALOR_TOTAL, 0),
-  DESCONTOS = COALESCE(:DESCONTOS, 0),
-  TOTAL_PRODUTOS = COALESCE(:TOTAL_PRODUTOS, 0),
-  NOTA_SAIDA = :NOTA_SAIDA,
-  ORIGEM = :ORIGEM,
-  CONFERIDA = COALESCE(:CONFERIDA, 'N'),
-  VALOR_IPI = COALESCE(:VALOR_IPI, 0),
-  OBSERVACOES = :OBSERVACOES,
-  FRETE = COALESCE(:FRETE, 0),
-  SITUACAO = :SITUACAO,
-  CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO,
-  CODIGO_EMPENHO = :CODIGO_EMPENHO,
-  SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA,
-  DOCUMENTO = :DOCUMENTO,
-  SUBSTITUICAO_ICMS = COALESCE(:SUBSTITUICAO_ICMS, 0),
-  CODIGO_CLIENTE = NULLIF(:CODIGO_CLIENTE, 0),
-  SEQUENCIAL_TRANSPORTADORA = CASE WHEN ORIGEM = 'D' THEN SEQUENCIAL_TRANSPORTADORA ELSE :SEQUENCIAL_TRANSPORTADORA END,
-  CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR,
-  VALOR_SERVICO = COALESCE(:VALOR_SERVICO, 0),
-  NUMERO_COMPLEMENTO = :NUMERO_COMPLEMENTO,
-  CODIGO_INDICE = :CODIGO_INDICE,
-  ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL,
-  ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO,
-  ESPECIE_VOLUMES = :ESPECIE_VOLUMES,
-  PLACA_VEICULO = :PLACA_VEICULO,
-  PESO_BRUTO = :PESO_BRUTO,
-  PESO_LIQUIDO = :PESO_LIQUIDO,
-  UF = :UF,
-  DATA_BAIXA_AJUSTE = :DATA_BAIXA_AJUSTE,
-  USUARIO_BAIXA_AJUSTE = :USUARIO_BAIXA_AJUSTE,
-  TIPO_FRETE = :TIPO_FRETE,
-  CHAVE_ACESSO_NFE = :CHAVE_ACESSO_NFE,
-  UF_DESTINO = :UF_DESTINO,
-  UF_PLACA = :UF_PLACA,
-  ID_MODALIDADE_TRANSPORTE = :ID_MODALIDADE_TRANSPORTE,
-  ID_MODELO_DOCUMENTO_EFD = :ID_MODELO_DOCUMENTO_EFD,
-  OBSERVACAO_MANUAL_LIVRO = :OBSERVACAO_MANUAL_LIVRO,
-  ID_CONTROLE_TIMBRADO = :ID_CONTROLE_TIMBRADO,
-  FORMA_PAGAMENTO = :FORMA_PAGAMENTO,
-  CODIGO_TIPO_LIGACAO = :CODIGO_TIPO_LIGACAO,
-  CODIGO_GRUPO_TENSAO = :CODIGO_GRUPO_TENSAO,
-  ORIGEM_FRETE = :ORIGEM_FRETE,
-  DESTINO_FRETE = :DESTINO_FRETE
- WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA)sql";
+// A demo user's session as the module runs it: the data layer over the user's
+// connection (adopted, so the connection stays the test's).
+struct Sessao {
+  Conn conn;
+  data::Session s;
+  Sessao(const testing_support::TestDatabase& db, const std::string& user) : conn(appSession(db, user)) {
+    s.adopt(conn.get());
+  }
+  ~Sessao() { s.drop(); }
+  PGconn* get() const { return conn.get(); }
+};
 
 struct Filtro {
   std::string empresa = "1";
@@ -303,70 +39,49 @@ struct Filtro {
   std::string fechada = "S", cancelada = "S", denegada = "S";
 };
 
-// The statement with its named parameters numbered in order of first appearance;
-// quoted texts and comments are left as they are (as the data layer does).
-std::string numerada(const std::string& sql, std::vector<std::string>& nomes) {
-  std::string out;
-  for (std::size_t i = 0; i < sql.size();) {
-    if (sql[i] == '\'') {
-      const std::size_t fim = sql.find('\'', i + 1);
-      out += sql.substr(i, fim + 1 - i);
-      i = fim + 1;
-    } else if (sql.compare(i, 2, "/*") == 0) {
-      const std::size_t fim = sql.find("*/", i + 2);
-      out += sql.substr(i, fim + 2 - i);
-      i = fim + 2;
-    } else if (sql[i] == ':' && i + 1 < sql.size() && std::isupper(static_cast<unsigned char>(sql[i + 1]))) {
-      std::size_t fim = i + 1;
-      while (fim < sql.size() && (std::isupper(static_cast<unsigned char>(sql[fim])) || sql[fim] == '_')) ++fim;
-      const std::string nome = sql.substr(i + 1, fim - i - 1);
-      auto pos = std::find(nomes.begin(), nomes.end(), nome);
-      if (pos == nomes.end()) pos = nomes.insert(nomes.end(), nome);
-      out += "$" + std::to_string(pos - nomes.begin() + 1);
-      i = fim;
-    } else {
-      out += sql[i++];
-    }
-  }
-  return out;
+// The list's parameters bound as the window binds them (codes as numbers, the period
+// as dates, the situation boxes as "S"/"N").
+void filtra(data::Query& q, const Filtro& f) {
+  q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(std::stod(f.empresa));
+  q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(QDate::fromString(QString::fromStdString(f.inicio), Qt::ISODate));
+  q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(QDate::fromString(QString::fromStdString(f.fim), Qt::ISODate));
+  q.paramByName(QStringLiteral("FECHADA")).setAsString(QString::fromStdString(f.fechada));
+  q.paramByName(QStringLiteral("CANCELADA")).setAsString(QString::fromStdString(f.cancelada));
+  q.paramByName(QStringLiteral("DENEGADA")).setAsString(QString::fromStdString(f.denegada));
+  q.paramByName(QStringLiteral("CHAVE")).setAsFloat(std::stod(f.chave));
 }
 
-// Runs `outer`, in which "L" is the list's result for the filter, and gives its rows.
-Rows consulta(PGconn* c, const Filtro& f, const std::string& outer = "SELECT * FROM L") {
-  std::vector<std::string> nomes;
-  const std::string lista = numerada(kListaNotas, nomes);
-  const std::map<std::string, std::pair<Oid, std::string>> valores = {
-      {"CODIGO_EMPRESA", {1700, f.empresa}}, {"DATA_INICIAL", {1082, f.inicio}},
-      {"DATA_FINAL", {1082, f.fim}},          {"CHAVE", {1700, f.chave}},
-      {"FECHADA", {0, f.fechada}},            {"CANCELADA", {0, f.cancelada}},
-      {"DENEGADA", {0, f.denegada}}};
-  std::vector<Oid> tipos;
-  std::vector<const char*> args;
-  for (const auto& n : nomes) {
-    const auto& v = valores.at(n);
-    tipos.push_back(v.first);
-    args.push_back(v.second.c_str());
-  }
-  const std::string sql = "WITH L AS (" + lista + ") " + outer;
-  PGresult* r = PQexecParams(c, sql.c_str(), int(args.size()), tipos.data(), args.data(), nullptr,
-                             nullptr, 0);
+// The rows of an opened query; NULL reads as "<null>". A failure of the statement is a
+// test failure and gives no rows.
+Rows linhas(data::Query& q) {
   Rows rows;
-  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-    ADD_FAILURE() << PQresultErrorMessage(r);
-  } else {
-    for (int i = 0; i < PQntuples(r); ++i) {
-      std::vector<std::string> row;
-      for (int j = 0; j < PQnfields(r); ++j)
-        row.push_back(PQgetisnull(r, i, j) ? "<null>" : PQgetvalue(r, i, j));
-      rows.push_back(std::move(row));
-    }
+  try {
+    q.open();
+  } catch (const data::DatabaseError& e) {
+    ADD_FAILURE() << e.what();
+    return rows;
   }
-  PQclear(r);
+  for (q.first(); !q.eof(); q.next()) {
+    std::vector<std::string> row;
+    for (int j = 0; j < q.fieldCount(); ++j)
+      row.push_back(q.field(j).isNull() ? "<null>" : q.field(j).asString().toStdString());
+    rows.push_back(std::move(row));
+  }
   return rows;
 }
 
-std::string um(PGconn* c, const Filtro& f, const std::string& outer) {
-  const Rows rows = consulta(c, f, outer);
+// Runs `outer`, in which "L" is the list's result for the filter (the window's own
+// statement), and gives its rows.
+Rows consulta(data::Session& s, const Filtro& f, const std::string& outer = "SELECT * FROM L") {
+  data::Query q(s);
+  q.setSql(QStringList{QStringLiteral("WITH L AS (")} + notas_entrada::SqlNotaEntrada() +
+           QStringList{QStringLiteral(")"), QString::fromStdString(outer)});
+  filtra(q, f);
+  return linhas(q);
+}
+
+std::string um(data::Session& s, const Filtro& f, const std::string& outer) {
+  const Rows rows = consulta(s, f, outer);
   return rows.empty() || rows[0].empty() ? "<none>" : rows[0][0];
 }
 
@@ -397,7 +112,7 @@ bool cnpjCpfValido(const std::string& v) {
 TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  Conn s = appSession(db, "joao");
+  Sessao s(db, "joao");
   const Filtro f;
   const struct {
     const char* regra;
@@ -446,7 +161,7 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
   };
   for (const auto& r : regras) {
     SCOPED_TRACE(r.regra);
-    EXPECT_EQ(um(s.get(), f, std::string("SELECT count(*) FROM L WHERE ") + r.violacao), "0");
+    EXPECT_EQ(um(s.s, f, std::string("SELECT count(*) FROM L WHERE ") + r.violacao), "0");
   }
   const struct {
     const char* tipo;
@@ -467,7 +182,7 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
   };
   for (const auto& t : tipos) {
     SCOPED_TRACE(t.tipo);
-    EXPECT_NE(um(s.get(), f, std::string("SELECT count(*) FROM L WHERE ") + t.condicao), "0");
+    EXPECT_NE(um(s.s, f, std::string("SELECT count(*) FROM L WHERE ") + t.condicao), "0");
   }
 }
 
@@ -476,8 +191,8 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
 TEST(NotaEntradaLista, FiltersOfTheWindow) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  Conn joao = appSession(db, "joao");
-  Conn maria = appSession(db, "maria");
+  Sessao joao(db, "joao");
+  Sessao maria(db, "maria");
   const std::string situacoes = "SELECT coalesce(string_agg(DISTINCT situacao, ','), '-') FROM L";
   const struct {
     const char *fechada, *cancelada, *denegada, *esperado;
@@ -489,40 +204,41 @@ TEST(NotaEntradaLista, FiltersOfTheWindow) {
     f.fechada = c.fechada;
     f.cancelada = c.cancelada;
     f.denegada = c.denegada;
-    EXPECT_EQ(um(joao.get(), f, situacoes), c.esperado);
+    EXPECT_EQ(um(joao.s, f, situacoes), c.esperado);
   }
 
   const std::string empresas = "SELECT coalesce(string_agg(DISTINCT codigo_empresa::text, ','), '-') FROM L";
-  const std::string categoria8 = "SELECT count(*) > 0 FROM L WHERE sequencial_categoria_entrada = 8";
+  const std::string categoria8 =
+      "SELECT CASE WHEN count(*) > 0 THEN 't' ELSE 'f' END FROM L WHERE sequencial_categoria_entrada = 8";
   const struct {
-    PGconn* sessao;
+    Sessao* sessao;
     const char *empresa, *empresas, *gado;
   } escolhas[] = {
-      {joao.get(), "0", "1,12,2", "t"},  // "<Todas>": every permitted company
-      {maria.get(), "0", "1,2", "f"},    // company 12 refused, cattle category not hers
-      {maria.get(), "12", "-", "f"},
-      {joao.get(), "12", "12", "t"},
-      {maria.get(), "2", "2", "f"},
+      {&joao, "0", "1,12,2", "t"},  // "<Todas>": every permitted company
+      {&maria, "0", "1,2", "f"},    // company 12 refused, cattle category not hers
+      {&maria, "12", "-", "f"},
+      {&joao, "12", "12", "t"},
+      {&maria, "2", "2", "f"},
   };
   for (const auto& e : escolhas) {
-    SCOPED_TRACE(std::string(PQuser(e.sessao)) + " empresa " + e.empresa);
+    SCOPED_TRACE(std::string(PQuser(e.sessao->get())) + " empresa " + e.empresa);
     Filtro f;
     f.empresa = e.empresa;
-    EXPECT_EQ(um(e.sessao, f, empresas), e.empresas);
-    EXPECT_EQ(um(e.sessao, f, categoria8), e.gado);
+    EXPECT_EQ(um(e.sessao->s, f, empresas), e.empresas);
+    EXPECT_EQ(um(e.sessao->s, f, categoria8), e.gado);
   }
 
   // A period of one day, and one invoice by its key whatever the period.
   Filtro dia;
   dia.inicio = dia.fim = "2026-03-10";
-  EXPECT_EQ(um(joao.get(), dia, "SELECT count(*) FROM L WHERE data_livro <> date '2026-03-10'"), "0");
-  EXPECT_NE(um(joao.get(), dia, "SELECT count(*) FROM L"), "0");
+  EXPECT_EQ(um(joao.s, dia, "SELECT count(*) FROM L WHERE data_livro <> date '2026-03-10'"), "0");
+  EXPECT_NE(um(joao.s, dia, "SELECT count(*) FROM L"), "0");
   const std::string chave = value(
       joao.get(),
       "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1 AND situacao = 'F'");
   Filtro uma;
   uma.chave = chave;
-  EXPECT_EQ(um(joao.get(), uma, "SELECT count(*) || ':' || min(sequencial_nota_entrada) FROM L"), "1:" + chave);
+  EXPECT_EQ(um(joao.s, uma, "SELECT count(*) || ':' || min(sequencial_nota_entrada) FROM L"), "1:" + chave);
 
   const struct {
     PGconn* sessao;
@@ -740,9 +456,11 @@ TEST(NotaEntradaLista, CompanySelector) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.user);
-    Conn s = appSession(db, c.user);
+    Sessao s(db, c.user);
+    data::Query q(s.s);
+    q.setSql(notas_entrada::SqlEmpresa());
     std::string nomes;
-    for (const auto& r : query(s.get(), kEmpresas)) nomes += (nomes.empty() ? "" : "|") + r[1];
+    for (const auto& r : linhas(q)) nomes += (nomes.empty() ? "" : "|") + r[1];
     EXPECT_EQ(nomes, c.esperado);
   }
 }
@@ -753,59 +471,45 @@ TEST(NotaEntradaLista, CompanySelector) {
 TEST(NotaEntradaLista, UpdateOfTheRow) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  Conn s = appSession(db, "maria");  // a clerk with the update right
-  std::map<std::string, std::string> tipos;  // column -> data type
-  for (const auto& r : query(s.get(), "SELECT upper(column_name), data_type FROM information_schema.columns"
-                                      " WHERE table_schema = 'zorva_mat' AND table_name = 'nota_entrada'"))
-    tipos[r[0]] = r[1];
+  Sessao s(db, "maria");  // a clerk with the update right
+  // Every invoice the clerk's list shows.
+  Filtro todas;
+  todas.empresa = "0";
+  todas.inicio = "1900-01-01";
+  todas.fim = "2100-12-31";
   // One invoice of a supplier with a carrier and one customer return.
-  const std::string compra = value(s.get(), "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada"
+  const std::string compra = um(s.s, todas, "SELECT min(sequencial_nota_entrada) FROM L"
                                             " WHERE origem = 'M' AND sequencial_transportadora IS NOT NULL");
-  const std::string devolucao = value(s.get(), "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada"
-                                               " WHERE origem = 'D'");
-  auto grava = [&](const std::string& chave, const std::map<std::string, const char*>& mudancas) {
-    const Rows atual = query(s.get(), "SELECT * FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " + chave);
-    const Rows nomesColunas = query(s.get(), "SELECT upper(column_name) FROM information_schema.columns"
-                                             " WHERE table_schema = 'zorva_mat' AND table_name = 'nota_entrada'"
-                                             " ORDER BY ordinal_position");
-    ASSERT_EQ(atual.size(), 1u);
-    std::map<std::string, std::string> linha;
-    std::set<std::string> nulos;
-    for (std::size_t i = 0; i < nomesColunas.size(); ++i) {
-      linha[nomesColunas[i][0]] = atual[0][i];
-      if (atual[0][i] == "<null>") nulos.insert(nomesColunas[i][0]);
-    }
-    for (const auto& [coluna, valor] : mudancas) {
-      if (valor) {
-        linha[coluna] = valor;
-        nulos.erase(coluna);
-      } else {
-        nulos.insert(coluna);
-      }
-    }
-    std::vector<std::string> nomes;
-    const std::string sql = numerada(kAtualizaNota, nomes);
-    std::vector<Oid> oids;
-    std::vector<const char*> args;
-    for (const auto& n : nomes) {
-      const std::string coluna = n.rfind("OLD_", 0) == 0 ? n.substr(4) : n;
-      const std::string& tipo = tipos.at(coluna);
-      oids.push_back(tipo == "numeric" ? 1700 : tipo == "date" ? 1082 : tipo.rfind("timestamp", 0) == 0 ? 1114 : 0);
-      args.push_back(nulos.count(coluna) ? nullptr : linha.at(coluna).c_str());
-    }
-    PGresult* r = PQexecParams(s.get(), sql.c_str(), int(args.size()), oids.data(), args.data(), nullptr, nullptr, 0);
-    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
-    EXPECT_STREQ(PQcmdTuples(r), "1");
-    PQclear(r);
+  const std::string devolucao = um(s.s, todas, "SELECT min(sequencial_nota_entrada) FROM L WHERE origem = 'D'");
+  ASSERT_NE(compra, "<null>");
+  ASSERT_NE(devolucao, "<null>");
+  // The row as the list reads it, changed and written back by the list's update
+  // object (cached updates, one statement that must touch exactly one row).
+  auto grava = [&](const std::string& chave, const std::map<std::string, QVariant>& mudancas) {
+    data::Query q(s.s);
+    q.setSql(notas_entrada::SqlNotaEntrada());
+    Filtro f = todas;
+    f.chave = chave;
+    filtra(q, f);
+    data::UpdateSql upd;
+    upd.modifySql = notas_entrada::SqlAtualizacaoNotaEntrada();
+    q.setUpdateObject(&upd);
+    q.setCachedUpdates(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    q.edit();
+    for (const auto& [coluna, valor] : mudancas) q.fieldByName(QString::fromStdString(coluna)).setValue(valor);
+    q.post();
+    EXPECT_NO_THROW(q.applyUpdates());
   };
-  grava(compra, {{"VALOR_IPI", nullptr}, {"FRETE", nullptr}, {"CONFERIDA", nullptr}, {"CODIGO_CLIENTE", "0"},
-                 {"SEQUENCIAL_TRANSPORTADORA", "2"}, {"OBSERVACOES", "Conferida no recebimento."},
-                 {"DATA_EMISSAO", "2026-02-03"}});
+  grava(compra, {{"VALOR_IPI", QVariant()}, {"FRETE", QVariant()}, {"CONFERIDA", QVariant()},
+                 {"CODIGO_CLIENTE", 0}, {"SEQUENCIAL_TRANSPORTADORA", 2},
+                 {"OBSERVACOES", QStringLiteral("Conferida no recebimento.")}, {"DATA_EMISSAO", QDate(2026, 2, 3)}});
   EXPECT_EQ(value(s.get(), "SELECT concat_ws('|', valor_ipi, frete, conferida, coalesce(codigo_cliente::text, 'null'),"
                            " sequencial_transportadora, observacoes, data_emissao)"
                            " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " + compra),
             "0.00|0.00|N|null|2|Conferida no recebimento.|2026-02-03");
-  grava(devolucao, {{"SEQUENCIAL_TRANSPORTADORA", "3"}, {"VALOR_TOTAL", nullptr}});
+  grava(devolucao, {{"SEQUENCIAL_TRANSPORTADORA", 3}, {"VALOR_TOTAL", QVariant()}});
   EXPECT_EQ(value(s.get(), "SELECT concat_ws('|', coalesce(sequencial_transportadora::text, 'null'), valor_total,"
                            " codigo_cliente IS NOT NULL) FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " + devolucao),
             "null|0.00|t");

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "TestDatabase.h"
@@ -116,21 +117,28 @@ struct Linha {
   QString texto(const QString& campo) const { return q->fieldByName(campo).asString(); }
 };
 
-// What an exit step asked of the window, in order ("placa=1", "chave=0", "conta=9101"...).
+// What an exit step decided besides the row, in the order the window applies it
+// ("conta=9101", "layout", "placa=1", "painel=0", "chave=1").
+QStringList efeitos(const DecisaoCampo& d) {
+  QStringList r;
+  auto sim = [&](const char* nome, const std::optional<bool>& v) {
+    if (v) r << QStringLiteral("%1=%2").arg(QLatin1String(nome)).arg(int(*v));
+  };
+  if (d.contaContabil) r << QStringLiteral("conta=") + d.contaContabil->toString();
+  if (d.refazLayout) r << QStringLiteral("layout");
+  sim("placa", d.exibePlacaVeiculo);
+  sim("painel", d.exibePainelEnergia);
+  sim("chave", d.habilitaChaveAcesso);
+  return r;
+}
+
+// The context the look-ups read, with the account rule they ran ("conta=9101").
 struct Efeitos {
   QStringList feitos;
   ContaContabilNota conta;
-  EfeitosCampo e;
+  ContextoCampo e;
   explicit Efeitos(int unificado = 0) {
     e.planoContasUnificado = unificado;
-    auto registra = [this](const char* nome) {
-      return [this, nome](bool v) { feitos << QStringLiteral("%1=%2").arg(QLatin1String(nome)).arg(int(v)); };
-    };
-    e.exibePlacaVeiculo = registra("placa");
-    e.exibePainelEnergia = registra("painel");
-    e.habilitaChaveAcesso = registra("chave");
-    e.mostraFolders = [this] { feitos << QStringLiteral("folders"); };
-    e.validaUfDestino = [this] { feitos << QStringLiteral("uf"); };
     e.verificaContaContabil = [this](const QVariant& codigo) {
       feitos << QStringLiteral("conta=") + codigo.toString();
       return conta;
@@ -150,7 +158,7 @@ class NotasEntradaCampos : public ::testing::Test {
   std::unique_ptr<Linha> linha;
 };
 
-using Saida = ResultadoNota (*)(data::Query&, data::Session&, const EfeitosCampo&);
+using Saida = DecisaoCampo (*)(data::Query&, data::Session&, const ContextoCampo&);
 using data::DataSetState;
 
 TEST_F(NotasEntradaCampos, ExitStepsFillDescriptionsOrRefuse) {
@@ -174,7 +182,7 @@ TEST_F(NotasEntradaCampos, ExitStepsFillDescriptionsOrRefuse) {
       {"unknown company", SaidaEmpresa, E, {{"CODIGO_EMPRESA", 999}}, {{razao, ""}}, {}, {}, {}},
       {"company while browsing", SaidaEmpresa, B, {{"CODIGO_EMPRESA", 92}}, {{razao, "Empresa Um do Teste"}}, {}, {}, {}},
       {"category while browsing edits the row", SaidaCategoria, B, {}, {{"@estado", "edit"}},
-       {"folders", "uf", "chave=1"}, {}, {}},
+       {"layout"}, {}, {}},
       {"customer", SaidaCliente, E, {{"CGC_CLIENTE", "33333333000191"}},
        {{"CODIGO_CLIENTE", "9101"}, {"CODIGO_CLIENTE_FORNECEDOR", "9101"}, {"RAZAO_SOCIAL_CLIENTE", "Cliente Um"},
         {"NOME_CLIENTE_FORNECEDOR", "Cliente Um"}, {"CODIGO_FORNECEDOR", ""}, {"RAZAO_SOCIAL_FORNECEDOR", ""}},
@@ -272,14 +280,16 @@ TEST_F(NotasEntradaCampos, ExitStepsFillDescriptionsOrRefuse) {
     SCOPED_TRACE(c.nome);
     linha->reinicia(c.estado, c.valores);
     Efeitos ef(c.unificado);
-    const ResultadoNota r = c.saida(*linha->q, linha->s, ef.e);
+    const DecisaoCampo d = c.saida(*linha->q, linha->s, ef.e);
+    const ResultadoNota& r = d.recusa;
     for (const auto& [campo, esperado] : c.depois) {
       if (campo == QLatin1String("@estado"))
         EXPECT_EQ(linha->q->state(), DataSetState::Edit);
       else
         EXPECT_EQ(linha->texto(campo), esperado) << campo.toStdString();
     }
-    EXPECT_EQ(ef.feitos, c.efeitos);
+    EXPECT_EQ(efeitos(d), c.efeitos);
+    EXPECT_TRUE(ef.feitos.isEmpty());  // the steps never call into the window
     EXPECT_EQ(r.has_value(), !c.recusa.isEmpty());
     if (r && !c.recusa.isEmpty()) {
       EXPECT_EQ(r->texto, c.recusa);
@@ -295,12 +305,16 @@ TEST_F(NotasEntradaCampos, ExitStepsFillDescriptionsOrRefuse) {
 TEST_F(NotasEntradaCampos, StepsThatChangeNothingLeaveTheRowUnmodified) {
   linha->reinicia(DataSetState::Edit, {});
   Efeitos ef;
+  QStringList feitos;
   for (Saida saida : {SaidaEmpresa, SaidaFornecedor, SaidaPropriedadeRural, SaidaTransportadora, SaidaIndice,
                       SaidaEmpenho, SaidaObjetoCusto, SaidaModalidadeTransporte, SaidaCidadeOrigem,
-                      SaidaCidadeDestino, SaidaTimbrado})
-    EXPECT_FALSE(saida(*linha->q, linha->s, ef.e));
+                      SaidaCidadeDestino, SaidaTimbrado}) {
+    const DecisaoCampo d = saida(*linha->q, linha->s, ef.e);
+    EXPECT_FALSE(d.recusa);
+    feitos << efeitos(d);
+  }
   EXPECT_FALSE(linha->q->modified());
-  EXPECT_EQ(ef.feitos, QStringList{"placa=1"});
+  EXPECT_EQ(feitos, QStringList{"placa=1"});
 }
 
 TEST_F(NotasEntradaCampos, ElectricityPanelTakesCompanyDefaultsOnlyWhereEmpty) {
@@ -645,3 +659,26 @@ TEST_F(NotasEntradaCampos, LookUpRunsInItsDialog) {
 }
 
 }  // namespace
+
+// Closing with the "Financeiro" page: the distributed total must equal the invoice
+// total to the cent; the message shows both in the Brazilian format.
+TEST(NotasEntradaCamposPuros, DistributionTotalCheck) {
+  const struct {
+    double distribuido, total;
+    const char* mensagem;  // "" passes
+  } casos[] = {
+      {1500.0, 1500.0, ""},
+      {0.1 + 0.2, 0.3, ""},  // binary noise below the cent
+      {0, 0, ""},
+      {1234.56, 1234.57,
+       "O total do rateio custo ( 1.234,56 ) não confere com o \nvalor da nota ( 1.234,57 ) !"},
+      {0, 2500.5, "O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( 2.500,50 ) !"},
+      {1000000.0, 999999.99,
+       "O total do rateio custo ( 1.000.000,00 ) não confere com o \nvalor da nota ( 999.999,99 ) !"},
+      {-10.0, 10.0, "O total do rateio custo ( -10,00 ) não confere com o \nvalor da nota ( 10,00 ) !"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    EXPECT_EQ(VerificaTotalDistribuicao(c.distribuido, c.total), QString::fromUtf8(c.mensagem));
+  }
+}

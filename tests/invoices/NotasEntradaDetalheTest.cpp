@@ -542,7 +542,8 @@ TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
 }
 
 // Leaving the category field lays the window out again for the new category and
-// makes the row changes it asks for.
+// makes the row changes it asks for; the access key follows the row the rules
+// changed (a category that prints its returns prints the invoice: no key typed).
 TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
   widgets::ScriptedDialogs dialogs;
   const double chave = demo(
@@ -550,11 +551,11 @@ TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
   const struct {
     int categoria;
     const char *rotulo, *campo;
-    bool itensEstoque, servicoFrete, ufDestino, cgcFornecedor;
+    bool itensEstoque, servicoFrete, ufDestino, cgcFornecedor, chaveAcesso;
   } casos[] = {
-      {5, "Fornecedor", "CGC_FORNECEDOR", false, true, true, true},   // freight on purchases
-      {7, "Cliente", "CGC_CLIENTE", true, false, false, false},       // sales return
-      {3, "Fornecedor", "CGC_FORNECEDOR", true, false, false, false},  // the return cleared it
+      {5, "Fornecedor", "CGC_FORNECEDOR", false, true, true, true, true},    // freight on purchases
+      {7, "Cliente", "CGC_CLIENTE", true, false, false, false, false},       // sales return
+      {3, "Fornecedor", "CGC_FORNECEDOR", true, false, false, false, true},  // the return cleared it
   };
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     ASSERT_FALSE(campo("CGC_FORNECEDOR").isNull());
@@ -570,6 +571,7 @@ TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
       EXPECT_EQ(w.findChild<QWidget*>("DBLookupComboBox1")->isVisibleTo(&w), c.ufDestino);
       EXPECT_EQ(!campo("CGC_FORNECEDOR").isNull(), c.cgcFornecedor);
       EXPECT_FALSE(campo("NOME_CATEGORIA").asString().isEmpty());
+      EXPECT_EQ(w.DBEdit_ChaveAcessoNFe->isEnabled(), c.chaveAcesso);
     }
     widgets::ScriptedDialogs fecha;
     fecha.answer(MsgResult::No);
