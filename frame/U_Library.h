@@ -11,7 +11,7 @@ class QDialog;
 typedef struct pg_conn PGconn;
 
 // The library's life: what happens at load, in the three entry points and at
-// unload. The exported C functions (exports.cpp) call these and keep every
+// unload. The exported C functions (module/exports.cpp) call these and keep every
 // exception on this side.
 namespace frame {
 

@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/exports.h"
+#include "module/exports.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "TestDatabase.h"
-#include "frame/exports.h"
+#include "module/exports.h"
 
 using testing_support::TestDatabase;
 
