@@ -5,18 +5,16 @@
 #include <QStringList>
 #include <functional>
 
+#include "frame/DateFormat.h"
 #include "system/Clock.h"
 
 class QDialog;
 typedef struct pg_conn PGconn;
 
 // The library's life: what happens at load, in the three entry points and at
-// unload. The exported C functions (exports.cpp) call these and keep every
+// unload. The exported C functions (module/exports.cpp) call these and keep every
 // exception on this side.
 namespace frame {
-
-// Short date format of the library's texts (dd/mm/yyyy).
-inline constexpr const char* ShortDateFormat = "dd/MM/yyyy";
 
 // The message shown when the server's clock and ours disagree.
 inline constexpr const char* ClockWarning =

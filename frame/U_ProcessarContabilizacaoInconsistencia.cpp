@@ -9,8 +9,8 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "frame/DateFormat.h"
 #include "frame/Funcoes.h"
-#include "frame/U_Library.h"
 #include "reports/Frame.h"
 #include "reports/Renderer.h"
 #include "widgets/DataSource.h"

@@ -2,14 +2,15 @@
 // rows, loads the incoming-invoice module and drives its three entry points.
 //
 //   zorva_host [--module PATH] [--nonmodal] [--param NAME=VALUE ...]
-//              [--password-file FILE] [--screenshot FILE] [--click NAME] [--quit-after MS]
-//              [conninfo]
+//              [--password-file FILE] [--click NAME ...] [--screenshot FILE]
+//              [--wait MS] [--quit-after MS] [conninfo]
 //
 // Without a conninfo the PG* environment chooses the database. The password never
 // comes on the command line (every user of the machine can read it there): it is the
 // first line of --password-file, or else PGPASSWORD. Exit codes: 0 done,
 // 1 bad arguments, 2 no connection, 3 the module cannot be loaded, 4 the session could
-// not be prepared or the hand-over rows not written.
+// not be prepared or the hand-over rows not written, 5 a --click button was not there
+// (visible and enabled) in time.
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
@@ -17,15 +18,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <vector>
 
-#include "frame/exports.h"
+#include "module/exports.h"
 
 namespace {
 
@@ -108,6 +112,163 @@ QWidget* moduleWindow() {
   return nullptr;
 }
 
+// Drives the module unattended: the --click steps in order, then the picture, then
+// the closing. Before each step the window on top must be ready: the button there,
+// visible and enabled, the window's size unchanged for a few polls, and the events
+// queued meanwhile delivered. A click that opens a modal window runs that window's
+// loop inside the click; the next steps run in it. A step that is not ready within
+// the wait fails the run.
+class Script : public QObject {
+ public:
+  Script(QStringList clicks, QString shot, int quitAfter, int waitMs, bool modal)
+      : clicks_(std::move(clicks)), shot_(std::move(shot)), quitAfter_(quitAfter),
+        waitMs_(waitMs), modal_(modal) {}
+
+  // Called before the list opens: the first poll runs in the loop that serves it.
+  void start() {
+    if (clicks_.isEmpty() && shot_.isEmpty()) {
+      finish();
+      return;
+    }
+    beginStep();
+  }
+
+  bool failed() const { return failed_; }
+  // The step the run stopped at, when the windows closed before the steps were done.
+  QString pending() const {
+    if (done_ || failed_) return QString();
+    return next_ < clicks_.size() ? QStringLiteral("--click ") + clicks_[next_]
+                                  : QStringLiteral("--screenshot ") + shot_;
+  }
+
+ private:
+  static constexpr int kPollMs = 100;
+  static constexpr int kSettlePolls = 3;
+
+  bool clicking() const { return next_ < clicks_.size(); }
+
+  void beginStep() {
+    waited_.start();
+    stable_ = 0;
+    poll();
+  }
+
+  void schedule() { QTimer::singleShot(kPollMs, this, [this] { poll(); }); }
+
+  // The last click has come back, or opened a window whose own loop now runs.
+  bool clickSettled() const {
+    return clickReturned_ || QThread::currentThread()->loopLevel() > clickLevel_;
+  }
+
+  // What the step acts on, or null (with the reason) while it is not ready.
+  QWidget* target(QString* why) const {
+    QWidget* w = moduleWindow();
+    if (!w || !w->isVisible()) return *why = QStringLiteral("no module window is shown"), nullptr;
+    if (!clickSettled()) return *why = QStringLiteral("the previous click has not finished"), nullptr;
+    if (!clicking()) return w;
+    const QString& name = clicks_[next_];
+    auto* b = w->findChild<QAbstractButton*>(name);
+    const QString in = QStringLiteral(" in the window ") + w->objectName();
+    if (!b) return *why = QStringLiteral("no button") + in, nullptr;
+    if (!b->isVisible()) return *why = QStringLiteral("the button is hidden") + in, nullptr;
+    if (!b->isEnabled()) return *why = QStringLiteral("the button is disabled") + in, nullptr;
+    return b;
+  }
+
+  void poll() {
+    if (done_ || failed_) return;
+    QString why;
+    QWidget* t = target(&why);
+    const QSize size = t ? t->window()->size() : QSize();
+    if (t && t == last_ && size == lastSize_) {
+      ++stable_;
+    } else {
+      stable_ = t ? 1 : 0;
+    }
+    last_ = t;
+    lastSize_ = size;
+    if (stable_ >= kSettlePolls) {
+      // Queued behind what is pending now: the step sees the window once those ran.
+      QMetaObject::invokeMethod(this, [this, t = QPointer<QWidget>(t)] { act(t); },
+                                Qt::QueuedConnection);
+      return;
+    }
+    if (waited_.elapsed() > waitMs_) {
+      fail(why.isEmpty() ? QStringLiteral("the window kept changing") : why);
+      return;
+    }
+    schedule();
+  }
+
+  void act(const QPointer<QWidget>& expected) {
+    if (done_ || failed_) return;
+    QString why;
+    QWidget* t = target(&why);
+    if (!t || t != expected) {  // changed meanwhile: wait again
+      stable_ = 0;
+      schedule();
+      return;
+    }
+    if (!clicking()) {
+      if (t->grab().save(shot_)) {
+        std::printf("%s\n", QFileInfo(shot_).absoluteFilePath().toUtf8().constData());
+        std::fflush(stdout);
+      } else {
+        std::fprintf(stderr, "zorva_host: cannot save the picture into %s\n",
+                     shot_.toUtf8().constData());
+      }
+      finish();
+      return;
+    }
+    auto* b = static_cast<QAbstractButton*>(t);
+    std::printf("zorva_host: clicked %s in %s\n", b->objectName().toUtf8().constData(),
+                b->window()->objectName().toUtf8().constData());
+    std::fflush(stdout);
+    ++next_;
+    // What follows is set up first: the click may not come back while its window runs.
+    const int id = ++clickCount_;
+    clickLevel_ = QThread::currentThread()->loopLevel();
+    clickReturned_ = false;
+    if (clicking() || !shot_.isEmpty())
+      beginStep();
+    else
+      finish();
+    b->click();
+    if (id == clickCount_) clickReturned_ = true;
+  }
+
+  void finish() {
+    done_ = true;
+    if (quitAfter_ < 0) return;
+    QTimer::singleShot(quitAfter_, this, [modal = modal_] {
+      QApplication::closeAllWindows();
+      if (!modal) QCoreApplication::quit();
+    });
+  }
+
+  void fail(const QString& why) {
+    failed_ = true;
+    const QString step = clicking() ? QStringLiteral("--click ") + clicks_[next_]
+                                    : QStringLiteral("--screenshot ") + shot_;
+    std::fprintf(stderr, "zorva_host: %s: not ready after %d ms: %s\n", step.toUtf8().constData(),
+                 waitMs_, why.toUtf8().constData());
+    QApplication::closeAllWindows();
+    if (!modal_) QCoreApplication::quit();
+  }
+
+  const QStringList clicks_;
+  const QString shot_;
+  const int quitAfter_, waitMs_;
+  const bool modal_;
+  qsizetype next_ = 0;
+  QElapsedTimer waited_;
+  QPointer<QWidget> last_;
+  QSize lastSize_;
+  int stable_ = 0;
+  int clickCount_ = 0, clickLevel_ = 0;
+  bool clickReturned_ = true, done_ = false, failed_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,12 +297,18 @@ int main(int argc, char** argv) {
                              QStringLiteral("Save the module's window into FILE."),
                              QStringLiteral("FILE"));
   QCommandLineOption quitOpt(QStringLiteral("quit-after"),
-                             QStringLiteral("Close the module's windows after MS."),
+                             QStringLiteral("Close the module's windows MS after the last "
+                                            "click and the picture."),
                              QStringLiteral("MS"));
   QCommandLineOption clickOpt(QStringLiteral("click"),
-                              QStringLiteral("Click the module window's button NAME before the picture."),
+                              QStringLiteral("Click the button NAME of the window on top once it "
+                                             "is ready (repeatable, in order; before the picture)."),
                               QStringLiteral("NAME"));
-  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, shotOpt, clickOpt, quitOpt});
+  QCommandLineOption waitOpt(QStringLiteral("wait"),
+                             QStringLiteral("How long each click and the picture wait for the "
+                                            "window to be ready (default 30000)."),
+                             QStringLiteral("MS"), QStringLiteral("30000"));
+  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, clickOpt, shotOpt, waitOpt, quitOpt});
   cmd.addPositionalArgument(QStringLiteral("conninfo"), QStringLiteral("libpq connection string"));
   cmd.process(app);
 
@@ -154,6 +321,12 @@ int main(int argc, char** argv) {
   const int quitAfter = cmd.isSet(quitOpt) ? cmd.value(quitOpt).toInt(&quitOk) : -1;
   if (!quitOk || (cmd.isSet(quitOpt) && quitAfter < 0)) {
     std::fprintf(stderr, "zorva_host: --quit-after takes milliseconds\n");
+    return 1;
+  }
+  bool waitOk = true;
+  const int waitMs = cmd.value(waitOpt).toInt(&waitOk);
+  if (!waitOk || waitMs < 0) {
+    std::fprintf(stderr, "zorva_host: --wait takes milliseconds\n");
     return 1;
   }
 
@@ -237,50 +410,20 @@ int main(int argc, char** argv) {
   }
 
   const bool modal = !cmd.isSet(nonModalOpt);
-  const QString shot = cmd.value(shotOpt);
-  const QString click = cmd.value(clickOpt);
-  int delay = quitAfter > 0 ? qMin(400, quitAfter / 2) : 400;
-  QTimer* clicker = nullptr;
-  if (!click.isEmpty()) {
-    // The button runs inside the timer: a modal window it opens keeps its own loop,
-    // in which the picture and the closing below still come. Until the module's window
-    // shows the button enabled (a slow machine), the timer tries again.
-    clicker = new QTimer(&app);
-    clicker->setInterval(200);
-    QObject::connect(clicker, &QTimer::timeout, &app, [t = clicker, click] {
-      QWidget* w = moduleWindow();
-      auto* b = w ? w->findChild<QAbstractButton*>(click) : nullptr;
-      if (!b || !b->isEnabled()) return;
-      t->stop();
-      b->click();
-    });
-    QTimer::singleShot(delay, clicker, qOverload<>(&QTimer::start));
-    delay = quitAfter > 0 ? qMax(delay, quitAfter * 3 / 4) : delay + 1500;
-  }
-  if (!shot.isEmpty()) {
-    QTimer::singleShot(delay, &app, [shot] {
-      QWidget* w = moduleWindow();
-      if (w && w->grab().save(shot))
-        std::printf("%s\n", QFileInfo(shot).absoluteFilePath().toUtf8().constData());
-      else
-        std::fprintf(stderr, "zorva_host: no window to save into %s\n", shot.toUtf8().constData());
-      std::fflush(stdout);
-    });
-  }
-  if (quitAfter >= 0) {
-    QTimer::singleShot(quitAfter, &app, [modal] {
-      QApplication::closeAllWindows();
-      if (!modal) QCoreApplication::quit();
-    });
-  }
+  Script script(cmd.values(clickOpt), cmd.value(shotOpt), quitAfter, waitMs, modal);
+  script.start();
 
   dbSync(nullptr, conn, nullptr);
   exNotas(nullptr, modal);
   if (!modal && moduleWindow()) app.exec();  // our loop serves the list until it closes
-  if (clicker && clicker->isActive())
-    std::fprintf(stderr, "zorva_host: no enabled button %s\n", click.toUtf8().constData());
+  int status = script.failed() ? 5 : 0;
+  if (const QString step = script.pending(); !step.isEmpty()) {
+    std::fprintf(stderr, "zorva_host: %s: the module's windows closed before it\n",
+                 step.toUtf8().constData());
+    status = 5;
+  }
   libExit();
   dlclose(lib);
   PQfinish(conn);
-  return 0;
+  return status;
 }

@@ -5,10 +5,35 @@ build=${ZORVA_BUILD_DIR:-$root/build}
 # Build and test jobs: ZORVA_JOBS, or one per core.
 jobs=${ZORVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# zorva_build [--packages LIST]... [TARGET]...: installs what is missing (the
+# project's package list and each extra LIST), configures, and builds the TARGETs
+# (everything when none is given). What runs after it gets a run-time folder.
 zorva_build() {
-  "$root/scripts/install-deps" "$@"
+  local lists=() targets=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --packages) lists+=("$2"); shift 2 ;;
+      *) targets+=("$1"); shift ;;
+    esac
+  done
+  zorva_runtime_dir  # the build runs the test programs too, to list their tests
+  "$root/scripts/install-deps" "${lists[@]}"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$jobs"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+  else
+    cmake --build "$build" -j "$jobs"
+  fi
+}
+
+# Qt keeps its run-time files in XDG_RUNTIME_DIR and warns when it is not set (a
+# root shell, a container): then a private folder of the build tree stands in.
+zorva_runtime_dir() {
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$build/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+  fi
 }
 
 zorva_cluster_start() {

@@ -20,7 +20,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Library.h"
-#include "frame/exports.h"
+#include "module/exports.h"
 #include "invoices/U_NotasEntrada.h"
 #include "system/Clock.h"
 #include "widgets/Dialogs.h"

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -19,7 +20,7 @@
 #include <QTimer>
 
 #include "TestDatabase.h"
-#include "frame/exports.h"
+#include "module/exports.h"
 
 using testing_support::TestDatabase;
 
@@ -188,6 +189,51 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     }
   }
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
+}
+
+// The --click steps run in order, each in the window on top once its button is
+// there: the second one in the editor the first one opened. A button that never
+// comes ends the run with its name, after the steps done before it.
+TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  // The list opens on today's book date: the data's last day moves to today.
+  ASSERT_TRUE(db.exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET data_livro = DATE '%1' "
+                                     "WHERE data_livro = (SELECT max(data_livro) FROM zorva_mat.nota_entrada)")
+                          .arg(QDate::currentDate().toString(Qt::ISODate))));
+  QTemporaryDir dir;
+  const QString shot = dir.filePath(QStringLiteral("lista.png"));
+  const QString opened = QStringLiteral("zorva_host: clicked B_Altera in F_NotasEntrada");
+  const QString closed = QStringLiteral("zorva_host: clicked B_Sair in F_NotasEntradaDetalhe");
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QStringList out;  // the lines written, in order
+    QString err;      // a part of the error output
+  };
+  const Case cases[] = {
+      {{"--click", "B_Altera", "--click", "B_Sair", "--screenshot", shot, "--quit-after", "200"},
+       0, {opened, closed, QFileInfo(shot).absoluteFilePath()}, {}},
+      {{"--nonmodal", "--click", "B_Altera", "--click", "B_Sair", "--quit-after", "200"},
+       0, {opened, closed}, {}},
+      {{"--click", "B_Altera", "--click", "B_Nenhum", "--wait", "1000", "--screenshot", shot},
+       5, {opened},
+       "zorva_host: --click B_Nenhum: not ready after 1000 ms: no button in the window "
+       "F_NotasEntradaDetalhe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QFile::remove(shot);
+    QProcess host;
+    host.start(QStringLiteral(ZORVA_HOST), c.args + QStringList{db.conninfo()});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitCode(), c.exitCode) << err.toStdString();
+    EXPECT_EQ(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.out) << err.toStdString();
+    EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    EXPECT_EQ(QFileInfo::exists(shot), c.out.contains(QFileInfo(shot).absoluteFilePath()));
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/exports.h"
+#include "module/exports.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The module's exported entry points: each keeps every exception on this side.
-#include "frame/exports.h"
+#include "module/exports.h"
 
 #include <QCoreApplication>
 #include <QDialog>
