@@ -4,12 +4,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -17,7 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "data/DatabaseError.h"
@@ -27,6 +23,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "system/Shell.h"
+#include "ui_U_Notify.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
@@ -124,14 +121,6 @@ class SelecionadoDelegate : public QStyledItemDelegate {
  private:
   std::function<void(int)> alterna_;
 };
-
-// A push button of the window; Enter never presses it.
-QPushButton* botao(const QString& texto, QWidget* parent, const QString& nome) {
-  auto* b = new QPushButton(texto, parent);
-  b->setObjectName(nome);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // A query of the window on the session, with its statement.
 data::Query* consulta(data::Session& s, QObject* dono, const QString& nome,
@@ -360,7 +349,8 @@ QString TF_Notify::tipoEmailProcesso(double processo, const QString& outro) {
 
 // ---- Window -------------------------------------------------------------------------
 
-TF_Notify::TF_Notify(QWidget* parent) : TF_Single_Form5(parent) {
+TF_Notify::TF_Notify(QWidget* parent)
+    : TF_Single_Form5(parent), ui(std::make_unique<Ui::TF_Notify>()) {
   setObjectName(QStringLiteral("F_Notify"));
   setWindowTitle(QStringLiteral("Notificação"));
   resize(900, 560);
@@ -389,71 +379,23 @@ TF_Notify::TF_Notify(QWidget* parent) : TF_Single_Form5(parent) {
 TF_Notify::~TF_Notify() { FormDestroy(); }
 
 void TF_Notify::montaTela() {
-  auto* raiz = new QHBoxLayout(clientArea());
-
-  auto* esquerda = new QVBoxLayout;
-  auto* campos = new QGridLayout;
-  campos->addWidget(new QLabel(QStringLiteral("Remetente"), clientArea()), 0, 0);
-  cmbRemetente = new QComboBox(clientArea());
-  cmbRemetente->setObjectName(QStringLiteral("cmbRemetente"));
-  campos->addWidget(cmbRemetente, 0, 1, 1, 2);
-  campos->addWidget(new QLabel(QStringLiteral("Assunto"), clientArea()), 1, 0);
-  edtAssunto = new QLineEdit(clientArea());
-  edtAssunto->setObjectName(QStringLiteral("edtAssunto"));
-  campos->addWidget(edtAssunto, 1, 1);
-  btnLocalizarAssunto = botao(QStringLiteral("..."), clientArea(),
-                              QStringLiteral("btnLocalizarAssunto"));
-  btnLocalizarAssunto->setToolTip(QStringLiteral("Selecionar o Assunto"));
-  campos->addWidget(btnLocalizarAssunto, 1, 2);
-  esquerda->addLayout(campos);
-  esquerda->addWidget(new QLabel(QStringLiteral("Mensagem"), clientArea()));
-  meMensagens = new QPlainTextEdit(clientArea());
-  meMensagens->setObjectName(QStringLiteral("meMensagens"));
-  meMensagens->setMinimumHeight(248);
-  esquerda->addWidget(meMensagens, 1);
-
-  pnlAnexo = new QGroupBox(QStringLiteral("Anexo"), clientArea());
-  pnlAnexo->setObjectName(QStringLiteral("pnlAnexo"));
-  auto* anexo = new QVBoxLayout(pnlAnexo);
-  lvAnexos = new QTreeWidget(pnlAnexo);
-  lvAnexos->setObjectName(QStringLiteral("lvAnexos"));
-  lvAnexos->setRootIsDecorated(false);
-  lvAnexos->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Tamanho")});
-  lvAnexos->header()->setStretchLastSection(false);
+  // The form's push buttons are not auto-default: Enter never presses them.
+  ui->setupUi(clientArea());
+  cmbRemetente = ui->cmbRemetente;
+  edtAssunto = ui->edtAssunto;
+  btnLocalizarAssunto = ui->btnLocalizarAssunto;
+  meMensagens = ui->meMensagens;
+  pnlAnexo = ui->pnlAnexo;
+  lvAnexos = ui->lvAnexos;
   lvAnexos->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  anexo->addWidget(lvAnexos);
-  auto* botoesAnexo = new QHBoxLayout;
-  btnAnexarArquivo = botao(QStringLiteral("Anexar Arquivo"), pnlAnexo,
-                           QStringLiteral("btnAnexarArquivo"));
-  btnRemoverAnexo = botao(QStringLiteral("Remover Anexo"), pnlAnexo,
-                          QStringLiteral("btnRemoverAnexo"));
-  for (QPushButton* b : {btnAnexarArquivo, btnRemoverAnexo}) botoesAnexo->addWidget(b);
-  botoesAnexo->addStretch();
-  anexo->addLayout(botoesAnexo);
-  esquerda->addWidget(pnlAnexo);
-  raiz->addLayout(esquerda, 1);
-
-  grpDestinatarios = new QGroupBox(QStringLiteral("Destinatários"), clientArea());
-  grpDestinatarios->setObjectName(QStringLiteral("grpDestinatarios"));
-  auto* dest = new QVBoxLayout(grpDestinatarios);
-  grdDestinatario = new widgets::DbGrid(grpDestinatarios);
-  grdDestinatario->setObjectName(QStringLiteral("grdDestinatario"));
-  dest->addWidget(grdDestinatario);
-  auto* botoes = new QHBoxLayout;
-  btnEmailDestinatario = botao(QStringLiteral("..."), grpDestinatarios,
-                               QStringLiteral("btnEmailDestinatario"));
-  btnSelecionarTodos = botao(QStringLiteral("Selecionar Todos"), grpDestinatarios,
-                             QStringLiteral("btnSelecionarTodos"));
-  btnDesmarcarTodos = botao(QStringLiteral("Desmarcar Todos"), grpDestinatarios,
-                            QStringLiteral("btnDesmarcarTodos"));
-  btnInverterSelecao = botao(QStringLiteral("Inverter Seleção"), grpDestinatarios,
-                             QStringLiteral("btnInverterSelecao"));
-  for (QPushButton* b :
-       {btnEmailDestinatario, btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao})
-    botoes->addWidget(b);
-  botoes->addStretch();
-  dest->addLayout(botoes);
-  raiz->addWidget(grpDestinatarios, 1);
+  btnAnexarArquivo = ui->btnAnexarArquivo;
+  btnRemoverAnexo = ui->btnRemoverAnexo;
+  grpDestinatarios = ui->grpDestinatarios;
+  grdDestinatario = ui->grdDestinatario;
+  btnEmailDestinatario = ui->btnEmailDestinatario;
+  btnSelecionarTodos = ui->btnSelecionarTodos;
+  btnDesmarcarTodos = ui->btnDesmarcarTodos;
+  btnInverterSelecao = ui->btnInverterSelecao;
 }
 
 void TF_Notify::preparaConsultas(data::Session& s) {

@@ -26,6 +26,9 @@ namespace widgets {
 class DataSource;
 class DbGrid;
 }  // namespace widgets
+namespace Ui {
+class TF_Notify;
+}
 
 // A string list whose items carry an object: notifications under their key,
 // attachments under their file name, tags under their placeholder, entities under
@@ -230,4 +233,5 @@ class TF_Notify : public TF_Single_Form5 {
   void alternaSelecionado(int linha);
   QVariant pesquisaGlobal2(const QString& sql, int resultField);
   TF_PesquisaGlobal2* pesquisaPropria_ = nullptr;
+  std::unique_ptr<Ui::TF_Notify> ui;
 };

@@ -5,7 +5,6 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "data/Query.h"
 #include "data/Session.h"
@@ -13,6 +12,7 @@
 #include "frame/Funcoes.h"
 #include "reports/Frame.h"
 #include "reports/Renderer.h"
+#include "ui_U_ProcessarContabilizacaoInconsistencia.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 
@@ -34,7 +34,8 @@ bool dialogoImpressao(QWidget* parent, QPrinter& printer, int pageCount) {
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(
     data::Session& session, QWidget* parent)
-    : TF_Single_Form5(parent) {
+    : TF_Single_Form5(parent),
+      ui(std::make_unique<Ui::TF_ProcessarContabilizacaoInconsistencia>()) {
   setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
   setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
   resize(760, 420);
@@ -59,10 +60,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
   DS_Inconsistencia->setReadOnly(true);
 
-  auto* layout = new QVBoxLayout(clientArea());
-  layout->setContentsMargins(4, 4, 4, 4);
-  cxGrid1 = new widgets::DbGrid(clientArea());
-  cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+  ui->setupUi(clientArea());
+  cxGrid1 = ui->cxGrid1;
   cxGrid1->setDataSource(DS_Inconsistencia);
   cxGrid1->setReadOnly(true);
   auto coluna = [](const char* campo, const QString& titulo, int largura) {
@@ -81,7 +80,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   cxGrid1->horizontalHeader()->setStretchLastSection(true);
   cxGrid1->verticalHeader()->hide();
   frame::applyGridStyles(cxGrid1);
-  layout->addWidget(cxGrid1);
 
   PrintSetup = [this](QPrinter& printer, int pageCount) {
     return dialogoImpressao(this, printer, pageCount);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "frame/C_Form5.h"
 #include "reports/Report.h"
@@ -18,6 +19,9 @@ namespace widgets {
 class DataSource;
 class DbGrid;
 }  // namespace widgets
+namespace Ui {
+class TF_ProcessarContabilizacaoInconsistencia;
+}
 
 // The accounting inconsistencies of this session (zorva_fis.inconsistencia_contabilizacao),
 // listed after an on-line accounting error, with their printed list. Created by the
@@ -64,6 +68,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
  private:
   void montaRelatorio();
   void atualizaBotoes();
+
+  std::unique_ptr<Ui::TF_ProcessarContabilizacaoInconsistencia> ui;
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

@@ -2,17 +2,16 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "frame/C_Print_Form.h"
 #include "frame/C_Print_Form5.h"
+#include "ui_U_RelatorioExportar.h"
 #include "widgets/Dialogs.h"
 
-TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(parent) {
+TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
+    : TF_Consult_Form5(parent), ui(std::make_unique<Ui::TF_RelatorioExportar>()) {
   setObjectName(QStringLiteral("F_RelatorioExportar"));
   setWindowTitle(QStringLiteral("Exportar"));
   B_Localiza->setText(QStringLiteral("&Salvar"));
@@ -20,22 +19,11 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
   frame::OcultaBotao(b_detalhe);
   frame::OcultaBotao(b_imprime);
 
-  auto* form = new QFormLayout(clientArea());
-  cxComboFormaExportar = new QComboBox(clientArea());
-  cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
-  cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
-  form->addRow(QStringLiteral("Formato"), cxComboFormaExportar);
-
-  auto* row = new QHBoxLayout;
-  caminho = new QLineEdit(clientArea());
-  caminho->setObjectName(QStringLiteral("caminho"));
-  b_arquivo = new QToolButton(clientArea());
-  b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
-  b_arquivo->setText(QStringLiteral("..."));
-  row->addWidget(caminho, 1);
-  row->addWidget(b_arquivo);
-  form->addRow(QStringLiteral("Caminho"), row);
-  connect(b_arquivo, &QToolButton::clicked, this, [this] { b_arquivoClick(); });
+  ui->setupUi(clientArea());
+  cxComboFormaExportar = ui->cxComboFormaExportar;
+  caminho = ui->caminho;
+  b_arquivo = ui->b_arquivo;
+  connect(b_arquivo, &QToolButton::clicked, this, &TF_RelatorioExportar::b_arquivoClick);
   resize(480, 150);
   FormCreate();
 }

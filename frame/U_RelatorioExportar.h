@@ -15,6 +15,9 @@ class DataSet;
 namespace reports {
 class Report;
 }
+namespace Ui {
+class TF_RelatorioExportar;
+}
 
 // The export dialog: "Formato" (Excel or PDF) and "Caminho" (typed or chosen with
 // b_arquivo); "&Salvar" writes the data set as a spreadsheet or the report as a PDF
@@ -41,5 +44,6 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
   void FormShow() override;
 
  private:
+  std::unique_ptr<Ui::TF_RelatorioExportar> ui;
   std::unique_ptr<TF_Print_Form5> exportador_;
 };

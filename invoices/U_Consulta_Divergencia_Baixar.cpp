@@ -6,29 +6,30 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "ui_U_Consulta_Divergencia_Baixar.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
 QPointer<TF_Consulta_Divergencia_Baixar> F_Consulta_Divergencia_Baixar;
 
-TF_Consulta_Divergencia_Baixar::TF_Consulta_Divergencia_Baixar(QWidget* parent) : TFilter(parent) {
+TF_Consulta_Divergencia_Baixar::TF_Consulta_Divergencia_Baixar(QWidget* parent)
+    : TFilter(parent), ui(std::make_unique<Ui::TF_Consulta_Divergencia_Baixar>()) {
   setObjectName(QStringLiteral("F_Consulta_Divergencia_Baixar"));
   setWindowTitle(QStringLiteral("Informe uma Justificativa..."));
   resize(420, 220);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
+  auto* area = new QWidget(this);
+  ui->setupUi(area);
+  Memo1 = ui->Memo1;
+  Cancela1 = ui->Cancela1;
   if (auto* raiz = qobject_cast<QVBoxLayout*>(layout())) {
     // In place of the base's stretch, below its toolbar.
     if (raiz->count() > 1) delete raiz->takeAt(raiz->count() - 1);
-    raiz->addWidget(Memo1, 1);
+    raiz->addWidget(area, 1);
   }
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TF_Consulta_Divergencia_Baixar::limitaTexto);
 
-  Cancela1 = new QAction(QStringLiteral("&Cancela"), this);
-  Cancela1->setObjectName(QStringLiteral("Cancela1"));
-  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-  Cancela1->setShortcutContext(Qt::WindowShortcut);
+  // Esc cancels from anywhere in the dialog.
   addAction(Cancela1);
   connect(Cancela1, &QAction::triggered, this, &TF_Consulta_Divergencia_Baixar::B_CancelaClick);
   Memo1->setFocus();

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "frame/C_Filter.h"
 
 class QAction;
 class QPlainTextEdit;
+
+namespace Ui {
+class TF_Consulta_Divergencia_Baixar;
+}
 
 // Asks for the text with which the user closes the divergences of an invoice.
 // Modal; the caller reads Memo1's text after an OK.
@@ -26,6 +31,8 @@ class TF_Consulta_Divergencia_Baixar : public TFilter {
 
  private:
   void limitaTexto();
+
+  std::unique_ptr<Ui::TF_Consulta_Divergencia_Baixar> ui;
 };
 
 extern QPointer<TF_Consulta_Divergencia_Baixar> F_Consulta_Divergencia_Baixar;

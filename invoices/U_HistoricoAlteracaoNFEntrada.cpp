@@ -1,11 +1,11 @@
 #include "invoices/U_HistoricoAlteracaoNFEntrada.h"
 
 #include <QHeaderView>
-#include <QVBoxLayout>
 
 #include "data/Query.h"
 #include "frame/C_EntryGrid2.h"
 #include "frame/U_Datamodule_Library.h"
+#include "ui_U_HistoricoAlteracaoNFEntrada.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/EventErrors.h"
@@ -13,10 +13,12 @@
 QPointer<TF_HistoricoAlteracaoNFEntrada> F_HistoricoAlteracaoNFEntrada;
 
 TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
-    : TF_Single_Form(parent) {
+    : TF_Single_Form(parent), ui(std::make_unique<Ui::TF_HistoricoAlteracaoNFEntrada>()) {
   setObjectName(QStringLiteral("F_HistoricoAlteracaoNFEntrada"));
   setWindowTitle(QStringLiteral("Histórico de alterações Efetuadas..."));
   resize(760, 420);
+  ui->setupUi(clientArea());
+  DBGrid1 = ui->DBGrid1;
 
   Q_Historico = new data::Query(*DataModule_Library->Database1, this);
   Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
@@ -32,8 +34,6 @@ TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
   dsHistorico->setObjectName(QStringLiteral("dsHistorico"));
   dsHistorico->setReadOnly(true);
 
-  DBGrid1 = new widgets::DbGrid(clientArea());
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataSource(dsHistorico);
   DBGrid1->setReadOnly(true);
   DBGrid1->setColumns({
@@ -46,9 +46,6 @@ TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
   });
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   frame::applyGridStyles(DBGrid1);
-  auto* area = new QVBoxLayout(clientArea());
-  area->setContentsMargins(0, 0, 0, 0);
-  area->addWidget(DBGrid1);
   connect(DBGrid1, &widgets::DbGrid::titleClicked, this,
           &TF_HistoricoAlteracaoNFEntrada::DBGrid1TitleClick);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "frame/C_Form.h"
 
@@ -11,6 +12,9 @@ namespace widgets {
 class DataSource;
 class DbGrid;
 }  // namespace widgets
+namespace Ui {
+class TF_HistoricoAlteracaoNFEntrada;
+}
 
 // The recorded changes of one invoice, read-only, ordered by a click on a column
 // title. Created for one use: SetSequencialNota, then exec().
@@ -34,6 +38,7 @@ class TF_HistoricoAlteracaoNFEntrada : public TF_Single_Form {
  private:
   void Q_HistoricoBeforeOpen();
   double FSequencialNota = 0;
+  std::unique_ptr<Ui::TF_HistoricoAlteracaoNFEntrada> ui;
 };
 
 extern QPointer<TF_HistoricoAlteracaoNFEntrada> F_HistoricoAlteracaoNFEntrada;
