@@ -411,8 +411,9 @@ void TF_Notify::preparaConsultas(data::Session& s) {
   dsDestinatario = new widgets::DataSource(qryDestinatario, this);
   dsDestinatario->setObjectName(QStringLiteral("dsDestinatario"));
   grdDestinatario->setDataSource(dsDestinatario);
+  // The tick column has no title (a blank one: an empty caption would show the field name).
   grdDestinatario->setColumns({
-      {QStringLiteral("SELECIONADO"), QString(), 24, Qt::AlignCenter, {}, true, true},
+      {QStringLiteral("SELECIONADO"), QStringLiteral(" "), 24, Qt::AlignCenter, {}, true, true},
       {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 70, {}, {}, true, true},
       {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 200, {}, {}, true, true},
       {QStringLiteral("EMAIL"), QStringLiteral("e-mail"), 220, {}, {}, true, false},
