@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "data/Query.h"
+#include "frame/PesquisaPecas.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
@@ -95,7 +96,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
   chkInativos->setObjectName(QStringLiteral("chkInativos"));
   ativo->addWidget(chkAtivos);
   ativo->addWidget(chkInativos);
-  layoutPainel()->addWidget(pnlAtivo);
+  // On the options row, before its closing stretch.
+  layoutPainel()->insertWidget(layoutPainel()->count() - 1, pnlAtivo);
 
   pnlMultiplasSelecao = new QWidget(this);
   pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
@@ -204,8 +206,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     const bool caixa = multi_ && !colunas.isEmpty() && colunas.first().fieldName.toUpper() == Sel;
     grid->setItemDelegateForColumn(0, caixa ? caixa_ : nullptr);
     grid->setColumns(colunas);
-    grid->horizontalHeader()->setSectionResizeMode(
-        nomes.size() > 3 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    // A few columns share the width; more are fitted to their content.
+    ajusteColunas()->setRepartir(nomes.size() <= 3);
     if (multi_)
       nomes.erase(std::remove_if(nomes.begin(), nomes.end(),
                                  [](const QString& n) { return n.toUpper() == Sel; }),
