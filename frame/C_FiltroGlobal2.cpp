@@ -67,9 +67,11 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent)
     return c;
   };
   // The connector and the second value have no title (a blank one, not the field's name).
-  DBCtrlGrid1->setColumns({coluna("CONECTOR", QStringLiteral(" "), 50), coluna("CAMPO", QStringLiteral("Campo"), 160),
+  DBCtrlGrid1->setColumns({coluna("CONECTOR", QStringLiteral(" "), 50),
+                           coluna("CAMPO", QStringLiteral("Campo"), 160),
                            coluna("OPERADOR", QStringLiteral("Operador"), 110),
-                           coluna("VALOR1", QStringLiteral("Valor"), 130), coluna("VALOR2", QStringLiteral(" "), 130)});
+                           coluna("VALOR1", QStringLiteral("Valor"), 130),
+                           coluna("VALOR2", QStringLiteral(" "), 130)});
   DBComboBox3 = ui_->DBComboBox3;
   DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
   DBComboBox3->bind(DS_Criterio, QStringLiteral("CONECTOR"));

@@ -40,7 +40,8 @@ void AjusteColunas::ajusta() {
   int total = 0, maior = 0, colunas = 0;
   for (int s = 0; s < h->count(); ++s) {
     if (h->isSectionHidden(s)) continue;
-    const int largura = std::max(static_cast<const QAbstractItemView*>(grade_)->sizeHintForColumn(s), h->sectionSizeHint(s));
+    const auto* vista = static_cast<const QAbstractItemView*>(grade_);  // its hint is public
+    const int largura = std::max(vista->sizeHintForColumn(s), h->sectionSizeHint(s));
     total += largura;
     maior = std::max(maior, largura);
     ++colunas;
@@ -58,7 +59,6 @@ void AjusteColunas::ajusta() {
   }
   ajustando_ = false;
 }
-
 
 QString EscapaLike(const QString& s) {
   QString r;

@@ -400,7 +400,8 @@ TEST_F(Pesquisa, GridColumnsFitTheirContentAndTheTypedWordShows) {
     for (int s = 0; s < h->count(); ++s) {
       if (h->isSectionHidden(s)) continue;
       SCOPED_TRACE(s);
-      EXPECT_GE(h->sectionSize(s), std::max(static_cast<QAbstractItemView*>(grade)->sizeHintForColumn(s), h->sectionSizeHint(s)));
+      const auto* vista = static_cast<QAbstractItemView*>(grade);
+      EXPECT_GE(h->sectionSize(s), std::max(vista->sizeHintForColumn(s), h->sectionSizeHint(s)));
       total += h->sectionSize(s);
     }
     EXPECT_GE(total, grade->viewport()->width());
