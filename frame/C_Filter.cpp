@@ -7,9 +7,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "frame/Application.h"
+#include "ui_C_Filter.h"
 
 namespace frame {
 
@@ -38,26 +38,12 @@ bool MoveEnter(QWidget* foco, bool memoQuebraLinha) {
 
 }  // namespace frame
 
-TFilter::TFilter(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Filter"));
-  setWindowTitle(QStringLiteral("Filter"));
+TFilter::TFilter(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFilter>()) {
+  ui_->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setSizeGripEnabled(false);
-  auto* raiz = new QVBoxLayout(this);
-  raiz->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; }"));
-  B_OK = new QToolButton(ToolBar1);
-  B_OK->setObjectName(QStringLiteral("B_OK"));
-  B_OK->setText(QStringLiteral("&OK"));
-  B_Cancela = new QToolButton(ToolBar1);
-  B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-  B_Cancela->setText(QStringLiteral("&Cancela"));
-  ToolBar1->addWidget(B_OK);
-  ToolBar1->addWidget(B_Cancela);
-  raiz->addWidget(ToolBar1);
-  raiz->addStretch();
+  ToolBar1 = ui_->ToolBar1;
+  B_OK = ui_->B_OK;
+  B_Cancela = ui_->B_Cancela;
 
   auto guarda = [this](void (TFilter::*h)()) {
     return [this, h] {
@@ -72,6 +58,8 @@ TFilter::TFilter(QWidget* parent) : QDialog(parent) {
   connect(B_Cancela, &QToolButton::clicked, this, guarda(&TFilter::B_CancelaClick));
   qApp->installEventFilter(this);
 }
+
+TFilter::~TFilter() = default;
 
 void TFilter::B_OKClick() { close(); }
 

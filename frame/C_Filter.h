@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QToolBar;
 class QToolButton;
+
+namespace Ui {
+class TFilter;
+}
 
 namespace frame {
 
@@ -21,6 +26,7 @@ class TFilter : public QDialog {
   Q_OBJECT
  public:
   explicit TFilter(QWidget* parent = nullptr);
+  ~TFilter() override;
 
   virtual void B_OKClick();
   virtual void B_CancelaClick();
@@ -32,4 +38,7 @@ class TFilter : public QDialog {
  protected:
   // The dialog sees keys before its controls.
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TFilter> ui_;
 };

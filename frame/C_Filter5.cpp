@@ -1,31 +1,18 @@
 #include "frame/C_Filter5.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "frame/Application.h"
 #include "frame/C_Filter.h"
+#include "ui_C_Filter5.h"
 
-TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Filter5"));
-  setWindowTitle(QStringLiteral("Filter5"));
+TFilter5::TFilter5(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFilter5>()) {
+  ui_->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  auto* raiz = new QVBoxLayout(this);
-  auto* barra = new QHBoxLayout;
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->setText(QStringLiteral("&OK"));
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setText(QStringLiteral("&Cancela"));
-  barra->addWidget(SpeedButton2);
-  barra->addWidget(SpeedButton1);
-  barra->addStretch();
-  raiz->addLayout(barra);
-  raiz->addStretch();
+  SpeedButton2 = ui_->SpeedButton2;
+  SpeedButton1 = ui_->SpeedButton1;
 
   auto guarda = [this](void (TFilter5::*h)()) {
     return [this, h] {
@@ -40,6 +27,8 @@ TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
   connect(SpeedButton1, &QToolButton::clicked, this, guarda(&TFilter5::SpeedButton1Click));
   qApp->installEventFilter(this);
 }
+
+TFilter5::~TFilter5() = default;
 
 void TFilter5::tiraFoco() {
   // Moving the focus away runs the focused control's exit (a pending edit is

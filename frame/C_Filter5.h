@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QToolButton;
+
+namespace Ui {
+class TFilter5;
+}
 
 // Second base of the small OK/Cancel dialogs: OK and Cancel first take the focus
 // from the focused control (so that a pending edit is finished), then close the
@@ -11,6 +16,7 @@ class TFilter5 : public QDialog {
   Q_OBJECT
  public:
   explicit TFilter5(QWidget* parent = nullptr);
+  ~TFilter5() override;
 
   virtual void SpeedButton2Click();  // "&OK"
   virtual void SpeedButton1Click();  // "&Cancela"
@@ -23,4 +29,5 @@ class TFilter5 : public QDialog {
 
  private:
   void tiraFoco();
+  std::unique_ptr<Ui::TFilter5> ui_;
 };

@@ -1,19 +1,13 @@
 #include "frame/C_FiltroGlobal.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -27,6 +21,8 @@
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
+#include "ui_C_FiltroGlobal.h"
+
 namespace {
 
 const char* const ErroFiltro =
@@ -35,20 +31,6 @@ const char* const ErroFiltro =
 [[noreturn]] void falhaFiltro(const QString& motivo) {
   widgets::Dialogs::message(widgets::MsgIcon::Error, {}, QString::fromUtf8(ErroFiltro) + motivo);
   throw widgets::SilentAbort();
-}
-
-QPushButton* botao(QWidget* parent, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, parent);
-  b->setObjectName(QLatin1String(nome));
-  b->setAutoDefault(false);
-  return b;
-}
-
-QListWidget* lista(QWidget* parent, const char* nome, bool ordenada) {
-  auto* l = new QListWidget(parent);
-  l->setObjectName(QLatin1String(nome));
-  l->setSortingEnabled(ordenada);
-  return l;
 }
 
 QStringList itens(const QListWidget* l) {
@@ -87,6 +69,22 @@ QString MensagemTempoLimiteFiltro(int ms) {
       .arg(segundos);
 }
 
+QInputDialog* CaixaValor(QWidget* parent, const QString& titulo) {
+  auto* caixa = new QInputDialog(parent);
+  caixa->setObjectName(QStringLiteral("CaixaValor"));
+  caixa->setWindowTitle(titulo);
+  caixa->setLabelText(titulo);
+  caixa->setInputMode(QInputDialog::TextInput);
+  caixa->setOkButtonText(QStringLiteral("OK"));
+  caixa->setCancelButtonText(QStringLiteral("Cancelar"));
+  return caixa;
+}
+
+QString PedeValor(QWidget* parent, const QString& titulo) {
+  std::unique_ptr<QInputDialog> caixa(CaixaValor(parent, titulo));
+  return caixa->exec() == QDialog::Accepted ? caixa->textValue() : QString();
+}
+
 void ExecutaFiltro(data::Session& sessao, const std::function<void()>& passo) {
   const int ms = TempoLimiteFiltroMs();
   try {
@@ -105,98 +103,40 @@ void ExecutaFiltro(data::Session& sessao, const std::function<void()>& passo) {
 
 }  // namespace frame
 
-TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_FiltroGlobal"));
-  setWindowTitle(QStringLiteral("Filtro"));
+TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TF_FiltroGlobal>()) {
+  ui_->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  resize(560, 420);
 
-  InputValor = [this](const QString& titulo) {
-    return QInputDialog::getText(this, titulo, titulo);
-  };
+  InputValor = [this](const QString& titulo) { return frame::PedeValor(this, titulo); };
 
-  auto* raiz = new QVBoxLayout(this);
-  auto* barra = new QToolBar(this);
-  barra->setObjectName(QStringLiteral("ToolBar1"));
-  B_OK = new QToolButton(barra);
-  B_OK->setObjectName(QStringLiteral("B_OK"));
-  B_OK->setText(QStringLiteral("&OK"));
-  B_Cancela = new QToolButton(barra);
-  B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-  B_Cancela->setText(QStringLiteral("&Cancela"));
-  barra->addWidget(B_OK);
-  barra->addWidget(B_Cancela);
-  raiz->addWidget(barra);
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  raiz->addWidget(PageControl1);
-
-  // Criterion page.
-  auto* pagina1 = new QWidget(PageControl1);
-  pagina1->setObjectName(QStringLiteral("TabSheet1"));
-  auto* g1 = new QGridLayout(pagina1);
-  g1->addWidget(new QLabel(QStringLiteral("Campos disponíveis"), pagina1), 0, 0);
-  g1->addWidget(new QLabel(QStringLiteral("Critério"), pagina1), 0, 1);
-  ListFieldWhere = lista(pagina1, "ListFieldWhere", true);
-  g1->addWidget(ListFieldWhere, 1, 0);
-  MemoWhere = new QPlainTextEdit(pagina1);
-  MemoWhere->setObjectName(QStringLiteral("MemoWhere"));
-  g1->addWidget(MemoWhere, 1, 1);
-  auto* memoBotoes = new QHBoxLayout;
-  B_Limpar = botao(pagina1, "B_Limpar", QStringLiteral("&Limpar"));
-  B_Restaurar = botao(pagina1, "B_Restaurar", QStringLiteral("&Restaurar"));
-  memoBotoes->addWidget(B_Limpar);
-  memoBotoes->addWidget(B_Restaurar);
-  memoBotoes->addStretch();
-  g1->addLayout(memoBotoes, 2, 1);
-  GroupBox_Operadores = new QGroupBox(QStringLiteral("Operadores"), pagina1);
-  GroupBox_Operadores->setObjectName(QStringLiteral("GroupBox_Operadores"));
-  auto* g2 = new QGridLayout(GroupBox_Operadores);
-  QWidget* op = GroupBox_Operadores;
-  B_Igual = botao(op, "B_Igual", QStringLiteral("="));
-  B_AbreParenteses = botao(op, "B_AbreParenteses", QStringLiteral("("));
-  B_FechaParenteses = botao(op, "B_FechaParenteses", QStringLiteral(")"));
-  B_Diferente = botao(op, "B_Diferente", QStringLiteral("<>"));
-  B_Iniciado = botao(op, "B_Iniciado", QStringLiteral("Iniciado por"));
-  B_Ou = botao(op, "B_Ou", QStringLiteral("OU"));
-  B_E = botao(op, "B_E", QStringLiteral("E"));
-  B_Finalizado = botao(op, "B_Finalizado", QStringLiteral("Finalizado por"));
-  B_Contendo = botao(op, "B_Contendo", QStringLiteral("Contendo"));
-  B_Periodo = botao(op, "B_Periodo", QStringLiteral("Período"));
-  B_MenorIgual = botao(op, "B_MenorIgual", QStringLiteral("<="));
-  B_Menor = botao(op, "B_Menor", QStringLiteral("<"));
-  B_MaiorIgual = botao(op, "B_MaiorIgual", QStringLiteral(">="));
-  B_Maior = botao(op, "B_Maior", QStringLiteral(">"));
-  const QList<QPushButton*> ops{B_Igual,    B_AbreParenteses, B_FechaParenteses, B_Diferente, B_Iniciado,
-                                B_Ou,       B_E,              B_Finalizado,      B_Contendo,  B_Periodo,
-                                B_MenorIgual, B_Menor,        B_MaiorIgual,      B_Maior};
-  for (int i = 0; i < ops.size(); ++i) g2->addWidget(ops[i], i / 5, i % 5);
-  g1->addWidget(GroupBox_Operadores, 3, 0, 1, 2);
-  PageControl1->addTab(pagina1, QStringLiteral("Critério de Seleção"));
-
-  // Ordering page.
-  auto* pagina2 = new QWidget(PageControl1);
-  pagina2->setObjectName(QStringLiteral("TabSheet2"));
-  auto* g3 = new QGridLayout(pagina2);
-  g3->addWidget(new QLabel(QStringLiteral("Campos disponíveis"), pagina2), 0, 0);
-  g3->addWidget(new QLabel(QStringLiteral("Classificar por"), pagina2), 0, 2);
-  ListFieldOrder = lista(pagina2, "ListFieldOrder", true);
-  ListFieldOrderSelect = lista(pagina2, "ListFieldOrderSelect", false);
-  g3->addWidget(ListFieldOrder, 1, 0);
-  auto* meio = new QVBoxLayout;
-  B_Adiciona = botao(pagina2, "B_Adiciona", QStringLiteral("&Adiciona >>"));
-  B_Remove = botao(pagina2, "B_Remove", QStringLiteral("<< &Remove"));
-  ckDesc = new QCheckBox(QStringLiteral("Decrescente"), pagina2);
-  ckDesc->setObjectName(QStringLiteral("ckDesc"));
-  meio->addStretch();
-  meio->addWidget(B_Adiciona);
-  meio->addWidget(B_Remove);
-  meio->addWidget(ckDesc);
-  meio->addStretch();
-  g3->addLayout(meio, 1, 1);
-  g3->addWidget(ListFieldOrderSelect, 1, 2);
-  PageControl1->addTab(pagina2, QStringLiteral("Classificação"));
+  PageControl1 = ui_->PageControl1;
+  ListFieldWhere = ui_->ListFieldWhere;
+  MemoWhere = ui_->MemoWhere;
+  B_Limpar = ui_->B_Limpar;
+  B_Restaurar = ui_->B_Restaurar;
+  GroupBox_Operadores = ui_->GroupBox_Operadores;
+  B_Igual = ui_->B_Igual;
+  B_AbreParenteses = ui_->B_AbreParenteses;
+  B_FechaParenteses = ui_->B_FechaParenteses;
+  B_Diferente = ui_->B_Diferente;
+  B_Iniciado = ui_->B_Iniciado;
+  B_Ou = ui_->B_Ou;
+  B_E = ui_->B_E;
+  B_Finalizado = ui_->B_Finalizado;
+  B_Contendo = ui_->B_Contendo;
+  B_Periodo = ui_->B_Periodo;
+  B_MenorIgual = ui_->B_MenorIgual;
+  B_Menor = ui_->B_Menor;
+  B_MaiorIgual = ui_->B_MaiorIgual;
+  B_Maior = ui_->B_Maior;
+  ListFieldOrder = ui_->ListFieldOrder;
+  ListFieldOrderSelect = ui_->ListFieldOrderSelect;
+  B_Adiciona = ui_->B_Adiciona;
+  B_Remove = ui_->B_Remove;
+  ckDesc = ui_->ckDesc;
+  B_OK = ui_->B_OK;
+  B_Cancela = ui_->B_Cancela;
 
   // Every handler runs guarded: what escapes reaches the application's handler.
   auto liga = [this](auto* emissor, auto sinal, void (TF_FiltroGlobal::*h)()) {

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QInputDialog;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,7 +24,17 @@ class Query;
 class Session;
 }  // namespace data
 
+namespace Ui {
+class TF_FiltroGlobal;
+}
+
 namespace frame {
+
+// The box that asks a filter value: the title as caption and label, a text field,
+// and "OK" / "Cancelar". The caller owns it.
+QInputDialog* CaixaValor(QWidget* parent, const QString& titulo);
+// Asks a value in that box: the typed text, empty when cancelled.
+QString PedeValor(QWidget* parent, const QString& titulo);
 
 // The statements the filters build run read-only and within a time limit: in a
 // transaction of their own (a savepoint inside the caller's when one is open), set
@@ -142,6 +153,7 @@ class TF_FiltroGlobal : public QDialog {
   std::unique_ptr<data::Query> Query1;  // the test run
 
  private:
+  std::unique_ptr<Ui::TF_FiltroGlobal> ui_;
   QString campoSelecionado() const;  // "" when none
   void anexa(const QString& texto);
   void comparacao(const QString& titulo, const QString& operador);

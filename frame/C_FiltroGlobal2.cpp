@@ -1,11 +1,7 @@
 #include "frame/C_FiltroGlobal2.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "data/DatabaseError.h"
 #include "data/MemDataSet.h"
@@ -20,17 +16,12 @@
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
+#include "ui_C_FiltroGlobal2.h"
+
 namespace {
 
 const QString MarcadorWhere = QStringLiteral("/* Clausula WHERE */");
 const QString MarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
-
-QToolButton* botao(QWidget* parent, const char* nome, const QString& texto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QLatin1String(nome));
-  b->setText(texto);
-  return b;
-}
 
 void erroCriterio(const QString& texto) {
   widgets::Dialogs::message(widgets::MsgIcon::Error, {}, texto);
@@ -38,12 +29,8 @@ void erroCriterio(const QString& texto) {
 
 }  // namespace
 
-TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_FiltroGlobal2"));
-  setWindowTitle(QStringLiteral("Filtro"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  resize(640, 380);
-
+TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TF_FiltroGlobal2>()) {
   // The criterion rows live only in memory.
   Q_Criterio = std::make_unique<data::MemDataSet>();
   Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
@@ -61,22 +48,15 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
   DS_Criterio = new widgets::DataSource(Q_Criterio.get(), this);
   DS_Criterio->setObjectName(QStringLiteral("DS_Criterio"));
 
-  auto* raiz = new QVBoxLayout(this);
-  auto* barra = new QToolBar(this);
-  barra->setObjectName(QStringLiteral("ToolBar1"));
-  B_OK = botao(barra, "B_OK", QStringLiteral("&OK"));
-  B_Cancela = botao(barra, "B_Cancela", QStringLiteral("&Cancela"));
-  barra->addWidget(B_OK);
-  barra->addWidget(B_Cancela);
-  raiz->addWidget(barra);
-
-  auto* titulo = new QLabel(QStringLiteral("Critério de Seleção"), this);
-  titulo->setObjectName(QStringLiteral("Label1"));
-  raiz->addWidget(titulo);
+  ui_->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  B_OK = ui_->B_OK;
+  B_Cancela = ui_->B_Cancela;
+  DBNavigator1Insert = ui_->DBNavigator1Insert;
+  DBNavigator1Delete = ui_->DBNavigator1Delete;
 
   // The rows, and the controls of the current row.
-  DBCtrlGrid1 = new widgets::DbGrid(this);
-  DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
+  DBCtrlGrid1 = ui_->DBCtrlGrid1;
   DBCtrlGrid1->setDataSource(DS_Criterio);
   DBCtrlGrid1->setReadOnly(true);
   auto coluna = [](const char* campo, const QString& titulo, int largura) {
@@ -86,48 +66,24 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
     c.width = largura;
     return c;
   };
-  DBCtrlGrid1->setColumns({coluna("CONECTOR", QString(), 50), coluna("CAMPO", QStringLiteral("Campo"), 160),
+  // The connector and the second value have no title (a blank one, not the field's name).
+  DBCtrlGrid1->setColumns({coluna("CONECTOR", QStringLiteral(" "), 50),
+                           coluna("CAMPO", QStringLiteral("Campo"), 160),
                            coluna("OPERADOR", QStringLiteral("Operador"), 110),
-                           coluna("VALOR1", QStringLiteral("Valor"), 130), coluna("VALOR2", QString(), 130)});
-  DBCtrlGrid1->setMinimumHeight(8 * 24);
-  raiz->addWidget(DBCtrlGrid1);
-
-  auto* linha = new QGridLayout;
-  linha->addWidget(new QLabel(QStringLiteral("Campo"), this), 0, 1);
-  linha->addWidget(new QLabel(QStringLiteral("Operador"), this), 0, 2);
-  linha->addWidget(new QLabel(QStringLiteral("Valor"), this), 0, 3);
-  DBComboBox3 = new widgets::DbComboBox(this);
-  DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
+                           coluna("VALOR1", QStringLiteral("Valor"), 130),
+                           coluna("VALOR2", QStringLiteral(" "), 130)});
+  DBComboBox3 = ui_->DBComboBox3;
   DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
   DBComboBox3->bind(DS_Criterio, QStringLiteral("CONECTOR"));
-  DBComboBox1 = new widgets::DbComboBox(this);
-  DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+  DBComboBox1 = ui_->DBComboBox1;
   DBComboBox1->bind(DS_Criterio, QStringLiteral("CAMPO"));
-  DBComboBox2 = new widgets::DbComboBox(this);
-  DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+  DBComboBox2 = ui_->DBComboBox2;
   DBComboBox2->setItems(frame::filtro::operadoresLinha());
   DBComboBox2->bind(DS_Criterio, QStringLiteral("OPERADOR"));
-  DBEdit1 = new widgets::DbEdit(this);
-  DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+  DBEdit1 = ui_->DBEdit1;
   DBEdit1->bind(DS_Criterio, QStringLiteral("VALOR1"));
-  DBEdit2 = new widgets::DbEdit(this);
-  DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+  DBEdit2 = ui_->DBEdit2;
   DBEdit2->bind(DS_Criterio, QStringLiteral("VALOR2"));
-  linha->addWidget(DBComboBox3, 1, 0);
-  linha->addWidget(DBComboBox1, 1, 1);
-  linha->addWidget(DBComboBox2, 1, 2);
-  linha->addWidget(DBEdit1, 1, 3);
-  linha->addWidget(DBEdit2, 1, 4);
-  raiz->addLayout(linha);
-
-  // Navigator: insert and delete only (no confirmation).
-  auto* nav = new QHBoxLayout;
-  DBNavigator1Insert = botao(this, "DBNavigator1Insert", QStringLiteral("+"));
-  DBNavigator1Delete = botao(this, "DBNavigator1Delete", QStringLiteral("-"));
-  nav->addWidget(DBNavigator1Insert);
-  nav->addWidget(DBNavigator1Delete);
-  nav->addStretch();
-  raiz->addLayout(nav);
 
   auto guarda = [this](auto f) {
     return [this, f] {

@@ -9,6 +9,10 @@
 
 class QToolButton;
 
+namespace Ui {
+class TF_FiltroGlobal2;
+}
+
 namespace data {
 class DataSet;
 class MemDataSet;
@@ -74,6 +78,7 @@ class TF_FiltroGlobal2 : public QDialog {
   std::unique_ptr<data::Query> QryTeste;
 
  private:
+  std::unique_ptr<Ui::TF_FiltroGlobal2> ui_;
   data::Query* mTable_ = nullptr;
   QStringList trabalho_;
 };

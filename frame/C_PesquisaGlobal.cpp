@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +10,6 @@
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "data/Query.h"
@@ -24,6 +22,8 @@
 #include "widgets/Dialogs.h"
 #include "widgets/KeyNavigator.h"
 #include "widgets/SilentAbort.h"
+
+#include "ui_C_PesquisaGlobal.h"
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
@@ -149,51 +149,26 @@ void OrdenaGridPorTitulo(widgets::DbGrid* grid, const QString& fieldName) {
   }
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_PesquisaGlobal"));
-  setWindowTitle(QStringLiteral("Pesquisa"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  resize(560, 400);
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TF_PesquisaGlobal>()) {
   DataSource1 = new widgets::DataSource(this);
   DataSource1->setObjectName(QStringLiteral("DataSource1"));
   DataSource1->setReadOnly(true);
 
-  auto* raiz = new QVBoxLayout(this);
-  frame::pesquisa::MontaBarra(*this, raiz);
-
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* painel = new QHBoxLayout(Panel1);
-  painel->setContentsMargins(0, 0, 0, 0);
-  Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
-  Word_Search->setObjectName(QStringLiteral("Word_Search"));
-  B_Pesquisa =
-      frame::pesquisa::Botao(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
-  Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
-  RadioButton1->setChecked(true);
-  RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-  RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
-  RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-  RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
-  painel->addWidget(Word_Search, 1);
-  painel->addWidget(B_Pesquisa);
-  painel->addWidget(Label1);
-  painel->addWidget(RadioButton1);
-  painel->addWidget(RadioButton2);
-  painel->addWidget(RadioButton3);
-  raiz->addWidget(Panel1);
-
-  DBGrid1 = new widgets::DbGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  ui_->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  frame::pesquisa::MontaBarra(*this, *ui_);
+  Panel1 = ui_->Panel1;
+  Word_Search = ui_->Word_Search;
+  B_Pesquisa = ui_->B_Pesquisa;
+  Label1 = ui_->Label1;
+  RadioButton1 = ui_->RadioButton1;
+  RadioButton2 = ui_->RadioButton2;
+  RadioButton3 = ui_->RadioButton3;
+  DBGrid1 = ui_->DBGrid1;
   DBGrid1->setDataSource(DataSource1);
   DBGrid1->setReadOnly(true);
-  raiz->addWidget(DBGrid1, 1);
+  new frame::pesquisa::AjusteColunas(DBGrid1);
 
   frame::pesquisa::MontaMenus(*this, QStringLiteral("Pesquisar"), DBGrid1);
 

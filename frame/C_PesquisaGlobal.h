@@ -6,12 +6,17 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 // Also declares the pieces this dialog shares with the others (Query, DataSource,
 // DbGrid, the tool bar and menu classes).
 #include "frame/C_PesquisaGlobal2.h"
 
 class QLabel;
+
+namespace Ui {
+class TF_PesquisaGlobal;
+}
 
 // The global search dialogs, created once at load. A window gives one of them a
 // select statement and the result column and lets the user pick a row.
@@ -77,6 +82,7 @@ class TF_PesquisaGlobal : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  std::unique_ptr<Ui::TF_PesquisaGlobal> ui_;
   void guarda(const std::function<void()>& f);
   QPointer<data::Session> sessao_;
   widgets::KeyNavigator* keys_ = nullptr;

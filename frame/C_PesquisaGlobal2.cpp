@@ -2,16 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "data/Query.h"
@@ -22,6 +19,8 @@
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/KeyNavigator.h"
+
+#include "ui_PesquisaFiltrada.h"
 
 using frame::pesquisa::EscapaLike;
 
@@ -68,52 +67,33 @@ QStringList MontaPesquisa(const QString& sql, const QString& filtro, const QStri
 PesquisaFiltrada::PesquisaFiltrada(QWidget* parent, const QString& gridName,
                                    const QString& searchName, const QString& searchCaption,
                                    const QStringList& operadores)
-    : QDialog(parent) {
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  resize(620, 400);
+    : QDialog(parent), ui_(std::make_unique<::Ui::PesquisaFiltrada>()) {
   DataSource1 = new widgets::DataSource(this);
   DataSource1->setObjectName(QStringLiteral("DataSource1"));
   DataSource1->setReadOnly(true);
 
-  main_ = new QVBoxLayout(this);
-  pesquisa::MontaBarra(*this, main_);
-
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  panelLayout_ = new QHBoxLayout(Panel1);
-  panelLayout_->setContentsMargins(0, 0, 0, 0);
-  Word_Search = new QLineEdit(Panel1);
-  Word_Search->setObjectName(QStringLiteral("Word_Search"));
-  ComboBox1 = new QComboBox(Panel1);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setEditable(false);
-  ComboBox1->setMinimumContentsLength(12);
-  ComboBox2 = new QComboBox(Panel1);
-  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->setEditable(false);
+  ui_->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  main_ = ui_->mainLayout;
+  pesquisa::MontaBarra(*this, *ui_);
+  Panel1 = ui_->Panel1;
+  panelLayout_ = ui_->panelLayout;
+  Word_Search = ui_->Word_Search;
+  ComboBox1 = ui_->ComboBox1;
+  ComboBox2 = ui_->ComboBox2;
   ComboBox2->addItems(operadores);
-  RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-  RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-  RadioMaiuscula->setChecked(true);
-  RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-  RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-  RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-  RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-  search_ = pesquisa::Botao(Panel1, searchName, searchCaption);
-  panelLayout_->addWidget(Word_Search, 1);
-  panelLayout_->addWidget(ComboBox1);
-  panelLayout_->addWidget(ComboBox2);
-  panelLayout_->addWidget(RadioMaiuscula);
-  panelLayout_->addWidget(RadioMinuscula);
-  panelLayout_->addWidget(RadioIdentico);
-  panelLayout_->addWidget(search_);
-  main_->addWidget(Panel1);
-
-  grid_ = new widgets::DbGrid(this);
+  RadioMaiuscula = ui_->RadioMaiuscula;
+  RadioMinuscula = ui_->RadioMinuscula;
+  RadioIdentico = ui_->RadioIdentico;
+  // The search button and the grid are named and captioned by each dialog.
+  search_ = ui_->B_Pesquisa;
+  search_->setObjectName(searchName);
+  search_->setText(searchCaption);
+  grid_ = ui_->DBGrid1;
   grid_->setObjectName(gridName);
   grid_->setDataSource(DataSource1);
   grid_->setReadOnly(true);
-  main_->addWidget(grid_, 1);
+  ajuste_ = new pesquisa::AjusteColunas(grid_);
 
   // Popup menus: the window's, and the search panel's.
   pesquisa::MontaMenus(*this, searchCaption, grid_);

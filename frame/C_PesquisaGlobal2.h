@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -16,6 +17,10 @@ class QRadioButton;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+
+namespace Ui {
+class PesquisaFiltrada;
+}
 
 namespace data {
 class Query;
@@ -46,6 +51,10 @@ struct Comparacao {
 Comparacao Predicado(const QString& Operador, const QString& Valor);
 
 namespace frame {
+
+namespace pesquisa {
+class AjusteColunas;
+}
 
 // What the filtering search dialogs share (TF_PesquisaGlobal2, TF_PesquisaGlobal5 and
 // TF_PesquisaGlobal5Report): the query on "Data_Base", the grid, the tool bar with OK
@@ -102,6 +111,7 @@ class PesquisaFiltrada : public QDialog {
   QToolButton* botaoPesquisa() const { return search_; }
   QVBoxLayout* layoutPrincipal() const { return main_; }
   QHBoxLayout* layoutPainel() const { return panelLayout_; }
+  pesquisa::AjusteColunas* ajusteColunas() const { return ajuste_; }
 
   // Runs a handler and hands what it throws to the application's exception handler.
   void guarda(const std::function<void()>& f);
@@ -138,11 +148,13 @@ class PesquisaFiltrada : public QDialog {
   QPointer<data::Session> sessao_;
 
  private:
+  std::unique_ptr<::Ui::PesquisaFiltrada> ui_;
   widgets::DbGrid* grid_ = nullptr;
   QToolButton* search_ = nullptr;
   QVBoxLayout* main_ = nullptr;
   QHBoxLayout* panelLayout_ = nullptr;
   widgets::KeyNavigator* keys_ = nullptr;
+  pesquisa::AjusteColunas* ajuste_ = nullptr;
 };
 
 // The statement wrapped for the filter and the ordering of dialogs 2 and 5: its lines,

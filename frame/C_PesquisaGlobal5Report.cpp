@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,21 +17,16 @@
 #include <functional>
 
 #include "data/Query.h"
+#include "frame/PesquisaPecas.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 
+#include "ui_C_PesquisaGlobal5Report.h"
+
 namespace {
 
 const QString Sel = QStringLiteral("SEL");
-
-QToolButton* botao(QWidget* parent, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
 
 // The selection column: a check box, ticked for 1; a click or Space flips it.
 class CaixaSelecao : public QStyledItemDelegate {
@@ -79,38 +73,26 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
                               {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
                                QStringLiteral("Contendo"), QStringLiteral("="),
                                QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                               QStringLiteral(">="), QStringLiteral("<>")}) {
+                               QStringLiteral(">="), QStringLiteral("<>")}),
+      ui_(std::make_unique<Ui::TF_PesquisaGlobal5Report>()) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
   setWindowTitle(QStringLiteral("Pesquisa"));
   B_Localiza = botaoPesquisa();
 
-  pnlAtivo = new QWidget(Panel1);
-  pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-  auto* ativo = new QHBoxLayout(pnlAtivo);
-  ativo->setContentsMargins(0, 0, 0, 0);
-  chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
-  chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
-  chkAtivos->setChecked(true);
-  chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
-  chkInativos->setObjectName(QStringLiteral("chkInativos"));
-  ativo->addWidget(chkAtivos);
-  ativo->addWidget(chkInativos);
-  layoutPainel()->addWidget(pnlAtivo);
-
-  pnlMultiplasSelecao = new QWidget(this);
-  pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
-  auto* multi = new QHBoxLayout(pnlMultiplasSelecao);
-  multi->setContentsMargins(0, 0, 0, 0);
-  b_SelecionarTodos = botao(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                            QStringLiteral("Selecionar Todos"));
-  b_DesmarcarTodos = botao(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                           QStringLiteral("Desmarcar Todos"));
-  b_InverterSelecao = botao(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                            QStringLiteral("Inverter Seleção"));
-  multi->addWidget(b_SelecionarTodos);
-  multi->addWidget(b_DesmarcarTodos);
-  multi->addWidget(b_InverterSelecao);
-  multi->addStretch();
+  // The form holds this dialog's own panels; they take their places in the base's
+  // layout (and leave the form's holder empty).
+  QWidget pecas;
+  ui_->setupUi(&pecas);
+  pnlAtivo = ui_->pnlAtivo;
+  chkAtivos = ui_->chkAtivos;
+  chkInativos = ui_->chkInativos;
+  pnlMultiplasSelecao = ui_->pnlMultiplasSelecao;
+  b_SelecionarTodos = ui_->b_SelecionarTodos;
+  b_DesmarcarTodos = ui_->b_DesmarcarTodos;
+  b_InverterSelecao = ui_->b_InverterSelecao;
+  // The flag boxes on the options row, before its closing stretch; the selection
+  // buttons below the search panel.
+  layoutPainel()->insertWidget(layoutPainel()->count() - 1, pnlAtivo);
   layoutPrincipal()->insertWidget(layoutPrincipal()->indexOf(Panel1) + 1, pnlMultiplasSelecao);
 
   widgets::DbGrid* grid = grade();
@@ -146,6 +128,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
   caixa_ = new CaixaSelecao(grid, [this](int row) { guarda([this, row] { AlternaSelecao(row); }); });
   ResetaParametros();
 }
+
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 
 void TF_PesquisaGlobal5Report::ResetaParametros() { parametrosPesquisa = TParametrosPesquisa{}; }
 
@@ -204,8 +188,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     const bool caixa = multi_ && !colunas.isEmpty() && colunas.first().fieldName.toUpper() == Sel;
     grid->setItemDelegateForColumn(0, caixa ? caixa_ : nullptr);
     grid->setColumns(colunas);
-    grid->horizontalHeader()->setSectionResizeMode(
-        nomes.size() > 3 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    // A few columns share the width; more are fitted to their content.
+    ajusteColunas()->setRepartir(nomes.size() <= 3);
     if (multi_)
       nomes.erase(std::remove_if(nomes.begin(), nomes.end(),
                                  [](const QString& n) { return n.toUpper() == Sel; }),

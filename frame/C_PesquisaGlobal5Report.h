@@ -2,12 +2,17 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include "frame/C_PesquisaGlobal2.h"
 
 class QAbstractItemDelegate;
 class QCheckBox;
+
+namespace Ui {
+class TF_PesquisaGlobal5Report;
+}
 
 // What the caller of TF_PesquisaGlobal5Report fills before Open; the initial values
 // are those of a reset.
@@ -27,6 +32,7 @@ class TF_PesquisaGlobal5Report : public frame::PesquisaFiltrada {
   Q_OBJECT
  public:
   explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+  ~TF_PesquisaGlobal5Report() override;
 
   TParametrosPesquisa parametrosPesquisa;
 
@@ -62,6 +68,7 @@ class TF_PesquisaGlobal5Report : public frame::PesquisaFiltrada {
   void showEvent(QShowEvent* e) override;
 
  private:
+  std::unique_ptr<Ui::TF_PesquisaGlobal5Report> ui_;
   enum class Marca { Liga, Desliga, Inverte };
   void MarcaTodos(Marca m);
   void DefineSel(int valor);

@@ -1,5 +1,8 @@
 #include "frame/PesquisaPecas.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/Query.h"
@@ -10,13 +13,51 @@
 
 namespace frame::pesquisa {
 
-QToolButton* Botao(QWidget* parent, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumSize(70, 26);
-  return b;
+AjusteColunas::AjusteColunas(QTableView* grade) : QObject(grade), grade_(grade) {
+  grade->viewport()->installEventFilter(this);
+  QAbstractItemModel* m = grade->model();
+  connect(m, &QAbstractItemModel::modelReset, this, &AjusteColunas::ajusta);
+  connect(m, &QAbstractItemModel::rowsInserted, this, &AjusteColunas::ajusta);
+  connect(m, &QAbstractItemModel::rowsRemoved, this, &AjusteColunas::ajusta);
+  connect(m, &QAbstractItemModel::layoutChanged, this, &AjusteColunas::ajusta);
+  ajusta();
+}
+
+void AjusteColunas::setRepartir(bool on) {
+  repartir_ = on;
+  ajusta();
+}
+
+bool AjusteColunas::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Resize && o == grade_->viewport()) ajusta();
+  return false;
+}
+
+void AjusteColunas::ajusta() {
+  if (ajustando_) return;
+  ajustando_ = true;
+  QHeaderView* h = grade_->horizontalHeader();
+  int total = 0, maior = 0, colunas = 0;
+  for (int s = 0; s < h->count(); ++s) {
+    if (h->isSectionHidden(s)) continue;
+    const auto* vista = static_cast<const QAbstractItemView*>(grade_);  // its hint is public
+    const int largura = std::max(vista->sizeHintForColumn(s), h->sectionSizeHint(s));
+    total += largura;
+    maior = std::max(maior, largura);
+    ++colunas;
+  }
+  const int espaco = grade_->viewport()->width();
+  const bool cabe = total <= espaco;
+  if (repartir_ && colunas > 0 && maior * colunas <= espaco) {
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(QHeaderView::Stretch);
+  } else {
+    h->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The last column takes the rest only when there is a rest; otherwise the grid
+    // scrolls sideways and no column is cut.
+    h->setStretchLastSection(cabe);
+  }
+  ajustando_ = false;
 }
 
 QString EscapaLike(const QString& s) {

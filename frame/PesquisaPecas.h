@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces every search dialog builds the same way: the tool bar with OK and
+// The pieces every search dialog sets up the same way: the tool bar with OK and
 // Cancela, the popup menus with their keys, the key handler and the query on the
 // data module's session. The dialogs keep these pieces as public members of the same
 // names, so the helpers take the dialog itself.
@@ -11,10 +11,10 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QTableView>
 #include <QString>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <functional>
 
 #include "data/Query.h"
@@ -24,12 +24,28 @@
 
 namespace frame::pesquisa {
 
-// A text-only tool button of the search dialogs.
-QToolButton* Botao(QWidget* parent, const QString& nome, const QString& texto);
-
 // The word as a LIKE pattern that matches it literally (backslash is the escape
 // character PostgreSQL's LIKE uses by default).
 QString EscapaLike(const QString& s);
+
+// Keeps a grid's columns fitted to their content (the title and the rows), the last
+// one taking what is left of the width; again whenever the rows or the grid's width
+// change. Lives as long as the grid.
+class AjusteColunas : public QObject {
+ public:
+  explicit AjusteColunas(QTableView* grade);
+  // Few columns share the width equally, while every one still shows its content.
+  void setRepartir(bool on);
+  void ajusta();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  QTableView* grade_;
+  bool repartir_ = false;
+  bool ajustando_ = false;
+};
 
 // Runs a handler and hands what it throws to the application's exception handler.
 void Guarda(QWidget* dono, const std::function<void()>& f);
@@ -43,18 +59,14 @@ void LigaConsulta(QObject* dono, data::Query*& query, QPointer<data::Session>& s
 // source go before the query they show), and clears the pointers.
 void Desmonta(widgets::DbGrid*& grade, widgets::DataSource*& fonte, data::Query*& query);
 
-// ToolBar1 with B_OK and B_Cancela, and the hidden B_Tabela, at the top of `raiz`.
-template <class Dialogo>
-void MontaBarra(Dialogo& d, QVBoxLayout* raiz) {
-  d.ToolBar1 = new QToolBar(&d);
-  d.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  d.B_OK = Botao(d.ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-  d.B_Cancela = Botao(d.ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-  d.ToolBar1->addWidget(d.B_OK);
-  d.ToolBar1->addWidget(d.B_Cancela);
-  d.B_Tabela = Botao(&d, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+// Takes the form's tool bar (with B_OK and B_Cancela) and the hidden B_Tabela.
+template <class Dialogo, class Form>
+void MontaBarra(Dialogo& d, Form& ui) {
+  d.ToolBar1 = ui.ToolBar1;
+  d.B_OK = ui.B_OK;
+  d.B_Cancela = ui.B_Cancela;
+  d.B_Tabela = ui.B_Tabela;
   d.B_Tabela->hide();
-  raiz->addWidget(d.ToolBar1);
 }
 
 // The window's popup menu (OK, Cancela, the search item `textoPesquisa`) on `grade`

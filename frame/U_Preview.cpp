@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -14,7 +13,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -26,6 +24,8 @@
 #include "reports/ReportError.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventErrors.h"
+
+#include "ui_U_Preview.h"
 
 namespace frame {
 
@@ -204,29 +204,6 @@ const ZoomChoice kZoomChoices[] = {
     {"150%", frame::ZoomSetting::Percentage, 150},
 };
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption,
-                        const QString& hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(caption);
-  b->setToolTip(hint);
-  b->setMinimumSize(70, 26);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-QToolButton* pageButton(QWidget* parent, const QString& name, const QString& hint,
-                        QStyle::StandardPixmap icon) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(parent->style()->standardIcon(icon));
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 bool defaultPrintSetup(QWidget* parent, QPrinter& printer, int pageCount) {
   QPrintDialog dlg(&printer, parent);
   dlg.setMinMax(1, pageCount);
@@ -237,85 +214,36 @@ bool defaultPrintSetup(QWidget* parent, QPrinter& printer, int pageCount) {
 
 }  // namespace
 
-TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Preview"));
-  setWindowTitle(QStringLiteral("Visualização"));
+TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TF_Preview>()) {
+  ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  resize(800, 600);
+  ppViewer1 = ui_->ppViewer1;
+  L_Status = ui_->L_Status;
+  L_Status->setContentsMargins(4, 2, 4, 2);
+  B_Sair = ui_->B_Sair;
+  B_Imprime = ui_->B_Imprime;
+  B_Salva = ui_->B_Salva;
+  GroupBox_Paginacao = ui_->GroupBox_Paginacao;
+  B_PrimeiraPagina = ui_->B_PrimeiraPagina;
+  B_PaginaAnterior = ui_->B_PaginaAnterior;
+  B_ProximaPagina = ui_->B_ProximaPagina;
+  B_UltimaPagina = ui_->B_UltimaPagina;
+  NumEdit1 = ui_->NumEdit1;
+  GroupBox_Zoom = ui_->GroupBox_Zoom;
+  TirvelComboBox1 = ui_->TirvelComboBox1;
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("Panel_ToolBar"));
-  bar->setAutoFillBackground(true);
-  QPalette white = bar->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  bar->setPalette(white);
-  auto* barLayout = new QHBoxLayout(bar);
-  barLayout->setContentsMargins(4, 4, 4, 4);
-  B_Sair = toolButton(bar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                      QStringLiteral("Fechar a janela"));
-  B_Imprime = toolButton(bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                         QStringLiteral("Imprimir o relatório"));
-  B_Salva = toolButton(bar, QStringLiteral("B_Salva"), QStringLiteral("Sal&va"),
-                       QStringLiteral("Salvar o relatório em PDF"));
-  barLayout->addWidget(B_Sair);
-  barLayout->addWidget(B_Imprime);
-  barLayout->addWidget(B_Salva);
-
-  GroupBox_Paginacao = new QGroupBox(QStringLiteral("Paginação"), bar);
-  GroupBox_Paginacao->setObjectName(QStringLiteral("GroupBox_Paginacao"));
-  auto* pages = new QHBoxLayout(GroupBox_Paginacao);
-  B_PrimeiraPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_PrimeiraPagina"),
-                                QStringLiteral("Primeira página"), QStyle::SP_MediaSkipBackward);
-  B_PaginaAnterior = pageButton(GroupBox_Paginacao, QStringLiteral("B_PaginaAnterior"),
-                                QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward);
-  NumEdit1 = new TNumEdit(GroupBox_Paginacao);
-  NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-  NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+  // The page buttons show the style's own arrows.
+  B_PrimeiraPagina->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+  B_PaginaAnterior->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+  B_ProximaPagina->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+  B_UltimaPagina->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
   NumEdit1->setAlignment(Qt::AlignCenter);
   NumEdit1->setDecimals(0);
   NumEdit1->setShowSeparator(true);
   NumEdit1->setValue(1);
-  NumEdit1->setFixedWidth(70);
-  B_ProximaPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_ProximaPagina"),
-                               QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
-  B_UltimaPagina = pageButton(GroupBox_Paginacao, QStringLiteral("B_UltimaPagina"),
-                              QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
-  for (QWidget* w : {static_cast<QWidget*>(B_PrimeiraPagina), static_cast<QWidget*>(B_PaginaAnterior),
-                     static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(B_ProximaPagina),
-                     static_cast<QWidget*>(B_UltimaPagina)})
-    pages->addWidget(w);
-  barLayout->addWidget(GroupBox_Paginacao);
-
-  GroupBox_Zoom = new QGroupBox(QStringLiteral("Zoom"), bar);
-  GroupBox_Zoom->setObjectName(QStringLiteral("GroupBox_Zoom"));
-  auto* zoom = new QHBoxLayout(GroupBox_Zoom);
-  TirvelComboBox1 = new QComboBox(GroupBox_Zoom);
-  TirvelComboBox1->setObjectName(QStringLiteral("TirvelComboBox1"));
   for (const ZoomChoice& c : kZoomChoices) TirvelComboBox1->addItem(QString::fromUtf8(c.text));
-  zoom->addWidget(TirvelComboBox1);
-  barLayout->addWidget(GroupBox_Zoom);
-  barLayout->addStretch();
-  layout->addWidget(bar);
-
-  auto* line = new QFrame(this);
-  line->setObjectName(QStringLiteral("Bevel_Panel"));
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  layout->addWidget(line);
-
-  ppViewer1 = new frame::ReportViewer(this);
-  layout->addWidget(ppViewer1, 1);
-
-  L_Status = new QLabel(QStringLiteral("..."), this);
-  L_Status->setObjectName(QStringLiteral("L_Status"));
-  L_Status->setContentsMargins(4, 2, 4, 2);
-  layout->addWidget(L_Status);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QScrollArea>
 #include <functional>
+#include <memory>
 
 #include "reports/PageModel.h"
 
@@ -17,6 +18,10 @@ class QMenu;
 class QPrinter;
 class QToolButton;
 class TNumEdit;
+
+namespace Ui {
+class TF_Preview;
+}
 
 namespace reports {
 class Report;
@@ -158,6 +163,7 @@ class TF_Preview : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  std::unique_ptr<Ui::TF_Preview> ui_;
   void FormShow();
   bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
 };

@@ -1,8 +1,10 @@
 // The filter dialogs against a real list query, and the OK/Cancel bases.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +26,7 @@
 #include "frame/U_Library.h"
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
 
 namespace {
@@ -467,6 +470,57 @@ TEST(Filter, EnterMovesOnExceptInAMemo) {
   EXPECT_EQ(QApplication::focusWidget(), m);
   EXPECT_EQ(m->toPlainText(), "\n");
   EXPECT_TRUE(d.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// What the filter dialogs show is Portuguese: the box that asks a value says "OK"
+// and "Cancelar", and no button of theirs carries one of Qt's English captions;
+// their own OK and Cancela show.
+TEST(FiltroTextos, TheValueBoxAndTheDialogsShowNoEnglishButton) {
+  const QStringList ingles{"Cancel", "Yes", "No", "Apply", "Close", "Reset", "Help",
+                           "Save", "Open", "Discard", "Abort", "Retry", "Ignore"};
+  auto textos = [](QWidget& w) {
+    QStringList t;
+    for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+      if (!b->text().isEmpty()) t << b->text().remove(u'&');
+    t.sort();
+    return t;
+  };
+  TF_FiltroGlobal f1;
+  QString valor;
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { valor = f1.InputValor(QString::fromUtf8("Valor igual a")); }, [&](QDialog& d) {
+        auto* caixa = qobject_cast<QInputDialog*>(&d);
+        ASSERT_NE(caixa, nullptr);
+        EXPECT_EQ(caixa->windowTitle(), "Valor igual a");
+        EXPECT_EQ(caixa->labelText(), "Valor igual a");
+        EXPECT_EQ(textos(d), (QStringList{"Cancelar", "OK"}));
+        caixa->setTextValue("10");
+        caixa->accept();
+      });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(valor, "10");
+
+  TF_FiltroGlobal2 f2;
+  TFilter f3;
+  TFilter5 f4;
+  for (QWidget* w : {static_cast<QWidget*>(&f1), static_cast<QWidget*>(&f2),
+                     static_cast<QWidget*>(&f3), static_cast<QWidget*>(&f4)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    const QStringList t = textos(*w);
+    EXPECT_TRUE(t.contains("OK") && t.contains("Cancela"));
+    for (const QString& texto : t) EXPECT_FALSE(ingles.contains(texto)) << texto.toStdString();
+    // OK and Cancela show on the dialog.
+    w->show();
+    for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+      if (b->text() == "&OK" || b->text() == "&Cancela") {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+      }
+    w->hide();
+  }
 }
 
 }  // namespace

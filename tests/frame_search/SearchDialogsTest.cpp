@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -380,6 +382,74 @@ TEST_F(PesquisaSimples, AFailingOrderRestoresTheStatementAndSaysSo) {
   OrdenaGridPorTitulo(&grid, "valor");
   EXPECT_EQ(coluna(q, "codigo"), (QStringList{"6", "5"}));
   grid.setDataSource(nullptr);
+}
+
+
+// Every search dialog fits its grid's columns to their content (no column narrower
+// than its title or the values it shows) and fills the grid's width, and the word
+// typed in the search box shows whole in it.
+TEST_F(Pesquisa, GridColumnsFitTheirContentAndTheTypedWordShows) {
+  const QString larga =
+      "select codigo \"Código\", nome || ' ' || nome || ' ' || nome \"Nome completo do cliente\","
+      " valor \"Valor\" from pesq_t";
+  const QString palavra = "Construcoes Alvares Ltda";
+  auto confere = [&](widgets::DbGrid* grade, QLineEdit* caixa) {
+    QHeaderView* h = grade->horizontalHeader();
+    ASSERT_GT(h->count(), 0);
+    int total = 0;
+    for (int s = 0; s < h->count(); ++s) {
+      if (h->isSectionHidden(s)) continue;
+      SCOPED_TRACE(s);
+      const auto* vista = static_cast<QAbstractItemView*>(grade);
+      EXPECT_GE(h->sectionSize(s), std::max(vista->sizeHintForColumn(s), h->sectionSizeHint(s)));
+      total += h->sectionSize(s);
+    }
+    EXPECT_GE(total, grade->viewport()->width());
+    caixa->clear();
+    QTest::keyClicks(caixa, palavra);
+    EXPECT_EQ(caixa->text(), palavra);
+    EXPECT_GE(caixa->width(), caixa->fontMetrics().horizontalAdvance(palavra) +
+                                  caixa->fontMetrics().averageCharWidth() * 2);
+  };
+  {
+    TF_PesquisaGlobal& d = *F_PesquisaGlobal;
+    d.Query->clearSql();
+    d.Query->addSql(larga);
+    d.Query->addSql("where upper(nome) like :WordSearch");
+    d.WordSearch = true;
+    SCOPED_TRACE("F_PesquisaGlobal");
+    ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog& w) {
+      confere(d.DBGrid1, d.Word_Search);
+      w.reject();
+    });
+  }
+  {
+    TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
+    SCOPED_TRACE("F_PesquisaGlobal2");
+    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); }, [&](QDialog& w) {
+      confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
+      w.reject();
+    });
+  }
+  {
+    TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
+    SCOPED_TRACE("F_PesquisaGlobal5");
+    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); }, [&](QDialog& w) {
+      confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
+      w.reject();
+    });
+  }
+  for (const QString& sql : {larga, larga.left(larga.indexOf(" valor")) + " ativo, valor \"Valor\", "
+                                        "codigo * 2 \"Dobro\" from pesq_t"}) {
+    TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
+    d.parametrosPesquisa.Sql = sql;
+    SCOPED_TRACE(sql.toStdString());
+    ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog& w) {
+      confere(d.cxGrid1(), d.Word_Search);
+      w.reject();
+    });
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
 }  // namespace
