@@ -437,8 +437,12 @@ void DbGrid::followCursor() {
   const int col = cur.isValid() ? cur.column() : 0;
   if (cur.row() == row && cur.isValid()) return;
   const QModelIndex to = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
-  selectionModel()->setCurrentIndex(
-      to, multiSelect_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+  // A grid that selects whole rows shows the cursor's row selected from end to end.
+  QItemSelectionModel::SelectionFlags how =
+      multiSelect_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
+  if (!multiSelect_ && selectionBehavior() == QAbstractItemView::SelectRows)
+    how |= QItemSelectionModel::Rows;
+  selectionModel()->setCurrentIndex(to, how);
   scrollTo(to);
 }
 

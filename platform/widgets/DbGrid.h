@@ -26,6 +26,8 @@ struct DbColumn {
   bool visible = true;
   bool readOnly = false;
   Qt::Alignment titleAlignment = Qt::AlignCenter;
+  // Pixels the column takes in a listing print of the grid; 0: its width on screen.
+  int printWidth = 0;
 };
 
 // A column of `field` titled `caption`, `width` pixels wide (0: the view's default),
