@@ -211,8 +211,8 @@ void TF_NotasEntrada::ReleNotaAtual() {
 void TF_NotasEntrada::montaGrade() {
   DBGrid1->setDataSource(DS_Nota_Entrada);
   DBGrid1->setReadOnly(true);
-  // Widths on screen: the columns fit the window at its initial 1000 pixels, and the
-  // last one takes what a wider window gives. Print widths: the landscape page of the
+  // Widths on screen: the columns fit the window at its initial 1000 pixels; what a
+  // wider window gives goes to the name and to the last column, whose texts are long. Print widths: the landscape page of the
   // listing holds every column, the total included.
   struct Coluna {
     const char* campo;
@@ -243,7 +243,7 @@ void TF_NotasEntrada::montaGrade() {
   }
   DBGrid1->setColumns(definicoes);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1->setStretchColumns({QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("CRIACAO")});
   frame::applyGridStyles(DBGrid1);
   DBGrid1->setItemDelegateForColumn(DBGrid1->gridModel()->sectionOf(QStringLiteral("CCE")),
                                     new CorDeFundoDelegate(CorBgr(13434363), DBGrid1));

@@ -237,6 +237,10 @@ void DbControl::applyViewOnlyLook() {
     const FieldColours& c = FieldColours::standard();
     QPalette p = self_->palette();
     paintPalette(p, c.background(FieldState::Locked), c.text(FieldState::Locked));
+    // A closed combo paints its face with the button colour.
+    if (qobject_cast<QComboBox*>(self_))
+      for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Button, c.background(FieldState::Locked));
     self_->setPalette(p);
     self_->setAutoFillBackground(true);
     return;

@@ -550,8 +550,8 @@ TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD
 // The list's print: its listing previews under "Listagem Notas Entrada" with the
 // rows, the same pages go to a PDF file, and the rows export to a spreadsheet.
 // At its initial 1000 pixels the list shows every column without scrolling; a wider
-// window widens the last column and leaves the others as they are. The whole current
-// row is selected.
+// window widens the name and the last column and leaves the others as they are. The
+// whole current row is selected.
 TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
   sincroniza();
   abre();
@@ -567,11 +567,21 @@ TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
   QApplication::processEvents();
   EXPECT_LE(soma(colunas), grade->viewport()->width());
   EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0);
-  const int antes = soma(colunas - 1);
+  const int nome = grade->gridModel()->sectionOf(QStringLiteral("NOME_CLIENTE_FORNECEDOR"));
+  std::vector<int> antes;
+  for (int s = 0; s < colunas; ++s) antes.push_back(grade->columnWidth(s));
   janela->resize(1400, janela->height());
   QApplication::processEvents();
-  EXPECT_EQ(soma(colunas - 1), antes);
   EXPECT_EQ(soma(colunas), grade->viewport()->width());
+  for (int s = 0; s < colunas; ++s) {
+    if (s == nome || s == colunas - 1)
+      EXPECT_GE(grade->columnWidth(s), antes[size_t(s)] + 150) << s;
+    else
+      EXPECT_EQ(grade->columnWidth(s), antes[size_t(s)]) << s;
+  }
+  janela->resize(1000, janela->height());
+  QApplication::processEvents();
+  EXPECT_EQ(grade->columnWidth(nome), antes[size_t(nome)]);
 
   ASSERT_TRUE(vai(2));
   std::set<int> selecionadas;

@@ -315,6 +315,7 @@ TEST(DbControls, AReadOnlySourceShowsTheReadOnlyColours) {
     EXPECT_EQ(w->palette().color(QPalette::Base), cores.background(FieldState::Locked)) << w->metaObject()->className();
     EXPECT_TRUE(w->autoFillBackground());
   }
+  EXPECT_EQ(f.tipo->palette().color(QPalette::Button), cores.background(FieldState::Locked));
   EXPECT_TRUE(f.nome->isReadOnly());
   EXPECT_NE(f.ativo->palette().color(QPalette::Base), cores.background(FieldState::Locked));
   // Painted while view-only: kept for later, the read-only look stays.
