@@ -122,9 +122,7 @@ QStringList SqlNotaEntrada() {
     << QStringLiteral("       substr(CASE WHEN COALESCE(NFE.EMITENTE, 1) = 0")
     << QStringLiteral("                   THEN ZORVA_NFE.DESCRICAO_SITUACAO(NFE.SITUACAO, 'NF')")
     << QStringLiteral("                   ELSE ZORVA_NFE.DESCRICAO_SITUACAO(V.SITUACAO, 'NE') END, 1, 255) AS DESC_SITUACAO,")
-    // The emission mode of the invoice's NF-e, whoever issued it (a supplier's
-    // contingency shows as well); blank only for an invoice without an NF-e.
-    << QStringLiteral("       CASE WHEN NFE.ID_NOTA_FISCAL IS NOT NULL")
+    << QStringLiteral("       CASE WHEN COALESCE(NFE.EMITENTE, 1) = 0")
     << QStringLiteral("            THEN substr(ZORVA_NFE.DESCRICAO_FORMA_EMISSAO(COALESCE(NFE.FORMA_EMISSAO, 1)), 1, 255)")
     << QStringLiteral("       END AS DESC_FORMA_EMISSAO,")
     << QStringLiteral("       concat(NFE.USUARIO_CRIACAO, ' ', to_char(NFE.DATA_CRIACAO, 'DD/MM/YYYY HH12:MI')) AS CRIACAO")

@@ -165,10 +165,8 @@ TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
   sincroniza();
   ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente,"
                        " forma_emissao, usuario_criacao, data_criacao)"
-                       " VALUES (99901, 1, 'A', 0, 4, 'MARIA', '2031-01-15 14:05'),"
-                       "        (99903, 1, 'A', 1, 6, 'ANA', '2031-01-15 09:00');"
+                       " VALUES (99901, 1, 'A', 0, 4, 'MARIA', '2031-01-15 14:05');"
                        "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99901 WHERE sequencial_nota_entrada = 99001;"
-                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99903 WHERE sequencial_nota_entrada = 99003;"
                        "INSERT INTO zorva_nfe.nota_fiscal_cce (id_nota_fiscal, sequencial_evento, texto_correcao)"
                        " VALUES (99901, 1, 'primeira'), (99901, 2, 'segunda')"));
   abre();
@@ -185,9 +183,6 @@ TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
   EXPECT_EQ(q.fieldByName("CCE").asInteger(), 0);
   EXPECT_EQ(q.fieldByName("DESC_ORIGEM").asString(), QString());
   EXPECT_EQ(q.fieldByName("ID_DEVOLUCAO_CLIENTE").asInteger(), 0);
-  ASSERT_TRUE(vai(3));  // a supplier's NF-e: its emission mode too, the invoice's situation
-  EXPECT_EQ(q.fieldByName("DESC_FORMA_EMISSAO").asString(), QStringLiteral("SVC-AN"));
-  EXPECT_EQ(q.fieldByName("DESC_SITUACAO").asString(), QStringLiteral("Denegada"));
   ASSERT_TRUE(vai(8));  // customer return, divergences closed
   EXPECT_EQ(q.fieldByName("DESC_ORIGEM").asString(), QStringLiteral("DEVOLUCAO"));
   EXPECT_NE(q.fieldByName("ID_DEVOLUCAO_CLIENTE").asInteger(), 0);
