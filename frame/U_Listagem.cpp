@@ -47,10 +47,14 @@ QString captionOf(const widgets::DbColumn& c, const data::DataSet* ds) {
 }
 
 double widthOf(const widgets::DbGrid& grid, int section) {
+  // A column may give its own print width, so that a list prints what it shows.
+  if (const widgets::DbColumn* c = grid.gridModel()->column(section); c && c->printWidth > 0)
+    return reports::pixelsToMm(c->printWidth);
   return reports::pixelsToMm(grid.columnWidth(section));
 }
 
 double widthOf(const widgets::DbGrid& grid, const widgets::DbColumn& c) {
+  if (c.printWidth > 0) return reports::pixelsToMm(c.printWidth);
   const int section = c.visible ? grid.gridModel()->sectionOf(c.fieldName) : -1;
   if (section >= 0) return widthOf(grid, section);
   return reports::pixelsToMm(c.width > 0 ? c.width : grid.horizontalHeader()->defaultSectionSize());

@@ -33,7 +33,8 @@ reports::ListingLayout MontaListagem(TF_RelatorioBase& base,
 reports::HAlign horizontalOf(Qt::Alignment a);
 QString captionOf(const widgets::DbColumn& c, const data::DataSet* ds);
 // Millimetres of the grid's column at `section` (a visible one), or of a column
-// that the grid does not show (its own width, else the grid's default).
+// that the grid does not show (its own width, else the grid's default). A column's
+// print width, when it gives one, comes before both.
 double widthOf(const widgets::DbGrid& grid, int section);
 double widthOf(const widgets::DbGrid& grid, const widgets::DbColumn& c);
 

@@ -1,5 +1,7 @@
 #include "invoices/NotasEntradaRegras.h"
 
+#include "widgets/DbControls.h"
+
 #include <QHash>
 #include <iterator>
 
@@ -250,6 +252,15 @@ QString VerificaPeriodo(const QDate& inicial, const QDate& final_) {
   if (inicial.isValid() && final_.isValid() && final_ < inicial)
     return QString::fromUtf8(MsgPeriodoInvalido);
   return {};
+}
+
+QString FormataCnpjCpf(const QString& documento) {
+  const QString d = documento.trimmed();
+  for (const QChar c : d)
+    if (!c.isDigit()) return documento;
+  if (d.size() == 14) return widgets::maskedText(QStringLiteral("99.999.999/9999-99"), d);
+  if (d.size() == 11) return widgets::maskedText(QStringLiteral("999.999.999-99"), d);
+  return documento;
 }
 
 MascaraEdicao TraduzMascara(const QString& mascara) {

@@ -45,6 +45,10 @@ struct MascaraEdicao {
 };
 MascaraEdicao TraduzMascara(const QString& mascara);
 
+// A CNPJ (14 digits) or CPF (11 digits) as it is shown: "12.345.678/0001-90",
+// "123.456.789-09". Any other text comes back as it is.
+QString FormataCnpjCpf(const QString& documento);
+
 // The access key of an NF-e: 44 digits grouped, literals not stored.
 inline constexpr const char* MascaraChaveAcesso =
     "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";

@@ -152,11 +152,22 @@ void TF_NotasEntrada::criaDetalhe() {
   // Once committed, the row is read again so that the list shows what the
   // recalculation stored.
   F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
-  AlteraRegistroDetalhe = [](data::Query& notas, bool empresaEditavel) {
+  AlteraRegistroDetalhe = [this](data::Query& notas, bool empresaEditavel) {
     TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
     if (!detalhe) return;
     detalhe->DBEdit5->setEnabled(empresaEditavel);
     detalhe->b_empresa->setEnabled(empresaEditavel);
+    // The editor's header fields are bound to this list's source: a list showing
+    // "&Visualiza" lends it read-only for the visit, so that they show and behave
+    // as read-only fields.
+    struct Emprestimo {
+      widgets::DataSource* fonte;
+      bool antes;
+      ~Emprestimo() {
+        if (fonte) fonte->setReadOnly(antes);
+      }
+    } emprestimo{DS_Nota_Entrada, DS_Nota_Entrada->readOnly()};
+    if (NO_Update) DS_Nota_Entrada->setReadOnly(true);
     detalhe->AlteraRegistro(notas);
   };
 }
@@ -200,22 +211,39 @@ void TF_NotasEntrada::ReleNotaAtual() {
 void TF_NotasEntrada::montaGrade() {
   DBGrid1->setDataSource(DS_Nota_Entrada);
   DBGrid1->setReadOnly(true);
-  DBGrid1->setColumns({
-      widgets::column(QStringLiteral("CODIGO_MODELO_DOCUMENTO"), QStringLiteral("Mod."), 40),
-      widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Esp."), 40),
-      widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
-      widgets::column(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 80),
-      widgets::column(QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), 110),
-      widgets::column(QStringLiteral("DESC_FORMA_EMISSAO"), QStringLiteral("Modo"), 80),
-      widgets::column(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("Categoria"), 60),
-      widgets::column(QStringLiteral("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("Remetente"), 70),
-      widgets::column(QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("Razão Social"), 220),
-      widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75),
-      widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 75),
-      widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
-      widgets::column(QStringLiteral("CCE"), QStringLiteral("CCe"), 40),
-      widgets::column(QStringLiteral("CRIACAO"), QStringLiteral("Criação"), 130),
-  });
+  // Widths on screen: the columns fit the window at its initial 1000 pixels; what a
+  // wider window gives goes to the name and to the last column, whose texts are long. Print widths: the landscape page of the
+  // listing holds every column, the total included.
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int tela, impressao;
+  };
+  const Coluna colunas[] = {
+      {"CODIGO_MODELO_DOCUMENTO", "Mod.", 34, 30},
+      {"ESPECIE", "Esp.", 34, 30},
+      {"SERIE", "Série", 38, 32},
+      {"NOTA_ENTRADA", "Documento", 66, 60},
+      {"DESC_SITUACAO", "Situação", 74, 72},
+      {"DESC_FORMA_EMISSAO", "Modo", 54, 48},
+      {"SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria", 58, 56},
+      {"CODIGO_CLIENTE_FORNECEDOR", "Remetente", 62, 58},
+      {"NOME_CLIENTE_FORNECEDOR", "Razão Social", 176, 170},
+      {"DATA_EMISSAO", "Emissão", 72, 62},
+      {"DATA_ENTRADA", "Entrada", 72, 62},
+      {"VALOR_TOTAL", "Valor Total", 84, 74},
+      {"CCE", "CCe", 34, 28},
+      {"CRIACAO", "Criação", 96, 106},
+  };
+  QVector<widgets::DbColumn> definicoes;
+  for (const Coluna& c : colunas) {
+    widgets::DbColumn d = widgets::column(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.tela);
+    d.printWidth = c.impressao;
+    definicoes << d;
+  }
+  DBGrid1->setColumns(definicoes);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setStretchColumns({QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("CRIACAO")});
   frame::applyGridStyles(DBGrid1);
   DBGrid1->setItemDelegateForColumn(DBGrid1->gridModel()->sectionOf(QStringLiteral("CCE")),
                                     new CorDeFundoDelegate(CorBgr(13434363), DBGrid1));

@@ -20,6 +20,7 @@
 #include "frame/U_RotinasInterface.h"
 #include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCompras.h"
+#include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
 #include "invoices/U_NotasEntradaFrete.h"
@@ -35,6 +36,10 @@ QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
 
 namespace ed = frame::editor;
 using widgets::FieldState;
+
+// The item and tax-line editors are not part of the window yet: the commands that
+// open them stay disabled whatever an invoice's layout allows.
+constexpr bool kEditoresItensTributacao = false;
 
 namespace {
 
@@ -117,6 +122,8 @@ TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWid
   TabSheet9 = ui->TabSheet9;
   TabSheet10 = ui->TabSheet10;
   DBEdit1 = ui->DBEdit1;
+  // The supplier's or customer's tax id is typed as digits and shown punctuated.
+  DBEdit1->formatShown = &notas_entrada::FormataCnpjCpf;
   DBEdit4 = ui->DBEdit4;
   DBEdit5 = ui->DBEdit5;
   b_empresa = ui->b_empresa;
@@ -126,6 +133,13 @@ TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWid
   DBEdit47 = ui->DBEdit47;
   SpeedButton7 = ui->SpeedButton7;
   DBEdit_ChaveAcessoNFe = ui->DBEdit_ChaveAcessoNFe;
+  {
+    // Wide enough for the key as the list's mask shows it (44 digits and 10 literals).
+    const QString amostra =
+        widgets::maskedText(notas_entrada::TraduzMascara(QString::fromLatin1(notas_entrada::MascaraChaveAcesso)).inputMask,
+                            QString(44, QLatin1Char('8')));
+    DBEdit_ChaveAcessoNFe->setMinimumWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(amostra) + 16);
+  }
   DBGrid9 = ui->DBGrid9;
   Edit2 = ui->Edit2;
   Label39 = ui->Label39;
@@ -431,10 +445,53 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   });
   ui->b_modifica_frete->setEnabled(false);
 
-  // The item and tax grids are laid out empty; their lists come with their editors.
+  // The item and tax grids are laid out empty, with their column titles; their lists
+  // come with their editors, and until then their commands stay disabled.
+  auto col = [](const char* campo, const char* titulo, int largura) {
+    return widgets::column(QString::fromLatin1(campo), QString::fromUtf8(titulo), largura);
+  };
+  ui->DBGrid3->setColumns({col("CODIGO_MATERIAL", "Material", 70), col("CODIGO_MATERIAL_FORNECEDOR", "Cód Fabricante", 90),
+                           col("NOME_MATERIAL", "Nome", 220), col("NOTA_REMESSA", "Nota Remessa", 80),
+                           col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
+                           col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
+                           col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
+                           col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
+                           col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
+                           col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+  ui->DBGrid10->setColumns({col("CODIGO_MATERIAL", "Serviço", 70), col("NOME_MATERIAL", "Nome", 220),
+                            col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
+                            col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
+                            col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
+                            col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
+                            col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
+                            col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+  ui->DBGrid1->setColumns({col("DESCRICAO", "Produto", 220), col("CODIGO_UNIDADE_MEDIDA", "Unid", 45),
+                           col("PESO", "Peso", 70), col("QUANTIDADE", "Quantidade", 80),
+                           col("VALOR_UNITARIO", "Valor Unitário", 90), col("Valor Total", "Valor Total", 90),
+                           col("ALIQUOTA_ICMS", "Alíquota ICMS", 85), col("REDUCAO_ICMS", "Redução ICMS", 85)});
+  ui->DBGrid2->setColumns({col("DESCRICAO", "Produto", 220), col("QUANTIDADE", "Quantidade", 80),
+                           col("VALOR_UNITARIO", "Valor Unitário", 90), col("VALOR_TOTAL", "Valor Total", 90),
+                           col("ALIQUOTA_ICMS", "Alíquota ICMS", 85)});
+  ui->DBGrid8->setColumns({col("CODIGO_PRODUTO", "Produto", 70), col("DESCRICAO_PRODUTO", "Descrição", 220),
+                           col("QUANTIDADE", "Quantidade", 80), col("PESO", "Peso", 70),
+                           col("CODIGO_UNIDADE_MEDIDA", "Unid", 45), col("VALOR_UNITARIO", "Valor Unitário", 90),
+                           col("VALOR_TOTAL", "Valor Total", 90)});
+  ui->DBGrid4->setColumns({col("TIPO_IMPOSTO", "Tipo Imposto", 90), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
+                           col("DESCRICAO_NATUREZA_OPERACAO", "Descrição", 200), col("TRIBUTACAO", "Tipo", 50),
+                           col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Aliquota", 70),
+                           col("IMPOSTO_CREDITADO", "Valor Imposto", 90), col("OBSERVACOES", "Observações", 200)});
+  ui->DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ui->DBGrid5->setColumns({col("NOME_IMPOSTO", "Imposto", 120), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
+                           col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Alíquota", 70),
+                           col("IMPOSTO_CREDITADO", "Valor", 90)});
   for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid1, ui->DBGrid2, ui->DBGrid8, ui->DBGrid10, ui->DBGrid4,
                              ui->DBGrid5, ui->DBGrid7})
     g->setReadOnly(true);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           ui->b_modifica_item, ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3, ui->b_modifica_item_devolucao,
+           ui->b_update_tributacao, ui->b_adiciona_outros_impostos, ui->b_modifica_outros_impostos,
+           ui->b_del_tributacao})
+    b->setEnabled(false);
 
   // Divergences: their columns and colours; as designed, no list is attached to the grid.
   {
@@ -689,19 +746,19 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
       {B_Sair, l.B_SairHabilitado},
       {u.SpeedButton5, l.DBEdit32Habilitado},
       {u.Panel3, l.Panel3Habilitado},
-      {u.b_update_tributacao, l.b_update_tributacaoHabilitado},
-      {u.b_adiciona_outros_impostos, l.b_adiciona_outros_impostosHabilitado},
-      {u.b_modifica_outros_impostos, l.b_modifica_outros_impostosHabilitado},
-      {u.b_del_tributacao, l.b_del_tributacaoHabilitado},
+      {u.b_update_tributacao, l.b_update_tributacaoHabilitado && kEditoresItensTributacao},
+      {u.b_adiciona_outros_impostos, l.b_adiciona_outros_impostosHabilitado && kEditoresItensTributacao},
+      {u.b_modifica_outros_impostos, l.b_modifica_outros_impostosHabilitado && kEditoresItensTributacao},
+      {u.b_del_tributacao, l.b_del_tributacaoHabilitado && kEditoresItensTributacao},
   };
   // Menu items, by name (the grids' menus are built in code).
   const std::pair<const char*, bool> itens[] = {
-      {"Modificar1", l.Modificar1Habilitado},
-      {"Adicionar1", l.Adicionar1Habilitado},
-      {"Excluir1", l.Excluir1Habilitado},
-      {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado},
-      {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado},
-      {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado},
+      {"Modificar1", l.Modificar1Habilitado && kEditoresItensTributacao},
+      {"Adicionar1", l.Adicionar1Habilitado && kEditoresItensTributacao},
+      {"Excluir1", l.Excluir1Habilitado && kEditoresItensTributacao},
+      {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado && kEditoresItensTributacao},
+      {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado && kEditoresItensTributacao},
+      {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado && kEditoresItensTributacao},
   };
   const std::pair<QWidget*, bool> paginas[] = {
       {TabSheet2, l.TabSheet2Visivel}, {TabSheet3, l.TabSheet3Visivel}, {TabSheet4, l.TabSheet4Visivel},

@@ -1,5 +1,7 @@
 #include "widgets/DbControls.h"
 
+#include "widgets/FieldColours.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -133,6 +136,34 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   return a.toString() == b.toString();
 }
 
+QString maskedText(const QString& inputMask, const QString& text) {
+  if (inputMask.isEmpty() || text.isEmpty()) return text;
+  // The mask proper ends at its first unescaped semicolon (the blank character follows).
+  static const QString posicoes = QStringLiteral("AaNnXx90DdHhBb#");
+  static const QString modificadores = QStringLiteral("<>!{}[]");
+  QString out;
+  int k = 0;
+  for (int i = 0; i < inputMask.size() && k < text.size(); ++i) {
+    QChar c = inputMask[i];
+    if (c == QLatin1Char(';')) break;
+    bool literal = true;
+    if (c == QLatin1Char('\\') && i + 1 < inputMask.size()) {
+      c = inputMask[++i];
+    } else if (modificadores.contains(c)) {
+      continue;
+    } else if (posicoes.contains(c)) {
+      literal = false;
+    }
+    if (literal) {
+      out += c;
+      if (text[k] == c) ++k;
+    } else {
+      out += text[k++];
+    }
+  }
+  return out;
+}
+
 // --- DbControl -------------------------------------------------------------
 
 DbControl::DbControl(QWidget* self) : self_(self) {}
@@ -153,6 +184,7 @@ void DbControl::setDataSource(DataSource* source) {
   if (source_) source_->registerControl(this);
   connectSource();
   refresh();
+  applyViewOnlyLook();
 }
 
 void DbControl::setDataField(const QString& name) {
@@ -182,13 +214,46 @@ void DbControl::connectSource() {
                << QObject::connect(source_, &DataSource::dataSetChanged, self_, reload)
                << QObject::connect(source_, &DataSource::scrolled, self_, reload)
                << QObject::connect(source_, &DataSource::readOnlyChanged, self_,
-                                   [this] { applyEditable(); })
+                                   [this] {
+                                     applyEditable();
+                                     applyViewOnlyLook();
+                                   })
                << QObject::connect(source_, &DataSource::stateChanged, self_,
                                    [this] {
                                      if (!writing_) refresh();
                                    })
                << QObject::connect(source_, &DataSource::recordChanged, self_,
                                    [this](int i) { onRecordChanged(i); });
+}
+
+void DbControl::applyViewOnlyLook() {
+  const bool on = takesViewOnlyLook() && source_ && source_->readOnly();
+  if (on == viewOnlyLook_) return;
+  if (on) {
+    ownPaletteSet_ = self_->testAttribute(Qt::WA_SetPalette);
+    ownPalette_ = self_->palette();
+    ownAutoFill_ = self_->autoFillBackground();
+    viewOnlyLook_ = true;
+    const FieldColours& c = FieldColours::standard();
+    QPalette p = self_->palette();
+    paintPalette(p, c.background(FieldState::Locked), c.text(FieldState::Locked));
+    // A closed combo paints its face with the button colour.
+    if (qobject_cast<QComboBox*>(self_))
+      for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Button, c.background(FieldState::Locked));
+    self_->setPalette(p);
+    self_->setAutoFillBackground(true);
+    return;
+  }
+  viewOnlyLook_ = false;
+  self_->setPalette(ownPaletteSet_ ? ownPalette_ : QPalette());
+  self_->setAutoFillBackground(ownAutoFill_);
+}
+
+void DbControl::paintBehindViewOnly(const QColor& background, const QColor& text) {
+  paintPalette(ownPalette_, background, text);
+  ownPaletteSet_ = true;
+  ownAutoFill_ = background.isValid();
 }
 
 void DbControl::onRecordChanged(int fieldIndex) {
@@ -283,15 +348,20 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), DbControl(this) {
 QString DbEdit::shownText(bool focused) const {
   data::Field* f = field();
   if (!f || !dataSource()->active()) return QString();
-  return focused ? editText(*f) : f->displayText();
+  if (focused) return editText(*f);
+  if (!f->editMask().isEmpty() && !f->isNull()) return maskedText(f->editMask(), f->asString());
+  if (formatShown && !f->isNull()) return formatShown(f->displayText());
+  return f->displayText();
 }
 
 QVariant DbEdit::parse(const QString& text) const { return parseEditText(*field(), text); }
 
 void DbEdit::load() {
-  setText(shownText(hasFocus()));
+  const QString t = shownText(hasFocus());
+  // The field's size bounds what is typed; a masked text shown holds its literals too.
   if (data::Field* f = field(); f && f->dataType() == data::FieldType::String && f->size() > 0)
-    setMaxLength(f->size());
+    setMaxLength(std::max(f->size(), int(t.size())));
+  setText(t);
 }
 
 void DbEdit::applyEditable() {

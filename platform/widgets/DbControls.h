@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVariant>
@@ -65,6 +66,12 @@ class DbControl {
   void refresh();
 
   QWidget* widget() const { return self_; }
+
+  // While its data source is read-only (a view-only window) an edit, memo or combo
+  // shows the read-only colours of the frame (FieldState::Locked); the colours
+  // painted on it meanwhile (paintField) are kept and come back with a writable source.
+  bool showsViewOnlyLook() const { return viewOnlyLook_; }
+  void paintBehindViewOnly(const QColor& background, const QColor& text);
   // The data-aware control that w is or belongs to (a radio button of a group).
   static DbControl* of(QWidget* w);
   // Runs the exit step of the window's focused data-aware control; false when the
@@ -75,6 +82,8 @@ class DbControl {
   virtual void load() = 0;          // show the field's value (or nothing)
   virtual void applyEditable() {}   // reflect canWrite() on the widget
   virtual void afterExit() {}
+  // Whether the control takes the view-only look (edits, memos and combos do).
+  virtual bool takesViewOnlyLook() const { return false; }
   // A user change begins: enters edit state when needed. False when the change may
   // not be written (the control then shows the field again).
   bool beginChange();
@@ -87,7 +96,12 @@ class DbControl {
  private:
   void connectSource();
   void onRecordChanged(int fieldIndex);
+  void applyViewOnlyLook();
   QWidget* self_;
+  bool viewOnlyLook_ = false;
+  bool ownPaletteSet_ = false;  // the palette the control had before was its own
+  QPalette ownPalette_;
+  bool ownAutoFill_ = false;
   QPointer<DataSource> source_;
   QString fieldName_;
   bool readOnly_ = false;
@@ -104,7 +118,14 @@ QString editText(const data::Field& f);
 QVariant parseEditText(const data::Field& f, const QString& text);
 // Equal values for a control (1 and 1.0, "S" and "S"; NULL only equals NULL).
 bool sameValue(const QVariant& a, const QVariant& b);
+// A stored text shown through an input mask in Qt notation ("99-9999;_"): its
+// characters fill the mask's positions in turn and the literals go between them (a
+// literal the text already holds is taken as it). Characters beyond the mask are
+// dropped; with an empty text or an empty mask the text comes back as it is.
+QString maskedText(const QString& inputMask, const QString& text);
 
+// Shows the field's display text; while the field has an edit mask, the text shown
+// out of focus is the stored value through that mask (what is typed stays plain).
 class DbEdit : public QLineEdit, public DbControl {
   Q_OBJECT
  public:
@@ -112,11 +133,15 @@ class DbEdit : public QLineEdit, public DbControl {
   using DbControl::readOnly;
   using DbControl::setReadOnly;
   void commit() override;
+  // Out of focus, the text shown passes through this (a tax id shown punctuated);
+  // what is typed and stored stays as it is.
+  std::function<QString(const QString&)> formatShown;
 
  protected:
   void load() override;
   void applyEditable() override;
   void afterExit() override;
+  bool takesViewOnlyLook() const override { return true; }
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   virtual QVariant parse(const QString& text) const;
@@ -145,6 +170,7 @@ class DbMemo : public QPlainTextEdit, public DbControl {
  protected:
   void load() override;
   void applyEditable() override;
+  bool takesViewOnlyLook() const override { return true; }
   void focusOutEvent(QFocusEvent* e) override;
 };
 
@@ -177,6 +203,7 @@ class DbComboBox : public QComboBox, public DbControl {
 
  protected:
   void load() override;
+  bool takesViewOnlyLook() const override { return true; }
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;

@@ -308,6 +308,42 @@ void DbGrid::setColumns(const QVector<DbColumn>& columns) { model_->setColumns(c
 void DbGrid::applyWidths() {
   for (int s = 0; s < model_->columnCount(); ++s)
     if (const DbColumn* c = model_->column(s); c && c->width > 0) setColumnWidth(s, c->width);
+  fitStretchColumns();
+}
+
+void DbGrid::setStretchColumns(const QStringList& fieldNames) {
+  stretch_ = fieldNames;
+  fitStretchColumns();
+}
+
+void DbGrid::fitStretchColumns() {
+  if (stretch_.isEmpty()) return;
+  QList<int> sections;
+  int fixed = 0, own = 0;
+  for (int s = 0; s < model_->columnCount(); ++s) {
+    if (horizontalHeader()->isSectionHidden(s)) continue;
+    const DbColumn* c = model_->column(s);
+    if (c && stretch_.contains(c->fieldName, Qt::CaseInsensitive)) {
+      sections << s;
+      own += c->width > 0 ? c->width : horizontalHeader()->defaultSectionSize();
+    } else {
+      fixed += columnWidth(s);
+    }
+  }
+  if (sections.isEmpty()) return;
+  const int room = std::max(0, viewport()->width() - fixed - own);
+  const int share = room / int(sections.size());
+  int rest = room - share * int(sections.size());
+  for (int s : sections) {
+    const DbColumn* c = model_->column(s);
+    const int width = (c->width > 0 ? c->width : horizontalHeader()->defaultSectionSize()) + share;
+    setColumnWidth(s, width + (s == sections.last() ? rest : 0));
+  }
+}
+
+void DbGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  fitStretchColumns();
 }
 
 void DbGrid::setReadOnly(bool on) {
@@ -437,8 +473,12 @@ void DbGrid::followCursor() {
   const int col = cur.isValid() ? cur.column() : 0;
   if (cur.row() == row && cur.isValid()) return;
   const QModelIndex to = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
-  selectionModel()->setCurrentIndex(
-      to, multiSelect_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+  // A grid that selects whole rows shows the cursor's row selected from end to end.
+  QItemSelectionModel::SelectionFlags how =
+      multiSelect_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
+  if (!multiSelect_ && selectionBehavior() == QAbstractItemView::SelectRows)
+    how |= QItemSelectionModel::Rows;
+  selectionModel()->setCurrentIndex(to, how);
   scrollTo(to);
 }
 

@@ -26,6 +26,8 @@ struct DbColumn {
   bool visible = true;
   bool readOnly = false;
   Qt::Alignment titleAlignment = Qt::AlignCenter;
+  // Pixels the column takes in a listing print of the grid; 0: its width on screen.
+  int printWidth = 0;
 };
 
 // A column of `field` titled `caption`, `width` pixels wide (0: the view's default),
@@ -155,6 +157,11 @@ class DbGrid : public QTableView {
   // unless the texts give it.
   static QString noDataText();
 
+  // Columns that share the room a wider view gives (by field name): each keeps at
+  // least its own width and they take equal parts of what the other columns leave.
+  // Without them the columns keep their widths.
+  void setStretchColumns(const QStringList& fieldNames);
+
   // The field of the current column ("" when none).
   QString currentFieldName() const;
   // The next visible column of the current row, the first after the last.
@@ -166,10 +173,13 @@ class DbGrid : public QTableView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void followCursor();
   void applyWidths();
+  void fitStretchColumns();
+  QStringList stretch_;
   DbGridModel* model_;
   bool multiSelect_ = false;
   bool syncing_ = false;

@@ -30,9 +30,7 @@ QColor FieldColours::text(FieldState s) const {
   }
 }
 
-void paintField(QWidget* control, const QColor& background, const QColor& text) {
-  if (!control) return;
-  QPalette p = control->palette();
+void paintPalette(QPalette& p, const QColor& background, const QColor& text) {
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     if (background.isValid()) {
       p.setColor(group, QPalette::Base, background);
@@ -43,6 +41,16 @@ void paintField(QWidget* control, const QColor& background, const QColor& text) 
       p.setColor(group, QPalette::WindowText, text);
     }
   }
+}
+
+void paintField(QWidget* control, const QColor& background, const QColor& text) {
+  if (!control) return;
+  if (DbControl* c = dynamic_cast<DbControl*>(control); c && c->showsViewOnlyLook()) {
+    c->paintBehindViewOnly(background, text);
+    return;
+  }
+  QPalette p = control->palette();
+  paintPalette(p, background, text);
   control->setPalette(p);
   control->setAutoFillBackground(background.isValid());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 class QWidget;
 
@@ -38,7 +39,11 @@ struct FieldColours {
 // data-aware controls and on any widget with a "readOnly" property.
 void applyFieldState(QWidget* control, FieldState state,
                      const FieldColours& colours = FieldColours::standard());
-// Only paints (background and text) without touching enabled or read-only.
+// Only paints (background and text) without touching enabled or read-only. A
+// data-aware control showing the view-only look keeps these colours for when its
+// source is writable again.
 void paintField(QWidget* control, const QColor& background, const QColor& text = {});
+// The same colours into a palette (every colour group; invalid colours untouched).
+void paintPalette(QPalette& p, const QColor& background, const QColor& text);
 
 }  // namespace widgets

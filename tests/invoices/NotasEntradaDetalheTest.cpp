@@ -3,6 +3,7 @@
 
 #include <QDateEdit>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
 #include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/FieldColours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
@@ -310,6 +313,23 @@ TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
       EXPECT_EQ(w.B_Grava->isEnabled(), !c.somenteLeitura);
       EXPECT_EQ(w.Grava1->isEnabled(), !c.somenteLeitura);
       EXPECT_TRUE(w.B_Sair->isEnabled());
+      // A view-only editor looks read-only: its header edits in the frame's read-only
+      // colours, none writable; an editor that may save keeps writable ones.
+      const QColor somenteLeitura = widgets::FieldColours::standard().background(widgets::FieldState::Locked);
+      int gravaveis = 0;
+      for (widgets::DbEdit* e : w.findChildren<widgets::DbEdit*>()) {
+        if (e->dataSource() != w.DS_Nota_Entrada || !e->isVisibleTo(&w)) continue;
+        if (c.somenteLeitura) {
+          EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+          EXPECT_EQ(e->palette().color(QPalette::Base), somenteLeitura) << e->objectName().toStdString();
+        } else if (e->isEnabled() && !e->isReadOnly()) {
+          ++gravaveis;
+          EXPECT_NE(e->palette().color(QPalette::Base), somenteLeitura) << e->objectName().toStdString();
+        }
+      }
+      if (!c.somenteLeitura) {
+        EXPECT_GT(gravaveis, 0);
+      }
       campo("OBSERVACOES").setAsString(observacao);
       if (c.somenteLeitura)
         w.B_SairClick();
@@ -319,11 +339,59 @@ TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
       if (w.isVisible()) fechaSemGravar(w, dialogs);
     });
     EXPECT_EQ(coluna(chave, "observacoes") == observacao, !c.somenteLeitura);
+    // The list's source is lent read-only for the visit only.
+    EXPECT_FALSE(lista->DS_Nota_Entrada->readOnly());
     for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
   }
   lista.reset();
   frame::LibExit();
   PQfinish(anterior);
+}
+
+// The access key shows with the list's mask in a field wide enough for it; the item
+// and tax pages show their grids' titles with no rows, and their commands, whose
+// editors the window does not have yet, are disabled.
+TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
+  const double chave = demo("n.chave_acesso_nfe IS NOT NULL AND n.situacao = 'F'");
+  const QString guardada = coluna(chave, "chave_acesso_nfe");
+  ASSERT_EQ(guardada.size(), 44);
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    widgets::DbEdit* e = w.DBEdit_ChaveAcessoNFe;
+    QString esperada = guardada;
+    for (int pos : {2, 7, 10, 14, 18, 23, 26, 29, 33, 43, 53}) esperada.insert(pos, pos == 10 || pos == 14 ? '.' : pos == 18 ? '/' : '-');
+    EXPECT_EQ(e->text(), esperada);
+    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(esperada) + 8);
+    EXPECT_EQ(campo("CHAVE_ACESSO_NFE").asString(), guardada);
+
+    const struct {
+      const char* grade;
+      const char* primeiroTitulo;
+    } grades[] = {{"DBGrid3", "Material"}, {"DBGrid10", "Serviço"}, {"DBGrid1", "Produto"}, {"DBGrid2", "Produto"},
+                  {"DBGrid8", "Produto"},  {"DBGrid4", "Tipo Imposto"}, {"DBGrid5", "Imposto"}};
+    for (const auto& g : grades) {
+      auto* grade = w.findChild<widgets::DbGrid*>(QString::fromLatin1(g.grade));
+      ASSERT_NE(grade, nullptr) << g.grade;
+      EXPECT_GT(grade->model()->columnCount(), 0) << g.grade;
+      EXPECT_EQ(grade->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(g.primeiroTitulo)) << g.grade;
+    }
+    for (const char* nome : {"b_modifica_item", "SpeedButton1", "SpeedButton2", "SpeedButton3",
+                             "b_modifica_item_devolucao", "b_update_tributacao", "b_adiciona_outros_impostos",
+                             "b_modifica_outros_impostos", "b_del_tributacao"}) {
+      auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(nome));
+      ASSERT_NE(b, nullptr) << nome;
+      EXPECT_FALSE(b->isEnabled()) << nome;
+    }
+    for (const char* nome : {"Modificar1", "Adicionar1", "Excluir1", "AdicionaOutrosImpostos"}) {
+      auto* a = w.findChild<QAction*>(QString::fromLatin1(nome));
+      ASSERT_NE(a, nullptr) << nome;
+      EXPECT_FALSE(a->isEnabled()) << nome;
+    }
+    w.B_SairClick();
+    if (w.isVisible()) {
+      widgets::ScriptedDialogs dialogs;
+      fechaSemGravar(w, dialogs);
+    }
+  });
 }
 
 // On an invoice with stock items the save recomputes the totals from the items: their

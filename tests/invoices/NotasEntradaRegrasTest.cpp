@@ -85,3 +85,20 @@ TEST(NotasEntradaRegras, AccessKeyMaskTakesFortyFourDigitsGrouped) {
 }
 
 }  // namespace
+
+// Tax ids shown punctuated by their length; anything else is shown as stored.
+TEST(NotasEntradaRegras, CnpjAndCpfAreShownPunctuated) {
+  const struct {
+    const char* guardado;
+    const char* mostrado;
+  } casos[] = {
+      {"12345678000190", "12.345.678/0001-90"},
+      {"12345678909", "123.456.789-09"},
+      {"1234567890", "1234567890"},
+      {"12.345.678/0001-90", "12.345.678/0001-90"},
+      {"ABC45678000190", "ABC45678000190"},
+      {"", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(notas_entrada::FormataCnpjCpf(QString::fromLatin1(c.guardado)), QString::fromLatin1(c.mostrado)) << c.guardado;
+}

@@ -2,15 +2,19 @@
 #include <libpq-fe.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "TestDatabase.h"
 #include "data/DatabaseError.h"
@@ -545,6 +549,74 @@ TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD
 
 // The list's print: its listing previews under "Listagem Notas Entrada" with the
 // rows, the same pages go to a PDF file, and the rows export to a spreadsheet.
+// At its initial 1000 pixels the list shows every column without scrolling; a wider
+// window widens the name and the last column and leaves the others as they are. The
+// whole current row is selected.
+TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
+  sincroniza();
+  abre();
+  widgets::DbGrid* grade = janela->DBGrid1;
+  auto soma = [&](int ate) {
+    int t = 0;
+    for (int s = 0; s < ate; ++s) t += grade->columnWidth(s);
+    return t;
+  };
+  const int colunas = grade->model()->columnCount();
+  ASSERT_EQ(colunas, 14);
+  ASSERT_EQ(janela->width(), 1000);
+  QApplication::processEvents();
+  EXPECT_LE(soma(colunas), grade->viewport()->width());
+  EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0);
+  const int nome = grade->gridModel()->sectionOf(QStringLiteral("NOME_CLIENTE_FORNECEDOR"));
+  std::vector<int> antes;
+  for (int s = 0; s < colunas; ++s) antes.push_back(grade->columnWidth(s));
+  janela->resize(1400, janela->height());
+  QApplication::processEvents();
+  EXPECT_EQ(soma(colunas), grade->viewport()->width());
+  for (int s = 0; s < colunas; ++s) {
+    if (s == nome || s == colunas - 1)
+      EXPECT_GE(grade->columnWidth(s), antes[size_t(s)] + 150) << s;
+    else
+      EXPECT_EQ(grade->columnWidth(s), antes[size_t(s)]) << s;
+  }
+  janela->resize(1000, janela->height());
+  QApplication::processEvents();
+  EXPECT_EQ(grade->columnWidth(nome), antes[size_t(nome)]);
+
+  ASSERT_TRUE(vai(2));
+  std::set<int> selecionadas;
+  for (const QModelIndex& i : grade->selectionModel()->selectedIndexes()) {
+    EXPECT_EQ(i.row(), janela->Q_Nota_Entrada->recNo() - 1);
+    selecionadas.insert(i.column());
+  }
+  EXPECT_EQ(int(selecionadas.size()), colunas);
+}
+
+// The listing print holds every column of the list, the total included, whatever
+// the window's width.
+TEST_F(NotasEntrada, ListingHoldsEveryColumnAndTheTotal) {
+  sincroniza();
+  abre();
+  for (int largura : {1000, 1600}) {
+    SCOPED_TRACE(largura);
+    janela->resize(largura, janela->height());
+    QApplication::processEvents();
+    std::vector<reports::Document> shown;
+    {
+      frame::ScopedPreview hook([&](const reports::Document& d) { shown.push_back(d); });
+      janela->B_Print->click();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    const reports::Page& page = shown[0].pages.at(0);
+    for (const char* titulo : {"Mod.", "Razão Social", "Valor Total", "CCe", "Criação"})
+      EXPECT_TRUE(page.findText(QString::fromUtf8(titulo))) << titulo;
+    data::Query& q = *janela->Q_Nota_Entrada;
+    q.first();
+    EXPECT_TRUE(page.findText(q.fieldByName("VALOR_TOTAL").displayText()))
+        << q.fieldByName("VALOR_TOTAL").displayText().toStdString();
+  }
+}
+
 TEST_F(NotasEntrada, ListingPreviewsPrintsToPdfAndExports) {
   sincroniza();
   abre();

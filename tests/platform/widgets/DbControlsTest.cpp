@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 #include "data/MemDataSet.h"
 #include "widgets/DbControls.h"
+#include "widgets/FieldColours.h"
 
 using namespace widgets;
 using data::DataSetState;
@@ -255,4 +256,75 @@ TEST(DbControls, EditTextsParseAsTyped) {
       EXPECT_TRUE(sameValue(v, c.value)) << c.field << " " << c.text.toStdString();
     }
   }
+}
+
+// A stored text through an input mask: literals between the characters, a literal
+// already in the text taken as it, escapes and case switches are no positions.
+TEST(DbControls, MaskedTextPlacesTheLiterals) {
+  const struct {
+    const char* mask;
+    const char* text;
+    const char* shown;
+  } casos[] = {
+      {"99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;_",
+       "52251212345678000190550010000001231123456780",
+       "52-2512-12.345.678/0001-90-55-001-000000123-112345678-0"},
+      {"99.999.999/9999-99;_", "12.345.678/0001-90", "12.345.678/0001-90"},
+      {"000.000.000-00", "123456789", "123.456.789"},  // shorter: stops with the text
+      {"\\A99;_", "12", "A12"},
+      {">AA-99", "sp12", "sp-12"},
+      {"", "abc", "abc"},
+      {"99-99", "", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(maskedText(QString::fromLatin1(c.mask), QString::fromLatin1(c.text)),
+              QString::fromLatin1(c.shown))
+        << c.mask;
+}
+
+// The edit shows a field's edit mask out of focus and the plain value while typed.
+TEST(DbControls, EditShowsTheFieldsMaskOutOfFocus) {
+  Form f;
+  f.valor->setFocus();
+  QApplication::processEvents();
+  f.m.fieldByName("NOME").setEditMask("99.99-99;_");
+  f.nome->refresh();
+  f.m.edit();
+  f.m.fieldByName("NOME").setAsString("123456");
+  f.m.post();
+  EXPECT_EQ(f.nome->text(), "12.34-56");
+  f.nome->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(f.nome->text(), "123456");
+  f.valor->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(f.nome->text(), "12.34-56");
+  EXPECT_EQ(f.m.fieldByName("NOME").asString(), "123456");
+}
+
+// A read-only source (a view-only window) shows its edits, memos and combos in the
+// frame's read-only colours; the colours painted meanwhile come back with a writable
+// source, and controls of other kinds keep theirs.
+TEST(DbControls, AReadOnlySourceShowsTheReadOnlyColours) {
+  Form f;
+  const FieldColours& cores = FieldColours::standard();
+  const QColor branco = f.nome->palette().color(QPalette::Base);
+  applyFieldState(f.valor, FieldState::Highlighted);
+  f.ds.setReadOnly(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{f.nome, f.valor, f.data, f.tipo, f.obs}) {
+    EXPECT_EQ(w->palette().color(QPalette::Base), cores.background(FieldState::Locked)) << w->metaObject()->className();
+    EXPECT_TRUE(w->autoFillBackground());
+  }
+  EXPECT_EQ(f.tipo->palette().color(QPalette::Button), cores.background(FieldState::Locked));
+  EXPECT_TRUE(f.nome->isReadOnly());
+  EXPECT_NE(f.ativo->palette().color(QPalette::Base), cores.background(FieldState::Locked));
+  // Painted while view-only: kept for later, the read-only look stays.
+  paintField(f.nome, cores.background(FieldState::Highlighted));
+  EXPECT_EQ(f.nome->palette().color(QPalette::Base), cores.background(FieldState::Locked));
+
+  f.ds.setReadOnly(false);
+  EXPECT_EQ(f.nome->palette().color(QPalette::Base), cores.background(FieldState::Highlighted));
+  EXPECT_EQ(f.valor->palette().color(QPalette::Base), cores.background(FieldState::Highlighted));
+  EXPECT_EQ(f.data->palette().color(QPalette::Base), branco);
+  EXPECT_FALSE(f.nome->isReadOnly());
 }

@@ -297,3 +297,27 @@ TEST(DbGrid, GrowsAsTheRestOfAResultArrives) {
   EXPECT_EQ(editor->text(), "digitando");
   EXPECT_EQ(grid.model()->data(grid.model()->index(999, 1)).toString(), "item 1000");
 }
+
+// A grid that selects whole rows keeps the cursor's row selected from end to end,
+// also when the cursor moves from the data set's side.
+TEST(DbGrid, RowSelectionFollowsTheCursorAcrossEveryColumn) {
+  data::MemDataSet m;
+  fill(m, 10);
+  DataSource ds(&m);
+  DbGrid grid;
+  grid.setDataSource(&ds);
+  grid.setColumns({{"ID"}, {"NOME"}, {"VALOR"}});
+  grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+  widget_tests::showActive(grid);
+  for (int rec : {4, 7}) {
+    m.setRecNo(rec);
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    std::set<int> columns, rows;
+    for (const QModelIndex& i : selected) {
+      columns.insert(i.column());
+      rows.insert(i.row());
+    }
+    EXPECT_EQ(columns, (std::set<int>{0, 1, 2})) << rec;
+    EXPECT_EQ(rows, (std::set<int>{rec - 1})) << rec;
+  }
+}
