@@ -47,7 +47,7 @@ const char* kSelect =
     "from big where id > $1 order by id";
 
 enum Kind { Int, Num, Text, Date };
-const Kind kKinds[20] = {Int, Int, Int, Int, Int, Int, Num, Num, Num, Num,
+const Kind kKinds[20] = {Int, Int, Int,  Int,  Int,  Int,  Num,  Num,  Num,  Num,
                          Num, Num, Text, Text, Text, Text, Text, Date, Date, Date};
 
 size_t heapInUse() {
@@ -75,10 +75,18 @@ void BM_raw_open_read(benchmark::State& state) {
         if (PQgetisnull(r, i, c)) continue;
         const char* s = PQgetvalue(r, i, c);
         switch (kKinds[c]) {
-          case Int: isum += std::atoi(s); break;
-          case Num: nsum += std::strtod(s, nullptr); break;
-          case Text: tlen += size_t(PQgetlength(r, i, c)); break;
-          case Date: isum += std::atoi(s) * 10000 + std::atoi(s + 5) * 100 + std::atoi(s + 8); break;
+          case Int:
+            isum += std::atoi(s);
+            break;
+          case Num:
+            nsum += std::strtod(s, nullptr);
+            break;
+          case Text:
+            tlen += size_t(PQgetlength(r, i, c));
+            break;
+          case Date:
+            isum += std::atoi(s) * 10000 + std::atoi(s + 5) * 100 + std::atoi(s + 8);
+            break;
         }
       }
     benchmark::DoNotOptimize(isum);
@@ -103,10 +111,18 @@ void BM_query_open_read(benchmark::State& state) {
     for (q.first(); !q.eof(); q.next())
       for (int c = 0; c < 20; ++c) {
         switch (kKinds[c]) {
-          case Int: isum += f[size_t(c)]->asInteger(); break;
-          case Num: nsum += f[size_t(c)]->asFloat(); break;
-          case Text: tlen += f[size_t(c)]->asString().size(); break;
-          case Date: isum += f[size_t(c)]->asDate().toJulianDay(); break;
+          case Int:
+            isum += f[size_t(c)]->asInteger();
+            break;
+          case Num:
+            nsum += f[size_t(c)]->asFloat();
+            break;
+          case Text:
+            tlen += f[size_t(c)]->asString().size();
+            break;
+          case Date:
+            isum += f[size_t(c)]->asDate().toJulianDay();
+            break;
         }
       }
     benchmark::DoNotOptimize(isum);
@@ -121,7 +137,8 @@ constexpr int kUpdates = 10000;
 void BM_raw_apply_updates(benchmark::State& state) {
   for (auto _ : state) {
     run(g_raw, "BEGIN");
-    PGresult* p = PQprepare(g_raw, "", "update upd set val = $1, txt = $2 where id = $3", 3, nullptr);
+    PGresult* p =
+        PQprepare(g_raw, "", "update upd set val = $1, txt = $2 where id = $3", 3, nullptr);
     PQclear(p);
     char val[32], id[16];
     for (int i = 1; i <= kUpdates; ++i) {
@@ -165,8 +182,8 @@ void BM_raw_exec_in_transaction(benchmark::State& state) {
   run(g_raw, "BEGIN");
   for (auto _ : state) {
     const char* v[1] = {"7"};
-    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v,
-                               nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr,
+                               nullptr, 0);
     PQclear(r);
   }
   run(g_raw, "ROLLBACK");
@@ -178,8 +195,8 @@ void BM_raw_savepoint_round_trips(benchmark::State& state) {
   for (auto _ : state) {
     run(g_raw, "SAVEPOINT s");
     const char* v[1] = {"7"};
-    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v,
-                               nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr,
+                               nullptr, 0);
     PQclear(r);
     run(g_raw, "RELEASE SAVEPOINT s");
   }
@@ -188,8 +205,7 @@ void BM_raw_savepoint_round_trips(benchmark::State& state) {
 
 void BM_session_exec_in_transaction(benchmark::State& state) {
   g_session->startTransaction();
-  for (auto _ : state)
-    g_session->exec("select txt from upd where id = $1", {{QVariant(7)}});
+  for (auto _ : state) g_session->exec("select txt from upd where id = $1", {{QVariant(7)}});
   g_session->rollback();
 }
 
@@ -219,8 +235,9 @@ void memoryRatio() {
   PQclear(r);
 
   data::Query q(*g_session);
-  q.setSql("select id, i1, i2, i3, i4, i5, n1, n2, n3, n4, n5, n6, t1, t2, t3, t4, t5, d1, d2, d3 "
-           "from big where id > :ID order by id");
+  q.setSql(
+      "select id, i1, i2, i3, i4, i5, n1, n2, n3, n4, n5, n6, t1, t2, t3, t4, t5, d1, d2, d3 "
+      "from big where id > :ID order by id");
   q.paramByName("ID").setAsInteger(0);
   const size_t before2 = heapInUse();
   q.open();
@@ -250,7 +267,8 @@ int main(int argc, char** argv) {
     g_raw = PQconnectdb(conninfo(g_db).c_str());
     run(g_raw,
         "create table big as select g as id, g % 1000 as i1, g % 7 as i2, g * 3 as i3, "
-        "g % 100000 as i4, -g as i5, (g * 1.25)::numeric(14,2) as n1, (g % 977 + 0.5)::numeric(14,2) as n2, "
+        "g % 100000 as i4, -g as i5, (g * 1.25)::numeric(14,2) as n1, (g % 977 + "
+        "0.5)::numeric(14,2) as n2, "
         "(g / 3.0)::numeric(14,4) as n3, (g * 10)::numeric(14,2) as n4, 0.01::numeric(14,2) as n5, "
         "(g % 13 * 1000.75)::numeric(14,2) as n6, 'Fornecedor ' || g as t1, md5(g::text) as t2, "
         "'SP' as t3, 'Nota fiscal de entrada ' || (g % 500) as t4, (g % 10)::text as t5, "
@@ -273,8 +291,10 @@ int main(int argc, char** argv) {
       if (reporter.times.count(ours) && reporter.times.count(raw))
         std::printf("%s ratio %.2f\n", name, reporter.times[ours] / reporter.times[raw]);
     };
-    ratio("query_open_read", "BM_query_open_read/min_time:2.000", "BM_raw_open_read/min_time:2.000");
-    ratio("apply_updates", "BM_query_apply_updates/min_time:2.000", "BM_raw_apply_updates/min_time:2.000");
+    ratio("query_open_read", "BM_query_open_read/min_time:2.000",
+          "BM_raw_open_read/min_time:2.000");
+    ratio("apply_updates", "BM_query_apply_updates/min_time:2.000",
+          "BM_raw_apply_updates/min_time:2.000");
     ratio("exec_in_transaction", "BM_session_exec_in_transaction", "BM_raw_exec_in_transaction");
     ratio("exec_savepoint_vs_three_round_trips", "BM_session_exec_in_transaction",
           "BM_raw_savepoint_round_trips");

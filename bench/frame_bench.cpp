@@ -126,8 +126,9 @@ void compareOpen() {
     window = std::min(window, openWindow(&p));
     painted = std::min(painted, p);
   }
-  std::printf("list_window_open: window %.3f s (first rows painted at %.3f s), query alone %.3f s\n",
-              window, painted, alone);
+  std::printf(
+      "list_window_open: window %.3f s (first rows painted at %.3f s), query alone %.3f s\n",
+      window, painted, alone);
   std::printf("list_window_open ratio %.3f\n", window / alone);
   std::printf("list_window_first_paint: %.3f of the query alone\n", painted / alone);
   std::fflush(stdout);
@@ -191,7 +192,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_bench: no cluster: %s", PQerrorMessage(admin));
     return 1;
   }
-  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template"))) return 1;
+  if (!run(admin,
+           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+    return 1;
   int rc = 0;
   {
     PGconn* conn = PQconnectdb(conninfo(db).c_str());
@@ -201,7 +204,8 @@ int main(int argc, char** argv) {
              "(g * 1.25)::numeric(14,2) AS valor, date '2024-01-01' + g % 3000 AS emissao, "
              "'Cidade ' || (g % 50) AS cidade, 'SP'::text AS uf FROM generate_series(1, " +
                  std::to_string(kRows) + ") g") ||
-        !run(conn, "ALTER TABLE lista_bench ADD PRIMARY KEY (id)") || !run(conn, "VACUUM ANALYZE lista_bench")) {
+        !run(conn, "ALTER TABLE lista_bench ADD PRIMARY KEY (id)") ||
+        !run(conn, "VACUUM ANALYZE lista_bench")) {
       rc = 1;
     } else {
       frame::Load();

@@ -52,23 +52,28 @@ std::string env(const char* name, const char* fallback) {
   return v && *v ? v : fallback;
 }
 
-std::string conninfo(const std::string& db, const std::string& user = env("ZORVA_PGUSER", "postgres")) {
-  return "host='" + env("ZORVA_PGHOST", "/tmp") + "' port='" + env("ZORVA_PGPORT", "5432") + "' user='" +
-         user + "' dbname='" + db + "'";
+std::string conninfo(const std::string& db,
+                     const std::string& user = env("ZORVA_PGUSER", "postgres")) {
+  return "host='" + env("ZORVA_PGHOST", "/tmp") + "' port='" + env("ZORVA_PGPORT", "5432") +
+         "' user='" + user + "' dbname='" + db + "'";
 }
 
 bool run(PGconn* c, const std::string& sql, const char* what = nullptr) {
   PGresult* r = PQexec(c, sql.c_str());
   const auto st = PQresultStatus(r);
   const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-  if (!ok) std::fprintf(stderr, "invoice_list_bench: %s\n%s", what ? what : sql.c_str(), PQresultErrorMessage(r));
+  if (!ok)
+    std::fprintf(stderr, "invoice_list_bench: %s\n%s", what ? what : sql.c_str(),
+                 PQresultErrorMessage(r));
   PQclear(r);
   return ok;
 }
 
 long long scalar(PGconn* c, const char* sql) {
   PGresult* r = PQexec(c, sql);
-  const long long v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
+  const long long v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                          ? std::atoll(PQgetvalue(r, 0, 0))
+                          : -1;
   PQclear(r);
   return v;
 }
@@ -95,12 +100,21 @@ bool loadData(const std::string& db) {
   QProcess psql;
   psql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   psql.setStandardOutputFile(QProcess::nullDevice());
-  const QStringList args{
-      QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-      QStringLiteral("-1"), QStringLiteral("-h"), QString::fromStdString(env("ZORVA_PGHOST", "/tmp")),
-      QStringLiteral("-p"), QString::fromStdString(env("ZORVA_PGPORT", "5432")), QStringLiteral("-U"),
-      QString::fromStdString(env("ZORVA_PGUSER", "postgres")), QStringLiteral("-d"), QString::fromStdString(db),
-      QStringLiteral("-f"), QStringLiteral(ZORVA_BENCH_DIR "/invoice_list_data.sql")};
+  const QStringList args{QStringLiteral("-X"),
+                         QStringLiteral("-q"),
+                         QStringLiteral("-v"),
+                         QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-1"),
+                         QStringLiteral("-h"),
+                         QString::fromStdString(env("ZORVA_PGHOST", "/tmp")),
+                         QStringLiteral("-p"),
+                         QString::fromStdString(env("ZORVA_PGPORT", "5432")),
+                         QStringLiteral("-U"),
+                         QString::fromStdString(env("ZORVA_PGUSER", "postgres")),
+                         QStringLiteral("-d"),
+                         QString::fromStdString(db),
+                         QStringLiteral("-f"),
+                         QStringLiteral(ZORVA_BENCH_DIR "/invoice_list_data.sql")};
   double load = seconds([&] {
     psql.start(QStringLiteral("psql"), args);
     psql.waitForFinished(-1);
@@ -115,12 +129,14 @@ bool loadData(const std::string& db) {
   double analyse = 0;
   if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
   if (ok) {
-    std::printf("invoice_list_data: %lld invoices (%lld of company %g with book dates in %d); "
-                "loaded in %.1f s, vacuumed and analysed in %.1f s\n",
-                scalar(c, "SELECT count(*) FROM zorva_mat.nota_entrada"),
-                scalar(c, "SELECT count(*) FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1 "
-                          "AND data_livro BETWEEN '2025-01-01' AND '2025-12-31'"),
-                kEmpresa, kInicio.year(), load, analyse);
+    std::printf(
+        "invoice_list_data: %lld invoices (%lld of company %g with book dates in %d); "
+        "loaded in %.1f s, vacuumed and analysed in %.1f s\n",
+        scalar(c, "SELECT count(*) FROM zorva_mat.nota_entrada"),
+        scalar(c,
+               "SELECT count(*) FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1 "
+               "AND data_livro BETWEEN '2025-01-01' AND '2025-12-31'"),
+        kEmpresa, kInicio.year(), load, analyse);
     std::fflush(stdout);
   }
   PQfinish(c);
@@ -166,12 +182,16 @@ void describePlan(const QStringList& sql) {
       const int end = line.indexOf(QLatin1Char(' '), at);
       if (at > 0 && end > at) cost = line.mid(at + 2, end - at - 2);
     }
-    if (line.trimmed() == QLatin1String("JIT:")) inJit = true;
-    else if (inJit && line.trimmed().startsWith(QLatin1String("Options:"))) jit = line.trimmed().mid(9);
+    if (line.trimmed() == QLatin1String("JIT:"))
+      inJit = true;
+    else if (inJit && line.trimmed().startsWith(QLatin1String("Options:")))
+      jit = line.trimmed().mid(9);
   }
-  std::printf("invoice_list_plan: estimated cost %s; %s\n", qPrintable(cost),
-              jit.isEmpty() ? "run without compiling (no JIT)"
-                            : qPrintable(QStringLiteral("compiled by the server before it runs (JIT: %1)").arg(jit)));
+  std::printf(
+      "invoice_list_plan: estimated cost %s; %s\n", qPrintable(cost),
+      jit.isEmpty()
+          ? "run without compiling (no JIT)"
+          : qPrintable(QStringLiteral("compiled by the server before it runs (JIT: %1)").arg(jit)));
   std::fflush(stdout);
 }
 
@@ -208,7 +228,9 @@ double statementInParts(const QStringList& sql, int rows) {
 // query held at that moment.
 class FirstPaint : public QObject {
  public:
-  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) { viewport->installEventFilter(this); }
+  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) {
+    viewport->installEventFilter(this);
+  }
   void arm(const QElapsedTimer* clock) {
     clock_ = clock;
     seen = false;
@@ -233,9 +255,9 @@ class FirstPaint : public QObject {
 };
 
 struct WindowRun {
-  double total = 0;     // created .. first rows painted and the whole result read
-  double runStep = 0;   // run-query command .. the whole result read
-  double paintAt = 0;   // run-query command .. start of the first paint
+  double total = 0;    // created .. first rows painted and the whole result read
+  double runStep = 0;  // run-query command .. the whole result read
+  double paintAt = 0;  // run-query command .. start of the first paint
   int rowsAtPaint = -1;
   int rowsListed = -1;
   bool painted = false;
@@ -275,7 +297,8 @@ WindowRun openWindow() {
   r.rowsAtPaint = watch.rowsRead;
   r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->rowsRead() : -1;
   if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
-    std::fprintf(stderr, "invoice_list_bench: the window lists %d rows (grid %d), the statement %d\n",
+    std::fprintf(stderr,
+                 "invoice_list_bench: the window lists %d rows (grid %d), the statement %d\n",
                  r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
   return r;
 }
@@ -303,23 +326,30 @@ void compareOpen() {
   for (int rows : {500, 2000, 8000}) {
     double parts = 1e30;
     for (int i = 0; i < 3; ++i) parts = std::min(parts, statementInParts(g_sql, rows));
-    std::printf("invoice_list_statement_in_parts: parts of %d rows %.3f s (%.3f of the statement alone)\n", rows,
-                parts, parts / baseline);
+    std::printf(
+        "invoice_list_statement_in_parts: parts of %d rows %.3f s (%.3f of the statement alone)\n",
+        rows, parts, parts / baseline);
   }
-  std::printf("invoice_list_statement: %d rows; alone %.3f s without JIT, %.3f s with the session's JIT on\n",
-              g_rows, alone, aloneJit);
-  std::printf("invoice_list_open: window %.3f s (its run step %.3f s), statement alone %.3f s\n", best.total,
-              bestRun, baseline);
-  std::printf("invoice_list_run_step: run command to the whole result read / statement alone %.3f\n",
-              bestRun / baseline);
+  std::printf(
+      "invoice_list_statement: %d rows; alone %.3f s without JIT, %.3f s with the session's JIT "
+      "on\n",
+      g_rows, alone, aloneJit);
+  std::printf("invoice_list_open: window %.3f s (its run step %.3f s), statement alone %.3f s\n",
+              best.total, bestRun, baseline);
+  std::printf(
+      "invoice_list_run_step: run command to the whole result read / statement alone %.3f\n",
+      bestRun / baseline);
   if (best.painted)
-    std::printf("invoice_list_first_paint: %.3f s after the run command, with %d of %d rows read; the whole "
-                "result read at %.3f s: %s\n",
-                best.paintAt, best.rowsAtPaint, g_rows, best.runStep,
-                best.rowsAtPaint < g_rows ? "first rows painted before the whole result was read"
-                                          : "painted only after the whole result was read");
+    std::printf(
+        "invoice_list_first_paint: %.3f s after the run command, with %d of %d rows read; the "
+        "whole "
+        "result read at %.3f s: %s\n",
+        best.paintAt, best.rowsAtPaint, g_rows, best.runStep,
+        best.rowsAtPaint < g_rows ? "first rows painted before the whole result was read"
+                                  : "painted only after the whole result was read");
   else
-    std::printf("invoice_list_first_paint: no paint event reached the grid; it was painted on demand\n");
+    std::printf(
+        "invoice_list_first_paint: no paint event reached the grid; it was painted on demand\n");
   std::printf("invoice_list_open ratio %.3f\n", best.total / baseline);
   std::fflush(stdout);
 }
@@ -350,12 +380,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "invoice_list_bench: no cluster: %s", PQerrorMessage(admin));
     return 1;
   }
-  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template"))) return 1;
+  if (!run(admin,
+           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+    return 1;
   int rc = 1;
   if (loadData(db)) {
     PGconn* conn = PQconnectdb(conninfo(db, kUsuario).c_str());
     if (PQstatus(conn) == CONNECTION_OK && run(conn, "SET ROLE zorva_user") &&
-        run(conn, "SELECT zorva.set_nls_parameters()") && run(conn, "SELECT pkg_zorva.set_empresa(1)")) {
+        run(conn, "SELECT zorva.set_nls_parameters()") &&
+        run(conn, "SELECT pkg_zorva.set_empresa(1)")) {
       frame::Load();
       frame::DBSync(conn);
       g_sql = windowStatement();
@@ -368,7 +401,8 @@ int main(int argc, char** argv) {
       frame::Unload();
       rc = 0;
     } else {
-      std::fprintf(stderr, "invoice_list_bench: no session for %s: %s", kUsuario, PQerrorMessage(conn));
+      std::fprintf(stderr, "invoice_list_bench: no session for %s: %s", kUsuario,
+                   PQerrorMessage(conn));
     }
     PQfinish(conn);
   }

@@ -55,10 +55,17 @@ std::unique_ptr<data::MemDataSet> exportRows(int rows) {
     row.clear();
     for (int c = 0; c < 20; ++c) {
       switch (c % 4) {
-        case 0: row << QString("%1").arg(r * 20 + c, 6, 10, QChar('0')); break;
-        case 1: row << r * 1.25 + c; break;
-        case 2: row << r + c; break;
-        default: row << base.addDays((r + c) % 3000);
+        case 0:
+          row << QString("%1").arg(r * 20 + c, 6, 10, QChar('0'));
+          break;
+        case 1:
+          row << r * 1.25 + c;
+          break;
+        case 2:
+          row << r + c;
+          break;
+        default:
+          row << base.addDays((r + c) % 3000);
       }
     }
     ds->appendRow(row);
@@ -89,9 +96,13 @@ double scriptSeconds(int n, const QString& script, const QStringList& args) {
   double best = -1;
   for (int i = 0; i < n; ++i) {
     QProcess p;
-    p.start(QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty() ? QString("python3") : QString("/usr/bin/python3"), QStringList{benchDir() + "/" + script} + args);
+    p.start(QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty()
+                ? QString("python3")
+                : QString("/usr/bin/python3"),
+            QStringList{benchDir() + "/" + script} + args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-      std::fprintf(stderr, "%s failed: %s\n", qPrintable(script), p.readAllStandardError().constData());
+      std::fprintf(stderr, "%s failed: %s\n", qPrintable(script),
+                   p.readAllStandardError().constData());
       return -1;
     }
     bool ok = false;
@@ -122,7 +133,8 @@ void compare() {
     reports::writePdf(doc, pdf);
   });
   ratio("listing_pdf_vs_reportlab", ours,
-        scriptSeconds(3, "reportlab_listing.py", {QString::number(kListingRows), dir.filePath("rl.pdf")}));
+        scriptSeconds(3, "reportlab_listing.py",
+                      {QString::number(kListingRows), dir.filePath("rl.pdf")}));
 
   // LibreOffice converting the same rows from .xlsx: the whole command, as a user runs it.
   const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -130,8 +142,12 @@ void compare() {
   if (!soffice.isEmpty()) {
     const QString xlsx = dir.filePath("rows.xlsx");
     reports::exportXlsx(*rows, xlsx);
-    const QStringList base{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
-                           "--convert-to", "pdf", "--outdir", dir.path()};
+    const QStringList base{"-env:UserInstallation=file://" + dir.filePath("lo-profile"),
+                           "--headless",
+                           "--convert-to",
+                           "pdf",
+                           "--outdir",
+                           dir.path()};
     auto small = listingRows(5);
     reports::exportXlsx(*small, dir.filePath("warm.xlsx"));
     QProcess::execute(soffice, base + QStringList{dir.filePath("warm.xlsx")});  // profile set-up
@@ -145,7 +161,8 @@ void compare() {
   const QString x = dir.filePath("ours.xlsx");
   const double xl = bestOf(3, [&] { reports::exportXlsx(*big, x); });
   ratio("xlsx_export_vs_openpyxl", xl,
-        scriptSeconds(1, "openpyxl_export.py", {QString::number(kExportRows), dir.filePath("op.xlsx")}));
+        scriptSeconds(1, "openpyxl_export.py",
+                      {QString::number(kExportRows), dir.filePath("op.xlsx")}));
 }
 
 void BM_ListingBuild(benchmark::State& state) {

@@ -47,7 +47,8 @@ TF_DetailGrid2::~TF_DetailGrid2() = default;
 // --- rights and view-only states -------------------------------------------
 
 void TF_DetailGrid2::readRights() {
-  ed::readRights(JanelaDireitos ? *JanelaDireitos : *this, *MainTable, NO_Insert, NO_Update, NO_Delete);
+  ed::readRights(JanelaDireitos ? *JanelaDireitos : *this, *MainTable, NO_Insert, NO_Update,
+                 NO_Delete);
 }
 
 // --- entry operations -------------------------------------------------------
@@ -136,8 +137,7 @@ void TF_DetailGrid2::B_SairClick() { close(); }
 
 void TF_DetailGrid2::FormShow() {
   try {
-    if (FirstTabField && FirstTabField->isEnabled() &&
-        FirstTabField->focusPolicy() != Qt::NoFocus)
+    if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->focusPolicy() != Qt::NoFocus)
       FirstTabField->setFocus();
   } catch (...) {
   }
@@ -149,9 +149,9 @@ void TF_DetailGrid2::showEvent(QShowEvent* e) {
 }
 
 bool TF_DetailGrid2::FormClose() {
-  return ed::confirmClose(MainTable, NO_Update,
-                          QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                          [this] { Grava(); }, [this] { Cancela(); });
+  return ed::confirmClose(
+      MainTable, NO_Update, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+      [this] { Grava(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid2::done(int r) {

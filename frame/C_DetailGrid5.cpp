@@ -69,19 +69,21 @@ widgets::KeyPolicy TF_DetailGrid5::keyPolicy() { return ed::recordKeyPolicy(); }
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form(parent) {
   // Single border: system menu and minimise, not resizable.
-  ed::buildEditorWindow(*this,
-                        {QStringLiteral("Gravar e inserir um registro"),
-                         QStringLiteral("Gravar e fechar a tela"),
-                         QStringLiteral("Fechar a janela")},
-                        QKeySequence(Qt::Key_Return));
+  ed::buildEditorWindow(
+      *this,
+      {QStringLiteral("Gravar e inserir um registro"), QStringLiteral("Gravar e fechar a tela"),
+       QStringLiteral("Fechar a janela")},
+      QKeySequence(Qt::Key_Return));
   setSizeGripEnabled(false);
 
   siLang_F_DetailGrid5 = frame::attachTranslation(this, QStringLiteral("siLang_F_DetailGrid5"));
   widgets::Translation& t = *siLang_F_DetailGrid5;
   const QString text = QStringLiteral("text");
-  const widgets::Texts novo{QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")};
+  const widgets::Texts novo{QStringLiteral("&Novo"), QStringLiteral("&Nuevo"),
+                            QStringLiteral("&New")};
   const widgets::Texts grava{QStringLiteral("&Grava"), {}, {}};
-  const widgets::Texts sair{QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")};
+  const widgets::Texts sair{QStringLiteral("&Sair"), QStringLiteral("&Salir"),
+                            QStringLiteral("E&xit")};
   t.add(QStringLiteral("B_Novo"), text, novo);
   t.add(QStringLiteral("B_Grava"), text, grava);
   t.add(QStringLiteral("B_Sair"), text, sair);
@@ -96,9 +98,10 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form(parent) {
   t.addMessage(QStringLiteral("IDS_0"), {QStringLiteral("Deseja excluir registro?"),
                                          QStringLiteral("Desea borrar el registro?"),
                                          QStringLiteral("Do you delete record?")});
-  t.addMessage(QStringLiteral("IDS_1"), {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                         QStringLiteral("Desea gravar el registro?"),
-                                         QStringLiteral("Do you save record?")});
+  t.addMessage(
+      QStringLiteral("IDS_1"),
+      {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+       QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?")});
   t.apply();
 
   setKeyPolicy(keyPolicy());
@@ -149,8 +152,14 @@ void TF_DetailGrid5::ConsultaRegistro(data::Query& mtable) {
       if (grava1) grava1->setEnabled(grava1On);
       if (novo1) novo1->setEnabled(novo1On);
     }
-  } kept{B_Grava, B_Novo, Grava1, Novo1, B_Grava->isEnabled(), B_Novo->isEnabled(),
-         Grava1->isEnabled(), Novo1->isEnabled()};
+  } kept{B_Grava,
+         B_Novo,
+         Grava1,
+         Novo1,
+         B_Grava->isEnabled(),
+         B_Novo->isEnabled(),
+         Grava1->isEnabled(),
+         Novo1->isEnabled()};
   B_Grava->setEnabled(false);
   B_Novo->setEnabled(false);
   Grava1->setEnabled(false);
@@ -158,7 +167,8 @@ void TF_DetailGrid5::ConsultaRegistro(data::Query& mtable) {
   exec();
 }
 
-void TF_DetailGrid5::ExcluiRegistro(data::Query& mtable, bool Pergunta, widgets::MsgResult Retorno) {
+void TF_DetailGrid5::ExcluiRegistro(data::Query& mtable, bool Pergunta,
+                                    widgets::MsgResult Retorno) {
   if (Pergunta)
     Retorno = widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(),
                                         siLang_F_DetailGrid5->message(QStringLiteral("IDS_0")),

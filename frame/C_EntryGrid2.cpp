@@ -73,7 +73,6 @@ void TF_EntryGrid2::FormShow() {
   });
 }
 
-
 void TF_EntryGrid2::B_SairClick() { close(); }
 
 void TF_EntryGrid2::B_PrintClick() {
@@ -117,10 +116,10 @@ void TF_EntryGrid2::AplicaFiltro(const QString& Condicao) { runFilter(Condicao, 
 
 QString TF_EntryGrid2::OrderedSql(const QString& sql, const QString& field, bool toggle) {
   QString dir;
-  if (toggle)
-    dir = sql.contains(QStringLiteral("ORDER BY ") + quoted(field) + kAsc) ? kDesc : kAsc;
+  if (toggle) dir = sql.contains(QStringLiteral("ORDER BY ") + quoted(field) + kAsc) ? kDesc : kAsc;
   const int at = sql.indexOf(kMarker);
-  QString base = at >= 0 ? sql.left(at) : QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X");
+  QString base =
+      at >= 0 ? sql.left(at) : QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X");
   if (!base.endsWith(QLatin1Char('\n'))) base += QLatin1Char('\n');
   return base + kMarker + QLatin1Char('\n') + QStringLiteral("ORDER BY ") + quoted(field) + dir;
 }
@@ -152,8 +151,9 @@ void OrdenaPorColuna(widgets::DbGrid* grid, const QString& fieldName) {
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
   if (!MainTable || !MainTable->active() || MainTable->isEmpty()) return;
   data::Query q(MainTable->session());
-  q.setSql(QStringList{QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" ) x"),
-                       QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica")});
+  q.setSql(
+      QStringList{QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" ) x"),
+                  QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica")});
   for (int i = 0; i < q.params().count(); ++i) {
     data::Param& p = q.params()[i];
     if (p.name().compare(QStringLiteral("pChaveUnica"), Qt::CaseInsensitive) == 0) {

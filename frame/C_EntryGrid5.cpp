@@ -77,7 +77,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : TF_Global_Form(parent) {
   B_Pesquisa_Principal = addToolButton(QStringLiteral("B_Pesquisa_Principal"), QString());
   if (QAction* a = actionOf(ToolBar1, B_Pesquisa_Principal)) a->setVisible(false);
   frame::editor::addFilterButtons(*this, QStringLiteral("Fechar a janela"));
-  connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([this] { B_LocalizaClick(); }); });
+  connect(B_Localiza, &QToolButton::clicked, this,
+          [this] { guarded([this] { B_LocalizaClick(); }); });
   frame::editor::buildListWindow(*this);
 
   siLang_F_EntryGrid5 = frame::attachTranslation(this, QStringLiteral("siLang_F_EntryGrid5"));
@@ -87,13 +88,20 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : TF_Global_Form(parent) {
     t.add(QString::fromLatin1(button), text, texts);
     if (menuItem) t.add(QString::fromLatin1(menuItem), text, texts);
   };
-  both("B_Novo", "Novo1", {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
-  both("B_Altera", "Altera1", {QStringLiteral("&Altera"), QStringLiteral("&Edita"), QStringLiteral("&Edit")});
-  both("B_Exclui", "Exclui1", {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
-  both("B_Localiza", nullptr, {QStringLiteral("&Localiza"), QStringLiteral("En&contra"), QStringLiteral("&Find")});
-  both("B_Filtro", "Filtro1", {QStringLiteral("&Filtro"), QStringLiteral("&Filtro"), QStringLiteral("&Filter")});
-  both("B_Print", "Imprime1", {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")});
-  both("B_Sair", "Sair1", {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
+  both("B_Novo", "Novo1",
+       {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
+  both("B_Altera", "Altera1",
+       {QStringLiteral("&Altera"), QStringLiteral("&Edita"), QStringLiteral("&Edit")});
+  both("B_Exclui", "Exclui1",
+       {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
+  both("B_Localiza", nullptr,
+       {QStringLiteral("&Localiza"), QStringLiteral("En&contra"), QStringLiteral("&Find")});
+  both("B_Filtro", "Filtro1",
+       {QStringLiteral("&Filtro"), QStringLiteral("&Filtro"), QStringLiteral("&Filter")});
+  both("B_Print", "Imprime1",
+       {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")});
+  both("B_Sair", "Sair1",
+       {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
   t.addMessage(QStringLiteral("IDS_0"),
                {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")});
   t.apply();
@@ -213,15 +221,14 @@ void TF_EntryGrid5::CliqueTituloCxGrid(widgets::DbGrid* view, const QString& /*f
   if (field.isEmpty()) return;
   SortState& s = sorted_[view];
   const bool wasAscending = s.ascending && s.field.compare(field, Qt::CaseInsensitive) == 0;
-  if (!frame::OrdenaGridPorTitulo(view, field,
-                                  wasAscending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"),
-                                  true))
+  if (!frame::OrdenaGridPorTitulo(
+          view, field, wasAscending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"), true))
     return;
   // One sorted column per view; the focused column stays focused.
   s.field = field;
   s.ascending = !wasAscending;
   const QModelIndex at = view->currentIndex();
-  const QModelIndex to = view->gridModel()->index(at.isValid() ? at.row() : 0,
-                                                  view->gridModel()->sectionOf(field));
+  const QModelIndex to =
+      view->gridModel()->index(at.isValid() ? at.row() : 0, view->gridModel()->sectionOf(field));
   if (to.isValid()) view->setCurrentIndex(to);
 }

@@ -44,7 +44,8 @@ QString nomeDoItem(QString item) {
   item = item.trimmed();
   if (item.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) item.chop(5);
   item = item.trimmed();
-  if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"')) item = item.mid(1, item.size() - 2);
+  if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"'))
+    item = item.mid(1, item.size() - 2);
   return item;
 }
 
@@ -61,11 +62,12 @@ int TempoLimiteFiltroMs() {
 }
 
 QString MensagemTempoLimiteFiltro(int ms) {
-  const QString segundos = ms % 1000 == 0
-                               ? QString::number(ms / 1000)
-                               : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'g', 6);
-  return QStringLiteral("O filtro demorou mais que o limite de %1 segundo(s) e foi interrompido.\r"
-                        "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente.")
+  const QString segundos =
+      ms % 1000 == 0 ? QString::number(ms / 1000)
+                     : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'g', 6);
+  return QStringLiteral(
+             "O filtro demorou mais que o limite de %1 segundo(s) e foi interrompido.\r"
+             "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente.")
       .arg(segundos);
 }
 
@@ -214,7 +216,8 @@ void TF_FiltroGlobal::B_OKClick() {
   QString ordem;
   try {
     criterio = f::analisa(MemoWhere->toPlainText(), colunas, nomes);
-    if (ListFieldOrderSelect->count() > 0) ordem = f::ordenacao(itens(ListFieldOrderSelect), colunas);
+    if (ListFieldOrderSelect->count() > 0)
+      ordem = f::ordenacao(itens(ListFieldOrderSelect), colunas);
   } catch (const f::ErroCriterio& e) {
     falhaFiltro(e.motivo());
   }
@@ -237,11 +240,13 @@ void TF_FiltroGlobal::B_OKClick() {
   QVector<ParametroFiltro> parametros = parametrosLista_;
   for (const f::Valor& v : criterio.valores) parametros.push_back({v.valor, v.nome, v.tipo});
 
-  const QString resultado = base + (c.isEmpty() ? QString() : QStringLiteral(" where ") + c) + parteOrdem;
-  const QString teste = base +
-                        (c.isEmpty() ? QStringLiteral(" where 1 = 0")
-                                     : QStringLiteral(" where ") + c + QStringLiteral(" and 1 = 0")) +
-                        parteOrdem;
+  const QString resultado =
+      base + (c.isEmpty() ? QString() : QStringLiteral(" where ") + c) + parteOrdem;
+  const QString teste =
+      base +
+      (c.isEmpty() ? QStringLiteral(" where 1 = 0")
+                   : QStringLiteral(" where ") + c + QStringLiteral(" and 1 = 0")) +
+      parteOrdem;
 
   data::Session* sessao = DataModule_Library && DataModule_Library->Database1
                               ? DataModule_Library->Database1
@@ -321,18 +326,26 @@ QString TF_FiltroGlobal::ExpressaoLike(int opcao) {
   const QString padrao = opcao == 1   ? valor + QLatin1Char('%')
                          : opcao == 2 ? QLatin1Char('%') + valor + QLatin1Char('%')
                                       : QLatin1Char('%') + valor;
-  return QLatin1Char(' ') + frame::filtro::identificador(campo) + QStringLiteral(" like '") + padrao +
-         QLatin1Char('\'');
+  return QLatin1Char(' ') + frame::filtro::identificador(campo) + QStringLiteral(" like '") +
+         padrao + QLatin1Char('\'');
 }
 
 void TF_FiltroGlobal::comparacao(const QString& titulo, const QString& operador) {
   anexa(Expressao(titulo, operador));
 }
 
-void TF_FiltroGlobal::B_IgualClick() { comparacao(QStringLiteral("Valor igual a"), QStringLiteral("=")); }
-void TF_FiltroGlobal::B_DiferenteClick() { comparacao(QStringLiteral("Diferente de"), QStringLiteral("<>")); }
-void TF_FiltroGlobal::B_MenorClick() { comparacao(QStringLiteral("Menor que"), QStringLiteral("<")); }
-void TF_FiltroGlobal::B_MaiorClick() { comparacao(QStringLiteral("Maior que"), QStringLiteral(">")); }
+void TF_FiltroGlobal::B_IgualClick() {
+  comparacao(QStringLiteral("Valor igual a"), QStringLiteral("="));
+}
+void TF_FiltroGlobal::B_DiferenteClick() {
+  comparacao(QStringLiteral("Diferente de"), QStringLiteral("<>"));
+}
+void TF_FiltroGlobal::B_MenorClick() {
+  comparacao(QStringLiteral("Menor que"), QStringLiteral("<"));
+}
+void TF_FiltroGlobal::B_MaiorClick() {
+  comparacao(QStringLiteral("Maior que"), QStringLiteral(">"));
+}
 void TF_FiltroGlobal::B_MenorIgualClick() {
   comparacao(QStringLiteral("Menor ou igual a"), QStringLiteral("<="));
 }

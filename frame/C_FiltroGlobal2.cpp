@@ -67,11 +67,10 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent)
     return c;
   };
   // The connector and the second value have no title (a blank one, not the field's name).
-  DBCtrlGrid1->setColumns({coluna("CONECTOR", QStringLiteral(" "), 50),
-                           coluna("CAMPO", QStringLiteral("Campo"), 160),
-                           coluna("OPERADOR", QStringLiteral("Operador"), 110),
-                           coluna("VALOR1", QStringLiteral("Valor"), 130),
-                           coluna("VALOR2", QStringLiteral(" "), 130)});
+  DBCtrlGrid1->setColumns(
+      {coluna("CONECTOR", QStringLiteral(" "), 50), coluna("CAMPO", QStringLiteral("Campo"), 160),
+       coluna("OPERADOR", QStringLiteral("Operador"), 110),
+       coluna("VALOR1", QStringLiteral("Valor"), 130), coluna("VALOR2", QStringLiteral(" "), 130)});
   DBComboBox3 = ui_->DBComboBox3;
   DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
   DBComboBox3->bind(DS_Criterio, QStringLiteral("CONECTOR"));
@@ -142,7 +141,8 @@ bool TF_FiltroGlobal2::Aplica() {
   namespace f = frame::filtro;
   if (!mTable_) return false;
   DS_Criterio->updateRecord();
-  if (Q_Criterio->state() == data::DataSetState::Edit || Q_Criterio->state() == data::DataSetState::Insert)
+  if (Q_Criterio->state() == data::DataSetState::Edit ||
+      Q_Criterio->state() == data::DataSetState::Insert)
     Q_Criterio->post();
 
   // Cut the statement at its markers (a marker on the first line does not count).
@@ -189,7 +189,8 @@ bool TF_FiltroGlobal2::Aplica() {
   }
 
   auto atribui = [&](data::Query& q) {
-    for (int i = 0; i < proprios.size() && i < ParametersValues.size() && i < q.params().count(); ++i) {
+    for (int i = 0; i < proprios.size() && i < ParametersValues.size() && i < q.params().count();
+         ++i) {
       q.params()[i].setValue(ParametersValues[i].value());
       q.params()[i].setDataType(ParametersValues[i].dataType());
     }
@@ -274,7 +275,8 @@ void TF_FiltroGlobal2::CopiaCriterios(data::DataSet& origem, data::DataSet& dest
 
 void TF_FiltroGlobal2::B_OKClick() {
   DS_Criterio->updateRecord();
-  if (Q_Criterio->state() == data::DataSetState::Edit || Q_Criterio->state() == data::DataSetState::Insert)
+  if (Q_Criterio->state() == data::DataSetState::Edit ||
+      Q_Criterio->state() == data::DataSetState::Insert)
     Q_Criterio->post();
   accept();
 }

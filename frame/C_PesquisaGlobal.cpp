@@ -123,8 +123,7 @@ QString OrdenaSqlPorTitulo(const QString& sql, const QString& fieldName) {
     mantido = sql.left(fimCondicao);
   }
   const QString coluna = frame::NomeEntreAspas(fieldName);
-  const QString direcao =
-      sql.contains(QStringLiteral(" order by ") + coluna + Asc) ? Desc : Asc;
+  const QString direcao = sql.contains(QStringLiteral(" order by ") + coluna + Asc) ? Desc : Asc;
   QString novo = mantido;
   if (!condicao.isEmpty()) novo += QStringLiteral(" where ") + condicao;
   // A line comment at the end would swallow the ordering.
@@ -173,7 +172,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
   frame::pesquisa::MontaMenus(*this, QStringLiteral("Pesquisar"), DBGrid1);
 
   frame::pesquisa::LigaOkCancela(*this);
-  connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarda([this] { B_PesquisaClick(); }); });
+  connect(B_Pesquisa, &QToolButton::clicked, this,
+          [this] { guarda([this] { B_PesquisaClick(); }); });
   connect(Pesquisa1, &QAction::triggered, B_Pesquisa, &QToolButton::click);
   connect(Localizar1, &QAction::triggered, this, [this] {
     guarda([this] {
@@ -191,9 +191,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
   if (DataModule_Library) LigaSessao();
 }
 
-TF_PesquisaGlobal::~TF_PesquisaGlobal() {
-  frame::pesquisa::Desmonta(DBGrid1, DataSource1, Query);
-}
+TF_PesquisaGlobal::~TF_PesquisaGlobal() { frame::pesquisa::Desmonta(DBGrid1, DataSource1, Query); }
 
 void TF_PesquisaGlobal::guarda(const std::function<void()>& f) { frame::pesquisa::Guarda(this, f); }
 

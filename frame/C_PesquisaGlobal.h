@@ -43,19 +43,19 @@ class TF_PesquisaGlobal : public QDialog {
   QWidget* Panel1 = nullptr;
   QLineEdit* Word_Search = nullptr;
   QToolButton* B_Pesquisa = nullptr;
-  QLabel* Label1 = nullptr;  // "Modo de Pesquisa:"
+  QLabel* Label1 = nullptr;              // "Modo de Pesquisa:"
   QRadioButton* RadioButton1 = nullptr;  // "Conteúdo"
   QRadioButton* RadioButton2 = nullptr;  // "Iniciado por"
   QRadioButton* RadioButton3 = nullptr;  // "Finalizado por"
   QMenu* PopupMenu1 = nullptr;
-  QAction* OK1 = nullptr;        // Enter
-  QAction* Cancela1 = nullptr;   // Esc
-  QAction* Pesquisa1 = nullptr;  // F3, enabled only with WordSearch
-  QMenu* PopupMenu2 = nullptr;   // of the search panel
+  QAction* OK1 = nullptr;         // Enter
+  QAction* Cancela1 = nullptr;    // Esc
+  QAction* Pesquisa1 = nullptr;   // F3, enabled only with WordSearch
+  QMenu* PopupMenu2 = nullptr;    // of the search panel
   QAction* Localizar1 = nullptr;  // Enter
 
   // Public fields.
-  int ResultField = 1;   // 1-based column of the value Open returns
+  int ResultField = 1;  // 1-based column of the value Open returns
   bool WordSearch = false;
   QVariantList Results;  // every column of the last picked row
   QWidget* TableForm = nullptr;

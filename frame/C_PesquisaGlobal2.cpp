@@ -126,8 +126,8 @@ QString PesquisaFiltrada::LinhaFiltro(QString& valor) const {
   valor.clear();
   if (coluna.isEmpty() || !Query) return {};
   const data::Field* f = Query->findField(coluna);
-  const bool texto = f && (f->dataType() == data::FieldType::String ||
-                           f->dataType() == data::FieldType::Memo);
+  const bool texto =
+      f && (f->dataType() == data::FieldType::String || f->dataType() == data::FieldType::Memo);
   QString palavra = Word_Search->text();
   if (RadioMaiuscula->isChecked())
     palavra = palavra.toUpper();
@@ -180,7 +180,8 @@ void PesquisaFiltrada::AbreOuRestaura(const QStringList& sql, const QString& val
   Query->close();
   try {
     Query->setSql(sql);
-    if (data::Param* q = Query->params().find(QStringLiteral("VALOR_PESQUISA"))) q->setAsString(valor);
+    if (data::Param* q = Query->params().find(QStringLiteral("VALOR_PESQUISA")))
+      q->setAsString(valor);
     Query->open();
   } catch (...) {
     // A search the database refuses (a word the column's type cannot read) leaves
@@ -233,12 +234,12 @@ void PesquisaFiltrada::B_CancelaClick() { reject(); }
 // --- TF_PesquisaGlobal2 ------------------------------------------------------
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
-    : frame::PesquisaFiltrada(parent, QStringLiteral("DBGrid1"), QStringLiteral("B_Pesquisa"),
-                              QStringLiteral("&Pesquisar"),
-                              {QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
-                               QStringLiteral("Finalizado"), QStringLiteral("="),
-                               QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                               QStringLiteral(">="), QStringLiteral("<>")}) {
+    : frame::PesquisaFiltrada(
+          parent, QStringLiteral("DBGrid1"), QStringLiteral("B_Pesquisa"),
+          QStringLiteral("&Pesquisar"),
+          {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+           QStringLiteral(">="), QStringLiteral("<>")}) {
   setObjectName(QStringLiteral("F_PesquisaGlobal2"));
   setWindowTitle(QStringLiteral("Pesquisa"));
   B_Pesquisa = botaoPesquisa();

@@ -81,10 +81,10 @@ class PesquisaFiltrada : public QDialog {
   QRadioButton* RadioMinuscula = nullptr;
   QRadioButton* RadioIdentico = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QAction* OK1 = nullptr;        // Enter
-  QAction* Cancela1 = nullptr;   // Esc
-  QAction* Pesquisa1 = nullptr;  // F3
-  QMenu* PopupMenu2 = nullptr;   // of the search panel
+  QAction* OK1 = nullptr;         // Enter
+  QAction* Cancela1 = nullptr;    // Esc
+  QAction* Pesquisa1 = nullptr;   // F3
+  QMenu* PopupMenu2 = nullptr;    // of the search panel
   QAction* Localizar1 = nullptr;  // Enter
 
   // Makes sure Query runs on the current "Data_Base" session (throws when the
@@ -128,8 +128,8 @@ class PesquisaFiltrada : public QDialog {
   void AbreMontada();
   // Shows the search panel, its button and its menu item, or hides them; a shown
   // panel gets the columns `colunas` and the starting column and operator (1-based).
-  void MostraPainel(bool painel, QToolButton* botao, const QStringList& colunas,
-                    int DefaultField, int DefaultOperator);
+  void MostraPainel(bool painel, QToolButton* botao, const QStringList& colunas, int DefaultField,
+                    int DefaultOperator);
   // Shows the dialog modally: the picked row's value of column ResultField (1-based),
   // null when cancelled. Query is closed afterwards.
   QVariant Escolhe(int ResultField);

@@ -18,12 +18,12 @@ bool ehRowid(const QString& nome) { return nome.toUpper() == QLatin1String("ROWI
 }  // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
-    : frame::PesquisaFiltrada(parent, QStringLiteral("DBGrid1"), QStringLiteral("B_Localiza"),
-                              QStringLiteral("&Localizar"),
-                              {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                               QStringLiteral("Contendo"), QStringLiteral("="),
-                               QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                               QStringLiteral(">="), QStringLiteral("<>")}) {
+    : frame::PesquisaFiltrada(
+          parent, QStringLiteral("DBGrid1"), QStringLiteral("B_Localiza"),
+          QStringLiteral("&Localizar"),
+          {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+           QStringLiteral(">="), QStringLiteral("<>")}) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5"));
   setWindowTitle(QStringLiteral("Pesquisa"));
   B_Localiza = botaoPesquisa();

@@ -54,7 +54,8 @@ class CaixaSelecao : public QStyledItemDelegate {
       alterna_(index.row());
       return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
       alterna_(index.row());
       return true;
     }
@@ -68,12 +69,12 @@ class CaixaSelecao : public QStyledItemDelegate {
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
-    : frame::PesquisaFiltrada(parent, QStringLiteral("cxGrid1"), QStringLiteral("B_Localiza"),
-                              QStringLiteral("&Localizar"),
-                              {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                               QStringLiteral("Contendo"), QStringLiteral("="),
-                               QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                               QStringLiteral(">="), QStringLiteral("<>")}),
+    : frame::PesquisaFiltrada(
+          parent, QStringLiteral("cxGrid1"), QStringLiteral("B_Localiza"),
+          QStringLiteral("&Localizar"),
+          {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+           QStringLiteral(">="), QStringLiteral("<>")}),
       ui_(std::make_unique<Ui::TF_PesquisaGlobal5Report>()) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
   setWindowTitle(QStringLiteral("Pesquisa"));
@@ -114,7 +115,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
   });
 
   connect(chkAtivos, &QCheckBox::clicked, this, [this] { guarda([this] { B_LocalizaClick(); }); });
-  connect(chkInativos, &QCheckBox::clicked, this, [this] { guarda([this] { B_LocalizaClick(); }); });
+  connect(chkInativos, &QCheckBox::clicked, this,
+          [this] { guarda([this] { B_LocalizaClick(); }); });
   connect(b_SelecionarTodos, &QToolButton::clicked, this,
           [this] { guarda([this] { b_SelecionarTodosClick(); }); });
   connect(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -125,7 +127,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     if (i.isValid()) guarda([this] { cxGrid1DblClick(); });
   });
   // The check box serves the first column while the selection column is shown.
-  caixa_ = new CaixaSelecao(grid, [this](int row) { guarda([this, row] { AlternaSelecao(row); }); });
+  caixa_ =
+      new CaixaSelecao(grid, [this](int row) { guarda([this, row] { AlternaSelecao(row); }); });
   ResetaParametros();
 }
 
@@ -294,7 +297,9 @@ void TF_PesquisaGlobal5Report::MarcaTodos(Marca m) {
   Query->disableControls();
   try {
     for (Query->first(); !Query->eof(); Query->next()) {
-      const int v = m == Marca::Liga ? 1 : m == Marca::Desliga ? 0 : (sel->asInteger() == 1 ? 0 : 1);
+      const int v = m == Marca::Liga      ? 1
+                    : m == Marca::Desliga ? 0
+                                          : (sel->asInteger() == 1 ? 0 : 1);
       DefineSel(v);
     }
     Query->gotoBookmark(b);

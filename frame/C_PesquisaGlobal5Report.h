@@ -17,12 +17,12 @@ class TF_PesquisaGlobal5Report;
 // What the caller of TF_PesquisaGlobal5Report fills before Open; the initial values
 // are those of a reset.
 struct TParametrosPesquisa {
-  QString Sql;                     // the caller's select statement
-  QVariant ResultField = 1;        // column returned, 1-based among the caller's columns
-  QVariant DefaultField = 2;       // preselected search column, 1-based
-  QVariant DefaultOperator = 3;    // preselected operator, 1-based
-  QString nomeCampoAtivo;          // column of the active flag (1 active, 0 inactive)
-  pgStyle Style = pgWordSearch;    // kept for the caller; the search panel always shows
+  QString Sql;                           // the caller's select statement
+  QVariant ResultField = 1;              // column returned, 1-based among the caller's columns
+  QVariant DefaultField = 2;             // preselected search column, 1-based
+  QVariant DefaultOperator = 3;          // preselected operator, 1-based
+  QString nomeCampoAtivo;                // column of the active flag (1 active, 0 inactive)
+  pgStyle Style = pgWordSearch;          // kept for the caller; the search panel always shows
   bool utilizaMultiplasSelecao = false;  // several rows may be picked (first column SEL)
 };
 

@@ -29,15 +29,16 @@ void ExecutaProtegido(bool& botaoClicado, QWidget* window, const EventoClique& h
 
 void LigaBotaoProtegido(QToolButton* button, QWidget* window, bool& botaoClicado,
                         const EventoClique& handler) {
-  QObject::connect(button, &QToolButton::clicked, window, [button, window, &botaoClicado, &handler] {
-    try {
-      ExecutaProtegido(botaoClicado, window, handler, button);
-    } catch (const widgets::SilentAbort&) {
-      // A second click while the first runs: nothing to do.
-    } catch (...) {
-      widgets::raiseLater(std::current_exception());
-    }
-  });
+  QObject::connect(button, &QToolButton::clicked, window,
+                   [button, window, &botaoClicado, &handler] {
+                     try {
+                       ExecutaProtegido(botaoClicado, window, handler, button);
+                     } catch (const widgets::SilentAbort&) {
+                       // A second click while the first runs: nothing to do.
+                     } catch (...) {
+                       widgets::raiseLater(std::current_exception());
+                     }
+                   });
 }
 
 ImpressoraJanela::ImpressoraJanela() = default;

@@ -60,12 +60,13 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : TF_Global_Form5(parent) {
   const QString w = objectName();
   siLang_F_Print_Form5->add(w, "windowTitle", Texts{"Relatorio", "Reporte", "Report"});
   siLang_F_Print_Form5->add("B_Visualiza", "text", Texts{"&Visualiza", "&Ver", "&View"});
-  siLang_F_Print_Form5->add("B_Visualiza", "toolTip",
-                            Texts{"Exibir o relatório em vídeo", "Vea el informe en video",
-                                  "View the report on video"});
+  siLang_F_Print_Form5->add(
+      "B_Visualiza", "toolTip",
+      Texts{"Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"});
   siLang_F_Print_Form5->add("B_Imprime", "text", Texts{"&Imprime", "&Imprime", "&Print"});
-  siLang_F_Print_Form5->add("B_Imprime", "toolTip",
-                            Texts{"Imprimir o relatório", "Imprimir el informe", "Print the report"});
+  siLang_F_Print_Form5->add(
+      "B_Imprime", "toolTip",
+      Texts{"Imprimir o relatório", "Imprimir el informe", "Print the report"});
   siLang_F_Print_Form5->add("B_Envia", "text", Texts{"&Envia", "&Envia", "&Send"});
   siLang_F_Print_Form5->add("B_Envia", "toolTip",
                             Texts{"Enviar E-mail", "Enviar correo", "Send E-mail"});
@@ -114,7 +115,8 @@ bool TF_Print_Form5::confirmaSobrescrever(const QString& arquivo) const {
   if (!QFileInfo::exists(arquivo)) return true;
   return widgets::Dialogs::message(
              widgets::MsgIcon::Warning, {},
-             QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
+             QStringLiteral(
+                 "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
              widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
 }
 
@@ -151,10 +153,10 @@ bool TF_Print_Form5::exportar_excel2(const data::DataSet& Q_Registro, const QStr
         e.text());
     return false;
   }
-  if (widgets::Dialogs::message(widgets::MsgIcon::Confirmation,
-                                QStringLiteral(".:: Processo Concluído ::."),
-                                QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
-                                widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes)
+  if (widgets::Dialogs::message(
+          widgets::MsgIcon::Confirmation, QStringLiteral(".:: Processo Concluído ::."),
+          QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
+          widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes)
     AbrePlanilha(arquivo);
   return true;
 }

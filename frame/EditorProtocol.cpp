@@ -205,10 +205,18 @@ void ViewOnlyStates::restore() {
   for (const Saved& st : saved_) {
     if (!st.object) continue;
     switch (st.kind) {
-      case Kind::Button: static_cast<QToolButton*>(st.object.data())->setEnabled(st.value); break;
-      case Kind::Action: static_cast<QAction*>(st.object.data())->setEnabled(st.value); break;
-      case Kind::Grid: static_cast<widgets::DbGrid*>(st.object.data())->setReadOnly(st.value); break;
-      case Kind::Source: static_cast<widgets::DataSource*>(st.object.data())->setReadOnly(st.value); break;
+      case Kind::Button:
+        static_cast<QToolButton*>(st.object.data())->setEnabled(st.value);
+        break;
+      case Kind::Action:
+        static_cast<QAction*>(st.object.data())->setEnabled(st.value);
+        break;
+      case Kind::Grid:
+        static_cast<widgets::DbGrid*>(st.object.data())->setReadOnly(st.value);
+        break;
+      case Kind::Source:
+        static_cast<widgets::DataSource*>(st.object.data())->setReadOnly(st.value);
+        break;
     }
   }
   saved_.clear();

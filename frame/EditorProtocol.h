@@ -152,8 +152,8 @@ void buildListWindow(Lista& w) {
   w.PopupMenu1 = new QMenu(p);
   w.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   QMenu* m = w.PopupMenu1;
-  w.Novo1 = windowItem(p, m, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert),
-                       w.B_Novo);
+  w.Novo1 =
+      windowItem(p, m, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), w.B_Novo);
   w.Altera1 = windowItem(p, m, "Altera1", QStringLiteral("&Altera"),
                          QKeySequence(Qt::ALT | Qt::Key_Return), w.B_Altera);
   w.Exclui1 = windowItem(p, m, "Exclui1", QStringLiteral("&Exclui"),

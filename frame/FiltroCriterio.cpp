@@ -37,7 +37,8 @@ QVector<Token> tokens(const QString& s) {
     }
     Token t;
     t.inicio = i;
-    if ((c == u'-' && i + 1 < n && s[i + 1] == u'-') || (c == u'/' && i + 1 < n && s[i + 1] == u'*'))
+    if ((c == u'-' && i + 1 < n && s[i + 1] == u'-') ||
+        (c == u'/' && i + 1 < n && s[i + 1] == u'*'))
       recusa(QStringLiteral("Comentários não são permitidos no critério."));
     if (c == u';')
       recusa(QStringLiteral("O critério deve ser uma única condição (\";\" não é permitido)."));
@@ -76,7 +77,8 @@ QVector<Token> tokens(const QString& s) {
       t.tipo = Tk::Numero;
       t.texto = s.mid(t.inicio, i - t.inicio);
     } else if (c.isLetter() || c == u'_') {
-      while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$' || s[i] == u'#')) ++i;
+      while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$' || s[i] == u'#'))
+        ++i;
       t.tipo = Tk::Palavra;
       t.texto = s.mid(t.inicio, i - t.inicio);
     } else if (c == u'(' || c == u')' || c == u',') {
@@ -115,10 +117,14 @@ bool ehPalavra(const Token& t, const char* p) {
 
 QString mostra(const Token& t) {
   switch (t.tipo) {
-    case Tk::Fim: return QStringLiteral("o fim do critério");
-    case Tk::Texto: return textoSql(t.texto);
-    case Tk::Ident: return identificador(t.texto);
-    default: return QStringLiteral("\"%1\"").arg(t.texto);
+    case Tk::Fim:
+      return QStringLiteral("o fim do critério");
+    case Tk::Texto:
+      return textoSql(t.texto);
+    case Tk::Ident:
+      return identificador(t.texto);
+    default:
+      return QStringLiteral("\"%1\"").arg(t.texto);
   }
 }
 
@@ -154,7 +160,8 @@ class Analisador {
     if (atual().tipo == Tk::Fim) return c;
     c.sql = ou(0).sql;
     if (atual().tipo == Tk::FechaP) recusa(QStringLiteral("Parênteses não balanceados."));
-    if (atual().tipo != Tk::Fim) recusa(QStringLiteral("Texto inesperado: %1.").arg(mostra(atual())));
+    if (atual().tipo != Tk::Fim)
+      recusa(QStringLiteral("Texto inesperado: %1.").arg(mostra(atual())));
     c.valores = valores_;
     return c;
   }
@@ -168,7 +175,8 @@ class Analisador {
       ++pos_;
     }
     if (atual().tipo == Tk::FechaP) recusa(QStringLiteral("Parênteses não balanceados."));
-    if (atual().tipo != Tk::Fim) recusa(QStringLiteral("Texto inesperado: %1.").arg(mostra(atual())));
+    if (atual().tipo != Tk::Fim)
+      recusa(QStringLiteral("Texto inesperado: %1.").arg(mostra(atual())));
     return partes.join(QStringLiteral(", "));
   }
 
@@ -181,7 +189,9 @@ class Analisador {
   };
 
   const Token& atual() const { return tk_[pos_]; }
-  const Token& seguinte(int k = 1) const { return tk_[std::min<int>(pos_ + k, int(tk_.size()) - 1)]; }
+  const Token& seguinte(int k = 1) const {
+    return tk_[std::min<int>(pos_ + k, int(tk_.size()) - 1)];
+  }
 
   Expr ou(int prof) {
     Expr e = e_(prof);
@@ -208,8 +218,9 @@ class Analisador {
     if (ehPalavra(atual(), "NOT")) {
       ++pos_;
       Expr x = nao(prof + 1);
-      return {QStringLiteral("NOT ") + (x.grupo ? x.sql : QLatin1Char('(') + x.sql + QLatin1Char(')')),
-              false};
+      return {
+          QStringLiteral("NOT ") + (x.grupo ? x.sql : QLatin1Char('(') + x.sql + QLatin1Char(')')),
+          false};
     }
     if (atual().tipo == Tk::AbreP) {
       ++pos_;
@@ -288,7 +299,8 @@ class Analisador {
       const Token d = atual();
       if (d.tipo != Tk::Texto) recusa(QStringLiteral("TO_DATE espera uma data entre apóstrofos."));
       ++pos_;
-      if (atual().tipo != Tk::Virgula) recusa(QStringLiteral("TO_DATE espera o formato 'DD-MM-YYYY'."));
+      if (atual().tipo != Tk::Virgula)
+        recusa(QStringLiteral("TO_DATE espera o formato 'DD-MM-YYYY'."));
       ++pos_;
       const Token f = atual();
       QString fmt = f.texto.trimmed().toUpper();
@@ -298,7 +310,8 @@ class Analisador {
       if (atual().tipo != Tk::FechaP) recusa(QStringLiteral("Parênteses não balanceados."));
       ++pos_;
       const auto dt = lerData(d.texto);
-      if (!dt || dt->time() != QTime(0, 0)) recusa(QStringLiteral("Data inválida: '%1'.").arg(d.texto));
+      if (!dt || dt->time() != QTime(0, 0))
+        recusa(QStringLiteral("Data inválida: '%1'.").arg(d.texto));
       return liga(dt->date(), data::FieldType::Date);
     }
     if (t.tipo == Tk::Palavra) {
@@ -358,7 +371,8 @@ class Analisador {
     }
     if (ehPalavra(atual(), "IN")) {
       ++pos_;
-      if (atual().tipo != Tk::AbreP) recusa(QStringLiteral("IN espera uma lista de valores entre parênteses."));
+      if (atual().tipo != Tk::AbreP)
+        recusa(QStringLiteral("IN espera uma lista de valores entre parênteses."));
       ++pos_;
       QStringList partes;
       for (;;) {
@@ -371,7 +385,8 @@ class Analisador {
         ++pos_;
         break;
       }
-      return nome + nao + QStringLiteral(" IN (") + partes.join(QStringLiteral(", ")) + QLatin1Char(')');
+      return nome + nao + QStringLiteral(" IN (") + partes.join(QStringLiteral(", ")) +
+             QLatin1Char(')');
     }
     recusa(QStringLiteral("Operador esperado após o campo %1.").arg(col.nome));
   }
@@ -395,10 +410,13 @@ ErroCriterio::ErroCriterio(const QString& motivo)
 
 Classe classeDe(data::FieldType t) {
   switch (t) {
-    case data::FieldType::String: return Classe::Texto;
+    case data::FieldType::String:
+      return Classe::Texto;
     case data::FieldType::Date:
-    case data::FieldType::DateTime: return Classe::Data;
-    default: return Classe::Outro;
+    case data::FieldType::DateTime:
+      return Classe::Data;
+    default:
+      return Classe::Outro;
   }
 }
 
@@ -463,13 +481,16 @@ std::optional<QDateTime> lerData(const QString& texto) {
 
 std::optional<QString> literal(Classe c, const QString& valor) {
   switch (c) {
-    case Classe::Texto: return textoSql(valor);
+    case Classe::Texto:
+      return textoSql(valor);
     case Classe::Data: {
       const auto d = lerData(valor);
       if (!d) return std::nullopt;
-      return QStringLiteral("TO_DATE('%1', 'DD-MM-YYYY')").arg(d->date().toString(QStringLiteral("dd/MM/yyyy")));
+      return QStringLiteral("TO_DATE('%1', 'DD-MM-YYYY')")
+          .arg(d->date().toString(QStringLiteral("dd/MM/yyyy")));
     }
-    case Classe::Outro: break;
+    case Classe::Outro:
+      break;
   }
   return valor;
 }
@@ -534,15 +555,24 @@ QString linha(const Linha& l, bool primeira, const QVector<Coluna>& colunas, Nom
   };
 
   QString expr;
-  if (op == u"IGUAL") expr = nome + QStringLiteral(" = ") + um(l.valor1);
-  else if (op == u"DIFERENTE") expr = nome + QStringLiteral(" <> ") + um(l.valor1);
-  else if (op == u"MAIOR") expr = nome + QStringLiteral(" > ") + um(l.valor1);
-  else if (op == u"MAIOR IGUAL") expr = nome + QStringLiteral(" >= ") + um(l.valor1);
-  else if (op == u"MENOR") expr = nome + QStringLiteral(" < ") + um(l.valor1);
-  else if (op == u"MENOR IGUAL") expr = nome + QStringLiteral(" <= ") + um(l.valor1);
-  else if (op == u"INICIADO") expr = como(l.valor1 + QLatin1Char('%'));
-  else if (op == u"FINALIZADO") expr = como(QLatin1Char('%') + l.valor1);
-  else if (op == u"CONTENDO") expr = como(QLatin1Char('%') + l.valor1 + QLatin1Char('%'));
+  if (op == u"IGUAL")
+    expr = nome + QStringLiteral(" = ") + um(l.valor1);
+  else if (op == u"DIFERENTE")
+    expr = nome + QStringLiteral(" <> ") + um(l.valor1);
+  else if (op == u"MAIOR")
+    expr = nome + QStringLiteral(" > ") + um(l.valor1);
+  else if (op == u"MAIOR IGUAL")
+    expr = nome + QStringLiteral(" >= ") + um(l.valor1);
+  else if (op == u"MENOR")
+    expr = nome + QStringLiteral(" < ") + um(l.valor1);
+  else if (op == u"MENOR IGUAL")
+    expr = nome + QStringLiteral(" <= ") + um(l.valor1);
+  else if (op == u"INICIADO")
+    expr = como(l.valor1 + QLatin1Char('%'));
+  else if (op == u"FINALIZADO")
+    expr = como(QLatin1Char('%') + l.valor1);
+  else if (op == u"CONTENDO")
+    expr = como(QLatin1Char('%') + l.valor1 + QLatin1Char('%'));
   else if (op == u"ENTRE") {
     const QString a1 = um(l.valor1);
     expr = nome + QStringLiteral(" BETWEEN ") + a1 + QStringLiteral(" AND ") + um(l.valor2);
@@ -551,8 +581,10 @@ QString linha(const Linha& l, bool primeira, const QVector<Coluna>& colunas, Nom
     const QString itens = lista.lista(c);
     valores += lista.valores_;
     expr = nome + QStringLiteral(" IN (") + itens + QLatin1Char(')');
-  } else if (op == u"NULO") expr = nome + QStringLiteral(" IS NULL");
-  else recusa(QStringLiteral("Operador inválido: %1.").arg(l.operador.trimmed()));
+  } else if (op == u"NULO")
+    expr = nome + QStringLiteral(" IS NULL");
+  else
+    recusa(QStringLiteral("Operador inválido: %1.").arg(l.operador.trimmed()));
 
   return conector + QStringLiteral("  ") + expr;
 }

@@ -40,16 +40,16 @@ const QRegularExpression& relationRe() {
 }
 
 struct Resolved {
-  QString relation;      // "schema"."name", as the catalogue spells it
-  QStringList columns;   // quoted, in the order asked for
+  QString relation;     // "schema"."name", as the catalogue spells it
+  QStringList columns;  // quoted, in the order asked for
 };
 
 // Finds a relation (kinds: pg_class.relkind letters) and some of its columns in the
 // catalogue, names compared without regard to case (an exact spelling wins). Without
 // a schema the relation must be visible on the search path. Refuses what it does not
 // find, before any statement of the caller runs.
-Resolved resolve(data::Session& s, const QString& nome, const QString& kinds,
-                 const QString& what, const QStringList& colunas = {}) {
+Resolved resolve(data::Session& s, const QString& nome, const QString& kinds, const QString& what,
+                 const QStringList& colunas = {}) {
   const QString name = nome.trimmed();
   const auto m = relationRe().match(name);
   if (!m.hasMatch())
@@ -82,8 +82,8 @@ Resolved resolve(data::Session& s, const QString& nome, const QString& kinds,
        {kinds, data::FieldType::String},
        {wanted.join(QLatin1Char(',')), data::FieldType::String}});
   if (r.rowCount() == 0)
-    throw data::DatabaseError::usage(QStringLiteral("%1 não encontrada: %2")
-                                         .arg(what.left(1).toUpper() + what.mid(1), name));
+    throw data::DatabaseError::usage(
+        QStringLiteral("%1 não encontrada: %2").arg(what.left(1).toUpper() + what.mid(1), name));
   Resolved out;
   out.relation = quoteIdent(r.text(0, 0)) + QLatin1Char('.') + quoteIdent(r.text(0, 1));
   QHash<QString, QString> found;  // lower-case name -> catalogue spelling
@@ -111,12 +111,16 @@ Resolved resolve(data::Session& s, const QString& nome, const QString& kinds,
 QString textoDoValor(const QVariant& v) {
   if (v.isNull()) return {};
   switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDate:
+      return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
       return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default: return v.toString();
+    case QMetaType::QTime:
+      return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return v.toString();
   }
 }
 
@@ -170,7 +174,8 @@ std::optional<data::ParamList> BuscaRegistro(const QString& tabela, const QStrin
                                              const QVariant& valorChave) {
   data::Session& s = sessao();
   if (colunas.isEmpty())
-    throw data::DatabaseError::usage(QStringLiteral("Nenhuma coluna informada para %1").arg(tabela));
+    throw data::DatabaseError::usage(
+        QStringLiteral("Nenhuma coluna informada para %1").arg(tabela));
   QStringList select;
   for (const QString& c : colunas) select << textoDoPrograma(c, "coluna");
   data::Query q(s);
@@ -212,8 +217,8 @@ QVariantList ValoresConfiguracao(data::Session& s, const QStringList& colunas) {
     // The table's columns are spelt in lower case: unquoted names of any case find them.
     select << quoteIdent(col.toLower());
   }
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT %1 FROM zorva.config_zorva LIMIT 1").arg(select.join(QStringLiteral(", "))));
+  const data::Result r = s.exec(QStringLiteral("SELECT %1 FROM zorva.config_zorva LIMIT 1")
+                                    .arg(select.join(QStringLiteral(", "))));
   QVariantList out;
   for (int i = 0; i < colunas.size(); ++i)
     out << (r.rowCount() == 0 || r.isNull(0, i) ? QVariant() : r.value(0, i));
@@ -307,8 +312,10 @@ bool ExisteRecursoIntegracao(const QString& nomeApi, const QString& nomeRecurso)
   q.setSql(QStringList{
       QStringLiteral("SELECT count(*) AS quantidade"),
       QStringLiteral("  FROM zorva_mat.integracao_api a"),
-      QStringLiteral("  JOIN zorva_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"),
-      QStringLiteral(" WHERE strpos(upper(a.nome), coalesce(upper(CAST(:nomeApi AS text)), '')) > 0"),
+      QStringLiteral(
+          "  JOIN zorva_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"),
+      QStringLiteral(
+          " WHERE strpos(upper(a.nome), coalesce(upper(CAST(:nomeApi AS text)), '')) > 0"),
       QStringLiteral("   AND a.endereco IS NOT NULL"),
       QStringLiteral("   AND upper(r.nome) = upper(CAST(:NomeRecurso AS text))")});
   q.paramByName(QStringLiteral("nomeApi")).setAsString(nomeApi);
@@ -349,9 +356,9 @@ QString MensagemPacote(const QString& mensagem) {
 }
 
 QString NomeMes(int mes) {
-  static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",
-                                      "Maio",    "Junho",     "Julho",    "Agosto",
-                                      "Setembro", "Outubro",  "Novembro", "Dezembro"};
+  static const char* const nomes[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                      "Maio",     "Junho",     "Julho",    "Agosto",
+                                      "Setembro", "Outubro",   "Novembro", "Dezembro"};
   if (mes < 1 || mes > 12) return {};
   return QString::fromUtf8(nomes[mes - 1]);
 }
@@ -510,7 +517,8 @@ void AjustaMarcadoresSQL(data::Query& q, const QStringList& marcadores, bool lig
         dentro.replace(QStringLiteral("::"), QStringLiteral(":"));
       else
         dentro.replace(QStringLiteral(":"), QStringLiteral("::"));
-      texto = texto.left(ini) + novoAbre + dentro + novoFecha + texto.mid(fim + procuraFecha.size());
+      texto =
+          texto.left(ini) + novoAbre + dentro + novoFecha + texto.mid(fim + procuraFecha.size());
     }
   }
   q.setSql(texto);
@@ -525,7 +533,8 @@ QString JuntaLinhas(const QString& texto) {
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       linhas << atual;
       atual.clear();
-      if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
+      if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
+        ++i;
     } else {
       atual += c;
     }
@@ -561,10 +570,10 @@ QVariant IIfVariant(const QVariant& condicao, const QVariant& seVerdadeiro,
 
 DireitosJanela LeDireitosJanela(data::Session& s, const QString& form) {
   s.exec(QStringLiteral("SELECT pkg_zorva.set_form($1)"), {data::BoundValue{QVariant(form)}});
-  const data::Result r = s.exec(QStringLiteral(
-      "SELECT COALESCE(pkg_zorva.get_no_insert(),0) AS no_insert, "
-      "COALESCE(pkg_zorva.get_no_update(),0) AS no_update, "
-      "COALESCE(pkg_zorva.get_no_delete(),0) AS no_delete"));
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT COALESCE(pkg_zorva.get_no_insert(),0) AS no_insert, "
+                            "COALESCE(pkg_zorva.get_no_update(),0) AS no_update, "
+                            "COALESCE(pkg_zorva.get_no_delete(),0) AS no_delete"));
   auto denied = [&r](int col) { return r.rowCount() > 0 && r.value(0, col).toInt() == 1; };
   return {denied(0), denied(1), denied(2)};
 }

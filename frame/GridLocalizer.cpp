@@ -48,8 +48,8 @@ void GridLocalizer::loadFromFile(const QString& path, int index) {
   if (!QFileInfo::exists(path)) return;
   QFile f(path);
   if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
-    throw sys::FileError(path, f.errorString().isEmpty() ? QStringLiteral("cannot be read")
-                                                         : f.errorString());
+    throw sys::FileError(
+        path, f.errorString().isEmpty() ? QStringLiteral("cannot be read") : f.errorString());
   const auto sections = parse(f.readAll());
   active_ = false;
   language_.clear();

@@ -9,8 +9,8 @@ GridStyles GridStyles::standard() {
   const QFont verdana(QStringLiteral("Verdana"), 8);
   const QFont tahoma(QStringLiteral("Tahoma"), 10);
   const QColor white(Qt::white), black(Qt::black);
-  const QColor face(0xD4, 0xD0, 0xC8);     // #D4D0C8
-  const QColor navy(0x0A, 0x24, 0x6A);     // #0A246A
+  const QColor face(0xD4, 0xD0, 0xC8);  // #D4D0C8
+  const QColor navy(0x0A, 0x24, 0x6A);  // #0A246A
   const QColor windowText =
       QGuiApplication::instance() ? QGuiApplication::palette().color(QPalette::WindowText) : black;
 

@@ -15,8 +15,8 @@ struct GridStyle {
 // The shared look of the module's grids (plain and banded tables share it; the
 // band header is used by banded ones only).
 struct GridStyles {
-  GridStyle content, evenRows, oddRows, header, footer, group, groupByBox, indicator,
-      preview, inactiveSelection, selection, bandHeader;
+  GridStyle content, evenRows, oddRows, header, footer, group, groupByBox, indicator, preview,
+      inactiveSelection, selection, bandHeader;
 
   static GridStyles standard();  // "Windows Standard"
 };

@@ -19,7 +19,8 @@ bool VerificaHomologacaoBoleto(const QString& textoConta, double sequencialConta
     throw data::DatabaseError::usage(QStringLiteral("Data_Base: the data module does not exist"));
   data::Query q(*DataModule_Library->Database1);
   q.setSql(QStringList{
-      QStringLiteral("SELECT hb.versao_patch, coalesce(hb.homologado, 0) AS homologado, hb.chave_boleto"),
+      QStringLiteral(
+          "SELECT hb.versao_patch, coalesce(hb.homologado, 0) AS homologado, hb.chave_boleto"),
       QStringLiteral("  FROM zorva_fin.homologacao_boleto hb"),
       QStringLiteral(" WHERE hb.id_especie_cobranca = :id_especie_cobranca"),
       QStringLiteral("   AND hb.sequencial_conta_corrente = :sequencial_conta_corrente")});

@@ -60,7 +60,9 @@ double TNumEdit::parse(const QString& text) {
   return v;
 }
 
-QString TNumEdit::fixedText(double v, int decimals) { return ptBR(false).toString(v, 'f', decimals); }
+QString TNumEdit::fixedText(double v, int decimals) {
+  return ptBR(false).toString(v, 'f', decimals);
+}
 
 double TNumEdit::Value() const {
   if (!objectName().isEmpty() && text() == objectName()) return 0;
@@ -73,7 +75,9 @@ void TNumEdit::setValue(double v) {
   update();
 }
 
-QString TNumEdit::formattedText() const { return ptBR(showSeparator_).toString(Value(), 'f', decimals_); }
+QString TNumEdit::formattedText() const {
+  return ptBR(showSeparator_).toString(Value(), 'f', decimals_);
+}
 
 bool TNumEdit::inRange(double v) const {
   return (min_ == 0 && max_ == 0) || (min_ <= v && v <= max_);
@@ -186,9 +190,10 @@ void TNumEdit::paintEvent(QPaintEvent* e) {
   QStyleOptionFrame opt;
   initStyleOption(&opt);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
-  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
-                      .adjusted(2, 0, -2, 0);
-  p.setPen(isEnabled() ? palette().color(QPalette::Text) : palette().color(QPalette::Disabled, QPalette::Text));
+  const QRect r =
+      style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).adjusted(2, 0, -2, 0);
+  p.setPen(isEnabled() ? palette().color(QPalette::Text)
+                       : palette().color(QPalette::Disabled, QPalette::Text));
   p.setFont(font());
   p.drawText(r, int(alignment_ | Qt::AlignVCenter), formattedText());
 }

@@ -96,10 +96,9 @@ void MontaMenus(Dialogo& d, const QString& textoPesquisa, QAbstractItemView* gra
   QMenu* menu2 = d.PopupMenu2;
   QWidget* painel = d.Panel1;
   grade->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(grade, &QWidget::customContextMenuRequested, &d,
-                   [menu1, grade](const QPoint& p) {
-                     menu1->popup(grade->viewport()->mapToGlobal(p));
-                   });
+  QObject::connect(
+      grade, &QWidget::customContextMenuRequested, &d,
+      [menu1, grade](const QPoint& p) { menu1->popup(grade->viewport()->mapToGlobal(p)); });
   painel->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(painel, &QWidget::customContextMenuRequested, &d,
                    [menu2, painel](const QPoint& p) { menu2->popup(painel->mapToGlobal(p)); });
@@ -109,8 +108,7 @@ void MontaMenus(Dialogo& d, const QString& textoPesquisa, QAbstractItemView* gra
 template <class Dialogo>
 void LigaOkCancela(Dialogo& d) {
   Dialogo* p = &d;
-  QObject::connect(d.B_OK, &QToolButton::clicked, p,
-                   [p] { Guarda(p, [p] { p->B_OKClick(); }); });
+  QObject::connect(d.B_OK, &QToolButton::clicked, p, [p] { Guarda(p, [p] { p->B_OKClick(); }); });
   QObject::connect(d.B_Cancela, &QToolButton::clicked, p,
                    [p] { Guarda(p, [p] { p->B_CancelaClick(); }); });
   QObject::connect(d.OK1, &QAction::triggered, d.B_OK, &QToolButton::click);
@@ -137,11 +135,14 @@ widgets::KeyNavigator* InstalaTeclas(Dialogo& d) {
           p->OK1->trigger();
         return true;
       }
-      case Qt::Key_Escape: p->Cancela1->trigger(); return true;
+      case Qt::Key_Escape:
+        p->Cancela1->trigger();
+        return true;
       case Qt::Key_F3:
         if (p->Pesquisa1->isEnabled()) p->Pesquisa1->trigger();
         return true;
-      default: return false;
+      default:
+        return false;
     }
   };
   return teclas;

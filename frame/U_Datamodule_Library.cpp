@@ -25,9 +25,7 @@ TDataModule_Library::~TDataModule_Library() {
   if (Database1) Database1->close();
 }
 
-void TDataModule_Library::DataModuleCreate() {
-  cxLocalizer.loadFromFile(localizationFile(), 1);
-}
+void TDataModule_Library::DataModuleCreate() { cxLocalizer.loadFromFile(localizationFile(), 1); }
 
 QString TDataModule_Library::localizationFile() {
   return QDir(QCoreApplication::applicationDirPath())

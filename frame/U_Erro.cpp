@@ -114,9 +114,8 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& e) {
     // A lost connection is told in the data layer's own words, as they stand: the
     // database cannot be asked, and the driver's report stays in the technical text.
     const auto* db = dynamic_cast<const data::DatabaseError*>(&e);
-    const QString texto = db && db->kind() == data::ErrorKind::ConnectionLost
-                              ? db->message()
-                              : TraduzMensagem(raw);
+    const QString texto =
+        db && db->kind() == data::ErrorKind::ConnectionLost ? db->message() : TraduzMensagem(raw);
     if (isVisible()) {
       // An error raised while this window is open (from a timer, say): the window is
       // busy, so this one goes to a message box and the window keeps its own.

@@ -35,9 +35,7 @@ data::Session& database() {
 
 }  // namespace
 
-void setNotasEntradaFactory(WindowFactory factory) {
-  notasEntradaFactory() = std::move(factory);
-}
+void setNotasEntradaFactory(WindowFactory factory) { notasEntradaFactory() = std::move(factory); }
 
 void Load() {
   if (!F_PesquisaGlobal) F_PesquisaGlobal = new TF_PesquisaGlobal;
@@ -57,8 +55,7 @@ void Load() {
 }
 
 bool Loaded() {
-  return F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 && F_Erro &&
-         DataModule_Library;
+  return F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 && F_Erro && DataModule_Library;
 }
 
 void Unload() {

@@ -83,7 +83,8 @@ void TF_Listagem::CriaRelatorio(widgets::DbGrid* grid) {
                                f->dataType() == data::FieldType::Float);
     // The grid's own rule for a column without alignment: numbers right.
     g.column.align = c->alignment ? frame::horizontalOf(c->alignment)
-                                  : numeric ? reports::HAlign::Right : reports::HAlign::Left;
+                     : numeric    ? reports::HAlign::Right
+                                  : reports::HAlign::Left;
     g.headerAlign = frame::horizontalOf(c->titleAlignment);
     columns.push_back(std::move(g));
   }

@@ -9,8 +9,10 @@ reports::HAlign TF_Listagem5::AlinhamentoGrid(data::FieldType type) {
   switch (type) {
     case data::FieldType::Integer:
     case data::FieldType::LargeInt:
-    case data::FieldType::Float: return reports::HAlign::Right;
-    default: return reports::HAlign::Left;
+    case data::FieldType::Float:
+      return reports::HAlign::Right;
+    default:
+      return reports::HAlign::Left;
   }
 }
 
@@ -20,8 +22,10 @@ reports::HAlign TF_Listagem5::AlinhamentoTableView(data::FieldType type) {
     case data::FieldType::Integer:
     case data::FieldType::LargeInt:
     case data::FieldType::Float:
-    case data::FieldType::DateTime: return reports::HAlign::Right;
-    default: return reports::HAlign::Left;
+    case data::FieldType::DateTime:
+      return reports::HAlign::Right;
+    default:
+      return reports::HAlign::Left;
   }
 }
 
@@ -77,9 +81,15 @@ void ImprimeListagemGrid(widgets::DbGrid* grid, const QString& title, ListingKin
   }
   TF_Listagem5 l;
   switch (kind) {
-    case ListingKind::TableView: l.CriaRelatorioTV(grid); break;
-    case ListingKind::BandedTableView: l.CriaRelatorioBDTV(grid); break;
-    default: l.CriaRelatorio(grid); break;
+    case ListingKind::TableView:
+      l.CriaRelatorioTV(grid);
+      break;
+    case ListingKind::BandedTableView:
+      l.CriaRelatorioBDTV(grid);
+      break;
+    default:
+      l.CriaRelatorio(grid);
+      break;
   }
   l.QRLabel1.setCaption(title);
   l.Preview(parent);

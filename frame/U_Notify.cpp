@@ -93,9 +93,9 @@ class SelecionadoDelegate : public QStyledItemDelegate {
     QStyleOptionButton box;
     box.rect = st->subElementRect(QStyle::SE_CheckBoxIndicator, &box, w);
     box.rect.moveCenter(option.rect.center());
-    box.state = QStyle::State_Enabled |
-                (index.data().toString() == QLatin1String("1") ? QStyle::State_On
-                                                               : QStyle::State_Off);
+    box.state =
+        QStyle::State_Enabled |
+        (index.data().toString() == QLatin1String("1") ? QStyle::State_On : QStyle::State_Off);
     st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
   }
 
@@ -187,18 +187,21 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
   qNotificacao.setSql(QStringList{
       QStringLiteral("insert into zorva.notificacao"),
       QStringLiteral("  (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao,"),
-      QStringLiteral("   tipo, remetente, destinatario, assunto, mensagem, enviado, tabela, chave,"),
-      QStringLiteral("   codigo_empresa)"),
-      QStringLiteral("values"),
-      QStringLiteral("  (:id_notificacao, :id_processo_notificacao, sysdate(), trim(zorva.usuario()),"),
-      QStringLiteral("   :tipo, :remetente, :destinatario, :assunto, :mensagem, 0, :tabela, :chave,"),
+      QStringLiteral(
+          "   tipo, remetente, destinatario, assunto, mensagem, enviado, tabela, chave,"),
+      QStringLiteral("   codigo_empresa)"), QStringLiteral("values"),
+      QStringLiteral(
+          "  (:id_notificacao, :id_processo_notificacao, sysdate(), trim(zorva.usuario()),"),
+      QStringLiteral(
+          "   :tipo, :remetente, :destinatario, :assunto, :mensagem, 0, :tabela, :chave,"),
       QStringLiteral("   :codigo_empresa)")});
   data::Query qAnexo(s);
   qAnexo.setSql(QStringList{
       QStringLiteral("INSERT INTO zorva.notificacao_anexo"),
       QStringLiteral("  (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)"),
       QStringLiteral("VALUES"),
-      QStringLiteral("  (nextval('zorva.sq_notificacao_anexo'), :ID_NOTIFICACAO, :ANEXO, :NOME_ARQUIVO)")});
+      QStringLiteral(
+          "  (nextval('zorva.sq_notificacao_anexo'), :ID_NOTIFICACAO, :ANEXO, :NOME_ARQUIVO)")});
 
   bool todas = true;
   for (int i = 0; i < pListaNotificacoes.Count(); ++i) {
@@ -231,7 +234,8 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
       data::Transaction tx(s);
       const double id = ProximoSequencial(QStringLiteral("ZORVA.SQ_NOTIFICACAO"));
       qNotificacao.paramByName(QStringLiteral("id_notificacao")).setAsFloat(id);
-      bindNumero(qNotificacao.paramByName(QStringLiteral("id_processo_notificacao")), n->idProcesso);
+      bindNumero(qNotificacao.paramByName(QStringLiteral("id_processo_notificacao")),
+                 n->idProcesso);
       qNotificacao.paramByName(QStringLiteral("tipo")).setAsString(QStringLiteral("E"));
       qNotificacao.paramByName(QStringLiteral("remetente")).setAsString(n->remetente.toString());
       qNotificacao.paramByName(QStringLiteral("destinatario"))
@@ -250,14 +254,14 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
         const QString caminho = x->caminhoArquivo.toString();
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly))
-          throw data::DatabaseError(
-              QString(), QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                             .arg(caminho, f.errorString()));
+          throw data::DatabaseError(QString(),
+                                    QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                                        .arg(caminho, f.errorString()));
         const QByteArray conteudo = f.readAll();
         if (f.error() != QFileDevice::NoError)
-          throw data::DatabaseError(
-              QString(), QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
-                             .arg(caminho, f.errorString()));
+          throw data::DatabaseError(QString(),
+                                    QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                                        .arg(caminho, f.errorString()));
         qAnexo.paramByName(QStringLiteral("ID_NOTIFICACAO")).setAsFloat(id);
         qAnexo.paramByName(QStringLiteral("ANEXO")).setAsBlob(conteudo);
         qAnexo.paramByName(QStringLiteral("NOME_ARQUIVO")).setAsString(x->nomeArquivo.toString());
@@ -278,8 +282,8 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
 }
 
 bool TF_Notify::ValidaEmail(const QString& email) {
-  static const QString proibidos = QStringLiteral(
-      "àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:/\\|#$%&*§!()][{}<>˜ˆ´ªº+¹²³");
+  static const QString proibidos =
+      QStringLiteral("àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:/\\|#$%&*§!()][{}<>˜ˆ´ªº+¹²³");
   if (email.size() < 8) return false;
   if (email.count(QLatin1Char('@')) != 1) return false;
   if (!email.contains(QLatin1Char('.'))) return false;
@@ -361,8 +365,7 @@ TF_Notify::TF_Notify(QWidget* parent)
   preparaConsultas(sessao());
   connect(btnEnviar, &QToolButton::clicked, this, &TF_Notify::btnEnviarClick);
   connect(btnLocalizarAssunto, &QPushButton::clicked, this, &TF_Notify::btnLocalizarAssuntoClick);
-  connect(btnEmailDestinatario, &QPushButton::clicked, this,
-          &TF_Notify::btnEmailDestinatarioClick);
+  connect(btnEmailDestinatario, &QPushButton::clicked, this, &TF_Notify::btnEmailDestinatarioClick);
   connect(btnSelecionarTodos, &QPushButton::clicked, this, &TF_Notify::btnSelecionarTodosClick);
   connect(btnDesmarcarTodos, &QPushButton::clicked, this, &TF_Notify::btnDesmarcarTodosClick);
   connect(btnInverterSelecao, &QPushButton::clicked, this, &TF_Notify::btnInverterSelecaoClick);
@@ -399,14 +402,13 @@ void TF_Notify::montaTela() {
 }
 
 void TF_Notify::preparaConsultas(data::Session& s) {
-  qryDestinatario = consulta(s, this, QStringLiteral("qryDestinatario"), {
-      QStringLiteral("SELECT 0 SELECIONADO,"),
-      QStringLiteral("       e.id_entidade ID_ENTIDADE,"),
-      QStringLiteral("       e.codigo_entidade CODIGO_CLIENTE,"),
-      QStringLiteral("       e.nome RAZAO_SOCIAL,"),
-      QStringLiteral("       CAST(NULL AS varchar(4000)) EMAIL"),
-      QStringLiteral("FROM zorva_ven.entidade e"),
-      QStringLiteral("WHERE 1 = 2")});
+  qryDestinatario = consulta(
+      s, this, QStringLiteral("qryDestinatario"),
+      {QStringLiteral("SELECT 0 SELECIONADO,"), QStringLiteral("       e.id_entidade ID_ENTIDADE,"),
+       QStringLiteral("       e.codigo_entidade CODIGO_CLIENTE,"),
+       QStringLiteral("       e.nome RAZAO_SOCIAL,"),
+       QStringLiteral("       CAST(NULL AS varchar(4000)) EMAIL"),
+       QStringLiteral("FROM zorva_ven.entidade e"), QStringLiteral("WHERE 1 = 2")});
   qryDestinatario->setCachedUpdates(true);
   dsDestinatario = new widgets::DataSource(qryDestinatario, this);
   dsDestinatario->setObjectName(QStringLiteral("dsDestinatario"));
@@ -420,42 +422,44 @@ void TF_Notify::preparaConsultas(data::Session& s) {
   });
   grdDestinatario->setReadOnly(false);
   grdDestinatario->setItemDelegateForColumn(
-      0, new SelecionadoDelegate([this](int linha) { alternaSelecionado(linha); },
-                                 grdDestinatario));
+      0,
+      new SelecionadoDelegate([this](int linha) { alternaSelecionado(linha); }, grdDestinatario));
 
-  qryRemetente = consulta(s, this, QStringLiteral("qryRemetente"), {
-      QStringLiteral("SELECT 1 ORDEM, REMETENTE_DEFAULT"),
-      QStringLiteral("  FROM ZORVA.PROCESSO_NOTIFICACAO"),
-      QStringLiteral(" WHERE ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO"),
-      QStringLiteral("UNION"),
-      QStringLiteral("SELECT 2 ORDEM, EE.EMAIL REMETENTE_DEFAULT"),
-      QStringLiteral("  FROM ZORVA_RH.FUNCIONARIO F"),
-      QStringLiteral("  JOIN ZORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = F.ID_ENTIDADE"),
-      QStringLiteral(" WHERE TRIM(F.USERNAME) = TRIM(:USUARIO)"),
-      QStringLiteral(" ORDER BY ORDEM, REMETENTE_DEFAULT")});
+  qryRemetente = consulta(
+      s, this, QStringLiteral("qryRemetente"),
+      {QStringLiteral("SELECT 1 ORDEM, REMETENTE_DEFAULT"),
+       QStringLiteral("  FROM ZORVA.PROCESSO_NOTIFICACAO"),
+       QStringLiteral(" WHERE ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO"), QStringLiteral("UNION"),
+       QStringLiteral("SELECT 2 ORDEM, EE.EMAIL REMETENTE_DEFAULT"),
+       QStringLiteral("  FROM ZORVA_RH.FUNCIONARIO F"),
+       QStringLiteral("  JOIN ZORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = F.ID_ENTIDADE"),
+       QStringLiteral(" WHERE TRIM(F.USERNAME) = TRIM(:USUARIO)"),
+       QStringLiteral(" ORDER BY ORDEM, REMETENTE_DEFAULT")});
 
-  qryEntidade = consulta(s, this, QStringLiteral("qryEntidade"), {
-      QStringLiteral("select e.codigo_entidade ,"),
-      QStringLiteral("       e.nome ,"),
-      QStringLiteral("       em.email ,"),
-      QStringLiteral("       coalesce(em.tipo_mail,'PE')   tipo_mail"),
-      QStringLiteral("  from zorva_ven.entidade e"),
-      QStringLiteral("  left join zorva_ven.entidade_email em on em.id_entidade = e.id_entidade"),
-      QStringLiteral(" where e.id_entidade = :id_entidade"),
-      QStringLiteral(" order by em.id_entidade_email")});
+  qryEntidade = consulta(
+      s, this, QStringLiteral("qryEntidade"),
+      {QStringLiteral("select e.codigo_entidade ,"), QStringLiteral("       e.nome ,"),
+       QStringLiteral("       em.email ,"),
+       QStringLiteral("       coalesce(em.tipo_mail,'PE')   tipo_mail"),
+       QStringLiteral("  from zorva_ven.entidade e"),
+       QStringLiteral("  left join zorva_ven.entidade_email em on em.id_entidade = e.id_entidade"),
+       QStringLiteral(" where e.id_entidade = :id_entidade"),
+       QStringLiteral(" order by em.id_entidade_email")});
 
-  qryLocalizaEmailEntidade = consulta(s, this, QStringLiteral("qryLocalizaEmailEntidade"), {
-      QStringLiteral("SELECT 1"),
-      QStringLiteral("  FROM ZORVA_VEN.ENTIDADE_EMAIL"),
-      QStringLiteral(" WHERE ID_ENTIDADE = :ID_ENTIDADE"),
-      QStringLiteral("   AND TIPO_MAIL = :TIPO_EMAIL"),
-      QStringLiteral("   AND LOWER(EMAIL) = LOWER(:EMAIL)")});
+  qryLocalizaEmailEntidade =
+      consulta(s, this, QStringLiteral("qryLocalizaEmailEntidade"),
+               {QStringLiteral("SELECT 1"), QStringLiteral("  FROM ZORVA_VEN.ENTIDADE_EMAIL"),
+                QStringLiteral(" WHERE ID_ENTIDADE = :ID_ENTIDADE"),
+                QStringLiteral("   AND TIPO_MAIL = :TIPO_EMAIL"),
+                QStringLiteral("   AND LOWER(EMAIL) = LOWER(:EMAIL)")});
 
-  qryInserirEmailEntidade = consulta(s, this, QStringLiteral("qryInserirEmailEntidade"), {
-      QStringLiteral("INSERT INTO ZORVA_VEN.ENTIDADE_EMAIL"),
-      QStringLiteral("  (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"),
-      QStringLiteral("VALUES"),
-      QStringLiteral("  (nextval('zorva_ven.sq_entidade_email'), :ID_ENTIDADE, :TIPO_MAIL, :EMAIL)")});
+  qryInserirEmailEntidade = consulta(
+      s, this, QStringLiteral("qryInserirEmailEntidade"),
+      {QStringLiteral("INSERT INTO ZORVA_VEN.ENTIDADE_EMAIL"),
+       QStringLiteral("  (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"),
+       QStringLiteral("VALUES"),
+       QStringLiteral(
+           "  (nextval('zorva_ven.sq_entidade_email'), :ID_ENTIDADE, :TIPO_MAIL, :EMAIL)")});
 }
 
 void TF_Notify::FormCreate() {
@@ -483,8 +487,8 @@ void TF_Notify::listaAnexo(const TAnexo& anexo) {
 }
 
 void TF_Notify::gerenciarNotificacoes(double idTipoProcesso, const QString& tabela,
-                                      const TListaEntidades& ListaEntidade,
-                                      double vCodigoEmpresa, bool vExibiListaAnexos) {
+                                      const TListaEntidades& ListaEntidade, double vCodigoEmpresa,
+                                      bool vExibiListaAnexos) {
   idProcesso = idTipoProcesso;
   vTabela = tabela;
   codigoEmpresa = vCodigoEmpresa;
@@ -728,22 +732,21 @@ void TF_Notify::btnEmailDestinatarioClick() {
   const QString tipo = tipoEmailProcesso(idProcesso, QStringLiteral("TODOS"));
   const QString id =
       QString::number(d.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat(), 'f', 0);
-  const QString sql =
-      QStringLiteral(
-          "SELECT EE.EMAIL \"Email\",\n"
-          "       CASE EE.TIPO_MAIL\n"
-          "         WHEN 'FI' THEN 'Financeiro'\n"
-          "         WHEN 'FA' THEN 'Faturamento'\n"
-          "         WHEN 'CO' THEN 'Comercial'\n"
-          "         WHEN 'EX' THEN 'Exportação'\n"
-          "         WHEN 'PE' THEN 'Pessoal'\n"
-          "         WHEN 'CP' THEN 'Compras'\n"
-          "         ELSE 'Transferencia de Arquivos'\n"
-          "       END \"Tipo de Email\"\n"
-          "  FROM ZORVA_VEN.ENTIDADE_EMAIL EE\n"
-          " WHERE EE.ID_ENTIDADE = %1\n"
-          "   AND EE.TIPO_MAIL <> '%2'")
-          .arg(id, tipo);
+  const QString sql = QStringLiteral(
+                          "SELECT EE.EMAIL \"Email\",\n"
+                          "       CASE EE.TIPO_MAIL\n"
+                          "         WHEN 'FI' THEN 'Financeiro'\n"
+                          "         WHEN 'FA' THEN 'Faturamento'\n"
+                          "         WHEN 'CO' THEN 'Comercial'\n"
+                          "         WHEN 'EX' THEN 'Exportação'\n"
+                          "         WHEN 'PE' THEN 'Pessoal'\n"
+                          "         WHEN 'CP' THEN 'Compras'\n"
+                          "         ELSE 'Transferencia de Arquivos'\n"
+                          "       END \"Tipo de Email\"\n"
+                          "  FROM ZORVA_VEN.ENTIDADE_EMAIL EE\n"
+                          " WHERE EE.ID_ENTIDADE = %1\n"
+                          "   AND EE.TIPO_MAIL <> '%2'")
+                          .arg(id, tipo);
   const QVariant escolhido = pesquisaGlobal2(sql, 1);
   if (escolhido.isNull() || escolhido.toString().isEmpty()) return;
   d.edit();
@@ -766,14 +769,13 @@ void TF_Notify::btnLocalizarAssuntoClick() {
   const QVariant codigo = pesquisaGlobal2(sql, 1);
   if (codigo.isNull()) return;
   const QString condicao = QStringLiteral("id_processo_notificacao = ") + processo;
-  edtAssunto->setText(
-      BuscaValor(QStringLiteral("zorva.auto_texto"), QStringLiteral("assunto"),
-                 QStringLiteral("id_auto_texto"), condicao, codigo)
-          .toString());
-  meMensagens->appendPlainText(
-      BuscaValor(QStringLiteral("zorva.auto_texto"), QStringLiteral("mensagem"),
-                 QStringLiteral("id_auto_texto"), condicao, codigo)
-          .toString());
+  edtAssunto->setText(BuscaValor(QStringLiteral("zorva.auto_texto"), QStringLiteral("assunto"),
+                                 QStringLiteral("id_auto_texto"), condicao, codigo)
+                          .toString());
+  meMensagens->appendPlainText(BuscaValor(QStringLiteral("zorva.auto_texto"),
+                                          QStringLiteral("mensagem"),
+                                          QStringLiteral("id_auto_texto"), condicao, codigo)
+                                   .toString());
 }
 
 // ---- Send ---------------------------------------------------------------------------

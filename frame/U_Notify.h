@@ -107,7 +107,7 @@ class TNotificacoes {
   QVariant mensagem;      // message template
   QVariant nome;          // addressee's name
   QVariant codigoEmpresa;
-  QVariant idProcesso;    // notification process
+  QVariant idProcesso;  // notification process
   TListaAnexos ListaAnexos;
   std::shared_ptr<TEntidade> Entidade = std::make_shared<TEntidade>();
 };

@@ -37,7 +37,8 @@ class ReportViewer::Canvas : public QWidget {
 
   void setPicture(const QImage& img) {
     img_ = img;
-    const QSize page = img_.isNull() ? QSize() : (QSizeF(img_.size()) / img_.devicePixelRatio()).toSize();
+    const QSize page =
+        img_.isNull() ? QSize() : (QSizeF(img_.size()) / img_.devicePixelRatio()).toSize();
     resize(page.expandedTo(QSize(0, 0)) + QSize(2 * DeadSpace, 2 * DeadSpace));
     update();
   }
@@ -259,7 +260,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
   frame::popupOnWindow(this, PopupMenu1);
 
   connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
-  connect(B_Imprime, &QToolButton::clicked, this, [this] { guarded([this] { B_ImprimeClick(); }); });
+  connect(B_Imprime, &QToolButton::clicked, this,
+          [this] { guarded([this] { B_ImprimeClick(); }); });
   connect(B_PrimeiraPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::firstPage);
   connect(B_PaginaAnterior, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::priorPage);
   connect(B_ProximaPagina, &QToolButton::clicked, ppViewer1, &frame::ReportViewer::nextPage);
@@ -267,7 +269,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
   connect(B_Salva, &QToolButton::clicked, this, [this] { guarded([this] { B_SalvaClick(); }); });
   connect(Imprime1, &QAction::triggered, B_Imprime, &QToolButton::click);
   connect(Salva1, &QAction::triggered, B_Salva, &QToolButton::click);
-  connect(IrParaPagina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+  connect(IrParaPagina1, &QAction::triggered, this,
+          [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
   connect(Zoom1, &QAction::triggered, this,
           [this] { TirvelComboBox1->setFocus(Qt::ShortcutFocusReason); });
   connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
@@ -386,9 +389,8 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* e) {
 bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   QScrollBar* v = ppViewer1->verticalScrollBar();
   QScrollBar* h = ppViewer1->horizontalScrollBar();
-  const bool ctrlAlone =
-      (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-      Qt::ControlModifier;
+  const bool ctrlAlone = (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                       Qt::MetaModifier)) == Qt::ControlModifier;
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -49,10 +49,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
   Q_Inconsistencia = new data::Query(session, this);
   Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
-  Q_Inconsistencia->setSql(QStringList{
-      QStringLiteral("SELECT ic.*, substr(ic.descricao_erro, 1, 250) AS descricao"),
-      QStringLiteral("  FROM zorva_fis.inconsistencia_contabilizacao ic"),
-      QStringLiteral(" ORDER BY ic.data, ic.especie")});
+  Q_Inconsistencia->setSql(
+      QStringList{QStringLiteral("SELECT ic.*, substr(ic.descricao_erro, 1, 250) AS descricao"),
+                  QStringLiteral("  FROM zorva_fis.inconsistencia_contabilizacao ic"),
+                  QStringLiteral(" ORDER BY ic.data, ic.especie")});
   connect(Q_Inconsistencia, &data::DataSet::dataSetChanged, this,
           &TF_ProcessarContabilizacaoInconsistencia::atualizaBotoes);
 

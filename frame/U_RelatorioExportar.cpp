@@ -41,9 +41,9 @@ void TF_RelatorioExportar::FormShow() {
 }
 
 void TF_RelatorioExportar::b_arquivoClick() {
-  QString arquivo = widgets::Dialogs::saveFile(
-      QStringLiteral("Exportar"), {},
-      QStringLiteral("Planilhas (*.xlsx);;PDF (*.pdf);;Todos (*.*)"));
+  QString arquivo =
+      widgets::Dialogs::saveFile(QStringLiteral("Exportar"), {},
+                                 QStringLiteral("Planilhas (*.xlsx);;PDF (*.pdf);;Todos (*.*)"));
   if (arquivo.isEmpty()) return;
   // The save dialog's default extension.
   if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".xlsx");
@@ -54,8 +54,8 @@ void TF_RelatorioExportar::B_LocalizaClick() {
   TF_Consult_Form5::B_LocalizaClick();
   const QString arquivo = caminho->text();
   if (arquivo.isEmpty()) {
-    widgets::Dialogs::information(QStringLiteral(
-        "Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
+    widgets::Dialogs::information(
+        QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
     caminho->setFocus();
     return;
   }

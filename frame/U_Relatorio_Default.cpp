@@ -77,8 +77,7 @@ const QString kProductLine = QStringLiteral("ZORVA - Sistemas Corporativos");
 }
 
 TF_RelatorioBase::TF_RelatorioBase(const QString& productLine)
-    : QRLabel1(report_, reports::BandKind::PageHeader, reports::frame::kTitle),
-      QRImage1(report_) {
+    : QRLabel1(report_, reports::BandKind::PageHeader, reports::frame::kTitle), QRImage1(report_) {
   report_.page = reports::PageSetup{};  // A4 portrait, 10 mm margins
   report_.options.printIfEmpty = false;
   report_.options.firstPageHeader = true;

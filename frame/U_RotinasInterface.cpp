@@ -134,9 +134,9 @@ void HabilitaEdicaoControles(QWidget* container, int modo) {
 void HabilitaEdicaoControle(QWidget* controle, bool editavel) {
   if (!controle) return;
   static const char* const classes[] = {
-      "QLineEdit",      "widgets::DbEdit",     "QPlainTextEdit",         "QTextEdit",
-      "widgets::DbMemo", "QDateEdit",          "widgets::DbDateEdit",    "widgets::DbLookupCombo",
-      "widgets::DbComboBox"};
+      "QLineEdit",           "widgets::DbEdit",        "QPlainTextEdit",
+      "QTextEdit",           "widgets::DbMemo",        "QDateEdit",
+      "widgets::DbDateEdit", "widgets::DbLookupCombo", "widgets::DbComboBox"};
   bool known = false;
   for (const char* name : classes) known = known || exactly(controle, name);
   if (!known) return;
@@ -155,9 +155,9 @@ void HabilitaEdicaoCampo(QWidget* controle, bool editavel) {
 
 void HabilitaCampoDiferimento(const QString& codigo, widgets::DbEdit* edit, int diferimento) {
   if (diferimento == -1 && !codigo.isEmpty()) {
-    const QVariant v = BuscaValor(QStringLiteral("Zorva_fis.Situacao_Tributaria"),
-                                  QStringLiteral("diferimento"),
-                                  QStringLiteral("codigo_situacao_tributaria"), QString(), codigo);
+    const QVariant v =
+        BuscaValor(QStringLiteral("Zorva_fis.Situacao_Tributaria"), QStringLiteral("diferimento"),
+                   QStringLiteral("codigo_situacao_tributaria"), QString(), codigo);
     // No row (or a NULL) means the code is not deferred.
     bool ok = false;
     const double d = v.isNull() ? 0 : v.toDouble(&ok);
@@ -213,7 +213,8 @@ QString EscolheArquivoExcel() {
   const QString titulo = QStringLiteral("Exportar dados do grid");
   const QString filtro = QStringLiteral("Excel XLSX (*.xlsx)");
   QString nome;
-  if (widgets::ScriptedDialogs::active() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (widgets::ScriptedDialogs::active() ||
+      !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     nome = widgets::Dialogs::saveFile(titulo, QString(), filtro);
   } else {
     // Our own dialog: the replacement is asked below, not by the dialog.
@@ -255,11 +256,14 @@ QString formatoPlanilha(QString f, data::FieldType t) {
   switch (t) {
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::Float: return f;
+    case FieldType::Float:
+      return f;
     case FieldType::Date:
     case FieldType::DateTime:
-    case FieldType::Time: return f.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
-    default: return {};
+    case FieldType::Time:
+      return f.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
+    default:
+      return {};
   }
 }
 

@@ -56,8 +56,7 @@ QString defaultModule() {
 }
 
 bool writeHandOver(PGconn* conn, const std::vector<HandOver>& rows) {
-  const char* sql =
-      "insert into zorva.zorva_session (name, c_value, n_value) values ($1, $2, $3)";
+  const char* sql = "insert into zorva.zorva_session (name, c_value, n_value) values ($1, $2, $3)";
   for (size_t i = 0; i < rows.size(); ++i) {
     const QByteArray name = ("*BDE*" + rows[i].name).toUtf8();
     const QByteArray value = rows[i].value.toUtf8();
@@ -121,8 +120,11 @@ QWidget* moduleWindow() {
 class Script : public QObject {
  public:
   Script(QStringList clicks, QString shot, int quitAfter, int waitMs, bool modal)
-      : clicks_(std::move(clicks)), shot_(std::move(shot)), quitAfter_(quitAfter),
-        waitMs_(waitMs), modal_(modal) {}
+      : clicks_(std::move(clicks)),
+        shot_(std::move(shot)),
+        quitAfter_(quitAfter),
+        waitMs_(waitMs),
+        modal_(modal) {}
 
   // Called before the list opens: the first poll runs in the loop that serves it.
   void start() {
@@ -153,7 +155,9 @@ class Script : public QObject {
     poll();
   }
 
-  void schedule() { QTimer::singleShot(kPollMs, this, [this] { poll(); }); }
+  void schedule() {
+    QTimer::singleShot(kPollMs, this, [this] { poll(); });
+  }
 
   // The last click has come back, or opened a window whose own loop now runs.
   bool clickSettled() const {
@@ -164,7 +168,8 @@ class Script : public QObject {
   QWidget* target(QString* why) const {
     QWidget* w = moduleWindow();
     if (!w || !w->isVisible()) return *why = QStringLiteral("no module window is shown"), nullptr;
-    if (!clickSettled()) return *why = QStringLiteral("the previous click has not finished"), nullptr;
+    if (!clickSettled())
+      return *why = QStringLiteral("the previous click has not finished"), nullptr;
     if (!clicking()) return w;
     const QString& name = clicks_[next_];
     auto* b = w->findChild<QAbstractButton*>(name);
@@ -189,8 +194,8 @@ class Script : public QObject {
     lastSize_ = size;
     if (stable_ >= kSettlePolls) {
       // Queued behind what is pending now: the step sees the window once those ran.
-      QMetaObject::invokeMethod(this, [this, t = QPointer<QWidget>(t)] { act(t); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, t = QPointer<QWidget>(t)] { act(t); }, Qt::QueuedConnection);
       return;
     }
     if (waited_.elapsed() > waitMs_) {
@@ -300,15 +305,17 @@ int main(int argc, char** argv) {
                              QStringLiteral("Close the module's windows MS after the last "
                                             "click and the picture."),
                              QStringLiteral("MS"));
-  QCommandLineOption clickOpt(QStringLiteral("click"),
-                              QStringLiteral("Click the button NAME of the window on top once it "
-                                             "is ready (repeatable, in order; before the picture)."),
-                              QStringLiteral("NAME"));
+  QCommandLineOption clickOpt(
+      QStringLiteral("click"),
+      QStringLiteral("Click the button NAME of the window on top once it "
+                     "is ready (repeatable, in order; before the picture)."),
+      QStringLiteral("NAME"));
   QCommandLineOption waitOpt(QStringLiteral("wait"),
                              QStringLiteral("How long each click and the picture wait for the "
                                             "window to be ready (default 30000)."),
                              QStringLiteral("MS"), QStringLiteral("30000"));
-  cmd.addOptions({moduleOpt, nonModalOpt, paramOpt, passwordOpt, clickOpt, shotOpt, waitOpt, quitOpt});
+  cmd.addOptions(
+      {moduleOpt, nonModalOpt, paramOpt, passwordOpt, clickOpt, shotOpt, waitOpt, quitOpt});
   cmd.addPositionalArgument(QStringLiteral("conninfo"), QStringLiteral("libpq connection string"));
   cmd.process(app);
 
@@ -338,7 +345,8 @@ int main(int argc, char** argv) {
                    cmd.value(passwordOpt).toUtf8().constData());
       return 1;
     }
-    password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    password =
+        QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
   }
 
   // Connect: the connection string (or the environment), the password apart.

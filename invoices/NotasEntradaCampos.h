@@ -77,8 +77,8 @@ struct DecisaoCampo {
 // Errors of the statement propagate.
 QVariant ExecutaBusca(const BuscaCampo& b);
 
-BuscaCampo BuscaEmpresa();     // b_empresa (DBEdit5, company)
-BuscaCampo BuscaCategoria();   // b_categoria (DBEdit28, category; the user's permitted ones)
+BuscaCampo BuscaEmpresa();    // b_empresa (DBEdit5, company)
+BuscaCampo BuscaCategoria();  // b_categoria (DBEdit28, category; the user's permitted ones)
 // b_fornecedor (DBEdit1): customers when the field is bound to CGC_CLIENTE, else suppliers
 BuscaCampo BuscaFornecedor(bool cliente);
 // SpeedButton5 (DBEdit32, rural property of the row's ID_ENTIDADE)
@@ -104,24 +104,34 @@ BuscaCampo BuscaTabelaRateio();          // SpeedButton11 (Edit2, distribution t
 
 // Each exit step acts only while the row is being edited or inserted unless its line
 // says otherwise; a decision without a refusal means the focus may leave the field.
-DecisaoCampo SaidaEmpresa(data::Query& nota, data::Session& db, const ContextoCampo& c);    // DBEdit5
+DecisaoCampo SaidaEmpresa(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit5
 // DBEdit28 (category): in any state; puts the row into editing and asks for the
 // category rules (refazLayout).
 DecisaoCampo SaidaCategoria(data::Query& nota, data::Session& db, const ContextoCampo& c);
-DecisaoCampo SaidaCliente(data::Query& nota, data::Session& db, const ContextoCampo& c);     // DBEdit1 bound to CGC_CLIENTE
-DecisaoCampo SaidaFornecedor(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit1 bound to CGC_FORNECEDOR
-DecisaoCampo SaidaPropriedadeRural(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit32
-DecisaoCampo SaidaTransportadora(data::Query& nota, data::Session& db, const ContextoCampo& c);    // DBEdit52
-DecisaoCampo SaidaIndice(data::Query& nota, data::Session& db, const ContextoCampo& c);            // DBEdit50
-DecisaoCampo SaidaEmpenho(data::Query& nota, data::Session& db, const ContextoCampo& c);           // DBEdit46 (commitment)
-DecisaoCampo SaidaObjetoCusto(data::Query& nota, data::Session& db, const ContextoCampo& c);       // DBEdit47 (cost object)
+DecisaoCampo SaidaCliente(data::Query& nota, data::Session& db,
+                          const ContextoCampo& c);  // DBEdit1 bound to CGC_CLIENTE
+DecisaoCampo SaidaFornecedor(data::Query& nota, data::Session& db,
+                             const ContextoCampo& c);  // DBEdit1 bound to CGC_FORNECEDOR
+DecisaoCampo SaidaPropriedadeRural(data::Query& nota, data::Session& db,
+                                   const ContextoCampo& c);  // DBEdit32
+DecisaoCampo SaidaTransportadora(data::Query& nota, data::Session& db,
+                                 const ContextoCampo& c);                                // DBEdit52
+DecisaoCampo SaidaIndice(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit50
+DecisaoCampo SaidaEmpenho(data::Query& nota, data::Session& db,
+                          const ContextoCampo& c);  // DBEdit46 (commitment)
+DecisaoCampo SaidaObjetoCusto(data::Query& nota, data::Session& db,
+                              const ContextoCampo& c);  // DBEdit47 (cost object)
 // DBEdit17 (transport modality): only while the row is edited, not inserted.
-DecisaoCampo SaidaModalidadeTransporte(data::Query& nota, data::Session& db, const ContextoCampo& c);
-DecisaoCampo SaidaCidadeOrigem(data::Query& nota, data::Session& db, const ContextoCampo& c);   // DBEdit19
-DecisaoCampo SaidaCidadeDestino(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBEdit22
+DecisaoCampo SaidaModalidadeTransporte(data::Query& nota, data::Session& db,
+                                       const ContextoCampo& c);
+DecisaoCampo SaidaCidadeOrigem(data::Query& nota, data::Session& db,
+                               const ContextoCampo& c);  // DBEdit19
+DecisaoCampo SaidaCidadeDestino(data::Query& nota, data::Session& db,
+                                const ContextoCampo& c);  // DBEdit22
 // DBEdtModeloDocumento (document model): in any state.
 DecisaoCampo SaidaModeloDocumento(data::Query& nota, data::Session& db, const ContextoCampo& c);
-DecisaoCampo SaidaTimbrado(data::Query& nota, data::Session& db, const ContextoCampo& c);  // DBETimbrado (stamp)
+DecisaoCampo SaidaTimbrado(data::Query& nota, data::Session& db,
+                           const ContextoCampo& c);  // DBETimbrado (stamp)
 
 // ---- Shown and enabled ------------------------------------------------------------
 
@@ -147,8 +157,8 @@ void AbreModalidadeFrete(data::Query& q, const QString& versaoXmlNfe);
 QString DescricaoTabelaRateio(data::Session& db, const QVariant& idTabelaRateio);
 
 struct ResultadoTabelaRateio {
-  ResultadoNota recusa;    // the step was refused (message to show, then stop)
-  bool incluida = false;   // the lines were written: reopen Q_DistribuicaoCusto
+  ResultadoNota recusa;   // the step was refused (message to show, then stop)
+  bool incluida = false;  // the lines were written: reopen Q_DistribuicaoCusto
 };
 // SpeedButton12: refuses when the configured cost-system date is later than the
 // entry date; saves the header while it is being edited (gravaEEdita: the base's

@@ -200,8 +200,8 @@ LayoutNota Exibicao(const EntradaLayout& e, const CategoriaLayout& c) {
 
   ValidaUfDestino(l, e, c);
 
-  l.Label52Caption = e.planoContasUnificado == 1 ? QStringLiteral("Conta Contábil")
-                                                 : QStringLiteral("Empenho");
+  l.Label52Caption =
+      e.planoContasUnificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
 
   // A customer return's other taxes are not typed in here.
   l.b_modifica_outros_impostosHabilitado = l.ModificaOutrosImpostosHabilitado = true;
@@ -236,10 +236,14 @@ LayoutNota Exibicao(const EntradaLayout& e, const CategoriaLayout& c) {
 }  // namespace
 
 QStringList ColunasTransporte() {
-  return {QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"),
-          QStringLiteral("PLACA_VEICULO"),                QStringLiteral("UF_PLACA"),
-          QStringLiteral("DESCRICAO_MODALIDADE_TRANSP"),  QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
-          QStringLiteral("PESO_LIQUIDO"),                 QStringLiteral("PESO_BRUTO")};
+  return {QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"),
+          QStringLiteral("SEQUENCIAL_TRANSPORTADORA"),
+          QStringLiteral("PLACA_VEICULO"),
+          QStringLiteral("UF_PLACA"),
+          QStringLiteral("DESCRICAO_MODALIDADE_TRANSP"),
+          QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
+          QStringLiteral("PESO_LIQUIDO"),
+          QStringLiteral("PESO_BRUTO")};
 }
 
 LayoutNota DecideLayout(const EntradaLayout& e) {
@@ -258,23 +262,26 @@ CategoriaLayout LeCategoriaLayout(data::Session& db, const QVariant& sequencialC
   bool ok = false;
   const double chave = sequencialCategoria.isNull() ? 0 : sequencialCategoria.toDouble(&ok);
   if (!ok) return c;
-  const data::Result r = db.exec(QStringLiteral(
-      "SELECT c.descricao, coalesce(c.ativa, 0),"
-      "       CASE WHEN c.utiliza_permissao_usuario = 0"
-      "              OR (c.utiliza_permissao_usuario = 1"
-      "                  AND EXISTS (SELECT 1 FROM zorva_mat.categoria_entrada_usuario u"
-      "                               WHERE u.sequencial_categoria_entrada = c.sequencial_categoria_entrada"
-      "                                 AND u.usuario = zorva.usuario()))"
-      "            THEN 1 ELSE 0 END,"
-      "       coalesce(c.nota_transferencia_icms, 0), coalesce(c.possui_regime_especial, 0),"
-      "       coalesce(c.servicos, 0), coalesce(c.frete, 0), coalesce(c.estoque, 0),"
-      "       coalesce(c.livro_fiscal, 0), coalesce(c.conta_debito, 0),"
-      "       coalesce(c.objeto_custo_item_nota_entrada, 0), coalesce(c.devolucao, 0),"
-      "       coalesce(c.imprime_nota_devolucao, 0), coalesce(c.registro_88_grf, 0),"
-      "       coalesce(c.importacao, 0), coalesce(c.nota_complemento, 0),"
-      "       coalesce(c.informar_equipamento_item, 0), coalesce(c.realizar_apontamento_ret_rem, 0)"
-      "  FROM zorva_mat.categoria_nota_entrada c"
-      " WHERE c.sequencial_categoria_entrada = $1"),
+  const data::Result r = db.exec(
+      QStringLiteral(
+          "SELECT c.descricao, coalesce(c.ativa, 0),"
+          "       CASE WHEN c.utiliza_permissao_usuario = 0"
+          "              OR (c.utiliza_permissao_usuario = 1"
+          "                  AND EXISTS (SELECT 1 FROM zorva_mat.categoria_entrada_usuario u"
+          "                               WHERE u.sequencial_categoria_entrada = "
+          "c.sequencial_categoria_entrada"
+          "                                 AND u.usuario = zorva.usuario()))"
+          "            THEN 1 ELSE 0 END,"
+          "       coalesce(c.nota_transferencia_icms, 0), coalesce(c.possui_regime_especial, 0),"
+          "       coalesce(c.servicos, 0), coalesce(c.frete, 0), coalesce(c.estoque, 0),"
+          "       coalesce(c.livro_fiscal, 0), coalesce(c.conta_debito, 0),"
+          "       coalesce(c.objeto_custo_item_nota_entrada, 0), coalesce(c.devolucao, 0),"
+          "       coalesce(c.imprime_nota_devolucao, 0), coalesce(c.registro_88_grf, 0),"
+          "       coalesce(c.importacao, 0), coalesce(c.nota_complemento, 0),"
+          "       coalesce(c.informar_equipamento_item, 0), "
+          "coalesce(c.realizar_apontamento_ret_rem, 0)"
+          "  FROM zorva_mat.categoria_nota_entrada c"
+          " WHERE c.sequencial_categoria_entrada = $1"),
       {data::BoundValue{QVariant(chave)}});
   if (r.rowCount() == 0) return c;
   int col = 0;
@@ -305,15 +312,16 @@ CategoriaLayout LeCategoriaLayout(data::Session& db, const QVariant& sequencialC
 bool PossuiItensEstoque(data::Session& db, const QVariant& sequencialNota) {
   if (sequencialNota.isNull()) return false;
   const data::Result r = db.exec(
-      QStringLiteral("SELECT 1 FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = $1 LIMIT 1"),
+      QStringLiteral(
+          "SELECT 1 FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = $1 LIMIT 1"),
       {data::BoundValue{sequencialNota}});
   return r.rowCount() > 0;
 }
 
 bool UsuarioAutorizadoAlterarNotas(data::Session& db) {
-  const data::Result r = db.exec(QStringLiteral(
-      "SELECT f.alterar_valor_nota FROM zorva_rh.funcionario f"
-      " WHERE f.username = trim(zorva.usuario())"));
+  const data::Result r =
+      db.exec(QStringLiteral("SELECT f.alterar_valor_nota FROM zorva_rh.funcionario f"
+                             " WHERE f.username = trim(zorva.usuario())"));
   return r.rowCount() > 0 && !r.isNull(0, 0) && r.value(0, 0).toInt() == 1;
 }
 

@@ -28,10 +28,10 @@ class Session;
 // The category row as the layout reads it; flags are numbers (1 meaning yes), a null
 // flag reads as 0.
 struct CategoriaLayout {
-  bool encontrada = false;        // a category row exists for the key
-  bool ativa = false;             // ATIVA = 1
-  bool permitida = false;         // the user may use it (no user list, or listed in it)
-  bool ativaPermitida = false;    // both
+  bool encontrada = false;      // a category row exists for the key
+  bool ativa = false;           // ATIVA = 1
+  bool permitida = false;       // the user may use it (no user list, or listed in it)
+  bool ativaPermitida = false;  // both
   QString descricao;
   int notaTransferenciaIcms = 0;
   int possuiRegimeEspecial = 0;
@@ -71,9 +71,9 @@ enum class QueryItens { Nenhuma, ItemNotaServico, ItemEspecieNota, ItemDevolucao
 struct AlteracoesLinhaLayout {
   bool gravaNomeCategoria = false;  // NOME_CATEGORIA := nomeCategoria (row edited/inserted)
   QString nomeCategoria;
-  bool gravaImprimeNota = false;    // IMPRIME_NOTA := imprimeNota (row edited/inserted)
+  bool gravaImprimeNota = false;  // IMPRIME_NOTA := imprimeNota (row edited/inserted)
   int imprimeNota = 0;
-  bool limpaTransporte = false;     // every column of ColunasTransporte() cleared (edited/inserted)
+  bool limpaTransporte = false;  // every column of ColunasTransporte() cleared (edited/inserted)
   // Party of the invoice: the row is put into editing first when it is neither
   // edited nor inserted, then the column is cleared.
   bool limpaCgcFornecedor = false;  // CGC_FORNECEDOR := null
@@ -100,33 +100,33 @@ inline constexpr int AlturaPnlComplemento = 67;
 // state goes first, then the visibility and "Habilitado" members of what it holds.
 struct LayoutNota {
   // ---- header panel (Panel1) --------------------------------------------------------
-  bool DBEdit48Habilitado = false;       // [show] ICMS substitution value: always disabled
-  QString Label1Caption = QStringLiteral("Fornecedor");  // "Fornecedor" / "Cliente"
+  bool DBEdit48Habilitado = false;  // [show] ICMS substitution value: always disabled
+  QString Label1Caption = QStringLiteral("Fornecedor");     // "Fornecedor" / "Cliente"
   QString DBEdit1Campo = QStringLiteral("CGC_FORNECEDOR");  // DataField of the tax-id field
   // DataField of the name beside it (DBText_RAZAO_SOCIAL_FORNECEDOR)
   QString RazaoSocialCampo = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR");
-  bool B_SairHabilitado = true;          // [show]
+  bool B_SairHabilitado = true;  // [show]
   // Document and complement number: positions in pixels (in a laid-out row, the
   // order of the three controls from left to right) and tab orders within Panel1.
-  bool DBEdit25Visivel = false;          // [show]
-  int DBEdit25Left = 331;                // [show]
-  int DBEdit25TabOrder = 4;              // [show]
-  bool Label29Visivel = false;           // [show] the "a" label
-  int Label29Left = 177;                 // [show]
-  bool DBEdit30Visivel = false;          // [show]
-  int DBEdit30Left = 240;                // [show]
-  int DBEdit30TabOrder = 3;              // [show]
-  bool DBEdit32Habilitado = false;       // [show] rural property, and SpeedButton5
+  bool DBEdit25Visivel = false;             // [show]
+  int DBEdit25Left = 331;                   // [show]
+  int DBEdit25TabOrder = 4;                 // [show]
+  bool Label29Visivel = false;              // [show] the "a" label
+  int Label29Left = 177;                    // [show]
+  bool DBEdit30Visivel = false;             // [show]
+  int DBEdit30Left = 240;                   // [show]
+  int DBEdit30TabOrder = 3;                 // [show]
+  bool DBEdit32Habilitado = false;          // [show] rural property, and SpeedButton5
   bool PnlControleTimbradoVisivel = false;  // [show]
 
   // ---- "Dados" page (TabSheet1) -----------------------------------------------------
-  bool Panel3Habilitado = true;          // [show] values panel
+  bool Panel3Habilitado = true;                       // [show] values panel
   EstadoFilhos Panel3Filhos = EstadoFilhos::Projeto;  // [show]
-  bool DBEdit37Habilitado = true;        // [show] products total
-  bool DBEdit42Habilitado = true;        // [show] invoice total
+  bool DBEdit37Habilitado = true;                     // [show] products total
+  bool DBEdit42Habilitado = true;                     // [show] invoice total
   bool pnlEmpenhoVisivel = false;
   QString Label52Caption = QStringLiteral("Empenho");  // [show] "Empenho" / "Conta Contábil"
-  bool GroupBox2Visivel = false;         // complement group
+  bool GroupBox2Visivel = false;                       // complement group
   bool PnlTransportadoraVisivel = false;
   EstadoFilhos PnlTransportadoraFilhos = EstadoFilhos::Projeto;
   bool DBLookupComboBox3Visivel = true;  // freight mode: lblModalidadeFrete, DBLookupComboBox3
@@ -136,30 +136,30 @@ struct LayoutNota {
                                          // b_modalidade, DBText19
   bool PnlComplementoVisivel = false;
   int PnlComplementoAltura = 0;
-  bool DBEdit51Visivel = true;           // purchase order: Label57, DBEdit51, SpeedButton9
-  bool DBLookupComboBox1Visivel = false; // destination state, and Label3
+  bool DBEdit51Visivel = true;            // purchase order: Label57, DBEdit51, SpeedButton9
+  bool DBLookupComboBox1Visivel = false;  // destination state, and Label3
 
   // ---- pages ------------------------------------------------------------------------
-  bool TabSheet2Visivel = false;         // stock items
-  bool TabSheet3Visivel = false;         // "Impostos"
-  bool TabSheet4Visivel = false;         // customer-return items
-  bool TabSheet5Visivel = false;         // freight links: always hidden
-  bool TabSheet7Visivel = false;         // description and service items
-  bool TabSheet8Visivel = false;         // livestock-species items
-  bool TabSheet9Visivel = false;         // [show] "Financeiro"
-  bool TabSheet10Visivel = false;        // service or freight view of the stock items
+  bool TabSheet2Visivel = false;   // stock items
+  bool TabSheet3Visivel = false;   // "Impostos"
+  bool TabSheet4Visivel = false;   // customer-return items
+  bool TabSheet5Visivel = false;   // freight links: always hidden
+  bool TabSheet7Visivel = false;   // description and service items
+  bool TabSheet8Visivel = false;   // livestock-species items
+  bool TabSheet9Visivel = false;   // [show] "Financeiro"
+  bool TabSheet10Visivel = false;  // service or freight view of the stock items
 
   // ---- "Impostos" page --------------------------------------------------------------
   bool GrIcmsIpiVisivel = false;
   int GrIcmsIpiAltura = AlturaGrIcmsIpiProjeto;
   QString GrIcmsIpiCaption = QStringLiteral("ICMS/IPI/PIS/COFINS/ISS");  // [show] or "IVA"
-  bool GrOutrosImpostosVisivel = false;  // fills the space under GrIcmsIpi when shown
+  bool GrOutrosImpostosVisivel = false;       // fills the space under GrIcmsIpi when shown
   bool b_update_tributacaoHabilitado = true;  // [show] tax modify button
-  bool Modificar1Habilitado = true;      // [show] its menu item "Modifica"
+  bool Modificar1Habilitado = true;           // [show] its menu item "Modifica"
   // Tax grid menu items "Adicionar" and "Excluir": applied before
   // HabilitaDesabilitaTributacao, which sets them again.
-  bool Adicionar1Habilitado = true;      // [show]
-  bool Excluir1Habilitado = true;        // [show]
+  bool Adicionar1Habilitado = true;                  // [show]
+  bool Excluir1Habilitado = true;                    // [show]
   bool b_adiciona_outros_impostosHabilitado = true;  // [show]
   bool b_modifica_outros_impostosHabilitado = true;  // [show]
   bool b_del_tributacaoHabilitado = true;            // [show]
@@ -169,35 +169,35 @@ struct LayoutNota {
   bool ExcluiOutrosImpostosHabilitado = true;    // [show]
 
   // ---- item grids and "Financeiro" page --------------------------------------------
-  QString DBGrid3IcmsTitulo = QStringLiteral("ICMS");  // [show] ICMS column title, or "IVA"
-  bool Panel19Visivel = false;           // [show] distribution-table panel
+  QString DBGrid3IcmsTitulo = QStringLiteral("ICMS");        // [show] ICMS column title, or "IVA"
+  bool Panel19Visivel = false;                               // [show] distribution-table panel
   QString DBGrid9Coluna2Titulo = QStringLiteral("Empenho");  // [show] or "Conta Contábil"
-  bool DBGrid9ContaVisivel = true;       // [show] columns 5 and 6 (CONTA, DESCRICAO_CONTA_CONTABIL)
+  bool DBGrid9ContaVisivel = true;  // [show] columns 5 and 6 (CONTA, DESCRICAO_CONTA_CONTABIL)
 
   // ---- window state and queries -----------------------------------------------------
-  int NotaSuprimento = 0;                // [show] flag passed to SetarNotaSuprimento by the show
+  int NotaSuprimento = 0;  // [show] flag passed to SetarNotaSuprimento by the show
   QueryItens AbreItens = QueryItens::Nenhuma;  // [show]
-  bool QUfDestinoAberto = false;         // Q_UF_Destino reopened (true) or closed
+  bool QUfDestinoAberto = false;               // Q_UF_Destino reopened (true) or closed
   // category flags of an active category the user may use, else 0
-  double NotaTransferenciaIcms = 0;      // vnotaTransferenciaICMS
-  double PossuiRegimeEspecial = 0;       // V_PossuiRegimeEspecial
+  double NotaTransferenciaIcms = 0;              // vnotaTransferenciaICMS
+  double PossuiRegimeEspecial = 0;               // V_PossuiRegimeEspecial
   int RealizaApontamentoRetornoNotaRemessa = 0;  // vRealizaApontamentoRetornoNotaRemessa
 
-  AlteracoesLinhaLayout linha;           // decided anew at both moments
+  AlteracoesLinhaLayout linha;  // decided anew at both moments
 
   bool operator==(const LayoutNota&) const = default;
 };
 
 struct EntradaLayout {
   enum class Momento { Exibicao, SaidaCategoria } momento = Momento::Exibicao;
-  LayoutNota anterior;                   // SaidaCategoria: the layout applied last
+  LayoutNota anterior;  // SaidaCategoria: the layout applied last
 
   // the invoice row
-  QString origem;                        // ORIGEM
-  QString descOrigem;                    // DESC_ORIGEM ("DEVOLUCAO": customer return)
-  int automatica = 0;                    // AUTOMATICA (non-zero: livestock-species items)
-  QString situacaoNfe;                   // SITUACAO_NFE
-  bool emEdicao = false;                 // the row is being edited or inserted
+  QString origem;         // ORIGEM
+  QString descOrigem;     // DESC_ORIGEM ("DEVOLUCAO": customer return)
+  int automatica = 0;     // AUTOMATICA (non-zero: livestock-species items)
+  QString situacaoNfe;    // SITUACAO_NFE
+  bool emEdicao = false;  // the row is being edited or inserted
   // The invoice has stock items: the save recomputes its totals from them
   // (zorva_mat.atualiza_nota_entrada), so they are not typed in.
   bool possuiItensEstoque = false;
@@ -205,14 +205,14 @@ struct EntradaLayout {
   CategoriaLayout categoria;
 
   // configuration (ValoresConfiguracao, once per visit; a null value as 0 / not set)
-  int documentoNotaEntrada = 0;          // Documento_Nota_Entrada
-  int visualizaNumeroComplemento = 0;    // VISUALIZA_NUMERO_COMPLEMENTO
-  int utilizaObjetoCustoEntrada = 0;     // Utiliza_Objeto_Custo_Entrada
-  int planoContasUnificado = 0;          // plano_contas_unificado
-  bool dataSistemaCustoNe = false;       // Data_Sistema_Custo_NE is not null
-  int codigoPaisEmpresa = 0;             // CODIGO_PAIS_EMPRESA as the invoice list read it
+  int documentoNotaEntrada = 0;        // Documento_Nota_Entrada
+  int visualizaNumeroComplemento = 0;  // VISUALIZA_NUMERO_COMPLEMENTO
+  int utilizaObjetoCustoEntrada = 0;   // Utiliza_Objeto_Custo_Entrada
+  int planoContasUnificado = 0;        // plano_contas_unificado
+  bool dataSistemaCustoNe = false;     // Data_Sistema_Custo_NE is not null
+  int codigoPaisEmpresa = 0;           // CODIGO_PAIS_EMPRESA as the invoice list read it
 
-  bool alterarValorNota = false;         // UsuarioAutorizadoAlterarNotas
+  bool alterarValorNota = false;  // UsuarioAutorizadoAlterarNotas
 };
 
 LayoutNota DecideLayout(const EntradaLayout& e);  // pure

@@ -78,11 +78,13 @@ struct Consulta {
 ResultadoNota VerificaEmpresaCategoria(data::Query& nota, data::Session& db) {
   const QVariant empresa = campo(nota, "CODIGO_EMPRESA").value();
   if (mudou(campo(nota, "CODIGO_EMPRESA"))) {
-    Consulta c(db, {QStringLiteral("SELECT zorva.permissao_empresa(:codigo_empresa) AS permitida")});
+    Consulta c(db,
+               {QStringLiteral("SELECT zorva.permissao_empresa(:codigo_empresa) AS permitida")});
     c.param("codigo_empresa", empresa).abre();
     if (c.q.isEmpty() || c.q.fieldByName(QStringLiteral("permitida")).asInteger() != 1) {
       if (empresa.isNull())
-        return Recusa(MsgIcon::Warning, QStringLiteral("É necessário informar a Empresa!"), kFocoEmpresa);
+        return Recusa(MsgIcon::Warning, QStringLiteral("É necessário informar a Empresa!"),
+                      kFocoEmpresa);
       return Recusa(MsgIcon::Warning,
                     QStringLiteral("Empresa ") + numero(empresa) +
                         QStringLiteral(" não cadastrada ou não permitida para o usuário!"),
@@ -108,16 +110,18 @@ ResultadoNota VerificaEmpresaCategoria(data::Query& nota, data::Session& db) {
 // A stored invoice whose NF-e was transmitted keeps its number; a category that
 // prints its own invoices keeps number, series and species.
 ResultadoNota VerificaNotaGravada(data::Query& nota, data::Session& db) {
-  Consulta c(db, {
-                     QStringLiteral("SELECT E.NOTA_ENTRADA, E.CODIGO_FORNECEDOR,"),
-                     QStringLiteral("       N.SITUACAO, N.SERIE, N.CODIGO_EMPRESA, N.ESPECIE,"),
-                     QStringLiteral("       C.IMPRIME_NOTA_DEVOLUCAO"),
-                     QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA E"),
-                     QStringLiteral("  JOIN ZORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = E.ID_NOTA_FISCAL"),
-                     QStringLiteral("  JOIN ZORVA_MAT.CATEGORIA_NOTA_ENTRADA C"),
-                     QStringLiteral("    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = E.SEQUENCIAL_CATEGORIA_ENTRADA"),
-                     QStringLiteral(" WHERE E.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-                 });
+  Consulta c(
+      db,
+      {
+          QStringLiteral("SELECT E.NOTA_ENTRADA, E.CODIGO_FORNECEDOR,"),
+          QStringLiteral("       N.SITUACAO, N.SERIE, N.CODIGO_EMPRESA, N.ESPECIE,"),
+          QStringLiteral("       C.IMPRIME_NOTA_DEVOLUCAO"),
+          QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA E"),
+          QStringLiteral("  JOIN ZORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = E.ID_NOTA_FISCAL"),
+          QStringLiteral("  JOIN ZORVA_MAT.CATEGORIA_NOTA_ENTRADA C"),
+          QStringLiteral("    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = E.SEQUENCIAL_CATEGORIA_ENTRADA"),
+          QStringLiteral(" WHERE E.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+      });
   data::Query& q =
       c.param("sequencial_nota_entrada", campo(nota, "SEQUENCIAL_NOTA_ENTRADA").value()).abre();
   if (q.isEmpty()) return std::nullopt;
@@ -133,10 +137,12 @@ ResultadoNota VerificaNotaGravada(data::Query& nota, data::Session& db) {
                   QStringLiteral("Esta nota já foi transmitida, impossível alterar sua numeração!"),
                   kFocoNumero);
   if ((outroNumero || !mesmaEspecie || !mesmaSerie) && num("IMPRIME_NOTA_DEVOLUCAO") == 1)
-    return Recusa(MsgIcon::Error,
-                  QStringLiteral("Não é permitido alterar série, espécie ou numeração de notas quando "
-                                 "Categoria Imprime Nota Devolução! Pois notas com esta opção são transmitidas!"),
-                  kFocoNumero);
+    return Recusa(
+        MsgIcon::Error,
+        QStringLiteral(
+            "Não é permitido alterar série, espécie ou numeração de notas quando "
+            "Categoria Imprime Nota Devolução! Pois notas com esta opção são transmitidas!"),
+        kFocoNumero);
   return std::nullopt;
 }
 
@@ -185,10 +191,13 @@ ResultadoNota VerificaOrdensCompra(data::Query& nota, data::Session& db,
                      QStringLiteral(" LIMIT 1"),
                  });
   c.param("sequencial_nota_entrada", campo(nota, "SEQUENCIAL_NOTA_ENTRADA").value());
-  c.param("data_emissao", emissao.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(emissao.asDate()));
+  c.param("data_emissao",
+          emissao.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(emissao.asDate()));
   if (c.abre().isEmpty()) return std::nullopt;
-  return Recusa(MsgIcon::Error,
-                QStringLiteral("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"));
+  return Recusa(
+      MsgIcon::Error,
+      QStringLiteral(
+          "ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"));
 }
 
 ResultadoNota VerificaDatas(data::Query& nota) {
@@ -196,8 +205,9 @@ ResultadoNota VerificaDatas(data::Query& nota) {
   const data::Field& emissao = campo(nota, "DATA_EMISSAO");
   if (entrada.isNull() || emissao.isNull()) return std::nullopt;
   if (entrada.asDateTime() < emissao.asDateTime())
-    return Recusa(MsgIcon::Error,
-                  QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"));
+    return Recusa(
+        MsgIcon::Error,
+        QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"));
   return std::nullopt;
 }
 
@@ -205,34 +215,39 @@ ResultadoNota VerificaDatas(data::Query& nota) {
 // order billed last is the one that tells.
 ResultadoNota VerificaPedidosDevolvidos(data::Query& nota, data::Session& db) {
   const data::Field& emissao = campo(nota, "DATA_EMISSAO");
-  Consulta c(db, {
-                     QStringLiteral("SELECT X.NUMERO_PEDIDO, MIN(X.DATA_FATURAMENTO) AS DATA_FATURAMENTO"),
-                     QStringLiteral("  FROM (SELECT P.NUMERO_PEDIDO, P.DATA_FATURAMENTO"),
-                     QStringLiteral("          FROM ZORVA_VEN.BOLETIM_OCORRENCIA_DEV B"),
-                     QStringLiteral("          JOIN ZORVA_VEN.PEDIDO P ON B.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
-                     QStringLiteral("         WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-                     QStringLiteral("        UNION ALL"),
-                     QStringLiteral("        SELECT P.NUMERO_PEDIDO, P.DATA_FATURAMENTO"),
-                     QStringLiteral("          FROM ZORVA_VEN.BOLETIM_OCORRENCIA_DEV B"),
-                     QStringLiteral("          JOIN ZORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I"),
-                     QStringLiteral("            ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV"),
-                     QStringLiteral("          JOIN ZORVA_VEN.PEDIDO P ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
-                     QStringLiteral("         WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-                     QStringLiteral("           AND B.SEQUENCIAL_PEDIDO IS NULL) X"),
-                     QStringLiteral(" GROUP BY X.NUMERO_PEDIDO"),
-                     QStringLiteral(" ORDER BY 2 DESC NULLS LAST, 1"),
-                     QStringLiteral(" LIMIT 1"),
-                 });
+  Consulta c(
+      db, {
+              QStringLiteral("SELECT X.NUMERO_PEDIDO, MIN(X.DATA_FATURAMENTO) AS DATA_FATURAMENTO"),
+              QStringLiteral("  FROM (SELECT P.NUMERO_PEDIDO, P.DATA_FATURAMENTO"),
+              QStringLiteral("          FROM ZORVA_VEN.BOLETIM_OCORRENCIA_DEV B"),
+              QStringLiteral(
+                  "          JOIN ZORVA_VEN.PEDIDO P ON B.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
+              QStringLiteral("         WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+              QStringLiteral("        UNION ALL"),
+              QStringLiteral("        SELECT P.NUMERO_PEDIDO, P.DATA_FATURAMENTO"),
+              QStringLiteral("          FROM ZORVA_VEN.BOLETIM_OCORRENCIA_DEV B"),
+              QStringLiteral("          JOIN ZORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I"),
+              QStringLiteral(
+                  "            ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV"),
+              QStringLiteral(
+                  "          JOIN ZORVA_VEN.PEDIDO P ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
+              QStringLiteral("         WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+              QStringLiteral("           AND B.SEQUENCIAL_PEDIDO IS NULL) X"),
+              QStringLiteral(" GROUP BY X.NUMERO_PEDIDO"),
+              QStringLiteral(" ORDER BY 2 DESC NULLS LAST, 1"),
+              QStringLiteral(" LIMIT 1"),
+          });
   data::Query& q =
       c.param("sequencial_nota_entrada", campo(nota, "SEQUENCIAL_NOTA_ENTRADA").value()).abre();
   if (q.isEmpty() || emissao.isNull()) return std::nullopt;
   const data::Field& faturamento = q.fieldByName(QStringLiteral("DATA_FATURAMENTO"));
   if (faturamento.isNull() || faturamento.asDate() <= emissao.asDate()) return std::nullopt;
-  return Recusa(MsgIcon::Error,
-                QStringLiteral("ATENÇÃO: A data emissão da nota de devolução não pode ser menor que a "
-                               "data faturamento do pedido devolvido! Pedido: ") +
-                    numero(q.fieldByName(QStringLiteral("NUMERO_PEDIDO")).value()) +
-                    QStringLiteral(" Data Faturamento: ") + textoData(faturamento.value()));
+  return Recusa(
+      MsgIcon::Error,
+      QStringLiteral("ATENÇÃO: A data emissão da nota de devolução não pode ser menor que a "
+                     "data faturamento do pedido devolvido! Pedido: ") +
+          numero(q.fieldByName(QStringLiteral("NUMERO_PEDIDO")).value()) +
+          QStringLiteral(" Data Faturamento: ") + textoData(faturamento.value()));
 }
 
 ResultadoNota VerificaPlanoContas(data::Query& nota, data::Session& db,
@@ -255,29 +270,36 @@ ResultadoNota VerificaPlanoContas(data::Query& nota, data::Session& db,
     c.param("codigo_objeto_custo", objeto.value())
         .param("codigo_conta_contabil", conta.codigoContaContabil);
     if (c.abre().isEmpty())
-      return Recusa(MsgIcon::Error,
-                    QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar "
-                                   "Tabela de Rateio! "));
+      return Recusa(
+          MsgIcon::Error,
+          QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar "
+                         "Tabela de Rateio! "));
   }
   if (conta.possuiCentroCusto == 0 && informado(objeto)) objeto.clear();
   if (!informado(campo(nota, "CODIGO_EMPENHO"))) return std::nullopt;
-  Consulta c(db, {
-                     QStringLiteral("SELECT 1 FROM ZORVA_GER.EMPENHO E"),
-                     QStringLiteral("  JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO"),
-                     QStringLiteral(" WHERE E.CODIGO_EMPENHO = :codigo_empenho"),
-                     QStringLiteral("   AND E.ATIVO = 1"),
-                     QStringLiteral("   AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
-                     QStringLiteral("   AND (CC.CODIGO_EMPRESA = :codigo_empresa"),
-                     QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZORVA_FIS.FILIAL F"),
-                     QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))"),
-                     QStringLiteral("   AND PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"),
-                     QStringLiteral(" LIMIT 1"),
-                 });
+  Consulta c(
+      db,
+      {
+          QStringLiteral("SELECT 1 FROM ZORVA_GER.EMPENHO E"),
+          QStringLiteral("  JOIN ZORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO"),
+          QStringLiteral(" WHERE E.CODIGO_EMPENHO = :codigo_empenho"),
+          QStringLiteral("   AND E.ATIVO = 1"),
+          QStringLiteral("   AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
+          QStringLiteral("   AND (CC.CODIGO_EMPRESA = :codigo_empresa"),
+          QStringLiteral(
+              "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZORVA_FIS.FILIAL F"),
+          QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL = "
+                         ":codigo_empresa))"),
+          QStringLiteral("   AND PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"),
+          QStringLiteral(" LIMIT 1"),
+      });
   c.param("codigo_empenho", empenho).param("codigo_empresa", empresa);
   if (c.abre().isEmpty())
-    return Recusa(MsgIcon::Error,
-                  QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no "
-                                 "Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
+    return Recusa(
+        MsgIcon::Error,
+        QStringLiteral(
+            "Conta Contábil inválida, não pertencente á empresa ou não visível no "
+            "Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
   return std::nullopt;
 }
 
@@ -286,25 +308,30 @@ ResultadoNota VerificaPlanoContas(data::Query& nota, data::Session& db,
 ResultadoNota VerificaTrocaCategoria(data::Query& nota, data::Session& db) {
   const data::Field& categoria = campo(nota, "SEQUENCIAL_CATEGORIA_ENTRADA");
   if (!mudou(categoria)) return std::nullopt;
-  Consulta c(db, {
-                     QStringLiteral("SELECT COALESCE(N.IMPRIME_NOTA_DEVOLUCAO, 0) AS IMPRIME_NEW,"),
-                     QStringLiteral("       COALESCE(N.CONTROLE_PATRIMONIAL, 0) AS PATRIMONIO_NEW,"),
-                     QStringLiteral("       COALESCE(O.IMPRIME_NOTA_DEVOLUCAO, 0) AS IMPRIME_OLD,"),
-                     QStringLiteral("       COALESCE(O.CONTROLE_PATRIMONIAL, 0) AS PATRIMONIO_OLD"),
-                     QStringLiteral("  FROM ZORVA_MAT.CATEGORIA_NOTA_ENTRADA N, ZORVA_MAT.CATEGORIA_NOTA_ENTRADA O"),
-                     QStringLiteral(" WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria_new"),
-                     QStringLiteral("   AND O.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria_old"),
-                 });
-  data::Query& q = c.param("categoria_new", categoria.value()).param("categoria_old", categoria.oldValue()).abre();
+  Consulta c(
+      db, {
+              QStringLiteral("SELECT COALESCE(N.IMPRIME_NOTA_DEVOLUCAO, 0) AS IMPRIME_NEW,"),
+              QStringLiteral("       COALESCE(N.CONTROLE_PATRIMONIAL, 0) AS PATRIMONIO_NEW,"),
+              QStringLiteral("       COALESCE(O.IMPRIME_NOTA_DEVOLUCAO, 0) AS IMPRIME_OLD,"),
+              QStringLiteral("       COALESCE(O.CONTROLE_PATRIMONIAL, 0) AS PATRIMONIO_OLD"),
+              QStringLiteral(
+                  "  FROM ZORVA_MAT.CATEGORIA_NOTA_ENTRADA N, ZORVA_MAT.CATEGORIA_NOTA_ENTRADA O"),
+              QStringLiteral(" WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria_new"),
+              QStringLiteral("   AND O.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria_old"),
+          });
+  data::Query& q = c.param("categoria_new", categoria.value())
+                       .param("categoria_old", categoria.oldValue())
+                       .abre();
   if (q.isEmpty()) return std::nullopt;
   const QString nova = numero(categoria.value()), antiga = numero(categoria.oldValue());
   const QString de = QStringLiteral("Não é possível alterar a categoria ") + antiga;
   auto flag = [&](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asInteger(); };
   if (flag("IMPRIME_NEW") != flag("IMPRIME_OLD"))
-    return Recusa(MsgIcon::Error,
-                  flag("IMPRIME_NEW") == 0
-                      ? de + QStringLiteral(" que imprime nota, para a ") + nova + QStringLiteral(" que não imprime!")
-                      : de + QStringLiteral(" que não imprime nota, para a ") + nova + QStringLiteral(" que imprime!"));
+    return Recusa(MsgIcon::Error, flag("IMPRIME_NEW") == 0
+                                      ? de + QStringLiteral(" que imprime nota, para a ") + nova +
+                                            QStringLiteral(" que não imprime!")
+                                      : de + QStringLiteral(" que não imprime nota, para a ") +
+                                            nova + QStringLiteral(" que imprime!"));
   if (flag("PATRIMONIO_NEW") != flag("PATRIMONIO_OLD"))
     return Recusa(MsgIcon::Error,
                   flag("PATRIMONIO_NEW") == 0
@@ -322,27 +349,35 @@ ResultadoNota VerificaChaveAcesso(data::Query& nota, data::Session& db,
   if (!ctx.chaveAcessoHabilitada) return std::nullopt;
   const data::Field& chave = campo(nota, "CHAVE_ACESSO_NFE");
   if (vazio(chave))
-    return Recusa(MsgIcon::Warning,
-                  QStringLiteral("Para o Modelo de Documento Digitado é Obrigatório Informar a Chave de Acesso!"),
-                  kFocoChave, true);
+    return Recusa(
+        MsgIcon::Warning,
+        QStringLiteral(
+            "Para o Modelo de Documento Digitado é Obrigatório Informar a Chave de Acesso!"),
+        kFocoChave, true);
   const QString serie = campo(nota, "SERIE").asString().trimmed();
   static const QRegularExpression soDigitos(QStringLiteral("^[0-9]+$"));
   if (!soDigitos.match(serie).hasMatch())
-    return Recusa(MsgIcon::Warning,
-                  QStringLiteral("Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
-                  kFocoSerie, true);
+    return Recusa(
+        MsgIcon::Warning,
+        QStringLiteral(
+            "Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
+        kFocoSerie, true);
   const QString uf = campo(nota, "UF_CLIENTE_FORNECEDOR").asString();
-  Consulta c(db, {QStringLiteral("SELECT /*PRG #1754*/ CODIGO_ORGAO_SEFAZ FROM ZORVA_MAT.ESTADO WHERE UF = :uf")});
+  Consulta c(db,
+             {QStringLiteral(
+                 "SELECT /*PRG #1754*/ CODIGO_ORGAO_SEFAZ FROM ZORVA_MAT.ESTADO WHERE UF = :uf")});
   data::Query& q = c.param("uf", uf).abre();
   if (q.isEmpty())
-    return Recusa(MsgIcon::Warning,
-                  QStringLiteral("Estado (") + uf +
-                      QStringLiteral(") Informado no Cadastro do fornecedor, Não Informado no Cadastro de "
-                                     "Estado, Por Favor Verifique o Cadastro!"));
+    return Recusa(
+        MsgIcon::Warning,
+        QStringLiteral("Estado (") + uf +
+            QStringLiteral(") Informado no Cadastro do fornecedor, Não Informado no Cadastro de "
+                           "Estado, Por Favor Verifique o Cadastro!"));
   const int orgao = int(q.fieldByName(QStringLiteral("CODIGO_ORGAO_SEFAZ")).asInteger());
   if (orgao == 0)
     return Recusa(MsgIcon::Warning,
-                  QStringLiteral("É Necessário informar o Código do Orgão Sefaz para o Estado ") + uf +
+                  QStringLiteral("É Necessário informar o Código do Orgão Sefaz para o Estado ") +
+                      uf +
                       QStringLiteral(", Essa Código deve ser informado no Cadastro de estado!"));
   QString mensagem;
   ValidaChaveAcesso(chave.asString(), orgao, campo(nota, "CGC_FORNECEDOR").asString(),
@@ -358,26 +393,37 @@ ResultadoNota VerificaChaveAcesso(data::Query& nota, data::Session& db,
 ContaContabilNota LeContaContabil(data::Session& db, const QVariant& codigoEmpenho,
                                   const QVariant& codigoEmpresa) {
   // The company's own account comes before one of the company it is a branch of.
-  Consulta c(db, {
-                     QStringLiteral("SELECT CC.CODIGO_CONTA_CONTABIL, CC.CONTA,"),
-                     QStringLiteral("       COALESCE(CC.POSSUI_CENTRO_CUSTO, 0) AS POSSUI_CENTRO_CUSTO,"),
-                     QStringLiteral("       X.QUANTIDADE AS POSSUI_OBJETO_CUSTO,"),
-                     QStringLiteral("       CASE WHEN X.QUANTIDADE = 1 THEN X.OBJETO END AS CODIGO_OBJETO_CUSTO,"),
-                     QStringLiteral("       CASE WHEN X.QUANTIDADE = 1 THEN O.DESCRICAO END AS DESCRICAO_OBJETO_CUSTO"),
-                     QStringLiteral("  FROM ZORVA_FIS.CONTA_CONTABIL CC"),
-                     QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(1) AS QUANTIDADE, MIN(CO.CODIGO_OBJETO_CUSTO) AS OBJETO"),
-                     QStringLiteral("                        FROM ZORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"),
-                     QStringLiteral("                       WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) X"),
-                     QStringLiteral("  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.OBJETO"),
-                     QStringLiteral(" WHERE CC.CONTA = :codigo_empenho"),
-                     QStringLiteral("   AND (CC.CODIGO_EMPRESA = :codigo_empresa"),
-                     QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZORVA_FIS.FILIAL F"),
-                     QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))"),
-                     QStringLiteral(" ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END,"),
-                     QStringLiteral("          CC.CODIGO_CONTA_CONTABIL"),
-                     QStringLiteral(" LIMIT 1"),
-                 });
-  data::Query& q = c.param("codigo_empenho", codigoEmpenho).param("codigo_empresa", codigoEmpresa).abre();
+  Consulta c(
+      db,
+      {
+          QStringLiteral("SELECT CC.CODIGO_CONTA_CONTABIL, CC.CONTA,"),
+          QStringLiteral("       COALESCE(CC.POSSUI_CENTRO_CUSTO, 0) AS POSSUI_CENTRO_CUSTO,"),
+          QStringLiteral("       X.QUANTIDADE AS POSSUI_OBJETO_CUSTO,"),
+          QStringLiteral(
+              "       CASE WHEN X.QUANTIDADE = 1 THEN X.OBJETO END AS CODIGO_OBJETO_CUSTO,"),
+          QStringLiteral(
+              "       CASE WHEN X.QUANTIDADE = 1 THEN O.DESCRICAO END AS DESCRICAO_OBJETO_CUSTO"),
+          QStringLiteral("  FROM ZORVA_FIS.CONTA_CONTABIL CC"),
+          QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(1) AS QUANTIDADE, "
+                         "MIN(CO.CODIGO_OBJETO_CUSTO) AS OBJETO"),
+          QStringLiteral("                        FROM ZORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"),
+          QStringLiteral("                       WHERE CO.CODIGO_CONTA_CONTABIL = "
+                         "CC.CODIGO_CONTA_CONTABIL) X"),
+          QStringLiteral(
+              "  LEFT JOIN ZORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.OBJETO"),
+          QStringLiteral(" WHERE CC.CONTA = :codigo_empenho"),
+          QStringLiteral("   AND (CC.CODIGO_EMPRESA = :codigo_empresa"),
+          QStringLiteral(
+              "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZORVA_FIS.FILIAL F"),
+          QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL = "
+                         ":codigo_empresa))"),
+          QStringLiteral(
+              " ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END,"),
+          QStringLiteral("          CC.CODIGO_CONTA_CONTABIL"),
+          QStringLiteral(" LIMIT 1"),
+      });
+  data::Query& q =
+      c.param("codigo_empenho", codigoEmpenho).param("codigo_empresa", codigoEmpresa).abre();
   ContaContabilNota r;
   if (q.isEmpty()) return r;
   r.encontrada = true;
@@ -394,8 +440,8 @@ ResultadoNota VerificaNotaAntesGravar(data::Query& nota, data::Session& db,
                                       const ContextoVerificacao& ctx) {
   if (vazio(campo(nota, "CODIGO_MODELO_DOCUMENTO")))
     return Recusa(MsgIcon::Error,
-                  QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "), kFocoModelo,
-                  true);
+                  QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "),
+                  kFocoModelo, true);
   if (auto r = VerificaEmpresaCategoria(nota, db)) return r;
   if (auto r = VerificaNotaGravada(nota, db)) return r;
   if (auto r = DerivaCodigosCgc(nota, db)) return r;
@@ -408,7 +454,8 @@ ResultadoNota VerificaNotaAntesGravar(data::Query& nota, data::Session& db,
 }
 
 void AtualizaNotaEntrada(data::Session& db, const QVariant& sequencialNota) {
-  if (sequencialNota.isNull() || !sequencialNota.isValid() || qint64(sequencialNota.toDouble()) == 0)
+  if (sequencialNota.isNull() || !sequencialNota.isValid() ||
+      qint64(sequencialNota.toDouble()) == 0)
     return;
   data::Query q(db);
   q.setSql(QStringLiteral("SELECT ZORVA_MAT.ATUALIZA_NOTA_ENTRADA(:SEQUENCIAL_NOTA)"));

@@ -22,7 +22,7 @@ struct ContaContabilNota {
   bool encontrada = false;
   QVariant codigoContaContabil, conta;
   int possuiCentroCusto = 0;
-  int possuiObjetoCusto = 0;  // number of linked cost objects
+  int possuiObjetoCusto = 0;   // number of linked cost objects
   QVariant codigoObjetoCusto;  // the single one when exactly 1, null otherwise
   QString descricaoObjetoCusto;
 };

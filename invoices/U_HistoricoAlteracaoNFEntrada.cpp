@@ -22,13 +22,13 @@ TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
 
   Q_Historico = new data::Query(*DataModule_Library->Database1, this);
   Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
-  Q_Historico->setSql(QStringList{
-      QStringLiteral("SELECT H.DATA, H.USUARIO, H.NOME_TABELA, H.NOME_CAMPO,"),
-      QStringLiteral("       substr(H.VALOR_ANTERIOR, 1, 255) AS VALOR_ANTERIOR,"),
-      QStringLiteral("       substr(H.VALOR_NOVO, 1, 255) AS VALOR_NOVO"),
-      QStringLiteral("  FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA H"),
-      QStringLiteral(" WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-      QStringLiteral(" ORDER BY H.DATA, H.NOME_TABELA, H.NOME_CAMPO")});
+  Q_Historico->setSql(
+      QStringList{QStringLiteral("SELECT H.DATA, H.USUARIO, H.NOME_TABELA, H.NOME_CAMPO,"),
+                  QStringLiteral("       substr(H.VALOR_ANTERIOR, 1, 255) AS VALOR_ANTERIOR,"),
+                  QStringLiteral("       substr(H.VALOR_NOVO, 1, 255) AS VALOR_NOVO"),
+                  QStringLiteral("  FROM ZORVA_MAT.HISTORICO_ALTERACAO_NF_ENTRADA H"),
+                  QStringLiteral(" WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+                  QStringLiteral(" ORDER BY H.DATA, H.NOME_TABELA, H.NOME_CAMPO")});
   Q_Historico->beforeOpen = [this](data::DataSet&) { Q_HistoricoBeforeOpen(); };
   dsHistorico = new widgets::DataSource(Q_Historico, this);
   dsHistorico->setObjectName(QStringLiteral("dsHistorico"));

@@ -33,14 +33,17 @@ class RotinasImpressao {
   using Rotina = std::function<void(Args...)>;
 
   // Registers (or replaces) the routine exported under `nome`.
-  static void Registra(const QString& nome, Rotina rotina) { tabela().insert(nome, std::move(rotina)); }
+  static void Registra(const QString& nome, Rotina rotina) {
+    tabela().insert(nome, std::move(rotina));
+  }
   static void Remove(const QString& nome) { tabela().remove(nome); }
 
   // The routine that a configured value names: the value as text (null is the
   // empty text), trimmed, compared with letter case. ErroCarregandoDll when it is
   // empty or names no routine.
   static const Rotina& Localiza(const QVariant& nomeConfigurado) {
-    const QString nome = nomeConfigurado.isNull() ? QString() : nomeConfigurado.toString().trimmed();
+    const QString nome =
+        nomeConfigurado.isNull() ? QString() : nomeConfigurado.toString().trimmed();
     if (nome.isEmpty()) throw ErroCarregandoDll();
     const auto it = tabela().constFind(nome);
     if (it == tabela().constEnd() || !*it) throw ErroCarregandoDll();

@@ -53,9 +53,11 @@ class CorDeFundoDelegate : public QStyledItemDelegate {
 };
 
 const QStringList kCamposValor = {
-    QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("DESCONTOS"),     QStringLiteral("FRETE"),
-    QStringLiteral("DESPESAS_ACESSORIAS"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("VALOR_IPI"),
-    QStringLiteral("VALOR_SERVICO"), QStringLiteral("PESO_BRUTO"),   QStringLiteral("PESO_LIQUIDO")};
+    QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("DESCONTOS"),
+    QStringLiteral("FRETE"),          QStringLiteral("DESPESAS_ACESSORIAS"),
+    QStringLiteral("VALOR_TOTAL"),    QStringLiteral("VALOR_IPI"),
+    QStringLiteral("VALOR_SERVICO"),  QStringLiteral("PESO_BRUTO"),
+    QStringLiteral("PESO_LIQUIDO")};
 
 }  // namespace
 
@@ -146,8 +148,9 @@ void TF_NotasEntrada::criaDetalhe() {
   // the invoice (totals from the items). A failure there undoes the whole save.
   F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {
     if (exclusao) return;
-    AtualizaNotaEntrada(Q_Nota_Entrada->session(),
-                        Q_Nota_Entrada->fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value());
+    AtualizaNotaEntrada(
+        Q_Nota_Entrada->session(),
+        Q_Nota_Entrada->fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value());
   };
   // Once committed, the row is read again so that the list shows what the
   // recalculation stored.
@@ -212,8 +215,8 @@ void TF_NotasEntrada::montaGrade() {
   DBGrid1->setDataSource(DS_Nota_Entrada);
   DBGrid1->setReadOnly(true);
   // Widths on screen: the columns fit the window at its initial 1000 pixels; what a
-  // wider window gives goes to the name and to the last column, whose texts are long. Print widths: the landscape page of the
-  // listing holds every column, the total included.
+  // wider window gives goes to the name and to the last column, whose texts are long. Print widths:
+  // the landscape page of the listing holds every column, the total included.
   struct Coluna {
     const char* campo;
     const char* titulo;
@@ -237,13 +240,15 @@ void TF_NotasEntrada::montaGrade() {
   };
   QVector<widgets::DbColumn> definicoes;
   for (const Coluna& c : colunas) {
-    widgets::DbColumn d = widgets::column(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.tela);
+    widgets::DbColumn d =
+        widgets::column(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.tela);
     d.printWidth = c.impressao;
     definicoes << d;
   }
   DBGrid1->setColumns(definicoes);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setStretchColumns({QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("CRIACAO")});
+  DBGrid1->setStretchColumns(
+      {QStringLiteral("NOME_CLIENTE_FORNECEDOR"), QStringLiteral("CRIACAO")});
   frame::applyGridStyles(DBGrid1);
   DBGrid1->setItemDelegateForColumn(DBGrid1->gridModel()->sectionOf(QStringLiteral("CCE")),
                                     new CorDeFundoDelegate(CorBgr(13434363), DBGrid1));
@@ -279,8 +284,9 @@ void TF_NotasEntrada::ligaComandos() {
 
   BtneDoc = addToolButton(QStringLiteral("BtneDoc"), QStringLiteral("e&Doc"),
                           QStringLiteral("Abrir gerenciador eDoc"), B_Sair);
-  btnCartaCorrecao = addToolButton(QStringLiteral("btnCartaCorrecao"), QStringLiteral("&Carta Correção"),
-                                   QStringLiteral("Impressão da Carta de Correção"), B_Sair);
+  btnCartaCorrecao =
+      addToolButton(QStringLiteral("btnCartaCorrecao"), QStringLiteral("&Carta Correção"),
+                    QStringLiteral("Impressão da Carta de Correção"), B_Sair);
   btnHistorico = addToolButton(QStringLiteral("btnHistorico"), QStringLiteral("&Histórico"),
                                QStringLiteral("Exibir Histórico de Alteração"), B_Sair);
   BtneDoc->setEnabled(false);
@@ -296,15 +302,18 @@ void TF_NotasEntrada::ligaComandos() {
     addAction(a);
     return a;
   };
-  ExecutaConsulta1 = item("ExecutaConsulta1", QStringLiteral("Executa Consulta"), QKeySequence(Qt::Key_F9));
+  ExecutaConsulta1 =
+      item("ExecutaConsulta1", QStringLiteral("Executa Consulta"), QKeySequence(Qt::Key_F9));
   eDoc1 = item("eDoc1", QStringLiteral("eDoc"), QKeySequence(Qt::CTRL | Qt::Key_E));
-  CartaCorreo1 = item("CartaCorreo1", QStringLiteral("Carta Correção"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  CartaCorreo1 =
+      item("CartaCorreo1", QStringLiteral("Carta Correção"), QKeySequence(Qt::CTRL | Qt::Key_R));
   Histrico1 = item("Histrico1", QStringLiteral("Histórico"), QKeySequence(Qt::CTRL | Qt::Key_H));
   eDoc1->setEnabled(false);
   CartaCorreo1->setEnabled(false);
   Histrico1->setEnabled(false);
 
-  connect(b_executa, &QPushButton::clicked, this, [this] { guarded([this] { b_executaClick(); }); });
+  connect(b_executa, &QPushButton::clicked, this,
+          [this] { guarded([this] { b_executaClick(); }); });
   connect(ExecutaConsulta1, &QAction::triggered, this, [this] {
     if (b_executa->isEnabled()) guarded([this] { b_executaClick(); });
   });
@@ -313,7 +322,8 @@ void TF_NotasEntrada::ligaComandos() {
   connect(btnCartaCorrecao, &QToolButton::clicked, this,
           [this] { guarded([this] { btnCartaCorrecaoClick(); }); });
   connect(CartaCorreo1, &QAction::triggered, btnCartaCorrecao, &QToolButton::click);
-  connect(btnHistorico, &QToolButton::clicked, this, [this] { guarded([this] { btnHistoricoClick(); }); });
+  connect(btnHistorico, &QToolButton::clicked, this,
+          [this] { guarded([this] { btnHistoricoClick(); }); });
   connect(Histrico1, &QAction::triggered, btnHistorico, &QToolButton::click);
   connect(Combo_Empresa, &QComboBox::currentIndexChanged, this, &TF_NotasEntrada::empresaEscolhida);
 }
@@ -372,9 +382,10 @@ void TF_NotasEntrada::leSituacoesTelas() {
     SP_DESCRICAO_SITUACAO_TELAS->paramByName(QStringLiteral("SITUACAO"))
         .setAsString(QString::fromLatin1(s.letra));
     SP_DESCRICAO_SITUACAO_TELAS->open();
-    s.caixa->setText(SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("SITUACAO")).asString());
-    const QColor cor =
-        CorPorNome(SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("COR_LABEL")).asString());
+    s.caixa->setText(
+        SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("SITUACAO")).asString());
+    const QColor cor = CorPorNome(
+        SP_DESCRICAO_SITUACAO_TELAS->fieldByName(QStringLiteral("COR_LABEL")).asString());
     QPalette p = s.caixa->palette();
     p.setColor(QPalette::WindowText, cor.isValid() ? cor : palette().color(QPalette::WindowText));
     s.caixa->setPalette(p);
@@ -444,7 +455,8 @@ bool TF_NotasEntrada::atualizaValorExibido(const QString& campo, const QVariant&
   const data::Field& alvo = q.fieldByName(campo);
   QVariantList valores;
   valores.reserve(q.fieldCount());
-  for (int i = 0; i < q.fieldCount(); ++i) valores << (i == alvo.index() ? valor : q.field(i).value());
+  for (int i = 0; i < q.fieldCount(); ++i)
+    valores << (i == alvo.index() ? valor : q.field(i).value());
   q.refreshCurrentRow(valores);
   return true;
 }
@@ -529,7 +541,8 @@ void TF_NotasEntrada::B_AlteraClick() {
   Q_Categoria->open();
   // Categories that do not move stock let the header change the company.
   const bool empresaEditavel =
-      Q_Categoria->fieldByName(QStringLiteral("ATUALIZA_ESTOQUE_ENTRADA")).asString() != QLatin1String("N");
+      Q_Categoria->fieldByName(QStringLiteral("ATUALIZA_ESTOQUE_ENTRADA")).asString() !=
+      QLatin1String("N");
   const data::Bookmark marca = q.bookmark();
   if (AlteraRegistroDetalhe) AlteraRegistroDetalhe(q, empresaEditavel);
   Q_Nota_EntradaAfterScroll();
@@ -545,8 +558,8 @@ void TF_NotasEntrada::BtneDocClick() {
   data::Query& q = *Q_Nota_Entrada;
   const data::Field* id = q.active() ? q.findField(QStringLiteral("ID_NOTA_FISCAL")) : nullptr;
   if (!id || q.isEmpty() || id->isNull()) {
-    widgets::Dialogs::information(
-        QStringLiteral("Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
+    widgets::Dialogs::information(QStringLiteral(
+        "Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
     return;
   }
   if (GerenciarNFe) GerenciarNFe(int(id->asInteger()));

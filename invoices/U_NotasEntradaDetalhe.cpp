@@ -74,7 +74,8 @@ void ordenaPorPosicao(QVector<QPair<QWidget*, int>> pecas) {
     if (i < 0) return;  // not all in one row: leave the design's order
     inicio = std::min(inicio, i);
   }
-  std::sort(pecas.begin(), pecas.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::sort(pecas.begin(), pecas.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
   for (const auto& p : pecas) l->removeWidget(p.first);
   for (int i = 0; i < pecas.size(); ++i) l->insertWidget(inicio + i, pecas[i].first);
 }
@@ -89,7 +90,8 @@ void estadoFilhos(QWidget* container, EstadoFilhos estado) {
   HabilitaControlesFilhos(container, estado != EstadoFilhos::SomenteLeitura);
 }
 
-QAction* itemMenu(QMenu* menu, const char* nome, const QString& texto, const QKeySequence& tecla = {}) {
+QAction* itemMenu(QMenu* menu, const char* nome, const QString& texto,
+                  const QKeySequence& tecla = {}) {
   QAction* a = menu->addAction(texto);
   a->setObjectName(QString::fromLatin1(nome));
   if (!tecla.isEmpty()) {
@@ -104,7 +106,9 @@ QAction* itemMenu(QMenu* menu, const char* nome, const QString& texto, const QKe
 // --- creation and release -------------------------------------------------------------
 
 TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWidget* parent)
-    : TF_DetailGrid2(parent), DS_Nota_Entrada(dsNota), ui(std::make_unique<Ui::TF_NotasEntradaDetalhe>()) {
+    : TF_DetailGrid2(parent),
+      DS_Nota_Entrada(dsNota),
+      ui(std::make_unique<Ui::TF_NotasEntradaDetalhe>()) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalhe"));
   setWindowTitle(QStringLiteral("Detalhes Nota Entrada"));
   resize(1000, 700);
@@ -135,10 +139,12 @@ TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWid
   DBEdit_ChaveAcessoNFe = ui->DBEdit_ChaveAcessoNFe;
   {
     // Wide enough for the key as the list's mask shows it (44 digits and 10 literals).
-    const QString amostra =
-        widgets::maskedText(notas_entrada::TraduzMascara(QString::fromLatin1(notas_entrada::MascaraChaveAcesso)).inputMask,
-                            QString(44, QLatin1Char('8')));
-    DBEdit_ChaveAcessoNFe->setMinimumWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(amostra) + 16);
+    const QString amostra = widgets::maskedText(
+        notas_entrada::TraduzMascara(QString::fromLatin1(notas_entrada::MascaraChaveAcesso))
+            .inputMask,
+        QString(44, QLatin1Char('8')));
+    DBEdit_ChaveAcessoNFe->setMinimumWidth(
+        DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(amostra) + 16);
   }
   DBGrid9 = ui->DBGrid9;
   Edit2 = ui->Edit2;
@@ -170,7 +176,8 @@ TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
   // The session's supplies flag goes with the window; a session already gone (or
   // failing now) has nothing left to clear.
   try {
-    if (DataModule_Library && DataModule_Library->Database1 && DataModule_Library->Database1->connected())
+    if (DataModule_Library && DataModule_Library->Database1 &&
+        DataModule_Library->Database1->connected())
       ::SetarNotaSuprimento(db(), 0);
   } catch (...) {
   }
@@ -211,7 +218,8 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   PreparaOrdemCompraEntregue(*Q_Ordem_Compra_Entregue, *Upd_Ordem_Compra_Entregue);
   Q_Ordem_Compra_Entregue->afterOpen = [](data::DataSet& d) { FormataOrdemCompraEntregue(d); };
   Q_Ordem_Compra_Entregue->beforePost = [this](data::DataSet&) {
-    Aplica(VerificaOrdemCompraEntregue(*Q_Ordem_Compra_Entregue, nota(), db(), validar_emissao_compra()));
+    Aplica(VerificaOrdemCompraEntregue(*Q_Ordem_Compra_Entregue, nota(), db(),
+                                       validar_emissao_compra()));
   };
 
   Q_Frete_Nota = consulta("Q_Frete_Nota");
@@ -310,7 +318,8 @@ void TF_NotasEntradaDetalhe::ligaCampos() {
   };
   for (const auto& l : ligacoes) {
     auto* w = clientArea()->findChild<QWidget*>(QString::fromLatin1(l.controle));
-    if (auto* c = w ? widgets::DbControl::of(w) : nullptr) c->bind(DS_Nota_Entrada, QString::fromLatin1(l.campo));
+    if (auto* c = w ? widgets::DbControl::of(w) : nullptr)
+      c->bind(DS_Nota_Entrada, QString::fromLatin1(l.campo));
   }
   // The description labels are named after the column they show; the distribution
   // totals come from their own query.
@@ -318,13 +327,15 @@ void TF_NotasEntradaDetalhe::ligaCampos() {
     const QString nome = t->objectName();
     if (!nome.startsWith(QLatin1String("DBText_"))) continue;
     const QString campo = nome.mid(7);
-    const bool custo = campo == QLatin1String("VALOR_DISTRIBUIDO") || campo == QLatin1String("A_DISTRIBUIR");
+    const bool custo =
+        campo == QLatin1String("VALOR_DISTRIBUIDO") || campo == QLatin1String("A_DISTRIBUIR");
     t->bind(custo ? DS_Total_Custo : DS_Nota_Entrada, campo);
   }
   ui->DBComboBox1->setItems({QStringLiteral("CONTADO"), QStringLiteral("CREDITO")});
   ui->DBLookupComboBox2->setList(DS_UF, QStringLiteral("UF"), QStringLiteral("UF"));
   ui->DBLookupComboBox1->setList(DS_UF_Destino, QStringLiteral("UF"), QStringLiteral("UF"));
-  ui->DBLookupComboBox3->setList(DS_ModalidadeFrete, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+  ui->DBLookupComboBox3->setList(DS_ModalidadeFrete, QStringLiteral("CODIGO"),
+                                 QStringLiteral("DESCRICAO"));
   ui->cmbTipoLigacao->setList(dsTipoLigacao, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
   ui->cmbGrupoTensao->setList(dsGrupoTensao, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
 
@@ -350,8 +361,10 @@ void TF_NotasEntradaDetalhe::ligaCampos() {
   saida(ui->DBEdit5, &SaidaEmpresa);
   saida(ui->DBEdit28, &SaidaCategoria);
   ui->DBEdit1->onExit = [this] {
-    const bool cliente = DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0;
-    Aplica(cliente ? SaidaCliente(nota(), db(), contextoCampo()) : SaidaFornecedor(nota(), db(), contextoCampo()));
+    const bool cliente =
+        DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0;
+    Aplica(cliente ? SaidaCliente(nota(), db(), contextoCampo())
+                   : SaidaFornecedor(nota(), db(), contextoCampo()));
   };
   saida(ui->DBEdit32, &SaidaPropriedadeRural);
   saida(ui->DBEdit52, &SaidaTransportadora);
@@ -372,8 +385,8 @@ void TF_NotasEntradaDetalhe::ligaBuscas() {
   // A look-up button: focus to its field, the search, and a picked value into the
   // row followed by the field's exit step. F3 in the field presses the button while
   // it is enabled (the document model's runs its look-up whatever the button).
-  auto liga = [this](QAbstractButton* botao, widgets::DbEdit* campo, std::function<BuscaCampo()> busca,
-                     bool f3Sempre = false) {
+  auto liga = [this](QAbstractButton* botao, widgets::DbEdit* campo,
+                     std::function<BuscaCampo()> busca, bool f3Sempre = false) {
     auto executa = [this, campo, busca] {
       campo->setFocus();
       const BuscaCampo b = busca();
@@ -397,13 +410,16 @@ void TF_NotasEntradaDetalhe::ligaBuscas() {
   liga(ui->b_empresa, ui->DBEdit5, &BuscaEmpresa);
   liga(ui->b_categoria, ui->DBEdit28, &BuscaCategoria);
   liga(ui->b_fornecedor, ui->DBEdit1, [this] {
-    return BuscaFornecedor(DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0);
+    return BuscaFornecedor(
+        DBEdit1->dataField().compare(QLatin1String("CGC_CLIENTE"), Qt::CaseInsensitive) == 0);
   });
   liga(ui->SpeedButton5, ui->DBEdit32, [this] { return BuscaPropriedadeRural(nota()); });
   liga(ui->SpeedButton10, ui->DBEdit52, &BuscaTransportadora);
   liga(ui->SpeedButton8, ui->DBEdit50, &BuscaIndice);
-  liga(ui->SpeedButton6, ui->DBEdit46, [this] { return BuscaEmpenho(nota(), plano_contas_unificado); });
-  liga(ui->SpeedButton7, ui->DBEdit47, [this] { return BuscaObjetoCusto(nota(), contextoCampo()); });
+  liga(ui->SpeedButton6, ui->DBEdit46,
+       [this] { return BuscaEmpenho(nota(), plano_contas_unificado); });
+  liga(ui->SpeedButton7, ui->DBEdit47,
+       [this] { return BuscaObjetoCusto(nota(), contextoCampo()); });
   liga(ui->b_modalidade, ui->DBEdit17, &BuscaModalidadeTransporte);
   liga(ui->btnCidadeOrigem, ui->DBEdit19, &BuscaCidadeOrigem);
   liga(ui->btnCidadeDestino, ui->DBEdit22, &BuscaCidadeDestino);
@@ -421,13 +437,16 @@ void TF_NotasEntradaDetalhe::ligaBuscas() {
       nota().fieldByName(b.coluna).setValue(v);
       campo->refresh();
     };
-    connect(ui->SpeedButton9, &QAbstractButton::clicked, this, [executa] { frame::guarded(executa); });
+    connect(ui->SpeedButton9, &QAbstractButton::clicked, this,
+            [executa] { frame::guarded(executa); });
     campo->onLookup = [b = ui->SpeedButton9] {
       if (b->isEnabled()) b->click();
     };
   }
-  connect(ui->SpeedButton11, &QAbstractButton::clicked, this, [this] { frame::guarded([this] { SpeedButton11Click(); }); });
-  connect(ui->SpeedButton12, &QAbstractButton::clicked, this, [this] { frame::guarded([this] { SpeedButton12Click(); }); });
+  connect(ui->SpeedButton11, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { SpeedButton11Click(); }); });
+  connect(ui->SpeedButton12, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { SpeedButton12Click(); }); });
   connect(ui->b_modifica_frete, &QAbstractButton::clicked, this,
           [this] { frame::guarded([this] { b_modifica_freteClick(); }); });
 }
@@ -441,7 +460,8 @@ void TF_NotasEntradaDetalhe::montaGrades() {
       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Sér."), 40),
       widgets::column(QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("Fornecedor"), 70),
       widgets::column(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220),
-      widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"), 90, QStringLiteral("###,###,##0.00")),
+      widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"), 90,
+                      QStringLiteral("###,###,##0.00")),
   });
   ui->b_modifica_frete->setEnabled(false);
 
@@ -450,58 +470,67 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   auto col = [](const char* campo, const char* titulo, int largura) {
     return widgets::column(QString::fromLatin1(campo), QString::fromUtf8(titulo), largura);
   };
-  ui->DBGrid3->setColumns({col("CODIGO_MATERIAL", "Material", 70), col("CODIGO_MATERIAL_FORNECEDOR", "Cód Fabricante", 90),
-                           col("NOME_MATERIAL", "Nome", 220), col("NOTA_REMESSA", "Nota Remessa", 80),
-                           col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
-                           col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
-                           col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
-                           col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
-                           col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
-                           col("CUSTO_MEDIO_1", "Custo Médio", 80)});
-  ui->DBGrid10->setColumns({col("CODIGO_MATERIAL", "Serviço", 70), col("NOME_MATERIAL", "Nome", 220),
-                            col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
-                            col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
-                            col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
-                            col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
-                            col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
-                            col("CUSTO_MEDIO_1", "Custo Médio", 80)});
-  ui->DBGrid1->setColumns({col("DESCRICAO", "Produto", 220), col("CODIGO_UNIDADE_MEDIDA", "Unid", 45),
-                           col("PESO", "Peso", 70), col("QUANTIDADE", "Quantidade", 80),
-                           col("VALOR_UNITARIO", "Valor Unitário", 90), col("Valor Total", "Valor Total", 90),
-                           col("ALIQUOTA_ICMS", "Alíquota ICMS", 85), col("REDUCAO_ICMS", "Redução ICMS", 85)});
+  ui->DBGrid3->setColumns(
+      {col("CODIGO_MATERIAL", "Material", 70),
+       col("CODIGO_MATERIAL_FORNECEDOR", "Cód Fabricante", 90), col("NOME_MATERIAL", "Nome", 220),
+       col("NOTA_REMESSA", "Nota Remessa", 80), col("CODIGO_ALMOXARIFADO", "Almox.", 50),
+       col("QUANTIDADE_CONVERSAO", "Quantidade", 80), col("UNIDADE_ENTRADA", "Und", 40),
+       col("VALOR_UNITARIO_ITEM", "Unitário", 80), col("VALOR_TOTAL", "Valor Total", 90),
+       col("ICMS", "ICMS", 50), col("PERCENTUAL_DESCONTO", "% Desconto", 70),
+       col("VALOR_DESCONTO", "Desconto", 70), col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75),
+       col("VALOR_ACRESCIMO", "Acréscimo", 70), col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+  ui->DBGrid10->setColumns(
+      {col("CODIGO_MATERIAL", "Serviço", 70), col("NOME_MATERIAL", "Nome", 220),
+       col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
+       col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
+       col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
+       col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
+       col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
+       col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+  ui->DBGrid1->setColumns(
+      {col("DESCRICAO", "Produto", 220), col("CODIGO_UNIDADE_MEDIDA", "Unid", 45),
+       col("PESO", "Peso", 70), col("QUANTIDADE", "Quantidade", 80),
+       col("VALOR_UNITARIO", "Valor Unitário", 90), col("Valor Total", "Valor Total", 90),
+       col("ALIQUOTA_ICMS", "Alíquota ICMS", 85), col("REDUCAO_ICMS", "Redução ICMS", 85)});
   ui->DBGrid2->setColumns({col("DESCRICAO", "Produto", 220), col("QUANTIDADE", "Quantidade", 80),
-                           col("VALOR_UNITARIO", "Valor Unitário", 90), col("VALOR_TOTAL", "Valor Total", 90),
+                           col("VALOR_UNITARIO", "Valor Unitário", 90),
+                           col("VALOR_TOTAL", "Valor Total", 90),
                            col("ALIQUOTA_ICMS", "Alíquota ICMS", 85)});
-  ui->DBGrid8->setColumns({col("CODIGO_PRODUTO", "Produto", 70), col("DESCRICAO_PRODUTO", "Descrição", 220),
-                           col("QUANTIDADE", "Quantidade", 80), col("PESO", "Peso", 70),
-                           col("CODIGO_UNIDADE_MEDIDA", "Unid", 45), col("VALOR_UNITARIO", "Valor Unitário", 90),
-                           col("VALOR_TOTAL", "Valor Total", 90)});
-  ui->DBGrid4->setColumns({col("TIPO_IMPOSTO", "Tipo Imposto", 90), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
-                           col("DESCRICAO_NATUREZA_OPERACAO", "Descrição", 200), col("TRIBUTACAO", "Tipo", 50),
-                           col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Aliquota", 70),
-                           col("IMPOSTO_CREDITADO", "Valor Imposto", 90), col("OBSERVACOES", "Observações", 200)});
+  ui->DBGrid8->setColumns(
+      {col("CODIGO_PRODUTO", "Produto", 70), col("DESCRICAO_PRODUTO", "Descrição", 220),
+       col("QUANTIDADE", "Quantidade", 80), col("PESO", "Peso", 70),
+       col("CODIGO_UNIDADE_MEDIDA", "Unid", 45), col("VALOR_UNITARIO", "Valor Unitário", 90),
+       col("VALOR_TOTAL", "Valor Total", 90)});
+  ui->DBGrid4->setColumns(
+      {col("TIPO_IMPOSTO", "Tipo Imposto", 90), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
+       col("DESCRICAO_NATUREZA_OPERACAO", "Descrição", 200), col("TRIBUTACAO", "Tipo", 50),
+       col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Aliquota", 70),
+       col("IMPOSTO_CREDITADO", "Valor Imposto", 90), col("OBSERVACOES", "Observações", 200)});
   ui->DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ui->DBGrid5->setColumns({col("NOME_IMPOSTO", "Imposto", 120), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
+  ui->DBGrid5->setColumns({col("NOME_IMPOSTO", "Imposto", 120),
+                           col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
                            col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Alíquota", 70),
                            col("IMPOSTO_CREDITADO", "Valor", 90)});
-  for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid1, ui->DBGrid2, ui->DBGrid8, ui->DBGrid10, ui->DBGrid4,
-                             ui->DBGrid5, ui->DBGrid7})
+  for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid1, ui->DBGrid2, ui->DBGrid8, ui->DBGrid10,
+                             ui->DBGrid4, ui->DBGrid5, ui->DBGrid7})
     g->setReadOnly(true);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           ui->b_modifica_item, ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3, ui->b_modifica_item_devolucao,
-           ui->b_update_tributacao, ui->b_adiciona_outros_impostos, ui->b_modifica_outros_impostos,
-           ui->b_del_tributacao})
+           ui->b_modifica_item, ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3,
+           ui->b_modifica_item_devolucao, ui->b_update_tributacao, ui->b_adiciona_outros_impostos,
+           ui->b_modifica_outros_impostos, ui->b_del_tributacao})
     b->setEnabled(false);
 
   // Divergences: their columns and colours; as designed, no list is attached to the grid.
   {
-    ui->DBGrid7->setColumns({widgets::column(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}, Qt::AlignCenter),
-                             widgets::column(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 320),
-                             widgets::column(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 100),
-                             widgets::column(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 100)});
+    ui->DBGrid7->setColumns(
+        {widgets::column(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}, Qt::AlignCenter),
+         widgets::column(QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 320),
+         widgets::column(QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 100),
+         widgets::column(QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 100)});
     PintaDivergencias(ui->DBGrid7);
     ui->DBGrid7->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(kCorTituloDivergencia.name()));
+        QStringLiteral("QHeaderView::section { background-color: %1; }")
+            .arg(kCorTituloDivergencia.name()));
   }
 
   // The tax grids' menus (their commands come with the tax lines).
@@ -526,19 +555,25 @@ void TF_NotasEntradaDetalhe::montaGrades() {
     b->setEnabled(false);
   auto* menuCusto = new QMenu(DBGrid9);
   menuCusto->setObjectName(QStringLiteral("PopupMenuCusto"));
-  connect(itemMenu(menuCusto, "MenuItem6", QStringLiteral("A&diciona"), QKeySequence(Qt::Key_Insert)),
-          &QAction::triggered, ui->b_AdicionaCusto, &QAbstractButton::click);
-  connect(itemMenu(menuCusto, "MenuItem7", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return)),
-          &QAction::triggered, ui->b_ModificaCusto, &QAbstractButton::click);
-  connect(itemMenu(menuCusto, "MenuItem8", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+  connect(
+      itemMenu(menuCusto, "MenuItem6", QStringLiteral("A&diciona"), QKeySequence(Qt::Key_Insert)),
+      &QAction::triggered, ui->b_AdicionaCusto, &QAbstractButton::click);
+  connect(
+      itemMenu(menuCusto, "MenuItem7", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return)),
+      &QAction::triggered, ui->b_ModificaCusto, &QAbstractButton::click);
+  connect(itemMenu(menuCusto, "MenuItem8", QStringLiteral("&Exclui"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete)),
           &QAction::triggered, ui->b_ExcluiCusto, &QAbstractButton::click);
   for (QAction* a : menuCusto->actions()) DBGrid9->addAction(a);
   DBGrid9->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGrid9, &QWidget::customContextMenuRequested, menuCusto,
-          [this, menuCusto](const QPoint& p) { menuCusto->popup(DBGrid9->viewport()->mapToGlobal(p)); });
+          [this, menuCusto](const QPoint& p) {
+            menuCusto->popup(DBGrid9->viewport()->mapToGlobal(p));
+          });
   connect(DBGrid9, &QAbstractItemView::doubleClicked, ui->b_ModificaCusto, &QAbstractButton::click);
-  connect(DBGrid9, &widgets::DbGrid::titleClicked, this,
-          [this](const QString& campo) { frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); }); });
+  connect(DBGrid9, &widgets::DbGrid::titleClicked, this, [this](const QString& campo) {
+    frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); });
+  });
 }
 
 ContextoCampo TF_NotasEntradaDetalhe::contextoCampo() {
@@ -582,17 +617,24 @@ void TF_NotasEntradaDetalhe::Aplica(const DecisaoCampo& d) {
 
 // --- small published operations ---------------------------------------------------------
 
-bool TF_NotasEntradaDetalhe::usuario_autorizado_alterar_notas() { return UsuarioAutorizadoAlterarNotas(db()); }
+bool TF_NotasEntradaDetalhe::usuario_autorizado_alterar_notas() {
+  return UsuarioAutorizadoAlterarNotas(db());
+}
 
 void TF_NotasEntradaDetalhe::SetarNotaSuprimento(int flag) { ::SetarNotaSuprimento(db(), flag); }
 
 bool TF_NotasEntradaDetalhe::validar_emissao_compra() {
-  return ValidarEmissaoCompra(db(), nota().fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
+  return ValidarEmissaoCompra(
+      db(), nota().fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
 }
 
-void TF_NotasEntradaDetalhe::ExibeChaveAcesso() { habilitaChaveAcesso(::ExibeChaveAcesso(nota(), db())); }
+void TF_NotasEntradaDetalhe::ExibeChaveAcesso() {
+  habilitaChaveAcesso(::ExibeChaveAcesso(nota(), db()));
+}
 
-void TF_NotasEntradaDetalhe::habilitaChaveAcesso(bool habilitado) { estadoCampo(DBEdit_ChaveAcessoNFe, habilitado); }
+void TF_NotasEntradaDetalhe::habilitaChaveAcesso(bool habilitado) {
+  estadoCampo(DBEdit_ChaveAcessoNFe, habilitado);
+}
 
 void TF_NotasEntradaDetalhe::exibePlacaVeiculo(bool visivel) {
   ui->Label62->setVisible(visivel);
@@ -683,7 +725,8 @@ EntradaLayout TF_NotasEntradaDetalhe::entradaLayout(EntradaLayout::Momento momen
   e.automatica = int(q.fieldByName(QStringLiteral("AUTOMATICA")).asInteger());
   e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
   e.emEdicao = ed::editing(q);
-  e.categoria = LeCategoriaLayout(db(), q.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
+  e.categoria = LeCategoriaLayout(
+      db(), q.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).value());
   e.documentoNotaEntrada = configuracao_.documentoNotaEntrada;
   e.visualizaNumeroComplemento = configuracao_.visualizaNumeroComplemento;
   e.utilizaObjetoCustoEntrada = configuracao_.utilizaObjetoCustoEntrada;
@@ -747,8 +790,10 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
       {u.SpeedButton5, l.DBEdit32Habilitado},
       {u.Panel3, l.Panel3Habilitado},
       {u.b_update_tributacao, l.b_update_tributacaoHabilitado && kEditoresItensTributacao},
-      {u.b_adiciona_outros_impostos, l.b_adiciona_outros_impostosHabilitado && kEditoresItensTributacao},
-      {u.b_modifica_outros_impostos, l.b_modifica_outros_impostosHabilitado && kEditoresItensTributacao},
+      {u.b_adiciona_outros_impostos,
+       l.b_adiciona_outros_impostosHabilitado && kEditoresItensTributacao},
+      {u.b_modifica_outros_impostos,
+       l.b_modifica_outros_impostosHabilitado && kEditoresItensTributacao},
       {u.b_del_tributacao, l.b_del_tributacaoHabilitado && kEditoresItensTributacao},
   };
   // Menu items, by name (the grids' menus are built in code).
@@ -761,8 +806,9 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
       {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado && kEditoresItensTributacao},
   };
   const std::pair<QWidget*, bool> paginas[] = {
-      {TabSheet2, l.TabSheet2Visivel}, {TabSheet3, l.TabSheet3Visivel}, {TabSheet4, l.TabSheet4Visivel},
-      {TabSheet5, l.TabSheet5Visivel}, {TabSheet7, l.TabSheet7Visivel}, {TabSheet8, l.TabSheet8Visivel},
+      {TabSheet2, l.TabSheet2Visivel}, {TabSheet3, l.TabSheet3Visivel},
+      {TabSheet4, l.TabSheet4Visivel}, {TabSheet5, l.TabSheet5Visivel},
+      {TabSheet7, l.TabSheet7Visivel}, {TabSheet8, l.TabSheet8Visivel},
       {TabSheet9, l.TabSheet9Visivel}, {TabSheet10, l.TabSheet10Visivel},
   };
 
@@ -773,15 +819,19 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
   for (const auto& [w, habilitado] : habilitados) w->setEnabled(habilitado);
   Sair1->setEnabled(l.B_SairHabilitado);
   for (const auto& [nome, habilitado] : itens)
-    if (auto* a = clientArea()->findChild<QAction*>(QString::fromLatin1(nome))) a->setEnabled(habilitado);
+    if (auto* a = clientArea()->findChild<QAction*>(QString::fromLatin1(nome)))
+      a->setEnabled(habilitado);
   for (const auto& [pagina, visivel] : paginas) mostraPagina(pagina, visivel);
 
   // What a table does not say: the tax-id binding, the order of the document and
   // complement numbers, sizes and titles.
-  if (DBEdit1->dataField().compare(l.DBEdit1Campo, Qt::CaseInsensitive) != 0) DBEdit1->setDataField(l.DBEdit1Campo);
-  if (u.DBText_RAZAO_SOCIAL_FORNECEDOR->dataField().compare(l.RazaoSocialCampo, Qt::CaseInsensitive) != 0)
+  if (DBEdit1->dataField().compare(l.DBEdit1Campo, Qt::CaseInsensitive) != 0)
+    DBEdit1->setDataField(l.DBEdit1Campo);
+  if (u.DBText_RAZAO_SOCIAL_FORNECEDOR->dataField().compare(l.RazaoSocialCampo,
+                                                            Qt::CaseInsensitive) != 0)
     u.DBText_RAZAO_SOCIAL_FORNECEDOR->setDataField(l.RazaoSocialCampo);
-  ordenaPorPosicao({{u.DBEdit25, l.DBEdit25Left}, {u.Label29, l.Label29Left}, {u.DBEdit30, l.DBEdit30Left}});
+  ordenaPorPosicao(
+      {{u.DBEdit25, l.DBEdit25Left}, {u.Label29, l.Label29Left}, {u.DBEdit30, l.DBEdit30Left}});
   if (l.DBEdit25TabOrder < l.DBEdit30TabOrder) {
     setTabOrder(DBEdit4, u.DBEdit25);
     setTabOrder(u.DBEdit25, u.DBEdit30);
@@ -790,21 +840,24 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
     setTabOrder(u.DBEdit30, u.DBEdit25);
   }
   u.PnlComplemento->setMaximumHeight(l.PnlComplementoAltura > 0 ? QWIDGETSIZE_MAX : 0);
-  u.GrIcmsIpi->setMaximumHeight(l.GrIcmsIpiAltura == AlturaGrIcmsIpiProjeto ? QWIDGETSIZE_MAX : l.GrIcmsIpiAltura);
+  u.GrIcmsIpi->setMaximumHeight(l.GrIcmsIpiAltura == AlturaGrIcmsIpiProjeto ? QWIDGETSIZE_MAX
+                                                                            : l.GrIcmsIpiAltura);
   u.GrIcmsIpi->setTitle(l.GrIcmsIpiCaption);
 
   DBGrid9->setColumns({
       widgets::column(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
       widgets::column(QStringLiteral("DESCRICAO_EMPENHO"), l.DBGrid9Coluna2Titulo, 200),
       widgets::column(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Cód."), 60),
-      widgets::column(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 200),
+      widgets::column(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"),
+                      200),
       [&] {
         auto c = widgets::column(QStringLiteral("CONTA"), QStringLiteral("Cód."), 60);
         c.visible = l.DBGrid9ContaVisivel;
         return c;
       }(),
       [&] {
-        auto c = widgets::column(QStringLiteral("DESCRICAO_CONTA_CONTABIL"), QStringLiteral("Conta Contábil"), 200);
+        auto c = widgets::column(QStringLiteral("DESCRICAO_CONTA_CONTABIL"),
+                                 QStringLiteral("Conta Contábil"), 200);
         c.visible = l.DBGrid9ContaVisivel;
         return c;
       }(),
@@ -821,8 +874,10 @@ void TF_NotasEntradaDetalhe::aplicaLinhaLayout(const AlteracoesLinhaLayout& linh
   // Only a row being edited or inserted takes the category's changes: showing an
   // invoice never starts an edit by itself.
   if (!ed::editing(q)) return;
-  if (linha.gravaNomeCategoria) q.fieldByName(QStringLiteral("NOME_CATEGORIA")).setValue(linha.nomeCategoria);
-  if (linha.gravaImprimeNota) q.fieldByName(QStringLiteral("IMPRIME_NOTA")).setValue(linha.imprimeNota);
+  if (linha.gravaNomeCategoria)
+    q.fieldByName(QStringLiteral("NOME_CATEGORIA")).setValue(linha.nomeCategoria);
+  if (linha.gravaImprimeNota)
+    q.fieldByName(QStringLiteral("IMPRIME_NOTA")).setValue(linha.imprimeNota);
   if (linha.limpaTransporte)
     for (const QString& c : ColunasTransporte()) q.fieldByName(c).clear();
   if (linha.limpaCgcFornecedor) q.fieldByName(QStringLiteral("CGC_FORNECEDOR")).clear();
@@ -853,9 +908,10 @@ void TF_NotasEntradaDetalhe::Valida_UF_Destino() { validaUfDestino(layoutCategor
 void TF_NotasEntradaDetalhe::mostraFolders(const LayoutNota& l) {
   aplicaLayout(l);
   aplicaLinhaLayout(l.linha, false);
-  const QString versao = Q_Parametros->active() && !Q_Parametros->isEmpty()
-                             ? Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString()
-                             : QString();
+  const QString versao =
+      Q_Parametros->active() && !Q_Parametros->isEmpty()
+          ? Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString()
+          : QString();
   AbreModalidadeFrete(*Q_ModalidadeFrete, versao);
 }
 
@@ -884,7 +940,8 @@ void TF_NotasEntradaDetalhe::FormShow() {
 
   // 2. Parameters and configuration.
   Q_Parametros->close();
-  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setValue(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+  Q_Parametros->paramByName(QStringLiteral("codigo_empresa"))
+      .setValue(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
   Q_Parametros->open();
   const QVariantList c = ValoresConfiguracao(db(), kConfiguracaoVisita);
   GERAR_ITEM_ENTRADA = configuracao(c[0]);
@@ -918,9 +975,10 @@ void TF_NotasEntradaDetalhe::FormShow() {
   const LayoutNota l = DecideLayout(entradaLayout(EntradaLayout::Momento::Exibicao));
   aplicaLayout(l);
   aplicaLinhaLayout(l.linha, true);
-  AbreModalidadeFrete(*Q_ModalidadeFrete, Q_Parametros->isEmpty()
-                                              ? QString()
-                                              : Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString());
+  AbreModalidadeFrete(*Q_ModalidadeFrete,
+                      Q_Parametros->isEmpty()
+                          ? QString()
+                          : Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString());
   SetarNotaSuprimento(l.NotaSuprimento);
   aplicaUfDestino(l);
 
@@ -963,8 +1021,9 @@ void TF_NotasEntradaDetalhe::B_GravaClick() {
   const bool renumerada = numero != numero_antigo;
   if (renumerada) {
     Usuario = UsuarioBanco();
-    Log_Zorva = QStringLiteral("(Alteração) Numero Antigo da Nota: ") + QString::number(numero_antigo) +
-                QStringLiteral(" - ") + QStringLiteral("Numero Novo da Nota: ") + QString::number(numero) +
+    Log_Zorva = QStringLiteral("(Alteração) Numero Antigo da Nota: ") +
+                QString::number(numero_antigo) + QStringLiteral(" - ") +
+                QStringLiteral("Numero Novo da Nota: ") + QString::number(numero) +
                 QStringLiteral(" - Usuário: ") + Usuario + QStringLiteral(" - Data: ") +
                 DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
   }
@@ -972,7 +1031,8 @@ void TF_NotasEntradaDetalhe::B_GravaClick() {
   // The renumbering is audited once it is stored, and once: a later save of the
   // same visit compares with the stored number.
   if (renumerada) {
-    RegistraLogAuditoria(Log_Zorva, QStringLiteral("update"), QStringLiteral("F_NotasEntradaDetalhe"));
+    RegistraLogAuditoria(Log_Zorva, QStringLiteral("update"),
+                         QStringLiteral("F_NotasEntradaDetalhe"));
     numero_antigo = numero;
   }
   close();
@@ -994,9 +1054,12 @@ bool TF_NotasEntradaDetalhe::Verifica_Total_Distribuicao() {
   if (!paginaVisivel(TabSheet9)) return true;
   if (!Q_Total_Custo->active()) reabreDistribuicao();
   const double distribuido =
-      Q_Total_Custo->isEmpty() ? 0 : Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat();
+      Q_Total_Custo->isEmpty()
+          ? 0
+          : Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat();
   data::Query& q = nota();
-  const QString recusa = VerificaTotalDistribuicao(distribuido, q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat());
+  const QString recusa = VerificaTotalDistribuicao(
+      distribuido, q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat());
   if (recusa.isEmpty()) return true;
   widgets::Dialogs::error(recusa);
   ativaPagina(TabSheet9);
@@ -1009,8 +1072,8 @@ bool TF_NotasEntradaDetalhe::FormClose() {
   if (!MainTable) return TF_DetailGrid2::FormClose();
   data::Query& q = nota();
   const QString origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
-  if (q.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("D") && origem != QLatin1String("F") &&
-      origem != QLatin1String("E"))
+  if (q.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("D") &&
+      origem != QLatin1String("F") && origem != QLatin1String("E"))
     ed::edit(q);
   // The question of the base; the tax check and the distribution check run
   // whatever the answer (a failed save stops here, the window open).
@@ -1032,8 +1095,11 @@ void TF_NotasEntradaDetalhe::Valor_Total() {
   new_descontos = q.fieldByName(QStringLiteral("DESCONTOS")).asFloat();
   bool rateia = false;
   switch (DecideDesconto(db(), chave, new_descontos, old_descontos)) {
-    case DecisaoDesconto::Nada: break;
-    case DecisaoDesconto::Rateia: rateia = true; break;
+    case DecisaoDesconto::Nada:
+      break;
+    case DecisaoDesconto::Rateia:
+      rateia = true;
+      break;
     case DecisaoDesconto::Pergunta:
       rateia = widgets::Dialogs::message(widgets::MsgIcon::Warning, QString(),
                                          QString::fromUtf8(MsgTributacaoManual),
@@ -1060,7 +1126,8 @@ void TF_NotasEntradaDetalhe::Valor_Total() {
 
 void TF_NotasEntradaDetalhe::b_modifica_freteClick() {
   if (!F_NotasEntradaFrete) return;
-  F_NotasEntradaFrete->CodigoEmpresaNota = nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  F_NotasEntradaFrete->CodigoEmpresaNota =
+      nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
   F_NotasEntradaFrete->AlteraRegistro(*Q_Frete_Nota);
   AbreListaNota(*Q_Frete_Nota, nota().fieldByName(kChave).value());
 }

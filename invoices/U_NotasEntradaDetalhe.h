@@ -89,19 +89,19 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
 
   // ---- controls the window's code and its sub-editors reach ---------------------------
   QTabWidget* PageControl1 = nullptr;
-  QWidget* TabSheet1 = nullptr;   // "Dados"
-  QWidget* TabSheet2 = nullptr;   // stock items
-  QWidget* TabSheet3 = nullptr;   // "Impostos"
-  QWidget* TabSheet4 = nullptr;   // customer-return items
-  QWidget* TabSheet5 = nullptr;   // "Rateio de Frete"
-  QWidget* TabSheet6 = nullptr;   // "Conferência"
-  QWidget* TabSheet7 = nullptr;   // description and service items
-  QWidget* TabSheet8 = nullptr;   // livestock-species items
-  QWidget* TabSheet9 = nullptr;   // "Financeiro"
-  QWidget* TabSheet10 = nullptr;  // service or freight view of the stock items
-  widgets::DbEdit* DBEdit1 = nullptr;   // supplier or customer tax id
-  widgets::DbEdit* DBEdit4 = nullptr;   // invoice number
-  widgets::DbEdit* DBEdit5 = nullptr;   // company
+  QWidget* TabSheet1 = nullptr;        // "Dados"
+  QWidget* TabSheet2 = nullptr;        // stock items
+  QWidget* TabSheet3 = nullptr;        // "Impostos"
+  QWidget* TabSheet4 = nullptr;        // customer-return items
+  QWidget* TabSheet5 = nullptr;        // "Rateio de Frete"
+  QWidget* TabSheet6 = nullptr;        // "Conferência"
+  QWidget* TabSheet7 = nullptr;        // description and service items
+  QWidget* TabSheet8 = nullptr;        // livestock-species items
+  QWidget* TabSheet9 = nullptr;        // "Financeiro"
+  QWidget* TabSheet10 = nullptr;       // service or freight view of the stock items
+  widgets::DbEdit* DBEdit1 = nullptr;  // supplier or customer tax id
+  widgets::DbEdit* DBEdit4 = nullptr;  // invoice number
+  widgets::DbEdit* DBEdit5 = nullptr;  // company
   QAbstractButton* b_empresa = nullptr;
   widgets::DbEdit* DBEdit28 = nullptr;  // category
   widgets::DbEdit* DBEdit39 = nullptr;  // discount
@@ -109,14 +109,14 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   widgets::DbEdit* DBEdit47 = nullptr;  // cost object
   QAbstractButton* SpeedButton7 = nullptr;
   widgets::DbEdit* DBEdit_ChaveAcessoNFe = nullptr;
-  widgets::DbGrid* DBGrid9 = nullptr;   // cost distribution
-  QLineEdit* Edit2 = nullptr;           // distribution table number
-  QLabel* Label39 = nullptr;            // its description
+  widgets::DbGrid* DBGrid9 = nullptr;  // cost distribution
+  QLineEdit* Edit2 = nullptr;          // distribution table number
+  QLabel* Label39 = nullptr;           // its description
 
   // ---- state of a visit -------------------------------------------------------------
-  int numero_antigo = 0;  // the invoice number when the row was opened for editing
-  QString Usuario;        // database user of the last renumbering audit
-  QString Log_Zorva;      // its text
+  int numero_antigo = 0;            // the invoice number when the row was opened for editing
+  QString Usuario;                  // database user of the last renumbering audit
+  QString Log_Zorva;                // its text
   bool alterou_tributacao = false;  // a tax line was changed during this visit
   bool v_AlterouQuery = false, v_ConfirmaAlteracao = false;
   int GERAR_ITEM_ENTRADA = 0;

@@ -28,18 +28,22 @@ QString nomeDeArquivo(const QString& nome) {
 QString PastaTemporaria() {
   static std::unique_ptr<QTemporaryDir> pasta;
   if (!pasta || !pasta->isValid()) {
-    pasta = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zorva-notas-entrada-XXXXXX")));
+    pasta = std::make_unique<QTemporaryDir>(
+        QDir::temp().filePath(QStringLiteral("zorva-notas-entrada-XXXXXX")));
     if (!pasta->isValid())
       throw sys::FileError(QDir::tempPath(),
-                           QStringLiteral("não foi possível criar a pasta temporária (%1)").arg(pasta->errorString()));
+                           QStringLiteral("não foi possível criar a pasta temporária (%1)")
+                               .arg(pasta->errorString()));
   }
   return pasta->path();
 }
 
-void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida, QString& caminhoSaida) {
+void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida,
+                      QString& caminhoSaida) {
   const QString nome = nomeDeArquivo(nomeSaida);
   if (nome.isEmpty())
-    throw sys::PdfError(QStringLiteral("Nome inválido para o arquivo PDF de saída: \"%1\".").arg(nomeSaida));
+    throw sys::PdfError(
+        QStringLiteral("Nome inválido para o arquivo PDF de saída: \"%1\".").arg(nomeSaida));
   const QString saida = QDir(PastaTemporaria()).filePath(nome);
   sys::mergePdfFiles(arquivos, saida);
   caminhoSaida = saida;
@@ -57,11 +61,14 @@ bool ImprimeArquivo(const QString& arquivo) {
   return true;
 }
 
-bool ExecutaComoAdministrador(const QString& /*programa*/, const QString& /*parametros*/) { return false; }
+bool ExecutaComoAdministrador(const QString& /*programa*/, const QString& /*parametros*/) {
+  return false;
+}
 
 void RegistraDLL(const QString& dll, bool /*registrar*/, bool mostrarSucesso) {
   if (!DLLDisponivel(dll)) return;
-  if (mostrarSucesso) widgets::Dialogs::information(QStringLiteral("DLL %1 registrada com sucesso!").arg(dll));
+  if (mostrarSucesso)
+    widgets::Dialogs::information(QStringLiteral("DLL %1 registrada com sucesso!").arg(dll));
 }
 
 void InstalaDLLsPDF(bool /*mostrarSucesso*/) {}
@@ -71,19 +78,28 @@ bool DLLDisponivel(const QString& dll) { return sys::libraryLoads(dll); }
 QString DiretorioSistema() { return sys::systemDirectory(); }
 
 QString PastaEspecial(int csidl) {
-  const auto local = [](QStandardPaths::StandardLocation l) { return QStandardPaths::writableLocation(l); };
+  const auto local = [](QStandardPaths::StandardLocation l) {
+    return QStandardPaths::writableLocation(l);
+  };
   switch (csidl & 0x00FF) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: return local(QStandardPaths::DesktopLocation);
+    case CSIDL_DESKTOPDIRECTORY:
+      return local(QStandardPaths::DesktopLocation);
     case CSIDL_PERSONAL:
-    case CSIDL_COMMON_DOCUMENTS: return local(QStandardPaths::DocumentsLocation);
-    case CSIDL_MYPICTURES: return local(QStandardPaths::PicturesLocation);
-    case CSIDL_PROFILE: return local(QStandardPaths::HomeLocation);
+    case CSIDL_COMMON_DOCUMENTS:
+      return local(QStandardPaths::DocumentsLocation);
+    case CSIDL_MYPICTURES:
+      return local(QStandardPaths::PicturesLocation);
+    case CSIDL_PROFILE:
+      return local(QStandardPaths::HomeLocation);
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA:
-    case CSIDL_COMMON_APPDATA: return local(QStandardPaths::GenericDataLocation);
-    case CSIDL_SYSTEM: return DiretorioSistema();
-    default: return {};
+    case CSIDL_COMMON_APPDATA:
+      return local(QStandardPaths::GenericDataLocation);
+    case CSIDL_SYSTEM:
+      return DiretorioSistema();
+    default:
+      return {};
   }
 }
 

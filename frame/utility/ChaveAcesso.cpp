@@ -38,7 +38,8 @@ void ValidaChaveAcesso(const QString& chave, int estado, const QString& cnpj,
   if (cnpj.isEmpty()) return;
 
   QString divergencias;
-  if (numeroEm(chave, 1, 2) != estado) divergencias += QStringLiteral("   Estado inválido") + quebra;
+  if (numeroEm(chave, 1, 2) != estado)
+    divergencias += QStringLiteral("   Estado inválido") + quebra;
   if (trecho(chave, 5, 2) != emissao.toString(QStringLiteral("MM")))
     divergencias += QStringLiteral("   Mês Inválido") + quebra;
   if (trecho(chave, 3, 2) != emissao.toString(QStringLiteral("yy")))
@@ -51,9 +52,11 @@ void ValidaChaveAcesso(const QString& chave, int estado, const QString& cnpj,
       (cnpjAlternativo.isEmpty() || emitente != cnpjAlternativo) && !serieAvulsa)
     divergencias += QStringLiteral("   CNPJ/CPF inválido") + quebra;
 
-  if (numeroEm(chave, 21, 2) != modelo) divergencias += QStringLiteral("   Modelo inválido") + quebra;
+  if (numeroEm(chave, 21, 2) != modelo)
+    divergencias += QStringLiteral("   Modelo inválido") + quebra;
   if (serieChave != serie) divergencias += QStringLiteral("   Série inválida") + quebra;
-  if (numeroEm(chave, 26, 9) != numero) divergencias += QStringLiteral("   Número inválido") + quebra;
+  if (numeroEm(chave, 26, 9) != numero)
+    divergencias += QStringLiteral("   Número inválido") + quebra;
 
   if (!divergencias.isEmpty())
     mensagem = QStringLiteral("Divergencia entre Chave de Acesso e Informação Digitada na Nota: ") +

@@ -126,7 +126,8 @@ double TextoParaFloat(const QString& texto, double padrao) {
   normalizado.replace(QLatin1Char(','), QLatin1Char('.'));
   // Only a sign, digits and one decimal point: the conversion below would also take
   // an exponent ("1e5"), which a number written this way never has.
-  static const QRegularExpression forma(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+  static const QRegularExpression forma(
+      QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
   if (!forma.match(normalizado).hasMatch()) return padrao;
   bool ok = false;
   const double valor = QLocale::c().toDouble(normalizado, &ok);
@@ -293,8 +294,8 @@ void SHA1Inicia(TSHA1Contexto& contexto) {
 
 void SHA1Atualiza(TSHA1Contexto& contexto, const void* dados, qsizetype quantidade) {
   if (dados == nullptr || quantidade <= 0) return;
-  const quint64 bits = (quint64(contexto.ContagemAlta) << 32 | contexto.ContagemBaixa) +
-                       quint64(quantidade) * 8u;
+  const quint64 bits =
+      (quint64(contexto.ContagemAlta) << 32 | contexto.ContagemBaixa) + quint64(quantidade) * 8u;
   contexto.ContagemAlta = quint32(bits >> 32);
   contexto.ContagemBaixa = quint32(bits);
 
@@ -320,7 +321,8 @@ void SHA1Finaliza(TSHA1Contexto& contexto, TSHA1Digest& digest) {
     sha1Bloco(contexto);
   }
   const quint32 contagem[2] = {contexto.ContagemAlta, contexto.ContagemBaixa};
-  for (int i = 0; i < 8; ++i) contexto.Buffer[56 + i] = quint8(contagem[i / 4] >> (24 - 8 * (i % 4)));
+  for (int i = 0; i < 8; ++i)
+    contexto.Buffer[56 + i] = quint8(contagem[i / 4] >> (24 - 8 * (i % 4)));
   sha1Bloco(contexto);
 
   for (int i = 0; i < 20; ++i) digest[i] = quint8(contexto.Estado[i / 4] >> (24 - 8 * (i % 4)));

@@ -114,7 +114,7 @@ struct TSHA1Contexto {
   quint32 ContagemAlta;   // message length in bits, high word
   quint32 ContagemBaixa;  // message length in bits, low word
   quint8 Buffer[64];
-  quint32 Pendentes;      // bytes waiting in Buffer
+  quint32 Pendentes;  // bytes waiting in Buffer
 };
 
 void SHA1Inicia(TSHA1Contexto& contexto);

@@ -151,7 +151,8 @@ void DataSet::Impl::clampCursor() {
 namespace {
 
 DatabaseError notActive() {
-  return DatabaseError::usage(QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
+  return DatabaseError::usage(
+      QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
 }
 
 }  // namespace
@@ -344,7 +345,8 @@ void DataSet::gotoBookmark(Bookmark b) {
   if (!bookmarkValid(b))
     throw DatabaseError::usage(QStringLiteral("Registro não encontrado (marcador inválido)."));
   const int pos = d_->posOf(quint32(d_->rowOf(b)));
-  if (pos < 0) throw DatabaseError::usage(QStringLiteral("Registro não encontrado (marcador inválido)."));
+  if (pos < 0)
+    throw DatabaseError::usage(QStringLiteral("Registro não encontrado (marcador inválido)."));
   checkBrowseMode(*this);
   d_->call(beforeScroll);
   d_->cur = pos;
@@ -383,10 +385,12 @@ bool matches(FieldType t, const QVariant& fv, const QVariant& key, const LocateO
       return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
     }
     case FieldType::Date:
-      return fv.toDate() == (key.typeId() == QMetaType::QDateTime ? key.toDateTime().date() : key.toDate());
+      return fv.toDate() ==
+             (key.typeId() == QMetaType::QDateTime ? key.toDateTime().date() : key.toDate());
     case FieldType::DateTime:
-      return fv.toDateTime() ==
-             (key.typeId() == QMetaType::QDate ? QDateTime(key.toDate(), QTime(0, 0)) : key.toDateTime());
+      return fv.toDateTime() == (key.typeId() == QMetaType::QDate
+                                     ? QDateTime(key.toDate(), QTime(0, 0))
+                                     : key.toDateTime());
     case FieldType::Boolean:
       return fv.toBool() == key.toBool();
     default: {
@@ -410,7 +414,8 @@ int DataSet::findRow(const QString& fields, const QVariantList& values, LocateOp
   if (!active()) throw notActive();
   const QVector<Field*> fs = fieldList(*this, fields);
   if (fs.size() != values.size())
-    throw DatabaseError::usage(QStringLiteral("Número de valores diferente do número de campos: %1").arg(fields));
+    throw DatabaseError::usage(
+        QStringLiteral("Número de valores diferente do número de campos: %1").arg(fields));
   // Rows not read yet are read a part at a time until one matches.
   size_t p = 0;
   for (;;) {
@@ -696,8 +701,9 @@ void DataSet::commitUpdates() {
     d.rows[ri].stored.reset();
   }
   if (!gone.empty())
-    d.all.erase(std::remove_if(d.all.begin(), d.all.end(), [&](quint32 ri) { return d.rows[ri].dead; }),
-                d.all.end());
+    d.all.erase(
+        std::remove_if(d.all.begin(), d.all.end(), [&](quint32 ri) { return d.rows[ri].dead; }),
+        d.all.end());
   const int pos = bookmarkValid(keep) ? d.posOf(quint32(d.rowOf(keep))) : -1;
   if (pos >= 0) d.cur = pos;
   d.clampCursor();
@@ -740,8 +746,11 @@ void DataSet::revertRecord(Bookmark b) {
   const Bookmark keep = bookmark();
   auto& r = d.rows[ri];
   switch (r.status) {
-    case UpdateStatus::Unmodified: return;
-    case UpdateStatus::Inserted: d.removeRow(ri); break;
+    case UpdateStatus::Unmodified:
+      return;
+    case UpdateStatus::Inserted:
+      d.removeRow(ri);
+      break;
     case UpdateStatus::Modified:
       r.pending.reset();
       r.status = UpdateStatus::Unmodified;

@@ -129,10 +129,10 @@ class DataSet : public QObject {
  signals:
   // For data sources, controls and grid models.
   void stateChanged();
-  void dataSetChanged();   // opened, closed, rows added or removed, reordered
-  void recordChanged(int fieldIndex);  // a field of the current row (-1: the whole row)
-  void scrolled();         // the current row moved
-  void rowsChanged(int firstRow, int lastRow);  // 0-based visible rows repainted
+  void dataSetChanged();                         // opened, closed, rows added or removed, reordered
+  void recordChanged(int fieldIndex);            // a field of the current row (-1: the whole row)
+  void scrolled();                               // the current row moved
+  void rowsChanged(int firstRow, int lastRow);   // 0-based visible rows repainted
   void rowsAppended(int firstRow, int lastRow);  // visible rows read, added at the end
 
  public:

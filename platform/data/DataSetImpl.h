@@ -25,7 +25,7 @@ struct DataSet::Impl {
     int src = -1;                         // row of the result, -1 none
     quint32 seq = 0;                      // order of the pending change
     UpdateStatus status = UpdateStatus::Unmodified;
-    bool dead = false;                    // removed; its bookmark no longer valid
+    bool dead = false;  // removed; its bookmark no longer valid
   };
 
   DataSet& ds;
@@ -135,8 +135,8 @@ struct DataSet::Impl {
     if (b <= bookmarkBase || b - bookmarkBase > rows.size()) return -1;
     return int(b - bookmarkBase - 1);
   }
-  void removeRow(quint32 ri);   // from all and vis, marks it dead
-  void commitRow(quint32 ri);   // pending values become the stored ones
+  void removeRow(quint32 ri);  // from all and vis, marks it dead
+  void commitRow(quint32 ri);  // pending values become the stored ones
   void clampCursor();
 
   // --- notifications to controls ---

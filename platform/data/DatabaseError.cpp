@@ -32,13 +32,12 @@ QString DatabaseError::commitInDoubtMessage() {
       "possível saber se os dados foram gravados. Verifique antes de gravar novamente.");
 }
 
-DatabaseError::DatabaseError(QString sqlState, QString message, QString detail,
-                             QString constraint)
+DatabaseError::DatabaseError(QString sqlState, QString message, QString detail, QString constraint)
     : DatabaseError(sqlState, std::move(message), std::move(detail), std::move(constraint),
                     kindOf(sqlState)) {}
 
-DatabaseError::DatabaseError(QString sqlState, QString message, QString detail,
-                             QString constraint, ErrorKind kind)
+DatabaseError::DatabaseError(QString sqlState, QString message, QString detail, QString constraint,
+                             ErrorKind kind)
     : std::runtime_error(message.toStdString()),
       sqlState_(std::move(sqlState)),
       message_(std::move(message)),
@@ -55,7 +54,7 @@ DatabaseError DatabaseError::rowCount(const QString& message) {
 }
 
 DatabaseError DatabaseError::connectionLost(const QString& message, const QString& sqlState,
-                                           const QString& detail) {
+                                            const QString& detail) {
   return DatabaseError(sqlState, message, detail, {}, ErrorKind::ConnectionLost);
 }
 

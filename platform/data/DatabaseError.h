@@ -32,8 +32,7 @@ enum class ErrorKind {
 // failed, as sent with its placeholders ($1, $2...): never its values.
 class DatabaseError : public std::runtime_error {
  public:
-  DatabaseError(QString sqlState, QString message, QString detail = {},
-                QString constraint = {});
+  DatabaseError(QString sqlState, QString message, QString detail = {}, QString constraint = {});
   // The same with the kind decided by the caller (a lost connection, whatever the
   // code the server sent last).
   DatabaseError(QString sqlState, QString message, QString detail, QString constraint,

@@ -56,8 +56,10 @@ QString formatNumber(double v, const QString& format) {
   int minDec = 0, maxDec = 0;
   if (dot >= 0)
     for (int i = dot + 1; i < body.size(); ++i) {
-      if (body[i] == QLatin1Char('0')) ++minDec, ++maxDec;
-      else if (body[i] == QLatin1Char('#')) ++maxDec;
+      if (body[i] == QLatin1Char('0'))
+        ++minDec, ++maxDec;
+      else if (body[i] == QLatin1Char('#'))
+        ++maxDec;
     }
   const bool grouping = body.left(dot < 0 ? body.size() : dot).contains(QLatin1Char(','));
   if (suffix.contains(QLatin1Char('%'))) v *= 100;
@@ -104,13 +106,20 @@ QString valueText(FieldType type, const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QString();
   switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return doubleText(v.toDouble());
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
-    default: return v.toString();
+    case QMetaType::Float:
+      return doubleText(v.toDouble());
+    case QMetaType::QDate:
+      return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime:
+      return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(v.toByteArray());
+    default:
+      return v.toString();
   }
   (void)type;
 }
@@ -124,8 +133,10 @@ QString Field::asString() const {
       case FieldType::String:
       case FieldType::Memo:
       case FieldType::Integer:
-      case FieldType::LargeInt: return QString::fromUtf8(s, len);
-      default: break;
+      case FieldType::LargeInt:
+        return QString::fromUtf8(s, len);
+      default:
+        break;
     }
   }
   return valueText(type_, value());
@@ -139,8 +150,10 @@ double Field::asFloat() const {
     switch (ds_.d_->srcType(index_)) {
       case FieldType::Integer:
       case FieldType::LargeInt:
-      case FieldType::Float: return pg::toFloat(s, len);
-      default: break;
+      case FieldType::Float:
+        return pg::toFloat(s, len);
+      default:
+        break;
     }
   }
   const QVariant v = value();
@@ -159,14 +172,17 @@ qint64 Field::asInteger() const {
     switch (ds_.d_->srcType(index_)) {
       case FieldType::Integer:
       case FieldType::LargeInt:
-      case FieldType::Float: return pg::toInt(s, len);
-      default: break;
+      case FieldType::Float:
+        return pg::toInt(s, len);
+      default:
+        break;
     }
   }
   const QVariant v = value();
   switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return convert::integerOfDouble(v.toDouble());
+    case QMetaType::Float:
+      return convert::integerOfDouble(v.toDouble());
     case QMetaType::QString: {
       bool isNumber = false;
       const qint64 n = convert::integerOfText(v.toString(), isNumber);
@@ -174,8 +190,10 @@ qint64 Field::asInteger() const {
     }
     case QMetaType::ULongLong:
     case QMetaType::ULong:
-    case QMetaType::UInt: return convert::integerOfUnsigned(v.toULongLong());
-    default: return v.toLongLong();
+    case QMetaType::UInt:
+      return convert::integerOfUnsigned(v.toULongLong());
+    default:
+      return v.toLongLong();
   }
 }
 
@@ -192,16 +210,20 @@ bool Field::asBoolean() const {
 QDateTime Field::asDateTime() const {
   const QVariant v = value();
   switch (v.typeId()) {
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate:
+      return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+      return v.toDateTime();
     case QMetaType::QString: {
       const QString s = v.toString();
       QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-      if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+      if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
       if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
       return dt;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -245,12 +267,14 @@ QString formatDisplay(const Field& f, const QVariant& v) {
       return d.toString(fmt.isEmpty() ? QStringLiteral("dd/MM/yyyy") : qtDateFormat(fmt));
     }
     case FieldType::DateTime: {
-      const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+      const QDateTime dt =
+          v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
       return dt.toString(fmt.isEmpty() ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : qtDateFormat(fmt));
     }
     case FieldType::Time:
       return v.toTime().toString(fmt.isEmpty() ? QStringLiteral("hh:mm:ss") : qtDateFormat(fmt));
-    default: return valueText(f.dataType(), v);
+    default:
+      return valueText(f.dataType(), v);
   }
 }
 
@@ -260,7 +284,8 @@ QVariant Field::oldValue() const {
   const auto& d = *ds_.d_;
   const int ri = d.curRow();
   if (ri < 0) return {};
-  if (d.rows[size_t(ri)].status == UpdateStatus::Inserted || (d.editingRow(ri) && d.newRow)) return {};
+  if (d.rows[size_t(ri)].status == UpdateStatus::Inserted || (d.editingRow(ri) && d.newRow))
+    return {};
   return d.storedValue(quint32(ri), index_);
 }
 
@@ -292,14 +317,21 @@ QVariant normaliseValue(FieldType type, const QVariant& v) {
           break;
         }
         case QMetaType::Double:
-        case QMetaType::Float: n = convert::integerOfDouble(v.toDouble()); break;
+        case QMetaType::Float:
+          n = convert::integerOfDouble(v.toDouble());
+          break;
         case QMetaType::ULongLong:
         case QMetaType::ULong:
-        case QMetaType::UInt: n = convert::integerOfUnsigned(v.toULongLong()); break;
-        default: n = v.toLongLong(); break;
+        case QMetaType::UInt:
+          n = convert::integerOfUnsigned(v.toULongLong());
+          break;
+        default:
+          n = v.toLongLong();
+          break;
       }
       if (type == FieldType::LargeInt) return QVariant(qlonglong(n));
-      convert::checkIntegerRange(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      convert::checkIntegerRange(n, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
       return QVariant(int(n));
     }
     case FieldType::Float: {
@@ -344,7 +376,8 @@ QVariant normaliseValue(FieldType type, const QVariant& v) {
     case FieldType::Blob:
       if (text) return v.toString().toUtf8();
       return v.toByteArray().isEmpty() ? QVariant() : QVariant(v.toByteArray());
-    default: return v;
+    default:
+      return v;
   }
 }
 
@@ -354,7 +387,8 @@ void Field::setValue(const QVariant& v) {
     throw DatabaseError::usage(
         QStringLiteral("O conjunto de dados não está em modo de edição ou inserção."));
   if (readOnly_)
-    throw DatabaseError::usage(QStringLiteral("O campo '%1' não pode ser modificado.").arg(displayLabel()));
+    throw DatabaseError::usage(
+        QStringLiteral("O campo '%1' não pode ser modificado.").arg(displayLabel()));
   const QVariant nv = normaliseValue(type_, v);
   if (onValidate) onValidate(*this, nv);
   d.buf[size_t(index_)] = nv;

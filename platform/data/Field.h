@@ -49,8 +49,8 @@ class Field {
   // "" for NULL. Numbers in locale-free text ("12", "12.5"), dates "dd/MM/yyyy",
   // date-times "dd/MM/yyyy hh:mm:ss", booleans "True" / "False".
   QString asString() const;
-  double asFloat() const;      // 0 for NULL
-  qint64 asInteger() const;    // 0 for NULL
+  double asFloat() const;    // 0 for NULL
+  qint64 asInteger() const;  // 0 for NULL
   bool asBoolean() const;
   QDateTime asDateTime() const;
   QDate asDate() const;

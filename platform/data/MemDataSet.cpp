@@ -10,7 +10,8 @@ MemDataSet::~MemDataSet() = default;
 
 void MemDataSet::setFieldDefs(const QVector<FieldDef>& defs) {
   if (active())
-    throw DatabaseError::usage(QStringLiteral("Não é possível alterar os campos com o conjunto de dados aberto."));
+    throw DatabaseError::usage(
+        QStringLiteral("Não é possível alterar os campos com o conjunto de dados aberto."));
   defs_ = defs;
 }
 

@@ -14,18 +14,40 @@ Param& Param::setValue(const QVariant& v) {
   bound_ = true;
   if (type_ == FieldType::Unknown) {
     switch (v.typeId()) {
-      case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort:
-        type_ = FieldType::Integer; break;
-      case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        type_ = FieldType::LargeInt; break;
-      case QMetaType::Double: case QMetaType::Float: type_ = FieldType::Float; break;
-      case QMetaType::Bool: type_ = FieldType::Boolean; break;
-      case QMetaType::QDate: type_ = FieldType::Date; break;
-      case QMetaType::QDateTime: type_ = FieldType::DateTime; break;
-      case QMetaType::QTime: type_ = FieldType::Time; break;
-      case QMetaType::QByteArray: type_ = FieldType::Blob; break;
-      case QMetaType::QString: type_ = FieldType::String; break;
-      default: break;
+      case QMetaType::Int:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        type_ = FieldType::Integer;
+        break;
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+        type_ = FieldType::LargeInt;
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        type_ = FieldType::Float;
+        break;
+      case QMetaType::Bool:
+        type_ = FieldType::Boolean;
+        break;
+      case QMetaType::QDate:
+        type_ = FieldType::Date;
+        break;
+      case QMetaType::QDateTime:
+        type_ = FieldType::DateTime;
+        break;
+      case QMetaType::QTime:
+        type_ = FieldType::Time;
+        break;
+      case QMetaType::QByteArray:
+        type_ = FieldType::Blob;
+        break;
+      case QMetaType::QString:
+        type_ = FieldType::String;
+        break;
+      default:
+        break;
     }
   }
   return *this;
@@ -78,7 +100,9 @@ Param& Param::clear() {
 namespace {
 
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool identChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 }  // namespace
 
@@ -98,7 +122,8 @@ ParsedSql parseSql(const QString& text) {
     const QChar next = i + 1 < n ? text[i + 1] : QChar();
     if (c == QLatin1Char('\'')) {
       // '...' with '' inside; E'...' also takes backslash escapes.
-      const bool escapes = i > 0 && (text[i - 1] == QLatin1Char('E') || text[i - 1] == QLatin1Char('e')) &&
+      const bool escapes = i > 0 &&
+                           (text[i - 1] == QLatin1Char('E') || text[i - 1] == QLatin1Char('e')) &&
                            (i < 2 || !identChar(text[i - 2]));
       int j = i + 1;
       while (j < n) {

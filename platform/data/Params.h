@@ -31,7 +31,7 @@ class Param {
   Param& setAsDateTime(const QDateTime& v);
   Param& setAsDate(const QDate& v);
   Param& setAsBlob(const QByteArray& v);
-  Param& clear();                  // NULL, still bound
+  Param& clear();  // NULL, still bound
   void setDataType(FieldType t) { type_ = t; }
   BoundValue toBound() const { return {value_, type_}; }
 
@@ -46,8 +46,8 @@ class Param {
 // name used twice is one $n; string literals, quoted identifiers, comments and
 // "::" casts are left alone.
 struct ParsedSql {
-  QString sql;          // with $n placeholders
-  QStringList names;    // names[n-1] is the parameter of $n, as first written
+  QString sql;        // with $n placeholders
+  QStringList names;  // names[n-1] is the parameter of $n, as first written
 };
 ParsedSql parseSql(const QString& text);
 

@@ -23,23 +23,53 @@ namespace data::pg {
 
 // Type OIDs of the built-in types we read and send.
 enum : Oid {
-  BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21,
-  INT4OID = 23, TEXTOID = 25, OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701,
-  BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082, TIMEOID = 1083,
-  TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700, TIMETZOID = 1266,
+  BOOLOID = 16,
+  BYTEAOID = 17,
+  CHAROID = 18,
+  NAMEOID = 19,
+  INT8OID = 20,
+  INT2OID = 21,
+  INT4OID = 23,
+  TEXTOID = 25,
+  OIDOID = 26,
+  FLOAT4OID = 700,
+  FLOAT8OID = 701,
+  BPCHAROID = 1042,
+  VARCHAROID = 1043,
+  DATEOID = 1082,
+  TIMEOID = 1083,
+  TIMESTAMPOID = 1114,
+  TIMESTAMPTZOID = 1184,
+  NUMERICOID = 1700,
+  TIMETZOID = 1266,
 };
 
 inline FieldType typeOf(Oid oid) {
   switch (oid) {
-    case INT2OID: case INT4OID: return FieldType::Integer;
-    case INT8OID: case OIDOID: return FieldType::LargeInt;
-    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return FieldType::Float;
-    case BOOLOID: return FieldType::Boolean;
-    case DATEOID: return FieldType::Date;
-    case TIMEOID: case TIMETZOID: return FieldType::Time;
-    case TIMESTAMPOID: case TIMESTAMPTZOID: return FieldType::DateTime;
-    case BYTEAOID: return FieldType::Blob;
-    default: return FieldType::String;
+    case INT2OID:
+    case INT4OID:
+      return FieldType::Integer;
+    case INT8OID:
+    case OIDOID:
+      return FieldType::LargeInt;
+    case FLOAT4OID:
+    case FLOAT8OID:
+    case NUMERICOID:
+      return FieldType::Float;
+    case BOOLOID:
+      return FieldType::Boolean;
+    case DATEOID:
+      return FieldType::Date;
+    case TIMEOID:
+    case TIMETZOID:
+      return FieldType::Time;
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID:
+      return FieldType::DateTime;
+    case BYTEAOID:
+      return FieldType::Blob;
+    default:
+      return FieldType::String;
   }
 }
 
@@ -62,8 +92,10 @@ inline qint64 toInt(const char* s, int len) {
   }
   double d = 0;
   r = std::from_chars(s, s + len, d);
-  if (r.ec == std::errc::result_out_of_range) d = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-  else if (r.ec != std::errc()) d = std::nan("");
+  if (r.ec == std::errc::result_out_of_range)
+    d = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  else if (r.ec != std::errc())
+    d = std::nan("");
   return convert::integerOfDouble(d);
 }
 
@@ -159,15 +191,24 @@ inline QString toText(const char* s, int len) { return QString::fromUtf8(s, len)
 
 inline QVariant toVariant(FieldType t, const char* s, int len) {
   switch (t) {
-    case FieldType::Integer: return QVariant(int(toInt(s, len)));
-    case FieldType::LargeInt: return QVariant(qlonglong(toInt(s, len)));
-    case FieldType::Float: return QVariant(toFloat(s, len));
-    case FieldType::Boolean: return QVariant(len > 0 && (s[0] == 't' || s[0] == '1'));
-    case FieldType::Date: return QVariant(toDate(s, len));
-    case FieldType::Time: return QVariant(toTime(s, len));
-    case FieldType::DateTime: return QVariant(toDateTime(s, len));
-    case FieldType::Blob: return QVariant(toBlob(s, len));
-    default: return QVariant(toText(s, len));
+    case FieldType::Integer:
+      return QVariant(int(toInt(s, len)));
+    case FieldType::LargeInt:
+      return QVariant(qlonglong(toInt(s, len)));
+    case FieldType::Float:
+      return QVariant(toFloat(s, len));
+    case FieldType::Boolean:
+      return QVariant(len > 0 && (s[0] == 't' || s[0] == '1'));
+    case FieldType::Date:
+      return QVariant(toDate(s, len));
+    case FieldType::Time:
+      return QVariant(toTime(s, len));
+    case FieldType::DateTime:
+      return QVariant(toDateTime(s, len));
+    case FieldType::Blob:
+      return QVariant(toBlob(s, len));
+    default:
+      return QVariant(toText(s, len));
   }
 }
 

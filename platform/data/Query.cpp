@@ -58,9 +58,7 @@ ParamList& Query::params() {
   return params_;
 }
 
-const ParamList& Query::params() const {
-  return const_cast<Query*>(this)->params();
-}
+const ParamList& Query::params() const { return const_cast<Query*>(this)->params(); }
 
 namespace {
 
@@ -108,22 +106,24 @@ Result Query::runStatement() {
   bool changed = false, declared = false;
   auto restore = [&] {
     session_.execBeside(
-        QStringLiteral("SELECT set_config('jit', $1, true), set_config('cursor_tuple_fraction', $2, true)"),
+        QStringLiteral(
+            "SELECT set_config('jit', $1, true), set_config('cursor_tuple_fraction', $2, true)"),
         settings);
   };
   try {
     if (c->ownTx) {
       session_.execControl(QStringLiteral("BEGIN"));
     } else {
-      const Result old = session_.execBeside(
-          QStringLiteral("SELECT current_setting('jit'), current_setting('cursor_tuple_fraction')"));
-      settings = {BoundValue{old.text(0, 0), FieldType::String}, BoundValue{old.text(0, 1), FieldType::String}};
+      const Result old = session_.execBeside(QStringLiteral(
+          "SELECT current_setting('jit'), current_setting('cursor_tuple_fraction')"));
+      settings = {BoundValue{old.text(0, 0), FieldType::String},
+                  BoundValue{old.text(0, 1), FieldType::String}};
     }
     session_.execBeside(QStringLiteral(
         "SELECT set_config('jit', 'off', true), set_config('cursor_tuple_fraction', '1', true)"));
     changed = true;
-    session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + parsed_.sql,
-                        values);
+    session_.execBeside(
+        QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + parsed_.sql, values);
     declared = true;
     if (!c->ownTx) {
       restore();
@@ -324,7 +324,8 @@ UpdateStatement prepareStatement(const DataSet& ds, UpdateSql& u, UpdateKind kin
       }
     }
     if (b.field < 0)
-      throw DatabaseError::usage(QStringLiteral("Parâmetro sem campo correspondente: %1").arg(name));
+      throw DatabaseError::usage(
+          QStringLiteral("Parâmetro sem campo correspondente: %1").arg(name));
     st.bindings.push_back(b);
   }
   return st;
@@ -370,7 +371,8 @@ void Query::writeRow(UpdateKind kind) {
 
 void Query::applyUpdates() {
   if (!active())
-    throw DatabaseError::usage(QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
+    throw DatabaseError::usage(
+        QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
   fetchAll();
   if (state() == DataSetState::Edit || state() == DataSetState::Insert) {
     if (modified())
@@ -390,8 +392,9 @@ void Query::applyUpdates() {
   // One statement per kind present, parsed and mapped to fields once.
   auto kindOf = [&](quint32 ri) {
     const UpdateStatus s = d.rows[ri].status;
-    return s == UpdateStatus::Modified ? UpdateKind::Modify
-           : s == UpdateStatus::Inserted ? UpdateKind::Insert : UpdateKind::Delete;
+    return s == UpdateStatus::Modified   ? UpdateKind::Modify
+           : s == UpdateStatus::Inserted ? UpdateKind::Insert
+                                         : UpdateKind::Delete;
   };
   QStringList statements;
   UpdateStatement prepared[3];

@@ -46,29 +46,50 @@ struct EncodedParams {
  private:
   static FieldType typeOfVariant(const QVariant& v) {
     switch (v.typeId()) {
-      case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-      case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-      case QMetaType::Long: case QMetaType::ULong:
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Long:
+      case QMetaType::ULong:
         return FieldType::LargeInt;
-      case QMetaType::Double: case QMetaType::Float: return FieldType::Float;
-      case QMetaType::Bool: return FieldType::Boolean;
-      case QMetaType::QDate: return FieldType::Date;
-      case QMetaType::QDateTime: return FieldType::DateTime;
-      case QMetaType::QTime: return FieldType::Time;
-      case QMetaType::QByteArray: return FieldType::Blob;
-      default: return FieldType::String;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        return FieldType::Float;
+      case QMetaType::Bool:
+        return FieldType::Boolean;
+      case QMetaType::QDate:
+        return FieldType::Date;
+      case QMetaType::QDateTime:
+        return FieldType::DateTime;
+      case QMetaType::QTime:
+        return FieldType::Time;
+      case QMetaType::QByteArray:
+        return FieldType::Blob;
+      default:
+        return FieldType::String;
     }
   }
 
   static Oid oidOf(FieldType t) {
     switch (t) {
-      case FieldType::Integer: case FieldType::LargeInt: return pg::INT8OID;
-      case FieldType::Float: return pg::NUMERICOID;
-      case FieldType::Date: return pg::DATEOID;
-      case FieldType::DateTime: return pg::TIMESTAMPOID;
-      case FieldType::Time: return pg::TIMEOID;
-      case FieldType::Blob: return pg::BYTEAOID;
-      default: return 0;
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+        return pg::INT8OID;
+      case FieldType::Float:
+        return pg::NUMERICOID;
+      case FieldType::Date:
+        return pg::DATEOID;
+      case FieldType::DateTime:
+        return pg::TIMESTAMPOID;
+      case FieldType::Time:
+        return pg::TIMEOID;
+      case FieldType::Blob:
+        return pg::BYTEAOID;
+      default:
+        return 0;
     }
   }
 
@@ -186,9 +207,10 @@ struct EncodedParams {
           if (!tm.isValid() && v.typeId() != QMetaType::QTime) convert::refuseTime(v.toString());
         }
         if (!tm.isValid()) return void(types[i] = pg::TIMEOID);
-        return text(i, pg::TIMEOID,
-                    tm.toString(tm.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"))
-                        .toLatin1());
+        return text(
+            i, pg::TIMEOID,
+            tm.toString(tm.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"))
+                .toLatin1());
       }
       case FieldType::Blob: {
         QByteArray b = v.toByteArray();
@@ -407,10 +429,9 @@ void Session::fail(PGresult* r, const QString& sql, bool committing) {
     // server's or libpq's words.
     const QString why = detail.isEmpty() ? primary : primary + QLatin1Char('\n') + detail;
     if (state.isEmpty()) state = QStringLiteral("08006");
-    DatabaseError e = committing
-                          ? DatabaseError::commitInDoubt(why, state)
-                          : DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
-                                                          state, why);
+    DatabaseError e = committing ? DatabaseError::commitInDoubt(why, state)
+                                 : DatabaseError::connectionLost(
+                                       DatabaseError::lostConnectionMessage(), state, why);
     throw e.setStatement(sql);
   }
   DatabaseError e(state, primary, detail, constraint);
@@ -484,10 +505,11 @@ Result Session::execOne(const QString& sql, const QVector<BoundValue>& values) {
   const int n = rows ? r.rowCount() : r.rowsAffected();
   if (n != 1) {
     DatabaseError e = DatabaseError::rowCount(
-        rows ? QStringLiteral("A consulta deveria retornar exatamente um registro, mas retornou %1.")
-                   .arg(n)
-             : QStringLiteral("A instrução deveria afetar exatamente um registro, mas afetou %1.")
-                   .arg(n));
+        rows
+            ? QStringLiteral("A consulta deveria retornar exatamente um registro, mas retornou %1.")
+                  .arg(n)
+            : QStringLiteral("A instrução deveria afetar exatamente um registro, mas afetou %1.")
+                  .arg(n));
     throw e.setStatement(sql);  // `work` undoes the statement
   }
   work.commit();
@@ -517,8 +539,8 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   const QByteArray text = sql.toUtf8();
   if (!PQenterPipelineMode(conn_)) fail(nullptr, sql);
   bool sent = PQsendQueryParams(conn_, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-              PQsendQueryParams(conn_, text.constData(), p.count(), p.types.data(),
-                                p.values.data(), p.lengths.data(), p.formats.data(), 0) &&
+              PQsendQueryParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
+                                p.lengths.data(), p.formats.data(), 0) &&
               PQsendQueryParams(conn_, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
               PQpipelineSync(conn_);
   if (!sent) {
@@ -550,12 +572,13 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
 void Session::execBatch(const QString& sql, int count,
                         const std::function<void(int, QVector<BoundValue>&)>& rows,
                         const std::function<void(int, const Result&)>& check) {
-  execBatch(QStringList{sql}, count,
-            [&](int i, QVector<BoundValue>& v) {
-              rows(i, v);
-              return 0;
-            },
-            check);
+  execBatch(
+      QStringList{sql}, count,
+      [&](int i, QVector<BoundValue>& v) {
+        rows(i, v);
+        return 0;
+      },
+      check);
 }
 
 // Rows go to the server in chunks without waiting for each answer (pipeline mode):
@@ -570,8 +593,8 @@ void Session::execBatch(const QStringList& statements, int count,
   const bool inTx = inTx_;
   const char* openSql = inTx ? "SAVEPOINT zorva_batch" : "BEGIN";
   const char* closeSql = inTx ? "RELEASE SAVEPOINT zorva_batch" : "COMMIT";
-  const char* undoSql = inTx ? "ROLLBACK TO SAVEPOINT zorva_batch; RELEASE SAVEPOINT zorva_batch"
-                             : "ROLLBACK";
+  const char* undoSql =
+      inTx ? "ROLLBACK TO SAVEPOINT zorva_batch; RELEASE SAVEPOINT zorva_batch" : "ROLLBACK";
   std::vector<QByteArray> texts;
   for (const QString& s : statements) texts.push_back(s.toUtf8());
   // Prepared name per statement for this batch (looked up by text and types).
@@ -589,7 +612,7 @@ void Session::execBatch(const QStringList& statements, int count,
   EncodedParams p;
   std::exception_ptr failure;
   PGresult* failed = nullptr;
-  QString failedSql;       // the statement the failure is reported with
+  QString failedSql;  // the statement the failure is reported with
   bool syncSent = false;
   bool commitSent = false;  // the batch's own COMMIT is on its way
 
@@ -598,9 +621,12 @@ void Session::execBatch(const QStringList& statements, int count,
   // RELEASE) that ends the batch.
   auto textOf = [&](const Expect& e) {
     switch (e.step) {
-      case Step::Open: return statements.value(0);
-      case Step::Close: return QString::fromLatin1(closeSql);
-      default: return statements[e.statement];
+      case Step::Open:
+        return statements.value(0);
+      case Step::Close:
+        return QString::fromLatin1(closeSql);
+      default:
+        return statements[e.statement];
     }
   };
 
@@ -841,7 +867,8 @@ void Transaction::rollback() {
   if (outermost()) {
     s_.rollback();
   } else if (s_.inTransaction() || s_.inHostTransaction()) {
-    s_.execControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
+    s_.execControl(
+        QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
   }
 }
 

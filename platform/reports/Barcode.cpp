@@ -36,10 +36,14 @@ namespace {
 
 QString correctionName(QrErrorCorrection c) {
   switch (c) {
-    case QrErrorCorrection::Low: return QStringLiteral("L");
-    case QrErrorCorrection::Quartile: return QStringLiteral("Q");
-    case QrErrorCorrection::High: return QStringLiteral("H");
-    default: return QStringLiteral("M");
+    case QrErrorCorrection::Low:
+      return QStringLiteral("L");
+    case QrErrorCorrection::Quartile:
+      return QStringLiteral("Q");
+    case QrErrorCorrection::High:
+      return QStringLiteral("H");
+    default:
+      return QStringLiteral("M");
   }
 }
 
@@ -53,8 +57,10 @@ std::vector<QRectF> qrBars(const BarcodeItem& item) {
   const int side = m.size + 2 * kQrQuietZone;
   const double module = std::min(item.box.width(), item.box.height()) / side;
   if (module <= 0) return {};
-  const double left = item.box.left() + (item.box.width() - module * side) / 2 + module * kQrQuietZone;
-  const double top = item.box.top() + (item.box.height() - module * side) / 2 + module * kQrQuietZone;
+  const double left =
+      item.box.left() + (item.box.width() - module * side) / 2 + module * kQrQuietZone;
+  const double top =
+      item.box.top() + (item.box.height() - module * side) / 2 + module * kQrQuietZone;
   std::vector<QRectF> bars;
   for (int r = 0; r < m.size; ++r)
     for (int c = 0; c < m.size;) {
@@ -83,23 +89,27 @@ QrMatrix qrMatrix(const QString& text, QrErrorCorrection correction, QString* er
   symbol->input_mode = UNICODE_MODE;
   symbol->option_1 = int(correction) + 1;  // 1 L, 2 M, 3 Q, 4 H
   const QByteArray bytes = text.toUtf8();
-  const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                 int(bytes.size()));
+  const int rc = ZBarcode_Encode(
+      symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
   if (rc >= ZINT_ERROR) {
     if (error) {
       if (rc == ZINT_ERROR_TOO_LONG)
-        *error = QStringLiteral("Texto longo demais para o QR Code (%1 bytes, correção de erros %2).")
-                     .arg(bytes.size())
-                     .arg(correctionName(correction));
+        *error =
+            QStringLiteral("Texto longo demais para o QR Code (%1 bytes, correção de erros %2).")
+                .arg(bytes.size())
+                .arg(correctionName(correction));
       else
-        *error = QStringLiteral("Não foi possível gerar o QR Code: %1").arg(QString::fromUtf8(symbol->errtxt));
+        *error = QStringLiteral("Não foi possível gerar o QR Code: %1")
+                     .arg(QString::fromUtf8(symbol->errtxt));
     }
     return {};
   }
   // The symbol as the library draws it: rectangles in its own units, no quiet zone.
-  if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->width <= 0 ||
-      symbol->rows != symbol->width) {
-    if (error) *error = QStringLiteral("Não foi possível gerar o QR Code: %1").arg(QString::fromUtf8(symbol->errtxt));
+  if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
+      symbol->width <= 0 || symbol->rows != symbol->width) {
+    if (error)
+      *error = QStringLiteral("Não foi possível gerar o QR Code: %1")
+                   .arg(QString::fromUtf8(symbol->errtxt));
     return {};
   }
   QrMatrix m;
@@ -108,7 +118,8 @@ QrMatrix qrMatrix(const QString& text, QrErrorCorrection correction, QString* er
   const double unit = double(symbol->vector->width) / m.size;
   for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
     const int c0 = int(std::lround(r->x / unit)), r0 = int(std::lround(r->y / unit));
-    const int c1 = int(std::lround((r->x + r->width) / unit)), r1 = int(std::lround((r->y + r->height) / unit));
+    const int c1 = int(std::lround((r->x + r->width) / unit)),
+              r1 = int(std::lround((r->y + r->height) / unit));
     for (int row = std::max(0, r0); row < std::min(m.size, r1); ++row)
       for (int col = std::max(0, c0); col < std::min(m.size, c1); ++col)
         m.dark[size_t(row) * size_t(m.size) + size_t(col)] = 1;

@@ -26,7 +26,9 @@ struct QrMatrix {
   int size = 0;  // modules per side (17 + 4 x version); 0 when the text was not encoded
   std::vector<unsigned char> dark;  // size x size, row after row, 1 for a dark module
 
-  bool isDark(int row, int column) const { return dark[size_t(row) * size_t(size) + size_t(column)] != 0; }
+  bool isDark(int row, int column) const {
+    return dark[size_t(row) * size_t(size) + size_t(column)] != 0;
+  }
   int version() const { return size > 0 ? (size - 17) / 4 : 0; }
 };
 

@@ -125,7 +125,8 @@ std::optional<TrueTypeProgram> TrueTypeProgram::load(const QRawFont& raw) {
   p.loca_.resize(size_t(p.glyphCount_) + 1);
   const qsizetype glyfSize = p.tables_["glyf"].size();
   for (int i = 0; i <= p.glyphCount_; ++i) {
-    p.loca_[size_t(i)] = longLoca ? u32(loca, qsizetype(i) * 4) : quint32(u16(loca, qsizetype(i) * 2)) * 2;
+    p.loca_[size_t(i)] =
+        longLoca ? u32(loca, qsizetype(i) * 4) : quint32(u16(loca, qsizetype(i) * 2)) * 2;
     if (p.loca_[size_t(i)] > glyfSize || (i > 0 && p.loca_[size_t(i)] < p.loca_[size_t(i) - 1]))
       return std::nullopt;
   }
@@ -135,8 +136,8 @@ std::optional<TrueTypeProgram> TrueTypeProgram::load(const QRawFont& raw) {
   p.ascent_ = s16(hhea, 4);
   p.descent_ = s16(hhea, 6);
   p.capHeight_ = p.ascent_;
-  if (auto os2 = p.tables_.find("OS/2"); os2 != p.tables_.end() && u16(os2->second, 0) >= 2 &&
-                                         os2->second.size() >= 90)
+  if (auto os2 = p.tables_.find("OS/2");
+      os2 != p.tables_.end() && u16(os2->second, 0) >= 2 && os2->second.size() >= 90)
     p.capHeight_ = s16(os2->second, 88);
   if (auto post = p.tables_.find("post"); post != p.tables_.end() && post->second.size() >= 32) {
     p.italicAngle_ = double(qint32(u32(post->second, 4))) / 65536.0;
@@ -187,9 +188,12 @@ QByteArray TrueTypeProgram::subset(const std::vector<quint32>& glyphs) const {
       const quint16 component = u16(glyf, at + 2);
       if (component < glyphCount_ && !keep[component]) todo.push_back(component);
       at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
-      if (flags & kHaveScale) at += 2;
-      else if (flags & kHaveXYScale) at += 4;
-      else if (flags & kHaveTwoByTwo) at += 8;
+      if (flags & kHaveScale)
+        at += 2;
+      else if (flags & kHaveXYScale)
+        at += 4;
+      else if (flags & kHaveTwoByTwo)
+        at += 8;
       if (!(flags & kMoreComponents)) break;
     }
   }
@@ -197,7 +201,8 @@ QByteArray TrueTypeProgram::subset(const std::vector<quint32>& glyphs) const {
   // glyf with the kept outlines only (each on a 4-byte boundary), loca in long form.
   qsizetype kept = 0;
   for (int g = 0; g < glyphCount_; ++g)
-    if (keep[size_t(g)]) kept += ((qsizetype(loca_[size_t(g) + 1]) - loca_[size_t(g)]) + 3) & ~qsizetype(3);
+    if (keep[size_t(g)])
+      kept += ((qsizetype(loca_[size_t(g) + 1]) - loca_[size_t(g)]) + 3) & ~qsizetype(3);
   QByteArray newGlyf(kept, '\0'), newLoca(qsizetype(glyphCount_ + 1) * 4, '\0');
   qsizetype at = 0;
   for (int g = 0; g < glyphCount_; ++g) {

@@ -25,7 +25,7 @@ class TrueTypeProgram {
   // Font units.
   QRectF boundingBox() const { return bbox_; }  // x, y (= yMin), width, height
   int ascent() const { return ascent_; }
-  int descent() const { return descent_; }   // negative below the baseline
+  int descent() const { return descent_; }  // negative below the baseline
   int capHeight() const { return capHeight_; }
   double italicAngle() const { return italicAngle_; }
   bool fixedPitch() const { return fixedPitch_; }

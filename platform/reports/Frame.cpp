@@ -29,10 +29,14 @@ void applyFrame(Report& report, const ReportFrame& f) {
     e.anchor = Anchor::Right;
     std::get<TextItem>(e.item).box = box;
   };
-  right({-100, 1.5, 14, 4}, footer.addText({}, QStringLiteral("Emissão:"), f.footerFont), frame::kIssuedLabel);
-  right({-86, 1.5, 40, 4}, footer.addSystem({}, QStringLiteral("{datetime}"), f.footerFont), frame::kIssued);
-  right({-36, 1.5, 14, 4}, footer.addText({}, QStringLiteral("Página:"), f.footerFont), frame::kPageLabel);
-  right({-22, 1.5, 22, 4}, footer.addSystem({}, QStringLiteral("{page}"), f.footerFont, HAlign::Right), frame::kPage);
+  right({-100, 1.5, 14, 4}, footer.addText({}, QStringLiteral("Emissão:"), f.footerFont),
+        frame::kIssuedLabel);
+  right({-86, 1.5, 40, 4}, footer.addSystem({}, QStringLiteral("{datetime}"), f.footerFont),
+        frame::kIssued);
+  right({-36, 1.5, 14, 4}, footer.addText({}, QStringLiteral("Página:"), f.footerFont),
+        frame::kPageLabel);
+  right({-22, 1.5, 22, 4},
+        footer.addSystem({}, QStringLiteral("{page}"), f.footerFont, HAlign::Right), frame::kPage);
 }
 
 }  // namespace reports

@@ -10,11 +10,14 @@ HAlign alignmentFor(data::FieldType type) {
   switch (type) {
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::Float: return HAlign::Right;
+    case FieldType::Float:
+      return HAlign::Right;
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime: return HAlign::Center;
-    default: return HAlign::Left;
+    case FieldType::DateTime:
+      return HAlign::Center;
+    default:
+      return HAlign::Left;
   }
 }
 
@@ -34,8 +37,8 @@ ListingLayout layoutListing(const std::vector<ListingColumn>& columns, const dat
     const data::Field* f = c.fieldName.isEmpty() ? nullptr : ds->findField(c.fieldName);
     p.field = f ? f->index() : -1;
     p.align = c.align ? *c.align : f ? alignmentFor(f->dataType()) : HAlign::Left;
-    p.width = c.widthMm > 0 ? c.widthMm
-                            : std::max(1.0, c.widthChars) * averageCharWidthMm(o.detailFont);
+    p.width =
+        c.widthMm > 0 ? c.widthMm : std::max(1.0, c.widthChars) * averageCharWidthMm(o.detailFont);
     p.left = out.placed.empty() ? o.firstLeftMm : right + o.gapMm;
     if (p.left + p.width > bandWidth + kEps && page.orientation == Orientation::Portrait) {
       page.orientation = Orientation::Landscape;
@@ -70,11 +73,13 @@ Report listingReport(const std::vector<ListingColumn>& columns, const data::Data
   for (const PlacedColumn& p : layout.placed) {
     const ListingColumn& c = columns[size_t(p.column)];
     const QString suffix = QString::number(n++);
-    header.addText({p.left, std::max(0.0, labelTop), p.width, lineHeightMm(o.headerFont)},
-                   c.caption, o.headerFont, p.align)
+    header
+        .addText({p.left, std::max(0.0, labelTop), p.width, lineHeightMm(o.headerFont)}, c.caption,
+                 o.headerFont, p.align)
         .name = QStringLiteral("label") + suffix;
-    Element& t = detail.addField({p.left, std::max(0.0, textTop), p.width, lineHeightMm(o.detailFont)},
-                                 c.fieldName, o.detailFont, p.align);
+    Element& t =
+        detail.addField({p.left, std::max(0.0, textTop), p.width, lineHeightMm(o.detailFont)},
+                        c.fieldName, o.detailFont, p.align);
     t.name = QStringLiteral("text") + suffix;
     if (p.field < 0) t.field.clear();
   }

@@ -17,8 +17,8 @@ namespace reports {
 struct ListingColumn {
   QString caption;
   QString fieldName;
-  double widthMm = 0;     // when > 0
-  double widthChars = 0;  // otherwise: characters of the detail font (at least 1)
+  double widthMm = 0;           // when > 0
+  double widthChars = 0;        // otherwise: characters of the detail font (at least 1)
   std::optional<HAlign> align;  // unset: by the field's type
 };
 
@@ -38,8 +38,8 @@ struct ListingOptions {
 };
 
 struct PlacedColumn {
-  int column = -1;  // index in the given columns
-  int field = -1;   // field index in the data set, -1 when it has none of that name
+  int column = -1;             // index in the given columns
+  int field = -1;              // field index in the data set, -1 when it has none of that name
   double left = 0, width = 0;  // mm, relative to the band
   HAlign align = HAlign::Left;
 };

@@ -71,13 +71,13 @@ struct TextItem {
 };
 
 struct LineItem {
-  QPointF from, to;   // mm
+  QPointF from, to;  // mm
   double widthMm = 0.2;
   QColor color = Qt::black;
 };
 
 struct RectItem {
-  QRectF box;           // mm
+  QRectF box;               // mm
   double penWidthMm = 0.2;  // 0: no border
   QColor penColor = Qt::black;
   QColor fill = Qt::transparent;
@@ -85,8 +85,8 @@ struct RectItem {
 };
 
 struct ImageItem {
-  QRectF box;  // mm
-  QImage image;  // a null image is drawn as nothing
+  QRectF box;               // mm
+  QImage image;             // a null image is drawn as nothing
   bool keepAspect = false;  // false: stretched over the box
 };
 

@@ -83,7 +83,8 @@ void putNum(std::string& s, double v, int decimals = 2) {
 
 void putHex4(std::string& s, quint32 v) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const char out[4] = {kHex[(v >> 12) & 15], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
+  const char out[4] = {kHex[(v >> 12) & 15], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15],
+                       kHex[v & 15]};
   s.append(out, 4);
 }
 
@@ -200,7 +201,8 @@ class PdfFile {
     buf_ += "\n0000000000 65535 f \n";
     char entry[] = "0000000000 00000 n \n";
     for (size_t i = 1; i < offsets_.size(); ++i) {
-      if (offsets_[i] < 0) throw ReportError(QStringLiteral("O PDF ficou incompleto (objeto %1).").arg(i));
+      if (offsets_[i] < 0)
+        throw ReportError(QStringLiteral("O PDF ficou incompleto (objeto %1).").arg(i));
       qint64 v = offsets_[i];
       for (int d = 9; d >= 0; --d, v /= 10) entry[d] = char('0' + v % 10);
       buf_.append(entry, 20);
@@ -246,10 +248,10 @@ class PdfFile {
 struct PdfFont {
   QRawFont raw;
   std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
-  int number = 0;  // resource name /F<number>
-  int object = 0;  // the Type 0 font
-  std::vector<bool> used;       // by glyph
-  std::vector<QString> text;    // by glyph: the characters it shows, empty when unknown
+  int number = 0;                                  // resource name /F<number>
+  int object = 0;                                  // the Type 0 font
+  std::vector<bool> used;                          // by glyph
+  std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
 
   // In thousandths of the em, as written in /W.
   double width(quint32 g) const { return program->width(g); }
@@ -360,13 +362,14 @@ class Fonts {
     name += p.postScriptName().toStdString();
 
     const double scale = 1000.0 / p.unitsPerEm();
-    const int descendant = file_.reserve(), descriptor = file_.reserve(), fontFile = file_.reserve(),
-              toUnicode = file_.reserve();
+    const int descendant = file_.reserve(), descriptor = file_.reserve(),
+              fontFile = file_.reserve(), toUnicode = file_.reserve();
     std::string s;
 
     s = "/Length1 ";
     putInt(s, program.size());
-    file_.compressedStream(fontFile, std::string_view(program.constData(), size_t(program.size())), s);
+    file_.compressedStream(fontFile, std::string_view(program.constData(), size_t(program.size())),
+                           s);
 
     const QRectF box = p.boundingBox();
     int flags = 4;  // symbolic: glyphs are chosen by id, not by a standard encoding
@@ -488,7 +491,8 @@ class Images {
  private:
   int writeImage(const QImage& source) {
     const bool gray = source.isGrayscale() && !source.hasAlphaChannel();
-    const QImage img = source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    const QImage img =
+        source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
     const int w = img.width(), h = img.height();
     std::string pixels(size_t(w) * size_t(h) * (gray ? 1 : 3), '\0'), alpha;
     bool translucent = false;
@@ -573,7 +577,8 @@ class Alphas {
 // ---- one page ----
 
 inline bool overlaps(const QRectF& a, const QRectF& b) {
-  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
+         b.top() < a.bottom();
 }
 
 QRectF ref(const QRectF& mm) {
@@ -600,17 +605,22 @@ class PageContent {
     std::visit(
         [this](const auto& it) {
           using T = std::decay_t<decltype(it)>;
-          if constexpr (std::is_same_v<T, LineItem>) line(it);
-          else if constexpr (std::is_same_v<T, RectItem>) rect(it);
-          else if constexpr (std::is_same_v<T, ImageItem>) image(it);
-          else if constexpr (std::is_same_v<T, BarcodeItem>) barcode(it);
+          if constexpr (std::is_same_v<T, LineItem>)
+            line(it);
+          else if constexpr (std::is_same_v<T, RectItem>)
+            rect(it);
+          else if constexpr (std::is_same_v<T, ImageItem>)
+            image(it);
+          else if constexpr (std::is_same_v<T, BarcodeItem>)
+            barcode(it);
         },
         item);
   }
 
   // Draws the texts gathered so far.
   void flush() {
-    if (!run_.empty()) glyphs(*batchFont_, batchSize_, batchColor_, run_.data(), run_.size(), false, false);
+    if (!run_.empty())
+      glyphs(*batchFont_, batchSize_, batchColor_, run_.data(), run_.size(), false, false);
     run_.clear();
     flushParts();
   }
@@ -771,7 +781,8 @@ class PageContent {
       // A line with glyphs across its box's edge goes under the clip whole, so that its
       // text stays in one piece for a reader; the glyphs inside look the same either way.
       if (partInks_.size() > inkStart) {
-        parts_.push_back({clip, partGlyphs_.size(), line_.size(), inkStart, partInks_.size() - inkStart});
+        parts_.push_back(
+            {clip, partGlyphs_.size(), line_.size(), inkStart, partInks_.size() - inkStart});
         partGlyphs_.insert(partGlyphs_.end(), line_.begin(), line_.end());
       } else {
         run_.insert(run_.end(), line_.begin(), line_.end());
@@ -810,7 +821,8 @@ class PageContent {
       save();
       rectPath(a->clip);
       s_ += "W n\n";
-      glyphs(*batchFont_, batchSize_, batchColor_, partGlyphs_.data() + a->first, a->count, false, false);
+      glyphs(*batchFont_, batchSize_, batchColor_, partGlyphs_.data() + a->first, a->count, false,
+             false);
       restore();
     }
     parts_.clear();
@@ -969,7 +981,8 @@ class PageContent {
     QRawFont raw = font.raw;
     raw.setPixelSize(size);
     QPainterPath all;
-    for (size_t i = 0; i < n; ++i) all.addPath(raw.pathForGlyph(gl[i].id).translated(gl[i].x, gl[i].y));
+    for (size_t i = 0; i < n; ++i)
+      all.addPath(raw.pathForGlyph(gl[i].id).translated(gl[i].x, gl[i].y));
     if (all.isEmpty()) return;
     setFill(color);
     path(all);

@@ -30,7 +30,8 @@ QPointF ref(const QPointF& mm) { return QPointF(mmToRef(mm.x()), mmToRef(mm.y())
 // clipped lines that cross their box's edge, are drawn on their own.
 // Whether two boxes share some area (both are normalised).
 inline bool overlaps(const QRectF& a, const QRectF& b) {
-  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
+         b.top() < a.bottom();
 }
 
 class TextPainter {
@@ -77,7 +78,8 @@ class TextPainter {
         runGlyphs_.push_back(glyphs_[k]);
         runPositions_.push_back(at);
       }
-      if (partGlyphs_.size() > partStart) parts_.push_back({clip, partStart, partGlyphs_.size() - partStart});
+      if (partGlyphs_.size() > partStart)
+        parts_.push_back({clip, partStart, partGlyphs_.size() - partStart});
     }
   }
 
@@ -131,7 +133,8 @@ class TextPainter {
     for (const Part* a : alone) {
       p_.save();
       p_.setClipRect(a->clip, Qt::IntersectClip);
-      drawRun(raw, batchColor_, partGlyphs_.mid(a->first, a->count), partPositions_.mid(a->first, a->count));
+      drawRun(raw, batchColor_, partGlyphs_.mid(a->first, a->count),
+              partPositions_.mid(a->first, a->count));
       p_.restore();
     }
     parts_.clear();
@@ -229,10 +232,10 @@ QPageLayout pageLayout(const PageSetup& s) {
   const QPageSize size(QSizeF(std::min(s.paper.widthMm, s.paper.heightMm),
                               std::max(s.paper.widthMm, s.paper.heightMm)),
                        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-  return QPageLayout(size,
-                     s.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                             : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  return QPageLayout(
+      size,
+      s.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 // Draws pages [from, to] (0-based) on a paged device; `start` opens the painter.
@@ -267,10 +270,14 @@ void paintPage(QPainter& p, const Page& page, double dpi) {
               texts.draw(it);
             } else {
               texts.flush();
-              if constexpr (std::is_same_v<T, LineItem>) drawLine(p, it);
-              else if constexpr (std::is_same_v<T, RectItem>) drawRect(p, it);
-              else if constexpr (std::is_same_v<T, ImageItem>) drawImage(p, it);
-              else drawBarcode(p, it);
+              if constexpr (std::is_same_v<T, LineItem>)
+                drawLine(p, it);
+              else if constexpr (std::is_same_v<T, RectItem>)
+                drawRect(p, it);
+              else if constexpr (std::is_same_v<T, ImageItem>)
+                drawImage(p, it);
+              else
+                drawBarcode(p, it);
             }
           },
           item);
@@ -280,7 +287,8 @@ void paintPage(QPainter& p, const Page& page, double dpi) {
 }
 
 void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info) {
-  if (doc.isEmpty()) throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
+  if (doc.isEmpty())
+    throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
   if (!device.isOpen() || !device.isWritable())
     throw ReportError(QStringLiteral("Não foi possível iniciar a gravação do PDF."));
   writePdfFile(doc, device, info);
@@ -289,7 +297,8 @@ void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info) {
 void writePdf(const Document& doc, const QString& path, const PdfInfo& info) {
   if (path.isEmpty())
     throw ReportError(QStringLiteral("Não foi informado o caminho para salvar o arquivo."));
-  if (doc.isEmpty()) throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
+  if (doc.isEmpty())
+    throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")

@@ -18,8 +18,10 @@ QRectF itemBox(const Item& item) {
   return std::visit(
       [](const auto& it) -> QRectF {
         using T = std::decay_t<decltype(it)>;
-        if constexpr (std::is_same_v<T, LineItem>) return QRectF(it.from, it.to).normalized();
-        else return it.box;
+        if constexpr (std::is_same_v<T, LineItem>)
+          return QRectF(it.from, it.to).normalized();
+        else
+          return it.box;
       },
       item);
 }
@@ -90,7 +92,8 @@ Element& Band::addField(const QRectF& box, const QString& field, const Font& fon
   return e;
 }
 
-Element& Band::addSystem(const QRectF& box, const QString& pattern, const Font& font, HAlign align) {
+Element& Band::addSystem(const QRectF& box, const QString& pattern, const Font& font,
+                         HAlign align) {
   Element& e = addText(box, pattern, font, align);
   e.source = TextSource::System;
   return e;
@@ -142,9 +145,7 @@ Element* Band::find(const QString& name) {
   return nullptr;
 }
 
-const Element* Band::find(const QString& name) const {
-  return const_cast<Band*>(this)->find(name);
-}
+const Element* Band::find(const QString& name) const { return const_cast<Band*>(this)->find(name); }
 
 bool Band::remove(const QString& name) {
   for (auto it = elements.begin(); it != elements.end(); ++it)
@@ -214,9 +215,11 @@ namespace {
 class Builder {
  public:
   explicit Builder(const Report& r)
-      : r_(r), ds_(r.dataSet()), content_(r.page.contentRect()),
+      : r_(r),
+        ds_(r.dataSet()),
+        content_(r.page.contentRect()),
         printed_(r.options.printedAt.isValid() ? r.options.printedAt
-                                                : QDateTime::currentDateTime()) {
+                                               : QDateTime::currentDateTime()) {
     const Band* f = live(BandKind::PageFooter);
     footerHeight_ = f ? f->height : 0;
     for (const auto& g : r_.groups()) groupFields_.push_back(fieldIndex(ds_, g->field));
@@ -278,7 +281,8 @@ class Builder {
 
   QString systemText(QString s) const {
     s.replace(QLatin1String("{page}"), QString::number(pageNo_));
-    s.replace(QLatin1String("{datetime}"), printed_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    s.replace(QLatin1String("{datetime}"),
+              printed_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     s.replace(QLatin1String("{date}"), printed_.toString(QStringLiteral("dd/MM/yyyy")));
     s.replace(QLatin1String("{time}"), printed_.toString(QStringLiteral("hh:mm:ss")));
     return s;
@@ -290,9 +294,12 @@ class Builder {
         const int i = fieldOf(e);
         return i < 0 || ctx.row < 0 ? QString() : ds_->textAt(ctx.row, i);
       }
-      case TextSource::System: return systemText(own);
-      case TextSource::Function: return e.function ? e.function(ctx) : QString();
-      default: return own;
+      case TextSource::System:
+        return systemText(own);
+      case TextSource::Function:
+        return e.function ? e.function(ctx) : QString();
+      default:
+        return own;
     }
   }
 
@@ -301,7 +308,7 @@ class Builder {
   struct Wrapped {
     size_t element = 0;  // index in the band's elements
     std::vector<QString> lines;
-    double top = 0, below = 0;    // the box's top in the band, the band's space under it
+    double top = 0, below = 0;       // the box's top in the band, the band's space under it
     double height = 0, spacing = 0;  // of a line, mm
     size_t printed = 0;
 
@@ -326,7 +333,8 @@ class Builder {
     const QRectF rect(content_.left(), top, content_.width(), height);
     const BandContext ctx{r_, ds_, row, pageNo_, rect, *page_};
     if (!asked && b.beforePrint && !b.beforePrint(ctx)) return false;
-    page_->bands.push_back({b.kind(), b.name(), top, height, b.kind() == BandKind::Detail ? row : -1, group});
+    page_->bands.push_back(
+        {b.kind(), b.name(), top, height, b.kind() == BandKind::Detail ? row : -1, group});
     for (size_t index = 0; index < b.elements.size(); ++index) {
       const Element& e = b.elements[index];
       if (!e.visible) continue;
@@ -453,7 +461,8 @@ class Builder {
 
   bool wanted(const Band& b, int row, double top) const {
     if (!b.beforePrint) return true;
-    const BandContext ctx{r_, ds_, row, pageNo_, QRectF(content_.left(), top, content_.width(), b.height), *page_};
+    const BandContext ctx{
+        r_, ds_, row, pageNo_, QRectF(content_.left(), top, content_.width(), b.height), *page_};
     return b.beforePrint(ctx);
   }
 

@@ -31,8 +31,8 @@ class Report;
 struct BandContext {
   const Report& report;
   const data::DataSet* dataSet;
-  int row;   // 0-based data row (the last printed one for headers and footers), -1 none
-  int page;  // 1-based
+  int row;          // 0-based data row (the last printed one for headers and footers), -1 none
+  int page;         // 1-based
   QRectF bandRect;  // mm on the page
   Page& target;
 
@@ -52,10 +52,10 @@ enum class Anchor {
 };
 
 struct Element {
-  QString name;  // for look-ups (e.g. "QRLabel1")
-  Item item;     // relative to the band
-  TextSource source = TextSource::Static;  // texts and bar-code data
-  QString field;  // TextSource::Field
+  QString name;                                         // for look-ups (e.g. "QRLabel1")
+  Item item;                                            // relative to the band
+  TextSource source = TextSource::Static;               // texts and bar-code data
+  QString field;                                        // TextSource::Field
   std::function<QString(const BandContext&)> function;  // TextSource::Function
   Anchor anchor = Anchor::Left;
   double rightInset = 0;
@@ -99,7 +99,8 @@ class Band {
   Element& addFunction(const QRectF& box, std::function<QString(const BandContext&)> f,
                        const Font& font = {}, HAlign align = HAlign::Left);
   Element& addLine(const QPointF& from, const QPointF& to, double widthMm = 0.2);
-  Element& addRect(const QRectF& box, double penWidthMm = 0.2, const QColor& fill = Qt::transparent);
+  Element& addRect(const QRectF& box, double penWidthMm = 0.2,
+                   const QColor& fill = Qt::transparent);
   Element& addImage(const QRectF& box, const QImage& image, bool keepAspect = false);
   Element& addBarcode(const QRectF& box, const QString& data,
                       Symbology symbology = Symbology::Interleaved2of5);
@@ -122,8 +123,8 @@ struct Group {
   QString field;
   std::function<QVariant(const data::DataSet&, int row)> expression;
   std::unique_ptr<Band> header, footer;
-  bool startNewPage = false;   // every group after the first starts a page
-  bool repeatHeader = false;   // the header again at the top of a continued page
+  bool startNewPage = false;  // every group after the first starts a page
+  bool repeatHeader = false;  // the header again at the top of a continued page
 
   Band& setHeader(double heightMm);
   Band& setFooter(double heightMm);

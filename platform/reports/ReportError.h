@@ -9,8 +9,7 @@ namespace reports {
 // meant for the user.
 class ReportError : public std::runtime_error {
  public:
-  explicit ReportError(const QString& text)
-      : std::runtime_error(text.toStdString()), text_(text) {}
+  explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
   const QString& text() const { return text_; }
 
  private:

@@ -13,10 +13,10 @@ namespace {
 
 // What a Latin-1 character is to the plain-glyph path.
 enum class CharClass : unsigned char {
-  Unknown,   // not probed yet
-  Plain,     // its glyph and advance are the shaper's whatever its neighbours
-  Joining,   // the shaper changes it next to some neighbour (a ligature, for one)
-  Shaped,    // always through the shaper (no glyph in the font, control characters)
+  Unknown,  // not probed yet
+  Plain,    // its glyph and advance are the shaper's whatever its neighbours
+  Joining,  // the shaper changes it next to some neighbour (a ligature, for one)
+  Shaped,   // always through the shaper (no glyph in the font, control characters)
 };
 
 struct CachedFont {
@@ -32,7 +32,9 @@ struct CachedFont {
 
 // Characters a plain text may hold: printable Latin-1 but the soft hyphen (shown
 // only where a line breaks).
-bool plainCandidate(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD); }
+bool plainCandidate(char16_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
+}
 
 void setUpRawFont(CachedFont& c) {
   QRawFont raw = QRawFont::fromFont(c.font);
@@ -56,7 +58,8 @@ void setUpRawFont(CachedFont& c) {
   for (int u = 0; u < 256; ++u) {
     c.advances[size_t(u)] = adv[u].x();
     c.inks[size_t(u)] = raw.boundingRect(c.glyphs[size_t(u)]);
-    if (!plainCandidate(char16_t(u)) || c.glyphs[size_t(u)] == 0) c.classes[size_t(u)] = CharClass::Shaped;
+    if (!plainCandidate(char16_t(u)) || c.glyphs[size_t(u)] == 0)
+      c.classes[size_t(u)] = CharClass::Shaped;
   }
   c.raw = std::move(raw);
 }
@@ -94,7 +97,8 @@ void probe(CachedFont& c, char16_t a) {
       }
       const char16_t u = text[i].unicode();
       if (std::isnan(baseline)) baseline = pos[k].y();
-      same = g[k] == c.glyphs[u] && std::abs(pos[k].x() - x) < 1e-3 && std::abs(pos[k].y() - baseline) < 1e-3;
+      same = g[k] == c.glyphs[u] && std::abs(pos[k].x() - x) < 1e-3 &&
+             std::abs(pos[k].y() - baseline) < 1e-3;
       x += c.advances[u];
     }
     if (!same) break;
@@ -161,9 +165,12 @@ double advanceRef(CachedFont& c, QStringView text) {
 
 double alignedX(const QRectF& box, double width, HAlign a) {
   switch (a) {
-    case HAlign::Center: return box.left() + (box.width() - width) / 2;
-    case HAlign::Right: return box.right() - width;
-    default: return box.left();
+    case HAlign::Center:
+      return box.left() + (box.width() - width) / 2;
+    case HAlign::Right:
+      return box.right() - width;
+    default:
+      return box.left();
   }
 }
 
@@ -173,7 +180,9 @@ constexpr double kEps = 1e-6;
 
 const QFont& qtFont(const Font& f) { return cached(f).font; }
 const QFontMetricsF& fontMetrics(const Font& f) { return *cached(f).metrics; }
-double textWidthMm(const Font& f, const QString& text) { return refToMm(advanceRef(cached(f), text)); }
+double textWidthMm(const Font& f, const QString& text) {
+  return refToMm(advanceRef(cached(f), text));
+}
 double lineHeightMm(const Font& f) { return refToMm(fontMetrics(f).lineSpacing()); }
 double averageCharWidthMm(const Font& f) { return refToMm(fontMetrics(f).averageCharWidth()); }
 
@@ -240,7 +249,8 @@ TextLayout layoutText(const TextItem& item) {
     }
     layout.endLayout();
     // Lines that would end below the box are left out (the first always stays).
-    const size_t fit = size_t(std::max(1.0, std::floor((box.height() - height) / spacing + kEps) + 1));
+    const size_t fit =
+        size_t(std::max(1.0, std::floor((box.height() - height) / spacing + kEps) + 1));
     if (lines.size() > fit) {
       lines.resize(fit);
       out.clipped = true;
@@ -252,15 +262,18 @@ TextLayout layoutText(const TextItem& item) {
 
   const double block = height + spacing * double(lines.size() - 1);
   double top = box.top();
-  if (item.valign == VAlign::Center) top += (box.height() - block) / 2;
-  else if (item.valign == VAlign::Bottom) top += box.height() - block;
+  if (item.valign == VAlign::Center)
+    top += (box.height() - block) / 2;
+  else if (item.valign == VAlign::Bottom)
+    top += box.height() - block;
   if (item.mode == TextMode::Wrap) top = std::max(top, box.top());
 
   out.lines.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     const double y = top + spacing * double(i);
     const double x = alignedX(box, lines[i].second, item.halign);
-    out.lines.push_back({std::move(lines[i].first), QRectF(x, y, lines[i].second, height), y + ascent});
+    out.lines.push_back(
+        {std::move(lines[i].first), QRectF(x, y, lines[i].second, height), y + ascent});
   }
   return out;
 }

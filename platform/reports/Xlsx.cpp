@@ -25,12 +25,18 @@ CellKind cellKindFor(data::FieldType type) {
   switch (type) {
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::Float: return CellKind::Number;
-    case FieldType::Date: return CellKind::Date;
-    case FieldType::DateTime: return CellKind::DateTime;
-    case FieldType::Time: return CellKind::Time;
-    case FieldType::Blob: return CellKind::Blank;
-    default: return CellKind::Text;
+    case FieldType::Float:
+      return CellKind::Number;
+    case FieldType::Date:
+      return CellKind::Date;
+    case FieldType::DateTime:
+      return CellKind::DateTime;
+    case FieldType::Time:
+      return CellKind::Time;
+    case FieldType::Blob:
+      return CellKind::Blank;
+    default:
+      return CellKind::Text;
   }
 }
 
@@ -83,14 +89,23 @@ void appendEscaped(std::string& out, QStringView s, bool attribute = false) {
     if (c < 0x80) {
       if (c >= 0x20) {
         switch (c) {
-          case '&': out.append("&amp;", 5); break;
-          case '<': out.append("&lt;", 4); break;
-          case '>': out.append("&gt;", 4); break;
-          case '"':
-            if (attribute) out.append("&quot;", 6);
-            else out.push_back('"');
+          case '&':
+            out.append("&amp;", 5);
             break;
-          default: out.push_back(char(c));
+          case '<':
+            out.append("&lt;", 4);
+            break;
+          case '>':
+            out.append("&gt;", 4);
+            break;
+          case '"':
+            if (attribute)
+              out.append("&quot;", 6);
+            else
+              out.push_back('"');
+            break;
+          default:
+            out.push_back(char(c));
         }
       } else if (c == '\t' || c == '\n') {
         out.push_back(char(c));
@@ -210,8 +225,7 @@ class Deflater {
       z_.avail_out = uInt(room);
       const int rc = deflate(&z_, flush);
       out.resize(at + room - z_.avail_out);
-      if (rc == Z_STREAM_ERROR)
-        throw ReportError(QStringLiteral("Falha ao comprimir a planilha."));
+      if (rc == Z_STREAM_ERROR) throw ReportError(QStringLiteral("Falha ao comprimir a planilha."));
       if (z_.avail_in == 0 && z_.avail_out != 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) break;
     }
   }
@@ -262,8 +276,7 @@ class ZipWriter {
 
   // An entry already deflated into pieces that together form one stream.
   void addDeflated(const std::string& name, std::string_view packed, uLong crc, quint64 size) {
-    if (size > 0xFFFFFFFFu || packed.size() > 0xFFFFFFFFu || offset_ > 0xFFFFFFFFu)
-      tooLarge();
+    if (size > 0xFFFFFFFFu || packed.size() > 0xFFFFFFFFu || offset_ > 0xFFFFFFFFu) tooLarge();
     ZipEntry e{name, crc, packed.size(), size, offset_};
     std::string h;
     put32(h, 0x04034b50);
@@ -322,7 +335,8 @@ class ZipWriter {
  private:
   [[noreturn]] void tooLarge() const {
     throw ReportError(writeError(
-        path_, QStringLiteral("a planilha passa de 4 GiB, o limite de um arquivo .xlsx sem ZIP64")));
+        path_,
+        QStringLiteral("a planilha passa de 4 GiB, o limite de um arquivo .xlsx sem ZIP64")));
   }
   void write(std::string_view data) {
     if (file_.write(data.data(), qint64(data.size())) != qint64(data.size()))
@@ -353,9 +367,11 @@ void widen(Column& c, int length) {
   if (!c.givenWidth && length > c.width) c.width = length + 5;
 }
 
-constexpr std::string_view kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kXmlDecl =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // The cell styles: 0 the default, then one per format code (numFmtId 164 on), the
 // date kinds' own first, then the bold captions.
@@ -383,7 +399,8 @@ struct Sheet {
   Styles styles;
 };
 
-Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, const XlsxOptions& o) {
+Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols,
+                 const XlsxOptions& o) {
   if (cols.size() > size_t(kMaxColumns))
     throw ReportError(QStringLiteral("A planilha comporta no máximo %1 colunas.").arg(kMaxColumns));
   Sheet sheet;
@@ -410,16 +427,19 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
         col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("dd/mm/yyyy") : code);
         break;
       case CellKind::DateTime:
-        col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : code);
+        col.style =
+            sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : code);
         break;
       case CellKind::Time:
         col.style = sheet.styles.forFormat(code.isEmpty() ? QStringLiteral("hh:mm:ss") : code);
         break;
       case CellKind::Number:
-        if (const QString nf = code.isEmpty() ? numberFormat(f->displayFormat()) : code; !nf.isEmpty())
+        if (const QString nf = code.isEmpty() ? numberFormat(f->displayFormat()) : code;
+            !nf.isEmpty())
           col.style = sheet.styles.forFormat(nf);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // The captions, once every format has its style (the caption style comes after them).
@@ -430,7 +450,8 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
     const QString& caption = captions[c];
     if (!col.givenWidth && caption.size() > col.width) col.width = caption.size() + 3;
     if (!caption.isEmpty())
-      appendTextCell(header, col.letters + row1, caption, o.boldCaptions ? sheet.styles.caption() : 0);
+      appendTextCell(header, col.letters + row1, caption,
+                     o.boldCaptions ? sheet.styles.caption() : 0);
   }
 
   // The rows go through zlib as they are made; the head of the part, with the column
@@ -483,10 +504,14 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
         case CellKind::Number: {
           bool ok = true;
           double d;
-          if (type == QMetaType::Double) d = *static_cast<const double*>(v.constData());
-          else if (type == QMetaType::LongLong) d = double(*static_cast<const qlonglong*>(v.constData()));
-          else if (type == QMetaType::Int) d = *static_cast<const int*>(v.constData());
-          else d = v.toDouble(&ok);
+          if (type == QMetaType::Double)
+            d = *static_cast<const double*>(v.constData());
+          else if (type == QMetaType::LongLong)
+            d = double(*static_cast<const qlonglong*>(v.constData()));
+          else if (type == QMetaType::Int)
+            d = *static_cast<const int*>(v.constData());
+          else
+            d = v.toDouble(&ok);
           if (!ok || !std::isfinite(d)) break;
           numberCell(d);
           if (byContent) widen(col, numberLength(d));
@@ -526,7 +551,8 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
                                                               : "\" t=\"b\"><v>0</v></c>");
           if (byContent) widen(col, 5);
           continue;
-        default: break;
+        default:
+          break;
       }
       // Texts, and values that did not convert to their column's type.
       if (type == QMetaType::QString) {
@@ -541,12 +567,15 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
         if (byContent) widen(col, int(s.size()));
       }
     }
-    if (buf.size() == cellsStart) buf.resize(rowStart);  // a row of blanks is left out
-    else buf.append("</row>", 6);
+    if (buf.size() == cellsStart)
+      buf.resize(rowStart);  // a row of blanks is left out
+    else
+      buf.append("</row>", 6);
     if (buf.size() >= kFlushAt) flush(Z_NO_FLUSH);
   }
-  buf += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
-         "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+  buf +=
+      "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+      "header=\"0.3\" footer=\"0.3\"/></worksheet>";
   flush(Z_FINISH);
 
   std::string head(kXmlDecl);
@@ -560,8 +589,9 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, c
     head += columns.back().letters;
     appendInt(head, rows + 1);
   }
-  head += "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
-          "<sheetFormatPr defaultRowHeight=\"15\"/>";
+  head +=
+      "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+      "<sheetFormatPr defaultRowHeight=\"15\"/>";
   if (!columns.empty()) {
     head += "<cols>";
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -606,7 +636,8 @@ std::string stylesPart(const Styles& styles) {
        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
        "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+       "borderId=\"0\"/></cellStyleXfs>"
        "<cellXfs count=\"";
   appendInt(s, static_cast<long long>(styles.caption() + 1));
   s += "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
@@ -624,33 +655,38 @@ std::string stylesPart(const Styles& styles) {
 void writePackage(QFile& file, const QString& path, const QString& sheetName, const Sheet& sheet) {
   ZipWriter zip(file, path);
   std::string s(kXmlDecl);
-  s += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-       "<Override PartName=\"/xl/workbook.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-       "<Override PartName=\"/xl/styles.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-       "<Override PartName=\"/docProps/app.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-       "</Types>";
+  s +=
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+      "<Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+      "<Override PartName=\"/docProps/app.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+      "</Types>";
   zip.add("[Content_Types].xml", s);
 
   s.assign(kXmlDecl);
-  s += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" "
-       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-       "Target=\"xl/workbook.xml\"/>"
-       "<Relationship Id=\"rId2\" "
-       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" "
-       "Target=\"docProps/app.xml\"/>"
-       "</Relationships>";
+  s +=
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+      "Target=\"xl/workbook.xml\"/>"
+      "<Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+      "extended-properties\" "
+      "Target=\"docProps/app.xml\"/>"
+      "</Relationships>";
   zip.add("_rels/.rels", s);
 
   s.assign(kXmlDecl);
-  s += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+  s += "<Properties "
+       "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
        "<Application>Zorva</Application></Properties>";
   zip.add("docProps/app.xml", s);
 

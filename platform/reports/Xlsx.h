@@ -43,7 +43,7 @@ struct XlsxColumn {
 struct XlsxOptions {
   QString sheetName = QStringLiteral("Relatório");
   ColumnWidthRule widths = ColumnWidthRule::ByContent;
-  int maxColumns = 0;  // the first n fields only; 0: all
+  int maxColumns = 0;         // the first n fields only; 0: all
   bool boldCaptions = false;  // the header row in bold
 };
 

@@ -9,8 +9,7 @@ namespace sys {
 class FileError : public std::runtime_error {
  public:
   FileError(const QString& path, const QString& reason)
-      : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()),
-        path_(path) {}
+      : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), path_(path) {}
   const QString& path() const { return path_; }
 
  private:

@@ -21,12 +21,15 @@ namespace {
 
 std::string fileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString fromText(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed(); }
+QString fromText(const std::string& s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed();
+}
 
 }  // namespace
 
 void mergePdfFiles(const QStringList& inputs, const QString& output) {
-  if (inputs.isEmpty()) throw PdfError(QStringLiteral("Nenhum arquivo PDF foi informado para juntar."));
+  if (inputs.isEmpty())
+    throw PdfError(QStringLiteral("Nenhum arquivo PDF foi informado para juntar."));
 
   QStringList absolute;
   for (const QString& in : inputs) {

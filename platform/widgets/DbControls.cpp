@@ -31,14 +31,15 @@ bool isNumericVariant(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Short:
-    case QMetaType::Long: return true;
-    default: return false;
+    case QMetaType::Long:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool blank(const QVariant& v) {
-  return !v.isValid() || v.isNull() ||
-         (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+  return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 // Decimals an edit shows for a number format such as "###,##0.00" (-1: as needed).
@@ -67,7 +68,8 @@ QString editText(const data::Field& f) {
   if (blank(v)) return QString();
   switch (f.dataType()) {
     case data::FieldType::Integer:
-    case data::FieldType::LargeInt: return QString::number(v.toLongLong());
+    case data::FieldType::LargeInt:
+      return QString::number(v.toLongLong());
     case data::FieldType::Float: {
       const double d = v.toDouble();
       const int dec = formatDecimals(f.displayFormat());
@@ -81,8 +83,10 @@ QString editText(const data::Field& f) {
     }
     case data::FieldType::Date:
     case data::FieldType::DateTime:
-    case data::FieldType::Time: return f.displayText();
-    default: return f.asString();
+    case data::FieldType::Time:
+      return f.displayText();
+    default:
+      return f.asString();
   }
 }
 
@@ -113,16 +117,19 @@ QVariant parseEditText(const data::Field& f, const QString& text) {
     case data::FieldType::DateTime: {
       if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return QVariant();
       QDate d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
-      if (!d.isValid()) d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("d/M/yyyy"));
+      if (!d.isValid())
+        d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("d/M/yyyy"));
       if (!d.isValid())
         throw std::invalid_argument(
             QStringLiteral("'%1' não é uma data válida").arg(t).toStdString());
       if (f.dataType() == data::FieldType::Date) return QVariant(d);
       QTime tm = QTime::fromString(t.section(QLatin1Char(' '), 1, 1), QStringLiteral("hh:mm:ss"));
-      if (!tm.isValid()) tm = QTime::fromString(t.section(QLatin1Char(' '), 1, 1), QStringLiteral("hh:mm"));
+      if (!tm.isValid())
+        tm = QTime::fromString(t.section(QLatin1Char(' '), 1, 1), QStringLiteral("hh:mm"));
       return QVariant(QDateTime(d, tm.isValid() ? tm : QTime(0, 0)));
     }
-    default: return text.isEmpty() ? QVariant() : QVariant(text);
+    default:
+      return text.isEmpty() ? QVariant() : QVariant(text);
   }
 }
 
@@ -400,7 +407,8 @@ QVariant DbDateEdit::parse(const QString& text) const {
     return parseEditText(*f, text);
   const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
   if (!d.isValid())
-    throw std::invalid_argument(QStringLiteral("'%1' não é uma data válida").arg(text).toStdString());
+    throw std::invalid_argument(
+        QStringLiteral("'%1' não é uma data válida").arg(text).toStdString());
   return QVariant(d);
 }
 
@@ -537,8 +545,10 @@ void DbLookupCombo::setList(DataSource* listSource, const QString& keyField,
   keyField_ = keyField;
   listField_ = listField;
   if (list_) {
-    listConnections_ << connect(list_, &DataSource::dataSetChanged, this, &DbLookupCombo::rebuildList)
-                     << connect(list_, &DataSource::dataSetReplaced, this, &DbLookupCombo::rebuildList)
+    listConnections_ << connect(list_, &DataSource::dataSetChanged, this,
+                                &DbLookupCombo::rebuildList)
+                     << connect(list_, &DataSource::dataSetReplaced, this,
+                                &DbLookupCombo::rebuildList)
                      << connect(list_, &DataSource::rowsChanged, this, &DbLookupCombo::rebuildList);
   }
   rebuildList();

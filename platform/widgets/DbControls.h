@@ -79,8 +79,8 @@ class DbControl {
   static bool runFocusedExit(QWidget* window);
 
  protected:
-  virtual void load() = 0;          // show the field's value (or nothing)
-  virtual void applyEditable() {}   // reflect canWrite() on the widget
+  virtual void load() = 0;         // show the field's value (or nothing)
+  virtual void applyEditable() {}  // reflect canWrite() on the widget
   virtual void afterExit() {}
   // Whether the control takes the view-only look (edits, memos and combos do).
   virtual bool takesViewOnlyLook() const { return false; }

@@ -152,17 +152,14 @@ void DbGridModel::setLook(const GridLook& look) {
   if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
 }
 
-int DbGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rows_;
-}
+int DbGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DbGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(cols_.size());
 }
 
 QVariant DbGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_ || index.column() >= int(cols_.size()))
-    return {};
+  if (!index.isValid() || index.row() >= rows_ || index.column() >= int(cols_.size())) return {};
   const Col& c = cols_[size_t(index.column())];
   data::DataSet* ds = dataSet();
   if (!ds || !ds->active() || c.field < 0) return {};
@@ -199,7 +196,8 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     case Qt::FontRole:
       if (look_.content.font) return *look_.content.font;
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -217,7 +215,8 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation o, int role) const
       case Qt::FontRole:
         if (look_.indicator.font) return *look_.indicator.font;
         return {};
-      default: return {};
+      default:
+        return {};
     }
   }
   if (section < 0 || section >= int(cols_.size())) return {};
@@ -229,7 +228,8 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation o, int role) const
       if (ds && c.field >= 0) return ds->field(c.field).displayLabel();
       return c.def.fieldName;
     }
-    case Qt::TextAlignmentRole: return int(c.def.titleAlignment);
+    case Qt::TextAlignmentRole:
+      return int(c.def.titleAlignment);
     case Qt::BackgroundRole:
       if (look_.header.background.isValid()) return look_.header.background;
       return {};
@@ -239,7 +239,8 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation o, int role) const
     case Qt::FontRole:
       if (look_.header.font) return *look_.header.font;
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -434,7 +435,8 @@ void DbGrid::nextColumnWrap() {
   if (n == 0) return;
   QModelIndex cur = currentIndex();
   data::DataSet* ds = dataSet();
-  const int row = cur.isValid() ? cur.row() : (ds && ds->active() ? std::max(0, ds->recNo() - 1) : 0);
+  const int row =
+      cur.isValid() ? cur.row() : (ds && ds->active() ? std::max(0, ds->recNo() - 1) : 0);
   if (row >= model_->rowCount()) return;
   QHeaderView* h = horizontalHeader();
   const int fromVisual = cur.isValid() ? h->visualIndex(cur.column()) : -1;
@@ -458,7 +460,8 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   } catch (...) {
     raiseLater(std::current_exception());
     // The cursor stayed: the grid shows it again once the view is done.
-    QMetaObject::invokeMethod(this, [this] { followCursor(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { followCursor(); }, Qt::QueuedConnection);
   }
 }
 

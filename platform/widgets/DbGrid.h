@@ -66,9 +66,9 @@ struct GridLook {
 };
 
 // The table model over a data source: one row per visible row of the data set read
-// so far (rows read later are inserted at the end), one column per visible column. Cells are read when the view asks for them
-// (DataSet::valueAt / textAt of that row, never moving the cursor), so opening a
-// large result and building the model costs no work per row.
+// so far (rows read later are inserted at the end), one column per visible column. Cells are read
+// when the view asks for them (DataSet::valueAt / textAt of that row, never moving the cursor), so
+// opening a large result and building the model costs no work per row.
 class DbGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:

@@ -23,10 +23,14 @@ QString translated(QString MessageTexts::*member, const QString& standard) {
 
 std::vector<MsgResult> buttonsOf(MsgButtons b) {
   switch (b) {
-    case MsgButtons::Ok: return {MsgResult::Ok};
-    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
-    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
-    case MsgButtons::OkCancel: return {MsgResult::Ok, MsgResult::Cancel};
+    case MsgButtons::Ok:
+      return {MsgResult::Ok};
+    case MsgButtons::YesNo:
+      return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::YesNoCancel:
+      return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::OkCancel:
+      return {MsgResult::Ok, MsgResult::Cancel};
   }
   return {MsgResult::Ok};
 }
@@ -34,9 +38,12 @@ std::vector<MsgResult> buttonsOf(MsgButtons b) {
 QMessageBox::ButtonRole roleOf(MsgResult r) {
   switch (r) {
     case MsgResult::Ok:
-    case MsgResult::Yes: return QMessageBox::AcceptRole;
-    case MsgResult::No: return QMessageBox::RejectRole;
-    default: return QMessageBox::RejectRole;
+    case MsgResult::Yes:
+      return QMessageBox::AcceptRole;
+    case MsgResult::No:
+      return QMessageBox::RejectRole;
+    default:
+      return QMessageBox::RejectRole;
   }
 }
 
@@ -50,8 +57,10 @@ const MessageTexts* MessageTexts::active() { return g_texts.empty() ? nullptr : 
 
 QString Dialogs::defaultCaption(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Error: return translated(&MessageTexts::error, QStringLiteral("Erro"));
-    case MsgIcon::Warning: return translated(&MessageTexts::warning, QStringLiteral("Atenção"));
+    case MsgIcon::Error:
+      return translated(&MessageTexts::error, QStringLiteral("Erro"));
+    case MsgIcon::Warning:
+      return translated(&MessageTexts::warning, QStringLiteral("Atenção"));
     case MsgIcon::Information:
       return translated(&MessageTexts::information, QStringLiteral("Informação"));
     case MsgIcon::Confirmation:
@@ -60,17 +69,20 @@ QString Dialogs::defaultCaption(MsgIcon icon) {
   return {};
 }
 
-MsgResult Dialogs::defaultButton(MsgButtons buttons) {
-  return buttonsOf(buttons).front();
-}
+MsgResult Dialogs::defaultButton(MsgButtons buttons) { return buttonsOf(buttons).front(); }
 
 QString Dialogs::buttonCaption(MsgResult button) {
   switch (button) {
-    case MsgResult::Yes: return translated(&MessageTexts::yes, QStringLiteral("&Sim"));
-    case MsgResult::No: return translated(&MessageTexts::no, QStringLiteral("&Não"));
-    case MsgResult::Cancel: return translated(&MessageTexts::cancel, QStringLiteral("Cancelar"));
-    case MsgResult::Ok: return QStringLiteral("OK");
-    case MsgResult::None: break;
+    case MsgResult::Yes:
+      return translated(&MessageTexts::yes, QStringLiteral("&Sim"));
+    case MsgResult::No:
+      return translated(&MessageTexts::no, QStringLiteral("&Não"));
+    case MsgResult::Cancel:
+      return translated(&MessageTexts::cancel, QStringLiteral("Cancelar"));
+    case MsgResult::Ok:
+      return QStringLiteral("OK");
+    case MsgResult::None:
+      break;
   }
   return {};
 }
@@ -89,10 +101,18 @@ MsgResult Dialogs::message(MsgIcon icon, const QString& caption, const QString& 
   box.setWindowTitle(title);
   box.setText(text);
   switch (icon) {
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MsgIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MsgIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MsgIcon::Confirmation:
+      box.setIcon(QMessageBox::Question);
+      break;
   }
   const auto kinds = buttonsOf(buttons);
   std::vector<std::pair<QAbstractButton*, MsgResult>> made;

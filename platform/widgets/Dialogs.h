@@ -34,9 +34,9 @@ class Dialogs {
   // Yes/No; true for Yes.
   static bool confirm(const QString& text);
 
-  static QString defaultCaption(MsgIcon icon);    // "Atenção", "Erro", ...
+  static QString defaultCaption(MsgIcon icon);         // "Atenção", "Erro", ...
   static MsgResult defaultButton(MsgButtons buttons);  // Ok or Yes
-  static QString buttonCaption(MsgResult button);  // "&Sim", "&Não", "Cancelar", "OK"
+  static QString buttonCaption(MsgResult button);      // "&Sim", "&Não", "Cancelar", "OK"
 
   // File choosers: the chosen path, "" when cancelled. `filter` as Qt writes it
   // ("Planilhas (*.xlsx);;Todos (*.*)").
@@ -57,7 +57,7 @@ class MessageTexts {
   MessageTexts& operator=(const MessageTexts&) = delete;
 
   QString confirmation, error, information, warning;  // captions
-  QString yes, no, cancel;                             // buttons
+  QString yes, no, cancel;                            // buttons
 
   static const MessageTexts* active();
 };

@@ -13,11 +13,15 @@ const FieldColours& FieldColours::standard() {
 
 QColor FieldColours::background(FieldState s) const {
   switch (s) {
-    case FieldState::Editable: return window;
+    case FieldState::Editable:
+      return window;
     case FieldState::Locked:
-    case FieldState::Disabled: return menu;
-    case FieldState::Highlighted: return highlight;
-    case FieldState::LockedFace: return btnFace;
+    case FieldState::Disabled:
+      return menu;
+    case FieldState::Highlighted:
+      return highlight;
+    case FieldState::LockedFace:
+      return btnFace;
   }
   return window;
 }
@@ -25,8 +29,10 @@ QColor FieldColours::background(FieldState s) const {
 QColor FieldColours::text(FieldState s) const {
   switch (s) {
     case FieldState::Disabled:
-    case FieldState::LockedFace: return grayText;
-    default: return windowText;
+    case FieldState::LockedFace:
+      return grayText;
+    default:
+      return windowText;
   }
 }
 

@@ -19,12 +19,12 @@ enum class FieldState {
 // One palette of field states. The system colours take the classic Windows values
 // ("Windows Standard", as the grids' styles do).
 struct FieldColours {
-  QColor window{0xFF, 0xFF, 0xFF};       // clWindow
-  QColor windowText{0x00, 0x00, 0x00};   // clWindowText
-  QColor menu{0xD4, 0xD0, 0xC8};         // clMenu
-  QColor btnFace{0xD4, 0xD0, 0xC8};      // clBtnFace
-  QColor grayText{0x80, 0x80, 0x80};     // $808080
-  QColor highlight{0xFF, 0xFF, 0xAE};    // $00AEFFFF (blue, green, red bytes)
+  QColor window{0xFF, 0xFF, 0xFF};          // clWindow
+  QColor windowText{0x00, 0x00, 0x00};      // clWindowText
+  QColor menu{0xD4, 0xD0, 0xC8};            // clMenu
+  QColor btnFace{0xD4, 0xD0, 0xC8};         // clBtnFace
+  QColor grayText{0x80, 0x80, 0x80};        // $808080
+  QColor highlight{0xFF, 0xFF, 0xAE};       // $00AEFFFF (blue, green, red bytes)
   QColor inactiveBorder{0xD4, 0xD0, 0xC8};  // clInactiveBorder
 
   QColor background(FieldState s) const;

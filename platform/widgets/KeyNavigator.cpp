@@ -130,7 +130,8 @@ bool KeyNavigator::eventFilter(QObject* o, QEvent* e) {
       if (!escape || mods != Qt::NoModifier) return false;
       escape();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

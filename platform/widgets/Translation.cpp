@@ -35,8 +35,8 @@ void Translation::setLanguage(int language) {
 void Translation::apply() const {
   if (!root_) return;
   for (const Entry& e : entries_) {
-    QObject* o = root_->objectName() == e.component ? root_.data()
-                                                     : root_->findChild<QObject*>(e.component);
+    QObject* o =
+        root_->objectName() == e.component ? root_.data() : root_->findChild<QObject*>(e.component);
     if (o) o->setProperty(e.property.toLatin1().constData(), e.texts.in(language_));
   }
 }

@@ -55,6 +55,8 @@ TEST(Compat, UserIsTheSessionUserInUpperCaseAfterSetRole) {
   Conn c = appSession(db, "maria");
   EXPECT_EQ(value(c.get(), "SELECT current_user"), "zorva_user");
   EXPECT_EQ(value(c.get(), "SELECT zorva.usuario()"), "MARIA");
-  EXPECT_EQ(value(c.get(), "SELECT zorva.codigo_usuario() = (SELECT oid::int FROM pg_roles WHERE rolname = 'maria')"),
+  EXPECT_EQ(value(c.get(),
+                  "SELECT zorva.codigo_usuario() = (SELECT oid::int FROM pg_roles WHERE rolname = "
+                  "'maria')"),
             "t");
 }

@@ -25,7 +25,8 @@ namespace {
 struct Sessao {
   Conn conn;
   data::Session s;
-  Sessao(const testing_support::TestDatabase& db, const std::string& user) : conn(appSession(db, user)) {
+  Sessao(const testing_support::TestDatabase& db, const std::string& user)
+      : conn(appSession(db, user)) {
     s.adopt(conn.get());
   }
   ~Sessao() { s.drop(); }
@@ -43,8 +44,10 @@ struct Filtro {
 // as dates, the situation boxes as "S"/"N").
 void filtra(data::Query& q, const Filtro& f) {
   q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(std::stod(f.empresa));
-  q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(QDate::fromString(QString::fromStdString(f.inicio), Qt::ISODate));
-  q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(QDate::fromString(QString::fromStdString(f.fim), Qt::ISODate));
+  q.paramByName(QStringLiteral("DATA_INICIAL"))
+      .setAsDate(QDate::fromString(QString::fromStdString(f.inicio), Qt::ISODate));
+  q.paramByName(QStringLiteral("DATA_FINAL"))
+      .setAsDate(QDate::fromString(QString::fromStdString(f.fim), Qt::ISODate));
   q.paramByName(QStringLiteral("FECHADA")).setAsString(QString::fromStdString(f.fechada));
   q.paramByName(QStringLiteral("CANCELADA")).setAsString(QString::fromStdString(f.cancelada));
   q.paramByName(QStringLiteral("DENEGADA")).setAsString(QString::fromStdString(f.denegada));
@@ -124,36 +127,45 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
       // the two parts of the union are disjoint and join by keys only: UNION ALL lists
       // each invoice once, as UNION would
       {"each invoice once",
-       "sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM L GROUP BY 1 HAVING count(*) > 1)"},
+       "sequencial_nota_entrada IN (SELECT sequencial_nota_entrada FROM L GROUP BY 1 HAVING "
+       "count(*) > 1)"},
       {"a closed divergence reads FECHADA",
        "data_baixa_divergencia IS NOT NULL AND descricao_situacao <> 'FECHADA'"},
       {"the party of a return is the customer",
        "desc_origem = 'DEVOLUCAO' AND (codigo_cliente_fornecedor IS DISTINCT FROM codigo_cliente"
-       " OR nome_cliente_fornecedor IS DISTINCT FROM razao_social_cliente OR id_devolucao_cliente = 0)"},
+       " OR nome_cliente_fornecedor IS DISTINCT FROM razao_social_cliente OR id_devolucao_cliente "
+       "= 0)"},
       {"the party of a purchase is the supplier",
        "desc_origem IS NULL AND (codigo_cliente_fornecedor IS DISTINCT FROM codigo_fornecedor"
-       " OR nome_cliente_fornecedor IS DISTINCT FROM razao_social_fornecedor OR id_devolucao_cliente <> 0)"},
+       " OR nome_cliente_fornecedor IS DISTINCT FROM razao_social_fornecedor OR "
+       "id_devolucao_cliente <> 0)"},
       {"a third party's NF-e: the invoice's situation and no emission mode",
        "id_nota_fiscal IN (SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE emitente = 1)"
-       " AND (desc_situacao <> zorva_nfe.descricao_situacao(situacao, 'NE') OR desc_forma_emissao IS NOT NULL)"},
+       " AND (desc_situacao <> zorva_nfe.descricao_situacao(situacao, 'NE') OR desc_forma_emissao "
+       "IS NOT NULL)"},
       {"the company's own NF-e: its situation and emission mode",
        "id_nota_fiscal IN (SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE emitente = 0)"
-       " AND (desc_situacao <> zorva_nfe.descricao_situacao(situacao_nfe, 'NF') OR desc_forma_emissao IS NULL)"},
+       " AND (desc_situacao <> zorva_nfe.descricao_situacao(situacao_nfe, 'NF') OR "
+       "desc_forma_emissao IS NULL)"},
       {"without NF-e: the invoice's situation, blank creation",
        "id_nota_fiscal IS NULL AND (desc_situacao NOT IN ('Fechada', 'Cancelada', 'Denegada')"
        " OR desc_forma_emissao IS NOT NULL OR criacao <> ' ')"},
       {"creation is user, day and 12-hour time",
-       "id_nota_fiscal IS NOT NULL AND criacao !~ '^[A-Z]+ [0-3][0-9]/[01][0-9]/2026 (0[1-9]|1[0-2]):[0-5][0-9]$'"},
+       "id_nota_fiscal IS NOT NULL AND criacao !~ '^[A-Z]+ [0-3][0-9]/[01][0-9]/2026 "
+       "(0[1-9]|1[0-2]):[0-5][0-9]$'"},
       {"correction letters counted",
-       "cce <> (SELECT count(*) FROM zorva_nfe.nota_fiscal_cce c WHERE c.id_nota_fiscal = L.id_nota_fiscal)"},
+       "cce <> (SELECT count(*) FROM zorva_nfe.nota_fiscal_cce c WHERE c.id_nota_fiscal = "
+       "L.id_nota_fiscal)"},
       {"history flag",
        "historico <> (SELECT least(count(*), 1) FROM zorva_mat.historico_alteracao_nf_entrada h"
        " WHERE h.sequencial_nota_entrada = L.sequencial_nota_entrada)"},
       {"cattle invoices are automatic",
        "automatica <> CASE WHEN sequencial_categoria_entrada = 8 THEN 1 ELSE 0 END"},
       {"a property's state wins over the supplier's",
-       "id_propriedade_rural IS NOT NULL AND uf_cliente_fornecedor <> (SELECT c.uf FROM zorva_pec.propriedade_rural p"
-       " JOIN zorva_fin.cep e ON e.cep = p.cep JOIN zorva_fin.cidade c ON c.id_cidade = e.codigo_cidade"
+       "id_propriedade_rural IS NOT NULL AND uf_cliente_fornecedor <> (SELECT c.uf FROM "
+       "zorva_pec.propriedade_rural p"
+       " JOIN zorva_fin.cep e ON e.cep = p.cep JOIN zorva_fin.cidade c ON c.id_cidade = "
+       "e.codigo_cidade"
        " WHERE p.id_propriedade_rural = L.id_propriedade_rural)"},
       {"model from the invoice", "codigo_modelo_documento IS NULL"},
       {"final consumers' returns are enquadramento 1",
@@ -172,7 +184,8 @@ TEST(NotaEntradaLista, RowsOfOneCompanyAndYear) {
       {"denied", "situacao = 'R'"},
       {"divergences closed", "data_baixa_divergencia IS NOT NULL"},
       {"customer return", "desc_origem = 'DEVOLUCAO'"},
-      {"cattle with a property in another state", "id_propriedade_rural IS NOT NULL AND uf_cliente_fornecedor <> uf_fornecedor"},
+      {"cattle with a property in another state",
+       "id_propriedade_rural IS NOT NULL AND uf_cliente_fornecedor <> uf_fornecedor"},
       {"without NF-e", "id_nota_fiscal IS NULL"},
       {"with correction letters", "cce > 0"},
       {"with history", "historico = 1"},
@@ -196,8 +209,11 @@ TEST(NotaEntradaLista, FiltersOfTheWindow) {
   const std::string situacoes = "SELECT coalesce(string_agg(DISTINCT situacao, ','), '-') FROM L";
   const struct {
     const char *fechada, *cancelada, *denegada, *esperado;
-  } caixas[] = {{"S", "S", "S", "C,F,R"}, {"S", "N", "N", "F"}, {"N", "S", "N", "C"},
-                {"N", "N", "S", "R"},     {"N", "N", "N", "-"}};
+  } caixas[] = {{"S", "S", "S", "C,F,R"},
+                {"S", "N", "N", "F"},
+                {"N", "S", "N", "C"},
+                {"N", "N", "S", "R"},
+                {"N", "N", "N", "-"}};
   for (const auto& c : caixas) {
     SCOPED_TRACE(std::string(c.fechada) + c.cancelada + c.denegada);
     Filtro f;
@@ -207,18 +223,18 @@ TEST(NotaEntradaLista, FiltersOfTheWindow) {
     EXPECT_EQ(um(joao.s, f, situacoes), c.esperado);
   }
 
-  const std::string empresas = "SELECT coalesce(string_agg(DISTINCT codigo_empresa::text, ','), '-') FROM L";
+  const std::string empresas =
+      "SELECT coalesce(string_agg(DISTINCT codigo_empresa::text, ','), '-') FROM L";
   const std::string categoria8 =
-      "SELECT CASE WHEN count(*) > 0 THEN 't' ELSE 'f' END FROM L WHERE sequencial_categoria_entrada = 8";
+      "SELECT CASE WHEN count(*) > 0 THEN 't' ELSE 'f' END FROM L WHERE "
+      "sequencial_categoria_entrada = 8";
   const struct {
     Sessao* sessao;
     const char *empresa, *empresas, *gado;
   } escolhas[] = {
       {&joao, "0", "1,12,2", "t"},  // "<Todas>": every permitted company
       {&maria, "0", "1,2", "f"},    // company 12 refused, cattle category not hers
-      {&maria, "12", "-", "f"},
-      {&joao, "12", "12", "t"},
-      {&maria, "2", "2", "f"},
+      {&maria, "12", "-", "f"},    {&joao, "12", "12", "t"}, {&maria, "2", "2", "f"},
   };
   for (const auto& e : escolhas) {
     SCOPED_TRACE(std::string(PQuser(e.sessao->get())) + " empresa " + e.empresa);
@@ -233,17 +249,20 @@ TEST(NotaEntradaLista, FiltersOfTheWindow) {
   dia.inicio = dia.fim = "2026-03-10";
   EXPECT_EQ(um(joao.s, dia, "SELECT count(*) FROM L WHERE data_livro <> date '2026-03-10'"), "0");
   EXPECT_NE(um(joao.s, dia, "SELECT count(*) FROM L"), "0");
-  const std::string chave = value(
-      joao.get(),
-      "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1 AND situacao = 'F'");
+  const std::string chave = value(joao.get(),
+                                  "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada "
+                                  "WHERE codigo_empresa = 1 AND situacao = 'F'");
   Filtro uma;
   uma.chave = chave;
-  EXPECT_EQ(um(joao.s, uma, "SELECT count(*) || ':' || min(sequencial_nota_entrada) FROM L"), "1:" + chave);
+  EXPECT_EQ(um(joao.s, uma, "SELECT count(*) || ':' || min(sequencial_nota_entrada) FROM L"),
+            "1:" + chave);
 
   const struct {
     PGconn* sessao;
     const char *empresa, *permissao;
-  } permissoes[] = {{maria.get(), "12", "0"}, {maria.get(), "1", "1"}, {joao.get(), "12", "1"},
+  } permissoes[] = {{maria.get(), "12", "0"},
+                    {maria.get(), "1", "1"},
+                    {joao.get(), "12", "1"},
                     {maria.get(), "99", "0"}};
   for (const auto& p : permissoes) {
     SCOPED_TRACE(std::string(PQuser(p.sessao)) + " " + p.empresa);
@@ -280,53 +299,78 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
   testing_support::TestDatabase db;
   PGconn* c = db.conn();
   // stock items: valor_total = items (goods + IPI) + freight; every kind of item summed
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n"
-                     " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t, sum(valor_mercadoria) m,"
-                     "              sum(valor_ipi) i FROM zorva_mat.item_entrada GROUP BY 1) x"
-                     "   ON x.s = n.sequencial_nota_entrada"
-                     " WHERE n.valor_total <> x.t + n.frete OR n.total_produtos <> x.m OR n.valor_ipi <> x.i"),
-            "0");
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n"
-                     " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t FROM zorva_pec.item_especie_nota"
-                     "        GROUP BY 1) x ON x.s = n.sequencial_nota_entrada WHERE n.valor_total <> x.t"),
-            "0");
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n"
-                     " JOIN zorva_ven.devolucao_cliente d ON d.sequencial_nota_entrada = n.sequencial_nota_entrada"
-                     " JOIN (SELECT dn.id_devolucao_cliente dv, sum(round(i.quantidade * i.valor_unitario, 2)) t"
-                     "         FROM zorva_ven.devolucao_cliente_nota dn JOIN zorva_ven.devolucao_cliente_item i"
-                     "           ON i.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota GROUP BY 1) x"
-                     "   ON x.dv = d.id_devolucao_cliente WHERE n.valor_total <> x.t"),
-            "0");
+  EXPECT_EQ(
+      value(
+          c,
+          "SELECT count(*) FROM zorva_mat.nota_entrada n"
+          " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t, sum(valor_mercadoria) m,"
+          "              sum(valor_ipi) i FROM zorva_mat.item_entrada GROUP BY 1) x"
+          "   ON x.s = n.sequencial_nota_entrada"
+          " WHERE n.valor_total <> x.t + n.frete OR n.total_produtos <> x.m OR n.valor_ipi <> x.i"),
+      "0");
+  EXPECT_EQ(
+      value(c,
+            "SELECT count(*) FROM zorva_mat.nota_entrada n"
+            " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t FROM "
+            "zorva_pec.item_especie_nota"
+            "        GROUP BY 1) x ON x.s = n.sequencial_nota_entrada WHERE n.valor_total <> x.t"),
+      "0");
+  EXPECT_EQ(
+      value(c,
+            "SELECT count(*) FROM zorva_mat.nota_entrada n"
+            " JOIN zorva_ven.devolucao_cliente d ON d.sequencial_nota_entrada = "
+            "n.sequencial_nota_entrada"
+            " JOIN (SELECT dn.id_devolucao_cliente dv, sum(round(i.quantidade * i.valor_unitario, "
+            "2)) t"
+            "         FROM zorva_ven.devolucao_cliente_nota dn JOIN "
+            "zorva_ven.devolucao_cliente_item i"
+            "           ON i.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota GROUP BY 1) x"
+            "   ON x.dv = d.id_devolucao_cliente WHERE n.valor_total <> x.t"),
+      "0");
   // the NF-e items add up to the invoice's goods
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n"
-                     " JOIN (SELECT id_nota_fiscal f, sum(valor_total) t FROM zorva_nfe.item_nota GROUP BY 1) x"
-                     "   ON x.f = n.id_nota_fiscal WHERE n.total_produtos <> x.t"),
+  EXPECT_EQ(value(c,
+                  "SELECT count(*) FROM zorva_mat.nota_entrada n"
+                  " JOIN (SELECT id_nota_fiscal f, sum(valor_total) t FROM zorva_nfe.item_nota "
+                  "GROUP BY 1) x"
+                  "   ON x.f = n.id_nota_fiscal WHERE n.total_produtos <> x.t"),
             "0");
   // every invoice has items, and a tax line when it has taxed items
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE NOT EXISTS"
-                     " (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
-                     "  UNION ALL SELECT 1 FROM zorva_pec.item_especie_nota i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
-                     "  UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
-                     "  UNION ALL SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)"),
+  EXPECT_EQ(value(c,
+                  "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE NOT EXISTS"
+                  " (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+                  "n.sequencial_nota_entrada"
+                  "  UNION ALL SELECT 1 FROM zorva_pec.item_especie_nota i WHERE "
+                  "i.sequencial_nota_entrada = n.sequencial_nota_entrada"
+                  "  UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota i WHERE "
+                  "i.sequencial_nota_entrada = n.sequencial_nota_entrada"
+                  "  UNION ALL SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE "
+                  "d.sequencial_nota_entrada = n.sequencial_nota_entrada)"),
             "0");
-  EXPECT_EQ(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE NOT EXISTS"
-                     " (SELECT 1 FROM zorva_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = n.sequencial_nota_entrada)"),
+  EXPECT_EQ(value(c,
+                  "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE NOT EXISTS"
+                  " (SELECT 1 FROM zorva_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada "
+                  "= n.sequencial_nota_entrada)"),
             "0");
 
   // tax ids of suppliers, customers, carriers and companies
-  const Rows ids = query(c, "SELECT cgc FROM zorva_mat.fornecedor UNION ALL SELECT cgc FROM zorva_fin.cliente"
-                            " UNION ALL SELECT cgc FROM zorva_ven.transportadora UNION ALL SELECT cgc FROM zorva_fis.empresa");
+  const Rows ids =
+      query(c,
+            "SELECT cgc FROM zorva_mat.fornecedor UNION ALL SELECT cgc FROM zorva_fin.cliente"
+            " UNION ALL SELECT cgc FROM zorva_ven.transportadora UNION ALL SELECT cgc FROM "
+            "zorva_fis.empresa");
   EXPECT_GE(ids.size(), 120u);
   for (const auto& r : ids) EXPECT_TRUE(cnpjCpfValido(r[0])) << r[0];
 
   // access keys: cUF of the issuer's state, AAMM of the issue, the issuer's CNPJ, model 55,
   // series, number, emission mode, check digit; the invoice carries its NF-e's key
-  const Rows chaves = query(c, "SELECT n.chave_acesso, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
-                               " n.cnpj_emitente, lpad(n.serie, 3, '0'), lpad(n.numero_documento::text, 9, '0'),"
-                               " n.forma_emissao::text, coalesce(e.chave_acesso_nfe, '<none>')"
-                               " FROM zorva_nfe.nota_fiscal n"
-                               " JOIN zorva_mat.estado es ON es.codigo_orgao_sefaz::text = substr(n.chave_acesso, 1, 2)"
-                               " LEFT JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal");
+  const Rows chaves = query(
+      c,
+      "SELECT n.chave_acesso, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
+      " n.cnpj_emitente, lpad(n.serie, 3, '0'), lpad(n.numero_documento::text, 9, '0'),"
+      " n.forma_emissao::text, coalesce(e.chave_acesso_nfe, '<none>')"
+      " FROM zorva_nfe.nota_fiscal n"
+      " JOIN zorva_mat.estado es ON es.codigo_orgao_sefaz::text = substr(n.chave_acesso, 1, 2)"
+      " LEFT JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal");
   EXPECT_EQ(chaves.size(), std::stoul(value(c, "SELECT count(*) FROM zorva_nfe.nota_fiscal")));
   EXPECT_GT(chaves.size(), 2000u);
   for (const auto& k : chaves) {
@@ -354,29 +398,40 @@ TEST(NotaEntradaDemo, BooksOfARealCompany) {
   testing_support::TestDatabase db;
   PGconn* c = db.conn();
   const char* kTamanhoIe =
-      "(VALUES ('AC', 13), ('AL', 9), ('AM', 9), ('AP', 9), ('BA', 9), ('CE', 9), ('DF', 13), ('ES', 9),"
-      " ('GO', 9), ('MA', 9), ('MG', 13), ('MS', 9), ('MT', 11), ('PA', 9), ('PB', 9), ('PE', 9), ('PI', 9),"
-      " ('PR', 10), ('RJ', 8), ('RN', 9), ('RO', 14), ('RR', 9), ('RS', 10), ('SC', 9), ('SE', 9), ('SP', 12),"
+      "(VALUES ('AC', 13), ('AL', 9), ('AM', 9), ('AP', 9), ('BA', 9), ('CE', 9), ('DF', 13), "
+      "('ES', 9),"
+      " ('GO', 9), ('MA', 9), ('MG', 13), ('MS', 9), ('MT', 11), ('PA', 9), ('PB', 9), ('PE', 9), "
+      "('PI', 9),"
+      " ('PR', 10), ('RJ', 8), ('RN', 9), ('RO', 14), ('RR', 9), ('RS', 10), ('SC', 9), ('SE', 9), "
+      "('SP', 12),"
       " ('TO', 9)) t (uf, tamanho)";
   const struct {
     const char* regra;
     std::string violacao;  // a query counting the rows that break the rule
   } regras[] = {
       {"a supplier's series and number once",
-       "SELECT count(*) FROM (SELECT 1 FROM zorva_mat.nota_entrada WHERE codigo_fornecedor IS NOT NULL"
+       "SELECT count(*) FROM (SELECT 1 FROM zorva_mat.nota_entrada WHERE codigo_fornecedor IS NOT "
+       "NULL"
        " GROUP BY codigo_fornecedor, serie, nota_entrada HAVING count(*) > 1) x"},
       {"state registrations of their state's length",
-       std::string("SELECT count(*) FROM (SELECT uf, inscricao_estadual ie FROM zorva_mat.fornecedor"
-                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fin.cliente WHERE inscricao_estadual IS NOT NULL"
-                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_ven.transportadora"
-                   " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fis.empresa"
-                   " UNION ALL SELECT ci.uf, p.inscricao_estadual FROM zorva_pec.propriedade_rural p"
-                   "   JOIN zorva_fin.cep e ON e.cep = p.cep JOIN zorva_fin.cidade ci ON ci.id_cidade = e.codigo_cidade) r"
-                   " LEFT JOIN ") + kTamanhoIe + " ON t.uf = r.uf"
-                   " WHERE r.ie !~ '^[0-9]+$' OR t.tamanho IS DISTINCT FROM length(r.ie)"},
+       std::string(
+           "SELECT count(*) FROM (SELECT uf, inscricao_estadual ie FROM zorva_mat.fornecedor"
+           " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fin.cliente WHERE "
+           "inscricao_estadual IS NOT NULL"
+           " UNION ALL SELECT uf, inscricao_estadual FROM zorva_ven.transportadora"
+           " UNION ALL SELECT uf, inscricao_estadual FROM zorva_fis.empresa"
+           " UNION ALL SELECT ci.uf, p.inscricao_estadual FROM zorva_pec.propriedade_rural p"
+           "   JOIN zorva_fin.cep e ON e.cep = p.cep JOIN zorva_fin.cidade ci ON ci.id_cidade = "
+           "e.codigo_cidade) r"
+           " LEFT JOIN ") +
+           kTamanhoIe +
+           " ON t.uf = r.uf"
+           " WHERE r.ie !~ '^[0-9]+$' OR t.tamanho IS DISTINCT FROM length(r.ie)"},
       {"names without codes",
-       "SELECT count(*) FROM (SELECT razao_social n FROM zorva_mat.fornecedor UNION ALL SELECT nome_fantasia"
-       " FROM zorva_mat.fornecedor UNION ALL SELECT razao_social FROM zorva_fin.cliente UNION ALL SELECT nome"
+       "SELECT count(*) FROM (SELECT razao_social n FROM zorva_mat.fornecedor UNION ALL SELECT "
+       "nome_fantasia"
+       " FROM zorva_mat.fornecedor UNION ALL SELECT razao_social FROM zorva_fin.cliente UNION ALL "
+       "SELECT nome"
        " FROM zorva_ven.entidade UNION ALL SELECT descricao FROM zorva_pec.propriedade_rural) x"
        " WHERE n ~ '[0-9]' OR n IS NULL"},
       {"electricity from one utility of the company's state",
@@ -393,11 +448,13 @@ TEST(NotaEntradaDemo, BooksOfARealCompany) {
        "   OR NOT EXISTS (SELECT 1 FROM zorva_ven.transportadora t WHERE t.cgc = f.cgc))"},
       {"transfers between establishments of one CNPJ root",
        "SELECT count(*) FROM zorva_mat.nota_entrada n"
-       " JOIN zorva_mat.entrada_transferencia t ON t.sequencial_nota_entrada = n.sequencial_nota_entrada"
+       " JOIN zorva_mat.entrada_transferencia t ON t.sequencial_nota_entrada = "
+       "n.sequencial_nota_entrada"
        " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
        " JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
        " JOIN zorva_fis.empresa o ON o.codigo_empresa = t.codigo_empresa_origem"
-       " WHERE o.cgc <> f.cgc OR left(f.cgc, 8) <> left(e.cgc, 8) OR o.codigo_empresa = e.codigo_empresa"},
+       " WHERE o.cgc <> f.cgc OR left(f.cgc, 8) <> left(e.cgc, 8) OR o.codigo_empresa = "
+       "e.codigo_empresa"},
       {"the cost system's date before every invoice",
        "SELECT count(*) FROM zorva.config_zorva WHERE data_sistema_custo_ne IS NULL"
        " OR data_sistema_custo_ne > (SELECT min(data_entrada) FROM zorva_mat.nota_entrada)"},
@@ -406,15 +463,18 @@ TEST(NotaEntradaDemo, BooksOfARealCompany) {
        " (SELECT coalesce(sum(c.valor), 0) FROM zorva_mat.nota_entrada_custo c"
        "   WHERE c.sequencial_nota_entrada = n.sequencial_nota_entrada)"},
       {"bulk goods at a few reais, tyres by the unit",
-       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_mat.material m USING (codigo_material)"
+       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_mat.material m USING "
+       "(codigo_material)"
        " WHERE (m.codigo_unidade_medida IN ('KG', 'L') AND i.valor_unitario > 200)"
        "    OR (m.nome_material LIKE 'Pneu%' AND (i.quantidade > 50 OR i.valor_unitario < 500))"
        "    OR i.valor_mercadoria > 500000"},
       {"the book dates: the two months up to the anchor day",
        "SELECT count(*) FROM zorva_mat.nota_entrada"
-       " WHERE data_livro NOT BETWEEN date '2026-03-10' - 60 AND date '2026-03-10' OR data_emissao > data_livro"},
+       " WHERE data_livro NOT BETWEEN date '2026-03-10' - 60 AND date '2026-03-10' OR data_emissao "
+       "> data_livro"},
       {"a day's worth of invoices of company 1 in the list of the anchor day",
-       "SELECT CASE WHEN count(*) < 20 THEN 1 ELSE 0 END FROM zorva_mat.nota_entrada WHERE codigo_empresa = 1"
+       "SELECT CASE WHEN count(*) < 20 THEN 1 ELSE 0 END FROM zorva_mat.nota_entrada WHERE "
+       "codigo_empresa = 1"
        " AND data_livro = date '2026-03-10' AND situacao IN ('F', 'C', 'R')"},
   };
   for (const auto& r : regras) {
@@ -424,11 +484,13 @@ TEST(NotaEntradaDemo, BooksOfARealCompany) {
 
   // the CT-e keys: the carrier's state, the issue's month, its CNPJ, model 57, series and
   // number, a valid check digit
-  const Rows chaves = query(c, "SELECT n.chave_acesso_nfe, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
-                               " f.cgc, lpad(n.serie, 3, '0'), lpad(n.nota_entrada::text, 9, '0')"
-                               " FROM zorva_mat.nota_entrada n"
-                               " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
-                               " JOIN zorva_mat.estado es ON es.uf = f.uf WHERE n.id_modelo_documento_efd = 10");
+  const Rows chaves = query(
+      c,
+      "SELECT n.chave_acesso_nfe, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
+      " f.cgc, lpad(n.serie, 3, '0'), lpad(n.nota_entrada::text, 9, '0')"
+      " FROM zorva_mat.nota_entrada n"
+      " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+      " JOIN zorva_mat.estado es ON es.uf = f.uf WHERE n.id_modelo_documento_efd = 10");
   EXPECT_FALSE(chaves.empty());
   for (const auto& k : chaves) {
     const std::string& chave = k[0];
@@ -451,8 +513,9 @@ TEST(NotaEntradaLista, CompanySelector) {
     const char *user, *esperado;
   } casos[] = {
       {"maria", "( 01) Agropecuária Serra Azul Ltda.|( 02) Frigorífico Rio Claro S.A.|<Todas>"},
-      {"joao", "( 01) Agropecuária Serra Azul Ltda.|( 02) Frigorífico Rio Claro S.A."
-               "|( 12) Comércio de Insumos Vale Verde Ltda.|<Todas>"},
+      {"joao",
+       "( 01) Agropecuária Serra Azul Ltda.|( 02) Frigorífico Rio Claro S.A."
+       "|( 12) Comércio de Insumos Vale Verde Ltda.|<Todas>"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.user);
@@ -478,9 +541,11 @@ TEST(NotaEntradaLista, UpdateOfTheRow) {
   todas.inicio = "1900-01-01";
   todas.fim = "2100-12-31";
   // One invoice of a supplier with a carrier and one customer return.
-  const std::string compra = um(s.s, todas, "SELECT min(sequencial_nota_entrada) FROM L"
-                                            " WHERE origem = 'M' AND sequencial_transportadora IS NOT NULL");
-  const std::string devolucao = um(s.s, todas, "SELECT min(sequencial_nota_entrada) FROM L WHERE origem = 'D'");
+  const std::string compra = um(s.s, todas,
+                                "SELECT min(sequencial_nota_entrada) FROM L"
+                                " WHERE origem = 'M' AND sequencial_transportadora IS NOT NULL");
+  const std::string devolucao =
+      um(s.s, todas, "SELECT min(sequencial_nota_entrada) FROM L WHERE origem = 'D'");
   ASSERT_NE(compra, "<null>");
   ASSERT_NE(devolucao, "<null>");
   // The row as the list reads it, changed and written back by the list's update
@@ -498,19 +563,31 @@ TEST(NotaEntradaLista, UpdateOfTheRow) {
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     q.edit();
-    for (const auto& [coluna, valor] : mudancas) q.fieldByName(QString::fromStdString(coluna)).setValue(valor);
+    for (const auto& [coluna, valor] : mudancas)
+      q.fieldByName(QString::fromStdString(coluna)).setValue(valor);
     q.post();
     EXPECT_NO_THROW(q.applyUpdates());
   };
-  grava(compra, {{"VALOR_IPI", QVariant()}, {"FRETE", QVariant()}, {"CONFERIDA", QVariant()},
-                 {"CODIGO_CLIENTE", 0}, {"SEQUENCIAL_TRANSPORTADORA", 2},
-                 {"OBSERVACOES", QStringLiteral("Conferida no recebimento.")}, {"DATA_EMISSAO", QDate(2026, 2, 3)}});
-  EXPECT_EQ(value(s.get(), "SELECT concat_ws('|', valor_ipi, frete, conferida, coalesce(codigo_cliente::text, 'null'),"
-                           " sequencial_transportadora, observacoes, data_emissao)"
-                           " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " + compra),
+  grava(compra, {{"VALOR_IPI", QVariant()},
+                 {"FRETE", QVariant()},
+                 {"CONFERIDA", QVariant()},
+                 {"CODIGO_CLIENTE", 0},
+                 {"SEQUENCIAL_TRANSPORTADORA", 2},
+                 {"OBSERVACOES", QStringLiteral("Conferida no recebimento.")},
+                 {"DATA_EMISSAO", QDate(2026, 2, 3)}});
+  EXPECT_EQ(value(s.get(),
+                  "SELECT concat_ws('|', valor_ipi, frete, conferida, "
+                  "coalesce(codigo_cliente::text, 'null'),"
+                  " sequencial_transportadora, observacoes, data_emissao)"
+                  " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " +
+                      compra),
             "0.00|0.00|N|null|2|Conferida no recebimento.|2026-02-03");
   grava(devolucao, {{"SEQUENCIAL_TRANSPORTADORA", 3}, {"VALOR_TOTAL", QVariant()}});
-  EXPECT_EQ(value(s.get(), "SELECT concat_ws('|', coalesce(sequencial_transportadora::text, 'null'), valor_total,"
-                           " codigo_cliente IS NOT NULL) FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " + devolucao),
-            "null|0.00|t");
+  EXPECT_EQ(
+      value(s.get(),
+            "SELECT concat_ws('|', coalesce(sequencial_transportadora::text, 'null'), valor_total,"
+            " codigo_cliente IS NOT NULL) FROM zorva_mat.nota_entrada WHERE "
+            "sequencial_nota_entrada = " +
+                devolucao),
+      "null|0.00|t");
 }

@@ -13,8 +13,6 @@ using namespace dbtest;
 
 namespace {
 
-
-
 // An invoice of company 1 (category 1 goods, 5 freight/services) with the header
 // values given; its items are added with item().
 void nota(testing_support::TestDatabase& db, int key, const std::string& descontos = "0",
@@ -25,25 +23,29 @@ void nota(testing_support::TestDatabase& db, int key, const std::string& descont
       " sequencial_categoria_entrada, nota_entrada, data_livro, codigo_indice, descontos, frete,"
       " despesas_acessorias, total_produtos, valor_total) VALUES (" +
       std::to_string(key) + ", 1, " + std::to_string(categoria) + ", " + std::to_string(key) +
-      ", DATE '2026-03-10', 1, " + descontos + ", " + frete + ", " + despesas + ", " + total + ", " +
-      total + ")")));
+      ", DATE '2026-03-10', 1, " + descontos + ", " + frete + ", " + despesas + ", " + total +
+      ", " + total + ")")));
 }
 
-void item(testing_support::TestDatabase& db, int itemKey, int notaKey, const std::string& mercadoria,
-          const std::string& ipi = "0", const std::string& ipiNfe = "NULL", const std::string& st = "NULL",
+void item(testing_support::TestDatabase& db, int itemKey, int notaKey,
+          const std::string& mercadoria, const std::string& ipi = "0",
+          const std::string& ipiNfe = "NULL", const std::string& st = "NULL",
           const std::string& extra = "") {
   ASSERT_TRUE(db.exec(QString::fromStdString(
       "INSERT INTO zorva_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada,"
       " valor_mercadoria, valor_ipi, valor_ipi_nfe, valor_icms_st, codigo_natureza_operacao,"
       " tributacao_alterada_manual, liberado_valor_icms_nfe, liberado_valor_pis_nfe) VALUES (" +
-      std::to_string(itemKey) + ", " + std::to_string(notaKey) + ", " + mercadoria + ", " + ipi + ", " +
-      ipiNfe + ", " + st + ", 1102, 1, 1, 1)" + extra)));
+      std::to_string(itemKey) + ", " + std::to_string(notaKey) + ", " + mercadoria + ", " + ipi +
+      ", " + ipiNfe + ", " + st + ", 1102, 1, 1, 1)" + extra)));
 }
 
 std::string totais(PGconn* c, int key) {
-  return value(c, "SELECT total_produtos || '|' || valor_servico || '|' || valor_ipi || '|' || substituicao_icms"
-                  " || '|' || valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " +
-                      std::to_string(key));
+  return value(
+      c,
+      "SELECT total_produtos || '|' || valor_servico || '|' || valor_ipi || '|' || "
+      "substituicao_icms"
+      " || '|' || valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " +
+          std::to_string(key));
 }
 
 }  // namespace
@@ -61,13 +63,34 @@ TEST(NotaEntradaRotinas, AtualizaNotaEntradaRecomputesTotalsFromTheStockItems) {
     std::vector<Item> itens;
     const char* esperado;  // total_produtos|valor_servico|valor_ipi|substituicao_icms|valor_total
   } casos[] = {
-      {"goods, IPI and ST", 1, "5", "20", "3", {{"100.00", "10.00", "NULL", "NULL"}, {"50.00", "0", "NULL", "7.50"}},
+      {"goods, IPI and ST",
+       1,
+       "5",
+       "20",
+       "3",
+       {{"100.00", "10.00", "NULL", "NULL"}, {"50.00", "0", "NULL", "7.50"}},
        "150.00|0.00|10.00|7.50|185.50"},
-      {"the document's IPI wins over the computed one", 1, "0", "0", "0", {{"80.00", "8.00", "8.10", "NULL"}},
+      {"the document's IPI wins over the computed one",
+       1,
+       "0",
+       "0",
+       "0",
+       {{"80.00", "8.00", "8.10", "NULL"}},
        "80.00|0.00|8.10|0.00|88.10"},
-      {"freight/services category: items are services", 5, "0", "0", "0", {{"300.00", "0", "NULL", "NULL"}},
+      {"freight/services category: items are services",
+       5,
+       "0",
+       "0",
+       "0",
+       {{"300.00", "0", "NULL", "NULL"}},
        "0.00|300.00|0.00|0.00|300.00"},
-      {"without stock items the typed totals stay", 1, "0", "15", "0", {}, "999.00|0.00|0.00|0.00|999.00"},
+      {"without stock items the typed totals stay",
+       1,
+       "0",
+       "15",
+       "0",
+       {},
+       "999.00|0.00|0.00|0.00|999.00"},
   };
   int key = 900001, itemKey = 900001;
   for (const auto& c : casos) {
@@ -95,12 +118,30 @@ TEST(NotaEntradaRotinas, GeraRateioItensSpreadsHeaderValuesAndWithdrawsManualTax
     std::vector<const char*> mercadorias;
     const char* esperado;  // per item, by key: desconto_nota/valor_frete/despesas_acessorias
   } casos[] = {
-      {"equal items: the cent left goes to the first", "10.00", "0", "0", {"100.00", "100.00", "100.00"},
+      {"equal items: the cent left goes to the first",
+       "10.00",
+       "0",
+       "0",
+       {"100.00", "100.00", "100.00"},
        "3.34/0.00/0.00 3.33/0.00/0.00 3.33/0.00/0.00"},
-      {"the rounding difference goes to the largest item", "0.05", "1.00", "0.10", {"10.00", "40.00", "20.00", "30.00"},
+      {"the rounding difference goes to the largest item",
+       "0.05",
+       "1.00",
+       "0.10",
+       {"10.00", "40.00", "20.00", "30.00"},
        "0.01/0.10/0.01 0.01/0.40/0.04 0.01/0.20/0.02 0.02/0.30/0.03"},
-      {"values back to zero clear the parts", "0", "0", "0", {"70.00", "30.00"}, "0.00/0.00/0.00 0.00/0.00/0.00"},
-      {"no goods value: everything on the first item", "9.99", "0", "0", {"0", "0"}, "9.99/0.00/0.00 0.00/0.00/0.00"},
+      {"values back to zero clear the parts",
+       "0",
+       "0",
+       "0",
+       {"70.00", "30.00"},
+       "0.00/0.00/0.00 0.00/0.00/0.00"},
+      {"no goods value: everything on the first item",
+       "9.99",
+       "0",
+       "0",
+       {"0", "0"},
+       "9.99/0.00/0.00 0.00/0.00/0.00"},
   };
   int key = 900001, itemKey = 900001;
   for (const auto& c : casos) {
@@ -108,18 +149,25 @@ TEST(NotaEntradaRotinas, GeraRateioItensSpreadsHeaderValuesAndWithdrawsManualTax
     nota(db, key, c.descontos, c.frete, c.despesas);
     for (const char* m : c.mercadorias) item(db, itemKey++, key, m);
     // a part left from an earlier apportionment is overwritten
-    db.exec(QString("UPDATE zorva_mat.item_entrada SET desconto_nota = 77 WHERE sequencial_nota_entrada = %1").arg(key));
+    db.exec(QString("UPDATE zorva_mat.item_entrada SET desconto_nota = 77 WHERE "
+                    "sequencial_nota_entrada = %1")
+                .arg(key));
     Conn s = appSession(db, "joao");
     call(s.get(), "pkg_tributacao_entrada.gera_rateio_itens", std::to_string(key));
     const std::string k = std::to_string(key);
-    EXPECT_EQ(value(s.get(), "SELECT string_agg(desconto_nota || '/' || valor_frete || '/' || despesas_acessorias, ' '"
-                             " ORDER BY sequencial_item_entrada) FROM zorva_mat.item_entrada"
-                             " WHERE sequencial_nota_entrada = " + k),
+    EXPECT_EQ(value(s.get(),
+                    "SELECT string_agg(desconto_nota || '/' || valor_frete || '/' || "
+                    "despesas_acessorias, ' '"
+                    " ORDER BY sequencial_item_entrada) FROM zorva_mat.item_entrada"
+                    " WHERE sequencial_nota_entrada = " +
+                        k),
               c.esperado);
-    EXPECT_EQ(value(s.get(), "SELECT count(*) FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = " + k +
-                             " AND (tributacao_alterada_manual <> 0 OR liberado_valor_icms_nfe <> 0"
-                             "      OR liberado_valor_pis_nfe <> 0 OR tributacao_alterada_manual IS NULL)"),
-              "0");
+    EXPECT_EQ(
+        value(s.get(),
+              "SELECT count(*) FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = " + k +
+                  " AND (tributacao_alterada_manual <> 0 OR liberado_valor_icms_nfe <> 0"
+                  "      OR liberado_valor_pis_nfe <> 0 OR tributacao_alterada_manual IS NULL)"),
+        "0");
     ++key;
   }
   // The header total follows the items after the apportionment.
@@ -148,38 +196,51 @@ TEST(NotaEntradaRotinas, ValidarNotaImpostoRefusesLinesThatDisagreeWithBaseRateO
   )sql";
   const struct {
     const char* caso;
-    const char* mudanca;  // applied to the consistent invoice, undone afterwards
+    const char* mudanca;   // applied to the consistent invoice, undone afterwards
     const char* mensagem;  // "" passes
   } casos[] = {
       {"consistent lines", "", ""},
       {"one cent per summarised item is rounding",
-       "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = 27.02 WHERE sequencial_tributacao_entrada = 900001;"
-       "UPDATE zorva_mat.item_entrada SET valor_icms_nfe = 9.02 WHERE sequencial_item_entrada = 900002",
+       "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = 27.02 WHERE "
+       "sequencial_tributacao_entrada = 900001;"
+       "UPDATE zorva_mat.item_entrada SET valor_icms_nfe = 9.02 WHERE sequencial_item_entrada = "
+       "900002",
        ""},
       {"value off base x rate",
-       "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = 25.00 WHERE sequencial_tributacao_entrada = 900001",
-       "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 150,00 e alíquota 18,0000% deve ter valor 27,00, "
+       "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = 25.00 WHERE "
+       "sequencial_tributacao_entrada = 900001",
+       "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 150,00 e alíquota 18,0000% "
+       "deve ter valor 27,00, "
        "mas está com 25,00. Corrija a tributação da nota."},
       {"rate changed without the value",
-       "UPDATE zorva_mat.tributacao_entrada SET aliquota = 5 WHERE sequencial_tributacao_entrada = 900002",
-       "Tributação inconsistente: IPI Tributado (CFOP 1102) com base 100,00 e alíquota 5,0000% deve ter valor 5,00, "
+       "UPDATE zorva_mat.tributacao_entrada SET aliquota = 5 WHERE sequencial_tributacao_entrada = "
+       "900002",
+       "Tributação inconsistente: IPI Tributado (CFOP 1102) com base 100,00 e alíquota 5,0000% "
+       "deve ter valor 5,00, "
        "mas está com 10,00. Corrija a tributação da nota."},
       {"exempt and other lines carry no rate rule",
-       "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto, codigo_tipo_tributacao,"
-       " codigo_natureza_operacao, base_calculo, aliquota, imposto_creditado) VALUES (900001, 1, 3, 1102, 40, 18, 0)",
+       "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto, "
+       "codigo_tipo_tributacao,"
+       " codigo_natureza_operacao, base_calculo, aliquota, imposto_creditado) VALUES (900001, 1, "
+       "3, 1102, 40, 18, 0)",
        ""},
       {"lines consistent in themselves but not with the items",
        "UPDATE zorva_mat.tributacao_entrada SET base_calculo = 120.00, imposto_creditado = 12.00"
        " WHERE sequencial_tributacao_entrada = 900002",
-       "Tributação inconsistente: o valor de IPI das linhas de impostos (12,00) não confere com a soma dos itens "
+       "Tributação inconsistente: o valor de IPI das linhas de impostos (12,00) não confere com a "
+       "soma dos itens "
        "da nota (10,00). Corrija a tributação da nota."},
       {"base of the items differs",
-       "UPDATE zorva_mat.item_entrada SET base_calculo_pis = 60 WHERE sequencial_item_entrada = 900002",
-       "Tributação inconsistente: a base de cálculo de PIS das linhas de impostos (150,00) não confere com a soma dos "
+       "UPDATE zorva_mat.item_entrada SET base_calculo_pis = 60 WHERE sequencial_item_entrada = "
+       "900002",
+       "Tributação inconsistente: a base de cálculo de PIS das linhas de impostos (150,00) não "
+       "confere com a soma dos "
        "itens da nota (160,00). Corrija a tributação da nota."},
       {"an item's value without a tax line",
-       "UPDATE zorva_mat.item_entrada SET valor_icms_st = 4.50 WHERE sequencial_item_entrada = 900001",
-       "Tributação inconsistente: o valor de ICMS Substituição Tributária das linhas de impostos (0,00) não confere "
+       "UPDATE zorva_mat.item_entrada SET valor_icms_st = 4.50 WHERE sequencial_item_entrada = "
+       "900001",
+       "Tributação inconsistente: o valor de ICMS Substituição Tributária das linhas de impostos "
+       "(0,00) não confere "
        "com a soma dos itens da nota (4,50). Corrija a tributação da nota."},
   };
   nota(db, 900001);
@@ -221,7 +282,8 @@ TEST(NotaEntradaRotinas, PossuiFilhosTellsLeavesFromGroups) {
   const struct {
     const char* conta;
     const char* filhos;
-  } casos[] = {{"900001", "2"}, {"900002", "2"}, {"900003", "0"}, {"900006", "0"}, {"123456789", "0"}};
+  } casos[] = {
+      {"900001", "2"}, {"900002", "2"}, {"900003", "0"}, {"900006", "0"}, {"123456789", "0"}};
   Conn s = appSession(db, "ana");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.conta);
@@ -229,8 +291,9 @@ TEST(NotaEntradaRotinas, PossuiFilhosTellsLeavesFromGroups) {
   }
   EXPECT_EQ(value(s.get(), "SELECT pkg_conta_contabil.possui_filhos(NULL)"), "0");
   // an account moved to another parent changes both answers
-  ASSERT_TRUE(db.exec("UPDATE zorva_fis.conta_contabil SET codigo_conta_contabil_pai = 900005"
-                      " WHERE codigo_conta_contabil = 900004"));
+  ASSERT_TRUE(
+      db.exec("UPDATE zorva_fis.conta_contabil SET codigo_conta_contabil_pai = 900005"
+              " WHERE codigo_conta_contabil = 900004"));
   EXPECT_EQ(call(s.get(), "pkg_conta_contabil.possui_filhos", "900002"), "1");
   EXPECT_EQ(call(s.get(), "pkg_conta_contabil.possui_filhos", "900005"), "2");
 }
@@ -251,11 +314,15 @@ TEST(NotaEntradaRotinas, IncluirNotaEntradaCustoDistributesTheRemainderByTheTabl
   )sql"));
   nota(db, 900001, "0", "0", "0", 1, "1000.00");
   nota(db, 900002, "0", "0", "0", 1, "10.00");
-  ASSERT_TRUE(db.exec("INSERT INTO zorva_mat.nota_entrada_custo (sequencial_nota_entrada, codigo_empenho, valor, origem)"
-                      " VALUES (900001, 900003, 100.00, 'M')"));
+  ASSERT_TRUE(
+      db.exec("INSERT INTO zorva_mat.nota_entrada_custo (sequencial_nota_entrada, codigo_empenho, "
+              "valor, origem)"
+              " VALUES (900001, 900003, 100.00, 'M')"));
   const char* linhas =
-      "SELECT string_agg(origem || ':' || codigo_empenho || ':' || coalesce(codigo_objeto_custo::text, '-') || ':' || valor,"
-      " ' ' ORDER BY origem, id_nota_entrada_custo) FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = ";
+      "SELECT string_agg(origem || ':' || codigo_empenho || ':' || "
+      "coalesce(codigo_objeto_custo::text, '-') || ':' || valor,"
+      " ' ' ORDER BY origem, id_nota_entrada_custo) FROM zorva_mat.nota_entrada_custo WHERE "
+      "sequencial_nota_entrada = ";
   Conn s = appSession(db, "joao");
   const struct {
     const char *caso, *tabela, *nota, *linhas;
@@ -271,7 +338,8 @@ TEST(NotaEntradaRotinas, IncluirNotaEntradaCustoDistributesTheRemainderByTheTabl
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    query(s.get(), std::string("SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(") + c.tabela + ", " + c.nota + ")");
+    query(s.get(), std::string("SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(") +
+                       c.tabela + ", " + c.nota + ")");
     EXPECT_EQ(value(s.get(), linhas + std::string(c.nota)), c.linhas);
   }
   const struct {
@@ -279,25 +347,33 @@ TEST(NotaEntradaRotinas, IncluirNotaEntradaCustoDistributesTheRemainderByTheTabl
   } erros[] = {
       {"900099", "900001", "Tabela de rateio 900099 não cadastrada!"},
       {"900003", "900001", "A tabela de rateio 900003 - INATIVA está inativa!"},
-      {"900004", "900001", "Os percentuais da tabela de rateio 900004 - INCOMPLETA somam 60,0000%, e devem somar 100%!"},
+      {"900004", "900001",
+       "Os percentuais da tabela de rateio 900004 - INCOMPLETA somam 60,0000%, e devem somar "
+       "100%!"},
       {"900005", "900001",
-       "A tabela de rateio 900005 - OUTRA EMPRESA pertence a outra empresa (2) e não pode ser usada nesta nota!"},
+       "A tabela de rateio 900005 - OUTRA EMPRESA pertence a outra empresa (2) e não pode ser "
+       "usada nesta nota!"},
       {"900006", "900001", "A tabela de rateio 900006 - VAZIA não possui itens!"},
       {"900001", "900099", "Nota de entrada 900099 não encontrada!"},
   };
   for (const auto& e : erros) {
     SCOPED_TRACE(e.mensagem);
-    const Failure f = failure(s.get(), std::string("SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(") +
-                                           e.tabela + ", " + e.nota + ")");
+    const Failure f =
+        failure(s.get(), std::string("SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(") +
+                             e.tabela + ", " + e.nota + ")");
     EXPECT_EQ(f.primary, e.mensagem);
   }
   // Nothing left: the manual lines already cover the invoice; the lines stay as they were.
-  ASSERT_TRUE(db.exec("UPDATE zorva_mat.nota_entrada_custo SET valor = 10.00 WHERE sequencial_nota_entrada = 900002"
-                      " AND origem = 'T'; UPDATE zorva_mat.nota_entrada_custo SET origem = 'M'"
-                      " WHERE sequencial_nota_entrada = 900002"));
-  EXPECT_EQ(failure(s.get(), "SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(900001, 900002)").primary,
-            "Não há saldo a ser distribuído na nota: valor da nota 10,00, já distribuído 30,00!");
-  EXPECT_EQ(value(s.get(), linhas + std::string("900002")), "M:900001:-:10.00 M:900002:-:10.00 M:900003:-:10.00");
+  ASSERT_TRUE(db.exec(
+      "UPDATE zorva_mat.nota_entrada_custo SET valor = 10.00 WHERE sequencial_nota_entrada = 900002"
+      " AND origem = 'T'; UPDATE zorva_mat.nota_entrada_custo SET origem = 'M'"
+      " WHERE sequencial_nota_entrada = 900002"));
+  EXPECT_EQ(
+      failure(s.get(), "SELECT pkg_tabela_rateio_item.incluir_nota_entrada_custo(900001, 900002)")
+          .primary,
+      "Não há saldo a ser distribuído na nota: valor da nota 10,00, já distribuído 30,00!");
+  EXPECT_EQ(value(s.get(), linhas + std::string("900002")),
+            "M:900001:-:10.00 M:900002:-:10.00 M:900003:-:10.00");
 }
 
 TEST(NotaEntradaRotinas, SetNotaSuprimentoIsPerSession) {
@@ -331,22 +407,23 @@ TEST(NotaEntradaRotinas, UpdatingAnInvoiceNeedsTheListsUpdateRight) {
   testing_support::TestDatabase db;
   nota(db, 900001, "0", "0", "0", 1, "10.00");
   item(db, 900001, 900001, "25.00");
-  const std::string atualiza = "UPDATE zorva_mat.nota_entrada SET observacoes = 'alterada'"
-                               " WHERE sequencial_nota_entrada = 900001";
+  const std::string atualiza =
+      "UPDATE zorva_mat.nota_entrada SET observacoes = 'alterada'"
+      " WHERE sequencial_nota_entrada = 900001";
   const struct {
     const char* usuario;
     const char* janela;  // recorded as the session's current window (none when null)
     bool permitido;
   } casos[] = {
-      {"joao", nullptr, false},
-      {"joao", "TF_NotasEntradaDetalhe", false},
-      {"joao", "TF_Titulo_Pagar", false},  // a window without rows of his
-      {"maria", "TF_NotasEntrada", true},
-      {"ana", nullptr, true},  // no rights rows: allowed
+      {"joao", nullptr, false},           {"joao", "TF_NotasEntradaDetalhe", false},
+      {"joao", "TF_Titulo_Pagar", false},                          // a window without rows of his
+      {"maria", "TF_NotasEntrada", true}, {"ana", nullptr, true},  // no rights rows: allowed
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.usuario) + " " + (c.janela ? c.janela : "-"));
-    ASSERT_TRUE(db.exec("UPDATE zorva_mat.nota_entrada SET observacoes = NULL WHERE sequencial_nota_entrada = 900001"));
+    ASSERT_TRUE(
+        db.exec("UPDATE zorva_mat.nota_entrada SET observacoes = NULL WHERE "
+                "sequencial_nota_entrada = 900001"));
     Conn s = appSession(db, c.usuario);
     if (c.janela) query(s.get(), std::string("SELECT pkg_zorva.set_form('") + c.janela + "')");
     if (c.permitido) {
@@ -356,8 +433,9 @@ TEST(NotaEntradaRotinas, UpdatingAnInvoiceNeedsTheListsUpdateRight) {
       EXPECT_EQ(f.sqlState, "P0001");
       EXPECT_EQ(f.primary, "Usuário JOAO sem permissão para alterar notas de entrada!");
     }
-    EXPECT_EQ(value(db.conn(), "SELECT coalesce(observacoes, '-') FROM zorva_mat.nota_entrada"
-                               " WHERE sequencial_nota_entrada = 900001"),
+    EXPECT_EQ(value(db.conn(),
+                    "SELECT coalesce(observacoes, '-') FROM zorva_mat.nota_entrada"
+                    " WHERE sequencial_nota_entrada = 900001"),
               c.permitido ? "alterada" : "-");
   }
   // The totals follow the items also when the recalculation runs in JOAO's session.

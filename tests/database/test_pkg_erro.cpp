@@ -34,8 +34,7 @@ TEST(PkgErro, ServerErrorsGetAPortugueseMessage) {
     const char* sql;
     std::vector<const char*> expected;  // parts of the message
   } cases[] = {
-      {"INSERT INTO t_nota VALUES (1, '1', 1, NULL, NULL)",
-       {"Registro duplicado", "t_nota_pk"}},
+      {"INSERT INTO t_nota VALUES (1, '1', 1, NULL, NULL)", {"Registro duplicado", "t_nota_pk"}},
       {"INSERT INTO t_nota VALUES (2, '1', 1, NULL, 99)",
        {"Registro relacionado não encontrado", "t_nota_pai_fk"}},
       {"DELETE FROM t_pai", {"não pode ser excluído", "t_nota"}},
@@ -74,11 +73,11 @@ TEST(PkgErro, LockConflictsAndLostConnections) {
   const Failure nowait = failure(waiter.get(), "SELECT * FROM t_nota FOR UPDATE NOWAIT");
   query(holder.get(), "ROLLBACK");
   for (const Failure& f : {timeout, nowait})
-    EXPECT_THAT(call(db.conn(), "pkg_erro.mensagem_erro", f.full), HasSubstr("em uso por outro usuário"))
+    EXPECT_THAT(call(db.conn(), "pkg_erro.mensagem_erro", f.full),
+                HasSubstr("em uso por outro usuário"))
         << f.full;
 
-  const Failure killed = failure(
-      waiter.get(), "SELECT pg_terminate_backend(pg_backend_pid())");
+  const Failure killed = failure(waiter.get(), "SELECT pg_terminate_backend(pg_backend_pid())");
   const char* lost[] = {
       killed.full.c_str(),
       "server closed the connection unexpectedly\n\tThis probably means the server terminated "
@@ -105,7 +104,8 @@ TEST(PkgErro, OurOwnMessagesAndUnknownTexts) {
   EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_pkg", raised.full), own);
   EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_pkg", "ERROR:  P0001: " + own), own);
   // Texts that are not database errors come back unchanged; blanks give blanks.
-  EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_erro", "Tipo de dado inválido!"), "Tipo de dado inválido!");
+  EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_erro", "Tipo de dado inválido!"),
+            "Tipo de dado inválido!");
   const Failure unknown = failure(db.conn(), "SELECT * FROM nao_existe");
   EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_erro", unknown.full), unknown.full);
   EXPECT_EQ(call(db.conn(), "pkg_erro.mensagem_pkg", "   "), "");

@@ -22,7 +22,7 @@ TEST(PkgZorva, RightsFollowTheUserAndTheCurrentWindow) {
       {"joao", nullptr, "0,0,0"},
       {"joao", "TF_NotasEntrada", "0,1,1"},
       {"joao", "tf_notasentrada ", "0,1,1"},  // window names compare without case and blanks
-      {"joao", "TF_Titulo_Pagar", "0,0,0"},  // no row: allowed
+      {"joao", "TF_Titulo_Pagar", "0,0,0"},   // no row: allowed
       {"maria", "TF_NotasEntrada", "0,0,0"},
       {"ana", "TF_NotasEntrada", "0,0,0"},
   };
@@ -44,8 +44,10 @@ TEST(PkgZorva, RightsCannotBeChangedByTheApplicationRole) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
   Conn s = appSession(db, "joao");
-  EXPECT_EQ(failure(s.get(), "UPDATE zorva.usuario_form_direito SET no_update = 0").sqlState, "42501");
-  EXPECT_EQ(failure(s.get(), "INSERT INTO zorva.usuario_empresa VALUES ('JOAO', 12, 1)").sqlState, "42501");
+  EXPECT_EQ(failure(s.get(), "UPDATE zorva.usuario_form_direito SET no_update = 0").sqlState,
+            "42501");
+  EXPECT_EQ(failure(s.get(), "INSERT INTO zorva.usuario_empresa VALUES ('JOAO', 12, 1)").sqlState,
+            "42501");
 }
 
 TEST(PkgZorva, CompanyAndFlagsAreSessionLocal) {
@@ -77,11 +79,13 @@ TEST(PkgZorva, PermittedCompaniesPerUser) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
     Conn s = appSession(db, c.user);
-    EXPECT_EQ(value(s.get(), "SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) "
-                             "FROM zorva.empresas_permitidas"),
+    EXPECT_EQ(value(s.get(),
+                    "SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) "
+                    "FROM zorva.empresas_permitidas"),
               c.companies);
-    EXPECT_EQ(value(s.get(), "SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) "
-                             "FROM zorva_fis.empresa WHERE zorva.permissao_empresa(codigo_empresa) = 1"),
+    EXPECT_EQ(value(s.get(),
+                    "SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) "
+                    "FROM zorva_fis.empresa WHERE zorva.permissao_empresa(codigo_empresa) = 1"),
               c.companies);
   }
 }

@@ -90,8 +90,10 @@ TEST(SessionPrivate, RowsOfEndedSessionsAreNeitherSeenNorKept) {
     query(gone.get(), "INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, 1)");
   }
   // Wait until the server has seen the first backend go.
-  for (int i = 0; i < 100 && value(db.conn(), "SELECT count(*) FROM pg_stat_activity "
-                                              "WHERE usename = 'joao' AND datname = current_database()") != "0";
+  for (int i = 0;
+       i < 100 && value(db.conn(),
+                        "SELECT count(*) FROM pg_stat_activity "
+                        "WHERE usename = 'joao' AND datname = current_database()") != "0";
        ++i)
     query(db.conn(), "SELECT pg_sleep(0.05)");
 
@@ -99,8 +101,10 @@ TEST(SessionPrivate, RowsOfEndedSessionsAreNeitherSeenNorKept) {
   EXPECT_EQ(value(next.get(), "SELECT count(*) FROM zorva.zorva_session"), "0");
   query(next.get(), "INSERT INTO zorva.zorva_session VALUES ('*BDE*Y', 'novo', 1)");
   query(next.get(), "INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, 2)");
-  EXPECT_EQ(value(db.conn(), "SELECT string_agg(c_value, ',') FROM zorva_privado.zorva_session"), "novo");
-  EXPECT_EQ(value(db.conn(), "SELECT string_agg(numero::text, ',') FROM zorva_privado.clausula_in"), "2");
+  EXPECT_EQ(value(db.conn(), "SELECT string_agg(c_value, ',') FROM zorva_privado.zorva_session"),
+            "novo");
+  EXPECT_EQ(value(db.conn(), "SELECT string_agg(numero::text, ',') FROM zorva_privado.clausula_in"),
+            "2");
 }
 
 TEST(SessionPrivate, AccountingInconsistenciesReachOnlyTheSessionThatFoundThem) {
@@ -118,7 +122,9 @@ TEST(SessionPrivate, AccountingInconsistenciesReachOnlyTheSessionThatFoundThem) 
   query(b.get(), sql);
   query(b.get(), "SELECT pkg_inconsistencia_contabil.zera_inconsistencia()");
   // Published only by grava_inconsistencia, and only the session's own.
-  const char* listed = "SELECT coalesce(string_agg(chave::text, ','), '') FROM zorva_fis.inconsistencia_contabilizacao";
+  const char* listed =
+      "SELECT coalesce(string_agg(chave::text, ','), '') FROM "
+      "zorva_fis.inconsistencia_contabilizacao";
   EXPECT_EQ(value(a.get(), listed), "");
   query(a.get(), "SELECT pkg_inconsistencia_contabil.grava_inconsistencia()");
   query(b.get(), "SELECT pkg_inconsistencia_contabil.grava_inconsistencia()");

@@ -65,7 +65,8 @@ class ModalCloser {
       QWidget* w = QApplication::activeModalWidget();
       if (!w) return;
       seen << w->objectName();
-      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa"))) labels << c->currentText();
+      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa")))
+        labels << c->currentText();
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
     timer_.start(20);
@@ -108,9 +109,8 @@ TEST_F(EntryPoints, DBSyncReadsItsPrefixedRowsInOrderAndDeletesOnlyThem) {
 
   frame::DBSync(host);
 
-  EXPECT_EQ(session().params(),
-            (QStringList{"SERVER NAME=zorva_demo", "USER NAME=", "DEFAULT COMPANY=12",
-                         "LANGUAGE=3", "AB=v"}));
+  EXPECT_EQ(session().params(), (QStringList{"SERVER NAME=zorva_demo", "USER NAME=",
+                                             "DEFAULT COMPANY=12", "LANGUAGE=3", "AB=v"}));
   EXPECT_EQ(language(), 3);
   EXPECT_EQ(session().handle(), host);
   EXPECT_FALSE(session().ownsConnection());
@@ -204,7 +204,8 @@ TEST_F(EntryPoints, OwnConnectionSetsRoleAndDefaultCompany) {
   const struct {
     std::optional<QString> line;
     double company;
-  } cases[] = {{std::nullopt, 1}, {QStringLiteral("DEFAULT COMPANY=x"), 1},
+  } cases[] = {{std::nullopt, 1},
+               {QStringLiteral("DEFAULT COMPANY=x"), 1},
                {QStringLiteral("DEFAULT COMPANY=12"), 12}};
   for (const auto& c : cases) {
     session().close();
@@ -232,11 +233,11 @@ class InvoiceList : public EntryPoints {
   void SetUp() override {
     EntryPoints::SetUp();
     if (IsSkipped()) return;
-    ASSERT_TRUE(db->exec(
-        "CREATE SCHEMA relogio;"
-        "CREATE FUNCTION relogio.sysdate() RETURNS timestamp LANGUAGE sql"
-        "  AS $$ SELECT timestamp '2026-03-10 12:00:00' $$;"
-        "SET search_path = relogio, public"));
+    ASSERT_TRUE(
+        db->exec("CREATE SCHEMA relogio;"
+                 "CREATE FUNCTION relogio.sysdate() RETURNS timestamp LANGUAGE sql"
+                 "  AS $$ SELECT timestamp '2026-03-10 12:00:00' $$;"
+                 "SET search_path = relogio, public"));
     ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(2)"));
     frame::DBSync(db->conn());
   }
@@ -264,7 +265,8 @@ TEST_F(InvoiceList, ModalOpensOnlyWithinThreeHoursOfTheServer) {
       const auto& m = dialogs.messages()[0];
       EXPECT_EQ(m.icon, widgets::MsgIcon::Warning);
       EXPECT_EQ(m.buttons, widgets::MsgButtons::Ok);
-      EXPECT_EQ(m.text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+      EXPECT_EQ(m.text,
+                QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     }
   }
 }

@@ -34,12 +34,12 @@ TEST(ServerClock, ThreeHoursApartIsTheInclusiveLimit) {
   };
   const Case cases[] = {
       {0, true},
-      {3 * 3600, true},        // server exactly 3 h ahead
-      {-3 * 3600, true},       // exactly 3 h behind
-      {3 * 3600 + 1, false},   // one second more either way
+      {3 * 3600, true},       // server exactly 3 h ahead
+      {-3 * 3600, true},      // exactly 3 h behind
+      {3 * 3600 + 1, false},  // one second more either way
       {-3 * 3600 - 1, false},
       {5 * 3600, false},
-      {-26 * 3600, false},     // a day off across midnight
+      {-26 * 3600, false},  // a day off across midnight
   };
   for (const auto& c : cases)
     EXPECT_EQ(serverClockAgrees(local.addSecs(c.serverMinusLocalSecs), local), c.agrees)
@@ -99,7 +99,8 @@ class LocalizerFile : public ::testing::Test {
 TEST_F(LocalizerFile, SelectsTheSecondLanguageClampedToTheLast) {
   const QByteArray three =
       "; grid texts\r\n[Portuguese (Brazil)]\r\nsMenuCopy=Copiar\r\n\r\n"
-      "[Spanish]\r\nsMenuCopy=Copiar (es)\r\nsFilter = Filtrar por: \r\n[English]\r\nsMenuCopy=Copy\r\n";
+      "[Spanish]\r\nsMenuCopy=Copiar (es)\r\nsFilter = Filtrar por: "
+      "\r\n[English]\r\nsMenuCopy=Copy\r\n";
   const struct {
     QByteArray content;
     int index;
@@ -236,9 +237,8 @@ TEST(HandlerGuard, AFailureReachesTheHandlerAtOnceAndNothingIsThrownLater) {
     senders << s;
   });
   QPushButton b;
-  QObject::connect(&b, &QPushButton::clicked, &b, [&b] {
-    widgets::guarded(&b, [] { throw std::runtime_error("no clique"); });
-  });
+  QObject::connect(&b, &QPushButton::clicked, &b,
+                   [&b] { widgets::guarded(&b, [] { throw std::runtime_error("no clique"); }); });
   b.click();
   frame::guarded([] { throw std::logic_error("na janela"); });
   frame::guarded([] { throw widgets::SilentAbort(); });

@@ -57,8 +57,10 @@ class ModalCloser {
         return;
       }
       seen << w->objectName();
-      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa"))) texts << c->currentText();
-      if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) texts << m->toPlainText();
+      if (auto* c = w->findChild<QComboBox*>(QStringLiteral("Combo_Empresa")))
+        texts << c->currentText();
+      if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+        texts << m->toPlainText();
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
     timer_.start(20);
@@ -71,8 +73,8 @@ class ModalCloser {
 
 TEST(Module, ExportsExactlyTheThreeEntryPoints) {
   QProcess nm;
-  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                  QStringLiteral(ZORVA_MODULE)});
+  nm.start(QStringLiteral("nm"),
+           {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(ZORVA_MODULE)});
   ASSERT_TRUE(nm.waitForFinished(30000));
   ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
   QSet<QString> names;
@@ -85,8 +87,9 @@ TEST(Module, RunsTheHandOverAndBothListModes) {
   REQUIRE_DATABASE();
   TestDatabase db;
   ASSERT_TRUE(db.exec("SELECT pkg_zorva.set_empresa(1)"));
-  ASSERT_TRUE(db.exec("insert into zorva.zorva_session (name, c_value, n_value) values "
-                      "('*BDE*USER NAME', 'postgres', 1), ('*BDE*LANGUAGE', '3', 2)"));
+  ASSERT_TRUE(
+      db.exec("insert into zorva.zorva_session (name, c_value, n_value) values "
+              "('*BDE*USER NAME', 'postgres', 1), ('*BDE*LANGUAGE', '3', 2)"));
   Module m;
   ASSERT_TRUE(m.ok()) << dlerror();
 
@@ -123,7 +126,8 @@ TEST(Module, AMissingHandOverTableIsShownAndTheCallReturns) {
   m.dbSync(nullptr, db.conn(), nullptr);
   EXPECT_EQ(closer.texts.size(), 1);
   if (!closer.texts.isEmpty()) {
-    EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session"))) << closer.texts[0].toStdString();
+    EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("zorva_session")))
+        << closer.texts[0].toStdString();
   }
   EXPECT_EQ(PQstatus(db.conn()), CONNECTION_OK);
   m.libExit();
@@ -149,7 +153,9 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     bool refuseThePasswordRow = false;  // its failure's DETAIL quotes the value
   };
   const Case cases[] = {
-      {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()}, 0, true},
+      {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()},
+       0,
+       true},
       {{"--password-file", secretFile, "--nonmodal", "--quit-after", "600", db.conninfo()}, 0},
       // The listing preview shown, then the process ends with the library loaded.
       {{"--click", "B_Print", "--quit-after", "3000", db.conninfo()}, 0},
@@ -198,9 +204,10 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
   REQUIRE_DATABASE();
   TestDatabase db;
   // The list opens on today's book date: the data's last day moves to today.
-  ASSERT_TRUE(db.exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET data_livro = DATE '%1' "
-                                     "WHERE data_livro = (SELECT max(data_livro) FROM zorva_mat.nota_entrada)")
-                          .arg(QDate::currentDate().toString(Qt::ISODate))));
+  ASSERT_TRUE(db.exec(
+      QStringLiteral("UPDATE zorva_mat.nota_entrada SET data_livro = DATE '%1' "
+                     "WHERE data_livro = (SELECT max(data_livro) FROM zorva_mat.nota_entrada)")
+          .arg(QDate::currentDate().toString(Qt::ISODate))));
   QTemporaryDir dir;
   const QString shot = dir.filePath(QStringLiteral("lista.png"));
   const QString opened = QStringLiteral("zorva_host: clicked B_Altera in F_NotasEntrada");
@@ -213,11 +220,16 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
   };
   const Case cases[] = {
       {{"--click", "B_Altera", "--click", "B_Sair", "--screenshot", shot, "--quit-after", "200"},
-       0, {opened, closed, QFileInfo(shot).absoluteFilePath()}, {}},
+       0,
+       {opened, closed, QFileInfo(shot).absoluteFilePath()},
+       {}},
       {{"--nonmodal", "--click", "B_Altera", "--click", "B_Sair", "--quit-after", "200"},
-       0, {opened, closed}, {}},
+       0,
+       {opened, closed},
+       {}},
       {{"--click", "B_Altera", "--click", "B_Nenhum", "--wait", "1000", "--screenshot", shot},
-       5, {opened},
+       5,
+       {opened},
        "zorva_host: --click B_Nenhum: not ready after 1000 ms: no button in the window "
        "F_NotasEntradaDetalhe"},
   };

@@ -40,20 +40,23 @@ int main() {
     std::puts("no PostgreSQL cluster (run through scripts/test)");
     return 77;
   }
-  const std::string cluster = "host='" + env("ZORVA_PGHOST", "") + "' port=" +
-                              env("ZORVA_PGPORT", "5432") + " user=" + env("ZORVA_PGUSER", "postgres");
+  const std::string cluster = "host='" + env("ZORVA_PGHOST", "") +
+                              "' port=" + env("ZORVA_PGPORT", "5432") +
+                              " user=" + env("ZORVA_PGUSER", "postgres");
   const std::string db = "t_nonqt_" + std::to_string(getpid());
   PGconn* admin = PQconnectdb((cluster + " dbname=postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK ||
-      !run(admin, "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+      !run(admin,
+           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
     return 1;
 
   int rc = 1;
   PGconn* conn = PQconnectdb((cluster + " dbname=" + db).c_str());
   void* lib = nullptr;
   if (PQstatus(conn) == CONNECTION_OK &&
-      run(conn, "insert into zorva.zorva_session (name, c_value, n_value) values "
-                "('*BDE*LANGUAGE', '3', 1)") &&
+      run(conn,
+          "insert into zorva.zorva_session (name, c_value, n_value) values "
+          "('*BDE*LANGUAGE', '3', 1)") &&
       (lib = dlopen(ZORVA_MODULE, RTLD_NOW | RTLD_LOCAL))) {
     auto dbSync = reinterpret_cast<ZorvaDBSyncFn>(dlsym(lib, "DBSync"));
     auto exNotas = reinterpret_cast<ZorvaExFNotasEntradaFn>(dlsym(lib, "Ex_F_NotasEntrada"));

@@ -39,10 +39,13 @@ TEST(TNumEdit, ParsesDigitsAndTheFirstSeparator) {
   struct Case {
     QString text;
     double value;
-  } cases[] = {{"12,5", 12.5},     {"-1.234,56", -1234.56}, {"12-3", 123},  {"1,2,3", 1.23},
-               {"-", 0},           {"", 0},                 {"abc", 0},     {",5", 0.5},
-               {"1.5", 15},        {"-0", -0.0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TNumEdit::parse(c.text), c.value) << c.text.toStdString();
+  } cases[] = {{"12,5", 12.5}, {"-1.234,56", -1234.56},
+               {"12-3", 123},  {"1,2,3", 1.23},
+               {"-", 0},       {"", 0},
+               {"abc", 0},     {",5", 0.5},
+               {"1.5", 15},    {"-0", -0.0}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TNumEdit::parse(c.text), c.value) << c.text.toStdString();
 }
 
 // Key sequences typed into the focused control: resulting text and beeps. `start`
@@ -119,8 +122,11 @@ TEST(TNumEdit, LeavingOutOfRangeCallsTheEventAndKeepsTheFocus) {
   struct Case {
     double min, max, value;
     bool accepted;
-  } cases[] = {{1, 100, 150, false}, {1, 100, 0.5, false}, {1, 100, 100, true},
-               {0, 0, -99999, true}, {-5, 0, -5, true}};
+  } cases[] = {{1, 100, 150, false},
+               {1, 100, 0.5, false},
+               {1, 100, 100, true},
+               {0, 0, -99999, true},
+               {-5, 0, -5, true}};
   for (const auto& c : cases) {
     Window win;
     int outOfRange = 0, exits = 0;

@@ -51,7 +51,8 @@ struct Sample {
   QLineEdit* last;
 
   explicit Sample(Base b) : w(make(b)) {
-    m.setFieldDefs({{"A", data::FieldType::String}, {"B", data::FieldType::String},
+    m.setFieldDefs({{"A", data::FieldType::String},
+                    {"B", data::FieldType::String},
                     {"C", data::FieldType::String}});
     m.open();
     m.appendRow({"a1", "b1", "c1"});
@@ -77,7 +78,7 @@ struct Sample {
 TEST(WindowBases, EnterMovesPerBaseAndFocusedControl) {
   struct Case {
     Base base;
-    const char* focused;  // edit, memo, grid-first, grid-last
+    const char* focused;   // edit, memo, grid-first, grid-last
     const char* expected;  // focus after Enter, or "col N" in the grid, or "line break"
   } cases[] = {
       {Base::Single, "edit", "memo"},        {Base::Single5, "edit", "memo"},
@@ -87,7 +88,8 @@ TEST(WindowBases, EnterMovesPerBaseAndFocusedControl) {
   };
   for (const auto& c : cases) {
     Sample s(c.base);
-    const std::string what = std::string(c.focused) + (c.base == Base::Single ? " single" : " single5");
+    const std::string what =
+        std::string(c.focused) + (c.base == Base::Single ? " single" : " single5");
     QWidget* target = s.edit;
     if (QString(c.focused) == "memo") target = s.memo;
     if (QString(c.focused).startsWith("grid")) {
@@ -232,7 +234,8 @@ TEST(WindowBases, GridStylesReachTheGridWhole) {
   EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), st.oddRows.background);
   EXPECT_EQ(model->headerData(0, Qt::Vertical, Qt::BackgroundRole).value<QColor>(),
             st.indicator.background);
-  EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), st.header.background);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
+            st.header.background);
 }
 
 // The localiser's texts are the grids' texts while it is active.
@@ -242,8 +245,9 @@ TEST(WindowBases, GridLocalizerTextsReachTheGrids) {
   const QString path = dir.filePath("traducaodevexpress.ini");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[English]\nscxGridNoDataInfoText=<No data to display>\n"
-          "[Portugu\xC3\xAAs]\nscxGridNoDataInfoText=<Nenhum dado para exibir>\n");
+  f.write(
+      "[English]\nscxGridNoDataInfoText=<No data to display>\n"
+      "[Portugu\xC3\xAAs]\nscxGridNoDataInfoText=<Nenhum dado para exibir>\n");
   f.close();
   EXPECT_EQ(DbGrid::noDataText(), "");
   {

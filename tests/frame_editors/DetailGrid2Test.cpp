@@ -175,7 +175,8 @@ TEST_F(DetailGrid2Test, SaveInsideOuterTransactionUsesSavepointAndLeavesItOpen) 
     else
       w.Grava();
     ASSERT_TRUE(session().inTransaction());
-    const data::Result r = session().exec("SELECT nome FROM ed_item WHERE id IN (2, 3) ORDER BY id");
+    const data::Result r =
+        session().exec("SELECT nome FROM ed_item WHERE id IN (2, 3) ORDER BY id");
     EXPECT_EQ(r.text(0, 0), c.expectedInOuter);
     EXPECT_EQ(r.text(1, 0), "tres externo");
     session().rollback();
@@ -198,17 +199,16 @@ TEST_F(DetailGrid2Test, CloseQuestionYesNoCancel) {
     widgets::ScriptedDialogs dlg;
     bool closedByScript = false;
     q->locate("ID", 1);
-    widgets::ModalRunner::withNextModal(
-        [&] { w.AlteraRegistro(*q); },
-        [&](QDialog& d) {
-          q->fieldByName("NOME").setValue("um novo");
-          dlg.answer(c.answer);
-          d.close();
-          closedByScript = !d.isVisible();
-          if (!closedByScript) {
-            dlg.answer(MsgResult::No);
-          }
-        });
+    widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                        [&](QDialog& d) {
+                                          q->fieldByName("NOME").setValue("um novo");
+                                          dlg.answer(c.answer);
+                                          d.close();
+                                          closedByScript = !d.isVisible();
+                                          if (!closedByScript) {
+                                            dlg.answer(MsgResult::No);
+                                          }
+                                        });
     EXPECT_EQ(closedByScript, c.closed);
     ASSERT_GE(dlg.messages().size(), 1);
     EXPECT_EQ(dlg.messages()[0].text, "Dados alterados. Deseja gravar o registro?");
@@ -238,18 +238,17 @@ TEST_F(DetailGrid2Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
     w.OnCommit = [](bool) { throw std::runtime_error("hook"); };
     widgets::ScriptedDialogs dlg;
     q->locate("ID", 1);
-    widgets::ModalRunner::withNextModal(
-        [&] { c.novo ? w.NovoRegistro(*q) : w.AlteraRegistro(*q); },
-        [&](QDialog& d) {
-          if (c.novo) q->fieldByName("ID").setValue(30);
-          q->fieldByName("NOME").setValue("do editor");
-          if (c.failedSave) {
-            EXPECT_THROW(w.Grava(), std::runtime_error);
-          }
-          dlg.answer(MsgResult::No);
-          d.close();
-          EXPECT_FALSE(d.isVisible());
-        });
+    widgets::ModalRunner::withNextModal([&] { c.novo ? w.NovoRegistro(*q) : w.AlteraRegistro(*q); },
+                                        [&](QDialog& d) {
+                                          if (c.novo) q->fieldByName("ID").setValue(30);
+                                          q->fieldByName("NOME").setValue("do editor");
+                                          if (c.failedSave) {
+                                            EXPECT_THROW(w.Grava(), std::runtime_error);
+                                          }
+                                          dlg.answer(MsgResult::No);
+                                          d.close();
+                                          EXPECT_FALSE(d.isVisible());
+                                        });
     EXPECT_EQ(q->state(), data::DataSetState::Browse);
     EXPECT_EQ(q->recordCount(), 3);
     EXPECT_FALSE(q->locate("ID", 30));
@@ -266,8 +265,9 @@ TEST_F(DetailGrid2Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
 }
 
 TEST_F(DetailGrid2Test, ViewOnlyDisablesControlsAndNextEntryRestoresThem) {
-  ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
-                       "VALUES (upper(session_user::text), 'TF_EDITORTESTE', 1)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
+               "VALUES (upper(session_user::text), 'TF_EDITORTESTE', 1)"));
   TF_EditorTeste w;
   w.B_Novo->setEnabled(false);  // a state of its own that must come back
   widgets::ScriptedDialogs dlg;
@@ -291,16 +291,17 @@ TEST_F(DetailGrid2Test, ViewOnlyDisablesControlsAndNextEntryRestoresThem) {
   }
   ASSERT_TRUE(db->exec("DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_EDITORTESTE'"));
   dlg.answer(MsgResult::No);  // the new row is discarded on closing
-  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); }, [&](QDialog&) {
-    EXPECT_FALSE(w.NO_Update);
-    EXPECT_EQ(w.savedObjectsCount(), 0);
-    EXPECT_TRUE(w.B_Grava->isEnabled());
-    EXPECT_TRUE(w.Grava1->isEnabled());
-    EXPECT_FALSE(w.B_Novo->isEnabled());
-    EXPECT_FALSE(w.grid->readOnly());
-    EXPECT_FALSE(w.source->readOnly());
-    EXPECT_EQ(q->state(), data::DataSetState::Insert);
-  });
+  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); },
+                                      [&](QDialog&) {
+                                        EXPECT_FALSE(w.NO_Update);
+                                        EXPECT_EQ(w.savedObjectsCount(), 0);
+                                        EXPECT_TRUE(w.B_Grava->isEnabled());
+                                        EXPECT_TRUE(w.Grava1->isEnabled());
+                                        EXPECT_FALSE(w.B_Novo->isEnabled());
+                                        EXPECT_FALSE(w.grid->readOnly());
+                                        EXPECT_FALSE(w.source->readOnly());
+                                        EXPECT_EQ(q->state(), data::DataSetState::Insert);
+                                      });
   EXPECT_EQ(q->state(), data::DataSetState::Browse);
   EXPECT_EQ(count(), "3");
 }
@@ -325,13 +326,14 @@ TEST_F(DetailGrid2Test, SaveAndNewRunsShowLogicForTheNewRow) {
   TF_EditorNumerado w;
   widgets::ScriptedDialogs dlg;
   dlg.answer(MsgResult::No);  // the last, untouched new row is discarded
-  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); }, [&](QDialog&) {
-    q->fieldByName("NOME").setValue("vinte");
-    w.B_Novo->click();
-    EXPECT_EQ(w.shows, 2);
-    EXPECT_EQ(q->state(), data::DataSetState::Insert);
-    EXPECT_EQ(q->fieldByName("ID").asString(), "21");
-  });
+  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); },
+                                      [&](QDialog&) {
+                                        q->fieldByName("NOME").setValue("vinte");
+                                        w.B_Novo->click();
+                                        EXPECT_EQ(w.shows, 2);
+                                        EXPECT_EQ(q->state(), data::DataSetState::Insert);
+                                        EXPECT_EQ(q->fieldByName("ID").asString(), "21");
+                                      });
   EXPECT_EQ(nome(20), "vinte");
   EXPECT_EQ(count(), "4");
   EXPECT_EQ(q->state(), data::DataSetState::Browse);
@@ -340,13 +342,15 @@ TEST_F(DetailGrid2Test, SaveAndNewRunsShowLogicForTheNewRow) {
 TEST_F(DetailGrid2Test, ConsultShowsRowWithSavingDisabledThenEnablesAgain) {
   TF_EditorTeste w;
   q->locate("ID", 2);
-  widgets::ModalRunner::withNextModal([&] { w.ConsultaRegistro(*q); }, [&](QDialog&) {
-    for (QObject* o : {static_cast<QObject*>(w.B_Grava), static_cast<QObject*>(w.B_Novo)})
-      EXPECT_FALSE(static_cast<QWidget*>(o)->isEnabled());
-    EXPECT_FALSE(w.Grava1->isEnabled());
-    EXPECT_FALSE(w.Novo1->isEnabled());
-    EXPECT_EQ(q->state(), data::DataSetState::Browse);
-  });
+  widgets::ModalRunner::withNextModal(
+      [&] { w.ConsultaRegistro(*q); },
+      [&](QDialog&) {
+        for (QObject* o : {static_cast<QObject*>(w.B_Grava), static_cast<QObject*>(w.B_Novo)})
+          EXPECT_FALSE(static_cast<QWidget*>(o)->isEnabled());
+        EXPECT_FALSE(w.Grava1->isEnabled());
+        EXPECT_FALSE(w.Novo1->isEnabled());
+        EXPECT_EQ(q->state(), data::DataSetState::Browse);
+      });
   EXPECT_TRUE(w.B_Grava->isEnabled());
   EXPECT_TRUE(w.B_Novo->isEnabled());
   EXPECT_TRUE(w.Grava1->isEnabled());

@@ -61,12 +61,13 @@ TEST_F(EntryGrid2Test, RightsAtShowSetCaptionsAndStates) {
                         {1, 1, 1, false, "&Visualiza", false}};
   for (const Case& c : cases) {
     db->exec("DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_LISTATESTE'");
-    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito "
-                                        "(usuario, form, no_insert, no_update, no_delete) "
-                                        "VALUES (upper(session_user::text), 'TF_LISTATESTE', %1, %2, %3)")
-                             .arg(c.noInsert)
-                             .arg(c.noUpdate)
-                             .arg(c.noDelete)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito "
+                                "(usuario, form, no_insert, no_update, no_delete) "
+                                "VALUES (upper(session_user::text), 'TF_LISTATESTE', %1, %2, %3)")
+                     .arg(c.noInsert)
+                     .arg(c.noUpdate)
+                     .arg(c.noDelete)));
     TF_ListaTeste w(session());
     w.show();
     EXPECT_TRUE(ListaCriada);

@@ -82,8 +82,8 @@ TEST_F(DetailGrid5Test, QuestionsAndCaptionsFollowTheActiveLanguage) {
     const char* adiciona;
   };
   const Case cases[] = {
-      {1, "Deseja excluir registro?", "Dados alterados. Deseja gravar o registro?", "&Novo", "&Sair",
-       "&Adiciona"},
+      {1, "Deseja excluir registro?", "Dados alterados. Deseja gravar o registro?", "&Novo",
+       "&Sair", "&Adiciona"},
       {2, "Desea borrar el registro?", "Desea gravar el registro?", "&Nuevo", "&Salir", "&Añade"},
       {3, "Do you delete record?", "Do you save record?", "&New", "E&xit", "&Adds"},
   };
@@ -103,11 +103,12 @@ TEST_F(DetailGrid5Test, QuestionsAndCaptionsFollowTheActiveLanguage) {
     dlg.answer(MsgResult::No);
     q->locate("ID", 1);
     w.ExcluiRegistro(*q);
-    widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
-      q->fieldByName("NOME").setValue("um novo");
-      dlg.answer(MsgResult::No);
-      d.close();
-    });
+    widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                        [&](QDialog& d) {
+                                          q->fieldByName("NOME").setValue("um novo");
+                                          dlg.answer(MsgResult::No);
+                                          d.close();
+                                        });
     ASSERT_EQ(dlg.messages().size(), 2);
     EXPECT_EQ(dlg.messages()[0].text, QString::fromUtf8(c.excluir));
     EXPECT_EQ(dlg.messages()[0].buttons, widgets::MsgButtons::YesNo);
@@ -184,13 +185,14 @@ TEST_F(DetailGrid5Test, ConsultGivesEachControlItsOwnStateBack) {
   TF_ItemEditor5 w;
   w.B_Novo->setEnabled(false);  // a descendant's own choice
   q->locate("ID", 2);
-  widgets::ModalRunner::withNextModal([&] { w.ConsultaRegistro(*q); }, [&](QDialog&) {
-    EXPECT_FALSE(w.B_Grava->isEnabled());
-    EXPECT_FALSE(w.B_Novo->isEnabled());
-    EXPECT_FALSE(w.Grava1->isEnabled());
-    EXPECT_FALSE(w.Novo1->isEnabled());
-    EXPECT_EQ(q->state(), data::DataSetState::Browse);
-  });
+  widgets::ModalRunner::withNextModal([&] { w.ConsultaRegistro(*q); },
+                                      [&](QDialog&) {
+                                        EXPECT_FALSE(w.B_Grava->isEnabled());
+                                        EXPECT_FALSE(w.B_Novo->isEnabled());
+                                        EXPECT_FALSE(w.Grava1->isEnabled());
+                                        EXPECT_FALSE(w.Novo1->isEnabled());
+                                        EXPECT_EQ(q->state(), data::DataSetState::Browse);
+                                      });
   EXPECT_FALSE(w.B_Novo->isEnabled());
   EXPECT_TRUE(w.B_Grava->isEnabled());
   EXPECT_TRUE(w.Grava1->isEnabled());
@@ -203,22 +205,24 @@ TEST_F(DetailGrid5Test, SavingFinishesTheFocusedEditOnceBeforeThePost) {
   w.show(*q);
   widgets::ScriptedDialogs dlg;
   q->locate("ID", 1);
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog&) {
-    auto type = [&](const QString& text) {
-      w.nome->setFocus();
-      w.nome->setText(text);
-      emit w.nome->textEdited(text);
-    };
-    type("um digitado");
-    w.exits = 0;
-    w.Grava();
-    EXPECT_EQ(w.exits, 0);
-    EXPECT_EQ(nome(1), "um");  // the typed text was still in the edit
-    w.Altera();
-    type("um digitado");
-    w.B_Grava->click();
-    EXPECT_EQ(w.exits, 1);
-  });
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                      [&](QDialog&) {
+                                        auto type = [&](const QString& text) {
+                                          w.nome->setFocus();
+                                          w.nome->setText(text);
+                                          emit w.nome->textEdited(text);
+                                        };
+                                        type("um digitado");
+                                        w.exits = 0;
+                                        w.Grava();
+                                        EXPECT_EQ(w.exits, 0);
+                                        EXPECT_EQ(nome(1),
+                                                  "um");  // the typed text was still in the edit
+                                        w.Altera();
+                                        type("um digitado");
+                                        w.B_Grava->click();
+                                        EXPECT_EQ(w.exits, 1);
+                                      });
   EXPECT_EQ(nome(1), "um digitado");
   EXPECT_TRUE(dlg.messages().isEmpty());
   EXPECT_FALSE(q->updatesPending());
@@ -245,13 +249,14 @@ TEST_F(DetailGrid5Test, SaveAndNewThenCloseQuestionOnTheUntouchedRow) {
   w.show(*q);
   widgets::ScriptedDialogs dlg;
   dlg.answer(MsgResult::No);  // the last new row is discarded on closing
-  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); }, [&](QDialog&) {
-    q->fieldByName("NOME").setValue("vinte");
-    w.B_Novo->click();
-    EXPECT_EQ(w.shows, 2);
-    EXPECT_EQ(q->state(), data::DataSetState::Insert);
-    EXPECT_EQ(q->fieldByName("ID").asString(), "21");
-  });
+  widgets::ModalRunner::withNextModal([&] { w.NovoRegistro(*q); },
+                                      [&](QDialog&) {
+                                        q->fieldByName("NOME").setValue("vinte");
+                                        w.B_Novo->click();
+                                        EXPECT_EQ(w.shows, 2);
+                                        EXPECT_EQ(q->state(), data::DataSetState::Insert);
+                                        EXPECT_EQ(q->fieldByName("ID").asString(), "21");
+                                      });
   EXPECT_EQ(nome(20), "vinte");
   EXPECT_EQ(count(), "4");
   EXPECT_EQ(q->state(), data::DataSetState::Browse);
@@ -266,17 +271,19 @@ TEST_F(DetailGrid5Test, FailedSaveOnClosingKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dlg;
   q->locate("ID", 3);
   bool openAfterFailure = false;
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
-    q->fieldByName("NOME").setValue("tres novo");
-    dlg.answer(MsgResult::Yes);
-    d.close();
-    QApplication::processEvents();  // the failure reaches the error handler
-    openAfterFailure = d.isVisible();
-    EXPECT_EQ(q->state(), data::DataSetState::Edit);
-    EXPECT_FALSE(session().inTransaction());
-    dlg.answer(MsgResult::Yes);
-    d.close();
-  });
+  widgets::ModalRunner::withNextModal(
+      [&] { w.AlteraRegistro(*q); },
+      [&](QDialog& d) {
+        q->fieldByName("NOME").setValue("tres novo");
+        dlg.answer(MsgResult::Yes);
+        d.close();
+        QApplication::processEvents();  // the failure reaches the error handler
+        openAfterFailure = d.isVisible();
+        EXPECT_EQ(q->state(), data::DataSetState::Edit);
+        EXPECT_FALSE(session().inTransaction());
+        dlg.answer(MsgResult::Yes);
+        d.close();
+      });
   EXPECT_TRUE(openAfterFailure);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(nome(3), "tres novo");
@@ -300,13 +307,15 @@ TEST_F(DetailGrid5Test, CloseAnsweredNoRevertsOnlyTheEditorsRow) {
   w.OnCommit = [](bool) { throw std::runtime_error("hook"); };
   widgets::ScriptedDialogs dlg;
   q->locate("ID", 1);
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
-    q->fieldByName("NOME").setValue("do editor");
-    EXPECT_THROW(w.Grava(), std::runtime_error);  // the row was posted, then rolled back
-    dlg.answer(MsgResult::No);
-    d.close();
-    EXPECT_FALSE(d.isVisible());
-  });
+  widgets::ModalRunner::withNextModal(
+      [&] { w.AlteraRegistro(*q); },
+      [&](QDialog& d) {
+        q->fieldByName("NOME").setValue("do editor");
+        EXPECT_THROW(w.Grava(), std::runtime_error);  // the row was posted, then rolled back
+        dlg.answer(MsgResult::No);
+        d.close();
+        EXPECT_FALSE(d.isVisible());
+      });
   ASSERT_TRUE(q->locate("ID", 1));
   EXPECT_EQ(q->fieldByName("NOME").asString(), "um");
   EXPECT_EQ(q->updateStatus(), data::UpdateStatus::Unmodified);
@@ -331,21 +340,22 @@ TEST_F(DetailGrid5Test, AValueTypedOnScreenIsWhatEachSaveChecks) {
   widgets::ScriptedDialogs dlg;
   q->locate("ID", 1);
   bool refused = false;
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog& d) {
-    auto type = [&](const QString& text) {
-      w.nome->setFocus();
-      w.nome->setText(text);
-      emit w.nome->textEdited(text);
-      w.grid->setFocus();
-    };
-    type("recusado");
-    w.B_Grava->click();
-    refused = d.isVisible() && dlg.messages().size() == 1;
-    EXPECT_EQ(q->state(), data::DataSetState::Edit);
-    type("aceito");
-    w.B_Grava->click();
-    EXPECT_FALSE(d.isVisible());
-  });
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                      [&](QDialog& d) {
+                                        auto type = [&](const QString& text) {
+                                          w.nome->setFocus();
+                                          w.nome->setText(text);
+                                          emit w.nome->textEdited(text);
+                                          w.grid->setFocus();
+                                        };
+                                        type("recusado");
+                                        w.B_Grava->click();
+                                        refused = d.isVisible() && dlg.messages().size() == 1;
+                                        EXPECT_EQ(q->state(), data::DataSetState::Edit);
+                                        type("aceito");
+                                        w.B_Grava->click();
+                                        EXPECT_FALSE(d.isVisible());
+                                      });
   EXPECT_TRUE(refused);
   EXPECT_EQ(nome(1), "aceito");
   ASSERT_EQ(dlg.messages().size(), 1);
@@ -353,34 +363,37 @@ TEST_F(DetailGrid5Test, AValueTypedOnScreenIsWhatEachSaveChecks) {
 }
 
 TEST_F(DetailGrid5Test, ViewOnlyOpeningThenStartsOnItsFirstControlAgain) {
-  ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
-                       "VALUES (upper(session_user::text), 'TF_ITEMEDITOR5', 1)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) "
+               "VALUES (upper(session_user::text), 'TF_ITEMEDITOR5', 1)"));
   TF_ItemEditor5 w;
   w.show(*q);
   widgets::ScriptedDialogs dlg;
   q->locate("ID", 1);
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog&) {
-    EXPECT_TRUE(w.NO_Update);
-    EXPECT_FALSE(w.B_Grava->isEnabled());
-    EXPECT_FALSE(w.Novo1->isEnabled());
-    EXPECT_FALSE(w.Exclui1->isEnabled());
-    EXPECT_TRUE(w.B_Sair->isEnabled());
-    EXPECT_TRUE(w.Sair1->isEnabled());
-    EXPECT_TRUE(w.grid->readOnly());
-    EXPECT_EQ(w.FirstTabField, w.nome);
-    q->fieldByName("NOME").setValue("typed");
-    w.grid->setFocus();
-  });
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                      [&](QDialog&) {
+                                        EXPECT_TRUE(w.NO_Update);
+                                        EXPECT_FALSE(w.B_Grava->isEnabled());
+                                        EXPECT_FALSE(w.Novo1->isEnabled());
+                                        EXPECT_FALSE(w.Exclui1->isEnabled());
+                                        EXPECT_TRUE(w.B_Sair->isEnabled());
+                                        EXPECT_TRUE(w.Sair1->isEnabled());
+                                        EXPECT_TRUE(w.grid->readOnly());
+                                        EXPECT_EQ(w.FirstTabField, w.nome);
+                                        q->fieldByName("NOME").setValue("typed");
+                                        w.grid->setFocus();
+                                      });
   EXPECT_TRUE(dlg.messages().isEmpty());
   EXPECT_EQ(q->fieldByName("NOME").asString(), "um");
   ASSERT_TRUE(db->exec("DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_ITEMEDITOR5'"));
-  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); }, [&](QDialog&) {
-    EXPECT_EQ(w.savedObjectsCount(), 0);
-    EXPECT_TRUE(w.B_Grava->isEnabled());
-    EXPECT_TRUE(w.Exclui1->isEnabled());
-    EXPECT_FALSE(w.grid->readOnly());
-    EXPECT_EQ(w.focusWidget(), w.nome);
-  });
+  widgets::ModalRunner::withNextModal([&] { w.AlteraRegistro(*q); },
+                                      [&](QDialog&) {
+                                        EXPECT_EQ(w.savedObjectsCount(), 0);
+                                        EXPECT_TRUE(w.B_Grava->isEnabled());
+                                        EXPECT_TRUE(w.Exclui1->isEnabled());
+                                        EXPECT_FALSE(w.grid->readOnly());
+                                        EXPECT_EQ(w.focusWidget(), w.nome);
+                                      });
   EXPECT_EQ(nome(1), "um");
 }
 
@@ -396,17 +409,26 @@ TEST(OrdenaLinhasPorTitulo, MarkerLinesOfATitleClick) {
       {{"SELECT a FROM t"}, false, {"SELECT a FROM t", W, O, "ORDER BY \"nome\""}},
       {{"SELECT a FROM t"}, true, {"SELECT a FROM t", W, O, "ORDER BY \"nome\""}},
       // A WHERE marker already there: always appended again, or kept single.
-      {{"SELECT a FROM t", W, "WHERE a = 1"}, false, {"SELECT a FROM t", W, "WHERE a = 1", W, O, "ORDER BY \"nome\""}},
-      {{"SELECT a FROM t", W, "WHERE a = 1"}, true, {"SELECT a FROM t", W, "WHERE a = 1", O, "ORDER BY \"nome\""}},
+      {{"SELECT a FROM t", W, "WHERE a = 1"},
+       false,
+       {"SELECT a FROM t", W, "WHERE a = 1", W, O, "ORDER BY \"nome\""}},
+      {{"SELECT a FROM t", W, "WHERE a = 1"},
+       true,
+       {"SELECT a FROM t", W, "WHERE a = 1", O, "ORDER BY \"nome\""}},
       // An earlier ordering is cut at its last marker.
-      {{"SELECT a FROM t", W, O, "ORDER BY \"id\""}, false, {"SELECT a FROM t", W, O, "ORDER BY \"nome\""}},
-      {{"SELECT a FROM t", O, "x", O, "ORDER BY \"id\"", "DESC"}, false, {"SELECT a FROM t", O, "x", O, "ORDER BY \"nome\""}},
+      {{"SELECT a FROM t", W, O, "ORDER BY \"id\""},
+       false,
+       {"SELECT a FROM t", W, O, "ORDER BY \"nome\""}},
+      {{"SELECT a FROM t", O, "x", O, "ORDER BY \"id\"", "DESC"},
+       false,
+       {"SELECT a FROM t", O, "x", O, "ORDER BY \"nome\""}},
       // A marker on the first line does not count.
       {{"SELECT a FROM t " + O}, true, {"SELECT a FROM t " + O, W, O, "ORDER BY \"nome\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql.join(" | ").toStdString());
-    EXPECT_EQ(frame::OrdenaLinhasPorTitulo(c.sql, "nome", QString(), c.whereOnlyWhenAbsent), c.expected);
+    EXPECT_EQ(frame::OrdenaLinhasPorTitulo(c.sql, "nome", QString(), c.whereOnlyWhenAbsent),
+              c.expected);
   }
   // The name is quoted as an identifier.
   EXPECT_EQ(frame::OrdenaLinhasPorTitulo({"SELECT 1"}, "a\"b", " ASC", false).last(),

@@ -51,12 +51,13 @@ class EntryGrid5Test : public RoutinesFixture {
   }
   void rights(int noInsert, int noUpdate, int noDelete) {
     db->exec("DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_CARTASTESTE5'");
-    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito "
-                                        "(usuario, form, no_insert, no_update, no_delete) "
-                                        "VALUES (upper(session_user::text), 'TF_CARTASTESTE5', %1, %2, %3)")
-                             .arg(noInsert)
-                             .arg(noUpdate)
-                             .arg(noDelete)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito "
+                                "(usuario, form, no_insert, no_update, no_delete) "
+                                "VALUES (upper(session_user::text), 'TF_CARTASTESTE5', %1, %2, %3)")
+                     .arg(noInsert)
+                     .arg(noUpdate)
+                     .arg(noDelete)));
   }
   void language(int l) { DataModule_Library->siLangDispatcher_Main->setActiveLanguage(l); }
 };
@@ -94,7 +95,8 @@ TEST_F(EntryGrid5Test, ButtonsFollowRightsAndRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.noInsert << c.noUpdate << c.noDelete << c.rows);
     rights(c.noInsert, c.noUpdate, c.noDelete);
-    TF_CartasTeste5 w(c.rows ? "SELECT id, nome FROM el5_item" : "SELECT id, nome FROM el5_item WHERE id < 0");
+    TF_CartasTeste5 w(c.rows ? "SELECT id, nome FROM el5_item"
+                             : "SELECT id, nome FROM el5_item WHERE id < 0");
     w.show();
     EXPECT_TRUE(ListaCriada);
     EXPECT_EQ(w.NO_Delete, c.noDelete == 1);
@@ -172,12 +174,10 @@ TEST_F(EntryGrid5Test, ViewTitleClicksAlternateOnTheFocusedColumn) {
     const char* order;
     const char* firstId;
   };
-  const Step steps[] = {{"nome", "ORDER BY \"nome\" ASC", "2"},
-                        {"nome", "ORDER BY \"nome\" DESC", "3"},
-                        {"nome", "ORDER BY \"nome\" ASC", "2"},
-                        {"id", "ORDER BY \"id\" ASC", "1"},
-                        {"id", "ORDER BY \"id\" DESC", "3"},
-                        {"nome", "ORDER BY \"nome\" ASC", "2"}};
+  const Step steps[] = {
+      {"nome", "ORDER BY \"nome\" ASC", "2"}, {"nome", "ORDER BY \"nome\" DESC", "3"},
+      {"nome", "ORDER BY \"nome\" ASC", "2"}, {"id", "ORDER BY \"id\" ASC", "1"},
+      {"id", "ORDER BY \"id\" DESC", "3"},    {"nome", "ORDER BY \"nome\" ASC", "2"}};
   focus("nome");
   for (const Step& s : steps) {
     SCOPED_TRACE(s.order);
@@ -207,10 +207,12 @@ TEST_F(EntryGrid5Test, CriterionRowsSurviveAFilterReopenButNotAClose) {
   TF_CartasTeste5 w;
   w.show();
   auto filtro = [&](const std::function<void(TF_FiltroGlobal2&)>& script) {
-    const bool shown = widgets::ModalRunner::withNextModal([&] { w.B_FiltroClick(); }, [&](QDialog& d) {
-      ASSERT_EQ(&d, w.F_FiltroGlobal2);
-      script(static_cast<TF_FiltroGlobal2&>(d));
-    });
+    const bool shown =
+        widgets::ModalRunner::withNextModal([&] { w.B_FiltroClick(); },
+                                            [&](QDialog& d) {
+                                              ASSERT_EQ(&d, w.F_FiltroGlobal2);
+                                              script(static_cast<TF_FiltroGlobal2&>(d));
+                                            });
     EXPECT_TRUE(shown);
     EXPECT_EQ(w.F_FiltroGlobal2, nullptr);
   };

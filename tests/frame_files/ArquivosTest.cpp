@@ -38,8 +38,10 @@ class JuntaArquivosPDFTest : public ::testing::Test {
 };
 
 TEST_F(JuntaArquivosPDFTest, MergesInListOrder) {
-  const QList<QSizeF> a{{200, 300}, {210, 310}}, b{{400, 250}}, c{{320, 330}, {340, 350}, {360, 370}};
-  const QString fa = makePdf(file("a.pdf"), a), fb = makePdf(file("b.pdf"), b), fc = makePdf(file("c.pdf"), c);
+  const QList<QSizeF> a{{200, 300}, {210, 310}}, b{{400, 250}},
+      c{{320, 330}, {340, 350}, {360, 370}};
+  const QString fa = makePdf(file("a.pdf"), a), fb = makePdf(file("b.pdf"), b),
+                fc = makePdf(file("c.pdf"), c);
   ASSERT_EQ(sys::pdfPageSizes(fa), a);
 
   struct Case {
@@ -108,7 +110,8 @@ TEST_F(JuntaArquivosPDFTest, FailuresRaiseAMessageAndKeepTheOldOutput) {
     EXPECT_EQ(sys::pdfPageSizes(out), (QList<QSizeF>{{200, 300}}));
   }
   // No half-written files left beside the output.
-  EXPECT_EQ(QDir(PastaTemporaria()).entryList({"saida.pdf*"}, QDir::Files), QStringList{"saida.pdf"});
+  EXPECT_EQ(QDir(PastaTemporaria()).entryList({"saida.pdf*"}, QDir::Files),
+            QStringList{"saida.pdf"});
 }
 
 TEST(ArquivosShellTest, OpensAndPrintsOnlyExistingFiles) {
@@ -120,15 +123,24 @@ TEST(ArquivosShellTest, OpensAndPrintsOnlyExistingFiles) {
 
   QStringList calls;
   // The shell's own answer does not change the routine's.
-  sys::ScopedShellActions actions([&](const QString& p) { calls << "open " + p; return false; },
-                                  [&](const QString& p) { calls << "print " + p; return false; });
+  sys::ScopedShellActions actions(
+      [&](const QString& p) {
+        calls << "open " + p;
+        return false;
+      },
+      [&](const QString& p) {
+        calls << "print " + p;
+        return false;
+      });
 
-  const QList<std::tuple<QString, bool>> cases{{existing, true}, {dir.filePath("falta.pdf"), false}, {dir.path(), false}};
+  const QList<std::tuple<QString, bool>> cases{
+      {existing, true}, {dir.filePath("falta.pdf"), false}, {dir.path(), false}};
   for (const auto& [path, exists] : cases) {
     calls.clear();
     EXPECT_EQ(AbreArquivo(path), exists);
     EXPECT_EQ(ImprimeArquivo(path), exists);
-    EXPECT_EQ(calls, (exists ? QStringList{"open " + path, "print " + path} : QStringList{})) << path.toStdString();
+    EXPECT_EQ(calls, (exists ? QStringList{"open " + path, "print " + path} : QStringList{}))
+        << path.toStdString();
   }
   calls.clear();
   EXPECT_FALSE(ExecutaComoAdministrador("regsvr32", "/s x.dll"));
@@ -193,7 +205,8 @@ TEST(ArquivosTextTest, TrocaCaracteresEspeciais) {
       {"Coração-ímã_ok.pdf", "Coração-ímã_ok.pdf"},
       {"", ""},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(TrocaCaracteresEspeciais(in), out) << in.toStdString();
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(TrocaCaracteresEspeciais(in), out) << in.toStdString();
 }
 
 }  // namespace

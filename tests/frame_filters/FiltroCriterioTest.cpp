@@ -43,19 +43,24 @@ TEST(FiltroCriterio, AcceptedCriteriaGiveQuotedColumnsAndBoundValues) {
       // A text that is no date goes as text: the database decides.
       {"DATA = 'ontem'", "\"DATA\" = :FILTRO_1", {v(1, "ontem", FieldType::Unknown)}},
       {" \"NOME\" like 'AB%'", "\"NOME\" LIKE :FILTRO_1", {v(1, "AB%", FieldType::String)}},
-      {"VALOR NOT LIKE '%5'", "CAST(\"VALOR\" AS text) NOT LIKE :FILTRO_1",
+      {"VALOR NOT LIKE '%5'",
+       "CAST(\"VALOR\" AS text) NOT LIKE :FILTRO_1",
        {v(1, "%5", FieldType::String)}},
-      {"CODIGO IN (1,5, 7)", "\"CODIGO\" IN (:FILTRO_1, :FILTRO_2, :FILTRO_3)",
-       {v(1, 1LL, FieldType::LargeInt), v(2, 5LL, FieldType::LargeInt), v(3, 7LL, FieldType::LargeInt)}},
-      {"NOME NOT IN ('a', 'b')", "\"NOME\" NOT IN (:FILTRO_1, :FILTRO_2)",
+      {"CODIGO IN (1,5, 7)",
+       "\"CODIGO\" IN (:FILTRO_1, :FILTRO_2, :FILTRO_3)",
+       {v(1, 1LL, FieldType::LargeInt), v(2, 5LL, FieldType::LargeInt),
+        v(3, 7LL, FieldType::LargeInt)}},
+      {"NOME NOT IN ('a', 'b')",
+       "\"NOME\" NOT IN (:FILTRO_1, :FILTRO_2)",
        {v(1, "a", FieldType::String), v(2, "b", FieldType::String)}},
       {"DATA IS NULL OR NOME is not null", "\"DATA\" IS NULL OR \"NOME\" IS NOT NULL", {}},
       {" ( NOME = 'a' OR NOME = 'b' ) AND NOT (VALOR > 0) AND NOT CODIGO = 1",
        "(\"NOME\" = :FILTRO_1 OR \"NOME\" = :FILTRO_2) AND NOT (\"VALOR\" > :FILTRO_3) AND "
        "NOT (\"CODIGO\" = :FILTRO_4)",
-       {v(1, "a", FieldType::String), v(2, "b", FieldType::String),
-        v(3, 0LL, FieldType::LargeInt), v(4, 1LL, FieldType::LargeInt)}},
-      {"((\"Nome \"\"composto\"\"\" = '--;/*'))", "((\"Nome \"\"composto\"\"\" = :FILTRO_1))",
+       {v(1, "a", FieldType::String), v(2, "b", FieldType::String), v(3, 0LL, FieldType::LargeInt),
+        v(4, 1LL, FieldType::LargeInt)}},
+      {"((\"Nome \"\"composto\"\"\" = '--;/*'))",
+       "((\"Nome \"\"composto\"\"\" = :FILTRO_1))",
        {v(1, "--;/*", FieldType::String)}},
   };
   for (const Aceito& c : casos) {
@@ -75,7 +80,8 @@ TEST(FiltroCriterio, RefusedCriteriaSayWhy) {
   } casos[] = {
       {"NOME IN (SELECT senha FROM usuarios)", "Sub-consultas não são permitidas no critério."},
       {"(SELECT 1) = 1", "Sub-consultas não são permitidas no critério."},
-      {"NOME = 'a'; DELETE FROM t", "O critério deve ser uma única condição (\";\" não é permitido)."},
+      {"NOME = 'a'; DELETE FROM t",
+       "O critério deve ser uma única condição (\";\" não é permitido)."},
       {"upper(NOME) = 'A'", "Funções não são permitidas no critério: upper."},
       {"NOME = pg_sleep(10)", "Funções não são permitidas no critério: pg_sleep."},
       {"NOME = 'a' -- resto", "Comentários não são permitidos no critério."},
@@ -147,23 +153,38 @@ TEST(FiltroCriterio, TableRowsGiveOneLineEach) {
     const char* sql;
     QVector<f::Valor> valores;
   } casos[] = {
-      {{"E", "nome", "IGUAL", "O'Brien", ""}, true, "  \"NOME\" = :FILTRO_1",
+      {{"E", "nome", "IGUAL", "O'Brien", ""},
+       true,
+       "  \"NOME\" = :FILTRO_1",
        {v(1, "O'Brien", FieldType::String)}},
-      {{"OU", "VALOR", "MAIOR IGUAL", "1,5", ""}, false, "OR  \"VALOR\" >= :FILTRO_1",
+      {{"OU", "VALOR", "MAIOR IGUAL", "1,5", ""},
+       false,
+       "OR  \"VALOR\" >= :FILTRO_1",
        {v(1, 1.5, FieldType::Float)}},
-      {{"E", "NOME", "INICIADO", "AB", ""}, false, "AND  \"NOME\" LIKE :FILTRO_1",
+      {{"E", "NOME", "INICIADO", "AB", ""},
+       false,
+       "AND  \"NOME\" LIKE :FILTRO_1",
        {v(1, "AB%", FieldType::String)}},
-      {{"E", "CODIGO", "CONTENDO", "7", ""}, false, "AND  CAST(\"CODIGO\" AS text) LIKE :FILTRO_1",
+      {{"E", "CODIGO", "CONTENDO", "7", ""},
+       false,
+       "AND  CAST(\"CODIGO\" AS text) LIKE :FILTRO_1",
        {v(1, "%7%", FieldType::String)}},
-      {{"E", "NOME", "FINALIZADO", "Z", ""}, false, "AND  \"NOME\" LIKE :FILTRO_1",
+      {{"E", "NOME", "FINALIZADO", "Z", ""},
+       false,
+       "AND  \"NOME\" LIKE :FILTRO_1",
        {v(1, "%Z", FieldType::String)}},
-      {{"E", "DATA", "ENTRE", "01/02/2024", "28/02/2024"}, false,
+      {{"E", "DATA", "ENTRE", "01/02/2024", "28/02/2024"},
+       false,
        "AND  \"DATA\" BETWEEN :FILTRO_1 AND :FILTRO_2",
        {v(1, QDate(2024, 2, 1), FieldType::Date), v(2, QDate(2024, 2, 28), FieldType::Date)}},
-      {{"E", "CODIGO", "DENTRO", " 1, 2 ", ""}, false, "AND  \"CODIGO\" IN (:FILTRO_1, :FILTRO_2)",
+      {{"E", "CODIGO", "DENTRO", " 1, 2 ", ""},
+       false,
+       "AND  \"CODIGO\" IN (:FILTRO_1, :FILTRO_2)",
        {v(1, 1LL, FieldType::LargeInt), v(2, 2LL, FieldType::LargeInt)}},
       {{"E", "NOME", "NULO", "", ""}, false, "AND  \"NOME\" IS NULL", {}},
-      {{"E", "VALOR", "DIFERENTE", "abc", ""}, false, "AND  \"VALOR\" <> :FILTRO_1",
+      {{"E", "VALOR", "DIFERENTE", "abc", ""},
+       false,
+       "AND  \"VALOR\" <> :FILTRO_1",
        {v(1, "abc", FieldType::Unknown)}},
   };
   for (const auto& c : casos) {
@@ -176,18 +197,21 @@ TEST(FiltroCriterio, TableRowsGiveOneLineEach) {
 
   f::Nomes nomes;
   QVector<f::Valor> valores;
-  EXPECT_THROW(f::linha({"E", "SENHA", "IGUAL", "1", ""}, true, Colunas, nomes, valores), f::ErroCriterio);
+  EXPECT_THROW(f::linha({"E", "SENHA", "IGUAL", "1", ""}, true, Colunas, nomes, valores),
+               f::ErroCriterio);
   EXPECT_THROW(f::linha({"E", "CODIGO", "DENTRO", "1) OR (1=1", ""}, true, Colunas, nomes, valores),
                f::ErroCriterio);
-  EXPECT_THROW(f::linha({"E", "CODIGO", "DENTRO", "select id from t", ""}, true, Colunas, nomes, valores),
-               f::ErroCriterio);
+  EXPECT_THROW(
+      f::linha({"E", "CODIGO", "DENTRO", "select id from t", ""}, true, Colunas, nomes, valores),
+      f::ErroCriterio);
   EXPECT_THROW(f::linha({"E", "DATA", "IGUAL", "31/02/2024", ""}, true, Colunas, nomes, valores),
                f::DataInvalida);
   // A number typed with digits of other scripts is refused, saying so.
   for (const char* valor : {"\u0661\u0662", "1,\u0665"}) {
     SCOPED_TRACE(valor);
     try {
-      f::linha({"E", "VALOR", "IGUAL", QString::fromUtf8(valor), ""}, true, Colunas, nomes, valores);
+      f::linha({"E", "VALOR", "IGUAL", QString::fromUtf8(valor), ""}, true, Colunas, nomes,
+               valores);
       ADD_FAILURE() << "accepted";
     } catch (const f::ErroCriterio& e) {
       EXPECT_EQ(e.motivo(), QStringLiteral("Número inválido: ") + QString::fromUtf8(valor));

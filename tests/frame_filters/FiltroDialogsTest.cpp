@@ -33,7 +33,8 @@ namespace {
 
 const QString ErroFiltro =
     QString::fromUtf8("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r");
-const QString Base = "SELECT * FROM (SELECT id, nome, valor, data FROM filtro_t WHERE id > :MINIMO) B";
+const QString Base =
+    "SELECT * FROM (SELECT id, nome, valor, data FROM filtro_t WHERE id > :MINIMO) B";
 
 class Filtros : public ::testing::Test {
  protected:
@@ -140,7 +141,8 @@ TEST_F(Filtros, RefusedCriteriaRunNothingAndKeepTheListQuery) {
     const char* memo;
     const char* motivo;
   } casos[] = {
-      {"nome = 'a'; DROP TABLE filtro_t", "O critério deve ser uma única condição (\";\" não é permitido)."},
+      {"nome = 'a'; DROP TABLE filtro_t",
+       "O critério deve ser uma única condição (\";\" não é permitido)."},
       {"id IN (SELECT id FROM filtro_t)", "Sub-consultas não são permitidas no critério."},
       {"pg_sleep(5) IS NULL", "Funções não são permitidas no critério: pg_sleep."},
       {"nome = 'a' -- x", "Comentários não são permitidos no critério."},
@@ -182,7 +184,7 @@ TEST(FiltroTempoLimite, ReadsTheSettingInSecondsWithThirtyByDefault) {
   const struct {
     const char* valor;  // nullptr: not set
     int ms;
-  } casos[] = {{nullptr, 30000}, {"", 30000}, {"2", 2000}, {"0.05", 50}, {" 1.5 ", 1500},
+  } casos[] = {{nullptr, 30000}, {"", 30000},   {"2", 2000},    {"0.05", 50},  {" 1.5 ", 1500},
                {"0", 30000},     {"-3", 30000}, {"abc", 30000}, {"inf", 30000}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.valor ? c.valor : "(none)");
@@ -199,10 +201,10 @@ TEST(FiltroTempoLimite, ReadsTheSettingInSecondsWithThirtyByDefault) {
 // writes is refused by the database and writes nothing, with or without a
 // transaction of the caller's (which goes on writable afterwards).
 TEST_F(Filtros, TheFilteredStatementRunsReadOnly) {
-  ASSERT_TRUE(db->exec(
-      "CREATE TABLE filtro_escrita (n integer);"
-      "CREATE FUNCTION filtro_escreve() RETURNS boolean LANGUAGE sql"
-      "  AS 'INSERT INTO filtro_escrita VALUES (1); SELECT true'"));
+  ASSERT_TRUE(
+      db->exec("CREATE TABLE filtro_escrita (n integer);"
+               "CREATE FUNCTION filtro_escreve() RETURNS boolean LANGUAGE sql"
+               "  AS 'INSERT INTO filtro_escrita VALUES (1); SELECT true'"));
   for (const bool transacao : {false, true}) {
     SCOPED_TRACE(transacao ? "inside the caller's transaction" : "on its own");
     widgets::ScriptedDialogs dialogs;
@@ -234,12 +236,14 @@ TEST_F(Filtros, TheFilteredStatementRunsReadOnly) {
 // A statement that takes longer than the limit is stopped, says so, and leaves the
 // session as it was.
 TEST_F(Filtros, AFilterLongerThanTheLimitIsStoppedWithAMessage) {
-  ASSERT_TRUE(db->exec(
-      "CREATE FUNCTION filtro_lento() RETURNS boolean LANGUAGE sql"
-      "  AS 'SELECT true FROM pg_sleep(60)'"));
+  ASSERT_TRUE(
+      db->exec("CREATE FUNCTION filtro_lento() RETURNS boolean LANGUAGE sql"
+               "  AS 'SELECT true FROM pg_sleep(60)'"));
   auto ajustes = [&] {
     data::Query q(session());
-    q.setSql("SELECT current_setting('statement_timeout') || ' ' || current_setting('transaction_read_only') a");
+    q.setSql(
+        "SELECT current_setting('statement_timeout') || ' ' || "
+        "current_setting('transaction_read_only') a");
     q.open();
     return q.fieldByName("a").asString();
   };
@@ -255,8 +259,9 @@ TEST_F(Filtros, AFilterLongerThanTheLimitIsStoppedWithAMessage) {
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
   EXPECT_EQ(dialogs.messages()[0].text,
-            QString::fromUtf8("O filtro demorou mais que o limite de 0,05 segundo(s) e foi interrompido.\r"
-                              "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente."));
+            QString::fromUtf8(
+                "O filtro demorou mais que o limite de 0,05 segundo(s) e foi interrompido.\r"
+                "Restrinja o CRITÉRIO DE SELEÇÃO e tente novamente."));
   EXPECT_FALSE(session().inTransaction());
   EXPECT_EQ(ajustes(), antes);  // nothing of the limit stays with the session
   EXPECT_TRUE(antes.endsWith(" off"));
@@ -273,7 +278,8 @@ TEST_F(Filtros, ValueButtonsRefuseBadInputWithoutTouchingTheMemo) {
   seleciona(d.ListFieldWhere, "data");
   EXPECT_THROW(d.B_MaiorClick(), widgets::SilentAbort);
   ASSERT_EQ(dialogs.messages().size(), 1);
-  EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QString::fromUtf8("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
 
   dialogs.clear();
   d.ListFieldWhere->setCurrentItem(nullptr);
@@ -319,20 +325,28 @@ void linha(data::DataSet& q, const QString& con, const QString& campo, const QSt
 }
 
 TEST_F(Filtros, TableFilterRebuildsBetweenMarkersAndReopens) {
-  const QStringList comMarcadores{Base, "/* Clausula WHERE */", "WHERE", "  nome = 'velho'",
-                                  "/* Clausula ORDER BY */", "ORDER BY id DESC"};
+  const QStringList comMarcadores{Base,
+                                  "/* Clausula WHERE */",
+                                  "WHERE",
+                                  "  nome = 'velho'",
+                                  "/* Clausula ORDER BY */",
+                                  "ORDER BY id DESC"};
   const struct {
     QStringList sql;
     bool linhas;
     QStringList esperado;
     int registros;
   } casos[] = {
-      {comMarcadores, true,
-       {Base, "/* Clausula WHERE */", "WHERE ", "  \"nome\" = :FILTRO_1", "OR  \"valor\" > :FILTRO_2",
-        "/* Clausula ORDER BY */", "ORDER BY id DESC"},
+      {comMarcadores,
+       true,
+       {Base, "/* Clausula WHERE */", "WHERE ", "  \"nome\" = :FILTRO_1",
+        "OR  \"valor\" > :FILTRO_2", "/* Clausula ORDER BY */", "ORDER BY id DESC"},
        2},
-      {{Base}, true, {Base, "/* Clausula WHERE */", "WHERE ", "  \"nome\" = :FILTRO_1",
-                      "OR  \"valor\" > :FILTRO_2"}, 2},
+      {{Base},
+       true,
+       {Base, "/* Clausula WHERE */", "WHERE ", "  \"nome\" = :FILTRO_1",
+        "OR  \"valor\" > :FILTRO_2"},
+       2},
       {comMarcadores, false, {Base, "/* Clausula ORDER BY */", "ORDER BY id DESC"}, 3},
   };
   for (const auto& c : casos) {
@@ -389,7 +403,8 @@ TEST_F(Filtros, TableFilterThatFailsLeavesTheQueryAsItWas) {
   linha(*d.Q_Criterio, "E", "data", "IGUAL", "31/02/2024");
   EXPECT_THROW(d.Aplica(), widgets::SilentAbort);
   ASSERT_EQ(dialogs.messages().size(), 1);
-  EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QString::fromUtf8("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
   EXPECT_EQ(lista->sqlText(), Base);
 }
 
@@ -480,8 +495,8 @@ namespace {
 // and "Cancelar", and no button of theirs carries one of Qt's English captions;
 // their own OK and Cancela show.
 TEST(FiltroTextos, TheValueBoxAndTheDialogsShowNoEnglishButton) {
-  const QStringList ingles{"Cancel", "Yes", "No", "Apply", "Close", "Reset", "Help",
-                           "Save", "Open", "Discard", "Abort", "Retry", "Ignore"};
+  const QStringList ingles{"Cancel", "Yes",  "No",      "Apply", "Close", "Reset", "Help",
+                           "Save",   "Open", "Discard", "Abort", "Retry", "Ignore"};
   auto textos = [](QWidget& w) {
     QStringList t;
     for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
@@ -492,7 +507,8 @@ TEST(FiltroTextos, TheValueBoxAndTheDialogsShowNoEnglishButton) {
   TF_FiltroGlobal f1;
   QString valor;
   const bool abriu = widgets::ModalRunner::withNextModal(
-      [&] { valor = f1.InputValor(QString::fromUtf8("Valor igual a")); }, [&](QDialog& d) {
+      [&] { valor = f1.InputValor(QString::fromUtf8("Valor igual a")); },
+      [&](QDialog& d) {
         auto* caixa = qobject_cast<QInputDialog*>(&d);
         ASSERT_NE(caixa, nullptr);
         EXPECT_EQ(caixa->windowTitle(), "Valor igual a");

@@ -153,7 +153,7 @@ TEST(NomeEstacao, ClientNameOrHost) {
     QString client, host, expected;
   } cases[] = {
       {"", "estacao-01", "ESTACAO-01"},
-      {"abc", "estacao-01", "ESTACAO-01"},       // fewer than 4
+      {"abc", "estacao-01", "ESTACAO-01"},  // fewer than 4
       {"Console", "estacao-01", "ESTACAO-01"},
       {"MS Sans Serif", "estacao-01", "ESTACAO-01"},
       {"  pc?remoto ", "estacao-01", "ESTACAO-01"},
@@ -162,7 +162,8 @@ TEST(NomeEstacao, ClientNameOrHost) {
       {"  abcd  ", "h", "ABCD"},
       {"", "servidor-contabil-2.empresa.local", "SERVIDOR-CONTAB"},  // first label, 15
   };
-  for (const auto& c : cases) EXPECT_EQ(NomeEstacao(c.client, c.host), c.expected) << c.client.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(NomeEstacao(c.client, c.host), c.expected) << c.client.toStdString();
 }
 
 widgets::DbColumn column(const char* field, const char* caption) {
@@ -227,7 +228,8 @@ CellStyle styleOf(const QString& styles, const QString& sheet, const QString& re
   const auto s = QRegularExpression("\\bs=\"(\\d+)\"").match(cell(sheet, ref).first);
   if (!s.hasMatch()) return {};
   auto nth = [](const QString& xml, const char* list, const char* item, int i) {
-    const QString body = QRegularExpression(QString("<%1[^>]*>(.*?)</%1>").arg(list)).match(xml).captured(1);
+    const QString body =
+        QRegularExpression(QString("<%1[^>]*>(.*?)</%1>").arg(list)).match(xml).captured(1);
     int k = 0;
     for (const auto& m : QRegularExpression(item).globalMatch(body))
       if (k++ == i) return m.captured(0);
@@ -280,7 +282,8 @@ TEST(ExportaGridExcel, WritesTypedCellsAndAddsTheExtension) {
   EXPECT_FALSE(sheet.contains("<v>x</v>") || sheet.contains(">x<"));
 
   // Codes stay texts with their leading zeros.
-  EXPECT_EQ(cell(sheet, "A2"), std::make_pair(QString(" t=\"inlineStr\""), QString("<is><t>00123</t></is>")));
+  EXPECT_EQ(cell(sheet, "A2"),
+            std::make_pair(QString(" t=\"inlineStr\""), QString("<is><t>00123</t></is>")));
   EXPECT_EQ(cell(sheet, "A3").second, "<is><t>0456</t></is>");
   EXPECT_FALSE(styleOf(styles, sheet, "A2").bold);
   // Numbers stay numbers, in the column's format.
@@ -318,7 +321,8 @@ TEST(ExportaGridExcel, RefusesOtherExtensions) {
       ExportaGridExcel(&g.grid);
       ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("Extensão de arquivo não suportada!"));
+      EXPECT_EQ(QString::fromUtf8(e.what()),
+                QString::fromUtf8("Extensão de arquivo não suportada!"));
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
   }
@@ -339,7 +343,8 @@ TEST(ExportaGridExcel, ExistingFileNeedsLeaveToReplace) {
     script.answer(widgets::MsgResult::No);
     ExportaGridExcel(&g.grid);
     ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_EQ(script.messages()[0].text, QString::fromUtf8("Arquivo já existe. Deseja substituí-lo?"));
+    EXPECT_EQ(script.messages()[0].text,
+              QString::fromUtf8("Arquivo já existe. Deseja substituí-lo?"));
     EXPECT_EQ(script.messages()[0].buttons, widgets::MsgButtons::YesNo);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -19,12 +19,12 @@ TEST(NotifyValidaEmail, RuleByRule) {
     bool valido;
   } casos[] = {
       {"fulano@empresa.com.br", true},
-      {"ab@c.com", true},                 // eight characters
-      {"a@b.com", false},                 // seven
+      {"ab@c.com", true},  // eight characters
+      {"a@b.com", false},  // seven
       {"fulano@@empresa.com", false},
       {"fu@lano@empresa.com", false},
-      {"fulano@empresacombr", false},     // no dot
-      {"fulano.silva@localhost", true},   // a dot anywhere is enough
+      {"fulano@empresacombr", false},    // no dot
+      {"fulano.silva@localhost", true},  // a dot anywhere is enough
       {".fulano@empresa.com", false},
       {"fulano@empresa.com.", false},
       {"@fulano.empresa.com", false},
@@ -44,7 +44,7 @@ TEST(NotifyValidaEmail, RuleByRule) {
       {"fulanoª@empresa.com", false},
       {"fulano˜@empresa.com", false},
       {"fulano²@empresa.com", false},
-      {"o'brien@empresa.com", true},      // the apostrophe is not refused
+      {"o'brien@empresa.com", true},  // the apostrophe is not refused
       {"fulano_silva-2@empresa.com", true},
       {"", false},
   };
@@ -129,14 +129,16 @@ TEST(NotifyValidarListaDeEmail, FirstProblemWarnsAndStops) {
     const char* valor;
     const char* aviso;  // "" when the list passes
   } casos[] = {
-      {"mensagem", "  \n ", "É Necessário Informar uma Mensagem para a Entidade: 7 - Cliente Sete!"},
+      {"mensagem", "  \n ",
+       "É Necessário Informar uma Mensagem para a Entidade: 7 - Cliente Sete!"},
       {"remetente", "", "É Necessário Informar o Remetente para a Entidade: 7 - Cliente Sete!"},
       {"assunto", "", "É Necessário Informar o Assunto para a Entidade: 7 - Cliente Sete!"},
       {"destinatario", "", "É Necessário informar o Email para a Entidade: 7 - Cliente Sete!"},
       {"destinatario", "cliente@sete.com.br;", "Email Inválido para a Entidade: 7 - Cliente Sete!"},
       {"destinatario", "cliente@sete.com.br;outro@sete.com.br;",
        "Email Inválido para a Entidade: 7 - Cliente Sete!"},
-      {"destinatario", "cliente@sete.com.br;a@b.com", "Email Inválido para a Entidade: 7 - Cliente Sete!"},
+      {"destinatario", "cliente@sete.com.br;a@b.com",
+       "Email Inválido para a Entidade: 7 - Cliente Sete!"},
       {"destinatario", "cliente@sete.com.br;outro@sete.com.br", ""},
   };
   for (const Caso& c : casos) {
@@ -158,7 +160,8 @@ TEST(NotifyValidarListaDeEmail, FirstProblemWarnsAndStops) {
     const QString aviso = QString::fromUtf8(c.aviso);
     if (aviso.isEmpty()) {
       EXPECT_FALSE(ok);
-      EXPECT_EQ(dlg.messages()[0].text, QString("Email Inválido para a Entidade: 8 - Cliente Oito!"));
+      EXPECT_EQ(dlg.messages()[0].text,
+                QString("Email Inválido para a Entidade: 8 - Cliente Oito!"));
     } else {
       EXPECT_FALSE(ok);
       EXPECT_EQ(dlg.messages()[0].text, aviso) << c.valor;
@@ -180,9 +183,11 @@ class NotifyDatabase : public RoutinesFixture {
     if (!db) return;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(db->exec(
-        "INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, remetente_default)"
+        "INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, "
+        "remetente_default)"
         " VALUES (1, 'Boletos', 'financeiro@empresa.com.br'), (2, 'Compras', NULL)"
-        " ON CONFLICT (id_processo_notificacao) DO UPDATE SET remetente_default = excluded.remetente_default;"
+        " ON CONFLICT (id_processo_notificacao) DO UPDATE SET remetente_default = "
+        "excluded.remetente_default;"
         "INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome) VALUES"
         " (10, 510, 'Cliente Dez'), (20, 520, 'Cliente Vinte'), (30, 530, 'Funcionário')"));
   }
@@ -194,7 +199,8 @@ class NotifyDatabase : public RoutinesFixture {
     f.write(conteudo);
     return caminho;
   }
-  std::shared_ptr<TAnexo> anexo(const QString& nome, double idEntidade, const QByteArray& conteudo) {
+  std::shared_ptr<TAnexo> anexo(const QString& nome, double idEntidade,
+                                const QByteArray& conteudo) {
     auto a = std::make_shared<TAnexo>();
     a->nomeArquivo = nome;
     a->caminhoArquivo = arquivo(nome, conteudo);
@@ -239,9 +245,11 @@ TEST_F(NotifyDatabase, WritesEachNotificationWithItsOwnAttachmentsAndPlaceholder
   // The tag keeps the list it was given.
   EXPECT_EQ(lista.Objects(0)->Entidade->ListaTags.Objects(1)->valor.toString(),
             QString("boleto.pdf; extrato10.txt"));
-  EXPECT_EQ(linhas("SELECT n.chave || ':' || a.nome_arquivo FROM zorva.notificacao n"
-                   " JOIN zorva.notificacao_anexo a USING (id_notificacao)"),
-            QString("10:boleto.pdf | 10:extrato10.txt | 20:boleto.pdf | 20:extrato20.txt | 20:vazio.txt"));
+  EXPECT_EQ(
+      linhas("SELECT n.chave || ':' || a.nome_arquivo FROM zorva.notificacao n"
+             " JOIN zorva.notificacao_anexo a USING (id_notificacao)"),
+      QString(
+          "10:boleto.pdf | 10:extrato10.txt | 20:boleto.pdf | 20:extrato20.txt | 20:vazio.txt"));
   EXPECT_EQ(db->scalar("SELECT encode(anexo, 'hex') FROM zorva.notificacao_anexo a"
                        " JOIN zorva.notificacao n USING (id_notificacao)"
                        " WHERE n.chave = '10' AND a.nome_arquivo = 'boleto.pdf'"),
@@ -262,8 +270,9 @@ TEST_F(NotifyDatabase, WritesEachNotificationWithItsOwnAttachmentsAndPlaceholder
 
 TEST_F(NotifyDatabase, AFailingAttachmentLeavesNothingOfItsNotificationAndTheNextGoesOn) {
   // A file that cannot be read, and one that the database refuses.
-  ASSERT_TRUE(db->exec("ALTER TABLE zorva.notificacao_anexo"
-                       " ADD CONSTRAINT sem_exe CHECK (nome_arquivo NOT LIKE '%.exe')"));
+  ASSERT_TRUE(
+      db->exec("ALTER TABLE zorva.notificacao_anexo"
+               " ADD CONSTRAINT sem_exe CHECK (nome_arquivo NOT LIKE '%.exe')"));
   struct Caso {
     const char* nome;
     bool existe;
@@ -297,9 +306,10 @@ TEST_F(NotifyDatabase, AFailingAttachmentLeavesNothingOfItsNotificationAndTheNex
     EXPECT_TRUE(dlg.messages()[0].text.contains(QString::fromUtf8(c.motivo)))
         << dlg.messages()[0].text.toStdString();
     EXPECT_FALSE(session().inTransaction());
-    EXPECT_EQ(linhas("SELECT n.chave || ':' || coalesce(a.nome_arquivo, '-') FROM zorva.notificacao n"
-                     " LEFT JOIN zorva.notificacao_anexo a USING (id_notificacao)"),
-              QString("20:bom.pdf"))
+    EXPECT_EQ(
+        linhas("SELECT n.chave || ':' || coalesce(a.nome_arquivo, '-') FROM zorva.notificacao n"
+               " LEFT JOIN zorva.notificacao_anexo a USING (id_notificacao)"),
+        QString("20:bom.pdf"))
         << c.nome;
   }
 }

@@ -34,14 +34,18 @@ class NotifyWindow : public RoutinesFixture {
     if (!db) return;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(db->exec(
-        "INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, remetente_default)"
-        " VALUES (1, 'Boletos', 'financeiro@empresa.com.br'), (2, 'Compras', 'compras@empresa.com.br'),"
+        "INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, "
+        "remetente_default)"
+        " VALUES (1, 'Boletos', 'financeiro@empresa.com.br'), (2, 'Compras', "
+        "'compras@empresa.com.br'),"
         "        (3, 'Outros', 'outros@empresa.com.br')"
-        " ON CONFLICT (id_processo_notificacao) DO UPDATE SET remetente_default = excluded.remetente_default;"
+        " ON CONFLICT (id_processo_notificacao) DO UPDATE SET remetente_default = "
+        "excluded.remetente_default;"
         "INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome) VALUES"
         " (10, 510, 'Cliente Dez'), (20, 520, 'Cliente Vinte'), (30, 530, 'Sem E-mail'),"
         " (40, 540, 'Funcionário');"
-        "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) VALUES"
+        "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
+        "VALUES"
         " (101, 10, 'FI', 'fin1@dez.com.br'), (102, 10, 'CP', 'compras@dez.com.br'),"
         " (103, 10, 'FI', 'fin2@dez.com.br'), (104, 20, 'PE', 'pessoal@vinte.com.br'),"
         " (105, 20, 'FI', 'fin@vinte.com.br'), (106, 40, 'PE', 'eu@empresa.com.br'),"
@@ -49,7 +53,8 @@ class NotifyWindow : public RoutinesFixture {
         "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username, id_entidade)"
         " VALUES (90, 'Eu', zorva.usuario(), 40);"
         "DELETE FROM zorva.auto_texto;"
-        "INSERT INTO zorva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem) VALUES"
+        "INSERT INTO zorva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem) "
+        "VALUES"
         " (501, 1, 'Boleto <CLIENTE>', 'Prezado <CLIENTE>, segue: <LISTA_ANEXO>'),"
         " (502, 2, 'Pedido', 'Segue o pedido')"));
   }
@@ -73,7 +78,8 @@ class NotifyWindow : public RoutinesFixture {
     data::Query& d = *w.qryDestinatario;
     for (int i = 0; i < d.recordCount(); ++i) {
       QStringList c;
-      for (const char* f : {"SELECIONADO", "ID_ENTIDADE", "CODIGO_CLIENTE", "RAZAO_SOCIAL", "EMAIL"})
+      for (const char* f :
+           {"SELECIONADO", "ID_ENTIDADE", "CODIGO_CLIENTE", "RAZAO_SOCIAL", "EMAIL"})
         c << d.textAt(i, d.fieldByName(f).index());
       r << c.join(':');
     }
@@ -107,11 +113,12 @@ TEST_F(NotifyWindow, PreparesSenderAndRecipientsOfTheProcess) {
     QStringList remetentes;
   } casos[] = {
       {1,
-       {"1:10:510:Cliente Dez:fin1@dez.com.br;fin2@dez.com.br", "1:20:520:Cliente Vinte:fin@vinte.com.br",
-        "1:30:530:Sem E-mail:"},
+       {"1:10:510:Cliente Dez:fin1@dez.com.br;fin2@dez.com.br",
+        "1:20:520:Cliente Vinte:fin@vinte.com.br", "1:30:530:Sem E-mail:"},
        {"financeiro@empresa.com.br", "eu.comercial@empresa.com.br", "eu@empresa.com.br"}},
       {2,
-       {"1:10:510:Cliente Dez:compras@dez.com.br", "1:20:520:Cliente Vinte:", "1:30:530:Sem E-mail:"},
+       {"1:10:510:Cliente Dez:compras@dez.com.br",
+        "1:20:520:Cliente Vinte:", "1:30:530:Sem E-mail:"},
        {"compras@empresa.com.br", "eu.comercial@empresa.com.br", "eu@empresa.com.br"}},
       {3,
        {"1:10:510:Cliente Dez:", "1:20:520:Cliente Vinte:", "1:30:530:Sem E-mail:"},
@@ -237,20 +244,23 @@ TEST_F(NotifyWindow, SendWritesOneNotificationPerTickedRecipientAndCloses) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.listaNotificacoes.Count(), 0);
 
-  EXPECT_EQ(linhas("SELECT chave || ':' || remetente || ':' || destinatario || ':' || assunto || ':' ||"
-                   " mensagem || ':' || tabela || ':' || codigo_empresa || ':' || id_processo_notificacao"
-                   " FROM zorva.notificacao"),
-            QString("10:eu@empresa.com.br:fin1@dez.com.br;fin2@dez.com.br:Boleto de Cliente 10:"
-                    "Prezado Cliente 10: boleto.pdf:ZORVA_FIN.TITULO_RECEBER:12:1 | "
-                    "30:eu@empresa.com.br:Novo@SemEmail.com.br:Boleto de Cliente 30:"
-                    "Prezado Cliente 30: boleto.pdf:ZORVA_FIN.TITULO_RECEBER:12:1"));
-  EXPECT_EQ(db->scalar("SELECT count(*) FROM zorva.notificacao_anexo WHERE nome_arquivo = 'boleto.pdf'"
-                       " AND anexo = 'PDF'::bytea"),
-            QString("2"));
+  EXPECT_EQ(
+      linhas("SELECT chave || ':' || remetente || ':' || destinatario || ':' || assunto || ':' ||"
+             " mensagem || ':' || tabela || ':' || codigo_empresa || ':' || id_processo_notificacao"
+             " FROM zorva.notificacao"),
+      QString("10:eu@empresa.com.br:fin1@dez.com.br;fin2@dez.com.br:Boleto de Cliente 10:"
+              "Prezado Cliente 10: boleto.pdf:ZORVA_FIN.TITULO_RECEBER:12:1 | "
+              "30:eu@empresa.com.br:Novo@SemEmail.com.br:Boleto de Cliente 30:"
+              "Prezado Cliente 30: boleto.pdf:ZORVA_FIN.TITULO_RECEBER:12:1"));
+  EXPECT_EQ(
+      db->scalar("SELECT count(*) FROM zorva.notificacao_anexo WHERE nome_arquivo = 'boleto.pdf'"
+                 " AND anexo = 'PDF'::bytea"),
+      QString("2"));
   // The typed address is registered for its entity, in lower case, as financial.
-  EXPECT_EQ(linhas("SELECT id_entidade || ':' || tipo_mail || ':' || email FROM zorva_ven.entidade_email"
-                   " WHERE id_entidade = 30"),
-            QString("30:FI:novo@sememail.com.br"));
+  EXPECT_EQ(
+      linhas("SELECT id_entidade || ':' || tipo_mail || ':' || email FROM zorva_ven.entidade_email"
+             " WHERE id_entidade = 30"),
+      QString("30:FI:novo@sememail.com.br"));
   // The caller's entities and the window's attachment outlive the sent list.
   EXPECT_EQ(lista.Objects(0)->ListaTags.Objects(1)->valor.toString(), QString("boleto.pdf"));
   EXPECT_EQ(w.listaAnexos->Count(), 1);
@@ -286,14 +296,17 @@ TEST_F(NotifyWindow, RegistersOnlyNewAddressesInLowerCase) {
        "10:CP:compras@dez.com.br | 10:FI:fin1@dez.com.br | 10:FI:fin2@dez.com.br | "
        "10:FI:novo@dez.com.br"},
       // the same address under another type is new
-      {2, "FIN1@DEZ.COM.BR", "10:CP:compras@dez.com.br | 10:CP:fin1@dez.com.br | "
-                             "10:FI:fin1@dez.com.br | 10:FI:fin2@dez.com.br"},
-      {7, "Compras@Dez.com.br", "10:CP:compras@dez.com.br | 10:FI:fin1@dez.com.br | "
-                                "10:FI:fin2@dez.com.br | 10:PE:compras@dez.com.br"},
+      {2, "FIN1@DEZ.COM.BR",
+       "10:CP:compras@dez.com.br | 10:CP:fin1@dez.com.br | "
+       "10:FI:fin1@dez.com.br | 10:FI:fin2@dez.com.br"},
+      {7, "Compras@Dez.com.br",
+       "10:CP:compras@dez.com.br | 10:FI:fin1@dez.com.br | "
+       "10:FI:fin2@dez.com.br | 10:PE:compras@dez.com.br"},
   };
   for (const Caso& c : casos) {
-    ASSERT_TRUE(db->exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = 10"
-                         " AND id_entidade_email NOT IN (101, 102, 103)"));
+    ASSERT_TRUE(
+        db->exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = 10"
+                 " AND id_entidade_email NOT IN (101, 102, 103)"));
     TF_Notify w;
     auto n = std::make_shared<TNotificacoes>();
     n->chave = 10.0;
@@ -334,7 +347,12 @@ TEST_F(NotifyWindow, AttachmentsAreListedOnceRemovedAndOpened) {
   EXPECT_EQ(w.listaAnexos->Objects(0)->idEntidade.toDouble(), 0.0);
 
   QStringList abertos;
-  sys::ScopedShellActions shell([&](const QString& p) { abertos << p; return true; }, {});
+  sys::ScopedShellActions shell(
+      [&](const QString& p) {
+        abertos << p;
+        return true;
+      },
+      {});
   w.lvAnexos->setCurrentItem(w.lvAnexos->topLevelItem(0));
   w.lvAnexosDblClick();
   EXPECT_EQ(abertos, QStringList{caminho});

@@ -95,12 +95,18 @@ TEST(ConsultForm5, OrderedSqlCutsAtTheLastMarkerOrAppendsTheWhereMarker) {
        {base, kOrder, "x", kOrder, "ORDER BY a", "DESC"},
        "nome",
        {base, kOrder, "x", kOrder, "ORDER BY \"nome\""}},
-      {"marker inside a line", {base, "  " + kOrder + " order by 2"}, "id", {base, kOrder, "ORDER BY \"id\""}},
+      {"marker inside a line",
+       {base, "  " + kOrder + " order by 2"},
+       "id",
+       {base, kOrder, "ORDER BY \"id\""}},
       {"marker on the first line counts as absent",
        {kOrder + " " + base},
        "id",
        {kOrder + " " + base, kWhere, kOrder, "ORDER BY \"id\""}},
-      {"a quote in the name is doubled", {base}, "a\"b", {base, kWhere, kOrder, "ORDER BY \"a\"\"b\""}},
+      {"a quote in the name is doubled",
+       {base},
+       "a\"b",
+       {base, kWhere, kOrder, "ORDER BY \"a\"\"b\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,7 +130,8 @@ class TF_ConsultaTeste : public TF_Consult_Form5 {
   }
   QList<int> ids() {
     QList<int> out;
-    for (query->first(); !query->eof(); query->next()) out << int(query->fieldByName("id").asInteger());
+    for (query->first(); !query->eof(); query->next())
+      out << int(query->fieldByName("id").asInteger());
     return out;
   }
   data::Query* query;

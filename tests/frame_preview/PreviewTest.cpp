@@ -46,7 +46,8 @@ bool runPreview(TF_Preview& w, const std::function<void()>& execute,
 }
 
 bool runPreview(TF_Preview& w, const reports::Document& doc, const std::function<void()>& script) {
-  return runPreview(w, [&] { w.Execute(doc); }, script);
+  return runPreview(
+      w, [&] { w.Execute(doc); }, script);
 }
 
 int pdfPages(const QString& path) {
@@ -166,8 +167,15 @@ TEST(Preview, ZoomChoicesSetTheZoomAndReturnTheFocusToThePageField) {
   const reports::Document doc = pages(2);
   TF_Preview w;
   runPreview(w, doc, [&] {
-    const QStringList expected{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
-                               "50%",               "75%",            "100%",           "150%"};
+    const QStringList expected{"Largura da Página",
+                               "Página Inteira",
+                               "Tamanho Normal",
+                               "10%",
+                               "25%",
+                               "50%",
+                               "75%",
+                               "100%",
+                               "150%"};
     QStringList items;
     for (int i = 0; i < w.TirvelComboBox1->count(); ++i) items << w.TirvelComboBox1->itemText(i);
     EXPECT_EQ(items, expected);
@@ -338,10 +346,12 @@ TEST(Preview, ExecuteOnABandedReportShowsItsPages) {
   ASSERT_GT(expected, 1);
 
   TF_Preview w;
-  const bool opened = runPreview(w, [&] { w.Execute(report); }, [&] {
-    EXPECT_EQ(w.ppViewer1->pageCount(), expected);
-    EXPECT_EQ(w.L_Status->text(), QStringLiteral("Página 1 de %1").arg(expected));
-    w.B_Sair->click();
-  });
+  const bool opened = runPreview(
+      w, [&] { w.Execute(report); },
+      [&] {
+        EXPECT_EQ(w.ppViewer1->pageCount(), expected);
+        EXPECT_EQ(w.L_Status->text(), QStringLiteral("Página 1 de %1").arg(expected));
+        w.B_Sair->click();
+      });
   EXPECT_TRUE(opened);
 }

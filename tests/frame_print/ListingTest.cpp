@@ -82,19 +82,22 @@ class ListingTest : public RoutinesFixture {
   void SetUp() override {
     RoutinesFixture::SetUp();
     if (IsSkipped()) return;
-    ASSERT_TRUE(db->exec(
-        "CREATE TABLE lt_larga (a text, b text, c text, d text, e text, f text, g text)"));
-    ASSERT_TRUE(db->exec("INSERT INTO lt_larga VALUES ('a1','b1','c1','d1','e1','f1','g1'),"
-                         " ('a2','b2','c2','d2','e2','f2','g2')"));
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE lt_larga (a text, b text, c text, d text, e text, f text, g text)"));
+    ASSERT_TRUE(
+        db->exec("INSERT INTO lt_larga VALUES ('a1','b1','c1','d1','e1','f1','g1'),"
+                 " ('a2','b2','c2','d2','e2','f2','g2')"));
   }
   void setLogo(const QByteArray& bytes) {
-    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.empresa SET logotipo = decode('%1', 'hex') "
-                                        "WHERE codigo_empresa = 1")
-                             .arg(QString::fromLatin1(bytes.toHex()))));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("UPDATE zorva_fis.empresa SET logotipo = decode('%1', 'hex') "
+                                "WHERE codigo_empresa = 1")
+                     .arg(QString::fromLatin1(bytes.toHex()))));
   }
   void company() {
-    ASSERT_TRUE(db->exec("INSERT INTO zorva_fis.empresa (codigo_empresa, razao_social) "
-                         "VALUES (1, 'Empresa Um') ON CONFLICT DO NOTHING"));
+    ASSERT_TRUE(
+        db->exec("INSERT INTO zorva_fis.empresa (codigo_empresa, razao_social) "
+                 "VALUES (1, 'Empresa Um') ON CONFLICT DO NOTHING"));
     ASSERT_TRUE(db->exec("SELECT pkg_zorva.set_empresa(1)"));
   }
 };
@@ -243,9 +246,12 @@ TEST_F(ListingTest, AlignmentByListingAndFieldType) {
   for (const Case& c : cases) {
     TF_Listagem5 l;
     const std::string name = c.listing;
-    if (name == "grid5") l.CriaRelatorio(g.grid.get());
-    else if (name == "tv") l.CriaRelatorioTV(g.grid.get());
-    else l.CriaRelatorioBDTV(g.grid.get());
+    if (name == "grid5")
+      l.CriaRelatorio(g.grid.get());
+    else if (name == "tv")
+      l.CriaRelatorioTV(g.grid.get());
+    else
+      l.CriaRelatorioBDTV(g.grid.get());
     ASSERT_EQ(l.layout().placed.size(), c.aligns.size()) << name;
     for (int n = 0; n < int(c.aligns.size()); ++n) {
       EXPECT_EQ(label(l.report(), n).halign, c.aligns[size_t(n)]) << name << " " << n;
@@ -305,8 +311,10 @@ TEST_F(ListingTest, LogoLoadedOncePerReportAndBadPictureIgnored) {
 
   // Bytes that are not a picture, and a company without logo: an empty logo area.
   for (const QByteArray& bytes : {QByteArray("not a picture"), QByteArray()}) {
-    if (bytes.isEmpty()) ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET logotipo = NULL"));
-    else setLogo(bytes);
+    if (bytes.isEmpty())
+      ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET logotipo = NULL"));
+    else
+      setLogo(bytes);
     TF_Listagem bad;
     bad.CriaRelatorio(g.grid.get());
     const reports::Document d = bad.Prepare();
@@ -348,7 +356,9 @@ TEST_F(ListingTest, ListWindowPrintSetsTitleAndPreviewsOnce) {
   // Without a stand-in the listing opens in the report viewer, modally.
   int pages = -1;
   const bool opened = widgets::ModalRunner::withNextModal(
-      [&] { frame::ImprimeListagemGrid(g.grid.get(), "Listagem", frame::ListingKind::DataGrid, nullptr); },
+      [&] {
+        frame::ImprimeListagemGrid(g.grid.get(), "Listagem", frame::ListingKind::DataGrid, nullptr);
+      },
       [&](QDialog& dlg) {
         auto* v = qobject_cast<TF_Preview*>(&dlg);
         ASSERT_TRUE(v);

@@ -175,16 +175,20 @@ QString unzip(const QString& file, const QString& member) {
 QHash<QString, std::pair<QString, QString>> cells(const QString& path) {
   const QString sheet = unzip(path, "xl/worksheets/sheet1.xml");
   QStringList shared;
-  auto si = QRegularExpression("<si><t[^>]*>(.*?)</t></si>").globalMatch(unzip(path, "xl/sharedStrings.xml"));
+  auto si = QRegularExpression("<si><t[^>]*>(.*?)</t></si>")
+                .globalMatch(unzip(path, "xl/sharedStrings.xml"));
   while (si.hasNext()) shared << si.next().captured(1);
   QHash<QString, std::pair<QString, QString>> out;
   auto it = QRegularExpression("<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(.*?)</c>").globalMatch(sheet);
   while (it.hasNext()) {
     const auto m = it.next();
     const QString type = QRegularExpression("t=\"(\\w+)\"").match(m.captured(2)).captured(1);
-    const QString text = QRegularExpression("<(?:t|v)[^>]*>(.*?)</(?:t|v)>").match(m.captured(3)).captured(1);
-    if (type == "s") out[m.captured(1)] = {"str", shared.value(text.toInt())};
-    else out[m.captured(1)] = {type == "inlineStr" || type == "str" ? "str" : "n", text};
+    const QString text =
+        QRegularExpression("<(?:t|v)[^>]*>(.*?)</(?:t|v)>").match(m.captured(3)).captured(1);
+    if (type == "s")
+      out[m.captured(1)] = {"str", shared.value(text.toInt())};
+    else
+      out[m.captured(1)] = {type == "inlineStr" || type == "str" ? "str" : "n", text};
   }
   return out;
 }
@@ -199,11 +203,13 @@ class ExportTest : public RoutinesFixture {
   void SetUp() override {
     RoutinesFixture::SetUp();
     if (IsSkipped()) return;
-    ASSERT_TRUE(db->exec("CREATE TABLE ex_fornecedor (cnpj varchar(14), codigo text, qtd integer,"
-                         " valor numeric(12,2), emissao date)"));
-    ASSERT_TRUE(db->exec("INSERT INTO ex_fornecedor VALUES "
-                         "('00123456000190', '007', 3, 1234.50, DATE '2024-03-15'),"
-                         "('01987654000155', '010', 5, 0.25, NULL)"));
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE ex_fornecedor (cnpj varchar(14), codigo text, qtd integer,"
+                 " valor numeric(12,2), emissao date)"));
+    ASSERT_TRUE(
+        db->exec("INSERT INTO ex_fornecedor VALUES "
+                 "('00123456000190', '007', 3, 1234.50, DATE '2024-03-15'),"
+                 "('01987654000155', '010', 5, 0.25, NULL)"));
     query = std::make_unique<data::Query>(session());
     query->setSql("SELECT cnpj, codigo, qtd, valor, emissao FROM ex_fornecedor ORDER BY cnpj");
     query->open();
@@ -219,7 +225,12 @@ TEST_F(ExportTest, SpreadsheetCellsTypedByFieldAndViewOffered) {
   TF_Print_Form5 w;
   const QString path = dir.filePath("fornecedores.xlsx");
   QStringList opened;
-  sys::ScopedShellActions shell([&](const QString& p) { opened << p; return true; }, {});
+  sys::ScopedShellActions shell(
+      [&](const QString& p) {
+        opened << p;
+        return true;
+      },
+      {});
   ScriptedDialogs dialogs;
   dialogs.answer(MsgResult::No);
   ASSERT_TRUE(w.exportar_excel2(*query, path));
@@ -239,12 +250,15 @@ TEST_F(ExportTest, SpreadsheetCellsTypedByFieldAndViewOffered) {
     const char* text;
   };
   const Case cases[] = {
-      {"A1", "str", "cnpj"},           {"E1", "str", "emissao"},
+      {"A1", "str", "cnpj"},
+      {"E1", "str", "emissao"},
       {"A2", "str", "00123456000190"},  // tax id keeps its leading zeros
       {"B2", "str", "007"},             // so does a code kept as text
-      {"C2", "n", "3"},                 {"D2", "n", "1234.5"},
-      {"E2", "n", "45366"},             // 15/03/2024 as a date serial
-      {"A3", "str", "01987654000155"},  {"D3", "n", "0.25"},
+      {"C2", "n", "3"},
+      {"D2", "n", "1234.5"},
+      {"E2", "n", "45366"},  // 15/03/2024 as a date serial
+      {"A3", "str", "01987654000155"},
+      {"D3", "n", "0.25"},
   };
   for (const Case& k : cases) {
     ASSERT_TRUE(c.contains(k.ref)) << k.ref;
@@ -333,8 +347,9 @@ TEST_F(ExportTest, UnwritablePathOrEmptyReportToldClearly) {
   ASSERT_EQ(dialogs.messages().size(), 1);  // no "concluída" question
   EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Information);
   const QString text = dialogs.messages()[0].text;
-  EXPECT_TRUE(text.startsWith("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o "
-                              "programa: Office ou OpenOffice.\r\n"));
+  EXPECT_TRUE(
+      text.startsWith("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o "
+                      "programa: Office ou OpenOffice.\r\n"));
   EXPECT_TRUE(text.contains(nowhere)) << text.toStdString();  // says which file
 
   dialogs.clear();
@@ -420,14 +435,14 @@ TEST_F(ExportTest, ExportReportOpensTheDialogModally) {
   TF_Print_Form5 w;
   const data::DataSet* seen = nullptr;
   int columns = -1;
-  const bool opened = widgets::ModalRunner::withNextModal(
-      [&] { w.exportar_relatorio(query.get(), &report, 3); },
-      [&](QDialog& dlg) {
-        auto* d = qobject_cast<TF_RelatorioExportar*>(&dlg);
-        ASSERT_TRUE(d);
-        seen = d->Q_Registro;
-        columns = d->NumeroTotalColunas;
-      });
+  const bool opened =
+      widgets::ModalRunner::withNextModal([&] { w.exportar_relatorio(query.get(), &report, 3); },
+                                          [&](QDialog& dlg) {
+                                            auto* d = qobject_cast<TF_RelatorioExportar*>(&dlg);
+                                            ASSERT_TRUE(d);
+                                            seen = d->Q_Registro;
+                                            columns = d->NumeroTotalColunas;
+                                          });
   EXPECT_TRUE(opened);
   EXPECT_EQ(seen, query.get());
   EXPECT_EQ(columns, 3);

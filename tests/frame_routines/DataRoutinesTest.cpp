@@ -21,11 +21,11 @@ class DataRoutines : public RoutinesFixture {
   void SetUp() override {
     RoutinesFixture::SetUp();
     if (!db) return;
-    ASSERT_TRUE(db->exec(
-        "CREATE TABLE zorva.teste_busca (codigo numeric, nome text, data date, tipo text);"
-        "INSERT INTO zorva.teste_busca VALUES (1, 'primeiro', '2024-03-05', 'A'),"
-        " (1, 'segundo', NULL, 'B'), (2, NULL, NULL, 'A');"
-        "CREATE TABLE zorva.vitima (x int)"));
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE zorva.teste_busca (codigo numeric, nome text, data date, tipo text);"
+                 "INSERT INTO zorva.teste_busca VALUES (1, 'primeiro', '2024-03-05', 'A'),"
+                 " (1, 'segundo', NULL, 'B'), (2, NULL, NULL, 'A');"
+                 "CREATE TABLE zorva.vitima (x int)"));
   }
 };
 
@@ -36,7 +36,8 @@ TEST_F(DataRoutines, BuscaValorFirstRowNullOrWithTheExtraCondition) {
   EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'B' OR tipo = 'C'", 1.0),
             QVariant("segundo"));
   // The condition is parenthesised: its OR does not escape the key.
-  EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'X' OR 1 = 1", 9.0).isNull());
+  EXPECT_TRUE(
+      BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'X' OR 1 = 1", 9.0).isNull());
   // Names are found without regard to case, and a text key reaches a numeric column.
   EXPECT_EQ(BuscaValor("ZORVA.TESTE_BUSCA", "NOME", "Codigo", "", "2").toString(), QString());
   EXPECT_EQ(BuscaValor("zorva.config_zorva", "mascara_cnpj", "ativa_log_auditoria", "", 0),
@@ -71,42 +72,54 @@ TEST_F(DataRoutines, TextsThatWouldEndOrHideTheStatementAreRefusedBeforeAnything
   }
   // Names the database does not know are the server's error.
   EXPECT_THROW(BuscaValor("zorva.nao_existe", "a", "a", "", 1.0), data::DatabaseError);
-  EXPECT_THROW(BuscaValor("zorva.teste_busca", "inexistente", "codigo", "", 1.0), data::DatabaseError);
+  EXPECT_THROW(BuscaValor("zorva.teste_busca", "inexistente", "codigo", "", 1.0),
+               data::DatabaseError);
   EXPECT_THROW(BuscaRegistro("nao_existe", {"a"}, "a", "", 1.0), data::DatabaseError);
-  EXPECT_THROW(ValorConfiguracao("ativa_log_auditoria; drop table zorva.vitima"), data::DatabaseError);
+  EXPECT_THROW(ValorConfiguracao("ativa_log_auditoria; drop table zorva.vitima"),
+               data::DatabaseError);
   EXPECT_THROW(ValorConfiguracao("nao_existe"), data::DatabaseError);
   EXPECT_THROW(ValoresConfiguracao({"mascara_cnpj", "nao_existe"}), data::DatabaseError);
   EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
 }
 
 TEST_F(DataRoutines, ExpressionsAndTableListsAsTheWindowsWriteThemWithTheKeyBound) {
-  ASSERT_TRUE(db->exec(
-      "INSERT INTO zorva_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, devolucao)"
-      " VALUES (901, 'Devolução', 1), (902, 'Compra', NULL)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_mat.categoria_nota_entrada (sequencial_categoria_entrada, "
+               "descricao, devolucao)"
+               " VALUES (901, 'Devolução', 1), (902, 'Compra', NULL)"));
   // A return flag read as "nvl(Devolucao,0)": a null flag is 0.
   EXPECT_EQ(BuscaValor("Zorva_Mat.Categoria_Nota_Entrada", "nvl(Devolucao,0)",
-                       "Sequencial_Categoria_Entrada", "", 901.0).toDouble(), 1.0);
+                       "Sequencial_Categoria_Entrada", "", 901.0)
+                .toDouble(),
+            1.0);
   EXPECT_EQ(BuscaValor("Zorva_Mat.Categoria_Nota_Entrada", "nvl(Devolucao,0)",
-                       "Sequencial_Categoria_Entrada", "", 902.0).toDouble(), 0.0);
-  EXPECT_EQ(BuscaValor("zorva.teste_busca", "nvl(nome,'vazio')", "codigo", "", 2.0), QVariant("vazio"));
+                       "Sequencial_Categoria_Entrada", "", 902.0)
+                .toDouble(),
+            0.0);
+  EXPECT_EQ(BuscaValor("zorva.teste_busca", "nvl(nome,'vazio')", "codigo", "", 2.0),
+            QVariant("vazio"));
   // A count by key; no row counts 0.
   EXPECT_EQ(BuscaValor("zorva.teste_busca", "COUNT(1)", "codigo", "", 1.0).toInt(), 2);
   EXPECT_EQ(BuscaValor("zorva.teste_busca", "COUNT(1)", "codigo", "", 7.0).toInt(), 0);
   // Two tables, qualified columns, the join as the extra condition.
-  EXPECT_EQ(BuscaValor("zorva_fis.pais, zorva_fis.empresa", "pais.codigo_pais", "empresa.codigo_empresa",
-                       "pais.id_pais = empresa.id_pais", 1.0).toInt(),
+  EXPECT_EQ(BuscaValor("zorva_fis.pais, zorva_fis.empresa", "pais.codigo_pais",
+                       "empresa.codigo_empresa", "pais.id_pais = empresa.id_pais", 1.0)
+                .toInt(),
             db->scalar("SELECT p.codigo_pais FROM zorva_fis.pais p JOIN zorva_fis.empresa e"
-                       " ON e.id_pais = p.id_pais WHERE e.codigo_empresa = 1").toInt());
+                       " ON e.id_pais = p.id_pais WHERE e.codigo_empresa = 1")
+                .toInt());
   // Aliases.
-  const auto r = BuscaRegistro("zorva.teste_busca A, zorva.teste_busca B", {"A.NOME", "B.TIPO"}, "A.CODIGO",
-                               "B.CODIGO = 2 AND A.TIPO = 'B'", 1.0);
+  const auto r = BuscaRegistro("zorva.teste_busca A, zorva.teste_busca B", {"A.NOME", "B.TIPO"},
+                               "A.CODIGO", "B.CODIGO = 2 AND A.TIPO = 'B'", 1.0);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->byName("A.NOME").value(), QVariant("segundo"));
   EXPECT_EQ(r->byName("B.TIPO").value(), QVariant("A"));
   // What the user typed stays a value, whatever it holds.
-  for (const QVariant& typed : {QVariant("1' OR '1' = '1"), QVariant("1; DROP TABLE zorva.vitima")}) {
+  for (const QVariant& typed :
+       {QVariant("1' OR '1' = '1"), QVariant("1; DROP TABLE zorva.vitima")}) {
     EXPECT_THROW(BuscaValor("zorva.teste_busca", "nome", "codigo", "", typed), data::DatabaseError);
-    EXPECT_TRUE(BuscaValor("zorva.teste_busca", "nome", "CAST(codigo AS text)", "", typed).isNull());
+    EXPECT_TRUE(
+        BuscaValor("zorva.teste_busca", "nome", "CAST(codigo AS text)", "", typed).isNull());
   }
   EXPECT_EQ(db->scalar("select count(*) from zorva.vitima"), "0");
 }
@@ -178,12 +191,14 @@ TEST_F(DataRoutines, EachLookUpIsOneRoundTripAndSeveralSwitchesAreReadTogether) 
     if (transacao) session().startTransaction();
     {
       RoundTrips idas(session().handle());
-      EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'A'", 1.0), QVariant("primeiro"));
+      EXPECT_EQ(BuscaValor("zorva.teste_busca", "nome", "codigo", "tipo = 'A'", 1.0),
+                QVariant("primeiro"));
       EXPECT_EQ(idas.count(), 1);
     }
     {
       RoundTrips idas(session().handle());
-      EXPECT_TRUE(BuscaRegistro("zorva.teste_busca", {"nome", "tipo"}, "codigo", "", 1.0).has_value());
+      EXPECT_TRUE(
+          BuscaRegistro("zorva.teste_busca", {"nome", "tipo"}, "codigo", "", 1.0).has_value());
       EXPECT_EQ(idas.count(), 1);
     }
     {
@@ -223,7 +238,8 @@ TEST_F(DataRoutines, ProximoSequencialTrimsTheNameAndNamesAnUnknownOne) {
   } cases[] = {
       {" zorva.nao_ha  ", "Sequence zorva.nao_ha não existe!"},
       {"zorva.teste_busca", "Sequence zorva.teste_busca não existe!"},  // a table
-      {"zorva.seq_teste; drop table zorva.vitima", "Sequence zorva.seq_teste; drop table zorva.vitima não existe!"},
+      {"zorva.seq_teste; drop table zorva.vitima",
+       "Sequence zorva.seq_teste; drop table zorva.vitima não existe!"},
       {"", "Sequence  não existe!"},
   };
   for (const auto& c : cases) {
@@ -248,7 +264,8 @@ TEST_F(DataRoutines, ProximoSequencialTrimsTheNameAndNamesAnUnknownOne) {
       ADD_FAILURE() << "no failure";
     } catch (const data::DatabaseError& e) {
       EXPECT_EQ(e.kind(), data::ErrorKind::ConnectionLost);
-      EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sequence "))) << e.message().toStdString();
+      EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sequence ")))
+          << e.message().toStdString();
       if (vez > 0) {
         EXPECT_EQ(e.message(), QStringLiteral("A conexão com o banco de dados foi perdida."));
       }
@@ -289,12 +306,16 @@ TEST_F(DataRoutines, InsereClausulaInPicksTheColumnByType) {
       } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
       }
-      EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from zorva.clausula_in where chave = %1").arg(chave)), "0");
+      EXPECT_EQ(
+          db->scalar(
+              QStringLiteral("select count(*) from zorva.clausula_in where chave = %1").arg(chave)),
+          "0");
       continue;
     }
     InsereClausulaIn(chave, c.valor);
     EXPECT_EQ(db->scalar(QStringLiteral("select concat_ws('|', numero, data, caracter) from "
-                                        "zorva.clausula_in where chave = %1").arg(chave)),
+                                        "zorva.clausula_in where chave = %1")
+                             .arg(chave)),
               QString::fromUtf8(c.texto))
         << c.valor.typeName();
   }
@@ -314,22 +335,26 @@ TEST_F(DataRoutines, AuditRowOnlyAfterAListWindowAndItSurvivesARollback) {
   session().startTransaction();
   RegistraLogAuditoria("texto do log", "UPDATE", "TF_TESTE");
   session().rollback();
-  EXPECT_EQ(db->scalar("select concat_ws('|', usuario, form, action, observacao) from zorva.log_zorva"),
-            QStringLiteral("POSTGRES|TF_TESTE|UPDATE|texto do log"));
+  EXPECT_EQ(
+      db->scalar("select concat_ws('|', usuario, form, action, observacao) from zorva.log_zorva"),
+      QStringLiteral("POSTGRES|TF_TESTE|UPDATE|texto do log"));
 
   // Any value but 0 leaves the log off, null too.
   for (const char* valor : {"1", "NULL"}) {
-    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET ativa_log_auditoria = %1").arg(valor)));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva.config_zorva SET ativa_log_auditoria = %1").arg(valor)));
     RegistraLogAuditoria("desligado", "DELETE", "TF_TESTE");
     EXPECT_EQ(linhas(), 1) << valor;
   }
 
   // A failure to log is swallowed.
-  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET ativa_log_auditoria = 0;"
-                       "ALTER TABLE zorva.log_zorva ADD CONSTRAINT recusa CHECK (form <> 'RECUSA')"));
+  ASSERT_TRUE(
+      db->exec("UPDATE zorva.config_zorva SET ativa_log_auditoria = 0;"
+               "ALTER TABLE zorva.log_zorva ADD CONSTRAINT recusa CHECK (form <> 'RECUSA')"));
   EXPECT_NO_THROW(RegistraLogAuditoria("falha", "INSERT", "RECUSA"));
   EXPECT_EQ(linhas(), 1);
-  ASSERT_TRUE(db->exec("ALTER TABLE zorva.config_zorva RENAME COLUMN ativa_log_auditoria TO outra"));
+  ASSERT_TRUE(
+      db->exec("ALTER TABLE zorva.config_zorva RENAME COLUMN ativa_log_auditoria TO outra"));
   EXPECT_NO_THROW(RegistraLogAuditoria("falha", "INSERT", "TF_TESTE"));
   EXPECT_EQ(linhas(), 1);
 }
@@ -347,12 +372,14 @@ TEST_F(DataRoutines, NoAuditRowForTheProductsOwnUser) {
 }
 
 TEST_F(DataRoutines, MensagemPacoteFallsBackToTheMessageOnBlanks) {
-  EXPECT_EQ(MensagemPacote("Nota fiscal já cadastrada"), QStringLiteral("Nota fiscal já cadastrada"));
+  EXPECT_EQ(MensagemPacote("Nota fiscal já cadastrada"),
+            QStringLiteral("Nota fiscal já cadastrada"));
   // A known server error: the package answers '' and the message itself comes back.
   const QString dup = "duplicate key value violates unique constraint \"x\"";
   EXPECT_EQ(MensagemPacote(dup), dup);
-  ASSERT_TRUE(db->exec("CREATE OR REPLACE FUNCTION pkg_erro.mensagem_pkg(p_mensagem text) RETURNS text "
-                       "LANGUAGE sql AS $$ SELECT CASE WHEN p_mensagem = 'a' THEN '   ' ELSE ' resposta ' END $$"));
+  ASSERT_TRUE(db->exec(
+      "CREATE OR REPLACE FUNCTION pkg_erro.mensagem_pkg(p_mensagem text) RETURNS text "
+      "LANGUAGE sql AS $$ SELECT CASE WHEN p_mensagem = 'a' THEN '   ' ELSE ' resposta ' END $$"));
   EXPECT_EQ(MensagemPacote("a"), QStringLiteral("a"));
   EXPECT_EQ(MensagemPacote("b"), QStringLiteral(" resposta "));  // as returned, untrimmed
 }
@@ -367,7 +394,8 @@ TEST_F(DataRoutines, CompanyUserAndRegistryLookups) {
   EXPECT_EQ(RamoAtividadeEmpresa(2), QStringLiteral("FRIGORIFICO"));
   EXPECT_EQ(RamoAtividadeEmpresa(99), QString());
   EXPECT_EQ(NomeParametroBase(), QStringLiteral("ZORVA_DEMO"));
-  EXPECT_EQ(QString::number(CodigoUsuarioBanco()), db->scalar("select oid from pg_roles where rolname = session_user"));
+  EXPECT_EQ(QString::number(CodigoUsuarioBanco()),
+            db->scalar("select oid from pg_roles where rolname = session_user"));
   EXPECT_EQ(EntidadeAtiva(1), 1);
   EXPECT_EQ(EntidadeAtiva(4), 0);
   EXPECT_EQ(EntidadeAtiva(99), 0);
@@ -376,12 +404,9 @@ TEST_F(DataRoutines, CompanyUserAndRegistryLookups) {
     const char *api, *recurso;
     bool existe;
   } cases[] = {
-      {"monitoramento", "VIAGEM", true},
-      {"", "viagem", true},
-      {"viagem", "viagem", true},
-      {"webhook", "reclassificacao", false},  // no address
-      {"monitoramento", "viag", false},
-      {"%", "viagem", false},
+      {"monitoramento", "VIAGEM", true}, {"", "viagem", true},
+      {"viagem", "viagem", true},        {"webhook", "reclassificacao", false},  // no address
+      {"monitoramento", "viag", false},  {"%", "viagem", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ExisteRecursoIntegracao(c.api, c.recurso), c.existe) << c.api << " " << c.recurso;
@@ -402,7 +427,8 @@ TEST_F(DataRoutines, LogotipoOnlyFromAReadablePicture) {
   q.execSql();
   const QImage logo = LogotipoEmpresa();
   EXPECT_EQ(logo.size(), QSize(3, 2));
-  ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET logotipo = 'lixo'::bytea WHERE codigo_empresa = 1"));
+  ASSERT_TRUE(
+      db->exec("UPDATE zorva_fis.empresa SET logotipo = 'lixo'::bytea WHERE codigo_empresa = 1"));
   EXPECT_TRUE(LogotipoEmpresa().isNull());
   DataModule_Library->SetEmpresa(99);
   EXPECT_TRUE(LogotipoEmpresa().isNull());
@@ -415,7 +441,8 @@ TEST_F(DataRoutines, PermissionToInvoiceCTeByEmployeeRow) {
       "O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba "
       "\"Permissões\" sub-aba \"CTe\". Por Favor Verifique!");
   // A null value allows.
-  ASSERT_TRUE(db->exec("UPDATE zorva_rh.funcionario SET cte_permitir_faturar = NULL WHERE username = 'JOAO'"));
+  ASSERT_TRUE(db->exec(
+      "UPDATE zorva_rh.funcionario SET cte_permitir_faturar = NULL WHERE username = 'JOAO'"));
   const struct {
     const char* usuario;
     bool permitido;
@@ -448,9 +475,10 @@ TEST_F(DataRoutines, AbreConsultaGivesAnOpenQuery) {
 }
 
 TEST_F(DataRoutines, HomologationRowOrTheWarning) {
-  ASSERT_TRUE(db->exec("DELETE FROM zorva_fin.homologacao_boleto;"
-                       "INSERT INTO zorva_fin.homologacao_boleto (id_especie_cobranca, "
-                       "sequencial_conta_corrente, homologado) VALUES (7, 3, NULL), (8, 3, 1)"));
+  ASSERT_TRUE(
+      db->exec("DELETE FROM zorva_fin.homologacao_boleto;"
+               "INSERT INTO zorva_fin.homologacao_boleto (id_especie_cobranca, "
+               "sequencial_conta_corrente, homologado) VALUES (7, 3, NULL), (8, 3, 1)"));
   widgets::ScriptedDialogs dialogs;
   EXPECT_TRUE(VerificaHomologacaoBoleto("Banco do Brasil - 1234-5", 3, 7));  // homologado null
   EXPECT_TRUE(VerificaHomologacaoBoleto("Banco do Brasil - 1234-5", 3, 8));
@@ -459,10 +487,11 @@ TEST_F(DataRoutines, HomologationRowOrTheWarning) {
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
   EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral(".:: Advertência ::."));
-  EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta "
-                           "Banco do Brasil - 1234-5, espécie de cobrança 00007 e não será possível "
-                           "a emissão do boleto, por favor, contacte o administrador do sistema!"));
+  EXPECT_EQ(
+      dialogs.messages()[0].text,
+      QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta "
+                     "Banco do Brasil - 1234-5, espécie de cobrança 00007 e não será possível "
+                     "a emissão do boleto, por favor, contacte o administrador do sistema!"));
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ class ErrorWindow : public RoutinesFixture {
     bool done = false;
     QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
     // Queued after the click: runs once the click (and any window it opened) is over.
-    QMetaObject::invokeMethod(&button, [&] { done = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &button, [&] { done = true; }, Qt::QueuedConnection);
     QElapsedTimer t;
     t.start();
     while (!done && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -87,9 +88,11 @@ class ErrorWindow : public RoutinesFixture {
     return db->scalar("select count(*) from zorva_privado.inconsistencia_contabilizacao");
   }
   void registra(const char* data, const char* especie) {
-    ASSERT_TRUE(db->exec(QStringLiteral(
-        "SELECT pkg_inconsistencia_contabil.registra_inconsistencia(1, '%1', 55, '%2', 'NF 123', "
-        "repeat('x', 300))").arg(data, especie)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("SELECT pkg_inconsistencia_contabil.registra_inconsistencia(1, "
+                                "'%1', 55, '%2', 'NF 123', "
+                                "repeat('x', 300))")
+                     .arg(data, especie)));
   }
 };
 
@@ -132,8 +135,9 @@ TEST_F(ErrorWindow, TranslatesInsideATransactionAndFallsBackToTheRawText) {
       {Estado::SemConexao, "Nota fiscal sem itens"},
       {Estado::ConexaoPerdida, "Nota fiscal sem itens"},
   };
-  ASSERT_TRUE(db->exec("CREATE OR REPLACE FUNCTION pkg_erro.mensagem_erro(p_mensagem text) RETURNS text "
-                       "LANGUAGE sql AS $$ SELECT 'Traduzida: ' || p_mensagem $$"));
+  ASSERT_TRUE(
+      db->exec("CREATE OR REPLACE FUNCTION pkg_erro.mensagem_erro(p_mensagem text) RETURNS text "
+               "LANGUAGE sql AS $$ SELECT 'Traduzida: ' || p_mensagem $$"));
   for (const auto& c : cases) {
     PGconn* conn = db->connect();
     session().close();
@@ -151,7 +155,8 @@ TEST_F(ErrorWindow, TranslatesInsideATransactionAndFallsBackToTheRawText) {
         session().close();
         break;
       case Estado::ConexaoPerdida:
-        ASSERT_TRUE(db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(conn))));
+        ASSERT_TRUE(
+            db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(conn))));
         break;
     }
     {
@@ -170,7 +175,11 @@ TEST_F(ErrorWindow, TranslatesInsideATransactionAndFallsBackToTheRawText) {
 TEST_F(ErrorWindow, UnderScriptedDialogsTheWindowIsRecordedAsItsMessage) {
   ModalCloser closer;
   widgets::ScriptedDialogs dialogs;
-  clickThatThrows([] { throw data::DatabaseError("23502", "null value in column \"nome\" of relation \"entidade\" violates not-null constraint"); });
+  clickThatThrows([] {
+    throw data::DatabaseError(
+        "23502",
+        "null value in column \"nome\" of relation \"entidade\" violates not-null constraint");
+  });
   EXPECT_TRUE(closer.shown.isEmpty());
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Error);
@@ -215,7 +224,8 @@ TEST_F(ErrorWindow, OnLineAccountingErrorsListTheInconsistenciesInstead) {
     EXPECT_EQ(s.window, QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     EXPECT_EQ(s.title, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_EQ(s.rows, 2);
-    EXPECT_EQ(s.captions, (QStringList{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
+    EXPECT_EQ(s.captions,
+              (QStringList{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
     ASSERT_EQ(s.firstRow.size(), 6);
     EXPECT_EQ(s.firstRow[0], QStringLiteral("1"));
     EXPECT_EQ(s.firstRow[3], QStringLiteral("NFS"));  // ordered by data
@@ -267,9 +277,8 @@ TEST_F(ErrorWindow, TheMarkerOutsideTheAccountingRoutinesErrorIsAnOrdinaryError)
 TEST_F(ErrorWindow, ALostConnectionShowsTheDataLayersMessageEveryTime) {
   const QString perdida = QStringLiteral("A conexão com o banco de dados foi perdida.");
   // The driver's own report travels as the detail: kept for support, never shown.
-  const data::DatabaseError sintetico("08006", perdida,
-                                      "server closed the connection unexpectedly", {},
-                                      data::ErrorKind::ConnectionLost);
+  const data::DatabaseError sintetico("08006", perdida, "server closed the connection unexpectedly",
+                                      {}, data::ErrorKind::ConnectionLost);
   for (int vez = 0; vez < 2; ++vez) {
     ModalCloser closer;
     F_Erro->Translate(nullptr, sintetico);
@@ -329,19 +338,25 @@ class InconsistencyWindow : public ErrorWindow {
     ErrorWindow::SetUp();
     if (!db) return;
     DataModule_Library->SetEmpresa(1);
-    ASSERT_TRUE(db->exec("UPDATE zorva_fis.empresa SET razao_social = 'Comércio Zorva Ltda' "
-                         "WHERE codigo_empresa = 1"));
+    ASSERT_TRUE(
+        db->exec("UPDATE zorva_fis.empresa SET razao_social = 'Comércio Zorva Ltda' "
+                 "WHERE codigo_empresa = 1"));
   }
   // One pending inconsistency whose description is the SQL expression `descricao`.
   void registraCom(const char* data, const char* especie, const QString& descricao) {
-    ASSERT_TRUE(db->exec(QStringLiteral(
-        "SELECT pkg_inconsistencia_contabil.registra_inconsistencia(1, '%1', 77, '%2', 'NF 9', %3)")
-                             .arg(QLatin1String(data), QLatin1String(especie), descricao)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("SELECT pkg_inconsistencia_contabil.registra_inconsistencia(1, "
+                                "'%1', 77, '%2', 'NF 9', %3)")
+                     .arg(QLatin1String(data), QLatin1String(especie), descricao)));
   }
-  void publica() { ASSERT_TRUE(db->exec("SELECT pkg_inconsistencia_contabil.grava_inconsistencia()")); }
+  void publica() {
+    ASSERT_TRUE(db->exec("SELECT pkg_inconsistencia_contabil.grava_inconsistencia()"));
+  }
   QString descricaoDe(int i) {
-    return db->scalar(QStringLiteral("SELECT descricao_erro FROM zorva_fis.inconsistencia_contabilizacao "
-                                     "ORDER BY data OFFSET %1 LIMIT 1").arg(i));
+    return db->scalar(
+        QStringLiteral("SELECT descricao_erro FROM zorva_fis.inconsistencia_contabilizacao "
+                       "ORDER BY data OFFSET %1 LIMIT 1")
+            .arg(i));
   }
 };
 
@@ -376,10 +391,11 @@ TEST_F(InconsistencyWindow, ReportListsEveryRowUnderTheCompanyAndThePeriod) {
   const reports::Page& p = doc.pages[0];
   EXPECT_EQ(p.sizeMm(), QSizeF(210, 297));
   const QString hoje = db->scalar("SELECT to_char(sysdate(), 'DD/MM/YYYY')");
-  for (const QString& t : {QStringLiteral("Relação Inconsistências Contabilização"),
-                           QStringLiteral("Empresa:"), QStringLiteral("COMÉRCIO ZORVA LTDA"),
-                           QStringLiteral("Período:"), hoje + QStringLiteral(" a ") + hoje,
-                           QStringLiteral("ZORVA - Sistemas Corporativos"), QStringLiteral("Emissão:")})
+  for (const QString& t :
+       {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
+        QStringLiteral("COMÉRCIO ZORVA LTDA"), QStringLiteral("Período:"),
+        hoje + QStringLiteral(" a ") + hoje, QStringLiteral("ZORVA - Sistemas Corporativos"),
+        QStringLiteral("Emissão:")})
     EXPECT_NE(p.findText(t), nullptr) << t.toStdString();
 
   // One row per inconsistency, in the list's order, each with its whole description:

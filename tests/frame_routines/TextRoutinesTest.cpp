@@ -12,13 +12,12 @@ namespace {
 TEST(AjustaMarcadoresSQL, SwitchesEverySectionOfEachMarkerAndBack) {
   data::Session s;
   data::Query q(s);
-  const QStringList live{
-      "SELECT * FROM t WHERE 1 = 1",
-      "/*FILTRO(I)*/",
-      "AND X = :X",
-      "/*FILTRO(F)*/",
-      "/*DATA(I)*/ AND d >= :INICIO /*DATA(F)*/",
-      "/*FILTRO(I)*/ AND y::text = :Y /*FILTRO(F)*/"};
+  const QStringList live{"SELECT * FROM t WHERE 1 = 1",
+                         "/*FILTRO(I)*/",
+                         "AND X = :X",
+                         "/*FILTRO(F)*/",
+                         "/*DATA(I)*/ AND d >= :INICIO /*DATA(F)*/",
+                         "/*FILTRO(I)*/ AND y::text = :Y /*FILTRO(F)*/"};
   q.setSql(live);
   ASSERT_EQ(q.params().count(), 3);
 
@@ -47,12 +46,8 @@ TEST(SubstituiTexto, LeftToRightNonOverlappingCaseSensitive) {
   const struct {
     const char *texto, *antigo, *novo, *esperado;
   } cases[] = {
-      {"aaaa", "aa", "b", "bb"},
-      {"aaa", "aa", "b", "ba"},
-      {"Abc abc", "abc", "x", "Abc x"},
-      {"abc", "", "x", "abc"},
-      {"a:b:c", ":", "::", "a::b::c"},
-      {"", "a", "b", ""},
+      {"aaaa", "aa", "b", "bb"}, {"aaa", "aa", "b", "ba"},        {"Abc abc", "abc", "x", "Abc x"},
+      {"abc", "", "x", "abc"},   {"a:b:c", ":", "::", "a::b::c"}, {"", "a", "b", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SubstituiTexto(c.texto, c.antigo, c.novo), QString(c.esperado)) << c.texto;
@@ -69,8 +64,8 @@ TEST(JuntaLinhas, TrimsEachLineAndJoinsWithOneBlank) {
     const char *texto, *esperado;
   } cases[] = {
       {"  um \n dois\t\r\ntres  ", "um dois tres"},
-      {"a\n\nb", "a  b"},        // an empty line leaves its blank
-      {"a\r\n", "a"},            // a final break opens no line
+      {"a\n\nb", "a  b"},  // an empty line leaves its blank
+      {"a\r\n", "a"},      // a final break opens no line
       {"a\rb", "a b"},
       {"", ""},
       {"\n\n", ""},
@@ -107,8 +102,8 @@ TEST(ValueHelpers, MonthNamesConditionAndChargeTypeFormat) {
   const struct {
     double id;
     const char* texto;
-  } cases[] = {{7, "00007"}, {12345, "12345"}, {123456, "123456"}, {2.5, "00003"}, {0, "00000"},
-               {-3, "-00003"}};
+  } cases[] = {{7, "00007"},   {12345, "12345"}, {123456, "123456"},
+               {2.5, "00003"}, {0, "00000"},     {-3, "-00003"}};
   for (const auto& c : cases) EXPECT_EQ(FormataEspecieCobranca(c.id), QString(c.texto)) << c.id;
 }
 
@@ -117,7 +112,8 @@ TEST(ValueHelpers, MonthNamesConditionAndChargeTypeFormat) {
 TEST(RegistroAlterado, ByStateAndField) {
   EXPECT_FALSE(RegistroAlterado(nullptr));
   data::MemDataSet ds;
-  ds.setFieldDefs({{"CODIGO", data::FieldType::Float}, {"NOME", data::FieldType::String},
+  ds.setFieldDefs({{"CODIGO", data::FieldType::Float},
+                   {"NOME", data::FieldType::String},
                    {"FOTO", data::FieldType::Blob}});
   EXPECT_FALSE(RegistroAlterado(&ds));  // closed
   ds.open();

@@ -40,41 +40,43 @@ TEST_F(MultiSelecao, AnAtivoColumnFiltersTheRowsAndBothBoxesUntickedAreRefused) 
   widgets::ScriptedDialogs dialogs;
   d().parametrosPesquisa.Sql = "select codigo \"Código\", nome \"Nome\", ativo from pesq_t";
   std::optional<QStringList> r;
-  const bool abriu = ModalRunner::withNextModal([&] { r = d().Open(); }, [&](QDialog&) {
-    EXPECT_TRUE(d().pnlAtivo->isVisible());
-    EXPECT_FALSE(d().pnlMultiplasSelecao->isVisible());
-    EXPECT_TRUE(d().chkAtivos->isChecked());
-    EXPECT_FALSE(d().chkInativos->isChecked());
-    // The active rows, searched at once by the preselected column and operator.
-    EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"1", "2", "4", "6"}));
-    EXPECT_EQ(d().Query->sql().last(), " AND \"ativo\" = 1 ");
-    EXPECT_EQ(itens(d().ComboBox1), (QStringList{"Código", "Nome"}));
-    EXPECT_EQ(d().ComboBox1->currentText(), "Nome");
-    EXPECT_EQ(d().ComboBox2->currentText(), "Contendo");
-    widgets::DbGridModel* m = d().cxGrid1()->gridModel();
-    EXPECT_EQ(m->columnCount(), 2);
-    EXPECT_EQ(m->sectionOf("ativo"), -1);
+  const bool abriu = ModalRunner::withNextModal(
+      [&] { r = d().Open(); },
+      [&](QDialog&) {
+        EXPECT_TRUE(d().pnlAtivo->isVisible());
+        EXPECT_FALSE(d().pnlMultiplasSelecao->isVisible());
+        EXPECT_TRUE(d().chkAtivos->isChecked());
+        EXPECT_FALSE(d().chkInativos->isChecked());
+        // The active rows, searched at once by the preselected column and operator.
+        EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"1", "2", "4", "6"}));
+        EXPECT_EQ(d().Query->sql().last(), " AND \"ativo\" = 1 ");
+        EXPECT_EQ(itens(d().ComboBox1), (QStringList{"Código", "Nome"}));
+        EXPECT_EQ(d().ComboBox1->currentText(), "Nome");
+        EXPECT_EQ(d().ComboBox2->currentText(), "Contendo");
+        widgets::DbGridModel* m = d().cxGrid1()->gridModel();
+        EXPECT_EQ(m->columnCount(), 2);
+        EXPECT_EQ(m->sectionOf("ativo"), -1);
 
-    d().chkInativos->click();  // both: every row, inactive ones in red
-    EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"1", "2", "3", "4", "5", "6"}));
-    for (int row = 0; row < 6; ++row) {
-      const bool ativo = row != 2 && row != 4;
-      EXPECT_EQ(m->data(m->index(row, 0), Qt::ForegroundRole).value<QColor>(),
-                ativo ? QColor(Qt::black) : QColor(Qt::red))
-          << row;
-    }
-    d().chkAtivos->click();  // inactive only
-    EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"3", "5"}));
-    EXPECT_EQ(d().Query->sql().last(), " AND \"ativo\" = 0 ");
+        d().chkInativos->click();  // both: every row, inactive ones in red
+        EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        for (int row = 0; row < 6; ++row) {
+          const bool ativo = row != 2 && row != 4;
+          EXPECT_EQ(m->data(m->index(row, 0), Qt::ForegroundRole).value<QColor>(),
+                    ativo ? QColor(Qt::black) : QColor(Qt::red))
+              << row;
+        }
+        d().chkAtivos->click();  // inactive only
+        EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"3", "5"}));
+        EXPECT_EQ(d().Query->sql().last(), " AND \"ativo\" = 0 ");
 
-    d().chkInativos->click();  // neither
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QString::fromUtf8("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
-    EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"3", "5"}));
-    d().B_Cancela->click();
-  });
+        d().chkInativos->click();  // neither
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QString::fromUtf8("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        EXPECT_EQ(coluna(*d().Query, "Código"), (QStringList{"3", "5"}));
+        d().B_Cancela->click();
+      });
   EXPECT_TRUE(abriu);
   EXPECT_FALSE(r.has_value());
   esperaReset(d().parametrosPesquisa);
@@ -82,17 +84,20 @@ TEST_F(MultiSelecao, AnAtivoColumnFiltersTheRowsAndBothBoxesUntickedAreRefused) 
 }
 
 TEST_F(MultiSelecao, AtivoOnlyInTheConditionIsNoFlagColumn) {
-  d().parametrosPesquisa.Sql = "select codigo \"Código\", nome \"Nome\" from pesq_t where ativo = 1";
+  d().parametrosPesquisa.Sql =
+      "select codigo \"Código\", nome \"Nome\" from pesq_t where ativo = 1";
   d().parametrosPesquisa.DefaultField = 1;
   d().parametrosPesquisa.DefaultOperator = 4;
   std::optional<QStringList> r;
-  ModalRunner::withNextModal([&] { r = d().Open(); }, [&](QDialog&) {
-    EXPECT_FALSE(d().pnlAtivo->isVisible());
-    EXPECT_EQ(d().cxGrid1()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-    d().RadioIdentico->setChecked(true);
-    d().Word_Search->setText("6");  // "=" on Código: one row picks itself
-    d().B_Localiza->click();
-  });
+  ModalRunner::withNextModal(
+      [&] { r = d().Open(); },
+      [&](QDialog&) {
+        EXPECT_FALSE(d().pnlAtivo->isVisible());
+        EXPECT_EQ(d().cxGrid1()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+        d().RadioIdentico->setChecked(true);
+        d().Word_Search->setText("6");  // "=" on Código: one row picks itself
+        d().B_Localiza->click();
+      });
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(*r, QStringList{"6"});
 }
@@ -103,36 +108,38 @@ TEST_F(MultiSelecao, TicksChooseTheReturnedValuesInRowOrder) {
   p.utilizaMultiplasSelecao = true;
   p.ResultField = 2;  // nome
   std::optional<QStringList> r;
-  ModalRunner::withNextModal([&] { r = d().Open(); }, [&](QDialog&) {
-    EXPECT_TRUE(d().pnlMultiplasSelecao->isVisible());
-    EXPECT_EQ(itens(d().ComboBox1), (QStringList{"codigo", "nome", "valor", "dobro"}));
-    EXPECT_EQ(d().ComboBox1->currentText(), "nome");
-    widgets::DbGrid* grid = d().cxGrid1();
-    widgets::DbGridModel* m = grid->gridModel();
-    EXPECT_EQ(m->columns().first().fieldName, "sel");
-    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString().trimmed(), "");
-    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-    ASSERT_EQ(d().Query->recordCount(), 6);
+  ModalRunner::withNextModal(
+      [&] { r = d().Open(); },
+      [&](QDialog&) {
+        EXPECT_TRUE(d().pnlMultiplasSelecao->isVisible());
+        EXPECT_EQ(itens(d().ComboBox1), (QStringList{"codigo", "nome", "valor", "dobro"}));
+        EXPECT_EQ(d().ComboBox1->currentText(), "nome");
+        widgets::DbGrid* grid = d().cxGrid1();
+        widgets::DbGridModel* m = grid->gridModel();
+        EXPECT_EQ(m->columns().first().fieldName, "sel");
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString().trimmed(), "");
+        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
+        ASSERT_EQ(d().Query->recordCount(), 6);
 
-    d().Query->setRecNo(3);
-    d().b_SelecionarTodosClick();
-    EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"1", "1", "1", "1", "1", "1"}));
-    EXPECT_EQ(d().Query->recNo(), 3);  // back on the row it was on
-    d().b_InverterSelecaoClick();
-    EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"0", "0", "0", "0", "0", "0"}));
-    // A click on a row's check box ticks it, a second one clears it.
-    grid->resize(500, 300);
-    for (int row : {4, 1, 5, 5}) {
-      const QRect cel = grid->visualRect(m->index(row, 0));
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cel.center());
-    }
-    EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"0", "1", "0", "0", "1", "0"}));
-    d().b_InverterSelecaoClick();
-    d().b_InverterSelecaoClick();
-    // A double click ticks its row and picks.
-    d().Query->setRecNo(1);
-    d().cxGrid1DblClick();
-  });
+        d().Query->setRecNo(3);
+        d().b_SelecionarTodosClick();
+        EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"1", "1", "1", "1", "1", "1"}));
+        EXPECT_EQ(d().Query->recNo(), 3);  // back on the row it was on
+        d().b_InverterSelecaoClick();
+        EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"0", "0", "0", "0", "0", "0"}));
+        // A click on a row's check box ticks it, a second one clears it.
+        grid->resize(500, 300);
+        for (int row : {4, 1, 5, 5}) {
+          const QRect cel = grid->visualRect(m->index(row, 0));
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cel.center());
+        }
+        EXPECT_EQ(coluna(*d().Query, "sel"), (QStringList{"0", "1", "0", "0", "1", "0"}));
+        d().b_InverterSelecaoClick();
+        d().b_InverterSelecaoClick();
+        // A double click ticks its row and picks.
+        d().Query->setRecNo(1);
+        d().cxGrid1DblClick();
+      });
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(*r, (QStringList{"Ana", "O'Brien", "abXcd"}));
   esperaReset(p);
@@ -144,10 +151,11 @@ TEST_F(MultiSelecao, OneRowIsReturnedWhateverItsTick) {
   p.Sql = "select 0 as sel, codigo, nome from pesq_t";
   p.utilizaMultiplasSelecao = true;
   std::optional<QStringList> r;
-  ModalRunner::withNextModal([&] { r = d().Open(); }, [&](QDialog&) {
-    d().Word_Search->setText("brien");
-    d().B_LocalizaClick();
-  });
+  ModalRunner::withNextModal([&] { r = d().Open(); },
+                             [&](QDialog&) {
+                               d().Word_Search->setText("brien");
+                               d().B_LocalizaClick();
+                             });
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(*r, QStringList{"2"});
 
@@ -180,12 +188,13 @@ TEST_F(MultiSelecao, CancelAndFailuresResetTheParametersAndAnswerNothing) {
 
   // The next Open runs on the reset values: single mode, result column 1.
   p.Sql = "select codigo, nome from pesq_t order by codigo";
-  ModalRunner::withNextModal([&] { r = d().Open(); }, [&](QDialog&) {
-    EXPECT_FALSE(d().pnlMultiplasSelecao->isVisible());
-    EXPECT_EQ(d().ComboBox1->currentText(), "nome");
-    d().Query->setRecNo(4);
-    d().B_OK->click();
-  });
+  ModalRunner::withNextModal([&] { r = d().Open(); },
+                             [&](QDialog&) {
+                               EXPECT_FALSE(d().pnlMultiplasSelecao->isVisible());
+                               EXPECT_EQ(d().ComboBox1->currentText(), "nome");
+                               d().Query->setRecNo(4);
+                               d().B_OK->click();
+                             });
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(*r, QStringList{"4"});
 

@@ -55,16 +55,18 @@ TEST_F(Pesquisa, Dialog2FiltersByTheChosenColumnWithTheWordAsAValue) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.palavra);
     QStringList achados;
-    ModalRunner::withNextModal([&] { d.Open(Lista, 1, 2, 1, pgWordSearch); }, [&](QDialog&) {
-      d.ComboBox1->setCurrentText(QString::fromUtf8(c.coluna));
-      d.ComboBox2->setCurrentText(QString::fromUtf8(c.operador));
-      d.findChild<QRadioButton*>(c.caixa)->setChecked(true);
-      d.Word_Search->setText(QString::fromUtf8(c.palavra));
-      d.B_PesquisaClick();
-      achados = coluna(*d.Query, "Código");
-      // The word is nowhere in the statement text.
-      EXPECT_FALSE(d.Query->sqlText().contains(QString::fromUtf8(c.palavra)));
-    });
+    ModalRunner::withNextModal(
+        [&] { d.Open(Lista, 1, 2, 1, pgWordSearch); },
+        [&](QDialog&) {
+          d.ComboBox1->setCurrentText(QString::fromUtf8(c.coluna));
+          d.ComboBox2->setCurrentText(QString::fromUtf8(c.operador));
+          d.findChild<QRadioButton*>(c.caixa)->setChecked(true);
+          d.Word_Search->setText(QString::fromUtf8(c.palavra));
+          d.B_PesquisaClick();
+          achados = coluna(*d.Query, "Código");
+          // The word is nowhere in the statement text.
+          EXPECT_FALSE(d.Query->sqlText().contains(QString::fromUtf8(c.palavra)));
+        });
     std::sort(achados.begin(), achados.end());
     EXPECT_EQ(achados, c.codigos);
   }
@@ -75,29 +77,32 @@ TEST_F(Pesquisa, Dialog2FiltersByTheChosenColumnWithTheWordAsAValue) {
 TEST_F(Pesquisa, Dialog2ShowsTheLayoutPicksTheRowAndCancelGivesNull) {
   TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
   QVariant v;
-  ModalRunner::withNextModal([&] { v = d.Open(Lista, 1, 2, 2, pgWordSearch); }, [&](QDialog&) {
-    EXPECT_EQ(d.Query->sql(), frame::MontaPesquisa(Lista, {}, {}));
-    EXPECT_TRUE(d.Panel1->isVisible());
-    EXPECT_TRUE(d.Pesquisa1->isEnabled());
-    EXPECT_EQ(d.ComboBox1->currentText(), "Nome");
-    EXPECT_EQ(d.ComboBox2->currentText(), "Iniciado");
-    d.Word_Search->setText("ab");
-    d.B_PesquisaClick();
-    EXPECT_EQ(d.Query->sql(),
-              frame::MontaPesquisa(Lista, "WHERE Upper(\"Nome\") LIKE :VALOR_PESQUISA", {}));
-    EXPECT_EQ(d.Query->paramByName("VALOR_PESQUISA").value().toString(), "AB%");
-    ASSERT_EQ(d.Query->recordCount(), 2);
-    ASSERT_TRUE(vaiPara(*d.Query, "Código", "5"));
-    d.B_OK->click();
-  });
+  ModalRunner::withNextModal(
+      [&] { v = d.Open(Lista, 1, 2, 2, pgWordSearch); },
+      [&](QDialog&) {
+        EXPECT_EQ(d.Query->sql(), frame::MontaPesquisa(Lista, {}, {}));
+        EXPECT_TRUE(d.Panel1->isVisible());
+        EXPECT_TRUE(d.Pesquisa1->isEnabled());
+        EXPECT_EQ(d.ComboBox1->currentText(), "Nome");
+        EXPECT_EQ(d.ComboBox2->currentText(), "Iniciado");
+        d.Word_Search->setText("ab");
+        d.B_PesquisaClick();
+        EXPECT_EQ(d.Query->sql(),
+                  frame::MontaPesquisa(Lista, "WHERE Upper(\"Nome\") LIKE :VALOR_PESQUISA", {}));
+        EXPECT_EQ(d.Query->paramByName("VALOR_PESQUISA").value().toString(), "AB%");
+        ASSERT_EQ(d.Query->recordCount(), 2);
+        ASSERT_TRUE(vaiPara(*d.Query, "Código", "5"));
+        d.B_OK->click();
+      });
   EXPECT_EQ(v.toInt(), 5);
   EXPECT_FALSE(d.Query->active());
 
-  ModalRunner::withNextModal([&] { v = d.Open(Lista, 2, 1, 1, pgSingle); }, [&](QDialog&) {
-    EXPECT_FALSE(d.Panel1->isVisible());
-    EXPECT_FALSE(d.Pesquisa1->isEnabled());
-    d.B_Cancela->click();
-  });
+  ModalRunner::withNextModal([&] { v = d.Open(Lista, 2, 1, 1, pgSingle); },
+                             [&](QDialog&) {
+                               EXPECT_FALSE(d.Panel1->isVisible());
+                               EXPECT_FALSE(d.Pesquisa1->isEnabled());
+                               d.B_Cancela->click();
+                             });
   EXPECT_TRUE(v.isNull());
 }
 
@@ -172,28 +177,30 @@ TEST_F(Pesquisa, Dialog5PicksTheOnlyRowFoundAndLeavesRowidOut) {
       "select ctid::text rowid, nome \"Nome\", codigo \"Código\", valor \"Valor\" from pesq_t";
   QVariant v;
   bool fechou = false;
-  ModalRunner::withNextModal([&] { v = d.Open(sql, 3, 1, 3, pgWordSearch, " Valor "); }, [&](QDialog& w) {
-    EXPECT_EQ(d.Query->sql().last(), "ORDER BY \"Valor\"");
-    EXPECT_EQ(coluna(*d.Query, "Código"), (QStringList{"2", "4", "1", "6", "3", "5"}));
-    QStringList itens;
-    for (int i = 0; i < d.ComboBox1->count(); ++i) itens << d.ComboBox1->itemText(i);
-    EXPECT_EQ(itens, (QStringList{"Nome", "Código", "Valor"}));
-    EXPECT_EQ(d.ComboBox2->currentText(), "Contendo");
-    auto* grid = d.findChild<widgets::DbGrid*>("DBGrid1");
-    EXPECT_EQ(grid->gridModel()->columnCount(), 3);
-    EXPECT_EQ(grid->gridModel()->sectionOf("rowid"), -1);
-    // No word, no search.
-    d.Word_Search->clear();
-    EXPECT_FALSE(d.B_Localiza->isEnabled());
-    d.Word_Search->setText("A");
-    EXPECT_TRUE(d.B_Localiza->isEnabled());
-    d.B_LocalizaClick();  // several rows: the first is current, the dialog stays
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.Query->recNo(), 1);
-    d.Word_Search->setText("brien");
-    d.B_LocalizaClick();
-    fechou = !w.isVisible();
-  });
+  ModalRunner::withNextModal(
+      [&] { v = d.Open(sql, 3, 1, 3, pgWordSearch, " Valor "); },
+      [&](QDialog& w) {
+        EXPECT_EQ(d.Query->sql().last(), "ORDER BY \"Valor\"");
+        EXPECT_EQ(coluna(*d.Query, "Código"), (QStringList{"2", "4", "1", "6", "3", "5"}));
+        QStringList itens;
+        for (int i = 0; i < d.ComboBox1->count(); ++i) itens << d.ComboBox1->itemText(i);
+        EXPECT_EQ(itens, (QStringList{"Nome", "Código", "Valor"}));
+        EXPECT_EQ(d.ComboBox2->currentText(), "Contendo");
+        auto* grid = d.findChild<widgets::DbGrid*>("DBGrid1");
+        EXPECT_EQ(grid->gridModel()->columnCount(), 3);
+        EXPECT_EQ(grid->gridModel()->sectionOf("rowid"), -1);
+        // No word, no search.
+        d.Word_Search->clear();
+        EXPECT_FALSE(d.B_Localiza->isEnabled());
+        d.Word_Search->setText("A");
+        EXPECT_TRUE(d.B_Localiza->isEnabled());
+        d.B_LocalizaClick();  // several rows: the first is current, the dialog stays
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(d.Query->recNo(), 1);
+        d.Word_Search->setText("brien");
+        d.B_LocalizaClick();
+        fechou = !w.isVisible();
+      });
   EXPECT_TRUE(fechou);
   EXPECT_EQ(v.toInt(), 2);
 }
@@ -201,17 +208,19 @@ TEST_F(Pesquisa, Dialog5PicksTheOnlyRowFoundAndLeavesRowidOut) {
 TEST_F(Pesquisa, AFaultyStatementReachesTheCaller) {
   EXPECT_THROW(F_PesquisaGlobal5->Open("select nada from pesq_t", 1, 1, 1, pgWordSearch),
                data::DatabaseError);
-  EXPECT_THROW(F_PesquisaGlobal2->Open("select from where", 1, 1, 1, pgSingle), data::DatabaseError);
+  EXPECT_THROW(F_PesquisaGlobal2->Open("select from where", 1, 1, 1, pgSingle),
+               data::DatabaseError);
   F_PesquisaGlobal->Query->clearSql();
   F_PesquisaGlobal->Query->addSql("select nada from pesq_t");
   EXPECT_THROW(F_PesquisaGlobal->Open(), data::DatabaseError);
   // A search that fails inside the dialog goes to the error window.
   TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
-  ModalRunner::withNextModal([&] { d.Open(Lista, 1, 1, 4, pgWordSearch); }, [&](QDialog&) {
-    d.RadioIdentico->setChecked(true);
-    d.Word_Search->setText("abc");
-    d.B_Pesquisa->click();
-  });
+  ModalRunner::withNextModal([&] { d.Open(Lista, 1, 1, 4, pgWordSearch); },
+                             [&](QDialog&) {
+                               d.RadioIdentico->setChecked(true);
+                               d.Word_Search->setText("abc");
+                               d.B_Pesquisa->click();
+                             });
   EXPECT_EQ(erros.size(), 1);
 }
 
@@ -248,22 +257,24 @@ TEST_F(PesquisaSimples, WordModesBindTheParameterAndOkFillsResults) {
     preenche(true);
     QVariant v;
     QString atual;
-    ModalRunner::withNextModal([&] { v = d.Open(); }, [&](QDialog&) {
-      // Shown with an empty word: every row.
-      EXPECT_TRUE(d.Panel1->isVisible());
-      EXPECT_TRUE(d.Word_Search->text().isEmpty());
-      EXPECT_EQ(d.Query->recordCount(), 6);
-      d.findChild<QRadioButton*>(c.modo)->setChecked(true);
-      d.Word_Search->setText(QString::fromUtf8(c.palavra));
-      d.B_PesquisaClick();
-      EXPECT_EQ(d.Query->paramByName("WordSearch").value().toString(), QString::fromUtf8(c.ligado));
-      QStringList achados = coluna(*d.Query, "Código");
-      std::sort(achados.begin(), achados.end());
-      EXPECT_EQ(achados, c.codigos);
-      d.Query->last();
-      atual = d.Query->fieldByName("Código").asString();
-      d.B_OK->click();
-    });
+    ModalRunner::withNextModal([&] { v = d.Open(); },
+                               [&](QDialog&) {
+                                 // Shown with an empty word: every row.
+                                 EXPECT_TRUE(d.Panel1->isVisible());
+                                 EXPECT_TRUE(d.Word_Search->text().isEmpty());
+                                 EXPECT_EQ(d.Query->recordCount(), 6);
+                                 d.findChild<QRadioButton*>(c.modo)->setChecked(true);
+                                 d.Word_Search->setText(QString::fromUtf8(c.palavra));
+                                 d.B_PesquisaClick();
+                                 EXPECT_EQ(d.Query->paramByName("WordSearch").value().toString(),
+                                           QString::fromUtf8(c.ligado));
+                                 QStringList achados = coluna(*d.Query, "Código");
+                                 std::sort(achados.begin(), achados.end());
+                                 EXPECT_EQ(achados, c.codigos);
+                                 d.Query->last();
+                                 atual = d.Query->fieldByName("Código").asString();
+                                 d.B_OK->click();
+                               });
     ASSERT_FALSE(v.isNull());
     EXPECT_EQ(d.Results.size(), 3);
     EXPECT_EQ(v, d.GetResults(2));
@@ -279,16 +290,18 @@ TEST_F(PesquisaSimples, CancelReturnsNullAndKeepsTheLastResults) {
   TF_PesquisaGlobal& d = *F_PesquisaGlobal;
   preenche(false);
   QVariant v;
-  ModalRunner::withNextModal([&] { v = d.Open(); }, [&](QDialog&) {
-    ASSERT_TRUE(vaiPara(*d.Query, "Código", "3"));
-    d.B_OK->click();
-  });
+  ModalRunner::withNextModal([&] { v = d.Open(); },
+                             [&](QDialog&) {
+                               ASSERT_TRUE(vaiPara(*d.Query, "Código", "3"));
+                               d.B_OK->click();
+                             });
   EXPECT_EQ(v.toString(), "Bia 100%");
   preenche(false);
-  ModalRunner::withNextModal([&] { v = d.Open(); }, [&](QDialog&) {
-    ASSERT_TRUE(vaiPara(*d.Query, "Código", "1"));
-    d.B_Cancela->click();
-  });
+  ModalRunner::withNextModal([&] { v = d.Open(); },
+                             [&](QDialog&) {
+                               ASSERT_TRUE(vaiPara(*d.Query, "Código", "1"));
+                               d.B_Cancela->click();
+                             });
   EXPECT_TRUE(v.isNull());
   ASSERT_EQ(d.Results.size(), 3);
   EXPECT_EQ(d.Results[0].toInt(), 3);
@@ -299,20 +312,21 @@ TEST_F(PesquisaSimples, CancelReturnsNullAndKeepsTheLastResults) {
 TEST_F(PesquisaSimples, WithoutWordSearchThereIsNoPanelAndF3DoesNothing) {
   TF_PesquisaGlobal& d = *F_PesquisaGlobal;
   preenche(false);
-  ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog& w) {
-    EXPECT_FALSE(d.Panel1->isVisible());
-    EXPECT_FALSE(d.Pesquisa1->isEnabled());
-    const QString antes = d.Query->sqlText();
-    QApplication::setActiveWindow(&w);
-    d.DBGrid1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), d.DBGrid1);
-    QTest::keyClick(d.DBGrid1, Qt::Key_F3);
-    EXPECT_EQ(d.Query->sqlText(), antes);
-    EXPECT_TRUE(w.isVisible());
-    // Enter in the grid picks the row.
-    QTest::keyClick(d.DBGrid1, Qt::Key_Return);
-    EXPECT_FALSE(w.isVisible());
-  });
+  ModalRunner::withNextModal([&] { d.Open(); },
+                             [&](QDialog& w) {
+                               EXPECT_FALSE(d.Panel1->isVisible());
+                               EXPECT_FALSE(d.Pesquisa1->isEnabled());
+                               const QString antes = d.Query->sqlText();
+                               QApplication::setActiveWindow(&w);
+                               d.DBGrid1->setFocus();
+                               ASSERT_EQ(QApplication::focusWidget(), d.DBGrid1);
+                               QTest::keyClick(d.DBGrid1, Qt::Key_F3);
+                               EXPECT_EQ(d.Query->sqlText(), antes);
+                               EXPECT_TRUE(w.isVisible());
+                               // Enter in the grid picks the row.
+                               QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+                               EXPECT_FALSE(w.isVisible());
+                             });
   EXPECT_EQ(d.Results.size(), 3);
 }
 
@@ -320,46 +334,50 @@ TEST_F(PesquisaSimples, EnterSearchesInThePanelAndPicksInTheGrid) {
   TF_PesquisaGlobal& d = *F_PesquisaGlobal;
   preenche(true);
   QVariant v;
-  ModalRunner::withNextModal([&] { v = d.Open(); }, [&](QDialog& w) {
-    QApplication::setActiveWindow(&w);
-    d.Word_Search->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), d.Word_Search);
-    QTest::keyClicks(d.Word_Search, "o'b");
-    QTest::keyClick(d.Word_Search, Qt::Key_Return);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.Query->recordCount(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), d.DBGrid1);
-    QTest::keyClick(d.DBGrid1, Qt::Key_Return);
-    EXPECT_FALSE(w.isVisible());
-  });
+  ModalRunner::withNextModal([&] { v = d.Open(); },
+                             [&](QDialog& w) {
+                               QApplication::setActiveWindow(&w);
+                               d.Word_Search->setFocus();
+                               ASSERT_EQ(QApplication::focusWidget(), d.Word_Search);
+                               QTest::keyClicks(d.Word_Search, "o'b");
+                               QTest::keyClick(d.Word_Search, Qt::Key_Return);
+                               EXPECT_TRUE(w.isVisible());
+                               EXPECT_EQ(d.Query->recordCount(), 1);
+                               EXPECT_EQ(QApplication::focusWidget(), d.DBGrid1);
+                               QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+                               EXPECT_FALSE(w.isVisible());
+                             });
   EXPECT_EQ(v.toString(), "O'Brien");
   // Esc cancels.
   preenche(true);
-  ModalRunner::withNextModal([&] { v = d.Open(); }, [&](QDialog& w) {
-    QApplication::setActiveWindow(&w);
-    d.DBGrid1->setFocus();
-    QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
-    EXPECT_FALSE(w.isVisible());
-  });
+  ModalRunner::withNextModal([&] { v = d.Open(); },
+                             [&](QDialog& w) {
+                               QApplication::setActiveWindow(&w);
+                               d.DBGrid1->setFocus();
+                               QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
+                               EXPECT_FALSE(w.isVisible());
+                             });
   EXPECT_TRUE(v.isNull());
 }
 
 TEST_F(PesquisaSimples, TitleClicksOrderAscendingThenDescendingAndKeepTheWord) {
   TF_PesquisaGlobal& d = *F_PesquisaGlobal;
   preenche(true);
-  ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog&) {
-    d.RadioButton2->setChecked(true);
-    d.Word_Search->setText("a");
-    d.B_PesquisaClick();
-    const QStringList ordens[] = {{"4", "1", "5"}, {"5", "1", "4"}, {"4", "1", "5"}};
-    for (const QStringList& esperado : ordens) {
-      d.DBGrid1TitleClick("Valor");
-      EXPECT_EQ(coluna(*d.Query, "Código"), esperado);
-      EXPECT_EQ(d.Query->paramByName("WordSearch").value().toString(), "A%");
-    }
-    EXPECT_TRUE(d.Query->sqlText().endsWith(" order by \"Valor\" ASC /* ORDER ASC */"));
-    EXPECT_EQ(d.Query->sqlText().count("order by", Qt::CaseInsensitive), 1);
-  });
+  ModalRunner::withNextModal(
+      [&] { d.Open(); },
+      [&](QDialog&) {
+        d.RadioButton2->setChecked(true);
+        d.Word_Search->setText("a");
+        d.B_PesquisaClick();
+        const QStringList ordens[] = {{"4", "1", "5"}, {"5", "1", "4"}, {"4", "1", "5"}};
+        for (const QStringList& esperado : ordens) {
+          d.DBGrid1TitleClick("Valor");
+          EXPECT_EQ(coluna(*d.Query, "Código"), esperado);
+          EXPECT_EQ(d.Query->paramByName("WordSearch").value().toString(), "A%");
+        }
+        EXPECT_TRUE(d.Query->sqlText().endsWith(" order by \"Valor\" ASC /* ORDER ASC */"));
+        EXPECT_EQ(d.Query->sqlText().count("order by", Qt::CaseInsensitive), 1);
+      });
 }
 
 TEST_F(PesquisaSimples, AFailingOrderRestoresTheStatementAndSaysSo) {
@@ -383,7 +401,6 @@ TEST_F(PesquisaSimples, AFailingOrderRestoresTheStatementAndSaysSo) {
   EXPECT_EQ(coluna(q, "codigo"), (QStringList{"6", "5"}));
   grid.setDataSource(nullptr);
 }
-
 
 // Every search dialog fits its grid's columns to their content (no column narrower
 // than its title or the values it shows) and fills the grid's width, and the word
@@ -418,36 +435,41 @@ TEST_F(Pesquisa, GridColumnsFitTheirContentAndTheTypedWordShows) {
     d.Query->addSql("where upper(nome) like :WordSearch");
     d.WordSearch = true;
     SCOPED_TRACE("F_PesquisaGlobal");
-    ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog& w) {
-      confere(d.DBGrid1, d.Word_Search);
-      w.reject();
-    });
+    ModalRunner::withNextModal([&] { d.Open(); },
+                               [&](QDialog& w) {
+                                 confere(d.DBGrid1, d.Word_Search);
+                                 w.reject();
+                               });
   }
   {
     TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
     SCOPED_TRACE("F_PesquisaGlobal2");
-    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); }, [&](QDialog& w) {
-      confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
-      w.reject();
-    });
+    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); },
+                               [&](QDialog& w) {
+                                 confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
+                                 w.reject();
+                               });
   }
   {
     TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
     SCOPED_TRACE("F_PesquisaGlobal5");
-    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); }, [&](QDialog& w) {
-      confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
-      w.reject();
-    });
+    ModalRunner::withNextModal([&] { d.Open(larga, 1, 2, 1, pgWordSearch); },
+                               [&](QDialog& w) {
+                                 confere(w.findChild<widgets::DbGrid*>("DBGrid1"), d.Word_Search);
+                                 w.reject();
+                               });
   }
-  for (const QString& sql : {larga, larga.left(larga.indexOf(" valor")) + " ativo, valor \"Valor\", "
-                                        "codigo * 2 \"Dobro\" from pesq_t"}) {
+  for (const QString& sql :
+       {larga, larga.left(larga.indexOf(" valor")) + " ativo, valor \"Valor\", "
+                                                     "codigo * 2 \"Dobro\" from pesq_t"}) {
     TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
     d.parametrosPesquisa.Sql = sql;
     SCOPED_TRACE(sql.toStdString());
-    ModalRunner::withNextModal([&] { d.Open(); }, [&](QDialog& w) {
-      confere(d.cxGrid1(), d.Word_Search);
-      w.reject();
-    });
+    ModalRunner::withNextModal([&] { d.Open(); },
+                               [&](QDialog& w) {
+                                 confere(d.cxGrid1(), d.Word_Search);
+                                 w.reject();
+                               });
   }
   EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }

@@ -25,11 +25,12 @@ class SearchFixture : public ::testing::Test {
     // Exceptions that leave a handler are recorded instead of shown.
     frame::ApplicationObject::setExceptionHandler(
         [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
-    ASSERT_TRUE(db->exec(
-        "CREATE TABLE pesq_t (codigo integer, nome varchar(40), valor numeric(12,2), ativo integer);"
-        "INSERT INTO pesq_t VALUES (1, 'Ana', 30, 1), (2, 'O''Brien', 10, 1),"
-        " (3, 'Bia 100%', 50, 0), (4, 'ab_cd', 20, 1), (5, 'abXcd', 60, 0),"
-        " (6, 'Back\\slash', 40, 1)"));
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE pesq_t (codigo integer, nome varchar(40), valor numeric(12,2), "
+                 "ativo integer);"
+                 "INSERT INTO pesq_t VALUES (1, 'Ana', 30, 1), (2, 'O''Brien', 10, 1),"
+                 " (3, 'Bia 100%', 50, 0), (4, 'ab_cd', 20, 1), (5, 'abXcd', 60, 0),"
+                 " (6, 'Back\\slash', 40, 1)"));
   }
   void TearDown() override {
     if (db) {

@@ -58,7 +58,8 @@ TEST(OrdenaSqlPorTitulo, KeepsTheConditionDropsTheOldOrderAndTogglesTheDirection
       // Another column starts ascending.
       {"select a, b from t order by \"a\"" + asc, "b", "select a, b from t  order by \"b\"" + asc},
       // WHERE and ORDER BY of sub-selects, literals and comments are not the statement's.
-      {"select (select max(x) from u where u.id = t.id order by 1) m from t where t.n = 'order by where'"
+      {"select (select max(x) from u where u.id = t.id order by 1) m from t where t.n = 'order by "
+       "where'"
        " /* Clausula ORDER BY */ order by m",
        "m",
        "select (select max(x) from u where u.id = t.id order by 1) m from t  where t.n = 'order by "
@@ -82,10 +83,10 @@ TEST(MontaPesquisa, WrapsTheStatementBetweenTheMarkers) {
   EXPECT_EQ(frame::MontaPesquisa("select 1 a", {}, {}),
             (QStringList{"SELECT * FROM (", "select 1 a", ") X", "/* Clausula WHERE */",
                          "/* Clausula ORDER BY */"}));
-  EXPECT_EQ(frame::MontaPesquisa("select 1 a", "WHERE \"a\" = :VALOR_PESQUISA", "ORDER BY \"a\""),
-            (QStringList{"SELECT * FROM (", "select 1 a", ") X", "/* Clausula WHERE */",
-                         "WHERE \"a\" = :VALOR_PESQUISA", "/* Clausula ORDER BY */",
-                         "ORDER BY \"a\""}));
+  EXPECT_EQ(
+      frame::MontaPesquisa("select 1 a", "WHERE \"a\" = :VALOR_PESQUISA", "ORDER BY \"a\""),
+      (QStringList{"SELECT * FROM (", "select 1 a", ") X", "/* Clausula WHERE */",
+                   "WHERE \"a\" = :VALOR_PESQUISA", "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 }
 
 }  // namespace

@@ -45,37 +45,67 @@ TEST(ValidaChaveAcesso, Casos) {
 
   const Caso casos[] = {
       {"valid key, matching data", Dados{}, ""},
-      {"43 digits", com([](Dados& d) { d.chave.chop(1); d.estado = 11; }), tamanho},
+      {"43 digits", com([](Dados& d) {
+         d.chave.chop(1);
+         d.estado = 11;
+       }),
+       tamanho},
       {"45 digits", com([](Dados& d) { d.chave += '1'; }), tamanho},
       {"empty key", com([](Dados& d) { d.chave.clear(); }), tamanho},
-      {"wrong check digit and wrong fields",
-       com([](Dados& d) { d.chave[43] = '2'; d.estado = 11; d.numero = 9; }), invalida},
+      {"wrong check digit and wrong fields", com([](Dados& d) {
+         d.chave[43] = '2';
+         d.estado = 11;
+         d.numero = 9;
+       }),
+       invalida},
       {"letter in the key", com([](Dados& d) { d.chave[10] = 'X'; }), invalida},
       {"blank in the key", com([](Dados& d) { d.chave[0] = ' '; }), invalida},
       {"letter as check digit", com([](Dados& d) { d.chave[43] = 'A'; }), invalida},
-      {"no typed CNPJ: nothing else checked",
-       com([](Dados& d) { d.cnpj.clear(); d.estado = 11; d.modelo = 65; d.emissao = {}; }), ""},
-      {"12-digit typed number padded with zeros",
-       com([](Dados& d) { d.chave = "35240100123456789012550010000001231123456780"; d.cnpj = "123456789012"; }), ""},
-      {"second accepted number",
-       com([](Dados& d) { d.cnpj = "99999999000199"; d.cnpjAlternativo = "12345678000195"; }), ""},
-      {"series 890 with another issuer",
-       com([](Dados& d) { d.chave = "35240112345678000195558900000001231123456780"; d.cnpj = "99999999000199"; d.serie = 890; }), ""},
+      {"no typed CNPJ: nothing else checked", com([](Dados& d) {
+         d.cnpj.clear();
+         d.estado = 11;
+         d.modelo = 65;
+         d.emissao = {};
+       }),
+       ""},
+      {"12-digit typed number padded with zeros", com([](Dados& d) {
+         d.chave = "35240100123456789012550010000001231123456780";
+         d.cnpj = "123456789012";
+       }),
+       ""},
+      {"second accepted number", com([](Dados& d) {
+         d.cnpj = "99999999000199";
+         d.cnpjAlternativo = "12345678000195";
+       }),
+       ""},
+      {"series 890 with another issuer", com([](Dados& d) {
+         d.chave = "35240112345678000195558900000001231123456780";
+         d.cnpj = "99999999000199";
+         d.serie = 890;
+       }),
+       ""},
       {"positions 35 to 43 are not checked",
        com([](Dados& d) { d.chave = "35240112345678000195550010000001239876543210"; }), ""},
       {"month and year wrong: month first",
        com([](Dados& d) { d.emissao = QDateTime(QDate(2023, 12, 1), QTime()); }),
        kCabecalho + "   Mês Inválido\n   Ano Inválido\n" + kRodape},
-      {"other issuer", com([](Dados& d) { d.cnpj = "99999999000199"; d.cnpjAlternativo = "11111111000111"; }),
+      {"other issuer", com([](Dados& d) {
+         d.cnpj = "99999999000199";
+         d.cnpjAlternativo = "11111111000111";
+       }),
        kCabecalho + "   CNPJ/CPF inválido\n" + kRodape},
-      {"every field wrong, in order",
-       com([](Dados& d) {
-         d.estado = 41; d.emissao = QDateTime(QDate(2025, 2, 1), QTime());
-         d.cnpj = "1"; d.modelo = 65; d.serie = 2; d.numero = 124;
+      {"every field wrong, in order", com([](Dados& d) {
+         d.estado = 41;
+         d.emissao = QDateTime(QDate(2025, 2, 1), QTime());
+         d.cnpj = "1";
+         d.modelo = 65;
+         d.serie = 2;
+         d.numero = 124;
        }),
        kCabecalho +
            "   Estado inválido\n   Mês Inválido\n   Ano Inválido\n   CNPJ/CPF inválido\n"
-           "   Modelo inválido\n   Série inválida\n   Número inválido\n" + kRodape},
+           "   Modelo inválido\n   Série inválida\n   Número inválido\n" +
+           kRodape},
   };
   for (const Caso& c : casos) EXPECT_EQ(valida(c.dados), c.esperado) << c.nome;
 }

@@ -16,8 +16,10 @@ class VariavelAmbiente {
     qputenv(nome, valor);
   }
   ~VariavelAmbiente() {
-    if (existia_) qputenv(nome_, anterior_);
-    else qunsetenv(nome_);
+    if (existia_)
+      qputenv(nome_, anterior_);
+    else
+      qunsetenv(nome_);
   }
 
  private:

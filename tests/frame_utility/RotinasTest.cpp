@@ -55,8 +55,8 @@ TEST(Rotinas, RemoveTrecho) {
     int posicao, quantidade;
     QString esperado;
   };
-  const Caso casos[] = {{2, 3, "aef"},    {1, 1, "bcdef"},   {6, 1, "abcde"}, {5, 10, "abcd"},
-                        {0, 1, "abcdef"}, {7, 1, "abcdef"},  {1, 0, "abcdef"}, {-3, 2, "abcdef"}};
+  const Caso casos[] = {{2, 3, "aef"},    {1, 1, "bcdef"},  {6, 1, "abcde"},  {5, 10, "abcd"},
+                        {0, 1, "abcdef"}, {7, 1, "abcdef"}, {1, 0, "abcdef"}, {-3, 2, "abcdef"}};
   for (const Caso& c : casos)
     EXPECT_EQ(RemoveTrecho("abcdef", c.posicao, c.quantidade), c.esperado)
         << c.posicao << "," << c.quantidade;
@@ -79,20 +79,22 @@ TEST(Rotinas, SomenteNumeros15) {
       {"1234567890123456", "1234567890123456"},          // more digits are kept
       {"12345678901234567890", "12345678901234567168"},  // nearest double
   };
-  for (const auto& [texto, esperado] : casos) EXPECT_EQ(SomenteNumeros15(texto), esperado) << texto.toStdString();
+  for (const auto& [texto, esperado] : casos)
+    EXPECT_EQ(SomenteNumeros15(texto), esperado) << texto.toStdString();
 }
 
 TEST(Rotinas, TextoParaFloatIgnoraOLocale) {
   const QLocale anterior;
-  for (const QLocale& local : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+  for (const QLocale& local : {QLocale(QLocale::Portuguese, QLocale::Brazil),
+                               QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
     QLocale::setDefault(local);
     SCOPED_TRACE(local.name().toStdString());
     EXPECT_DOUBLE_EQ(TextoParaFloat("1.234,56", -1), 1234.56);
     EXPECT_DOUBLE_EQ(TextoParaFloat(" -0,25 ", -1), -0.25);
     EXPECT_DOUBLE_EQ(TextoParaFloat("1.5", -1), 15);  // "." is only a thousands mark
     EXPECT_DOUBLE_EQ(TextoParaFloat("42", -1), 42);
-    for (const char* ruim : {"", "  ", "abc", "12a", "1,2,3", "nan", "inf", "1e999", "1e5", "2,5E3", "1e-2",
-                             "\u0661\u0662"})
+    for (const char* ruim : {"", "  ", "abc", "12a", "1,2,3", "nan", "inf", "1e999", "1e5", "2,5E3",
+                             "1e-2", "\u0661\u0662"})
       EXPECT_DOUBLE_EQ(TextoParaFloat(ruim, -7.5), -7.5) << ruim;
   }
   QLocale::setDefault(anterior);
@@ -138,15 +140,15 @@ TEST(Rotinas, DigitoModulo11) {
       {QString(30000, u'9'), std::numeric_limits<int>::max(), true, "4"},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(DigitoModulo11(c.digitos, c.peso, c.bruto), c.esperado) << c.digitos.left(50).toStdString();
+    EXPECT_EQ(DigitoModulo11(c.digitos, c.peso, c.bruto), c.esperado)
+        << c.digitos.left(50).toStdString();
 }
 
 TEST(Rotinas, DigitoVerificador7) {
   const std::pair<QString, QString> casos[] = {
-      {"1", "9"}, {"1234567", "4"}, {"0001234567", ""},
-      {"14", "0"},  // r = 0
-      {"6", "0"},   // r = 1
-      {"", "0"},  {"12345678", ""},  {"12a", ""},
+      {"1", "9"}, {"1234567", "4"}, {"0001234567", ""}, {"14", "0"},  // r = 0
+      {"6", "0"},                                                     // r = 1
+      {"", "0"},  {"12345678", ""}, {"12a", ""},
   };
   for (const auto& [numero, esperado] : casos)
     EXPECT_EQ(DigitoVerificador7(numero), esperado) << numero.toStdString();
@@ -158,11 +160,17 @@ TEST(Rotinas, CalculaDigitoModulo) {
     int modulo, esperado;
   };
   const Caso casos[] = {
-      {"0", 10, 0},  {"0", 11, 0},   {"", 10, 0},    {"", 11, 0},
-      {"001900000", 10, 9},  {"00190.0000", 10, 9},  // non-digits take no weight
-      {"7", 10, 5},                                  // 14 adds 1 + 4
+      {"0", 10, 0},
+      {"0", 11, 0},
+      {"", 10, 0},
+      {"", 11, 0},
+      {"001900000", 10, 9},
+      {"00190.0000", 10, 9},  // non-digits take no weight
+      {"7", 10, 5},           // 14 adds 1 + 4
       {"14", 10, 1},
-      {"1", 11, 9},  {"5", 11, 1},  {"6", 11, 0},    // r = 1 gives 0
+      {"1", 11, 9},
+      {"5", 11, 1},
+      {"6", 11, 0},  // r = 1 gives 0
       {"0019999900000100000000001234567890123456717", 11, 6},
       {"112.223.330/001", 11, 8},
       {"123", 12, -1},
@@ -191,8 +199,8 @@ TEST(Rotinas, ValidaCodigoBarras) {
   EXPECT_FALSE(ValidaCodigoBarras(kCodigoBarras.left(43)));
 
   for (const QString& ruim : {kCodigoBarras + "0", trocaEm(kCodigoBarras, 20, QLatin1Char('x')),
-                              trocaEm(kCodigoBarras, 44, QLatin1Char(' ')), " " + kCodigoBarras.left(43),
-                              QStringLiteral("0019"), QString()})
+                              trocaEm(kCodigoBarras, 44, QLatin1Char(' ')),
+                              " " + kCodigoBarras.left(43), QStringLiteral("0019"), QString()})
     EXPECT_FALSE(ValidaCodigoBarras(ruim)) << ruim.toStdString();
 }
 
@@ -203,10 +211,11 @@ TEST(Rotinas, ValidaLinhaDigitavel) {
   EXPECT_TRUE(ValidaLinhaDigitavel(kLinha.left(32) + "000000000000000"));
 
   for (int posicao : {10, 21, 32, 1, 15, 31})
-    EXPECT_FALSE(ValidaLinhaDigitavel(trocaEm(kLinha, posicao, kLinha.at(posicao - 1) == '5' ? '6' : '5')))
+    EXPECT_FALSE(
+        ValidaLinhaDigitavel(trocaEm(kLinha, posicao, kLinha.at(posicao - 1) == '5' ? '6' : '5')))
         << posicao;
-  for (const QString& ruim : {kLinha + "0", trocaEm(kLinha, 3, QLatin1Char('a')),
-                              trocaEm(kLinha, 12, QLatin1Char(' ')), kLinha.left(46),
-                              kLinha.left(32), QString()})
+  for (const QString& ruim :
+       {kLinha + "0", trocaEm(kLinha, 3, QLatin1Char('a')), trocaEm(kLinha, 12, QLatin1Char(' ')),
+        kLinha.left(46), kLinha.left(32), QString()})
     EXPECT_FALSE(ValidaLinhaDigitavel(ruim)) << ruim.toStdString();
 }

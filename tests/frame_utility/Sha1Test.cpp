@@ -36,8 +36,8 @@ TEST(SHA1, AlimentadoAosPedacosIgualAoDeUmaVez) {
   for (int tamanho : {1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000}) {
     QByteArray dados(tamanho, '\0');
     for (int i = 0; i < tamanho; ++i) dados[i] = char((i * 131 + 7) & 0xFF);
-    const QString esperado = QString::fromLatin1(
-        QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex());
+    const QString esperado =
+        QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex());
     EXPECT_EQ(sha1Hex(dados), esperado) << tamanho;
 
     TSHA1Contexto contexto;
@@ -60,8 +60,9 @@ TEST(SHA1, TextoDigereOsPrimeirosNBytesEmUtf16LE) {
       {QString(QChar(0x20AC)) + "z", QByteArray("\xAC\x20", 2)},
   };
   for (const auto& [texto, bytes] : casos)
-    EXPECT_EQ(textoHex(texto),
-              QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()))
+    EXPECT_EQ(
+        textoHex(texto),
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()))
         << texto.toStdString();
   EXPECT_EQ(textoHex("abc"), "4a3dec2d1f8245280855c42db0ee4239f917fdb8");
   EXPECT_EQ(textoHex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
@@ -69,11 +70,15 @@ TEST(SHA1, TextoDigereOsPrimeirosNBytesEmUtf16LE) {
 
 TEST(Codificadores, Codifica6Bits) {
   const std::pair<QString, QString> casos[] = {
-      {"abc", "OM9Z"}, {"a", "OG"}, {"ab", "OM8"}, {"", ""},
+      {"abc", "OM9Z"},
+      {"a", "OG"},
+      {"ab", "OM8"},
+      {"", ""},
       {QString(QChar(0xFF)), "/m"},
       {QString(QChar(0x100)), ""},  // codes from 256 up cannot be packed
   };
-  for (const auto& [texto, esperado] : casos) EXPECT_EQ(Codifica6Bits(texto), esperado) << texto.toStdString();
+  for (const auto& [texto, esperado] : casos)
+    EXPECT_EQ(Codifica6Bits(texto), esperado) << texto.toStdString();
   EXPECT_EQ(Codifica6Bits("a9993e364706816aba3e25717850c26c9cd0d89d").size(), 54);
 }
 
@@ -86,5 +91,6 @@ TEST(Codificadores, CodificaURL) {
       {QString::fromUtf8("\n\t"), "%0A%09"},
       {"", ""},
   };
-  for (const auto& [texto, esperado] : casos) EXPECT_EQ(CodificaURL(texto), esperado) << texto.toStdString();
+  for (const auto& [texto, esperado] : casos)
+    EXPECT_EQ(CodificaURL(texto), esperado) << texto.toStdString();
 }

@@ -53,8 +53,9 @@ TEST_F(ImpressaoConfigurada, ConfiguredNamesFindTheirRoutineTrimmedAndCaseSensit
 }
 
 TEST_F(ImpressaoConfigurada, ARoutineOfAnotherArgumentListIsNotFound) {
-  EXPECT_THROW(impressao::RotinasImpressao<double>::Localiza(QStringLiteral("imprime_nota_entrada")),
-               ErroCarregandoDll);
+  EXPECT_THROW(
+      impressao::RotinasImpressao<double>::Localiza(QStringLiteral("imprime_nota_entrada")),
+      ErroCarregandoDll);
 }
 
 TEST_F(ImpressaoConfigurada, TheRoutinesOwnErrorsAreNotTheLookupError) {

@@ -18,7 +18,9 @@ TEST(Justificativa, OnlyACompletelyEmptyTextIsRefused) {
   const struct {
     QString texto;
     bool aceita;
-  } casos[] = {{QString(), false}, {QStringLiteral(" "), true}, {QStringLiteral("Conferido com o fornecedor"), true}};
+  } casos[] = {{QString(), false},
+               {QStringLiteral(" "), true},
+               {QStringLiteral("Conferido com o fornecedor"), true}};
   for (const auto& c : casos) {
     widgets::ScriptedDialogs dialogs;
     TF_Consulta_Divergencia_Baixar d;
@@ -61,7 +63,8 @@ TEST(Justificativa, TheMemoTakesAtMost250CharactersAndCancelEndsWithCancel) {
   });
   EXPECT_EQ(r, QDialog::Rejected);
   TF_Consulta_Divergencia_Baixar d2;
-  EXPECT_EQ(widgets::ModalRunner::run(d2, [&](QDialog&) { d2.B_Cancela->click(); }), QDialog::Rejected);
+  EXPECT_EQ(widgets::ModalRunner::run(d2, [&](QDialog&) { d2.B_Cancela->click(); }),
+            QDialog::Rejected);
   frame::LibExit();
   frame::Unload();
 }
@@ -76,9 +79,11 @@ class Historico : public RoutinesFixture {
         " VALUES (9901, 'Categoria do teste');"
         "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa,"
         " sequencial_categoria_entrada, nota_entrada, data_livro, situacao, codigo_indice)"
-        " VALUES (99001, 1, 9901, 501, '2031-01-15', 'F', 1), (99002, 1, 9901, 502, '2031-01-15', 'F', 1);"
+        " VALUES (99001, 1, 9901, 501, '2031-01-15', 'F', 1), (99002, 1, 9901, 502, '2031-01-15', "
+        "'F', 1);"
         "INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
-        " (sequencial_nota_entrada, data, usuario, nome_tabela, nome_campo, valor_anterior, valor_novo) VALUES"
+        " (sequencial_nota_entrada, data, usuario, nome_tabela, nome_campo, valor_anterior, "
+        "valor_novo) VALUES"
         " (99001, '2031-01-16 10:00', 'MARIA', 'NOTA_ENTRADA', 'SERIE', '1', '2'),"
         " (99001, '2031-01-15 09:00', 'JOAO', 'NOTA_ENTRADA', 'VALOR_TOTAL', '10', '20'),"
         " (99001, '2031-01-15 09:00', 'JOAO', 'ITEM_ENTRADA', 'QUANTIDADE', repeat('a', 300), '3'),"
@@ -100,20 +105,25 @@ TEST_F(Historico, ShowsTheInvoicesChangesInOrderAndOrdersByTitle) {
   EXPECT_EQ(coluna(*w.Q_Historico, "NOME_CAMPO"),
             (QStringList{"QUANTIDADE", "VALOR_TOTAL", "SERIE"}));
   w.Q_Historico->first();
-  EXPECT_EQ(w.Q_Historico->fieldByName("VALOR_ANTERIOR").asString(), QString(255, QLatin1Char('a')));
+  EXPECT_EQ(w.Q_Historico->fieldByName("VALOR_ANTERIOR").asString(),
+            QString(255, QLatin1Char('a')));
   QStringList titulos;
   for (int i = 0; i < w.DBGrid1->model()->columnCount(); ++i)
     titulos << w.DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
-  EXPECT_EQ(titulos, (QStringList{"Data", "Usuário", "Tabela", "Campo", "Valor Anterior", "Valor Novo"}));
+  EXPECT_EQ(titulos,
+            (QStringList{"Data", "Usuário", "Tabela", "Campo", "Valor Anterior", "Valor Novo"}));
   w.DBGrid1TitleClick(QStringLiteral("USUARIO"));
   EXPECT_EQ(coluna(*w.Q_Historico, "USUARIO"), (QStringList{"JOAO", "JOAO", "MARIA"}));
   w.DBGrid1TitleClick(QStringLiteral("NOME_CAMPO"));
-  EXPECT_EQ(coluna(*w.Q_Historico, "NOME_CAMPO"), (QStringList{"QUANTIDADE", "SERIE", "VALOR_TOTAL"}));
+  EXPECT_EQ(coluna(*w.Q_Historico, "NOME_CAMPO"),
+            (QStringList{"QUANTIDADE", "SERIE", "VALOR_TOTAL"}));
   w.close();
 }
 
 TEST_F(Historico, AnInvoiceWithoutChangesShowsAnEmptyGrid) {
-  ASSERT_TRUE(db->exec("DELETE FROM zorva_mat.historico_alteracao_nf_entrada WHERE sequencial_nota_entrada = 99002"));
+  ASSERT_TRUE(
+      db->exec("DELETE FROM zorva_mat.historico_alteracao_nf_entrada WHERE sequencial_nota_entrada "
+               "= 99002"));
   TF_HistoricoAlteracaoNFEntrada w;
   w.SetSequencialNota(99002);
   w.show();

@@ -103,7 +103,8 @@ struct Linha {
   }
   // The invoice afresh, in the state asked for (edit, insert of a new row, or browse
   // after the changes were posted into the cache).
-  void reinicia(data::DataSetState estado, const std::vector<std::pair<QString, QVariant>>& valores) {
+  void reinicia(data::DataSetState estado,
+                const std::vector<std::pair<QString, QVariant>>& valores) {
     q->close();
     q->open();
     ASSERT_EQ(q->recordCount(), 1);
@@ -178,103 +179,397 @@ TEST_F(NotasEntradaCampos, ExitStepsFillDescriptionsOrRefuse) {
   };
   const QString razao = QStringLiteral("RAZAO_SOCIAL_EMPRESA");
   const Caso casos[] = {
-      {"company", SaidaEmpresa, E, {{"CODIGO_EMPRESA", 92}}, {{razao, "Empresa Dois do Teste"}}, {}, {}, {}},
+      {"company",
+       SaidaEmpresa,
+       E,
+       {{"CODIGO_EMPRESA", 92}},
+       {{razao, "Empresa Dois do Teste"}},
+       {},
+       {},
+       {}},
       {"unknown company", SaidaEmpresa, E, {{"CODIGO_EMPRESA", 999}}, {{razao, ""}}, {}, {}, {}},
-      {"company while browsing", SaidaEmpresa, B, {{"CODIGO_EMPRESA", 92}}, {{razao, "Empresa Um do Teste"}}, {}, {}, {}},
-      {"category while browsing edits the row", SaidaCategoria, B, {}, {{"@estado", "edit"}},
-       {"layout"}, {}, {}},
-      {"customer", SaidaCliente, E, {{"CGC_CLIENTE", "33333333000191"}},
-       {{"CODIGO_CLIENTE", "9101"}, {"CODIGO_CLIENTE_FORNECEDOR", "9101"}, {"RAZAO_SOCIAL_CLIENTE", "Cliente Um"},
-        {"NOME_CLIENTE_FORNECEDOR", "Cliente Um"}, {"CODIGO_FORNECEDOR", ""}, {"RAZAO_SOCIAL_FORNECEDOR", ""}},
-       {}, {}, {}},
-      {"unknown customer", SaidaCliente, E, {{"CGC_CLIENTE", "99999999000191"}, {"CODIGO_CLIENTE", 9101}},
-       {{"CODIGO_CLIENTE", ""}, {"CODIGO_CLIENTE_FORNECEDOR", ""}, {"RAZAO_SOCIAL_CLIENTE", ""},
-        {"NOME_CLIENTE_FORNECEDOR", ""}, {"CODIGO_FORNECEDOR", ""}, {"RAZAO_SOCIAL_FORNECEDOR", ""}},
-       {}, {}, {}},
-      {"supplier", SaidaFornecedor, E, {{"CGC_FORNECEDOR", "22222222000191"}, {"CODIGO_CLIENTE", 9101}},
-       {{"CODIGO_FORNECEDOR", "9102"}, {"CODIGO_CLIENTE_FORNECEDOR", "9102"}, {"RAZAO_SOCIAL_FORNECEDOR", "Fornecedor Dois"},
-        {"NOME_CLIENTE_FORNECEDOR", "Fornecedor Dois"}, {"ID_ENTIDADE", "9102"}, {"CODIGO_CLIENTE", ""}},
-       {}, {}, {}},
-      {"unknown supplier keeps the entity", SaidaFornecedor, E, {{"CGC_FORNECEDOR", "99999999000191"}},
-       {{"CODIGO_FORNECEDOR", ""}, {"CODIGO_CLIENTE_FORNECEDOR", ""}, {"RAZAO_SOCIAL_FORNECEDOR", ""},
-        {"NOME_CLIENTE_FORNECEDOR", ""}, {"ID_ENTIDADE", "9101"}},
-       {}, {}, {}},
-      {"supplier while inserting", SaidaFornecedor, I, {{"CGC_FORNECEDOR", "22222222000191"}},
-       {{"CODIGO_FORNECEDOR", "9102"}, {"ID_ENTIDADE", "9102"}}, {}, {}, {}},
-      {"rural property", SaidaPropriedadeRural, E, {{"ID_PROPRIEDADE_RURAL", 9102}}, {{"PROPRIEDADE_RURAL", "Fazenda Dois"}}, {}, {}, {}},
-      {"rural property 0 changes nothing", SaidaPropriedadeRural, E, {{"ID_PROPRIEDADE_RURAL", 0}},
-       {{"PROPRIEDADE_RURAL", "Fazenda Um"}}, {}, {}, {}},
-      {"carrier", SaidaTransportadora, E, {{"SEQUENCIAL_TRANSPORTADORA", 9102}},
-       {{"RAZAO_SOCIAL_TRANSPORTADORA", "Transportes Dois"}}, {}, {}, {}},
-      {"carrier 0 changes nothing", SaidaTransportadora, E, {{"SEQUENCIAL_TRANSPORTADORA", 0}},
-       {{"RAZAO_SOCIAL_TRANSPORTADORA", "Transportes Um"}}, {}, {}, {}},
-      {"carrier emptied", SaidaTransportadora, E, {{"SEQUENCIAL_TRANSPORTADORA", nulo}},
-       {{"RAZAO_SOCIAL_TRANSPORTADORA", ""}}, {}, {}, {}},
-      {"index", SaidaIndice, E, {{"CODIGO_INDICE", 92}}, {{"DESCRICAO_INDICE", "Outro Índice"}}, {}, {}, {}},
-      {"origin city", SaidaCidadeOrigem, E, {{"ORIGEM_FRETE", 9102}}, {{"CID_ORIG_DESC", "Cidade Dois"}}, {}, {}, {}},
-      {"destination city", SaidaCidadeDestino, E, {{"DESTINO_FRETE", 9101}}, {{"CID_DEST_DESC", "Cidade Um"}}, {}, {}, {}},
-      {"unknown destination city", SaidaCidadeDestino, E, {{"DESTINO_FRETE", 9999}}, {{"CID_DEST_DESC", ""}}, {}, {}, {}},
+      {"company while browsing",
+       SaidaEmpresa,
+       B,
+       {{"CODIGO_EMPRESA", 92}},
+       {{razao, "Empresa Um do Teste"}},
+       {},
+       {},
+       {}},
+      {"category while browsing edits the row",
+       SaidaCategoria,
+       B,
+       {},
+       {{"@estado", "edit"}},
+       {"layout"},
+       {},
+       {}},
+      {"customer",
+       SaidaCliente,
+       E,
+       {{"CGC_CLIENTE", "33333333000191"}},
+       {{"CODIGO_CLIENTE", "9101"},
+        {"CODIGO_CLIENTE_FORNECEDOR", "9101"},
+        {"RAZAO_SOCIAL_CLIENTE", "Cliente Um"},
+        {"NOME_CLIENTE_FORNECEDOR", "Cliente Um"},
+        {"CODIGO_FORNECEDOR", ""},
+        {"RAZAO_SOCIAL_FORNECEDOR", ""}},
+       {},
+       {},
+       {}},
+      {"unknown customer",
+       SaidaCliente,
+       E,
+       {{"CGC_CLIENTE", "99999999000191"}, {"CODIGO_CLIENTE", 9101}},
+       {{"CODIGO_CLIENTE", ""},
+        {"CODIGO_CLIENTE_FORNECEDOR", ""},
+        {"RAZAO_SOCIAL_CLIENTE", ""},
+        {"NOME_CLIENTE_FORNECEDOR", ""},
+        {"CODIGO_FORNECEDOR", ""},
+        {"RAZAO_SOCIAL_FORNECEDOR", ""}},
+       {},
+       {},
+       {}},
+      {"supplier",
+       SaidaFornecedor,
+       E,
+       {{"CGC_FORNECEDOR", "22222222000191"}, {"CODIGO_CLIENTE", 9101}},
+       {{"CODIGO_FORNECEDOR", "9102"},
+        {"CODIGO_CLIENTE_FORNECEDOR", "9102"},
+        {"RAZAO_SOCIAL_FORNECEDOR", "Fornecedor Dois"},
+        {"NOME_CLIENTE_FORNECEDOR", "Fornecedor Dois"},
+        {"ID_ENTIDADE", "9102"},
+        {"CODIGO_CLIENTE", ""}},
+       {},
+       {},
+       {}},
+      {"unknown supplier keeps the entity",
+       SaidaFornecedor,
+       E,
+       {{"CGC_FORNECEDOR", "99999999000191"}},
+       {{"CODIGO_FORNECEDOR", ""},
+        {"CODIGO_CLIENTE_FORNECEDOR", ""},
+        {"RAZAO_SOCIAL_FORNECEDOR", ""},
+        {"NOME_CLIENTE_FORNECEDOR", ""},
+        {"ID_ENTIDADE", "9101"}},
+       {},
+       {},
+       {}},
+      {"supplier while inserting",
+       SaidaFornecedor,
+       I,
+       {{"CGC_FORNECEDOR", "22222222000191"}},
+       {{"CODIGO_FORNECEDOR", "9102"}, {"ID_ENTIDADE", "9102"}},
+       {},
+       {},
+       {}},
+      {"rural property",
+       SaidaPropriedadeRural,
+       E,
+       {{"ID_PROPRIEDADE_RURAL", 9102}},
+       {{"PROPRIEDADE_RURAL", "Fazenda Dois"}},
+       {},
+       {},
+       {}},
+      {"rural property 0 changes nothing",
+       SaidaPropriedadeRural,
+       E,
+       {{"ID_PROPRIEDADE_RURAL", 0}},
+       {{"PROPRIEDADE_RURAL", "Fazenda Um"}},
+       {},
+       {},
+       {}},
+      {"carrier",
+       SaidaTransportadora,
+       E,
+       {{"SEQUENCIAL_TRANSPORTADORA", 9102}},
+       {{"RAZAO_SOCIAL_TRANSPORTADORA", "Transportes Dois"}},
+       {},
+       {},
+       {}},
+      {"carrier 0 changes nothing",
+       SaidaTransportadora,
+       E,
+       {{"SEQUENCIAL_TRANSPORTADORA", 0}},
+       {{"RAZAO_SOCIAL_TRANSPORTADORA", "Transportes Um"}},
+       {},
+       {},
+       {}},
+      {"carrier emptied",
+       SaidaTransportadora,
+       E,
+       {{"SEQUENCIAL_TRANSPORTADORA", nulo}},
+       {{"RAZAO_SOCIAL_TRANSPORTADORA", ""}},
+       {},
+       {},
+       {}},
+      {"index",
+       SaidaIndice,
+       E,
+       {{"CODIGO_INDICE", 92}},
+       {{"DESCRICAO_INDICE", "Outro Índice"}},
+       {},
+       {},
+       {}},
+      {"origin city",
+       SaidaCidadeOrigem,
+       E,
+       {{"ORIGEM_FRETE", 9102}},
+       {{"CID_ORIG_DESC", "Cidade Dois"}},
+       {},
+       {},
+       {}},
+      {"destination city",
+       SaidaCidadeDestino,
+       E,
+       {{"DESTINO_FRETE", 9101}},
+       {{"CID_DEST_DESC", "Cidade Um"}},
+       {},
+       {},
+       {}},
+      {"unknown destination city",
+       SaidaCidadeDestino,
+       E,
+       {{"DESTINO_FRETE", 9999}},
+       {{"CID_DEST_DESC", ""}},
+       {},
+       {},
+       {}},
       // Commitment.
-      {"active commitment", SaidaEmpenho, E, {{"CODIGO_EMPENHO", 9101}}, {{"DESCRICAO_EMPENHO", "Empenho Ativo"}}, {}, {}, {}},
-      {"inactive commitment", SaidaEmpenho, E, {{"CODIGO_EMPENHO", 9102}}, {{"DESCRICAO_EMPENHO", "Empenho Inativo"}},
-       {}, "Empenho Desativado!!", "DBEdit46"},
-      {"non-financial commitment", SaidaEmpenho, E, {{"CODIGO_EMPENHO", 9103}},
-       {{"DESCRICAO_EMPENHO", "Empenho Não Financeiro"}}, {}, "Empenho não ativado para Financeiro!!", "DBEdit46"},
-      {"unknown commitment passes", SaidaEmpenho, E, {{"CODIGO_EMPENHO", 9999}}, {{"DESCRICAO_EMPENHO", ""}}, {}, {}, {}},
-      {"unknown commitment passes, unified chart runs the account rule", SaidaEmpenho, E, {{"CODIGO_EMPENHO", 9999}},
-       {{"DESCRICAO_EMPENHO", ""}}, {"conta=9999"}, {}, {}, widgets::MsgIcon::Warning, false, 1},
-      {"empty commitment, unified chart", SaidaEmpenho, E, {{"CODIGO_EMPENHO", nulo}}, {{"DESCRICAO_EMPENHO", ""}},
-       {}, {}, {}, widgets::MsgIcon::Warning, false, 1},
+      {"active commitment",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", 9101}},
+       {{"DESCRICAO_EMPENHO", "Empenho Ativo"}},
+       {},
+       {},
+       {}},
+      {"inactive commitment",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", 9102}},
+       {{"DESCRICAO_EMPENHO", "Empenho Inativo"}},
+       {},
+       "Empenho Desativado!!",
+       "DBEdit46"},
+      {"non-financial commitment",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", 9103}},
+       {{"DESCRICAO_EMPENHO", "Empenho Não Financeiro"}},
+       {},
+       "Empenho não ativado para Financeiro!!",
+       "DBEdit46"},
+      {"unknown commitment passes",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", 9999}},
+       {{"DESCRICAO_EMPENHO", ""}},
+       {},
+       {},
+       {}},
+      {"unknown commitment passes, unified chart runs the account rule",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", 9999}},
+       {{"DESCRICAO_EMPENHO", ""}},
+       {"conta=9999"},
+       {},
+       {},
+       widgets::MsgIcon::Warning,
+       false,
+       1},
+      {"empty commitment, unified chart",
+       SaidaEmpenho,
+       E,
+       {{"CODIGO_EMPENHO", nulo}},
+       {{"DESCRICAO_EMPENHO", ""}},
+       {},
+       {},
+       {},
+       widgets::MsgIcon::Warning,
+       false,
+       1},
       {"commitment while browsing", SaidaEmpenho, B, {{"CODIGO_EMPENHO", 9102}}, {}, {}, {}, {}},
       // Cost object.
-      {"active cost object", SaidaObjetoCusto, E, {{"CODIGO_OBJETO_CUSTO", 9103}}, {{"DESCRICAO_OBJETO_CUSTO", "Objeto Dois"}}, {}, {}, {}},
-      {"inactive cost object", SaidaObjetoCusto, E, {{"CODIGO_OBJETO_CUSTO", 9102}},
-       {{"DESCRICAO_OBJETO_CUSTO", "Objeto Inativo"}}, {}, "Objeto de Custo não esta Ativo!!", "DBEdit47"},
-      {"unknown cost object", SaidaObjetoCusto, E, {{"CODIGO_OBJETO_CUSTO", 9999}}, {{"DESCRICAO_OBJETO_CUSTO", ""}},
-       {}, "Objeto de Custo não esta Ativo!!", "DBEdit47"},
-      {"empty cost object", SaidaObjetoCusto, E, {{"CODIGO_OBJETO_CUSTO", nulo}}, {{"DESCRICAO_OBJETO_CUSTO", ""}}, {}, {}, {}},
+      {"active cost object",
+       SaidaObjetoCusto,
+       E,
+       {{"CODIGO_OBJETO_CUSTO", 9103}},
+       {{"DESCRICAO_OBJETO_CUSTO", "Objeto Dois"}},
+       {},
+       {},
+       {}},
+      {"inactive cost object",
+       SaidaObjetoCusto,
+       E,
+       {{"CODIGO_OBJETO_CUSTO", 9102}},
+       {{"DESCRICAO_OBJETO_CUSTO", "Objeto Inativo"}},
+       {},
+       "Objeto de Custo não esta Ativo!!",
+       "DBEdit47"},
+      {"unknown cost object",
+       SaidaObjetoCusto,
+       E,
+       {{"CODIGO_OBJETO_CUSTO", 9999}},
+       {{"DESCRICAO_OBJETO_CUSTO", ""}},
+       {},
+       "Objeto de Custo não esta Ativo!!",
+       "DBEdit47"},
+      {"empty cost object",
+       SaidaObjetoCusto,
+       E,
+       {{"CODIGO_OBJETO_CUSTO", nulo}},
+       {{"DESCRICAO_OBJETO_CUSTO", ""}},
+       {},
+       {},
+       {}},
       // Transport modality: only while edited.
-      {"modality with plate", SaidaModalidadeTransporte, E, {{"CODIGO_MODALIDADE_TRANSPORTE", 91}},
-       {{"ID_MODALIDADE_TRANSPORTE", "91"}, {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"}, {"UTILIZA_PLACA", "1"}},
-       {"placa=1"}, {}, {}},
-      {"modality without plate", SaidaModalidadeTransporte, E, {{"CODIGO_MODALIDADE_TRANSPORTE", 92}},
-       {{"ID_MODALIDADE_TRANSPORTE", "92"}, {"DESCRICAO_MODALIDADE_TRANSP", "Fluvial do Teste"}, {"UTILIZA_PLACA", "0"}},
-       {"placa=0"}, {}, {}},
-      {"unknown modality", SaidaModalidadeTransporte, E, {{"CODIGO_MODALIDADE_TRANSPORTE", 99}},
-       {{"ID_MODALIDADE_TRANSPORTE", "91"}}, {}, "Modalidade de Transporte não encontrada!", "DBEdit17"},
-      {"modality emptied", SaidaModalidadeTransporte, E, {{"CODIGO_MODALIDADE_TRANSPORTE", nulo}},
-       {{"ID_MODALIDADE_TRANSPORTE", ""}, {"DESCRICAO_MODALIDADE_TRANSP", ""}, {"UTILIZA_PLACA", "0"}}, {}, {}, {}},
-      {"modality emptied while inserting changes nothing", SaidaModalidadeTransporte, I,
-       {{"ID_MODALIDADE_TRANSPORTE", 91}, {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"}, {"UTILIZA_PLACA", 1}},
-       {{"ID_MODALIDADE_TRANSPORTE", "91"}, {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"}, {"UTILIZA_PLACA", "1"}},
-       {}, {}, {}},
-      {"unknown modality while inserting passes", SaidaModalidadeTransporte, I, {{"CODIGO_MODALIDADE_TRANSPORTE", 99}},
-       {}, {}, {}, {}},
+      {"modality with plate",
+       SaidaModalidadeTransporte,
+       E,
+       {{"CODIGO_MODALIDADE_TRANSPORTE", 91}},
+       {{"ID_MODALIDADE_TRANSPORTE", "91"},
+        {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"},
+        {"UTILIZA_PLACA", "1"}},
+       {"placa=1"},
+       {},
+       {}},
+      {"modality without plate",
+       SaidaModalidadeTransporte,
+       E,
+       {{"CODIGO_MODALIDADE_TRANSPORTE", 92}},
+       {{"ID_MODALIDADE_TRANSPORTE", "92"},
+        {"DESCRICAO_MODALIDADE_TRANSP", "Fluvial do Teste"},
+        {"UTILIZA_PLACA", "0"}},
+       {"placa=0"},
+       {},
+       {}},
+      {"unknown modality",
+       SaidaModalidadeTransporte,
+       E,
+       {{"CODIGO_MODALIDADE_TRANSPORTE", 99}},
+       {{"ID_MODALIDADE_TRANSPORTE", "91"}},
+       {},
+       "Modalidade de Transporte não encontrada!",
+       "DBEdit17"},
+      {"modality emptied",
+       SaidaModalidadeTransporte,
+       E,
+       {{"CODIGO_MODALIDADE_TRANSPORTE", nulo}},
+       {{"ID_MODALIDADE_TRANSPORTE", ""},
+        {"DESCRICAO_MODALIDADE_TRANSP", ""},
+        {"UTILIZA_PLACA", "0"}},
+       {},
+       {},
+       {}},
+      {"modality emptied while inserting changes nothing",
+       SaidaModalidadeTransporte,
+       I,
+       {{"ID_MODALIDADE_TRANSPORTE", 91},
+        {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"},
+        {"UTILIZA_PLACA", 1}},
+       {{"ID_MODALIDADE_TRANSPORTE", "91"},
+        {"DESCRICAO_MODALIDADE_TRANSP", "Rodoviário do Teste"},
+        {"UTILIZA_PLACA", "1"}},
+       {},
+       {},
+       {}},
+      {"unknown modality while inserting passes",
+       SaidaModalidadeTransporte,
+       I,
+       {{"CODIGO_MODALIDADE_TRANSPORTE", 99}},
+       {},
+       {},
+       {},
+       {}},
       // Document model: in any state.
-      {"electricity model", SaidaModeloDocumento, E, {{"CODIGO_MODELO_DOCUMENTO", "06"}},
-       {{"DESCRICAO_MODELO_DOCUMENTO", "Nota Fiscal/Conta de Energia Elétrica"}, {"ID_MODELO_DOCUMENTO_EFD", "3"},
-        {"CODIGO_TIPO_LIGACAO", "2"}, {"CODIGO_GRUPO_TENSAO", "5"}},
-       {"painel=1", "chave=0"}, {}, {}},
-      {"electronic model", SaidaModeloDocumento, E, {{"CODIGO_MODELO_DOCUMENTO", "57"}, {"CODIGO_TIPO_LIGACAO", 3}},
-       {{"DESCRICAO_MODELO_DOCUMENTO", "Conhecimento de Transporte Eletrônico"}, {"ID_MODELO_DOCUMENTO_EFD", "10"},
-        {"CODIGO_TIPO_LIGACAO", "0"}, {"CODIGO_GRUPO_TENSAO", "0"}},
-       {"painel=0", "chave=1"}, {}, {}},
-      {"electronic model printed by the company", SaidaModeloDocumento, E,
-       {{"CODIGO_MODELO_DOCUMENTO", "55"}, {"IMPRIME_NOTA", 1}}, {{"ID_MODELO_DOCUMENTO_EFD", "9"}},
-       {"painel=0", "chave=0"}, {}, {}},
-      {"unknown model", SaidaModeloDocumento, E, {{"CODIGO_MODELO_DOCUMENTO", "99"}},
-       {{"DESCRICAO_MODELO_DOCUMENTO", ""}, {"ID_MODELO_DOCUMENTO_EFD", ""}}, {},
-       "Modelo do Documento inválido ou não cadastrado!", "DBEdtModeloDocumento", widgets::MsgIcon::Warning, true},
-      {"model emptied", SaidaModeloDocumento, E, {{"CODIGO_MODELO_DOCUMENTO", nulo}},
-       {{"DESCRICAO_MODELO_DOCUMENTO", ""}, {"ID_MODELO_DOCUMENTO_EFD", ""}, {"CODIGO_GRUPO_TENSAO", "5"}}, {"chave=0"}, {}, {}},
-      {"model while browsing", SaidaModeloDocumento, B, {{"CODIGO_MODELO_DOCUMENTO", "99"}}, {}, {},
-       "Modelo do Documento inválido ou não cadastrado!", "DBEdtModeloDocumento", widgets::MsgIcon::Warning, true},
+      {"electricity model",
+       SaidaModeloDocumento,
+       E,
+       {{"CODIGO_MODELO_DOCUMENTO", "06"}},
+       {{"DESCRICAO_MODELO_DOCUMENTO", "Nota Fiscal/Conta de Energia Elétrica"},
+        {"ID_MODELO_DOCUMENTO_EFD", "3"},
+        {"CODIGO_TIPO_LIGACAO", "2"},
+        {"CODIGO_GRUPO_TENSAO", "5"}},
+       {"painel=1", "chave=0"},
+       {},
+       {}},
+      {"electronic model",
+       SaidaModeloDocumento,
+       E,
+       {{"CODIGO_MODELO_DOCUMENTO", "57"}, {"CODIGO_TIPO_LIGACAO", 3}},
+       {{"DESCRICAO_MODELO_DOCUMENTO", "Conhecimento de Transporte Eletrônico"},
+        {"ID_MODELO_DOCUMENTO_EFD", "10"},
+        {"CODIGO_TIPO_LIGACAO", "0"},
+        {"CODIGO_GRUPO_TENSAO", "0"}},
+       {"painel=0", "chave=1"},
+       {},
+       {}},
+      {"electronic model printed by the company",
+       SaidaModeloDocumento,
+       E,
+       {{"CODIGO_MODELO_DOCUMENTO", "55"}, {"IMPRIME_NOTA", 1}},
+       {{"ID_MODELO_DOCUMENTO_EFD", "9"}},
+       {"painel=0", "chave=0"},
+       {},
+       {}},
+      {"unknown model",
+       SaidaModeloDocumento,
+       E,
+       {{"CODIGO_MODELO_DOCUMENTO", "99"}},
+       {{"DESCRICAO_MODELO_DOCUMENTO", ""}, {"ID_MODELO_DOCUMENTO_EFD", ""}},
+       {},
+       "Modelo do Documento inválido ou não cadastrado!",
+       "DBEdtModeloDocumento",
+       widgets::MsgIcon::Warning,
+       true},
+      {"model emptied",
+       SaidaModeloDocumento,
+       E,
+       {{"CODIGO_MODELO_DOCUMENTO", nulo}},
+       {{"DESCRICAO_MODELO_DOCUMENTO", ""},
+        {"ID_MODELO_DOCUMENTO_EFD", ""},
+        {"CODIGO_GRUPO_TENSAO", "5"}},
+       {"chave=0"},
+       {},
+       {}},
+      {"model while browsing",
+       SaidaModeloDocumento,
+       B,
+       {{"CODIGO_MODELO_DOCUMENTO", "99"}},
+       {},
+       {},
+       "Modelo do Documento inválido ou não cadastrado!",
+       "DBEdtModeloDocumento",
+       widgets::MsgIcon::Warning,
+       true},
       // Stamp.
-      {"stamp", SaidaTimbrado, E, {{"NUMERO_TIMBRADO", "12345678"}, {"ID_CONTROLE_TIMBRADO", nulo}},
-       {{"ID_CONTROLE_TIMBRADO", "9101"}, {"DATA_VALIDADE", "31/12/2032"}}, {}, {}, {}},
-      {"stamp of another supplier", SaidaTimbrado, E, {{"NUMERO_TIMBRADO", "87654321"}}, {{"ID_CONTROLE_TIMBRADO", "9101"}},
-       {}, "Número Timbrado inválido ou não cadastrado! Por favor, verifique!", "DBETimbrado", widgets::MsgIcon::Error},
-      {"stamp emptied", SaidaTimbrado, E, {{"NUMERO_TIMBRADO", nulo}}, {{"ID_CONTROLE_TIMBRADO", ""}, {"DATA_VALIDADE", ""}}, {}, {}, {}},
+      {"stamp",
+       SaidaTimbrado,
+       E,
+       {{"NUMERO_TIMBRADO", "12345678"}, {"ID_CONTROLE_TIMBRADO", nulo}},
+       {{"ID_CONTROLE_TIMBRADO", "9101"}, {"DATA_VALIDADE", "31/12/2032"}},
+       {},
+       {},
+       {}},
+      {"stamp of another supplier",
+       SaidaTimbrado,
+       E,
+       {{"NUMERO_TIMBRADO", "87654321"}},
+       {{"ID_CONTROLE_TIMBRADO", "9101"}},
+       {},
+       "Número Timbrado inválido ou não cadastrado! Por favor, verifique!",
+       "DBETimbrado",
+       widgets::MsgIcon::Error},
+      {"stamp emptied",
+       SaidaTimbrado,
+       E,
+       {{"NUMERO_TIMBRADO", nulo}},
+       {{"ID_CONTROLE_TIMBRADO", ""}, {"DATA_VALIDADE", ""}},
+       {},
+       {},
+       {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -306,9 +601,9 @@ TEST_F(NotasEntradaCampos, StepsThatChangeNothingLeaveTheRowUnmodified) {
   linha->reinicia(DataSetState::Edit, {});
   Efeitos ef;
   QStringList feitos;
-  for (Saida saida : {SaidaEmpresa, SaidaFornecedor, SaidaPropriedadeRural, SaidaTransportadora, SaidaIndice,
-                      SaidaEmpenho, SaidaObjetoCusto, SaidaModalidadeTransporte, SaidaCidadeOrigem,
-                      SaidaCidadeDestino, SaidaTimbrado}) {
+  for (Saida saida : {SaidaEmpresa, SaidaFornecedor, SaidaPropriedadeRural, SaidaTransportadora,
+                      SaidaIndice, SaidaEmpenho, SaidaObjetoCusto, SaidaModalidadeTransporte,
+                      SaidaCidadeOrigem, SaidaCidadeDestino, SaidaTimbrado}) {
     const DecisaoCampo d = saida(*linha->q, linha->s, ef.e);
     EXPECT_FALSE(d.recusa);
     feitos << efeitos(d);
@@ -366,7 +661,8 @@ TEST_F(NotasEntradaCampos, FreightModesDependOnTheLayoutVersion) {
   const struct {
     QString versao;
     QStringList modos;
-  } casos[] = {{"3.10", antigos}, {"", antigos}, {"2.00", antigos}, {"4.00", todos}, {"x", antigos}};
+  } casos[] = {
+      {"3.10", antigos}, {"", antigos}, {"2.00", antigos}, {"4.00", todos}, {"x", antigos}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.versao.toStdString());
     AbreModalidadeFrete(q, c.versao);  // the same query reopened each time
@@ -381,10 +677,13 @@ TEST_F(NotasEntradaCampos, AccessKeyFieldForElectronicModelsNotPrintedHere) {
   const struct {
     QVariant modelo, imprime;
     bool habilitado;
-  } casos[] = {{9, 0, true}, {9, QVariant(), true}, {9, 1, false}, {1, 0, false}, {QVariant(), 0, false}};
+  } casos[] = {
+      {9, 0, true}, {9, QVariant(), true}, {9, 1, false}, {1, 0, false}, {QVariant(), 0, false}};
   for (const auto& c : casos) {
-    linha->reinicia(DataSetState::Edit, {{"ID_MODELO_DOCUMENTO_EFD", c.modelo}, {"IMPRIME_NOTA", c.imprime}});
-    EXPECT_EQ(ExibeChaveAcesso(*linha->q, linha->s), c.habilitado) << c.modelo.toString().toStdString();
+    linha->reinicia(DataSetState::Edit,
+                    {{"ID_MODELO_DOCUMENTO_EFD", c.modelo}, {"IMPRIME_NOTA", c.imprime}});
+    EXPECT_EQ(ExibeChaveAcesso(*linha->q, linha->s), c.habilitado)
+        << c.modelo.toString().toStdString();
   }
 }
 
@@ -407,9 +706,12 @@ TEST_F(NotasEntradaCampos, DiscountDecision) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1").arg(kNota)));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("DELETE FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1")
+            .arg(kNota)));
     for (const QVariant& v : c.itens)
-      ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_mat.item_entrada (sequencial_nota_entrada, tributacao_alterada_manual)"
+      ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_mat.item_entrada "
+                                          "(sequencial_nota_entrada, tributacao_alterada_manual)"
                                           " VALUES (%1, %2)")
                                .arg(kNota)
                                .arg(v.isNull() ? QStringLiteral("NULL") : v.toString())));
@@ -418,25 +720,37 @@ TEST_F(NotasEntradaCampos, DiscountDecision) {
 }
 
 TEST_F(NotasEntradaCampos, ReapportioningSpreadsTheDiscountOverTheItems) {
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "UPDATE zorva_mat.nota_entrada SET descontos = 10 WHERE sequencial_nota_entrada = %1;"
-      "INSERT INTO zorva_mat.item_entrada (sequencial_nota_entrada, valor_mercadoria, tributacao_alterada_manual)"
-      " VALUES (%1, 100, 1), (%1, 300, 0);").arg(kNota)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral(
+          "UPDATE zorva_mat.nota_entrada SET descontos = 10 WHERE sequencial_nota_entrada = %1;"
+          "INSERT INTO zorva_mat.item_entrada (sequencial_nota_entrada, valor_mercadoria, "
+          "tributacao_alterada_manual)"
+          " VALUES (%1, 100, 1), (%1, 300, 0);")
+          .arg(kNota)));
   RateiaValores(linha->s, kNota);
-  EXPECT_EQ(db->scalar(QStringLiteral("SELECT string_agg(desconto_nota::text || '/' || tributacao_alterada_manual, ' '"
-                                      " ORDER BY valor_mercadoria) FROM zorva_mat.item_entrada"
-                                      " WHERE sequencial_nota_entrada = %1").arg(kNota)),
-            "2.50/0 7.50/0");
+  EXPECT_EQ(
+      db->scalar(
+          QStringLiteral(
+              "SELECT string_agg(desconto_nota::text || '/' || tributacao_alterada_manual, ' '"
+              " ORDER BY valor_mercadoria) FROM zorva_mat.item_entrada"
+              " WHERE sequencial_nota_entrada = %1")
+              .arg(kNota)),
+      "2.50/0 7.50/0");
 }
 
 TEST_F(NotasEntradaCampos, DistributionTableCommand) {
-  const QString pergunta = QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Tabela do Teste?");
+  const QString pergunta = QStringLiteral(
+      "Deseja incluir a Distribuição Financeira com base na Tabela Tabela do Teste?");
   const auto linhas = [&] {
-    return db->scalar(QStringLiteral("SELECT string_agg(codigo_empenho || ':' || valor, ' ' ORDER BY codigo_empenho)"
-                                     " FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = %1").arg(kNota));
+    return db->scalar(
+        QStringLiteral(
+            "SELECT string_agg(codigo_empenho || ':' || valor, ' ' ORDER BY codigo_empenho)"
+            " FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = %1")
+            .arg(kNota));
   };
-  ASSERT_TRUE(db->exec("INSERT INTO zorva.config_zorva (data_sistema_custo_ne) SELECT NULL"
-                       " WHERE NOT EXISTS (SELECT 1 FROM zorva.config_zorva)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva.config_zorva (data_sistema_custo_ne) SELECT NULL"
+               " WHERE NOT EXISTS (SELECT 1 FROM zorva.config_zorva)"));
   const struct {
     const char* nome;
     const char* dataCusto;  // configuration
@@ -445,7 +759,8 @@ TEST_F(NotasEntradaCampos, DistributionTableCommand) {
     int resposta;  // -1 not asked, 0 No, 1 Yes
     bool refused, saved, written;
   } casos[] = {
-      {"cost date after the entry", "2031-02-11", DataSetState::Edit, "9101", -1, true, false, false},
+      {"cost date after the entry", "2031-02-11", DataSetState::Edit, "9101", -1, true, false,
+       false},
       {"answered No", "2031-02-10", DataSetState::Edit, "9101", 0, false, true, false},
       {"no table", "NULL", DataSetState::Edit, "", -1, false, true, false},
       {"browsing: no save", "NULL", DataSetState::Browse, "9101", 1, false, false, true},
@@ -455,13 +770,15 @@ TEST_F(NotasEntradaCampos, DistributionTableCommand) {
     SCOPED_TRACE(c.nome);
     ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_mat.nota_entrada_custo;"
                                         "UPDATE zorva.config_zorva SET data_sistema_custo_ne = %1")
-                             .arg(c.dataCusto == QLatin1String("NULL") ? QStringLiteral("NULL")
-                                                                       : QStringLiteral("'%1'").arg(c.dataCusto))));
+                             .arg(c.dataCusto == QLatin1String("NULL")
+                                      ? QStringLiteral("NULL")
+                                      : QStringLiteral("'%1'").arg(c.dataCusto))));
     linha->reinicia(c.estado, {});
     bool salvou = false;
     QStringList perguntas;
     const ResultadoTabelaRateio r = IncluiDistribuicaoTabela(
-        *linha->q, linha->s, c.tabela, DescricaoTabelaRateio(linha->s, 9101), [&] { salvou = true; },
+        *linha->q, linha->s, c.tabela, DescricaoTabelaRateio(linha->s, 9101),
+        [&] { salvou = true; },
         [&](const QString& t) {
           perguntas << t;
           return c.resposta == 1;
@@ -480,8 +797,9 @@ TEST_F(NotasEntradaCampos, DistributionTableCommand) {
   ASSERT_TRUE(db->exec("DELETE FROM zorva_mat.nota_entrada_custo"));
   linha->reinicia(DataSetState::Edit, {});
   bool salvou = false, perguntou = false;
-  EXPECT_THROW(IncluiDistribuicaoTabela(*linha->q, linha->s, "91x", {}, [&] { salvou = true; },
-                                        [&](const QString&) { return perguntou = true; }),
+  EXPECT_THROW(IncluiDistribuicaoTabela(
+                   *linha->q, linha->s, "91x", {}, [&] { salvou = true; },
+                   [&](const QString&) { return perguntou = true; }),
                std::invalid_argument);
   EXPECT_TRUE(salvou && perguntou);
   EXPECT_EQ(linhas(), "");
@@ -506,37 +824,125 @@ TEST_F(NotasEntradaCampos, LookUpStatementsRunWithTheirCaptions) {
     QStringList colunas;
     int resultado;
     QString coluna;
-    QString chaves;  // the keys listed (first column unless the result is another), "*": not checked
+    QString
+        chaves;  // the keys listed (first column unless the result is another), "*": not checked
   };
   using D = BuscaCampo::Dialogo;
   data::Query& n = *linha->q;
   const Caso casos[] = {
-      {"company", BuscaEmpresa, D::Global, {"Código Empresa", "Razão Social"}, 1, "CODIGO_EMPRESA", todas},
-      {"category", BuscaCategoria, D::Global, {"Descrição", "Código"}, 2, "SEQUENCIAL_CATEGORIA_ENTRADA", todas},
-      {"customer", [] { return BuscaFornecedor(true); }, D::Global5, {"Razão Social", "Código", "CGC", "Fantasia"}, 3,
-       "CGC_CLIENTE", todas},
-      {"supplier", [] { return BuscaFornecedor(false); }, D::Global5, {"Razão Social", "Código", "CGC", "Fantasia"}, 3,
-       "CGC_FORNECEDOR", todas},
-      {"rural property of the entity", [&] { return BuscaPropriedadeRural(n); }, D::Global5,
-       {"Propriedade Rural", "Descrição", "Cep", "Endereço", "Telefone"}, 1, "ID_PROPRIEDADE_RURAL", "9101 9103"},
-      {"livestock orders of the supplier", [&] { return BuscaOrdemCompraGado(n); }, D::Global5,
-       {"Ordem Compra", "Pecuarista"}, 1, "ID_ORDEM_COMPRA_GADO", "9101"},
-      {"carrier", BuscaTransportadora, D::Global5, {"Código", "Razão Social"}, 1, "SEQUENCIAL_TRANSPORTADORA", todas},
+      {"company",
+       BuscaEmpresa,
+       D::Global,
+       {"Código Empresa", "Razão Social"},
+       1,
+       "CODIGO_EMPRESA",
+       todas},
+      {"category",
+       BuscaCategoria,
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "SEQUENCIAL_CATEGORIA_ENTRADA",
+       todas},
+      {"customer",
+       [] { return BuscaFornecedor(true); },
+       D::Global5,
+       {"Razão Social", "Código", "CGC", "Fantasia"},
+       3,
+       "CGC_CLIENTE",
+       todas},
+      {"supplier",
+       [] { return BuscaFornecedor(false); },
+       D::Global5,
+       {"Razão Social", "Código", "CGC", "Fantasia"},
+       3,
+       "CGC_FORNECEDOR",
+       todas},
+      {"rural property of the entity",
+       [&] { return BuscaPropriedadeRural(n); },
+       D::Global5,
+       {"Propriedade Rural", "Descrição", "Cep", "Endereço", "Telefone"},
+       1,
+       "ID_PROPRIEDADE_RURAL",
+       "9101 9103"},
+      {"livestock orders of the supplier",
+       [&] { return BuscaOrdemCompraGado(n); },
+       D::Global5,
+       {"Ordem Compra", "Pecuarista"},
+       1,
+       "ID_ORDEM_COMPRA_GADO",
+       "9101"},
+      {"carrier",
+       BuscaTransportadora,
+       D::Global5,
+       {"Código", "Razão Social"},
+       1,
+       "SEQUENCIAL_TRANSPORTADORA",
+       todas},
       {"index", BuscaIndice, D::Global, {"Descrição", "Código"}, 2, "CODIGO_INDICE", todas},
-      {"commitment", [&] { return BuscaEmpenho(n, 0); }, D::Global, {"Descrição", "Código"}, 2, "CODIGO_EMPENHO", todas},
-      {"commitment, unified chart", [&] { return BuscaEmpenho(n, 1); }, D::Global, {"Descrição", "Código"}, 2,
-       "CODIGO_EMPENHO", "9101 9104"},
-      {"cost object", [&] { return BuscaObjetoCusto(n, Efeitos().e); }, D::Global, {"Descrição", "Código"}, 2,
-       "CODIGO_OBJETO_CUSTO", todas},
-      {"cost object of an account with two", [&] { return BuscaObjetoCusto(n, unificado.e); }, D::Global,
-       {"Descrição", "Código"}, 2, "CODIGO_OBJETO_CUSTO", "9101 9103"},
-      {"cost object of an account with one", [&] { return BuscaObjetoCusto(n, umObjeto.e); }, D::Global,
-       {"Descrição", "Código"}, 2, "CODIGO_OBJETO_CUSTO", todas},
-      {"transport modality", BuscaModalidadeTransporte, D::Global, {"Código", "Descrição"}, 1,
-       "CODIGO_MODALIDADE_TRANSPORTE", todas},
-      {"origin city", BuscaCidadeOrigem, D::Global5, {"Código", "Cidade", "UF"}, 1, "ORIGEM_FRETE", todas},
-      {"destination city", BuscaCidadeDestino, D::Global5, {"Código", "Cidade", "UF"}, 1, "DESTINO_FRETE", todas},
-      {"document model", BuscaModeloDocumento, D::Global, {"Código", "Descrição"}, 1, "CODIGO_MODELO_DOCUMENTO", todas},
+      {"commitment",
+       [&] { return BuscaEmpenho(n, 0); },
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "CODIGO_EMPENHO",
+       todas},
+      {"commitment, unified chart",
+       [&] { return BuscaEmpenho(n, 1); },
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "CODIGO_EMPENHO",
+       "9101 9104"},
+      {"cost object",
+       [&] { return BuscaObjetoCusto(n, Efeitos().e); },
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "CODIGO_OBJETO_CUSTO",
+       todas},
+      {"cost object of an account with two",
+       [&] { return BuscaObjetoCusto(n, unificado.e); },
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "CODIGO_OBJETO_CUSTO",
+       "9101 9103"},
+      {"cost object of an account with one",
+       [&] { return BuscaObjetoCusto(n, umObjeto.e); },
+       D::Global,
+       {"Descrição", "Código"},
+       2,
+       "CODIGO_OBJETO_CUSTO",
+       todas},
+      {"transport modality",
+       BuscaModalidadeTransporte,
+       D::Global,
+       {"Código", "Descrição"},
+       1,
+       "CODIGO_MODALIDADE_TRANSPORTE",
+       todas},
+      {"origin city",
+       BuscaCidadeOrigem,
+       D::Global5,
+       {"Código", "Cidade", "UF"},
+       1,
+       "ORIGEM_FRETE",
+       todas},
+      {"destination city",
+       BuscaCidadeDestino,
+       D::Global5,
+       {"Código", "Cidade", "UF"},
+       1,
+       "DESTINO_FRETE",
+       todas},
+      {"document model",
+       BuscaModeloDocumento,
+       D::Global,
+       {"Código", "Descrição"},
+       1,
+       "CODIGO_MODELO_DOCUMENTO",
+       todas},
       {"distribution table", BuscaTabelaRateio, D::Global5, {"Tabela", "Descrição"}, 1, "", todas},
   };
   for (const Caso& c : casos) {
@@ -547,7 +953,8 @@ TEST_F(NotasEntradaCampos, LookUpStatementsRunWithTheirCaptions) {
     EXPECT_EQ(b.coluna, c.coluna);
     data::Query q(linha->s);
     q.setSql(b.sql);
-    if (data::Param* p = q.params().find(QStringLiteral("WordSearch"))) p->setAsString(QStringLiteral("%"));
+    if (data::Param* p = q.params().find(QStringLiteral("WordSearch")))
+      p->setAsString(QStringLiteral("%"));
     for (const auto& [nome, v] : b.parametros) q.paramByName(nome).setValue(v);
     ASSERT_NO_THROW(q.open()) << b.sql.toStdString();
     EXPECT_EQ(q.fieldNames(), c.colunas);
@@ -573,10 +980,14 @@ TEST_F(NotasEntradaCampos, LookUpsTakeSearchSettingsAndTheUsersCategories) {
     bool palavra;
     int operador, campo;
   } casos[] = {
-      {BuscaFornecedor(false), true, 1, 1},       {BuscaTransportadora(), true, 1, 2},
-      {BuscaCidadeOrigem(), true, 1, 2},          {BuscaTabelaRateio(), true, 1, 2},
-      {BuscaModalidadeTransporte(), true, 0, 0},  {BuscaModeloDocumento(), true, 0, 0},
-      {BuscaEmpresa(), false, 0, 0},              {BuscaIndice(), false, 0, 0},
+      {BuscaFornecedor(false), true, 1, 1},
+      {BuscaTransportadora(), true, 1, 2},
+      {BuscaCidadeOrigem(), true, 1, 2},
+      {BuscaTabelaRateio(), true, 1, 2},
+      {BuscaModalidadeTransporte(), true, 0, 0},
+      {BuscaModeloDocumento(), true, 0, 0},
+      {BuscaEmpresa(), false, 0, 0},
+      {BuscaIndice(), false, 0, 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.b.sql.toStdString());
@@ -637,15 +1048,18 @@ TEST_F(NotasEntradaCampos, LookUpRunsInItsDialog) {
     SCOPED_TRACE(c.b.sql.toStdString());
     QVariant r;
     QStringList listados;
-    const bool abriu = widgets::ModalRunner::withNextModal([&] { r = ExecutaBusca(c.b); }, [&](QDialog& d) {
-      if (c.escolhido.isNull()) return d.reject();
-      data::Query* q = c.b.dialogo == BuscaCampo::Dialogo::Global ? F_PesquisaGlobal->Query : F_PesquisaGlobal5->Query;
-      const int k = c.b.resultado - 1;
-      for (q->first(); !q->eof(); q->next()) listados << q->field(k).asString();
-      listados.sort();
-      q->locate(q->field(k).fieldName(), c.escolhido);
-      d.accept();
-    });
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { r = ExecutaBusca(c.b); },
+        [&](QDialog& d) {
+          if (c.escolhido.isNull()) return d.reject();
+          data::Query* q = c.b.dialogo == BuscaCampo::Dialogo::Global ? F_PesquisaGlobal->Query
+                                                                      : F_PesquisaGlobal5->Query;
+          const int k = c.b.resultado - 1;
+          for (q->first(); !q->eof(); q->next()) listados << q->field(k).asString();
+          listados.sort();
+          q->locate(q->field(k).fieldName(), c.escolhido);
+          d.accept();
+        });
     EXPECT_TRUE(abriu);
     EXPECT_EQ(listados, c.listados);
     EXPECT_EQ(r.isNull(), c.resultado.isNull());
@@ -672,10 +1086,13 @@ TEST(NotasEntradaCamposPuros, DistributionTotalCheck) {
       {0, 0, ""},
       {1234.56, 1234.57,
        "O total do rateio custo ( 1.234,56 ) não confere com o \nvalor da nota ( 1.234,57 ) !"},
-      {0, 2500.5, "O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( 2.500,50 ) !"},
+      {0, 2500.5,
+       "O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( 2.500,50 ) !"},
       {1000000.0, 999999.99,
-       "O total do rateio custo ( 1.000.000,00 ) não confere com o \nvalor da nota ( 999.999,99 ) !"},
-      {-10.0, 10.0, "O total do rateio custo ( -10,00 ) não confere com o \nvalor da nota ( 10,00 ) !"},
+       "O total do rateio custo ( 1.000.000,00 ) não confere com o \nvalor da nota ( 999.999,99 ) "
+       "!"},
+      {-10.0, 10.0,
+       "O total do rateio custo ( -10,00 ) não confere com o \nvalor da nota ( 10,00 ) !"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.mensagem);

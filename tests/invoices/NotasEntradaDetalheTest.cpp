@@ -84,7 +84,8 @@ class NotasEntradaDetalhe : public ::testing::Test {
   // A demo invoice of company 1 matching `condicao` (over zorva_mat.nota_entrada n).
   double demo(const QString& condicao) {
     const QString chave = db->scalar(
-        "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n WHERE n.codigo_empresa = 1 AND " +
+        "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n WHERE "
+        "n.codigo_empresa = 1 AND " +
         condicao);
     EXPECT_FALSE(chave.isEmpty()) << condicao.toStdString();
     return chave.toDouble();
@@ -92,8 +93,10 @@ class NotasEntradaDetalhe : public ::testing::Test {
   // The list run on the invoice's book date, positioned on it.
   void listaNota(double chave) {
     const QDate dia = QDate::fromString(
-        db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                       .arg(chave)),
+        db->scalar(
+            QStringLiteral(
+                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
+                .arg(chave)),
         Qt::ISODate);
     lista->TirvelDateTimeEdit1->setDate(dia);
     lista->TirvelDateTimeEdit2->setDate(dia);
@@ -104,21 +107,27 @@ class NotasEntradaDetalhe : public ::testing::Test {
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
     listaNota(chave);
     if (HasFatalFailure()) return;
-    const bool abriu = widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); }, [&](QDialog& d) {
-      auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-      ASSERT_NE(w, nullptr);
-      script(*w);
-    });
+    const bool abriu =
+        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
+                                            [&](QDialog& d) {
+                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
+                                              ASSERT_NE(w, nullptr);
+                                              script(*w);
+                                            });
     EXPECT_TRUE(abriu);
   }
   QString coluna(double chave, const char* expressao) {
-    return db->scalar(QStringLiteral("SELECT %1 FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %2")
-                          .arg(QString::fromLatin1(expressao))
-                          .arg(chave));
+    return db->scalar(
+        QStringLiteral("SELECT %1 FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %2")
+            .arg(QString::fromLatin1(expressao))
+            .arg(chave));
   }
-  data::Field& campo(const char* nome) { return lista->Q_Nota_Entrada->fieldByName(QString::fromLatin1(nome)); }
+  data::Field& campo(const char* nome) {
+    return lista->Q_Nota_Entrada->fieldByName(QString::fromLatin1(nome));
+  }
   int auditorias() {
-    return db->scalar("SELECT count(*) FROM zorva.log_zorva WHERE form = 'F_NotasEntradaDetalhe'").toInt();
+    return db->scalar("SELECT count(*) FROM zorva.log_zorva WHERE form = 'F_NotasEntradaDetalhe'")
+        .toInt();
   }
   // Closes an editor left open by a case: nothing more to check, nothing saved.
   static void fechaSemGravar(TF_NotasEntradaDetalhe& w, widgets::ScriptedDialogs& dialogs) {
@@ -141,7 +150,8 @@ TEST_F(NotasEntradaDetalhe, SavedHeaderIsStoredAndTheListShowsTheRecalculatedTot
   widgets::ScriptedDialogs dialogs;
   const double chave = demo(
       "n.origem = 'M' AND n.situacao = 'F' AND n.frete = 0 AND"
-      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
   const double total = coluna(chave, "valor_total").toDouble();
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Detalhes Nota Entrada"));
@@ -170,12 +180,13 @@ TEST_F(NotasEntradaDetalhe, SavedHeaderIsStoredAndTheListShowsTheRecalculatedTot
 TEST_F(NotasEntradaDetalhe, ClosingAsksChecksTaxesAndDistributionAndAuditsRenumberingOnce) {
   // With a cost-system date the "Financeiro" page shows for invoices of origin M.
   ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET data_sistema_custo_ne = DATE '2020-01-01'"));
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   const double total = coluna(chave, "valor_total").toDouble();
   const struct {
-    bool grava;           // "Grava" (else "Sair" with the row changed)
-    MsgResult resposta;   // to "Dados alterados..."
-    bool tributacao;      // a tax line changed during the visit
+    bool grava;          // "Grava" (else "Sair" with the row changed)
+    MsgResult resposta;  // to "Dados alterados..."
+    bool tributacao;     // a tax line changed during the visit
     bool distribuicaoIgual;
     bool renumera;
     // expected
@@ -197,12 +208,14 @@ TEST_F(NotasEntradaDetalhe, ClosingAsksChecksTaxesAndDistributionAndAuditsRenumb
   for (const auto& c : casos) {
     SCOPED_TRACE(caso++);
     widgets::ScriptedDialogs dialogs;
-    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = %1;"
-                                        "INSERT INTO zorva_mat.nota_entrada_custo (sequencial_nota_entrada, valor)"
-                                        " VALUES (%1, %2);"
-                                        "DELETE FROM public.validacoes")
-                             .arg(chave)
-                             .arg(c.distribuicaoIgual ? total : total - 0.01, 0, 'f', 2)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral(
+                     "DELETE FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = %1;"
+                     "INSERT INTO zorva_mat.nota_entrada_custo (sequencial_nota_entrada, valor)"
+                     " VALUES (%1, %2);"
+                     "DELETE FROM public.validacoes")
+                     .arg(chave)
+                     .arg(c.distribuicaoIgual ? total : total - 0.01, 0, 'f', 2)));
     const QString observacao = QStringLiteral("caso %1").arg(caso);
     const int novoNumero = c.renumera ? numero + 1 : numero;
     abre(chave, [&](TF_NotasEntradaDetalhe& w) {
@@ -241,20 +254,26 @@ TEST_F(NotasEntradaDetalhe, ClosingAsksChecksTaxesAndDistributionAndAuditsRenumb
     if (c.grava && c.renumera) ++auditoriasEsperadas;
     EXPECT_EQ(auditorias(), auditoriasEsperadas);
   }
-  EXPECT_TRUE(db->scalar("SELECT string_agg(observacao, '|') FROM zorva.log_zorva WHERE form = 'F_NotasEntradaDetalhe'")
-                  .contains(QStringLiteral("(Alteração) Numero Antigo da Nota: %1 - Numero Novo da Nota: %2 - Usuário: ")
-                                .arg(numero - 2)
-                                .arg(numero - 1)));
+  EXPECT_TRUE(
+      db->scalar("SELECT string_agg(observacao, '|') FROM zorva.log_zorva WHERE form = "
+                 "'F_NotasEntradaDetalhe'")
+          .contains(
+              QStringLiteral(
+                  "(Alteração) Numero Antigo da Nota: %1 - Numero Novo da Nota: %2 - Usuário: ")
+                  .arg(numero - 2)
+                  .arg(numero - 1)));
 }
 
 // A user without the update right sees the invoice and can always leave it: the
 // distribution check is for those who can correct the distribution.
 TEST_F(NotasEntradaDetalhe, AViewOnlyUserLeavesWithoutTheClosingChecks) {
-  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET data_sistema_custo_ne = DATE '2020-01-01';"
-                       "INSERT INTO zorva.usuario_form_direito (usuario, form, no_update)"
-                       " VALUES ('JOAO', 'TF_NOTASENTRADADETALHE', 1)"
-                       " ON CONFLICT (usuario, form) DO UPDATE SET no_update = 1"));
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  ASSERT_TRUE(
+      db->exec("UPDATE zorva.config_zorva SET data_sistema_custo_ne = DATE '2020-01-01';"
+               "INSERT INTO zorva.usuario_form_direito (usuario, form, no_update)"
+               " VALUES ('JOAO', 'TF_NOTASENTRADADETALHE', 1)"
+               " ON CONFLICT (usuario, form) DO UPDATE SET no_update = 1"));
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   PGconn* joao = db->connect(QStringLiteral("joao"));
   PQclear(PQexec(joao, "SET ROLE zorva_user"));
   PQclear(PQexec(joao, "SELECT zorva.set_nls_parameters()"));
@@ -278,9 +297,10 @@ TEST_F(NotasEntradaDetalhe, AViewOnlyUserLeavesWithoutTheClosingChecks) {
 // The editor has the list's rights, whatever rows its own window has: a list showing
 // "&Visualiza" opens it view-only, one showing "&Altera" lets it save.
 TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
-  ASSERT_TRUE(db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) VALUES"
-                       " ('JOAO', 'TF_NOTASENTRADADETALHE', 0), ('MARIA', 'TF_NOTASENTRADADETALHE', 1)"
-                       " ON CONFLICT (usuario, form) DO UPDATE SET no_update = excluded.no_update"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva.usuario_form_direito (usuario, form, no_update) VALUES"
+               " ('JOAO', 'TF_NOTASENTRADADETALHE', 0), ('MARIA', 'TF_NOTASENTRADADETALHE', 1)"
+               " ON CONFLICT (usuario, form) DO UPDATE SET no_update = excluded.no_update"));
   const double chave = demo(
       "n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL AND"
       " (SELECT c.utiliza_permissao_usuario FROM zorva_mat.categoria_nota_entrada c"
@@ -315,16 +335,19 @@ TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
       EXPECT_TRUE(w.B_Sair->isEnabled());
       // A view-only editor looks read-only: its header edits in the frame's read-only
       // colours, none writable; an editor that may save keeps writable ones.
-      const QColor somenteLeitura = widgets::FieldColours::standard().background(widgets::FieldState::Locked);
+      const QColor somenteLeitura =
+          widgets::FieldColours::standard().background(widgets::FieldState::Locked);
       int gravaveis = 0;
       for (widgets::DbEdit* e : w.findChildren<widgets::DbEdit*>()) {
         if (e->dataSource() != w.DS_Nota_Entrada || !e->isVisibleTo(&w)) continue;
         if (c.somenteLeitura) {
           EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
-          EXPECT_EQ(e->palette().color(QPalette::Base), somenteLeitura) << e->objectName().toStdString();
+          EXPECT_EQ(e->palette().color(QPalette::Base), somenteLeitura)
+              << e->objectName().toStdString();
         } else if (e->isEnabled() && !e->isReadOnly()) {
           ++gravaveis;
-          EXPECT_NE(e->palette().color(QPalette::Base), somenteLeitura) << e->objectName().toStdString();
+          EXPECT_NE(e->palette().color(QPalette::Base), somenteLeitura)
+              << e->objectName().toStdString();
         }
       }
       if (!c.somenteLeitura) {
@@ -358,7 +381,8 @@ TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     widgets::DbEdit* e = w.DBEdit_ChaveAcessoNFe;
     QString esperada = guardada;
-    for (int pos : {2, 7, 10, 14, 18, 23, 26, 29, 33, 43, 53}) esperada.insert(pos, pos == 10 || pos == 14 ? '.' : pos == 18 ? '/' : '-');
+    for (int pos : {2, 7, 10, 14, 18, 23, 26, 29, 33, 43, 53})
+      esperada.insert(pos, pos == 10 || pos == 14 ? '.' : pos == 18 ? '/' : '-');
     EXPECT_EQ(e->text(), esperada);
     EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(esperada) + 8);
     EXPECT_EQ(campo("CHAVE_ACESSO_NFE").asString(), guardada);
@@ -366,17 +390,21 @@ TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
     const struct {
       const char* grade;
       const char* primeiroTitulo;
-    } grades[] = {{"DBGrid3", "Material"}, {"DBGrid10", "Serviço"}, {"DBGrid1", "Produto"}, {"DBGrid2", "Produto"},
-                  {"DBGrid8", "Produto"},  {"DBGrid4", "Tipo Imposto"}, {"DBGrid5", "Imposto"}};
+    } grades[] = {{"DBGrid3", "Material"}, {"DBGrid10", "Serviço"}, {"DBGrid1", "Produto"},
+                  {"DBGrid2", "Produto"},  {"DBGrid8", "Produto"},  {"DBGrid4", "Tipo Imposto"},
+                  {"DBGrid5", "Imposto"}};
     for (const auto& g : grades) {
       auto* grade = w.findChild<widgets::DbGrid*>(QString::fromLatin1(g.grade));
       ASSERT_NE(grade, nullptr) << g.grade;
       EXPECT_GT(grade->model()->columnCount(), 0) << g.grade;
-      EXPECT_EQ(grade->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(g.primeiroTitulo)) << g.grade;
+      EXPECT_EQ(grade->model()->headerData(0, Qt::Horizontal).toString(),
+                QString::fromUtf8(g.primeiroTitulo))
+          << g.grade;
     }
-    for (const char* nome : {"b_modifica_item", "SpeedButton1", "SpeedButton2", "SpeedButton3",
-                             "b_modifica_item_devolucao", "b_update_tributacao", "b_adiciona_outros_impostos",
-                             "b_modifica_outros_impostos", "b_del_tributacao"}) {
+    for (const char* nome :
+         {"b_modifica_item", "SpeedButton1", "SpeedButton2", "SpeedButton3",
+          "b_modifica_item_devolucao", "b_update_tributacao", "b_adiciona_outros_impostos",
+          "b_modifica_outros_impostos", "b_del_tributacao"}) {
       auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(nome));
       ASSERT_NE(b, nullptr) << nome;
       EXPECT_FALSE(b->isEnabled()) << nome;
@@ -398,13 +426,17 @@ TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
 // fields are locked. Without items they are typed in.
 TEST_F(NotasEntradaDetalhe, TotalsOfAnInvoiceWithStockItemsAreLocked) {
   const char* comItens =
-      "EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)";
+      "EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)";
   const struct {
     QString condicao;
     bool travados;
   } casos[] = {
-      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND %1").arg(QLatin1String(comItens)), true},
-      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND NOT %1").arg(QLatin1String(comItens)), false},
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND %1").arg(QLatin1String(comItens)),
+       true},
+      {QStringLiteral("n.origem = 'M' AND n.situacao = 'F' AND NOT %1")
+           .arg(QLatin1String(comItens)),
+       false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.travados);
@@ -425,7 +457,8 @@ TEST_F(NotasEntradaDetalhe, TotalsOfAnInvoiceWithStockItemsAreLocked) {
 
 TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dialogs;
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   ASSERT_TRUE(db->exec("INSERT INTO public.falha_validacao VALUES (1)"));
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     w.alterou_tributacao = true;
@@ -433,7 +466,8 @@ TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("Imposto inconsistente"))) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("Imposto inconsistente")))
+        << erros[0].toStdString();
     erros.clear();
     fechaSemGravar(w, dialogs);
   });
@@ -444,14 +478,17 @@ TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
 // through once the database is fixed.
 TEST_F(NotasEntradaDetalhe, ASaveFailingHalfWayStoresNothingAndKeepsTheUsersValues) {
   widgets::ScriptedDialogs dialogs;
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   const QString antes = coluna(chave, "coalesce(observacoes, '-') || '|' || valor_total");
-  ASSERT_TRUE(db->exec(
-      "CREATE OR REPLACE FUNCTION zorva_mat.atualiza_nota_entrada(p_sequencial_nota numeric) RETURNS void"
-      " LANGUAGE plpgsql AS $$ BEGIN"
-      "   UPDATE zorva_mat.nota_entrada SET valor_total = 0 WHERE sequencial_nota_entrada = p_sequencial_nota;"
-      "   RAISE EXCEPTION 'recalculo falhou';"
-      " END $$"));
+  ASSERT_TRUE(
+      db->exec("CREATE OR REPLACE FUNCTION zorva_mat.atualiza_nota_entrada(p_sequencial_nota "
+               "numeric) RETURNS void"
+               " LANGUAGE plpgsql AS $$ BEGIN"
+               "   UPDATE zorva_mat.nota_entrada SET valor_total = 0 WHERE sequencial_nota_entrada "
+               "= p_sequencial_nota;"
+               "   RAISE EXCEPTION 'recalculo falhou';"
+               " END $$"));
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     campo("OBSERVACOES").setAsString(QStringLiteral("nova observação"));
     EXPECT_THROW(w.B_GravaClick(), data::DatabaseError);
@@ -460,8 +497,9 @@ TEST_F(NotasEntradaDetalhe, ASaveFailingHalfWayStoresNothingAndKeepsTheUsersValu
     EXPECT_EQ(campo("OBSERVACOES").asString(), QStringLiteral("nova observação"));
     EXPECT_EQ(coluna(chave, "coalesce(observacoes, '-') || '|' || valor_total"), antes);
     EXPECT_FALSE(lista->Q_Nota_Entrada->session().inTransaction());
-    ASSERT_TRUE(db->exec("CREATE OR REPLACE FUNCTION zorva_mat.atualiza_nota_entrada(p_sequencial_nota numeric)"
-                         " RETURNS void LANGUAGE plpgsql AS $$ BEGIN END $$"));
+    ASSERT_TRUE(db->exec(
+        "CREATE OR REPLACE FUNCTION zorva_mat.atualiza_nota_entrada(p_sequencial_nota numeric)"
+        " RETURNS void LANGUAGE plpgsql AS $$ BEGIN END $$"));
     w.B_GravaClick();
     EXPECT_FALSE(w.isVisible());
   });
@@ -472,7 +510,8 @@ TEST_F(NotasEntradaDetalhe, ASaveFailingHalfWayStoresNothingAndKeepsTheUsersValu
 // page, in the field it names, and keeps the row being edited.
 TEST_F(NotasEntradaDetalhe, ARefusedSaveShowsTheDataPageAndFocusesTheField) {
   widgets::ScriptedDialogs dialogs;
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     w.PageControl1->setCurrentWidget(w.TabSheet9);
     campo("CODIGO_MODELO_DOCUMENTO").clear();
@@ -494,7 +533,8 @@ TEST_F(NotasEntradaDetalhe, ARefusedSaveShowsTheDataPageAndFocusesTheField) {
 // editing, but audit no renumbering: only "Grava" does.
 TEST_F(NotasEntradaDetalhe, SavesInTheMiddleOfAVisitAuditNoRenumbering) {
   widgets::ScriptedDialogs dialogs;
-  const double chave = demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
+  const double chave =
+      demo("n.origem = 'M' AND n.id_modelo_documento_efd = 3 AND n.id_nota_fiscal IS NULL");
   const int numero = int(coluna(chave, "nota_entrada").toDouble());
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     campo("NOTA_ENTRADA").setAsInteger(numero + 7);
@@ -514,12 +554,15 @@ TEST_F(NotasEntradaDetalhe, SavesInTheMiddleOfAVisitAuditNoRenumbering) {
 TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresIt) {
   ASSERT_TRUE(db->exec(
       "CREATE TABLE public.rateios (sequencial numeric, descontos numeric);"
-      "CREATE OR REPLACE FUNCTION pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
-      " RETURNS void LANGUAGE sql AS $$ INSERT INTO public.rateios SELECT sequencial_nota_entrada, descontos"
+      "CREATE OR REPLACE FUNCTION "
+      "pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
+      " RETURNS void LANGUAGE sql AS $$ INSERT INTO public.rateios SELECT sequencial_nota_entrada, "
+      "descontos"
       " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = p_sequencial_nota_entrada $$"));
   const double chave = demo(
       "n.origem = 'M' AND n.situacao = 'F' AND n.descontos = 0 AND"
-      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
   const struct {
     const char* manual;  // tributacao_alterada_manual of the items
     MsgResult resposta;
@@ -533,12 +576,14 @@ TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresI
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.manual + std::string(" ") + std::to_string(int(c.resposta)));
-    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = %1"
-                                        " WHERE sequencial_nota_entrada = %2;"
-                                        "UPDATE zorva_mat.nota_entrada SET descontos = 0 WHERE sequencial_nota_entrada = %2;"
-                                        "DELETE FROM public.rateios")
-                             .arg(QString::fromLatin1(c.manual))
-                             .arg(chave)));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral(
+            "UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = %1"
+            " WHERE sequencial_nota_entrada = %2;"
+            "UPDATE zorva_mat.nota_entrada SET descontos = 0 WHERE sequencial_nota_entrada = %2;"
+            "DELETE FROM public.rateios")
+            .arg(QString::fromLatin1(c.manual))
+            .arg(chave)));
     widgets::ScriptedDialogs dialogs;
     abre(chave, [&](TF_NotasEntradaDetalhe& w) {
       if (c.resposta != MsgResult::None) dialogs.answer(c.resposta);
@@ -566,18 +611,22 @@ TEST_F(NotasEntradaDetalhe, LeavingTheDiscountReapportionsAfterSavingOrRestoresI
 // re-apportioning that fails stores no discount, the row stays being edited with the
 // typed one, and closing with "No" leaves the invoice as it was.
 TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
-  ASSERT_TRUE(db->exec(
-      "CREATE OR REPLACE FUNCTION pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
-      " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
-      "   UPDATE zorva_mat.item_entrada SET desconto_nota = 1 WHERE sequencial_nota_entrada = p_sequencial_nota_entrada;"
-      "   RAISE EXCEPTION 'rateio falhou';"
-      " END $$"));
+  ASSERT_TRUE(
+      db->exec("CREATE OR REPLACE FUNCTION "
+               "pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric)"
+               " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+               "   UPDATE zorva_mat.item_entrada SET desconto_nota = 1 WHERE "
+               "sequencial_nota_entrada = p_sequencial_nota_entrada;"
+               "   RAISE EXCEPTION 'rateio falhou';"
+               " END $$"));
   const double chave = demo(
       "n.origem = 'M' AND n.situacao = 'F' AND n.descontos = 0 AND"
-      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
-  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = 0"
-                                      " WHERE sequencial_nota_entrada = %1")
-                           .arg(chave)));
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET tributacao_alterada_manual = 0"
+                              " WHERE sequencial_nota_entrada = %1")
+                   .arg(chave)));
   const QString itens = QStringLiteral(
       "SELECT string_agg(coalesce(desconto_nota::text, '-'), ',' ORDER BY sequencial_item_entrada)"
       " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1");
@@ -589,7 +638,8 @@ TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
       w.DBEdit39->runExit();
       ADD_FAILURE() << "the exit step did not fail";
     } catch (const data::DatabaseError& e) {
-      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("rateio falhou"))) << e.what();
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("rateio falhou")))
+          << e.what();
     }
     EXPECT_EQ(coluna(chave, "descontos").toDouble(), 0);
     EXPECT_EQ(db->scalar(itens.arg(chave)), antes);
@@ -615,15 +665,17 @@ TEST_F(NotasEntradaDetalhe, AFailingReapportioningStoresNoDiscount) {
 TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
   widgets::ScriptedDialogs dialogs;
   const double chave = demo(
-      "n.origem = 'M' AND n.situacao = 'F' AND n.sequencial_categoria_entrada = 3 AND n.codigo_fornecedor IS NOT NULL");
+      "n.origem = 'M' AND n.situacao = 'F' AND n.sequencial_categoria_entrada = 3 AND "
+      "n.codigo_fornecedor IS NOT NULL");
   const struct {
     int categoria;
     const char *rotulo, *campo;
     bool itensEstoque, servicoFrete, ufDestino, cgcFornecedor, chaveAcesso;
   } casos[] = {
-      {5, "Fornecedor", "CGC_FORNECEDOR", false, true, true, true, true},    // freight on purchases
-      {7, "Cliente", "CGC_CLIENTE", true, false, false, false, false},       // sales return
-      {3, "Fornecedor", "CGC_FORNECEDOR", true, false, false, false, true},  // the return cleared it
+      {5, "Fornecedor", "CGC_FORNECEDOR", false, true, true, true, true},  // freight on purchases
+      {7, "Cliente", "CGC_CLIENTE", true, false, false, false, false},     // sales return
+      {3, "Fornecedor", "CGC_FORNECEDOR", true, false, false, false,
+       true},  // the return cleared it
   };
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     ASSERT_FALSE(campo("CGC_FORNECEDOR").isNull());
@@ -633,7 +685,9 @@ TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
       w.DBEdit28->runExit();
       EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(), QString::fromLatin1(c.rotulo));
       EXPECT_EQ(w.DBEdit1->dataField(), QString::fromLatin1(c.campo));
-      auto aba = [&](QWidget* p) { return w.PageControl1->isTabVisible(w.PageControl1->indexOf(p)); };
+      auto aba = [&](QWidget* p) {
+        return w.PageControl1->isTabVisible(w.PageControl1->indexOf(p));
+      };
       EXPECT_EQ(aba(w.TabSheet2), c.itensEstoque);
       EXPECT_EQ(aba(w.TabSheet10), c.servicoFrete);
       EXPECT_EQ(w.findChild<QWidget*>("DBLookupComboBox1")->isVisibleTo(&w), c.ufDestino);
@@ -654,11 +708,14 @@ TEST_F(NotasEntradaDetalhe, LeavingTheCategoryAppliesItsRules) {
 std::map<QString, QString> aparencia(TF_NotasEntradaDetalhe& w) {
   std::map<QString, QString> r;
   for (QWidget* c : w.findChildren<QWidget*>()) {
-    if (c->window() != &w || c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")))
+    if (c->window() != &w || c->objectName().isEmpty() ||
+        c->objectName().startsWith(QLatin1String("qt_")))
       continue;
     QString s = QStringLiteral("%1%2").arg(c->isVisibleTo(&w)).arg(c->isEnabled());
-    if (auto* d = dynamic_cast<widgets::DbControl*>(c)) s += QStringLiteral(" ro=%1 %2").arg(d->readOnly()).arg(d->dataField());
-    else if (auto* l = qobject_cast<QLabel*>(c)) s += QLatin1Char(' ') + l->text();
+    if (auto* d = dynamic_cast<widgets::DbControl*>(c))
+      s += QStringLiteral(" ro=%1 %2").arg(d->readOnly()).arg(d->dataField());
+    else if (auto* l = qobject_cast<QLabel*>(c))
+      s += QLatin1Char(' ') + l->text();
     if (auto* g = qobject_cast<QGroupBox*>(c)) s += QLatin1Char(' ') + g->title();
     r[c->objectName()] = s;
   }
@@ -672,9 +729,11 @@ TEST_F(NotasEntradaDetalhe, NothingOfOneInvoiceIsCarriedToTheNext) {
   widgets::ScriptedDialogs dialogs;
   const double compra = demo(
       "n.origem = 'M' AND n.situacao = 'F' AND n.sequencial_categoria_entrada = 3 AND"
-      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+      " EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
   const double devolucao = demo(
-      "EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+      "EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
   std::map<QString, QString> sozinha, depois, outra;
   auto olha = [&](std::map<QString, QString>& destino) {
     return [&](TF_NotasEntradaDetalhe& w) {
@@ -707,7 +766,8 @@ TEST_F(NotasEntradaDetalhe, AnUntouchedInvoiceClosesWithoutAQuestion) {
   } casos[] = {
       {"n.origem = 'M'"},
       {"n.origem = 'M'", true},
-      {"EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)"},
+      {"EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = "
+       "n.sequencial_nota_entrada)"},
       {"n.origem = 'D'"},
       {"n.origem IN ('F', 'E')"},
       {"n.origem = 'R'"},
@@ -715,30 +775,35 @@ TEST_F(NotasEntradaDetalhe, AnUntouchedInvoiceClosesWithoutAQuestion) {
   };
   for (const auto& c : casos) {
     const char* caso = c.condicao;
-    SCOPED_TRACE(testing::Message() << caso << (c.eletricaVazia ? " (electricity codes empty)" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << caso << (c.eletricaVazia ? " (electricity codes empty)" : ""));
     // Closed invoices of open categories: the list shows them to anyone with its
     // default boxes.
     QString condicao =
-        QStringLiteral("n.situacao = 'F' AND %1 AND (SELECT c.utiliza_permissao_usuario"
-                       " FROM zorva_mat.categoria_nota_entrada c"
-                       " WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0")
+        QStringLiteral(
+            "n.situacao = 'F' AND %1 AND (SELECT c.utiliza_permissao_usuario"
+            " FROM zorva_mat.categoria_nota_entrada c"
+            " WHERE c.sequencial_categoria_entrada = n.sequencial_categoria_entrada) = 0")
             .arg(QString::fromLatin1(caso));
     // A model without the electricity panel, whose show zeroes the codes.
     if (c.eletricaVazia)
-      condicao += QStringLiteral(" AND n.id_modelo_documento_efd IN (SELECT m.id_modelo_documento_efd"
-                                 " FROM zorva_fis.modelo_documento_efd m WHERE m.codigo NOT IN ('06', '28', '29'))");
-    const QString existe =
-        db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.codigo_empresa = 1 AND ") +
-                   condicao);
+      condicao += QStringLiteral(
+          " AND n.id_modelo_documento_efd IN (SELECT m.id_modelo_documento_efd"
+          " FROM zorva_fis.modelo_documento_efd m WHERE m.codigo NOT IN ('06', '28', '29'))");
+    const QString existe = db->scalar(
+        QStringLiteral(
+            "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.codigo_empresa = 1 AND ") +
+        condicao);
     if (existe.toInt() == 0) {
       EXPECT_FALSE(c.eletricaVazia) << "no invoice to empty the codes of";
       continue;
     }
     const double chave = demo(condicao);
     if (c.eletricaVazia) {
-      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET codigo_tipo_ligacao = NULL,"
-                                          " codigo_grupo_tensao = NULL WHERE sequencial_nota_entrada = %1")
-                               .arg(chave)));
+      ASSERT_TRUE(
+          db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET codigo_tipo_ligacao = NULL,"
+                                  " codigo_grupo_tensao = NULL WHERE sequencial_nota_entrada = %1")
+                       .arg(chave)));
     }
     widgets::ScriptedDialogs dialogs;
     abre(chave, [&](TF_NotasEntradaDetalhe& w) {
@@ -753,7 +818,8 @@ TEST_F(NotasEntradaDetalhe, AnUntouchedInvoiceClosesWithoutAQuestion) {
       }
       w.B_SairClick();
       EXPECT_FALSE(w.isVisible());
-      for (const widgets::ShownMessage& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+      for (const widgets::ShownMessage& m : dialogs.messages())
+        ADD_FAILURE() << m.text.toStdString();
       if (w.isVisible()) fechaSemGravar(w, dialogs);
     });
   }

@@ -30,7 +30,8 @@ class NotasEntradaGrava : public ::testing::Test {
   void SetUp() override {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL"));
+    ASSERT_TRUE(db->exec(
+        "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL"));
     frame::Load();
     PGconn* c = db->conn();
     PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
@@ -50,9 +51,10 @@ class NotasEntradaGrava : public ::testing::Test {
     frame::Unload();
   }
   QString coluna(double chave, const char* expressao) {
-    return db->scalar(QStringLiteral("SELECT %1 FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %2")
-                          .arg(QString::fromLatin1(expressao))
-                          .arg(chave));
+    return db->scalar(
+        QStringLiteral("SELECT %1 FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %2")
+            .arg(QString::fromLatin1(expressao))
+            .arg(chave));
   }
   // Opens the header editor from the list on the invoice and runs `script` in it.
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
@@ -61,11 +63,13 @@ class NotasEntradaGrava : public ::testing::Test {
     lista->TirvelDateTimeEdit2->setDate(dia);
     lista->b_executaClick();
     ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-    const bool abriu = widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); }, [&](QDialog& d) {
-      auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-      ASSERT_NE(w, nullptr);
-      script(*w);
-    });
+    const bool abriu =
+        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
+                                            [&](QDialog& d) {
+                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
+                                              ASSERT_NE(w, nullptr);
+                                              script(*w);
+                                            });
     EXPECT_TRUE(abriu);
   }
 
@@ -76,14 +80,16 @@ class NotasEntradaGrava : public ::testing::Test {
 
 TEST_F(NotasEntradaGrava, AfterARefusalTheCorrectionOnScreenIsWhatTheNextGravaChecks) {
   widgets::ScriptedDialogs dialogs;
-  const double chave = db->scalar(
-                             "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n"
-                             " WHERE n.codigo_empresa = 1 AND n.origem = 'M' AND n.id_modelo_documento_efd = 3"
-                             " AND n.id_nota_fiscal IS NULL AND n.data_entrada IS NOT NULL")
-                           .toDouble();
+  const double chave =
+      db->scalar(
+            "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n"
+            " WHERE n.codigo_empresa = 1 AND n.origem = 'M' AND n.id_modelo_documento_efd = 3"
+            " AND n.id_nota_fiscal IS NULL AND n.data_entrada IS NOT NULL")
+          .toDouble();
   ASSERT_NE(chave, 0);
   const QDate entrada = QDate::fromString(coluna(chave, "data_entrada"), Qt::ISODate);
-  const QString recusa = QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!");
+  const QString recusa =
+      QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!");
   abre(chave, [&](TF_NotasEntradaDetalhe& w) {
     auto* emissao = w.findChild<widgets::DbEdit*>(QStringLiteral("DBDateEdit5"));
     ASSERT_NE(emissao, nullptr);
@@ -101,7 +107,8 @@ TEST_F(NotasEntradaGrava, AfterARefusalTheCorrectionOnScreenIsWhatTheNextGravaCh
       EXPECT_EQ(dialogs.messages().last().text, recusa);
       EXPECT_TRUE(w.isVisible());
       EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
-      EXPECT_EQ(lista->Q_Nota_Entrada->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(), entrada.addDays(dias));
+      EXPECT_EQ(lista->Q_Nota_Entrada->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(),
+                entrada.addDays(dias));
     }
     const qsizetype mostradas = dialogs.messages().size();
     digita(entrada.addDays(-1));

@@ -120,21 +120,18 @@ TEST(NotasEntradaLayout, TaxesPageGroupsAndHeight) {
     int altura;
     bool outros;
   } casos[] = {
-      {"M", false, 1, 0, true, true, P, false},
-      {"M", false, 1, 1, true, true, R, true},
-      {"D", false, 1, 1, true, true, P, true},   // reduced only for typed-in invoices
-      {"R", false, 1, 1, true, true, P, true},
-      {"F", false, 1, 0, true, true, R, true},
-      {"E", false, 0, 0, false, false, R, true},
-      {"M", true, 1, 0, true, true, R, true},
-      {"M", false, 0, 1, true, false, R, true},
-      {"M", false, 0, 0, false, false, P, false},
+      {"M", false, 1, 0, true, true, P, false},  {"M", false, 1, 1, true, true, R, true},
+      {"D", false, 1, 1, true, true, P, true},  // reduced only for typed-in invoices
+      {"R", false, 1, 1, true, true, P, true},   {"F", false, 1, 0, true, true, R, true},
+      {"E", false, 0, 0, false, false, R, true}, {"M", true, 1, 0, true, true, R, true},
+      {"M", false, 0, 1, true, false, R, true},  {"M", false, 0, 0, false, false, P, false},
       {"M", false, 2, 0, true, false, P, false},  // non-zero shows the page, only 1 the group
       {"M", false, 0, 3, true, false, P, false},
   };
   for (const auto& k : casos) {
-    const LayoutNota l =
-        DecideLayout(nota(k.origem, cat(QStringLiteral("livroFiscal=%1 contaDebito=%2").arg(k.livro).arg(k.conta)), k.devolucao));
+    const LayoutNota l = DecideLayout(nota(
+        k.origem, cat(QStringLiteral("livroFiscal=%1 contaDebito=%2").arg(k.livro).arg(k.conta)),
+        k.devolucao));
     SCOPED_TRACE(testing::Message() << k.origem << " devolucao " << k.devolucao << " livro "
                                     << k.livro << " conta " << k.conta);
     EXPECT_EQ(l.TabSheet3Visivel, k.pagina);
@@ -159,16 +156,23 @@ TEST(NotasEntradaLayout, TransportAndComplementByOriginAndCategory) {
     bool ordemCompra, limpa, ufDestino;
   } casos[] = {
       {"F", cat(), true, true, true, RO, true, true, true, false, false, 0, true, false, false},
-      {"E", cat("frete"), true, true, true, RO, true, true, true, false, false, 0, true, false, true},
-      {"M", cat("importacao"), true, true, true, ED, true, true, true, true, true, 67, false, false, false},
-      {"R", cat("importacao"), true, true, true, ED, true, true, true, true, true, 67, false, false, false},
-      {"M", cat("registro88Grf"), true, true, true, ED, true, true, true, true, true, 67, true, false, false},
-      {"R", cat("registro88Grf"), true, false, false, PJ, true, true, true, true, false, 0, true, true, false},
+      {"E", cat("frete"), true, true, true, RO, true, true, true, false, false, 0, true, false,
+       true},
+      {"M", cat("importacao"), true, true, true, ED, true, true, true, true, true, 67, false, false,
+       false},
+      {"R", cat("importacao"), true, true, true, ED, true, true, true, true, true, 67, false, false,
+       false},
+      {"M", cat("registro88Grf"), true, true, true, ED, true, true, true, true, true, 67, true,
+       false, false},
+      {"R", cat("registro88Grf"), true, false, false, PJ, true, true, true, true, false, 0, true,
+       true, false},
       {"M", cat(), true, false, false, PJ, true, true, true, true, false, 0, true, true, false},
       {"M", cat(), false, false, false, PJ, true, true, true, true, false, 0, true, false, false},
       // a freight category shows the freight mode alone (the columns were cleared first)
-      {"M", cat("frete"), true, true, true, RO, true, false, false, false, false, 0, true, true, true},
-      {"M", cat("frete importacao"), true, true, true, ED, true, true, true, true, true, 67, false, false, true},
+      {"M", cat("frete"), true, true, true, RO, true, false, false, false, false, 0, true, true,
+       true},
+      {"M", cat("frete importacao"), true, true, true, ED, true, true, true, true, true, 67, false,
+       false, true},
   };
   for (const auto& k : casos) {
     EntradaLayout e = nota(k.origem, k.c);
@@ -178,9 +182,9 @@ TEST(NotasEntradaLayout, TransportAndComplementByOriginAndCategory) {
     e.anterior = DecideLayout(e);
     e.momento = EntradaLayout::Momento::SaidaCategoria;
     const LayoutNota l = DecideLayout(e);
-    SCOPED_TRACE(testing::Message() << k.origem << " importacao " << k.c.importacao << " r88 "
-                                    << k.c.registro88Grf << " frete " << k.c.frete << " edicao "
-                                    << k.emEdicao);
+    SCOPED_TRACE(testing::Message()
+                 << k.origem << " importacao " << k.c.importacao << " r88 " << k.c.registro88Grf
+                 << " frete " << k.c.frete << " edicao " << k.emEdicao);
     EXPECT_EQ(l.GroupBox2Visivel, k.grupo);
     EXPECT_EQ(l.PnlTransportadoraVisivel, k.painel);
     EXPECT_EQ(l.PnlTransportadoraFilhos, k.filhos);
@@ -197,9 +201,9 @@ TEST(NotasEntradaLayout, TransportAndComplementByOriginAndCategory) {
     EXPECT_EQ(l.linha.limpaUfDestino, !k.ufDestino && k.emEdicao);
   }
   EXPECT_EQ(ColunasTransporte(),
-            QStringList({"CODIGO_MODALIDADE_TRANSPORTE", "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO",
-                         "UF_PLACA", "DESCRICAO_MODALIDADE_TRANSP", "RAZAO_SOCIAL_TRANSPORTADORA",
-                         "PESO_LIQUIDO", "PESO_BRUTO"}));
+            QStringList({"CODIGO_MODALIDADE_TRANSPORTE", "SEQUENCIAL_TRANSPORTADORA",
+                         "PLACA_VEICULO", "UF_PLACA", "DESCRICAO_MODALIDADE_TRANSP",
+                         "RAZAO_SOCIAL_TRANSPORTADORA", "PESO_LIQUIDO", "PESO_BRUTO"}));
 }
 
 TEST(NotasEntradaLayout, EditabilityByOriginSituationAndRight) {
@@ -262,10 +266,10 @@ TEST(NotasEntradaLayout, PartyAndOtherTaxCommandsOfCustomerReturns) {
     bool cliente;
   } casos[] = {{false, 0, false}, {true, 0, true}, {false, 1, true}, {true, 1, true}};
   for (const auto& k : casos) {
-    const LayoutNota l =
-        DecideLayout(nota("M", cat(QStringLiteral("devolucao=%1").arg(k.devolucaoCategoria)), k.devolucao));
-    SCOPED_TRACE(testing::Message() << "devolucao " << k.devolucao << " categoria "
-                                    << k.devolucaoCategoria);
+    const LayoutNota l = DecideLayout(
+        nota("M", cat(QStringLiteral("devolucao=%1").arg(k.devolucaoCategoria)), k.devolucao));
+    SCOPED_TRACE(testing::Message()
+                 << "devolucao " << k.devolucao << " categoria " << k.devolucaoCategoria);
     EXPECT_EQ(l.Label1Caption, k.cliente ? "Cliente" : "Fornecedor");
     EXPECT_EQ(l.DBEdit1Campo, k.cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR");
     EXPECT_EQ(l.RazaoSocialCampo, k.cliente ? "RAZAO_SOCIAL_CLIENTE" : "RAZAO_SOCIAL_FORNECEDOR");
@@ -303,7 +307,8 @@ TEST(NotasEntradaLayout, ConfigurationCountryAndChartOfAccounts) {
     e.documentoNotaEntrada = k.documento;
     e.visualizaNumeroComplemento = k.complemento;
     const LayoutNota l = DecideLayout(e);
-    SCOPED_TRACE(testing::Message() << "documento " << k.documento << " complemento " << k.complemento);
+    SCOPED_TRACE(testing::Message()
+                 << "documento " << k.documento << " complemento " << k.complemento);
     EXPECT_EQ(l.DBEdit25Visivel, k.doc);
     EXPECT_EQ(l.DBEdit25Left, k.docLeft);
     EXPECT_EQ(l.DBEdit25TabOrder, k.docTab);
@@ -338,7 +343,7 @@ TEST(NotasEntradaLayout, ConfigurationCountryAndChartOfAccounts) {
     const char* titulo;
     bool empenho;
   } casos[] = {
-      {"M", 1, true, 1, 0, true, false, "Conta Contábil", true},   // the stock page is shown
+      {"M", 1, true, 1, 0, true, false, "Conta Contábil", true},  // the stock page is shown
       {"F", 1, true, 1, 1, false, true, "Conta Contábil", false},
       {"M", 0, true, 0, 0, true, false, "Empenho", false},
       {"E", 0, false, 1, 0, false, false, "Empenho", true},
@@ -346,7 +351,9 @@ TEST(NotasEntradaLayout, ConfigurationCountryAndChartOfAccounts) {
       {"D", 1, true, 0, 1, false, false, "Conta Contábil", false},
   };
   for (const auto& k : casos) {
-    EntradaLayout e = nota(k.origem, cat(QStringLiteral("estoque objetoCustoItemNotaEntrada=%1").arg(k.objetoCustoItem)));
+    EntradaLayout e =
+        nota(k.origem,
+             cat(QStringLiteral("estoque objetoCustoItemNotaEntrada=%1").arg(k.objetoCustoItem)));
     e.planoContasUnificado = k.plano;
     e.dataSistemaCustoNe = k.dataCusto;
     e.utilizaObjetoCustoEntrada = k.objetoCusto;
@@ -362,7 +369,9 @@ TEST(NotasEntradaLayout, ConfigurationCountryAndChartOfAccounts) {
 }
 
 TEST(NotasEntradaLayout, CategoryNameFlagsAndRowChangesByStateAndPermission) {
-  CategoriaLayout completa = cat("notaTransferenciaIcms possuiRegimeEspecial frete imprimeNotaDevolucao realizarApontamentoRetRem");
+  CategoriaLayout completa =
+      cat("notaTransferenciaIcms possuiRegimeEspecial frete imprimeNotaDevolucao "
+          "realizarApontamentoRetRem");
   completa.descricao = QStringLiteral("IMPORTAÇÃO");
   CategoriaLayout restrita = completa;
   restrita.ativaPermitida = false;
@@ -381,7 +390,8 @@ TEST(NotasEntradaLayout, CategoryNameFlagsAndRowChangesByStateAndPermission) {
     EntradaLayout e = nota("M", k.c);
     e.emEdicao = k.emEdicao;
     const LayoutNota l = DecideLayout(e);
-    SCOPED_TRACE(testing::Message() << "permitida " << k.c.ativaPermitida << " edicao " << k.emEdicao);
+    SCOPED_TRACE(testing::Message()
+                 << "permitida " << k.c.ativaPermitida << " edicao " << k.emEdicao);
     EXPECT_EQ(l.linha.gravaNomeCategoria, k.nome != nullptr);
     if (k.nome) {
       EXPECT_EQ(l.linha.nomeCategoria, QString::fromUtf8(k.nome));
@@ -582,10 +592,10 @@ TEST_F(NotasEntradaLayoutBanco, CategoryRowActiveAndPermittedForTheUser) {
     EXPECT_EQ(c.livroFiscal, k.livro);
   }
   const CategoriaLayout t = LeCategoriaLayout(sessao, 98801.0);
-  for (const int f : {t.notaTransferenciaIcms, t.possuiRegimeEspecial, t.servicos, t.frete, t.contaDebito,
-                      t.objetoCustoItemNotaEntrada, t.devolucao, t.imprimeNotaDevolucao, t.registro88Grf,
-                      t.importacao, t.notaComplemento, t.informarEquipamentoItem,
-                      t.realizarApontamentoRetRem})
+  for (const int f :
+       {t.notaTransferenciaIcms, t.possuiRegimeEspecial, t.servicos, t.frete, t.contaDebito,
+        t.objetoCustoItemNotaEntrada, t.devolucao, t.imprimeNotaDevolucao, t.registro88Grf,
+        t.importacao, t.notaComplemento, t.informarEquipamentoItem, t.realizarApontamentoRetRem})
     EXPECT_EQ(f, 1);
 }
 
@@ -598,7 +608,8 @@ TEST_F(NotasEntradaLayoutBanco, RightToChangeTotalsAndSuppliesFlag) {
   EXPECT_FALSE(UsuarioAutorizadoAlterarNotas(sessao));  // null right
   for (const int v : {0, 2, 1}) {
     ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_rh.funcionario SET alterar_valor_nota = %1"
-                                        " WHERE codigo_funcionario = 98802").arg(v)));
+                                        " WHERE codigo_funcionario = 98802")
+                             .arg(v)));
     EXPECT_EQ(UsuarioAutorizadoAlterarNotas(sessao), v == 1) << v;
   }
 

@@ -14,12 +14,17 @@ TEST(NotasEntradaRegras, RowStateFollowsSituationAndClosedDivergence) {
     bool baixada;
     EstadoNota estado;
   } casos[] = {
-      {"F", false, EstadoNota::Fechada},   {"C", false, EstadoNota::Cancelada},
-      {"R", false, EstadoNota::Denegada},  {"A", false, EstadoNota::Outra},
-      {"D", false, EstadoNota::Outra},     {"", false, EstadoNota::Outra},
+      {"F", false, EstadoNota::Fechada},
+      {"C", false, EstadoNota::Cancelada},
+      {"R", false, EstadoNota::Denegada},
+      {"A", false, EstadoNota::Outra},
+      {"D", false, EstadoNota::Outra},
+      {"", false, EstadoNota::Outra},
       // A closed divergence colours the row as closed whatever the situation.
-      {"D", true, EstadoNota::Fechada},    {"C", true, EstadoNota::Fechada},
-      {"X", true, EstadoNota::Fechada},    {"f", false, EstadoNota::Outra},
+      {"D", true, EstadoNota::Fechada},
+      {"C", true, EstadoNota::Fechada},
+      {"X", true, EstadoNota::Fechada},
+      {"f", false, EstadoNota::Outra},
   };
   for (const auto& c : casos)
     EXPECT_EQ(EstadoDaNota(QString::fromLatin1(c.situacao), c.baixada), c.estado)
@@ -31,13 +36,19 @@ TEST(NotasEntradaRegras, ColourNamesAsTheDatabaseGivesThem) {
     const char* nome;
     QColor cor;
   } casos[] = {
-      {"clRed", QColor(255, 0, 0)},       {"clPurple", QColor(128, 0, 128)},
-      {"clNavy", QColor(0, 0, 128)},      {"clWindowText", QColor(0, 0, 0)},
-      {"CLRED", QColor(255, 0, 0)},       {" clOlive ", QColor(128, 128, 0)},
-      {"$000000FF", QColor(255, 0, 0)},   {"$00FF0000", QColor(0, 0, 255)},
+      {"clRed", QColor(255, 0, 0)},
+      {"clPurple", QColor(128, 0, 128)},
+      {"clNavy", QColor(0, 0, 128)},
+      {"clWindowText", QColor(0, 0, 0)},
+      {"CLRED", QColor(255, 0, 0)},
+      {" clOlive ", QColor(128, 128, 0)},
+      {"$000000FF", QColor(255, 0, 0)},
+      {"$00FF0000", QColor(0, 0, 255)},
       {"13434363", QColor(0xFB, 0xFD, 0xCC)},
-      {"", QColor()},                     {"clNada", QColor()},
-      {"$1000000FF", QColor()},           {"-1", QColor()},
+      {"", QColor()},
+      {"clNada", QColor()},
+      {"$1000000FF", QColor()},
+      {"-1", QColor()},
   };
   for (const auto& c : casos) EXPECT_EQ(CorPorNome(QString::fromLatin1(c.nome)), c.cor) << c.nome;
 }
@@ -100,5 +111,7 @@ TEST(NotasEntradaRegras, CnpjAndCpfAreShownPunctuated) {
       {"", ""},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(notas_entrada::FormataCnpjCpf(QString::fromLatin1(c.guardado)), QString::fromLatin1(c.mostrado)) << c.guardado;
+    EXPECT_EQ(notas_entrada::FormataCnpjCpf(QString::fromLatin1(c.guardado)),
+              QString::fromLatin1(c.mostrado))
+        << c.guardado;
 }

@@ -94,7 +94,8 @@ class NotasEntrada : public ::testing::Test {
       PQclear(PQexec(c, "SET ROLE zorva_user"));
     }
     PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, QStringLiteral("SELECT pkg_zorva.set_empresa(%1)").arg(empresa).toLatin1().constData()));
+    PQclear(PQexec(
+        c, QStringLiteral("SELECT pkg_zorva.set_empresa(%1)").arg(empresa).toLatin1().constData()));
     frame::DBSync(c);
   }
   // The list shown and run on the test's day with the given boxes.
@@ -163,12 +164,14 @@ TEST_F(NotasEntrada, BoxesAndSituationDecideWhichInvoicesAreListed) {
 
 TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
   sincroniza();
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente,"
-                       " forma_emissao, usuario_criacao, data_criacao)"
-                       " VALUES (99901, 1, 'A', 0, 4, 'MARIA', '2031-01-15 14:05');"
-                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99901 WHERE sequencial_nota_entrada = 99001;"
-                       "INSERT INTO zorva_nfe.nota_fiscal_cce (id_nota_fiscal, sequencial_evento, texto_correcao)"
-                       " VALUES (99901, 1, 'primeira'), (99901, 2, 'segunda')"));
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente,"
+      " forma_emissao, usuario_criacao, data_criacao)"
+      " VALUES (99901, 1, 'A', 0, 4, 'MARIA', '2031-01-15 14:05');"
+      "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99901 WHERE sequencial_nota_entrada = "
+      "99001;"
+      "INSERT INTO zorva_nfe.nota_fiscal_cce (id_nota_fiscal, sequencial_evento, texto_correcao)"
+      " VALUES (99901, 1, 'primeira'), (99901, 2, 'segunda')"));
   abre();
   data::Query& q = *janela->Q_Nota_Entrada;
   ASSERT_TRUE(vai(1));
@@ -187,7 +190,8 @@ TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
   EXPECT_EQ(q.fieldByName("DESC_ORIGEM").asString(), QStringLiteral("DEVOLUCAO"));
   EXPECT_NE(q.fieldByName("ID_DEVOLUCAO_CLIENTE").asInteger(), 0);
   EXPECT_EQ(q.fieldByName("DESCRICAO_SITUACAO").asString(), QStringLiteral("FECHADA"));
-  EXPECT_EQ(q.fieldByName("NOME_CLIENTE_FORNECEDOR").asString(), QStringLiteral("Cliente Devolução"));
+  EXPECT_EQ(q.fieldByName("NOME_CLIENTE_FORNECEDOR").asString(),
+            QStringLiteral("Cliente Devolução"));
   EXPECT_EQ(q.fieldByName("CODIGO_CLIENTE_FORNECEDOR").asInteger(), 99901);
   EXPECT_EQ(q.fieldByName("UF_CLIENTE_FORNECEDOR").asString(), QStringLiteral("SP"));
   // The boxes take the database's captions and colours.
@@ -210,10 +214,11 @@ TEST_F(NotasEntrada, RowsCarryTheirDescriptionsAndReturnsTheirOrigin) {
 }
 
 TEST_F(NotasEntrada, FieldMasksFollowTheCompanyAndItsCountry) {
-  ASSERT_TRUE(db->exec("DELETE FROM zorva_mat.nota_entrada_parametros WHERE codigo_empresa IN (1, 2);"
-                       "INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
-                       " VALUES (1, '000-0000000;0;_'), (2, NULL);"
-                       "UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860"));
+  ASSERT_TRUE(db->exec(
+      "DELETE FROM zorva_mat.nota_entrada_parametros WHERE codigo_empresa IN (1, 2);"
+      "INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
+      " VALUES (1, '000-0000000;0;_'), (2, NULL);"
+      "UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860"));
   sincroniza("", 1);
   abre();
   const struct {
@@ -222,7 +227,7 @@ TEST_F(NotasEntrada, FieldMasksFollowTheCompanyAndItsCountry) {
     const char* mascara;
   } casos[] = {
       {1, "000-0000000;0;_", "999-9999999;_"},
-      {2, "", ""},  // no mask for the company: none at all
+      {2, "", ""},                              // no mask for the company: none at all
       {0, "000-0000000;0;_", "999-9999999;_"},  // "<Todas>": the session's company
   };
   for (const auto& c : casos) {
@@ -241,10 +246,12 @@ TEST_F(NotasEntrada, FieldMasksFollowTheCompanyAndItsCountry) {
 }
 
 TEST_F(NotasEntrada, FieldMasksStayOffOutsideCountry5860) {
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
-                       " VALUES (1, '000-0000000;0;_')"
-                       " ON CONFLICT (codigo_empresa) DO UPDATE SET mascara_numero_documento = excluded.mascara_numero_documento;"
-                       "UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058"));
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento)"
+      " VALUES (1, '000-0000000;0;_')"
+      " ON CONFLICT (codigo_empresa) DO UPDATE SET mascara_numero_documento = "
+      "excluded.mascara_numero_documento;"
+      "UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058"));
   sincroniza("", 1);
   abre();
   EXPECT_EQ(janela->Q_Nota_Entrada->fieldByName("NOTA_ENTRADA").editMask(), QString());
@@ -332,7 +339,8 @@ TEST_F(NotasEntrada, AFailedTitleClickKeepsTheRows) {
   ASSERT_EQ(antes, (std::vector<int>{1, 2, 3, 8, 10}));
   const QString sql = q.sqlText();
   const QString ordem = janela->ULTIMO_ORDER_BY_Filtro;
-  ASSERT_TRUE(db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(propria))));
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(propria))));
   EXPECT_THROW(janela->DBGrid1TitleClick(QStringLiteral("SERIE")), data::DatabaseError);
   EXPECT_TRUE(q.active());
   EXPECT_EQ(linhas(), antes);
@@ -373,8 +381,10 @@ TEST_F(NotasEntrada, RightsAndCommandsAsShown) {
 
 TEST_F(NotasEntrada, BrowsingRefreshesTheHistoryFlagWithoutPostingTheRow) {
   sincroniza();
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
-                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', 'SERIE')"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+               " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', "
+               "'SERIE')"));
   abre();
   int posts = 0;
   data::Query& q = *janela->Q_Nota_Entrada;
@@ -388,8 +398,10 @@ TEST_F(NotasEntrada, BrowsingRefreshesTheHistoryFlagWithoutPostingTheRow) {
   EXPECT_FALSE(janela->btnHistorico->isEnabled());
   EXPECT_FALSE(janela->Histrico1->isEnabled());
   // History written after the list was read shows once the row is scrolled onto.
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
-                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99001, 'NOTA_ENTRADA', 'FRETE')"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+               " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99001, 'NOTA_ENTRADA', "
+               "'FRETE')"));
   ASSERT_TRUE(vai(3));
   ASSERT_TRUE(vai(1));
   EXPECT_EQ(q.fieldByName("HISTORICO").asInteger(), 1);
@@ -412,9 +424,11 @@ TEST_F(NotasEntrada, CorrectionLetterCountIsShownWithoutPostingTheRow) {
   data::Query& q = *janela->Q_Nota_Entrada;
   int posts = 0;
   q.beforePost = [&](data::DataSet&) { ++posts; };
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
-                       " VALUES (99902, 1, 'A', 0);"
-                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99902 WHERE sequencial_nota_entrada = 99003"));
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
+      " VALUES (99902, 1, 'A', 0);"
+      "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99902 WHERE sequencial_nota_entrada = "
+      "99003"));
   roda();
   ASSERT_TRUE(vai(3));
   QList<int> ids;
@@ -454,11 +468,14 @@ TEST_F(NotasEntrada, ManagerNeedsAnNFeAndTheListIsReadAgainAfterIt) {
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
   EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
+            QStringLiteral(
+                "Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
 
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
-                       " VALUES (99903, 1, 'A', 0);"
-                       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99903 WHERE sequencial_nota_entrada = 99010"));
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, emitente)"
+      " VALUES (99903, 1, 'A', 0);"
+      "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = 99903 WHERE sequencial_nota_entrada = "
+      "99010"));
   roda();
   ASSERT_TRUE(vai(10));
   ASSERT_GT(janela->Q_Nota_Entrada->recNo(), 1);
@@ -498,16 +515,20 @@ TEST_F(NotasEntrada, ModifyHandsTheQueryToTheEditorAndReturnsToTheRow) {
 
 TEST_F(NotasEntrada, HistoryCommandShowsTheRowsChanges) {
   sincroniza();
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
-                       " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', 'SERIE')"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_mat.historico_alteracao_nf_entrada"
+               " (sequencial_nota_entrada, nome_tabela, nome_campo) VALUES (99002, 'NOTA_ENTRADA', "
+               "'SERIE')"));
   abre();
   ASSERT_TRUE(vai(2));
   int linhas = -1;
-  const bool abriu = widgets::ModalRunner::withNextModal([&] { janela->btnHistoricoClick(); }, [&](QDialog& d) {
-    auto* h = qobject_cast<TF_HistoricoAlteracaoNFEntrada*>(&d);
-    ASSERT_NE(h, nullptr);
-    linhas = h->Q_Historico->recordCount();
-  });
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { janela->btnHistoricoClick(); },
+      [&](QDialog& d) {
+        auto* h = qobject_cast<TF_HistoricoAlteracaoNFEntrada*>(&d);
+        ASSERT_NE(h, nullptr);
+        linhas = h->Q_Historico->recordCount();
+      });
   EXPECT_TRUE(abriu);
   EXPECT_EQ(linhas, 1);
   EXPECT_EQ(F_HistoricoAlteracaoNFEntrada, nullptr);  // released
@@ -515,10 +536,11 @@ TEST_F(NotasEntrada, HistoryCommandShowsTheRowsChanges) {
 
 TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD) {
   sincroniza();
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social)"
-                       " VALUES (99801, 'Transp. A'), (99802, 'Transp. B');"
-                       "UPDATE zorva_mat.nota_entrada SET sequencial_transportadora = 99801"
-                       " WHERE sequencial_nota_entrada IN (99001, 99008)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social)"
+               " VALUES (99801, 'Transp. A'), (99802, 'Transp. B');"
+               "UPDATE zorva_mat.nota_entrada SET sequencial_transportadora = 99801"
+               " WHERE sequencial_nota_entrada IN (99001, 99008)"));
   abre();
   data::Query& q = *janela->Q_Nota_Entrada;
   for (int numero : {1, 8}) {
@@ -536,13 +558,16 @@ TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD
   q.applyUpdates();
   q.session().commit();
   q.commitUpdates();
-  EXPECT_EQ(db->scalar("SELECT concat_ws('|', frete, valor_total, conferida, coalesce(codigo_cliente::text, 'nulo'),"
+  EXPECT_EQ(db->scalar("SELECT concat_ws('|', frete, valor_total, conferida, "
+                       "coalesce(codigo_cliente::text, 'nulo'),"
                        " sequencial_transportadora, observacoes) FROM zorva_mat.nota_entrada"
                        " WHERE sequencial_nota_entrada = 99001"),
             QStringLiteral("0.00|0.00|N|nulo|99802|revista"));
-  EXPECT_EQ(db->scalar("SELECT concat_ws('|', coalesce(codigo_cliente::text, 'nulo'), sequencial_transportadora)"
-                       " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = 99008"),
-            QStringLiteral("nulo|99801"));
+  EXPECT_EQ(
+      db->scalar(
+          "SELECT concat_ws('|', coalesce(codigo_cliente::text, 'nulo'), sequencial_transportadora)"
+          " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = 99008"),
+      QStringLiteral("nulo|99801"));
 }
 
 }  // namespace

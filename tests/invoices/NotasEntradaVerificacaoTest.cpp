@@ -83,8 +83,10 @@ class NotasEntradaVerificacao : public ::testing::Test {
     PQclear(PQexec(propria, "SELECT pkg_zorva.set_empresa(1)"));
     frame::DBSync(propria);
     const QDate livro = QDate::fromString(
-        db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                       .arg(seq)),
+        db->scalar(
+            QStringLiteral(
+                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
+                .arg(seq)),
         Qt::ISODate);
     janela.reset(TF_NotasEntrada::Create());
     janela->show();
@@ -150,34 +152,42 @@ ContextoVerificacao validaOrdens() {
 
 TEST_F(NotasEntradaVerificacao, EachFaultIsRefusedWithItsMessageAndPlace) {
   data::Query& q = abreLista();
-  const QString categoria3Imprime =
-      QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET imprime_nota_devolucao = 1"
-                     " WHERE sequencial_categoria_entrada = 3");
+  const QString categoria3Imprime = QStringLiteral(
+      "UPDATE zorva_mat.categoria_nota_entrada SET imprime_nota_devolucao = 1"
+      " WHERE sequencial_categoria_entrada = 3");
   // Orders returned by the invoice: 7001 on the report itself, 7002 and 7003 on the
   // items of a report that names none; the one billed last (7002) decides.
   const QStringList pedidosDevolvidos{
-      QStringLiteral("INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, data_faturamento)"
-                     " VALUES (990001, 7001, 1, '%1'), (990002, 7002, 1, '%2'), (990003, 7003, 1, '%3')")
+      QStringLiteral(
+          "INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, "
+          "data_faturamento)"
+          " VALUES (990001, 7001, 1, '%1'), (990002, 7002, 1, '%2'), (990003, 7003, 1, '%3')")
           .arg(dia(-5), dia(3), dia(1)),
-      daNota("INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_nota_entrada,"
-             " sequencial_pedido, data_ocorrencia) VALUES (99001, %1, 990001, '2026-01-01'), (99002, %1, NULL, '2026-01-01')"),
-      QStringLiteral("INSERT INTO zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_pedido)"
+      daNota("INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, "
+             "sequencial_nota_entrada,"
+             " sequencial_pedido, data_ocorrencia) VALUES (99001, %1, 990001, '2026-01-01'), "
+             "(99002, %1, NULL, '2026-01-01')"),
+      QStringLiteral("INSERT INTO zorva_ven.boletim_ocorrencia_dev_item "
+                     "(id_boletim_ocorrencia_dev, sequencial_pedido)"
                      " VALUES (99002, 990003), (99002, 990002)"),
   };
   const QStringList ordemPosterior{
-      daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, numero_ordem, codigo_empresa,"
+      daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, "
+             "numero_ordem, codigo_empresa,"
              " codigo_fornecedor, data_emissao)"
-             " SELECT 2026, 990001, '990001', 1, codigo_fornecedor, data_emissao FROM zorva_mat.nota_entrada"
+             " SELECT 2026, 990001, '990001', 1, codigo_fornecedor, data_emissao FROM "
+             "zorva_mat.nota_entrada"
              " WHERE sequencial_nota_entrada = %1"),
-      daNota("INSERT INTO zorva_mat.ordem_compra_entregue (sequencial_nota_entrada, ano_ordem_compra, numero_ordem_compra)"
+      daNota("INSERT INTO zorva_mat.ordem_compra_entregue (sequencial_nota_entrada, "
+             "ano_ordem_compra, numero_ordem_compra)"
              " VALUES (%1, 2026, 990001)"),
   };
   const QDate e = emissao;
   const QString contaInvalida = QStringLiteral(
       "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
       "É necessário configurá-la no cadastro de Plano de Contas! ");
-  const QString objetoNaoPermitido =
-      QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+  const QString objetoNaoPermitido = QStringLiteral(
+      "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
   auto empenho = [](int codigo, QVariant objeto) {
     return [codigo, objeto](data::Query& q) {
       poe(q, "CODIGO_EMPENHO", codigo);
@@ -194,8 +204,13 @@ TEST_F(NotasEntradaVerificacao, EachFaultIsRefusedWithItsMessageAndPlace) {
     bool pagina;
     QString foco;
   } casos[] = {
-      {"no document model", {}, [](data::Query& q) { poe(q, "CODIGO_MODELO_DOCUMENTO", QString()); }, {},
-       QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "), MsgIcon::Error, true,
+      {"no document model",
+       {},
+       [](data::Query& q) { poe(q, "CODIGO_MODELO_DOCUMENTO", QString()); },
+       {},
+       QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "),
+       MsgIcon::Error,
+       true,
        QStringLiteral("DBEdtModeloDocumento")},
       {"model first, dates later",
        {},
@@ -203,25 +218,60 @@ TEST_F(NotasEntradaVerificacao, EachFaultIsRefusedWithItsMessageAndPlace) {
          poe(q, "CODIGO_MODELO_DOCUMENTO", QString());
          poe(q, "DATA_ENTRADA", e.addDays(-1));
        },
-       {}, QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "), MsgIcon::Error, true,
+       {},
+       QStringLiteral("É necessário informar o Modelo do Documento na Aba Dados! "),
+       MsgIcon::Error,
+       true,
        QStringLiteral("DBEdtModeloDocumento")},
-      {"company the user may not see", {}, [](data::Query& q) { poe(q, "CODIGO_EMPRESA", 12); }, {},
-       QStringLiteral("Empresa 12 não cadastrada ou não permitida para o usuário!"), MsgIcon::Warning, false,
+      {"company the user may not see",
+       {},
+       [](data::Query& q) { poe(q, "CODIGO_EMPRESA", 12); },
+       {},
+       QStringLiteral("Empresa 12 não cadastrada ou não permitida para o usuário!"),
+       MsgIcon::Warning,
+       false,
        QStringLiteral("DBEdit5")},
-      {"unknown company", {}, [](data::Query& q) { poe(q, "CODIGO_EMPRESA", 77); }, {},
-       QStringLiteral("Empresa 77 não cadastrada ou não permitida para o usuário!"), MsgIcon::Warning, false,
+      {"unknown company",
+       {},
+       [](data::Query& q) { poe(q, "CODIGO_EMPRESA", 77); },
+       {},
+       QStringLiteral("Empresa 77 não cadastrada ou não permitida para o usuário!"),
+       MsgIcon::Warning,
+       false,
        QStringLiteral("DBEdit5")},
-      {"unknown category", {}, [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 999); }, {},
-       QStringLiteral("Categoria 999 não cadastrada!"), MsgIcon::Warning, false, QStringLiteral("DBEdit28")},
-      {"inactive category", {}, [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 9); }, {},
-       QStringLiteral("Categoria 9 inativa!"), MsgIcon::Warning, false, QStringLiteral("DBEdit28")},
-      {"category of other users", {}, [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 8); }, {},
-       QStringLiteral("Categoria 8 não permitida para o usuário!"), MsgIcon::Warning, false,
+      {"unknown category",
+       {},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 999); },
+       {},
+       QStringLiteral("Categoria 999 não cadastrada!"),
+       MsgIcon::Warning,
+       false,
+       QStringLiteral("DBEdit28")},
+      {"inactive category",
+       {},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 9); },
+       {},
+       QStringLiteral("Categoria 9 inativa!"),
+       MsgIcon::Warning,
+       false,
+       QStringLiteral("DBEdit28")},
+      {"category of other users",
+       {},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 8); },
+       {},
+       QStringLiteral("Categoria 8 não permitida para o usuário!"),
+       MsgIcon::Warning,
+       false,
        QStringLiteral("DBEdit28")},
       {"renumbering a transmitted invoice",
        {},
-       [](data::Query& q) { poe(q, "NOTA_ENTRADA", q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() + 1); },
-       {}, QStringLiteral("Esta nota já foi transmitida, impossível alterar sua numeração!"), MsgIcon::Error, false,
+       [](data::Query& q) {
+         poe(q, "NOTA_ENTRADA", q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() + 1);
+       },
+       {},
+       QStringLiteral("Esta nota já foi transmitida, impossível alterar sua numeração!"),
+       MsgIcon::Error,
+       false,
        QStringLiteral("DBEdit4")},
       {"renumbering and a new series under a printing category",
        {categoria3Imprime},
@@ -230,111 +280,248 @@ TEST_F(NotasEntradaVerificacao, EachFaultIsRefusedWithItsMessageAndPlace) {
          poe(q, "SERIE", QStringLiteral("2"));
        },
        {},
-       QStringLiteral("Não é permitido alterar série, espécie ou numeração de notas quando Categoria Imprime Nota "
+       QStringLiteral("Não é permitido alterar série, espécie ou numeração de notas quando "
+                      "Categoria Imprime Nota "
                       "Devolução! Pois notas com esta opção são transmitidas!"),
-       MsgIcon::Error, false, QStringLiteral("DBEdit4")},
+       MsgIcon::Error,
+       false,
+       QStringLiteral("DBEdit4")},
       {"new species under a printing category, NF-e not authorised",
-       {categoria3Imprime, daNota("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal ="
-                                  " (SELECT id_nota_fiscal FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1)")},
+       {categoria3Imprime,
+        daNota("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal ="
+               " (SELECT id_nota_fiscal FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada "
+               "= %1)")},
        [](data::Query& q) { poe(q, "ESPECIE", QStringLiteral("NF")); },
        {},
-       QStringLiteral("Não é permitido alterar série, espécie ou numeração de notas quando Categoria Imprime Nota "
+       QStringLiteral("Não é permitido alterar série, espécie ou numeração de notas quando "
+                      "Categoria Imprime Nota "
                       "Devolução! Pois notas com esta opção são transmitidas!"),
-       MsgIcon::Error, false, QStringLiteral("DBEdit4")},
-      {"supplier tax id without supplier", {},
-       [](data::Query& q) { poe(q, "CGC_FORNECEDOR", QStringLiteral("11111111111111")); }, {},
-       QStringLiteral("Fornecedor não cadastrado para o CNPJ/CPF 11111111111111!"), MsgIcon::Warning, true,
+       MsgIcon::Error,
+       false,
+       QStringLiteral("DBEdit4")},
+      {"supplier tax id without supplier",
+       {},
+       [](data::Query& q) { poe(q, "CGC_FORNECEDOR", QStringLiteral("11111111111111")); },
+       {},
+       QStringLiteral("Fornecedor não cadastrado para o CNPJ/CPF 11111111111111!"),
+       MsgIcon::Warning,
+       true,
        QStringLiteral("DBEdit1")},
-      {"customer tax id without customer", {},
-       [](data::Query& q) { poe(q, "CGC_CLIENTE", QStringLiteral("22222222222222")); }, {},
-       QStringLiteral("Cliente não cadastrado para o CNPJ/CPF 22222222222222!"), MsgIcon::Warning, true,
+      {"customer tax id without customer",
+       {},
+       [](data::Query& q) { poe(q, "CGC_CLIENTE", QStringLiteral("22222222222222")); },
+       {},
+       QStringLiteral("Cliente não cadastrado para o CNPJ/CPF 22222222222222!"),
+       MsgIcon::Warning,
+       true,
        QStringLiteral("DBEdit1")},
       {"issue moved before a delivered order's", ordemPosterior,
        [e](data::Query& q) { poe(q, "DATA_EMISSAO", e.addDays(-1)); }, validaOrdens(),
-       QStringLiteral("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"), MsgIcon::Error,
-       false, QString()},
-      {"entry before issue", {}, [e](data::Query& q) { poe(q, "DATA_ENTRADA", e.addDays(-1)); }, {},
-       QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"), MsgIcon::Error, false,
+       QStringLiteral(
+           "ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"),
+       MsgIcon::Error, false, QString()},
+      {"entry before issue",
+       {},
+       [e](data::Query& q) { poe(q, "DATA_ENTRADA", e.addDays(-1)); },
+       {},
+       QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"),
+       MsgIcon::Error,
+       false,
        QString()},
-      {"dates before the access key", {},
+      {"dates before the access key",
+       {},
        [e](data::Query& q) {
          poe(q, "DATA_ENTRADA", e.addDays(-1));
          poe(q, "CHAVE_ACESSO_NFE", QString());
        },
-       comChave(), QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"),
-       MsgIcon::Error, false, QString()},
-      {"issued before the last billing of a returned order", pedidosDevolvidos, {}, {},
-       QStringLiteral("ATENÇÃO: A data emissão da nota de devolução não pode ser menor que a data faturamento do "
+       comChave(),
+       QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!"),
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"issued before the last billing of a returned order",
+       pedidosDevolvidos,
+       {},
+       {},
+       QStringLiteral("ATENÇÃO: A data emissão da nota de devolução não pode ser menor que a data "
+                      "faturamento do "
                       "pedido devolvido! Pedido: 7002 Data Faturamento: ") +
            e.addDays(3).toString(QStringLiteral("dd/MM/yyyy")),
-       MsgIcon::Error, false, QString()},
-      {"cost object not listed for the account", {}, empenho(5001, 803), planoUnificado(), objetoNaoPermitido,
-       MsgIcon::Error, false, QString()},
-      {"inactive cost object listed for the account", {}, empenho(5001, 804), planoUnificado(), objetoNaoPermitido,
-       MsgIcon::Error, false, QString()},
-      {"no cost object where the account lists some", {}, empenho(5001, QVariant()), planoUnificado(),
-       objetoNaoPermitido, MsgIcon::Error, false, QString()},
-      {"inactive commitment", {}, empenho(5006, QVariant()), planoUnificado(), contaInvalida, MsgIcon::Error, false,
+       MsgIcon::Error,
+       false,
        QString()},
-      {"non-financial commitment", {}, empenho(5007, QVariant()), planoUnificado(), contaInvalida, MsgIcon::Error,
-       false, QString()},
-      {"account with child accounts", {}, empenho(5004, QVariant()), planoUnificado(), contaInvalida, MsgIcon::Error,
-       false, QString()},
-      {"account of another company", {}, empenho(5003, QVariant()), planoUnificado(), contaInvalida, MsgIcon::Error,
-       false, QString()},
-      {"commitment without account", {}, empenho(5008, QVariant()), planoUnificado(), contaInvalida, MsgIcon::Error,
-       false, QString()},
-      {"to a printing category", {}, [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 7); }, {},
-       QStringLiteral("Não é possível alterar a categoria 3 que não imprime nota, para a 7 que imprime!"),
-       MsgIcon::Error, false, QString()},
-      {"from a printing category", {categoria3Imprime},
-       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); }, {},
-       QStringLiteral("Não é possível alterar a categoria 3 que imprime nota, para a 2 que não imprime!"),
-       MsgIcon::Error, false, QString()},
+      {"cost object not listed for the account",
+       {},
+       empenho(5001, 803),
+       planoUnificado(),
+       objetoNaoPermitido,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"inactive cost object listed for the account",
+       {},
+       empenho(5001, 804),
+       planoUnificado(),
+       objetoNaoPermitido,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"no cost object where the account lists some",
+       {},
+       empenho(5001, QVariant()),
+       planoUnificado(),
+       objetoNaoPermitido,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"inactive commitment",
+       {},
+       empenho(5006, QVariant()),
+       planoUnificado(),
+       contaInvalida,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"non-financial commitment",
+       {},
+       empenho(5007, QVariant()),
+       planoUnificado(),
+       contaInvalida,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"account with child accounts",
+       {},
+       empenho(5004, QVariant()),
+       planoUnificado(),
+       contaInvalida,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"account of another company",
+       {},
+       empenho(5003, QVariant()),
+       planoUnificado(),
+       contaInvalida,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"commitment without account",
+       {},
+       empenho(5008, QVariant()),
+       planoUnificado(),
+       contaInvalida,
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"to a printing category",
+       {},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 7); },
+       {},
+       QStringLiteral(
+           "Não é possível alterar a categoria 3 que não imprime nota, para a 7 que imprime!"),
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"from a printing category",
+       {categoria3Imprime},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); },
+       {},
+       QStringLiteral(
+           "Não é possível alterar a categoria 3 que imprime nota, para a 2 que não imprime!"),
+       MsgIcon::Error,
+       false,
+       QString()},
       {"to an asset category",
        {QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET controle_patrimonial = 1"
                        " WHERE sequencial_categoria_entrada = 2")},
-       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); }, {},
-       QStringLiteral("Não é possível alterar a categoria 3 que Não Gera Patrimonio/Bem, para a 2 que Gera "
-                      "Patrimonio/Bem!"),
-       MsgIcon::Error, false, QString()},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); },
+       {},
+       QStringLiteral(
+           "Não é possível alterar a categoria 3 que Não Gera Patrimonio/Bem, para a 2 que Gera "
+           "Patrimonio/Bem!"),
+       MsgIcon::Error,
+       false,
+       QString()},
       {"from an asset category",
        {QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET controle_patrimonial = 1"
                        " WHERE sequencial_categoria_entrada = 3")},
-       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); }, {},
-       QStringLiteral("Não é possível alterar a categoria 3 que Gera Patrimonio/Bem, para a 2 que Não Gera "
-                      "Patrimonio/Bem!"),
-       MsgIcon::Error, false, QString()},
-      {"no access key", {}, [](data::Query& q) { poe(q, "CHAVE_ACESSO_NFE", QString()); }, comChave(),
-       QStringLiteral("Para o Modelo de Documento Digitado é Obrigatório Informar a Chave de Acesso!"),
-       MsgIcon::Warning, true, QStringLiteral("DBEdit_ChaveAcessoNFe")},
-      {"series 1A", {}, [](data::Query& q) { poe(q, "SERIE", QStringLiteral("1A")); }, comChave(),
-       QStringLiteral("Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
-       MsgIcon::Warning, true, QStringLiteral("DBEdit44")},
-      {"empty series", {}, [](data::Query& q) { poe(q, "SERIE", QString()); }, comChave(),
-       QStringLiteral("Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
-       MsgIcon::Warning, true, QStringLiteral("DBEdit44")},
-      {"state not registered", {}, [](data::Query& q) { poe(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("XX")); },
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); },
+       {},
+       QStringLiteral(
+           "Não é possível alterar a categoria 3 que Gera Patrimonio/Bem, para a 2 que Não Gera "
+           "Patrimonio/Bem!"),
+       MsgIcon::Error,
+       false,
+       QString()},
+      {"no access key",
+       {},
+       [](data::Query& q) { poe(q, "CHAVE_ACESSO_NFE", QString()); },
        comChave(),
-       QStringLiteral("Estado (XX) Informado no Cadastro do fornecedor, Não Informado no Cadastro de Estado, Por "
+       QStringLiteral(
+           "Para o Modelo de Documento Digitado é Obrigatório Informar a Chave de Acesso!"),
+       MsgIcon::Warning,
+       true,
+       QStringLiteral("DBEdit_ChaveAcessoNFe")},
+      {"series 1A",
+       {},
+       [](data::Query& q) { poe(q, "SERIE", QStringLiteral("1A")); },
+       comChave(),
+       QStringLiteral(
+           "Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
+       MsgIcon::Warning,
+       true,
+       QStringLiteral("DBEdit44")},
+      {"empty series",
+       {},
+       [](data::Query& q) { poe(q, "SERIE", QString()); },
+       comChave(),
+       QStringLiteral(
+           "Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
+       MsgIcon::Warning,
+       true,
+       QStringLiteral("DBEdit44")},
+      {"state not registered",
+       {},
+       [](data::Query& q) { poe(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("XX")); },
+       comChave(),
+       QStringLiteral("Estado (XX) Informado no Cadastro do fornecedor, Não Informado no Cadastro "
+                      "de Estado, Por "
                       "Favor Verifique o Cadastro!"),
-       MsgIcon::Warning, false, QString()},
-      {"state without tax authority code", {},
-       [](data::Query& q) { poe(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("EX")); }, comChave(),
-       QStringLiteral("É Necessário informar o Código do Orgão Sefaz para o Estado EX, Essa Código deve ser "
-                      "informado no Cadastro de estado!"),
-       MsgIcon::Warning, false, QString()},
-      {"key of another month", {}, [e](data::Query& q) { poe(q, "DATA_EMISSAO", e.addMonths(-1)); }, comChave(),
-       QStringLiteral("Divergencia entre Chave de Acesso e Informação Digitada na Nota: \n   Mês Inválido\nPor "
+       MsgIcon::Warning,
+       false,
+       QString()},
+      {"state without tax authority code",
+       {},
+       [](data::Query& q) { poe(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("EX")); },
+       comChave(),
+       QStringLiteral(
+           "É Necessário informar o Código do Orgão Sefaz para o Estado EX, Essa Código deve ser "
+           "informado no Cadastro de estado!"),
+       MsgIcon::Warning,
+       false,
+       QString()},
+      {"key of another month",
+       {},
+       [e](data::Query& q) { poe(q, "DATA_EMISSAO", e.addMonths(-1)); },
+       comChave(),
+       QStringLiteral("Divergencia entre Chave de Acesso e Informação Digitada na Nota: \n   Mês "
+                      "Inválido\nPor "
                       "Favor Corrija a Informação e Tente Novamente!"),
-       MsgIcon::Warning, true, QStringLiteral("DBEdit_ChaveAcessoNFe")},
-      {"key with a wrong check digit", {},
+       MsgIcon::Warning,
+       true,
+       QStringLiteral("DBEdit_ChaveAcessoNFe")},
+      {"key with a wrong check digit",
+       {},
        [](data::Query& q) {
          QString k = q.fieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).asString();
          k[43] = QLatin1Char(k[43] == QLatin1Char('0') ? '1' : '0');
          poe(q, "CHAVE_ACESSO_NFE", k);
        },
-       comChave(), QStringLiteral("Chave de Acesso Inválida!\n"), MsgIcon::Warning, true,
+       comChave(),
+       QStringLiteral("Chave de Acesso Inválida!\n"),
+       MsgIcon::Warning,
+       true,
        QStringLiteral("DBEdit_ChaveAcessoNFe")},
   };
   widgets::ScriptedDialogs dialogs;
@@ -354,18 +541,22 @@ TEST_F(NotasEntradaVerificacao, EachFaultIsRefusedWithItsMessageAndPlace) {
 
 TEST_F(NotasEntradaVerificacao, PassingPathsAndTheValuesTheyLeaveInTheRow) {
   data::Query& q = abreLista();
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1)"));
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1)"));
   const QDate e = emissao;
   // Another supplier, the first of its tax id.
   const QString outroFornecedor = db->scalar(daNota(
       "SELECT codigo_fornecedor || ' ' || cgc FROM zorva_mat.fornecedor f"
-      " WHERE cgc IS NOT NULL AND codigo_fornecedor <> (SELECT codigo_fornecedor FROM zorva_mat.nota_entrada"
+      " WHERE cgc IS NOT NULL AND codigo_fornecedor <> (SELECT codigo_fornecedor FROM "
+      "zorva_mat.nota_entrada"
       " WHERE sequencial_nota_entrada = %1) AND NOT EXISTS (SELECT 1 FROM zorva_mat.fornecedor g"
-      " WHERE g.cgc = f.cgc AND g.codigo_fornecedor < f.codigo_fornecedor) ORDER BY codigo_fornecedor LIMIT 1"));
+      " WHERE g.cgc = f.cgc AND g.codigo_fornecedor < f.codigo_fornecedor) ORDER BY "
+      "codigo_fornecedor LIMIT 1"));
   const QString codigoOutro = outroFornecedor.section(QLatin1Char(' '), 0, 0);
   const QString cgcOutro = outroFornecedor.section(QLatin1Char(' '), 1, 1);
-  const QString cliente = db->scalar(QStringLiteral(
-      "SELECT codigo_cliente || ' ' || cgc FROM zorva_fin.cliente WHERE cgc IS NOT NULL ORDER BY codigo_cliente LIMIT 1"));
+  const QString cliente =
+      db->scalar(QStringLiteral("SELECT codigo_cliente || ' ' || cgc FROM zorva_fin.cliente WHERE "
+                                "cgc IS NOT NULL ORDER BY codigo_cliente LIMIT 1"));
   const QString renumera = daNota(
       "UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = NULL WHERE sequencial_nota_entrada = %1");
   struct Esperado {
@@ -379,78 +570,124 @@ TEST_F(NotasEntradaVerificacao, PassingPathsAndTheValuesTheyLeaveInTheRow) {
     ContextoVerificacao ctx;
     std::vector<Esperado> depois;
   } casos[] = {
-      {"unchanged, every check on", {}, {}, [] {
+      {"unchanged, every check on",
+       {},
+       {},
+       [] {
          ContextoVerificacao c = comChave();
          c.planoContasUnificado = 1;
          c.validarEmissaoCompra = true;
          return c;
-       }(), {}},
-      {"renumbering without an NF-e row", {renumera},
-       [](data::Query& q) { poe(q, "NOTA_ENTRADA", 1); }, {}, {{"NOTA_ENTRADA", 1.0}}},
-      {"renumbering with a new series, category not printing", {},
+       }(),
+       {}},
+      {"renumbering without an NF-e row",
+       {renumera},
+       [](data::Query& q) { poe(q, "NOTA_ENTRADA", 1); },
+       {},
+       {{"NOTA_ENTRADA", 1.0}}},
+      {"renumbering with a new series, category not printing",
+       {},
        [](data::Query& q) {
          poe(q, "NOTA_ENTRADA", q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() + 1);
          poe(q, "SERIE", QStringLiteral("2"));
        },
-       {}, {}},
-      {"key field disabled: no key, series 1A", {},
+       {},
+       {}},
+      {"key field disabled: no key, series 1A",
+       {},
        [](data::Query& q) {
          poe(q, "CHAVE_ACESSO_NFE", QString());
          poe(q, "SERIE", QStringLiteral("1A"));
          poe(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("XX"));
        },
-       {}, {}},
-      {"entry on the issue day", {}, [e](data::Query& q) { poe(q, "DATA_ENTRADA", e); }, comChave(), {}},
-      {"tax ids give the codes", {},
+       {},
+       {}},
+      {"entry on the issue day",
+       {},
+       [e](data::Query& q) { poe(q, "DATA_ENTRADA", e); },
+       comChave(),
+       {}},
+      {"tax ids give the codes",
+       {},
        [&](data::Query& q) {
          poe(q, "CGC_FORNECEDOR", cgcOutro);
          poe(q, "CGC_CLIENTE", cliente.section(QLatin1Char(' '), 1, 1));
        },
-       {}, {{"CODIGO_FORNECEDOR", codigoOutro.toDouble()},
-            {"CODIGO_CLIENTE", cliente.section(QLatin1Char(' '), 0, 0).toDouble()}}},
+       {},
+       {{"CODIGO_FORNECEDOR", codigoOutro.toDouble()},
+        {"CODIGO_CLIENTE", cliente.section(QLatin1Char(' '), 0, 0).toDouble()}}},
       {"later order, issue date unchanged",
-       {daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, numero_ordem, codigo_empresa,"
-               " codigo_fornecedor, data_emissao) SELECT 2026, 990001, '990001', 1, codigo_fornecedor, data_emissao + 1"
+       {daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, "
+               "numero_ordem, codigo_empresa,"
+               " codigo_fornecedor, data_emissao) SELECT 2026, 990001, '990001', 1, "
+               "codigo_fornecedor, data_emissao + 1"
                " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1"),
         daNota("INSERT INTO zorva_mat.ordem_compra_entregue VALUES (%1, 2026, 990001)")},
-       [](data::Query& q) { poe(q, "OBSERVACOES", QStringLiteral("conferida")); }, validaOrdens(), {}},
+       [](data::Query& q) { poe(q, "OBSERVACOES", QStringLiteral("conferida")); },
+       validaOrdens(),
+       {}},
       {"earlier issue, category without the order check",
-       {daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, numero_ordem, codigo_empresa,"
-               " codigo_fornecedor, data_emissao) SELECT 2026, 990001, '990001', 1, codigo_fornecedor, data_emissao"
+       {daNota("INSERT INTO zorva_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra, "
+               "numero_ordem, codigo_empresa,"
+               " codigo_fornecedor, data_emissao) SELECT 2026, 990001, '990001', 1, "
+               "codigo_fornecedor, data_emissao"
                " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1"),
         daNota("INSERT INTO zorva_mat.ordem_compra_entregue VALUES (%1, 2026, 990001)")},
-       [e](data::Query& q) { poe(q, "DATA_EMISSAO", e.addDays(-1)); }, {}, {}},
+       [e](data::Query& q) { poe(q, "DATA_EMISSAO", e.addDays(-1)); },
+       {},
+       {}},
       {"returned orders billed up to the issue day",
-       {QStringLiteral("INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, data_faturamento)"
+       {QStringLiteral("INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, "
+                       "codigo_empresa, data_faturamento)"
                        " VALUES (990001, 7001, 1, '%1'), (990002, 7002, 1, '%2')")
             .arg(e.addDays(-9).toString(Qt::ISODate), e.toString(Qt::ISODate)),
-        daNota("INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_nota_entrada,"
-               " sequencial_pedido, data_ocorrencia) VALUES (99001, %1, 990001, '2026-01-01'), (99002, %1, 990002, '2026-01-01')")},
-       {}, {}, {}},
-      {"account's listed cost object", {},
+        daNota("INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, "
+               "sequencial_nota_entrada,"
+               " sequencial_pedido, data_ocorrencia) VALUES (99001, %1, 990001, '2026-01-01'), "
+               "(99002, %1, 990002, '2026-01-01')")},
+       {},
+       {},
+       {}},
+      {"account's listed cost object",
+       {},
        [](data::Query& q) {
          poe(q, "CODIGO_EMPENHO", 5001);
          poe(q, "CODIGO_OBJETO_CUSTO", 802);
        },
-       planoUnificado(), {{"CODIGO_OBJETO_CUSTO", 802.0}}},
-      {"account without cost centre clears the cost object", {},
+       planoUnificado(),
+       {{"CODIGO_OBJETO_CUSTO", 802.0}}},
+      {"account without cost centre clears the cost object",
+       {},
        [](data::Query& q) {
          poe(q, "CODIGO_EMPENHO", 5002);
          poe(q, "CODIGO_OBJETO_CUSTO", 801);
        },
-       planoUnificado(), {{"CODIGO_OBJETO_CUSTO", QVariant()}}},
-      {"account of the head office of the branch", {},
+       planoUnificado(),
+       {{"CODIGO_OBJETO_CUSTO", QVariant()}}},
+      {"account of the head office of the branch",
+       {},
        [](data::Query& q) {
          poe(q, "CODIGO_EMPENHO", 5003);
          poe(q, "CODIGO_OBJETO_CUSTO", 803);
        },
-       planoUnificado(), {{"CODIGO_OBJETO_CUSTO", 803.0}}},
-      {"chart of accounts not unified", {}, [](data::Query& q) { poe(q, "CODIGO_EMPENHO", 5006); }, {}, {}},
+       planoUnificado(),
+       {{"CODIGO_OBJETO_CUSTO", 803.0}}},
+      {"chart of accounts not unified",
+       {},
+       [](data::Query& q) { poe(q, "CODIGO_EMPENHO", 5006); },
+       {},
+       {}},
       {"category deactivated since, unchanged",
-       {QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET ativa = 0 WHERE sequencial_categoria_entrada = 3")},
-       [](data::Query& q) { poe(q, "OBSERVACOES", QStringLiteral("conferida")); }, {}, {}},
-      {"between categories of equal flags", {},
-       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); }, {}, {}},
+       {QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET ativa = 0 WHERE "
+                       "sequencial_categoria_entrada = 3")},
+       [](data::Query& q) { poe(q, "OBSERVACOES", QStringLiteral("conferida")); },
+       {},
+       {}},
+      {"between categories of equal flags",
+       {},
+       [](data::Query& q) { poe(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); },
+       {},
+       {}},
   };
   for (const auto& c : casos) {
     data::Session& s = q.session();
@@ -471,9 +708,11 @@ TEST_F(NotasEntradaVerificacao, PassingPathsAndTheValuesTheyLeaveInTheRow) {
 }
 
 TEST_F(NotasEntradaVerificacao, AccountOfACommitmentPrefersTheCompanysOwn) {
-  ASSERT_TRUE(db->exec("INSERT INTO zorva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1);"
-                       "INSERT INTO zorva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao,"
-                       " possui_centro_custo) VALUES (99013, 1, 5003, 'Aluguel da filial', 0)"));
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1);"
+               "INSERT INTO zorva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, "
+               "conta, descricao,"
+               " possui_centro_custo) VALUES (99013, 1, 5003, 'Aluguel da filial', 0)"));
   data::Query& q = abreLista();
   data::Session& s = q.session();
   const struct {
@@ -487,7 +726,7 @@ TEST_F(NotasEntradaVerificacao, AccountOfACommitmentPrefersTheCompanysOwn) {
       {5001, 1, true, 99001, 1, 3, QVariant(), {}},
       {5003, 2, true, 99003, 1, 1, 803.0, QStringLiteral("Obra C")},
       {5003, 1, true, 99013, 0, 0, QVariant(), {}},  // its own, not the head office's
-      {5002, 2, false, 0, 0, 0, QVariant(), {}},    // company 2 is nobody's branch
+      {5002, 2, false, 0, 0, 0, QVariant(), {}},     // company 2 is nobody's branch
   };
   for (const auto& c : casos) {
     const ContaContabilNota r = LeContaContabil(s, c.empenho, c.empresa);
@@ -508,10 +747,13 @@ TEST_F(NotasEntradaVerificacao, AccountOfACommitmentPrefersTheCompanysOwn) {
     conta.possuiObjetoCusto = 0;  // the editor found no list for it
     return conta;
   };
-  const ResultadoNota r = verifica(q, {}, [](data::Query& q) {
-    poe(q, "CODIGO_EMPENHO", 5001);
-    poe(q, "CODIGO_OBJETO_CUSTO", 803);
-  }, ctx);
+  const ResultadoNota r = verifica(
+      q, {},
+      [](data::Query& q) {
+        poe(q, "CODIGO_EMPENHO", 5001);
+        poe(q, "CODIGO_OBJETO_CUSTO", 803);
+      },
+      ctx);
   EXPECT_FALSE(r.has_value());
   EXPECT_EQ(pedidos, QList<double>{5001});
 }
@@ -536,11 +778,12 @@ TEST_F(NotasEntradaVerificacao, RefusedSaveChangesNothingAndTheRecalculationFoll
   const QString antes = db->scalar(gravada);
   const double total = q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
   const double fornecedor = q.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).asFloat();
-  const QString outro = db->scalar(QStringLiteral(
-      "SELECT codigo_fornecedor || ' ' || cgc FROM zorva_mat.fornecedor f WHERE cgc IS NOT NULL"
-      " AND codigo_fornecedor <> %1 AND NOT EXISTS (SELECT 1 FROM zorva_mat.fornecedor g"
-      " WHERE g.cgc = f.cgc AND g.codigo_fornecedor < f.codigo_fornecedor) ORDER BY 1 LIMIT 1")
-                                           .arg(fornecedor));
+  const QString outro = db->scalar(
+      QStringLiteral(
+          "SELECT codigo_fornecedor || ' ' || cgc FROM zorva_mat.fornecedor f WHERE cgc IS NOT NULL"
+          " AND codigo_fornecedor <> %1 AND NOT EXISTS (SELECT 1 FROM zorva_mat.fornecedor g"
+          " WHERE g.cgc = f.cgc AND g.codigo_fornecedor < f.codigo_fornecedor) ORDER BY 1 LIMIT 1")
+          .arg(fornecedor));
 
   frame::editor::edit(q);
   poe(q, "OBSERVACOES", QStringLiteral("Conferida pelo depósito"));
@@ -554,14 +797,19 @@ TEST_F(NotasEntradaVerificacao, RefusedSaveChangesNothingAndTheRecalculationFoll
   poe(q, "CGC_FORNECEDOR", outro.section(QLatin1Char(' '), 1, 1));
   poe(q, "DATA_ENTRADA", emissao.addDays(-1));
   EXPECT_THROW(frame::editor::save(q, recalcula), widgets::SilentAbort);
-  EXPECT_EQ(recusas, (QStringList{QStringLiteral("Fornecedor não cadastrado para o CNPJ/CPF 11111111111111!"),
-                                  QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!")}));
+  EXPECT_EQ(
+      recusas,
+      (QStringList{QStringLiteral("Fornecedor não cadastrado para o CNPJ/CPF 11111111111111!"),
+                   QStringLiteral(
+                       "ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!")}));
   EXPECT_EQ(db->scalar(gravada), antes);
   EXPECT_EQ(q.state(), data::DataSetState::Edit);
-  EXPECT_EQ(q.fieldByName(QStringLiteral("OBSERVACOES")).asString(), QStringLiteral("Conferida pelo depósito"));
+  EXPECT_EQ(q.fieldByName(QStringLiteral("OBSERVACOES")).asString(),
+            QStringLiteral("Conferida pelo depósito"));
   EXPECT_EQ(q.fieldByName(QStringLiteral("DATA_ENTRADA")).asDate(), emissao.addDays(-1));
   EXPECT_EQ(q.fieldByName(QStringLiteral("DESCONTOS")).asFloat(), 10.0);
-  EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).asFloat(), outro.section(QLatin1Char(' '), 0, 0).toDouble());
+  EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).asFloat(),
+            outro.section(QLatin1Char(' '), 0, 0).toDouble());
 
   // Corrected, the same save writes the row and then recalculates the stored invoice
   // from it: the discount just written is in the total, although the row still holds
@@ -571,19 +819,26 @@ TEST_F(NotasEntradaVerificacao, RefusedSaveChangesNothingAndTheRecalculationFoll
   EXPECT_EQ(recusas.size(), 2);
   EXPECT_EQ(q.state(), data::DataSetState::Browse);
   EXPECT_FALSE(q.updatesPending());
-  EXPECT_EQ(db->scalar(daNota("SELECT concat_ws('|', observacoes, data_entrada = data_emissao, descontos, codigo_fornecedor)"
-                              " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")),
-            QStringLiteral("Conferida pelo depósito|t|10.00|") + outro.section(QLatin1Char(' '), 0, 0));
-  EXPECT_EQ(db->scalar(daNota("SELECT valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1"))
-                .toDouble(),
-            total - 10.0);
+  EXPECT_EQ(
+      db->scalar(daNota("SELECT concat_ws('|', observacoes, data_entrada = data_emissao, "
+                        "descontos, codigo_fornecedor)"
+                        " FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")),
+      QStringLiteral("Conferida pelo depósito|t|10.00|") + outro.section(QLatin1Char(' '), 0, 0));
+  EXPECT_EQ(
+      db
+          ->scalar(daNota(
+              "SELECT valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1"))
+          .toDouble(),
+      total - 10.0);
 }
 
 TEST_F(NotasEntradaVerificacao, RecalculationSkipsAnInvoiceWithoutKey) {
   data::Query& q = abreLista();
   data::Session& s = q.session();
-  ASSERT_TRUE(db->exec(daNota("UPDATE zorva_mat.nota_entrada SET descontos = 10 WHERE sequencial_nota_entrada = %1")));
-  const QString total = daNota("SELECT valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1");
+  ASSERT_TRUE(db->exec(daNota(
+      "UPDATE zorva_mat.nota_entrada SET descontos = 10 WHERE sequencial_nota_entrada = %1")));
+  const QString total =
+      daNota("SELECT valor_total FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1");
   const QString antes = db->scalar(total);
   for (const QVariant& vazia : {QVariant(), QVariant(0.0)}) {
     AtualizaNotaEntrada(s, vazia);

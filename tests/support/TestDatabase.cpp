@@ -74,8 +74,9 @@ TestDatabase::~TestDatabase() {
   if (conn_) PQfinish(conn_);
   PGconn* admin = PQconnectdb(clusterConninfo().toUtf8().constData());
   if (PQstatus(admin) == CONNECTION_OK) {
-    PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                              .arg(name_).toUtf8().constData()));
+    PQclear(PQexec(
+        admin,
+        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_).toUtf8().constData()));
   }
   PQfinish(admin);
 }

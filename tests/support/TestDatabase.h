@@ -42,8 +42,8 @@ QString clusterConninfo(const QString& db = QStringLiteral("postgres"));
 
 }  // namespace testing_support
 
-#define REQUIRE_DATABASE()                                                   \
-  do {                                                                       \
-    if (::testing_support::TestDatabase::unavailable())                      \
-      GTEST_SKIP() << "no PostgreSQL cluster (run through scripts/test)";    \
+#define REQUIRE_DATABASE()                                                \
+  do {                                                                    \
+    if (::testing_support::TestDatabase::unavailable())                   \
+      GTEST_SKIP() << "no PostgreSQL cluster (run through scripts/test)"; \
   } while (0)

@@ -6,5 +6,6 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QVariant& v, std::ostream* os) {
-  *os << (v.isNull() ? std::string("null") : v.toString().toStdString()) << " (" << v.typeName() << ")";
+  *os << (v.isNull() ? std::string("null") : v.toString().toStdString()) << " (" << v.typeName()
+      << ")";
 }

@@ -39,7 +39,8 @@ class QueryTest : public ::testing::Test {
   }
   QString rows() {
     return db->scalar(
-        "select string_agg(id || ':' || coalesce(nome, '<null>') || ':' || coalesce(valor::text, ''), ' ' order by id) "
+        "select string_agg(id || ':' || coalesce(nome, '<null>') || ':' || coalesce(valor::text, "
+        "''), ' ' order by id) "
         "from nota");
   }
   Field& f(const char* name) { return q->fieldByName(name); }
@@ -362,15 +363,15 @@ TEST_F(QueryTest, EventOrderAndAbort) {
   EXPECT_THROW(f("NOME").setAsString("proibido"), DatabaseError);
   EXPECT_EQ(f("NOME").asString(), "A");
   q->post();
-  EXPECT_EQ(log, (QStringList{"beforeEdit", "afterEdit", "validate A", "change A", "validate proibido",
-                              "beforePost", "afterPost"}));
+  EXPECT_EQ(log, (QStringList{"beforeEdit", "afterEdit", "validate A", "change A",
+                              "validate proibido", "beforePost", "afterPost"}));
   log.clear();
   q->insert();  // at the current row; onNewRecord's values are not a change
   EXPECT_FALSE(q->modified());
   EXPECT_EQ(f("VALOR").asFloat(), 99);
   q->cancel();
-  EXPECT_EQ(log, (QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll",
-                              "beforeCancel", "afterCancel"}));
+  EXPECT_EQ(log, (QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert",
+                              "afterScroll", "beforeCancel", "afterCancel"}));
   EXPECT_EQ(q->recordCount(), 3);
   log.clear();
   q->deleteRecord();
@@ -411,7 +412,9 @@ TEST_F(QueryTest, ControlsAreToldOfChangesAndOnceAfterEnableControls) {
 
 TEST(MemDataSet, PostsAreStoredAtOnceAndFormatsArePtBR) {
   MemDataSet m;
-  m.setFieldDefs({{"COD", FieldType::Integer}, {"VALOR", FieldType::Float}, {"DESCR", FieldType::String},
+  m.setFieldDefs({{"COD", FieldType::Integer},
+                  {"VALOR", FieldType::Float},
+                  {"DESCR", FieldType::String},
                   {"QUANDO", FieldType::DateTime}});
   m.open();
   EXPECT_TRUE(m.isEmpty());

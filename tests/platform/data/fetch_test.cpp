@@ -27,10 +27,10 @@ class FetchTest : public ::testing::Test {
   void SetUp() override {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(
-        "create table nota (id int primary key, nome text);"
-        "insert into nota select g, 'nota ' || g from generate_series(1, 25) g;"
-        "create table log (id int)"));
+    ASSERT_TRUE(
+        db->exec("create table nota (id int primary key, nome text);"
+                 "insert into nota select g, 'nota ' || g from generate_series(1, 25) g;"
+                 "create table log (id int)"));
     s.open(db->conninfo());
     upd.modifySql = {"update nota set nome = :NOME where id = :OLD_ID"};
     upd.insertSql = {"insert into nota (id, nome) values (:ID, :NOME)"};
@@ -81,15 +81,17 @@ class FetchTest : public ::testing::Test {
 TEST_F(FetchTest, FirstPartAtOpenThenTheRestThroughTheEventLoop) {
   const QString jit = beside("show jit");
   QList<QVariantList> appended;
-  QObject::connect(q.get(), &DataSet::rowsAppended,
-                   [&](int first, int last) { appended << QVariantList{first, last}; });
+  QObject::connect(q.get(), &DataSet::rowsAppended, [&](int first, int last) {
+    appended << QVariantList{first, last};
+  });
   q->open();
   EXPECT_EQ(q->rowsRead(), kPart);
   EXPECT_TRUE(q->fetching());
   EXPECT_TRUE(s.fetchPending());
   EXPECT_EQ(ids(*q), allIds(1, kPart));
   EXPECT_EQ(q->field(0).asInteger(), 1);
-  EXPECT_EQ(beside("select count(*) from pg_cursors where is_holdable = false and name <> ''"), "1");
+  EXPECT_EQ(beside("select count(*) from pg_cursors where is_holdable = false and name <> ''"),
+            "1");
   EXPECT_EQ(beside("show jit"), "off");  // inside the cursor's transaction only
   EXPECT_TRUE(q->fetching());
 
@@ -101,7 +103,8 @@ TEST_F(FetchTest, FirstPartAtOpenThenTheRestThroughTheEventLoop) {
   EXPECT_EQ(q->recNo(), 1);
   EXPECT_EQ(txStatus(), PQTRANS_IDLE);
   EXPECT_FALSE(s.fetchPending());
-  EXPECT_EQ(beside("select count(*) from pg_cursors where is_holdable = false and name <> ''"), "0");
+  EXPECT_EQ(beside("select count(*) from pg_cursors where is_holdable = false and name <> ''"),
+            "0");
   EXPECT_EQ(beside("show jit"), jit);
 
   // A result shorter than one part ends the cursor at open.
@@ -125,19 +128,69 @@ TEST_F(FetchTest, OperationsThatNeedTheRestReadItFirst) {
     bool inTx;      // the session is in a transaction afterwards
   };
   const Case cases[] = {
-      {"next past the part", [&] { q->setRecNo(kPart); q->next(); EXPECT_EQ(q->field(0).asInteger(), 11); }, 20, false},
+      {"next past the part",
+       [&] {
+         q->setRecNo(kPart);
+         q->next();
+         EXPECT_EQ(q->field(0).asInteger(), 11);
+       },
+       20, false},
       {"locate a row read", [&] { EXPECT_TRUE(q->locate("ID", 3)); }, kPart, false},
-      {"locate a later row", [&] { EXPECT_TRUE(q->locate("ID", 15)); EXPECT_EQ(q->recNo(), 15); }, 20, false},
+      {"locate a later row",
+       [&] {
+         EXPECT_TRUE(q->locate("ID", 15));
+         EXPECT_EQ(q->recNo(), 15);
+       },
+       20, false},
       {"locate a missing row", [&] { EXPECT_FALSE(q->locate("ID", 99)); }, -1, false},
-      {"lookup", [&] { EXPECT_EQ(q->lookup("ID", {24}, "NOME").toString(), "nota 24"); }, -1, false},
-      {"last", [&] { q->last(); EXPECT_EQ(q->field(0).asInteger(), kRows); EXPECT_TRUE(q->eof()); }, -1, false},
+      {"lookup", [&] { EXPECT_EQ(q->lookup("ID", {24}, "NOME").toString(), "nota 24"); }, -1,
+       false},
+      {"last",
+       [&] {
+         q->last();
+         EXPECT_EQ(q->field(0).asInteger(), kRows);
+         EXPECT_TRUE(q->eof());
+       },
+       -1, false},
       {"recordCount", [&] { EXPECT_EQ(q->recordCount(), kRows); }, -1, false},
-      {"append", [&] { q->append(); EXPECT_EQ(q->recNo(), kRows + 1); q->cancel(); }, -1, false},
-      {"exec", [&] { s.exec("insert into log values (1)"); EXPECT_EQ(db->scalar("select count(*) from log"), "1"); }, -1, false},
-      {"execSql", [&] { Query w(s); w.setSql("delete from log"); w.execSql(); }, -1, false},
+      {"append",
+       [&] {
+         q->append();
+         EXPECT_EQ(q->recNo(), kRows + 1);
+         q->cancel();
+       },
+       -1, false},
+      {"exec",
+       [&] {
+         s.exec("insert into log values (1)");
+         EXPECT_EQ(db->scalar("select count(*) from log"), "1");
+       },
+       -1, false},
+      {"execSql",
+       [&] {
+         Query w(s);
+         w.setSql("delete from log");
+         w.execSql();
+       },
+       -1, false},
       {"startTransaction", [&] { s.startTransaction(); }, -1, true},
-      {"another incremental read", [&] { Query o(s); o.setFetchInChunks(5); o.setSql("select 1"); o.open(); }, -1, false},
-      {"applyUpdates", [&] { q->edit(); q->field(1).setAsString("x"); q->post(); q->applyUpdates(); q->cancelUpdates(); }, -1, false},
+      {"another incremental read",
+       [&] {
+         Query o(s);
+         o.setFetchInChunks(5);
+         o.setSql("select 1");
+         o.open();
+       },
+       -1, false},
+      {"applyUpdates",
+       [&] {
+         q->edit();
+         q->field(1).setAsString("x");
+         q->post();
+         q->applyUpdates();
+         q->cancelUpdates();
+       },
+       -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,7 +248,8 @@ TEST_F(FetchTest, AnErrorInALaterPartKeepsWhatWasRead) {
   q->setSql("select i, 10 / (15 - i) as v from generate_series(1, 25) i");
   for (bool inTx : {false, true}) {
     for (bool onDemand : {false, true}) {
-      SCOPED_TRACE(std::string(inTx ? "in a transaction, " : "") + (onDemand ? "on demand" : "event loop"));
+      SCOPED_TRACE(std::string(inTx ? "in a transaction, " : "") +
+                   (onDemand ? "on demand" : "event loop"));
       if (inTx) {
         s.startTransaction();
         s.exec("insert into log values (7)");

@@ -13,7 +13,9 @@ TEST(ParseSql, PlaceholdersAndWhatIsNotAParameter) {
     QStringList names;
   };
   const Case cases[] = {
-      {"select * from t where a = :A and b = :b", "select * from t where a = $1 and b = $2", {"A", "b"}},
+      {"select * from t where a = :A and b = :b",
+       "select * from t where a = $1 and b = $2",
+       {"A", "b"}},
       // the same name, in any case, is one parameter
       {"where a = :ID or b = :id or c = :Id", "where a = $1 or b = $1 or c = $1", {"ID"}},
       {"values (:1, :2, :1)", "values ($1, $2, $1)", {"1", "2"}},
@@ -23,7 +25,9 @@ TEST(ParseSql, PlaceholdersAndWhatIsNotAParameter) {
       {"select 1 -- :NAO\n, :A", "select 1 -- :NAO\n, $1", {"A"}},
       {"select /* :NAO /* :NAO */ :NAO */ :A", "select /* :NAO /* :NAO */ :NAO */ $1", {"A"}},
       {"select E'\\' :NAO', :A", "select E'\\' :NAO', $1", {"A"}},
-      {"do $$ begin x := :NAO; end $$; select :A", "do $$ begin x := :NAO; end $$; select $1", {"A"}},
+      {"do $$ begin x := :NAO; end $$; select :A",
+       "do $$ begin x := :NAO; end $$; select $1",
+       {"A"}},
       {"select $t$ :NAO $t$, :A", "select $t$ :NAO $t$, $1", {"A"}},
       {"select to_char(d, 'HH24:MI:SS'), :A", "select to_char(d, 'HH24:MI:SS'), $1", {"A"}},
       {"select :NOTA_ENTRADA_ID,:X", "select $1,$2", {"NOTA_ENTRADA_ID", "X"}},

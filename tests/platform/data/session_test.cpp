@@ -19,12 +19,12 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(
-        "create table t (id int primary key, nome text not null default 'x', "
-        "valor numeric(12,2) check (valor >= 0))"));
-    ASSERT_TRUE(db->exec(
-        "create function falha(msg text) returns int language plpgsql as "
-        "$$ begin raise exception '%', msg; end $$"));
+    ASSERT_TRUE(
+        db->exec("create table t (id int primary key, nome text not null default 'x', "
+                 "valor numeric(12,2) check (valor >= 0))"));
+    ASSERT_TRUE(
+        db->exec("create function falha(msg text) returns int language plpgsql as "
+                 "$$ begin raise exception '%', msg; end $$"));
     ASSERT_TRUE(db->exec(
         "create function falha_codigo(codigo text) returns int language plpgsql as "
         "$$ begin raise exception using errcode = codigo, message = 'falhou ' || codigo; end $$"));
@@ -66,7 +66,8 @@ TEST_F(SessionTest, ErrorsCarryTheServersStateMessageAndKind) {
        "new row for relation \"t\" violates check constraint \"t_valor_check\"", "t_valor_check"},
       {"select falha('Nota já lançada')", "P0001", ErrorKind::Raised, "Nota já lançada", ""},
       {"selec 1", "42601", ErrorKind::Other, "syntax error at or near \"selec\"", ""},
-      {"select falha_codigo('40001')", "40001", ErrorKind::SerializationFailure, "falhou 40001", ""},
+      {"select falha_codigo('40001')", "40001", ErrorKind::SerializationFailure, "falhou 40001",
+       ""},
       {"select falha_codigo('40P01')", "40P01", ErrorKind::Deadlock, "falhou 40P01", ""},
       {"select falha_codigo('42501')", "42501", ErrorKind::InsufficientPrivilege, "falhou 42501",
        ""},
@@ -121,14 +122,20 @@ TEST_F(SessionTest, AFailingStatementInATransactionUndoesOnlyItself) {
 }
 
 TEST_F(SessionTest, ValuesTravelWithTheirTypesAndComeBackConverted) {
-  ASSERT_TRUE(db->exec(
-      "create table v (n int, big bigint, num numeric(14,4), txt text, d date, "
-      "ts timestamp, b bytea, f boolean, tm time)"));
+  ASSERT_TRUE(
+      db->exec("create table v (n int, big bigint, num numeric(14,4), txt text, d date, "
+               "ts timestamp, b bytea, f boolean, tm time)"));
   const QByteArray blob("a\0b\xff", 4);
   const QDateTime ts(QDate(2024, 2, 29), QTime(13, 5, 7, 250));
-  s.exec("insert into v values ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-         {{42}, {qlonglong(9000000000LL)}, {1234.5}, {QString::fromUtf8("ação")},
-          {QDate(2024, 12, 31)}, {ts}, {blob}, {true}, {QTime(8, 30)}});
+  s.exec("insert into v values ($1, $2, $3, $4, $5, $6, $7, $8, $9)", {{42},
+                                                                       {qlonglong(9000000000LL)},
+                                                                       {1234.5},
+                                                                       {QString::fromUtf8("ação")},
+                                                                       {QDate(2024, 12, 31)},
+                                                                       {ts},
+                                                                       {blob},
+                                                                       {true},
+                                                                       {QTime(8, 30)}});
   s.exec("insert into v (n, txt, num) values ($1, $2, $3)", {{QVariant()}, {QString("")}, {12.0}});
 
   Result r = s.exec("select n, big, num, txt, d, ts, b, f, tm from v order by n nulls last");
@@ -207,12 +214,13 @@ TEST_F(SessionTest, ABatchIsWrittenWholeOrNotAtAll) {
                  DatabaseError);
     // a check that refuses a row undoes the batch as well
     int checked = 0;
-    EXPECT_THROW(s.execBatch("insert into t (id) values ($1)", 2,
-                             [&](int i, QVector<BoundValue>& v) { v.append(BoundValue{20 + i}); },
-                             [&](int i, const Result&) {
-                               ++checked;
-                               if (i == 1) throw DatabaseError::rowCount("no");
-                             }),
+    EXPECT_THROW(s.execBatch(
+                     "insert into t (id) values ($1)", 2,
+                     [&](int i, QVector<BoundValue>& v) { v.append(BoundValue{20 + i}); },
+                     [&](int i, const Result&) {
+                       ++checked;
+                       if (i == 1) throw DatabaseError::rowCount("no");
+                     }),
                  DatabaseError);
     EXPECT_EQ(checked, 2);
     s.execBatch("insert into t (id) values ($1)", 600,
@@ -347,13 +355,13 @@ TEST_F(SessionTest, ALostConnectionReadsAsOursTheFirstTimeAsWell) {
 // The server ends its own backend while it runs the COMMIT (a deferred trigger does it):
 // the client cannot know whether the work was stored.
 TEST_F(SessionTest, AConnectionLostDuringTheCommitIsACommitInDoubt) {
-  ASSERT_TRUE(db->exec(
-      "create table gravada (id int);"
-      "create function cai() returns trigger language plpgsql as "
-      "$$ begin perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(30); "
-      "return null; end $$;"
-      "create constraint trigger cai_no_commit after insert on gravada "
-      "deferrable initially deferred for each row execute function cai()"));
+  ASSERT_TRUE(
+      db->exec("create table gravada (id int);"
+               "create function cai() returns trigger language plpgsql as "
+               "$$ begin perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(30); "
+               "return null; end $$;"
+               "create constraint trigger cai_no_commit after insert on gravada "
+               "deferrable initially deferred for each row execute function cai()"));
   const QString inDoubt = QString::fromUtf8(
       "A conexão com o banco de dados foi perdida durante a confirmação da gravação: não é "
       "possível saber se os dados foram gravados. Verifique antes de gravar novamente.");
@@ -412,10 +420,10 @@ TEST_F(SessionTest, ARollbackThatFailsWhenAUnitOfWorkIsLeftIsLogged) {
 }
 
 TEST_F(SessionTest, AStatementThatMustTouchOneRowUndoesItselfWhenItTouchesAnother) {
-  const QString wrote = QString::fromUtf8(
-      "A instrução deveria afetar exatamente um registro, mas afetou %1.");
-  const QString read = QString::fromUtf8(
-      "A consulta deveria retornar exatamente um registro, mas retornou %1.");
+  const QString wrote =
+      QString::fromUtf8("A instrução deveria afetar exatamente um registro, mas afetou %1.");
+  const QString read =
+      QString::fromUtf8("A consulta deveria retornar exatamente um registro, mas retornou %1.");
   struct Case {
     const char* sql;
     QVector<BoundValue> values;

@@ -57,8 +57,8 @@ TEST_F(BindTest, ValuesReachTheServerUnchangedOrAreRefused) {
     const char* name;
     QVariant value;
     FieldType type;
-    const char* sent;     // the server's text of $1 ("<null>" for NULL)
-    QString refused;      // or the refusal
+    const char* sent;  // the server's text of $1 ("<null>" for NULL)
+    QString refused;   // or the refusal
   };
   const Case cases[] = {
       {"pt-BR thousands into an integer", QString("1.234"), FieldType::LargeInt, "1234", {}},
@@ -68,8 +68,11 @@ TEST_F(BindTest, ValuesReachTheServerUnchangedOrAreRefused) {
       {"decimal point kept", QString("12.5"), FieldType::Float, "12.5", {}},
       {"decimal point with three places", QString("0.125"), FieldType::Float, "0.125", {}},
       {"exact past 2^53", QString("9007199254740993"), FieldType::LargeInt, "9007199254740993", {}},
-      {"exact past 2^53 into a number", QVariant(qlonglong(9007199254740993LL)), FieldType::Float,
-       "9007199254740993", {}},
+      {"exact past 2^53 into a number",
+       QVariant(qlonglong(9007199254740993LL)),
+       FieldType::Float,
+       "9007199254740993",
+       {}},
       {"text past 64 bits", QString("99999999999999999999"), FieldType::LargeInt, nullptr,
        kOutOfRange64.arg("99999999999999999999")},
       {"double past 64 bits", QVariant(1e20), FieldType::LargeInt, nullptr,
@@ -88,8 +91,11 @@ TEST_F(BindTest, ValuesReachTheServerUnchangedOrAreRefused) {
        QString::fromUtf8("'31/02/2024' não é uma data válida.")},
       {"word as a date", QString("amanhã"), FieldType::Date, nullptr,
        QString::fromUtf8("'amanhã' não é uma data válida.")},
-      {"date only as a date-time", QString("31/12/2024"), FieldType::DateTime,
-       "2024-12-31 00:00:00", {}},
+      {"date only as a date-time",
+       QString("31/12/2024"),
+       FieldType::DateTime,
+       "2024-12-31 00:00:00",
+       {}},
       {"text that is no date-time", QString("31/12/2024 25:00:00"), FieldType::DateTime, nullptr,
        QString::fromUtf8("'31/12/2024 25:00:00' não é uma data válida.")},
       {"text that is no time", QString("25:61"), FieldType::Time, nullptr,
@@ -108,10 +114,11 @@ TEST_F(BindTest, ValuesReachTheServerUnchangedOrAreRefused) {
   }
   // The session is usable after every refusal, also inside a transaction.
   s.startTransaction();
-  EXPECT_EQ(refusal([&] {
-              s.exec("insert into v values ($1)", {BoundValue{QVariant(1e20), FieldType::LargeInt}});
-            }),
-            kOutOfRange64.arg("1e+20"));
+  EXPECT_EQ(
+      refusal([&] {
+        s.exec("insert into v values ($1)", {BoundValue{QVariant(1e20), FieldType::LargeInt}});
+      }),
+      kOutOfRange64.arg("1e+20"));
   s.exec("insert into v values ($1)", {BoundValue{QString("1.234"), FieldType::Float}});
   s.commit();
   EXPECT_EQ(db->scalar("select string_agg(n::text, ',') from v"), "1234");
@@ -138,17 +145,19 @@ TEST_F(BindTest, ANumericBeyond64BitsReadAsAnIntegerIsRefused) {
   Query q(s);
   q.setSql("select 1e20::numeric as grande, 2.5::numeric as meio");
   q.open();
-  EXPECT_EQ(refusal([&] { q.fieldByName("GRANDE").asInteger(); }),
-            kOutOfRange64.arg("1e+20"));
+  EXPECT_EQ(refusal([&] { q.fieldByName("GRANDE").asInteger(); }), kOutOfRange64.arg("1e+20"));
   EXPECT_EQ(q.fieldByName("MEIO").asInteger(), 3);
 }
 
 // The same rules when a value is set on a field (what the user typed, or code).
 TEST(FieldValues, SettersReadPtBRAndRefuseWhatCannotBeKept) {
   MemDataSet m;
-  m.setFieldDefs({{"COD", FieldType::Integer}, {"BIG", FieldType::LargeInt},
-                  {"VALOR", FieldType::Float}, {"DESCR", FieldType::String},
-                  {"DIA", FieldType::Date}, {"HORA", FieldType::Time}});
+  m.setFieldDefs({{"COD", FieldType::Integer},
+                  {"BIG", FieldType::LargeInt},
+                  {"VALOR", FieldType::Float},
+                  {"DESCR", FieldType::String},
+                  {"DIA", FieldType::Date},
+                  {"HORA", FieldType::Time}});
   m.open();
   m.append();
   struct Case {
@@ -170,7 +179,9 @@ TEST(FieldValues, SettersReadPtBRAndRefuseWhatCannotBeKept) {
       {"BIG", QString("3000000000"), QVariant(qlonglong(3000000000LL)), {}},
       {"BIG", QString("99999999999999999999"), {}, kOutOfRange64.arg("99999999999999999999")},
       {"BIG", QVariant(1e20), {}, kOutOfRange64.arg("1e+20")},
-      {"BIG", QVariant(quint64(18446744073709551615ULL)), {},
+      {"BIG",
+       QVariant(quint64(18446744073709551615ULL)),
+       {},
        kOutOfRange64.arg("18446744073709551615")},
       {"DESCR", kNulText, {}, kNul},
       {"DESCR", QVariant(QByteArray("ab\0cd", 5)), {}, kNul},

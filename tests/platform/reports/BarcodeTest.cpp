@@ -36,7 +36,8 @@ TEST(QrCode, SymbolSizeFollowsTextAndCorrection) {
       {"HELLO WORLD", QrErrorCorrection::High, 2},
       {QString(100, 'a'), QrErrorCorrection::Medium, 6},
       {QString(100, 'a'), QrErrorCorrection::Low, 5},
-      {QString::fromUtf8("Nota fiscal nº 123 — emissão 01/02/2024"), QrErrorCorrection::Quartile, 4},
+      {QString::fromUtf8("Nota fiscal nº 123 — emissão 01/02/2024"), QrErrorCorrection::Quartile,
+       4},
   };
   for (const Case& c : cases) {
     QString error;
@@ -59,7 +60,8 @@ TEST(QrCode, TooLongTextGivesClearError) {
   const QrMatrix m = qrMatrix(QString(1300, 'x'), QrErrorCorrection::High, &error);
   EXPECT_EQ(m.size, 0);
   EXPECT_TRUE(m.dark.empty());
-  EXPECT_EQ(error, QString::fromUtf8("Texto longo demais para o QR Code (1300 bytes, correção de erros H)."));
+  EXPECT_EQ(error, QString::fromUtf8(
+                       "Texto longo demais para o QR Code (1300 bytes, correção de erros H)."));
   BarcodeItem b;
   b.symbology = Symbology::QrCode;
   b.qrCorrection = QrErrorCorrection::High;
@@ -73,7 +75,7 @@ TEST(QrCode, TooLongTextGivesClearError) {
 TEST(QrCode, ModulesFillBoxWithQuietZone) {
   BarcodeItem b;
   b.symbology = Symbology::QrCode;
-  b.data = "HELLO WORLD";  // 21 x 21 modules, 29 with the quiet zone
+  b.data = "HELLO WORLD";          // 21 x 21 modules, 29 with the quiet zone
   b.box = QRectF(20, 30, 80, 29);  // wider than high: the symbol is centred
   const QrMatrix m = qrMatrix(b.data);
   ASSERT_EQ(m.size, 21);
@@ -105,5 +107,6 @@ TEST(QrCode, ModulesFillBoxWithQuietZone) {
   for (int x = x0; x < x1; ++x) EXPECT_LT(qGray(img.pixel(x, y)), 10) << x;
   // ... and so is the finder's dark left column, across rows.
   const int xc = int((left + 0.5) * 10);
-  for (int yy = int(top * 10) + 2; yy < int((top + 7) * 10) - 2; ++yy) EXPECT_LT(qGray(img.pixel(xc, yy)), 10) << yy;
+  for (int yy = int(top * 10) + 2; yy < int((top + 7) * 10) - 2; ++yy)
+    EXPECT_LT(qGray(img.pixel(xc, yy)), 10) << yy;
 }

@@ -31,8 +31,11 @@ TEST(Listing, PortraitLandscapeAndOmittedColumns) {
       {"fits portrait", columnsMm({60, 60, 60}), Orientation::Portrait, {0, 1, 2}, {}},
       {"turns landscape", columnsMm({60, 60, 60, 60}), Orientation::Landscape, {0, 1, 2, 3}, {}},
       // 5 x 60 + gaps passes 277: the fifth is left out, a narrow later one still fits.
-      {"omits what does not fit", columnsMm({60, 60, 60, 60, 60, 10, 30}), Orientation::Landscape,
-       {0, 1, 2, 3, 5}, {4, 6}},
+      {"omits what does not fit",
+       columnsMm({60, 60, 60, 60, 60, 10, 30}),
+       Orientation::Landscape,
+       {0, 1, 2, 3, 5},
+       {4, 6}},
       {"column wider than the page", columnsMm({300, 20}), Orientation::Landscape, {1}, {0}},
   };
   for (const Case& c : cases) {
@@ -58,11 +61,13 @@ TEST(Listing, AlignmentByFieldType) {
                                   {"Sem campo", "NAO_EXISTE", 20}};
   const ListingLayout l = layoutListing(cols, ds.get());
   ASSERT_EQ(l.placed.size(), 5u);
-  const HAlign expected[] = {HAlign::Left, HAlign::Right, HAlign::Center, HAlign::Left, HAlign::Left};
+  const HAlign expected[] = {HAlign::Left, HAlign::Right, HAlign::Center, HAlign::Left,
+                             HAlign::Left};
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(l.placed[i].align, expected[i]) << i;
   EXPECT_EQ(l.placed[4].field, -1);
   // Widths in characters follow the detail font.
-  const ListingLayout chars = layoutListing({{"A", "CODIGO", 0, 10}, {"B", "CODIGO", 0, 20}}, ds.get());
+  const ListingLayout chars =
+      layoutListing({{"A", "CODIGO", 0, 10}, {"B", "CODIGO", 0, 20}}, ds.get());
   EXPECT_NEAR(chars.placed[1].width, 2 * chars.placed[0].width, 1e-9);
 }
 
@@ -88,7 +93,7 @@ TEST(Listing, FrameLabelsAndTextsOnThePages) {
     const TextItem* n = p.findText(QString::number(i + 1));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->halign, HAlign::Right);
-    EXPECT_NEAR(n->box.right(), 200, 1e-9);  // right edge of the portrait content
+    EXPECT_NEAR(n->box.right(), 200, 1e-9);    // right edge of the portrait content
     EXPECT_NE(p.findText("Código"), nullptr);  // column header on every page
   }
   // Values under their labels, numbers right-aligned in pt-BR display text.

@@ -49,7 +49,8 @@ TEST(Output, PdfPagesAndSizes) {
   p.items.push_back(ImageItem{QRectF(10, 20, 30, 30), QImage()});  // null image: nothing drawn
   PageSetup slip;
   slip.paper = {100, 150};
-  doc.addPage(slip).items.push_back(BarcodeItem{QRectF(5, 5, 90, 13), Symbology::Interleaved2of5, "1234"});
+  doc.addPage(slip).items.push_back(
+      BarcodeItem{QRectF(5, 5, 90, 13), Symbology::Interleaved2of5, "1234"});
   const QString path = dir.filePath("listagem.pdf");
   writePdf(doc, path);
   const QList<QSizeF> sizes = sys::pdfPageSizes(path);
@@ -71,7 +72,8 @@ TEST(Output, PdfPagesAndSizes) {
 TEST(Output, UnwritablePathsGiveClearErrors) {
   const Document doc = sampleListing(3);
   auto ds = sampleRows(3);
-  for (const QString& path : {QString("/nao/existe/arquivo"), QString("/proc/arquivo"), QString()}) {
+  for (const QString& path :
+       {QString("/nao/existe/arquivo"), QString("/proc/arquivo"), QString()}) {
     SCOPED_TRACE(path.toStdString());
     try {
       writePdf(doc, path.isEmpty() ? path : path + ".pdf");
@@ -106,8 +108,8 @@ TEST(Output, XlsxCellsTypedByField) {
                    {"OBS", data::FieldType::Memo}});
   ds.open();
   ds.field(2).setDisplayFormat("###,###,##0.00");
-  ds.appendRow({"00123456000190", 7, 1234.5, QDate(2024, 3, 15), QDateTime(QDate(2024, 3, 15), QTime(12, 0)),
-                "a < b & \"c\" çã"});
+  ds.appendRow({"00123456000190", 7, 1234.5, QDate(2024, 3, 15),
+                QDateTime(QDate(2024, 3, 15), QTime(12, 0)), "a < b & \"c\" çã"});
   ds.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
   const QString path = dir.filePath("planilha.xlsx");
   exportXlsx(ds, path);
@@ -139,13 +141,10 @@ TEST(Output, XlsxCellsTypedByField) {
     const char* type;
     QString text;
   } cases[] = {
-      {"A1", "str", "CNPJ"},
-      {"A2", "str", "00123456000190"},  // leading zeros kept
-      {"B2", "n", "7"},
-      {"C2", "n", "1234.5"},
+      {"A1", "str", "CNPJ"},  {"A2", "str", "00123456000190"},  // leading zeros kept
+      {"B2", "n", "7"},       {"C2", "n", "1234.5"},
       {"D2", "n", "45366"},  // 15/03/2024 as a date serial
-      {"E2", "n", "45366.5"},
-      {"F2", "str", "a &lt; b &amp; \"c\" çã"},
+      {"E2", "n", "45366.5"}, {"F2", "str", "a &lt; b &amp; \"c\" çã"},
       {"A3", "absent", ""},  // nulls are left blank
   };
   for (const Case& c : cases) {

@@ -64,8 +64,8 @@ TEST(BandReport, EmptyDataSetAndFrameOptions) {
     bool printIfEmpty, firstHeader, lastFooter;
     int pages, headers, footers;
   } cases[] = {
-      {0, false, true, true, 0, 0, 0},   // nothing printed without rows
-      {0, true, true, true, 1, 1, 1},    // unless the report asks for it
+      {0, false, true, true, 0, 0, 0},    // nothing printed without rows
+      {0, true, true, true, 1, 1, 1},     // unless the report asks for it
       {30, false, false, true, 2, 1, 2},  // no header on page 1
       {30, false, true, false, 2, 2, 1},  // no footer on the last page
   };
@@ -190,7 +190,8 @@ TEST(TextLayout, LongTextStaysInsideItsBox) {
 
 TEST(Barcode, Interleaved2of5) {
   // "12": 1 = wnnnw (bars), 2 = nwnnw (spaces).
-  EXPECT_EQ(interleaved2of5("12"), (std::vector<double>{1, 1, 1, 1, 3, 1, 1, 3, 1, 1, 1, 1, 3, 3, 3, 1, 1}));
+  EXPECT_EQ(interleaved2of5("12"),
+            (std::vector<double>{1, 1, 1, 1, 3, 1, 1, 3, 1, 1, 1, 1, 3, 3, 3, 1, 1}));
   for (const QString bad : {"", "123", "12a4"}) EXPECT_TRUE(interleaved2of5(bad).empty());
   // A bank-slip bar code: 44 digits, narrow 0.254 mm, ratio 3: 103 mm, 114 bars.
   BarcodeItem b;

@@ -73,7 +73,8 @@ struct PdfFileView {
     at = eol + 1;
     for (int i = 0; i < count; ++i, at += 20) {
       const QByteArray entry = bytes.mid(at, 20);
-      if (entry.size() != 20 || !entry.endsWith(" \n")) errors << QString("entry %1 malformed").arg(i);
+      if (entry.size() != 20 || !entry.endsWith(" \n"))
+        errors << QString("entry %1 malformed").arg(i);
       if (entry[17] != 'n') continue;
       const int number = first + i;
       const qsizetype offset = entry.left(10).toLongLong();
@@ -117,9 +118,11 @@ struct PdfFileView {
     const int root = refOf(trailer, "Root");
     const int pagesObj = refOf(object(root), "Pages");
     const QByteArray p = object(pagesObj);
-    const QByteArray kids = p.mid(p.indexOf("/Kids["), p.indexOf(']', p.indexOf("/Kids[")) - p.indexOf("/Kids["));
+    const QByteArray kids =
+        p.mid(p.indexOf("/Kids["), p.indexOf(']', p.indexOf("/Kids[")) - p.indexOf("/Kids["));
     QRegularExpression re("(\\d+) 0 R");
-    for (auto it = re.globalMatch(QString::fromLatin1(kids)); it.hasNext();) out.push_back(it.next().captured(1).toInt());
+    for (auto it = re.globalMatch(QString::fromLatin1(kids)); it.hasNext();)
+      out.push_back(it.next().captured(1).toInt());
     return out;
   }
   // Objects whose dictionary holds `marker`.
@@ -142,7 +145,8 @@ std::map<quint32, double> cidWidths(const QByteArray& dict) {
   QRegularExpression list("\\s*(\\d+)\\s*\\[([^\\]]*)\\]");
   qsizetype pos = 0;
   for (;;) {
-    const auto m = list.match(w, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    const auto m = list.match(w, pos, QRegularExpression::NormalMatch,
+                              QRegularExpression::AnchorAtOffsetMatchOption);
     if (!m.hasMatch()) break;
     quint32 g = m.captured(1).toUInt();
     for (const QString& v : m.captured(2).split(' ', Qt::SkipEmptyParts)) out[g++] = v.toDouble();
@@ -180,7 +184,8 @@ Page samplePage() {
   auto& items = page.items;
   items.push_back(RectItem{QRectF(5, 5, 110, 80), 0.3, Qt::black, Qt::transparent, 0});
   items.push_back(RectItem{QRectF(8, 8, 50, 10), 0, Qt::black, QColor(230, 230, 250), 0});
-  items.push_back(RectItem{QRectF(62, 8, 50, 10), 0.4, QColor(0, 90, 160), QColor(255, 240, 200), 2});
+  items.push_back(
+      RectItem{QRectF(62, 8, 50, 10), 0.4, QColor(0, 90, 160), QColor(255, 240, 200), 2});
   items.push_back(text(QRectF(10, 8, 46, 10), "Notas de Entrada", kSerif));
   items.push_back(text(QRectF(64, 8, 46, 10), "Emissão: 01/01/2024", kSansBold, HAlign::Right));
   items.push_back(LineItem{QPointF(8, 21), QPointF(112, 21), 0.5, QColor(200, 0, 0)});
@@ -204,7 +209,8 @@ Page samplePage() {
     p.fillRect(QRect(15, 5, 10, 10), QColor(250, 200, 0));
   }
   items.push_back(ImageItem{QRectF(8, 40, 40, 20), logo, false});
-  items.push_back(RectItem{QRectF(30, 45, 25, 12), 0, Qt::black, QColor(200, 0, 0, 110), 0});  // see-through
+  items.push_back(
+      RectItem{QRectF(30, 45, 25, 12), 0, Qt::black, QColor(200, 0, 0, 110), 0});  // see-through
   BarcodeItem qr;
   qr.symbology = Symbology::QrCode;
   qr.data = "https://zorva.example/nfe?chave=35240112345678000190550010000001231000001234";
@@ -230,8 +236,10 @@ Page samplePage() {
 double worstSquare(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return 255;
   const QSize small = a.size() / 2;
-  const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage x = a.convertToFormat(QImage::Format_RGB32)
+                       .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32)
+                       .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   constexpr int kSide = 6;
   const int cols = (x.width() + kSide - 1) / kSide, rows = (x.height() + kSide - 1) / kSide;
   std::vector<double> sums(size_t(cols * rows), 0);
@@ -253,7 +261,8 @@ QImage renderPdf(const QByteArray& pdf, int page, double dpi, const QSizeF& mm) 
   QPdfDocument doc;
   doc.load(&buf);
   if (doc.status() != QPdfDocument::Status::Ready) return {};
-  const QSize px(int(std::lround(mm.width() / kMmPerInch * dpi)), int(std::lround(mm.height() / kMmPerInch * dpi)));
+  const QSize px(int(std::lround(mm.width() / kMmPerInch * dpi)),
+                 int(std::lround(mm.height() / kMmPerInch * dpi)));
   QImage img = doc.render(page, px);
   QImage out(img.size(), QImage::Format_RGB32);
   out.fill(Qt::white);
@@ -283,13 +292,15 @@ TEST(PdfWriter, ObjectsPagesAndInformation) {
   doc.addPage(land).items.push_back(text(QRectF(10, 10, 50, 5), "paisagem"));
   PageSetup slip;
   slip.paper = {100, 150};
-  doc.addPage(slip).items.push_back(BarcodeItem{QRectF(5, 5, 90, 13), Symbology::Interleaved2of5, "1234"});
+  doc.addPage(slip).items.push_back(
+      BarcodeItem{QRectF(5, 5, 90, 13), Symbology::Interleaved2of5, "1234"});
   PageSetup letter;
   letter.paper = PaperSize::letter();
   letter.orientation = Orientation::Landscape;
   doc.addPage(letter);  // an empty page is still a page
 
-  const QByteArray bytes = write(doc, {"Relatório de notas (março)", "ZORVA - Sistemas Corporativos"});
+  const QByteArray bytes =
+      write(doc, {"Relatório de notas (março)", "ZORVA - Sistemas Corporativos"});
   const PdfFileView pdf(bytes);
   EXPECT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
   const std::vector<int> pages = pdf.pages();
@@ -301,7 +312,8 @@ TEST(PdfWriter, ObjectsPagesAndInformation) {
     SCOPED_TRACE(i);
     const QByteArray page = pdf.object(pages[i]);
     EXPECT_TRUE(page.contains("/Type/Page/")) << page.toStdString();
-    const auto m = QRegularExpression("/MediaBox\\[0 0 ([\\d.]+) ([\\d.]+)\\]").match(QString::fromLatin1(page));
+    const auto m = QRegularExpression("/MediaBox\\[0 0 ([\\d.]+) ([\\d.]+)\\]")
+                       .match(QString::fromLatin1(page));
     ASSERT_TRUE(m.hasMatch()) << page.toStdString();
     EXPECT_NEAR(m.captured(1).toDouble(), mmToPoints(sizes[i].widthMm), 0.01);
     EXPECT_NEAR(m.captured(2).toDouble(), mmToPoints(sizes[i].heightMm), 0.01);
@@ -310,12 +322,17 @@ TEST(PdfWriter, ObjectsPagesAndInformation) {
     EXPECT_TRUE(pdf.object(contents).contains("/FlateDecode"));
     EXPECT_TRUE(pdf.streamData(contents).startsWith("0.06 0 0 -0.06 0 ")) << i;
   }
-  EXPECT_TRUE(pdf.object(pdf.refOf(pdf.object(pdf.refOf(pdf.trailer, "Root")), "Pages")).contains("/Count 5"));
+  EXPECT_TRUE(pdf.object(pdf.refOf(pdf.object(pdf.refOf(pdf.trailer, "Root")), "Pages"))
+                  .contains("/Count 5"));
   const QString info = QString::fromLatin1(pdf.object(pdf.refOf(pdf.trailer, "Info")));
   QString title = "<FEFF";
-  for (QChar c : QString("Relatório de notas (março)")) title += QString("%1").arg(c.unicode(), 4, 16, QChar('0')).toUpper();
-  EXPECT_TRUE(QRegularExpression("/Title\\s*" + title + ">").match(info).hasMatch()) << info.toStdString();
-  EXPECT_TRUE(QRegularExpression("/Creator\\s*\\(ZORVA - Sistemas Corporativos\\)").match(info).hasMatch()) << info.toStdString();
+  for (QChar c : QString("Relatório de notas (março)"))
+    title += QString("%1").arg(c.unicode(), 4, 16, QChar('0')).toUpper();
+  EXPECT_TRUE(QRegularExpression("/Title\\s*" + title + ">").match(info).hasMatch())
+      << info.toStdString();
+  EXPECT_TRUE(
+      QRegularExpression("/Creator\\s*\\(ZORVA - Sistemas Corporativos\\)").match(info).hasMatch())
+      << info.toStdString();
   EXPECT_TRUE(QRegularExpression("/Producer\\s*\\(").match(info).hasMatch()) << info.toStdString();
 
   // A viewer agrees on the page count and titles.
@@ -325,7 +342,8 @@ TEST(PdfWriter, ObjectsPagesAndInformation) {
   QPdfDocument viewer;
   viewer.load(&buf);
   EXPECT_EQ(viewer.pageCount(), 5);
-  EXPECT_EQ(viewer.metaData(QPdfDocument::MetaDataField::Title).toString(), "Relatório de notas (março)");
+  EXPECT_EQ(viewer.metaData(QPdfDocument::MetaDataField::Title).toString(),
+            "Relatório de notas (março)");
   EXPECT_NEAR(viewer.pagePointSize(2).width(), mmToPoints(297), 0.1);
 }
 
@@ -337,7 +355,8 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
   p.items.push_back(text(QRectF(10, 10, 80, 6), "Fornecedor ÇÃO 123", kSans));
   p.items.push_back(text(QRectF(10, 20, 80, 6), "Total geral", kSansBold));
   p.items.push_back(text(QRectF(10, 30, 80, 6), "Serifa", kSerif));
-  p.items.push_back(text(QRectF(10, 40, 80, 6), "Nada", {"DejaVu Sans", 14}));  // same face, other size
+  p.items.push_back(
+      text(QRectF(10, 40, 80, 6), "Nada", {"DejaVu Sans", 14}));  // same face, other size
   const QByteArray bytes = write(doc);
   const PdfFileView pdf(bytes);
   ASSERT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
@@ -357,7 +376,8 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
     int font = -1;
     for (int n : type0) {
       const QByteArray o = pdf.object(n);
-      const auto m = QRegularExpression("/BaseFont/([A-Z]{6})\\+([^/\\[]+)").match(QString::fromLatin1(o));
+      const auto m =
+          QRegularExpression("/BaseFont/([A-Z]{6})\\+([^/\\[]+)").match(QString::fromLatin1(o));
       ASSERT_TRUE(m.hasMatch()) << o.toStdString();
       if (m.captured(2).remove('-').startsWith(QString(installed.familyName()).remove(' ')) &&
           m.captured(2).contains("Bold") == face.font.bold)
@@ -366,11 +386,15 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
     ASSERT_GT(font, 0);
     const QByteArray type0Dict = pdf.object(font);
     EXPECT_TRUE(type0Dict.contains("/Encoding/Identity-H"));
-    const int cid = QRegularExpression("/DescendantFonts\\[(\\d+) 0 R\\]").match(QString::fromLatin1(type0Dict)).captured(1).toInt();
+    const int cid = QRegularExpression("/DescendantFonts\\[(\\d+) 0 R\\]")
+                        .match(QString::fromLatin1(type0Dict))
+                        .captured(1)
+                        .toInt();
     const QByteArray cidDict = pdf.object(cid);
     EXPECT_TRUE(cidDict.contains("/Subtype/CIDFontType2"));
     EXPECT_TRUE(cidDict.contains("/CIDToGIDMap/Identity"));
-    const QByteArray program = pdf.streamData(pdf.refOf(pdf.object(pdf.refOf(cidDict, "FontDescriptor")), "FontFile2"));
+    const QByteArray program =
+        pdf.streamData(pdf.refOf(pdf.object(pdf.refOf(cidDict, "FontDescriptor")), "FontFile2"));
     ASSERT_FALSE(program.isEmpty());
     programs[face.shown] = program;
 
@@ -387,7 +411,8 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
     ASSERT_TRUE(subset.isValid());
     QList<quint32> shown(face.shown.size());
     int count = int(face.shown.size());
-    ASSERT_TRUE(installed.glyphIndexesForChars(face.shown.constData(), count, shown.data(), &count));
+    ASSERT_TRUE(
+        installed.glyphIndexesForChars(face.shown.constData(), count, shown.data(), &count));
     for (quint32 g : shown) {
       EXPECT_EQ(subset.pathForGlyph(g), installed.pathForGlyph(g)) << "glyph " << g;
       // Widths as the font gives them, per thousand of the em.
@@ -410,7 +435,8 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
   // The same document again: the same subsets, tags included.
   const PdfFileView again(write(doc));
   for (int n : again.objectsWith("/Subtype/Type0"))
-    EXPECT_TRUE(pdf.objectsWith(again.object(n).mid(again.object(n).indexOf("/BaseFont"), 40)).size() == 1)
+    EXPECT_TRUE(
+        pdf.objectsWith(again.object(n).mid(again.object(n).indexOf("/BaseFont"), 40)).size() == 1)
         << again.object(n).toStdString();
   int same = 0;
   for (int n : again.objectsWith("/Length1"))
@@ -421,7 +447,9 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
   const PdfFileView other(write(doc));
   const std::vector<int> serif = other.objectsWith("DejaVuSerif/Encoding");
   ASSERT_EQ(serif.size(), 1u);
-  EXPECT_TRUE(pdf.objectsWith(other.object(serif[0]).mid(other.object(serif[0]).indexOf("/BaseFont"), 16)).empty());
+  EXPECT_TRUE(
+      pdf.objectsWith(other.object(serif[0]).mid(other.object(serif[0]).indexOf("/BaseFont"), 16))
+          .empty());
 }
 
 // Texts come back out of the file as they went in: plain, accented, aligned, cut at
@@ -430,10 +458,11 @@ TEST(PdfWriter, TextsCanBeExtracted) {
   Document doc;
   doc.pages.push_back(samplePage());
   // Underlined texts go through the shaper.
-  doc.pages[0].items.push_back(text(QRectF(8, 78, 40, 6), "Sublinhado", {"DejaVu Sans", 10, false, false, true}));
+  doc.pages[0].items.push_back(
+      text(QRectF(8, 78, 40, 6), "Sublinhado", {"DejaVu Sans", 10, false, false, true}));
   const QString all = pdfText(write(doc), 0);
-  for (const char* s : {"Notas de Entrada", "Emissão: 01/01/2024", "Fornecedor 123", "1.234,56", "Ação côté",
-                        "Sublinhado", "Azul", "Nº 7 — efficient", "Texto"}) {
+  for (const char* s : {"Notas de Entrada", "Emissão: 01/01/2024", "Fornecedor 123", "1.234,56",
+                        "Ação côté", "Sublinhado", "Azul", "Nº 7 — efficient", "Texto"}) {
     EXPECT_TRUE(all.contains(QString::fromUtf8(s))) << s << " in: " << all.toStdString();
   }
   // The cut text shows only its beginning.
@@ -461,12 +490,16 @@ TEST(PdfWriter, PageLooksAsPainted) {
     std::function<void(Page&)> apply;
   } faults[] = {
       {"a text left out", [](Page& p) { std::get<TextItem>(p.items[6]).text.clear(); }},
-      {"a cell one millimetre off", [](Page& p) { std::get<TextItem>(p.items[7]).box.translate(1, 0); }},
+      {"a cell one millimetre off",
+       [](Page& p) { std::get<TextItem>(p.items[7]).box.translate(1, 0); }},
       {"the image left out", [](Page& p) { std::get<ImageItem>(p.items[12]).image = QImage(); }},
       {"the QR code left out", [](Page& p) { std::get<BarcodeItem>(p.items[14]).data.clear(); }},
-      {"the see-through box opaque", [](Page& p) { std::get<RectItem>(p.items[13]).fill.setAlpha(255); }},
-      {"the clipped cell not cut", [](Page& p) { std::get<TextItem>(p.items[8]).box.setWidth(60); }},
-      {"the grey image stretched", [](Page& p) { std::get<ImageItem>(p.items[16]).keepAspect = false; }},
+      {"the see-through box opaque",
+       [](Page& p) { std::get<RectItem>(p.items[13]).fill.setAlpha(255); }},
+      {"the clipped cell not cut",
+       [](Page& p) { std::get<TextItem>(p.items[8]).box.setWidth(60); }},
+      {"the grey image stretched",
+       [](Page& p) { std::get<ImageItem>(p.items[16]).keepAspect = false; }},
   };
   for (const Fault& f : faults) {
     Page wrong = page;
@@ -478,7 +511,10 @@ TEST(PdfWriter, PageLooksAsPainted) {
 // A large document: the viewer reads every page and finds the last row.
 TEST(PdfWriter, ListingReadsBack) {
   auto ds = sampleRows(400);
-  const Document doc = listingReport({{"Código", "CODIGO", 30, 0, std::nullopt}, {"Valor", "VALOR", 30, 0, std::nullopt}}, ds.get()).build();
+  const Document doc = listingReport({{"Código", "CODIGO", 30, 0, std::nullopt},
+                                      {"Valor", "VALOR", 30, 0, std::nullopt}},
+                                     ds.get())
+                           .build();
   const QByteArray bytes = write(doc);
   const PdfFileView pdf(bytes);
   EXPECT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
@@ -515,18 +551,41 @@ TEST(PdfWriter, FailedWritesThrowAndLeaveNoFile) {
     const char* name;
     std::function<void()> run;
   } cases[] = {
-      {"device full at once", [&] { FullDevice d(0); writePdf(doc, d); }},
-      {"device full midway", [&] { FullDevice d(2000); writePdf(doc, d); }},
-      {"device not open", [&] { QBuffer b; writePdf(doc, b); }},
-      {"device read only", [&] { QBuffer b; b.open(QIODevice::ReadOnly); writePdf(doc, b); }},
-      {"no pages", [&] { QBuffer b; b.open(QIODevice::WriteOnly); writePdf(Document{}, b); }},
+      {"device full at once",
+       [&] {
+         FullDevice d(0);
+         writePdf(doc, d);
+       }},
+      {"device full midway",
+       [&] {
+         FullDevice d(2000);
+         writePdf(doc, d);
+       }},
+      {"device not open",
+       [&] {
+         QBuffer b;
+         writePdf(doc, b);
+       }},
+      {"device read only",
+       [&] {
+         QBuffer b;
+         b.open(QIODevice::ReadOnly);
+         writePdf(doc, b);
+       }},
+      {"no pages",
+       [&] {
+         QBuffer b;
+         b.open(QIODevice::WriteOnly);
+         writePdf(Document{}, b);
+       }},
   };
   for (const Case& c : cases) {
     try {
       c.run();
       ADD_FAILURE() << c.name << ": no error";
     } catch (const ReportError& e) {
-      EXPECT_TRUE(e.text().startsWith("Não foi") || e.text().startsWith("O relatório")) << c.name << ": " << e.what();
+      EXPECT_TRUE(e.text().startsWith("Não foi") || e.text().startsWith("O relatório"))
+          << c.name << ": " << e.what();
     }
   }
 
@@ -544,5 +603,6 @@ TEST(PdfWriter, FailedWritesThrowAndLeaveNoFile) {
   EXPECT_THROW(writePdf(Document{}, kept), ReportError);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"notas.pdf"});  // no temporary left
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            QStringList{"notas.pdf"});  // no temporary left
 }

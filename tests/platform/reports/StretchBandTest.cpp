@@ -75,8 +75,10 @@ std::vector<Part> partsOf(const Document& doc) {
       Part part{p, &b, nullptr, 0};
       for (const TextItem* t : page.itemsOf<TextItem>()) {
         if (t->box.top() < b.top - kEps || t->box.top() >= b.top + b.height - kEps) continue;
-        if (t->mode == TextMode::Wrap) part.text = t;
-        else if (t->text.startsWith('C')) ++part.codes;
+        if (t->mode == TextMode::Wrap)
+          part.text = t;
+        else if (t->text.startsWith('C'))
+          ++part.codes;
       }
       out.push_back(part);
     }

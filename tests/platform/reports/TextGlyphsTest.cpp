@@ -10,7 +10,8 @@ using namespace reports;
 
 namespace {
 
-const Font kFonts[] = {{"DejaVu Sans", 8}, {"DejaVu Sans", 8, true}, {"DejaVu Sans", 14, false, true}};
+const Font kFonts[] = {
+    {"DejaVu Sans", 8}, {"DejaVu Sans", 8, true}, {"DejaVu Sans", 14, false, true}};
 
 }  // namespace
 
@@ -84,8 +85,9 @@ TEST(TextGlyphs, PaintedAsTheShaperPaints) {
       const TextItem& t = std::get<TextItem>(i);
       const TextLayout l = layoutText(t);
       p.save();
-      if (l.clipped) p.setClipRect(QRectF(mmToRef(t.box.left()), mmToRef(t.box.top()),
-                                          mmToRef(t.box.width()), mmToRef(t.box.height())));
+      if (l.clipped)
+        p.setClipRect(QRectF(mmToRef(t.box.left()), mmToRef(t.box.top()), mmToRef(t.box.width()),
+                             mmToRef(t.box.height())));
       p.setFont(qtFont(t.font));
       p.setPen(Qt::black);
       for (const TextLine& line : l.lines)

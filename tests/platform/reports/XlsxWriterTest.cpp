@@ -74,16 +74,21 @@ QString cellXf(const QString& styles, const QString& sheet, const QString& ref) 
 
 // The format code of a cell (as the markup has it, escaped), empty for none.
 QString cellFormat(const QString& styles, const QString& sheet, const QString& ref) {
-  const QString id = QRegularExpression("numFmtId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
+  const QString id =
+      QRegularExpression("numFmtId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
   if (id.isEmpty() || id == "0") return {};
-  return QRegularExpression("<numFmt numFmtId=\"" + id + "\" formatCode=\"([^\"]*)\"/>").match(styles).captured(1);
+  return QRegularExpression("<numFmt numFmtId=\"" + id + "\" formatCode=\"([^\"]*)\"/>")
+      .match(styles)
+      .captured(1);
 }
 
 bool cellBold(const QString& styles, const QString& sheet, const QString& ref) {
-  const QString id = QRegularExpression("fontId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
+  const QString id =
+      QRegularExpression("fontId=\"(\\d+)\"").match(cellXf(styles, sheet, ref)).captured(1);
   const QString fonts = QRegularExpression("<fonts[^>]*>(.*?)</fonts>").match(styles).captured(1);
   QStringList list;
-  for (const auto& m : QRegularExpression("<font>.*?</font>").globalMatch(fonts)) list << m.captured(0);
+  for (const auto& m : QRegularExpression("<font>.*?</font>").globalMatch(fonts))
+    list << m.captured(0);
   return !id.isEmpty() && id.toInt() < list.size() && list[id.toInt()].contains("<b/>");
 }
 
@@ -98,14 +103,16 @@ std::unique_ptr<data::MemDataSet> sampleValues() {
                     {"HORA", data::FieldType::Time},
                     {"FOTO", data::FieldType::Blob}});
   ds->open();
-  ds->appendRow({QString::fromUtf8("<&>\"' a\x01" "b çã"), "000123", -1234.5678, qlonglong(1) << 40,
-                 QDate(1900, 2, 28), QDateTime(QDate(2024, 3, 15), QTime(6, 0)), QTime(18, 0),
-                 QByteArray("\x89PNG")});
+  ds->appendRow({QString::fromUtf8("<&>\"' a\x01"
+                                   "b çã"),
+                 "000123", -1234.5678, qlonglong(1) << 40, QDate(1900, 2, 28),
+                 QDateTime(QDate(2024, 3, 15), QTime(6, 0)), QTime(18, 0), QByteArray("\x89PNG")});
   ds->appendRow({" espaço ", "0042", 1e20, qlonglong(-7), QDate(1900, 3, 1),
                  QDateTime(QDate(1900, 1, 1), QTime(12, 0)), QTime(0, 0, 30), QVariant()});
   ds->appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                  QVariant()});
-  ds->appendRow({"fim", QVariant(), 0.1, 0, QDate(2024, 1, 31), QVariant(), QVariant(), QVariant()});
+  ds->appendRow(
+      {"fim", QVariant(), 0.1, 0, QDate(2024, 1, 31), QVariant(), QVariant(), QVariant()});
   return ds;
 }
 
@@ -126,8 +133,9 @@ TEST(XlsxWriter, ArchiveListsAndTestsCleanly) {
   const ProcessResult list = run("unzip", {"-l", path});
   EXPECT_EQ(list.code, 0);
   EXPECT_TRUE(list.err.isEmpty()) << list.err.toStdString();
-  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
-                           "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml"})
+  for (const char* part :
+       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+        "xl/styles.xml", "xl/worksheets/sheet1.xml"})
     EXPECT_TRUE(list.out.contains(part)) << part;
 
   // unzip reads [ as a pattern
@@ -178,9 +186,12 @@ TEST(XlsxWriter, CellMarkupForEachKindOfValue) {
   EXPECT_EQ(cellValue(sheet, "G2"), "0.75");
   EXPECT_EQ(cellValue(sheet, "G3").toDouble(), 30.0 / 86400);
   // Each date kind has its own style with its format.
-  const QString dateStyle = QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "E2").first).captured(1);
-  const QString dateTimeStyle = QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "F2").first).captured(1);
-  const QString timeStyle = QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "G2").first).captured(1);
+  const QString dateStyle =
+      QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "E2").first).captured(1);
+  const QString dateTimeStyle =
+      QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "F2").first).captured(1);
+  const QString timeStyle =
+      QRegularExpression("s=\"(\\d+)\"").match(cellXml(sheet, "G2").first).captured(1);
   EXPECT_FALSE(dateStyle.isEmpty());
   EXPECT_NE(dateStyle, dateTimeStyle);
   EXPECT_NE(dateTimeStyle, timeStyle);
@@ -209,13 +220,16 @@ TEST(XlsxWriter, WidthsSheetNameAndColumnLimit) {
   EXPECT_EQ(cellValue(sheet, "C2"), "-1234.5678");
   // By content: 12 characters of text (the dropped control character counted) make
   // 12 + 5; "-1234.5678" makes 10 + 5; an untouched column keeps the default.
-  EXPECT_TRUE(sheet.contains("<col min=\"1\" max=\"1\" width=\"17.7109375\"")) << sheet.left(600).toStdString();
-  EXPECT_TRUE(sheet.contains("<col min=\"3\" max=\"3\" width=\"15.7109375\"")) << sheet.left(600).toStdString();
+  EXPECT_TRUE(sheet.contains("<col min=\"1\" max=\"1\" width=\"17.7109375\""))
+      << sheet.left(600).toStdString();
+  EXPECT_TRUE(sheet.contains("<col min=\"3\" max=\"3\" width=\"15.7109375\""))
+      << sheet.left(600).toStdString();
 
   o.widths = ColumnWidthRule::Fixed;
   exportXlsx(*ds, path, o);
   const QString fixed = member(path, "xl/worksheets/sheet1.xml");
-  EXPECT_TRUE(fixed.contains("<col min=\"1\" max=\"1\" width=\"9.140625\"")) << fixed.left(600).toStdString();
+  EXPECT_TRUE(fixed.contains("<col min=\"1\" max=\"1\" width=\"9.140625\""))
+      << fixed.left(600).toStdString();
 
   o.sheetName = "a/b";
   EXPECT_THROW(exportXlsx(*ds, path, o), ReportError);
@@ -375,12 +389,14 @@ for row in ws.iter_rows(min_row=1, max_row=5, values_only=True):
   EXPECT_EQ(lines[0], QString::fromUtf8("Relatório"));
   EXPECT_EQ(lines[1], "('TEXTO', 'CODIGO', 'VALOR', 'QTD', 'DATA', 'MOMENTO', 'HORA', 'FOTO')");
   EXPECT_EQ(lines[2],
-            QString::fromUtf8("('<&>\"\\' ab çã', '000123', -1234.5678, 1099511627776, "
-                              "datetime.datetime(1900, 2, 28, 0, 0), datetime.datetime(2024, 3, 15, 6, 0), "
-                              "datetime.time(18, 0), None)"))
+            QString::fromUtf8(
+                "('<&>\"\\' ab çã', '000123', -1234.5678, 1099511627776, "
+                "datetime.datetime(1900, 2, 28, 0, 0), datetime.datetime(2024, 3, 15, 6, 0), "
+                "datetime.time(18, 0), None)"))
       << lines[2].toStdString();
-  EXPECT_TRUE(lines[3].startsWith("(' espaço ', '0042', 1e+20, -7, datetime.datetime(1900, 3, 1, 0, 0), "
-                                  "datetime.datetime(1900, 1, 1, 12, 0), datetime.time(0, 0, 30), None)"))
+  EXPECT_TRUE(
+      lines[3].startsWith("(' espaço ', '0042', 1e+20, -7, datetime.datetime(1900, 3, 1, 0, 0), "
+                          "datetime.datetime(1900, 1, 1, 12, 0), datetime.time(0, 0, 30), None)"))
       << lines[3].toStdString();
   EXPECT_EQ(lines[4], "(None, None, None, None, None, None, None, None)");
 }

@@ -49,7 +49,7 @@ struct Form {
     m.fieldByName("VALOR").setDisplayFormat("###,###,##0.00");
     auto* l = new QVBoxLayout(&w);
     for (QWidget* c : std::initializer_list<QWidget*>{nome, valor, data, ativo, tipo, origem, obs,
-                                                       rotulo, other})
+                                                      rotulo, other})
       l->addWidget(c);
     nome->bind(&ds, "NOME");
     valor->bind(&ds, "VALOR");
@@ -74,11 +74,13 @@ struct Form {
 TEST(DbControls, ShowTheCurrentRowAndFollowScrolling) {
   Form f;
   auto shown = [&] {
-    return QStringList{f.nome->text(), f.valor->text(), f.data->text(),
-                       f.ativo->isChecked() ? "x" : "-", f.tipo->currentText(),
-                       QString::number(f.origem->itemIndex()), f.obs->toPlainText(), f.rotulo->text()};
+    return QStringList{f.nome->text(),        f.valor->text(),
+                       f.data->text(),        f.ativo->isChecked() ? "x" : "-",
+                       f.tipo->currentText(), QString::number(f.origem->itemIndex()),
+                       f.obs->toPlainText(),  f.rotulo->text()};
   };
-  EXPECT_EQ(shown(), (QStringList{"Alfa", "1.234,50", "29/02/2024", "x", "Dois", "0", "linha", "1.234,50"}));
+  EXPECT_EQ(shown(),
+            (QStringList{"Alfa", "1.234,50", "29/02/2024", "x", "Dois", "0", "linha", "1.234,50"}));
   f.m.next();
   EXPECT_EQ(shown(), (QStringList{"Beta", "10,00", "//", "-", "Um", "1", "", "10,00"}));
   f.m.close();
@@ -232,7 +234,9 @@ TEST(DbControls, LookupComboListsTheOtherDataSet) {
 
 TEST(DbControls, EditTextsParseAsTyped) {
   data::MemDataSet m;
-  m.setFieldDefs({{"F", FieldType::Float}, {"I", FieldType::Integer}, {"D", FieldType::Date},
+  m.setFieldDefs({{"F", FieldType::Float},
+                  {"I", FieldType::Integer},
+                  {"D", FieldType::Date},
                   {"S", FieldType::String}});
   m.open();
   m.append();
@@ -242,10 +246,16 @@ TEST(DbControls, EditTextsParseAsTyped) {
     QVariant value;
     bool refused = false;
   } cases[] = {
-      {"F", "1.234,56", 1234.56}, {"F", "", QVariant()},   {"F", "-0,5", -0.5},
-      {"F", "abc", {}, true},     {"I", "12", 12LL},       {"I", "1,5", {}, true},
-      {"D", "29/02/2024", QDate(2024, 2, 29)},             {"D", "31/02/2024", {}, true},
-      {"D", "  /  /    ", QVariant()},                     {"S", " a ", " a "},
+      {"F", "1.234,56", 1234.56},
+      {"F", "", QVariant()},
+      {"F", "-0,5", -0.5},
+      {"F", "abc", {}, true},
+      {"I", "12", 12LL},
+      {"I", "1,5", {}, true},
+      {"D", "29/02/2024", QDate(2024, 2, 29)},
+      {"D", "31/02/2024", {}, true},
+      {"D", "  /  /    ", QVariant()},
+      {"S", " a ", " a "},
   };
   for (const auto& c : cases) {
     data::Field& fld = m.fieldByName(c.field);
@@ -312,7 +322,8 @@ TEST(DbControls, AReadOnlySourceShowsTheReadOnlyColours) {
   applyFieldState(f.valor, FieldState::Highlighted);
   f.ds.setReadOnly(true);
   for (QWidget* w : std::initializer_list<QWidget*>{f.nome, f.valor, f.data, f.tipo, f.obs}) {
-    EXPECT_EQ(w->palette().color(QPalette::Base), cores.background(FieldState::Locked)) << w->metaObject()->className();
+    EXPECT_EQ(w->palette().color(QPalette::Base), cores.background(FieldState::Locked))
+        << w->metaObject()->className();
     EXPECT_TRUE(w->autoFillBackground());
   }
   EXPECT_EQ(f.tipo->palette().color(QPalette::Button), cores.background(FieldState::Locked));

@@ -21,10 +21,10 @@ using data::FieldType;
 namespace {
 
 void fill(data::MemDataSet& m, int rows) {
-  m.setFieldDefs({{"ID", FieldType::Integer}, {"NOME", FieldType::String}, {"VALOR", FieldType::Float}});
+  m.setFieldDefs(
+      {{"ID", FieldType::Integer}, {"NOME", FieldType::String}, {"VALOR", FieldType::Float}});
   m.open();
-  for (int i = 1; i <= rows; ++i)
-    m.appendRow({i, QStringLiteral("linha %1").arg(i), i * 1000.5});
+  for (int i = 1; i <= rows; ++i) m.appendRow({i, QStringLiteral("linha %1").arg(i), i * 1000.5});
 }
 
 }  // namespace
@@ -208,9 +208,10 @@ TEST(DbGrid, MultiSelectListsBookmarksAndReadOnlyRefusesEdits) {
 TEST(DbGridModel, PassesTheModelTesterOverAQuery) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  ASSERT_TRUE(db.exec("create table item (id int primary key, nome text, valor numeric(12,2), data date);"
-                      "insert into item select g, 'item ' || g, g * 1.5, date '2024-01-01' + g"
-                      " from generate_series(1, 300) g; update item set nome = null where id = 2"));
+  ASSERT_TRUE(
+      db.exec("create table item (id int primary key, nome text, valor numeric(12,2), data date);"
+              "insert into item select g, 'item ' || g, g * 1.5, date '2024-01-01' + g"
+              " from generate_series(1, 300) g; update item set nome = null where id = 2"));
   data::Session s;
   s.open(db.conninfo());
   data::Query q(s);
@@ -221,13 +222,16 @@ TEST(DbGridModel, PassesTheModelTesterOverAQuery) {
   q.setCachedUpdates(true);
   DataSource ds(&q);
   DbGrid grid;
-  QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(grid.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   grid.setDataSource(&ds);
   grid.setColumns({{"ID"}, {"NOME"}, {"VALOR", "Valor", 0, {}, "###,##0.00"}, {"DATA"}});
   q.open();
   widget_tests::showActive(grid);
   ASSERT_EQ(grid.model()->rowCount(), 300);
-  auto cell = [&](int r, int c) { return grid.model()->data(grid.model()->index(r, c)).toString(); };
+  auto cell = [&](int r, int c) {
+    return grid.model()->data(grid.model()->index(r, c)).toString();
+  };
   EXPECT_EQ(cell(0, 2), "1,50");
   EXPECT_EQ(cell(0, 3), "02/01/2024");
   EXPECT_EQ(cell(1, 1), "");
@@ -251,8 +255,9 @@ TEST(DbGridModel, PassesTheModelTesterOverAQuery) {
 TEST(DbGrid, GrowsAsTheRestOfAResultArrives) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  ASSERT_TRUE(db.exec("create table item (id int primary key, nome text);"
-                      "insert into item select g, 'item ' || g from generate_series(1, 1000) g"));
+  ASSERT_TRUE(
+      db.exec("create table item (id int primary key, nome text);"
+              "insert into item select g, 'item ' || g from generate_series(1, 1000) g"));
   data::Session s;
   s.open(db.conninfo());
   data::Query q(s);
@@ -264,7 +269,8 @@ TEST(DbGrid, GrowsAsTheRestOfAResultArrives) {
   q.setCachedUpdates(true);
   DataSource ds(&q);
   DbGrid grid;
-  QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(grid.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   grid.resize(400, 300);
   grid.setDataSource(&ds);
   grid.setColumns({{"ID"}, {"NOME"}});

@@ -132,10 +132,11 @@ TEST(ModalRunner, RunsAScriptInsideExecAndClosesTheNextModal) {
   QDialog d;
   auto* ok = new QPushButton("OK", &d);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-  EXPECT_EQ(ModalRunner::run(d, [&](QDialog& dlg) {
-              EXPECT_TRUE(dlg.isVisible());
-              ok->click();
-            }),
+  EXPECT_EQ(ModalRunner::run(d,
+                             [&](QDialog& dlg) {
+                               EXPECT_TRUE(dlg.isVisible());
+                               ok->click();
+                             }),
             QDialog::Accepted);
   EXPECT_EQ(ModalRunner::run(d, nullptr), QDialog::Rejected);
 
