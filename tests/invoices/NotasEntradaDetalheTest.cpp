@@ -753,6 +753,50 @@ TEST_F(NotasEntradaDetalhe, NothingOfOneInvoiceIsCarriedToTheNext) {
   EXPECT_EQ(dialogs.messages().size(), 0);
 }
 
+// "Grava" after a refusal: the row stays in editing with what the clerk typed, and the
+// next "Grava" checks what is on screen now.
+TEST_F(NotasEntradaDetalhe, AfterARefusalTheCorrectionOnScreenIsWhatTheNextGravaChecks) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave =
+      db->scalar(
+            "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n"
+            " WHERE n.codigo_empresa = 1 AND n.origem = 'M' AND n.id_modelo_documento_efd = 3"
+            " AND n.id_nota_fiscal IS NULL AND n.data_entrada IS NOT NULL")
+          .toDouble();
+  ASSERT_NE(chave, 0);
+  const QDate entrada = QDate::fromString(coluna(chave, "data_entrada"), Qt::ISODate);
+  const QString recusa =
+      QStringLiteral("ATENÇÃO: A data emissão da nota não pode ser maior que a data entrada!");
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    auto* emissao = w.findChild<widgets::DbEdit*>(QStringLiteral("DBDateEdit5"));
+    ASSERT_NE(emissao, nullptr);
+    auto digita = [&](const QDate& d) {
+      emissao->setFocus();
+      const QString texto = d.toString(QStringLiteral("dd/MM/yyyy"));
+      emissao->setText(texto);
+      emit emissao->textEdited(texto);
+    };
+    // Two refusals in a row, each of what is typed, then the correction goes through.
+    for (int dias : {1, 2}) {
+      digita(entrada.addDays(dias));
+      EXPECT_THROW(w.B_GravaClick(), widgets::SilentAbort);
+      ASSERT_FALSE(dialogs.messages().isEmpty());
+      EXPECT_EQ(dialogs.messages().last().text, recusa);
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+      EXPECT_EQ(lista->Q_Nota_Entrada->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(),
+                entrada.addDays(dias));
+    }
+    const qsizetype mostradas = dialogs.messages().size();
+    digita(entrada.addDays(-1));
+    w.B_GravaClick();
+    EXPECT_FALSE(w.isVisible());
+    for (qsizetype i = mostradas; i < dialogs.messages().size(); ++i)
+      ADD_FAILURE() << dialogs.messages()[i].text.toStdString();
+  });
+  EXPECT_EQ(coluna(chave, "data_emissao"), entrada.addDays(-1).toString(Qt::ISODate));
+}
+
 }  // namespace
 
 // Opening an invoice and leaving it untouched changes nothing: the show handler's
