@@ -226,17 +226,17 @@ void TF_NotasEntrada::montaGrade() {
       {"CODIGO_MODELO_DOCUMENTO", "Mod.", 34, 30},
       {"ESPECIE", "Esp.", 34, 30},
       {"SERIE", "Série", 38, 32},
-      {"NOTA_ENTRADA", "Documento", 66, 60},
-      {"DESC_SITUACAO", "Situação", 74, 72},
-      {"DESC_FORMA_EMISSAO", "Modo", 54, 48},
+      {"NOTA_ENTRADA", "Documento", 66, 64},
+      {"DESC_SITUACAO", "Situação", 74, 64},
+      {"DESC_FORMA_EMISSAO", "Modo", 54, 44},
       {"SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria", 58, 56},
-      {"CODIGO_CLIENTE_FORNECEDOR", "Remetente", 62, 58},
+      {"CODIGO_CLIENTE_FORNECEDOR", "Remetente", 62, 62},
       {"NOME_CLIENTE_FORNECEDOR", "Razão Social", 176, 170},
       {"DATA_EMISSAO", "Emissão", 72, 62},
       {"DATA_ENTRADA", "Entrada", 72, 62},
       {"VALOR_TOTAL", "Valor Total", 84, 74},
       {"CCE", "CCe", 34, 28},
-      {"CRIACAO", "Criação", 96, 106},
+      {"CRIACAO", "Criação", 96, 136},
   };
   QVector<widgets::DbColumn> definicoes;
   for (const Coluna& c : colunas) {
