@@ -86,6 +86,14 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   widgets::DataSource* DS_DistribuicaoCusto = nullptr;
   data::Query* Q_Total_Custo = nullptr;
   widgets::DataSource* DS_Total_Custo = nullptr;
+  // Stock items (pages TabSheet2 and TabSheet10): the stock-item editor edits the
+  // current row of Q_Item_Entrada through DS_Item_Entrada.
+  data::Query* Q_Item_Entrada = nullptr;
+  data::UpdateSql* Upd_Item_Entrada = nullptr;
+  widgets::DataSource* DS_Item_Entrada = nullptr;
+  // The invoice's tax lines (page "Impostos").
+  data::Query* Q_Grid_Tributacao = nullptr;
+  widgets::DataSource* DS_Grid_Tributacao = nullptr;
 
   // ---- controls the window's code and its sub-editors reach ---------------------------
   QTabWidget* PageControl1 = nullptr;
