@@ -172,7 +172,12 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   // Shares of the invoice and the net value n = m + d − q.
   const Parcela x = parcelaDaNota(e);
   const Valor m = e.valorMercadoria;
-  const Valor n = m + Valor{arredondaMisto(x.inteiro, x.resto, x.den, 1)};
+  // n + ajuste rounded once (the half of n + ajuste goes away from zero, not the
+  // half of the share alone).
+  const auto liquido = [&](Valor ajuste) {
+    return Valor{arredondaMisto(x.inteiro + m.centavos + ajuste.centavos, x.resto, x.den, 1)};
+  };
+  const Valor n = liquido(Valor{});
 
   // ICMS.
   Valor base = e.baseICMS;
@@ -237,7 +242,7 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   } else {
     g.aliquotaIPI = Aliquota{};
     // The IPI typed for the item is part of the base.
-    if (p.atualiza_base_ipi) g.baseIPI = n + e.valorIPI;
+    if (p.atualiza_base_ipi) g.baseIPI = liquido(e.valorIPI);
     if (p.atualiza_valor_ipi) g.valorIPI = Valor{};
   }
 
@@ -272,12 +277,12 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   }
   if (e.icmsDestacado.centavos > 0 && e.exclusaoPisCofins.liminar) {
     // The highlighted ICMS and the poverty-fund value taken out of the net value.
-    const ExclusaoBasePisCofins& x = e.exclusaoPisCofins;
+    const ExclusaoBasePisCofins& d = e.exclusaoPisCofins;
     const Valor zero{};
-    basePis = n - (x.deduzIcmsPis ? e.icmsDestacado : zero) -
-              (x.deduzFecpPis ? e.valorCombatePobreza : zero);
-    baseCofins = n - (x.deduzIcmsCofins ? e.icmsDestacado : zero) -
-                 (x.deduzFecpCofins ? e.valorCombatePobreza : zero);
+    basePis = liquido(zero - (d.deduzIcmsPis ? e.icmsDestacado : zero) -
+                      (d.deduzFecpPis ? e.valorCombatePobreza : zero));
+    baseCofins = liquido(zero - (d.deduzIcmsCofins ? e.icmsDestacado : zero) -
+                         (d.deduzFecpCofins ? e.valorCombatePobreza : zero));
     g.basePis = basePis;
     g.baseCofins = baseCofins;
   } else if (p.atualiza_base_pis_cofins) {

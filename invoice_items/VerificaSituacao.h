@@ -167,6 +167,7 @@ struct EstadosCampos {
   // (formats 1 and 2). When false its binding is left as it is (it is never bound
   // back to VALOR_ICMS_ST here).
   bool valorSTNoRetido = false;
+  friend bool operator==(const EstadosCampos&, const EstadosCampos&) = default;
 };
 
 // The item columns written; an empty member is not written.
@@ -193,6 +194,7 @@ struct ValoresGravados {
   std::optional<Valor> baseISS;           // BASE_CALCULO_ISS
   std::optional<Valor> valorISS;          // VALOR_ISS
   std::optional<Valor> valorDesoneracao;  // VALOR_DESONERACAO
+  friend bool operator==(const ValoresGravados&, const ValoresGravados&) = default;
 };
 
 // The credit boxes' states, to be set in this order, each followed by its click
@@ -216,6 +218,7 @@ struct CamposEditor {
   // V_Valor_ICMS and V_Valor_Desonerado: set only by the special-regime relief step.
   std::optional<Valor> valorICMSDesoneracao;
   std::optional<Valor> valorDesonerado;
+  friend bool operator==(const CamposEditor&, const CamposEditor&) = default;
 };
 
 struct ResultadoVerificaSituacao {
@@ -229,6 +232,8 @@ struct ResultadoVerificaSituacao {
   // Run VerificaCalculoDifal after writing the values (it reads none of the columns
   // written after the ICMS step). Always true: both ICMS branches end with it.
   bool verificaDifal = true;
+  friend bool operator==(const ResultadoVerificaSituacao&,
+                         const ResultadoVerificaSituacao&) = default;
 };
 
 // The question asked before recomputing an ICMS base that is already filled.
