@@ -57,8 +57,9 @@ inline qint64 arredondaMisto(__int128 z, __int128 fr, __int128 den, __int128 m) 
 
 // num / den (den > 0) to the cent, halves away from zero.
 inline Valor divideValor(__int128 num, __int128 den) {
-  const QuocienteResto d = divideChao(num, den);
-  return Valor{arredondaMisto(d.q, d.r, den, 1)};
+  const bool negativo = num < 0;
+  const __int128 q = divideChao(2 * (negativo ? -num : num) + den, 2 * den).q;
+  return Valor{qint64(negativo ? -q : q)};
 }
 
 // amount × rate / 100, to the cent.
@@ -144,10 +145,20 @@ QString PerguntaReprocessarICMS() {
 void VerificaSituacao(const EntradaVerificaSituacao& e,
                       const std::function<bool(const QString&)>& confirma,
                       ResultadoVerificaSituacao& r) {
-  r = ResultadoVerificaSituacao{};
+  // Reset in place: every member not assigned below on every path goes back to its
+  // default (no temporary result, no string released and taken again).
   const PedidosVerificaSituacao& p = e.pedidos;
   ValoresGravados& g = r.gravados;
   EstadosCampos& c = r.campos;
+  g = ValoresGravados{};
+  c.aliquotaICMS.reset();
+  c.baseICMS.reset();
+  c.valorSTNoRetido = false;
+  r.editor.valorICMSDesoneracao.reset();
+  r.editor.valorDesonerado.reset();
+  r.perguntou = false;
+  r.confirmou = false;
+  r.verificaDifal = true;
 
   // The ICMS situation's row, kept by the editor.
   r.editor.tipoTributacao = e.icms.tipoTributacao;

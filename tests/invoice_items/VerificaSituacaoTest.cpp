@@ -400,6 +400,8 @@ TEST(VerificaSituacao, SpecialRegimeRelief) {
 }
 
 TEST(VerificaSituacao, NothingCarriedBetweenCalls) {
+  // Calls that set every optional member, each followed on the same result by a call
+  // that sets few: the second answer is the one a fresh call gives.
   auto tudo = item();
   tudo.icms.diferimento = 1;
   tudo.icms.substituicao = true;
@@ -408,21 +410,32 @@ TEST(VerificaSituacao, NothingCarriedBetweenCalls) {
   tudo.emEdicao = true;
   tudo.aliquotaDesoneracao = A(10);
   tudo.baseICMS = V(1);
+  tudo.icmsDestacado = V(5);
+  tudo.exclusaoPisCofins.liminar = true;
   tudo.sitTribNew = QStringLiteral("020");
   tudo.pedidos = {true, true, true, true, true, true, true, true, true, true, true};
+  auto transferencia = tudo;
+  transferencia.icms = {3, false, 0, 0};
+  transferencia.tipoTributacaoIPI = 2;
+  transferencia.situacaoICMS = QStringLiteral("090");
+  transferencia.formatoSTRetido = 1;
+  tudo.pedidos.atualiza_base = false;
   auto pouco = item();
   pouco.icms.tipoTributacao = 2;
   pouco.tipoTributacaoIPI = 2;
+  pouco.formatoSTRetido = 3;
   pouco.valorMercadoria = V(10);
   pouco.sitTribNew = QStringLiteral("040");
 
   const auto esperado = VerificaSituacao(pouco);
-  ResultadoVerificaSituacao r;
-  VerificaSituacao(
-      tudo, [](const QString&) { return true; }, r);
-  EXPECT_EQ(r.editor.sitTribOld, QStringLiteral("020"));
-  VerificaSituacao(pouco, {}, r);
-  EXPECT_EQ(r, esperado);
-  EXPECT_EQ(r.editor.sitTribOld, QStringLiteral("040"));
-  EXPECT_EQ(VerificaSituacao(tudo), VerificaSituacao(tudo));
+  for (const auto& antes : {tudo, transferencia}) {
+    ResultadoVerificaSituacao r;
+    VerificaSituacao(
+        antes, [](const QString&) { return true; }, r);
+    EXPECT_EQ(r, VerificaSituacao(antes, [](const QString&) { return true; }));
+    EXPECT_EQ(r.editor.sitTribOld, QStringLiteral("020"));
+    VerificaSituacao(pouco, {}, r);
+    EXPECT_EQ(r, esperado);
+    EXPECT_EQ(r.editor.sitTribOld, QStringLiteral("040"));
+  }
 }
