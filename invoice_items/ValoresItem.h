@@ -169,8 +169,9 @@ struct LinhaCustoItem {
 
 // Decimals at which the unrounded parts of a contribution (the invoice-level shares
 // and the ICMS credit) are carried: each is rounded once, a half away from zero, so a
-// contribution is within a few 10^−14 of the exact value.
-inline constexpr int CasasCalculoCusto = 14;
+// contribution is within 2 × 10^−12 of the exact value, well inside the unit cost's 10
+// decimals.
+inline constexpr int CasasCalculoCusto = 12;
 
 // The contribution of one item row to the landed cost: goods + IPI − the credits the
 // company takes (IPI when credited: rate × goods; ICMS when credited: rate × the
