@@ -32,6 +32,12 @@ inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* 
       ->DisplayAggregatesOnly(true);
 }
 
+// The same as a benchmark's Apply() argument: BENCHMARK(BM_x)->Apply(bench::repeatedTimes<5>).
+template <int N>
+void repeatedTimes(benchmark::internal::Benchmark* b) {
+  repeated(b, N);
+}
+
 // The aggregates of one benchmark, in seconds.
 struct Figures {
   double median = 0, min = 0, max = 0, cv = 0;  // wall time; cv as a fraction of the mean
