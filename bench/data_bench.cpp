@@ -1,6 +1,15 @@
 // Data layer against raw libpq, on a scratch database of the private cluster
-// (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER). Prints "<name> ratio <ours/raw>"
-// lines for scripts/bench after Google Benchmark's own report.
+// (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER). Every benchmark runs several
+// repetitions; after Google Benchmark's report (median and spread of wall and CPU
+// time) it prints for scripts/bench, decided on the wall-time medians:
+//   query_open_read       a query opened and every value read / the same values read
+//                         from a raw result with the same conversions
+//   apply_updates         10 000 cached changes applied / a raw pipeline of the same
+//                         batch size (the statement prepared by an earlier save)
+//   apply_updates_first   the same on a session that has not prepared it yet / the
+//                         raw pipeline preparing it
+//   apply_updates_vs_row_by_row  ours / a raw loop waiting for each row
+//   exec_in_transaction, exec_savepoint_vs_three_round_trips, query_memory
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -8,11 +17,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "BenchReport.h"
 #include "data/Query.h"
 #include "data/Session.h"
 
@@ -62,30 +75,45 @@ PGresult* rawSelect() {
   return r;
 }
 
-// The plain way: every value read once and converted as a C program would.
+int intOf(const char* s, int len) {
+  long long v = 0;
+  std::from_chars(s, s + len, v);
+  return int(v);
+}
+
+double doubleOf(const char* s, int len) {
+  double d = 0;
+  std::from_chars(s, s + len, d);
+  return d;
+}
+
+// The plain way: every value read once and converted to what the data layer gives
+// (integers and numbers parsed from their text, texts decoded to QString, ISO dates
+// to QDate), without fields, rows or a cursor.
 void BM_raw_open_read(benchmark::State& state) {
   for (auto _ : state) {
     PGresult* r = rawSelect();
     const int rows = PQntuples(r);
     long long isum = 0;
     double nsum = 0;
-    size_t tlen = 0;
+    qsizetype tlen = 0;
     for (int i = 0; i < rows; ++i)
       for (int c = 0; c < 20; ++c) {
         if (PQgetisnull(r, i, c)) continue;
         const char* s = PQgetvalue(r, i, c);
+        const int len = PQgetlength(r, i, c);
         switch (kKinds[c]) {
           case Int:
-            isum += std::atoi(s);
+            isum += intOf(s, len);
             break;
           case Num:
-            nsum += std::strtod(s, nullptr);
+            nsum += doubleOf(s, len);
             break;
           case Text:
-            tlen += size_t(PQgetlength(r, i, c));
+            tlen += QString::fromUtf8(s, len).size();
             break;
           case Date:
-            isum += std::atoi(s) * 10000 + std::atoi(s + 5) * 100 + std::atoi(s + 8);
+            isum += QDate(intOf(s, 4), intOf(s + 5, 2), intOf(s + 8, 2)).toJulianDay();
             break;
         }
       }
@@ -133,12 +161,40 @@ void BM_query_open_read(benchmark::State& state) {
 }
 
 constexpr int kUpdates = 10000;
+constexpr int kBatch = 256;  // rows per round trip, as the data layer sends them
+const char* kUpdate = "update upd set val = $1, txt = $2 where id = $3";
 
+void checkOneRow(PGresult* r) {
+  if (PQresultStatus(r) != PGRES_COMMAND_OK || std::atoi(PQcmdTuples(r)) != 1) {
+    std::fprintf(stderr, "data_bench: update failed: %s", PQresultErrorMessage(r));
+    std::abort();
+  }
+}
+
+// Every round of updates leaves 10 000 dead rows (and their index entries) behind:
+// vacuumed away outside the time, so that every round, and each side, writes a clean
+// table whichever ran before it.
+void clean(benchmark::State& state) {
+  state.PauseTiming();
+  run(g_raw, "VACUUM upd");
+  state.ResumeTiming();
+}
+
+PGresult* nextResult(PGconn* c) {
+  PGresult* r = PQgetResult(c);
+  if (!r) {
+    std::fprintf(stderr, "data_bench: a result is missing: %s", PQerrorMessage(c));
+    std::abort();
+  }
+  return r;
+}
+
+// The plain loop: one round trip per row.
 void BM_raw_apply_updates(benchmark::State& state) {
   for (auto _ : state) {
+    clean(state);
     run(g_raw, "BEGIN");
-    PGresult* p =
-        PQprepare(g_raw, "", "update upd set val = $1, txt = $2 where id = $3", 3, nullptr);
+    PGresult* p = PQprepare(g_raw, "", kUpdate, 3, nullptr);
     PQclear(p);
     char val[32], id[16];
     for (int i = 1; i <= kUpdates; ++i) {
@@ -146,17 +202,79 @@ void BM_raw_apply_updates(benchmark::State& state) {
       std::snprintf(id, sizeof id, "%d", i);
       const char* v[3] = {val, "alterado", id};
       PGresult* r = PQexecPrepared(g_raw, "", 3, v, nullptr, nullptr, 0);
-      if (PQresultStatus(r) != PGRES_COMMAND_OK || std::atoi(PQcmdTuples(r)) != 1) std::abort();
+      checkOneRow(r);
       PQclear(r);
     }
     run(g_raw, "ROLLBACK");
   }
 }
 
-void BM_query_apply_updates(benchmark::State& state) {
-  data::UpdateSql upd;
+// The same rows in pipeline mode, kBatch of them per round trip, each row's count
+// checked, ended by a sync: the data layer's way, written against libpq alone.
+// `prepare` sends the statement's prepare ahead of the first row.
+void rawPipelinedUpdates(PGconn* c, const char* name, bool prepare) {
+  run(c, "BEGIN");
+  if (!PQenterPipelineMode(c)) std::abort();
+  if (prepare && !PQsendPrepare(c, name, kUpdate, 3, nullptr)) std::abort();
+  bool prepareRead = !prepare;
+  char val[32], id[16];
+  for (int start = 1; start <= kUpdates; start += kBatch) {
+    const int end = std::min(kUpdates, start + kBatch - 1);
+    for (int i = start; i <= end; ++i) {
+      std::snprintf(val, sizeof val, "%d.25", i);
+      std::snprintf(id, sizeof id, "%d", i);
+      const char* v[3] = {val, "alterado", id};
+      if (!PQsendQueryPrepared(c, name, 3, v, nullptr, nullptr, 0)) std::abort();
+    }
+    if (!PQsendFlushRequest(c) || PQflush(c) != 0) std::abort();
+    if (!prepareRead) {
+      PGresult* r = nextResult(c);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) std::abort();
+      PQclear(r);
+      PQclear(PQgetResult(c));
+      prepareRead = true;
+    }
+    for (int i = start; i <= end; ++i) {
+      PGresult* r = nextResult(c);
+      checkOneRow(r);
+      PQclear(r);
+      PQclear(PQgetResult(c));  // the NULL that ends this query's results
+    }
+  }
+  if (!PQpipelineSync(c)) std::abort();
+  PGresult* sync = nextResult(c);
+  if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) std::abort();
+  PQclear(sync);
+  if (!PQexitPipelineMode(c)) std::abort();
+  run(c, "ROLLBACK");
+}
+
+// A later save: the statement was prepared by an earlier one.
+void BM_raw_apply_updates_pipelined(benchmark::State& state) {
+  PQclear(PQprepare(g_raw, "upd_later", kUpdate, 3, nullptr));
+  for (auto _ : state) {
+    clean(state);
+    rawPipelinedUpdates(g_raw, "upd_later", false);
+  }
+  run(g_raw, "DEALLOCATE upd_later");
+}
+
+// A first save: the prepare goes with the rows.
+void BM_raw_apply_updates_first(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    run(g_raw, "VACUUM upd");
+    state.ResumeTiming();
+    rawPipelinedUpdates(g_raw, "upd_first", true);
+    state.PauseTiming();
+    run(g_raw, "DEALLOCATE upd_first");
+    state.ResumeTiming();
+  }
+}
+
+// 10 000 pending changes of one query, as a window's save finds them.
+void editRows(data::Query& q, data::UpdateSql& upd) {
   upd.modifySql = {"update upd set val = :VAL, txt = :TXT where id = :OLD_ID"};
-  data::Query q(*g_session);
   q.setSql("select id, val, txt from upd order by id");
   q.setCachedUpdates(true);
   q.setUpdateObject(&upd);
@@ -170,11 +288,44 @@ void BM_query_apply_updates(benchmark::State& state) {
     txt.setAsString(QStringLiteral("alterado"));
     q.post();
   }
+}
+
+void BM_query_apply_updates(benchmark::State& state) {
+  data::UpdateSql upd;
+  data::Query q(*g_session);
+  editRows(q, upd);
   for (auto _ : state) {
+    clean(state);
     g_session->startTransaction();
     q.applyUpdates();  // the changes stay pending: the next round writes them again
     g_session->rollback();
   }
+}
+
+// A first save on a session: each round adopts the connection afresh with nothing
+// prepared on it, so the batch prepares its statement.
+void BM_query_apply_updates_first(benchmark::State& state) {
+  PGconn* c = PQconnectdb(conninfo(g_db).c_str());
+  data::Session s;
+  s.adopt(c);
+  {
+    data::UpdateSql upd;
+    data::Query q(s);
+    editRows(q, upd);
+    for (auto _ : state) {
+      state.PauseTiming();
+      s.drop();
+      run(c, "DEALLOCATE ALL");
+      run(g_raw, "VACUUM upd");
+      s.adopt(c);
+      state.ResumeTiming();
+      s.startTransaction();
+      q.applyUpdates();
+      s.rollback();
+    }
+  }
+  s.drop();
+  PQfinish(c);
 }
 
 // One statement inside a transaction: ours runs it under a savepoint.
@@ -209,23 +360,28 @@ void BM_session_exec_in_transaction(benchmark::State& state) {
   g_session->rollback();
 }
 
-BENCHMARK(BM_raw_open_read)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_query_open_read)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_raw_apply_updates)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_query_apply_updates)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_raw_exec_in_transaction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_raw_savepoint_round_trips)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_session_exec_in_transaction)->Unit(benchmark::kMicrosecond);
+// Wall time decides (the server's work is in it); CPU time is this process's alone.
+benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b, double minTime,
+                                      benchmark::TimeUnit unit = benchmark::kMillisecond) {
+  return bench::repeated(b->Unit(unit)->MinTime(minTime)->UseRealTime());
+}
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+BENCHMARK(BM_raw_open_read)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_query_open_read)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_raw_apply_updates)->Apply([](auto* b) { timed(b, 0.5)->Repetitions(5); });
+BENCHMARK(BM_raw_apply_updates_pipelined)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_query_apply_updates)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_raw_apply_updates_first)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_query_apply_updates_first)->Apply([](auto* b) { timed(b, 0.5); });
+BENCHMARK(BM_raw_exec_in_transaction)->Apply([](auto* b) {
+  timed(b, 0.2, benchmark::kMicrosecond);
+});
+BENCHMARK(BM_raw_savepoint_round_trips)->Apply([](auto* b) {
+  timed(b, 0.2, benchmark::kMicrosecond);
+});
+BENCHMARK(BM_session_exec_in_transaction)->Apply([](auto* b) {
+  timed(b, 0.2, benchmark::kMicrosecond);
+});
 
 void memoryRatio() {
   const size_t before = heapInUse();
@@ -285,19 +441,19 @@ int main(int argc, char** argv) {
     g_session = &session;
 
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    bench::Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name, const char* ours, const char* raw) {
-      if (reporter.times.count(ours) && reporter.times.count(raw))
-        std::printf("%s ratio %.2f\n", name, reporter.times[ours] / reporter.times[raw]);
-    };
-    ratio("query_open_read", "BM_query_open_read/min_time:2.000",
-          "BM_raw_open_read/min_time:2.000");
-    ratio("apply_updates", "BM_query_apply_updates/min_time:2.000",
-          "BM_raw_apply_updates/min_time:2.000");
-    ratio("exec_in_transaction", "BM_session_exec_in_transaction", "BM_raw_exec_in_transaction");
-    ratio("exec_savepoint_vs_three_round_trips", "BM_session_exec_in_transaction",
-          "BM_raw_savepoint_round_trips");
+    bench::printRatio("query_open_read", reporter, "BM_query_open_read", "BM_raw_open_read");
+    bench::printRatio("apply_updates", reporter, "BM_query_apply_updates",
+                      "BM_raw_apply_updates_pipelined");
+    bench::printRatio("apply_updates_first", reporter, "BM_query_apply_updates_first",
+                      "BM_raw_apply_updates_first");
+    bench::printRatio("apply_updates_vs_row_by_row", reporter, "BM_query_apply_updates",
+                      "BM_raw_apply_updates");
+    bench::printRatio("exec_in_transaction", reporter, "BM_session_exec_in_transaction",
+                      "BM_raw_exec_in_transaction");
+    bench::printRatio("exec_savepoint_vs_three_round_trips", reporter,
+                      "BM_session_exec_in_transaction", "BM_raw_savepoint_round_trips");
     memoryRatio();
     session.close();
     g_session = nullptr;

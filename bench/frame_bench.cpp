@@ -1,14 +1,21 @@
-// A list window over a large query, side by side with opening the query alone, on a
-// scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Prints "<name> ratio X" lines for scripts/bench:
-//   list_window_open  opening the window and building its grid model / opening the query
-//   list_window_scroll  rows read while scrolling top to bottom / rows shown
+// A list window over a large query, side by side with the same query shown by a plain
+// Qt table view, on a scratch database made from the cluster's template (ZORVA_PGHOST /
+// ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Each side runs several repetitions;
+// after Google Benchmark's report it prints for scripts/bench, on the wall-time medians:
+//   list_window_open         the window created and shown until its first paint is done /
+//                            the query opened alone and shown in a plain table view of
+//                            the same size until its first paint is done
+//   list_window_scroll_time  paging down through the window's grid, painted after each
+//                            step / the same steps through the plain view
+//   list_window_scroll       rows read while scrolling top to bottom / rows shown
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "BenchReport.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_EntryGrid2.h"
@@ -89,49 +97,92 @@ void settle() {
   }
 }
 
-double openQueryAlone() {
-  data::Query q(session());
-  q.setSql(kSelect);
-  const double s = seconds([&] { q.open(); });
-  if (q.recordCount() != kRows) std::fprintf(stderr, "frame_bench: %d rows\n", q.recordCount());
-  return s;
-}
+// Notes whether a widget was painted since it was armed.
+class PaintSeen : public QObject {
+ public:
+  explicit PaintSeen(QWidget* w) { w->installEventFilter(this); }
+  bool seen = false;
 
-// Window created and shown: its show step opens the query and the grid builds its
-// model over it. `painted` adds the first paint of the rows (text layout of the
-// visible cells), reported on its own line. Freeing the window is left out of the
-// time, as the query alone is freed outside its time too.
-double openWindow(double* painted = nullptr) {
-  std::unique_ptr<TF_ListaBench> w;
-  QElapsedTimer t;
-  t.start();
-  w = std::make_unique<TF_ListaBench>(session());
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) seen = true;
+    return false;
+  }
+};
+
+// The plainest way to show a query's rows: a table model over its cells (the data
+// layer's display texts), in a Qt table view with the grid's row height and no row
+// header, as the grid has none.
+class PlainModel : public QAbstractTableModel {
+ public:
+  explicit PlainModel(const data::Query& q) : q_(q) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : q_.rowsRead();
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : q_.fieldCount();
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    return role == Qt::DisplayRole ? QVariant(q_.textAt(i.row(), i.column())) : QVariant();
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) return q_.field(section).fieldName();
+    return QAbstractTableModel::headerData(section, o, role);
+  }
+
+ private:
+  const data::Query& q_;
+};
+
+struct PlainView {
+  explicit PlainView(data::Session& s) : query(s), model(query) {
+    query.setSql(kSelect);
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+    view.resize(1000, 700);
+  }
+  // The query opened, the view given its rows and shown; the rest is the event loop.
+  void open() {
+    query.open();
+    view.setModel(&model);
+    view.show();
+  }
+  data::Query query;
+  PlainModel model;
+  QTableView view;
+};
+
+// Window created and shown (its show step opens the query and the grid builds its
+// model over it), then the event loop until the first paint is done.
+std::unique_ptr<TF_ListaBench> openWindow() {
+  auto w = std::make_unique<TF_ListaBench>(session());
+  PaintSeen painted(w->grid->viewport());
   w->resize(1000, 700);
   w->show();
-  const double opened = t.nsecsElapsed() / 1e9;
   settle();
-  if (painted) *painted = t.nsecsElapsed() / 1e9;
-  if (!w->query->active() || w->grid->model()->rowCount() != kRows)
-    std::fprintf(stderr, "frame_bench: the grid shows %d rows\n", w->grid->model()->rowCount());
-  return opened;
+  if (!painted.seen) w->grab();  // no paint came through the event loop: paint now
+  return w;
 }
 
-void compareOpen() {
-  openQueryAlone();  // warm the server's cache and the fonts
-  openWindow();
-  double alone = 1e30, window = 1e30, painted = 1e30;
-  for (int i = 0; i < 7; ++i) {
-    alone = std::min(alone, openQueryAlone());
-    double p = 0;
-    window = std::min(window, openWindow(&p));
-    painted = std::min(painted, p);
-  }
-  std::printf(
-      "list_window_open: window %.3f s (first rows painted at %.3f s), query alone %.3f s\n",
-      window, painted, alone);
-  std::printf("list_window_open ratio %.3f\n", window / alone);
-  std::printf("list_window_first_paint: %.3f of the query alone\n", painted / alone);
-  std::fflush(stdout);
+std::unique_ptr<PlainView> openPlain() {
+  auto p = std::make_unique<PlainView>(session());
+  PaintSeen painted(p->view.viewport());
+  p->open();
+  settle();
+  if (!painted.seen) p->view.grab();
+  return p;
+}
+
+void checkRows(int rows, const char* what) {
+  if (rows != kRows) std::fprintf(stderr, "frame_bench: %s shows %d rows\n", what, rows);
+}
+
+// The server's cache, the fonts and the styles warmed before anything is timed.
+void warmUp() {
+  checkRows(openWindow()->grid->model()->rowCount(), "the window");
+  checkRows(openPlain()->view.model()->rowCount(), "the plain view");
+  settle();
 }
 
 // Pages down from the first row to the last, letting the window paint after each
@@ -171,15 +222,63 @@ void compareScroll() {
   std::fflush(stdout);
 }
 
-void BM_OpenQueryAlone(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(openQueryAlone());
-}
-BENCHMARK(BM_OpenQueryAlone)->Unit(benchmark::kMillisecond);
-
+// Freeing what a round built is left out of the time on both sides.
 void BM_OpenListWindow(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(openWindow());
+  for (auto _ : state) {
+    auto w = openWindow();
+    state.PauseTiming();
+    w.reset();
+    settle();
+    state.ResumeTiming();
+  }
 }
-BENCHMARK(BM_OpenListWindow)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPlainView(benchmark::State& state) {
+  for (auto _ : state) {
+    auto p = openPlain();
+    state.PauseTiming();
+    p.reset();
+    settle();
+    state.ResumeTiming();
+  }
+}
+
+constexpr int kScrollSteps = 200;
+
+// kScrollSteps pages down from the top, painted after each step.
+template <class View>
+void pageDown(benchmark::State& state, View* view) {
+  QScrollBar* bar = view->verticalScrollBar();
+  for (auto _ : state) {
+    state.PauseTiming();
+    bar->setValue(0);
+    settle();
+    state.ResumeTiming();
+    for (int i = 0; i < kScrollSteps; ++i) {
+      bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+      settle();
+    }
+  }
+}
+
+void BM_ScrollListWindow(benchmark::State& state) {
+  auto w = openWindow();
+  pageDown(state, w->grid);
+}
+
+void BM_ScrollPlainView(benchmark::State& state) {
+  auto p = openPlain();
+  pageDown(state, &p->view);
+}
+
+void shown(benchmark::internal::Benchmark* b) {
+  bench::repeated(b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3), 9);
+}
+
+BENCHMARK(BM_OpenListWindow)->Apply(shown);
+BENCHMARK(BM_OpenPlainView)->Apply(shown);
+BENCHMARK(BM_ScrollListWindow)->Apply(shown);
+BENCHMARK(BM_ScrollPlainView)->Apply(shown);
 
 }  // namespace
 
@@ -192,8 +291,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_bench: no cluster: %s", PQerrorMessage(admin));
     return 1;
   }
-  if (!run(admin,
-           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " +
+                      env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
     return 1;
   int rc = 0;
   {
@@ -210,11 +309,15 @@ int main(int argc, char** argv) {
     } else {
       frame::Load();
       frame::DBSync(conn);
-      compareOpen();
-      compareScroll();
+      warmUp();
       benchmark::Initialize(&argc, argv);
-      benchmark::RunSpecifiedBenchmarks();
+      bench::Collector reporter;
+      benchmark::RunSpecifiedBenchmarks(&reporter);
       benchmark::Shutdown();
+      bench::printRatio("list_window_open", reporter, "BM_OpenListWindow", "BM_OpenPlainView");
+      bench::printRatio("list_window_scroll_time", reporter, "BM_ScrollListWindow",
+                        "BM_ScrollPlainView");
+      compareScroll();
       frame::LibExit();
       frame::Unload();
     }

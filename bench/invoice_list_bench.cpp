@@ -380,8 +380,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "invoice_list_bench: no cluster: %s", PQerrorMessage(admin));
     return 1;
   }
-  if (!run(admin,
-           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " +
+                      env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
     return 1;
   int rc = 1;
   if (loadData(db)) {

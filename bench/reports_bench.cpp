@@ -1,12 +1,19 @@
-// Report engine speed, side by side with the tools it replaces. Prints one line
-// "<name> ratio <ours/baseline>" per comparison, then Google Benchmark's own runs.
+// Report engine speed, side by side with the tools it replaces. Each side runs several
+// times; every comparison prints both sides' median and spread and one line
+// "<name> ratio <ours/baseline>" on the medians, then Google Benchmark's own runs:
+//   listing_pdf_first_vs_reportlab  the first listing of a process (fonts cold) / the
+//                                   first ReportLab listing of its process
+//   listing_pdf_vs_reportlab        later listings of a process, both sides warm
+//   xlsx_export_vs_openpyxl         100 000 rows x 20 columns / openpyxl's write-only mode
+// The rows' values are built before the timing on both sides; formatting and writing
+// them is timed. LibreOffice is not compared: converting a spreadsheet is not the same
+// work as this listing, and its start-up cannot be told apart from its work.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchReport.h"
 #include "data/MemDataSet.h"
 #include "reports/Listing.h"
 #include "reports/Renderer.h"
@@ -80,89 +88,102 @@ std::vector<reports::ListingColumn> listingColumns() {
   return cols;
 }
 
-double bestOf(int n, const std::function<void()>& f) {
-  double best = 1e30;
-  for (int i = 0; i < n; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    best = std::min(best, t.nsecsElapsed() / 1e9);
-  }
-  return best;
+constexpr int kListingRows = 10000;
+constexpr int kProcesses = 5;      // processes started for first listings, on each side
+constexpr int kRunsPerScript = 3;  // listings per ReportLab process: the first cold
+constexpr int kWarmListings = kProcesses * (kRunsPerScript - 1);
+constexpr int kExportRuns = 3;  // xlsx exports on each side
+const char* kFirstListing = "--first-listing";
+
+double seconds(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e9;
 }
 
-// Seconds a script reports for itself (best of n); < 0 when it cannot run.
-double scriptSeconds(int n, const QString& script, const QStringList& args) {
-  double best = -1;
-  for (int i = 0; i < n; ++i) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty()
-                ? QString("python3")
-                : QString("/usr/bin/python3"),
-            QStringList{benchDir() + "/" + script} + args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-      std::fprintf(stderr, "%s failed: %s\n", qPrintable(script),
-                   p.readAllStandardError().constData());
-      return -1;
-    }
+void writeListing(data::MemDataSet& rows, const QString& pdf) {
+  const reports::Document doc = reports::listingReport(listingColumns(), &rows).build();
+  reports::writePdf(doc, pdf);
+}
+
+// This program started again to time the first listing of a process: its rows are
+// built, then one listing is timed and its seconds printed.
+int firstListing(const char* pdf) {
+  auto rows = listingRows(kListingRows);
+  std::printf("%.6f\n", seconds([&] { writeListing(*rows, QString::fromLocal8Bit(pdf)); }));
+  return 0;
+}
+
+// The seconds a program prints, one a line; empty when it fails.
+std::vector<double> reportedSeconds(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(900000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)),
+                 p.readAllStandardError().constData());
+    return {};
+  }
+  std::vector<double> out;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
     bool ok = false;
-    const double s = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
-    if (ok && (best < 0 || s < best)) best = s;
+    const double s = QString::fromLatin1(line).trimmed().toDouble(&ok);
+    if (ok) out.push_back(s);
   }
-  return best;
+  return out;
 }
 
-void ratio(const char* name, double ours, double baseline) {
-  if (baseline <= 0) {
-    std::printf("%s: baseline not available (ours %.3f s)\n", name, ours);
+QString python() {
+  return QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty()
+             ? QStringLiteral("python3")
+             : QStringLiteral("/usr/bin/python3");
+}
+
+void compare(const char* name, const std::vector<double>& ours,
+             const std::vector<double>& baseline) {
+  if (baseline.empty() || ours.empty()) {
+    std::printf("%s: baseline not available\n", name);
+    std::fflush(stdout);
     return;
   }
-  std::printf("%s: ours %.3f s, baseline %.3f s\n", name, ours, baseline);
-  std::printf("%s ratio %.3f\n", name, ours / baseline);
-  std::fflush(stdout);
+  bench::printRatio(name, bench::figuresOf(ours), bench::figuresOf(baseline));
 }
 
 void compare() {
   QTemporaryDir dir;
-  constexpr int kListingRows = 10000;
   auto rows = listingRows(kListingRows);
-  const auto cols = listingColumns();
-  const QString pdf = dir.filePath("ours.pdf");
-  const double ours = bestOf(3, [&] {
-    const reports::Document doc = reports::listingReport(cols, rows.get()).build();
-    reports::writePdf(doc, pdf);
-  });
-  ratio("listing_pdf_vs_reportlab", ours,
-        scriptSeconds(3, "reportlab_listing.py",
-                      {QString::number(kListingRows), dir.filePath("rl.pdf")}));
 
-  // LibreOffice converting the same rows from .xlsx: the whole command, as a user runs it.
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  double lo = -1;
-  if (!soffice.isEmpty()) {
-    const QString xlsx = dir.filePath("rows.xlsx");
-    reports::exportXlsx(*rows, xlsx);
-    const QStringList base{"-env:UserInstallation=file://" + dir.filePath("lo-profile"),
-                           "--headless",
-                           "--convert-to",
-                           "pdf",
-                           "--outdir",
-                           dir.path()};
-    auto small = listingRows(5);
-    reports::exportXlsx(*small, dir.filePath("warm.xlsx"));
-    QProcess::execute(soffice, base + QStringList{dir.filePath("warm.xlsx")});  // profile set-up
-    lo = bestOf(2, [&] { QProcess::execute(soffice, base + QStringList{xlsx}); });
-    if (!QFile::exists(dir.filePath("rows.pdf"))) lo = -1;
+  // First listings: a new process for each, on both sides.
+  std::vector<double> oursFirst, oursWarm, rlFirst, rlWarm;
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::vector<double> ours = reportedSeconds(QCoreApplication::applicationFilePath(),
+                                                     {kFirstListing, dir.filePath("first.pdf")});
+    if (!ours.empty()) oursFirst.push_back(ours.front());
+    const std::vector<double> rl = reportedSeconds(
+        python(), {benchDir() + "/reportlab_listing.py", QString::number(kListingRows),
+                   dir.filePath("rl.pdf"), QString::number(kRunsPerScript)});
+    for (size_t k = 0; k < rl.size(); ++k) (k == 0 ? rlFirst : rlWarm).push_back(rl[k]);
   }
-  ratio("listing_pdf_vs_libreoffice", ours, lo);
+  // Later listings of this process, after a first one.
+  writeListing(*rows, dir.filePath("ours.pdf"));
+  for (int i = 0; i < kWarmListings; ++i)
+    oursWarm.push_back(seconds([&] { writeListing(*rows, dir.filePath("ours.pdf")); }));
+  compare("listing_pdf_first_vs_reportlab", oursFirst, rlFirst);
+  compare("listing_pdf_vs_reportlab", oursWarm, rlWarm);
+  if (!oursFirst.empty() && !oursWarm.empty())
+    std::printf("listing_pdf_first: the first listing of a process takes %.3f of a later one\n",
+                bench::figuresOf(oursFirst).median / bench::figuresOf(oursWarm).median);
 
   constexpr int kExportRows = 100000;
   auto big = exportRows(kExportRows);
-  const QString x = dir.filePath("ours.xlsx");
-  const double xl = bestOf(3, [&] { reports::exportXlsx(*big, x); });
-  ratio("xlsx_export_vs_openpyxl", xl,
-        scriptSeconds(1, "openpyxl_export.py",
-                      {QString::number(kExportRows), dir.filePath("op.xlsx")}));
+  std::vector<double> xl;
+  for (int i = 0; i < kExportRuns; ++i)
+    xl.push_back(seconds([&] { reports::exportXlsx(*big, dir.filePath("ours.xlsx")); }));
+  compare(
+      "xlsx_export_vs_openpyxl", xl,
+      reportedSeconds(python(), {benchDir() + "/openpyxl_export.py", QString::number(kExportRows),
+                                 dir.filePath("op.xlsx"), QString::number(kExportRuns)}));
+  std::fflush(stdout);
 }
 
 void BM_ListingBuild(benchmark::State& state) {
@@ -170,7 +191,10 @@ void BM_ListingBuild(benchmark::State& state) {
   const auto cols = listingColumns();
   for (auto _ : state) benchmark::DoNotOptimize(reports::listingReport(cols, rows.get()).build());
 }
-BENCHMARK(BM_ListingBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingBuild)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::repeatedTimes<5>);
 
 void BM_ListingPdf(benchmark::State& state) {
   auto rows = listingRows(int(state.range(0)));
@@ -178,23 +202,28 @@ void BM_ListingPdf(benchmark::State& state) {
   QTemporaryDir dir;
   for (auto _ : state) reports::writePdf(doc, dir.filePath("l.pdf"));
 }
-BENCHMARK(BM_ListingPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(bench::repeatedTimes<5>);
 
 void BM_XlsxExport(benchmark::State& state) {
   auto rows = exportRows(int(state.range(0)));
   QTemporaryDir dir;
   for (auto _ : state) reports::exportXlsx(*rows, dir.filePath("x.xlsx"));
 }
-BENCHMARK(BM_XlsxExport)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsxExport)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::repeatedTimes<3>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], kFirstListing) == 0) return firstListing(argv[2]);
   if (qEnvironmentVariableIsEmpty("ZORVA_BENCH_NO_COMPARE")) compare();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

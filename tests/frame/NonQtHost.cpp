@@ -46,8 +46,8 @@ int main() {
   const std::string db = "t_nonqt_" + std::to_string(getpid());
   PGconn* admin = PQconnectdb((cluster + " dbname=postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK ||
-      !run(admin,
-           "CREATE DATABASE " + db + " TEMPLATE " + env("ZORVA_TEMPLATE_DB", "zorva_template")))
+      !run(admin, "CREATE DATABASE " + db + " TEMPLATE " +
+                      env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
     return 1;
 
   int rc = 1;

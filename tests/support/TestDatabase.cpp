@@ -62,7 +62,10 @@ TestDatabase::TestDatabase() {
   PGconn* admin = openOrThrow(clusterConninfo());
   try {
     runOn(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name_));
-    runOn(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, tmpl));
+    // A file copy of the template: much faster than copying it block by block
+    // through the WAL (the default), which nothing here needs.
+    runOn(admin,
+          QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, tmpl));
   } catch (...) {
     PQfinish(admin);
     throw;

@@ -7,7 +7,8 @@ typedef struct pg_conn PGconn;
 namespace testing_support {
 
 // A fresh database for one test, made from the template that scripts/test builds
-// once per run (CREATE DATABASE ... TEMPLATE), dropped when the object goes.
+// once per run (CREATE DATABASE ... TEMPLATE ... STRATEGY FILE_COPY), dropped when
+// the object goes.
 // The cluster comes from ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER and the
 // template from ZORVA_TEMPLATE_DB.
 class TestDatabase {

@@ -1,0 +1,144 @@
+#pragma once
+
+// What every comparison of the benchmarks shares: each side runs several repetitions,
+// Google Benchmark reports their median, minimum, maximum and coefficient of variation
+// (wall and CPU time), and the comparison is decided on the medians. The console
+// reporter writes no colour codes: scripts/bench reads its "<name> ratio <x>" lines.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double minimumOf(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+inline double maximumOf(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// `n` repetitions, reported by their aggregates only (mean, median, stddev, cv, min, max).
+inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b, int n = 7) {
+  return b->Repetitions(n)
+      ->ComputeStatistics("min", minimumOf)
+      ->ComputeStatistics("max", maximumOf)
+      ->DisplayAggregatesOnly(true);
+}
+
+// The same as a benchmark's Apply() argument: BENCHMARK(BM_x)->Apply(bench::repeatedTimes<5>).
+template <int N>
+void repeatedTimes(benchmark::internal::Benchmark* b) {
+  repeated(b, N);
+}
+
+// The aggregates of one benchmark, in seconds.
+struct Figures {
+  double median = 0, min = 0, max = 0, cv = 0;  // wall time; cv as a fraction of the mean
+  double cpuMedian = 0, cpuMin = 0, cpuMax = 0;
+  int repetitions = 0;
+  bool valid() const { return repetitions > 0 && median > 0; }
+};
+
+// A console reporter without colours that keeps each benchmark's aggregates under its
+// function name and arguments ("BM_ListingPdf/10000").
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, Figures> figures;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      std::string key = r.run_name.function_name;
+      if (!r.run_name.args.empty()) key += "/" + r.run_name.args;
+      Figures& f = figures[key];
+      const double unit = 1.0 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const double real = r.GetAdjustedRealTime() * unit;
+      const double cpu = r.GetAdjustedCPUTime() * unit;
+      if (r.run_type == Run::RT_Iteration) {  // a benchmark run once: its only figure
+        if (f.repetitions == 0) f = {real, real, real, 0, cpu, cpu, cpu, 1};
+      } else if (r.aggregate_name == "median") {
+        f.median = real;
+        f.cpuMedian = cpu;
+        f.repetitions = int(r.repetitions);
+      } else if (r.aggregate_name == "min") {
+        f.min = real;
+        f.cpuMin = cpu;
+      } else if (r.aggregate_name == "max") {
+        f.max = real;
+        f.cpuMax = cpu;
+      } else if (r.aggregate_name == "cv") {
+        f.cv = r.real_accumulated_time;  // a percentage aggregate: a plain fraction
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  const Figures* find(const std::string& key) const {
+    auto it = figures.find(key);
+    return it == figures.end() || !it->second.valid() ? nullptr : &it->second;
+  }
+};
+
+// "wall median 41.2 ms (40.8..43.0, cv 1.9%), CPU median 30.1 ms (29.9..30.6), 7 runs"
+inline std::string describe(const Figures& f) {
+  auto ms = [](double s) { return s * 1e3; };
+  char buf[256];
+  int n = std::snprintf(buf, sizeof buf, "wall median %.3f ms (%.3f..%.3f, cv %.1f%%)",
+                        ms(f.median), ms(f.min), ms(f.max), f.cv * 100);
+  if (f.cpuMedian > 0)
+    n += std::snprintf(buf + n, sizeof buf - size_t(n), ", CPU median %.3f ms (%.3f..%.3f)",
+                       ms(f.cpuMedian), ms(f.cpuMin), ms(f.cpuMax));
+  std::snprintf(buf + n, sizeof buf - size_t(n), ", %d runs", f.repetitions);
+  return buf;
+}
+
+// Prints both sides' figures and "<name> ratio <ours/baseline>" on the wall-time medians
+// (the CPU-time medians' ratio beside it on the detail line, when both have one).
+inline void printRatio(const char* name, const Figures& o, const Figures& b) {
+  std::printf("%s: ours %s\n", name, describe(o).c_str());
+  std::printf("%s: baseline %s\n", name, describe(b).c_str());
+  std::printf("%s: ratio of the wall medians %.3f (extremes %.3f..%.3f)", name, o.median / b.median,
+              o.min / b.max, o.max / b.min);
+  if (o.cpuMedian > 0 && b.cpuMedian > 0)
+    std::printf(", of the CPU medians %.3f", o.cpuMedian / b.cpuMedian);
+  std::printf("\n%s ratio %.3f\n", name, o.median / b.median);
+  std::fflush(stdout);
+}
+
+inline void printRatio(const char* name, const Collector& c, const std::string& ours,
+                       const std::string& baseline) {
+  const Figures* o = c.find(ours);
+  const Figures* b = c.find(baseline);
+  if (o && b) return printRatio(name, *o, *b);
+  std::printf("%s: not measured (%s or %s missing)\n", name, ours.c_str(), baseline.c_str());
+  std::fflush(stdout);
+}
+
+// Median, minimum and maximum of samples taken by hand (a process started once per
+// sample), in the same words as the benchmarks' figures.
+inline Figures figuresOf(std::vector<double> samples) {
+  Figures f;
+  if (samples.empty()) return f;
+  std::sort(samples.begin(), samples.end());
+  const size_t n = samples.size();
+  f.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+  f.min = samples.front();
+  f.max = samples.back();
+  double mean = 0, var = 0;
+  for (double s : samples) mean += s;
+  mean /= double(n);
+  for (double s : samples) var += (s - mean) * (s - mean);
+  f.cv = n > 1 && mean > 0 ? std::sqrt(var / double(n - 1)) / mean : 0;
+  f.repetitions = int(n);
+  return f;
+}
+
+}  // namespace bench
