@@ -154,6 +154,14 @@ TEST_F(VistasControle, CheckingTheBoxWritesItsColumnEvenWhenDisabled) {
   regras::CaixaControle semColuna(solta);
   semColuna.defineMarcada(true);
   EXPECT_TRUE(solta.isChecked());
+
+  // A view-only source: the mark changes, the column does not.
+  q->post();
+  ds->setReadOnly(true);
+  c.defineMarcada(true);
+  EXPECT_TRUE(c.marcada());
+  EXPECT_EQ(q->state(), data::DataSetState::Browse);
+  EXPECT_EQ(q->fieldByName(QStringLiteral("LIBERA")).asString(), QStringLiteral("N"));
 }
 
 // ---- field states ---------------------------------------------------------------------
