@@ -127,10 +127,10 @@ bool ValidaSituacaoTributariaICMS(data::Session& db, const QString& situacao, bo
     habilitaCaixa(*caixa, permite);
     const bool marcada = caixa->marcada();
     valor.defineCor(marcada && permite ? CorCampo::Destacado : CorCampo::Travado);
-    // The value field was once made read-only unless the box was checked on a taxed
-    // situation, and then, in the same step, by the rule below; the second is the one
-    // that stays: read-only only for an unchecked box of code 090 under a flag. A taxed
-    // situation's value thus stays editable with the box unchecked (painted locked).
+    // Two read-only rules meet here: read-only unless the box is checked on a taxed
+    // situation (the rule the colours follow), and read-only only for an unchecked box
+    // of code 090 under a flag. The second is the one in force, so a taxed situation's
+    // value stays editable with the box unchecked, though painted locked.
     valor.defineSomenteLeitura(!marcada && comFlag && codigo090);
   }
   return true;
