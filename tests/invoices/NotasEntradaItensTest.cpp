@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "TestDatabase.h"
@@ -27,6 +28,9 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+
+// Readable texts in the failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -49,6 +53,13 @@ BEGIN
     RAISE EXCEPTION 'Falha na geração dos impostos';
   END IF;
 END $$;
+INSERT INTO zorva_fis.classificacao_fiscal (codigo_ncm, descricao)
+SELECT DISTINCT substr(x.n, 1, 4) || '.' || substr(x.n, 5, 2) || '.' || substr(x.n, 7, 2),
+       'Classificação ' || x.n
+  FROM (SELECT coalesce(i.ncm, inf.ncm) AS n FROM zorva_mat.item_entrada i
+          JOIN zorva_nfe.item_nota inf ON inf.id_item_nota = i.id_item_nota) x
+ WHERE x.n IS NOT NULL AND NOT EXISTS (SELECT 1 FROM zorva_fis.classificacao_fiscal c
+                                        WHERE zorva.so_numero(c.codigo_ncm) = x.n);
 )SQL";
 
 // The stock-item editor as the header sees it: a record editor with the controls the
@@ -287,6 +298,374 @@ TEST_F(NotasEntradaItens, WithoutStockItemsTheModifyCommandIsDisabled) {
     EXPECT_FALSE(abriu);
     w.B_Sair->click();
   });
+}
+
+// Each check that refuses a stock item: its message byte for byte (and title), the
+// editor field it focuses or the "ICMS ST" page it shows; the editor stays open and
+// nothing of the item or the header is stored.
+TEST_F(NotasEntradaItens, EachRefusedCheckShowsItsMessageAndFocusAndStoresNothing) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave = notaComItens();
+  const QString antes = db->scalar(
+      QStringLiteral("SELECT md5(string_agg(i::text, '|' ORDER BY i.sequencial_item_entrada))"
+                     " || md5(n::text) FROM zorva_mat.item_entrada i, zorva_mat.nota_entrada n"
+                     " WHERE i.sequencial_nota_entrada = %1 AND n.sequencial_nota_entrada = %1"
+                     " GROUP BY n.*")
+          .arg(chave));
+  using Altera = std::function<void(TF_NotasEntradaDetalhe&, data::Query&)>;
+  auto define = [](std::vector<std::pair<const char*, QVariant>> valores) -> Altera {
+    return [valores](TF_NotasEntradaDetalhe&, data::Query& q) {
+      for (const auto& [campo, v] : valores) q.fieldByName(QString::fromLatin1(campo)).setValue(v);
+    };
+  };
+  const struct Caso {
+    const char* nome;
+    const char* situacao;  // the item's ICMS situation, set for the case (SQL)
+    Altera altera;
+    const char* texto;
+    const char* titulo;
+    const char* foco;
+    bool paginaIcmsSt;
+  } casos[] = {
+      {"diferimento acima de 100", nullptr, define({{"ICMS_DIFERIDO", 100.01}}),
+       "Atenção! Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!",
+       "Atenção", nullptr, false},
+      {"diferimento negativo", nullptr, define({{"ICMS_DIFERIDO", -0.01}}),
+       "Atenção! Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor "
+       "verifique!",
+       "Atenção", nullptr, false},
+      {"lote divergente", nullptr,
+       [this](TF_NotasEntradaDetalhe&, data::Query& q) {
+         q.fieldByName("UTILIZA_LOTE_VALIDADE").setValue(QStringLiteral("S"));
+         editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat() + 1;
+       },
+       "Quantidade da Nota divergente da Quantidade do Lote!", "", nullptr, false},
+      {"ST sem base", "substituicao_tributaria = 1",
+       define({{"BASE_CALCULO_ICMS_ST", 0}, {"ALIQUOTA_ICMS_ST", 18}, {"VALOR_ICMS_ST", 9}}),
+       "Informe Base Calculo ICMS ST ", "", "DbEdtBaseAproveitamentoICMSST", false},
+      {"ST sem aliquota", "substituicao_tributaria = 1",
+       define(
+           {{"BASE_CALCULO_ICMS_ST", 50}, {"ALIQUOTA_ICMS_ST", QVariant()}, {"VALOR_ICMS_ST", 9}}),
+       "Informe Aliquota ICMS ST ", "", "DbEdtAliquotaAproveitamentoICMSST", false},
+      {"ST sem valor", "substituicao_tributaria = 1",
+       define({{"BASE_CALCULO_ICMS_ST", 50}, {"ALIQUOTA_ICMS_ST", 18}, {"VALOR_ICMS_ST", 0}}),
+       "Informe Valor ICMS ST ", "", "DbEdtValorAproveitamentoICMSST", false},
+      {"ST retido sem formato", nullptr,
+       define({{"VALOR_ICMS_ST", 9}, {"FORMATO_ICMS_ST_RETIDO", QVariant()}}),
+       "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é "
+       "Obrigatório Informar o Formato!",
+       "", "DBLCBFormatoICMSST", true},
+      {"ST retido no formato 2 sem base", nullptr,
+       define({{"VALOR_ICMS_ST", 9},
+               {"FORMATO_ICMS_ST_RETIDO", 2},
+               {"BASE_CALCULO_ICMS_ST_RETIDO", 0},
+               {"ALIQUOTA_ICMS_ST_RETIDO", 18},
+               {"VALOR_ICMS_ST_RETIDO", 9}}),
+       "Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da "
+       "Entrada no Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!",
+       "", "DBLCBFormatoICMSST", true},
+      {"ST retido no formato 1 sem valor", nullptr,
+       define({{"VALOR_ICMS_ST", 9}, {"FORMATO_ICMS_ST_RETIDO", 1}, {"VALOR_ICMS_ST_RETIDO", 0}}),
+       "Quando ICMS ST Sem Aproveitamento de Crédito for informado o Formato, é Obrigatório "
+       "Informar o valor de ICMS ST!",
+       "", "DBLCBFormatoICMSST", true},
+      {"NCM desconhecido", nullptr, define({{"NCM_ITEM", QStringLiteral("12345678")}}),
+       "NCM desconhecido! Favor informar um NCM que já esteja no cadastro de Classificação "
+       "Fiscal!",
+       "", nullptr, false},
+      {"nota de remessa obrigatória", nullptr,
+       [](TF_NotasEntradaDetalhe& w, data::Query& q) {
+         w.vRealizaApontamentoRetornoNotaRemessa = 1;
+         q.fieldByName("SEQUENCIAL_NOTA_SAIDA").clear();
+       },
+       "Operação não permitida! A Categoria Nota Entrada está configurada para Realizar "
+       "apontamento de Retorno por Nota de Remessa, portanto, torna-se obrigatório o "
+       "preenchimento da Nota Remessa!",
+       "", "edtNotaRemessa", false},
+      {"redução sem alíquota", "codigo_tipo_reducao = 1", define({{"REDUCAO_ICMS", 0}}),
+       "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar "
+       "a Aliquota de Redução.",
+       "", "DBEdit20", false},
+      {"DIFAL dupla sem alíquota interna", nullptr,
+       [this](TF_NotasEntradaDetalhe&, data::Query& q) {
+         campoNota("FORMA_CALCULO_DIFAL").setValue(QStringLiteral("D"));
+         q.fieldByName("DIFERENCIAL_ALIQUOTA").setValue(6);
+         q.fieldByName("ALIQUOTA_ICMS_INTERNO").clear();
+       },
+       "Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna "
+       "referente ao Diferencial de Alíquota.",
+       "", "DBEdit37", false},
+  };
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    data::Query& q = *w.Q_Item_Entrada;
+    const QString cst = q.fieldByName("CODIGO_SITUACAO_TRIBUTARIA").asString();
+    ASSERT_FALSE(cst.isEmpty());
+    const QVariant difal = campoNota("FORMA_CALCULO_DIFAL").value();
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      if (c.situacao) {
+        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria SET %1"
+                                            " WHERE codigo_situacao_tributaria = '%2'")
+                                 .arg(QString::fromLatin1(c.situacao), cst)));
+      }
+      dialogs.clear();
+      const int paginas = editor->paginaIcmsSt;
+      editaItem(w, [&](TF_DetailGrid2& janela) {
+        // The lots agree with the item unless the case says otherwise.
+        editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat();
+        c.altera(w, q);
+        janela.B_Grava->click();
+        EXPECT_TRUE(janela.isVisible());
+        EXPECT_EQ(q.state(), data::DataSetState::Edit);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const widgets::ShownMessage& m = dialogs.messages().front();
+        EXPECT_EQ(m.text, QString::fromUtf8(c.texto));
+        if (*c.titulo) {
+          EXPECT_EQ(m.caption, QString::fromUtf8(c.titulo));
+        }
+        EXPECT_EQ(m.icon, widgets::MsgIcon::Error);
+        if (c.foco) {
+          ASSERT_NE(janela.focusWidget(), nullptr);
+          EXPECT_EQ(janela.focusWidget()->objectName(), QString::fromLatin1(c.foco));
+        }
+        EXPECT_EQ(editor->paginaIcmsSt - paginas, c.paginaIcmsSt ? 1 : 0);
+        fechaSemGravar(janela, dialogs);
+        EXPECT_FALSE(janela.isVisible());
+      });
+      EXPECT_FALSE(w.v_AlterouQuery && w.v_ConfirmaAlteracao);
+      if (c.situacao) {
+        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria"
+                                            "   SET substituicao_tributaria = 0,"
+                                            "       codigo_tipo_reducao = 0"
+                                            " WHERE codigo_situacao_tributaria = '%1'")
+                                 .arg(cst)));
+      }
+      w.vRealizaApontamentoRetornoNotaRemessa = 0;
+      editor->totalLote = 0;
+      campoNota("FORMA_CALCULO_DIFAL").setValue(difal);
+    }
+    w.B_Sair->click();
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(
+      db->scalar(
+          QStringLiteral("SELECT md5(string_agg(i::text, '|' ORDER BY i.sequencial_item_entrada))"
+                         " || md5(n::text) FROM zorva_mat.item_entrada i, zorva_mat.nota_entrada n"
+                         " WHERE i.sequencial_nota_entrada = %1 AND n.sequencial_nota_entrada = %1"
+                         " GROUP BY n.*")
+              .arg(chave)),
+      antes);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM public.geracoes"), QStringLiteral("0"));
+}
+
+// An item saved unchanged regenerates nothing and leaves the header unsaved; a changed
+// one is stored with the quantity, direct use and ST the rules derive, the header takes
+// the items' ST total, and the header is saved with the tax lines regenerated inside
+// the same unit (the generation sees the saved header).
+TEST_F(NotasEntradaItens, AChangedItemSavesTheHeaderAndRegeneratesTheTaxLinesAnUnchangedOneNot) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave = notaComItens();
+  const QString observacao = nota(chave, "coalesce(observacoes, '')");
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    data::Query& q = *w.Q_Item_Entrada;
+    const double sequencial = q.fieldByName("SEQUENCIAL_ITEM_ENTRADA").asFloat();
+    campoNota("OBSERVACOES").setAsString(QStringLiteral("conferida no recebimento"));
+
+    editaItem(w, [&](TF_DetailGrid2& janela) {
+      editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat();
+      janela.B_Grava->click();
+      EXPECT_FALSE(janela.isVisible());
+    });
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM public.geracoes"), QStringLiteral("0"));
+    EXPECT_EQ(nota(chave, "coalesce(observacoes, '')"), observacao);
+    EXPECT_FALSE(w.v_AlterouQuery);
+
+    editor->aplicacao = true;
+    editaItem(w, [&](TF_DetailGrid2& janela) {
+      // Without a unit quantity the stock quantity is the conversion quantity.
+      q.fieldByName("QUANTIDADE_UND").clear();
+      editor->totalLote = 0;
+      q.fieldByName("QUANTIDADE_CONVERSAO").setValue(7.5);
+      q.fieldByName("FORMATO_ICMS_ST_RETIDO").setValue(1);
+      q.fieldByName("VALOR_ICMS_ST_RETIDO").setValue(4.25);
+      q.fieldByName("VALOR_ICMS_ST").setValue(4.25);
+      ASSERT_FALSE(editor->dief.isEmpty());
+      EXPECT_TRUE(editor->dief.last().endsWith(QStringLiteral("|4.25")));
+      EXPECT_EQ(editor->dief.last(), q.fieldByName("OPERACAO").asString() + QLatin1Char('|') +
+                                         q.fieldByName("TIPO_NATUREZA").asString() +
+                                         QStringLiteral("|4.25"));
+      janela.B_Grava->click();
+      EXPECT_FALSE(janela.isVisible());
+      // Stored at once, and the header's ST total follows the stored items (the
+      // header itself is saved after the editor closes).
+      EXPECT_EQ(item(sequencial, "valor_icms_st"), QStringLiteral("4.25"));
+      EXPECT_DOUBLE_EQ(campoNota("SUBSTITUICAO_ICMS").asFloat(),
+                       db->scalar(QStringLiteral("SELECT coalesce(sum(valor_icms_st), 0)"
+                                                 "  FROM zorva_mat.item_entrada"
+                                                 " WHERE sequencial_nota_entrada = %1")
+                                      .arg(chave))
+                           .toDouble());
+    });
+    EXPECT_EQ(item(sequencial, "quantidade"), QStringLiteral("7.5000"));
+    EXPECT_EQ(item(sequencial, "quantidade_und"), QStringLiteral("0.0000"));
+    EXPECT_EQ(item(sequencial, "aplicacao_direta"), QStringLiteral("1"));
+    EXPECT_EQ(item(sequencial, "base_calculo_icms_st"), QStringLiteral("0.00"));
+    EXPECT_EQ(db->scalar("SELECT count(*) || '|' || min(sequencial) || '|' || min(observacoes)"
+                         "  FROM public.geracoes"),
+              QStringLiteral("1|%1|conferida no recebimento").arg(chave));
+    EXPECT_EQ(nota(chave, "observacoes"), QStringLiteral("conferida no recebimento"));
+    EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+    EXPECT_FALSE(w.v_AlterouQuery || w.v_ConfirmaAlteracao);
+    EXPECT_TRUE(w.Q_Grid_Tributacao->active());
+    w.B_Sair->click();
+  });
+  for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+}
+
+// A failing generation undoes the header's save with it: the error reaches the error
+// window, the header stays being edited with the user's change, nothing of it stored.
+TEST_F(NotasEntradaItens, AFailingGenerationLeavesTheHeaderUnsaved) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave = notaComItens();
+  const QString observacao = nota(chave, "coalesce(observacoes, '')");
+  ASSERT_TRUE(db->exec("INSERT INTO public.falha_geracao VALUES (1)"));
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    data::Query& q = *w.Q_Item_Entrada;
+    campoNota("OBSERVACOES").setAsString(QStringLiteral("não gravar"));
+    editaItem(w, [&](TF_DetailGrid2& janela) {
+      editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat();
+      q.fieldByName("QUANTIDADE_CONVERSAO")
+          .setValue(q.fieldByName("QUANTIDADE_CONVERSAO").asFloat() + 1);
+      janela.B_Grava->click();
+      EXPECT_FALSE(janela.isVisible());
+    });
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.front().contains(QStringLiteral("Falha na geração dos impostos")));
+    erros.clear();
+    EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+    EXPECT_EQ(campoNota("OBSERVACOES").asString(), QStringLiteral("não gravar"));
+    EXPECT_EQ(nota(chave, "coalesce(observacoes, '')"), observacao);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM public.geracoes"), QStringLiteral("0"));
+    dialogs.answer(MsgResult::No);
+    w.B_Sair->click();
+  });
+  EXPECT_EQ(nota(chave, "coalesce(observacoes, '')"), observacao);
+}
+
+// The checks on their own: deferral bounds, the NCM rule, the ST format matrix and the
+// stock quantity, on an item being edited (nothing is posted).
+TEST_F(NotasEntradaItens, DeferralBoundsAndTheNcmRule) {
+  for (const auto& [p, recusado] : {std::pair{QVariant(100), false},
+                                    {QVariant(0), false},
+                                    {QVariant(), false},
+                                    {QVariant(100.01), true},
+                                    {QVariant(-0.01), true}}) {
+    SCOPED_TRACE(p.toString().toStdString());
+    EXPECT_EQ(VerificaIcmsDiferido(p).has_value(), recusado);
+  }
+  data::Session& s = sessao();
+  const QString conhecido = db->scalar(
+      "SELECT zorva.so_numero(codigo_ncm) FROM zorva_fis.classificacao_fiscal"
+      " WHERE codigo_ncm LIKE '%.%' AND zorva.so_numero(codigo_ncm) NOT LIKE '99%' LIMIT 1");
+  ASSERT_FALSE(conhecido.isEmpty());
+  EXPECT_FALSE(ValidaNcm(s, conhecido).has_value());
+  for (const QString& ncm : {QStringLiteral(""), QStringLiteral("00000001"),
+                             QStringLiteral("8471' OR '1'='1"), conhecido.left(4)}) {
+    SCOPED_TRACE(ncm.toStdString());
+    const auto r = ValidaNcm(s, ncm);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->texto, QStringLiteral("NCM desconhecido! Favor informar um NCM que já esteja no "
+                                       "cadastro de Classificação Fiscal!"));
+  }
+  // "99" passes without a look-up: with the classifications gone any look-up fails.
+  ASSERT_TRUE(db->exec("ALTER TABLE zorva_fis.classificacao_fiscal RENAME TO classificacao_fora"));
+  EXPECT_FALSE(ValidaNcm(s, QStringLiteral("99")).has_value());
+  EXPECT_FALSE(ValidaNcm(s, QStringLiteral("99887766")).has_value());
+  EXPECT_THROW(ValidaNcm(s, QStringLiteral("98887766")), std::exception);
+  ASSERT_TRUE(db->exec("ALTER TABLE zorva_fis.classificacao_fora RENAME TO classificacao_fiscal"));
+}
+
+TEST_F(NotasEntradaItens, StFormatMatrixAndStockQuantityOfAnItemBeingChecked) {
+  data::Session& s = sessao();
+  const double chave = notaComItens();
+  data::Query q(s);
+  data::UpdateSql upd;
+  PreparaItemEntrada(q, upd);
+  q.paramByName("sequencial_nota_entrada").setValue(chave);
+  q.open();
+  ASSERT_FALSE(q.isEmpty());
+  data::Query n(s);
+  n.setSql(QStringLiteral("SELECT 'U' AS FORMA_CALCULO_DIFAL, 0 AS CODIGO_FORNECEDOR"));
+  n.open();
+  regras::CampoMemoria v[10];
+  CamposItemEstoque campos{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+  ContextoItemEstoque ctx;
+  ctx.totalLote = [&q] { return q.fieldByName("QUANTIDADE_UND").asFloat(); };
+  const QString material = q.fieldByName("CODIGO_MATERIAL").asString();
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_mat.unidade_medida VALUES ('CXT', 'Caixa do teste')"
+                     " ON CONFLICT DO NOTHING;"
+                     "INSERT INTO zorva_mat.conversao_unidade VALUES (%1, 'CXT', 8)")
+          .arg(material)));
+  const char* formato1 =
+      "Quando ICMS ST Sem Aproveitamento de Crédito for informado o Formato, é "
+      "Obrigatório Informar o valor de ICMS ST!";
+  const char* formato2 =
+      "Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da "
+      "Entrada no Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!";
+  const char* semFormato =
+      "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor "
+      "de ICMS ST, é Obrigatório Informar o Formato!";
+  const struct {
+    QVariant valorSt, formato, baseRetido, aliquotaRetido, valorRetido;
+    const char* recusa;  // nullptr: passes
+  } casos[] = {
+      {0, QVariant(), 0, 0, 0, nullptr},    {9, QVariant(), 0, 0, 0, semFormato},
+      {9, 3, 50, 18, 9, semFormato},        {9, 1, 0, 0, 9, nullptr},
+      {9, 1, 50, 18, QVariant(), formato1}, {0, 1, 0, 0, 0, formato1},
+      {9, 2, 50, 18, 9, nullptr},           {9, 2, 0, 18, 9, formato2},
+      {9, 2, 50, QVariant(), 9, formato2},  {9, 2, 50, 18, 0, formato1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(c.valorSt.toString(), c.formato.toString(), c.baseRetido.toString(),
+                          c.aliquotaRetido.toString(), c.valorRetido.toString())
+                     .toStdString());
+    q.edit();
+    q.fieldByName("VALOR_ICMS_ST").setValue(c.valorSt);
+    q.fieldByName("FORMATO_ICMS_ST_RETIDO").setValue(c.formato);
+    q.fieldByName("BASE_CALCULO_ICMS_ST_RETIDO").setValue(c.baseRetido);
+    q.fieldByName("ALIQUOTA_ICMS_ST_RETIDO").setValue(c.aliquotaRetido);
+    q.fieldByName("VALOR_ICMS_ST_RETIDO").setValue(c.valorRetido);
+    q.fieldByName("BASE_CALCULO_ICMS_ST").setValue(10);
+    const VerificacaoItem r = VerificaItemEstoqueAntesGravar(s, q, n, ctx, campos);
+    EXPECT_EQ(r.recusa.has_value(), c.recusa != nullptr);
+    if (r.recusa && c.recusa) {
+      EXPECT_EQ(r.recusa->texto, QString::fromUtf8(c.recusa));
+      EXPECT_TRUE(r.recusa->paginaIcmsSt);
+    }
+    // Without substitution the credited ST is cleared whatever the outcome.
+    EXPECT_EQ(q.fieldByName("BASE_CALCULO_ICMS_ST").asFloat(), 0);
+    q.cancel();
+  }
+  // The stock quantity: converted by the material's conversion of the entry unit; the
+  // conversion quantity when there is no unit quantity.
+  const struct {
+    QVariant und;
+    QString unidade;
+    double quantidade;
+  } quantidades[] = {{40, QStringLiteral("CXT"), 5}, {QVariant(), QStringLiteral("CXT"), 3.25}};
+  for (const auto& c : quantidades) {
+    q.edit();
+    q.fieldByName("QUANTIDADE_UND").setValue(c.und);
+    q.fieldByName("UNIDADE_ENTRADA").setValue(c.unidade);
+    q.fieldByName("QUANTIDADE_CONVERSAO").setValue(3.25);
+    const VerificacaoItem r = VerificaItemEstoqueAntesGravar(s, q, n, ctx, campos);
+    EXPECT_FALSE(r.recusa.has_value());
+    EXPECT_EQ(r.alterou, std::optional<bool>(true));
+    EXPECT_DOUBLE_EQ(q.fieldByName("QUANTIDADE").asFloat(), c.quantidade);
+    q.cancel();
+  }
 }
 
 }  // namespace
