@@ -498,7 +498,8 @@ void PreparaItemDevolucao(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral("       P.CODIGO_UNIDADE_MEDIDA, P.CODIGO_MATERIAL,"),
       QStringLiteral("       M.NOME_MATERIAL, M.UTILIZA_LOTE_VALIDADE, M.ID_CLASSIFICACAO_FISCAL,"),
       QStringLiteral("       CF.CODIGO_NCM AS CODIGO_CLASSIFICACAO_FISCAL,"),
-      QStringLiteral("       NS.NOTA_SAIDA, NS.TIPO_FRETE, D.ID_DEVOLUCAO_CLIENTE,"),
+      QStringLiteral("       COALESCE(NS.NOTA_SAIDA, DN.NUMERO_NOTA_SAIDA) AS NOTA_SAIDA,"),
+      QStringLiteral("       NS.TIPO_FRETE, D.ID_DEVOLUCAO_CLIENTE,"),
       QStringLiteral("       NO.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO,"),
       QStringLiteral("       ST.DESCRICAO AS DESCRICAO_SITUACAO_ICMS,"),
       QStringLiteral("       ST.CODIGO_TIPO_TRIBUTACAO AS TIPO_TRIBUTACAO_ICMS,"),
@@ -519,8 +520,8 @@ void PreparaItemDevolucao(data::Query& q, data::UpdateSql& upd) {
                      " ON DI.ID_DEVOLUCAO_CLIENTE_NOTA = DN.ID_DEVOLUCAO_CLIENTE_NOTA"),
       QStringLiteral("  JOIN ZORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = DI.SEQUENCIAL_PRODUTO"),
       QStringLiteral("  JOIN ZORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-      QStringLiteral(
-          "  JOIN ZORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DN.SEQUENCIAL_NOTA_SAIDA"),
+      QStringLiteral("  LEFT JOIN ZORVA_MAT.NOTA_SAIDA NS"
+                     " ON NS.SEQUENCIAL_NOTA_SAIDA = DN.SEQUENCIAL_NOTA_SAIDA"),
       QStringLiteral("  LEFT JOIN ZORVA_VEN.ITEM_SAIDA_PRODUTO ISP"
                      " ON ISP.SEQUENCIAL_ITEM_SAIDA = DI.SEQUENCIAL_ITEM_SAIDA"),
       QStringLiteral("  LEFT JOIN ZORVA_FIS.CLASSIFICACAO_FISCAL CF"
@@ -634,7 +635,7 @@ void PreparaGridTributacao(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral("   AND ((:frete = 0 AND T.CODIGO_TIPO_IMPOSTO IN (1, 2, 3, 4, 11))"),
       QStringLiteral("     OR (:frete = 1 AND T.CODIGO_TIPO_IMPOSTO IN (1, 2, 3, 4)))"),
       QStringLiteral("   AND T.CODIGO_TIPO_TRIBUTACAO BETWEEN 1 AND 5"),
-      QStringLiteral(" ORDER BY T.CODIGO_TIPO_TRIBUTACAO")});
+      QStringLiteral(" ORDER BY T.CODIGO_TIPO_TRIBUTACAO, T.SEQUENCIAL_TRIBUTACAO_ENTRADA")});
   upd.modifySql = {QStringLiteral("UPDATE ZORVA_MAT.TRIBUTACAO_ENTRADA"),
                    QStringLiteral("   SET OBSERVACOES = :OBSERVACOES"),
                    QStringLiteral(" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA ="

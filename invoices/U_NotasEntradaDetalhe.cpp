@@ -745,7 +745,10 @@ void TF_NotasEntradaDetalhe::montaGradesItens() {
 }
 
 void TF_NotasEntradaDetalhe::habilitaItens() {
-  const bool itens = Q_Item_Entrada->active() && !Q_Item_Entrada->isEmpty();
+  // Enabled by rows; a header without a stock-item editor (none installed) has nothing
+  // to open them in.
+  const bool itens = Q_Item_Entrada->active() && !Q_Item_Entrada->isEmpty() &&
+                     bool(FabricaDoEditorItemEstoque());
   ui->b_modifica_item->setEnabled(itens);
   ui->SpeedButton1->setEnabled(itens);
 }

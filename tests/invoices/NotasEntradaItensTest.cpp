@@ -668,4 +668,282 @@ TEST_F(NotasEntradaItens, StFormatMatrixAndStockQuantityOfAnItemBeingChecked) {
   }
 }
 
+// The four item lists open on demo invoices with their computed columns, and each
+// modify statement writes the columns it takes from other fields (one statement each).
+TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList) {
+  data::Session& s = sessao();
+  auto abreLista = [&](data::Query& q, const char* parametro, const QVariant& chave) {
+    q.close();
+    q.paramByName(QString::fromLatin1(parametro)).setValue(chave);
+    q.open();
+  };
+  auto grava = [](data::Query& q) {
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+  };
+
+  {  // Stock items: only those with an NF-e item; the computed columns; the modify.
+    const double chave = notaComItens();
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_mat.item_entrada SET ncm = NULL, custo_medio = 0"
+                       " WHERE sequencial_item_entrada = (SELECT min(sequencial_item_entrada)"
+                       " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
+                       " AND id_item_nota IS NOT NULL);"
+                       "UPDATE zorva_mat.item_entrada SET custo_medio = 12.5"
+                       " WHERE sequencial_item_entrada = (SELECT max(sequencial_item_entrada)"
+                       " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
+                       " AND id_item_nota IS NOT NULL);"
+                       "INSERT INTO zorva_mat.item_entrada (sequencial_nota_entrada,"
+                       " codigo_material) SELECT %1, min(codigo_material)"
+                       " FROM zorva_mat.material")
+            .arg(chave)));
+    data::Query q(s);
+    data::UpdateSql upd;
+    PreparaItemEntrada(q, upd);
+    abreLista(q, "sequencial_nota_entrada", chave);
+    EXPECT_EQ(
+        QString::number(q.recordCount()),
+        db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.item_entrada WHERE"
+                                  " sequencial_nota_entrada = %1 AND id_item_nota IS NOT NULL")
+                       .arg(chave)));
+    EXPECT_TRUE(upd.insertSql.isEmpty());
+    const double primeiro = q.fieldByName("SEQUENCIAL_ITEM_ENTRADA").asFloat();
+    EXPECT_EQ(q.fieldByName("NCM_ITEM").asString(),
+              db->scalar(QStringLiteral("SELECT n.ncm FROM zorva_mat.item_entrada i JOIN"
+                                        " zorva_nfe.item_nota n ON n.id_item_nota = i.id_item_nota"
+                                        " WHERE i.sequencial_item_entrada = %1")
+                             .arg(primeiro)));
+    EXPECT_EQ(q.fieldByName("CUSTO_MEDIO_1").asFloat(), q.fieldByName("VALOR_UNITARIO").asFloat());
+    EXPECT_EQ(q.fieldByName("MATERIAL").asString(),
+              QStringLiteral("%1 - %2")
+                  .arg(q.fieldByName("CODIGO_MATERIAL").asInteger(), 6, 10, QLatin1Char('0'))
+                  .arg(q.fieldByName("NOME_MATERIAL").asString())
+                  .left(200));
+    EXPECT_TRUE(
+        q.fieldByName("ALMOXARIFADO")
+            .asString()
+            .startsWith(QStringLiteral("%1 - ").arg(
+                q.fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 4, 10, QLatin1Char('0'))));
+    q.last();
+    EXPECT_EQ(q.fieldByName("CUSTO_MEDIO_1").asFloat(), 12.5);
+    q.first();
+    q.edit();
+    q.fieldByName("ALIQUOTA_PERCENTUAL_PIS").setValue(1.65);
+    q.fieldByName("ALIQUOTA_PERCENTUAL_COFINS").setValue(7.6);
+    q.fieldByName("SITUACAO_TRIBUTARIA_PIS").setValue(QStringLiteral("73"));
+    q.fieldByName("VALOR_DESCONTO").clear();
+    q.fieldByName("ALIQUOTA_DESONERACAO").clear();
+    q.fieldByName("NCM").setValue(QStringLiteral("84821010"));
+    grava(q);
+    EXPECT_EQ(item(primeiro,
+                   "aliquota_pis || '|' || aliquota_cofins || '|' || aliquota_percentual_pis || '|'"
+                   " || situacao_tributaria_pis || '|' || situacao_tributaria_cofins || '|' ||"
+                   " valor_desconto || '|' || aliquota_desoneracao || '|' || ncm"),
+              QStringLiteral("1.6500|7.6000|1.6500|73|73|0.00|0.0000|84821010"));
+    // The NF-e items, with their ICMS situation.
+    data::Query nfe(s);
+    PreparaItemNFe(nfe);
+    abreLista(nfe, "ID_NOTA_FISCAL", nota(chave, "id_nota_fiscal"));
+    EXPECT_EQ(QString::number(nfe.recordCount()),
+              db->scalar(QStringLiteral("SELECT count(*) FROM zorva_nfe.item_nota n JOIN"
+                                        " zorva_fis.situacao_tributaria t ON"
+                                        " t.codigo_situacao_tributaria ="
+                                        " n.codigo_situacao_tributaria WHERE n.id_nota_fiscal = %1")
+                             .arg(nota(chave, "id_nota_fiscal"))));
+    EXPECT_GT(nfe.recordCount(), 0);
+    EXPECT_EQ(upd.deleteSql.join(QLatin1Char(' ')),
+              QStringLiteral("DELETE FROM ZORVA_MAT.ITEM_ENTRADA  WHERE SEQUENCIAL_ITEM_ENTRADA = "
+                             ":OLD_SEQUENCIAL_ITEM_ENTRADA"));
+  }
+
+  {  // Description items: the total of the quantities, the "Valor Total" by unit, the
+     // description cut to 250 characters, the IPI value in its own column.
+    const QString chave =
+        db->scalar("SELECT min(sequencial_nota_entrada) FROM zorva_pec.item_descricao_nota");
+    ASSERT_FALSE(chave.isEmpty());
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("INSERT INTO zorva_mat.unidade_medida VALUES ('KG', 'Quilograma')"
+                       " ON CONFLICT DO NOTHING;"
+                       "UPDATE zorva_pec.item_descricao_nota SET id_item_nota ="
+                       " (SELECT min(id_item_nota) FROM zorva_nfe.item_nota), quantidade = 4,"
+                       " valor_unitario = 2.5, codigo_unidade_medida = 'UN'"
+                       " WHERE sequencial_nota_entrada = %1;"
+                       "INSERT INTO zorva_pec.item_descricao_nota (sequencial_nota_entrada,"
+                       " id_item_nota, descricao, codigo_unidade_medida, quantidade, peso,"
+                       " valor_unitario) SELECT %1, min(id_item_nota), 'Sal grosso', 'KG', 3,"
+                       " 2.5, 10 FROM zorva_nfe.item_nota")
+            .arg(chave)));
+    data::Query q(s);
+    data::UpdateSql upd;
+    PreparaItemNotaServico(q, upd);
+    abreLista(q, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    ASSERT_GE(q.recordCount(), 2);
+    const double total = db->scalar(QStringLiteral("SELECT sum(quantidade) FROM"
+                                                   " zorva_pec.item_descricao_nota WHERE"
+                                                   " sequencial_nota_entrada = %1")
+                                        .arg(chave))
+                             .toDouble();
+    EXPECT_EQ(q.fieldByName("QUANTIDADE_TOTAL").asFloat(), total);
+    EXPECT_EQ(q.fieldByName("Valor Total").asFloat(), 10);
+    q.last();
+    EXPECT_EQ(q.fieldByName("Valor Total").asFloat(), 25);  // 2.5 kg at 10
+    EXPECT_EQ(q.fieldByName("Valor Total").displayFormat(), QStringLiteral(",0.00"));
+    const double id = q.fieldByName("ID_ITEM_DESCRICAO_NOTA").asFloat();
+    q.edit();
+    q.fieldByName("DESCRICAO").setValue(QString(300, QLatin1Char('d')));
+    q.fieldByName("VALOR_IPI").setValue(12.34);
+    q.fieldByName("CODIGO_NATUREZA_OPERACAO").setValue(5102);
+    grava(q);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT length(descricao) || '|' || valor_ipi || '|' ||"
+                                        " coalesce(codigo_natureza_operacao::text, '-') FROM"
+                                        " zorva_pec.item_descricao_nota WHERE"
+                                        " id_item_descricao_nota = %1")
+                             .arg(id)),
+              QStringLiteral("250|12.34|-"));
+  }
+
+  {  // Livestock items: the species, the products' total, the ICMS and COFINS
+     // situations taken from the ICMS and PIS ones.
+    const QString id = db->scalar(
+        "SELECT min(e.id_item_especie_nota) FROM zorva_pec.item_especie_nota e"
+        " JOIN zorva_nfe.item_nota n ON n.id_item_nota = e.id_item_nota");
+    ASSERT_FALSE(id.isEmpty());
+    const QString chave = db->scalar(QStringLiteral("SELECT sequencial_nota_entrada FROM"
+                                                    " zorva_pec.item_especie_nota WHERE"
+                                                    " id_item_especie_nota = %1")
+                                         .arg(id));
+    data::Query q(s);
+    data::UpdateSql upd;
+    PreparaItemEspecieNota(q, upd);
+    abreLista(q, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    ASSERT_TRUE(q.locate("ID_ITEM_ESPECIE_NOTA", id.toDouble()));
+    EXPECT_FALSE(q.fieldByName("DESCRICAO").asString().isEmpty());
+    EXPECT_DOUBLE_EQ(
+        q.fieldByName("TOTAL DOS PRODUTOS").asFloat(),
+        q.fieldByName("QUANTIDADE").asFloat() * q.fieldByName("VALOR_UNITARIO").asFloat());
+    q.edit();
+    q.fieldByName("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("90"));
+    q.fieldByName("SITUACAO_TRIBUTARIA_PIS").setValue(QStringLiteral("70"));
+    q.fieldByName("ICMS_DIFERIDO").setValue(40);
+    grava(q);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT codigo_situacao_tributaria || '|' ||"
+                                        " situacao_tributaria_icms || '|' ||"
+                                        " situacao_tributaria_cofins || '|' || icms_diferido"
+                                        " FROM zorva_pec.item_especie_nota WHERE"
+                                        " id_item_especie_nota = %1")
+                             .arg(id)),
+              QStringLiteral("90|90|70|40.0000"));
+  }
+
+  {  // Return items: the product's and exit invoice's columns, the total by unit, the
+     // COFINS situation and base taken from the PIS ones, the relief values rounded.
+    ASSERT_TRUE(db->exec(
+        "INSERT INTO zorva_mat.unidade_medida VALUES ('KG', 'Quilograma') ON CONFLICT DO NOTHING;"
+        "INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao,"
+        "   codigo_material, codigo_unidade_medida)"
+        " SELECT DISTINCT i.sequencial_produto, 'P' || i.sequencial_produto, m.nome_material,"
+        "        m.codigo_material, 'KG'"
+        "   FROM zorva_ven.devolucao_cliente_item i"
+        "   JOIN zorva_mat.material m ON m.codigo_material = i.sequencial_produto"
+        "  WHERE NOT EXISTS (SELECT 1 FROM zorva_ven.produto p"
+        "                     WHERE p.sequencial_produto = i.sequencial_produto)"));
+    const QString id = db->scalar(
+        "SELECT min(id_devolucao_cliente_item) FROM"
+        " zorva_ven.devolucao_cliente_item");
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_ven.devolucao_cliente_item SET peso = 0,"
+                                        " quantidade = 3, valor_unitario = 3.335"
+                                        " WHERE id_devolucao_cliente_item = %1")
+                             .arg(id)));
+    const QString chave = db->scalar(
+        QStringLiteral("SELECT d.sequencial_nota_entrada FROM zorva_ven.devolucao_cliente d"
+                       " JOIN zorva_ven.devolucao_cliente_nota n ON n.id_devolucao_cliente ="
+                       " d.id_devolucao_cliente JOIN zorva_ven.devolucao_cliente_item i ON"
+                       " i.id_devolucao_cliente_nota = n.id_devolucao_cliente_nota"
+                       " WHERE i.id_devolucao_cliente_item = %1")
+            .arg(id));
+    data::Query q(s);
+    data::UpdateSql upd;
+    PreparaItemDevolucao(q, upd);
+    abreLista(q, "sequencial_nota_entrada", chave);
+    ASSERT_TRUE(q.locate("ID_DEVOLUCAO_CLIENTE_ITEM", id.toDouble()));
+    EXPECT_EQ(q.fieldByName("CODIGO_PRODUTO").asString(),
+              QStringLiteral("P") + q.fieldByName("SEQUENCIAL_PRODUTO").asString());
+    EXPECT_EQ(q.fieldByName("VALOR_TOTAL").asFloat(), 10.01);  // no weight: 3 x 3.335
+    EXPECT_FALSE(q.fieldByName("ID_DEVOLUCAO_CLIENTE").isNull());
+    q.edit();
+    q.fieldByName("SITUACAO_TRIBUTARIA_PIS").setValue(QStringLiteral("70"));
+    q.fieldByName("BASE_CALCULO_PIS").setValue(123.45);
+    q.fieldByName("VALOR_DESCONTO_ICMS_ISENTO").setValue(1.005);
+    q.fieldByName("BASE_ICMS_ISENTAS_OUTRAS").setValue(2.344);
+    q.fieldByName("PESO").setValue(1.5);
+    grava(q);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao_tributaria_cofins || '|' ||"
+                                        " base_calculo_cofins || '|' || valor_desconto_icms_isento"
+                                        " || '|' || base_icms_isentas_outras || '|' || peso FROM"
+                                        " zorva_ven.devolucao_cliente_item WHERE"
+                                        " id_devolucao_cliente_item = %1")
+                             .arg(id)),
+              QStringLiteral("70|123.45|1.01|2.34|1.500"));
+    abreLista(q, "sequencial_nota_entrada", chave);
+    ASSERT_TRUE(q.locate("ID_DEVOLUCAO_CLIENTE_ITEM", id.toDouble()));
+    EXPECT_EQ(q.fieldByName("VALOR_TOTAL").asFloat(), 5);  // 1.5 kg at 3.335
+  }
+}
+
+// The tax-line grid: the ICMS, IPI, PIS, COFINS and (not for freight) ISS lines,
+// ordered by taxation type; "IVA" for ICMS in country 5860; only the observation is
+// written.
+TEST_F(NotasEntradaItens, TaxLineGridShowsItsKindsAndWritesOnlyTheObservation) {
+  const double chave = notaComItens();
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_mat.tributacao_entrada WHERE sequencial_nota_entrada = %1;"
+                     "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+                     " codigo_tipo_imposto, codigo_tipo_tributacao, base_calculo, aliquota,"
+                     " imposto_creditado) VALUES"
+                     " (%1, 11, 1, 100, 5, 5), (%1, 1, 3, 100, 0, 0), (%1, 2, 2, 100, 0, 0),"
+                     " (%1, 3, 1, 100, 1.65, 1.65), (%1, 4, 5, 100, 7.6, 7.6),"
+                     " (%1, 6, 1, 100, 1.5, 1.5)")
+          .arg(chave)));
+  data::Session& s = sessao();
+  data::Query q(s);
+  data::UpdateSql upd;
+  PreparaGridTributacao(q, upd);
+  auto linhas = [&q] {
+    QStringList l;
+    for (q.first(); !q.eof(); q.next())
+      l << q.fieldByName("TIPO_IMPOSTO").asString() + QLatin1Char('/') +
+               q.fieldByName("TRIBUTACAO").asString();
+    q.first();
+    return l.join(QLatin1Char(' '));
+  };
+  AbreGridTributacao(q, chave, 0);
+  EXPECT_EQ(linhas(), QStringLiteral("ISS/Tributado PIS/Tributado IPI/Isentas ICMS/Outras "
+                                     "COFINS/Substituição Tributária"));
+  AbreGridTributacao(q, chave, 1);
+  EXPECT_EQ(linhas(), QStringLiteral("PIS/Tributado IPI/Isentas ICMS/Outras "
+                                     "COFINS/Substituição Tributária"));
+  EXPECT_EQ(q.fieldByName("ALIQUOTA").displayFormat(), QStringLiteral("##,###,##0.0000"));
+  EXPECT_EQ(q.fieldByName("IMPOSTO_CREDITADO").displayFormat(), QStringLiteral("#,###,###,##0.00"));
+  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860"));
+  AbreGridTributacao(q, chave, 1);
+  EXPECT_TRUE(linhas().contains(QStringLiteral("IVA/Outras")));
+
+  EXPECT_TRUE(upd.insertSql.isEmpty());
+  EXPECT_TRUE(upd.deleteSql.isEmpty());
+  q.edit();
+  q.fieldByName("OBSERVACOES").setValue(QStringLiteral("conferido"));
+  q.fieldByName("BASE_CALCULO").setValue(999);
+  q.post();
+  q.applyUpdates();
+  q.commitUpdates();
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT string_agg(base_calculo || ':' ||"
+                                      " coalesce(observacoes, ''), ',' ORDER BY"
+                                      " codigo_tipo_imposto) FROM zorva_mat.tributacao_entrada"
+                                      " WHERE sequencial_nota_entrada = %1")
+                           .arg(chave)),
+            QStringLiteral("100.00:,100.00:,100.00:conferido,100.00:,100.00:,100.00:"));
+}
+
 }  // namespace
