@@ -711,7 +711,9 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
                        " WHERE sequencial_item_entrada = (SELECT min(sequencial_item_entrada)"
                        " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
                        " AND id_item_nota IS NOT NULL);"
-                       "UPDATE zorva_mat.item_entrada SET custo_medio = 12.5"
+                       "UPDATE zorva_mat.item_entrada SET custo_medio = 12.5,"
+                       " diferencial_aliquota = 6, aliquota_icms_interno = 18,"
+                       " aliquota_estado_origem = NULL"
                        " WHERE sequencial_item_entrada = (SELECT max(sequencial_item_entrada)"
                        " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
                        " AND id_item_nota IS NOT NULL);"
@@ -748,6 +750,11 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
                 q.fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 4, 10, QLatin1Char('0'))));
     q.last();
     EXPECT_EQ(q.fieldByName("CUSTO_MEDIO_1").asFloat(), 12.5);
+    // The origin state's rate derived from the internal rate and the difference.
+    EXPECT_EQ(q.fieldByName("ALIQUOTAESTADOORIGEM").asFloat(), 12);
+    q.first();
+    EXPECT_TRUE(q.fieldByName("ALIQUOTAESTADOORIGEM").isNull() ||
+                q.fieldByName("DIFERENCIAL_ALIQUOTA").asFloat() > 0);
     q.first();
     q.edit();
     q.fieldByName("ALIQUOTA_PERCENTUAL_PIS").setValue(1.65);
