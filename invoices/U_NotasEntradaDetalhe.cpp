@@ -41,8 +41,8 @@ QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
 namespace ed = frame::editor;
 using widgets::FieldState;
 
-// The item and tax-line editors are not part of the window yet: the commands that
-// open them stay disabled whatever an invoice's layout allows.
+// The tax-line and other-tax editors are not part of the window yet: the commands
+// that open them stay disabled whatever an invoice's layout allows.
 constexpr bool kEditoresItensTributacao = false;
 
 namespace {
@@ -567,8 +567,9 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   });
   ui->b_modifica_frete->setEnabled(false);
 
-  // The item and tax grids are laid out empty, with their column titles; their lists
-  // come with their editors, and until then their commands stay disabled.
+  // The item and tax grids with their column titles (their lists are attached by
+  // montaGradesItens); the commands start disabled: the stock items' follow their list,
+  // the others come with their editors.
   auto col = [](const char* campo, const char* titulo, int largura) {
     return widgets::column(QString::fromLatin1(campo), QString::fromUtf8(titulo), largura);
   };
