@@ -713,8 +713,12 @@ void TF_NotasEntradaDetalhe::montaGradesItens() {
             [g, menu](const QPoint& p) { menu->popup(g->viewport()->mapToGlobal(p)); });
     connect(g, &QAbstractItemView::doubleClicked, this,
             [this] { frame::guarded([this] { b_modifica_itemClick(); }); });
+    // The statement is ordered by the column's name as the database spells it.
     connect(g, &widgets::DbGrid::titleClicked, this, [g](const QString& campo) {
-      frame::guarded([g, campo] { OrdenaGridPorTitulo(g, campo); });
+      frame::guarded([g, campo] {
+        const data::Field* f = g->dataSet() ? g->dataSet()->findField(campo) : nullptr;
+        OrdenaGridPorTitulo(g, f ? f->fieldName() : campo);
+      });
     });
   }
   // The livestock grid's menu and the return grid's menu and double click.
@@ -748,8 +752,8 @@ void TF_NotasEntradaDetalhe::montaGradesItens() {
 void TF_NotasEntradaDetalhe::habilitaItens() {
   // Enabled by rows; a header without a stock-item editor (none installed) has nothing
   // to open them in.
-  const bool itens = Q_Item_Entrada->active() && !Q_Item_Entrada->isEmpty() &&
-                     bool(FabricaDoEditorItemEstoque());
+  const bool itens =
+      Q_Item_Entrada->active() && !Q_Item_Entrada->isEmpty() && bool(FabricaDoEditorItemEstoque());
   ui->b_modifica_item->setEnabled(itens);
   ui->SpeedButton1->setEnabled(itens);
 }

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <memory>
@@ -263,6 +264,16 @@ TEST_F(NotasEntradaItens, StockItemPageListsTheItemsAndOpensTheEditorOnTheCurren
     EXPECT_EQ(editor->codigoFornecedor, QStringLiteral("F-%1").arg(primeiro));
     EXPECT_EQ(q.fieldByName("CODIGO_MATERIAL_FORNECEDOR").displayText(), editor->codigoFornecedor);
     EXPECT_EQ(q.fieldByName("VALOR_TOTAL").displayFormat(), QStringLiteral("###,###,##0.00"));
+    // A click on a column title orders the list by it (the statement keeps its joins).
+    emit grade->titleClicked(QStringLiteral("NOME_MATERIAL"));
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(q.recordCount(), itens);
+    QStringList nomes;
+    for (q.first(); !q.eof(); q.next()) nomes << q.fieldByName("NOME_MATERIAL").asString();
+    QStringList ordenados = nomes;
+    std::sort(ordenados.begin(), ordenados.end());
+    EXPECT_EQ(nomes, ordenados);
+    ASSERT_TRUE(q.locate("SEQUENCIAL_ITEM_ENTRADA", primeiro));
 
     editaItem(w, [&](TF_DetailGrid2& janela) {
       EXPECT_TRUE(janela.findChild<QWidget*>(QStringLiteral("DBEdit11"))->isEnabled());
