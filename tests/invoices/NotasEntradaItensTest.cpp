@@ -893,7 +893,11 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_ven.devolucao_cliente_item SET peso = 0,"
                                         " quantidade = 3, valor_unitario = 3.335"
-                                        " WHERE id_devolucao_cliente_item = %1")
+                                        " WHERE id_devolucao_cliente_item = %1;"
+                                        "UPDATE zorva_ven.produto SET codigo_unidade_medida = 'KG'"
+                                        " WHERE sequencial_produto = (SELECT sequencial_produto"
+                                        " FROM zorva_ven.devolucao_cliente_item"
+                                        " WHERE id_devolucao_cliente_item = %1)")
                              .arg(id)));
     const QString chave = db->scalar(
         QStringLiteral("SELECT d.sequencial_nota_entrada FROM zorva_ven.devolucao_cliente d"
@@ -908,7 +912,10 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
     abreLista(q, "sequencial_nota_entrada", chave);
     ASSERT_TRUE(q.locate("ID_DEVOLUCAO_CLIENTE_ITEM", id.toDouble()));
     EXPECT_EQ(q.fieldByName("CODIGO_PRODUTO").asString(),
-              QStringLiteral("P") + q.fieldByName("SEQUENCIAL_PRODUTO").asString());
+              db->scalar(QStringLiteral("SELECT codigo_produto FROM zorva_ven.produto"
+                                        " WHERE sequencial_produto = %1")
+                             .arg(q.fieldByName("SEQUENCIAL_PRODUTO").asString())));
+    EXPECT_EQ(q.fieldByName("CODIGO_UNIDADE_MEDIDA").asString(), QStringLiteral("KG"));
     EXPECT_EQ(q.fieldByName("VALOR_TOTAL").asFloat(), 10.01);  // no weight: 3 x 3.335
     EXPECT_FALSE(q.fieldByName("ID_DEVOLUCAO_CLIENTE").isNull());
     q.edit();
