@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPointer>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -32,6 +33,19 @@
 #include "module/exports.h"
 
 namespace {
+
+// The page named `name` of a tab control of `window`, with its tab control.
+QWidget* tabPage(QWidget* window, const QString& name, QTabWidget** tabs) {
+  for (auto* t : window->findChildren<QTabWidget*>()) {
+    for (int i = 0; i < t->count(); ++i) {
+      if (t->widget(i)->objectName() == name) {
+        *tabs = t;
+        return t->widget(i);
+      }
+    }
+  }
+  return nullptr;
+}
 
 struct HandOver {
   QString name, value;
@@ -174,7 +188,18 @@ class Script : public QObject {
     const QString& name = clicks_[next_];
     auto* b = w->findChild<QAbstractButton*>(name);
     const QString in = QStringLiteral(" in the window ") + w->objectName();
-    if (!b) return *why = QStringLiteral("no button") + in, nullptr;
+    if (!b) {
+      // A page of a tab control is "clicked" on its tab.
+      QTabWidget* tabs = nullptr;
+      QWidget* page = tabPage(w, name, &tabs);
+      if (!page) return *why = QStringLiteral("no button") + in, nullptr;
+      const int i = tabs->indexOf(page);
+      if (!tabs->isVisible() || !tabs->isTabVisible(i))
+        return *why = QStringLiteral("the page is hidden") + in, nullptr;
+      if (!tabs->isTabEnabled(i))
+        return *why = QStringLiteral("the page is disabled") + in, nullptr;
+      return page;
+    }
     if (!b->isVisible()) return *why = QStringLiteral("the button is hidden") + in, nullptr;
     if (!b->isEnabled()) return *why = QStringLiteral("the button is disabled") + in, nullptr;
     return b;
@@ -225,9 +250,8 @@ class Script : public QObject {
       finish();
       return;
     }
-    auto* b = static_cast<QAbstractButton*>(t);
-    std::printf("zorva_host: clicked %s in %s\n", b->objectName().toUtf8().constData(),
-                b->window()->objectName().toUtf8().constData());
+    std::printf("zorva_host: clicked %s in %s\n", t->objectName().toUtf8().constData(),
+                t->window()->objectName().toUtf8().constData());
     std::fflush(stdout);
     ++next_;
     // What follows is set up first: the click may not come back while its window runs.
@@ -238,7 +262,12 @@ class Script : public QObject {
       beginStep();
     else
       finish();
-    b->click();
+    if (auto* b = qobject_cast<QAbstractButton*>(t)) {
+      b->click();
+    } else {
+      QTabWidget* tabs = nullptr;
+      if (tabPage(t->window(), t->objectName(), &tabs) == t) tabs->setCurrentWidget(t);
+    }
     if (id == clickCount_) clickReturned_ = true;
   }
 

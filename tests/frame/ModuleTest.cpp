@@ -197,8 +197,8 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
 }
 
-// The --click steps run in order, each in the window on top once its button is
-// there: the second one in the editor the first one opened. A button that never
+// The --click steps run in order, each in the window on top once its button (or
+// tab page) is there: the second one in the editor the first one opened. A button that never
 // comes ends the run with its name, after the steps done before it.
 TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
   REQUIRE_DATABASE();
@@ -226,6 +226,11 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
       {{"--nonmodal", "--click", "B_Altera", "--click", "B_Sair", "--quit-after", "200"},
        0,
        {opened, closed},
+       {}},
+      // a page of a tab control is clicked on its tab
+      {{"--click", "B_Altera", "--click", "TabSheet3", "--click", "B_Sair", "--quit-after", "200"},
+       0,
+       {opened, QStringLiteral("zorva_host: clicked TabSheet3 in F_NotasEntradaDetalhe"), closed},
        {}},
       {{"--click", "B_Altera", "--click", "B_Nenhum", "--wait", "1000", "--screenshot", shot},
        5,
