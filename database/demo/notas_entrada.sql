@@ -209,6 +209,10 @@ INSERT INTO zorva_fis.situacao_tributaria_pis_cofins
   ('73', 'Operação de aquisição a alíquota zero', 'E', 1, 1, 1),
   ('98', 'Outras operações de entrada', 'E', 3, 0, 1);
 
+INSERT INTO zorva_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES
+  ('DS', 'Dose'), ('KG', 'Quilograma'), ('L', 'Litro'), ('M', 'Metro'), ('PC', 'Pacote'),
+  ('PR', 'Par'), ('RL', 'Rolo'), ('UN', 'Unidade');
+
 INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_medida, ncm, utiliza_lote_validade) VALUES
   (101, 'Milho em grão', 'KG', '10059010', 'N'),
   (102, 'Farelo de soja', 'KG', '23040010', 'N'),

@@ -3,6 +3,7 @@
 --   zorva.set_nls_parameters() returns void
 --   zorva.permissao_empresa(numeric) returns numeric   1 allowed, 0 not
 --   zorva.empresas_permitidas (view: codigo_empresa)
+--   zorva.so_numero(text) returns text                 the digits of a text
 
 -- Session settings that keep the SQL side independent of the client's locale:
 -- dates written and read as ISO with day-before-month for ambiguous input, the time
@@ -50,3 +51,16 @@ CREATE VIEW zorva.empresas_permitidas AS
                   WHERE u.usuario = zorva.usuario()
                     AND u.codigo_empresa = e.codigo_empresa
                     AND u.permitido = 1);
+
+-- The digits of a text, in their order ('8471.30.12' gives '84713012'); a text without
+-- digits gives null, as an empty text is null to the module. Immutable, so that a code
+-- stored with its punctuation can be indexed and compared by its digits.
+--   SELECT zorva.so_numero('12.345.678/0001-90')   -- '12345678000190'
+CREATE FUNCTION zorva.so_numero(p_texto text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+  SELECT nullif(regexp_replace(p_texto, '[^0-9]', '', 'g'), '')
+$$;
+
+-- The fiscal classifications by the digits of their NCM (the NCM check of the items).
+CREATE INDEX classificacao_fiscal_ncm_digitos ON zorva_fis.classificacao_fiscal (zorva.so_numero(codigo_ncm));

@@ -1,6 +1,8 @@
 -- Standalone routines of schema zorva_mat.
 --
 --   zorva_mat.atualiza_nota_entrada(p_sequencial_nota numeric) returns void
+--   zorva_mat.f_fator_conversao_compra(p_codigo_material numeric, p_unidade text) returns numeric
+--   zorva_mat.f_unidade_compra(p_sequencial_nota_entrada numeric, p_codigo_material numeric) returns text
 
 -- Recomputes the totals of an incoming invoice from its stock items
 -- (zorva_mat.item_entrada), after each change of its header:
@@ -69,3 +71,81 @@ BEGIN
 END
 $$;
 
+
+-- The factor that turns a quantity of a material bought in a unit into its stock unit:
+-- the fator_conversao of the material's conversion into that unit
+-- (zorva_mat.conversao_unidade, always greater than 0); 1 for the stock unit itself, an
+-- equivalent unit (zorva_mat.unidade_equivalente), no unit, a unit without a conversion
+-- or a material that does not exist (the purchase quantity is then the stock quantity).
+-- Units are compared without regard to case and blanks.
+-- Example: a material kept in 'KG' with the conversion 'SC' = 25: 'SC' gives 25, 'KG' 1.
+--   SELECT zorva_mat.f_fator_conversao_compra(101, 'SC')   -- 25
+CREATE FUNCTION zorva_mat.f_fator_conversao_compra(p_codigo_material numeric, p_unidade text)
+  RETURNS numeric
+LANGUAGE sql STABLE
+AS $$
+  SELECT coalesce(
+           (SELECT c.fator_conversao
+              FROM zorva_mat.material m
+              JOIN zorva_mat.conversao_unidade c ON c.codigo_material = m.codigo_material
+             WHERE m.codigo_material = p_codigo_material
+               AND upper(trim(c.unidade_medida_conversao)) = upper(trim(p_unidade))
+               AND upper(trim(c.unidade_medida_conversao)) <> upper(trim(m.codigo_unidade_medida))
+               AND NOT EXISTS (SELECT 1 FROM zorva_mat.unidade_equivalente e
+                                WHERE e.codigo_material = m.codigo_material
+                                  AND upper(trim(e.codigo_unidade_medida)) = upper(trim(p_unidade)))),
+           1)
+$$;
+
+-- The unit a material is bought in on an invoice, the first of:
+--   1. the unit the invoice's supplier sells it in (zorva_mat.material_fornecedor; of
+--      several codes of the supplier for the material, the smallest code);
+--   2. the unit of the invoice's NF-e item of that material (zorva_nfe.item_nota of the
+--      invoice's stock items, the first item);
+--   3. the material's stock unit;
+-- where 1 and 2 count only when the material can be counted in that unit: its stock
+-- unit, an equivalent unit or a unit it has a conversion into. The unit comes back as
+-- the register writes it (zorva_mat.unidade_medida). A material that does not exist
+-- gives null; an unknown invoice gives the stock unit.
+-- Example: supplier 7 sells material 101 (kept in 'KG', conversion 'SC' = 25) in 'SC':
+-- 'SC'; a supplier without its own code and an NF-e item in 'CX', a unit the material
+-- has no conversion into: 'KG'.
+--   SELECT zorva_mat.f_unidade_compra(1234, 101)
+CREATE FUNCTION zorva_mat.f_unidade_compra(p_sequencial_nota_entrada numeric, p_codigo_material numeric)
+  RETURNS text
+LANGUAGE sql STABLE
+AS $$
+  WITH m AS (
+    SELECT m.codigo_material, m.codigo_unidade_medida
+      FROM zorva_mat.material m
+     WHERE m.codigo_material = p_codigo_material
+  ),
+  -- the units the material can be counted in
+  u AS (
+    SELECT m.codigo_unidade_medida AS unidade FROM m
+    UNION ALL
+    SELECT e.codigo_unidade_medida FROM zorva_mat.unidade_equivalente e JOIN m USING (codigo_material)
+    UNION ALL
+    SELECT c.unidade_medida_conversao FROM zorva_mat.conversao_unidade c JOIN m USING (codigo_material)
+  ),
+  candidata AS (
+    SELECT 1 AS ordem, f.codigo_unidade_medida AS unidade, f.codigo_material_fornecedor AS chave
+      FROM zorva_mat.nota_entrada n
+      JOIN zorva_mat.material_fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor
+     WHERE n.sequencial_nota_entrada = p_sequencial_nota_entrada
+       AND f.codigo_material = p_codigo_material
+    UNION ALL
+    SELECT 2, it.unidade, lpad(i.sequencial_item_entrada::text, 12, '0')
+      FROM zorva_mat.item_entrada i
+      JOIN zorva_nfe.item_nota it ON it.id_item_nota = i.id_item_nota
+     WHERE i.sequencial_nota_entrada = p_sequencial_nota_entrada
+       AND i.codigo_material = p_codigo_material
+  )
+  SELECT coalesce(
+           (SELECT u.unidade
+              FROM candidata c
+              JOIN u ON upper(trim(u.unidade)) = upper(trim(c.unidade))
+             ORDER BY c.ordem, c.chave
+             LIMIT 1),
+           (SELECT m.codigo_unidade_medida FROM m))
+$$;

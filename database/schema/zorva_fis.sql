@@ -26,11 +26,21 @@ CREATE TABLE zorva_fis.empresa (
 ALTER TABLE zorva.usuario_empresa
   ADD FOREIGN KEY (codigo_empresa) REFERENCES zorva_fis.empresa (codigo_empresa) ON DELETE CASCADE;
 
--- Tax situation codes (CST); diferimento = 1 allows the deferral field of a tax line.
+-- ICMS tax situations: the goods' origin digit and the CST ('000', '020', '090', ...).
+--   codigo_tipo_tributacao  1 taxed (rate and value required), 2 exempt or not taxed,
+--                           3 other (deferred, suspended, charged before, ...)
+--   diferimento = 1         the ICMS may be deferred (the item's deferral field is open);
+--                           codigo_tipo_diferimento: 1 total, 2 partial
+--   codigo_tipo_reducao     0 none, 1 the base is reduced (the reduction must be typed)
+--   substituicao_tributaria = 1: the situation charges ICMS ST on the entry (CST 10, 30, 70)
 CREATE TABLE zorva_fis.situacao_tributaria (
   codigo_situacao_tributaria text PRIMARY KEY,
   descricao                  text,
-  diferimento                numeric(1) NOT NULL DEFAULT 0 CHECK (diferimento IN (0, 1))
+  codigo_tipo_tributacao     numeric(2),
+  diferimento                numeric(1) NOT NULL DEFAULT 0 CHECK (diferimento IN (0, 1)),
+  codigo_tipo_diferimento    numeric(2),
+  codigo_tipo_reducao        numeric(2) NOT NULL DEFAULT 0,
+  substituicao_tributaria    numeric(1) NOT NULL DEFAULT 0 CHECK (substituicao_tributaria IN (0, 1))
 );
 
 -- Accounting inconsistencies the on-line accounting found for the session's last

@@ -125,3 +125,73 @@ CREATE TABLE zorva_fis.tipo_imposto_ret_permitido (
   id_tipo_retencao_irrf numeric(10) NOT NULL REFERENCES zorva_fis.tipo_retencao_irrf ON DELETE CASCADE,
   PRIMARY KEY (codigo_tipo_imposto, id_tipo_retencao_irrf)
 );
+
+-- PIS/COFINS regime of a company: 1 (or null) non-cumulative (lucro real), 2 cumulative.
+ALTER TABLE zorva_fis.empresa ADD COLUMN incidencia_trib_pis_cofins numeric(1);
+
+-- What an entry PIS/COFINS situation brings to the item: incide_custo_medio = 1 the
+-- credited PIS and COFINS come off the landed cost (the credit boxes follow it for
+-- taxed situations); the default rates of the company's regime (non-cumulative or
+-- cumulative); possui_excecao_base_pis_cofins = 1 the situation has its own base rule,
+-- given by the four deduz_* flags (ICMS and the poverty fund deducted from each base);
+-- otherwise the company's flags apply.
+ALTER TABLE zorva_fis.situacao_tributaria_pis_cofins
+  ADD COLUMN incide_custo_medio             numeric(1) NOT NULL DEFAULT 0 CHECK (incide_custo_medio IN (0, 1)),
+  ADD COLUMN aliq_pis_nao_cumulativo        numeric(7,4),
+  ADD COLUMN aliq_pis_cumulativo            numeric(7,4),
+  ADD COLUMN aliq_cofins_nao_cumulativo     numeric(7,4),
+  ADD COLUMN aliq_cofins_cumulativo         numeric(7,4),
+  ADD COLUMN possui_excecao_base_pis_cofins numeric(1),
+  ADD COLUMN deduz_icms_base_pis            numeric(1),
+  ADD COLUMN deduz_icms_base_cofins         numeric(1),
+  ADD COLUMN deduz_fecp_base_pis            numeric(1),
+  ADD COLUMN deduz_fecp_base_cofins         numeric(1);
+
+-- Fiscal classifications (NCM). codigo_ncm as registered, with or without its dots
+-- ('8471.30.12'); compare it through zorva.so_numero (packages/zorva.sql indexes its
+-- digits). possui_excecao_regra_difal = 1:
+-- the classification's own DIFAL form (forma_calculo_difal 'U' single base, 'D' double
+-- base) overrides the supplier's.
+CREATE SEQUENCE zorva_fis.seq_classificacao_fiscal;
+CREATE TABLE zorva_fis.classificacao_fiscal (
+  id_classificacao_fiscal    numeric(10) PRIMARY KEY DEFAULT nextval('zorva_fis.seq_classificacao_fiscal'),
+  codigo_ncm                 varchar(10) NOT NULL,
+  descricao                  text NOT NULL,
+  possui_excecao_regra_difal numeric(1) NOT NULL DEFAULT 0 CHECK (possui_excecao_regra_difal IN (0, 1)),
+  forma_calculo_difal        char(1) CHECK (forma_calculo_difal IN ('U', 'D'))
+);
+
+-- Revenue natures of the EFD Contribuições (tables 4.3.10 to 4.3.16) and the standard
+-- observations of PIS/COFINS, named by the classification rates below.
+CREATE TABLE zorva_fis.natureza_receita_pis_cofins (
+  id_natureza_receita_pis_cofins numeric(10) PRIMARY KEY,
+  codigo                         varchar(3) NOT NULL,
+  descricao                      text NOT NULL
+);
+CREATE TABLE zorva_fis.observacao_pis_cofins (
+  id_observacao_pis_cofins numeric(10) PRIMARY KEY,
+  descricao                text NOT NULL
+);
+
+-- ICMS benefits a company holds for an ICMS situation (the benefit code the items
+-- name when the company requires one, exige_beneficio_fiscal_icms = 1).
+CREATE TABLE zorva_fis.empresa_beneficio_icms (
+  codigo_empresa             numeric(4) NOT NULL REFERENCES zorva_fis.empresa ON DELETE CASCADE,
+  codigo_situacao_tributaria text NOT NULL REFERENCES zorva_fis.situacao_tributaria,
+  codigo_beneficio           varchar(10) NOT NULL,
+  PRIMARY KEY (codigo_empresa, codigo_situacao_tributaria, codigo_beneficio)
+);
+
+-- Formats of the ICMS ST withheld earlier that an item without ST credit declares:
+-- 1 withheld by the supplier as substitute, 2 charged on the entry into the establishment.
+CREATE VIEW zorva_fis.vw_formato_icms_st_retido (codigo, descricao) AS
+  VALUES (1::numeric, 'ICMS/ST Retido Anteriormente pelo Substituto'::text),
+         (2, 'ICMS/ST Apurado no Momento da Entrada no Estabelecimento');
+
+-- Operations of ICMS ST on entries of the DIEF: the code the item declares with its ST.
+CREATE VIEW zorva_fis.v_op_st_dief_entrada (codigo, descricao) AS
+  VALUES (1::numeric, 'Entrada com ICMS ST retido pelo remetente'::text),
+         (2, 'Entrada com ICMS ST recolhido antecipadamente pelo destinatário'),
+         (3, 'Entrada com ICMS ST retido anteriormente'),
+         (4, 'Entrada de mercadoria sujeita a ST sem retenção'),
+         (5, 'Entrada de mercadoria sem substituição tributária');

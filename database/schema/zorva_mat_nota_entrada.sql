@@ -45,21 +45,48 @@ CREATE INDEX fornecedor_cgc ON zorva_mat.fornecedor (cgc);
 ALTER TABLE zorva_fis.controle_timbrado
   ADD FOREIGN KEY (codigo_fornecedor) REFERENCES zorva_mat.fornecedor ON DELETE CASCADE;
 
--- Natures of operation: the CFOP (four digits) and its name; operacao 'E' entry codes
--- (1xxx, 2xxx, 3xxx), 'S' exit codes.
+-- Natures of operation: the CFOP (four digits) and its name (descricao, also read as
+-- nome); operacao 'E' entry codes (1xxx, 2xxx, 3xxx), 'S' exit codes; tipo_natureza 'DE'
+-- inside the state (1xxx, 5xxx), 'FE' from or to another state (2xxx, 6xxx), 'EI' foreign
+-- trade (3xxx, 7xxx). operacao_st_dief and operacao_st_dief_sem: the DIEF operation of
+-- an entry of that CFOP with and without ICMS ST (zorva_fis.v_op_st_dief_entrada).
 CREATE TABLE zorva_mat.natureza_operacao (
   codigo_natureza_operacao numeric(4) PRIMARY KEY,
   descricao                text NOT NULL,
-  operacao                 char(1) NOT NULL CHECK (operacao IN ('E', 'S'))
+  nome                     text GENERATED ALWAYS AS (descricao) STORED,
+  operacao                 char(1) NOT NULL CHECK (operacao IN ('E', 'S')),
+  tipo_natureza            varchar(2) CHECK (tipo_natureza IN ('DE', 'FE', 'EI')),
+  operacao_st_dief         numeric(2),
+  operacao_st_dief_sem     numeric(2)
 );
 
--- Materials of the stock, with their unit and NCM (eight digits).
+-- Units of measure ('KG', 'UN', 'SC', ...).
+CREATE TABLE zorva_mat.unidade_medida (
+  codigo_unidade_medida text PRIMARY KEY,
+  descricao             text NOT NULL
+);
+
+-- Material families; lote_validade_compra = 1: the lots of their purchases carry the
+-- document and reference they came with.
+CREATE TABLE zorva_mat.familia (
+  codigo_familia       numeric(6) PRIMARY KEY,
+  descricao            text NOT NULL,
+  lote_validade_compra numeric(1) NOT NULL DEFAULT 0 CHECK (lote_validade_compra IN (0, 1))
+);
+
+-- Materials of the stock: the stock unit (codigo_unidade_medida), NCM (eight digits)
+-- and fiscal classification, family, whether lots and expiry dates are controlled
+-- ('S'/'N'), and the type: 'M' goods, 'S' service (no stock quantity), 'P' fixed asset.
 CREATE TABLE zorva_mat.material (
-  codigo_material       numeric(10) PRIMARY KEY,
-  nome_material         text NOT NULL,
-  codigo_unidade_medida text NOT NULL,
-  ncm                   varchar(8),
-  utiliza_lote_validade char(1) NOT NULL DEFAULT 'N' CHECK (utiliza_lote_validade IN ('S', 'N'))
+  codigo_material         numeric(10) PRIMARY KEY,
+  nome_material           text NOT NULL,
+  codigo_unidade_medida   text NOT NULL REFERENCES zorva_mat.unidade_medida,
+  ncm                     varchar(8),
+  utiliza_lote_validade   char(1) NOT NULL DEFAULT 'N' CHECK (utiliza_lote_validade IN ('S', 'N')),
+  id_classificacao_fiscal numeric(10) REFERENCES zorva_fis.classificacao_fiscal,
+  codigo_familia          numeric(6) REFERENCES zorva_mat.familia,
+  tipo_material           char(1) NOT NULL DEFAULT 'M' CHECK (tipo_material IN ('M', 'S', 'P')),
+  ativo                   numeric(1) NOT NULL DEFAULT 1 CHECK (ativo IN (0, 1))
 );
 
 -- Invoice categories: what an incoming invoice is (purchase for stock, service, freight,
@@ -92,6 +119,7 @@ CREATE TABLE zorva_mat.categoria_nota_entrada (
   controle_patrimonial           numeric(1),   -- generates assets
   validar_emissao_ordem_compra   numeric(1),
   solicitar_boletim_ocorrencia   numeric(1),
+  utiliza_quantidade_caixa       numeric(1),   -- items show the boxes or pieces
   id_modelo_documento_efd        numeric(10) REFERENCES zorva_fis.modelo_documento_efd
 );
 
@@ -120,6 +148,8 @@ CREATE TABLE zorva_mat.nota_entrada (
   especie                      text,
   documento                    text,
   numero_complemento           numeric(9),
+  nota_complemento             numeric(9),    -- a complementary invoice: the number and series
+  serie_complemento            text,          -- of the invoice it complements (same partner)
   data_emissao                 date,
   data_entrada                 date,
   data_livro                   date NOT NULL,
@@ -204,7 +234,7 @@ CREATE TRIGGER nota_entrada_verifica_direito BEFORE UPDATE ON zorva_mat.nota_ent
 -- The header with the names the screens show beside its codes: the supplier's tax id,
 -- name and state, the company's name, the category's name and its freight flag
 -- (eh_frete, 0 or 1), the descriptions of the commitment and cost object (zorva_ger), and
--- the supplier's head-office tax id (cgc_matriz).
+-- the supplier's head-office tax id (cgc_matriz) and the company's state (uf_empresa).
 CREATE VIEW zorva_mat.v_nota_entrada AS
   SELECT n.*,
          f.cgc                       AS cgc_fornecedor,
@@ -215,7 +245,8 @@ CREATE VIEW zorva_mat.v_nota_entrada AS
          coalesce(c.frete, 0)        AS eh_frete,
          emp.descricao               AS descricao_empenho,
          oc.descricao                AS descricao_objeto_custo,
-         f.cgc_matriz                AS cgc_matriz
+         f.cgc_matriz                AS cgc_matriz,
+         e.uf                        AS uf_empresa
     FROM zorva_mat.nota_entrada n
     JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
     JOIN zorva_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
@@ -332,7 +363,14 @@ CREATE TABLE zorva_mat.item_entrada (
   liberado_valor_iss             numeric(1),
   tributacao_alterada_manual     numeric(1),
   sequencial_nota_saida          numeric(10),   -- the remittance an item returns
-  anulacao_proporcional          numeric(1)
+  anulacao_proporcional          numeric(1),
+  codigo_material_fornecedor     text,          -- the supplier's own code of the material
+  possui_resolucao_icms_sefaz    numeric(1),    -- falls under a state ICMS resolution (relief)
+  possui_excecao_base_pis_cofins numeric(1),    -- copied from the PIS/COFINS situation: its own
+  deduz_icms_base_pis            numeric(1),    -- base rule, ICMS and the poverty fund out of
+  deduz_icms_base_cofins         numeric(1),    -- the PIS and COFINS bases
+  deduz_fecp_base_pis            numeric(1),
+  deduz_fecp_base_cofins         numeric(1)
 );
 CREATE INDEX item_entrada_nota ON zorva_mat.item_entrada (sequencial_nota_entrada);
 
@@ -421,16 +459,6 @@ CREATE TABLE zorva_fis.tipo_imposto_categoria_entrada (
   sequencial_categoria_entrada numeric(10) NOT NULL REFERENCES zorva_mat.categoria_nota_entrada ON DELETE CASCADE,
   PRIMARY KEY (codigo_tipo_imposto, sequencial_categoria_entrada)
 );
-
--- The stock items with the material's name and lot flag and the nature's name.
-CREATE VIEW zorva_mat.v_item_entrada AS
-  SELECT i.*,
-         m.nome_material,
-         m.utiliza_lote_validade,
-         o.descricao AS descricao_natureza_operacao
-    FROM zorva_mat.item_entrada i
-    LEFT JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
-    LEFT JOIN zorva_mat.natureza_operacao o ON o.codigo_natureza_operacao = i.codigo_natureza_operacao;
 
 -- Purchase orders, keyed by year and number; numero_ordem is the order's document number
 -- as the supplier's invoice quotes it. situacao: 'A' open, 'P' partly delivered,
