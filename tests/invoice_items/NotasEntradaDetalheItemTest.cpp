@@ -64,9 +64,6 @@ VALUES (101, 1102), (101, 2102), (101, 3102), (101, 2556);
 DELETE FROM zorva_mat.observacao_imposto;
 INSERT INTO zorva_mat.observacao_imposto (sequencial_natureza_operacao, codigo_tipo_imposto, codigo_empresa)
 VALUES (1102, 3, NULL), (1102, 4, 2);
-UPDATE zorva_fis.situacao_tributaria
-   SET codigo_tipo_tributacao = CASE codigo_situacao_tributaria WHEN '00' THEN 1 WHEN '20' THEN 1
-                                  WHEN '40' THEN 2 ELSE 3 END;
 UPDATE zorva_mat.item_entrada
    SET codigo_natureza_operacao = 1102, codigo_almoxarifado = 11
  WHERE sequencial_item_entrada = 32;
@@ -401,8 +398,10 @@ TEST_F(NotasEntradaDetalheItem, SaidaDoCfopTrazCreditoMarcasEDief) {
     w.DBEdit22Exit();
     EXPECT_EQ(campo("CODIGO_BASE_CREDITO").asFloat(), 2);
     EXPECT_EQ(campo("CODIGO_TIPO_CREDITO").asFloat(), 101);
-    EXPECT_EQ(campo("DESCRICAO_TIPO_CREDITO").asString(),
-              QStringLiteral("Crédito vinculado à receita tributada no mercado interno"));
+    EXPECT_EQ(
+        campo("DESCRICAO_TIPO_CREDITO").asString(),
+        db->scalar(
+            "SELECT descricao FROM zorva_fis.tipo_credito_pis_cofins WHERE codigo_credito = 101"));
     // PIS observed for every company, COFINS only for company 2.
     EXPECT_TRUE(w.cbPis->isChecked());
     EXPECT_FALSE(w.cbCofins->isChecked());
@@ -419,8 +418,10 @@ TEST_F(NotasEntradaDetalheItem, SaidaDoCfopTrazCreditoMarcasEDief) {
     w.DBEdit22Exit();
     EXPECT_FALSE(w.cbPis->isChecked());
     EXPECT_EQ(campo("CODIGO_BASE_CREDITO").asFloat(), 1);
-    EXPECT_EQ(campo("DESCRICAO_BASE_CREDITO").asString(),
-              QStringLiteral("Aquisição de bens para revenda"));
+    EXPECT_EQ(
+        campo("DESCRICAO_BASE_CREDITO").asString(),
+        db->scalar(
+            "SELECT descricao FROM zorva_fis.base_credito_pis_cofins WHERE codigo_credito = 1"));
 
     // A base without a type: the four columns are cleared and the CFOP named.
     dialogs.clear();
@@ -574,8 +575,8 @@ TEST_F(NotasEntradaDetalheItem, NadaPassaDeUmItemAoOutro) {
     EXPECT_EQ(w.Qtde_Old, 26);
     EXPECT_EQ(w.Qtde_Conv, 26);
     EXPECT_EQ(w.Cfop_Old, 1102);
-    EXPECT_EQ(w.sit_trib_Old, QStringLiteral("90"));
-    EXPECT_EQ(w.sit_trib_New, QStringLiteral("90"));
+    EXPECT_EQ(w.sit_trib_Old, QStringLiteral("090"));
+    EXPECT_EQ(w.sit_trib_New, QStringLiteral("090"));
     EXPECT_EQ(w.valor_total_Old, campo("VALOR_MERCADORIA").asFloat());
     EXPECT_EQ(w.V_CodigoTipoTributacao, 3);
     EXPECT_FALSE(abaVisivel(w.PageControl2, w.tbDifal));
@@ -593,31 +594,33 @@ TEST_F(NotasEntradaDetalheItem, NadaPassaDeUmItemAoOutro) {
 }
 
 // Changing the ICMS situation: its description and tax type, the highlighted ICMS
-// cleared, the ICMS value's release withdrawn; an empty situation only clears the
-// description.
+// cleared and opened for typing, the ICMS value's release withdrawn; an empty situation
+// only clears the description.
 TEST_F(NotasEntradaDetalheItem, SaidaDaSituacaoICMS) {
-  ASSERT_TRUE(
-      db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET valor_icms_destacado_nfe = 12.5, "
-                              "liberado_valor_icms_nfe = 1"
-                              " WHERE sequencial_item_entrada = 31")));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_mat.item_entrada SET valor_icms_destacado_nfe = 1, liberado_valor_icms_nfe = 1"
+      " WHERE sequencial_item_entrada = 33")));
   abreNota(3);
-  edita(31, [&](TF_NotasEntradaDetalheItem& w) {
-    EXPECT_EQ(w.V_CodigoTipoTributacao, 3);  // "90"
-    EXPECT_TRUE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
-    // Unchanged situation: the highlighted ICMS stays.
+  edita(33, [&](TF_NotasEntradaDetalheItem& w) {
+    // "000" is taxed throughout: the ICMS value is the highlighted ICMS.
+    EXPECT_EQ(w.V_CodigoTipoTributacao, 1);
+    EXPECT_FALSE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
+    const double icms = campo("VALOR_ICMS_NFE").asFloat();
+    EXPECT_GT(icms, 0);
+    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), icms);
+    // Unchanged situation: nothing is withdrawn or cleared.
     w.DBEdit23Exit();
-    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), 12.5);
+    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), icms);
     EXPECT_TRUE(w.chkLiberadoICMS->isChecked());
 
     w.DBEdit23Enter();
-    campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("00"));
+    campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("090"));
     w.DBEdit23Exit();
-    EXPECT_EQ(campo("DESCRICAO_SITUACAO_TRIBUTARIA").asString(),
-              QStringLiteral("Tributada integralmente"));
-    EXPECT_EQ(w.V_CodigoTipoTributacao, 1);
+    EXPECT_EQ(campo("DESCRICAO_SITUACAO_TRIBUTARIA").asString(), QStringLiteral("Outras"));
+    EXPECT_EQ(w.V_CodigoTipoTributacao, 3);
     EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), 0);
     EXPECT_FALSE(w.chkLiberadoICMS->isChecked());
-    EXPECT_FALSE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
+    EXPECT_TRUE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
 
     campo("CODIGO_SITUACAO_TRIBUTARIA").clear();
     w.DBEdit23Exit();
