@@ -184,14 +184,20 @@ class NotasEntradaDetalheItem : public ::testing::Test {
   // without saving unless the script closed it.
   void edita(double item, const std::function<void(TF_NotasEntradaDetalheItem&)>& script) {
     ASSERT_TRUE(itens->locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item)) << item;
-    const bool abriu = widgets::ModalRunner::withNextModal([&] { janela->AlteraRegistro(*itens); },
-                                                           [&](QDialog&) {
-                                                             script(*janela);
-                                                             if (janela->isVisible()) {
-                                                               dialogs.answer(MsgResult::No);
-                                                               janela->B_SairClick();
-                                                             }
-                                                           });
+    auto roteiro = [&](QDialog&) {
+      script(*janela);
+      if (janela->isVisible()) {
+        dialogs.answer(MsgResult::No);
+        janela->B_SairClick();
+      }
+      if (janela->isVisible()) {
+        // Refused to close: fail, and end the modal loop without its checks.
+        ADD_FAILURE() << "the editor stayed open";
+        static_cast<QDialog&>(*janela).QDialog::done(QDialog::Rejected);
+      }
+    };
+    const bool abriu =
+        widgets::ModalRunner::withNextModal([&] { janela->AlteraRegistro(*itens); }, roteiro);
     EXPECT_TRUE(abriu);
   }
 
