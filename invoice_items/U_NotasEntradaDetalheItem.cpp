@@ -10,15 +10,27 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QBoxLayout>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/U_RotinasInterface.h"
+#include "invoice_items/ValoresItem.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
 #include "ui_U_NotasEntradaDetalheItem.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FieldColours.h"
+#include "widgets/SilentAbort.h"
 
 TF_NotasEntradaDetalheItem::TF_NotasEntradaDetalheItem(ContextoItemEstoque contexto,
                                                        QWidget* parent)
@@ -216,15 +228,84 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
     return d;
   };
   Q_Unidade = consulta("Q_Unidade");
+  Q_Unidade->setSql(
+      QStringLiteral("SELECT u.codigo_unidade_medida, u.descricao,\n"
+                     "       u.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
+                     "  FROM zorva_mat.unidade_medida u\n"
+                     "  JOIN zorva_mat.conversao_unidade c ON c.unidade_medida_conversao = "
+                     "u.codigo_unidade_medida\n"
+                     " WHERE c.codigo_material = :material\n"
+                     " ORDER BY u.codigo_unidade_medida"));
   DS_Unidade = fonte(Q_Unidade, "DS_Unidade");
   Q_UndEquivalente = consulta("Q_UndEquivalente");
+  Q_UndEquivalente->setSql(QStringLiteral(
+      "SELECT x.codigo_unidade_medida, u.descricao,\n"
+      "       x.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
+      "  FROM (SELECT e.codigo_unidade_medida FROM zorva_mat.unidade_equivalente e\n"
+      "         WHERE e.codigo_material = :material\n"
+      "        UNION\n"
+      "        SELECT c.unidade_medida_conversao FROM zorva_mat.conversao_unidade c\n"
+      "         WHERE c.codigo_material = :material) x\n"
+      "  JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = x.codigo_unidade_medida\n"
+      " ORDER BY x.codigo_unidade_medida"));
   DS_UndEquivalente = fonte(Q_UndEquivalente, "DS_UndEquivalente");
   qryDief = consulta("qryDief");
+  // The first, empty entry carries the text "NULL" as its description.
+  qryDief->setSql(QStringLiteral(
+      "SELECT d.codigo, d.descricao, d.descritivo\n"
+      "  FROM (SELECT NULL::numeric AS codigo, 'NULL' AS descricao, 'NULL' AS descritivo, 0 AS "
+      "ordem\n"
+      "        UNION ALL\n"
+      "        SELECT v.codigo, v.descricao, v.codigo || ' - ' || v.descricao, 1\n"
+      "          FROM zorva_fis.v_op_st_dief_entrada v\n"
+      "         WHERE (:P_TIPO = 'DE' AND :P_VALOR > 0 AND v.codigo = 1)\n"
+      "            OR (:P_TIPO = 'DE' AND :P_VALOR = 0 AND v.codigo IN (3, 4, 5))\n"
+      "            OR (:P_TIPO = 'FE' AND :P_VALOR > 0 AND v.codigo = 1)\n"
+      "            OR (:P_TIPO = 'FE' AND :P_VALOR = 0 AND v.codigo IN (2, 3, 4, 5))) d\n"
+      " WHERE :P_OPERACAO = 'E'\n"
+      " ORDER BY d.ordem, d.codigo"));
   dsDief = fonte(qryDief, "dsDief");
   Q_FormatoICMSSTRetido = consulta("Q_FormatoICMSSTRetido");
+  Q_FormatoICMSSTRetido->setSql(QStringLiteral(
+      "SELECT f.codigo, f.descricao\n"
+      "  FROM (SELECT NULL::numeric AS codigo, NULL::text AS descricao, 0 AS ordem\n"
+      "        UNION ALL\n"
+      "        SELECT v.codigo, v.descricao, 1 FROM zorva_fis.vw_formato_icms_st_retido v) f\n"
+      " ORDER BY f.ordem, f.codigo"));
   DS_FormatoICMSSTRetido = fonte(Q_FormatoICMSSTRetido, "DS_FormatoICMSSTRetido");
   Q_BaseCreditoCFOP = consulta("Q_BaseCreditoCFOP");
+  Q_BaseCreditoCFOP->setSql(QStringLiteral(
+      "SELECT b.codigo_base_credito, bc.descricao AS descricao_base_credito,\n"
+      "       t.codigo_tipo_credito, tc.descricao AS descricao_tipo_credito\n"
+      "  FROM (SELECT min(codigo_base_credito) AS codigo_base_credito\n"
+      "          FROM zorva_fis.base_credito_cfop\n"
+      "         WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) b\n"
+      " CROSS JOIN (SELECT min(codigo_tipo_credito) AS codigo_tipo_credito\n"
+      "               FROM zorva_fis.tipo_credito_cfop\n"
+      "              WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) t\n"
+      "  LEFT JOIN zorva_fis.base_credito_pis_cofins bc ON bc.codigo_credito = "
+      "b.codigo_base_credito\n"
+      "  LEFT JOIN zorva_fis.tipo_credito_pis_cofins tc ON tc.codigo_credito = "
+      "t.codigo_tipo_credito\n"
+      " WHERE b.codigo_base_credito IS NOT NULL OR t.codigo_tipo_credito IS NOT NULL"));
   Q_TotalLote = consulta("Q_TotalLote");
+  // The item's lots and the parts of lots transferred to it, in the material's stock
+  // unit (a lot's product may be sold in another unit).
+  Q_TotalLote->setSql(QStringLiteral(
+      "SELECT COALESCE(sum(l.quantidade *\n"
+      "                    COALESCE(zorva_mat.f_fator_conversao_compra(p.codigo_material,\n"
+      "                                                                p.codigo_unidade_medida), "
+      "1)),\n"
+      "                0) AS quantidade\n"
+      "  FROM (SELECT lv.sequencial_produto, lv.quantidade\n"
+      "          FROM zorva_mat.lote_validade lv\n"
+      "         WHERE lv.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA\n"
+      "        UNION ALL\n"
+      "        SELECT lv.sequencial_produto, lt.quantidade\n"
+      "          FROM zorva_mat.lote_validade_transferencia lt\n"
+      "          JOIN zorva_mat.lote_validade lv ON lv.id_lote_validade = lt.id_lote_validade\n"
+      "         WHERE lt.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA) l\n"
+      "  LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = l.sequencial_produto"));
   DS_TotalLote = fonte(Q_TotalLote, "DS_TotalLote");
   Q_NF_Item = consulta("Q_NF_Item");
   Q_NF_Complementar = consulta("Q_NF_Complementar");
@@ -505,33 +586,364 @@ bool TF_NotasEntradaDetalheItem::eventFilter(QObject* watched, QEvent* event) {
   return TF_DetailGrid2::eventFilter(watched, event);
 }
 
+// ---- reading and writing the rows ------------------------------------------------------
+
+QVariant TF_NotasEntradaDetalheItem::valorItem(const QString& campo) const {
+  const data::Field* f = item().active() ? item().findField(campo) : nullptr;
+  return f ? f->value() : QVariant();
+}
+
+QString TF_NotasEntradaDetalheItem::textoItem(const QString& campo) const {
+  const data::Field* f = item().active() ? item().findField(campo) : nullptr;
+  return f ? f->asString() : QString();
+}
+
+double TF_NotasEntradaDetalheItem::numeroItem(const QString& campo) const {
+  const data::Field* f = item().active() ? item().findField(campo) : nullptr;
+  return f ? f->asFloat() : 0.0;
+}
+
+QVariant TF_NotasEntradaDetalheItem::valorNota(const QString& campo) const {
+  const data::Field* f = ctx_.Q_Nota_Entrada && nota().active() ? nota().findField(campo) : nullptr;
+  return f ? f->value() : QVariant();
+}
+
+QString TF_NotasEntradaDetalheItem::textoNota(const QString& campo) const {
+  const data::Field* f = ctx_.Q_Nota_Entrada && nota().active() ? nota().findField(campo) : nullptr;
+  return f ? f->asString() : QString();
+}
+
+double TF_NotasEntradaDetalheItem::numeroNota(const QString& campo) const {
+  const data::Field* f = ctx_.Q_Nota_Entrada && nota().active() ? nota().findField(campo) : nullptr;
+  return f ? f->asFloat() : 0.0;
+}
+
+void TF_NotasEntradaDetalheItem::escreveItem(const QString& campo, const QVariant& valor) {
+  // Only a row being edited takes the window's derivations (a view-only opening shows
+  // the row as stored); writing the value it already holds changes nothing.
+  if (!editando()) return;
+  data::Field& f = item().fieldByName(campo);
+  if (widgets::sameValue(f.value(), valor)) return;
+  f.setValue(valor);
+}
+
+void TF_NotasEntradaDetalheItem::RetiraLiberacao(widgets::DbCheckBox* caixa) {
+  if (caixa->isChecked()) caixa->setChecked(false);
+  chkLiberadoICMSClick(caixa, false);
+}
+
+void TF_NotasEntradaDetalheItem::defineCaixa(QCheckBox* caixa, bool marcada) {
+  caixa->setChecked(marcada);  // a change of state runs the box's click handler
+}
+
+std::optional<QVariantList> TF_NotasEntradaDetalheItem::primeiraLinha(
+    const QString& sql, const QList<std::pair<QString, QVariant>>& parametros) {
+  data::Query q(db());
+  q.setSql(sql);
+  for (const auto& p : parametros) q.paramByName(p.first).setValue(p.second);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  QVariantList linha;
+  for (int i = 0; i < q.fieldCount(); ++i) linha << q.field(i).value();
+  return linha;
+}
+
 // ---- the window ---------------------------------------------------------------------------
 
-void TF_NotasEntradaDetalheItem::FormShow() { TF_DetailGrid2::FormShow(); }
+void TF_NotasEntradaDetalheItem::lembraValores() {
+  // Every remembered value starts from the item being shown: nothing of the item
+  // shown before is carried over.
+  auto par = [this](double& antigo, double& novo, const char* campo) {
+    antigo = novo = numeroItem(QString::fromLatin1(campo));
+  };
+  par(valor_total_Old, valor_total_New, "VALOR_MERCADORIA");
+  par(desconto_Old, desconto_New, "PERCENTUAL_DESCONTO_ITEM");
+  par(qtde_caixas_Old, qtde_caixas_New, "QUANTIDADE_CAIXA");
+  par(base_Old, base_New, "BASE_CALCULO_ICMS");
+  par(aliq_Old, aliq_New, "ICMS");
+  par(aliq_red_Old, aliq_red_New, "REDUCAO_ICMS");
+  par(aliq_Desoneracao_Old, aliq_Desoneracao_New, "ALIQUOTA_DESONERACAO");
+  par(aliq_estado_origem_old, aliq_estado_origem_new, "ALIQUOTA_ESTADO_ORIGEM");
+  par(aliq_icms_interno_old, aliq_icms_interno_new, "ALIQUOTA_ICMS_INTERNO");
+  par(base_pis_cofins_old, base_pis_cofins_new, "BASE_CALCULO_PIS");
+  par(aliq_pis_old, aliq_pis_new, "ALIQUOTA_PERCENTUAL_PIS");
+  par(aliq_cofins_old, aliq_cofins_new, "ALIQUOTA_PERCENTUAL_COFINS");
+  par(base_iss_old, base_iss_new, "BASE_CALCULO_ISS");
+  par(aliq_iss_old, aliq_iss_new, "ALIQUOTA_ISS");
+  par(aliq_IPI_Old, aliq_IPI_New, "IPI");
+  par(base_ipi_old, base_ipi_New, "BASE_CALCULO_IPI");
+  par(Base_Calculo_Cofins_old, Base_Calculo_Cofins_new, "BASE_CALCULO_COFINS");
+  par(Valor_Icms_Destacado_Nfe_Old, Valor_Icms_Destacado_Nfe_New, "VALOR_ICMS_DESTACADO_NFE");
+  sit_trib_Old = sit_trib_New = textoItem(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"));
+  sitTribIPIOld = sitTribIPINew = textoItem(QStringLiteral("SITUACAO_TRIBUTARIA_IPI"));
+  sit_trib_pis_cofins_old = sit_trib_pis_cofins_new =
+      textoItem(QStringLiteral("SITUACAO_TRIBUTARIA_PIS"));
+  Cfop_Old = numeroItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO"));
+  // The stock quantity derived so far is the item's own.
+  Qtde_Conv = numeroItem(QStringLiteral("QUANTIDADE_UND"));
+  V_Codigo_TipoTributacao = V_Diferimento = V_CodigoTipoReducao = 0;
+  V_CodigoSituacaoTributaria.clear();
+  V_Valor_ICMS = V_Valor_Desonerado = 0;
+}
 
-bool TF_NotasEntradaDetalheItem::FormClose() { return TF_DetailGrid2::FormClose(); }
+item_estoque::EntradaLayoutItem TF_NotasEntradaDetalheItem::entradaLayout() {
+  item_estoque::EntradaLayoutItem e;
+  e.inserindo = item().state() == data::DataSetState::Insert;
+  const QVariantList cfg = ValoresConfiguracao(
+      db(), {QStringLiteral("compra_grade"), QStringLiteral("plano_contas_unificado")});
+  e.compraGrade = cfg.value(0).toDouble() == 1;
+  plano_contas_unificado = cfg.value(1).toInt();
+  e.utilizaLoteValidade = textoItem(QStringLiteral("UTILIZA_LOTE_VALIDADE"));
+  e.transferencia = numeroNota(QStringLiteral("TRANSFERENCIA"));
+  e.situacaoNota = textoNota(QStringLiteral("SITUACAO"));
+  e.origemNota = textoNota(QStringLiteral("ORIGEM"));
+  if (const auto c = primeiraLinha(
+          QStringLiteral("SELECT utiliza_quantidade_caixa, objeto_custo_item_nota_entrada\n"
+                         "  FROM zorva_mat.categoria_nota_entrada\n"
+                         " WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+          {{QStringLiteral("sequencial_categoria_entrada"),
+            valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))}})) {
+    e.utilizaQuantidadeCaixa = c->value(0).toDouble();
+    e.objetoCustoItem = c->value(1).toDouble();
+  }
+  e.aplicacaoDireta = numeroItem(QStringLiteral("APLICACAO_DIRETA")) == 1;
+  e.codigoPais = ctx_.CODIGO_PAIS_EMPRESA ? ctx_.CODIGO_PAIS_EMPRESA() : 0;
+  e.cfop = textoItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO"));
+  e.realizaApontamentoRemessa =
+      ctx_.vRealizaApontamentoRetornoNotaRemessa ? ctx_.vRealizaApontamentoRetornoNotaRemessa() : 0;
+  e.tipoTributacao = V_CodigoTipoTributacao;
+  e.valorDesoneracaoLiberado = chkLiberadaValorDesoneracao->isChecked();
+  return e;
+}
 
-void TF_NotasEntradaDetalheItem::B_GravaClick() { TF_DetailGrid2::B_GravaClick(); }
+void TF_NotasEntradaDetalheItem::mostraPagina(QTabWidget* abas, QWidget* pagina, bool visivel) {
+  const int i = abas->indexOf(pagina);
+  if (i < 0) return;
+  abas->setTabVisible(i, visivel);
+  abas->setTabEnabled(i, visivel);
+}
 
-void TF_NotasEntradaDetalheItem::DBEdit1Exit() {}
-void TF_NotasEntradaDetalheItem::Edit1Exit() {}
-void TF_NotasEntradaDetalheItem::DBEdit11Exit() {}
-void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {}
-void TF_NotasEntradaDetalheItem::DBEdit2Enter() {}
-void TF_NotasEntradaDetalheItem::DBEdit2Exit() {}
-void TF_NotasEntradaDetalheItem::CheckBox1Click() {}
-void TF_NotasEntradaDetalheItem::b_almoxarifadoClick() {}
-void TF_NotasEntradaDetalheItem::b_fornecedorClick() {}
-void TF_NotasEntradaDetalheItem::btnNotaRemessaClick() {}
-bool TF_NotasEntradaDetalheItem::Verifica_Rateio() { return true; }
-void TF_NotasEntradaDetalheItem::DBEdit22Enter() {}
-void TF_NotasEntradaDetalheItem::DBEdit22Exit() {}
-void TF_NotasEntradaDetalheItem::b_cfopClick() {}
-void TF_NotasEntradaDetalheItem::DBEdit23Exit() {}
-void TF_NotasEntradaDetalheItem::b_STributariaClick() {}
+void TF_NotasEntradaDetalheItem::mostraDifal() {
+  mostraPagina(
+      PageControl2, tbDifal,
+      item_estoque::AbaDifalVisivel(textoItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))));
+}
 
-void TF_NotasEntradaDetalheItem::configurarDief(const QString&, const QString&, double) {}
-double TF_NotasEntradaDetalheItem::totalLoteItem() { return 0; }
+void TF_NotasEntradaDetalheItem::habilitaIcmsDestacado() {
+  const bool editavel = V_CodigoTipoTributacao != 1;
+  Edt_ValorIcmsDestacadoNfe->setReadOnly(!editavel);
+  widgets::applyFieldState(Edt_ValorIcmsDestacadoNfe, editavel ? widgets::FieldState::Editable
+                                                               : widgets::FieldState::Disabled);
+}
+
+void TF_NotasEntradaDetalheItem::IcmsParaIcmsDestacado() {
+  if (!editando() || V_CodigoTipoTributacao != 1) return;
+  escreveItem(QStringLiteral("VALOR_ICMS_DESTACADO_NFE"),
+              valorItem(QStringLiteral("VALOR_ICMS_NFE")));
+  verifica_situacao(textoItem(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")),
+                    textoItem(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")),
+                    textoItem(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")), false, false, false,
+                    false, false, numeroNota(QStringLiteral("LIMINAR_EXCLUIR_ICMS_BASE_PIS")) == 1,
+                    false, !chkLiberadoPIS->isChecked(), !chkLiberadoCOFINS->isChecked(), false,
+                    false);
+}
+
+void TF_NotasEntradaDetalheItem::arrumaPainelMaterial(bool notaRemessa) {
+  // Material code, then the remittance note when the category asks for it, then the
+  // supplier's code.
+  auto* layout = static_cast<QBoxLayout*>(GroupBox3->layout());
+  layout->removeWidget(pnlNotaSaida);
+  layout->removeWidget(pnlCodigoFabricante);
+  const int depoisMaterial = layout->indexOf(pnlMaterial) + 1;
+  if (notaRemessa) {
+    layout->insertWidget(depoisMaterial, pnlNotaSaida);
+    layout->insertWidget(depoisMaterial + 1, pnlCodigoFabricante);
+  } else {
+    layout->insertWidget(depoisMaterial, pnlCodigoFabricante);
+    layout->insertWidget(depoisMaterial + 1, pnlNotaSaida);
+  }
+  pnlNotaSaida->setVisible(notaRemessa);
+}
+
+void TF_NotasEntradaDetalheItem::FormShow() {
+  using item_estoque::PrimeiroCampo;
+  lembraValores();
+  V_CodigoTipoTributacao = sit_trib_Old.trimmed().isEmpty()
+                               ? -1
+                               : int(numeroItem(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")));
+  const item_estoque::LayoutItem l = item_estoque::DecideLayoutItem(entradaLayout());
+
+  TabSheet1->setEnabled(true);
+  PageControl1->setCurrentWidget(TabSheet1);
+  configurarDief(textoItem(QStringLiteral("operacao")), textoItem(QStringLiteral("tipo_natureza")),
+                 numeroItem(QStringLiteral("valor_icms_st")));
+  Q_FormatoICMSSTRetido->close();
+  Q_FormatoICMSSTRetido->open();
+
+  // Warehouse and material: changed only on an item being inserted (or, for the
+  // material, when purchases are made by grid).
+  DBEdit1->setEnabled(true);
+  widgets::applyFieldState(DBEdit11, l.almoxarifadoHabilitado ? widgets::FieldState::Editable
+                                                              : widgets::FieldState::Disabled);
+  b_almoxarifado->setEnabled(l.almoxarifadoHabilitado);
+  widgets::applyFieldState(DBEdit1, l.materialHabilitado ? widgets::FieldState::Editable
+                                                         : widgets::FieldState::Disabled);
+  b_fornecedor->setEnabled(l.materialHabilitado);
+  switch (l.primeiroCampo) {
+    case PrimeiroCampo::Caixas:
+      FirstTabField = DBEdit19;
+      break;
+    case PrimeiroCampo::QuantidadeCompra:
+      FirstTabField = DBEdit13;
+      break;
+    case PrimeiroCampo::Almoxarifado:
+      FirstTabField = DBEdit11;
+      break;
+  }
+
+  if (textoItem(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")).trimmed().isEmpty() &&
+      numeroItem(QStringLiteral("ALIQUOTAESTADOORIGEM")) > 0) {
+    escreveItem(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM"),
+                valorItem(QStringLiteral("ALIQUOTAESTADOORIGEM")));
+    aliq_estado_origem_old = aliq_estado_origem_new =
+        numeroItem(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM"));
+  }
+  habilitaIcmsDestacado();
+  if (item().state() == data::DataSetState::Edit)
+    verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, false, false,
+                      false, false, false, false, false, false, false, false);
+
+  TF_DetailGrid2::FormShow();
+
+  if (textoItem(QStringLiteral("UTILIZACAO")).isEmpty())
+    escreveItem(QStringLiteral("UTILIZACAO"), QStringLiteral("C"));
+  reabreUnidades();
+  Qtde_Old = tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO")), 4);
+  // The item's cost-object split is not kept yet: its list stays empty (Verifica_Rateio).
+  LoteValidadeCompra = 0;
+  mostraPagina(PageControl1, TabLoteValidade, l.abaLote);
+  if (l.abaLote) totalLoteItem();
+  ClickAdiciona = false;
+  lblQuantidadeCaixa->setVisible(l.caixasVisiveis);
+  DBEdit19->setVisible(l.caixasVisiveis);
+  {
+    // The box always runs its handler here, so the split tab follows it even when the
+    // box already had this state.
+    const QSignalBlocker calado(CheckBox1);
+    CheckBox1->setChecked(numeroItem(QStringLiteral("APLICACAO_DIRETA")) == 1);
+  }
+  CheckBox1Click();
+  mostraPagina(PageControl1, TabSheet2, l.abaDistribuicao);
+  const bool livre = !l.bloqueiaRecebimento;
+  Panel1->setEnabled(livre);
+  TabSheet1->setEnabled(livre);
+  TabSheet2->setEnabled(livre);
+  b_ModificaLote->setEnabled(livre);
+
+  // Identification and quantities are not edited here; their exits still run.
+  HabilitaControlesFilhos(GroupBox3, false);
+  HabilitaControlesFilhos(Panel1, false);
+  HabilitaControlesFilhos(Panel5, false);
+
+  const double regime = ctx_.V_PossuiRegimeEspecial ? ctx_.V_PossuiRegimeEspecial() : 0;
+  HabilitaCamposDesoneracao(DBEdit25, DBEdit26, regime);
+  chkLiberadoICMSClick(chkLiberadaBaseICMS, false);
+  chkLiberadoICMSClick(chkLiberadoICMS, false);
+  chkLiberadoICMSClick(chkLiberadoIPI, false);
+  chkLiberadoICMSClick(chkLiberadoPIS, false);
+  chkLiberadoICMSClick(chkLiberadoCOFINS, false);
+  chkLiberadoICMSClick(chkLiberadoISS, false);
+  chkliberadifaliqClick();
+  chkLiberadoICMSClick(chkLiberadaValorDesoneracao, false);
+  // Each situation's exit on its own: one that stops (an empty IPI situation) does not
+  // keep the others, or the rest of the layout, from being set up.
+  for (void (TF_NotasEntradaDetalheItem::*saida)() :
+       {&TF_NotasEntradaDetalheItem::DBEdit23Exit, &TF_NotasEntradaDetalheItem::DBEdit38Exit,
+        &TF_NotasEntradaDetalheItem::DBEdit51Exit}) {
+    try {
+      (this->*saida)();
+    } catch (const widgets::SilentAbort&) {
+    }
+  }
+
+  // Layout by country.
+  const bool br = !l.layoutIva;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, DBEdit6, DBEdit7, DBEdit8, DBEdit9,
+           lblDescontoCusto, lblPercDescontoCusto, lblAcrescimoCusto, lblPercAcrescimoCusto})
+    w->setVisible(br);
+  for (QWidget* aba : {TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7})
+    mostraPagina(PageControl2, aba, br);
+  mostraPagina(PageControl2, TabIVA, !br);
+  PageControl2->setCurrentWidget(br ? TabSheet3 : TabIVA);
+  mostraDifal();
+
+  IcmsParaIcmsDestacado();
+  arrumaPainelMaterial(l.painelNotaRemessa);
+  if (chkLiberadaValorDesoneracao->isChecked())
+    widgets::paintField(DBEdit26, widgets::FieldColours::standard().highlight,
+                        widgets::FieldColours::standard().windowText);
+  else
+    widgets::paintField(DBEdit26, widgets::FieldColours::standard().btnFace,
+                        widgets::FieldColours::standard().grayText);
+}
+
+bool TF_NotasEntradaDetalheItem::FormClose() {
+  try {
+    const auto categoria = primeiraLinha(
+        QStringLiteral("SELECT objeto_custo_item_nota_entrada\n"
+                       "  FROM zorva_mat.categoria_nota_entrada\n"
+                       " WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+        {{QStringLiteral("sequencial_categoria_entrada"),
+          valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))}});
+    const bool rateioObrigatorio = categoria && categoria->value(0).toDouble() == 1;
+    if ((rateioObrigatorio || CheckBox1->isChecked()) && !Verifica_Rateio()) return false;
+
+    if (item_estoque::LoteAplica(textoItem(QStringLiteral("UTILIZA_LOTE_VALIDADE")),
+                                 numeroNota(QStringLiteral("TRANSFERENCIA")),
+                                 textoNota(QStringLiteral("SITUACAO")))) {
+      if (tributacao::Redonda(totalLoteItem(), 4) !=
+          tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_UND")), 4)) {
+        widgets::Dialogs::error(
+            QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"));
+        if (!editando()) item().edit();
+        return false;
+      }
+      data::Query apaga(db());
+      apaga.setSql(QStringList{
+          QStringLiteral("DELETE /*PRG# 6775*/ FROM ZORVA_MAT.LOTE_VALIDADE "),
+          QStringLiteral(" WHERE QUANTIDADE = 0 "),
+          QStringLiteral("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ")});
+      apaga.paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
+          .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+      apaga.execSql();
+    }
+  } catch (const widgets::SilentAbort&) {
+    return false;
+  }
+  return TF_DetailGrid2::FormClose();
+}
+
+void TF_NotasEntradaDetalheItem::B_GravaClick() {
+  Valor_Total(this);
+  Valor_Unitario(this);
+  TF_DetailGrid2::B_GravaClick();
+}
+
+bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
+  // The item's split over cost objects is not kept yet: with no split line there is
+  // nothing to match against the item's value.
+  return true;
+}
+
+double TF_NotasEntradaDetalheItem::totalLoteItem() {
+  Q_TotalLote->close();
+  Q_TotalLote->paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
+      .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+  Q_TotalLote->open();
+  return Q_TotalLote->fieldByName(QStringLiteral("QUANTIDADE")).asFloat();
+}
+
 bool TF_NotasEntradaDetalheItem::aplicacaoDireta() const { return CheckBox1->isChecked(); }
 
 void TF_NotasEntradaDetalheItem::mostraFormatoICMSST() {
@@ -541,6 +953,237 @@ void TF_NotasEntradaDetalheItem::mostraFormatoICMSST() {
 
 void TF_NotasEntradaDetalheItem::mostraCodigoMaterialFornecedor(const QString& codigo) {
   Edit1->setText(codigo);
+}
+
+// ---- identification panel ---------------------------------------------------------------
+
+void TF_NotasEntradaDetalheItem::reabreUnidades() {
+  for (data::Query* q : {Q_Unidade, Q_UndEquivalente}) {
+    q->close();
+    q->paramByName(QStringLiteral("material"))
+        .setValue(valorItem(QStringLiteral("CODIGO_MATERIAL")));
+    q->open();
+  }
+}
+
+void TF_NotasEntradaDetalheItem::focaQuantidade() {
+  QWidget* alvo = DBEdit19->isVisible() ? static_cast<QWidget*>(DBEdit19) : DBEdit13;
+  if (alvo->isVisible() && alvo->isEnabled()) alvo->setFocus();
+}
+
+QVariant TF_NotasEntradaDetalheItem::unidadeCompra() {
+  // The database's default purchase unit; an error leaves the unit as it was.
+  try {
+    const auto r =
+        primeiraLinha(QStringLiteral("SELECT zorva_mat.f_unidade_compra(:SEQUENCIAL_NOTA_ENTRADA, "
+                                     ":CODIGO_MATERIAL) AS unidade"),
+                      {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+                        QVariant(qint64(numeroNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))))},
+                       {QStringLiteral("CODIGO_MATERIAL"),
+                        QVariant(qint64(numeroItem(QStringLiteral("CODIGO_MATERIAL"))))}});
+    return r ? r->value(0) : QVariant();
+  } catch (const data::DatabaseError&) {
+    return valorItem(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
+  }
+}
+
+void TF_NotasEntradaDetalheItem::DBEdit1Exit() {
+  if (textoItem(QStringLiteral("CODIGO_MATERIAL")).isEmpty() || !RegistroAlterado(&item())) return;
+  const QVariant material = valorItem(QStringLiteral("CODIGO_MATERIAL"));
+  if (const auto m = primeiraLinha(
+          QStringLiteral("SELECT nome_material, codigo_unidade_medida, id_classificacao_fiscal\n"
+                         "  FROM zorva_mat.material WHERE codigo_material = :codigo_material"),
+          {{QStringLiteral("codigo_material"), material}})) {
+    escreveItem(QStringLiteral("NOME_MATERIAL"), m->value(0));
+    escreveItem(QStringLiteral("UNIDADE_ENTRADA"), m->value(1));
+    escreveItem(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), m->value(2));
+  } else {
+    escreveItem(QStringLiteral("NOME_MATERIAL"), QVariant());
+    escreveItem(QStringLiteral("UNIDADE_ENTRADA"), QVariant());
+    escreveItem(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), QVariant());
+  }
+  escreveItem(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidadeCompra());
+  reabreUnidades();
+  if (PageControl1->currentWidget() == TabSheet1) focaQuantidade();
+}
+
+void TF_NotasEntradaDetalheItem::Edit1Exit() {
+  const QString codigo = Edit1->text();
+  if (codigo.isEmpty()) return;
+  const auto m = primeiraLinha(
+      QStringLiteral(
+          "SELECT m.codigo_material, m.nome_material\n"
+          "  FROM zorva_mat.material m\n"
+          "  JOIN zorva_mat.material_fornecedor mf ON mf.codigo_material = m.codigo_material\n"
+          " WHERE mf.codigo_fornecedor = :codigo_fornecedor\n"
+          "   AND mf.codigo_material_fornecedor = :codigo_material_fornecedor"),
+      {{QStringLiteral("codigo_fornecedor"), valorNota(QStringLiteral("CODIGO_FORNECEDOR"))},
+       {QStringLiteral("codigo_material_fornecedor"), codigo}});
+  if (m) {
+    if (!item().fieldByName(QStringLiteral("CODIGO_MATERIAL")).readOnly()) {
+      escreveItem(QStringLiteral("NOME_MATERIAL"), m->value(1));
+      escreveItem(QStringLiteral("CODIGO_MATERIAL"), m->value(0));
+    }
+    focaQuantidade();
+  } else {
+    widgets::Dialogs::error(QStringLiteral("Código Material Fornecedor não Cadastrado !"));
+    if (DBEdit1->isEnabled()) DBEdit1->setFocus();
+  }
+  escreveItem(QStringLiteral("UNIDADE_ENTRADA"),
+              BuscaValor(QStringLiteral("zorva_mat.material"),
+                         QStringLiteral("codigo_unidade_medida"), QStringLiteral("codigo_material"),
+                         QString(), valorItem(QStringLiteral("CODIGO_MATERIAL"))));
+  escreveItem(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"), codigo);
+  escreveItem(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidadeCompra());
+  reabreUnidades();
+}
+
+void TF_NotasEntradaDetalheItem::DBEdit11Exit() {
+  const QVariant codigo = valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"));
+  if (codigo.isNull() || codigo.toString().isEmpty() || codigo.toDouble() == 0) return;
+  const QVariant nome =
+      BuscaValor(QStringLiteral("zorva_mat.v_almoxarifado"), QStringLiteral("nome"),
+                 QStringLiteral("codigo_almoxarifado"), QString(), codigo);
+  if (nome.isNull()) {
+    widgets::Dialogs::error(QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !"));
+    escreveItem(QStringLiteral("CODIGO_ALMOXARIFADO"), QVariant());
+    throw widgets::SilentAbort();
+  }
+  escreveItem(QStringLiteral("NOME_ALMOXARIFADO"), nome);
+}
+
+void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {
+  const QString numero = edtNotaRemessa->text().trimmed();
+  if (numero.isEmpty()) {
+    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
+    return;
+  }
+  // A storage remittance issued to the invoice's supplier, of the item's material.
+  bool ok = false;
+  const qlonglong n = numero.toLongLong(&ok);
+  std::optional<QVariantList> r;
+  if (ok)
+    r = primeiraLinha(
+        QStringLiteral(
+            "SELECT ns.sequencial_nota_saida\n"
+            "  FROM zorva_mat.nota_saida ns\n"
+            "  JOIN zorva_ven.categoria_pedido cp ON cp.codigo_categoria_pedido = "
+            "ns.codigo_categoria_pedido\n"
+            "  JOIN zorva_fin.cliente cl ON cl.codigo_cliente = ns.codigo_cliente\n"
+            "  JOIN zorva_mat.fornecedor f ON f.id_entidade = cl.id_entidade\n"
+            " WHERE ns.nota_saida = :nota_saida\n"
+            "   AND ns.situacao = 'I'\n"
+            "   AND cp.remessa_armazenagem = 1\n"
+            "   AND f.codigo_fornecedor = :codigo_fornecedor\n"
+            "   AND EXISTS (SELECT 1 FROM zorva_ven.item_saida_produto isp\n"
+            "                 JOIN zorva_ven.produto p ON p.sequencial_produto = "
+            "isp.sequencial_produto\n"
+            "                WHERE isp.sequencial_nota_saida = ns.sequencial_nota_saida\n"
+            "                  AND p.codigo_material = :codigo_material)\n"
+            " ORDER BY ns.sequencial_nota_saida\n"
+            " LIMIT 1"),
+        {{QStringLiteral("nota_saida"), QVariant(n)},
+         {QStringLiteral("codigo_fornecedor"), valorNota(QStringLiteral("CODIGO_FORNECEDOR"))},
+         {QStringLiteral("codigo_material"), valorItem(QStringLiteral("CODIGO_MATERIAL"))}});
+  if (!r) {
+    widgets::Dialogs::information(
+        QStringLiteral("Atenção! Nota Remessa não localizada. Por favor verifique."));
+    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
+    throw widgets::SilentAbort();
+  }
+  escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), r->value(0));
+}
+
+// ---- quantities -----------------------------------------------------------------------
+
+void TF_NotasEntradaDetalheItem::DBEdit2Enter() {
+  const double compra = numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO"));
+  if (compra != 0 && tributacao::Redonda(compra, 4) != Qtde_Old) {
+    const auto f = primeiraLinha(
+        QStringLiteral("SELECT zorva_mat.f_fator_conversao_compra(:cod_material, :unidade) AS "
+                       "FATOR_CONVERSAO"),
+        {{QStringLiteral("cod_material"), valorItem(QStringLiteral("CODIGO_MATERIAL"))},
+         {QStringLiteral("unidade"), valorItem(QStringLiteral("codigo_unidade_medida"))}});
+    const double fator = f ? f->value(0).toDouble() : 0;
+    Qtde_Conv = fator * compra;
+    escreveItem(QStringLiteral("QUANTIDADE_UND"), Qtde_Conv);
+  }
+  Valor_Total_Item(DBEdit13);
+  Valor_Unitario(DBEdit13);
+}
+
+void TF_NotasEntradaDetalheItem::DBEdit2Exit() {
+  double inteira = 0;
+  if (std::modf(Qtde_Conv, &inteira) > 0) Qtde_Conv = numeroItem(QStringLiteral("QUANTIDADE_UND"));
+  if (tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO")), 4) != Qtde_Old &&
+      numeroItem(QStringLiteral("QUANTIDADE_UND")) ==
+          numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO"))) {
+    escreveItem(QStringLiteral("QUANTIDADE_UND"), Qtde_Conv);
+    Valor_Unitario(DBEdit2);
+  }
+  QString tipo;
+  try {
+    tipo = BuscaValor(QStringLiteral("zorva_mat.material"), QStringLiteral("tipo_material"),
+                      QStringLiteral("codigo_material"), QString(),
+                      valorItem(QStringLiteral("CODIGO_MATERIAL")))
+               .toString();
+  } catch (const data::DatabaseError&) {
+  }
+  if (numeroItem(QStringLiteral("QUANTIDADE_UND")) <= 0 && tipo != QLatin1String("S")) {
+    widgets::Dialogs::error(QStringLiteral("Quantidade de estoque deve ser maior que ZERO !"));
+    if (DBEdit13->isEnabled()) DBEdit13->setFocus();
+    throw widgets::SilentAbort();
+  }
+  Valor_Total_Item(DBEdit2);
+  Valor_Unitario(DBEdit2);
+}
+
+void TF_NotasEntradaDetalheItem::CheckBox1Click() {
+  mostraPagina(PageControl1, TabSheet2, CheckBox1->isChecked());
+}
+
+// ---- searches -----------------------------------------------------------------------------
+
+void TF_NotasEntradaDetalheItem::b_almoxarifadoClick() {
+  DBEdit11->setFocus();
+  const QVariant v = F_PesquisaGlobal5->Open(
+      QStringLiteral("SELECT /*PRG #6775*/ nome AS \"Nome\", codigo_almoxarifado AS \"Código\"\n"
+                     "  FROM zorva_mat.v_almoxarifado\n"
+                     " ORDER BY nome"),
+      2, 1, 1, pgWordSearch);
+  if (v.isNull()) return;
+  escreveItem(QStringLiteral("CODIGO_ALMOXARIFADO"), v);
+  DBEdit11Exit();
+}
+
+void TF_NotasEntradaDetalheItem::b_fornecedorClick() {
+  DBEdit1->setFocus();
+  const QVariant v = F_PesquisaGlobal5->Open(
+      QStringLiteral("SELECT /*PRG #6775*/ nome_material AS \"Descrição\", codigo_material AS "
+                     "\"Código\"\n"
+                     "  FROM zorva_mat.material\n"
+                     " WHERE ativo = 1\n"
+                     " ORDER BY nome_material"),
+      2, 1, 1, pgWordSearch);
+  if (v.isNull()) return;
+  escreveItem(QStringLiteral("CODIGO_MATERIAL"), v);
+  DBEdit1Exit();
+}
+
+void TF_NotasEntradaDetalheItem::btnNotaRemessaClick() {
+  edtNotaRemessa->setFocus();
+  const QVariant v = F_PesquisaGlobal5->Open(
+      QStringLiteral("SELECT /*PRG #6775*/ ns.nota_saida AS \"Nota\", ns.serie AS \"Série\",\n"
+                     "       ns.data_emissao AS \"Emissão\"\n"
+                     "  FROM zorva_mat.nota_saida ns\n"
+                     "  JOIN zorva_ven.categoria_pedido cp\n"
+                     "    ON cp.codigo_categoria_pedido = ns.codigo_categoria_pedido\n"
+                     " WHERE ns.situacao = 'I' AND cp.remessa_armazenagem = 1\n"
+                     " ORDER BY ns.nota_saida"),
+      1, 1, 1, pgWordSearch);
+  if (v.isNull()) return;
+  edtNotaRemessa->setText(v.toString());
+  edtNotaRemessaExit();
 }
 
 // ---- the header's factory -----------------------------------------------------------------

@@ -19,8 +19,11 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "frame/C_DetailGrid2.h"
+#include "invoice_items/LayoutItemEstoque.h"
 #include "invoices/EditorItemEstoque.h"
 
 class QCheckBox;
@@ -78,6 +81,23 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   data::Query& nota() const;  // the invoice row
   // The item row is being edited or inserted.
   bool editando() const;
+  // A column of the item row or of the invoice row (null, empty or 0 when the row has
+  // no such column).
+  QVariant valorItem(const QString& campo) const;
+  QString textoItem(const QString& campo) const;
+  double numeroItem(const QString& campo) const;
+  QVariant valorNota(const QString& campo) const;
+  QString textoNota(const QString& campo) const;
+  double numeroNota(const QString& campo) const;
+  // Writes a column of the item row while it is edited (nothing otherwise, nothing
+  // when it holds the value already).
+  void escreveItem(const QString& campo, const QVariant& valor);
+  // Withdraws a manual release: a checked box is unchecked; its handler runs either
+  // way (not as a user's click).
+  void RetiraLiberacao(widgets::DbCheckBox* caixa);
+  // With the ICMS tax type 1, the ICMS value becomes the highlighted ICMS and the
+  // PIS/COFINS values (and, under the injunction, their bases) are recomputed.
+  void IcmsParaIcmsDestacado();
 
   // ---- EditorItemEstoque ------------------------------------------------------------
   TF_DetailGrid2& janela() override { return *this; }
@@ -449,6 +469,14 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
 
  private:
   void FormCreate();
+  void lembraValores();
+  item_estoque::EntradaLayoutItem entradaLayout();
+  void habilitaIcmsDestacado();
+  QVariant unidadeCompra();
+  bool existeObservacaoImposto(int tipoImposto);
+  // The first row of a statement run once; empty when there is none.
+  std::optional<QVariantList> primeiraLinha(const QString& sql,
+                                            const QList<std::pair<QString, QVariant>>& parametros);
   void criaConsultas();
   void ligaCampos();
   void ligaEventos();

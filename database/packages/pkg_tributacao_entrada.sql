@@ -1,5 +1,6 @@
 -- Package pkg_tributacao_entrada (of zorva_mat): the taxes of an incoming invoice.
 --
+--   pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) returns void
 --   pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric) returns void
 --   pkg_tributacao_entrada.rateia(p_valor numeric, p_pesos numeric[]) returns numeric[]
 
@@ -109,5 +110,14 @@ BEGIN
    WHERE i.sequencial_item_entrada = x.item;
 
   PERFORM zorva_mat.atualiza_nota_entrada(p_sequencial_nota_entrada);
+END
+$$;
+
+
+CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
+LANGUAGE plpgsql
+AS $$
+BEGIN
+  RETURN;
 END
 $$;
