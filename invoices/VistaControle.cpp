@@ -73,7 +73,7 @@ bool CaixaControle::marcada() const { return caixa_.isChecked(); }
 void CaixaControle::defineMarcada(bool m) {
   if (caixa_.isChecked() == m) return;
   data::Field* f = caixa_.field();
-  if (!f) {
+  if (!f || !caixa_.canWrite()) {
     caixa_.setChecked(m);
     return;
   }

@@ -42,7 +42,9 @@ class CampoControle : public VistaCampo {
 
 // A data-aware check box as a box view. Checking or unchecking it writes its
 // column's checked or unchecked value (a browsing data set enters edit state
-// first), and the box then shows the column; an unbound box only changes its mark.
+// first), and the box then shows the column. A box that cannot write (unbound, or
+// its control, field or source read-only, as in a view-only window) only changes
+// its mark.
 // Nothing happens when the mark is already the one asked for.
 class CaixaControle : public VistaCaixa {
  public:

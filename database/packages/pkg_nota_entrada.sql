@@ -43,19 +43,22 @@ $$;
 -- Checks the tax lines of an invoice (zorva_mat.tributacao_entrada) when the header
 -- editor closes after a line was changed; raises the first inconsistency found as an
 -- error for the user (nothing is written):
--- 1. Each line of a taxation type with a rate (1 taxed, 4 difference, 5 substitution)
---    must carry the value of its base and rate: imposto_creditado =
---    round(base_calculo * aliquota / 100, 2). A line sums the items of its nature of
---    operation, each rounded on its own, so the tolerance is one cent per document item
---    of that nature (stock, livestock, description and customer-return items), at least
---    one cent. Lines of types 2 (exempt) and 3 (other) carry amounts of the fiscal book
---    without a rate rule and are not checked.
--- 2. With stock items, for ICMS (without substitution), IPI, PIS, COFINS and ISS the
---    lines' values must add up to the items' values (valor_icms_nfe, valor_ipi_nfe or
---    else valor_ipi, valor_pis_nfe, valor_cofins_nfe, valor_iss), and the substitution
---    lines (ICMS, type 5) to the items' valor_icms_st; for IPI, PIS, COFINS and ISS the
---    bases of the taxed lines must add up to the bases of the items that carry a value of
---    that tax. One cent of tolerance.
+-- 1. Each taxed line (type 1) must carry the value of its base and rate:
+--    imposto_creditado = round(base_calculo * aliquota / 100, 2). A line sums the items
+--    of its nature of operation, each rounded on its own, so the tolerance is one cent per
+--    document item of that nature (stock, livestock, description and customer-return
+--    items), at least one cent. Lines of types 2 (exempt) and 3 (other) carry amounts of
+--    the fiscal book without a rate rule; the values of types 4 (DIFAL: the double base
+--    deducts the origin's ICMS) and 5 (ICMS ST: deducts the own operation's ICMS) are not
+--    their base times their rate; none of these is checked here.
+-- 2. With stock items, the lines must carry what the items credit, as
+--    pkg_tributacao_entrada.partes_item gives it from the items' own values: for ICMS
+--    (types 1 to 3), the substitution lines (ICMS, type 5), the DIFAL lines (ICMS, type
+--    4), IPI, PIS, COFINS and ISS the lines' values must add up to the items' credited
+--    values (valor_icms_nfe, valor_icms_st, valor_diferencial_aliquota, valor_ipi_nfe or
+--    else valor_ipi, valor_pis_nfe, valor_cofins_nfe, valor_iss of the items whose
+--    situation and credit box give a credit); for IPI, PIS, COFINS and ISS the bases of
+--    the taxed lines must add up to those items' bases. One cent of tolerance.
 -- Example: a taxed ICMS line of base 1.000,00 at 18% holding 170,00 raises
 --   "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 1.000,00 e alíquota
 --    18,0000% deve ter valor 180,00, mas está com 170,00. Corrija a tributação da nota."
@@ -89,7 +92,7 @@ BEGIN
                    ) * 0.01 AS tolerancia
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota
-       AND t.codigo_tipo_tributacao IN (1, 4, 5)
+       AND t.codigo_tipo_tributacao = 1
      ORDER BY t.sequencial_tributacao_entrada
   LOOP
     IF abs(r.imposto_creditado - r.calculado) > r.tolerancia THEN
@@ -111,25 +114,26 @@ BEGIN
   END IF;
   FOR r IN
     WITH itens AS (
-      SELECT coalesce(sum(i.valor_icms_nfe), 0) AS v1,
-             coalesce(sum(coalesce(i.valor_ipi_nfe, i.valor_ipi)), 0) AS v2,
-             coalesce(sum(i.valor_pis_nfe), 0) AS v3,
-             coalesce(sum(i.valor_cofins_nfe), 0) AS v4,
-             coalesce(sum(i.valor_iss), 0) AS v11,
-             coalesce(sum(i.valor_icms_st), 0) AS vst,
-             coalesce(sum(i.base_calculo_ipi) FILTER (WHERE coalesce(i.valor_ipi_nfe, i.valor_ipi) > 0), 0) AS b2,
-             coalesce(sum(i.base_calculo_pis) FILTER (WHERE i.valor_pis_nfe > 0), 0) AS b3,
-             coalesce(sum(i.base_calculo_cofins) FILTER (WHERE i.valor_cofins_nfe > 0), 0) AS b4,
-             coalesce(sum(i.base_calculo_iss) FILTER (WHERE i.valor_iss > 0), 0) AS b11
-        FROM zorva_mat.item_entrada i
-       WHERE i.sequencial_nota_entrada = p_sequencial_nota),
+      SELECT coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 1 AND p.codigo_tipo_tributacao NOT IN (4, 5)), 0) AS v1,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 2), 0) AS v2,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 3), 0) AS v3,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 4), 0) AS v4,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 11), 0) AS v11,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 1 AND p.codigo_tipo_tributacao = 5), 0) AS vst,
+             coalesce(sum(p.imposto_creditado) FILTER (WHERE p.codigo_tipo_imposto = 1 AND p.codigo_tipo_tributacao = 4), 0) AS vdif,
+             coalesce(sum(p.base_calculo) FILTER (WHERE p.codigo_tipo_imposto = 2 AND p.codigo_tipo_tributacao = 1), 0) AS b2,
+             coalesce(sum(p.base_calculo) FILTER (WHERE p.codigo_tipo_imposto = 3 AND p.codigo_tipo_tributacao = 1), 0) AS b3,
+             coalesce(sum(p.base_calculo) FILTER (WHERE p.codigo_tipo_imposto = 4 AND p.codigo_tipo_tributacao = 1), 0) AS b4,
+             coalesce(sum(p.base_calculo) FILTER (WHERE p.codigo_tipo_imposto = 11 AND p.codigo_tipo_tributacao = 1), 0) AS b11
+        FROM pkg_tributacao_entrada.partes_item(p_sequencial_nota) p),
     linhas AS (
-      SELECT coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao <> 5), 0) AS v1,
+      SELECT coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao NOT IN (4, 5)), 0) AS v1,
              coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 2), 0) AS v2,
              coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 3), 0) AS v3,
              coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 4), 0) AS v4,
              coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 11), 0) AS v11,
              coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao = 5), 0) AS vst,
+             coalesce(sum(t.imposto_creditado) FILTER (WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao = 4), 0) AS vdif,
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 2 AND t.codigo_tipo_tributacao = 1), 0) AS b2,
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 3 AND t.codigo_tipo_tributacao = 1), 0) AS b3,
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 4 AND t.codigo_tipo_tributacao = 1), 0) AS b4,
@@ -141,14 +145,15 @@ BEGIN
      CROSS JOIN LATERAL (VALUES
        (1, 'ICMS', 'o valor', i.v1, l.v1),
        (2, 'ICMS Substituição Tributária', 'o valor', i.vst, l.vst),
-       (3, 'IPI', 'o valor', i.v2, l.v2),
-       (4, 'IPI', 'a base de cálculo', i.b2, l.b2),
-       (5, 'PIS', 'o valor', i.v3, l.v3),
-       (6, 'PIS', 'a base de cálculo', i.b3, l.b3),
-       (7, 'COFINS', 'o valor', i.v4, l.v4),
-       (8, 'COFINS', 'a base de cálculo', i.b4, l.b4),
-       (9, 'ISS', 'o valor', i.v11, l.v11),
-       (10, 'ISS', 'a base de cálculo', i.b11, l.b11)) c (ordem, imposto, o_que, itens, linhas)
+       (3, 'ICMS Diferencial de Alíquota', 'o valor', i.vdif, l.vdif),
+       (4, 'IPI', 'o valor', i.v2, l.v2),
+       (5, 'IPI', 'a base de cálculo', i.b2, l.b2),
+       (6, 'PIS', 'o valor', i.v3, l.v3),
+       (7, 'PIS', 'a base de cálculo', i.b3, l.b3),
+       (8, 'COFINS', 'o valor', i.v4, l.v4),
+       (9, 'COFINS', 'a base de cálculo', i.b4, l.b4),
+       (10, 'ISS', 'o valor', i.v11, l.v11),
+       (11, 'ISS', 'a base de cálculo', i.b11, l.b11)) c (ordem, imposto, o_que, itens, linhas)
      WHERE abs(c.itens - c.linhas) > 0.01
      ORDER BY c.ordem
      LIMIT 1

@@ -1,6 +1,7 @@
 -- Package pkg_tributacao_entrada (of zorva_mat): the taxes of an incoming invoice.
 --
 --   pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) returns void
+--   pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric) returns table (...)
 --   pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric) returns void
 --   pkg_tributacao_entrada.rateia(p_valor numeric, p_pesos numeric[]) returns numeric[]
 
@@ -53,9 +54,10 @@ $$;
 -- counts the items whose flag is set to decide whether to re-apportion) and the release
 -- flags liberado_valor_icms_nfe, liberado_valor_ipi_nfe, liberado_valor_pis_nfe,
 -- liberado_valor_cofins_nfe, liberado_valor_iss, libera_base_dif_aliquota and
--- libera_valor_desoneracao become 0. This database has no routine that regenerates the
--- items' taxes or the summarised tax lines, so tax values and tax lines stay as they are;
--- the header totals are recomputed (zorva_mat.atualiza_nota_entrada).
+-- libera_valor_desoneracao become 0. The routine spreads values only: the items' tax
+-- values and the tax lines stay as they are (the header recomputes each item's taxes and
+-- then regenerates the lines with gera_tributacao_item, in its save's transaction); the
+-- header totals are recomputed (zorva_mat.atualiza_nota_entrada).
 -- Writes: the invoice's zorva_mat.item_entrada rows (and its header totals). An invoice
 -- without stock items, or an unknown key, changes nothing.
 -- Example: discount 10.00 over items of goods value 100.00, 100.00 and 100.00 gives
@@ -114,10 +116,219 @@ END
 $$;
 
 
+-- The stock items of an invoice as parts of its tax lines: for each item, the amounts it
+-- brings to each tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS)
+-- and taxation type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's
+-- rate, corresponding ICMS rate and base reduction. gera_tributacao_item groups these
+-- parts into the lines; pkg_nota_entrada.validar_nota_imposto compares the lines with
+-- them. The rules are those of gera_tributacao_item; parts of no base and no value are
+-- left out. The items' own columns are the input: nothing is recomputed.
+CREATE FUNCTION pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric)
+RETURNS TABLE (sequencial_item_entrada numeric, codigo_tipo_imposto numeric,
+               codigo_tipo_tributacao numeric, codigo_natureza_operacao numeric,
+               aliquota numeric, aliquota_icms_corresp numeric, reducao_base_icms numeric,
+               base_calculo numeric, imposto_creditado numeric)
+LANGUAGE sql STABLE
+AS $$
+  SELECT i.sequencial_item_entrada, p.imposto, p.tipo, i.codigo_natureza_operacao,
+         p.aliquota, p.corresp, p.reducao, p.base, p.valor
+    FROM zorva_mat.item_entrada i
+    JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada
+    LEFT JOIN zorva_mat.categoria_nota_entrada c
+           ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor
+    LEFT JOIN zorva_fis.situacao_tributaria st
+           ON st.codigo_situacao_tributaria = i.codigo_situacao_tributaria
+    LEFT JOIN zorva_fis.situacao_tributaria_ipi si ON si.codigo_situacao_ipi = i.situacao_tributaria_ipi
+    LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sp
+           ON sp.codigo_situacao_pis_cofins = i.situacao_tributaria_pis
+    LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sc
+           ON sc.codigo_situacao_pis_cofins = coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
+   CROSS JOIN (SELECT coalesce(max(z.recupera_ipi), 0) = 1 AS recupera_ipi FROM zorva.config_zorva z) cfg
+   CROSS JOIN LATERAL (
+     SELECT -- accounting value of the item
+            i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi) + coalesce(i.valor_icms_st, 0)
+              + i.valor_frete + i.despesas_acessorias - i.desconto_nota AS vc,
+            coalesce(st.codigo_tipo_tributacao, 3) AS t_icms,
+            coalesce(st.codigo_tipo_tributacao, 3) = 1 AND i.credita_icms = 1 AS cr_icms,
+            coalesce(i.base_calculo_icms, 0) AS b_icms,
+            least(greatest(coalesce(i.icms_diferido, 0), 0), 100) AS diferido,
+            coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi,
+            coalesce(i.base_calculo_ipi, 0) AS b_ipi,
+            coalesce(si.codigo_tipo_tributacao, 3) AS t_ipi,
+            coalesce(si.codigo_tipo_tributacao, 3) = 1 AND i.credita_ipi = 1 AND cfg.recupera_ipi AS cr_ipi,
+            coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
+            coalesce(c.frete, 0) = 1 AS frete,
+            CASE WHEN i.situacao_tributaria_pis ~ '^[0-9]{1,2}$' THEN i.situacao_tributaria_pis::integer END AS cst_pis,
+            CASE WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis) ~ '^[0-9]{1,2}$'
+                 THEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)::integer END AS cst_cofins
+   ) a
+   CROSS JOIN LATERAL (
+     SELECT -- ICMS: the deferred share, the base reduction's exempt part, the rest
+            CASE WHEN a.cr_icms THEN round(a.b_icms * a.diferido / 100, 2) ELSE 0 END AS b_diferida,
+            CASE WHEN NOT a.cr_icms OR i.reducao_icms <= 0 THEN 0
+                 WHEN i.reducao_icms >= 100 THEN greatest(a.vc - a.b_icms, 0)
+                 ELSE least(greatest(a.vc - a.b_icms, 0), round(a.b_icms * i.reducao_icms / (100 - i.reducao_icms), 2))
+            END AS isentas,
+            -- PIS and COFINS: 1 credited, 2 exempt (70-75), 3 other
+            CASE WHEN (a.cst_pis BETWEEN 50 AND 56 OR a.cst_pis BETWEEN 60 AND 66)
+                      AND i.credita_pis = 1 AND (NOT a.pessoa_fisica OR sp.permite_pessoa_fisica = 1) THEN 1
+                 WHEN a.cst_pis BETWEEN 70 AND 75 THEN 2 ELSE 3 END AS t_pis,
+            CASE WHEN (a.cst_cofins BETWEEN 50 AND 56 OR a.cst_cofins BETWEEN 60 AND 66)
+                      AND i.credita_cofins = 1 AND (NOT a.pessoa_fisica OR sc.permite_pessoa_fisica = 1) THEN 1
+                 WHEN a.cst_cofins BETWEEN 70 AND 75 THEN 2 ELSE 3 END AS t_cofins
+   ) b
+   CROSS JOIN LATERAL (VALUES
+     -- ICMS of the item's own operation
+     (1::numeric, CASE WHEN a.cr_icms THEN 1 WHEN a.t_icms = 2 THEN 2 ELSE 3 END::numeric,
+      CASE WHEN a.cr_icms THEN i.icms ELSE 0 END, CASE WHEN a.cr_icms THEN i.icms END,
+      CASE WHEN a.cr_icms AND i.reducao_icms > 0 THEN i.reducao_icms END,
+      CASE WHEN a.cr_icms THEN a.b_icms - b.b_diferida ELSE a.vc END,
+      CASE WHEN a.cr_icms THEN coalesce(i.valor_icms_nfe, 0) ELSE 0 END),
+     (1, 2, 0, NULL, NULL, b.isentas, 0),
+     (1, 3, 0, NULL, NULL, CASE WHEN a.cr_icms THEN a.vc - (a.b_icms - b.b_diferida) - b.isentas ELSE 0 END, 0),
+     -- ICMS ST and DIFAL: only items that carry a value of them
+     (1, 5, coalesce(i.aliquota_icms_st, 0), i.icms, NULL,
+      CASE WHEN coalesce(i.valor_icms_st, 0) <> 0 THEN coalesce(i.base_calculo_icms_st, 0) ELSE 0 END,
+      coalesce(i.valor_icms_st, 0)),
+     (1, 4, coalesce(i.diferencial_aliquota, 0), i.aliquota_icms_interno, NULL,
+      CASE WHEN i.valor_diferencial_aliquota <> 0 THEN coalesce(i.base_diferencial_aliquota, 0) ELSE 0 END,
+      i.valor_diferencial_aliquota),
+     -- IPI
+     (2, CASE WHEN a.cr_ipi THEN 1 WHEN a.t_ipi = 2 THEN 2 ELSE 3 END,
+      CASE WHEN a.cr_ipi THEN i.ipi ELSE 0 END, NULL, NULL,
+      CASE WHEN a.cr_ipi THEN a.b_ipi ELSE a.vc END, CASE WHEN a.cr_ipi THEN a.v_ipi ELSE 0 END),
+     (2, 3, 0, NULL, NULL, CASE WHEN a.cr_ipi THEN a.vc - a.b_ipi ELSE 0 END, 0),
+     -- PIS and COFINS
+     (3, b.t_pis, CASE WHEN b.t_pis = 1 THEN coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) ELSE 0 END,
+      NULL, NULL, coalesce(i.base_calculo_pis, 0), CASE WHEN b.t_pis = 1 THEN coalesce(i.valor_pis_nfe, 0) ELSE 0 END),
+     (4, b.t_cofins, CASE WHEN b.t_cofins = 1 THEN coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) ELSE 0 END,
+      NULL, NULL, coalesce(i.base_calculo_cofins, 0),
+      CASE WHEN b.t_cofins = 1 THEN coalesce(i.valor_cofins_nfe, 0) ELSE 0 END),
+     -- ISS of service items, not on freight invoices
+     (11, 1, coalesce(i.aliquota_iss, 0), NULL, NULL,
+      CASE WHEN coalesce(i.valor_iss, 0) <> 0 AND NOT a.frete THEN coalesce(i.base_calculo_iss, 0) ELSE 0 END,
+      CASE WHEN NOT a.frete THEN coalesce(i.valor_iss, 0) ELSE 0 END)
+   ) p (imposto, tipo, aliquota, corresp, reducao, base, valor)
+   WHERE i.sequencial_nota_entrada = p_sequencial_nota
+     AND (p.base <> 0 OR p.valor <> 0)
+$$;
+
+-- Writes the tax lines of an invoice's stock items (zorva_mat.tributacao_entrada, kinds
+-- 1 ICMS, 2 IPI, 3 PIS, 4 COFINS and 11 ISS) from the items' own columns; the item
+-- editors compute the items' taxes, this routine recomputes none of them.
+-- Lines are grouped by kind, taxation type, CFOP and rate (the entry book's grouping),
+-- summing the items' bases and values as they are stored (cents summed, so a line's
+-- value is within a cent per item of its base times its rate). Per item, with VC its
+-- accounting value (goods + IPI + ICMS ST + freight + accessory expenses - the invoice's
+-- discount share) and t the codigo_tipo_tributacao of its situation (3 when unknown):
+-- - ICMS, t = 1 and the item credits ICMS (credita_icms = 1): type 1 with the item's
+--   ICMS base (less the deferred share, icms_diferido % of the base, rounded to the cent),
+--   its rate and ICMS value (imposto_creditado); the part the base reduction removed,
+--   base x reducao / (100 - reducao) to the cent (all of VC less the base at 100 %), to
+--   type 2; the rest of VC (the deferred share, IPI, ST, expenses outside the base) to
+--   type 3. t = 1 without credit: VC to type 3; t = 2: VC to type 2; any other: VC to 3.
+-- - ICMS ST (items with a valor_icms_st): type 5 with the ST base, rate and value.
+--   DIFAL (items with a valor_diferencial_aliquota): type 4 with the DIFAL base, the rate
+--   difference and the value. aliquota_icms_corresp: the item's own ICMS rate on types 1
+--   and 5, the destination's internal rate on type 4; reducao_base_icms the reduction of
+--   type 1 lines. Where the items of one line differ in these, the line leaves them null.
+-- - IPI: type 1 with base, rate and value when the IPI situation is of type 1, the item
+--   credits IPI and the company recovers it (zorva.config_zorva.recupera_ipi = 1), the
+--   rest of VC to type 3; otherwise VC to type 2 (situation of type 2) or type 3.
+-- - PIS and COFINS, by the CST number: 50-56 and 60-66 with the item's credit box ticked:
+--   type 1 with base, rate and value; 70-75: the base to type 2; 98, 99, any other, and a
+--   credit CST without the box: the base to type 3. A supplier that is a natural person
+--   (tipo_entidade 'F') gives no credit unless the situation allows it
+--   (permite_pessoa_fisica = 1, the presumed credit): then its base goes to type 3.
+-- - ISS: items with an ISS value, type 1 with base, rate and value; none on a freight
+--   invoice (categoria_nota_entrada.frete = 1).
+-- For ICMS and IPI the lines so split VC exactly: for each kind, the bases of type 1 and
+-- the amounts (in base_calculo) of types 2 and 3 add up to the items' VC. Types 2 and 3
+-- carry rate 0 and no value.
+-- Replaces only the lines of kinds 1, 2, 3, 4 and 11; lines of other kinds are never
+-- touched. A line of the same kind, type, CFOP and rate as an existing one is written
+-- over that line (its key and OBSERVACOES stay), other lines of those kinds are removed,
+-- new ones added (origem 'A', imposto_calculado 1): running it twice leaves the same rows.
+-- An invoice without stock items, or an unknown key, changes nothing (its lines belong to
+-- its other items' routines). The invoice row is locked for the run; the routine never
+-- commits (the caller's transaction holds the change, which validar_nota_imposto checks).
+-- Example: one item of CFOP 1102, goods 1000.00, IPI 100.00, ICMS 18 % on 1000.00 = 180.00
+-- credited, IPI not recovered: ICMS type 1 base 1000.00 value 180.00 and type 3 100.00;
+-- IPI type 3 1100.00.
+--   SELECT pkg_tributacao_entrada.gera_tributacao_item(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
 LANGUAGE plpgsql
 AS $$
 BEGIN
-  RETURN;
+  PERFORM 1 FROM zorva_mat.nota_entrada n
+   WHERE n.sequencial_nota_entrada = p_sequencial_nota
+     FOR NO KEY UPDATE;
+  IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM zorva_mat.item_entrada i
+                               WHERE i.sequencial_nota_entrada = p_sequencial_nota) THEN
+    RETURN;
+  END IF;
+
+  WITH novas AS (
+    SELECT p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota,
+           CASE WHEN count(p.aliquota_icms_corresp) = count(*)
+                     AND min(p.aliquota_icms_corresp) = max(p.aliquota_icms_corresp)
+                THEN min(p.aliquota_icms_corresp) END AS aliquota_icms_corresp,
+           CASE WHEN count(p.reducao_base_icms) = count(*)
+                     AND min(p.reducao_base_icms) = max(p.reducao_base_icms)
+                THEN min(p.reducao_base_icms) END AS reducao_base_icms,
+           sum(p.base_calculo) AS base_calculo,
+           sum(p.imposto_creditado) AS imposto_creditado
+      FROM pkg_tributacao_entrada.partes_item(p_sequencial_nota) p
+     GROUP BY p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota),
+  antigas AS (
+    SELECT t.sequencial_tributacao_entrada, t.codigo_tipo_imposto, t.codigo_tipo_tributacao,
+           t.codigo_natureza_operacao, t.aliquota,
+           row_number() OVER (PARTITION BY t.codigo_tipo_imposto, t.codigo_tipo_tributacao,
+                                           t.codigo_natureza_operacao, t.aliquota
+                              ORDER BY t.sequencial_tributacao_entrada) AS ordem
+      FROM zorva_mat.tributacao_entrada t
+     WHERE t.sequencial_nota_entrada = p_sequencial_nota
+       AND t.codigo_tipo_imposto IN (1, 2, 3, 4, 11)),
+  pares AS (
+    SELECT n.*, a.sequencial_tributacao_entrada
+      FROM novas n
+      LEFT JOIN antigas a
+        ON a.ordem = 1
+       AND a.codigo_tipo_imposto = n.codigo_tipo_imposto
+       AND a.codigo_tipo_tributacao = n.codigo_tipo_tributacao
+       AND a.codigo_natureza_operacao IS NOT DISTINCT FROM n.codigo_natureza_operacao
+       AND a.aliquota = n.aliquota),
+  removidas AS (
+    DELETE FROM zorva_mat.tributacao_entrada t
+     USING antigas a
+     WHERE t.sequencial_tributacao_entrada = a.sequencial_tributacao_entrada
+       AND NOT EXISTS (SELECT 1 FROM pares p
+                        WHERE p.sequencial_tributacao_entrada = a.sequencial_tributacao_entrada)),
+  mantidas AS (
+    UPDATE zorva_mat.tributacao_entrada t
+       SET base_calculo = p.base_calculo,
+           imposto_creditado = p.imposto_creditado,
+           aliquota_icms_corresp = p.aliquota_icms_corresp,
+           reducao_base_icms = p.reducao_base_icms,
+           imposto_calculado = 1,
+           origem = 'A'
+      FROM pares p
+     WHERE t.sequencial_tributacao_entrada = p.sequencial_tributacao_entrada
+       AND (t.base_calculo, t.imposto_creditado, t.aliquota_icms_corresp, t.reducao_base_icms,
+            t.imposto_calculado, t.origem)
+           IS DISTINCT FROM
+           (p.base_calculo, p.imposto_creditado, p.aliquota_icms_corresp, p.reducao_base_icms,
+            1::numeric, 'A'::varchar))
+  INSERT INTO zorva_mat.tributacao_entrada
+    (sequencial_nota_entrada, codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao,
+     base_calculo, aliquota, aliquota_icms_corresp, imposto_creditado, reducao_base_icms,
+     imposto_calculado, origem)
+  SELECT p_sequencial_nota, p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao,
+         p.base_calculo, p.aliquota, p.aliquota_icms_corresp, p.imposto_creditado, p.reducao_base_icms,
+         1, 'A'
+    FROM pares p
+   WHERE p.sequencial_tributacao_entrada IS NULL
+   ORDER BY p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota;
 END
 $$;

@@ -179,10 +179,17 @@ TEST(NotaEntradaRotinas, GeraRateioItensSpreadsHeaderValuesAndWithdrawsManualTax
 TEST(NotaEntradaRotinas, ValidarNotaImpostoRefusesLinesThatDisagreeWithBaseRateOrItems) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  // Two stock items of CFOP 1102: ICMS 18% on 100.00 + 50.00, IPI 10% on 100.00, PIS
-  // 1.65% each (1.65 + 0.83 = 2.48, while 150 x 1.65% = 2.475 rounds to 2.48 too).
+  // Two stock items of CFOP 1102 that credit their taxes: ICMS 18% on 100.00 + 50.00,
+  // IPI 10% on 100.00, PIS 1.65% each (1.65 + 0.83 = 2.48, while 150 x 1.65% = 2.475
+  // rounds to 2.48 too).
   const char* fixture = R"sql(
-    UPDATE zorva_mat.item_entrada SET valor_icms_nfe = CASE sequencial_item_entrada WHEN 900001 THEN 18.00 ELSE 9.00 END,
+    INSERT INTO zorva_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, codigo_tipo_tributacao)
+    VALUES ('000', 'Tributada integralmente', 1)
+    ON CONFLICT (codigo_situacao_tributaria) DO UPDATE SET codigo_tipo_tributacao = 1;
+    UPDATE zorva.config_zorva SET recupera_ipi = 1;
+    UPDATE zorva_mat.item_entrada SET codigo_situacao_tributaria = '000', credita_icms = 1,
+           situacao_tributaria_ipi = '00', credita_ipi = 1, situacao_tributaria_pis = '50', credita_pis = 1,
+           valor_icms_nfe = CASE sequencial_item_entrada WHEN 900001 THEN 18.00 ELSE 9.00 END,
            base_calculo_ipi = CASE sequencial_item_entrada WHEN 900001 THEN 100.00 END,
            base_calculo_pis = valor_mercadoria,
            valor_pis_nfe = CASE sequencial_item_entrada WHEN 900001 THEN 1.65 ELSE 0.83 END
