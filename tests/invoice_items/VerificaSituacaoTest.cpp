@@ -143,6 +143,24 @@ TEST(VerificaSituacao, IcmsBaseRecomputeAndTheQuestion) {
   EXPECT_FALSE(VerificaSituacao(e).gravados.baseICMS.has_value());
 }
 
+TEST(VerificaSituacao, ReducedBaseFromTheExactNetValue) {
+  // n = 1.00 + half a cent of expenses; 50 % of it is 0.5025: 0.50, where a net value
+  // rounded first would give 0.51.
+  auto e = item();
+  e.valorMercadoria = V(1.00);
+  e.valorTotal = V(1.00);
+  e.totalProdutos = V(2.00);
+  e.descontos = V(0);
+  e.frete = V(0);
+  e.despesasAcessorias = V(0.01);
+  e.icms.tipoReducao = 1;
+  e.reducaoICMS = A(50);
+  EXPECT_EQ(VerificaSituacao(e).gravados.baseICMS, OV(0.50));
+  e.baseICMS = V(9);
+  e.pedidos.pergunta = true;
+  EXPECT_EQ(VerificaSituacao(e, [](const QString&) { return true; }).gravados.baseICMS, OV(0.50));
+}
+
 TEST(VerificaSituacao, IcmsControlsRateAndValueBySituation) {
   struct Caso {
     const char* nome;
