@@ -8,7 +8,6 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoices/VistaControle.h"
 #include "widgets/DbControls.h"
 
 namespace item_apoio {
@@ -42,10 +41,10 @@ tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome) {
 }
 
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v) {
+  const auto st = ds.state();
+  if (st != data::DataSetState::Edit && st != data::DataSetState::Insert) return;
   data::Field& f = ds.fieldByName(nome);
   if (widgets::sameValue(f.isNull() ? QVariant() : f.value(), v)) return;
-  const auto st = ds.state();
-  if (st != data::DataSetState::Edit && st != data::DataSetState::Insert) ds.edit();
   f.setValue(v);
 }
 
@@ -120,10 +119,7 @@ bool& CopiaIcmsEmCurso() {
 }
 
 void RetiraLiberacao(TF_NotasEntradaDetalheItem& j, Liberacao l) {
-  widgets::DbCheckBox* c = CaixaDeLiberacao(j, l);
-  if (!c) return;
-  if (c->isChecked()) regras::CaixaControle(*c).defineMarcada(false);
-  j.chkLiberadoICMSClick(c, false);
+  if (widgets::DbCheckBox* c = CaixaDeLiberacao(j, l)) j.RetiraLiberacao(c);
 }
 
 }  // namespace item_apoio

@@ -40,9 +40,9 @@ bool Nulo(const data::DataSet& ds, const QString& nome);
 tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome);
 tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome);
 
-// Writes a column of the edited row: a browsing row enters edit state first (as a
-// change typed in a control does); a value equal to the one held is not written
-// again, so the controls bound to it are not told of a change that did not happen.
+// Writes a column of the row while it is edited or inserted (a row only shown takes
+// no derivation); a value equal to the one held is not written again, so the
+// controls bound to it are not told of a change that did not happen.
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v);
 inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Valor v) {
   PoeColuna(ds, nome, QVariant(v.reais()));

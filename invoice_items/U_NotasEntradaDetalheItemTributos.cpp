@@ -352,7 +352,7 @@ void TF_NotasEntradaDetalheItem::DBEdit38Exit() {
     throw widgets::SilentAbort();
   }
   const bool mudou = sitTribIPINew != sitTribIPIOld;
-  if (mudou) RetiraLiberacao(*this, Liberacao::Ipi);
+  if (mudou) item_apoio::RetiraLiberacao(*this, Liberacao::Ipi);
   regras::CampoControle aliquota(*DBEdit21), valor(*DBEdit48);
   regras::CaixaControle caixa(*chkLiberadoIPI);
   if (!regras::ValidaSituacaoTributariaIPI(db(), sitTribIPINew, false, aliquota, valor, &caixa)) {
@@ -454,8 +454,8 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
   sit_trib_pis_cofins_new = codigo;
   const bool mudou = sit_trib_pis_cofins_new != sit_trib_pis_cofins_old;
   if (mudou) {
-    RetiraLiberacao(*this, Liberacao::Pis);
-    RetiraLiberacao(*this, Liberacao::Cofins);
+    item_apoio::RetiraLiberacao(*this, Liberacao::Pis);
+    item_apoio::RetiraLiberacao(*this, Liberacao::Cofins);
   }
   {
     regras::CampoControle aliqPis(*DBEdit53), valorPis(*DBEdit56), aliqCofins(*DBEdit54),

@@ -265,18 +265,12 @@ class CadeiaDaJanela : public tributacao::FonteCadeiaNotas {
 // PIS/COFINS recompute that follows. Not re-entered: the recompute may write the ICMS
 // value again, whose change would ask for the same copy.
 void CopiaIcmsDestacado(J& j) {
-  if (CopiaIcmsEmCurso() || !j.editando() || j.V_CodigoTipoTributacao != 1) return;
+  if (CopiaIcmsEmCurso()) return;
   CopiaIcmsEmCurso() = true;
   struct Fim {
     ~Fim() { CopiaIcmsEmCurso() = false; }
   } fim;
-  data::Query& i = j.item();
-  PoeColuna(i, "VALOR_ICMS_DESTACADO_NFE", Coluna(i, "VALOR_ICMS_NFE"));
-  PedidoVerificacao p;
-  p.define(Pedido::AtualizaBasePisCofins, Inteiro(j.nota(), "LIMINAR_EXCLUIR_ICMS_BASE_PIS") == 1);
-  p.define(Pedido::AtualizaValorPis, !LiberacaoMarcada(j, Liberacao::Pis));
-  p.define(Pedido::AtualizaValorCofins, !LiberacaoMarcada(j, Liberacao::Cofins));
-  Verifica(j, p);
+  j.IcmsParaIcmsDestacado();
 }
 
 void CliqueCredito(J& j, tributacao::Credito c, QCheckBox* caixa, const char* aliquota) {
