@@ -479,24 +479,17 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
             descricao ? descricao->valor("descricao") : QVariant());
   Verifica(*this, PedidoSaidaSituacaoPisCofins(mudou, LiberacoesMarcadas(*this)));
 
-  // The classification rows of the item's NCM for its CFOP and the situation, from the
-  // legal-person or the natural-person table by the supplier's type.
+  // The classification rows of the item's NCM (the classifications whose code, reduced
+  // to its digits, is the NCM) for its CFOP and the situation, from the legal-person or
+  // the natural-person table by the supplier's type.
   QList<ClassificacaoPisCofins> classificacoes;
-  const auto classificacao = PrimeiraLinha(
-      db(),
-      QStringLiteral("SELECT t.id_classificacao_fiscal FROM zorva_fis.classificacao_fiscal t"
-                     " WHERE zorva.so_numero(t.codigo_ncm) = :ncm"
-                     " ORDER BY t.id_classificacao_fiscal"),
-      {{"ncm", Texto(i, "NCM")}});
-  const auto entidade =
-      classificacao ? PrimeiraLinha(db(),
-                                    QStringLiteral("SELECT e.tipo_entidade"
-                                                   "  FROM zorva_ven.entidade e"
-                                                   "  JOIN zorva_mat.fornecedor f"
-                                                   "    ON f.id_entidade = e.id_entidade"
-                                                   " WHERE f.codigo_fornecedor = :fornecedor"),
-                                    {{"fornecedor", Coluna(i, "CODIGO_FORNECEDOR")}})
-                    : std::nullopt;
+  const auto entidade = PrimeiraLinha(db(),
+                                      QStringLiteral("SELECT e.tipo_entidade"
+                                                     "  FROM zorva_ven.entidade e"
+                                                     "  JOIN zorva_mat.fornecedor f"
+                                                     "    ON f.id_entidade = e.id_entidade"
+                                                     " WHERE f.codigo_fornecedor = :fornecedor"),
+                                      {{"fornecedor", Coluna(i, "CODIGO_FORNECEDOR")}});
   if (entidade) {
     // The table name comes from this list, never from the row.
     const QString tabela = entidade->texto("tipo_entidade") == QLatin1String("J")
@@ -517,13 +510,14 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
                  "    ON nr.id_natureza_receita_pis_cofins = pc.id_natureza_receita_pis_cofins"
                  "  LEFT JOIN zorva_fis.observacao_pis_cofins ob"
                  "    ON ob.id_observacao_pis_cofins = pc.id_observacao_pis_cofins"
-                 " WHERE pc.id_classificacao_fiscal = :classificacao"
+                 " WHERE pc.id_classificacao_fiscal IN (SELECT t.id_classificacao_fiscal"
+                 "                                       FROM zorva_fis.classificacao_fiscal t"
+                 "                                      WHERE zorva.so_numero(t.codigo_ncm) = :ncm)"
                  "   AND pc.codigo_natureza_operacao = :natureza_operacao"
                  "   AND pc.codigo_situacao_pis_cofins = :codigo_situacao"
-                 " ORDER BY pc.codigo_natureza_operacao")
+                 " ORDER BY pc.codigo_natureza_operacao, pc.id_classificacao_fiscal")
                  .arg(tabela));
-    q.paramByName(QStringLiteral("classificacao"))
-        .setValue(classificacao->valor("id_classificacao_fiscal"));
+    q.paramByName(QStringLiteral("ncm")).setAsString(Texto(i, "NCM"));
     q.paramByName(QStringLiteral("natureza_operacao"))
         .setAsString(Texto(i, "CODIGO_NATUREZA_OPERACAO"));
     q.paramByName(QStringLiteral("codigo_situacao")).setAsString(codigo);
