@@ -6,7 +6,10 @@
 -- distribution tables, branch suppliers, purchase orders delivered by purchase invoices,
 -- divergences of invoices in situation 'D', freight links, livestock purchase orders, sales
 -- orders with return occurrence reports, payable titles and the cost distribution of every
--- invoice typed in (origin 'M'), which adds up to the invoice's total.
+-- invoice typed in (origin 'M'), which adds up to the invoice's total; and the fiscal
+-- registers of the stock items: the suppliers' codes of their materials, PIS/COFINS rates
+-- per fiscal classification, tax observations per CFOP, ICMS benefits and the EFD codes
+-- of relieved ICMS, DIFAL parameters and the item editor's switches.
 --
 -- Dates follow the invoices' anchor date (psql variable notas_hoje, see
 -- demo/notas_entrada.sql).
@@ -350,3 +353,73 @@ SELECT n.sequencial_nota_entrada, r.empenho, r.objeto, r.conta,
  WHERE n.origem = 'M' AND n.valor_total > 0
    AND NOT EXISTS (SELECT 1 FROM zorva_mat.nota_entrada_custo c WHERE c.sequencial_nota_entrada = n.sequencial_nota_entrada)
  ORDER BY n.sequencial_nota_entrada, r.parte;
+
+-- The item editor: the material of an item is not changed (no purchase by grid); the
+-- boxes or sacks of the purchases for industry and resale are shown.
+UPDATE zorva.config_zorva SET compra_grade = 0;
+UPDATE zorva_mat.categoria_nota_entrada
+   SET utiliza_quantidade_caixa = CASE WHEN sequencial_categoria_entrada IN (1, 2) THEN 1 ELSE 0 END;
+
+-- The suppliers' own codes of their materials, as their NF-e name them, with the unit
+-- they sell in.
+INSERT INTO zorva_mat.material_fornecedor (codigo_fornecedor, codigo_material_fornecedor, codigo_material, codigo_unidade_medida)
+SELECT DISTINCT n.codigo_fornecedor, i.codigo_material_fornecedor, i.codigo_material, i.codigo_unidade_medida
+  FROM zorva_mat.item_entrada i
+  JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada
+ WHERE i.codigo_material_fornecedor IS NOT NULL;
+
+-- PIS/COFINS at zero rate on fertilisers, herbicides, forage seeds and veterinary vaccines
+-- (Lei 10.925/2004, art. 1º), bought from companies or from natural persons, for
+-- industry, resale and transfers.
+INSERT INTO zorva_fis.natureza_receita_pis_cofins (id_natureza_receita_pis_cofins, codigo, descricao) VALUES
+  (1, '101', 'Adubos ou fertilizantes classificados no Capítulo 31 da TIPI'),
+  (2, '102', 'Defensivos agropecuários classificados na posição 38.08 da TIPI'),
+  (3, '103', 'Sementes e mudas destinadas à semeadura e plantio'),
+  (4, '105', 'Vacinas para medicina veterinária');
+INSERT INTO zorva_fis.observacao_pis_cofins (id_observacao_pis_cofins, descricao) VALUES
+  (1, 'Alíquota zero de PIS/COFINS - Lei nº 10.925/2004, art. 1º');
+INSERT INTO zorva_fis.classificacao_fiscal_pc
+  (id_classificacao_fiscal_pc, id_classificacao_fiscal, codigo_natureza_operacao, codigo_situacao_pis_cofins,
+   aliquota_pis, aliquota_cofins, id_natureza_receita_pis_cofins, id_observacao_pis_cofins)
+SELECT row_number() OVER (ORDER BY c.id, o.cfop), c.id, o.cfop, '73', 0, 0, c.natureza, 1
+  FROM (VALUES (7, 1), (18, 2), (17, 3), (4, 4)) c (id, natureza)
+  CROSS JOIN (VALUES (1101), (1102), (2101), (2102), (1403), (2403), (3102)) o (cfop);
+INSERT INTO zorva_fis.classificacao_fiscal_pc_fisica
+  (id_classificacao_fiscal_pc, id_classificacao_fiscal, codigo_natureza_operacao, codigo_situacao_pis_cofins,
+   aliquota_pis, aliquota_cofins, id_natureza_receita_pis_cofins, id_observacao_pis_cofins)
+SELECT id_classificacao_fiscal_pc, id_classificacao_fiscal, codigo_natureza_operacao, codigo_situacao_pis_cofins,
+       aliquota_pis, aliquota_cofins, id_natureza_receita_pis_cofins, id_observacao_pis_cofins
+  FROM zorva_fis.classificacao_fiscal_pc
+ WHERE codigo_natureza_operacao IN (1101, 1102);
+SELECT setval('zorva_fis.seq_classificacao_fiscal_pc', (SELECT max(id_classificacao_fiscal_pc) FROM zorva_fis.classificacao_fiscal_pc)::bigint);
+
+-- Entries that credit PIS and COFINS (tax kinds 3 and 4), for every company: purchases for
+-- industry and resale, and imports.
+INSERT INTO zorva_mat.observacao_imposto (sequencial_natureza_operacao, codigo_tipo_imposto, codigo_empresa, observacao)
+SELECT o.cfop, k.tipo, NULL, 'Crédito de ' || k.nome || ' sobre aquisições (regime não cumulativo)'
+  FROM (VALUES (1101), (1102), (1403), (2101), (2102), (2403), (3101), (3102)) o (cfop)
+  CROSS JOIN (VALUES (3, 'PIS'), (4, 'COFINS')) k (tipo, nome)
+ ORDER BY 1, 2;
+
+-- ICMS benefits (cBenef) of company 1, which requires them on relieved items, and of
+-- company 2, and the EFD adjustment codes of relieved ICMS per state and category.
+INSERT INTO zorva_fis.empresa_beneficio_icms (codigo_empresa, codigo_situacao_tributaria, codigo_beneficio) VALUES
+  (1, '020', 'GO020007'), (1, '040', 'GO040011'), (1, '051', 'GO051002'),
+  (2, '020', 'SP020014'), (2, '040', 'SP040022');
+INSERT INTO zorva_mat.categoria_ajustes_efd (uf, finalidade, sequencial_categoria_entrada, codigo_ajuste, id_historico_icms)
+SELECT x.uf, 'ID', c.categoria, x.codigo, NULL
+  FROM (VALUES ('GO', 'GO50000019'), ('SP', 'SP50000311'), ('PR', 'PR50000012')) x (uf, codigo)
+  CROSS JOIN (VALUES (1), (2), (3)) c (categoria);
+
+-- DIFAL of the automatic entry taxes for material for use and consumption (category 3):
+-- the double base in Goiás and Paraná, the single base in São Paulo, from every state of
+-- origin; computers bought by company 1 keep the single base (their classification).
+INSERT INTO zorva_fis.parametro_imp_ent_icms
+  (uf_origem, uf_destino, sequencial_categoria_entrada, id_classificacao_fiscal, data_inicial, difal_forma_calculo)
+SELECT o.uf, d.uf, 3, 0, DATE '2024-01-01', d.forma
+  FROM zorva_mat.estado o
+  CROSS JOIN (VALUES ('GO', 'D'), ('PR', 'D'), ('SP', 'U')) d (uf, forma)
+ WHERE o.uf NOT IN (d.uf, 'EX')
+UNION ALL
+SELECT o.uf, 'GO', 3, 21, DATE '2024-01-01', 'U'
+  FROM zorva_mat.estado o WHERE o.uf NOT IN ('GO', 'EX');

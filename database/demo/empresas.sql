@@ -27,12 +27,23 @@ VALUES
 
 INSERT INTO zorva.parameters (name, c_value) VALUES ('zorva_demo', 'Base de demonstração');
 
-INSERT INTO zorva_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, diferimento) VALUES
-  ('00', 'Tributada integralmente', 0),
-  ('20', 'Com redução de base de cálculo', 0),
-  ('40', 'Isenta', 0),
-  ('51', 'Diferimento', 1),
-  ('90', 'Outras', 0);
+-- ICMS situations: the goods' origin (0 national, 1 foreign, direct import) and the CST.
+-- Taxation types: 1 taxed, 2 exempt or not taxed, 3 other; deferral total (1) or
+-- partial (2); reduction of the base (1); ICMS ST charged on the entry.
+INSERT INTO zorva_fis.situacao_tributaria
+  (codigo_situacao_tributaria, descricao, codigo_tipo_tributacao, diferimento, codigo_tipo_diferimento,
+   codigo_tipo_reducao, substituicao_tributaria) VALUES
+  ('000', 'Tributada integralmente', 1, 0, NULL, 0, 0),
+  ('010', 'Tributada e com cobrança do ICMS por substituição tributária', 1, 0, NULL, 0, 1),
+  ('020', 'Com redução de base de cálculo', 1, 0, NULL, 1, 0),
+  ('030', 'Isenta ou não tributada e com cobrança do ICMS por substituição tributária', 2, 0, NULL, 0, 1),
+  ('040', 'Isenta', 2, 0, NULL, 0, 0),
+  ('041', 'Não tributada', 2, 0, NULL, 0, 0),
+  ('051', 'Diferimento', 1, 1, 2, 0, 0),
+  ('060', 'ICMS cobrado anteriormente por substituição tributária', 3, 0, NULL, 0, 0),
+  ('070', 'Com redução de base de cálculo e cobrança do ICMS por substituição tributária', 1, 0, NULL, 1, 1),
+  ('090', 'Outras', 3, 0, NULL, 0, 0),
+  ('100', 'Estrangeira - importação direta - tributada integralmente', 1, 0, NULL, 0, 0);
 
 INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade, ativa) VALUES
   (1, 'João Batista Ferreira', '52998224725', 'F', 1),

@@ -1,9 +1,12 @@
 -- Demo incoming invoices with their registers: states, cities, currency indices, document
--- models, transport modes, CFOPs, tax situations, materials, categories, carriers, 80
--- suppliers and 40 customers (each with its entity; companies 1 and 12, head office and
+-- models, transport modes, CFOPs, tax situations, PIS/COFINS credit bases and types,
+-- units, families, fiscal classifications, materials with their conversions, warehouses,
+-- categories, carriers, 84 suppliers and 40 customers (each with its entity; companies 1 and 12, head office and
 -- branch of one CNPJ root, are suppliers 81 and 82 of the transfers between them), rural
--- properties, and 3,600 invoices of companies 1, 2 and 12 with items, tax lines, NF-e rows,
--- correction letters, change history, transfers and customer returns.
+-- properties, and 3,600 invoices of companies 1, 2 and 12 with items (their taxes as the
+-- item editor computes them), NF-e rows, correction letters, change history, transfers and
+-- customer returns. The tax lines are not written here: the tax-line generators make
+-- them from the items (a later step of the demo).
 --
 -- Everything is generated set-based from generate_series; "random" values are hashes of
 -- the row number (pg_temp.h), so every load with the same anchor date gives the same data.
@@ -32,14 +35,19 @@
 -- company, restricted to the users JOAO and ANA); electricity bills (model 06) of the
 -- company's state's utility and freight CT-e (model 57, with their access keys) of the
 -- carriers, without NF-e rows; transfers between the head office (1) and its branch (12);
--- the rest purchases of goods, each category its kind of material at its market's prices
--- and quantities. Suppliers number their documents in order per series, so no supplier,
+-- 1% imports of veterinary products by companies 1 and 2 (CFOP 3102, NF-e issued by the
+-- company); the rest purchases of goods, each category its kind of material at its
+-- market's prices and quantities. The stock items cover taxed, reduced-base, exempt,
+-- deferred (inside the state), ICMS ST (veterinary products for resale, CFOP 1403/2403),
+-- ICMS charged before (diesel, 1653/2653), DIFAL (use and consumption from other states,
+-- 2556) and imported goods, each with the values the item editor computes. Suppliers number their documents in order per series, so no supplier,
 -- series and number repeat. Situations of the purchases: F 70%, A 8%, C 7%, D 7%, V 5%,
 -- R 3%; about half of the 'D' ones had their divergences closed (data_baixa_divergencia),
 -- and three in four of those then became 'F'.
 --
 -- Suppliers: 1-60 goods, 61-65 the carriers (zorva_ven.transportadora), 66-68 the
--- electricity utilities of GO, SP and PR, 69-70 goods, 71-80 rural producers.
+-- electricity utilities of GO, SP and PR, 69-70 goods, 71-80 rural producers, 81-82 the
+-- head office and its branch, 83-84 the exporters abroad.
 
 -- The planner's guesses for generate_series and the temporary tables are large enough to
 -- make it compile statements (JIT), which costs more than running them; not for this load.
@@ -171,25 +179,84 @@ INSERT INTO zorva_mat.modalidade_transporte
   (4, 4, 'Aéreo', 0), (5, 5, 'Dutoviário', 0);
 SELECT setval('zorva_mat.seq_modalidade_transporte', 5);
 
-INSERT INTO zorva_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES
-  (1101, 'Compra para industrialização', 'E'),
-  (1102, 'Compra para comercialização', 'E'),
-  (1152, 'Transferência para comercialização', 'E'),
-  (1202, 'Devolução de venda de mercadoria adquirida ou recebida de terceiros', 'E'),
-  (1252, 'Compra de energia elétrica por estabelecimento industrial', 'E'),
-  (1353, 'Aquisição de serviço de transporte por estabelecimento comercial', 'E'),
-  (1407, 'Compra de mercadoria para uso ou consumo cuja mercadoria está sujeita ao regime de substituição tributária', 'E'),
-  (1556, 'Compra de material para uso ou consumo', 'E'),
-  (1653, 'Compra de combustível ou lubrificante por consumidor ou usuário final', 'E'),
-  (1949, 'Outra entrada de mercadoria ou prestação de serviço não especificada', 'E'),
-  (2101, 'Compra para industrialização', 'E'),
-  (2102, 'Compra para comercialização', 'E'),
-  (2152, 'Transferência para comercialização', 'E'),
-  (2202, 'Devolução de venda de mercadoria adquirida ou recebida de terceiros', 'E'),
-  (2353, 'Aquisição de serviço de transporte por estabelecimento comercial', 'E'),
-  (2556, 'Compra de material para uso ou consumo', 'E'),
-  (5102, 'Venda de mercadoria adquirida ou recebida de terceiros', 'S'),
-  (6102, 'Venda de mercadoria adquirida ou recebida de terceiros', 'S');
+-- CFOPs with their type (DE inside the state, FE from another state, EI foreign trade)
+-- and the DIEF operation of an entry with ICMS ST (1 retained by the sender) and without
+-- it (3 retained before, 4 subject to ST without retention, 5 no substitution).
+INSERT INTO zorva_mat.natureza_operacao
+  (codigo_natureza_operacao, descricao, operacao, tipo_natureza, operacao_st_dief, operacao_st_dief_sem) VALUES
+  (1101, 'Compra para industrialização', 'E', 'DE', 1, 5),
+  (1102, 'Compra para comercialização', 'E', 'DE', 1, 5),
+  (1152, 'Transferência para comercialização', 'E', 'DE', 1, 5),
+  (1202, 'Devolução de venda de mercadoria adquirida ou recebida de terceiros', 'E', 'DE', 1, 5),
+  (1252, 'Compra de energia elétrica por estabelecimento industrial', 'E', 'DE', NULL, NULL),
+  (1353, 'Aquisição de serviço de transporte por estabelecimento comercial', 'E', 'DE', NULL, NULL),
+  (1403, 'Compra para comercialização em operação com mercadoria sujeita ao regime de substituição tributária', 'E', 'DE', 1, 4),
+  (1407, 'Compra de mercadoria para uso ou consumo cuja mercadoria está sujeita ao regime de substituição tributária', 'E', 'DE', 1, 4),
+  (1556, 'Compra de material para uso ou consumo', 'E', 'DE', 1, 5),
+  (1653, 'Compra de combustível ou lubrificante por consumidor ou usuário final', 'E', 'DE', 1, 3),
+  (1949, 'Outra entrada de mercadoria ou prestação de serviço não especificada', 'E', 'DE', 1, 5),
+  (2101, 'Compra para industrialização', 'E', 'FE', 1, 5),
+  (2102, 'Compra para comercialização', 'E', 'FE', 1, 5),
+  (2152, 'Transferência para comercialização', 'E', 'FE', 1, 5),
+  (2202, 'Devolução de venda de mercadoria adquirida ou recebida de terceiros', 'E', 'FE', 1, 5),
+  (2353, 'Aquisição de serviço de transporte por estabelecimento comercial', 'E', 'FE', NULL, NULL),
+  (2403, 'Compra para comercialização em operação com mercadoria sujeita ao regime de substituição tributária', 'E', 'FE', 1, 4),
+  (2407, 'Compra de mercadoria para uso ou consumo cuja mercadoria está sujeita ao regime de substituição tributária', 'E', 'FE', 1, 4),
+  (2556, 'Compra de material para uso ou consumo', 'E', 'FE', 1, 5),
+  (2653, 'Compra de combustível ou lubrificante por consumidor ou usuário final', 'E', 'FE', 1, 3),
+  (3101, 'Compra para industrialização', 'E', 'EI', NULL, NULL),
+  (3102, 'Compra para comercialização', 'E', 'EI', NULL, NULL),
+  (3556, 'Compra de material para uso ou consumo', 'E', 'EI', NULL, NULL),
+  (5102, 'Venda de mercadoria adquirida ou recebida de terceiros', 'S', 'DE', NULL, NULL),
+  (6102, 'Venda de mercadoria adquirida ou recebida de terceiros', 'S', 'FE', NULL, NULL);
+
+-- PIS/COFINS credit bases (EFD Contribuições table 4.3.7) and credit types (4.3.6), and
+-- the ones each entry CFOP allows.
+INSERT INTO zorva_fis.base_credito_pis_cofins (codigo_credito, descricao) VALUES
+  (1, 'Aquisição de bens para revenda'),
+  (2, 'Aquisição de bens utilizados como insumo'),
+  (3, 'Aquisição de serviços utilizados como insumo'),
+  (4, 'Energia elétrica e térmica, inclusive sob a forma de vapor'),
+  (5, 'Aluguéis de prédios'),
+  (6, 'Aluguéis de máquinas e equipamentos'),
+  (7, 'Armazenagem de mercadoria e frete na operação de venda'),
+  (8, 'Contraprestações de arrendamento mercantil'),
+  (9, 'Máquinas, equipamentos e outros bens incorporados ao ativo imobilizado (crédito sobre encargos de depreciação)'),
+  (10, 'Máquinas, equipamentos e outros bens incorporados ao ativo imobilizado (crédito com base no valor de aquisição)'),
+  (11, 'Amortização e depreciação de edificações e benfeitorias em imóveis'),
+  (12, 'Devolução de vendas sujeitas à incidência não-cumulativa'),
+  (13, 'Outras operações com direito a crédito'),
+  (14, 'Atividade de transporte de cargas - subcontratação'),
+  (15, 'Atividade imobiliária - custo incorrido de unidade imobiliária'),
+  (16, 'Atividade imobiliária - custo orçado de unidade não concluída'),
+  (17, 'Atividade de prestação de serviços de limpeza, conservação e manutenção - vale-transporte, vale-refeição ou vale-alimentação, fardamento ou uniforme'),
+  (18, 'Estoque de abertura de bens');
+INSERT INTO zorva_fis.tipo_credito_pis_cofins (codigo_credito, descricao) VALUES
+  (101, 'Crédito vinculado à receita tributada no mercado interno - alíquota básica'),
+  (102, 'Crédito vinculado à receita tributada no mercado interno - alíquotas diferenciadas'),
+  (103, 'Crédito vinculado à receita tributada no mercado interno - alíquota por unidade de produto'),
+  (104, 'Crédito vinculado à receita tributada no mercado interno - estoque de abertura'),
+  (105, 'Crédito vinculado à receita tributada no mercado interno - aquisição embalagens para revenda'),
+  (106, 'Crédito vinculado à receita tributada no mercado interno - presumido da agroindústria'),
+  (107, 'Crédito vinculado à receita tributada no mercado interno - outros créditos presumidos'),
+  (108, 'Crédito vinculado à receita tributada no mercado interno - importação'),
+  (199, 'Crédito vinculado à receita tributada no mercado interno - outros'),
+  (201, 'Crédito vinculado à receita não tributada no mercado interno - alíquota básica'),
+  (301, 'Crédito vinculado à receita de exportação - alíquota básica');
+INSERT INTO zorva_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito)
+SELECT o.codigo_natureza_operacao,
+       CASE o.codigo_natureza_operacao % 1000
+         WHEN 101 THEN 2 WHEN 102 THEN 1 WHEN 403 THEN 1 WHEN 202 THEN 12 WHEN 252 THEN 4
+         WHEN 353 THEN 3 ELSE 13 END
+  FROM zorva_mat.natureza_operacao o WHERE o.operacao = 'E';
+-- purchases for industry may also credit other inputs (base 13)
+INSERT INTO zorva_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito) VALUES
+  (1101, 13), (2101, 13);
+INSERT INTO zorva_fis.tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito)
+SELECT o.codigo_natureza_operacao, CASE WHEN o.codigo_natureza_operacao >= 3000 THEN 108 ELSE 101 END
+  FROM zorva_mat.natureza_operacao o WHERE o.operacao = 'E';
+INSERT INTO zorva_fis.tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito) VALUES
+  (1102, 105), (2102, 105);
 
 INSERT INTO zorva_fis.situacao_tributaria_ipi
   (codigo_situacao_ipi, descricao, operacao, codigo_tipo_tributacao, tributado_aliquota_zero) VALUES
@@ -199,19 +266,79 @@ INSERT INTO zorva_fis.situacao_tributaria_ipi
   ('03', 'Entrada não tributada', 'E', 3, 0),
   ('49', 'Outras entradas', 'E', 3, 0),
   ('50', 'Saída tributada', 'S', 1, 0),
+  ('53', 'Saída não tributada', 'S', 3, 0),
   ('99', 'Outras saídas', 'S', 3, 0);
 
+-- PIS/COFINS situations of the entries with their taxation type (1 credit, 2 no
+-- incidence, 3 other), whether the credit comes off the landed cost, whether natural
+-- persons may sell under them (presumed credits only), and the rates of the
+-- non-cumulative and cumulative regimes.
 INSERT INTO zorva_fis.situacao_tributaria_pis_cofins
-  (codigo_situacao_pis_cofins, descricao, operacao, codigo_tipo_tributacao, tributado_aliquota_zero, permite_pessoa_fisica) VALUES
-  ('01', 'Operação tributável com alíquota básica', 'S', 1, 0, 1),
-  ('50', 'Operação com direito a crédito - vinculada exclusivamente a receita tributada no mercado interno', 'E', 1, 0, 0),
-  ('70', 'Operação de aquisição sem direito a crédito', 'E', 3, 0, 1),
-  ('73', 'Operação de aquisição a alíquota zero', 'E', 1, 1, 1),
-  ('98', 'Outras operações de entrada', 'E', 3, 0, 1);
+  (codigo_situacao_pis_cofins, descricao, operacao, codigo_tipo_tributacao, tributado_aliquota_zero,
+   permite_pessoa_fisica, incide_custo_medio, aliq_pis_nao_cumulativo, aliq_cofins_nao_cumulativo,
+   aliq_pis_cumulativo, aliq_cofins_cumulativo) VALUES
+  ('01', 'Operação tributável com alíquota básica', 'S', 1, 0, 1, 0, 1.65, 7.6, 0.65, 3),
+  ('50', 'Operação com direito a crédito - vinculada exclusivamente a receita tributada no mercado interno', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('51', 'Operação com direito a crédito - vinculada exclusivamente a receita não tributada no mercado interno', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('52', 'Operação com direito a crédito - vinculada exclusivamente a receita de exportação', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('53', 'Operação com direito a crédito - vinculada a receitas tributadas e não-tributadas no mercado interno', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('54', 'Operação com direito a crédito - vinculada a receitas tributadas no mercado interno e de exportação', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('55', 'Operação com direito a crédito - vinculada a receitas não-tributadas no mercado interno e de exportação', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('56', 'Operação com direito a crédito - vinculada a receitas tributadas e não-tributadas no mercado interno e de exportação', 'E', 1, 0, 0, 1, 1.65, 7.6, 0, 0),
+  ('60', 'Crédito presumido - operação de aquisição vinculada exclusivamente a receita tributada no mercado interno', 'E', 1, 0, 1, 1, 0.99, 4.56, 0, 0),
+  ('70', 'Operação de aquisição sem direito a crédito', 'E', 3, 0, 1, 0, 0, 0, 0, 0),
+  ('71', 'Operação de aquisição com isenção', 'E', 2, 0, 1, 0, 0, 0, 0, 0),
+  ('72', 'Operação de aquisição com suspensão', 'E', 2, 0, 1, 0, 0, 0, 0, 0),
+  ('73', 'Operação de aquisição a alíquota zero', 'E', 1, 1, 1, 0, 0, 0, 0, 0),
+  ('74', 'Operação de aquisição sem incidência da contribuição', 'E', 2, 0, 1, 0, 0, 0, 0, 0),
+  ('75', 'Operação de aquisição por substituição tributária', 'E', 3, 0, 1, 0, 0, 0, 0, 0),
+  ('98', 'Outras operações de entrada', 'E', 3, 0, 1, 0, 0, 0, 0, 0),
+  ('99', 'Outras operações', 'E', 3, 0, 1, 0, 0, 0, 0, 0);
+UPDATE zorva_fis.empresa SET incidencia_trib_pis_cofins = 1;
 
 INSERT INTO zorva_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES
-  ('DS', 'Dose'), ('KG', 'Quilograma'), ('L', 'Litro'), ('M', 'Metro'), ('PC', 'Pacote'),
-  ('PR', 'Par'), ('RL', 'Rolo'), ('UN', 'Unidade');
+  ('BB', 'Bombona'), ('CX', 'Caixa'), ('DS', 'Dose'), ('FD', 'Fardo'), ('FR', 'Frasco'),
+  ('GL', 'Galão'), ('KG', 'Quilograma'), ('L', 'Litro'), ('M', 'Metro'), ('PC', 'Pacote'),
+  ('PCT', 'Pacote'), ('PR', 'Par'), ('RL', 'Rolo'), ('SC', 'Saco'), ('TN', 'Tonelada'),
+  ('UN', 'Unidade'), ('UND', 'Unidade');
+
+-- Families and fiscal classifications of the materials.
+INSERT INTO zorva_mat.familia (codigo_familia, descricao, lote_validade_compra) VALUES
+  (1, 'Grãos e rações', 0), (2, 'Insumos agrícolas', 1), (3, 'Combustíveis e lubrificantes', 0),
+  (4, 'Embalagens', 0), (5, 'Ferramentas e EPI', 0), (6, 'Limpeza e refrigeração', 0),
+  (7, 'Peças e manutenção', 0), (8, 'Escritório, informática e uniformes', 0),
+  (9, 'Medicamentos veterinários', 1);
+
+INSERT INTO zorva_fis.classificacao_fiscal
+  (id_classificacao_fiscal, codigo_ncm, descricao, possui_excecao_regra_difal, forma_calculo_difal) VALUES
+  (1, '1005.90.10', 'Milho em grão, exceto para semeadura', 0, NULL),
+  (2, '2304.00.10', 'Farelo e resíduos da extração do óleo de soja', 0, NULL),
+  (3, '2309.90.90', 'Outras preparações dos tipos utilizados na alimentação de animais', 0, NULL),
+  (4, '3002.30.90', 'Outras vacinas para medicina veterinária', 0, NULL),
+  (5, '2710.19.21', 'Óleo diesel', 0, NULL),
+  (6, '7313.00.00', 'Arame farpado de ferro ou aço', 0, NULL),
+  (7, '3102.10.10', 'Ureia com teor de nitrogênio superior a 45 %', 0, NULL),
+  (8, '3923.21.90', 'Sacos de polímeros de etileno', 0, NULL),
+  (9, '4819.10.00', 'Caixas de papel ou cartão canelado', 0, NULL),
+  (10, '8211.91.00', 'Facas de lâmina fixa', 0, NULL),
+  (11, '7326.90.90', 'Outras obras de ferro ou aço', 0, NULL),
+  (12, '3402.20.00', 'Preparações tensoativas para lavagem e limpeza', 0, NULL),
+  (13, '3824.78.00', 'Misturas de hidrofluorocarbonetos', 0, NULL),
+  (14, '8482.10.10', 'Rolamentos de esferas', 0, NULL),
+  (15, '4010.19.00', 'Correias transportadoras de borracha vulcanizada', 0, NULL),
+  (16, '4011.20.90', 'Pneus novos de borracha dos tipos utilizados em ônibus ou caminhões', 0, NULL),
+  (17, '1209.29.90', 'Sementes de plantas forrageiras', 0, NULL),
+  (18, '3808.93.29', 'Herbicidas à base de glifosato', 0, NULL),
+  (19, '4802.56.10', 'Papel de escrita em folhas', 0, NULL),
+  (20, '6203.42.00', 'Calças e macacões de algodão', 0, NULL),
+  -- computers bought for use: the single-base DIFAL whatever the supplier's form
+  (21, '8471.30.12', 'Máquinas portáteis para processamento de dados (notebooks)', 1, 'U'),
+  (22, '3917.40.00', 'Acessórios para tubos de plásticos', 0, NULL),
+  (23, '8544.49.00', 'Outros condutores elétricos para tensão não superior a 1.000 V', 0, NULL),
+  (24, '3004.90.99', 'Outros medicamentos em doses', 0, NULL),
+  (25, '0102.29.90', 'Bovinos vivos, outros', 0, NULL);
+SELECT setval('zorva_fis.seq_classificacao_fiscal', 25);
+
 
 INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_medida, ncm, utiliza_lote_validade) VALUES
   (101, 'Milho em grão', 'KG', '10059010', 'N'),
@@ -233,7 +360,44 @@ INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_m
   (117, 'Semente de braquiária', 'KG', '12092990', 'S'),
   (118, 'Herbicida glifosato', 'L', '38089329', 'S'),
   (119, 'Papel A4', 'PC', '48025610', 'N'),
-  (120, 'Uniforme de brim', 'UN', '62034200', 'N');
+  (120, 'Uniforme de brim', 'UN', '62034200', 'N'),
+  (121, 'Notebook corporativo', 'UN', '84713012', 'N'),
+  (122, 'Conexão de PVC soldável', 'UN', '39174000', 'N'),
+  (123, 'Cabo flexível de cobre', 'M', '85444900', 'N'),
+  (124, 'Antibiótico injetável veterinário', 'FR', '30049099', 'S');
+UPDATE zorva_mat.material m
+   SET id_classificacao_fiscal = c.id_classificacao_fiscal,
+       codigo_familia = CASE WHEN m.codigo_material IN (101, 102, 103) THEN 1
+                             WHEN m.codigo_material IN (106, 107, 117, 118) THEN 2
+                             WHEN m.codigo_material = 105 THEN 3
+                             WHEN m.codigo_material IN (108, 109) THEN 4
+                             WHEN m.codigo_material IN (110, 111) THEN 5
+                             WHEN m.codigo_material IN (112, 113) THEN 6
+                             WHEN m.codigo_material IN (114, 115, 116, 122, 123) THEN 7
+                             WHEN m.codigo_material IN (119, 120, 121) THEN 8
+                             ELSE 9 END,
+       tipo_material = CASE WHEN m.codigo_material = 121 THEN 'P' ELSE 'M' END
+  FROM zorva_fis.classificacao_fiscal c
+ WHERE zorva.so_numero(c.codigo_ncm) = m.ncm;
+
+-- The units the materials are bought in: one unit of the conversion is that many stock
+-- units (a sack of mineral salt holds 25 kg); equivalent units are the stock unit under
+-- the code some suppliers write.
+INSERT INTO zorva_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao) VALUES
+  (101, 'SC', 60), (101, 'TN', 1000), (102, 'SC', 50), (102, 'TN', 1000), (103, 'SC', 25),
+  (104, 'FR', 50), (107, 'SC', 50), (107, 'TN', 1000), (108, 'CX', 500), (109, 'FD', 25),
+  (112, 'GL', 5), (112, 'BB', 50), (117, 'SC', 20), (118, 'GL', 20), (119, 'CX', 10),
+  (122, 'CX', 50), (123, 'RL', 100), (124, 'CX', 10);
+INSERT INTO zorva_mat.unidade_equivalente (codigo_material, codigo_unidade_medida) VALUES
+  (108, 'UND'), (109, 'UND'), (110, 'UND'), (114, 'UND'), (116, 'UND'), (119, 'PCT'),
+  (120, 'UND'), (121, 'UND'), (122, 'UND');
+
+-- Warehouses: each company's main one (code company * 10 + 1), and a second one for
+-- company 1's veterinary and maintenance stock.
+INSERT INTO zorva_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) VALUES
+  (11, 'Almoxarifado Central', 1, 1), (12, 'Farmácia Veterinária', 1, 1),
+  (13, 'Oficina de Manutenção', 1, 0), (21, 'Almoxarifado Geral', 2, 1),
+  (121, 'Depósito Londrina', 12, 1);
 
 INSERT INTO zorva_pec.especie_gado (id_especie_gado, descricao, sexo) VALUES
   (1, 'Boi gordo', 'M'), (2, 'Vaca gorda', 'F'), (3, 'Novilha', 'F'),
@@ -370,7 +534,18 @@ SELECT x.fornecedor, e.razao_social, e.nome_fantasia, e.cgc, 'J', e.inscricao_es
        180 + x.fornecedor - 80, 'U', 1
   FROM (VALUES (1, 81), (12, 82)) x (empresa, fornecedor)
   JOIN zorva_fis.empresa e ON e.codigo_empresa = x.empresa;
-SELECT setval('zorva_mat.seq_fornecedor', 82);
+-- The exporters of the veterinary products that companies 1 and 2 import (suppliers 83
+-- and 84): abroad, without state registration, and with the tax id of zeros that the
+-- registers give a foreign party (it has no CNPJ).
+INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf, tipo_entidade, ativa, simples_nacional) VALUES
+  (183, 83, 'Vetpharma Animal Health GmbH', '00000000000000', 'J', 1, 0),
+  (184, 84, 'Laboratorios Pecuarios del Plata S.A.', '00000000000000', 'J', 1, 0);
+INSERT INTO zorva_mat.fornecedor
+  (codigo_fornecedor, razao_social, nome_fantasia, cgc, tipo_entidade, inscricao_estadual, uf, codigo_cidade,
+   id_entidade, forma_calculo_difal, ativo) VALUES
+  (83, 'Vetpharma Animal Health GmbH', 'Vetpharma', '00000000000000', 'J', NULL, 'EX', NULL, 183, NULL, 1),
+  (84, 'Laboratorios Pecuarios del Plata S.A.', 'Pecuarios del Plata', '00000000000000', 'J', NULL, 'EX', NULL, 184, NULL, 1);
+SELECT setval('zorva_mat.seq_fornecedor', 84);
 
 INSERT INTO zorva_fin.cliente
   (codigo_cliente, razao_social, nome_fantazia, cgc, inscricao_estadual, uf, codigo_cidade, id_entidade,
@@ -435,10 +610,12 @@ WITH base AS MATERIALIZED (
               WHEN b.h_ano < :notas_2025 + :notas_2024 THEN make_date(2024, 1, 1) + (b.h_dia % 366)::integer
               ELSE date :'notas_hoje' - (b.h_dia % (:notas_dias + 1))::integer END AS data_entrada,
          -- kind: R customer return, G cattle, E electricity, T freight (CT-e), X transfer
-         -- (between the head office and its branch only), P purchase
+         -- (between the head office and its branch only), I import of veterinary
+         -- products (companies 1 and 2), P purchase
          CASE WHEN b.h_tipo < 8 THEN 'R' WHEN b.h_tipo < 15 THEN 'G' WHEN b.h_tipo < 16 THEN 'E'
               WHEN b.h_tipo < 24 THEN 'T'
               WHEN b.h_tipo < 27 AND (b.h_empresa < :notas_empresa1 OR b.h_empresa >= :notas_empresa2) THEN 'X'
+              WHEN b.h_tipo = 99 AND b.h_empresa < :notas_empresa2 THEN 'I'
               ELSE 'P' END AS tipo
     FROM base b
 )
@@ -446,8 +623,8 @@ SELECT t.i AS sequencial_nota_entrada,
        t.codigo_empresa,
        t.tipo,
        CASE t.tipo WHEN 'R' THEN 7 WHEN 'G' THEN 8 WHEN 'E' THEN 4 WHEN 'T' THEN 5 WHEN 'X' THEN 6
-                   ELSE (ARRAY[1, 2, 2, 3])[1 + t.i % 4] END AS categoria,
-       CASE t.tipo WHEN 'R' THEN 'D' WHEN 'G' THEN 'F' WHEN 'X' THEN 'A'
+                   WHEN 'I' THEN 2 ELSE (ARRAY[1, 2, 2, 3])[1 + t.i % 4] END AS categoria,
+       CASE t.tipo WHEN 'R' THEN 'D' WHEN 'I' THEN 'D' WHEN 'G' THEN 'F' WHEN 'X' THEN 'A'
                    ELSE CASE WHEN t.h_forn % 5 < 2 THEN 'R' ELSE 'M' END END AS origem,
        CASE WHEN t.tipo = 'R' THEN
               CASE WHEN t.h_sit < 75 THEN 'F' WHEN t.h_sit < 85 THEN 'C' WHEN t.h_sit < 92 THEN 'A' ELSE 'D' END
@@ -461,6 +638,7 @@ SELECT t.i AS sequencial_nota_entrada,
             WHEN t.tipo = 'X' THEN CASE WHEN t.codigo_empresa = 1 THEN 82 ELSE 81 END
             WHEN t.tipo = 'E' THEN CASE t.codigo_empresa WHEN 1 THEN 66 WHEN 2 THEN 67 ELSE 68 END
             WHEN t.tipo = 'T' THEN 61 + t.h_forn % 5
+            WHEN t.tipo = 'I' THEN 83 + t.h_forn % 2
             -- a supplier of the category's trade (the code's last digit)
             ELSE coalesce(nullif(10 * ((t.h_forn / 16) % 6)
                         + CASE (ARRAY[1, 2, 2, 3])[1 + t.i % 4]
@@ -482,9 +660,10 @@ SELECT t.i AS sequencial_nota_entrada,
 UPDATE g_nota SET situacao = CASE WHEN sequencial_nota_entrada % 4 = 0 THEN 'D' ELSE 'F' END
  WHERE divergencia_baixada;
 
--- Model, numbering and the NF-e: models 55 (purchases, transfers, cattle, returns),
--- 06 (electricity) and 57 (freight); only model 55 has an NF-e row here. The company
--- issues the NF-e of cattle bought from producers and of customer returns (emitente 0).
+-- Model, numbering and the NF-e: models 55 (purchases, transfers, cattle, returns,
+-- imports), 06 (electricity) and 57 (freight); only model 55 has an NF-e row here. The
+-- company issues the NF-e of cattle bought from producers, of customer returns and of
+-- its imports (emitente 0).
 ALTER TABLE g_nota
   ADD COLUMN id_modelo numeric, ADD COLUMN especie text, ADD COLUMN serie text, ADD COLUMN numero numeric,
   ADD COLUMN emitente numeric, ADD COLUMN sit_nfe text, ADD COLUMN cnpj_emitente text, ADD COLUMN uf_emitente text,
@@ -492,22 +671,22 @@ ALTER TABLE g_nota
 UPDATE g_nota SET
   id_modelo = CASE tipo WHEN 'E' THEN 3 WHEN 'T' THEN 10 ELSE 9 END,
   especie   = CASE tipo WHEN 'E' THEN 'NF' WHEN 'T' THEN 'CTE' ELSE 'NFE' END,
-  serie     = CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END,
-  numero    = CASE WHEN tipo IN ('G', 'R')
+  serie     = CASE WHEN tipo IN ('G', 'R', 'I') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END,
+  numero    = CASE WHEN tipo IN ('G', 'R', 'I')
                    -- the company's own series 2, in order, each company in its own range
                    THEN :notas_numero_proprio + CASE codigo_empresa WHEN 1 THEN 0 WHEN 2 THEN 20000 ELSE 40000 END
                         + r.ordem
                    -- a supplier numbers its documents of a series in order, after those it
                    -- issued before (the existing invoices, or where its numbering stood)
                    ELSE coalesce(r.anterior, 1000 + pg_temp.h('numero' || codigo_fornecedor) % 80000) + r.ordem END,
-  emitente  = CASE WHEN tipo IN ('G', 'R') THEN 0 ELSE 1 END
+  emitente  = CASE WHEN tipo IN ('G', 'R', 'I') THEN 0 ELSE 1 END
   FROM (SELECT x.sequencial_nota_entrada AS s, x.ordem, a.anterior
           FROM (SELECT sequencial_nota_entrada, codigo_fornecedor,
-                       CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END AS serie,
-                       row_number() OVER (PARTITION BY CASE WHEN tipo IN ('G', 'R') THEN -codigo_empresa ELSE codigo_fornecedor END,
-                                                       CASE WHEN tipo IN ('G', 'R') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END
+                       CASE WHEN tipo IN ('G', 'R', 'I') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END AS serie,
+                       row_number() OVER (PARTITION BY CASE WHEN tipo IN ('G', 'R', 'I') THEN -codigo_empresa ELSE codigo_fornecedor END,
+                                                       CASE WHEN tipo IN ('G', 'R', 'I') THEN '2' WHEN tipo = 'E' THEN 'U' ELSE '1' END
                                               ORDER BY data_emissao, sequencial_nota_entrada) AS ordem,
-                       tipo IN ('G', 'R') AS propria
+                       tipo IN ('G', 'R', 'I') AS propria
                   FROM g_nota) x
           LEFT JOIN (SELECT codigo_fornecedor, serie, max(nota_entrada) AS anterior
                        FROM zorva_mat.nota_entrada WHERE codigo_fornecedor IS NOT NULL
@@ -610,7 +789,11 @@ CREATE TEMP TABLE g_preco (codigo_material, preco_min, preco_max, qtd_min, qtd_m
   (117, 18, 35, 100, 2000, 20),          -- semente de braquiária, kg
   (118, 22, 38, 100, 2000, 20),          -- glifosato, litres
   (119, 24, 34, 5, 30, 1),               -- papel A4, packs
-  (120, 75, 140, 5, 30, 1);              -- uniforme
+  (120, 75, 140, 5, 30, 1),              -- uniforme
+  (121, 3800, 5200, 1, 10, 1),           -- notebook
+  (122, 2.50, 9.00, 50, 1000, 50),       -- conexão de PVC, units (boxes of 50)
+  (123, 3.20, 6.50, 100, 2000, 100),     -- cabo flexível, metres (rolls of 100 m)
+  (124, 38, 95, 20, 400, 10);            -- antibiótico, vials
 
 CREATE TEMP TABLE g_item AS
 SELECT x.*,
@@ -639,8 +822,8 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
             -- different materials on the lines of one invoice
             ELSE m.lista[1 + (pg_temp.h('material' || g.sequencial_nota_entrada) + n) % cardinality(m.lista)]
        END AS codigo_material,
-       CASE WHEN g.tipo = 'G' THEN '51'
-            ELSE (ARRAY['00', '00', '00', '20', '40', '51', '90'])[1 + pg_temp.r('cst' || g.sequencial_nota_entrada || '/' || n, 7)]
+       CASE WHEN g.tipo = 'G' THEN '051'
+            ELSE (ARRAY['000', '000', '000', '020', '040', '051', '090'])[1 + pg_temp.r('cst' || g.sequencial_nota_entrada || '/' || n, 7)]
        END AS cst,
        CASE WHEN g.tipo IN ('P', 'X') AND pg_temp.h('ipi' || g.sequencial_nota_entrada || '/' || n) % 4 = 0 THEN 5 ELSE 0 END AS aliquota_ipi,
        g.tipo, g.uf_parte, e.uf AS uf_empresa, g.categoria
@@ -649,32 +832,205 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
   -- what the supplier's trade sells; the goods transferred between the establishments
   -- and those the customers return
   CROSS JOIN LATERAL (SELECT CASE WHEN g.tipo = 'X' THEN ARRAY[101, 102, 103, 104, 107, 117, 118]
+                                  WHEN g.tipo = 'I' THEN ARRAY[104, 124]
                                   WHEN g.tipo <> 'P' THEN ARRAY[103, 104, 106, 107, 117, 118]
                                   ELSE CASE g.codigo_fornecedor % 10
-                                         WHEN 0 THEN ARRAY[103, 104, 106, 117, 118] WHEN 1 THEN ARRAY[101, 102]
-                                         WHEN 2 THEN ARRAY[104, 107, 117, 118]      WHEN 3 THEN ARRAY[105]
-                                         WHEN 4 THEN ARRAY[101, 102, 103]           WHEN 5 THEN ARRAY[108, 109]
-                                         WHEN 6 THEN ARRAY[112, 113]                WHEN 7 THEN ARRAY[110, 111, 114, 115]
-                                         WHEN 8 THEN ARRAY[114, 116]                ELSE ARRAY[119, 120] END
+                                         WHEN 0 THEN ARRAY[103, 104, 106, 117, 118, 124]
+                                         WHEN 1 THEN ARRAY[101, 102]
+                                         WHEN 2 THEN ARRAY[104, 107, 117, 118, 124]
+                                         WHEN 3 THEN ARRAY[105]
+                                         WHEN 4 THEN ARRAY[101, 102, 103]
+                                         WHEN 5 THEN ARRAY[108, 109]
+                                         WHEN 6 THEN ARRAY[112, 113]
+                                         WHEN 7 THEN ARRAY[110, 111, 114, 115, 122, 123]
+                                         WHEN 8 THEN ARRAY[114, 116]
+                                         ELSE ARRAY[119, 120, 121] END
                              END AS lista) m
-  CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R') THEN least(g.qtd_itens, cardinality(m.lista))
+  CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R', 'I') THEN least(g.qtd_itens, cardinality(m.lista))
                                              ELSE g.qtd_itens END) n) x
   LEFT JOIN g_preco p ON p.codigo_material = x.codigo_material;
 
+-- The situations the goods call for: deferral only inside the state; diesel comes with
+-- its ICMS charged before by substitution; veterinary products bought for resale carry
+-- ICMS ST; imports are foreign goods taxed in full. No IPI on medicines (TIPI 0%).
+UPDATE g_item SET cst = CASE WHEN tipo = 'I' THEN '100'
+                             WHEN tipo = 'P' AND codigo_material = 105 THEN '060'
+                             WHEN tipo = 'P' AND categoria = 2 AND codigo_material IN (104, 124) THEN '010'
+                             WHEN cst = '051' AND (uf_parte <> uf_empresa OR categoria = 3) THEN '000'
+                             ELSE cst END
+ WHERE tipo <> 'G';
+UPDATE g_item SET aliquota_ipi = 0 WHERE codigo_material IN (104, 124);
+
 ALTER TABLE g_item ADD COLUMN cfop numeric, ADD COLUMN valor_mercadoria numeric, ADD COLUMN aliquota_icms numeric,
-  ADD COLUMN reducao numeric;
+  ADD COLUMN reducao numeric, ADD COLUMN interna numeric, ADD COLUMN diferido numeric;
 UPDATE g_item SET
-  cfop = CASE WHEN uf_parte = uf_empresa THEN 1000 ELSE 2000 END
-         + CASE tipo WHEN 'R' THEN 202 WHEN 'X' THEN 152 WHEN 'E' THEN 252 WHEN 'T' THEN 353
-                     ELSE CASE categoria WHEN 1 THEN 101 WHEN 2 THEN 102 ELSE 556 END END,
+  cfop = CASE WHEN uf_parte = 'EX' THEN 3000 WHEN uf_parte = uf_empresa THEN 1000 ELSE 2000 END
+         + CASE tipo WHEN 'R' THEN 202 WHEN 'X' THEN 152 WHEN 'E' THEN 252 WHEN 'T' THEN 353 WHEN 'I' THEN 102
+                     ELSE CASE categoria WHEN 1 THEN 101
+                                         WHEN 2 THEN CASE WHEN cst = '010' THEN 403 ELSE 102 END
+                                         ELSE CASE WHEN codigo_material = 105 THEN 653 ELSE 556 END END END,
   valor_mercadoria = round(quantidade * valor_unitario, 2),
-  -- interstate rates: 7% from the South and South-East (but ES) to the other regions, else 12%
-  aliquota_icms = CASE WHEN cst IN ('40', '51') THEN 0 WHEN uf_parte = uf_empresa THEN 17
+  -- the internal rate of the company's state
+  interna = CASE uf_empresa WHEN 'GO' THEN 19 WHEN 'SP' THEN 18 WHEN 'PR' THEN 19.5 ELSE 17 END,
+  reducao = CASE WHEN cst = '020' THEN 33.3333 ELSE 0 END,
+  -- total deferral of the internal sales of grain and inputs, partial (a third) in Paraná
+  diferido = CASE WHEN cst = '051' AND tipo <> 'G' THEN CASE WHEN uf_empresa = 'PR' THEN 33.3333 ELSE 100 END END;
+-- No ICMS rate for exempt, not taxed and charged-before situations, nor for "other" but on
+-- transfers; internal rate inside the state and on imports; interstate rates: 7% from the
+-- South and South-East (but ES) to the other regions, else 12%. Cattle are deferred.
+UPDATE g_item SET
+  aliquota_icms = CASE WHEN tipo = 'G' OR cst IN ('030', '040', '041', '060') OR (cst = '090' AND tipo <> 'X') THEN 0
+                       WHEN tipo = 'I' OR uf_parte = uf_empresa THEN interna
                        WHEN uf_parte IN ('SP', 'PR', 'MG', 'RJ', 'RS', 'SC') AND uf_empresa NOT IN ('SP', 'PR', 'MG', 'RJ', 'RS', 'SC') THEN 7
-                       ELSE 12 END,
-  reducao = CASE WHEN cst = '20' THEN 33.3333 ELSE 0 END;
+                       ELSE 12 END;
 -- Electricity comes from the local distributor.
 UPDATE g_item SET cfop = 1252 WHERE tipo = 'E';
+
+-- The taxes of the stock items, as the item editor computes them from the goods value m
+-- and the item's share of the header's freight d (freight over the goods by goods value;
+-- the invoices have no discount or accessory expenses), n = m + d:
+--   IPI      base n, value base x rate (situation 00 when charged, 03 otherwise)
+--   ICMS ST  the supplier's: base (n + IPI) x 1.4 (MVA 40%) at the internal rate, less
+--            the own ICMS
+--   ICMS     taxed situations: base n - reduction x (m + IPI + ST + d) / 100, value
+--            base x rate x (1 - deferral / 100); imports: the base of the customs
+--            clearance, the tax within its own base, typed by hand (m + IPI + PIS +
+--            COFINS) / (1 - rate / 100); other situations: base n, value 0 (on transfers
+--            with situation 090 the rate applies)
+--   PIS/COFINS  base n (less the highlighted ICMS when the supplier holds the court
+--            order and the company deducts it), situation 50 with the non-cumulative
+--            rates (imports 2.1% and 9.65%), 73 at zero rate for fertilisers, seeds,
+--            herbicides and veterinary vaccines, 70 for use and consumption, 98 for
+--            transfers; credited under 50 only
+--   DIFAL    interstate purchases for use and consumption with taxed ICMS: the
+--            difference between the internal and the interstate rate on the ICMS base,
+--            by the form of the material's classification or else the supplier's (null
+--            reads as the single base): U base b, value b x diff / 100; D base (b - b x
+--            orig / 100) / (1 - int / 100), value base x int / 100 - b x orig / 100
+-- Amounts round to cents half away from zero; each value is computed from the rounded
+-- base it is stored with. The landed unit cost (valor_unitario) is the item's value
+-- less the credited taxes plus freight, ST and DIFAL, over the stock quantity.
+ALTER TABLE g_item
+  ADD COLUMN frete_parte numeric NOT NULL DEFAULT 0, ADD COLUMN valor_frete numeric NOT NULL DEFAULT 0,
+  ADD COLUMN fator numeric NOT NULL DEFAULT 1, ADD COLUMN unidade_compra text, ADD COLUMN codigo_fabricante text,
+  ADD COLUMN base_ipi numeric, ADD COLUMN valor_ipi numeric NOT NULL DEFAULT 0,
+  ADD COLUMN base_st numeric, ADD COLUMN aliquota_st numeric, ADD COLUMN valor_st numeric NOT NULL DEFAULT 0,
+  ADD COLUMN base_icms numeric, ADD COLUMN valor_icms numeric NOT NULL DEFAULT 0, ADD COLUMN manual numeric NOT NULL DEFAULT 0,
+  ADD COLUMN credita_icms numeric NOT NULL DEFAULT 0, ADD COLUMN credita_ipi numeric NOT NULL DEFAULT 0,
+  ADD COLUMN cst_pis text, ADD COLUMN aliquota_pis numeric NOT NULL DEFAULT 0, ADD COLUMN aliquota_cofins numeric NOT NULL DEFAULT 0,
+  ADD COLUMN base_pis numeric, ADD COLUMN valor_pis numeric NOT NULL DEFAULT 0, ADD COLUMN valor_cofins numeric NOT NULL DEFAULT 0,
+  ADD COLUMN credita_pis numeric NOT NULL DEFAULT 0,
+  ADD COLUMN forma_difal text, ADD COLUMN base_difal numeric, ADD COLUMN valor_difal numeric NOT NULL DEFAULT 0,
+  ADD COLUMN custo numeric;
+
+-- Freight costs a few percent of the goods it carries: at most 8% of them.
+UPDATE g_nota g SET frete = least(g.frete, round(t.mercadoria * 0.08, 2))
+  FROM (SELECT sequencial_nota_entrada AS s, sum(valor_mercadoria) AS mercadoria FROM g_item GROUP BY 1) t
+ WHERE t.s = g.sequencial_nota_entrada AND g.frete > 0;
+
+-- The header's freight over the goods: the exact share d for the bases, the stored part in
+-- cents with the rounding difference on the item of largest goods value.
+UPDATE g_item i SET frete_parte = x.d,
+                    valor_frete = x.parte + CASE WHEN x.maior = 1 THEN g.frete - x.soma_partes ELSE 0 END
+  FROM (SELECT sequencial_nota_entrada AS s, numero_item AS n, d, parte,
+               sum(parte) OVER (PARTITION BY sequencial_nota_entrada) AS soma_partes,
+               row_number() OVER (PARTITION BY sequencial_nota_entrada ORDER BY valor_mercadoria DESC, numero_item) AS maior
+          FROM (SELECT i2.sequencial_nota_entrada, i2.numero_item, i2.valor_mercadoria,
+                       g2.frete * (i2.valor_mercadoria * 100 / sum(i2.valor_mercadoria) OVER w) / 100 AS d,
+                       round(g2.frete * i2.valor_mercadoria / sum(i2.valor_mercadoria) OVER w, 2) AS parte
+                  FROM g_item i2 JOIN g_nota g2 ON g2.sequencial_nota_entrada = i2.sequencial_nota_entrada
+                 WHERE g2.frete > 0
+                WINDOW w AS (PARTITION BY i2.sequencial_nota_entrada)) y) x,
+       g_nota g
+ WHERE i.sequencial_nota_entrada = x.s AND i.numero_item = x.n AND g.sequencial_nota_entrada = x.s;
+
+-- Purchase units: sacks, gallons, vials, boxes, bundles and rolls of the register's
+-- conversions; the supplier's own code of the material (its NF-e's cProd).
+UPDATE g_item i SET unidade_compra = CASE WHEN i.tipo IN ('P', 'I') THEN coalesce(c.unidade_medida_conversao, m.codigo_unidade_medida)
+                                          ELSE m.codigo_unidade_medida END,
+                    fator = CASE WHEN i.tipo IN ('P', 'I') THEN coalesce(c.fator_conversao, 1) ELSE 1 END,
+                    codigo_fabricante = CASE WHEN i.tipo = 'P'
+                                             THEN (10 + pg_temp.h('fabricante' || g.codigo_fornecedor) % 90) || '-'
+                                                  || lpad(i.codigo_material::text, 4, '0') END
+  FROM zorva_mat.material m
+  JOIN g_nota g ON true
+  LEFT JOIN (VALUES (103, 'SC'), (104, 'FR'), (107, 'SC'), (108, 'CX'), (109, 'FD'), (112, 'GL'), (117, 'SC'),
+                    (118, 'GL'), (122, 'CX'), (123, 'RL'), (124, 'CX')) u (codigo_material, unidade) ON u.codigo_material = m.codigo_material
+  LEFT JOIN zorva_mat.conversao_unidade c
+    ON c.codigo_material = u.codigo_material AND c.unidade_medida_conversao = u.unidade
+ WHERE m.codigo_material = i.codigo_material AND g.sequencial_nota_entrada = i.sequencial_nota_entrada
+   AND i.tipo IN ('P', 'X', 'I');
+
+UPDATE g_item SET base_ipi = round(valor_mercadoria + frete_parte, 2),
+                  valor_ipi = round(round(valor_mercadoria + frete_parte, 2) * aliquota_ipi / 100, 2),
+                  credita_ipi = CASE WHEN aliquota_ipi > 0 AND categoria = 1 THEN 1 ELSE 0 END
+ WHERE tipo IN ('P', 'X', 'I');
+UPDATE g_item SET base_st = round((valor_mercadoria + frete_parte + valor_ipi) * 1.4, 2), aliquota_st = interna
+ WHERE cst = '010';
+UPDATE g_item SET valor_st = round(base_st * aliquota_st / 100, 2)
+                             - round(round(valor_mercadoria + frete_parte, 2) * aliquota_icms / 100, 2)
+ WHERE cst = '010';
+UPDATE g_item SET
+  base_icms = CASE WHEN cst IN ('000', '010', '020', '051', '070')
+                   THEN round(valor_mercadoria + frete_parte
+                              - reducao * (valor_mercadoria + valor_ipi + valor_st + frete_parte) / 100, 2)
+                   ELSE round(valor_mercadoria + frete_parte, 2) END;
+UPDATE g_item SET
+  valor_icms = CASE WHEN cst IN ('000', '010', '020', '051', '070') OR (cst = '090' AND tipo = 'X')
+                    THEN round(base_icms * aliquota_icms / 100 * (1 - coalesce(diferido, 0) / 100), 2)
+                    ELSE 0 END,
+  -- own ICMS is credited on goods for industry, resale and transfers, not under ST nor
+  -- when all of it is deferred
+  credita_icms = CASE WHEN aliquota_icms > 0 AND categoria <> 3 AND cst <> '010' AND coalesce(diferido, 0) < 100
+                      THEN 1 ELSE 0 END;
+UPDATE g_item i SET
+  cst_pis = CASE WHEN i.tipo = 'X' THEN '98' WHEN i.categoria = 3 THEN '70'
+                 WHEN i.codigo_material IN (104, 107, 117, 118) THEN '73' ELSE '50' END,
+  base_pis = round(i.valor_mercadoria + i.frete_parte
+                   - CASE WHEN coalesce(f.liminar_excluir_icms_base_pis, 0) = 1 AND coalesce(e.deduz_icms_pis, 0) = 1
+                          THEN i.valor_icms ELSE 0 END, 2)
+  FROM g_nota g
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
+  LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
+ WHERE g.sequencial_nota_entrada = i.sequencial_nota_entrada AND i.tipo IN ('P', 'X', 'I');
+UPDATE g_item SET aliquota_pis = CASE WHEN tipo = 'I' THEN 2.1 ELSE 1.65 END,
+                  aliquota_cofins = CASE WHEN tipo = 'I' THEN 9.65 ELSE 7.6 END,
+                  credita_pis = 1
+ WHERE cst_pis = '50';
+UPDATE g_item SET valor_pis = round(base_pis * aliquota_pis / 100, 2),
+                  valor_cofins = round(base_pis * aliquota_cofins / 100, 2)
+ WHERE cst_pis IS NOT NULL;
+UPDATE g_item SET base_icms = round((valor_mercadoria + valor_ipi + valor_pis + valor_cofins) / (1 - aliquota_icms / 100), 2),
+                  manual = 1
+ WHERE cst = '100';
+UPDATE g_item SET valor_icms = round(base_icms * aliquota_icms / 100, 2), credita_icms = 1
+ WHERE cst = '100';
+UPDATE g_item i SET
+  forma_difal = CASE WHEN c.possui_excecao_regra_difal = 1 THEN c.forma_calculo_difal ELSE f.forma_calculo_difal END
+  FROM g_nota g, zorva_mat.fornecedor f, zorva_mat.material m
+  LEFT JOIN zorva_fis.classificacao_fiscal c ON c.id_classificacao_fiscal = m.id_classificacao_fiscal
+ WHERE g.sequencial_nota_entrada = i.sequencial_nota_entrada AND f.codigo_fornecedor = g.codigo_fornecedor
+   AND m.codigo_material = i.codigo_material
+   AND i.tipo = 'P' AND i.categoria = 3 AND i.uf_parte NOT IN (i.uf_empresa, 'EX') AND i.cst IN ('000', '020');
+UPDATE g_item SET
+  base_difal = CASE WHEN forma_difal = 'D'
+                    THEN round((base_icms - base_icms * aliquota_icms / 100) / (1 - interna / 100), 2)
+                    ELSE base_icms END,
+  valor_difal = CASE WHEN forma_difal = 'D'
+                     THEN round((base_icms - base_icms * aliquota_icms / 100) / (1 - interna / 100) * interna / 100
+                                - base_icms * aliquota_icms / 100, 2)
+                     ELSE round(base_icms * (interna - aliquota_icms) / 100, 2) END
+ WHERE tipo = 'P' AND categoria = 3 AND uf_parte NOT IN (uf_empresa, 'EX') AND cst IN ('000', '020');
+UPDATE g_item SET custo = round(
+         (valor_ipi + valor_mercadoria
+          - CASE WHEN credita_ipi = 1 THEN aliquota_ipi * valor_mercadoria / 100 ELSE 0 END
+          - CASE WHEN credita_icms = 0 THEN 0
+                 WHEN valor_mercadoria - valor_mercadoria * reducao / 100 <> 0
+                 THEN aliquota_icms * (valor_mercadoria - valor_mercadoria * reducao / 100) / 100
+                 ELSE valor_mercadoria * aliquota_icms / 100 END
+          - credita_pis * (valor_pis + valor_cofins)
+          + frete_parte + valor_st + valor_difal) / quantidade, 10)
+ WHERE tipo IN ('P', 'X', 'I');
 
 -- NF-e items (model 55 only).
 INSERT INTO zorva_nfe.item_nota
@@ -682,19 +1038,20 @@ INSERT INTO zorva_nfe.item_nota
    valor_unitario, valor_total, codigo_situacao_tributaria, base_calculo_icms, aliquota_icms, valor_icms,
    situacao_tributaria_ipi, aliquota_ipi, valor_ipi, situacao_tributaria_pis, valor_pis, valor_cofins)
 SELECT i.id_item, i.sequencial_nota_entrada, i.numero_item,
-       CASE WHEN i.tipo = 'G' THEN 'GADO' || e.id_especie_gado ELSE lpad(i.codigo_material::text, 6, '0') END,
+       CASE WHEN i.tipo = 'G' THEN 'GADO' || e.id_especie_gado
+            ELSE coalesce(i.codigo_fabricante, lpad(i.codigo_material::text, 6, '0')) END,
        CASE WHEN i.tipo = 'G' THEN e.descricao ELSE m.nome_material END,
        CASE WHEN i.tipo = 'G' THEN '01022990' ELSE m.ncm END,
        -- a supplier's document tells its own exit CFOP; the company's own entry NF-e the entry one
        CASE WHEN g.emitente = 0 THEN i.cfop
             WHEN i.cfop % 1000 = 556 THEN i.cfop + 4000 - 454
+            WHEN i.cfop % 1000 = 653 THEN i.cfop + 4003
             ELSE i.cfop + 4000 END,
-       CASE WHEN i.tipo = 'G' THEN 'CB' ELSE m.codigo_unidade_medida END,
-       i.quantidade, i.valor_unitario, i.valor_mercadoria, i.cst,
-       round(i.valor_mercadoria * (1 - i.reducao / 100), 2), i.aliquota_icms,
-       round(round(i.valor_mercadoria * (1 - i.reducao / 100), 2) * i.aliquota_icms / 100, 2),
-       CASE WHEN i.aliquota_ipi > 0 THEN '50' ELSE '53' END, i.aliquota_ipi,
-       round(i.valor_mercadoria * i.aliquota_ipi / 100, 2),
+       CASE WHEN i.tipo = 'G' THEN 'CB' ELSE coalesce(i.unidade_compra, m.codigo_unidade_medida) END,
+       -- in the unit of the document (the purchase unit of the stock items)
+       i.quantidade / i.fator, i.valor_unitario * i.fator, i.valor_mercadoria, i.cst,
+       i.base_icms, i.aliquota_icms, i.valor_icms,
+       CASE WHEN i.aliquota_ipi > 0 THEN '50' ELSE '53' END, i.aliquota_ipi, i.valor_ipi,
        '01', round(i.valor_mercadoria * 0.0165, 2), round(i.valor_mercadoria * 0.076, 2)
   FROM g_item i
   JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
@@ -721,9 +1078,9 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        CASE WHEN g.situacao = 'F' THEN 'S' ELSE 'N' END,
        g.codigo_fornecedor, g.codigo_cliente, 1,
        CASE WHEN g.tipo = 'T' THEN 0 ELSE t.mercadoria END,
-       0, g.frete, 0, t.ipi, 0,
+       0, g.frete, 0, t.ipi, t.st,
        CASE WHEN g.tipo = 'T' THEN t.mercadoria ELSE 0 END,
-       t.mercadoria + t.ipi + g.frete,
+       t.mercadoria + t.ipi + t.st + g.frete,
        g.uf_parte, e.uf,
        CASE WHEN g.tipo = 'R' THEN 'Devolução referente à nota fiscal de venda ' || (20000 + g.sequencial_nota_entrada) END,
        CASE WHEN g.divergencia_baixada THEN (ARRAY['JOAO', 'ANA'])[1 + g.sequencial_nota_entrada % 2] END,
@@ -756,48 +1113,59 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
   JOIN zorva_mat.parametro_materiais pm ON pm.codigo_empresa = g.codigo_empresa
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
   JOIN (SELECT sequencial_nota_entrada, sum(valor_mercadoria) AS mercadoria,
-               sum(round(valor_mercadoria * aliquota_ipi / 100, 2)) AS ipi, sum(quantidade) AS quantidade
+               sum(valor_ipi) AS ipi, sum(valor_st) AS st, sum(quantidade) AS quantidade
           FROM g_item GROUP BY sequencial_nota_entrada) t ON t.sequencial_nota_entrada = g.sequencial_nota_entrada;
 SELECT setval('zorva_mat.seq_nota_entrada', :notas_ate);
 
--- Stock items: purchases and transfers.
+-- Stock items: purchases, transfers and imports, with the taxes computed above. The
+-- purchase quantity is in the document's unit and the stock quantity in the material's;
+-- the entry unit is the stock unit. The PIS/COFINS credit base and type are the first
+-- ones the CFOP allows; the DIEF operation is the CFOP's with or without ST.
 INSERT INTO zorva_mat.item_entrada
   (sequencial_item_entrada, sequencial_nota_entrada, id_item_nota, codigo_material, codigo_almoxarifado,
-   codigo_unidade_medida, unidade_entrada, quantidade, quantidade_und, quantidade_conversao, quantidade_conferida,
-   valor_unitario, valor_unitario_item, valor_mercadoria, valor_total, custo_medio, ncm, codigo_natureza_operacao,
+   codigo_unidade_medida, unidade_entrada, utilizacao, quantidade, quantidade_und, quantidade_conversao,
+   quantidade_conferida, quantidade_caixa, valor_unitario, valor_unitario_item, valor_mercadoria, valor_total,
+   valor_frete, custo_medio, ncm, codigo_natureza_operacao, codigo_material_fornecedor,
    codigo_situacao_tributaria, icms, reducao_icms, base_calculo_icms, valor_icms_nfe, valor_icms_destacado_nfe,
-   credita_icms, ipi, situacao_tributaria_ipi, base_calculo_ipi, valor_ipi, valor_ipi_nfe, credita_ipi,
+   credita_icms, icms_diferido, base_calculo_icms_st, aliquota_icms_st, valor_icms_st, credita_icms_st,
+   operacao_st_dief, ipi, situacao_tributaria_ipi, base_calculo_ipi, valor_ipi, valor_ipi_nfe, credita_ipi,
    situacao_tributaria_pis, situacao_tributaria_cofins, codigo_base_credito, codigo_tipo_credito,
    base_calculo_pis, base_calculo_cofins, aliquota_pis, aliquota_cofins, aliquota_percentual_pis,
    aliquota_percentual_cofins, valor_pis_nfe, valor_cofins_nfe, credita_pis, credita_cofins,
-   tributacao_alterada_manual)
-SELECT i.id_item, i.sequencial_nota_entrada, i.id_item, i.codigo_material, g.codigo_empresa * 10 + 1,
-       m.codigo_unidade_medida, m.codigo_unidade_medida, i.quantidade, i.quantidade, i.quantidade,
+   diferencial_aliquota, aliquota_icms_interno, aliquota_estado_origem, base_diferencial_aliquota,
+   valor_diferencial_aliquota, libera_base_dif_aliquota, credita_diferencial_aliquota, forma_calculo_difal,
+   tributacao_alterada_manual, liberado_valor_icms_nfe, liberado_valor_ipi_nfe, liberado_valor_pis_nfe,
+   liberado_valor_cofins_nfe, liberado_valor_iss, libera_valor_desoneracao, aliquota_desoneracao,
+   valor_desoneracao)
+SELECT i.id_item, i.sequencial_nota_entrada, i.id_item, i.codigo_material,
+       -- company 1 keeps the veterinary products in its pharmacy
+       CASE WHEN g.codigo_empresa = 1 AND i.codigo_material IN (104, 124) THEN 12 ELSE g.codigo_empresa * 10 + 1 END,
+       i.unidade_compra, m.codigo_unidade_medida, 'C',
+       i.quantidade, i.quantidade, i.quantidade / i.fator,
        CASE WHEN g.situacao = 'F' THEN i.quantidade ELSE 0 END,
-       i.valor_unitario, i.valor_unitario, i.valor_mercadoria,
-       i.valor_mercadoria + round(i.valor_mercadoria * i.aliquota_ipi / 100, 2),
-       round(i.valor_unitario * 0.97, 6), m.ncm, i.cfop, i.cst, i.aliquota_icms, i.reducao,
-       round(i.valor_mercadoria * (1 - i.reducao / 100), 2),
-       round(round(i.valor_mercadoria * (1 - i.reducao / 100), 2) * i.aliquota_icms / 100, 2),
-       round(round(i.valor_mercadoria * (1 - i.reducao / 100), 2) * i.aliquota_icms / 100, 2),
-       CASE WHEN i.aliquota_icms > 0 AND g.categoria <> 3 THEN 1 ELSE 0 END,
-       i.aliquota_ipi, CASE WHEN i.aliquota_ipi > 0 THEN '00' ELSE '03' END,
-       CASE WHEN i.aliquota_ipi > 0 THEN i.valor_mercadoria END,
-       round(i.valor_mercadoria * i.aliquota_ipi / 100, 2), round(i.valor_mercadoria * i.aliquota_ipi / 100, 2),
-       CASE WHEN i.aliquota_ipi > 0 AND g.categoria = 1 THEN 1 ELSE 0 END,
-       CASE WHEN g.categoria = 3 THEN '70' ELSE '50' END, CASE WHEN g.categoria = 3 THEN '70' ELSE '50' END,
-       CASE WHEN g.categoria = 3 THEN NULL ELSE 1 END, CASE WHEN g.categoria = 3 THEN NULL ELSE 101 END,
-       i.valor_mercadoria, i.valor_mercadoria,
-       CASE WHEN g.categoria = 3 THEN 0 ELSE 1.65 END, CASE WHEN g.categoria = 3 THEN 0 ELSE 7.6 END,
-       CASE WHEN g.categoria = 3 THEN 0 ELSE 1.65 END, CASE WHEN g.categoria = 3 THEN 0 ELSE 7.6 END,
-       CASE WHEN g.categoria = 3 THEN 0 ELSE round(i.valor_mercadoria * 0.0165, 2) END,
-       CASE WHEN g.categoria = 3 THEN 0 ELSE round(i.valor_mercadoria * 0.076, 2) END,
-       CASE WHEN g.categoria = 3 THEN 0 ELSE 1 END, CASE WHEN g.categoria = 3 THEN 0 ELSE 1 END,
-       CASE WHEN pg_temp.h('manual' || i.id_item) % 25 = 0 THEN 1 ELSE 0 END
+       CASE WHEN i.fator > 1 THEN i.quantidade / i.fator END,
+       i.custo, i.valor_unitario * i.fator, i.valor_mercadoria, i.valor_mercadoria + i.valor_ipi + i.valor_st,
+       i.valor_frete, round(i.custo * 0.97, 6), m.ncm, i.cfop, i.codigo_fabricante,
+       i.cst, i.aliquota_icms, i.reducao, i.base_icms, i.valor_icms, i.valor_icms,
+       i.credita_icms, i.diferido, i.base_st, i.aliquota_st, i.valor_st, CASE WHEN i.valor_st > 0 THEN 1 ELSE 0 END,
+       CASE WHEN i.valor_st > 0 THEN o.operacao_st_dief ELSE o.operacao_st_dief_sem END,
+       i.aliquota_ipi, CASE WHEN i.aliquota_ipi > 0 THEN '00' ELSE '03' END, i.base_ipi, i.valor_ipi, i.valor_ipi,
+       i.credita_ipi,
+       i.cst_pis, i.cst_pis,
+       (SELECT min(b.codigo_base_credito) FROM zorva_fis.base_credito_cfop b WHERE b.codigo_natureza_operacao = i.cfop),
+       (SELECT min(t.codigo_tipo_credito) FROM zorva_fis.tipo_credito_cfop t WHERE t.codigo_natureza_operacao = i.cfop),
+       i.base_pis, i.base_pis, i.credita_pis * i.aliquota_pis, i.credita_pis * i.aliquota_cofins,
+       i.aliquota_pis, i.aliquota_cofins, i.valor_pis, i.valor_cofins, i.credita_pis, i.credita_pis,
+       CASE WHEN i.base_difal IS NOT NULL THEN i.interna - i.aliquota_icms END,
+       CASE WHEN i.base_difal IS NOT NULL THEN i.interna END,
+       CASE WHEN i.base_difal IS NOT NULL THEN i.aliquota_icms END,
+       i.base_difal, i.valor_difal, 0, CASE WHEN i.valor_difal > 0 THEN 1 ELSE 0 END, i.forma_difal,
+       i.manual, 0, 0, 0, 0, 0, 0, 0, 0
   FROM g_item i
   JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
   JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
- WHERE g.tipo IN ('P', 'X');
+  JOIN zorva_mat.natureza_operacao o ON o.codigo_natureza_operacao = i.cfop
+ WHERE g.tipo IN ('P', 'X', 'I');
 SELECT setval('zorva_mat.seq_item_entrada', (SELECT max(sequencial_item_entrada) FROM zorva_mat.item_entrada)::bigint);
 
 -- Cattle items (invoices of rural producers): heads of a species; no IPI.
@@ -808,7 +1176,7 @@ INSERT INTO zorva_pec.item_especie_nota
    situacao_tributaria_pis, situacao_tributaria_cofins, base_calculo_pis, aliquota_percentual_pis,
    aliquota_percentual_cofins, valor_pis_nfe, valor_cofins_nfe, cred_presumido_piscofins)
 SELECT i.id_item, i.sequencial_nota_entrada, 1 + i.codigo_material % 6, i.id_item,
-       i.quantidade, i.valor_unitario, i.valor_mercadoria, 'CB', i.cfop, '01022990', '51', '51', 0, 0, 0, 0, 100,
+       i.quantidade, i.valor_unitario, i.valor_mercadoria, 'CB', i.cfop, '01022990', '051', '051', 0, 0, 0, 0, 100,
        '73', '73', i.valor_mercadoria, 0, 0, 0, 0, 1
   FROM g_item i
  WHERE i.tipo = 'G';
@@ -870,33 +1238,6 @@ SELECT i.id_item, d.id_devolucao_cliente, i.id_item, i.codigo_material, d.codigo
   JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
  WHERE i.tipo = 'R';
 SELECT setval('zorva_ven.seq_devolucao_cliente_item', (SELECT max(id_devolucao_cliente_item) FROM zorva_ven.devolucao_cliente_item)::bigint);
-
--- Tax lines per invoice, tax kind and CFOP, from the items' values: ICMS by taxation type
--- of its situation (00/20 taxed, 40 exempt, 51/90 other), IPI when charged, PIS and
--- COFINS on purchases with credit.
-INSERT INTO zorva_mat.tributacao_entrada
-  (sequencial_nota_entrada, codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao,
-   base_calculo, aliquota, aliquota_icms_corresp, imposto_creditado, reducao_base_icms, imposto_calculado, origem)
-SELECT sequencial_nota_entrada, 1,
-       CASE WHEN cst IN ('00', '20') THEN 1 WHEN cst = '40' THEN 2 ELSE 3 END,
-       cfop,
-       sum(CASE WHEN cst IN ('00', '20') THEN round(valor_mercadoria * (1 - reducao / 100), 2) ELSE valor_mercadoria END),
-       max(aliquota_icms), max(aliquota_icms),
-       sum(round(round(valor_mercadoria * (1 - reducao / 100), 2) * aliquota_icms / 100, 2)),
-       max(reducao), 1, 'A'
-  FROM g_item
- GROUP BY sequencial_nota_entrada, cfop, CASE WHEN cst IN ('00', '20') THEN 1 WHEN cst = '40' THEN 2 ELSE 3 END
-UNION ALL
-SELECT sequencial_nota_entrada, 2, 1, cfop, sum(valor_mercadoria), max(aliquota_ipi), NULL,
-       sum(round(valor_mercadoria * aliquota_ipi / 100, 2)), NULL, 1, 'A'
-  FROM g_item WHERE aliquota_ipi > 0
- GROUP BY sequencial_nota_entrada, cfop
-UNION ALL
-SELECT i.sequencial_nota_entrada, k.tipo, 1, i.cfop, sum(i.valor_mercadoria), k.aliquota, NULL,
-       sum(round(i.valor_mercadoria * k.aliquota / 100, 2)), NULL, 1, 'A'
-  FROM g_item i CROSS JOIN (VALUES (3, 1.65), (4, 7.6)) k (tipo, aliquota)
- WHERE i.tipo IN ('P', 'X', 'E', 'T', 'R') AND i.categoria <> 3
- GROUP BY i.sequencial_nota_entrada, k.tipo, k.aliquota, i.cfop;
 
 -- Correction letters of some authorised NF-e (one or two each).
 INSERT INTO zorva_nfe.nota_fiscal_cce

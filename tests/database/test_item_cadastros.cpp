@@ -176,3 +176,84 @@ TEST(ItemCadastros, ItemViewNamesTheCodesAndDerivesTheOriginRate) {
             "Farelo de soja ensacado|N|Depósito de rações|Compra para industrialização|E|FE|"
             "Tributada integralmente|1|Aquisição de bens para revenda|1|1|1000.00|20.00|35.00");
 }
+
+// The demo's stock items carry what the item editor would leave in them: values from
+// their bases and rates, totals from goods, IPI and ST, quantities that convert through
+// the registers, codes the item checks accept; and every kind of taxation is there.
+TEST(ItemCadastros, DemoItemsKeepTheItemEditorsRules) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const struct {
+    const char *regra, *violacao;  // a condition on zorva_mat.v_item_entrada i
+  } regras[] = {
+      {"total = goods + IPI + ST",
+       "i.valor_total <> i.valor_mercadoria + i.valor_ipi + coalesce(i.valor_icms_st, 0)"},
+      {"ICMS = base x rate less the deferred share",
+       "i.valor_icms_nfe <> round(i.base_calculo_icms * i.icms / 100"
+       " * (1 - coalesce(i.icms_diferido, 0) / 100), 2)"},
+      {"IPI, PIS and COFINS = base x rate",
+       "i.valor_ipi_nfe <> round(i.base_calculo_ipi * i.ipi / 100, 2)"
+       " OR i.valor_pis_nfe <> round(i.base_calculo_pis * i.aliquota_percentual_pis / 100, 2)"
+       " OR i.valor_cofins_nfe <> round(i.base_calculo_cofins * i.aliquota_percentual_cofins / "
+       "100, "
+       "2)"},
+      {"the purchase unit, its factor and the stock quantity agree",
+       "i.codigo_unidade_medida <> zorva_mat.f_unidade_compra(i.sequencial_nota_entrada, "
+       "i.codigo_material)"
+       " OR i.quantidade_und <> i.quantidade_conversao"
+       " * zorva_mat.f_fator_conversao_compra(i.codigo_material, i.codigo_unidade_medida)"
+       " OR i.quantidade <> pkg_conta_corrente_estoque.quantidade_convertida(i.codigo_material,"
+       " i.quantidade_und, i.unidade_entrada)"},
+      {"an entry CFOP of the partner's direction",
+       "i.operacao <> 'E' OR i.tipo_natureza <> (SELECT CASE WHEN f.uf = e.uf THEN 'DE'"
+       " WHEN f.uf = 'EX' THEN 'EI' ELSE 'FE' END FROM zorva_mat.nota_entrada n"
+       " JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor"
+       " JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+       " WHERE n.sequencial_nota_entrada = i.sequencial_nota_entrada)"},
+      {"a known situation of each tax, a classified NCM, the CFOP's credit base and type",
+       "i.descricao_situacao_tributaria IS NULL OR i.descricao_situacao_ipi IS NULL"
+       " OR i.descricao_situacao_pis_cofins IS NULL OR NOT EXISTS (SELECT 1 FROM"
+       " zorva_fis.classificacao_fiscal c WHERE zorva.so_numero(c.codigo_ncm) = i.ncm)"
+       " OR NOT EXISTS (SELECT 1 FROM zorva_fis.base_credito_cfop b WHERE "
+       "b.codigo_natureza_operacao"
+       " = i.codigo_natureza_operacao AND b.codigo_base_credito = i.codigo_base_credito)"
+       " OR NOT EXISTS (SELECT 1 FROM zorva_fis.tipo_credito_cfop t WHERE "
+       "t.codigo_natureza_operacao"
+       " = i.codigo_natureza_operacao AND t.codigo_tipo_credito = i.codigo_tipo_credito)"},
+      {"ST only and always under a substitution situation",
+       "(SELECT s.substituicao_tributaria FROM zorva_fis.situacao_tributaria s"
+       " WHERE s.codigo_situacao_tributaria = i.codigo_situacao_tributaria)"
+       " <> CASE WHEN i.valor_icms_st > 0 AND i.base_calculo_icms_st > 0 AND i.aliquota_icms_st > 0"
+       " THEN 1 ELSE 0 END"},
+      {"a reduction exactly where the situation reduces",
+       "(i.reducao_icms > 0) <> (SELECT s.codigo_tipo_reducao > 0 FROM "
+       "zorva_fis.situacao_tributaria "
+       "s"
+       " WHERE s.codigo_situacao_tributaria = i.codigo_situacao_tributaria)"},
+      {"DIFAL: the rate difference on the ICMS base by the item's form",
+       "i.base_diferencial_aliquota IS NOT NULL AND (i.diferencial_aliquota <> "
+       "i.aliquota_icms_interno - i.aliquota_estado_origem"
+       " OR i.valor_diferencial_aliquota <> CASE WHEN i.forma_calculo_difal = 'D'"
+       " THEN round((i.base_calculo_icms - i.base_calculo_icms * i.aliquota_estado_origem / 100)"
+       " / (1 - i.aliquota_icms_interno / 100) * i.aliquota_icms_interno / 100"
+       " - i.base_calculo_icms * i.aliquota_estado_origem / 100, 2)"
+       " ELSE round(i.base_calculo_icms * i.diferencial_aliquota / 100, 2) END)"},
+  };
+  for (const auto& r : regras) {
+    SCOPED_TRACE(r.regra);
+    EXPECT_EQ(
+        value(db.conn(),
+              std::string("SELECT count(*) FROM zorva_mat.v_item_entrada i WHERE ") + r.violacao),
+        "0");
+  }
+  // taxed, reduced, exempt, deferred, ST, charged before, DIFAL and imported items
+  EXPECT_EQ(value(db.conn(),
+                  "SELECT string_agg(DISTINCT codigo_situacao_tributaria, ' ' ORDER BY"
+                  " codigo_situacao_tributaria) FROM zorva_mat.item_entrada"),
+            "000 010 020 040 051 060 090 100");
+  EXPECT_EQ(value(db.conn(),
+                  "SELECT count(DISTINCT codigo_natureza_operacao) FROM zorva_mat.item_entrada"
+                  " WHERE codigo_natureza_operacao IN (2556, 3102, 1403, 2403)"
+                  " AND (codigo_natureza_operacao <> 2556 OR valor_diferencial_aliquota > 0)"),
+            "4");
+}

@@ -387,11 +387,11 @@ TEST_F(DiferimentoTest, FlagFromTheTaxSituation) {
     int flag;
     bool enabled;
   } cases[] = {
-      {"51", -1, true},   // deferred
-      {"00", -1, false},  // not deferred
-      {"ZZ", -1, false},  // no such code: not deferred
-      {"", -1, false},    // nothing to look up
-      {"00", 1, true},    // a given flag is not looked up
+      {"051", -1, true},   // deferred
+      {"000", -1, false},  // not deferred
+      {"ZZ", -1, false},   // no such code: not deferred
+      {"", -1, false},     // nothing to look up
+      {"000", 1, true},    // a given flag is not looked up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
