@@ -116,102 +116,146 @@ END
 $$;
 
 
--- The stock items of an invoice as parts of its tax lines: for each item, the amounts it
--- brings to each tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS)
--- and taxation type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's
--- rate, corresponding ICMS rate and base reduction. gera_tributacao_item groups these
--- parts into the lines; pkg_nota_entrada.validar_nota_imposto compares the lines with
--- them. The rules are those of gera_tributacao_item; parts of no base and no value are
--- left out. The items' own columns are the input: nothing is recomputed.
+-- The stock items of an invoice as parts of its tax lines: the amounts they bring to each
+-- tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS) and taxation
+-- type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's CFOP, rate,
+-- corresponding ICMS rate and base reduction. The items are first summed over what
+-- decides their lines (CFOP, situations, credit boxes, rates), in one pass, so that a
+-- part sums the items of one such group; the per-item roundings (the deferred share, the
+-- reduction's exempt part) are taken item by item before the sum. gera_tributacao_item
+-- groups these parts into the lines; pkg_nota_entrada.validar_nota_imposto compares the
+-- lines with them. The rules are those of gera_tributacao_item; parts of no base and no
+-- value are left out. The items' own columns are the input: nothing is recomputed.
 CREATE FUNCTION pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric)
-RETURNS TABLE (sequencial_item_entrada numeric, codigo_tipo_imposto numeric,
-               codigo_tipo_tributacao numeric, codigo_natureza_operacao numeric,
-               aliquota numeric, aliquota_icms_corresp numeric, reducao_base_icms numeric,
-               base_calculo numeric, imposto_creditado numeric)
+RETURNS TABLE (codigo_tipo_imposto numeric, codigo_tipo_tributacao numeric,
+               codigo_natureza_operacao numeric, aliquota numeric, aliquota_icms_corresp numeric,
+               reducao_base_icms numeric, base_calculo numeric, imposto_creditado numeric)
 LANGUAGE sql STABLE
 AS $$
-  SELECT i.sequencial_item_entrada, p.imposto, p.tipo, i.codigo_natureza_operacao,
-         p.aliquota, p.corresp, p.reducao, p.base, p.valor
-    FROM zorva_mat.item_entrada i
-    JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada
-    LEFT JOIN zorva_mat.categoria_nota_entrada c
-           ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
-    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor
-    LEFT JOIN zorva_fis.situacao_tributaria st
-           ON st.codigo_situacao_tributaria = i.codigo_situacao_tributaria
-    LEFT JOIN zorva_fis.situacao_tributaria_ipi si ON si.codigo_situacao_ipi = i.situacao_tributaria_ipi
-    LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sp
-           ON sp.codigo_situacao_pis_cofins = i.situacao_tributaria_pis
-    LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sc
-           ON sc.codigo_situacao_pis_cofins = coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
-   CROSS JOIN (SELECT coalesce(max(z.recupera_ipi), 0) = 1 AS recupera_ipi FROM zorva.config_zorva z) cfg
-   CROSS JOIN LATERAL (
-     SELECT -- accounting value of the item
-            i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi) + coalesce(i.valor_icms_st, 0)
-              + i.valor_frete + i.despesas_acessorias - i.desconto_nota AS vc,
-            coalesce(st.codigo_tipo_tributacao, 3) AS t_icms,
-            coalesce(st.codigo_tipo_tributacao, 3) = 1 AND i.credita_icms = 1 AS cr_icms,
-            coalesce(i.base_calculo_icms, 0) AS b_icms,
-            least(greatest(coalesce(i.icms_diferido, 0), 0), 100) AS diferido,
-            coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi,
-            coalesce(i.base_calculo_ipi, 0) AS b_ipi,
-            coalesce(si.codigo_tipo_tributacao, 3) AS t_ipi,
-            coalesce(si.codigo_tipo_tributacao, 3) = 1 AND i.credita_ipi = 1 AND cfg.recupera_ipi AS cr_ipi,
-            coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
-            coalesce(c.frete, 0) = 1 AS frete,
-            CASE WHEN i.situacao_tributaria_pis ~ '^[0-9]{1,2}$' THEN i.situacao_tributaria_pis::integer END AS cst_pis,
-            CASE WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis) ~ '^[0-9]{1,2}$'
-                 THEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)::integer END AS cst_cofins
-   ) a
-   CROSS JOIN LATERAL (
-     SELECT -- ICMS: the deferred share, the base reduction's exempt part, the rest
-            CASE WHEN a.cr_icms THEN round(a.b_icms * a.diferido / 100, 2) ELSE 0 END AS b_diferida,
-            CASE WHEN NOT a.cr_icms OR i.reducao_icms <= 0 THEN 0
-                 WHEN i.reducao_icms >= 100 THEN greatest(a.vc - a.b_icms, 0)
-                 ELSE least(greatest(a.vc - a.b_icms, 0), round(a.b_icms * i.reducao_icms / (100 - i.reducao_icms), 2))
-            END AS isentas,
-            -- PIS and COFINS: 1 credited, 2 exempt (70-75), 3 other
-            CASE WHEN (a.cst_pis BETWEEN 50 AND 56 OR a.cst_pis BETWEEN 60 AND 66)
-                      AND i.credita_pis = 1 AND (NOT a.pessoa_fisica OR sp.permite_pessoa_fisica = 1) THEN 1
-                 WHEN a.cst_pis BETWEEN 70 AND 75 THEN 2 ELSE 3 END AS t_pis,
-            CASE WHEN (a.cst_cofins BETWEEN 50 AND 56 OR a.cst_cofins BETWEEN 60 AND 66)
-                      AND i.credita_cofins = 1 AND (NOT a.pessoa_fisica OR sc.permite_pessoa_fisica = 1) THEN 1
-                 WHEN a.cst_cofins BETWEEN 70 AND 75 THEN 2 ELSE 3 END AS t_cofins
-   ) b
+  SELECT p.imposto, p.tipo, g.cfop, p.aliquota, p.corresp, p.reducao, p.base, p.valor
+    FROM (
+      SELECT k.cfop, k.t_icms, k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
+             k.t_ipi, k.ipi, k.t_pis, k.aliquota_pis, k.t_cofins, k.aliquota_cofins, k.aliquota_iss,
+             -- accounting value: goods + IPI + ICMS ST + freight + accessory expenses - discount
+             sum(k.valor_mercadoria) + sum(k.v_ipi) + coalesce(sum(k.valor_icms_st), 0)
+               + sum(k.valor_frete) + sum(k.despesas_acessorias) - sum(k.desconto_nota) AS vc,
+             coalesce(sum(k.base_calculo_icms), 0) AS b_icms,
+             coalesce(sum(k.b_diferida), 0) AS b_diferida,
+             coalesce(sum(k.isentas), 0) AS isentas,
+             coalesce(sum(k.valor_icms_nfe), 0) AS v_icms,
+             coalesce(sum(k.base_calculo_icms_st), 0) AS b_st,
+             coalesce(sum(k.valor_icms_st), 0) AS v_st,
+             coalesce(sum(k.base_diferencial_aliquota), 0) AS b_dif,
+             sum(k.valor_diferencial_aliquota) AS v_dif,
+             coalesce(sum(k.base_calculo_ipi), 0) AS b_ipi,
+             sum(k.v_ipi) AS v_ipi,
+             coalesce(sum(k.base_calculo_pis), 0) AS b_pis,
+             coalesce(sum(k.valor_pis_nfe), 0) AS v_pis,
+             coalesce(sum(k.base_calculo_cofins), 0) AS b_cofins,
+             coalesce(sum(k.valor_cofins_nfe), 0) AS v_cofins,
+             coalesce(sum(k.base_calculo_iss), 0) AS b_iss,
+             coalesce(sum(k.valor_iss), 0) AS v_iss
+        FROM (
+          SELECT i.codigo_natureza_operacao AS cfop,
+                 -- ICMS: 1 taxed and credited, 2 exempt, 3 other (t = 1 without credit too)
+                 CASE WHEN st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1 THEN 1
+                      WHEN st.codigo_tipo_tributacao = 2 THEN 2 ELSE 3 END AS t_icms,
+                 i.icms, i.reducao_icms AS reducao,
+                 CASE WHEN i.valor_icms_st <> 0 THEN i.aliquota_icms_st END AS aliquota_st,
+                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.diferencial_aliquota END AS diferencial,
+                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.aliquota_icms_interno END AS interna,
+                 -- IPI: 1 taxed, credited and recovered by the company, 2 exempt, 3 other
+                 CASE WHEN si.codigo_tipo_tributacao = 1 AND i.credita_ipi = 1 AND cfg.recupera_ipi THEN 1
+                      WHEN si.codigo_tipo_tributacao = 2 THEN 2 ELSE 3 END AS t_ipi,
+                 i.ipi,
+                 -- PIS and COFINS by the CST: 1 credited, 2 exempt (70-75), 3 other
+                 CASE WHEN i.situacao_tributaria_pis IN ('50', '51', '52', '53', '54', '55', '56',
+                                                         '60', '61', '62', '63', '64', '65', '66')
+                           AND i.credita_pis = 1 AND (NOT n.pessoa_fisica OR sp.permite_pessoa_fisica = 1) THEN 1
+                      WHEN i.situacao_tributaria_pis IN ('70', '71', '72', '73', '74', '75') THEN 2
+                      ELSE 3 END AS t_pis,
+                 coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) AS aliquota_pis,
+                 CASE WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
+                             IN ('50', '51', '52', '53', '54', '55', '56', '60', '61', '62', '63', '64', '65', '66')
+                           AND i.credita_cofins = 1 AND (NOT n.pessoa_fisica OR sc.permite_pessoa_fisica = 1) THEN 1
+                      WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
+                             IN ('70', '71', '72', '73', '74', '75') THEN 2
+                      ELSE 3 END AS t_cofins,
+                 coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) AS aliquota_cofins,
+                 -- ISS: not on freight invoices
+                 CASE WHEN i.valor_iss <> 0 AND NOT n.frete THEN i.aliquota_iss END AS aliquota_iss,
+                 i.valor_mercadoria, coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi, i.valor_frete,
+                 i.despesas_acessorias, i.desconto_nota, i.base_calculo_icms, i.valor_icms_nfe,
+                 CASE WHEN i.valor_icms_st <> 0 THEN i.base_calculo_icms_st END AS base_calculo_icms_st,
+                 i.valor_icms_st,
+                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.base_diferencial_aliquota END
+                   AS base_diferencial_aliquota,
+                 i.valor_diferencial_aliquota, i.base_calculo_ipi, i.base_calculo_pis, i.valor_pis_nfe,
+                 i.base_calculo_cofins, i.valor_cofins_nfe,
+                 CASE WHEN i.valor_iss <> 0 AND NOT n.frete THEN i.base_calculo_iss END AS base_calculo_iss,
+                 CASE WHEN NOT n.frete THEN i.valor_iss END AS valor_iss,
+                 -- credited ICMS: the deferred share of the base, and the part of the
+                 -- accounting value the base reduction removed (exempt), item by item
+                 CASE WHEN i.icms_diferido > 0 AND st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1
+                      THEN round(coalesce(i.base_calculo_icms, 0) * least(i.icms_diferido, 100) / 100, 2)
+                 END AS b_diferida,
+                 CASE WHEN i.reducao_icms > 0 AND st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1
+                      THEN CASE WHEN i.reducao_icms >= 100
+                                THEN greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0)
+                                ELSE least(greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0),
+                                           round(coalesce(i.base_calculo_icms, 0) * i.reducao_icms
+                                                 / (100 - i.reducao_icms), 2)) END
+                 END AS isentas
+            FROM zorva_mat.item_entrada i
+           CROSS JOIN (SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
+                              coalesce(c.frete, 0) = 1 AS frete
+                         FROM zorva_mat.nota_entrada n0
+                         LEFT JOIN zorva_mat.categoria_nota_entrada c
+                                ON c.sequencial_categoria_entrada = n0.sequencial_categoria_entrada
+                         LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n0.codigo_fornecedor
+                        WHERE n0.sequencial_nota_entrada = p_sequencial_nota) n
+           CROSS JOIN (SELECT coalesce(max(z.recupera_ipi), 0) = 1 AS recupera_ipi FROM zorva.config_zorva z) cfg
+            LEFT JOIN zorva_fis.situacao_tributaria st
+                   ON st.codigo_situacao_tributaria = i.codigo_situacao_tributaria
+            LEFT JOIN zorva_fis.situacao_tributaria_ipi si ON si.codigo_situacao_ipi = i.situacao_tributaria_ipi
+            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sp
+                   ON sp.codigo_situacao_pis_cofins = i.situacao_tributaria_pis
+            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sc
+                   ON sc.codigo_situacao_pis_cofins = coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
+           CROSS JOIN LATERAL (SELECT i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi)
+                                        + coalesce(i.valor_icms_st, 0) + i.valor_frete
+                                        + i.despesas_acessorias - i.desconto_nota AS vc) x
+           WHERE i.sequencial_nota_entrada = p_sequencial_nota
+        ) k
+       GROUP BY k.cfop, k.t_icms, k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
+                k.t_ipi, k.ipi, k.t_pis, k.aliquota_pis, k.t_cofins, k.aliquota_cofins, k.aliquota_iss
+    ) g
    CROSS JOIN LATERAL (VALUES
-     -- ICMS of the item's own operation
-     (1::numeric, CASE WHEN a.cr_icms THEN 1 WHEN a.t_icms = 2 THEN 2 ELSE 3 END::numeric,
-      CASE WHEN a.cr_icms THEN i.icms ELSE 0 END, CASE WHEN a.cr_icms THEN i.icms END,
-      CASE WHEN a.cr_icms AND i.reducao_icms > 0 THEN i.reducao_icms END,
-      CASE WHEN a.cr_icms THEN a.b_icms - b.b_diferida ELSE a.vc END,
-      CASE WHEN a.cr_icms THEN coalesce(i.valor_icms_nfe, 0) ELSE 0 END),
-     (1, 2, 0, NULL, NULL, b.isentas, 0),
-     (1, 3, 0, NULL, NULL, CASE WHEN a.cr_icms THEN a.vc - (a.b_icms - b.b_diferida) - b.isentas ELSE 0 END, 0),
+     -- ICMS of the items' own operation: the credited base less the deferred share, the
+     -- reduction's exempt part, the rest of the accounting value as other
+     (1::numeric, g.t_icms::numeric, CASE WHEN g.t_icms = 1 THEN g.icms ELSE 0 END,
+      CASE WHEN g.t_icms = 1 THEN g.icms END,
+      CASE WHEN g.t_icms = 1 AND g.reducao > 0 THEN g.reducao END,
+      CASE WHEN g.t_icms = 1 THEN g.b_icms - g.b_diferida ELSE g.vc END,
+      CASE WHEN g.t_icms = 1 THEN g.v_icms ELSE 0 END),
+     (1, 2, 0, NULL, NULL, CASE WHEN g.t_icms = 1 THEN g.isentas ELSE 0 END, 0),
+     (1, 3, 0, NULL, NULL, CASE WHEN g.t_icms = 1 THEN g.vc - (g.b_icms - g.b_diferida) - g.isentas ELSE 0 END, 0),
      -- ICMS ST and DIFAL: only items that carry a value of them
-     (1, 5, coalesce(i.aliquota_icms_st, 0), i.icms, NULL,
-      CASE WHEN coalesce(i.valor_icms_st, 0) <> 0 THEN coalesce(i.base_calculo_icms_st, 0) ELSE 0 END,
-      coalesce(i.valor_icms_st, 0)),
-     (1, 4, coalesce(i.diferencial_aliquota, 0), i.aliquota_icms_interno, NULL,
-      CASE WHEN i.valor_diferencial_aliquota <> 0 THEN coalesce(i.base_diferencial_aliquota, 0) ELSE 0 END,
-      i.valor_diferencial_aliquota),
+     (1, 5, coalesce(g.aliquota_st, 0), g.icms, NULL, g.b_st, g.v_st),
+     (1, 4, coalesce(g.diferencial, 0), g.interna, NULL, g.b_dif, g.v_dif),
      -- IPI
-     (2, CASE WHEN a.cr_ipi THEN 1 WHEN a.t_ipi = 2 THEN 2 ELSE 3 END,
-      CASE WHEN a.cr_ipi THEN i.ipi ELSE 0 END, NULL, NULL,
-      CASE WHEN a.cr_ipi THEN a.b_ipi ELSE a.vc END, CASE WHEN a.cr_ipi THEN a.v_ipi ELSE 0 END),
-     (2, 3, 0, NULL, NULL, CASE WHEN a.cr_ipi THEN a.vc - a.b_ipi ELSE 0 END, 0),
+     (2, g.t_ipi, CASE WHEN g.t_ipi = 1 THEN g.ipi ELSE 0 END, NULL, NULL,
+      CASE WHEN g.t_ipi = 1 THEN g.b_ipi ELSE g.vc END, CASE WHEN g.t_ipi = 1 THEN g.v_ipi ELSE 0 END),
+     (2, 3, 0, NULL, NULL, CASE WHEN g.t_ipi = 1 THEN g.vc - g.b_ipi ELSE 0 END, 0),
      -- PIS and COFINS
-     (3, b.t_pis, CASE WHEN b.t_pis = 1 THEN coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) ELSE 0 END,
-      NULL, NULL, coalesce(i.base_calculo_pis, 0), CASE WHEN b.t_pis = 1 THEN coalesce(i.valor_pis_nfe, 0) ELSE 0 END),
-     (4, b.t_cofins, CASE WHEN b.t_cofins = 1 THEN coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) ELSE 0 END,
-      NULL, NULL, coalesce(i.base_calculo_cofins, 0),
-      CASE WHEN b.t_cofins = 1 THEN coalesce(i.valor_cofins_nfe, 0) ELSE 0 END),
-     -- ISS of service items, not on freight invoices
-     (11, 1, coalesce(i.aliquota_iss, 0), NULL, NULL,
-      CASE WHEN coalesce(i.valor_iss, 0) <> 0 AND NOT a.frete THEN coalesce(i.base_calculo_iss, 0) ELSE 0 END,
-      CASE WHEN NOT a.frete THEN coalesce(i.valor_iss, 0) ELSE 0 END)
+     (3, g.t_pis, CASE WHEN g.t_pis = 1 THEN g.aliquota_pis ELSE 0 END, NULL, NULL, g.b_pis,
+      CASE WHEN g.t_pis = 1 THEN g.v_pis ELSE 0 END),
+     (4, g.t_cofins, CASE WHEN g.t_cofins = 1 THEN g.aliquota_cofins ELSE 0 END, NULL, NULL, g.b_cofins,
+      CASE WHEN g.t_cofins = 1 THEN g.v_cofins ELSE 0 END),
+     -- ISS of service items
+     (11, 1, coalesce(g.aliquota_iss, 0), NULL, NULL, g.b_iss, g.v_iss)
    ) p (imposto, tipo, aliquota, corresp, reducao, base, valor)
-   WHERE i.sequencial_nota_entrada = p_sequencial_nota
-     AND (p.base <> 0 OR p.valor <> 0)
+   WHERE p.base <> 0 OR p.valor <> 0
 $$;
 
 -- Writes the tax lines of an invoice's stock items (zorva_mat.tributacao_entrada, kinds
