@@ -27,12 +27,7 @@ using widgets::MsgResult;
 // or freight, and one stock item of 1,000.00 (ten units) taxed at 12 % with PIS/COFINS
 // situation 70.
 const char* kDados = R"SQL(
-UPDATE zorva_fis.situacao_tributaria SET codigo_tipo_tributacao = 1, codigo_tipo_reducao = 0
- WHERE codigo_situacao_tributaria = '00';
-UPDATE zorva_fis.situacao_tributaria SET codigo_tipo_tributacao = 1, codigo_tipo_reducao = 1
- WHERE codigo_situacao_tributaria = '20';
-UPDATE zorva_fis.situacao_tributaria SET codigo_tipo_tributacao = 2
- WHERE codigo_situacao_tributaria = '40';
+UPDATE zorva_fis.empresa SET incidencia_trib_pis_cofins = 1 WHERE codigo_empresa = 1;
 UPDATE zorva_fis.situacao_tributaria_pis_cofins
    SET aliq_pis_nao_cumulativo = 1.65, aliq_cofins_nao_cumulativo = 7.6,
        aliq_pis_cumulativo = 0.65, aliq_cofins_cumulativo = 3,
@@ -55,7 +50,7 @@ UPDATE zorva_mat.item_entrada
    SET valor_mercadoria = 1000, valor_total = 1000, valor_ipi = 0, valor_icms_st = 0,
        quantidade_und = 10, quantidade_conversao = 10, valor_unitario_item = 100,
        percentual_desconto_item = 0, valor_desconto_item = 0, quantidade_caixa = 0,
-       codigo_situacao_tributaria = '00', icms = 12, reducao_icms = 0, icms_diferido = 0,
+       codigo_situacao_tributaria = '000', icms = 12, reducao_icms = 0, icms_diferido = 0,
        base_calculo_icms = 1000, valor_icms_nfe = 120, valor_icms_destacado_nfe = 0,
        situacao_tributaria_ipi = '03', ipi = 0, base_calculo_ipi = 1000, valor_ipi_nfe = 0,
        situacao_tributaria_pis = '70', base_calculo_pis = 1000, base_calculo_cofins = 1000,
@@ -174,16 +169,16 @@ class NotasEntradaDetalheItemTributos : public ::testing::Test {
 TEST_F(NotasEntradaDetalheItemTributos, SituacaoEAliquotaDoIcmsRecalculamBaseEValor) {
   // An exempt situation zeroes rate and value and keeps the base at the net value.
   janela->DBEdit23Enter();
-  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("40"));
+  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("040"));
   janela->DBEdit23Exit();
   EXPECT_DOUBLE_EQ(n("ICMS"), 0);
   EXPECT_DOUBLE_EQ(n("VALOR_ICMS_NFE"), 0);
   EXPECT_DOUBLE_EQ(n("BASE_CALCULO_ICMS"), 1000);
-  EXPECT_EQ(janela->V_CodigoSituacaoTributaria, QStringLiteral("40"));
+  EXPECT_EQ(janela->V_CodigoSituacaoTributaria, QStringLiteral("040"));
 
   // Taxed again at 18 %: the value follows the rate left in the field.
   janela->DBEdit23Enter();
-  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("00"));
+  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000"));
   janela->DBEdit23Exit();
   janela->DBEdit18Enter();
   poe("ICMS", 18);
@@ -297,7 +292,7 @@ TEST_F(NotasEntradaDetalheItemTributos, CaixaDeLiberacaoPorUsuarioOuPorCodigo) {
     const bool icms = QByteArray(caso.caixa) == "chkLiberadoICMS";
     if (!caso.marca) clica(caixa, true, false);
     poe(icms ? "CODIGO_SITUACAO_TRIBUTARIA" : "SITUACAO_TRIBUTARIA_PIS",
-        caso.comSituacao ? QVariant(icms ? "00" : "70") : QVariant());
+        caso.comSituacao ? QVariant(icms ? "000" : "70") : QVariant());
     poe(caso.valor, caso.digitado);
     clica(caixa, caso.marca, caso.porUsuario);
     EXPECT_EQ(caixa->isChecked(), caso.liberado == 1);
@@ -308,7 +303,7 @@ TEST_F(NotasEntradaDetalheItemTributos, CaixaDeLiberacaoPorUsuarioOuPorCodigo) {
       EXPECT_EQ(edicao->readOnly(), caso.somenteLeitura == 1);
     }
     // Back to a released value held by nobody.
-    poe(icms ? "CODIGO_SITUACAO_TRIBUTARIA" : "SITUACAO_TRIBUTARIA_PIS", icms ? "00" : "70");
+    poe(icms ? "CODIGO_SITUACAO_TRIBUTARIA" : "SITUACAO_TRIBUTARIA_PIS", icms ? "000" : "70");
     clica(caixa, false, false);
   }
 }
@@ -360,7 +355,7 @@ TEST_F(NotasEntradaDetalheItemTributos, DesoneracaoRecalculadaQuandoAReducaoMuda
     bool comMotivo;
   } casos[] = {{0, 50, true}, {10, 0, false}};
   // A situation whose base may be reduced.
-  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("20"));
+  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020"));
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.reducao);
     poe("VALOR_DESONERACAO", 50);
