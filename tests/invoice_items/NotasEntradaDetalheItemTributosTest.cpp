@@ -189,6 +189,29 @@ TEST_F(NotasEntradaDetalheItemTributos, SituacaoEAliquotaDoIcmsRecalculamBaseEVa
   EXPECT_TRUE(textos().isEmpty()) << textos().join('|').toStdString();
 }
 
+TEST_F(NotasEntradaDetalheItemTributos, SituacaoDoIpiRecalculaBaseEValor) {
+  const struct {
+    const char* situacao;
+    double aliquota, base, valor;
+    const char* descricao;
+  } casos[] = {{"00", 10, 1000, 100, "Entrada com recuperação de crédito"},
+               {"02", 0, 1000, 0, "Entrada isenta"}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.situacao);
+    poe("IPI", 10);
+    poe("BASE_CALCULO_IPI", 0);
+    janela->DBEdit38Enter();
+    poe("SITUACAO_TRIBUTARIA_IPI", QString::fromLatin1(caso.situacao));
+    janela->DBEdit38->refresh();
+    janela->DBEdit38Exit();
+    EXPECT_DOUBLE_EQ(n("IPI"), caso.aliquota);
+    EXPECT_DOUBLE_EQ(n("BASE_CALCULO_IPI"), caso.base);
+    EXPECT_DOUBLE_EQ(n("VALOR_IPI_NFE"), caso.valor);
+    EXPECT_EQ(item->fieldByName(QStringLiteral("DESCRICAO_SITUACAO_IPI")).asString(),
+              QString::fromUtf8(caso.descricao));
+  }
+}
+
 TEST_F(NotasEntradaDetalheItemTributos, ValorDaMercadoriaAlteradoRetiraLiberacoesERecalcula) {
   clica(janela->chkLiberadoICMS, true, true);
   poe("VALOR_ICMS_NFE", 50);
@@ -224,6 +247,42 @@ TEST_F(NotasEntradaDetalheItemTributos, ValorDaMercadoriaAlteradoRetiraLiberacoe
                                 " FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = %1")
                      .arg(chave)),
       QStringLiteral("2000.00 2000.00 240.00 0 33.00 200.00"));
+}
+
+TEST_F(NotasEntradaDetalheItemTributos, CustoMedioSomaANotaQueComplementa) {
+  // Invoice B complements the edited item's invoice (same supplier): its first item of
+  // the same material, 800.00 for two units, joins the landed cost.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral(
+          "CREATE TEMP TABLE nb AS SELECT * FROM zorva_mat.nota_entrada WHERE "
+          "sequencial_nota_entrada ="
+          " (SELECT sequencial_nota_entrada FROM zorva_mat.item_entrada WHERE "
+          "sequencial_item_entrada = %1);"
+          "UPDATE nb SET nota_complemento = nota_entrada, serie_complemento = serie,"
+          " nota_entrada = nota_entrada + 500000, total_produtos = 800,"
+          " sequencial_nota_entrada = nextval('zorva_mat.seq_nota_entrada');"
+          "INSERT INTO zorva_mat.nota_entrada SELECT * FROM nb;"
+          "CREATE TEMP TABLE ib AS SELECT * FROM zorva_mat.item_entrada WHERE "
+          "sequencial_item_entrada = %1;"
+          "UPDATE ib SET sequencial_nota_entrada = (SELECT sequencial_nota_entrada FROM nb),"
+          " sequencial_item_entrada = nextval('zorva_mat.seq_item_entrada'), id_item_nota = NULL,"
+          " valor_mercadoria = 800, quantidade_und = 2;"
+          "INSERT INTO zorva_mat.item_entrada SELECT * FROM ib;")
+          .arg(chave)));
+  janela->DBEdit9Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_UNITARIO"), 150);  // (1000 + 800) / (10 + 2)
+}
+
+TEST_F(NotasEntradaDetalheItemTributos, RecusaDaRegraMostraAMensagemEMantemOValor) {
+  // The unit price back from the goods value cannot take a 100 % item discount.
+  poe("VALOR_UNITARIO_ITEM", 0);
+  poe("PERCENTUAL_DESCONTO_ITEM", 100);
+  janela->DBEdit14Enter();
+  janela->DBEdit14Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_UNITARIO_ITEM"), 0);
+  ASSERT_FALSE(dialogos->messages().isEmpty());
+  EXPECT_EQ(dialogos->messages().front().icon, widgets::MsgIcon::Error);
+  EXPECT_FALSE(dialogos->messages().front().text.isEmpty());
 }
 
 TEST_F(NotasEntradaDetalheItemTributos, BaseLiberadaPerguntaAntesDeReprocessar) {
