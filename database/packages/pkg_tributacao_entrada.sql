@@ -267,8 +267,8 @@ $$;
 -- - ICMS, t = 1 and the item credits ICMS (credita_icms = 1): type 1 with the item's
 --   ICMS base (less the deferred share, icms_diferido % of the base, rounded to the cent),
 --   its rate and ICMS value (imposto_creditado); the part the base reduction removed,
---   base x reducao / (100 - reducao) to the cent (all of VC less the base at 100 %), to
---   type 2; the rest of VC (the deferred share, IPI, ST, expenses outside the base) to
+--   base x reducao / (100 - reducao) to the cent, at most VC less the base (all of that at
+--   a reduction of 100 %), to type 2; the rest of VC (the deferred share, IPI, ST, expenses outside the base) to
 --   type 3. t = 1 without credit: VC to type 3; t = 2: VC to type 2; any other: VC to 3.
 -- - ICMS ST (items with a valor_icms_st): type 5 with the ST base, rate and value.
 --   DIFAL (items with a valor_diferencial_aliquota): type 4 with the DIFAL base, the rate
