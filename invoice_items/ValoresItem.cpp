@@ -293,6 +293,43 @@ Decimal ContribuicaoCustoItem(const LinhaCustoItem& l) {
   return r.arredondado(CasasCalculoCusto, Longe);
 }
 
+LinhaCustoItem LinhaCustoItemDe(const std::function<double(const QString& coluna)>& campo) {
+  const auto valor = [&](const char* c) { return Valor::de(campo(QString::fromLatin1(c))); };
+  const auto aliquota = [&](const char* c) { return Aliquota::de(campo(QString::fromLatin1(c))); };
+  const auto flag = [&](const char* c) { return campo(QString::fromLatin1(c)) == 1; };
+  LinhaCustoItem l;
+  l.quantidadeUnd = Decimal::de(campo(QStringLiteral("QUANTIDADE_UND")));
+  l.mercadoria = valor("VALOR_MERCADORIA");
+  l.totalProdutosNota = valor("TOTAL_PRODUTOS_NOTA");
+  l.descontosNota = valor("DESCONTOS_NOTA");
+  l.despesasAcessoriasNota = valor("DESPESAS_ACESSORIAS_NOTA");
+  l.freteNota = valor("FRETE_NOTA");
+  l.percentualDesconto = aliquota("PERCENTUAL_DESCONTO");
+  l.valorDesconto = valor("VALOR_DESCONTO");
+  l.percentualAcrescimo = aliquota("PERCENTUAL_ACRESCIMO");
+  l.valorAcrescimo = valor("VALOR_ACRESCIMO");
+  l.valorIpi = valor("VALOR_IPI");
+  l.creditaIpi = flag("CREDITA_IPI");
+  l.ipi = aliquota("IPI");
+  l.creditaIcms = flag("CREDITA_ICMS");
+  l.icms = aliquota("ICMS");
+  l.reducaoIcms = aliquota("REDUCAO_ICMS");
+  l.creditaPis = flag("CREDITA_PIS");
+  l.valorPis = valor("VALOR_PIS_NFE");
+  l.creditaCofins = flag("CREDITA_COFINS");
+  l.valorCofins = valor("VALOR_COFINS_NFE");
+  l.valorIcmsSt = valor("VALOR_ICMS_ST");
+  l.creditaDifal = flag("CREDITA_DIFERENCIAL_ALIQUOTA");
+  l.valorDifal = valor("VALOR_DIFERENCIAL_ALIQUOTA");
+  return l;
+}
+
+NotaCadeia NotaCadeiaDe(const std::function<double(const QString& coluna)>& campo) {
+  return NotaCadeia{campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")),
+                    campo(QStringLiteral("CODIGO_EMPRESA")),
+                    int(campo(QStringLiteral("DEVOLUCAO"))), campo(QStringLiteral("COD_CLI_FOR"))};
+}
+
 CustoUnitario Valor_Unitario(FonteCadeiaNotas& fonte, const NotaCadeia& notaAtual,
                              const LinhaCustoItem& linhaEditada, double codigoMaterial) {
   // Forward to the last complement.

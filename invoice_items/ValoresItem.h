@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <compare>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -167,6 +168,15 @@ struct LinhaCustoItem {
   Valor valorDifal;  // VALOR_DIFERENCIAL_ALIQUOTA
 };
 
+// The row read by column name (campo answers a column's value, 0 for null; a flag is
+// true when 1): QUANTIDADE_UND, VALOR_MERCADORIA, TOTAL_PRODUTOS_NOTA, DESCONTOS_NOTA,
+// DESPESAS_ACESSORIAS_NOTA, FRETE_NOTA, PERCENTUAL_DESCONTO, VALOR_DESCONTO,
+// PERCENTUAL_ACRESCIMO, VALOR_ACRESCIMO, VALOR_IPI, CREDITA_IPI, IPI, CREDITA_ICMS, ICMS,
+// REDUCAO_ICMS, CREDITA_PIS, VALOR_PIS_NFE, CREDITA_COFINS, VALOR_COFINS_NFE,
+// VALOR_ICMS_ST, CREDITA_DIFERENCIAL_ALIQUOTA, VALOR_DIFERENCIAL_ALIQUOTA. The edited row
+// and a row of Q_NF_Item carry the same names.
+LinhaCustoItem LinhaCustoItemDe(const std::function<double(const QString& coluna)>& campo);
+
 // Decimals at which the unrounded parts of a contribution (the invoice-level shares
 // and the ICMS credit) are carried: each is rounded once, a half away from zero, so a
 // contribution is within 2 × 10^−12 of the exact value, well inside the unit cost's 10
@@ -192,6 +202,10 @@ struct NotaCadeia {
   int devolucao = 0;      // the category's devolucao (0: partner is the supplier)
   double cliFor = 0;      // the partner: supplier, or customer when devolucao is not 0
 };
+
+// A row of Q_NF_Complementar or Q_NF_Origem by column name: SEQUENCIAL_NOTA_ENTRADA,
+// CODIGO_EMPRESA, DEVOLUCAO, COD_CLI_FOR.
+NotaCadeia NotaCadeiaDe(const std::function<double(const QString& coluna)>& campo);
 
 // What the landed cost reads of the chain of complementary invoices. The editor's
 // adapter runs its queries on the shared session; a database error passes through

@@ -137,8 +137,7 @@ AS $$
       SELECT k.cfop, k.t_icms, k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
              k.t_ipi, k.ipi, k.t_pis, k.aliquota_pis, k.t_cofins, k.aliquota_cofins, k.aliquota_iss,
              -- accounting value: goods + IPI + ICMS ST + freight + accessory expenses - discount
-             sum(k.valor_mercadoria) + sum(k.v_ipi) + coalesce(sum(k.valor_icms_st), 0)
-               + sum(k.valor_frete) + sum(k.despesas_acessorias) - sum(k.desconto_nota) AS vc,
+             sum(k.vc) AS vc,
              coalesce(sum(k.base_calculo_icms), 0) AS b_icms,
              coalesce(sum(k.b_diferida), 0) AS b_diferida,
              coalesce(sum(k.isentas), 0) AS isentas,
@@ -184,8 +183,7 @@ AS $$
                  coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) AS aliquota_cofins,
                  -- ISS: not on freight invoices
                  CASE WHEN i.valor_iss <> 0 AND NOT n.frete THEN i.aliquota_iss END AS aliquota_iss,
-                 i.valor_mercadoria, coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi, i.valor_frete,
-                 i.despesas_acessorias, i.desconto_nota, i.base_calculo_icms, i.valor_icms_nfe,
+                 x.vc, coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi, i.base_calculo_icms, i.valor_icms_nfe,
                  CASE WHEN i.valor_icms_st <> 0 THEN i.base_calculo_icms_st END AS base_calculo_icms_st,
                  i.valor_icms_st,
                  CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.base_diferencial_aliquota END
@@ -269,8 +267,8 @@ $$;
 -- - ICMS, t = 1 and the item credits ICMS (credita_icms = 1): type 1 with the item's
 --   ICMS base (less the deferred share, icms_diferido % of the base, rounded to the cent),
 --   its rate and ICMS value (imposto_creditado); the part the base reduction removed,
---   base x reducao / (100 - reducao) to the cent (all of VC less the base at 100 %), to
---   type 2; the rest of VC (the deferred share, IPI, ST, expenses outside the base) to
+--   base x reducao / (100 - reducao) to the cent, at most VC less the base (all of that at
+--   a reduction of 100 %), to type 2; the rest of VC (the deferred share, IPI, ST, expenses outside the base) to
 --   type 3. t = 1 without credit: VC to type 3; t = 2: VC to type 2; any other: VC to 3.
 -- - ICMS ST (items with a valor_icms_st): type 5 with the ST base, rate and value.
 --   DIFAL (items with a valor_diferencial_aliquota): type 4 with the DIFAL base, the rate

@@ -484,3 +484,46 @@ TEST(TributacaoItem, DemoInvoicesRegeneratedKeepTheEntryBook) {
     SELECT current_setting('zorva.teste_recusadas'))sql");
   EXPECT_EQ(recusadas, "0");
 }
+
+// Lines left behind by a change of the items are refused by the tax check with the
+// figures of both sides, until the lines are generated again.
+TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  ASSERT_TRUE(db.exec(QString::fromStdString(
+      nota(900401, 3) +
+      item(900401, 900401,
+           "codigo_natureza_operacao = 2556, codigo_situacao_tributaria = '100', icms = 12,"
+           " base_calculo_icms = 1000, valor_icms_nfe = 120, credita_icms = 1,"
+           " forma_calculo_difal = 'U', aliquota_estado_origem = 12, aliquota_icms_interno = 18,"
+           " diferencial_aliquota = 6, base_diferencial_aliquota = 1000,"
+           " valor_diferencial_aliquota = 60"))));
+  const struct {
+    const char* caso;
+    const char* mudanca;
+    const char* mensagem;
+  } casos[] = {
+      {"the DIFAL value changed",
+       "UPDATE zorva_mat.item_entrada SET valor_diferencial_aliquota = 73.17",
+       "Tributação inconsistente: o valor de ICMS Diferencial de Alíquota das linhas de impostos "
+       "(60,00) não confere com a soma dos itens da nota (73,17). Corrija a tributação da nota."},
+      {"the ICMS credit withdrawn", "UPDATE zorva_mat.item_entrada SET credita_icms = 0",
+       "Tributação inconsistente: o valor de ICMS das linhas de impostos (120,00) não confere com "
+       "a soma dos itens da nota (0,00). Corrija a tributação da nota."},
+  };
+  Conn s = appSession(db, "joao");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    query(s.get(), "BEGIN");
+    query(s.get(), kGera + "900401)");
+    query(s.get(), c.mudanca);
+    query(s.get(), "SAVEPOINT v");
+    const Failure f = failure(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(900401)");
+    EXPECT_EQ(f.primary, c.mensagem);
+    query(s.get(), "ROLLBACK TO v");
+    query(s.get(), kGera + "900401)");
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(900401)");
+    query(s.get(), "ROLLBACK");
+  }
+}

@@ -248,6 +248,50 @@ TEST(ContribuicaoCustoItem, SharesCreditsAndCostsOfOneRow) {
   }
 }
 
+TEST(ContribuicaoCustoItem, RowReadByColumnName) {
+  const std::map<QString, double> colunas{
+      {"QUANTIDADE_UND", 10},
+      {"VALOR_MERCADORIA", 1000},
+      {"TOTAL_PRODUTOS_NOTA", 4000},
+      {"DESCONTOS_NOTA", 200},
+      {"DESPESAS_ACESSORIAS_NOTA", 40},
+      {"FRETE_NOTA", 80},
+      {"VALOR_IPI", 50},
+      {"IPI", 5},
+      {"CREDITA_ICMS", 1},
+      {"ICMS", 12},
+      {"REDUCAO_ICMS", 50},
+      {"PERCENTUAL_ACRESCIMO", 1},
+      {"VALOR_ACRESCIMO", 999},
+      {"VALOR_DESCONTO", 2},
+      {"CREDITA_PIS", 1},
+      {"VALOR_PIS_NFE", 1.5},
+      {"CREDITA_COFINS", 0},
+      {"VALOR_COFINS_NFE", 7},
+      {"VALOR_ICMS_ST", 3},
+      {"CREDITA_DIFERENCIAL_ALIQUOTA", 1},
+      {"VALOR_DIFERENCIAL_ALIQUOTA", 4},
+      {"CREDITA_IPI", 0},
+  };
+  const auto campo = [&](const QString& c) {
+    const auto i = colunas.find(c);
+    return i == colunas.end() ? 0.0 : i->second;
+  };
+  // Net 1000 - 50 - 2 + 10 = 958, base 479, credit 57.48: 50 + 1000 - 57.48 - 1.5 + 10 - 2
+  // - 50 + 10 + 20 + 3 + 4.
+  const LinhaCustoItem l = LinhaCustoItemDe(campo);
+  EXPECT_EQ(ContribuicaoCustoItem(l), D("986.02"));
+  EXPECT_EQ(l.quantidadeUnd, D("10"));
+
+  const std::map<QString, double> nota{
+      {"SEQUENCIAL_NOTA_ENTRADA", 81}, {"CODIGO_EMPRESA", 2}, {"DEVOLUCAO", 1}, {"COD_CLI_FOR", 9}};
+  const NotaCadeia n = NotaCadeiaDe([&](const QString& c) { return nota.at(c); });
+  EXPECT_EQ(n.sequencial, 81);
+  EXPECT_EQ(n.empresa, 2);
+  EXPECT_EQ(n.devolucao, 1);
+  EXPECT_EQ(n.cliFor, 9);
+}
+
 namespace {
 
 constexpr double Material = 7;
