@@ -5,6 +5,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,9 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
+#include "invoices/EditorItemEstoque.h"
+#include "invoices/U_NotasEntrada.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
@@ -662,6 +667,122 @@ TEST_F(NotasEntradaDetalheItem, FechaConfereOTotalDosLotes) {
   EXPECT_EQ(
       db->scalar("SELECT count(*) FROM zorva_mat.lote_validade WHERE sequencial_item_entrada = 31"),
       QStringLiteral("3"));
+}
+
+// ---- the whole road: the header editor, its stock item, the tax lines -------------------
+
+const char* kCaminho = R"SQL(
+UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL;
+INSERT INTO zorva_fis.classificacao_fiscal (codigo_ncm, descricao)
+SELECT DISTINCT substr(x.n, 1, 4) || '.' || substr(x.n, 5, 2) || '.' || substr(x.n, 7, 2),
+       'Classificação ' || x.n
+  FROM (SELECT coalesce(i.ncm, inf.ncm) AS n FROM zorva_mat.item_entrada i
+          JOIN zorva_nfe.item_nota inf ON inf.id_item_nota = i.id_item_nota) x
+ WHERE x.n IS NOT NULL AND NOT EXISTS (SELECT 1 FROM zorva_fis.classificacao_fiscal c
+                                        WHERE zorva.so_numero(c.codigo_ncm) = x.n);
+)SQL";
+
+class CaminhoDoItem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(db->exec(QString::fromUtf8(kCaminho)));
+    frame::Load();
+    PGconn* c = db->conn();
+    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
+    frame::DBSync(c);
+    frame::ApplicationObject::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    InstalaEditorItemEstoque(&CriaEditorItemEstoque);
+    lista.reset(TF_NotasEntrada::Create());
+    lista->show();
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    lista.reset();
+    InstalaEditorItemEstoque({});
+    if (!db) return;
+    frame::LibExit();
+    frame::Unload();
+  }
+  QString sql(const QString& s) { return db->scalar(s); }
+
+  std::unique_ptr<TestDatabase> db;
+  std::unique_ptr<TF_NotasEntrada> lista;
+  QStringList erros;
+};
+
+// A clerk opens the demo invoice 3, modifies its stock item 31 (goods 280.64, ICMS
+// situation "090", no ICMS), makes it taxed throughout ("000") at 18 % with the ICMS
+// credited, and saves: the editor recomputes base and value, the item is stored, and
+// the header's save regenerates the invoice's tax lines from it.
+TEST_F(CaminhoDoItem, SituacaoEAliquotaDoItemChegamAsLinhasDeImposto) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave = 3, item = 31;
+  const QString linha = QStringLiteral(
+      "SELECT count(*) || '|' || coalesce(sum(base_calculo), 0) || '|' || "
+      "coalesce(sum(imposto_creditado), 0) FROM zorva_mat.tributacao_entrada"
+      " WHERE sequencial_nota_entrada = 3 AND codigo_tipo_imposto = 1"
+      "   AND codigo_tipo_tributacao = 1 AND aliquota = 18");
+  ASSERT_EQ(sql(linha), QStringLiteral("0|0|0"));
+  const QDate dia = QDate::fromString(
+      sql("SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = 3"),
+      Qt::ISODate);
+  lista->TirvelDateTimeEdit1->setDate(dia);
+  lista->TirvelDateTimeEdit2->setDate(dia);
+  lista->b_executaClick();
+  ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { lista->B_AlteraClick(); },
+      [&](QDialog& d) {
+        auto& cabecalho = dynamic_cast<TF_NotasEntradaDetalhe&>(d);
+        data::Query& itens = *cabecalho.Q_Item_Entrada;
+        ASSERT_TRUE(itens.locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item));
+        auto* modifica = cabecalho.findChild<QToolButton*>(QStringLiteral("b_modifica_item"));
+        ASSERT_NE(modifica, nullptr);
+        const bool editou = widgets::ModalRunner::withNextModal(
+            [&] { modifica->click(); },
+            [&](QDialog& e) {
+              auto& w = dynamic_cast<TF_NotasEntradaDetalheItem&>(e);
+              auto campo = [&](const char* c) -> data::Field& {
+                return itens.fieldByName(QString::fromLatin1(c));
+              };
+              EXPECT_EQ(campo("CODIGO_SITUACAO_TRIBUTARIA").asString(), QStringLiteral("090"));
+              w.DBEdit23Enter();
+              campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("000"));
+              w.DBEdit23Exit();
+              EXPECT_EQ(campo("BASE_CALCULO_ICMS").asFloat(), 280.64);
+              w.DBEdit18Enter();
+              campo("ICMS").setValue(18);
+              w.DBEdit18Exit();
+              EXPECT_EQ(campo("VALOR_ICMS_NFE").asFloat(), 50.52);
+              w.cbIcms->setChecked(true);
+              EXPECT_EQ(campo("CREDITA_ICMS").asFloat(), 1);
+              w.B_Grava->click();
+              EXPECT_FALSE(w.isVisible()) << QStringList([&] {
+                                               QStringList t;
+                                               for (const auto& m : dialogs.messages()) t << m.text;
+                                               return t;
+                                             }())
+                                                 .join(QLatin1Char('|'))
+                                                 .toStdString();
+            });
+        EXPECT_TRUE(editou);
+        if (cabecalho.isVisible()) {
+          dialogs.answer(MsgResult::No);
+          cabecalho.B_SairClick();
+        }
+      });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(sql("SELECT codigo_situacao_tributaria || '|' || icms || '|' || base_calculo_icms"
+                " || '|' || valor_icms_nfe || '|' || credita_icms FROM zorva_mat.item_entrada"
+                " WHERE sequencial_item_entrada = 31"),
+            QStringLiteral("000|18.0000|280.64|50.52|1"));
+  EXPECT_EQ(sql(linha), QStringLiteral("1|280.64|50.52"));
 }
 
 }  // namespace
