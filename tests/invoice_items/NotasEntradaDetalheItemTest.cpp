@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -667,6 +668,53 @@ TEST_F(NotasEntradaDetalheItem, FechaConfereOTotalDosLotes) {
   EXPECT_EQ(
       db->scalar("SELECT count(*) FROM zorva_mat.lote_validade WHERE sequencial_item_entrada = 31"),
       QStringLiteral("3"));
+}
+
+// The controls run their handlers: leaving a field runs its exit (also read-only
+// ones), F3 clicks the field's search button only while it is enabled, and entering
+// the CFOP remembers it.
+TEST_F(NotasEntradaDetalheItem, ControlesChamamSeusManipuladores) {
+  abreNota(3);
+  edita(31, [&](TF_NotasEntradaDetalheItem& w) {
+    dialogs.clear();
+    campo("CODIGO_ALMOXARIFADO").setValue(12);
+    EXPECT_TRUE(w.DBEdit11->readOnly() || !w.DBEdit11->isEnabled());
+    EXPECT_THROW(w.DBEdit11->runExit(), widgets::SilentAbort);
+    EXPECT_EQ(textos(),
+              QStringList{QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !")});
+
+    // The purchase quantity's exit converts into the stock quantity.
+    campo("CODIGO_UNIDADE_MEDIDA").setValue(QStringLiteral("PC"));
+    campo("QUANTIDADE_CONVERSAO").setValue(4);
+    w.DBEdit13->runExit();
+    EXPECT_EQ(campo("QUANTIDADE_UND").asFloat(), 100);
+
+    // The NCM field shares the CFOP's exit.
+    dialogs.clear();
+    campo("CODIGO_NATUREZA_OPERACAO").setValue(1102);  // inside the state, partner in MT
+    EXPECT_THROW(w.DBEdit24->runExit(), widgets::SilentAbort);
+    EXPECT_EQ(
+        textos(),
+        QStringList{QStringLiteral("Não pode utilizar esta CFOP, pois não é Fora do Estado!")});
+
+    // The supplier's code leaves as the data-aware fields do.
+    campo("CODIGO_NATUREZA_OPERACAO").setValue(2556);
+    QApplication::setActiveWindow(&w);
+    w.Edit1->setFocus();
+    dialogs.clear();
+    w.Edit1->setText(QStringLiteral("NAO-EXISTE"));
+    w.DBEdit22->setFocus();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Código Material Fornecedor não Cadastrado !")});
+    // Entering the CFOP field remembered its code.
+    EXPECT_EQ(w.Cfop_Old, 2556);
+
+    // F3 on a field whose search button the show disabled offers nothing.
+    int buscas = 0;
+    QObject::connect(w.b_almoxarifado, &QAbstractButton::clicked, [&] { ++buscas; });
+    ASSERT_TRUE(w.DBEdit11->onLookup);
+    w.DBEdit11->onLookup();
+    EXPECT_EQ(buscas, 0);
+  });
 }
 
 // ---- the whole road: the header editor, its stock item, the tax lines -------------------
