@@ -699,6 +699,7 @@ TEST_F(NotasEntradaDetalheItem, ControlesChamamSeusManipuladores) {
 
     // The supplier's code leaves as the data-aware fields do.
     campo("CODIGO_NATUREZA_OPERACAO").setValue(2556);
+    w.Cfop_Old = 0;
     QApplication::setActiveWindow(&w);
     w.Edit1->setFocus();
     dialogs.clear();
