@@ -22,6 +22,8 @@
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
+#include "invoice_items/CodigosFiscaisItem.h"
+#include "invoice_items/LayoutItemEstoque.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/U_NotasEntrada.h"
@@ -716,6 +718,53 @@ TEST_F(NotasEntradaDetalheItem, ControlesChamamSeusManipuladores) {
     w.DBEdit11->onLookup();
     EXPECT_EQ(buscas, 0);
   });
+}
+
+// The first field and the warehouse and material locks: purchases by grid let the
+// material change and start on the quantities; an item being inserted keeps both free.
+TEST(LayoutItemEstoque, PrimeiroCampoETravas) {
+  using item_estoque::PrimeiroCampo;
+  struct Caso {
+    bool inserindo, compraGrade, caixas;
+    bool almoxarifado, material;
+    PrimeiroCampo primeiro;
+  };
+  const Caso casos[] = {
+      {false, false, false, false, false, PrimeiroCampo::Almoxarifado},
+      {false, true, false, false, true, PrimeiroCampo::QuantidadeCompra},
+      {false, true, true, false, true, PrimeiroCampo::Caixas},
+      {true, false, true, true, true, PrimeiroCampo::Almoxarifado},
+      {true, true, true, true, true, PrimeiroCampo::Caixas},
+  };
+  for (const Caso& c : casos) {
+    item_estoque::EntradaLayoutItem e;
+    e.inserindo = c.inserindo;
+    e.compraGrade = c.compraGrade;
+    if (c.caixas) e.utilizaQuantidadeCaixa = 1;
+    const item_estoque::LayoutItem l = item_estoque::DecideLayoutItem(e);
+    EXPECT_EQ(l.almoxarifadoHabilitado, c.almoxarifado) << c.inserindo << c.compraGrade << c.caixas;
+    EXPECT_EQ(l.materialHabilitado, c.material) << c.inserindo << c.compraGrade << c.caixas;
+    EXPECT_EQ(l.primeiroCampo, c.primeiro) << c.inserindo << c.compraGrade << c.caixas;
+  }
+}
+
+// The search's CFOP type and the DIEF operation a CFOP brings for the item's ST values.
+TEST(CodigosFiscaisItem, BuscaDoCfopEOperacaoDief) {
+  using item_estoque::OperacaoDiefCfop;
+  using item_estoque::TipoNaturezaBusca;
+  EXPECT_EQ(TipoNaturezaBusca(false, QStringLiteral("GO"), QStringLiteral("GO")),
+            QStringLiteral("DE"));
+  EXPECT_EQ(TipoNaturezaBusca(false, QStringLiteral("GO"), QStringLiteral("EX")),
+            QStringLiteral("EI"));
+  EXPECT_EQ(TipoNaturezaBusca(false, QStringLiteral("GO"), QStringLiteral("SP")),
+            QStringLiteral("FE"));
+  EXPECT_EQ(TipoNaturezaBusca(true, QStringLiteral("GO"), QStringLiteral("SP")), QString());
+  const QVariant com(1), sem(5);
+  EXPECT_EQ(OperacaoDiefCfop(0, 0, com, sem), sem);
+  EXPECT_EQ(OperacaoDiefCfop(-1, 0, com, sem), sem);
+  EXPECT_EQ(OperacaoDiefCfop(10, 0, com, sem), com);
+  EXPECT_EQ(OperacaoDiefCfop(0, 3.5, com, sem), com);
+  EXPECT_EQ(item_estoque::TextoCfop(QVariant(2152.0)), QStringLiteral("2152"));
 }
 
 // ---- the whole road: the header editor, its stock item, the tax lines -------------------
