@@ -252,11 +252,10 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
   qryDief = consulta("qryDief");
   // The first, empty entry carries the text "NULL" as its description.
   qryDief->setSql(QStringLiteral(
-      "SELECT d.codigo, d.descricao, d.descritivo\n"
-      "  FROM (SELECT NULL::numeric AS codigo, 'NULL' AS descricao, 'NULL' AS descritivo, 0 AS "
-      "ordem\n"
+      "SELECT d.codigo, d.descricao, concat(d.codigo, ' - ', d.descricao) AS descritivo\n"
+      "  FROM (SELECT NULL::numeric AS codigo, 'NULL' AS descricao, 0 AS ordem\n"
       "        UNION ALL\n"
-      "        SELECT v.codigo, v.descricao, v.codigo || ' - ' || v.descricao, 1\n"
+      "        SELECT v.codigo, v.descricao, 1\n"
       "          FROM zorva_fis.v_op_st_dief_entrada v\n"
       "         WHERE (:P_TIPO = 'DE' AND :P_VALOR > 0 AND v.codigo = 1)\n"
       "            OR (:P_TIPO = 'DE' AND :P_VALOR = 0 AND v.codigo IN (3, 4, 5))\n"
@@ -264,7 +263,6 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
       "            OR (:P_TIPO = 'FE' AND :P_VALOR = 0 AND v.codigo IN (2, 3, 4, 5))) d\n"
       " WHERE :P_OPERACAO = 'E'\n"
       " ORDER BY d.ordem, d.codigo"));
-  dsDief = fonte(qryDief, "dsDief");
   Q_FormatoICMSSTRetido = consulta("Q_FormatoICMSSTRetido");
   Q_FormatoICMSSTRetido->setSql(QStringLiteral(
       "SELECT f.codigo, f.descricao\n"

@@ -489,6 +489,8 @@ TEST_F(NotasEntradaDetalheItem, ListaDief) {
         q.first();
         EXPECT_TRUE(q.fieldByName(QStringLiteral("CODIGO")).isNull());
         EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("NULL"));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRITIVO")).asString(),
+                  QStringLiteral(" - NULL"));
         QList<int> codigos;
         for (q.next(); !q.eof(); q.next())
           codigos << int(q.fieldByName(QStringLiteral("CODIGO")).asFloat());
