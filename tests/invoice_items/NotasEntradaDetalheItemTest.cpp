@@ -556,6 +556,38 @@ TEST_F(NotasEntradaDetalheItem, SaidasDaIdentificacaoEQuantidades) {
   });
 }
 
+// Changing the material brings its name, stock unit and classification and the
+// invoice's purchase unit; a failing purchase-unit function leaves the unit as it was.
+TEST_F(NotasEntradaDetalheItem, SaidaDoMaterial) {
+  abreNota(3);
+  edita(31, [&](TF_NotasEntradaDetalheItem& w) {
+    campo("CODIGO_MATERIAL").setValue(115);
+    w.DBEdit1Exit();
+    EXPECT_EQ(
+        campo("NOME_MATERIAL").asString(),
+        db->scalar("SELECT nome_material FROM zorva_mat.material WHERE codigo_material = 115"));
+    EXPECT_EQ(
+        campo("UNIDADE_ENTRADA").asString(),
+        db->scalar(
+            "SELECT codigo_unidade_medida FROM zorva_mat.material WHERE codigo_material = 115"));
+    EXPECT_EQ(campo("CODIGO_UNIDADE_MEDIDA").asString(),
+              db->scalar("SELECT zorva_mat.f_unidade_compra(3, 115)"));
+    EXPECT_FALSE(campo("CODIGO_UNIDADE_MEDIDA").asString().isEmpty());
+
+    ASSERT_TRUE(db->exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION zorva_mat.f_unidade_compra(p_sequencial_nota_entrada numeric,"
+        " p_codigo_material numeric)"
+        " RETURNS text LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'sem unidade'; END $$")));
+    campo("CODIGO_UNIDADE_MEDIDA").setValue(QStringLiteral("PC"));
+    campo("CODIGO_MATERIAL").setValue(114);
+    w.DBEdit1Exit();
+    EXPECT_EQ(
+        campo("NOME_MATERIAL").asString(),
+        db->scalar("SELECT nome_material FROM zorva_mat.material WHERE codigo_material = 114"));
+    EXPECT_EQ(campo("CODIGO_UNIDADE_MEDIDA").asString(), QStringLiteral("PC"));
+  });
+}
+
 // Purchase quantity in sacks of 25: the stock quantity follows the factor, and only
 // when the purchase quantity changed since the show.
 TEST_F(NotasEntradaDetalheItem, QuantidadeDeCompraConverteAoEstoque) {
