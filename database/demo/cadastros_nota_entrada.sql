@@ -423,3 +423,27 @@ SELECT o.uf, d.uf, 3, 0, DATE '2024-01-01', d.forma
 UNION ALL
 SELECT o.uf, 'GO', 3, 21, DATE '2024-01-01', 'U'
   FROM zorva_mat.estado o WHERE o.uf NOT IN ('GO', 'EX');
+
+-- The products of the materials (the sales side's register, whose units the lots count
+-- in) and one lot of each item of a material kept by lot and expiry date, for the whole
+-- stock quantity: the manufacturer's lot number, the expiry (a year for vaccines and
+-- seeds, two for the others) and, for the families that keep them, the document and the
+-- supplier's reference the lot came with.
+INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, codigo_unidade_medida)
+SELECT m.codigo_material, lpad(m.codigo_material::text, 6, '0'), m.nome_material, m.codigo_material,
+       m.codigo_unidade_medida
+  FROM zorva_mat.material m;
+INSERT INTO zorva_mat.lote_validade
+  (sequencial_item_entrada, sequencial_produto, quantidade, data_validade, numero_lote_fabrica, documento, referencia)
+SELECT i.sequencial_item_entrada, i.codigo_material, i.quantidade_und,
+       n.data_emissao + CASE WHEN i.codigo_material IN (104, 117) THEN 365 ELSE 730 END,
+       upper(substr(md5('lote' || i.sequencial_item_entrada), 1, 2)) || to_char(n.data_emissao - 40, 'YYMM')
+         || lpad((i.sequencial_item_entrada % 1000)::text, 3, '0'),
+       CASE WHEN f.lote_validade_compra = 1 THEN 'NF ' || n.nota_entrada END,
+       CASE WHEN f.lote_validade_compra = 1 THEN i.codigo_material_fornecedor END
+  FROM zorva_mat.item_entrada i
+  JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada
+  JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
+  LEFT JOIN zorva_mat.familia f ON f.codigo_familia = m.codigo_familia
+ WHERE m.utiliza_lote_validade = 'S'
+ ORDER BY i.sequencial_item_entrada;

@@ -659,6 +659,10 @@ SELECT t.i AS sequencial_nota_entrada,
 
 UPDATE g_nota SET situacao = CASE WHEN sequencial_nota_entrada % 4 = 0 THEN 'D' ELSE 'F' END
  WHERE divergencia_baixada;
+-- The planner knows nothing of a temporary table until it is analysed: the joins of the
+-- items with their invoices below would otherwise run as nested loops.
+CREATE INDEX ON g_nota (sequencial_nota_entrada);
+ANALYZE g_nota;
 
 -- Model, numbering and the NF-e: models 55 (purchases, transfers, cattle, returns,
 -- imports), 06 (electricity) and 57 (freight); only model 55 has an NF-e row here. The
@@ -849,6 +853,8 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
   CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R', 'I') THEN least(g.qtd_itens, cardinality(m.lista))
                                              ELSE g.qtd_itens END) n) x
   LEFT JOIN g_preco p ON p.codigo_material = x.codigo_material;
+CREATE INDEX ON g_item (sequencial_nota_entrada, numero_item);
+ANALYZE g_item;
 
 -- The situations the goods call for: deferral only inside the state; diesel comes with
 -- its ICMS charged before by substitution; veterinary products bought for resale carry

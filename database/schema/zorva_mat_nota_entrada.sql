@@ -204,6 +204,9 @@ CREATE TABLE zorva_mat.nota_entrada (
 CREATE INDEX nota_entrada_empresa_livro ON zorva_mat.nota_entrada (codigo_empresa, data_livro);
 CREATE INDEX nota_entrada_nota_fiscal ON zorva_mat.nota_entrada (id_nota_fiscal);
 CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedor);
+-- the complementary invoices of an invoice (the landed cost's chain)
+CREATE INDEX nota_entrada_complemento ON zorva_mat.nota_entrada (nota_complemento, serie_complemento)
+  WHERE nota_complemento IS NOT NULL;
 
 -- A change of an invoice header needs the update right of the invoice list
 -- (TF_NOTASENTRADA in zorva.usuario_form_direito) for the session's user, whatever
