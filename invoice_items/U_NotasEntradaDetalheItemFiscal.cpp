@@ -31,14 +31,6 @@ class AoSair {
   F f_;
 };
 
-// TODO(tax rules): the checks of the tax-rule unit, once it is built; until then
-// every CFOP and ICMS situation passes them.
-bool validaCfopEntrada(data::Session&, const QVariant&) { return true; }
-bool validaSituacaoICMS(data::Session&, const QString&, bool, regras::VistaCampo&, double,
-                        regras::VistaCampo&, regras::VistaCaixa*, const QString&, double) {
-  return true;
-}
-
 }  // namespace
 
 void TF_NotasEntradaDetalheItem::configurarDief(const QString& p_operacao,
@@ -91,7 +83,7 @@ void TF_NotasEntradaDetalheItem::DBEdit22Exit() {
     if (DBEdit22->isEnabled()) DBEdit22->setFocus();
     throw widgets::SilentAbort();
   };
-  if (!validaCfopEntrada(db(), cfop)) {
+  if (!regras::ValidaCFOPEntrada(db(), cfop)) {
     escreveItem(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"), QVariant());
     throw widgets::SilentAbort();
   }
@@ -180,8 +172,8 @@ void TF_NotasEntradaDetalheItem::DBEdit23Exit() {
   {
     regras::CampoControle aliquota(*DBEdit18), valor(*DBEdit5);
     regras::CaixaControle caixa(*chkLiberadoICMS);
-    if (!validaSituacaoICMS(db(), sit_trib_New, false, aliquota, transferencia, valor, &caixa,
-                            QString(), regime)) {
+    if (!regras::ValidaSituacaoTributariaICMS(db(), sit_trib_New, false, aliquota, transferencia,
+                                              valor, &caixa, QString(), regime)) {
       PageControl2->setCurrentWidget(TabSheet3);
       if (DBEdit23->isEnabled()) DBEdit23->setFocus();
       throw widgets::SilentAbort();

@@ -19,11 +19,15 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
 #include "invoices/NotasEntradaCampos.h"
+#include "invoices/EditorItemEstoque.h"
 #include "invoices/NotasEntradaCompras.h"
+#include "invoices/NotasEntradaItens.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
 #include "invoices/U_NotasEntradaFrete.h"
+#include "invoices/VistaControle.h"
+#include "invoices/VistaMemoria.h"
 #include "ui_U_NotasEntradaDetalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -170,6 +174,7 @@ TF_NotasEntradaDetalhe::TF_NotasEntradaDetalhe(widgets::DataSource* dsNota, QWid
   F_NotasEntradaFrete = new TF_NotasEntradaFrete(this);
   F_NotasEntradaFrete->SetDataSource(DS_Frete_Nota);
   F_Consulta_Divergencia_Detalhe = new TF_Consulta_Divergencia_Detalhe(this);
+  editorItemEstoque();
 }
 
 TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
@@ -183,6 +188,7 @@ TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
   }
   delete F_NotasEntradaFrete.data();
   delete F_Consulta_Divergencia_Detalhe.data();
+  editorItem_.reset();
 }
 
 data::Query& TF_NotasEntradaDetalhe::nota() const {
@@ -260,6 +266,102 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   Q_Total_Custo = consulta("Q_Total_Custo");
   PreparaTotalCusto(*Q_Total_Custo);
   DS_Total_Custo = fonte(Q_Total_Custo, "DS_Total_Custo");
+
+  Q_Item_Entrada = consulta("Q_Item_Entrada");
+  Upd_Item_Entrada = atualizacao("Upd_Item_Entrada");
+  PreparaItemEntrada(*Q_Item_Entrada, *Upd_Item_Entrada);
+  DS_Item_Entrada = fonte(Q_Item_Entrada, "DS_Item_Entrada");
+  ligaItemEntrada();
+
+  Q_ItemNotaServico = consulta("Q_ItemNotaServico");
+  Upd_ItemNota = atualizacao("Upd_ItemNota");
+  PreparaItemNotaServico(*Q_ItemNotaServico, *Upd_ItemNota);
+  DS_ItemNotaServico = fonte(Q_ItemNotaServico, "DS_ItemNotaServico");
+
+  Q_ItemEspecieNota = consulta("Q_ItemEspecieNota");
+  Upd_ItemEspecieNota = atualizacao("Upd_ItemEspecieNota");
+  PreparaItemEspecieNota(*Q_ItemEspecieNota, *Upd_ItemEspecieNota);
+  DS_ItemEspecieNota = fonte(Q_ItemEspecieNota, "DS_ItemEspecieNota");
+
+  Q_Item_Devolucao = consulta("Q_Item_Devolucao");
+  Upd_Item_Devolucao = atualizacao("Upd_Item_Devolucao");
+  PreparaItemDevolucao(*Q_Item_Devolucao, *Upd_Item_Devolucao);
+  DS_Item_Devolucao = fonte(Q_Item_Devolucao, "DS_Item_Devolucao");
+
+  Q_ItemNFe = consulta("Q_ItemNFe");
+  PreparaItemNFe(*Q_ItemNFe);
+
+  Q_Grid_Tributacao = consulta("Q_Grid_Tributacao");
+  UPD_grid_Tributacao = atualizacao("UPD_grid_Tributacao");
+  PreparaGridTributacao(*Q_Grid_Tributacao, *UPD_grid_Tributacao);
+  DS_Grid_Tributacao = fonte(Q_Grid_Tributacao, "ds_grid_tributacao");
+}
+
+// The stock items' steps: the checks before a post, the after-post steps, the DIEF
+// list following the ST value, the supplier's code following the current row.
+void TF_NotasEntradaDetalhe::ligaItemEntrada() {
+  data::Query& q = *Q_Item_Entrada;
+  q.afterOpen = [this](data::DataSet& ds) {
+    FormataItemEntrada(ds);
+    if (data::Field* f = ds.findField(QStringLiteral("VALOR_ICMS_ST"))) {
+      f->onChange = [this](data::Field& campo) {
+        EditorItemEstoque* e = editorItem_.get();
+        data::DataSet& item = campo.dataSet();
+        if (!e || !ed::editing(item)) return;
+        auto textoDe = [&item](const char* nome) {
+          const data::Field* c = item.findField(QString::fromLatin1(nome));
+          return c ? c->asString() : QString();
+        };
+        e->configurarDief(textoDe("OPERACAO"), textoDe("TIPO_NATUREZA"), campo.asFloat());
+      };
+    }
+    habilitaItens();
+  };
+  q.afterClose = [this](data::DataSet&) { habilitaItens(); };
+  q.afterScroll = [this](data::DataSet& ds) {
+    if (EditorItemEstoque* e = editorItem_.get()) {
+      const data::Field* f = ds.findField(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"));
+      e->mostraCodigoMaterialFornecedor(f && !ds.isEmpty() ? f->asString() : QString());
+    }
+  };
+  q.beforePost = [this](data::DataSet& item) {
+    EditorItemEstoque* e = editorItem_.get();
+    // The editor's fields as the tax rules see them; a field the editor lacks is a
+    // blank one of its own.
+    std::vector<std::unique_ptr<regras::VistaCampo>> vistas;
+    auto vista = [&](const char* nome) -> regras::VistaCampo& {
+      QWidget* w = e ? e->janela().findChild<QWidget*>(QString::fromLatin1(nome)) : nullptr;
+      if (widgets::DbControl* c = w ? widgets::DbControl::of(w) : nullptr)
+        vistas.push_back(std::make_unique<regras::CampoControle>(*c));
+      else
+        vistas.push_back(std::make_unique<regras::CampoMemoria>());
+      return *vistas.back();
+    };
+    CamposItemEstoque campos{vista("DBText14"), vista("DBText15"), vista("DBEdit18"),
+                             vista("DBEdit5"),  vista("DBEdit21"), vista("DBEdit48"),
+                             vista("DBEdit53"), vista("DBEdit56"), vista("DBEdit54"),
+                             vista("DBEdit57")};
+    ContextoItemEstoque ctx;
+    ctx.notaTransferenciaIcms = vnotaTransferenciaICMS;
+    ctx.possuiRegimeEspecial = V_PossuiRegimeEspecial;
+    ctx.realizaApontamentoRetornoNotaRemessa = vRealizaApontamentoRetornoNotaRemessa;
+    ctx.aplicacaoDireta = e && e->aplicacaoDireta();
+    ctx.totalLote = [e] { return e ? e->totalLoteItem() : 0.0; };
+    const VerificacaoItem v = VerificaItemEstoqueAntesGravar(db(), item, nota(), ctx, campos);
+    if (v.alterou) {
+      v_AlterouQuery = *v.alterou;
+      v_ConfirmaAlteracao = false;
+    }
+    if (v.recusa) mostraRecusaItem(*v.recusa);
+  };
+  q.afterPost = [this](data::DataSet&) {
+    // Written at once: inside the editor's save it is part of that unit (whose end
+    // marks the change stored); on its own it is stored now.
+    Q_Item_Entrada->applyUpdates();
+    if (!db().inTransaction()) Q_Item_Entrada->commitUpdates();
+    SOMAICMSST();
+    v_ConfirmaAlteracao = true;
+  };
 }
 
 // --- fields and their steps ---------------------------------------------------------
@@ -514,6 +616,7 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid1, ui->DBGrid2, ui->DBGrid8, ui->DBGrid10,
                              ui->DBGrid4, ui->DBGrid5, ui->DBGrid7})
     g->setReadOnly(true);
+  montaGradesItens();
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
            ui->b_modifica_item, ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3,
            ui->b_modifica_item_devolucao, ui->b_update_tributacao, ui->b_adiciona_outros_impostos,
@@ -574,6 +677,188 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   connect(DBGrid9, &widgets::DbGrid::titleClicked, this, [this](const QString& campo) {
     frame::guarded([this, campo] { OrdenaGridPorTitulo(DBGrid9, campo); });
   });
+}
+
+void TF_NotasEntradaDetalhe::montaGradesItens() {
+  ui->DBGrid3->setDataSource(DS_Item_Entrada);
+  ui->DBGrid10->setDataSource(DS_Item_Entrada);
+  ui->DBGrid1->setDataSource(DS_ItemNotaServico);
+  ui->DBGrid2->setDataSource(DS_ItemEspecieNota);
+  ui->DBGrid8->setDataSource(DS_Item_Devolucao);
+  ui->DBGrid4->setDataSource(DS_Grid_Tributacao);
+
+  auto comando = [this](QAbstractButton* b, void (TF_NotasEntradaDetalhe::*h)()) {
+    connect(b, &QAbstractButton::clicked, this,
+            [this, h] { frame::guarded([this, h] { (this->*h)(); }); });
+  };
+  comando(ui->b_modifica_item, &TF_NotasEntradaDetalhe::b_modifica_itemClick);
+  comando(ui->SpeedButton1, &TF_NotasEntradaDetalhe::b_modifica_itemClick);
+  comando(ui->SpeedButton2, &TF_NotasEntradaDetalhe::SpeedButton2Click);
+  comando(ui->SpeedButton3, &TF_NotasEntradaDetalhe::SpeedButton3Click);
+  comando(ui->b_modifica_item_devolucao, &TF_NotasEntradaDetalhe::b_modifica_item_devolucaoClick);
+
+  // The stock-item grids: a double click, their menu's "&Modifica" and the title
+  // order of the list.
+  for (widgets::DbGrid* g : {ui->DBGrid3, ui->DBGrid10}) {
+    auto* menu = new QMenu(g);
+    menu->setObjectName(g->objectName() + QStringLiteral("Menu"));
+    QAction* modifica =
+        itemMenu(menu, "ModificaItem", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
+    connect(modifica, &QAction::triggered, this,
+            [this] { frame::guarded([this] { b_modifica_itemClick(); }); });
+    g->addAction(modifica);
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, menu,
+            [g, menu](const QPoint& p) { menu->popup(g->viewport()->mapToGlobal(p)); });
+    connect(g, &QAbstractItemView::doubleClicked, this,
+            [this] { frame::guarded([this] { b_modifica_itemClick(); }); });
+    connect(g, &widgets::DbGrid::titleClicked, this, [g](const QString& campo) {
+      frame::guarded([g, campo] { OrdenaGridPorTitulo(g, campo); });
+    });
+  }
+  // The livestock grid's menu and the return grid's menu and double click.
+  {
+    auto* menu = new QMenu(ui->DBGrid2);
+    menu->setObjectName(QStringLiteral("DBGrid2Menu"));
+    QAction* modifica = itemMenu(menu, "ModificaEspecie", QStringLiteral("Modifica"));
+    connect(modifica, &QAction::triggered, ui->SpeedButton3, &QAbstractButton::click);
+    ui->DBGrid2->addAction(modifica);
+    ui->DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->DBGrid2, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
+      menu->popup(ui->DBGrid2->viewport()->mapToGlobal(p));
+    });
+  }
+  {
+    auto* menu = new QMenu(ui->DBGrid8);
+    menu->setObjectName(QStringLiteral("DBGrid8Menu"));
+    QAction* modifica = itemMenu(menu, "ModificaDevolucao", QStringLiteral("&Modifica"),
+                                 QKeySequence(Qt::Key_Return));
+    connect(modifica, &QAction::triggered, ui->b_modifica_item_devolucao, &QAbstractButton::click);
+    ui->DBGrid8->addAction(modifica);
+    ui->DBGrid8->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->DBGrid8, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
+      menu->popup(ui->DBGrid8->viewport()->mapToGlobal(p));
+    });
+    connect(ui->DBGrid8, &QAbstractItemView::doubleClicked, ui->b_modifica_item_devolucao,
+            &QAbstractButton::click);
+  }
+}
+
+void TF_NotasEntradaDetalhe::habilitaItens() {
+  // Enabled by rows; a header without a stock-item editor (none installed) has nothing
+  // to open them in.
+  const bool itens = Q_Item_Entrada->active() && !Q_Item_Entrada->isEmpty() &&
+                     bool(FabricaDoEditorItemEstoque());
+  ui->b_modifica_item->setEnabled(itens);
+  ui->SpeedButton1->setEnabled(itens);
+}
+
+void TF_NotasEntradaDetalhe::abreItens(const LayoutNota& l) {
+  data::Query& q = nota();
+  const QVariant chave = q.fieldByName(kChave).value();
+  AbreListaNota(*Q_Item_Entrada, chave);
+  reabreGridTributacao();
+  Q_ItemNFe->close();
+  Q_ItemNFe->paramByName(QStringLiteral("ID_NOTA_FISCAL"))
+      .setValue(q.fieldByName(QStringLiteral("ID_NOTA_FISCAL")).value());
+  Q_ItemNFe->open();
+  Q_ItemNotaServico->close();
+  Q_ItemEspecieNota->close();
+  Q_Item_Devolucao->close();
+  switch (l.AbreItens) {
+    case QueryItens::Nenhuma:
+      break;
+    case QueryItens::ItemNotaServico:
+      AbreListaNota(*Q_ItemNotaServico, chave);
+      break;
+    case QueryItens::ItemEspecieNota:
+      AbreListaNota(*Q_ItemEspecieNota, chave);
+      break;
+    case QueryItens::ItemDevolucao:
+      AbreListaNota(*Q_Item_Devolucao, chave);
+      break;
+  }
+}
+
+void TF_NotasEntradaDetalhe::reabreGridTributacao() {
+  data::Query& q = nota();
+  AbreGridTributacao(*Q_Grid_Tributacao, q.fieldByName(kChave).value(),
+                     q.fieldByName(QStringLiteral("EH_FRETE")).value());
+}
+
+EditorItemEstoque* TF_NotasEntradaDetalhe::editorItemEstoque() {
+  if (!editorItem_ && FabricaDoEditorItemEstoque())
+    editorItem_ = FabricaDoEditorItemEstoque()(*this);
+  return editorItem_.get();
+}
+
+void TF_NotasEntradaDetalhe::b_modifica_itemClick() {
+  if (!ui->b_modifica_item->isEnabled() && !ui->SpeedButton1->isEnabled()) return;
+  if (!Q_Item_Entrada->active() || Q_Item_Entrada->isEmpty()) return;
+  EditorItemEstoque* e = editorItemEstoque();
+  if (!e) return;
+  // 1. The warehouse may be changed, the material not.
+  TF_DetailGrid2& janela = e->janela();
+  for (const char* nome : {"DBEdit11", "b_almoxarifado"})
+    if (auto* w = janela.findChild<QWidget*>(QString::fromLatin1(nome))) w->setEnabled(true);
+  if (auto* w = janela.findChild<QWidget*>(QStringLiteral("b_fornecedor"))) w->setEnabled(false);
+  if (data::Field* f = Q_Item_Entrada->findField(QStringLiteral("CODIGO_MATERIAL")))
+    f->setReadOnly(true);
+  // 2. The item in its editor.
+  janela.AlteraRegistro(*Q_Item_Entrada);
+  // 3. A changed item that was stored: the header and the tax lines follow it.
+  if (v_AlterouQuery && v_ConfirmaAlteracao) {
+    v_AlterouQuery = false;
+    v_ConfirmaAlteracao = false;
+    gravaEGeraTributacao();
+    reabreGridTributacao();
+  }
+}
+
+void TF_NotasEntradaDetalhe::gravaEGeraTributacao() {
+  data::Query& q = nota();
+  ed::edit(q);
+  ExecutaOnExit();
+  // One unit of work: the header is stored, then its tax lines are generated from the
+  // items; a failure of either stores neither and leaves the header being edited.
+  const QVariant chave = q.fieldByName(kChave).value();
+  ed::save(q, [this, chave](bool exclusao) {
+    if (OnCommit) OnCommit(exclusao);
+    GeraTributacaoItem(db(), chave);
+  });
+  if (AposGravar) AposGravar();
+  ed::edit(q);
+}
+
+// The description, livestock and return items' editors come with their own windows;
+// until then their pages list the items and the commands do nothing.
+void TF_NotasEntradaDetalhe::SpeedButton2Click() {}
+void TF_NotasEntradaDetalhe::SpeedButton3Click() {}
+void TF_NotasEntradaDetalhe::b_modifica_item_devolucaoClick() {}
+
+void TF_NotasEntradaDetalhe::SOMAICMSST() {
+  data::Query& q = nota();
+  const double total = SomaIcmsSt(db(), q.fieldByName(kChave).value());
+  ed::edit(q);
+  q.fieldByName(QStringLiteral("SUBSTITUICAO_ICMS")).setAsFloat(total);
+}
+
+bool TF_NotasEntradaDetalhe::validaNcm(const QString& ncm) {
+  const std::optional<RecusaItem> r = ValidaNcm(db(), ncm);
+  if (r) widgets::Dialogs::message(r->icone, r->titulo, r->texto);
+  return !r;
+}
+
+void TF_NotasEntradaDetalhe::mostraRecusaItem(const RecusaItem& r) {
+  if (EditorItemEstoque* e = editorItem_.get()) {
+    if (r.paginaIcmsSt) {
+      e->mostraFormatoICMSST();
+    } else if (!r.foco.isEmpty()) {
+      if (auto* w = e->janela().findChild<QWidget*>(r.foco)) FocaControle(w);
+    }
+  }
+  if (!r.texto.isEmpty()) widgets::Dialogs::message(r.icone, r.titulo, r.texto);
+  throw widgets::SilentAbort();
 }
 
 ContextoCampo TF_NotasEntradaDetalhe::contextoCampo() {
@@ -709,7 +994,15 @@ void TF_NotasEntradaDetalhe::PageControl1Change(int) {
   const QVariant chave = nota().fieldByName(kChave).value();
   if (pagina == TabSheet6) AbreListaNota(*Q_Compra, chave);
   reabreDistribuicao();
-  // The tax lines and the stock items are read again here once their lists exist.
+  if (pagina == TabSheet3) reabreGridTributacao();
+  // Entering the stock items moves to the next row and back to the first (the
+  // editor's supplier code follows), and the grid is drawn again from its list.
+  if (pagina == TabSheet2 && Q_Item_Entrada->active()) {
+    Q_Item_Entrada->next();
+    Q_Item_Entrada->first();
+  }
+  ui->DBGrid3->setDataSource(nullptr);
+  ui->DBGrid3->setDataSource(DS_Item_Entrada);
 }
 
 // --- layout ------------------------------------------------------------------------------------
@@ -843,6 +1136,13 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
   u.GrIcmsIpi->setMaximumHeight(l.GrIcmsIpiAltura == AlturaGrIcmsIpiProjeto ? QWIDGETSIZE_MAX
                                                                             : l.GrIcmsIpiAltura);
   u.GrIcmsIpi->setTitle(l.GrIcmsIpiCaption);
+  {
+    // The stock items' ICMS column reads "IVA" for the companies that call it so.
+    QVector<widgets::DbColumn> colunas = u.DBGrid3->columns();
+    for (widgets::DbColumn& c : colunas)
+      if (c.fieldName == QLatin1String("ICMS")) c.caption = l.DBGrid3IcmsTitulo;
+    u.DBGrid3->setColumns(colunas);
+  }
 
   DBGrid9->setColumns({
       widgets::column(QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Cód."), 60),
@@ -953,7 +1253,8 @@ void TF_NotasEntradaDetalhe::FormShow() {
   configuracao_.dataSistemaCustoNe = !c[5].isNull();
   configuracao_.codigoPaisEmpresa = configuracao(c[6]);
 
-  // 4. The pages' lists (items, titles and taxes come with their own editors).
+  // 4. The pages' lists (the item lists and the tax lines once the layout is known;
+  // titles come with their own editor).
   AbreListaNota(*Q_Ordem_Compra_Entregue, chave);
   AbreListaNota(*Q_Frete_Nota, chave);
   Q_UF->close();
@@ -981,6 +1282,7 @@ void TF_NotasEntradaDetalhe::FormShow() {
                           : Q_Parametros->fieldByName(QStringLiteral("VERSAO_XML_NFE")).asString());
   SetarNotaSuprimento(l.NotaSuprimento);
   aplicaUfDestino(l);
+  abreItens(l);
 
   // 13. The cost object as the commitment's account allows it (free unless the
   // account says otherwise).

@@ -11,6 +11,7 @@
 #include "invoices/NotasEntradaRecusa.h"
 #include "invoices/NotasEntradaVerificacao.h"
 
+class EditorItemEstoque;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,7 @@ class TF_NotasEntradaDetalhe;
 }
 struct ContextoCampo;
 struct DecisaoCampo;
+struct RecusaItem;
 
 // The editor of one incoming invoice's header. It edits the current row of the
 // invoice list's query (its data source is handed over at creation): every header
@@ -91,8 +93,21 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   data::Query* Q_Item_Entrada = nullptr;
   data::UpdateSql* Upd_Item_Entrada = nullptr;
   widgets::DataSource* DS_Item_Entrada = nullptr;
+  // Description and service items (TabSheet7), livestock-species items (TabSheet8),
+  // customer-return items (TabSheet4) and the NF-e items (no page shows them).
+  data::Query* Q_ItemNotaServico = nullptr;
+  data::UpdateSql* Upd_ItemNota = nullptr;
+  widgets::DataSource* DS_ItemNotaServico = nullptr;
+  data::Query* Q_ItemEspecieNota = nullptr;
+  data::UpdateSql* Upd_ItemEspecieNota = nullptr;
+  widgets::DataSource* DS_ItemEspecieNota = nullptr;
+  data::Query* Q_Item_Devolucao = nullptr;
+  data::UpdateSql* Upd_Item_Devolucao = nullptr;
+  widgets::DataSource* DS_Item_Devolucao = nullptr;
+  data::Query* Q_ItemNFe = nullptr;
   // The invoice's tax lines (page "Impostos").
   data::Query* Q_Grid_Tributacao = nullptr;
+  data::UpdateSql* UPD_grid_Tributacao = nullptr;
   widgets::DataSource* DS_Grid_Tributacao = nullptr;
 
   // ---- controls the window's code and its sub-editors reach ---------------------------
@@ -170,6 +185,21 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   bool Verifica_Total_Distribuicao();
   // Leaving the discount field.
   void Valor_Total();
+  // The stock-item modify command (b_modifica_item, SpeedButton1, a double click on
+  // DBGrid3 or DBGrid10, their menu's "&Modifica"): the item in its editor; a changed
+  // item saves the header and regenerates the tax lines in one unit of work.
+  void b_modifica_itemClick();
+  // The description, livestock and return items' modify commands.
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void b_modifica_item_devolucaoClick();
+  // The header's SUBSTITUICAO_ICMS := the stored items' ICMS ST.
+  void SOMAICMSST();
+  // The NCM rule; false after its message.
+  bool validaNcm(const QString& ncm);
+  // The stock-item editor (created once, with the first factory installed); null
+  // while none is installed.
+  EditorItemEstoque* editorItemEstoque();
   void b_modifica_freteClick();
   void SpeedButton11Click();
   void SpeedButton12Click();
@@ -202,12 +232,22 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void reabreDistribuicao();
   // The base's save in the middle of a visit, the row put back into editing.
   void gravaEEdita();
+  // The header saved and the tax lines regenerated from the items, as one unit.
+  void gravaEGeraTributacao();
+  void montaGradesItens();
+  void abreItens(const LayoutNota& l);
+  void habilitaItens();
+  void ligaItemEntrada();
+  void reabreGridTributacao();
+  // Shows a refused stock item in its editor (page, focus, message); stops silently.
+  [[noreturn]] void mostraRecusaItem(const RecusaItem& r);
 
   std::unique_ptr<Ui::TF_NotasEntradaDetalhe> ui;
   LayoutNota layout_;
   // The configuration the layout rules read, read together once per visit (FormShow).
   EntradaLayout configuracao_;
   int mudandoPagina_ = 0;  // programmatic page changes are not the user's
+  std::unique_ptr<EditorItemEstoque> editorItem_;
 };
 
 // The one header editor, created and released with the invoice list.

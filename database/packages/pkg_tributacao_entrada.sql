@@ -301,6 +301,12 @@ $$;
 --   SELECT pkg_tributacao_entrada.gera_tributacao_item(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
 LANGUAGE plpgsql
+-- The plan kept for the routine is made for the few items of a usual invoice, and would
+-- sort the items on every key of their grouping; summing them in a hash table is several
+-- times faster on a large invoice. Without sorts the plan's cost estimate is meaningless,
+-- so it must not make the server compile the plan (JIT) either.
+SET enable_sort = off
+SET jit = off
 AS $$
 BEGIN
   PERFORM 1 FROM zorva_mat.nota_entrada n

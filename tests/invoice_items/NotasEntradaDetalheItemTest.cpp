@@ -5,6 +5,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,9 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
+#include "invoices/EditorItemEstoque.h"
+#include "invoices/U_NotasEntrada.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
@@ -64,9 +69,6 @@ VALUES (101, 1102), (101, 2102), (101, 3102), (101, 2556);
 DELETE FROM zorva_mat.observacao_imposto;
 INSERT INTO zorva_mat.observacao_imposto (sequencial_natureza_operacao, codigo_tipo_imposto, codigo_empresa)
 VALUES (1102, 3, NULL), (1102, 4, 2);
-UPDATE zorva_fis.situacao_tributaria
-   SET codigo_tipo_tributacao = CASE codigo_situacao_tributaria WHEN '00' THEN 1 WHEN '20' THEN 1
-                                  WHEN '40' THEN 2 ELSE 3 END;
 UPDATE zorva_mat.item_entrada
    SET codigo_natureza_operacao = 1102, codigo_almoxarifado = 11
  WHERE sequencial_item_entrada = 32;
@@ -187,14 +189,20 @@ class NotasEntradaDetalheItem : public ::testing::Test {
   // without saving unless the script closed it.
   void edita(double item, const std::function<void(TF_NotasEntradaDetalheItem&)>& script) {
     ASSERT_TRUE(itens->locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item)) << item;
-    const bool abriu = widgets::ModalRunner::withNextModal([&] { janela->AlteraRegistro(*itens); },
-                                                           [&](QDialog&) {
-                                                             script(*janela);
-                                                             if (janela->isVisible()) {
-                                                               dialogs.answer(MsgResult::No);
-                                                               janela->B_SairClick();
-                                                             }
-                                                           });
+    auto roteiro = [&](QDialog&) {
+      script(*janela);
+      if (janela->isVisible()) {
+        dialogs.answer(MsgResult::No);
+        janela->B_SairClick();
+      }
+      if (janela->isVisible()) {
+        // Refused to close: fail, and end the modal loop without its checks.
+        ADD_FAILURE() << "the editor stayed open";
+        static_cast<QDialog&>(*janela).QDialog::done(QDialog::Rejected);
+      }
+    };
+    const bool abriu =
+        widgets::ModalRunner::withNextModal([&] { janela->AlteraRegistro(*itens); }, roteiro);
     EXPECT_TRUE(abriu);
   }
 
@@ -401,8 +409,10 @@ TEST_F(NotasEntradaDetalheItem, SaidaDoCfopTrazCreditoMarcasEDief) {
     w.DBEdit22Exit();
     EXPECT_EQ(campo("CODIGO_BASE_CREDITO").asFloat(), 2);
     EXPECT_EQ(campo("CODIGO_TIPO_CREDITO").asFloat(), 101);
-    EXPECT_EQ(campo("DESCRICAO_TIPO_CREDITO").asString(),
-              QStringLiteral("Crédito vinculado à receita tributada no mercado interno"));
+    EXPECT_EQ(
+        campo("DESCRICAO_TIPO_CREDITO").asString(),
+        db->scalar(
+            "SELECT descricao FROM zorva_fis.tipo_credito_pis_cofins WHERE codigo_credito = 101"));
     // PIS observed for every company, COFINS only for company 2.
     EXPECT_TRUE(w.cbPis->isChecked());
     EXPECT_FALSE(w.cbCofins->isChecked());
@@ -419,8 +429,10 @@ TEST_F(NotasEntradaDetalheItem, SaidaDoCfopTrazCreditoMarcasEDief) {
     w.DBEdit22Exit();
     EXPECT_FALSE(w.cbPis->isChecked());
     EXPECT_EQ(campo("CODIGO_BASE_CREDITO").asFloat(), 1);
-    EXPECT_EQ(campo("DESCRICAO_BASE_CREDITO").asString(),
-              QStringLiteral("Aquisição de bens para revenda"));
+    EXPECT_EQ(
+        campo("DESCRICAO_BASE_CREDITO").asString(),
+        db->scalar(
+            "SELECT descricao FROM zorva_fis.base_credito_pis_cofins WHERE codigo_credito = 1"));
 
     // A base without a type: the four columns are cleared and the CFOP named.
     dialogs.clear();
@@ -574,8 +586,8 @@ TEST_F(NotasEntradaDetalheItem, NadaPassaDeUmItemAoOutro) {
     EXPECT_EQ(w.Qtde_Old, 26);
     EXPECT_EQ(w.Qtde_Conv, 26);
     EXPECT_EQ(w.Cfop_Old, 1102);
-    EXPECT_EQ(w.sit_trib_Old, QStringLiteral("90"));
-    EXPECT_EQ(w.sit_trib_New, QStringLiteral("90"));
+    EXPECT_EQ(w.sit_trib_Old, QStringLiteral("090"));
+    EXPECT_EQ(w.sit_trib_New, QStringLiteral("090"));
     EXPECT_EQ(w.valor_total_Old, campo("VALOR_MERCADORIA").asFloat());
     EXPECT_EQ(w.V_CodigoTipoTributacao, 3);
     EXPECT_FALSE(abaVisivel(w.PageControl2, w.tbDifal));
@@ -593,31 +605,33 @@ TEST_F(NotasEntradaDetalheItem, NadaPassaDeUmItemAoOutro) {
 }
 
 // Changing the ICMS situation: its description and tax type, the highlighted ICMS
-// cleared, the ICMS value's release withdrawn; an empty situation only clears the
-// description.
+// cleared and opened for typing, the ICMS value's release withdrawn; an empty situation
+// only clears the description.
 TEST_F(NotasEntradaDetalheItem, SaidaDaSituacaoICMS) {
-  ASSERT_TRUE(
-      db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada SET valor_icms_destacado_nfe = 12.5, "
-                              "liberado_valor_icms_nfe = 1"
-                              " WHERE sequencial_item_entrada = 31")));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_mat.item_entrada SET valor_icms_destacado_nfe = 1, liberado_valor_icms_nfe = 1"
+      " WHERE sequencial_item_entrada = 33")));
   abreNota(3);
-  edita(31, [&](TF_NotasEntradaDetalheItem& w) {
-    EXPECT_EQ(w.V_CodigoTipoTributacao, 3);  // "90"
-    EXPECT_TRUE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
-    // Unchanged situation: the highlighted ICMS stays.
+  edita(33, [&](TF_NotasEntradaDetalheItem& w) {
+    // "000" is taxed throughout: the ICMS value is the highlighted ICMS.
+    EXPECT_EQ(w.V_CodigoTipoTributacao, 1);
+    EXPECT_FALSE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
+    const double icms = campo("VALOR_ICMS_NFE").asFloat();
+    EXPECT_GT(icms, 0);
+    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), icms);
+    // Unchanged situation: nothing is withdrawn or cleared.
     w.DBEdit23Exit();
-    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), 12.5);
+    EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), icms);
     EXPECT_TRUE(w.chkLiberadoICMS->isChecked());
 
     w.DBEdit23Enter();
-    campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("00"));
+    campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("090"));
     w.DBEdit23Exit();
-    EXPECT_EQ(campo("DESCRICAO_SITUACAO_TRIBUTARIA").asString(),
-              QStringLiteral("Tributada integralmente"));
-    EXPECT_EQ(w.V_CodigoTipoTributacao, 1);
+    EXPECT_EQ(campo("DESCRICAO_SITUACAO_TRIBUTARIA").asString(), QStringLiteral("Outras"));
+    EXPECT_EQ(w.V_CodigoTipoTributacao, 3);
     EXPECT_EQ(campo("VALOR_ICMS_DESTACADO_NFE").asFloat(), 0);
     EXPECT_FALSE(w.chkLiberadoICMS->isChecked());
-    EXPECT_FALSE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
+    EXPECT_TRUE(w.Edt_ValorIcmsDestacadoNfe->isEnabled());
 
     campo("CODIGO_SITUACAO_TRIBUTARIA").clear();
     w.DBEdit23Exit();
@@ -653,6 +667,122 @@ TEST_F(NotasEntradaDetalheItem, FechaConfereOTotalDosLotes) {
   EXPECT_EQ(
       db->scalar("SELECT count(*) FROM zorva_mat.lote_validade WHERE sequencial_item_entrada = 31"),
       QStringLiteral("3"));
+}
+
+// ---- the whole road: the header editor, its stock item, the tax lines -------------------
+
+const char* kCaminho = R"SQL(
+UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL;
+INSERT INTO zorva_fis.classificacao_fiscal (codigo_ncm, descricao)
+SELECT DISTINCT substr(x.n, 1, 4) || '.' || substr(x.n, 5, 2) || '.' || substr(x.n, 7, 2),
+       'Classificação ' || x.n
+  FROM (SELECT coalesce(i.ncm, inf.ncm) AS n FROM zorva_mat.item_entrada i
+          JOIN zorva_nfe.item_nota inf ON inf.id_item_nota = i.id_item_nota) x
+ WHERE x.n IS NOT NULL AND NOT EXISTS (SELECT 1 FROM zorva_fis.classificacao_fiscal c
+                                        WHERE zorva.so_numero(c.codigo_ncm) = x.n);
+)SQL";
+
+class CaminhoDoItem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(db->exec(QString::fromUtf8(kCaminho)));
+    frame::Load();
+    PGconn* c = db->conn();
+    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
+    frame::DBSync(c);
+    frame::ApplicationObject::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    InstalaEditorItemEstoque(&CriaEditorItemEstoque);
+    lista.reset(TF_NotasEntrada::Create());
+    lista->show();
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    lista.reset();
+    InstalaEditorItemEstoque({});
+    if (!db) return;
+    frame::LibExit();
+    frame::Unload();
+  }
+  QString sql(const QString& s) { return db->scalar(s); }
+
+  std::unique_ptr<TestDatabase> db;
+  std::unique_ptr<TF_NotasEntrada> lista;
+  QStringList erros;
+};
+
+// A clerk opens the demo invoice 3, modifies its stock item 31 (goods 280.64, ICMS
+// situation "090", no ICMS), makes it taxed throughout ("000") at 18 % with the ICMS
+// credited, and saves: the editor recomputes base and value, the item is stored, and
+// the header's save regenerates the invoice's tax lines from it.
+TEST_F(CaminhoDoItem, SituacaoEAliquotaDoItemChegamAsLinhasDeImposto) {
+  widgets::ScriptedDialogs dialogs;
+  const double chave = 3, item = 31;
+  const QString linha = QStringLiteral(
+      "SELECT count(*) || '|' || coalesce(sum(base_calculo), 0) || '|' || "
+      "coalesce(sum(imposto_creditado), 0) FROM zorva_mat.tributacao_entrada"
+      " WHERE sequencial_nota_entrada = 3 AND codigo_tipo_imposto = 1"
+      "   AND codigo_tipo_tributacao = 1 AND aliquota = 18");
+  ASSERT_EQ(sql(linha), QStringLiteral("0|0|0"));
+  const QDate dia = QDate::fromString(
+      sql("SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = 3"),
+      Qt::ISODate);
+  lista->TirvelDateTimeEdit1->setDate(dia);
+  lista->TirvelDateTimeEdit2->setDate(dia);
+  lista->b_executaClick();
+  ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { lista->B_AlteraClick(); },
+      [&](QDialog& d) {
+        auto& cabecalho = dynamic_cast<TF_NotasEntradaDetalhe&>(d);
+        data::Query& itens = *cabecalho.Q_Item_Entrada;
+        ASSERT_TRUE(itens.locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item));
+        auto* modifica = cabecalho.findChild<QToolButton*>(QStringLiteral("b_modifica_item"));
+        ASSERT_NE(modifica, nullptr);
+        const bool editou = widgets::ModalRunner::withNextModal(
+            [&] { modifica->click(); },
+            [&](QDialog& e) {
+              auto& w = dynamic_cast<TF_NotasEntradaDetalheItem&>(e);
+              auto campo = [&](const char* c) -> data::Field& {
+                return itens.fieldByName(QString::fromLatin1(c));
+              };
+              EXPECT_EQ(campo("CODIGO_SITUACAO_TRIBUTARIA").asString(), QStringLiteral("090"));
+              w.DBEdit23Enter();
+              campo("CODIGO_SITUACAO_TRIBUTARIA").setValue(QStringLiteral("000"));
+              w.DBEdit23Exit();
+              EXPECT_EQ(campo("BASE_CALCULO_ICMS").asFloat(), 280.64);
+              w.DBEdit18Enter();
+              campo("ICMS").setValue(18);
+              w.DBEdit18Exit();
+              EXPECT_EQ(campo("VALOR_ICMS_NFE").asFloat(), 50.52);
+              w.cbIcms->setChecked(true);
+              EXPECT_EQ(campo("CREDITA_ICMS").asFloat(), 1);
+              w.B_Grava->click();
+              EXPECT_FALSE(w.isVisible()) << QStringList([&] {
+                                               QStringList t;
+                                               for (const auto& m : dialogs.messages()) t << m.text;
+                                               return t;
+                                             }())
+                                                 .join(QLatin1Char('|'))
+                                                 .toStdString();
+            });
+        EXPECT_TRUE(editou);
+        if (cabecalho.isVisible()) {
+          dialogs.answer(MsgResult::No);
+          cabecalho.B_SairClick();
+        }
+      });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(sql("SELECT codigo_situacao_tributaria || '|' || icms || '|' || base_calculo_icms"
+                " || '|' || valor_icms_nfe || '|' || credita_icms FROM zorva_mat.item_entrada"
+                " WHERE sequencial_item_entrada = 31"),
+            QStringLiteral("000|18.0000|280.64|50.52|1"));
+  EXPECT_EQ(sql(linha), QStringLiteral("1|280.64|50.52"));
 }
 
 }  // namespace
