@@ -438,9 +438,10 @@ TEST_F(NotasEntradaDetalheItemTributos, DesoneracaoComBeneficioCadastradoBuscaOC
       QStringLiteral(
           "UPDATE zorva_fis.empresa SET exige_beneficio_fiscal_icms = 1 WHERE codigo_empresa = 1;"
           "INSERT INTO zorva_fis.empresa_beneficio_icms VALUES (1, '040', 'BENEF01');"
-          "INSERT INTO zorva_mat.categoria_ajustes_efd (uf, finalidade, "
-          "sequencial_categoria_entrada,"
-          " codigo_ajuste) SELECT n.uf_empresa, 'ID', n.sequencial_categoria_entrada, 'AJ9001'"
+          "DELETE FROM zorva_mat.categoria_ajustes_efd WHERE finalidade = 'ID';"
+          "INSERT INTO zorva_mat.categoria_ajustes_efd (uf, finalidade,"
+          " sequencial_categoria_entrada, codigo_ajuste) SELECT n.uf_empresa, 'ID', "
+          "n.sequencial_categoria_entrada, 'AJ9001'"
           " FROM zorva_mat.v_nota_entrada n JOIN zorva_mat.item_entrada i"
           " ON i.sequencial_nota_entrada = n.sequencial_nota_entrada"
           " WHERE i.sequencial_item_entrada = %1")
