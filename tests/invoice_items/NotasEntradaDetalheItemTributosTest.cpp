@@ -213,6 +213,25 @@ TEST_F(NotasEntradaDetalheItemTributos, SituacaoDoIpiRecalculaBaseEValor) {
   }
 }
 
+TEST_F(NotasEntradaDetalheItemTributos, IcmsDeTipoUmCopiadoNoIcmsDestacado) {
+  janela->V_CodigoTipoTributacao = 1;
+  // A value typed in the ICMS value edit.
+  poe("VALOR_ICMS_NFE", 77);
+  janela->DBEdit5Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 77);
+  // A value the recompute writes is copied once it has finished.
+  janela->DBEdit18Enter();
+  poe("ICMS", 18);
+  janela->DBEdit18Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_NFE"), 180);
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 180);
+  // Another tax type keeps the highlighted ICMS as typed.
+  janela->V_CodigoTipoTributacao = 2;
+  poe("VALOR_ICMS_NFE", 5);
+  janela->DBEdit5Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 180);
+}
+
 TEST_F(NotasEntradaDetalheItemTributos, ValorDaMercadoriaAlteradoRetiraLiberacoesERecalcula) {
   clica(janela->chkLiberadoICMS, true, true);
   poe("VALOR_ICMS_NFE", 50);
