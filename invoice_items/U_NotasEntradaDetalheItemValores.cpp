@@ -139,38 +139,13 @@ void SaiMembro(J& j, Membro m) {
   }
 }
 
-// One item row as the landed cost reads it.
+// One item row as the landed cost reads it, and a chain invoice: by column name.
 tributacao::LinhaCustoItem LinhaCusto(const data::DataSet& r) {
-  tributacao::LinhaCustoItem l;
-  l.quantidadeUnd = Decimal::de(Numero(r, "QUANTIDADE_UND"));
-  l.mercadoria = ValorDe(r, "VALOR_MERCADORIA");
-  l.totalProdutosNota = ValorDe(r, "TOTAL_PRODUTOS_NOTA");
-  l.descontosNota = ValorDe(r, "DESCONTOS_NOTA");
-  l.despesasAcessoriasNota = ValorDe(r, "DESPESAS_ACESSORIAS_NOTA");
-  l.freteNota = ValorDe(r, "FRETE_NOTA");
-  l.percentualDesconto = AliquotaDe(r, "PERCENTUAL_DESCONTO");
-  l.valorDesconto = ValorDe(r, "VALOR_DESCONTO");
-  l.percentualAcrescimo = AliquotaDe(r, "PERCENTUAL_ACRESCIMO");
-  l.valorAcrescimo = ValorDe(r, "VALOR_ACRESCIMO");
-  l.valorIpi = ValorDe(r, "VALOR_IPI");
-  l.creditaIpi = Inteiro(r, "CREDITA_IPI") == 1;
-  l.ipi = AliquotaDe(r, "IPI");
-  l.creditaIcms = Inteiro(r, "CREDITA_ICMS") == 1;
-  l.icms = AliquotaDe(r, "ICMS");
-  l.reducaoIcms = AliquotaDe(r, "REDUCAO_ICMS");
-  l.creditaPis = Inteiro(r, "CREDITA_PIS") == 1;
-  l.valorPis = ValorDe(r, "VALOR_PIS_NFE");
-  l.creditaCofins = Inteiro(r, "CREDITA_COFINS") == 1;
-  l.valorCofins = ValorDe(r, "VALOR_COFINS_NFE");
-  l.valorIcmsSt = ValorDe(r, "VALOR_ICMS_ST");
-  l.creditaDifal = Inteiro(r, "CREDITA_DIFERENCIAL_ALIQUOTA") == 1;
-  l.valorDifal = ValorDe(r, "VALOR_DIFERENCIAL_ALIQUOTA");
-  return l;
+  return tributacao::LinhaCustoItemDe([&r](const QString& c) { return Numero(r, c); });
 }
 
 tributacao::NotaCadeia NotaDaLinha(const data::DataSet& r) {
-  return {Numero(r, "SEQUENCIAL_NOTA_ENTRADA"), Numero(r, "CODIGO_EMPRESA"),
-          Inteiro(r, "DEVOLUCAO"), Numero(r, "COD_CLI_FOR")};
+  return tributacao::NotaCadeiaDe([&r](const QString& c) { return Numero(r, c); });
 }
 
 // The chain queries of the window on the shared session.

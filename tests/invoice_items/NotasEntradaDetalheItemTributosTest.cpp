@@ -104,7 +104,8 @@ class NotasEntradaDetalheItemTributos : public ::testing::Test {
     data::Session& s = *DataModule_Library->Database1;
     nota = std::make_unique<data::Query>(s);
     nota->setSql(
-        QStringLiteral("SELECT n.* FROM zorva_mat.v_nota_entrada n"
+        QStringLiteral("SELECT n.*, e.exige_beneficio_fiscal_icms FROM zorva_mat.v_nota_entrada n"
+                       "  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
                        " WHERE n.sequencial_nota_entrada = (SELECT sequencial_nota_entrada"
                        "   FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = :item)"));
     nota->paramByName(QStringLiteral("item")).setAsFloat(chave);
@@ -210,6 +211,25 @@ TEST_F(NotasEntradaDetalheItemTributos, SituacaoDoIpiRecalculaBaseEValor) {
     EXPECT_EQ(item->fieldByName(QStringLiteral("DESCRICAO_SITUACAO_IPI")).asString(),
               QString::fromUtf8(caso.descricao));
   }
+}
+
+TEST_F(NotasEntradaDetalheItemTributos, IcmsDeTipoUmCopiadoNoIcmsDestacado) {
+  janela->V_CodigoTipoTributacao = 1;
+  // A value typed in the ICMS value edit.
+  poe("VALOR_ICMS_NFE", 77);
+  janela->DBEdit5Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 77);
+  // A value the recompute writes is copied once it has finished.
+  janela->DBEdit18Enter();
+  poe("ICMS", 18);
+  janela->DBEdit18Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_NFE"), 180);
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 180);
+  // Another tax type keeps the highlighted ICMS as typed.
+  janela->V_CodigoTipoTributacao = 2;
+  poe("VALOR_ICMS_NFE", 5);
+  janela->DBEdit5Exit();
+  EXPECT_DOUBLE_EQ(n("VALOR_ICMS_DESTACADO_NFE"), 180);
 }
 
 TEST_F(NotasEntradaDetalheItemTributos, ValorDaMercadoriaAlteradoRetiraLiberacoesERecalcula) {
@@ -428,6 +448,44 @@ TEST_F(NotasEntradaDetalheItemTributos, DesoneracaoRecalculadaQuandoAReducaoMuda
               caso.comMotivo);
     EXPECT_DOUBLE_EQ(n("BASE_CALCULO_ICMS"), 1000 - caso.reducao * 10);
   }
+}
+
+TEST_F(NotasEntradaDetalheItemTributos, DesoneracaoComBeneficioCadastradoBuscaOCodigoDeAjuste) {
+  // The company requires a registered benefit and holds one for situation 040; the
+  // adjustment code comes from the company's state and the invoice's category.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral(
+          "UPDATE zorva_fis.empresa SET exige_beneficio_fiscal_icms = 1 WHERE codigo_empresa = 1;"
+          "INSERT INTO zorva_fis.empresa_beneficio_icms VALUES (1, '040', 'BENEF01');"
+          "DELETE FROM zorva_mat.categoria_ajustes_efd WHERE finalidade = 'ID';"
+          "INSERT INTO zorva_mat.categoria_ajustes_efd (uf, finalidade,"
+          " sequencial_categoria_entrada, codigo_ajuste) SELECT n.uf_empresa, 'ID', "
+          "n.sequencial_categoria_entrada, 'AJ9001'"
+          " FROM zorva_mat.v_nota_entrada n JOIN zorva_mat.item_entrada i"
+          " ON i.sequencial_nota_entrada = n.sequencial_nota_entrada"
+          " WHERE i.sequencial_item_entrada = %1")
+          .arg(chave)));
+  nota->close();
+  nota->open();
+  janela->DBEdit23Enter();
+  poe("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("040"));
+  janela->DBEdit23Exit();
+  ASSERT_EQ(janela->V_CodigoTipoTributacao, 2);
+  poe("POSSUI_RESOLUCAO_ICMS_SEFAZ", 1);
+  poe("COD_AJUSTE_ICMS_DESONERADO", QVariant());
+  clica(janela->chkLiberadaValorDesoneracao, true, false);
+
+  janela->DBEdit25Enter();
+  poe("ALIQUOTA_DESONERACAO", 12);
+  janela->DBEdit25Exit();
+
+  // An exempt situation with a resolution under "METODO_E": 1,000.00 / 0.88 x 0.12.
+  EXPECT_DOUBLE_EQ(n("VALOR_DESONERACAO"), 136.36);
+  EXPECT_DOUBLE_EQ(n("MOTIVO_DESONERACAO_ICMS"), 9);
+  EXPECT_EQ(item->fieldByName(QStringLiteral("COD_AJUSTE_ICMS_DESONERADO")).asString(),
+            QStringLiteral("AJ9001"));
+  EXPECT_DOUBLE_EQ(n("LIBERA_VALOR_DESONERACAO"), 0);
+  EXPECT_FALSE(janela->chkLiberadaValorDesoneracao->isChecked());
 }
 
 TEST_F(NotasEntradaDetalheItemTributos, SituacaoPisCofinsBuscaAliquotasComValoresLigados) {
