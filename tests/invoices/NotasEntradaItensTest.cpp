@@ -340,14 +340,14 @@ TEST_F(NotasEntradaItens, EachRefusedCheckShowsItsMessageAndFocusAndStoresNothin
          editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat() + 1;
        },
        "Quantidade da Nota divergente da Quantidade do Lote!", "", nullptr, false},
-      {"ST sem base", "substituicao_tributaria = 1",
+      {"ST sem base", "substituicao_tributaria = 1, codigo_tipo_reducao = 0",
        define({{"BASE_CALCULO_ICMS_ST", 0}, {"ALIQUOTA_ICMS_ST", 18}, {"VALOR_ICMS_ST", 9}}),
        "Informe Base Calculo ICMS ST ", "", "DbEdtBaseAproveitamentoICMSST", false},
-      {"ST sem aliquota", "substituicao_tributaria = 1",
+      {"ST sem aliquota", "substituicao_tributaria = 1, codigo_tipo_reducao = 0",
        define(
            {{"BASE_CALCULO_ICMS_ST", 50}, {"ALIQUOTA_ICMS_ST", QVariant()}, {"VALOR_ICMS_ST", 9}}),
        "Informe Aliquota ICMS ST ", "", "DbEdtAliquotaAproveitamentoICMSST", false},
-      {"ST sem valor", "substituicao_tributaria = 1",
+      {"ST sem valor", "substituicao_tributaria = 1, codigo_tipo_reducao = 0",
        define({{"BASE_CALCULO_ICMS_ST", 50}, {"ALIQUOTA_ICMS_ST", 18}, {"VALOR_ICMS_ST", 0}}),
        "Informe Valor ICMS ST ", "", "DbEdtValorAproveitamentoICMSST", false},
       {"ST retido sem formato", nullptr,
@@ -382,7 +382,8 @@ TEST_F(NotasEntradaItens, EachRefusedCheckShowsItsMessageAndFocusAndStoresNothin
        "apontamento de Retorno por Nota de Remessa, portanto, torna-se obrigatório o "
        "preenchimento da Nota Remessa!",
        "", "edtNotaRemessa", false},
-      {"redução sem alíquota", "codigo_tipo_reducao = 1", define({{"REDUCAO_ICMS", 0}}),
+      {"redução sem alíquota", "substituicao_tributaria = 0, codigo_tipo_reducao = 1",
+       define({{"REDUCAO_ICMS", 0}}),
        "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar "
        "a Aliquota de Redução.",
        "", "DBEdit20", false},
@@ -401,18 +402,27 @@ TEST_F(NotasEntradaItens, EachRefusedCheckShowsItsMessageAndFocusAndStoresNothin
     const QString cst = q.fieldByName("CODIGO_SITUACAO_TRIBUTARIA").asString();
     ASSERT_FALSE(cst.isEmpty());
     const QVariant difal = campoNota("FORMA_CALCULO_DIFAL").value();
+    const QString situacaoOriginal = db->scalar(
+        QStringLiteral("SELECT substituicao_tributaria || ',' || codigo_tipo_reducao FROM"
+                       " zorva_fis.situacao_tributaria WHERE codigo_situacao_tributaria = '%1'")
+            .arg(cst));
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.nome);
-      if (c.situacao) {
-        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria SET %1"
-                                            " WHERE codigo_situacao_tributaria = '%2'")
-                                 .arg(QString::fromLatin1(c.situacao), cst)));
-      }
+      // The item's situation as the case needs it: no substitution and no base
+      // reduction unless the case says otherwise.
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria SET %1"
+                                          " WHERE codigo_situacao_tributaria = '%2'")
+                               .arg(QString::fromLatin1(c.situacao ? c.situacao
+                                                                   : "substituicao_tributaria = 0,"
+                                                                     " codigo_tipo_reducao = 0"),
+                                    cst)));
       dialogs.clear();
       const int paginas = editor->paginaIcmsSt;
       editaItem(w, [&](TF_DetailGrid2& janela) {
-        // The lots agree with the item unless the case says otherwise.
+        // The lots agree with the item and it has no ST unless the case says otherwise.
         editor->totalLote = q.fieldByName("QUANTIDADE_UND").asFloat();
+        q.fieldByName("VALOR_ICMS_ST").setValue(0);
+        q.fieldByName("FORMATO_ICMS_ST_RETIDO").clear();
         c.altera(w, q);
         janela.B_Grava->click();
         EXPECT_TRUE(janela.isVisible());
@@ -433,17 +443,16 @@ TEST_F(NotasEntradaItens, EachRefusedCheckShowsItsMessageAndFocusAndStoresNothin
         EXPECT_FALSE(janela.isVisible());
       });
       EXPECT_FALSE(w.v_AlterouQuery && w.v_ConfirmaAlteracao);
-      if (c.situacao) {
-        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria"
-                                            "   SET substituicao_tributaria = 0,"
-                                            "       codigo_tipo_reducao = 0"
-                                            " WHERE codigo_situacao_tributaria = '%1'")
-                                 .arg(cst)));
-      }
       w.vRealizaApontamentoRetornoNotaRemessa = 0;
       editor->totalLote = 0;
       campoNota("FORMA_CALCULO_DIFAL").setValue(difal);
     }
+    const QStringList original = situacaoOriginal.split(QLatin1Char(','));
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria"
+                                        "   SET substituicao_tributaria = %1,"
+                                        "       codigo_tipo_reducao = %2"
+                                        " WHERE codigo_situacao_tributaria = '%3'")
+                             .arg(original.value(0), original.value(1), cst)));
     w.B_Sair->click();
     EXPECT_FALSE(w.isVisible());
   });
@@ -480,6 +489,11 @@ TEST_F(NotasEntradaItens, AChangedItemSavesTheHeaderAndRegeneratesTheTaxLinesAnU
     EXPECT_EQ(nota(chave, "coalesce(observacoes, '')"), observacao);
     EXPECT_FALSE(w.v_AlterouQuery);
 
+    // Now the item's situation charges no ST on the entry: the retained ST is what it carries.
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria"
+                                        "   SET substituicao_tributaria = 0"
+                                        " WHERE codigo_situacao_tributaria = '%1'")
+                             .arg(q.fieldByName("CODIGO_SITUACAO_TRIBUTARIA").asString())));
     editor->aplicacao = true;
     editaItem(w, [&](TF_DetailGrid2& janela) {
       // Without a unit quantity the stock quantity is the conversion quantity.
@@ -586,6 +600,7 @@ TEST_F(NotasEntradaItens, DeferralBoundsAndTheNcmRule) {
 }
 
 TEST_F(NotasEntradaItens, StFormatMatrixAndStockQuantityOfAnItemBeingChecked) {
+  widgets::ScriptedDialogs dialogs;
   data::Session& s = sessao();
   const double chave = notaComItens();
   data::Query q(s);
@@ -594,6 +609,11 @@ TEST_F(NotasEntradaItens, StFormatMatrixAndStockQuantityOfAnItemBeingChecked) {
   q.paramByName("sequencial_nota_entrada").setValue(chave);
   q.open();
   ASSERT_FALSE(q.isEmpty());
+  // A situation that charges no ST on the entry.
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.situacao_tributaria"
+                                      "   SET substituicao_tributaria = 0, codigo_tipo_reducao = 0"
+                                      " WHERE codigo_situacao_tributaria = '%1'")
+                           .arg(q.fieldByName("CODIGO_SITUACAO_TRIBUTARIA").asString())));
   data::Query n(s);
   n.setSql(QStringLiteral("SELECT 'U' AS FORMA_CALCULO_DIFAL, 0 AS CODIGO_FORNECEDOR"));
   n.open();
@@ -660,6 +680,7 @@ TEST_F(NotasEntradaItens, StFormatMatrixAndStockQuantityOfAnItemBeingChecked) {
     q.fieldByName("QUANTIDADE_UND").setValue(c.und);
     q.fieldByName("UNIDADE_ENTRADA").setValue(c.unidade);
     q.fieldByName("QUANTIDADE_CONVERSAO").setValue(3.25);
+    q.fieldByName("VALOR_ICMS_ST").setValue(0);
     const VerificacaoItem r = VerificaItemEstoqueAntesGravar(s, q, n, ctx, campos);
     EXPECT_FALSE(r.recusa.has_value());
     EXPECT_EQ(r.alterou, std::optional<bool>(true));
@@ -690,7 +711,9 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
                        " WHERE sequencial_item_entrada = (SELECT min(sequencial_item_entrada)"
                        " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
                        " AND id_item_nota IS NOT NULL);"
-                       "UPDATE zorva_mat.item_entrada SET custo_medio = 12.5"
+                       "UPDATE zorva_mat.item_entrada SET custo_medio = 12.5,"
+                       " diferencial_aliquota = 6, aliquota_icms_interno = 18,"
+                       " aliquota_estado_origem = NULL"
                        " WHERE sequencial_item_entrada = (SELECT max(sequencial_item_entrada)"
                        " FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = %1"
                        " AND id_item_nota IS NOT NULL);"
@@ -727,6 +750,11 @@ TEST_F(NotasEntradaItens, ItemListsOpenAndTheirModifyStatementsWriteWhatTheyList
                 q.fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 4, 10, QLatin1Char('0'))));
     q.last();
     EXPECT_EQ(q.fieldByName("CUSTO_MEDIO_1").asFloat(), 12.5);
+    // The origin state's rate derived from the internal rate and the difference.
+    EXPECT_EQ(q.fieldByName("ALIQUOTAESTADOORIGEM").asFloat(), 12);
+    q.first();
+    EXPECT_TRUE(q.fieldByName("ALIQUOTAESTADOORIGEM").isNull() ||
+                q.fieldByName("DIFERENCIAL_ALIQUOTA").asFloat() > 0);
     q.first();
     q.edit();
     q.fieldByName("ALIQUOTA_PERCENTUAL_PIS").setValue(1.65);
