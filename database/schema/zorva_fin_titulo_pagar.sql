@@ -119,7 +119,7 @@ CREATE TABLE zorva_fin.titulo_pagar (
   codigo_empresa_local          numeric(4) REFERENCES zorva_fis.empresa,
   codigo_fornecedor             numeric(10) REFERENCES zorva_mat.fornecedor,
   codigo_cliente                numeric(10) REFERENCES zorva_fin.cliente,
-  codigo_favorecido             numeric(10) REFERENCES zorva_mat.fornecedor,
+  codigo_favorecido             numeric(10),                 -- a supplier; 0 or negative: none
   id_conta_corrente_entidade    numeric(10) REFERENCES zorva_fin.conta_corrente_entidade ON DELETE SET NULL,
   razao_social_favorecido       text,
   tipo_pessoa_favorecido        varchar(1),
