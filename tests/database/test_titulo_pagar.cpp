@@ -384,3 +384,51 @@ TEST(TituloPagar, FavouredPartyOfAnApprovedTitleStays) {
           "WHERE sequencial_titulo_pagar = 900001) x"),
       "0 990004");
 }
+
+TEST(TituloPagar, RightsBehindTheChecksAreReadOnly) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kFixture));
+  ASSERT_TRUE(
+      db.exec("INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo) "
+              "VALUES (900001, 'A')"));
+  Conn s = appSession(db, "maria");
+  EXPECT_EQ(
+      failure(s.get(), "INSERT INTO zorva_fin.especie_titulo_usuario VALUES (3, 'MARIA')").sqlState,
+      "42501");
+  EXPECT_EQ(failure(s.get(), "DELETE FROM zorva_fin.titulo_pagar_aprovacao").sqlState, "42501");
+  EXPECT_EQ(failure(s.get(), "DELETE FROM zorva_fin.ocorrencia_pagar_usuario").sqlState, "42501");
+  EXPECT_EQ(value(s.get(),
+                  "SELECT count(*) FROM zorva_fin.especie_titulo_usuario WHERE usuario = 'MARIA'"),
+            "2");
+}
+
+TEST(TituloPagar, DemoTitlesCoverEveryStateAndSeveralCurrencies) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  Conn s = appSession(db, "joao");
+  // open: no payment and not settled; partly paid: a payment and something still open;
+  // paid: settled by payment; cancelled: settled by a cancellation.
+  EXPECT_EQ(value(s.get(), R"sql(
+SELECT string_agg(estado, ',' ORDER BY estado) FROM (
+  SELECT DISTINCT CASE
+           WHEN b.cancelamento = 1 THEN 'cancelado'
+           WHEN t.data_baixa IS NOT NULL THEN 'pago'
+           WHEN pkg_titulo_pagar.valor_pago(t.sequencial_titulo_pagar, DATE '2100-01-01') > 0 THEN 'parcial'
+           ELSE 'aberto' END AS estado
+    FROM zorva_fin.titulo_pagar t LEFT JOIN zorva_fin.tipo_baixa b ON b.codigo_tipo_baixa = t.codigo_tipo_baixa
+   WHERE t.sequencial_nota_entrada IS NOT NULL) x)sql"),
+            "aberto,cancelado,pago,parcial");
+  EXPECT_EQ(value(s.get(), "SELECT count(DISTINCT codigo_indice) >= 3 FROM zorva_fin.titulo_pagar"),
+            "t");
+  // every demo title has a species and a rate on its issue date, and its key is behind the sequence
+  EXPECT_EQ(
+      value(s.get(),
+            "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_especie_titulo IS NULL "
+            "OR zorva_fin.valor_indice(codigo_indice, data_emissao) IS NULL"),
+      "0");
+  EXPECT_EQ(value(s.get(),
+                  "SELECT nextval('zorva_fin.sq_titulo_pagar') > max(sequencial_titulo_pagar) "
+                  "FROM zorva_fin.titulo_pagar"),
+            "t");
+}
