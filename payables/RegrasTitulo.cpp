@@ -49,7 +49,7 @@ std::optional<Recusa> verificaAntesGravar(Titulo& t, const ContextoGravacao& c) 
   const auto especie = c.especies.constFind(t.codigoEspecie);
   if (especie == c.especies.constEnd())
     return Recusa{
-        TipoMensagem::ErroConversao, QStringLiteral("'' is not a valid integer value"), {}, {}};
+        TipoMensagem::ErroConversao, QStringLiteral("'' não é um número inteiro válido"), {}, {}};
   t.sequencialEspecie = *especie;
   // 4
   t.favorecido = c.descricaoTitulo.left(40);
@@ -57,7 +57,7 @@ std::optional<Recusa> verificaAntesGravar(Titulo& t, const ContextoGravacao& c) 
   if (t.origem == QStringLiteral("C")) {
     if (!inteiro(t.documento))
       return Recusa{TipoMensagem::ErroConversao,
-                    QStringLiteral("'%1' is not a valid integer value").arg(t.documento),
+                    QStringLiteral("'%1' não é um número inteiro válido").arg(t.documento),
                     {},
                     {}};
     if (!c.matriculaDaEmpresa.value_or(false))

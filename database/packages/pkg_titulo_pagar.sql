@@ -43,12 +43,15 @@ CREATE FUNCTION pkg_titulo_pagar.valor_liquidado(p_titulo numeric, p_data date, 
 RETURNS numeric
 LANGUAGE sql STABLE
 AS $$
-  SELECT coalesce(sum(CASE WHEN p_indice IS NULL OR p_indice = t.codigo_indice THEN p.valor_bruto
-                           ELSE p.valor_bruto * zorva_fin.valor_indice(t.codigo_indice, p.data_pagamento)
-                                / nullif(zorva_fin.valor_indice(p_indice, p.data_pagamento), 0) END), 0)
+  SELECT CASE WHEN count(p.id_pagamento_titulo) > count(c.valor) THEN NULL  -- a rate is missing
+              ELSE coalesce(sum(c.valor), 0) END
     FROM zorva_fin.titulo_pagar t
     LEFT JOIN zorva_fin.pagamento_titulo p
       ON p.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND p.data_pagamento <= p_data
+    LEFT JOIN LATERAL (
+      SELECT CASE WHEN p_indice IS NULL OR p_indice = t.codigo_indice THEN p.valor_bruto
+                  ELSE p.valor_bruto * zorva_fin.valor_indice(t.codigo_indice, p.data_pagamento)
+                       / nullif(zorva_fin.valor_indice(p_indice, p.data_pagamento), 0) END AS valor) c ON true
    WHERE t.sequencial_titulo_pagar = p_titulo
    GROUP BY t.sequencial_titulo_pagar
 $$;

@@ -120,6 +120,13 @@ TEST(TituloPagar, AmountsFollowPaymentsChargesAndDiscountsByDate) {
       value(s.get(),
             "SELECT round(pkg_titulo_pagar.valor_liquidado(900002, DATE '2026-03-10', 1), 2)"),
       "2000.00");
+  // An index without a rate on the payment's day cannot convert it: no partial sum.
+  EXPECT_EQ(
+      value(s.get(), "SELECT pkg_titulo_pagar.valor_liquidado(900002, DATE '2026-03-10', 999)"),
+      "<null>");
+  EXPECT_EQ(
+      value(s.get(), "SELECT pkg_titulo_pagar.valor_liquidado(900002, DATE '2026-03-01', 999)"),
+      "0");
   // A settled title owes nothing, whatever its amounts; an unknown title gives null.
   ASSERT_TRUE(
       db.exec("UPDATE zorva_fin.titulo_pagar SET data_baixa = DATE '2026-01-20' "

@@ -50,13 +50,13 @@ TEST(RegrasTitulo, EveryRefusalOfTheSaveChecks) {
       {"supplier not found", [](Caso& k) { k.t.razaoSocialFornecedor.clear(); }, E::Erro,
        "Fornecedor inexistente ou inativo!", ""},
       {"unknown species code", [](Caso& k) { k.t.codigoEspecie = "XYZ"; }, E::ErroConversao,
-       "'' is not a valid integer value", ""},
+       "'' não é um número inteiro válido", ""},
       {"enrolment not a number",
        [](Caso& k) {
          k.t.origem = "C";
          k.t.documento = "12a";
        },
-       E::ErroConversao, "'12a' is not a valid integer value", ""},
+       E::ErroConversao, "'12a' não é um número inteiro válido", ""},
       {"enrolment of another company",
        [](Caso& k) {
          k.t.origem = "C";
