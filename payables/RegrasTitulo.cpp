@@ -78,7 +78,7 @@ std::optional<Recusa> verificaAntesGravar(Titulo& t, const ContextoGravacao& c) 
           QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
                          "Cadastro de Entidades! "));
   }
-  // 8
+  // 8: a contract that could not be read belongs to nobody
   if (t.origem == QStringLiteral("T") && t.contratoCambio == 0) {
     if (semCodigo(t.idContrato)) return aviso(QStringLiteral("É necessário informar o contrato !"));
     const bool tipoValido = c.contrato && (c.contrato->tipo == QStringLiteral("FO") ||
