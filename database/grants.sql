@@ -23,3 +23,7 @@ REVOKE ALL ON SCHEMA zorva_privado FROM PUBLIC;
 REVOKE INSERT, UPDATE, DELETE ON zorva.usuario_form_direito, zorva.usuario_empresa FROM zorva_user;
 REVOKE INSERT, UPDATE, DELETE ON zorva.config_zorva, zorva.parameters FROM zorva_user;
 GRANT SELECT ON public.dual TO zorva_user;
+-- Which species and occurrence types a user may use, and the approval history the delete
+-- check reads, are kept by other modules: read-only here.
+REVOKE INSERT, UPDATE, DELETE ON zorva_fin.especie_titulo_usuario, zorva_fin.ocorrencia_pagar_usuario,
+  zorva_fin.titulo_pagar_aprovacao FROM zorva_user;
