@@ -4,8 +4,20 @@
 --   pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric) returns table (...)
 --   pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric) returns void
 --   pkg_tributacao_entrada.rateia(p_valor numeric, p_pesos numeric[]) returns numeric[]
+--   aggregate pkg_tributacao_entrada.soma(numeric)
 
 CREATE SCHEMA pkg_tributacao_entrada;
+
+-- The sum of numeric values, as sum(numeric) gives it (nulls skipped, null when there is
+-- no value, the largest scale of the values), kept as a plain running numeric. sum()
+-- keeps an accumulator per group that costs more to set up and read than the additions
+-- themselves; the tax lines sum a few items into many groups, where this is cheaper.
+--   SELECT pkg_tributacao_entrada.soma(v) FROM (VALUES (1.5), (NULL), (2.25)) t (v)   -- 3.75
+CREATE AGGREGATE pkg_tributacao_entrada.soma(numeric) (
+  SFUNC = numeric_add,
+  STYPE = numeric,
+  PARALLEL = SAFE
+);
 
 -- Spreads p_valor over weights in proportion, rounded to cents, so that the parts add
 -- up to p_valor exactly: each part is round(p_valor * weight / sum of weights, 2) and
@@ -119,13 +131,16 @@ $$;
 -- The stock items of an invoice as parts of its tax lines: the amounts they bring to each
 -- tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS) and taxation
 -- type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's CFOP, rate,
--- corresponding ICMS rate and base reduction. The items are first summed over what
--- decides their lines (CFOP, situations, credit boxes, rates), in one pass, so that a
--- part sums the items of one such group; the per-item roundings (the deferred share, the
--- reduction's exempt part) are taken item by item before the sum. gera_tributacao_item
--- groups these parts into the lines; pkg_nota_entrada.validar_nota_imposto compares the
--- lines with them. The rules are those of gera_tributacao_item; parts of no base and no
--- value are left out. The items' own columns are the input: nothing is recomputed.
+-- corresponding ICMS rate and base reduction. The items are first summed over their own
+-- columns that decide their lines (CFOP, situation codes, credit boxes, rates), in one
+-- pass that looks nothing up; the situations, the supplier and the company's settings are
+-- then joined once per such group, which is classified and summed again over what
+-- decides the lines (taxation types instead of codes), so that a part sums the items of
+-- one such group. The per-item roundings (the deferred share, the reduction's exempt
+-- part) are taken item by item before the sum. gera_tributacao_item groups these parts
+-- into the lines; pkg_nota_entrada.validar_nota_imposto compares the lines with them. The
+-- rules are those of gera_tributacao_item; parts of no base and no value are left out.
+-- The items' own columns are the input: nothing is recomputed.
 CREATE FUNCTION pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric)
 RETURNS TABLE (codigo_tipo_imposto numeric, codigo_tipo_tributacao numeric,
                codigo_natureza_operacao numeric, aliquota numeric, aliquota_icms_corresp numeric,
@@ -134,77 +149,107 @@ LANGUAGE sql STABLE
 AS $$
   SELECT p.imposto, p.tipo, g.cfop, p.aliquota, p.corresp, p.reducao, p.base, p.valor
     FROM (
-      SELECT k.cfop, k.t_icms, k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
-             k.t_ipi, k.ipi, k.t_pis, k.aliquota_pis, k.t_cofins, k.aliquota_cofins, k.aliquota_iss,
-             -- accounting value: goods + IPI + ICMS ST + freight + accessory expenses - discount
-             sum(k.vc) AS vc,
-             coalesce(sum(k.base_calculo_icms), 0) AS b_icms,
-             coalesce(sum(k.b_diferida), 0) AS b_diferida,
-             coalesce(sum(k.isentas), 0) AS isentas,
-             coalesce(sum(k.valor_icms_nfe), 0) AS v_icms,
-             coalesce(sum(k.base_calculo_icms_st), 0) AS b_st,
-             coalesce(sum(k.valor_icms_st), 0) AS v_st,
-             coalesce(sum(k.base_diferencial_aliquota), 0) AS b_dif,
-             sum(k.valor_diferencial_aliquota) AS v_dif,
-             coalesce(sum(k.base_calculo_ipi), 0) AS b_ipi,
-             sum(k.v_ipi) AS v_ipi,
-             coalesce(sum(k.base_calculo_pis), 0) AS b_pis,
-             coalesce(sum(k.valor_pis_nfe), 0) AS v_pis,
-             coalesce(sum(k.base_calculo_cofins), 0) AS b_cofins,
-             coalesce(sum(k.valor_cofins_nfe), 0) AS v_cofins,
-             coalesce(sum(k.base_calculo_iss), 0) AS b_iss,
-             coalesce(sum(k.valor_iss), 0) AS v_iss
+      SELECT c.cfop, c.t_icms, c.icms, c.reducao, c.aliquota_st, c.diferencial, c.interna,
+             c.t_ipi, c.ipi, c.t_pis, c.aliquota_pis, c.t_cofins, c.aliquota_cofins, c.aliquota_iss,
+             pkg_tributacao_entrada.soma(c.vc) AS vc,
+             coalesce(pkg_tributacao_entrada.soma(c.b_icms), 0) AS b_icms,
+             coalesce(pkg_tributacao_entrada.soma(c.b_diferida), 0) AS b_diferida,
+             coalesce(pkg_tributacao_entrada.soma(c.isentas), 0) AS isentas,
+             coalesce(pkg_tributacao_entrada.soma(c.v_icms), 0) AS v_icms,
+             coalesce(pkg_tributacao_entrada.soma(c.b_st), 0) AS b_st,
+             coalesce(pkg_tributacao_entrada.soma(c.v_st), 0) AS v_st,
+             coalesce(pkg_tributacao_entrada.soma(c.b_dif), 0) AS b_dif,
+             pkg_tributacao_entrada.soma(c.v_dif) AS v_dif,
+             coalesce(pkg_tributacao_entrada.soma(c.b_ipi), 0) AS b_ipi,
+             pkg_tributacao_entrada.soma(c.v_ipi) AS v_ipi,
+             coalesce(pkg_tributacao_entrada.soma(c.b_pis), 0) AS b_pis,
+             coalesce(pkg_tributacao_entrada.soma(c.v_pis), 0) AS v_pis,
+             coalesce(pkg_tributacao_entrada.soma(c.b_cofins), 0) AS b_cofins,
+             coalesce(pkg_tributacao_entrada.soma(c.v_cofins), 0) AS v_cofins,
+             coalesce(pkg_tributacao_entrada.soma(c.b_iss), 0) AS b_iss,
+             coalesce(pkg_tributacao_entrada.soma(c.v_iss), 0) AS v_iss
         FROM (
-          SELECT i.codigo_natureza_operacao AS cfop,
+          SELECT k.cfop,
                  -- ICMS: 1 taxed and credited, 2 exempt, 3 other (t = 1 without credit too)
-                 CASE WHEN st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1 THEN 1
+                 CASE WHEN st.codigo_tipo_tributacao = 1 AND k.credita_icms = 1 THEN 1
                       WHEN st.codigo_tipo_tributacao = 2 THEN 2 ELSE 3 END AS t_icms,
-                 i.icms, i.reducao_icms AS reducao,
-                 CASE WHEN i.valor_icms_st <> 0 THEN i.aliquota_icms_st END AS aliquota_st,
-                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.diferencial_aliquota END AS diferencial,
-                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.aliquota_icms_interno END AS interna,
+                 k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
                  -- IPI: 1 taxed, credited and recovered by the company, 2 exempt, 3 other
-                 CASE WHEN si.codigo_tipo_tributacao = 1 AND i.credita_ipi = 1 AND cfg.recupera_ipi THEN 1
+                 CASE WHEN si.codigo_tipo_tributacao = 1 AND k.credita_ipi = 1 AND cfg.recupera_ipi THEN 1
                       WHEN si.codigo_tipo_tributacao = 2 THEN 2 ELSE 3 END AS t_ipi,
-                 i.ipi,
+                 k.ipi,
                  -- PIS and COFINS by the CST: 1 credited, 2 exempt (70-75), 3 other
-                 CASE WHEN i.situacao_tributaria_pis IN ('50', '51', '52', '53', '54', '55', '56',
-                                                         '60', '61', '62', '63', '64', '65', '66')
-                           AND i.credita_pis = 1 AND (NOT n.pessoa_fisica OR sp.permite_pessoa_fisica = 1) THEN 1
-                      WHEN i.situacao_tributaria_pis IN ('70', '71', '72', '73', '74', '75') THEN 2
+                 CASE WHEN k.cst_pis IN ('50', '51', '52', '53', '54', '55', '56',
+                                         '60', '61', '62', '63', '64', '65', '66')
+                           AND k.credita_pis = 1 AND (NOT n.pessoa_fisica OR sp.permite_pessoa_fisica = 1) THEN 1
+                      WHEN k.cst_pis IN ('70', '71', '72', '73', '74', '75') THEN 2
                       ELSE 3 END AS t_pis,
-                 coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) AS aliquota_pis,
-                 CASE WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
-                             IN ('50', '51', '52', '53', '54', '55', '56', '60', '61', '62', '63', '64', '65', '66')
-                           AND i.credita_cofins = 1 AND (NOT n.pessoa_fisica OR sc.permite_pessoa_fisica = 1) THEN 1
-                      WHEN coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
-                             IN ('70', '71', '72', '73', '74', '75') THEN 2
+                 k.aliquota_pis,
+                 CASE WHEN k.cst_cofins IN ('50', '51', '52', '53', '54', '55', '56',
+                                            '60', '61', '62', '63', '64', '65', '66')
+                           AND k.credita_cofins = 1 AND (NOT n.pessoa_fisica OR sc.permite_pessoa_fisica = 1) THEN 1
+                      WHEN k.cst_cofins IN ('70', '71', '72', '73', '74', '75') THEN 2
                       ELSE 3 END AS t_cofins,
-                 coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) AS aliquota_cofins,
+                 k.aliquota_cofins,
                  -- ISS: not on freight invoices
-                 CASE WHEN i.valor_iss <> 0 AND NOT n.frete THEN i.aliquota_iss END AS aliquota_iss,
-                 x.vc, coalesce(i.valor_ipi_nfe, i.valor_ipi) AS v_ipi, i.base_calculo_icms, i.valor_icms_nfe,
-                 CASE WHEN i.valor_icms_st <> 0 THEN i.base_calculo_icms_st END AS base_calculo_icms_st,
-                 i.valor_icms_st,
-                 CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.base_diferencial_aliquota END
-                   AS base_diferencial_aliquota,
-                 i.valor_diferencial_aliquota, i.base_calculo_ipi, i.base_calculo_pis, i.valor_pis_nfe,
-                 i.base_calculo_cofins, i.valor_cofins_nfe,
-                 CASE WHEN i.valor_iss <> 0 AND NOT n.frete THEN i.base_calculo_iss END AS base_calculo_iss,
-                 CASE WHEN NOT n.frete THEN i.valor_iss END AS valor_iss,
-                 -- credited ICMS: the deferred share of the base, and the part of the
-                 -- accounting value the base reduction removed (exempt), item by item
-                 CASE WHEN i.icms_diferido > 0 AND st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1
-                      THEN round(coalesce(i.base_calculo_icms, 0) * least(i.icms_diferido, 100) / 100, 2)
-                 END AS b_diferida,
-                 CASE WHEN i.reducao_icms > 0 AND st.codigo_tipo_tributacao = 1 AND i.credita_icms = 1
-                      THEN CASE WHEN i.reducao_icms >= 100
-                                THEN greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0)
-                                ELSE least(greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0),
-                                           round(coalesce(i.base_calculo_icms, 0) * i.reducao_icms
-                                                 / (100 - i.reducao_icms), 2)) END
-                 END AS isentas
-            FROM zorva_mat.item_entrada i
+                 CASE WHEN NOT n.frete THEN k.aliquota_iss END AS aliquota_iss,
+                 k.vc, k.b_icms, k.v_icms,
+                 -- the deferred share and the reduction's exempt part count for credited ICMS only
+                 CASE WHEN st.codigo_tipo_tributacao = 1 AND k.credita_icms = 1 THEN k.b_diferida END AS b_diferida,
+                 CASE WHEN st.codigo_tipo_tributacao = 1 AND k.credita_icms = 1 THEN k.isentas END AS isentas,
+                 k.b_st, k.v_st, k.b_dif, k.v_dif, k.b_ipi, k.v_ipi, k.b_pis, k.v_pis, k.b_cofins, k.v_cofins,
+                 CASE WHEN NOT n.frete THEN k.b_iss END AS b_iss,
+                 CASE WHEN NOT n.frete THEN k.v_iss END AS v_iss
+            FROM (
+              SELECT i.codigo_natureza_operacao AS cfop, i.codigo_situacao_tributaria AS cst_icms,
+                     i.credita_icms, i.icms, i.reducao_icms AS reducao,
+                     CASE WHEN i.valor_icms_st <> 0 THEN i.aliquota_icms_st END AS aliquota_st,
+                     CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.diferencial_aliquota END AS diferencial,
+                     CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.aliquota_icms_interno END AS interna,
+                     i.situacao_tributaria_ipi AS cst_ipi, i.credita_ipi, i.ipi,
+                     i.situacao_tributaria_pis AS cst_pis, i.credita_pis,
+                     coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) AS aliquota_pis,
+                     coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis) AS cst_cofins,
+                     i.credita_cofins, coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) AS aliquota_cofins,
+                     CASE WHEN i.valor_iss <> 0 THEN i.aliquota_iss END AS aliquota_iss,
+                     -- accounting value: goods + IPI + ICMS ST + freight + accessory expenses - discount
+                     pkg_tributacao_entrada.soma(x.vc) AS vc,
+                     pkg_tributacao_entrada.soma(i.base_calculo_icms) AS b_icms,
+                     pkg_tributacao_entrada.soma(i.valor_icms_nfe) AS v_icms,
+                     -- the deferred share of the base, and the part of the accounting value
+                     -- the base reduction removed (exempt), item by item
+                     pkg_tributacao_entrada.soma(
+                       CASE WHEN i.icms_diferido > 0
+                            THEN round(coalesce(i.base_calculo_icms, 0) * least(i.icms_diferido, 100) / 100, 2)
+                       END) AS b_diferida,
+                     pkg_tributacao_entrada.soma(
+                       CASE WHEN i.reducao_icms > 0
+                            THEN CASE WHEN i.reducao_icms >= 100
+                                      THEN greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0)
+                                      ELSE least(greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0),
+                                                 round(coalesce(i.base_calculo_icms, 0) * i.reducao_icms
+                                                       / (100 - i.reducao_icms), 2)) END
+                       END) AS isentas,
+                     pkg_tributacao_entrada.soma(CASE WHEN i.valor_icms_st <> 0 THEN i.base_calculo_icms_st END) AS b_st,
+                     pkg_tributacao_entrada.soma(i.valor_icms_st) AS v_st,
+                     pkg_tributacao_entrada.soma(
+                       CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.base_diferencial_aliquota END) AS b_dif,
+                     pkg_tributacao_entrada.soma(i.valor_diferencial_aliquota) AS v_dif,
+                     pkg_tributacao_entrada.soma(i.base_calculo_ipi) AS b_ipi,
+                     pkg_tributacao_entrada.soma(coalesce(i.valor_ipi_nfe, i.valor_ipi)) AS v_ipi,
+                     pkg_tributacao_entrada.soma(i.base_calculo_pis) AS b_pis,
+                     pkg_tributacao_entrada.soma(i.valor_pis_nfe) AS v_pis,
+                     pkg_tributacao_entrada.soma(i.base_calculo_cofins) AS b_cofins,
+                     pkg_tributacao_entrada.soma(i.valor_cofins_nfe) AS v_cofins,
+                     pkg_tributacao_entrada.soma(CASE WHEN i.valor_iss <> 0 THEN i.base_calculo_iss END) AS b_iss,
+                     pkg_tributacao_entrada.soma(i.valor_iss) AS v_iss
+                FROM zorva_mat.item_entrada i
+               CROSS JOIN LATERAL (SELECT i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi)
+                                            + coalesce(i.valor_icms_st, 0) + i.valor_frete
+                                            + i.despesas_acessorias - i.desconto_nota AS vc) x
+               WHERE i.sequencial_nota_entrada = p_sequencial_nota
+               GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18
+            ) k
            CROSS JOIN (SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
                               coalesce(c.frete, 0) = 1 AS frete
                          FROM zorva_mat.nota_entrada n0
@@ -213,46 +258,59 @@ AS $$
                          LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = n0.codigo_fornecedor
                         WHERE n0.sequencial_nota_entrada = p_sequencial_nota) n
            CROSS JOIN (SELECT coalesce(max(z.recupera_ipi), 0) = 1 AS recupera_ipi FROM zorva.config_zorva z) cfg
-            LEFT JOIN zorva_fis.situacao_tributaria st
-                   ON st.codigo_situacao_tributaria = i.codigo_situacao_tributaria
-            LEFT JOIN zorva_fis.situacao_tributaria_ipi si ON si.codigo_situacao_ipi = i.situacao_tributaria_ipi
-            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sp
-                   ON sp.codigo_situacao_pis_cofins = i.situacao_tributaria_pis
-            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sc
-                   ON sc.codigo_situacao_pis_cofins = coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis)
-           CROSS JOIN LATERAL (SELECT i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi)
-                                        + coalesce(i.valor_icms_st, 0) + i.valor_frete
-                                        + i.despesas_acessorias - i.desconto_nota AS vc) x
-           WHERE i.sequencial_nota_entrada = p_sequencial_nota
-        ) k
-       GROUP BY k.cfop, k.t_icms, k.icms, k.reducao, k.aliquota_st, k.diferencial, k.interna,
-                k.t_ipi, k.ipi, k.t_pis, k.aliquota_pis, k.t_cofins, k.aliquota_cofins, k.aliquota_iss
+            LEFT JOIN zorva_fis.situacao_tributaria st ON st.codigo_situacao_tributaria = k.cst_icms
+            LEFT JOIN zorva_fis.situacao_tributaria_ipi si ON si.codigo_situacao_ipi = k.cst_ipi
+            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sp ON sp.codigo_situacao_pis_cofins = k.cst_pis
+            LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins sc ON sc.codigo_situacao_pis_cofins = k.cst_cofins
+        ) c
+       GROUP BY c.cfop, c.t_icms, c.icms, c.reducao, c.aliquota_st, c.diferencial, c.interna,
+                c.t_ipi, c.ipi, c.t_pis, c.aliquota_pis, c.t_cofins, c.aliquota_cofins, c.aliquota_iss
     ) g
-   CROSS JOIN LATERAL (VALUES
+   -- the ten parts of a group, one row each (constant rows and CASE expressions, so that
+   -- nothing is set up again for each group)
+   CROSS JOIN (VALUES
      -- ICMS of the items' own operation: the credited base less the deferred share, the
      -- reduction's exempt part, the rest of the accounting value as other
-     (1::numeric, g.t_icms::numeric, CASE WHEN g.t_icms = 1 THEN g.icms ELSE 0 END,
-      CASE WHEN g.t_icms = 1 THEN g.icms END,
-      CASE WHEN g.t_icms = 1 AND g.reducao > 0 THEN g.reducao END,
-      CASE WHEN g.t_icms = 1 THEN g.b_icms - g.b_diferida ELSE g.vc END,
-      CASE WHEN g.t_icms = 1 THEN g.v_icms ELSE 0 END),
-     (1, 2, 0, NULL, NULL, CASE WHEN g.t_icms = 1 THEN g.isentas ELSE 0 END, 0),
-     (1, 3, 0, NULL, NULL, CASE WHEN g.t_icms = 1 THEN g.vc - (g.b_icms - g.b_diferida) - g.isentas ELSE 0 END, 0),
+     (1, 1::numeric, NULL::numeric), (2, 1, 2), (3, 1, 3),
      -- ICMS ST and DIFAL: only items that carry a value of them
-     (1, 5, coalesce(g.aliquota_st, 0), g.icms, NULL, g.b_st, g.v_st),
-     (1, 4, coalesce(g.diferencial, 0), g.interna, NULL, g.b_dif, g.v_dif),
-     -- IPI
-     (2, g.t_ipi, CASE WHEN g.t_ipi = 1 THEN g.ipi ELSE 0 END, NULL, NULL,
-      CASE WHEN g.t_ipi = 1 THEN g.b_ipi ELSE g.vc END, CASE WHEN g.t_ipi = 1 THEN g.v_ipi ELSE 0 END),
-     (2, 3, 0, NULL, NULL, CASE WHEN g.t_ipi = 1 THEN g.vc - g.b_ipi ELSE 0 END, 0),
-     -- PIS and COFINS
-     (3, g.t_pis, CASE WHEN g.t_pis = 1 THEN g.aliquota_pis ELSE 0 END, NULL, NULL, g.b_pis,
-      CASE WHEN g.t_pis = 1 THEN g.v_pis ELSE 0 END),
-     (4, g.t_cofins, CASE WHEN g.t_cofins = 1 THEN g.aliquota_cofins ELSE 0 END, NULL, NULL, g.b_cofins,
-      CASE WHEN g.t_cofins = 1 THEN g.v_cofins ELSE 0 END),
-     -- ISS of service items
-     (11, 1, coalesce(g.aliquota_iss, 0), NULL, NULL, g.b_iss, g.v_iss)
-   ) p (imposto, tipo, aliquota, corresp, reducao, base, valor)
+     (4, 1, 5), (5, 1, 4),
+     -- IPI, PIS and COFINS, ISS of service items
+     (6, 2, NULL), (7, 2, 3), (8, 3, NULL), (9, 4, NULL), (10, 11, 1)) s (parte, imposto, tipo)
+   CROSS JOIN LATERAL (SELECT
+     s.imposto,
+     coalesce(s.tipo, CASE s.parte WHEN 1 THEN g.t_icms WHEN 6 THEN g.t_ipi WHEN 8 THEN g.t_pis
+                                   ELSE g.t_cofins END) AS tipo,
+     CASE s.parte WHEN 1 THEN CASE WHEN g.t_icms = 1 THEN g.icms ELSE 0 END
+                  WHEN 4 THEN coalesce(g.aliquota_st, 0)
+                  WHEN 5 THEN coalesce(g.diferencial, 0)
+                  WHEN 6 THEN CASE WHEN g.t_ipi = 1 THEN g.ipi ELSE 0 END
+                  WHEN 8 THEN CASE WHEN g.t_pis = 1 THEN g.aliquota_pis ELSE 0 END
+                  WHEN 9 THEN CASE WHEN g.t_cofins = 1 THEN g.aliquota_cofins ELSE 0 END
+                  WHEN 10 THEN coalesce(g.aliquota_iss, 0)
+                  ELSE 0 END AS aliquota,
+     CASE s.parte WHEN 1 THEN CASE WHEN g.t_icms = 1 THEN g.icms END
+                  WHEN 4 THEN g.icms
+                  WHEN 5 THEN g.interna END AS corresp,
+     CASE WHEN s.parte = 1 AND g.t_icms = 1 AND g.reducao > 0 THEN g.reducao END AS reducao,
+     CASE s.parte WHEN 1 THEN CASE WHEN g.t_icms = 1 THEN g.b_icms - g.b_diferida ELSE g.vc END
+                  WHEN 2 THEN CASE WHEN g.t_icms = 1 THEN g.isentas ELSE 0 END
+                  WHEN 3 THEN CASE WHEN g.t_icms = 1 THEN g.vc - (g.b_icms - g.b_diferida) - g.isentas
+                                   ELSE 0 END
+                  WHEN 4 THEN g.b_st
+                  WHEN 5 THEN g.b_dif
+                  WHEN 6 THEN CASE WHEN g.t_ipi = 1 THEN g.b_ipi ELSE g.vc END
+                  WHEN 7 THEN CASE WHEN g.t_ipi = 1 THEN g.vc - g.b_ipi ELSE 0 END
+                  WHEN 8 THEN g.b_pis
+                  WHEN 9 THEN g.b_cofins
+                  ELSE g.b_iss END AS base,
+     CASE s.parte WHEN 1 THEN CASE WHEN g.t_icms = 1 THEN g.v_icms ELSE 0 END
+                  WHEN 4 THEN g.v_st
+                  WHEN 5 THEN g.v_dif
+                  WHEN 6 THEN CASE WHEN g.t_ipi = 1 THEN g.v_ipi ELSE 0 END
+                  WHEN 8 THEN CASE WHEN g.t_pis = 1 THEN g.v_pis ELSE 0 END
+                  WHEN 9 THEN CASE WHEN g.t_cofins = 1 THEN g.v_cofins ELSE 0 END
+                  WHEN 10 THEN g.v_iss
+                  ELSE 0 END AS valor) p
    WHERE p.base <> 0 OR p.valor <> 0
 $$;
 
@@ -325,8 +383,8 @@ BEGIN
            CASE WHEN count(p.reducao_base_icms) = count(*)
                      AND min(p.reducao_base_icms) = max(p.reducao_base_icms)
                 THEN min(p.reducao_base_icms) END AS reducao_base_icms,
-           sum(p.base_calculo) AS base_calculo,
-           sum(p.imposto_creditado) AS imposto_creditado
+           pkg_tributacao_entrada.soma(p.base_calculo) AS base_calculo,
+           pkg_tributacao_entrada.soma(p.imposto_creditado) AS imposto_creditado
       FROM pkg_tributacao_entrada.partes_item(p_sequencial_nota) p
      GROUP BY p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota),
   antigas AS (
