@@ -9,6 +9,7 @@
 
 #include "../frame_routines/RoutinesFixture.h"
 #include "data/Query.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "invoice_items/ObjetoCustoItem.h"
 #include "invoice_items/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
 #include "widgets/DataSource.h"
@@ -381,6 +382,19 @@ TEST_F(ObjetoCustoDetalhe, ExitRefusalsWarnAndKeepTheFocus) {
 TEST_F(ObjetoCustoDetalhe, SavesAFuelLineEndToEnd) {
   abreLinhas(105);
   TF_NotasEntradaDetalheItemObjetoCustoDetalhe& w = *janela;
+  // Totals of the invoice's split, as stored; counted at each opening.
+  data::Query totais(session());
+  totais.setSql(QStringLiteral(
+      "SELECT SUM(valor) AS VALOR_DISTRIBUIDO, 1000 - SUM(valor) AS A_DISTRIBUIR"
+      "  FROM zorva_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = 99001"));
+  int aberturas = 0;
+  totais.afterOpen = [&](data::DataSet& t) {
+    ++aberturas;
+    t.fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).setDisplayFormat(QStringLiteral(",0.00"));
+    t.fieldByName(QStringLiteral("A_DISTRIBUIR")).setDisplayFormat(QStringLiteral(",0.00"));
+  };
+  widgets::DataSource dsTotais(&totais);
+  w.SetDataSources(ds.get(), &dsTotais);
   EXPECT_EQ(w.windowTitle(), "Detalhes da Distribuição Financeira");
   EXPECT_TRUE(w.B_Novo->isHidden());
   widgets::ScriptedDialogs dialogs;
@@ -434,6 +448,52 @@ TEST_F(ObjetoCustoDetalhe, ShowingALineOfTheUnifiedChartAppliesItsAccount) {
                 QStringLiteral("SELECT codigo_objeto_custo FROM zorva_mat.objeto_custo_item_entrada"
                                " WHERE id_objeto_custo_item_entrada = 99502")),
             "9910");
+}
+
+// Each look-up lists only what the line may take, and a pick runs the field's exit.
+TEST_F(ObjetoCustoDetalhe, LookupsListWhatTheLineMayTakeAndAPickRunsTheExit) {
+  const struct {
+    bool unificado, empenho;  // the commitment's look-up, else the cost object's
+    int naLinha;              // the line's commitment
+    QList<int> lista;
+    int escolha;
+    const char* descricao;
+  } casos[] = {
+      {false, true, 9901, {9901}, 9901, "EMP PERMITIDO"},  // 9902 is another's, 9903 inactive
+      {false, false, 9901, {9910}, 9910, "OC PERMITIDO"},  // 9930 another's, 9940 inactive
+      {true, true, 9911, {9911, 9912, 9913, 9914, 9915, 9916}, 9912, "DOIS OBJETOS"},
+      {true, false, 9912, {9910, 9920}, 9920, "OC SEGUNDO"},  // the account's two
+  };
+  abreLinhas(101);
+  TF_NotasEntradaDetalheItemObjetoCustoDetalhe& w = *janela;
+  w.MainTable = linhas.get();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.unificado).arg(c.empenho).toStdString());
+    linhas->cancel();
+    linhas->edit();
+    linhas->fieldByName("CODIGO_EMPENHO").setValue(c.naLinha);
+    linhas->fieldByName("CODIGO_OBJETO_CUSTO").clear();
+    w.plano_contas_unificado = c.unificado ? 1 : 0;
+    widgets::ScriptedDialogs dialogs;
+    QList<int> lista;
+    ASSERT_TRUE(widgets::ModalRunner::withNextModal(
+        [&] { c.empenho ? w.b_empenhoClick() : w.b_objeto_custoClick(); },
+        [&](QDialog&) {
+          data::Query& p = *F_PesquisaGlobal->Query;
+          for (p.first(); !p.eof(); p.next())  // the demo's codes aside
+            if (p.field(1).asInteger() >= 9900) lista << int(p.field(1).asInteger());
+          ASSERT_TRUE(p.locate(p.field(1).fieldName(), c.escolha));
+          F_PesquisaGlobal->B_OK->click();
+        }));
+    std::sort(lista.begin(), lista.end());
+    EXPECT_EQ(lista, c.lista);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(linhas->fieldByName(c.empenho ? "CODIGO_EMPENHO" : "CODIGO_OBJETO_CUSTO").asInteger(),
+              c.escolha);
+    EXPECT_EQ(
+        linhas->fieldByName(c.empenho ? "DESCRICAO_EMPENHO" : "DESCRICAO_OBJETO_CUSTO").asString(),
+        QString::fromUtf8(c.descricao));
+  }
 }
 
 }  // namespace
