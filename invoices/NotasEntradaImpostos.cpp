@@ -35,8 +35,7 @@ QString condicaoTipoPais() {
 }
 
 // Whether the withholding code is permitted for the kind: its key, or null.
-QVariant retencaoPermitida(data::Session& db, const QVariant& tipoImposto,
-                           const QVariant& codigo) {
+QVariant retencaoPermitida(data::Session& db, const QVariant& tipoImposto, const QVariant& codigo) {
   const data::Result r = db.exec(
       QStringLiteral("SELECT r.id_tipo_retencao_irrf FROM zorva_fis.tipo_retencao_irrf r"
                      "  JOIN zorva_fis.tipo_imposto_ret_permitido p"
@@ -73,19 +72,19 @@ NotaImposto NotaDoImposto(data::Session& db, const data::DataSet& nota) {
 // ---- the list -------------------------------------------------------------------------------
 
 void PreparaOutraTributacao(data::Query& q, data::UpdateSql& upd) {
-  q.setSql(QStringList{
-      QStringLiteral("SELECT T.*, TI.DESCRICAO AS NOME_IMPOSTO, TI.RETENCAO_FONTE,"),
-      QStringLiteral("       TI.TIPO_ALIQUOTA_IMP_RETENCAO, R.CODIGO_RETENCAO,"),
-      QStringLiteral("       R.DESCRICAO AS DESCRICAO_CODIGO_RETENCAO"),
-      QStringLiteral("  FROM ZORVA_MAT.V_TRIBUTACAO_ENTRADA T"),
-      QStringLiteral("  LEFT JOIN ZORVA_FIS.TIPO_IMPOSTO TI"
-                     " ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO"),
-      QStringLiteral("  LEFT JOIN ZORVA_FIS.TIPO_RETENCAO_IRRF R"
-                     " ON R.ID_TIPO_RETENCAO_IRRF = T.ID_TIPO_RETENCAO_IRRF"),
-      QStringLiteral(" WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-      QStringLiteral("   AND T.CODIGO_TIPO_TRIBUTACAO = 1"),
-      QStringLiteral("   AND ") + condicaoTipoPais(),
-      QStringLiteral(" ORDER BY T.SEQUENCIAL_TRIBUTACAO_ENTRADA")});
+  q.setSql(
+      QStringList{QStringLiteral("SELECT T.*, TI.DESCRICAO AS NOME_IMPOSTO, TI.RETENCAO_FONTE,"),
+                  QStringLiteral("       TI.TIPO_ALIQUOTA_IMP_RETENCAO, R.CODIGO_RETENCAO,"),
+                  QStringLiteral("       R.DESCRICAO AS DESCRICAO_CODIGO_RETENCAO"),
+                  QStringLiteral("  FROM ZORVA_MAT.V_TRIBUTACAO_ENTRADA T"),
+                  QStringLiteral("  LEFT JOIN ZORVA_FIS.TIPO_IMPOSTO TI"
+                                 " ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO"),
+                  QStringLiteral("  LEFT JOIN ZORVA_FIS.TIPO_RETENCAO_IRRF R"
+                                 " ON R.ID_TIPO_RETENCAO_IRRF = T.ID_TIPO_RETENCAO_IRRF"),
+                  QStringLiteral(" WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
+                  QStringLiteral("   AND T.CODIGO_TIPO_TRIBUTACAO = 1"),
+                  QStringLiteral("   AND ") + condicaoTipoPais(),
+                  QStringLiteral(" ORDER BY T.SEQUENCIAL_TRIBUTACAO_ENTRADA")});
   upd.modifySql = {
       QStringLiteral("UPDATE ZORVA_MAT.TRIBUTACAO_ENTRADA"),
       QStringLiteral("   SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA,"),
@@ -99,12 +98,14 @@ void PreparaOutraTributacao(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral(" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA")};
   upd.insertSql = {
       QStringLiteral("INSERT INTO ZORVA_MAT.TRIBUTACAO_ENTRADA"),
-      QStringLiteral("  (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"),
+      QStringLiteral(
+          "  (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"),
       QStringLiteral("   CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,"),
       QStringLiteral("   CODIGO_NATUREZA_OPERACAO, DESTACADO, ID_TIPO_RETENCAO_IRRF,"),
       QStringLiteral("   IMPOSTO_CALCULADO, ORIGEM)"),
       QStringLiteral("VALUES (:SEQUENCIAL_TRIBUTACAO_ENTRADA, :SEQUENCIAL_NOTA_ENTRADA,"),
-      QStringLiteral("   :CODIGO_TIPO_IMPOSTO, 1, COALESCE(:BASE_CALCULO, 0), COALESCE(:ALIQUOTA, 0),"),
+      QStringLiteral(
+          "   :CODIGO_TIPO_IMPOSTO, 1, COALESCE(:BASE_CALCULO, 0), COALESCE(:ALIQUOTA, 0),"),
       QStringLiteral("   COALESCE(:IMPOSTO_CREDITADO, 0), :CODIGO_NATUREZA_OPERACAO, :DESTACADO,"),
       QStringLiteral("   :ID_TIPO_RETENCAO_IRRF, 0, 'M')")};
   upd.deleteSql = {QStringLiteral("DELETE FROM ZORVA_MAT.TRIBUTACAO_ENTRADA"),
@@ -153,7 +154,8 @@ std::optional<double> ValorImposto(const QVariant& base, const QVariant& aliquot
 }
 
 ResultadoNota SaidaValorImposto(data::DataSet& linha, const char* foco) {
-  const std::optional<double> v = ValorImposto(valor(linha, "BASE_CALCULO"), valor(linha, "ALIQUOTA"));
+  const std::optional<double> v =
+      ValorImposto(valor(linha, "BASE_CALCULO"), valor(linha, "ALIQUOTA"));
   if (!v) return aviso(MsgValorNegativo, foco);
   define(linha, "IMPOSTO_CREDITADO", *v);
   return std::nullopt;
@@ -161,20 +163,19 @@ ResultadoNota SaidaValorImposto(data::DataSet& linha, const char* foco) {
 
 // ---- exit steps -----------------------------------------------------------------------------
 
-DecisaoTipoImposto SaidaTipoImposto(data::Session& db, data::DataSet& linha,
-                                    const NotaImposto& n, bool novaLinha,
-                                    bool destacadoVisivel) {
+DecisaoTipoImposto SaidaTipoImposto(data::Session& db, data::DataSet& linha, const NotaImposto& n,
+                                    bool novaLinha, bool destacadoVisivel) {
   DecisaoTipoImposto d;
   const data::Result r = db.exec(
-      QStringLiteral(
-          "SELECT t.descricao, coalesce(t.permitir_todas_categorias, 1),"
-          "       (SELECT count(*) FROM zorva_fis.tipo_imposto_categoria_entrada c"
-          "         WHERE c.codigo_tipo_imposto = t.codigo_tipo_imposto"
-          "           AND c.sequencial_categoria_entrada = $2::numeric),"
-          "       t.tipo_aliquota_imp_retencao, t.aliquota_fixa_imp_retencao,"
-          "       t.incluir_dirf, t.retencao_fonte"
-          "  FROM zorva_fis.tipo_imposto t"
-          " WHERE t.codigo_tipo_imposto = $1::numeric AND t.codigo_tipo_imposto NOT IN (1, 2, 3, 4)"),
+      QStringLiteral("SELECT t.descricao, coalesce(t.permitir_todas_categorias, 1),"
+                     "       (SELECT count(*) FROM zorva_fis.tipo_imposto_categoria_entrada c"
+                     "         WHERE c.codigo_tipo_imposto = t.codigo_tipo_imposto"
+                     "           AND c.sequencial_categoria_entrada = $2::numeric),"
+                     "       t.tipo_aliquota_imp_retencao, t.aliquota_fixa_imp_retencao,"
+                     "       t.incluir_dirf, t.retencao_fonte"
+                     "  FROM zorva_fis.tipo_imposto t"
+                     " WHERE t.codigo_tipo_imposto = $1::numeric AND t.codigo_tipo_imposto NOT IN "
+                     "(1, 2, 3, 4)"),
       {{valor(linha, "CODIGO_TIPO_IMPOSTO")}, {n.categoria}});
   if (r.rowCount() == 0) return d;
   d.encontrado = true;
@@ -202,8 +203,7 @@ DecisaoTipoImposto SaidaTipoImposto(data::Session& db, data::DataSet& linha,
   return d;
 }
 
-ResultadoNota SaidaNaturezaImposto(data::Session& db, data::DataSet& linha,
-                                   const NotaImposto& n) {
+ResultadoNota SaidaNaturezaImposto(data::Session& db, data::DataSet& linha, const NotaImposto& n) {
   const QVariant cfop = valor(linha, "CODIGO_NATUREZA_OPERACAO");
   if (nulo(cfop)) return std::nullopt;
   const data::Result r = db.exec(
@@ -238,16 +238,15 @@ ResultadoNota SaidaCodigoRetencao(data::Session& db, data::DataSet& linha) {
     return aviso(MsgCodigoRetencaoNaoLocalizado, campos_imposto::CodigoRetencao);
   const QVariant id = retencaoPermitida(db, valor(linha, "CODIGO_TIPO_IMPOSTO"), codigo);
   if (nulo(id)) return aviso(MsgRetencaoNaoPermitida, campos_imposto::CodigoRetencao);
-  const data::Result r =
-      db.exec(QStringLiteral("SELECT descricao FROM zorva_fis.tipo_retencao_irrf"
-                             " WHERE id_tipo_retencao_irrf = $1::numeric"),
-              {{id}});
+  const data::Result r = db.exec(QStringLiteral("SELECT descricao FROM zorva_fis.tipo_retencao_irrf"
+                                                " WHERE id_tipo_retencao_irrf = $1::numeric"),
+                                 {{id}});
   define(linha, "DESCRICAO_CODIGO_RETENCAO", r.rowCount() > 0 ? r.value(0, 0) : QVariant());
   return std::nullopt;
 }
 
-ResultadoNota VerificaOutraTributacao(data::Session& db, data::DataSet& linha,
-                                      const NotaImposto& n, bool painelRetencao) {
+ResultadoNota VerificaOutraTributacao(data::Session& db, data::DataSet& linha, const NotaImposto& n,
+                                      bool painelRetencao) {
   // 1. A kind usable on this invoice.
   const data::Result tipo = db.exec(
       QStringLiteral(
@@ -284,9 +283,9 @@ ResultadoNota VerificaOutraTributacao(data::Session& db, data::DataSet& linha,
     return aviso(MsgNaturezaObrigatoria, campos_imposto::Natureza);
 
   // 5. No negative amount is stored.
-  for (const auto& [campo, foco] :
-       {std::pair{"BASE_CALCULO", campos_imposto::Base}, std::pair{"ALIQUOTA", campos_imposto::Aliquota},
-        std::pair{"IMPOSTO_CREDITADO", campos_imposto::Valor}}) {
+  for (const auto& [campo, foco] : {std::pair{"BASE_CALCULO", campos_imposto::Base},
+                                    std::pair{"ALIQUOTA", campos_imposto::Aliquota},
+                                    std::pair{"IMPOSTO_CREDITADO", campos_imposto::Valor}}) {
     const QVariant v = valor(linha, campo);
     if (!nulo(v) && v.toDouble() < 0) return aviso(MsgValorNegativo, foco);
   }

@@ -34,9 +34,9 @@ inline constexpr const char* Valor = "DBEdit3";
 // What the rules read of the invoice.
 struct NotaImposto {
   QVariant sequencialNota;
-  QVariant categoria;  // SEQUENCIAL_CATEGORIA_ENTRADA
-  int ehFrete = 0;     // EH_FRETE, 1 for a freight invoice
-  int codigoPais = 0;  // the company's country code
+  QVariant categoria;      // SEQUENCIAL_CATEGORIA_ENTRADA
+  int ehFrete = 0;         // EH_FRETE, 1 for a freight invoice
+  int codigoPais = 0;      // the company's country code
   bool devolucao = false;  // DESC_ORIGEM "DEVOLUCAO": a customer return
   // Brazil: the country code 55 or its BACEN code 1058.
   bool brasil() const { return codigoPais == 55 || codigoPais == 1058; }
@@ -76,27 +76,25 @@ ResultadoNota SaidaValorImposto(data::DataSet& linha, const char* foco);
 struct DecisaoTipoImposto {
   bool encontrado = false;  // false: an unknown kind or 1 to 4, nothing to change
   bool aliquotaHabilitada = true;
-  bool painelRetencao = false;   // PanelCodigoRetencao shown (INCLUIR_DIRF 1)
-  bool destacadoVisivel = false; // the "Destacado" check shown (RETENCAO_FONTE 1)
-  QString foco;                  // the field to focus next
-  ResultadoNota recusa;          // a kind the invoice's category may not use
+  bool painelRetencao = false;    // PanelCodigoRetencao shown (INCLUIR_DIRF 1)
+  bool destacadoVisivel = false;  // the "Destacado" check shown (RETENCAO_FONTE 1)
+  QString foco;                   // the field to focus next
+  ResultadoNota recusa;           // a kind the invoice's category may not use
 };
 // Leaving the tax kind. `novaLinha`: the line is being inserted; `destacadoVisivel`:
 // the check is shown now.
-DecisaoTipoImposto SaidaTipoImposto(data::Session& db, data::DataSet& linha,
-                                    const NotaImposto& n, bool novaLinha,
-                                    bool destacadoVisivel);
+DecisaoTipoImposto SaidaTipoImposto(data::Session& db, data::DataSet& linha, const NotaImposto& n,
+                                    bool novaLinha, bool destacadoVisivel);
 // Leaving the nature of operation: it must be the nature of one of the invoice's items.
-ResultadoNota SaidaNaturezaImposto(data::Session& db, data::DataSet& linha,
-                                   const NotaImposto& n);
+ResultadoNota SaidaNaturezaImposto(data::Session& db, data::DataSet& linha, const NotaImposto& n);
 // Leaving the withholding code: it must exist and be permitted for the line's kind.
 ResultadoNota SaidaCodigoRetencao(data::Session& db, data::DataSet& linha);
 
 // The checks before a line is written, in order (kind, withholding code, nature,
 // amounts); they also set ID_TIPO_RETENCAO_IRRF from the code.
 // `painelRetencao`: the withholding-code panel is shown.
-ResultadoNota VerificaOutraTributacao(data::Session& db, data::DataSet& linha,
-                                      const NotaImposto& n, bool painelRetencao);
+ResultadoNota VerificaOutraTributacao(data::Session& db, data::DataSet& linha, const NotaImposto& n,
+                                      bool painelRetencao);
 
 inline constexpr const char* MsgTipoImpostoInvalido = "Tipo imposto inválido !";
 inline constexpr const char* MsgImpostoNaoPermitido =
@@ -117,8 +115,8 @@ inline constexpr const char* MsgNaturezaObrigatoria =
 
 // ---- look-ups -----------------------------------------------------------------------
 
-BuscaCampo BuscaTipoImposto(const NotaImposto& n);                // b_imposto
-BuscaCampo BuscaNaturezaImposto(const NotaImposto& n);            // btnNatureza
+BuscaCampo BuscaTipoImposto(const NotaImposto& n);                  // b_imposto
+BuscaCampo BuscaNaturezaImposto(const NotaImposto& n);              // btnNatureza
 BuscaCampo BuscaCodigoRetencao(const QVariant& codigoTipoImposto);  // b_CodigoRetencao
 
 // ---- the tax lines (upper group) ----------------------------------------------------

@@ -21,8 +21,8 @@ namespace ed = frame::editor;
 namespace {
 
 void estado(QWidget* w, bool habilitado) {
-  widgets::applyFieldState(w, habilitado ? widgets::FieldState::Editable
-                                         : widgets::FieldState::Disabled);
+  widgets::applyFieldState(
+      w, habilitado ? widgets::FieldState::Editable : widgets::FieldState::Disabled);
 }
 
 }  // namespace
@@ -133,8 +133,7 @@ bool TF_NotasEntradaDetalheOutraTributacao::novaLinha() const {
 void TF_NotasEntradaDetalheOutraTributacao::aplica(const ResultadoNota& r) {
   if (!r) return;
   widgets::Dialogs::message(r->icone, widgets::Dialogs::defaultCaption(r->icone), r->texto);
-  if (auto* w = findChild<QWidget*>(r->foco); w && w->isEnabled() && w->isVisible())
-    w->setFocus();
+  if (auto* w = findChild<QWidget*>(r->foco); w && w->isEnabled() && w->isVisible()) w->setFocus();
   throw widgets::SilentAbort();
 }
 
@@ -158,8 +157,8 @@ void TF_NotasEntradaDetalheOutraTributacao::FormShow() {
 
 void TF_NotasEntradaDetalheOutraTributacao::HabilitaControlesImposto(bool habilitado) {
   for (widgets::DbEdit* e : findChildren<widgets::DbEdit*>()) {
-    const bool leitura = e == DBEditDescricaoNatureza || e == DBEditNomeImposto ||
-                         e == DBEditDescricaoRetencao;
+    const bool leitura =
+        e == DBEditDescricaoNatureza || e == DBEditNomeImposto || e == DBEditDescricaoRetencao;
     estado(e, habilitado && !leitura);
     if (leitura) e->setEnabled(habilitado);
   }
@@ -184,8 +183,8 @@ void TF_NotasEntradaDetalheOutraTributacao::DBEdit2Exit() {
 
 void TF_NotasEntradaDetalheOutraTributacao::DBEdit4Exit() {
   if (!MainTable || !ed::editing(*MainTable)) return;
-  const DecisaoTipoImposto d = SaidaTipoImposto(MainTable->session(), *MainTable, nota,
-                                                novaLinha(), TirvelDBCheckBox1->isVisible());
+  const DecisaoTipoImposto d = SaidaTipoImposto(MainTable->session(), *MainTable, nota, novaLinha(),
+                                                TirvelDBCheckBox1->isVisible());
   if (!d.encontrado) return;
   aplica(d.recusa);
   estado(DBEdit2, d.aliquotaHabilitada);

@@ -39,9 +39,9 @@ class TF_NotasEntradaDetalheOutraTributacao : public TF_DetailGrid2 {
   widgets::DbEdit* DBEdit6 = nullptr;  // CODIGO_RETENCAO
   QToolButton* b_CodigoRetencao = nullptr;
   widgets::DbEdit* DBEditDescricaoRetencao = nullptr;
-  widgets::DbEdit* DBEdit1 = nullptr;  // BASE_CALCULO
-  widgets::DbEdit* DBEdit2 = nullptr;  // ALIQUOTA
-  widgets::DbEdit* DBEdit3 = nullptr;  // IMPOSTO_CREDITADO
+  widgets::DbEdit* DBEdit1 = nullptr;                // BASE_CALCULO
+  widgets::DbEdit* DBEdit2 = nullptr;                // ALIQUOTA
+  widgets::DbEdit* DBEdit3 = nullptr;                // IMPOSTO_CREDITADO
   widgets::DbCheckBox* TirvelDBCheckBox1 = nullptr;  // DESTACADO
 
   void DBEdit1Exit();

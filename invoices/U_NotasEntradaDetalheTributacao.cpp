@@ -52,8 +52,8 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   DBEdit9 = edit("DBEdit9", QStringLiteral("Observações"));
 
   // The layout: only the observation may be typed in.
-  for (QWidget* w : std::initializer_list<QWidget*>{cxDBRadioGroup1, cx, DBEdit6, DBEdit7, DBEdit8,
-                                                    DBEdit5})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cxDBRadioGroup1, cx, DBEdit6, DBEdit7, DBEdit8, DBEdit5})
     widgets::applyFieldState(w, widgets::FieldState::Disabled);
   widgets::applyFieldState(DBEdit9, widgets::FieldState::Editable);
   FirstTabField = DBEdit9;
