@@ -317,7 +317,6 @@ void TF_NotasEntradaDetalhe::ligaTributacao() {
   Q_Outra_Tributacao->afterInsert = [this](data::DataSet& linha) {
     IniciaOutraTributacao(linha, nota().fieldByName(kChave).value());
   };
-  Q_Outra_Tributacao->afterPost = [this](data::DataSet&) { alterou_tributacao = true; };
 }
 
 // "Modifica" needs a row, besides what the invoice's layout allows.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,7 +32,9 @@ TF_NotasEntradaDetalheOutraTributacao::TF_NotasEntradaDetalheOutraTributacao(QWi
     : TF_DetailGrid2(parent) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheOutraTributacao"));
   setWindowTitle(QStringLiteral("Detalhes Imposto"));
-  B_Novo->hide();
+  // The toolbar shows its buttons through their actions: the action is hidden.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
   Novo1->setVisible(false);
 
   auto* raiz = new QVBoxLayout(clientArea());

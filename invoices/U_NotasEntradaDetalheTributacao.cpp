@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/Query.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/FieldColours.h"
@@ -15,7 +17,9 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   setWindowTitle(QStringLiteral("Nota Entrada Tributacão  Detalhes"));
 
   // A tax line is never created by hand: the list cannot store one.
-  B_Novo->hide();
+  // The toolbar shows its buttons through their actions: the action is hidden.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
   Novo1->setVisible(false);
 
   auto* raiz = new QVBoxLayout(clientArea());
@@ -57,6 +61,14 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
     widgets::applyFieldState(w, widgets::FieldState::Disabled);
   widgets::applyFieldState(DBEdit9, widgets::FieldState::Editable);
   FirstTabField = DBEdit9;
+
+  // Leaving the rate: the value of the line, not rounded.
+  DBEdit7->onExit = [this] {
+    if (!MainTable || !frame::editor::editing(*MainTable)) return;
+    data::Field& valor = MainTable->fieldByName(QStringLiteral("IMPOSTO_CREDITADO"));
+    valor.setValue(MainTable->fieldByName(QStringLiteral("ALIQUOTA")).asFloat() *
+                   MainTable->fieldByName(QStringLiteral("BASE_CALCULO")).asFloat() / 100.0);
+  };
 }
 
 TF_NotasEntradaDetalheTributacao::~TF_NotasEntradaDetalheTributacao() = default;

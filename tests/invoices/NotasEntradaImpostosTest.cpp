@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialog>
+#include <QTabWidget>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -15,10 +17,13 @@
 #include "frame/U_Library.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
+#include "invoices/U_NotasEntrada.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
 #include "invoices/U_NotasEntradaDetalheOutrosImpostos.h"
 #include "invoices/U_NotasEntradaDetalheTributacao.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
@@ -46,6 +51,7 @@ class NotasEntradaImpostos : public ::testing::Test {
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     fonte.reset();
     lista.reset();
+    janela.reset();
     if (!db) return;
     frame::LibExit();
     frame::Unload();
@@ -109,6 +115,7 @@ class NotasEntradaImpostos : public ::testing::Test {
   }
 
   std::unique_ptr<TestDatabase> db;
+  std::unique_ptr<TF_NotasEntrada> janela;
   std::unique_ptr<data::Query> lista;
   data::UpdateSql upd;
   std::unique_ptr<widgets::DataSource> fonte;
@@ -165,6 +172,7 @@ TEST_F(NotasEntradaImpostos, TaxLineEditorStoresOnlyTheObservationAndRegeneratio
   const bool abriu = widgets::ModalRunner::withNextModal(
       [&] { editor.AlteraRegistro(*lista); },
       [&](QDialog&) {
+        EXPECT_FALSE(editor.B_Novo->isVisible());
         EXPECT_FALSE(editor.DBEdit6->isEnabled());
         EXPECT_FALSE(editor.cxDBRadioGroup1->isEnabled());
         EXPECT_TRUE(editor.DBEdit9->isEnabled());
@@ -381,6 +389,65 @@ TEST_F(NotasEntradaImpostos, ListFiltersKindsByCountryAndFreight) {
   EXPECT_EQ(tipos(1058, 0), (QList<int>{20, 21, 22}));
   EXPECT_EQ(tipos(55, 1), (QList<int>{11, 20, 21, 22}));
   EXPECT_EQ(tipos(5860, 0), (QList<int>{1, 11, 20, 21, 22}));
+}
+
+// From the header: the "Impostos" page lists the invoice's withholdings, and each
+// group's "Modifica" opens its line in its editor.
+TEST_F(NotasEntradaImpostos, HeaderPageListsOtherTaxesAndOpensBothEditors) {
+  widgets::ScriptedDialogs dialogs;
+  ASSERT_TRUE(
+      db->exec("UPDATE zorva.config_zorva SET ativa_log_auditoria = 0,"
+               " data_sistema_custo_ne = NULL"));
+  const double chave = notaComRetencoes();
+  janela.reset(TF_NotasEntrada::Create());
+  janela->show();
+  const QDate dia =
+      QDate::fromString(db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada"
+                                                  " WHERE sequencial_nota_entrada = %1")
+                                       .arg(chave)),
+                        Qt::ISODate);
+  janela->TirvelDateTimeEdit1->setDate(dia);
+  janela->TirvelDateTimeEdit2->setDate(dia);
+  janela->b_executaClick();
+  ASSERT_TRUE(janela->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { janela->B_AlteraClick(); },
+      [&](QDialog& d) {
+        auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
+        ASSERT_NE(w, nullptr);
+        w->PageControl1->setCurrentWidget(w->TabSheet3);
+        ASSERT_TRUE(w->Q_Outra_Tributacao->active());
+        EXPECT_EQ(w->Q_Outra_Tributacao->recordCount(), 3);
+        EXPECT_EQ(w->findChild<widgets::DbGrid*>(QStringLiteral("DBGrid5"))->dataSet(),
+                  w->Q_Outra_Tributacao);
+        auto* modifica = w->findChild<QToolButton*>(QStringLiteral("b_modifica_outros_impostos"));
+        ASSERT_TRUE(modifica->isEnabled());
+        bool outra = widgets::ModalRunner::withNextModal(
+            [&] { modifica->click(); },
+            [&](QDialog& e) {
+              auto* o = qobject_cast<TF_NotasEntradaDetalheOutraTributacao*>(&e);
+              ASSERT_NE(o, nullptr);
+              EXPECT_EQ(w->Q_Outra_Tributacao->state(), data::DataSetState::Edit);
+              EXPECT_FALSE(o->B_Novo->isVisibleTo(o));
+              o->B_Sair->click();
+            });
+        EXPECT_TRUE(outra);
+        auto* tributacao = w->findChild<QToolButton*>(QStringLiteral("b_update_tributacao"));
+        ASSERT_TRUE(w->Q_Grid_Tributacao->active() && !w->Q_Grid_Tributacao->isEmpty());
+        bool linha = widgets::ModalRunner::withNextModal(
+            [&] { tributacao->click(); },
+            [&](QDialog& e) {
+              auto* t = qobject_cast<TF_NotasEntradaDetalheTributacao*>(&e);
+              ASSERT_NE(t, nullptr);
+              EXPECT_EQ(t->nota_devolucao, 0);
+              t->B_Sair->click();
+            });
+        EXPECT_TRUE(linha);
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        dialogs.answer(MsgResult::No);
+        w->B_SairClick();
+      });
+  EXPECT_TRUE(abriu);
 }
 
 // On a customer return the editor is read-only: only "Sair" is available.
