@@ -166,8 +166,13 @@ void TF_NotasEntradaDetalheOutraTributacao::HabilitaControlesImposto(bool habili
     if (leitura) e->setEnabled(habilitado);
   }
   HabilitaControlesFilhos(clientArea(), habilitado);
-  for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(habilitado);
-  for (QAction* a : findChildren<QAction*>()) a->setEnabled(habilitado);
+  for (QToolButton* b : clientArea()->findChildren<QToolButton*>()) b->setEnabled(habilitado);
+  // The toolbar and the menus keep what the rights gave them unless everything is
+  // locked; "Sair" always stays.
+  if (!habilitado) {
+    for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(false);
+    for (QAction* a : findChildren<QAction*>()) a->setEnabled(false);
+  }
   B_Sair->setEnabled(true);
   Sair1->setEnabled(true);
 }
