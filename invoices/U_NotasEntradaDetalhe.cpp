@@ -21,10 +21,13 @@
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCompras.h"
+#include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
+#include "invoices/U_NotasEntradaDetalheOutrosImpostos.h"
+#include "invoices/U_NotasEntradaDetalheTributacao.h"
 #include "invoices/U_NotasEntradaFrete.h"
 #include "invoices/VistaControle.h"
 #include "invoices/VistaMemoria.h"
@@ -40,10 +43,6 @@ QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
 
 namespace ed = frame::editor;
 using widgets::FieldState;
-
-// The tax-line and other-tax editors are not part of the window yet: the commands
-// that open them stay disabled whatever an invoice's layout allows.
-constexpr bool kEditoresItensTributacao = false;
 
 namespace {
 
@@ -295,6 +294,38 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   UPD_grid_Tributacao = atualizacao("UPD_grid_Tributacao");
   PreparaGridTributacao(*Q_Grid_Tributacao, *UPD_grid_Tributacao);
   DS_Grid_Tributacao = fonte(Q_Grid_Tributacao, "ds_grid_tributacao");
+
+  Q_Outra_Tributacao = consulta("Q_Outra_Tributacao");
+  Upd_Outra_Tributacao = atualizacao("Upd_Outra_Tributacao");
+  PreparaOutraTributacao(*Q_Outra_Tributacao, *Upd_Outra_Tributacao);
+  DS_Outra_Tributacao = fonte(Q_Outra_Tributacao, "DS_Outra_Tributacao");
+  ligaTributacao();
+}
+
+// The tax lists' steps: a posted tax line gets its texts and marks the visit; the
+// other taxes' commands follow their rows; a new other-tax line gets its key.
+void TF_NotasEntradaDetalhe::ligaTributacao() {
+  Q_Grid_Tributacao->beforePost = [this](data::DataSet& linha) {
+    alterou_tributacao = true;
+    TextosTributacao(linha);
+  };
+  Q_Outra_Tributacao->afterOpen = [this](data::DataSet& ds) {
+    FormataOutraTributacao(ds);
+    habilitaOutraTributacao();
+  };
+  Q_Outra_Tributacao->afterClose = [this](data::DataSet&) { habilitaOutraTributacao(); };
+  Q_Outra_Tributacao->afterInsert = [this](data::DataSet& linha) {
+    IniciaOutraTributacao(linha, nota().fieldByName(kChave).value());
+  };
+}
+
+// "Modifica" needs a row, besides what the invoice's layout allows.
+void TF_NotasEntradaDetalhe::habilitaOutraTributacao() {
+  const bool linhas = Q_Outra_Tributacao->active() && !Q_Outra_Tributacao->isEmpty();
+  ui->b_modifica_outros_impostos->setEnabled(linhas &&
+                                             layout_.b_modifica_outros_impostosHabilitado);
+  if (auto* a = clientArea()->findChild<QAction*>(QStringLiteral("ModificaOutrosImpostos")))
+    a->setEnabled(linhas && layout_.ModificaOutrosImpostosHabilitado);
 }
 
 // The stock items' steps: the checks before a post, the after-post steps, the DIEF
@@ -637,17 +668,47 @@ void TF_NotasEntradaDetalhe::montaGrades() {
             .arg(kCorTituloDivergencia.name()));
   }
 
-  // The tax grids' menus (their commands come with the tax lines).
+  // The tax grids' menus. The tax lines' "Adicionar" and "Excluir" stay hidden: a
+  // tax line is neither created nor deleted by hand.
   auto* menuTributacao = new QMenu(ui->DBGrid4);
   menuTributacao->setObjectName(QStringLiteral("PopupMenuTributacao"));
-  itemMenu(menuTributacao, "Adicionar1", QStringLiteral("Adicionar"));
-  itemMenu(menuTributacao, "Modificar1", QStringLiteral("Modifica"));
-  itemMenu(menuTributacao, "Excluir1", QStringLiteral("Excluir"));
+  itemMenu(menuTributacao, "Adicionar1", QStringLiteral("Adicionar"))->setVisible(false);
+  connect(itemMenu(menuTributacao, "Modificar1", QStringLiteral("Modifica")), &QAction::triggered,
+          ui->b_update_tributacao, &QAbstractButton::click);
+  itemMenu(menuTributacao, "Excluir1", QStringLiteral("Excluir"))->setVisible(false);
   auto* menuOutros = new QMenu(ui->DBGrid5);
   menuOutros->setObjectName(QStringLiteral("PopupMenuOutrosImpostos"));
-  itemMenu(menuOutros, "AdicionaOutrosImpostos", QStringLiteral("Adiciona"));
-  itemMenu(menuOutros, "ModificaOutrosImpostos", QStringLiteral("Modifica"));
-  itemMenu(menuOutros, "ExcluiOutrosImpostos", QStringLiteral("Exclui"));
+  connect(itemMenu(menuOutros, "AdicionaOutrosImpostos", QStringLiteral("Adiciona"),
+                   QKeySequence(Qt::Key_Insert)),
+          &QAction::triggered, ui->b_adiciona_outros_impostos, &QAbstractButton::click);
+  connect(itemMenu(menuOutros, "ModificaOutrosImpostos", QStringLiteral("Modifica"),
+                   QKeySequence(Qt::Key_Return)),
+          &QAction::triggered, ui->b_modifica_outros_impostos, &QAbstractButton::click);
+  connect(itemMenu(menuOutros, "ExcluiOutrosImpostos", QStringLiteral("Exclui"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+          &QAction::triggered, ui->b_del_tributacao, &QAbstractButton::click);
+  for (auto [grade, menu] :
+       {std::pair{ui->DBGrid4, menuTributacao}, std::pair{ui->DBGrid5, menuOutros}}) {
+    for (QAction* a : menu->actions()) grade->addAction(a);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade, &QWidget::customContextMenuRequested, menu,
+            [grade, menu](const QPoint& p) { menu->popup(grade->viewport()->mapToGlobal(p)); });
+  }
+  connect(ui->DBGrid4, &QAbstractItemView::doubleClicked, ui->b_update_tributacao,
+          &QAbstractButton::click);
+  connect(ui->DBGrid5, &QAbstractItemView::doubleClicked, this, [this] {
+    if (ui->b_modifica_outros_impostos->isEnabled()) ui->b_modifica_outros_impostos->click();
+  });
+  ui->DBGrid5->setDataSource(DS_Outra_Tributacao);
+  ui->DBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+  connect(ui->b_update_tributacao, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_update_tributacaoClick(); }); });
+  connect(ui->b_adiciona_outros_impostos, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_adiciona_outros_impostosClick(false); }); });
+  connect(ui->b_modifica_outros_impostos, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_adiciona_outros_impostosClick(true); }); });
+  connect(ui->b_del_tributacao, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_del_tributacaoClick(); }); });
 
   // Cost distribution: shown read-only; adding, changing and deleting lines comes
   // with the line editor.
@@ -789,6 +850,61 @@ void TF_NotasEntradaDetalhe::reabreGridTributacao() {
   data::Query& q = nota();
   AbreGridTributacao(*Q_Grid_Tributacao, q.fieldByName(kChave).value(),
                      q.fieldByName(QStringLiteral("EH_FRETE")).value());
+  AbreOutraTributacao(*Q_Outra_Tributacao, NotaDoImposto(db(), q));
+}
+
+TF_NotasEntradaDetalheTributacao& TF_NotasEntradaDetalhe::editorTributacao() {
+  if (!editorTributacao_) {
+    editorTributacao_ = std::make_unique<TF_NotasEntradaDetalheTributacao>(this);
+    editorTributacao_->SetDataSource(DS_Grid_Tributacao);
+  }
+  return *editorTributacao_;
+}
+
+TF_NotasEntradaDetalheOutraTributacao& TF_NotasEntradaDetalhe::editorOutraTributacao() {
+  if (!editorOutra_) {
+    editorOutra_ = std::make_unique<TF_NotasEntradaDetalheOutraTributacao>(this);
+    editorOutra_->SetDataSource(DS_Outra_Tributacao);
+    editorOutra_->JanelaDireitos = JanelaDireitos;
+  }
+  return *editorOutra_;
+}
+
+void TF_NotasEntradaDetalhe::b_update_tributacaoClick() {
+  if (!ui->b_update_tributacao->isEnabled()) return;
+  TF_NotasEntradaDetalheTributacao& e = editorTributacao();
+  e.nota_devolucao = paginaVisivel(TabSheet4) ? 1 : 0;
+  if (Q_Grid_Tributacao->active() && !Q_Grid_Tributacao->isEmpty()) {
+    e.cxDBRadioGroup1->setEnabled(false);
+    e.PnlTributacao->show();
+    e.resize(e.width(), e.PnlTributacao->sizeHint().height() + 80);
+    e.AlteraRegistro(*Q_Grid_Tributacao);
+  }
+  PageControl1Change(PageControl1->currentIndex());
+}
+
+void TF_NotasEntradaDetalhe::b_adiciona_outros_impostosClick(bool modifica) {
+  if (!ui->GrOutrosImpostos->isVisibleTo(this)) return;
+  QAbstractButton* b = modifica ? ui->b_modifica_outros_impostos : ui->b_adiciona_outros_impostos;
+  if (!b->isEnabled()) return;
+  TF_NotasEntradaDetalheOutraTributacao& e = editorOutraTributacao();
+  e.nota = NotaDoImposto(db(), nota());
+  if (modifica) {
+    if (!Q_Outra_Tributacao->active() || Q_Outra_Tributacao->isEmpty()) return;
+    e.AlteraRegistro(*Q_Outra_Tributacao);
+  } else {
+    e.NovoRegistro(*Q_Outra_Tributacao);
+  }
+  habilitaOutraTributacao();
+}
+
+void TF_NotasEntradaDetalhe::b_del_tributacaoClick() {
+  if (!ui->GrOutrosImpostos->isVisibleTo(this) || !ui->b_del_tributacao->isEnabled()) return;
+  if (!Q_Outra_Tributacao->active() || Q_Outra_Tributacao->isEmpty()) return;
+  TF_NotasEntradaDetalheOutraTributacao& e = editorOutraTributacao();
+  e.nota = NotaDoImposto(db(), nota());
+  e.ExcluiRegistro(*Q_Outra_Tributacao);
+  habilitaOutraTributacao();
 }
 
 EditorItemEstoque* TF_NotasEntradaDetalhe::editorItemEstoque() {
@@ -1087,21 +1203,19 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
       {B_Sair, l.B_SairHabilitado},
       {u.SpeedButton5, l.DBEdit32Habilitado},
       {u.Panel3, l.Panel3Habilitado},
-      {u.b_update_tributacao, l.b_update_tributacaoHabilitado && kEditoresItensTributacao},
-      {u.b_adiciona_outros_impostos,
-       l.b_adiciona_outros_impostosHabilitado && kEditoresItensTributacao},
-      {u.b_modifica_outros_impostos,
-       l.b_modifica_outros_impostosHabilitado && kEditoresItensTributacao},
-      {u.b_del_tributacao, l.b_del_tributacaoHabilitado && kEditoresItensTributacao},
+      {u.b_update_tributacao, l.b_update_tributacaoHabilitado},
+      {u.b_adiciona_outros_impostos, l.b_adiciona_outros_impostosHabilitado},
+      {u.b_modifica_outros_impostos, l.b_modifica_outros_impostosHabilitado},
+      {u.b_del_tributacao, l.b_del_tributacaoHabilitado},
   };
   // Menu items, by name (the grids' menus are built in code).
   const std::pair<const char*, bool> itens[] = {
-      {"Modificar1", l.Modificar1Habilitado && kEditoresItensTributacao},
-      {"Adicionar1", l.Adicionar1Habilitado && kEditoresItensTributacao},
-      {"Excluir1", l.Excluir1Habilitado && kEditoresItensTributacao},
-      {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado && kEditoresItensTributacao},
-      {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado && kEditoresItensTributacao},
-      {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado && kEditoresItensTributacao},
+      {"Modificar1", l.Modificar1Habilitado},
+      {"Adicionar1", l.Adicionar1Habilitado},
+      {"Excluir1", l.Excluir1Habilitado},
+      {"AdicionaOutrosImpostos", l.AdicionaOutrosImpostosHabilitado},
+      {"ModificaOutrosImpostos", l.ModificaOutrosImpostosHabilitado},
+      {"ExcluiOutrosImpostos", l.ExcluiOutrosImpostosHabilitado},
   };
   const std::pair<QWidget*, bool> paginas[] = {
       {TabSheet2, l.TabSheet2Visivel}, {TabSheet3, l.TabSheet3Visivel},
@@ -1172,6 +1286,7 @@ void TF_NotasEntradaDetalhe::aplicaLayout(const LayoutNota& l) {
   vnotaTransferenciaICMS = l.NotaTransferenciaIcms;
   V_PossuiRegimeEspecial = l.PossuiRegimeEspecial;
   layout_ = l;
+  habilitaOutraTributacao();
 }
 
 void TF_NotasEntradaDetalhe::aplicaLinhaLayout(const AlteracoesLinhaLayout& linha, bool ufDestino) {

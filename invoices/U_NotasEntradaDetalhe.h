@@ -12,6 +12,8 @@
 #include "invoices/NotasEntradaVerificacao.h"
 
 class EditorItemEstoque;
+class TF_NotasEntradaDetalheOutraTributacao;
+class TF_NotasEntradaDetalheTributacao;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -109,6 +111,10 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   data::Query* Q_Grid_Tributacao = nullptr;
   data::UpdateSql* UPD_grid_Tributacao = nullptr;
   widgets::DataSource* DS_Grid_Tributacao = nullptr;
+  // The other taxes and withholdings typed in (group "Outros Impostos").
+  data::Query* Q_Outra_Tributacao = nullptr;
+  data::UpdateSql* Upd_Outra_Tributacao = nullptr;
+  widgets::DataSource* DS_Outra_Tributacao = nullptr;
 
   // ---- controls the window's code and its sub-editors reach ---------------------------
   QTabWidget* PageControl1 = nullptr;
@@ -193,6 +199,15 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void SpeedButton2Click();
   void SpeedButton3Click();
   void b_modifica_item_devolucaoClick();
+  // The tax-line editor on the current line of Q_Grid_Tributacao (its observation).
+  void b_update_tributacaoClick();
+  // The other-tax editor: a new line (`modifica` false) or the current one.
+  void b_adiciona_outros_impostosClick(bool modifica);
+  // Deletes the current other-tax line after the question.
+  void b_del_tributacaoClick();
+  // The two tax editors (created on first use, bound to the header's lists).
+  TF_NotasEntradaDetalheTributacao& editorTributacao();
+  TF_NotasEntradaDetalheOutraTributacao& editorOutraTributacao();
   // The header's SUBSTITUICAO_ICMS := the stored items' ICMS ST.
   void SOMAICMSST();
   // The NCM rule; false after its message.
@@ -239,6 +254,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void habilitaItens();
   void ligaItemEntrada();
   void reabreGridTributacao();
+  void ligaTributacao();
+  void habilitaOutraTributacao();
   // Shows a refused stock item in its editor (page, focus, message); stops silently.
   [[noreturn]] void mostraRecusaItem(const RecusaItem& r);
 
@@ -248,6 +265,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   EntradaLayout configuracao_;
   int mudandoPagina_ = 0;  // programmatic page changes are not the user's
   std::unique_ptr<EditorItemEstoque> editorItem_;
+  std::unique_ptr<TF_NotasEntradaDetalheTributacao> editorTributacao_;
+  std::unique_ptr<TF_NotasEntradaDetalheOutraTributacao> editorOutra_;
 };
 
 // The one header editor, created and released with the invoice list.

@@ -372,7 +372,7 @@ TEST_F(NotasEntradaDetalhe, TheEditorTakesTheListsRights) {
 }
 
 // The access key shows with the list's mask in a field wide enough for it; the item
-// and tax pages show their grids' titles with no rows, and their commands, whose
+// and tax pages show their grids' titles with no rows; the item commands, whose
 // editors the window does not have yet, are disabled.
 TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
   const double chave = demo("n.chave_acesso_nfe IS NOT NULL AND n.situacao = 'F'");
@@ -401,18 +401,22 @@ TEST_F(NotasEntradaDetalhe, TheKeyIsMaskedAndPagesWithoutEditorsAreDisabled) {
                 QString::fromUtf8(g.primeiroTitulo))
           << g.grade;
     }
-    for (const char* nome :
-         {"b_modifica_item", "SpeedButton1", "SpeedButton2", "SpeedButton3",
-          "b_modifica_item_devolucao", "b_update_tributacao", "b_adiciona_outros_impostos",
-          "b_modifica_outros_impostos", "b_del_tributacao"}) {
+    for (const char* nome : {"b_modifica_item", "SpeedButton1", "SpeedButton2", "SpeedButton3",
+                             "b_modifica_item_devolucao", "b_modifica_outros_impostos"}) {
       auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(nome));
       ASSERT_NE(b, nullptr) << nome;
       EXPECT_FALSE(b->isEnabled()) << nome;
     }
-    for (const char* nome : {"Modificar1", "Adicionar1", "Excluir1", "AdicionaOutrosImpostos"}) {
+    // The tax pages have their editors: a tax line opens from "Modifica"; with no
+    // other tax listed its "Modifica" is disabled; the tax lines' add and delete stay
+    // hidden.
+    EXPECT_TRUE(w.findChild<QAbstractButton*>(QStringLiteral("b_update_tributacao"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("Modificar1"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("ModificaOutrosImpostos"))->isEnabled());
+    for (const char* nome : {"Adicionar1", "Excluir1"}) {
       auto* a = w.findChild<QAction*>(QString::fromLatin1(nome));
       ASSERT_NE(a, nullptr) << nome;
-      EXPECT_FALSE(a->isEnabled()) << nome;
+      EXPECT_FALSE(a->isVisible()) << nome;
     }
     w.B_SairClick();
     if (w.isVisible()) {
