@@ -89,6 +89,10 @@ QToolButton* TF_Global_Form::toolButton(const QString& name) const {
   return ToolBar1->findChild<QToolButton*>(name);
 }
 
+void TF_Global_Form::setToolButtonVisible(QToolButton* b, bool visible) {
+  if (QAction* a = buttonActions_.value(b)) a->setVisible(visible);
+}
+
 void TF_Global_Form::removeToolButton(QToolButton* b) {
   if (QAction* a = buttonActions_.take(b)) {
     ToolBar1->removeAction(a);

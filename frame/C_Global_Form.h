@@ -52,6 +52,9 @@ class TF_Global_Form : public QDialog {
                              QToolButton* before = nullptr);
   QToolButton* toolButton(const QString& name) const;
   void removeToolButton(QToolButton* b);
+  // Shows or hides a toolbar button (through its toolbar action: hiding the
+  // button's widget alone leaves it on the bar).
+  void setToolButtonVisible(QToolButton* b, bool visible);
 
   widgets::KeyNavigator* keyNavigator() const { return keys_; }
   void setKeyPolicy(const widgets::KeyPolicy& p);

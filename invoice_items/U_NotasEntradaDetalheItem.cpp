@@ -208,8 +208,7 @@ bool TF_NotasEntradaDetalheItem::editando() const {
 
 void TF_NotasEntradaDetalheItem::FormCreate() {
   // The design hides "Novo" on this window.
-  for (QAction* a : ToolBar1->actions())
-    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
+  setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
   criaConsultas();
   ligaCampos();

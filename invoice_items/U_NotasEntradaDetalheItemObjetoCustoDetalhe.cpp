@@ -58,7 +58,7 @@ TF_NotasEntradaDetalheItemObjetoCustoDetalhe::TF_NotasEntradaDetalheItemObjetoCu
   edtKMAtual = ui->edtKMAtual;
 
   // Lines are only changed here: no new record, neither by button nor by key.
-  B_Novo->hide();
+  setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
   FirstTabField = DBEdit3;

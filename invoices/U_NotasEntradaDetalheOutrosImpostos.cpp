@@ -32,9 +32,7 @@ TF_NotasEntradaDetalheOutraTributacao::TF_NotasEntradaDetalheOutraTributacao(QWi
     : TF_DetailGrid2(parent) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheOutraTributacao"));
   setWindowTitle(QStringLiteral("Detalhes Imposto"));
-  // The toolbar shows its buttons through their actions: the action is hidden.
-  for (QAction* a : ToolBar1->actions())
-    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
+  setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
   auto* raiz = new QVBoxLayout(clientArea());

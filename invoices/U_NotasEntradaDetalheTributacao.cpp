@@ -17,9 +17,7 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   setWindowTitle(QStringLiteral("Nota Entrada Tributacão  Detalhes"));
 
   // A tax line is never created by hand: the list cannot store one.
-  // The toolbar shows its buttons through their actions: the action is hidden.
-  for (QAction* a : ToolBar1->actions())
-    if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
+  setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
   auto* raiz = new QVBoxLayout(clientArea());

@@ -54,7 +54,7 @@ TF_NotasEntradaFrete::TF_NotasEntradaFrete(QWidget* parent)
   DBEdit3->setReadOnly(true);
 
   // Links are only re-pointed here: no new record, neither by button nor by key.
-  B_Novo->hide();
+  setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
   FirstTabField = DBEdit1;

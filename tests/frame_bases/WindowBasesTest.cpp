@@ -301,3 +301,17 @@ TEST(WindowBases, ComponentsCarryTheirNamesAndTexts) {
   EXPECT_EQ(s.ToolBar1->widgetForAction(acts[0]), novo);
   EXPECT_GE(novo->minimumWidth(), 70);
 }
+
+// A toolbar button hidden through the base leaves the bar (hiding the button's own
+// widget does not: the bar shows it again through its action).
+TEST(WindowBases, AHiddenToolButtonLeavesTheBar) {
+  TF_DetailGrid2 w;
+  w.setToolButtonVisible(w.B_Novo, false);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.B_Novo->isVisible());
+  EXPECT_TRUE(w.B_Grava->isVisible());
+  w.setToolButtonVisible(w.B_Novo, true);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.B_Novo->isVisible());
+}
