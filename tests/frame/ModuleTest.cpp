@@ -232,10 +232,12 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
        0,
        {opened, QStringLiteral("zorva_host: clicked TabSheet3 in F_NotasEntradaDetalhe"), closed},
        {}},
-      {{"--click", "B_Altera", "--click", "B_Nenhum", "--wait", "1000", "--screenshot", shot},
+      // (the wait holds for every step: long enough for the list to settle on a busy
+      // machine before the missing button is waited for)
+      {{"--click", "B_Altera", "--click", "B_Nenhum", "--wait", "6000", "--screenshot", shot},
        5,
        {opened},
-       "zorva_host: --click B_Nenhum: not ready after 1000 ms: no button in the window "
+       "zorva_host: --click B_Nenhum: not ready after 6000 ms: no button in the window "
        "F_NotasEntradaDetalhe"},
   };
   for (const auto& c : cases) {
