@@ -408,7 +408,8 @@ BEGIN
   removidas AS (
     DELETE FROM zorva_mat.tributacao_entrada t
      USING antigas a
-     WHERE t.sequencial_tributacao_entrada = a.sequencial_tributacao_entrada
+     WHERE t.sequencial_nota_entrada = p_sequencial_nota
+       AND t.sequencial_tributacao_entrada = a.sequencial_tributacao_entrada
        AND NOT EXISTS (SELECT 1 FROM pares p
                         WHERE p.sequencial_tributacao_entrada = a.sequencial_tributacao_entrada)),
   mantidas AS (
@@ -420,7 +421,10 @@ BEGIN
            imposto_calculado = 1,
            origem = 'A'
       FROM pares p
-     WHERE t.sequencial_tributacao_entrada = p.sequencial_tributacao_entrada
+     -- the invoice's own lines only, so that the plan reads them by the invoice's index
+     -- and never the whole table
+     WHERE t.sequencial_nota_entrada = p_sequencial_nota
+       AND t.sequencial_tributacao_entrada = p.sequencial_tributacao_entrada
        AND (t.base_calculo, t.imposto_creditado, t.aliquota_icms_corresp, t.reducao_base_icms,
             t.imposto_calculado, t.origem)
            IS DISTINCT FROM
