@@ -21,11 +21,13 @@
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCompras.h"
+#include "invoices/NotasEntradaCusto.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
+#include "invoices/U_NotasEntradaDetalheCusto.h"
 #include "invoices/U_NotasEntradaDetalheOutrosImpostos.h"
 #include "invoices/U_NotasEntradaDetalheTributacao.h"
 #include "invoices/U_NotasEntradaFrete.h"
@@ -710,14 +712,17 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   connect(ui->b_del_tributacao, &QAbstractButton::clicked, this,
           [this] { frame::guarded([this] { b_del_tributacaoClick(); }); });
 
-  // Cost distribution: shown read-only; adding, changing and deleting lines comes
-  // with the line editor.
+  // Cost distribution: shown read-only; its lines are added, changed and deleted by
+  // the three commands and the line editor.
   DBGrid9->setDataSource(DS_DistribuicaoCusto);
   DBGrid9->setReadOnly(true);
-  for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->b_AdicionaCusto),
-                             static_cast<QAbstractButton*>(ui->b_ModificaCusto),
-                             static_cast<QAbstractButton*>(ui->b_ExcluiCusto)})
-    b->setEnabled(false);
+  connect(ui->b_AdicionaCusto, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_AdicionaCustoClick(); }); });
+  connect(ui->b_ModificaCusto, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_ModificaCustoClick(); }); });
+  connect(ui->b_ExcluiCusto, &QAbstractButton::clicked, this,
+          [this] { frame::guarded([this] { b_ExcluiCustoClick(); }); });
+  ligaDistribuicao();
   auto* menuCusto = new QMenu(DBGrid9);
   menuCusto->setObjectName(QStringLiteral("PopupMenuCusto"));
   connect(
@@ -1572,4 +1577,113 @@ void TF_NotasEntradaDetalhe::SpeedButton12Click() {
       });
   Aplica(r.recusa);
   if (r.incluida) reabreDistribuicao();
+}
+
+// --- financial cost distribution -----------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::ligaDistribuicao() {
+  Q_DistribuicaoCusto->afterInsert = [this](data::DataSet& linha) {
+    reabreTotalCusto();
+    const double resto = Q_Total_Custo->isEmpty()
+                             ? 0
+                             : Q_Total_Custo->fieldByName(QStringLiteral("A_DISTRIBUIR")).asFloat();
+    IniciaDistribuicao(linha, nota().fieldByName(kChave).value(),
+                       ProximoSequencial(QStringLiteral("ZORVA_MAT.SQ_NOTA_ENTRADA_CUSTO")), resto);
+  };
+  Q_DistribuicaoCusto->afterScroll = [this](data::DataSet&) {
+    if (nota().fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("F"))
+      reabreTotalCusto();
+  };
+}
+
+void TF_NotasEntradaDetalhe::reabreTotalCusto() {
+  AbreListaNota(*Q_Total_Custo, nota().fieldByName(kChave).value());
+}
+
+TF_NotasEntradaDetalheCusto& TF_NotasEntradaDetalhe::editorCusto() {
+  if (!editorCusto_) {
+    editorCusto_ = std::make_unique<TF_NotasEntradaDetalheCusto>(this);
+    editorCusto_->SetDataSource(DS_DistribuicaoCusto, DS_Total_Custo);
+    editorCusto_->JanelaDireitos = JanelaDireitos;
+  }
+  editorCusto_->codigoEmpresa = nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  return *editorCusto_;
+}
+
+void TF_NotasEntradaDetalhe::b_AdicionaCustoClick() {
+  if (!ui->b_AdicionaCusto->isEnabled()) return;
+  data::Query& q = nota();
+  const QVariant dataCusto = ValorConfiguracao(db(), QStringLiteral("data_sistema_custo_ne"));
+  const data::Field& entrada = q.fieldByName(QStringLiteral("DATA_ENTRADA"));
+  if (!dataCusto.isNull() && !entrada.isNull() && dataCusto.toDate() > entrada.asDate()) {
+    widgets::Dialogs::warning(
+        QStringLiteral("Data de Entrada menor que a Data do Sistema de Custo!!!"));
+    return;
+  }
+  if (ed::editing(q)) gravaEEdita();
+  reabreDistribuicao();
+  if (!Q_Total_Custo->isEmpty()) {
+    const qint64 resto =
+        Centavos(Q_Total_Custo->fieldByName(QStringLiteral("A_DISTRIBUIR")).asFloat());
+    const qint64 distribuido =
+        Centavos(Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat());
+    if (resto == 0 && distribuido > 0) {
+      widgets::Dialogs::warning(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
+      return;
+    }
+  }
+  editorCusto().NovoRegistro(*Q_DistribuicaoCusto);
+  reabreTotalCusto();
+}
+
+void TF_NotasEntradaDetalhe::b_ModificaCustoClick() {
+  if (!Q_DistribuicaoCusto->active() || Q_DistribuicaoCusto->isEmpty()) return;
+  data::Query& q = nota();
+  const QVariant chave = q.fieldByName(kChave).value();
+  if (DistribuicaoDoItem(
+          db(), chave,
+          Q_DistribuicaoCusto->fieldByName(QStringLiteral("CODIGO_EMPENHO")).value())) {
+    widgets::Dialogs::information(QStringLiteral(
+        "Não é permitido alterar esta Distribuição Financeira pois ela é proveniente "
+        "da distribuição do item. Por favor, altere a distribuição pelo item !"));
+    return;
+  }
+  if (!ui->b_ModificaCusto->isEnabled()) return;
+  const QString recusa = VerificaDireitoDistribuicao(db(), chave, OperacaoDistribuicao::Alterar);
+  if (!recusa.isEmpty()) {
+    widgets::Dialogs::information(recusa);
+    return;
+  }
+  const auto altera = [this] {
+    TF_NotasEntradaDetalheCusto& e = editorCusto();
+    e.vchecaFormShow = false;
+    e.AlteraRegistro(*Q_DistribuicaoCusto);
+    reabreTotalCusto();
+  };
+  try {
+    if (ed::editing(q)) gravaEEdita();
+    altera();
+  } catch (const widgets::SilentAbort&) {
+    throw;
+  } catch (const std::exception& ex) {
+    // The header's typed changes are kept: the row stays (or is put back) in editing
+    // and the line is offered once more.
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral("Atenção"),
+                              QString::fromUtf8(ex.what()));
+    ed::edit(q);
+    altera();
+  }
+}
+
+void TF_NotasEntradaDetalhe::b_ExcluiCustoClick() {
+  if (!ui->b_ExcluiCusto->isEnabled()) return;
+  if (!Q_DistribuicaoCusto->active() || Q_DistribuicaoCusto->isEmpty()) return;
+  const QString recusa = VerificaDireitoDistribuicao(db(), nota().fieldByName(kChave).value(),
+                                                     OperacaoDistribuicao::Excluir);
+  if (!recusa.isEmpty()) {
+    widgets::Dialogs::information(recusa);
+    return;
+  }
+  editorCusto().ExcluiRegistro(*Q_DistribuicaoCusto);
+  reabreTotalCusto();
 }

@@ -12,6 +12,7 @@
 #include "invoices/NotasEntradaVerificacao.h"
 
 class EditorItemEstoque;
+class TF_NotasEntradaDetalheCusto;
 class TF_NotasEntradaDetalheOutraTributacao;
 class TF_NotasEntradaDetalheTributacao;
 class QAbstractButton;
@@ -218,6 +219,15 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void b_modifica_freteClick();
   void SpeedButton11Click();
   void SpeedButton12Click();
+  // The distribution lines' commands (b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto,
+  // the grid's menu): a new line starting with the remainder, the current line in
+  // the line editor, the current line deleted; changing and deleting need the user's
+  // rights (NotasEntradaCusto).
+  void b_AdicionaCustoClick();
+  void b_ModificaCustoClick();
+  void b_ExcluiCustoClick();
+  // The line editor (created on first use, bound to the header's lists).
+  TF_NotasEntradaDetalheCusto& editorCusto();
 
  protected:
   void FormShow() override;
@@ -245,6 +255,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void ativaPagina(QWidget* pagina);
   bool paginaVisivel(QWidget* pagina) const;
   void reabreDistribuicao();
+  void ligaDistribuicao();
+  void reabreTotalCusto();
   // The base's save in the middle of a visit, the row put back into editing.
   void gravaEEdita();
   // The header saved and the tax lines regenerated from the items, as one unit.
@@ -267,6 +279,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   std::unique_ptr<EditorItemEstoque> editorItem_;
   std::unique_ptr<TF_NotasEntradaDetalheTributacao> editorTributacao_;
   std::unique_ptr<TF_NotasEntradaDetalheOutraTributacao> editorOutra_;
+  std::unique_ptr<TF_NotasEntradaDetalheCusto> editorCusto_;
 };
 
 // The one header editor, created and released with the invoice list.
