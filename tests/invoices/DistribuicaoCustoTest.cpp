@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "frame/Application.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Library.h"
+#include "invoices/NotasEntradaCusto.h"
+#include "invoices/U_NotasEntrada.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
+#include "invoices/U_NotasEntradaDetalheCusto.h"
+#include "widgets/DbControls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+
+namespace {
+
+using testing_support::TestDatabase;
+using widgets::MsgResult;
+
+const char* kConfiguracao = R"SQL(
+ALTER TABLE zorva.config_zorva
+  ADD COLUMN IF NOT EXISTS gerar_item_entrada numeric(1),
+  ADD COLUMN IF NOT EXISTS documento_nota_entrada numeric(1),
+  ADD COLUMN IF NOT EXISTS visualiza_numero_complemento numeric(1),
+  ADD COLUMN IF NOT EXISTS utiliza_objeto_custo_entrada numeric(1),
+  ADD COLUMN IF NOT EXISTS plano_contas_unificado numeric(1);
+UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = DATE '2020-01-01',
+  aprovacao_pagamento = 0;
+)SQL";
+
+class NotasEntradaDistribuicaoCusto : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
+    frame::Load();
+    PGconn* c = db->conn();
+    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
+    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
+    frame::DBSync(c);
+    frame::ApplicationObject::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    lista.reset();
+    if (!db) return;
+    frame::LibExit();
+    frame::Unload();
+  }
+  data::Session& sessao() { return *DataModule_Library->Database1; }
+
+  // The session's user with the two rights, or without a row (`rights` < 0).
+  void funcionario(int excluir, int alterar, bool semLinha = false) {
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("DELETE FROM zorva_rh.funcionario WHERE username = zorva.usuario();") +
+        (semLinha ? QString()
+                  : QStringLiteral("INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome,"
+                                   " username, permite_excluir_distrib_fin, alterar_distribuicao)"
+                                   " VALUES (9901, 'Teste', zorva.usuario(), %1, %2)")
+                        .arg(excluir)
+                        .arg(alterar))));
+  }
+  // A demo invoice of origin M of company 1 entered after the cost-system date.
+  double notaM(const QString& condicao = QStringLiteral("TRUE")) {
+    const QString chave = db->scalar(
+        "SELECT min(n.sequencial_nota_entrada) FROM zorva_mat.nota_entrada n WHERE"
+        " n.codigo_empresa = 1 AND n.origem = 'M' AND n.data_entrada >= DATE '2020-01-01' AND " +
+        condicao);
+    EXPECT_FALSE(chave.isEmpty()) << condicao.toStdString();
+    return chave.toDouble();
+  }
+  void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
+    lista.reset(TF_NotasEntrada::Create());
+    lista->show();
+    const QDate dia =
+        QDate::fromString(db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada"
+                                                    " WHERE sequencial_nota_entrada = %1")
+                                         .arg(chave)),
+                          Qt::ISODate);
+    lista->TirvelDateTimeEdit1->setDate(dia);
+    lista->TirvelDateTimeEdit2->setDate(dia);
+    lista->b_executaClick();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { lista->B_AlteraClick(); },
+        [&](QDialog& d) {
+          auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
+          ASSERT_NE(w, nullptr);
+          ASSERT_TRUE(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TabSheet9)));
+          w->PageControl1->setCurrentWidget(w->TabSheet9);
+          script(*w);
+        });
+    EXPECT_TRUE(abriu);
+  }
+  // Closes the header without saving and without the distribution check.
+  static void fecha(TF_NotasEntradaDetalhe& w, widgets::ScriptedDialogs& dialogs) {
+    w.alterou_tributacao = false;
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.TabSheet9), false);
+    dialogs.answer(MsgResult::No);
+    w.B_SairClick();
+  }
+  QString linhas(double chave) {
+    return db->scalar(QStringLiteral("SELECT COALESCE(string_agg(valor::text || origem, '|'"
+                                     " ORDER BY id_nota_entrada_custo), '')"
+                                     " FROM zorva_mat.nota_entrada_custo"
+                                     " WHERE sequencial_nota_entrada = %1")
+                          .arg(chave));
+  }
+  static bool mostrou(const widgets::ScriptedDialogs& d, const QString& texto) {
+    for (const auto& m : d.messages())
+      if (m.text == texto) return true;
+    return false;
+  }
+
+  std::unique_ptr<TestDatabase> db;
+  std::unique_ptr<TF_NotasEntrada> lista;
+  QStringList erros;
+};
+
+// Changing needs the change right, deleting the delete right; with payment approval
+// on, an approved or visaed title that is not a forecast needs the change right for
+// both. A user without a row may do neither.
+TEST_F(NotasEntradaDistribuicaoCusto, RightsMatrix) {
+  const QString chave =
+      db->scalar("SELECT min(sequencial_nota_entrada) FROM zorva_fin.titulo_pagar");
+  ASSERT_FALSE(chave.isEmpty());
+  const QString alterar = QStringLiteral(
+      "Usuário não possui permissão para alterar a "
+      "Distribuição Financeira !");
+  const QString excluir = QStringLiteral(
+      "Usuário não possui permissão para excluir a "
+      "Distribuição Financeira !");
+  const QString alterarAprovado = QStringLiteral(
+      "Usuário não possui permissão para alterar a Distribuição Financeira de Títulos Aprovados "
+      "ou Vistados !");
+  const QString excluirAprovado = QStringLiteral(
+      "Usuário não possui permissão para excluir a Distribuição Financeira de Títulos Aprovados "
+      "ou Vistados !");
+  const struct {
+    bool semLinha;
+    int excluir, alterar;
+    int aprovacao;
+    const char *situacao, *origem;  // of the invoice's titles
+    QString alteracao, exclusao;    // expected refusals
+  } casos[] = {
+      {true, 0, 0, 0, "N", "M", alterar, excluir},
+      {false, 1, 1, 1, "A", "M", {}, {}},
+      {false, 1, 0, 0, "A", "M", alterar, {}},
+      {false, 0, 1, 0, "A", "M", {}, excluir},
+      {false, 0, 0, 0, "N", "M", alterar, excluir},
+      {false, 1, 0, 1, "A", "M", alterar, excluirAprovado},
+      {false, 1, 0, 1, "V", "M", alterar, excluirAprovado},
+      {false, 1, 0, 1, "A", "P", alterar, {}},
+      {false, 1, 0, 1, "N", "M", alterar, {}},
+      {false, 1, 0, 1, "R", "M", alterar, {}},
+  };
+  int caso = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(caso++);
+    funcionario(c.excluir, c.alterar, c.semLinha);
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("UPDATE zorva.config_zorva SET aprovacao_pagamento = %1;"
+                                "UPDATE zorva_fin.titulo_pagar SET situacao_aprovacao ="
+                                " '%2', origem = '%3' WHERE sequencial_nota_entrada = %4")
+                     .arg(c.aprovacao)
+                     .arg(QString::fromLatin1(c.situacao), QString::fromLatin1(c.origem), chave)));
+    EXPECT_EQ(
+        VerificaDireitoDistribuicao(sessao(), chave.toDouble(), OperacaoDistribuicao::Alterar),
+        c.alteracao);
+    EXPECT_EQ(
+        VerificaDireitoDistribuicao(sessao(), chave.toDouble(), OperacaoDistribuicao::Excluir),
+        c.exclusao);
+  }
+  // The change right alone does not open the change of an approved title's
+  // distribution to a user whose change right is off (the delete right does not
+  // stand in for it).
+  funcionario(1, 0);
+  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET aprovacao_pagamento = 0"));
+  EXPECT_EQ(RecusaDireitoDistribuicao({true, 1, 0}, OperacaoDistribuicao::Alterar, false, false),
+            alterar);
+}
+
+// Closing with the "Financeiro" page: one cent short is refused with the message and
+// the page shown; the exact total passes.
+TEST_F(NotasEntradaDistribuicaoCusto, CloseCheckComparesCents) {
+  funcionario(1, 1);
+  const double chave = notaM();
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada SET valor_total = 1000.00"
+                                      " WHERE sequencial_nota_entrada = %1;"
+                                      "DELETE FROM zorva_mat.nota_entrada_custo"
+                                      " WHERE sequencial_nota_entrada = %1;"
+                                      "INSERT INTO zorva_mat.nota_entrada_custo"
+                                      " (sequencial_nota_entrada, valor) VALUES (%1, 600.00),"
+                                      " (%1, 399.99)")
+                           .arg(chave)));
+  widgets::ScriptedDialogs dialogs;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    EXPECT_FALSE(w.Verifica_Total_Distribuicao());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().icon, widgets::MsgIcon::Error);
+    EXPECT_EQ(dialogs.messages().first().text,
+              QStringLiteral("O total do rateio custo ( 999,99 ) não confere com o \n"
+                             "valor da nota ( 1.000,00 ) !"));
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet9);
+    dialogs.clear();
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.nota_entrada_custo SET valor = 400.00"
+                                        " WHERE sequencial_nota_entrada = %1 AND valor = 399.99")
+                             .arg(chave)));
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.PageControl1->setCurrentWidget(w.TabSheet9);
+    EXPECT_TRUE(w.Verifica_Total_Distribuicao());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    fecha(w, dialogs);
+  });
+}
+
+// The commands: a new line starts with the remainder and is stored; with nothing
+// left another is refused; the line is changed and deleted; a line from the items'
+// split is not changed.
+TEST_F(NotasEntradaDistribuicaoCusto, LinesAddedChangedAndDeletedThroughTheCommands) {
+  funcionario(1, 1);
+  const double chave =
+      notaM(QStringLiteral("EXISTS (SELECT 1 FROM zorva_mat.item_entrada i"
+                           " WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada)"));
+  ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_mat.nota_entrada_custo"
+                                      " WHERE sequencial_nota_entrada = %1;"
+                                      "DELETE FROM zorva_mat.objeto_custo_item_entrada"
+                                      " WHERE sequencial_nota_entrada = %1")
+                           .arg(chave)));
+  widgets::ScriptedDialogs dialogs;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    auto* adiciona = w.findChild<QToolButton*>(QStringLiteral("b_AdicionaCusto"));
+    auto* modifica = w.findChild<QToolButton*>(QStringLiteral("b_ModificaCusto"));
+    auto* exclui = w.findChild<QToolButton*>(QStringLiteral("b_ExcluiCusto"));
+    ASSERT_TRUE(adiciona && modifica && exclui);
+    const auto editor = [&](QAbstractButton* b, const std::function<void()>& script) {
+      const bool abriu = widgets::ModalRunner::withNextModal(
+          [&] { b->click(); },
+          [&](QDialog& d) {
+            auto* e = qobject_cast<TF_NotasEntradaDetalheCusto*>(&d);
+            EXPECT_NE(e, nullptr);
+            if (!e) return d.reject();
+            script();
+            e->B_Grava->click();
+            if (e->isVisible()) e->reject();
+          });
+      EXPECT_TRUE(abriu);
+    };
+    // Added with the whole remainder (the invoice total once the header is saved).
+    qint64 total = 0;
+    editor(adiciona, [&] {
+      EXPECT_EQ(w.Q_DistribuicaoCusto->state(), data::DataSetState::Insert);
+      total = Centavos(db->scalar(QStringLiteral("SELECT valor_total FROM zorva_mat.nota_entrada"
+                                                 " WHERE sequencial_nota_entrada = %1")
+                                      .arg(chave))
+                           .toDouble());
+      EXPECT_GT(total, 60000);
+      EXPECT_EQ(Centavos(w.Q_DistribuicaoCusto->fieldByName("VALOR").asFloat()), total);
+      w.Q_DistribuicaoCusto->fieldByName("VALOR").setAsFloat(600);
+    });
+    const QString resto = QString::number((total - 60000) / 100.0, 'f', 2);
+    EXPECT_EQ(linhas(chave), QStringLiteral("600.00M"));
+    editor(adiciona, [&] {
+      EXPECT_EQ(Centavos(w.Q_DistribuicaoCusto->fieldByName("VALOR").asFloat()), total - 60000);
+    });
+    EXPECT_EQ(linhas(chave), QStringLiteral("600.00M|") + resto + QLatin1Char('M'));
+    // Nothing left: refused before the editor opens.
+    dialogs.clear();
+    adiciona->click();
+    EXPECT_TRUE(mostrou(dialogs, QStringLiteral("Não há mais Saldo a ser Distribuído!!!")));
+    // Changed.
+    EXPECT_EQ(w.Q_DistribuicaoCusto->recordCount(), 2);
+    w.Q_DistribuicaoCusto->first();
+    editor(modifica, [&] {
+      EXPECT_EQ(w.Q_DistribuicaoCusto->state(), data::DataSetState::Edit);
+      w.Q_DistribuicaoCusto->fieldByName("VALOR").setAsFloat(599.99);
+    });
+    EXPECT_EQ(linhas(chave), QStringLiteral("599.99M|") + resto + QLatin1Char('M'));
+    // Deleted after the question.
+    w.Q_DistribuicaoCusto->last();
+    dialogs.answer(MsgResult::Yes);
+    exclui->click();
+    EXPECT_EQ(linhas(chave), QStringLiteral("599.99M"));
+    // A line of the items' split: not changed here, no editor.
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_mat.nota_entrada_custo SET codigo_empenho ="
+                       " (SELECT min(codigo_empenho) FROM zorva_ger.empenho)"
+                       " WHERE sequencial_nota_entrada = %1;"
+                       "INSERT INTO zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada,"
+                       " sequencial_nota_entrada, codigo_empenho, valor)"
+                       " SELECT min(i.sequencial_item_entrada), %1,"
+                       " (SELECT min(codigo_empenho) FROM zorva_ger.empenho), 599.99"
+                       " FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = %1")
+            .arg(chave)));
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.PageControl1->setCurrentWidget(w.TabSheet9);
+    dialogs.clear();
+    modifica->click();
+    EXPECT_TRUE(mostrou(dialogs, QStringLiteral("Não é permitido alterar esta Distribuição "
+                                                "Financeira pois ela é proveniente da "
+                                                "distribuição do item. Por favor, altere a "
+                                                "distribuição pelo item !")));
+    fecha(w, dialogs);
+  });
+}
+
+}  // namespace
