@@ -320,3 +320,48 @@ TEST_F(NotasEntradaDistribuicaoCusto, LinesAddedChangedAndDeletedThroughTheComma
 }
 
 }  // namespace
+
+namespace {
+
+// A header save that fails before a line is changed: its message, then the line in
+// its editor all the same, and what the user typed in the header is kept.
+TEST_F(NotasEntradaDistribuicaoCusto, FailedHeaderSaveKeepsTheTypedHeaderAndOpensTheLine) {
+  funcionario(1, 1);
+  const double chave = notaM();
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_mat.nota_entrada_custo"
+                     " WHERE sequencial_nota_entrada = %1;"
+                     "INSERT INTO zorva_mat.nota_entrada_custo"
+                     " (sequencial_nota_entrada, valor) VALUES (%1, 10.00);"
+                     "CREATE FUNCTION public.recusa_nota() RETURNS trigger LANGUAGE plpgsql"
+                     " AS $$ BEGIN IF NEW.observacoes = 'falha' THEN"
+                     " RAISE EXCEPTION 'Gravação recusada'; END IF; RETURN NEW; END $$;"
+                     "CREATE TRIGGER recusa_nota BEFORE UPDATE ON zorva_mat.nota_entrada"
+                     " FOR EACH ROW EXECUTE FUNCTION public.recusa_nota()")
+          .arg(chave)));
+  widgets::ScriptedDialogs dialogs;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    auto* modifica = w.findChild<QToolButton*>(QStringLiteral("b_ModificaCusto"));
+    ASSERT_NE(modifica, nullptr);
+    lista->Q_Nota_Entrada->fieldByName("OBSERVACOES").setAsString(QStringLiteral("falha"));
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { modifica->click(); },
+        [&](QDialog& d) {
+          EXPECT_NE(qobject_cast<TF_NotasEntradaDetalheCusto*>(&d), nullptr);
+          EXPECT_EQ(w.Q_DistribuicaoCusto->state(), data::DataSetState::Edit);
+          d.reject();
+        });
+    EXPECT_TRUE(abriu);
+    bool aviso = false;
+    for (const auto& m : dialogs.messages())
+      aviso |= m.caption == QStringLiteral("Atenção") && m.text.contains("Gravação recusada");
+    EXPECT_TRUE(aviso);
+    EXPECT_EQ(lista->Q_Nota_Entrada->state(), data::DataSetState::Edit);
+    EXPECT_EQ(lista->Q_Nota_Entrada->fieldByName("OBSERVACOES").asString(),
+              QStringLiteral("falha"));
+    lista->Q_Nota_Entrada->fieldByName("OBSERVACOES").setAsString(QStringLiteral("ok"));
+    fecha(w, dialogs);
+  });
+}
+
+}  // namespace
