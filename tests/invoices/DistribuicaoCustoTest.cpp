@@ -15,6 +15,7 @@
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
+#include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCusto.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -362,6 +363,65 @@ TEST_F(NotasEntradaDistribuicaoCusto, FailedHeaderSaveKeepsTheTypedHeaderAndOpen
     lista->Q_Nota_Entrada->fieldByName("OBSERVACOES").setAsString(QStringLiteral("ok"));
     fecha(w, dialogs);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The checks of a line before it is stored, in their order; the account number
+// fills the account key.
+TEST_F(NotasEntradaDistribuicaoCusto, LineChecksRefuseWithTheirTexts) {
+  const double chave = notaM();
+  const QString folha = db->scalar(
+      "SELECT min(conta) FROM zorva_fis.conta_contabil WHERE codigo_empresa = 1 AND"
+      " pkg_conta_contabil.possui_filhos(codigo_conta_contabil) = 0");
+  const QString grupo = db->scalar(
+      "SELECT min(conta) FROM zorva_fis.conta_contabil WHERE codigo_empresa = 1 AND"
+      " pkg_conta_contabil.possui_filhos(codigo_conta_contabil) > 0");
+  const QString objeto = db->scalar("SELECT min(codigo_objeto_custo) FROM zorva_ger.objeto_custo");
+  ASSERT_FALSE(folha.isEmpty() || grupo.isEmpty() || objeto.isEmpty());
+  const struct {
+    QVariant empenho, objeto, conta;
+    QString texto, foco;
+  } casos[] = {
+      {QVariant(), objeto, QStringLiteral("999999"), {}, {}},
+      {4101,
+       objeto,
+       folha,
+       QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não "
+                      "Operacionais' !"),
+       {}},
+      {4101, QVariant(), folha, {}, {}},
+      {3101, objeto, QStringLiteral("999999"), QStringLiteral("Conta Contábil inválida !"),
+       QStringLiteral("DBEdit3")},
+      {3101, objeto, grupo, QStringLiteral("Conta Contábil não é do último nível !"),
+       QStringLiteral("DBEdit3")},
+      {3101, objeto, folha, {}, {}},
+  };
+  data::Query q(sessao());
+  data::UpdateSql upd;
+  PreparaDistribuicaoCusto(q, upd);
+  q.paramByName(QStringLiteral("sequencial_nota_entrada")).setValue(chave);
+  q.open();
+  int caso = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(caso++);
+    q.append();
+    q.fieldByName("CODIGO_EMPENHO").setValue(c.empenho);
+    q.fieldByName("CODIGO_OBJETO_CUSTO").setValue(c.objeto);
+    q.fieldByName("CONTA").setValue(c.conta);
+    const RecusaDistribuicao r = VerificaLinhaDistribuicao(sessao(), q, 1);
+    EXPECT_EQ(r.texto, c.texto);
+    EXPECT_EQ(r.foco, c.foco);
+    if (c.texto.isEmpty() && !c.empenho.isNull()) {
+      EXPECT_EQ(q.fieldByName("CODIGO_CONTA_CONTABIL").asString(),
+                db->scalar("SELECT codigo_conta_contabil FROM zorva_fis.conta_contabil"
+                           " WHERE codigo_empresa = 1 AND conta = " +
+                           c.conta.toString()));
+    }
+    q.cancel();
+  }
 }
 
 }  // namespace
