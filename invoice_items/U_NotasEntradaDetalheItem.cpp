@@ -211,6 +211,7 @@ void TF_NotasEntradaDetalheItem::FormCreate() {
   setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
   criaConsultas();
+  criaRateio();
   ligaCampos();
   ligaEventos();
 }
@@ -816,7 +817,7 @@ void TF_NotasEntradaDetalheItem::FormShow() {
     escreveItem(QStringLiteral("UTILIZACAO"), QStringLiteral("C"));
   reabreUnidades();
   Qtde_Old = tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO")), 4);
-  // The item's cost-object split is not kept yet: its list stays empty (Verifica_Rateio).
+  abreRateio();
   LoteValidadeCompra = 0;
   mostraPagina(PageControl1, TabLoteValidade, l.abaLote);
   if (l.abaLote) totalLoteItem();
@@ -925,12 +926,6 @@ void TF_NotasEntradaDetalheItem::B_GravaClick() {
   Valor_Total(this);
   Valor_Unitario(this);
   TF_DetailGrid2::B_GravaClick();
-}
-
-bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
-  // The item's split over cost objects is not kept yet: with no split line there is
-  // nothing to match against the item's value.
-  return true;
 }
 
 double TF_NotasEntradaDetalheItem::totalLoteItem() {
