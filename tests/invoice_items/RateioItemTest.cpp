@@ -254,4 +254,26 @@ TEST_F(RateioItem, LineAddedAndDeletedThroughTheCommands) {
             0);
 }
 
+// The split totals of an item of 600,00 (freight 10,00, expenses 5,00) on an invoice of
+// products 1.000,00 with a discount of 100,00 and a line of 200,00 already split; the
+// note discount is left out of a_distribuir once some item carries a discount of its own.
+TEST_F(RateioItem, SplitTotalsShareTheInvoiceDiscount) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_mat.nota_entrada SET total_produtos = 1000, valor_servico = 0,"
+      " descontos = 100 WHERE sequencial_nota_entrada = 3;"
+      "UPDATE zorva_mat.item_entrada SET valor_desconto_item = 0 WHERE sequencial_nota_entrada = 3;"
+      "UPDATE zorva_mat.item_entrada SET valor_total = 600, valor_mercadoria = 600,"
+      " valor_frete = 10, despesas_acessorias = 5 WHERE sequencial_item_entrada = 31")));
+  linha(200);
+  const auto totais = [&](double desconto) {
+    return db->scalar(
+        QStringLiteral("SELECT concat_ws(' ', valor_distribuido, a_distribuir_, valor_total,"
+                       " valor_mercadoria, a_distribuir, round(vlr_aux, 2))"
+                       "  FROM pkg_objeto_custo_item.total_custo(%1, 114, 3)")
+            .arg(desconto));
+  };
+  EXPECT_EQ(totais(0), QStringLiteral("200.00 355.00 605.00 600.00 355.00 545.00"));
+  EXPECT_EQ(totais(1), QStringLiteral("200.00 355.00 605.00 600.00 415.00 545.00"));
+}
+
 }  // namespace
