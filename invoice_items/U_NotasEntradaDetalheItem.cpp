@@ -21,6 +21,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
+#include "invoice_items/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
 #include "invoice_items/ValoresItem.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -195,7 +196,12 @@ TF_NotasEntradaDetalheItem::TF_NotasEntradaDetalheItem(ContextoItemEstoque conte
   FormCreate();
 }
 
-TF_NotasEntradaDetalheItem::~TF_NotasEntradaDetalheItem() = default;
+TF_NotasEntradaDetalheItem::~TF_NotasEntradaDetalheItem() {
+  // The split's line editor and query go before the update object they use.
+  delete linhaRateio;
+  delete Q_Objeto_Custo_Empenho;
+  delete UPD_Objeto_Custo_Empenho;
+}
 
 data::Session& TF_NotasEntradaDetalheItem::db() const { return *ctx_.db; }
 data::Query& TF_NotasEntradaDetalheItem::item() const { return *ctx_.Q_Item_Entrada; }

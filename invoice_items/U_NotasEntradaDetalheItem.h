@@ -335,8 +335,8 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   bool Verifica_Rateio();
 
   // ---- the item's cost-object split ("Distribuição Financeira") ----------------------
-  data::Query* Q_Objeto_Custo_Empenho = nullptr;  // the split lines of the item
-  data::UpdateSql* UPD_Objeto_Custo_Empenho = nullptr;
+  data::Query* Q_Objeto_Custo_Empenho = nullptr;        // the split lines of the item
+  data::UpdateSql* UPD_Objeto_Custo_Empenho = nullptr;  // owned; freed after the query
   widgets::DataSource* DS_Objeto_Custo_Empenho = nullptr;
   data::Query* Q_Total_Custo = nullptr;  // distributed and left to distribute
   widgets::DataSource* DS_Total_Custo = nullptr;

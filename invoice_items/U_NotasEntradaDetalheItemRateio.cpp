@@ -49,7 +49,6 @@ void TF_NotasEntradaDetalheItem::criaRateio() {
   Q_Objeto_Custo_Empenho = new data::Query(db(), this);
   Q_Objeto_Custo_Empenho->setObjectName(QStringLiteral("Q_Objeto_Custo_Empenho"));
   UPD_Objeto_Custo_Empenho = new data::UpdateSql;
-  connect(this, &QObject::destroyed, [u = UPD_Objeto_Custo_Empenho] { delete u; });
   PreparaObjetoCustoEmpenho(*Q_Objeto_Custo_Empenho, *UPD_Objeto_Custo_Empenho);
   Q_Objeto_Custo_Empenho->afterOpen = [this](data::DataSet&) { Q_Objeto_Custo_EmpenhoAfterOpen(); };
   Q_Objeto_Custo_Empenho->beforePost = [this](data::DataSet&) {
