@@ -21,6 +21,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
+#include "invoice_items/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
 #include "invoice_items/ValoresItem.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -195,7 +196,12 @@ TF_NotasEntradaDetalheItem::TF_NotasEntradaDetalheItem(ContextoItemEstoque conte
   FormCreate();
 }
 
-TF_NotasEntradaDetalheItem::~TF_NotasEntradaDetalheItem() = default;
+TF_NotasEntradaDetalheItem::~TF_NotasEntradaDetalheItem() {
+  // The split's line editor and query go before the update object they use.
+  delete linhaRateio;
+  delete Q_Objeto_Custo_Empenho;
+  delete UPD_Objeto_Custo_Empenho;
+}
 
 data::Session& TF_NotasEntradaDetalheItem::db() const { return *ctx_.db; }
 data::Query& TF_NotasEntradaDetalheItem::item() const { return *ctx_.Q_Item_Entrada; }
@@ -211,6 +217,7 @@ void TF_NotasEntradaDetalheItem::FormCreate() {
   setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
   criaConsultas();
+  criaRateio();
   ligaCampos();
   ligaEventos();
 }
@@ -816,7 +823,7 @@ void TF_NotasEntradaDetalheItem::FormShow() {
     escreveItem(QStringLiteral("UTILIZACAO"), QStringLiteral("C"));
   reabreUnidades();
   Qtde_Old = tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO")), 4);
-  // The item's cost-object split is not kept yet: its list stays empty (Verifica_Rateio).
+  abreRateio();
   LoteValidadeCompra = 0;
   mostraPagina(PageControl1, TabLoteValidade, l.abaLote);
   if (l.abaLote) totalLoteItem();
@@ -925,12 +932,6 @@ void TF_NotasEntradaDetalheItem::B_GravaClick() {
   Valor_Total(this);
   Valor_Unitario(this);
   TF_DetailGrid2::B_GravaClick();
-}
-
-bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
-  // The item's split over cost objects is not kept yet: with no split line there is
-  // nothing to match against the item's value.
-  return true;
 }
 
 double TF_NotasEntradaDetalheItem::totalLoteItem() {

@@ -26,6 +26,7 @@
 #include "invoice_items/LayoutItemEstoque.h"
 #include "invoices/EditorItemEstoque.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -34,6 +35,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TF_NotasEntradaDetalheItemObjetoCustoDetalhe;
 
 namespace data {
 class Query;
@@ -329,8 +331,28 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   void b_almoxarifadoClick();
   void b_fornecedorClick();
   void btnNotaRemessaClick();
-  // The cost-object split must match the item's value.
+  // The cost-object split must match the item's value, to the cent.
   bool Verifica_Rateio();
+
+  // ---- the item's cost-object split ("Distribuição Financeira") ----------------------
+  data::Query* Q_Objeto_Custo_Empenho = nullptr;        // the split lines of the item
+  data::UpdateSql* UPD_Objeto_Custo_Empenho = nullptr;  // owned; freed after the query
+  widgets::DataSource* DS_Objeto_Custo_Empenho = nullptr;
+  data::Query* Q_Total_Custo = nullptr;  // distributed and left to distribute
+  widgets::DataSource* DS_Total_Custo = nullptr;
+  QPushButton* b_novo_obj_custo_empenho = nullptr;
+  QPushButton* b_exclui_obj_custo_empenho = nullptr;
+  QAction* Modifica1 = nullptr;                                         // the grid's menu
+  TF_NotasEntradaDetalheItemObjetoCustoDetalhe* linhaRateio = nullptr;  // the line editor
+  void abreRateio();  // reopens the split and its totals for the item shown
+  void b_novo_obj_custo_empenhoClick();
+  void b_modify_obj_custo_empenhoClick();
+  void b_exclui_obj_custo_empenhoClick();
+  void DBGrid1DblClick();
+  void Modifica1Click();
+  void Q_Objeto_Custo_EmpenhoAfterOpen();
+  void Q_Objeto_Custo_EmpenhoBeforePost();
+  void Q_Total_CustoAfterOpen();
   void DBEdit22Enter();  // CFOP and NCM
   void DBEdit22Exit();
   void b_cfopClick();
@@ -478,6 +500,7 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   std::optional<QVariantList> primeiraLinha(const QString& sql,
                                             const QList<std::pair<QString, QVariant>>& parametros);
   void criaConsultas();
+  void criaRateio();
   void ligaCampos();
   void ligaEventos();
   void reabreUnidades();

@@ -126,6 +126,16 @@ UPDATE zorva_mat.item_entrada
  WHERE sequencial_item_entrada = :old_sequencial_item_entrada
 )SQL";
 
+// One split line of item 31 equal to the value it must split, so that closing passes.
+#define kRateioItem31                                                                       \
+  "INSERT INTO zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada,"               \
+  " sequencial_nota_entrada, codigo_material, codigo_almoxarifado, codigo_empenho, valor)"  \
+  " SELECT i.sequencial_item_entrada, i.sequencial_nota_entrada, i.codigo_material,"        \
+  " i.codigo_almoxarifado, 3101, i.valor_total - CASE WHEN n.descontos > 0 AND"             \
+  " n.total_produtos + n.valor_servico > 0 THEN i.desconto_nota ELSE 0 END + i.valor_frete" \
+  " + i.despesas_acessorias FROM zorva_mat.item_entrada i JOIN zorva_mat.nota_entrada n"    \
+  " USING (sequencial_nota_entrada) WHERE i.sequencial_item_entrada = 31"
+
 class NotasEntradaDetalheItem : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -272,10 +282,11 @@ TEST_F(NotasEntradaDetalheItem, MostraConformeItemNotaEEmpresa) {
        "UPDATE zorva_mat.nota_entrada SET situacao = 'C' WHERE sequencial_nota_entrada = 3"},
       {"categoria com rateio",
        "UPDATE zorva_mat.categoria_nota_entrada SET objeto_custo_item_nota_entrada = 1"
-       " WHERE sequencial_categoria_entrada = 3",
+       " WHERE sequencial_categoria_entrada = 3;" kRateioItem31,
        1058, 0, 31, false, true},
       {"aplicação direta",
-       "UPDATE zorva_mat.item_entrada SET aplicacao_direta = 1 WHERE sequencial_item_entrada = 31",
+       "UPDATE zorva_mat.item_entrada SET aplicacao_direta = 1 WHERE sequencial_item_entrada = 31;"
+       "DELETE FROM zorva_mat.objeto_custo_item_entrada;" kRateioItem31,
        1058, 0, 31, false, true},
       {"caixas",
        "UPDATE zorva_mat.categoria_nota_entrada SET utiliza_quantidade_caixa = 1"
