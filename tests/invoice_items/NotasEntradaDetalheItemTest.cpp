@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/Application.h"
@@ -142,13 +143,7 @@ class NotasEntradaDetalheItem : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kDados)));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
   }
   void TearDown() override {
     QCoreApplication::processEvents();
@@ -159,8 +154,7 @@ class NotasEntradaDetalheItem : public ::testing::Test {
     upd.reset();
     notaRow.reset();
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
 
   // The editor over invoice `nota`, built as the header builds it.
@@ -831,13 +825,7 @@ class CaminhoDoItem : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kCaminho)));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
     InstalaEditorItemEstoque(&CriaEditorItemEstoque);
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
@@ -848,8 +836,7 @@ class CaminhoDoItem : public ::testing::Test {
     lista.reset();
     InstalaEditorItemEstoque({});
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
   QString sql(const QString& s) { return db->scalar(s); }
 

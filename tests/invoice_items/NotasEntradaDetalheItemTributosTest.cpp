@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/Application.h"
@@ -74,13 +75,7 @@ class NotasEntradaDetalheItemTributos : public ::testing::Test {
     ASSERT_TRUE(db->exec(QString::fromUtf8(kDados)));
     chave = db->scalar(QStringLiteral("SELECT item FROM alvo")).toDouble();
     ASSERT_GT(chave, 0);
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
     dialogos = std::make_unique<widgets::ScriptedDialogs>();
     abre();
   }
@@ -95,8 +90,7 @@ class NotasEntradaDetalheItemTributos : public ::testing::Test {
     nota.reset();
     atualiza.reset();
     dialogos.reset();
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
 
   // The item row in edit state, the window over it.

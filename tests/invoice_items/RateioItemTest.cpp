@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/Application.h"
@@ -52,13 +53,7 @@ class RateioItem : public ::testing::Test {
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QStringLiteral(
         "DELETE FROM zorva_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = 3")));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
     valor31 = db->scalar(QString::fromUtf8(kValorItem31)).toDouble();
     ASSERT_GT(valor31, 0);
   }
@@ -71,8 +66,7 @@ class RateioItem : public ::testing::Test {
     upd.reset();
     notaRow.reset();
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
 
   void abre() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/Application.h"
@@ -46,21 +47,14 @@ class NotasEntradaDistribuicaoCusto : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
   }
   void TearDown() override {
     QCoreApplication::processEvents();
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     lista.reset();
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 

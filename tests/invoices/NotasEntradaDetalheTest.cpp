@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
@@ -61,14 +62,8 @@ class NotasEntradaDetalhe : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
     // Errors that reach the application's handler (the error window) are recorded.
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
@@ -77,8 +72,7 @@ class NotasEntradaDetalhe : public ::testing::Test {
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     lista.reset();
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
 
   // A demo invoice of company 1 matching `condicao` (over zorva_mat.nota_entrada n).

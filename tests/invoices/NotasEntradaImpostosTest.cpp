@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/Application.h"
@@ -38,13 +39,7 @@ class NotasEntradaImpostos : public ::testing::Test {
   void SetUp() override {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
   }
   void TearDown() override {
     QCoreApplication::processEvents();
@@ -53,8 +48,7 @@ class NotasEntradaImpostos : public ::testing::Test {
     lista.reset();
     janela.reset();
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 

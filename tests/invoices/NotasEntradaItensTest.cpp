@@ -12,6 +12,7 @@
 #include <vector>
 #include <memory>
 
+#include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "data/Session.h"
@@ -140,13 +141,7 @@ class NotasEntradaItens : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    frame::Load();
-    PGconn* c = db->conn();
-    PQclear(PQexec(c, "SELECT zorva.set_nls_parameters()"));
-    PQclear(PQexec(c, "SELECT pkg_zorva.set_empresa(1)"));
-    frame::DBSync(c);
-    frame::ApplicationObject::setExceptionHandler(
-        [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    CarregaModulo(db->conn(), erros);
     InstalaEditorItemEstoque([this](TF_NotasEntradaDetalhe& cabecalho) {
       auto e = std::make_unique<EditorFalso>(cabecalho);
       editor = e.get();
@@ -161,8 +156,7 @@ class NotasEntradaItens : public ::testing::Test {
     lista.reset();
     InstalaEditorItemEstoque({});
     if (!db) return;
-    frame::LibExit();
-    frame::Unload();
+    DescarregaModulo();
   }
 
   // The demo purchase of company 1 with the most stock items that have an NF-e item.
