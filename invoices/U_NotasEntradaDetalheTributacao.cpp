@@ -25,6 +25,7 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   PnlTributacao->setObjectName(QStringLiteral("PnlTributacao"));
   raiz->addWidget(PnlTributacao);
   auto* form = new QFormLayout(PnlTributacao);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
   cxDBRadioGroup1 = new widgets::DbRadioGroup(PnlTributacao);
   cxDBRadioGroup1->setObjectName(QStringLiteral("cxDBRadioGroup1"));
@@ -52,6 +53,8 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   DBEdit8 = edit("DBEdit8", QStringLiteral("Valor Imposto"));
   DBEdit5 = edit("DBEdit5", QStringLiteral("Alíquota Correspondente (%)"));
   DBEdit9 = edit("DBEdit9", QStringLiteral("Observações"));
+  // Wide enough for the amounts and a line of observation.
+  setMinimumWidth(440);
 
   // The layout: only the observation may be typed in.
   for (QWidget* w :
