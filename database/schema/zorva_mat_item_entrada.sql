@@ -187,7 +187,7 @@ CREATE TABLE zorva_mat.lote_validade (
   id_lote_validade          numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.seq_lote_validade'),
   sequencial_item_entrada   numeric(10) REFERENCES zorva_mat.item_entrada ON DELETE CASCADE,
   sequencial_produto        numeric(10) REFERENCES zorva_ven.produto,
-  quantidade                numeric(15,4) NOT NULL DEFAULT 0,
+  quantidade                numeric(15,4) NOT NULL DEFAULT 0 CHECK (quantidade >= 0),
   data_validade             date,
   numero_lote_fabrica       text,
   documento                 text,
@@ -204,6 +204,21 @@ CREATE TABLE zorva_mat.lote_validade_transferencia (
   quantidade              numeric(15,4) NOT NULL DEFAULT 0,
   PRIMARY KEY (id_lote_validade, sequencial_item_entrada)
 );
+
+-- The traceability groups (rastro) of an NF-e item: the batches the goods came in, as the
+-- supplier declared them (nLote, qLote in the item's unit, dFab, dVal, cAgreg). The lots of
+-- the stock item of that NF-e item are generated from them.
+CREATE SEQUENCE zorva_nfe.seq_item_nota_rastro;
+CREATE TABLE zorva_nfe.item_nota_rastro (
+  id_item_nota_rastro numeric(10) PRIMARY KEY DEFAULT nextval('zorva_nfe.seq_item_nota_rastro'),
+  id_item_nota        numeric(10) NOT NULL REFERENCES zorva_nfe.item_nota ON DELETE CASCADE,
+  numero_lote         varchar(20) NOT NULL,
+  quantidade          numeric(11,3) NOT NULL CHECK (quantidade > 0),
+  data_fabricacao     date,
+  data_validade       date,
+  codigo_agregacao    varchar(20)
+);
+CREATE INDEX item_nota_rastro_item ON zorva_nfe.item_nota_rastro (id_item_nota);
 
 -- The stock items with what the item editor shows beside their codes: the material's
 -- name, lot flag and fiscal classification; the warehouse's name; the remittance's
