@@ -201,6 +201,8 @@ TF_NotasEntradaDetalheItem::~TF_NotasEntradaDetalheItem() {
   delete linhaRateio;
   delete Q_Objeto_Custo_Empenho;
   delete UPD_Objeto_Custo_Empenho;
+  delete Q_LoteValidade;
+  delete Upd_LoteValidade;
 }
 
 data::Session& TF_NotasEntradaDetalheItem::db() const { return *ctx_.db; }
@@ -218,6 +220,7 @@ void TF_NotasEntradaDetalheItem::FormCreate() {
   Novo1->setVisible(false);
   criaConsultas();
   criaRateio();
+  criaLotes();
   ligaCampos();
   ligaEventos();
 }
@@ -826,7 +829,7 @@ void TF_NotasEntradaDetalheItem::FormShow() {
   abreRateio();
   LoteValidadeCompra = 0;
   mostraPagina(PageControl1, TabLoteValidade, l.abaLote);
-  if (l.abaLote) totalLoteItem();
+  if (l.abaLote) abreLotes();
   ClickAdiciona = false;
   lblQuantidadeCaixa->setVisible(l.caixasVisiveis);
   DBEdit19->setVisible(l.caixasVisiveis);
@@ -903,25 +906,7 @@ bool TF_NotasEntradaDetalheItem::FormClose() {
     const bool rateioObrigatorio = categoria && categoria->value(0).toDouble() == 1;
     if ((rateioObrigatorio || CheckBox1->isChecked()) && !Verifica_Rateio()) return false;
 
-    if (item_estoque::LoteAplica(textoItem(QStringLiteral("UTILIZA_LOTE_VALIDADE")),
-                                 numeroNota(QStringLiteral("TRANSFERENCIA")),
-                                 textoNota(QStringLiteral("SITUACAO")))) {
-      if (tributacao::Redonda(totalLoteItem(), 4) !=
-          tributacao::Redonda(numeroItem(QStringLiteral("QUANTIDADE_UND")), 4)) {
-        widgets::Dialogs::error(
-            QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"));
-        if (!editando()) item().edit();
-        return false;
-      }
-      data::Query apaga(db());
-      apaga.setSql(QStringList{
-          QStringLiteral("DELETE /*PRG# 6775*/ FROM ZORVA_MAT.LOTE_VALIDADE "),
-          QStringLiteral(" WHERE QUANTIDADE = 0 "),
-          QStringLiteral("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ")});
-      apaga.paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
-          .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-      apaga.execSql();
-    }
+    if (!FechaLotes()) return false;
   } catch (const widgets::SilentAbort&) {
     return false;
   }

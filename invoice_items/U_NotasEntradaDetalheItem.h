@@ -359,6 +359,29 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   void DBEdit23Exit();  // ICMS tax situation
   void b_STributariaClick();
 
+  // ---- the item's lots and expiry dates ("Lote Validade") ----------------------------
+  data::Query* Q_LoteValidade = nullptr;        // the item's lots and the lots transferred to it
+  data::UpdateSql* Upd_LoteValidade = nullptr;  // owned; freed after the query
+  widgets::DataSource* DS_LoteValidade = nullptr;
+  QAction* Adiciona1 = nullptr;  // the lot grid's menu: a new lot of the item
+  QAction* Exclui1 = nullptr;    // the lot grid's menu: removes the current lot
+  // Opens the item's lots and their total, with the modify statement of the invoice's
+  // origin (the show step, when lots apply).
+  void abreLotes();
+  void PageControl1Change();
+  void b_ModificaLoteClick();
+  void Adiciona1Click();
+  void Exclui1Click();
+  void DBGrid2ColExit(int coluna);  // `coluna`: the grid column left
+  void Q_LoteValidadeBeforePost();
+  void Q_LoteValidadeAfterPost();
+  void Q_LoteValidadeAfterOpen();
+  void Q_TotalLoteAfterOpen();
+  // The closing step of the lots: a lot left in edit state is stored, the lot total must
+  // equal the stock quantity, and lots of quantity 0 are removed. False keeps the window
+  // open.
+  bool FechaLotes();
+
   // ==== values, landed cost and the remember-and-recompute family ====================
   // The database's rounding (halves away from zero).
   double Redonda(double VR, int casasDecimais);
@@ -501,6 +524,9 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
                                             const QList<std::pair<QString, QVariant>>& parametros);
   void criaConsultas();
   void criaRateio();
+  void criaLotes();
+  void habilitaComandosLote();
+  void selecionaColunaLote(int coluna);
   void ligaCampos();
   void ligaEventos();
   void reabreUnidades();
@@ -513,6 +539,7 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   ContextoItemEstoque ctx_;
   std::unique_ptr<Ui::TF_NotasEntradaDetalheItem> ui;
   QHash<QObject*, std::function<void()>> aoEntrar_;  // the fields' enter handlers
+  bool movendoColunaLote_ = false;                   // the code moves the lot grid's column
 };
 
 // The stock-item editor of a header editor, over its item query.
