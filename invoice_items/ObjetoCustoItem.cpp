@@ -199,6 +199,39 @@ QString VerificaObjetoCustoLinha(data::Session& db, const ContextoObjetoCusto& c
   return {};
 }
 
+QString VerificaObjetoContaUnificada(data::Session& db, const QVariant& codigoObjetoCusto,
+                                     const QVariant& codigoContaContabil, int possuiObjetoCusto) {
+  if (possuiObjetoCusto < 1) return {};
+  if (existe(db,
+             QStringLiteral("SELECT 1 FROM zorva_ger.objeto_custo o"
+                            "  JOIN zorva_fis.conta_contabil_objeto_custo e"
+                            "    ON e.codigo_objeto_custo = o.codigo_objeto_custo"
+                            " WHERE o.ativo = 1 AND o.codigo_objeto_custo = $1"
+                            "   AND e.codigo_conta_contabil = $2"),
+             {data::BoundValue{codigoObjetoCusto}, data::BoundValue{codigoContaContabil}}))
+    return {};
+  return QStringLiteral(
+      "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+}
+
+QString VerificaContaContabilUnificada(data::Session& db, const QVariant& codigoEmpresa,
+                                       const QVariant& codigoEmpenho) {
+  if (existe(db,
+             QStringLiteral("SELECT 1 FROM zorva_ger.empenho em"
+                            "  JOIN zorva_ger.grupo_empenho g"
+                            "    ON g.codigo_grupo_empenho = em.codigo_grupo_empenho"
+                            "  JOIN zorva_fis.conta_contabil cc ON cc.conta = em.codigo_empenho"
+                            "   AND cc.codigo_grupo_empenho = em.codigo_grupo_empenho"
+                            " WHERE em.codigo_empenho = $1 AND em.ativo = 1"
+                            "   AND em.tipo_empenho_financeiro = 1 AND g.tipo IN ('D', 'I')") +
+                 contaDaEmpresa(QStringLiteral("$2")),
+             {data::BoundValue{codigoEmpenho}, data::BoundValue{codigoEmpresa}}))
+    return {};
+  return QStringLiteral(
+      "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no "
+      "cadastro de Plano de Contas! ");
+}
+
 bool MaterialCombustivel(data::Session& db, const QVariant& codigoMaterial,
                          const QVariant& codigoEmpresa) {
   return existe(db,

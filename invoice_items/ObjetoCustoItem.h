@@ -43,6 +43,19 @@ QString VerificaEmpenhoLinha(data::Session& db, const ContextoObjetoCusto& ctx,
 QString VerificaObjetoCustoLinha(data::Session& db, const ContextoObjetoCusto& ctx,
                                  const QVariant& codigoEmpenho, const QVariant& codigoObjetoCusto);
 
+// The checks of a split line posted with the unified chart, in their order around the
+// clearing of a cost object the account does not take. Each gives the error, or empty when
+// the line may be stored.
+// The cost object: when the account (`codigoContaContabil`) links cost objects
+// (`possuiObjetoCusto` 1 or more), the line's must be an active one of them.
+QString VerificaObjetoContaUnificada(data::Session& db, const QVariant& codigoObjetoCusto,
+                                     const QVariant& codigoContaContabil, int possuiObjetoCusto);
+// The account (a filled commitment code): an active financial commitment of an expense or
+// non-operating group, with a ledger account of the same number and the same group, of
+// the company or of the company it is a branch of, without child accounts.
+QString VerificaContaContabilUnificada(data::Session& db, const QVariant& codigoEmpresa,
+                                       const QVariant& codigoEmpenho);
+
 // Whether the material is a fuel at the company (the group and family of the
 // company's fleet parameters).
 bool MaterialCombustivel(data::Session& db, const QVariant& codigoMaterial,

@@ -22,12 +22,6 @@
 
 namespace {
 
-const QString kObjetoNaoPermitidoConta = QStringLiteral(
-    "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
-const QString kContaInvalida = QStringLiteral(
-    "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no "
-    "cadastro de Plano de Contas! ");
-
 qint64 centavos(double v) { return std::llround(v * 100.0); }
 
 // "##,###,###,##0.00" with Brazilian separators.
@@ -183,38 +177,16 @@ void TF_NotasEntradaDetalheItem::Q_Objeto_Custo_EmpenhoBeforePost() {
   const QVariant empenho =
       campo("CODIGO_EMPENHO").isNull() ? QVariant() : campo("CODIGO_EMPENHO").value();
   const ContaContabilNota conta = linhaRateio->verifica_conta_contabil(empenho);
-  if (conta.possuiObjetoCusto >= 1) {
-    data::Query c(db());
-    c.setSql(
-        QStringLiteral("SELECT 1 FROM zorva_ger.objeto_custo o\n"
-                       "  JOIN zorva_fis.conta_contabil_objeto_custo e\n"
-                       "    ON e.codigo_objeto_custo = o.codigo_objeto_custo\n"
-                       " WHERE o.ativo = 1 AND o.codigo_objeto_custo = :objeto\n"
-                       "   AND e.codigo_conta_contabil = :conta"));
-    c.paramByName(QStringLiteral("objeto")).setValue(campo("CODIGO_OBJETO_CUSTO").value());
-    c.paramByName(QStringLiteral("conta")).setValue(conta.codigoContaContabil);
-    c.open();
-    if (c.isEmpty()) recusa(kObjetoNaoPermitidoConta);
-  }
+  const QString objeto =
+      VerificaObjetoContaUnificada(db(), campo("CODIGO_OBJETO_CUSTO").value(),
+                                   conta.codigoContaContabil, conta.possuiObjetoCusto);
+  if (!objeto.isEmpty()) recusa(objeto);
   if (conta.possuiCentroCusto == 0 && !campo("CODIGO_OBJETO_CUSTO").isNull())
     campo("CODIGO_OBJETO_CUSTO").setValue(QVariant());
   if (!empenho.isNull()) {
-    data::Query c(db());
-    c.setSql(QStringLiteral(
-        "SELECT 1 FROM zorva_ger.empenho em\n"
-        "  JOIN zorva_ger.grupo_empenho g ON g.codigo_grupo_empenho = em.codigo_grupo_empenho\n"
-        "  JOIN zorva_fis.conta_contabil cc\n"
-        "    ON cc.conta = em.codigo_empenho\n"
-        " WHERE em.codigo_empenho = :empenho AND em.ativo = 1\n"
-        "   AND em.tipo_empenho_financeiro = 1 AND g.tipo IN ('D', 'I')\n"
-        "   AND (cc.codigo_empresa = :empresa OR cc.codigo_empresa IN\n"
-        "        (SELECT fi.codigo_empresa FROM zorva_fis.filial fi\n"
-        "          WHERE fi.codigo_empresa_filial = :empresa))\n"
-        "   AND pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0"));
-    c.paramByName(QStringLiteral("empenho")).setValue(empenho);
-    c.paramByName(QStringLiteral("empresa")).setValue(valorNota(QStringLiteral("CODIGO_EMPRESA")));
-    c.open();
-    if (c.isEmpty()) recusa(kContaInvalida);
+    const QString contaInvalida =
+        VerificaContaContabilUnificada(db(), valorNota(QStringLiteral("CODIGO_EMPRESA")), empenho);
+    if (!contaInvalida.isEmpty()) recusa(contaInvalida);
   }
 }
 

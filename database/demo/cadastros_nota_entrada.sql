@@ -129,6 +129,9 @@ VALUES
   (3106, 'PROVISÃO DE FÉRIAS (NÃO FINANCEIRO)', 1, 0, 1, NULL),
   (3201, 'MULTAS E JUROS', 1, 1, 2, 7),
   (4101, 'VENDA DE SUCATA', 1, 1, 3, NULL);
+-- Each account belongs to the group of the commitment of its number (unified chart).
+UPDATE zorva_fis.conta_contabil cc SET codigo_grupo_empenho = e.codigo_grupo_empenho
+  FROM zorva_ger.empenho e WHERE e.codigo_empenho = cc.conta;
 
 INSERT INTO zorva_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES
   (10, 'ADMINISTRAÇÃO', 1),

@@ -5,7 +5,9 @@
 -- distribution lines), classificacao the printed classification ('3.1.01.001').
 -- codigo_conta_contabil_pai links an account to its parent: only accounts without
 -- children (pkg_conta_contabil.possui_filhos = 0) take postings. possui_centro_custo
--- = 1 when postings to the account carry a cost object.
+-- = 1 when postings to the account carry a cost object. codigo_grupo_empenho: with the
+-- unified chart, the commitment group (zorva_ger.grupo_empenho) the account belongs to; a
+-- commitment is charged to the account of its number only within the same group.
 
 CREATE SEQUENCE zorva_fis.seq_conta_contabil;
 CREATE TABLE zorva_fis.conta_contabil (
@@ -17,6 +19,7 @@ CREATE TABLE zorva_fis.conta_contabil (
   codigo_conta_contabil_pai numeric(10) REFERENCES zorva_fis.conta_contabil,
   possui_centro_custo       numeric(1) NOT NULL DEFAULT 0 CHECK (possui_centro_custo IN (0, 1)),
   ativo                     numeric(1) NOT NULL DEFAULT 1 CHECK (ativo IN (0, 1)),
+  codigo_grupo_empenho      numeric(10),
   UNIQUE (codigo_empresa, conta),
   CHECK (codigo_conta_contabil_pai IS DISTINCT FROM codigo_conta_contabil)
 );

@@ -15,6 +15,8 @@ CREATE TABLE zorva_ger.grupo_empenho (
   descricao            text NOT NULL,
   tipo                 varchar(1) NOT NULL CHECK (tipo IN ('D', 'I', 'R', 'C'))
 );
+ALTER TABLE zorva_fis.conta_contabil
+  ADD FOREIGN KEY (codigo_grupo_empenho) REFERENCES zorva_ger.grupo_empenho;
 
 -- ativo = 1 active; tipo_empenho_financeiro = 1 usable by finance (invoices, payable
 -- titles, distribution). codigo_conta_contabil: the account tied to the commitment

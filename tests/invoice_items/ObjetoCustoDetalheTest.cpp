@@ -497,3 +497,109 @@ TEST_F(ObjetoCustoDetalhe, LookupsListWhatTheLineMayTakeAndAPickRunsTheExit) {
 }
 
 }  // namespace
+
+// The line checks over the unified chart's accounts, by cost centre and number of linked
+// cost objects, with and without the unified chart and METODO_C. The commitment passes
+// when a cost object of the user may go to its account; a cost object when it is the
+// user's and linked to the account (or the account links none). Whatever the account's
+// links or the method, a code the user may not charge never passes; without the unified
+// chart the accounts are no commitments of the user at all.
+TEST_F(ObjetoCustoDetalhe, UnifiedChartLineChecksByCostCentreLinksAndMethod) {
+  const QString ok;
+  const struct {
+    int conta, centroCusto, vinculos;
+    QString empenho, permitido, doUsuario, alheio;  // the cost objects 9910, 9920, 9930
+  } casos[] = {
+      {9911, 1, 1, ok, ok, kObjetoNaoPermitido, kObjetoNaoPermitido},
+      {9912, 1, 2, ok, ok, ok, kObjetoNaoPermitido},
+      {9913, 1, 0, ok, ok, ok, kObjetoNaoPermitido},
+      {9914, 0, 0, ok, ok, ok, kObjetoNaoPermitido},
+      {9915, 0, 1, ok, ok, kObjetoNaoPermitido, kObjetoNaoPermitido},
+      {9916, 1, 1, kEmpenhoNaoPermitido, kObjetoNaoPermitido, kObjetoNaoPermitido,
+       kObjetoNaoPermitido},
+  };
+  for (const auto& c : casos) {
+    ASSERT_EQ(db->scalar(QStringLiteral("SELECT concat(cc.possui_centro_custo, '/', count(e.*))"
+                                        "  FROM zorva_fis.conta_contabil cc"
+                                        "  LEFT JOIN zorva_fis.conta_contabil_objeto_custo e"
+                                        "    USING (codigo_conta_contabil)"
+                                        " WHERE cc.conta = %1 GROUP BY cc.possui_centro_custo")
+                             .arg(c.conta))
+                  .toStdString(),
+              std::to_string(c.centroCusto) + "/" + std::to_string(c.vinculos));
+    for (bool unificado : {false, true})
+      for (bool metodoC : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1 unificado %2 METODO_C %3")
+                         .arg(c.conta)
+                         .arg(unificado)
+                         .arg(metodoC)
+                         .toStdString());
+        ContextoObjetoCusto ctx;
+        ctx.planoContasUnificado = unificado;
+        ctx.metodoC = metodoC;
+        ctx.codigoEmpresa = 1;
+        EXPECT_EQ(VerificaEmpenhoLinha(session(), ctx, c.conta),
+                  unificado ? c.empenho : kEmpenhoNaoPermitido);
+        EXPECT_EQ(VerificaObjetoCustoLinha(session(), ctx, c.conta, 9910),
+                  unificado ? c.permitido : kObjetoNaoPermitido);
+        EXPECT_EQ(VerificaObjetoCustoLinha(session(), ctx, c.conta, 9920),
+                  unificado ? c.doUsuario : kObjetoNaoPermitido);
+        EXPECT_EQ(VerificaObjetoCustoLinha(session(), ctx, c.conta, 9930), c.alheio);
+      }
+  }
+}
+
+// A line posted with the unified chart: its cost object must be an active one linked to
+// the account when the account links any, and its account must be a leaf account of the
+// company (or of the company it is a branch of) in the commitment's own group, for an
+// active financial commitment of an expense or non-operating group.
+TEST_F(ObjetoCustoDetalhe, PostedUnifiedChartLineKeepsItsAccountAndGroup) {
+  // 9918 non-operating; 9919 an account of another group than its commitment's; 9921 an
+  // account in no group; 9922 revenue; 9904 (not financial) with an account.
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_fis.conta_contabil SET codigo_grupo_empenho = 1"
+      " WHERE codigo_conta_contabil BETWEEN 99011 AND 99018;"
+      "INSERT INTO zorva_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES"
+      " (9918, 'NAO OPERACIONAL', 2), (9919, 'GRUPO TROCADO', 1), (9921, 'SEM GRUPO', 1),"
+      " (9922, 'RECEITA', 3);"
+      "INSERT INTO zorva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta,"
+      " descricao, possui_centro_custo, codigo_grupo_empenho) VALUES"
+      " (99019, 1, 9918, 'NAO OPERACIONAL', 0, 2), (99020, 1, 9919, 'GRUPO TROCADO', 0, 2),"
+      " (99021, 1, 9921, 'SEM GRUPO', 0, NULL), (99022, 1, 9922, 'RECEITA', 0, 3),"
+      " (99023, 1, 9904, 'NAO FINANCEIRO', 0, 1)")));
+  const QString contaInvalida = QStringLiteral(
+      "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no "
+      "cadastro de Plano de Contas! ");
+  const struct {
+    int empenho, empresa;
+    bool aceita;
+  } contas[] = {
+      {9911, 1, true},  {9918, 1, true},  {9911, 12, true},  // the head office's account
+      {9919, 1, false}, {9921, 1, false}, {9922, 1, false},
+      {9904, 1, false}, {9911, 2, false}, {9917, 1, false},  // a group account
+  };
+  for (const auto& c : contas) {
+    SCOPED_TRACE(std::to_string(c.empenho) + "/" + std::to_string(c.empresa));
+    EXPECT_EQ(VerificaContaContabilUnificada(session(), c.empresa, c.empenho),
+              c.aceita ? QString() : contaInvalida);
+  }
+
+  const QString objetoNaoPermitido = QStringLiteral(
+      "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fis.conta_contabil_objeto_custo VALUES (99013, 9940)")));
+  const struct {
+    int conta, vinculos;
+    QVariant objeto;
+    bool aceita;
+  } objetos[] = {
+      {99011, 1, 9910, true}, {99011, 1, 9920, false},      {99011, 1, QVariant(), false},
+      {99012, 2, 9920, true}, {99013, 1, 9940, false},       // linked, inactive
+      {99014, 0, 9930, true}, {99014, 0, QVariant(), true},  // the account links none
+  };
+  for (const auto& o : objetos) {
+    SCOPED_TRACE(std::to_string(o.conta) + "/" + o.objeto.toString().toStdString());
+    EXPECT_EQ(VerificaObjetoContaUnificada(session(), o.objeto, o.conta, o.vinculos),
+              o.aceita ? QString() : objetoNaoPermitido);
+  }
+}
