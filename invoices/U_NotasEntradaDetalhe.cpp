@@ -1614,6 +1614,8 @@ TF_NotasEntradaDetalheCusto& TF_NotasEntradaDetalhe::editorCusto() {
     editorCusto_->JanelaDireitos = JanelaDireitos;
   }
   editorCusto_->codigoEmpresa = nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  editorCusto_->planoContasCabecalho = plano_contas_unificado;
+  editorCusto_->codigoEmpenhoNota = nota().fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
   return *editorCusto_;
 }
 
