@@ -37,7 +37,10 @@ SELECT i.*, m.id_classificacao_fiscal,
        n.frete AS frete_nota, n.total_produtos AS total_produtos_nota,
        n.valor_servico AS valor_servico_nota, f.liminar_excluir_icms_base_pis,
        n.codigo_fornecedor, n.codigo_cliente, coalesce(cat.devolucao, 0) AS devolucao,
-       e.deduz_icms_pis, e.deduz_icms_cofins, e.deduz_fecp_base_pis, e.deduz_fecp_base_cofins
+       e.deduz_icms_pis AS empresa_deduz_icms_pis,
+       e.deduz_icms_cofins AS empresa_deduz_icms_cofins,
+       e.deduz_fecp_base_pis AS empresa_deduz_fecp_base_pis,
+       e.deduz_fecp_base_cofins AS empresa_deduz_fecp_base_cofins
   FROM zorva_mat.item_entrada i
   JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada
   LEFT JOIN zorva_mat.categoria_nota_entrada cat
@@ -217,10 +220,10 @@ tributacao::EntradaVerificaSituacao EntradaDoItem(const Item& i, const ContextoT
     item.deduzFecpPis = i.inteiro("DEDUZ_FECP_BASE_PIS") == 1;
     item.deduzFecpCofins = i.inteiro("DEDUZ_FECP_BASE_COFINS") == 1;
     DeducoesPisCofins empresa;
-    empresa.icmsPis = i.inteiro("DEDUZ_ICMS_PIS") == 1;
-    empresa.icmsCofins = i.inteiro("DEDUZ_ICMS_COFINS") == 1;
-    empresa.fecpPis = i.inteiro("DEDUZ_FECP_BASE_PIS") == 1;
-    empresa.fecpCofins = i.inteiro("DEDUZ_FECP_BASE_COFINS") == 1;
+    empresa.icmsPis = i.inteiro("EMPRESA_DEDUZ_ICMS_PIS") == 1;
+    empresa.icmsCofins = i.inteiro("EMPRESA_DEDUZ_ICMS_COFINS") == 1;
+    empresa.fecpPis = i.inteiro("EMPRESA_DEDUZ_FECP_BASE_PIS") == 1;
+    empresa.fecpCofins = i.inteiro("EMPRESA_DEDUZ_FECP_BASE_COFINS") == 1;
     const DeducoesPisCofins d = DeducoesAplicaveis(item, empresa);
     e.exclusaoPisCofins.deduzIcmsPis = d.icmsPis;
     e.exclusaoPisCofins.deduzIcmsCofins = d.icmsCofins;

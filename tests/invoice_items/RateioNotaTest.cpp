@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "frame/U_Datamodule_Library.h"
 #include "invoice_items/RecalculoTributosItens.h"
 #include "invoices/TributosItensEstoque.h"
 #include "invoices/U_NotasEntrada.h"
@@ -264,6 +265,38 @@ TEST_F(RateioNota, AFailureHalfWayLeavesTheDatabaseAsItWas) {
             QStringLiteral("0.00"));
   EXPECT_EQ(sql(kItens), itensAntes);
   EXPECT_EQ(sql(kLinhas), linhasAntes);
+}
+
+// Under the supplier's court order the highlighted ICMS and the poverty-fund value
+// leave the PIS and COFINS bases by the item's own rule when it has one, else by the
+// company's: item 142 (net value 5962.18, highlighted ICMS 417.35, poverty fund 10.00)
+// takes both out of the PIS base only, whatever the company says.
+TEST_F(RateioNota, TheCourtOrderDeductionsFollowTheItemsOwnRule) {
+  ASSERT_TRUE(db->exec(
+      "UPDATE zorva_mat.fornecedor SET liminar_excluir_icms_base_pis = 1"
+      " WHERE codigo_fornecedor = (SELECT codigo_fornecedor FROM zorva_mat.nota_entrada"
+      "                             WHERE sequencial_nota_entrada = 14);"
+      "UPDATE zorva_fis.empresa SET deduz_icms_pis = 0, deduz_icms_cofins = 1,"
+      " deduz_fecp_base_pis = 0, deduz_fecp_base_cofins = 1 WHERE codigo_empresa = 1;"
+      "UPDATE zorva_mat.item_entrada SET valor_icms_destacado_nfe = 417.35,"
+      " difal_valor_combate_pobreza = 10, deduz_icms_base_pis = 1, deduz_icms_base_cofins = 0,"
+      " deduz_fecp_base_pis = 1, deduz_fecp_base_cofins = 0"
+      " WHERE sequencial_item_entrada = 142"));
+  const struct {
+    int excecao;
+    const char* bases;
+  } casos[] = {{1, "5534.83/5962.18"}, {0, "5962.18/5534.83"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.excecao);
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.item_entrada"
+                                        " SET possui_excecao_base_pis_cofins = %1"
+                                        " WHERE sequencial_item_entrada = 142")
+                             .arg(c.excecao)));
+    RecalculaTributosItens(*DataModule_Library->Database1, kNota, {});
+    EXPECT_EQ(sql("SELECT base_calculo_pis || '/' || base_calculo_cofins"
+                  " FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = 142"),
+              QString::fromLatin1(c.bases));
+  }
 }
 
 }  // namespace
