@@ -378,11 +378,11 @@ TEST_F(NotasEntradaDistribuicaoCusto, LineChecksRefuseWithTheirTexts) {
   // The cost object is the user's and tied to both commitments for the company, so that
   // the checks after the permission one are reached.
   funcionario(1, 1);
-  ASSERT_TRUE(db->exec(
-      QStringLiteral("INSERT INTO zorva_ger.objeto_custo_funcionario VALUES (%1, 9901);"
-                     "INSERT INTO zorva_ger.empenho_conta (codigo_empenho, codigo_empresa,"
-                     " codigo_objeto_custo) VALUES (4101, 1, %1) ON CONFLICT DO NOTHING")
-          .arg(objeto)));
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("INSERT INTO zorva_ger.objeto_custo_funcionario VALUES (%1, 9901);"
+                              "INSERT INTO zorva_ger.empenho_conta (codigo_empenho, codigo_empresa,"
+                              " codigo_objeto_custo) VALUES (4101, 1, %1) ON CONFLICT DO NOTHING")
+                   .arg(objeto)));
   const struct {
     QVariant empenho, objeto, conta;
     QString texto, foco;
