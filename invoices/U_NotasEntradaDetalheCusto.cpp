@@ -271,6 +271,9 @@ void TF_NotasEntradaDetalheCusto::DBEdit3Exit() {
 }
 
 void TF_NotasEntradaDetalheCusto::Grava() {
+  // The exit check of the field being left comes first: the line checks see the code
+  // it accepted (and what it filled).
+  ExecutaOnExit();
   if (MainTable && ed::editing(*MainTable)) {
     ContextoLinhaDistribuicao c;
     c.unificadoCabecalho = planoContasCabecalho == 1;
@@ -291,5 +294,5 @@ void TF_NotasEntradaDetalheCusto::Grava() {
       throw widgets::SilentAbort();
     }
   }
-  TF_DetailGrid2::Grava();
+  ed::save(*MainTable, OnCommit);
 }

@@ -58,7 +58,7 @@ class TF_NotasEntradaDetalheCusto : public TF_DetailGrid2 {
   widgets::DbEdit* DBEditDistribuido = nullptr;
   widgets::DbEdit* DBEditADistribuir = nullptr;
 
-  // The line's checks, then the base's save.
+  // The focused field's exit check, the line's checks, then the save.
   void Grava() override;
 
   // The account rule for a commitment: reads its account, makes it the line's CONTA,

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -315,6 +317,43 @@ TEST_F(DistribuicaoCustoEditor, TheAccountLookUpWritesThePickedAccount) {
   EXPECT_EQ(campo("CONTA").asString(), QStringLiteral("3102"));
   EXPECT_EQ(campo("CODIGO_CONTA_CONTABIL").asString(), QStringLiteral("4"));
   EXPECT_EQ(campo("DESCRICAO_CONTA_CONTABIL").asString(), QStringLiteral("ENERGIA ELÉTRICA"));
+}
+
+// Saving with a code still being typed commits it and runs its exit check before the
+// line checks, so that the checks see it: the commitment 3103 typed last passes its own
+// exit, and the line is then refused for the cost object 30 typed before (tied to 3103
+// but not the user's); nothing is stored.
+TEST_F(DistribuicaoCustoEditor, SavingChecksTheCodeBeingTyped) {
+  TF_NotasEntradaDetalheCusto& w = janela(0);
+  const QString nota =
+      db->scalar("SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada");
+  widgets::ScriptedDialogs dialogs;
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { w.NovoRegistro(*linhas); },
+      [&](QDialog&) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.vchecaFormShow = true;
+        IniciaDistribuicao(
+            *linhas, nota.toDouble(),
+            db->scalar("SELECT nextval('zorva_mat.sq_nota_entrada_custo')").toDouble(), 10);
+        campo("CODIGO_OBJETO_CUSTO").setValue(30);
+        w.DBEdit2->setFocus();
+        QTest::keyClicks(w.DBEdit2, QStringLiteral("3103"));
+        w.B_Grava->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.DBEdit1);
+        dialogs.answer(widgets::MsgResult::No);
+        w.B_SairClick();
+      });
+  EXPECT_TRUE(abriu);
+  ASSERT_FALSE(dialogs.messages().isEmpty());
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+  EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8(kObjetoEmpenho));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.nota_entrada_custo"
+                                      " WHERE sequencial_nota_entrada = %1 AND valor = 10")
+                           .arg(nota)),
+            QStringLiteral("0"));
 }
 
 }  // namespace
