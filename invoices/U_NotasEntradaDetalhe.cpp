@@ -24,6 +24,7 @@
 #include "invoices/NotasEntradaCusto.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
+#include "invoices/NotasEntradaRateio.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
@@ -1535,16 +1536,22 @@ void TF_NotasEntradaDetalhe::Valor_Total() {
       break;
   }
   if (rateia) {
-    // One unit of work: the header is stored, then the package spreads it over the
-    // items; a failure of either stores nothing and leaves the row being edited with
-    // the new discount. Once committed the row is read again with what the package
-    // computed.
-    ed::save(q, [this, chave](bool exclusao) {
+    // One unit of work: the header is stored, its values spread over the items, each
+    // item's taxes recomputed and the tax lines regenerated; a failure of any step
+    // stores nothing and leaves the row being edited with the new discount. Once
+    // committed the row, its items and its tax lines are read again.
+    const ContextoTributosItens contexto{vnotaTransferenciaICMS == 1, V_PossuiRegimeEspecial == 1};
+    ed::save(q, [this, chave, contexto](bool exclusao) {
       if (OnCommit) OnCommit(exclusao);
-      RateiaValores(db(), chave);
+      RateiaNotaEntrada(db(), chave, contexto);
     });
+    // The discount just re-apportioned is the new baseline: leaving the field again
+    // with it re-apportions nothing.
+    old_descontos = new_descontos;
     if (AposGravar) AposGravar();
     ed::edit(q);
+    AbreListaNota(*Q_Item_Entrada, chave);
+    reabreGridTributacao();
   }
   new_descontos = old_descontos;
 }
@@ -1607,6 +1614,8 @@ TF_NotasEntradaDetalheCusto& TF_NotasEntradaDetalhe::editorCusto() {
     editorCusto_->JanelaDireitos = JanelaDireitos;
   }
   editorCusto_->codigoEmpresa = nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  editorCusto_->planoContasCabecalho = plano_contas_unificado;
+  editorCusto_->codigoEmpenhoNota = nota().fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
   return *editorCusto_;
 }
 

@@ -6,16 +6,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/Field.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "frame/C_PesquisaGlobal5.h"
 #include "frame/Funcoes.h"
 #include "invoices/NotasEntradaCusto.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
+#include "widgets/FieldColours.h"
 #include "widgets/SilentAbort.h"
 
 namespace ed = frame::editor;
+
+namespace {
+
+QVariant Pesquisa(const QString& sql, int resultado, const QString& ordem = QString()) {
+  return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, resultado, 1, 0, pgWordSearch, ordem)
+                           : QVariant();
+}
+
+bool Vazio(const data::Field& f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
+
+}  // namespace
 
 TF_NotasEntradaDetalheCusto::TF_NotasEntradaDetalheCusto(QWidget* parent) : TF_DetailGrid2(parent) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheCusto"));
@@ -85,6 +100,15 @@ TF_NotasEntradaDetalheCusto::TF_NotasEntradaDetalheCusto(QWidget* parent) : TF_D
   DBEdit3->onLookup = [this] {
     if (b_ContaContabil->isEnabled()) b_ContaContabil->click();
   };
+  connect(b_empenho, &QToolButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { b_empenhoClick(); }); });
+  connect(b_ObjetoCusto, &QToolButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { b_ObjetoCustoClick(); }); });
+  connect(b_ContaContabil, &QToolButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { b_ContaContabilClick(); }); });
+  DBEdit2->onExit = [this] { DBEdit2Exit(); };
+  DBEdit1->onExit = [this] { DBEdit1Exit(); };
+  DBEdit3->onExit = [this] { DBEdit3Exit(); };
 }
 
 TF_NotasEntradaDetalheCusto::~TF_NotasEntradaDetalheCusto() = default;
@@ -111,12 +135,155 @@ void TF_NotasEntradaDetalheCusto::FormShow() {
   const bool unificado = plano_contas_unificado == 1;
   LabelEmpenho->setText(unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
   Panel1->setVisible(!unificado);
+  // Nothing of the previous line's account stays locked.
+  trancaObjetoCusto(false);
+  if (unificado && MainTable && MainTable->state() == data::DataSetState::Edit)
+    verifica_conta_contabil(MainTable->fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+}
+
+void TF_NotasEntradaDetalheCusto::trancaObjetoCusto(bool trancado) {
+  widgets::applyFieldState(
+      DBEdit1, trancado ? widgets::FieldState::Disabled : widgets::FieldState::Editable);
+  b_ObjetoCusto->setEnabled(!trancado);
+}
+
+void TF_NotasEntradaDetalheCusto::recusa(const QString& texto, QWidget* foco) {
+  widgets::Dialogs::warning(texto);
+  if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
+  throw widgets::SilentAbort();
+}
+
+ContaContabilNota TF_NotasEntradaDetalheCusto::verifica_conta_contabil(
+    const QVariant& codigoEmpenho) {
+  data::Query& l = *MainTable;
+  const ContaContabilNota c = LeContaContabil(l.session(), codigoEmpenho, codigoEmpresa);
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("CONTA")).setValue(codigoEmpenho);
+  data::Field& objeto = l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+  data::Field& descricao = l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
+  if (c.possuiCentroCusto == 1 && c.possuiObjetoCusto == 1) {
+    objeto.setValue(c.codigoObjetoCusto);
+    descricao.setValue(c.descricaoObjetoCusto);
+    trancaObjetoCusto(true);
+  } else if (c.possuiCentroCusto != 0) {
+    trancaObjetoCusto(false);
+  } else {
+    objeto.clear();
+    descricao.clear();
+    trancaObjetoCusto(true);
+  }
+  return c;
+}
+
+void TF_NotasEntradaDetalheCusto::b_empenhoClick() {
+  DBEdit2->setFocus();
+  const QVariant v = Pesquisa(BuscaEmpenhoDistribuicao(unificado(), codigoEmpresa), 2);
+  if (v.isNull()) return;
+  ed::edit(*MainTable);
+  MainTable->fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
+  DBEdit2->refresh();
+  DBEdit2Exit();
+}
+
+void TF_NotasEntradaDetalheCusto::b_ObjetoCustoClick() {
+  DBEdit1->setFocus();
+  data::Query& l = *MainTable;
+  const QVariant empenho = l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
+  const ContaContabilNota conta =
+      unificado() ? verifica_conta_contabil(empenho) : ContaContabilNota{};
+  const QVariant v =
+      Pesquisa(BuscaObjetoCustoDistribuicao(unificado(), codigoEmpresa, empenho, conta), 2);
+  if (v.isNull()) return;
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
+  DBEdit1->refresh();
+  DBEdit1Exit();
+}
+
+void TF_NotasEntradaDetalheCusto::b_ContaContabilClick() {
+  DBEdit3->setFocus();
+  const QVariant v =
+      Pesquisa(BuscaContaDistribuicao(codigoEmpresa), 1, QStringLiteral("Classificação"));
+  if (v.isNull()) return;
+  ed::edit(*MainTable);
+  MainTable->fieldByName(QStringLiteral("CONTA")).setValue(v);
+  DBEdit3->refresh();
+  DBEdit3Exit();
+}
+
+void TF_NotasEntradaDetalheCusto::contaDoEmpenho() {
+  data::Query& l = *MainTable;
+  const QVariant conta =
+      ContaDoEmpenho(l.session(), l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value(),
+                     codigoEmpresa, l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value());
+  if (conta.isNull()) return;
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("CONTA")).setValue(conta);
+  DBEdit3->refresh();
+  DBEdit3Exit();
+}
+
+void TF_NotasEntradaDetalheCusto::DBEdit2Exit() {
+  if (!vchecaFormShow || !MainTable) return;
+  data::Query& l = *MainTable;
+  const data::Field& campo = l.fieldByName(QStringLiteral("CODIGO_EMPENHO"));
+  if (Vazio(campo)) return;
+  const QVariant empenho = campo.value();
+  if (unificado())
+    verifica_conta_contabil(empenho);
+  else
+    contaDoEmpenho();
+  const std::optional<QString> d =
+      EmpenhoDistribuicao(l.session(), unificado(), codigoEmpresa, empenho);
+  if (!d) recusa(MsgEmpenhoDistribuicao(unificado()), DBEdit2);
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("DESCRICAO_EMPENHO")).setValue(*d);
+}
+
+void TF_NotasEntradaDetalheCusto::DBEdit1Exit() {
+  if (!vchecaFormShow || !MainTable) return;
+  data::Query& l = *MainTable;
+  if (Vazio(l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")))) return;
+  const QVariant empenho = l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
+  const ContaContabilNota conta =
+      unificado() ? verifica_conta_contabil(empenho) : ContaContabilNota{};
+  const QVariant objeto = l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
+  if (objeto.isNull()) return;  // cleared by the account rule
+  const ObjetoCustoDistribuicao r = VerificaObjetoCustoDistribuicao(
+      l.session(), unificado(), codigoEmpresa, empenho, objeto, conta);
+  if (!r.recusa.isEmpty()) recusa(r.recusa, DBEdit1);
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(r.descricao);
+  if (!unificado()) contaDoEmpenho();
+}
+
+void TF_NotasEntradaDetalheCusto::DBEdit3Exit() {
+  if (!vchecaFormShow || !MainTable) return;
+  data::Query& l = *MainTable;
+  const data::Field& campo = l.fieldByName(QStringLiteral("CONTA"));
+  if (Vazio(campo)) return;
+  const std::optional<ContaDistribuicao> c =
+      ContaAtivaDistribuicao(l.session(), campo.value(), codigoEmpresa);
+  if (!c) recusa(QStringLiteral("Conta contábil não cadastrada ou inativa!"), DBEdit3);
+  ed::edit(l);
+  l.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).setValue(c->codigoContaContabil);
+  l.fieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).setValue(c->descricao);
 }
 
 void TF_NotasEntradaDetalheCusto::Grava() {
+  // The exit check of the field being left comes first: the line checks see the code
+  // it accepted (and what it filled).
+  ExecutaOnExit();
   if (MainTable && ed::editing(*MainTable)) {
+    ContextoLinhaDistribuicao c;
+    c.unificadoCabecalho = planoContasCabecalho == 1;
+    if (c.unificadoCabecalho)
+      c.objetosContaCabecalho =
+          LeContaContabil(MainTable->session(), codigoEmpenhoNota, codigoEmpresa).possuiObjetoCusto;
+    c.unificadoEditor = unificado();
+    c.contaContabil = [this](const QVariant& e) { return verifica_conta_contabil(e); };
     const RecusaDistribuicao r =
-        VerificaLinhaDistribuicao(MainTable->session(), *MainTable, codigoEmpresa);
+        VerificaLinhaDistribuicao(MainTable->session(), *MainTable, codigoEmpresa, c);
     if (!r.texto.isEmpty()) {
       if (r.erro)
         widgets::Dialogs::error(r.texto);
@@ -127,5 +294,5 @@ void TF_NotasEntradaDetalheCusto::Grava() {
       throw widgets::SilentAbort();
     }
   }
-  TF_DetailGrid2::Grava();
+  ed::save(*MainTable, OnCommit);
 }

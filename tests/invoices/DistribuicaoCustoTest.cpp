@@ -375,6 +375,14 @@ TEST_F(NotasEntradaDistribuicaoCusto, LineChecksRefuseWithTheirTexts) {
       " pkg_conta_contabil.possui_filhos(codigo_conta_contabil) > 0");
   const QString objeto = db->scalar("SELECT min(codigo_objeto_custo) FROM zorva_ger.objeto_custo");
   ASSERT_FALSE(folha.isEmpty() || grupo.isEmpty() || objeto.isEmpty());
+  // The cost object is the user's and tied to both commitments for the company, so that
+  // the checks after the permission one are reached.
+  funcionario(1, 1);
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("INSERT INTO zorva_ger.objeto_custo_funcionario VALUES (%1, 9901);"
+                              "INSERT INTO zorva_ger.empenho_conta (codigo_empenho, codigo_empresa,"
+                              " codigo_objeto_custo) VALUES (4101, 1, %1) ON CONFLICT DO NOTHING")
+                   .arg(objeto)));
   const struct {
     QVariant empenho, objeto, conta;
     QString texto, foco;
