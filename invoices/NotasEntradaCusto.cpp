@@ -217,7 +217,7 @@ RecusaDistribuicao VerificaLinhaDistribuicao(data::Session& db, data::DataSet& l
       return {QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o "
                              "usuário!"),
               QStringLiteral("DBEdit1"), false};
-    if (!permitido && contexto.objetosContaCabecalho > 1)
+    if (!permitido)
       return {QStringLiteral("Objeto Custo e Conta Contábil não cadastrados ou não permitido "
                              "para o usuário!"),
               QStringLiteral("DBEdit1"), false};

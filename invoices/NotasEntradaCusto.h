@@ -59,11 +59,11 @@ struct RecusaDistribuicao {
 };
 // What the checks read of the two windows.
 struct ContextoLinhaDistribuicao {
-  // The header's unified-chart switch and the number of cost objects its account query
-  // lists for the invoice's own commitment: with the unified chart, a cost object the
-  // permission query does not find is refused only when that number is above 1.
+  // The header's unified-chart switch: it decides how a cost object is permitted to the
+  // user (tied to the commitment, or to an account of the commitment's number). A cost
+  // object the user may not charge is refused in either mode, whatever number of cost
+  // objects the header's account lists.
   bool unificadoCabecalho = false;
-  int objetosContaCabecalho = 0;
   // The line editor's switch and its account rule for the line's commitment (may fill,
   // or clear, the line's cost object); with the switch on the account checks run.
   bool unificadoEditor = false;

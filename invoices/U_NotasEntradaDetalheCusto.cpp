@@ -277,9 +277,6 @@ void TF_NotasEntradaDetalheCusto::Grava() {
   if (MainTable && ed::editing(*MainTable)) {
     ContextoLinhaDistribuicao c;
     c.unificadoCabecalho = planoContasCabecalho == 1;
-    if (c.unificadoCabecalho)
-      c.objetosContaCabecalho =
-          LeContaContabil(MainTable->session(), codigoEmpenhoNota, codigoEmpresa).possuiObjetoCusto;
     c.unificadoEditor = unificado();
     c.contaContabil = [this](const QVariant& e) { return verifica_conta_contabil(e); };
     const RecusaDistribuicao r =

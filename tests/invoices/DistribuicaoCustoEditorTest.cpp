@@ -29,8 +29,8 @@ using testing_support::TestDatabase;
 // with 20 alone, 3103 and 3201 without cost centre; 3, 31 and 32 have children; 3105
 // belongs to company 2; company 12 is a branch of company 1) and its commitments
 // (3104 inactive, 3106 not financial, 4101 of a revenue group): the session's user may
-// charge the cost objects 10, 20, 40 and 90 (inactive); 30 is tied to 3103 and 90 to
-// 3101 for company 1.
+// charge the cost objects 10, 20, 40 and 90 (inactive); 30 is tied to 3103, 90 to 3101
+// and 10 to 4101 for company 1.
 const char* kDados = R"SQL(
 UPDATE zorva.config_zorva SET ativa_log_auditoria = 0;
 INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username,
@@ -38,7 +38,7 @@ INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username,
 VALUES (9901, 'Teste', zorva.usuario(), 1, 1);
 INSERT INTO zorva_ger.objeto_custo_funcionario VALUES (10, 9901), (20, 9901), (40, 9901), (90, 9901);
 INSERT INTO zorva_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_objeto_custo)
-VALUES (3103, 1, 30), (3101, 1, 90);
+VALUES (3103, 1, 30), (3101, 1, 90), (4101, 1, 10);
 )SQL";
 
 const char* kObjetoEmpenho =
@@ -132,40 +132,37 @@ class DistribuicaoCustoEditor : public ::testing::Test {
 
 // The checks before a line is stored: the cost object permitted to the user (tied to
 // the commitment without the header's unified chart; tied to an account of the
-// commitment's number with it, refused then only when the header's account lists more
-// than one cost object), the commitment's group, and with the line editor's unified
+// commitment's number with it; refused in both modes, whatever the header's account
+// lists), the commitment's group, and with the line editor's unified
 // chart the account's cost-object list, the cleared cost object of an account without
 // cost centre and the commitment's own account.
 TEST_F(DistribuicaoCustoEditor, LineChecksOfPermissionAndUnifiedChart) {
   const QVariant nulo;
   const struct {
     bool cabecalho;  // header's unified chart
-    int objetosCabecalho;
-    bool editor;  // line editor's unified chart
+    bool editor;     // line editor's unified chart
     QVariant empenho, objeto;
     const char* texto;
     bool erro;
     QVariant objetoDepois;
   } casos[] = {
-      {false, 0, false, 3101, 10, "", true, 10},
-      {false, 0, false, 3102, 10, kObjetoEmpenho, false, 10},  // 10 not tied to 3102
-      {false, 0, false, 3103, 30, kObjetoEmpenho, false, 30},  // tied, not the user's
-      {false, 0, false, 4101, 10, kObjetoEmpenho, false, 10},
-      {true, 2, false, 3101, 10, "", true, 10},
-      {true, 2, false, 3101, 30, kObjetoConta, false, 30},
-      {true, 2, false, 31, 10, kObjetoConta, false, 10},    // account with children
-      {true, 2, false, 3101, 90, kObjetoConta, false, 90},  // inactive
-      {true, 1, false, 3101, 30, "", true, 30},             // at most one: passes
-      {true, 0, false, 4101, 10, kGrupo, true, 10},
-      {true, 0, true, 3101, 30, kObjetoTabela, true, 30},
-      {true, 0, true, 3101, 20, "", true, 20},
-      {true, 0, true, 3102, 10, kObjetoTabela, true, 10},
-      {true, 0, true, 3103, 10, "", true, nulo},                // no cost centre: cleared
-      {false, 0, true, 3104, nulo, kContaEmpresa, true, nulo},  // inactive commitment
-      {false, 0, true, 3106, nulo, kContaEmpresa, true, nulo},  // not financial
-      {false, 0, true, 3105, nulo, kContaEmpresa, true, nulo},  // another company's account
-      {false, 0, true, 3201, nulo, "", true, nulo},
-      {false, 0, false, nulo, 30, "", true, 30},  // no commitment: no check
+      {false, false, 3101, 10, "", true, 10},
+      {false, false, 3102, 10, kObjetoEmpenho, false, 10},  // 10 not tied to 3102
+      {false, false, 3103, 30, kObjetoEmpenho, false, 30},  // tied, not the user's
+      {false, false, 4101, 10, kGrupo, true, 10},           // permitted, of a revenue group
+      {true, false, 3101, 10, "", true, 10},
+      {true, false, 3101, 30, kObjetoConta, false, 30},
+      {true, false, 31, 10, kObjetoConta, false, 10},    // account with children
+      {true, false, 3101, 90, kObjetoConta, false, 90},  // inactive
+      {true, true, 3101, 30, kObjetoConta, false, 30},   // not the user's: before the list
+      {true, true, 3101, 20, "", true, 20},
+      {true, true, 3102, 10, kObjetoTabela, true, 10},
+      {true, true, 3103, 10, "", true, nulo},                // no cost centre: cleared
+      {false, true, 3104, nulo, kContaEmpresa, true, nulo},  // inactive commitment
+      {false, true, 3106, nulo, kContaEmpresa, true, nulo},  // not financial
+      {false, true, 3105, nulo, kContaEmpresa, true, nulo},  // another company's account
+      {false, true, 3201, nulo, "", true, nulo},
+      {false, false, nulo, 30, "", true, 30},  // no commitment: no check
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.empenho.toString().toStdString() + "/" + c.objeto.toString().toStdString() +
@@ -173,7 +170,6 @@ TEST_F(DistribuicaoCustoEditor, LineChecksOfPermissionAndUnifiedChart) {
     novaLinha(c.empenho, c.objeto);
     ContextoLinhaDistribuicao ctx;
     ctx.unificadoCabecalho = c.cabecalho;
-    ctx.objetosContaCabecalho = c.objetosCabecalho;
     ctx.unificadoEditor = c.editor;
     const RecusaDistribuicao r = VerificaLinhaDistribuicao(sessao(), *linhas, 1, ctx);
     EXPECT_EQ(r.texto, QString::fromUtf8(c.texto));
