@@ -92,6 +92,9 @@ TF_NotasEntradaDetalheOutraTributacao::TF_NotasEntradaDetalheOutraTributacao(QWi
 
   for (widgets::DbEdit* e : {DBEditDescricaoNatureza, DBEditNomeImposto, DBEditDescricaoRetencao})
     e->setReadOnly(true);
+  // Codes narrow, their descriptions readable: the window opens wide enough for both.
+  for (widgets::DbEdit* e : {DBEdit5, DBEdit4, DBEdit6}) e->setMaximumWidth(90);
+  setMinimumWidth(560);
   FirstTabField = DBEdit5;
 
   DBEdit1->onExit = [this] { DBEdit1Exit(); };
