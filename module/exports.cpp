@@ -9,6 +9,7 @@
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/U_NotasEntrada.h"
 
@@ -31,6 +32,7 @@ void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
+  InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
   frame::Load();
 }
 
