@@ -76,7 +76,7 @@ SELECT (jsonb_populate_record(f, jsonb_build_object(
 INSERT INTO zorva_mat.nota_entrada
 SELECT (jsonb_populate_record(n, jsonb_build_object(
           'sequencial_nota_entrada', d.chave, 'id_nota_fiscal', d.id_nf,
-          'nota_entrada', 90000 + d.k, 'serie', '1',
+          'nota_entrada', 90000 + d.k, 'serie', '1', 'situacao', 'F',
           'sequencial_categoria_entrada', CASE WHEN d.k = 4 THEN 8 ELSE 3 END,
           'codigo_fornecedor', CASE WHEN d.k = 4 THEN d.produtor ELSE 61 END,
           'id_propriedade_rural', CASE WHEN d.k = 4 THEN n.id_propriedade_rural END,
