@@ -14,10 +14,12 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "frame/EditorProtocol.h"
 #include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/EditorOutrosItens.h"
@@ -25,6 +27,7 @@
 #include "invoices/U_NotasEntradaDetalhe.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
 
 using testing_support::TestDatabase;
 using widgets::MsgResult;
@@ -75,7 +78,11 @@ class OutrosItens : public ::testing::Test {
         [&] { lista->B_AlteraClick(); },
         [&](QDialog& d) {
           auto& cabecalho = dynamic_cast<TF_NotasEntradaDetalhe&>(d);
-          auto* modifica = cabecalho.findChild<QToolButton*>(QString::fromLatin1(botao));
+          // The page's own button (the header's sub-windows have buttons of the same name).
+          QWidget* pagina = cabecalho.findChild<QWidget*>(
+              QString::fromLatin1(qstrcmp(botao, "SpeedButton2") == 0 ? "TabSheet7" : "TabSheet8"));
+          ASSERT_NE(pagina, nullptr);
+          auto* modifica = pagina->findChild<QToolButton*>(QString::fromLatin1(botao));
           ASSERT_NE(modifica, nullptr);
           EXPECT_TRUE(modifica->isEnabled());
           const bool editou =
@@ -213,6 +220,117 @@ TEST_F(OutrosItens, LivestockItemSavedRegeneratesTheTaxLines) {
                                " aliquota_icms = 12")
                     .arg(chave)),
             QStringLiteral("1"));
+}
+
+// One refusal of an editor: the field set, the step run (the save, or a field's exit)
+// and the message shown; the field gets its value back afterwards.
+struct Recusa {
+  const char* caso;
+  const char* campo;
+  QVariant valor;
+  std::function<void()> passo;
+  QString mensagem;
+};
+
+// Runs each refusal in the open editor: its message is the last one shown, the editor
+// stays open, and after all of them the editor is left without saving.
+void recusas(QDialog& janela, data::Query& itens, widgets::ScriptedDialogs& dialogs,
+             const std::vector<Recusa>& casos) {
+  for (const Recusa& c : casos) {
+    SCOPED_TRACE(c.caso);
+    data::Field& f = itens.fieldByName(QString::fromLatin1(c.campo));
+    const QVariant antes = f.value();
+    f.setValue(c.valor);
+    dialogs.clear();
+    try {
+      c.passo();
+    } catch (const widgets::SilentAbort&) {
+    }
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(dialogs.messages().last().text, c.mensagem);
+    EXPECT_TRUE(janela.isVisible());
+    if (!frame::editor::editing(itens)) itens.edit();
+    itens.fieldByName(QString::fromLatin1(c.campo)).setValue(antes);
+  }
+}
+
+const QString kNcm = QStringLiteral(
+    "NCM desconhecido! Favor informar um NCM que já esteja no cadastro de Classificação Fiscal!");
+const QString kDiferidoMaior = QStringLiteral(
+    "Atenção! Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!");
+const QString kDiferidoMenor = QStringLiteral(
+    "Atenção! Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!");
+// An NCM that would change a statement that spliced it.
+const QString kNcmAspas = QStringLiteral("0102' OR '1'='1");
+
+TEST_F(OutrosItens, DescriptionItemRefusals) {
+  const double chave =
+      sql(QStringLiteral("SELECT min(sequencial_nota_entrada) FROM zorva_pec.item_descricao_nota"
+                         " d JOIN zorva_mat.nota_entrada n USING (sequencial_nota_entrada)"
+                         " WHERE d.valor_iss > 0 AND n.situacao = 'F'"))
+          .toDouble();
+  const QString linha = QStringLiteral(
+                            "SELECT string_agg(d::text, ',') FROM zorva_pec.item_descricao_nota d"
+                            " WHERE sequencial_nota_entrada = %1")
+                            .arg(chave);
+  const QString antes = sql(linha);
+  abreItem(chave, "SpeedButton2", [&](QDialog& e) {
+    auto& w = dynamic_cast<TF_NotasEntradaDetalheItemNota&>(e);
+    auto grava = [&w] { w.B_Grava->click(); };
+    recusas(w, *w.MainTable, dialogs,
+            {{"no NCM", "NCM", QVariant(), grava, kNcm},
+             {"an NCM of no classification", "NCM", QStringLiteral("12345678"), grava, kNcm},
+             {"an NCM with quotes", "NCM", kNcmAspas, grava, kNcm},
+             {"deferral above 100 %", "ICMS_DIFERIDO", 100.01, grava, kDiferidoMaior},
+             {"deferral below 0 %", "ICMS_DIFERIDO", -0.01, grava, kDiferidoMenor},
+             {"an unknown IPI situation", "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("9'"),
+              [&w] { w.DBEdit10Exit(); }, QStringLiteral("Situação Tributária do IPI inválida!")},
+             {"no IPI situation", "SITUACAO_TRIBUTARIA_IPI", QVariant(), [&w] { w.DBEdit10Exit(); },
+              QStringLiteral("Situação Tributária do IPI inválida!")}});
+    w.Cancela();
+    w.close();
+  });
+  EXPECT_EQ(sql(linha), antes);
+}
+
+TEST_F(OutrosItens, LivestockItemRefusals) {
+  const double chave = sql(QStringLiteral("SELECT min(e.sequencial_nota_entrada) FROM"
+                                          " zorva_pec.item_especie_nota e JOIN"
+                                          " zorva_mat.nota_entrada n USING"
+                                          " (sequencial_nota_entrada) WHERE n.codigo_empresa = 1"
+                                          " AND n.situacao = 'F'"))
+                           .toDouble();
+  const QString linha = QStringLiteral(
+                            "SELECT string_agg(e::text, ',') FROM zorva_pec.item_especie_nota e"
+                            " WHERE sequencial_nota_entrada = %1")
+                            .arg(chave);
+  const QString antes = sql(linha);
+  abreItem(chave, "SpeedButton3", [&](QDialog& e) {
+    auto& w = dynamic_cast<TF_NotasEntradaDetalheItemEspecie&>(e);
+    data::Query& nota = *lista->Q_Nota_Entrada;
+    const bool mesmoEstado = nota.fieldByName(QStringLiteral("UF_EMPRESA")).asString() ==
+                             nota.fieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR")).asString();
+    auto grava = [&w] { w.B_Grava->click(); };
+    recusas(
+        w, *w.MainTable, dialogs,
+        {{"no NCM", "NCM", QVariant(), grava, kNcm},
+         {"an NCM with quotes", "NCM", kNcmAspas, grava, kNcm},
+         {"deferral above 100 %", "ICMS_DIFERIDO", 100.01, grava, kDiferidoMaior},
+         {"deferral below 0 %", "ICMS_DIFERIDO", -0.01, grava, kDiferidoMenor},
+         {"no CFOP", "CODIGO_NATUREZA_OPERACAO", QVariant(), grava,
+          QStringLiteral("Atenção! Não é possível gravar sem informar o \"CFOP\", verifique. !")},
+         {"an import CFOP", "CODIGO_NATUREZA_OPERACAO", 3102, [&w] { w.DBEdit18Exit(); },
+          mesmoEstado
+              ? QStringLiteral("Não pode utilizar esta CFOP, pois não é de Dentro do Estado!")
+              : QStringLiteral("Não pode utilizar esta CFOP, pois não é Fora do Estado!")},
+         {"no ICMS situation", "CODIGO_SITUACAO_TRIBUTARIA", QVariant(), [&w] { w.DBEdit20Exit(); },
+          QStringLiteral("Informe uma situação tributária válida")},
+         {"an IPI situation with quotes", "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("0'"),
+          [&w] { w.DBEdit38Exit(); }, QStringLiteral("Informe uma situação tributária válida")}});
+    w.Cancela();
+    w.close();
+  });
+  EXPECT_EQ(sql(linha), antes);
 }
 
 }  // namespace
