@@ -149,9 +149,19 @@ TEST_F(OutrosItens, ServiceItemSavedRegeneratesTheTaxLines) {
     itens.fieldByName(QStringLiteral("ALIQUOTA_ISS")).setValue(4);
     w.IssExit();
     EXPECT_EQ(itens.fieldByName(QStringLiteral("VALOR_ISS")).asFloat(), 15.06);
+    // A description longer than the item keeps is cut, and the user is told.
+    itens.fieldByName(QStringLiteral("DESCRICAO")).setValue(QString(300, QLatin1Char('x')));
     w.B_Grava->click();
     EXPECT_FALSE(w.isVisible()) << mensagens().toStdString();
+    EXPECT_TRUE(mensagens().contains(
+        QStringLiteral("A descrição do item tem 300 caracteres; serão gravados somente os "
+                       "primeiros 250.")))
+        << mensagens().toStdString();
   });
+  EXPECT_EQ(sql(QStringLiteral("SELECT descricao FROM zorva_pec.item_descricao_nota"
+                               " WHERE id_item_descricao_nota = %1")
+                    .arg(item)),
+            QString(250, QLatin1Char('x')));
   EXPECT_EQ(sql(QStringLiteral("SELECT quantidade || '|' || valor_total_item || '|' || valor_iss"
                                " FROM zorva_pec.item_descricao_nota WHERE"
                                " id_item_descricao_nota = %1")
