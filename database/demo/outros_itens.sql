@@ -9,8 +9,10 @@ INSERT INTO zorva_fis.tipo_imposto
    aliquota_fixa_imp_retencao, permitir_todas_categorias)
 VALUES (25, 'RAT', 1, 1, 0, 'V', NULL, 0), (26, 'SENAR', 1, 1, 0, 'V', NULL, 0);
 INSERT INTO zorva_fis.pais_tipo_imposto (id_pais, codigo_tipo_imposto) VALUES (1, 25), (1, 26);
+-- The cattle withholdings on purchases of cattle: by the livestock category, and on the
+-- goods purchases that buy cattle described freely.
 INSERT INTO zorva_fis.tipo_imposto_categoria_entrada (codigo_tipo_imposto, sequencial_categoria_entrada)
-VALUES (25, 8), (26, 8);
+VALUES (25, 8), (26, 8), (23, 2), (25, 2), (26, 2);
 
 -- Rates of every company (Lei 8.212 art. 25 and 30, Lei 12.058 art. 33): FUNRURAL 1.2 %,
 -- RAT 0.1 %, SENAR 0.2 % since 2018; the presumed credit on cattle bought from natural
@@ -37,7 +39,8 @@ UPDATE zorva_pec.item_especie_nota e
 
 -- New invoices of company 1, each after a livestock invoice of the company (its dates,
 -- index and transport): three services of supplier 61 with ISS and one purchase of
--- cattle from the livestock invoice's producer, described freely.
+-- cattle from the livestock invoice's producer, described freely (a goods purchase, not
+-- the livestock category, whose invoices carry species items).
 CREATE TEMP TABLE d_nota ON COMMIT DROP AS
 SELECT (SELECT max(sequencial_nota_entrada) FROM zorva_mat.nota_entrada) + k AS chave,
        (SELECT greatest(max(id_nota_fiscal), (SELECT max(sequencial_nota_entrada) FROM zorva_mat.nota_entrada))
@@ -77,7 +80,7 @@ INSERT INTO zorva_mat.nota_entrada
 SELECT (jsonb_populate_record(n, jsonb_build_object(
           'sequencial_nota_entrada', d.chave, 'id_nota_fiscal', d.id_nf,
           'nota_entrada', 90000 + d.k, 'serie', '1', 'situacao', 'F',
-          'sequencial_categoria_entrada', CASE WHEN d.k = 4 THEN 8 ELSE 3 END,
+          'sequencial_categoria_entrada', CASE WHEN d.k = 4 THEN 2 ELSE 3 END,
           'codigo_fornecedor', CASE WHEN d.k = 4 THEN d.produtor ELSE 61 END,
           'id_propriedade_rural', CASE WHEN d.k = 4 THEN n.id_propriedade_rural END,
           'chave_acesso_nfe', d.chave43 || pg_temp.dv11(d.chave43, 9), 'especie_volumes', NULL,
