@@ -343,4 +343,39 @@ TEST_F(OutrosItens, LivestockItemRefusals) {
   EXPECT_EQ(sql(linha), antes);
 }
 
+// The tax lines are part of the item's save: when their generation fails, the item is
+// not stored either, and the editor keeps the user's change for another try.
+TEST_F(OutrosItens, FailingTaxLinesStoreNothing) {
+  const double chave =
+      sql(QStringLiteral("SELECT min(sequencial_nota_entrada) FROM zorva_pec.item_descricao_nota"
+                         " d JOIN zorva_mat.nota_entrada n USING (sequencial_nota_entrada)"
+                         " WHERE d.valor_iss > 0 AND n.situacao = 'F'"))
+          .toDouble();
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS"
+      " $$ BEGIN RAISE EXCEPTION 'linhas recusadas no teste'; END $$;"
+      " CREATE TRIGGER recusa BEFORE INSERT OR UPDATE OR DELETE ON zorva_mat.tributacao_entrada"
+      " FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa()")));
+  const QString linha = QStringLiteral(
+                            "SELECT string_agg(d::text, ',') FROM zorva_pec.item_descricao_nota d"
+                            " WHERE sequencial_nota_entrada = %1")
+                            .arg(chave);
+  const QString antes = sql(linha);
+  abreItem(chave, "SpeedButton2", [&](QDialog& e) {
+    auto& w = dynamic_cast<TF_NotasEntradaDetalheItemNota&>(e);
+    data::Query& itens = *w.MainTable;
+    itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(7);
+    w.ValorTotalExit();
+    w.B_Grava->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 7);
+    w.Cancela();
+    w.close();
+  });
+  EXPECT_EQ(sql(linha), antes);
+  EXPECT_TRUE(erros.join(QLatin1Char('|')).contains(QStringLiteral("linhas recusadas no teste")))
+      << erros.join(QLatin1Char('|')).toStdString();
+  erros.clear();
+}
+
 }  // namespace
