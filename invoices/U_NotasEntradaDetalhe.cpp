@@ -24,6 +24,7 @@
 #include "invoices/NotasEntradaCusto.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
+#include "invoices/NotasEntradaOutrosItens.h"
 #include "invoices/NotasEntradaRateio.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
@@ -191,6 +192,7 @@ TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
   delete F_NotasEntradaFrete.data();
   delete F_Consulta_Divergencia_Detalhe.data();
   editorItem_.reset();
+  outrosItens_.reset();
 }
 
 data::Query& TF_NotasEntradaDetalhe::nota() const {
@@ -284,6 +286,7 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   Upd_ItemEspecieNota = atualizacao("Upd_ItemEspecieNota");
   PreparaItemEspecieNota(*Q_ItemEspecieNota, *Upd_ItemEspecieNota);
   DS_ItemEspecieNota = fonte(Q_ItemEspecieNota, "DS_ItemEspecieNota");
+  ligaOutrosItens();
 
   Q_Item_Devolucao = consulta("Q_Item_Devolucao");
   Upd_Item_Devolucao = atualizacao("Upd_Item_Devolucao");
@@ -957,10 +960,54 @@ void TF_NotasEntradaDetalhe::gravaEGeraTributacao() {
   ed::edit(q);
 }
 
-// The description, livestock and return items' editors come with their own windows;
-// until then their pages list the items and the commands do nothing.
-void TF_NotasEntradaDetalhe::SpeedButton2Click() {}
-void TF_NotasEntradaDetalhe::SpeedButton3Click() {}
+void TF_NotasEntradaDetalhe::ligaOutrosItens() {
+  ContextoOutrosItens ctx;
+  ctx.db = [this]() -> data::Session& { return db(); };
+  ctx.sequencialNota = [this] { return nota().fieldByName(kChave).value(); };
+  ctx.codigoEmpresa = [this] {
+    return nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  };
+  ctx.reabreTributacao = [this] { reabreGridTributacao(); };
+  ctx.criaEditor = [this](TipoOutroItem tipo) -> std::unique_ptr<EditorOutroItem> {
+    const FabricaEditorOutroItem& f = FabricaDoEditorOutroItem(tipo);
+    return f ? f(*this) : nullptr;
+  };
+  outrosItens_ = std::make_unique<OutrosItensNota>(std::move(ctx));
+  // The pages' modify buttons follow their lists' rows and an installed editor.
+  const struct {
+    data::Query* q;
+    TipoOutroItem tipo;
+    QAbstractButton* botao;
+  } paginas[] = {{Q_ItemNotaServico, TipoOutroItem::NotaServico, ui->SpeedButton2},
+                 {Q_ItemEspecieNota, TipoOutroItem::Especie, ui->SpeedButton3}};
+  for (const auto& p : paginas) {
+    outrosItens_->liga(p.tipo, *p.q);
+    auto habilita = [q = p.q, tipo = p.tipo, b = p.botao] {
+      b->setEnabled(q->active() && !q->isEmpty() && bool(FabricaDoEditorOutroItem(tipo)));
+    };
+    auto formata = p.q->afterOpen;
+    p.q->afterOpen = [formata, habilita](data::DataSet& ds) {
+      if (formata) formata(ds);
+      habilita();
+    };
+    p.q->afterClose = [habilita](data::DataSet&) { habilita(); };
+  }
+}
+
+OutrosItensNota& TF_NotasEntradaDetalhe::outrosItens() { return *outrosItens_; }
+
+void TF_NotasEntradaDetalhe::SpeedButton2Click() {
+  if (!ui->SpeedButton2->isEnabled()) return;
+  outrosItens_->modifica(TipoOutroItem::NotaServico, *Q_ItemNotaServico);
+}
+
+void TF_NotasEntradaDetalhe::SpeedButton3Click() {
+  if (!ui->SpeedButton3->isEnabled()) return;
+  outrosItens_->modifica(TipoOutroItem::Especie, *Q_ItemEspecieNota);
+}
+
+// The return items' editor comes with its own window; until then its page lists the
+// items and the command does nothing.
 void TF_NotasEntradaDetalhe::b_modifica_item_devolucaoClick() {}
 
 void TF_NotasEntradaDetalhe::SOMAICMSST() {
