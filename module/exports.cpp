@@ -9,6 +9,7 @@
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
 #include "invoices/U_NotasEntrada.h"
 
 namespace {
@@ -29,6 +30,7 @@ void report(const char* where, std::exception_ptr ep) noexcept {
 void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
+  InstalaEditorOutroItem(TipoOutroItem::Devolucao, &CriaEditorItemDevolucao);
   frame::Load();
 }
 

@@ -113,3 +113,8 @@ CREATE TABLE zorva_ven.boletim_ocorrencia_dev_item (
   quantidade                     numeric(15,4)
 );
 CREATE INDEX boletim_ocorrencia_dev_item_boletim ON zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev);
+
+-- A fiscal classification whose sales are exempt from PIS/COFINS (1); its returns then
+-- recompute PIS and COFINS only for a final consumer. Null reads as 0.
+ALTER TABLE zorva_fis.classificacao_fiscal
+  ADD COLUMN IF NOT EXISTS isencao_pis_cofins numeric(1);
