@@ -2,6 +2,7 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "invoices/NotasEntradaOutrosItens.h"
 #include "invoices/RegrasTributarias.h"
 
 namespace {
@@ -101,6 +102,5 @@ void RecalculaNotaDevolucao(data::Session& db, const QVariant& idDevolucao,
                             const QVariant& sequencialNota) {
   db.exec(QStringLiteral("SELECT pkg_devolucao_cliente.atualizar_nota($1::numeric, $2::numeric)"),
           {{idDevolucao}, {sequencialNota}});
-  db.exec(QStringLiteral("SELECT pkg_tributacao_entrada.gera_tributacao_resumida($1::numeric)"),
-          {{sequencialNota}});
+  GeraTributacaoResumida(db, sequencialNota);
 }

@@ -314,6 +314,7 @@ void PreparaItemNotaServico(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral(
           "       I.VALOR_PIS_NFE, I.BASE_CALCULO_COFINS, I.ALIQUOTA_PERCENTUAL_COFINS,"),
       QStringLiteral("       I.VALOR_COFINS_NFE, I.CRED_PRESUMIDO_PISCOFINS,"),
+      QStringLiteral("       I.BASE_CALCULO_ISS, I.ALIQUOTA_ISS, I.VALOR_ISS,"),
       QStringLiteral(
           "       I.CODIGO_BASE_CREDITO_PISCOFINS, BC.DESCRICAO AS DESCRICAO_BASE_CREDITO,"),
       QStringLiteral(
@@ -371,7 +372,10 @@ void PreparaItemNotaServico(data::Query& q, data::UpdateSql& upd) {
                             {"CODIGO_BASE_CREDITO_PISCOFINS"},
                             {"CRED_PRESUMIDO_PISCOFINS"},
                             {"NCM"},
-                            {"ICMS_DIFERIDO"}},
+                            {"ICMS_DIFERIDO"},
+                            {"BASE_CALCULO_ISS"},
+                            {"ALIQUOTA_ISS"},
+                            {"VALOR_ISS"}},
                            "ID_ITEM_DESCRICAO_NOTA");
   upd.insertSql.clear();
   upd.deleteSql = exclui("ZORVA_PEC.ITEM_DESCRICAO_NOTA", "ID_ITEM_DESCRICAO_NOTA");
@@ -395,8 +399,9 @@ void PreparaItemEspecieNota(data::Query& q, data::UpdateSql& upd) {
   q.setSql(QStringList{
       QStringLiteral("SELECT I.ID_ITEM_ESPECIE_NOTA, I.SEQUENCIAL_NOTA_ENTRADA, I.ID_ITEM_NOTA,"),
       QStringLiteral("       I.ID_ESPECIE_GADO, E.DESCRICAO,"),
-      QStringLiteral("       I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL,"),
+      QStringLiteral("       I.QUANTIDADE, I.PESO, I.VALOR_UNITARIO, I.VALOR_TOTAL,"),
       QStringLiteral("       I.QUANTIDADE * I.VALOR_UNITARIO AS \"TOTAL DOS PRODUTOS\","),
+      QStringLiteral("       I.ID_PROPRIEDADE_RURAL, PR.DESCRICAO AS DESCRICAO_PROPRIEDADE_RURAL,"),
       QStringLiteral("       I.CODIGO_UNIDADE_MEDIDA, U.DESCRICAO AS DESCRICAO_UNIDADE_MEDIDA,"),
       QStringLiteral(
           "       I.CODIGO_NATUREZA_OPERACAO, NO.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO,"),
@@ -419,6 +424,8 @@ void PreparaItemEspecieNota(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral("       I.VALOR_PIS_NFE, I.VALOR_COFINS_NFE, I.CRED_PRESUMIDO_PISCOFINS"),
       QStringLiteral("  FROM ZORVA_PEC.ITEM_ESPECIE_NOTA I"),
       QStringLiteral("  JOIN ZORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO"),
+      QStringLiteral("  LEFT JOIN ZORVA_PEC.PROPRIEDADE_RURAL PR"
+                     " ON PR.ID_PROPRIEDADE_RURAL = I.ID_PROPRIEDADE_RURAL"),
       QStringLiteral("  JOIN ZORVA_NFE.ITEM_NOTA INF ON INF.ID_ITEM_NOTA = I.ID_ITEM_NOTA"),
       QStringLiteral("  LEFT JOIN ZORVA_MAT.NATUREZA_OPERACAO NO"
                      " ON NO.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO"),
@@ -467,7 +474,9 @@ void PreparaItemEspecieNota(data::Query& q, data::UpdateSql& upd) {
                             {"VALOR_COFINS_NFE"},
                             {"CRED_PRESUMIDO_PISCOFINS"},
                             {"NCM"},
-                            {"ICMS_DIFERIDO"}},
+                            {"ICMS_DIFERIDO"},
+                            {"PESO"},
+                            {"ID_PROPRIEDADE_RURAL"}},
                            "ID_ITEM_ESPECIE_NOTA");
   upd.insertSql.clear();
   upd.deleteSql = exclui("ZORVA_PEC.ITEM_ESPECIE_NOTA", "ID_ITEM_ESPECIE_NOTA");

@@ -40,11 +40,12 @@ void FormataItemEntrada(data::DataSet& q);
 
 // Q_ItemNotaServico, by :SEQUENCIAL_NOTA_ENTRADA: the description and service items.
 // Their IPI value is read from and written to the item's VALOR_IPI column (as their
-// ICMS, PIS and COFINS values keep to one column each).
+// ICMS, PIS and COFINS values keep to one column each); a service item also has its ISS.
 void PreparaItemNotaServico(data::Query& q, data::UpdateSql& upd);
 void FormataItemNotaServico(data::DataSet& q);
 
-// Q_ItemEspecieNota, by :SEQUENCIAL_NOTA_ENTRADA: the livestock-species items.
+// Q_ItemEspecieNota, by :SEQUENCIAL_NOTA_ENTRADA: the livestock-species items, with their
+// live weight and the rural property they come from.
 void PreparaItemEspecieNota(data::Query& q, data::UpdateSql& upd);
 void FormataItemEspecieNota(data::DataSet& q);
 

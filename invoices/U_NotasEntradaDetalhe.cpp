@@ -26,6 +26,7 @@
 #include "invoices/NotasEntradaDevolucao.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
+#include "invoices/NotasEntradaOutrosItens.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
@@ -193,6 +194,7 @@ TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
   delete F_Consulta_Divergencia_Detalhe.data();
   editorItem_.reset();
   editorDevolucao_.reset();
+  outrosItens_.reset();
 }
 
 data::Query& TF_NotasEntradaDetalhe::nota() const {
@@ -276,7 +278,6 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   PreparaItemEntrada(*Q_Item_Entrada, *Upd_Item_Entrada);
   DS_Item_Entrada = fonte(Q_Item_Entrada, "DS_Item_Entrada");
   ligaItemEntrada();
-  ligaItemDevolucao();
 
   Q_ItemNotaServico = consulta("Q_ItemNotaServico");
   Upd_ItemNota = atualizacao("Upd_ItemNota");
@@ -287,11 +288,13 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   Upd_ItemEspecieNota = atualizacao("Upd_ItemEspecieNota");
   PreparaItemEspecieNota(*Q_ItemEspecieNota, *Upd_ItemEspecieNota);
   DS_ItemEspecieNota = fonte(Q_ItemEspecieNota, "DS_ItemEspecieNota");
+  ligaOutrosItens();
 
   Q_Item_Devolucao = consulta("Q_Item_Devolucao");
   Upd_Item_Devolucao = atualizacao("Upd_Item_Devolucao");
   PreparaItemDevolucao(*Q_Item_Devolucao, *Upd_Item_Devolucao);
   DS_Item_Devolucao = fonte(Q_Item_Devolucao, "DS_Item_Devolucao");
+  ligaItemDevolucao();
 
   Q_ItemNFe = consulta("Q_ItemNFe");
   PreparaItemNFe(*Q_ItemNFe);
@@ -960,11 +963,6 @@ void TF_NotasEntradaDetalhe::gravaEGeraTributacao() {
   ed::edit(q);
 }
 
-// The description, livestock and return items' editors come with their own windows;
-// until then their pages list the items and the commands do nothing.
-void TF_NotasEntradaDetalhe::SpeedButton2Click() {}
-void TF_NotasEntradaDetalhe::SpeedButton3Click() {}
-
 // --- customer-return items ------------------------------------------------------------
 
 void TF_NotasEntradaDetalhe::ligaItemDevolucao() {
@@ -998,6 +996,18 @@ void TF_NotasEntradaDetalhe::ligaItemDevolucao() {
     Q_Item_Devolucao->applyUpdates();
     if (!db().inTransaction()) Q_Item_Devolucao->commitUpdates();
   };
+  // The page's modify button follows the list's rows and an installed editor.
+  auto habilita = [this] {
+    ui->b_modifica_item_devolucao->setEnabled(
+        Q_Item_Devolucao->active() && !Q_Item_Devolucao->isEmpty() &&
+        bool(FabricaDoEditorOutroItem(TipoOutroItem::Devolucao)));
+  };
+  auto formata = Q_Item_Devolucao->afterOpen;
+  Q_Item_Devolucao->afterOpen = [formata, habilita](data::DataSet& ds) {
+    if (formata) formata(ds);
+    habilita();
+  };
+  Q_Item_Devolucao->afterClose = [habilita](data::DataSet&) { habilita(); };
 }
 
 EditorOutroItem* TF_NotasEntradaDetalhe::editorItemDevolucao() {
@@ -1043,6 +1053,52 @@ void TF_NotasEntradaDetalhe::CalculaValores() {
   if (AposGravar) AposGravar();
   ed::edit(q);
   reabreGridTributacao();
+}
+
+void TF_NotasEntradaDetalhe::ligaOutrosItens() {
+  ContextoOutrosItens ctx;
+  ctx.db = [this]() -> data::Session& { return db(); };
+  ctx.sequencialNota = [this] { return nota().fieldByName(kChave).value(); };
+  ctx.codigoEmpresa = [this] {
+    return nota().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+  };
+  ctx.reabreTributacao = [this] { reabreGridTributacao(); };
+  ctx.criaEditor = [this](TipoOutroItem tipo) -> std::unique_ptr<EditorOutroItem> {
+    const FabricaEditorOutroItem& f = FabricaDoEditorOutroItem(tipo);
+    return f ? f(*this) : nullptr;
+  };
+  outrosItens_ = std::make_unique<OutrosItensNota>(std::move(ctx));
+  // The pages' modify buttons follow their lists' rows and an installed editor.
+  const struct {
+    data::Query* q;
+    TipoOutroItem tipo;
+    QAbstractButton* botao;
+  } paginas[] = {{Q_ItemNotaServico, TipoOutroItem::NotaServico, ui->SpeedButton2},
+                 {Q_ItemEspecieNota, TipoOutroItem::Especie, ui->SpeedButton3}};
+  for (const auto& p : paginas) {
+    outrosItens_->liga(p.tipo, *p.q);
+    auto habilita = [q = p.q, tipo = p.tipo, b = p.botao] {
+      b->setEnabled(q->active() && !q->isEmpty() && bool(FabricaDoEditorOutroItem(tipo)));
+    };
+    auto formata = p.q->afterOpen;
+    p.q->afterOpen = [formata, habilita](data::DataSet& ds) {
+      if (formata) formata(ds);
+      habilita();
+    };
+    p.q->afterClose = [habilita](data::DataSet&) { habilita(); };
+  }
+}
+
+OutrosItensNota& TF_NotasEntradaDetalhe::outrosItens() { return *outrosItens_; }
+
+void TF_NotasEntradaDetalhe::SpeedButton2Click() {
+  if (!ui->SpeedButton2->isEnabled()) return;
+  outrosItens_->modifica(TipoOutroItem::NotaServico, *Q_ItemNotaServico);
+}
+
+void TF_NotasEntradaDetalhe::SpeedButton3Click() {
+  if (!ui->SpeedButton3->isEnabled()) return;
+  outrosItens_->modifica(TipoOutroItem::Especie, *Q_ItemEspecieNota);
 }
 
 void TF_NotasEntradaDetalhe::SOMAICMSST() {

@@ -13,6 +13,7 @@
 
 class EditorItemEstoque;
 class EditorOutroItem;
+class OutrosItensNota;
 class TF_NotasEntradaDetalheCusto;
 class TF_NotasEntradaDetalheOutraTributacao;
 class TF_NotasEntradaDetalheTributacao;
@@ -224,6 +225,9 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   // The stock-item editor (created once, with the first factory installed); null
   // while none is installed.
   EditorItemEstoque* editorItemEstoque();
+  // The pages of the description, livestock and return items (their checks, steps and
+  // editors).
+  OutrosItensNota& outrosItens();
   void b_modifica_freteClick();
   void SpeedButton11Click();
   void SpeedButton12Click();
@@ -274,6 +278,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void habilitaItens();
   void ligaItemEntrada();
   void ligaItemDevolucao();
+  void ligaOutrosItens();
   void reabreGridTributacao();
   void ligaTributacao();
   void habilitaOutraTributacao();
@@ -287,6 +292,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   int mudandoPagina_ = 0;  // programmatic page changes are not the user's
   std::unique_ptr<EditorItemEstoque> editorItem_;
   std::unique_ptr<EditorOutroItem> editorDevolucao_;
+  std::unique_ptr<OutrosItensNota> outrosItens_;
   std::unique_ptr<TF_NotasEntradaDetalheTributacao> editorTributacao_;
   std::unique_ptr<TF_NotasEntradaDetalheOutraTributacao> editorOutra_;
   std::unique_ptr<TF_NotasEntradaDetalheCusto> editorCusto_;

@@ -24,7 +24,8 @@ CREATE TABLE zorva_pec.especie_gado (
   sexo            char(1) CHECK (sexo IN ('M', 'F'))
 );
 
--- Cattle items of an invoice (heads of a species).
+-- Cattle items of an invoice: quantidade heads of a species, peso their live weight in
+-- kilograms, id_propriedade_rural the seller's rural property the animals leave from.
 CREATE SEQUENCE zorva_pec.seq_item_especie_nota;
 CREATE TABLE zorva_pec.item_especie_nota (
   id_item_especie_nota          numeric(10) PRIMARY KEY DEFAULT nextval('zorva_pec.seq_item_especie_nota'),
@@ -32,6 +33,8 @@ CREATE TABLE zorva_pec.item_especie_nota (
   id_especie_gado               numeric(10) NOT NULL REFERENCES zorva_pec.especie_gado,
   id_item_nota                  numeric(10) REFERENCES zorva_nfe.item_nota,
   quantidade                    numeric(15,2) NOT NULL DEFAULT 0,
+  peso                          numeric(15,3),
+  id_propriedade_rural          numeric(10) REFERENCES zorva_pec.propriedade_rural,
   valor_unitario                numeric(21,10) NOT NULL DEFAULT 0,
   valor_total                   numeric(15,2) NOT NULL DEFAULT 0,
   codigo_unidade_medida         text,
@@ -65,7 +68,9 @@ CREATE TABLE zorva_pec.item_especie_nota (
 CREATE INDEX item_especie_nota_nota ON zorva_pec.item_especie_nota (sequencial_nota_entrada);
 
 -- Free-description and service items of an invoice. descricao holds at most 250
--- characters; valor_total_item the stored item total.
+-- characters; valor_total_item the stored item total; the IPI value is valor_ipi
+-- (valor_ipi_nfe is the value the NF-e declared, kept as read); the ISS of a service:
+-- base_calculo_iss, aliquota_iss, valor_iss.
 CREATE SEQUENCE zorva_pec.seq_item_descricao_nota;
 CREATE TABLE zorva_pec.item_descricao_nota (
   id_item_descricao_nota        numeric(10) PRIMARY KEY DEFAULT nextval('zorva_pec.seq_item_descricao_nota'),
@@ -99,7 +104,10 @@ CREATE TABLE zorva_pec.item_descricao_nota (
   valor_cofins_nfe              numeric(15,2),
   codigo_tipo_credito_piscofins numeric(3),
   codigo_base_credito_piscofins numeric(2),
-  cred_presumido_piscofins      numeric(1)
+  cred_presumido_piscofins      numeric(1),
+  base_calculo_iss              numeric(15,2),
+  aliquota_iss                  numeric(7,4),
+  valor_iss                     numeric(15,2)
 );
 CREATE INDEX item_descricao_nota_nota ON zorva_pec.item_descricao_nota (sequencial_nota_entrada);
 
@@ -115,3 +123,19 @@ CREATE TABLE zorva_pec.ordem_compra_gado (
   situacao             varchar(2) NOT NULL DEFAULT 'AB' CHECK (situacao IN ('AB', 'FE', 'CA'))
 );
 CREATE INDEX ordem_compra_gado_entidade ON zorva_pec.ordem_compra_gado (id_entidade);
+
+-- Rates of a company for the cattle it buys from natural persons, each valid from a day
+-- (the row of the latest vigencia_inicial not after the invoice's issue date applies):
+-- finalidade 'C' the PIS (kind 3) or COFINS (kind 4) presumed credit on animal products,
+-- 'R' a withholding of the buyer as substitute (FUNRURAL, RAT, SENAR: kinds of
+-- zorva_fis.tipo_imposto), on the gross value of the cattle.
+CREATE TABLE zorva_pec.aliquota_compra_gado (
+  codigo_empresa      numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
+  codigo_tipo_imposto numeric(2) NOT NULL REFERENCES zorva_fis.tipo_imposto,
+  vigencia_inicial    date NOT NULL,
+  finalidade          char(1) NOT NULL CHECK (finalidade IN ('C', 'R')),
+  aliquota            numeric(7,4) NOT NULL CHECK (aliquota >= 0 AND aliquota < 100),
+  PRIMARY KEY (codigo_empresa, codigo_tipo_imposto, vigencia_inicial),
+  CHECK (finalidade = 'R' OR codigo_tipo_imposto IN (3, 4)),
+  CHECK (finalidade = 'C' OR codigo_tipo_imposto NOT IN (1, 2, 3, 4, 11))
+);
