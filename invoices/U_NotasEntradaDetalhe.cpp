@@ -1040,6 +1040,11 @@ void TF_NotasEntradaDetalhe::CalculaValores() {
   if ((devolucao.isNull() || devolucao.toDouble() == 0) && Q_Item_Devolucao->active() &&
       !Q_Item_Devolucao->isEmpty())
     devolucao = Q_Item_Devolucao->fieldByName(QStringLiteral("ID_DEVOLUCAO_CLIENTE")).value();
+  // A return that is not this invoice's is neither recomputed nor written through it.
+  if (auto r = RecusaDevolucaoDaNota(db(), devolucao, q)) {
+    widgets::Dialogs::error(*r);
+    return;
+  }
   ed::edit(q);
   ExecutaOnExit();
   // One unit of work: the header stored, the totals rebuilt from the return and the tax
