@@ -10,6 +10,8 @@
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
+#include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
+#include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/U_NotasEntrada.h"
 
 namespace {
@@ -31,6 +33,8 @@ void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaEditorOutroItem(TipoOutroItem::Devolucao, &CriaEditorItemDevolucao);
+  InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
+  InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
   frame::Load();
 }
 

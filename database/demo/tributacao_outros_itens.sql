@@ -1,22 +1,17 @@
--- ICMS tax lines of the demo's livestock, description and customer-return invoices,
--- summed from their items' own columns by CFOP and taxation type of the situation
--- (1 taxed: base, rate and value; 2 exempt and 3 other: the items' total as the
--- amount). The stock items' lines are written by pkg_tributacao_entrada.
+-- The tax lines of the demo's livestock and description invoices, written by their
+-- routine (with the cattle's withholdings where the supplier is a natural person).
+SELECT count(pkg_tributacao_entrada.gera_trib_gado_avulsa(n.sequencial_nota_entrada, n.codigo_empresa))
+  FROM zorva_mat.nota_entrada n
+ WHERE EXISTS (SELECT 1 FROM zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = n.sequencial_nota_entrada)
+    OR EXISTS (SELECT 1 FROM zorva_pec.item_descricao_nota d WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada);
+
+-- ICMS tax lines of the demo's customer-return invoices, summed from their items' own
+-- columns by CFOP and taxation type of the situation (1 taxed: base, rate and value;
+-- 2 exempt and 3 other: the items' total as the amount).
 WITH itens AS (
-  SELECT e.sequencial_nota_entrada AS nota, e.codigo_natureza_operacao AS cfop,
-         coalesce(e.situacao_tributaria_icms, e.codigo_situacao_tributaria) AS cst,
-         e.valor_total AS total, e.base_calculo_icms AS base, e.aliquota_icms AS aliquota,
-         e.valor_icms_nfe AS valor
-    FROM zorva_pec.item_especie_nota e
-  UNION ALL
-  SELECT d.sequencial_nota_entrada, d.codigo_natureza_operacao, d.codigo_situacao_tributaria,
-         d.valor_total_item, round(d.valor_total_item * (1 - coalesce(d.reducao_icms, 0) / 100), 2),
-         d.aliquota_icms, d.valor_icms_nfe
-    FROM zorva_pec.item_descricao_nota d
-  UNION ALL
-  SELECT c.sequencial_nota_entrada, i.codigo_natureza_operacao, i.situacao_tributaria_icms,
-         round(i.quantidade * i.valor_unitario, 2), i.base_calculo_icms, i.aliquota_icms_nfe,
-         i.valor_icms_nfe
+  SELECT c.sequencial_nota_entrada AS nota, i.codigo_natureza_operacao AS cfop,
+         i.situacao_tributaria_icms AS cst, round(i.quantidade * i.valor_unitario, 2) AS total,
+         i.base_calculo_icms AS base, i.aliquota_icms_nfe AS aliquota, i.valor_icms_nfe AS valor
     FROM zorva_ven.devolucao_cliente_item i
     JOIN zorva_ven.devolucao_cliente_nota n ON n.id_devolucao_cliente_nota = i.id_devolucao_cliente_nota
     JOIN zorva_ven.devolucao_cliente c ON c.id_devolucao_cliente = n.id_devolucao_cliente

@@ -275,3 +275,61 @@ TEST(TributacaoResumida, CattleFromNaturalPersonsCarryCreditAndWithholdings) {
   EXPECT_EQ(f.primary, "A nota de entrada 910301 não pertence à empresa 12.");
   EXPECT_EQ(linhas(s.get(), 910301), esperado);
 }
+
+// The demo's livestock and description invoices carry the lines of their routine: the
+// entry book holds for each, the services have their ISS, the cattle from natural
+// persons their withholdings, and generating again changes nothing.
+TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  Conn s = appSession(db, "joao");
+  const char* const linhasDemo =
+      "SELECT string_agg(concat_ws('|', sequencial_nota_entrada, codigo_tipo_imposto,"
+      " codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo, aliquota,"
+      " imposto_creditado, origem), ',' ORDER BY sequencial_nota_entrada, codigo_tipo_imposto,"
+      " codigo_tipo_tributacao, codigo_natureza_operacao, aliquota, base_calculo)"
+      " FROM zorva_mat.tributacao_entrada t WHERE EXISTS (SELECT 1 FROM"
+      " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = t.sequencial_nota_entrada"
+      " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
+      " WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada)";
+  const std::string antes = value(s.get(), linhasDemo);
+  const Rows fora = query(s.get(), R"sql(
+    WITH vc AS (
+      SELECT nota, sum(vc) AS vc FROM (
+        SELECT e.sequencial_nota_entrada AS nota,
+               e.valor_total + coalesce(e.valor_ipi_nfe, 0) + coalesce(e.valor_icms_st, 0) AS vc
+          FROM zorva_pec.item_especie_nota e
+        UNION ALL
+        SELECT d.sequencial_nota_entrada, d.valor_total_item + coalesce(d.valor_ipi, 0)
+          FROM zorva_pec.item_descricao_nota d) x
+       GROUP BY nota),
+    livro AS (
+      SELECT t.sequencial_nota_entrada AS nota, t.codigo_tipo_imposto AS imposto, sum(t.base_calculo) AS soma
+        FROM zorva_mat.tributacao_entrada t
+       WHERE t.codigo_tipo_imposto IN (1, 2) AND t.codigo_tipo_tributacao IN (1, 2, 3)
+       GROUP BY 1, 2)
+    SELECT v.nota || ' ' || k.imposto || ' ' || coalesce(l.soma::text, 'none') || ' <> ' || v.vc
+      FROM vc v CROSS JOIN (VALUES (1), (2)) k (imposto)
+      LEFT JOIN livro l ON l.nota = v.nota AND l.imposto = k.imposto
+     WHERE l.soma IS DISTINCT FROM v.vc)sql");
+  EXPECT_TRUE(fora.empty()) << fora.size() << " off, first: " << fora[0][0];
+  EXPECT_EQ(
+      value(s.get(),
+            "SELECT count(DISTINCT t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada"
+            " t JOIN zorva_pec.item_descricao_nota d USING (sequencial_nota_entrada)"
+            " WHERE t.codigo_tipo_imposto = 11 AND t.imposto_creditado > 0"),
+      "3");
+  EXPECT_NE(
+      value(s.get(),
+            "SELECT count(*) FROM zorva_mat.tributacao_entrada t JOIN zorva_mat.nota_entrada n"
+            " USING (sequencial_nota_entrada) JOIN zorva_pec.item_especie_nota e USING"
+            " (sequencial_nota_entrada) WHERE t.codigo_tipo_imposto = 23 AND t.origem = 'A'"),
+      "0");
+  query(s.get(),
+        "SELECT count(pkg_tributacao_entrada.gera_trib_gado_avulsa(n.sequencial_nota_entrada,"
+        " n.codigo_empresa)) FROM zorva_mat.nota_entrada n WHERE EXISTS (SELECT 1 FROM"
+        " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = n.sequencial_nota_entrada"
+        " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
+        " WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+  EXPECT_EQ(value(s.get(), linhasDemo), antes);
+}
