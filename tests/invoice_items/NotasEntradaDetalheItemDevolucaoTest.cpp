@@ -187,6 +187,40 @@ TEST_F(ItemDevolucaoNaNota, ChangedItemRegeneratesTotalsAndTaxLines) {
   EXPECT_EQ(LivroFiscal(*db, nota), vc + "|" + vc + "|" + vc);
 }
 
+// The recomputation after the editor is one unit with the header's save: when the tax
+// lines cannot be written, neither the invoice's nor the return's totals change.
+TEST_F(ItemDevolucaoNaNota, FailedRecomputationWritesNothing) {
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS"
+                              " $$BEGIN RAISE EXCEPTION 'linhas recusadas'; END$$;"
+                              "CREATE TRIGGER recusa BEFORE INSERT ON zorva_mat.tributacao_entrada"
+                              " FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa()")));
+  const QString totais =
+      "SELECT n.frete || '|' || n.valor_total || '|' || coalesce(d.valor_total::text, '-')"
+      "  FROM zorva_mat.nota_entrada n JOIN zorva_ven.devolucao_cliente d"
+      "    ON d.sequencial_nota_entrada = n.sequencial_nota_entrada"
+      " WHERE n.sequencial_nota_entrada = " +
+      nota;
+  const QString antes = sql(totais);
+  const bool editou = abreItem([&](J& w) {
+    w.DBEditFreteEnter();
+    w.MainTable->fieldByName(QStringLiteral("VALOR_FRETE")).setValue(12.34);
+    w.DBEditFreteExit();
+    w.B_Grava->click();
+  });
+  EXPECT_TRUE(editou);
+  // The item is the editor's own save; the header's unit failed as a whole.
+  EXPECT_EQ(sql("SELECT valor_frete FROM zorva_ven.devolucao_cliente_item"
+                " WHERE id_devolucao_cliente_item = " +
+                item),
+            QStringLiteral("12.34"));
+  EXPECT_EQ(sql(totais), antes);
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros.first().contains(QStringLiteral("linhas recusadas")))
+      << erros.first().toStdString();
+  erros.clear();
+}
+
 // The editor's refusals: each shows its message and stores nothing.
 TEST_F(ItemDevolucaoNaNota, Refusals) {
   const QString cfop =
