@@ -52,7 +52,8 @@ void FormataItemEspecieNota(data::DataSet& q);
 // Q_Item_Devolucao, by :sequencial_nota_entrada: the items of the customer return
 // received through the invoice, with their product and material. The exit invoice and
 // its item are read where the database has them: the return note's own exit number
-// stands in for an exit invoice the database does not hold.
+// stands in for an exit invoice the database does not hold. DATA_EMISSAO is the exit
+// invoice's emission (the sale's), null when the database does not hold it.
 void PreparaItemDevolucao(data::Query& q, data::UpdateSql& upd);
 void FormataItemDevolucao(data::DataSet& q);
 

@@ -19,9 +19,11 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
 #include "invoices/EditorItemEstoque.h"
+#include "invoices/EditorOutrosItens.h"
 #include "invoices/NotasEntradaCampos.h"
 #include "invoices/NotasEntradaCompras.h"
 #include "invoices/NotasEntradaCusto.h"
+#include "invoices/NotasEntradaDevolucao.h"
 #include "invoices/NotasEntradaImpostos.h"
 #include "invoices/NotasEntradaItens.h"
 #include "invoices/NotasEntradaOutrosItens.h"
@@ -192,6 +194,7 @@ TF_NotasEntradaDetalhe::~TF_NotasEntradaDetalhe() {
   delete F_NotasEntradaFrete.data();
   delete F_Consulta_Divergencia_Detalhe.data();
   editorItem_.reset();
+  editorDevolucao_.reset();
   outrosItens_.reset();
 }
 
@@ -292,6 +295,7 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   Upd_Item_Devolucao = atualizacao("Upd_Item_Devolucao");
   PreparaItemDevolucao(*Q_Item_Devolucao, *Upd_Item_Devolucao);
   DS_Item_Devolucao = fonte(Q_Item_Devolucao, "DS_Item_Devolucao");
+  ligaItemDevolucao();
 
   Q_ItemNFe = consulta("Q_ItemNFe");
   PreparaItemNFe(*Q_ItemNFe);
@@ -960,6 +964,103 @@ void TF_NotasEntradaDetalhe::gravaEGeraTributacao() {
   ed::edit(q);
 }
 
+// --- customer-return items ------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::ligaItemDevolucao() {
+  Q_Item_Devolucao->beforePost = [this](data::DataSet& item) {
+    EditorOutroItem* e = editorDevolucao_.get();
+    std::vector<std::unique_ptr<regras::VistaCampo>> vistas;
+    auto vista = [&](const char* nome) -> regras::VistaCampo& {
+      QWidget* w = e ? e->janela().findChild<QWidget*>(QString::fromLatin1(nome)) : nullptr;
+      if (widgets::DbControl* c = w ? widgets::DbControl::of(w) : nullptr)
+        vistas.push_back(std::make_unique<regras::CampoControle>(*c));
+      else
+        vistas.push_back(std::make_unique<regras::CampoMemoria>());
+      return *vistas.back();
+    };
+    CamposItemDevolucao campos{vista("DBText14"),          vista("DBText15"),
+                               vista("DBEdtAliquotaICMS"), vista("DBEdtValorICMS"),
+                               vista("DBEdtAliquotaIPI"),  vista("DBEdtValorImpostoIPI"),
+                               vista("DBEdit53"),          vista("DBEdit56"),
+                               vista("DBEdit54"),          vista("DBEdit57")};
+    ContextoItemDevolucao ctx;
+    ctx.notaTransferenciaIcms = vnotaTransferenciaICMS;
+    ctx.possuiRegimeEspecial = V_PossuiRegimeEspecial;
+    if (auto r = VerificaItemDevolucaoAntesGravar(db(), item, nota(), ctx, campos)) {
+      if (e && !r->foco.isEmpty())
+        if (auto* w = e->janela().findChild<QWidget*>(r->foco)) FocaControle(w);
+      if (!r->texto.isEmpty()) widgets::Dialogs::message(r->icone, r->titulo, r->texto);
+      throw widgets::SilentAbort();
+    }
+  };
+  Q_Item_Devolucao->afterPost = [this](data::DataSet&) {
+    Q_Item_Devolucao->applyUpdates();
+    if (!db().inTransaction()) Q_Item_Devolucao->commitUpdates();
+  };
+  // The page's modify button follows the list's rows and an installed editor.
+  auto habilita = [this] {
+    ui->b_modifica_item_devolucao->setEnabled(
+        Q_Item_Devolucao->active() && !Q_Item_Devolucao->isEmpty() &&
+        bool(FabricaDoEditorOutroItem(TipoOutroItem::Devolucao)));
+  };
+  auto formata = Q_Item_Devolucao->afterOpen;
+  Q_Item_Devolucao->afterOpen = [formata, habilita](data::DataSet& ds) {
+    if (formata) formata(ds);
+    habilita();
+  };
+  Q_Item_Devolucao->afterClose = [habilita](data::DataSet&) { habilita(); };
+}
+
+EditorOutroItem* TF_NotasEntradaDetalhe::editorItemDevolucao() {
+  const FabricaEditorOutroItem& f = FabricaDoEditorOutroItem(TipoOutroItem::Devolucao);
+  if (!editorDevolucao_ && f) editorDevolucao_ = f(*this);
+  return editorDevolucao_.get();
+}
+
+void TF_NotasEntradaDetalhe::b_modifica_item_devolucaoClick() {
+  if (!ui->b_modifica_item_devolucao->isEnabled()) return;
+  if (!Q_Item_Devolucao->active() || Q_Item_Devolucao->isEmpty()) return;
+  EditorOutroItem* e = editorItemDevolucao();
+  if (!e) return;
+  // An item of a return that is not this invoice's is neither shown nor changed here.
+  if (auto r = RecusaDevolucaoDaNota(
+          db(), Q_Item_Devolucao->fieldByName(QStringLiteral("ID_DEVOLUCAO_CLIENTE")).value(),
+          nota())) {
+    widgets::Dialogs::error(*r);
+    return;
+  }
+  e->janela().AlteraRegistro(*Q_Item_Devolucao);
+  CalculaValores();
+}
+
+void TF_NotasEntradaDetalhe::CalculaValores() {
+  data::Query& q = nota();
+  if (q.fieldByName(QStringLiteral("DESC_ORIGEM")).asString() != QLatin1String("DEVOLUCAO")) return;
+  const QVariant chave = q.fieldByName(kChave).value();
+  QVariant devolucao = q.fieldByName(QStringLiteral("ID_DEVOLUCAO_CLIENTE")).value();
+  if ((devolucao.isNull() || devolucao.toDouble() == 0) && Q_Item_Devolucao->active() &&
+      !Q_Item_Devolucao->isEmpty())
+    devolucao = Q_Item_Devolucao->fieldByName(QStringLiteral("ID_DEVOLUCAO_CLIENTE")).value();
+  // A return that is not this invoice's is neither recomputed nor written through it.
+  if (auto r = RecusaDevolucaoDaNota(db(), devolucao, q)) {
+    widgets::Dialogs::error(*r);
+    return;
+  }
+  ed::edit(q);
+  ExecutaOnExit();
+  // One unit of work: the header stored, the totals rebuilt from the return and the tax
+  // lines regenerated; a failure stores none of them and leaves the header being edited
+  // with what the user typed.
+  ed::save(q, [this, chave, devolucao](bool exclusao) {
+    if (OnCommit) OnCommit(exclusao);
+    RecalculaNotaDevolucao(db(), devolucao, chave);
+  });
+  // The invoice row read again (its totals), the list relocated on it.
+  if (AposGravar) AposGravar();
+  ed::edit(q);
+  reabreGridTributacao();
+}
+
 void TF_NotasEntradaDetalhe::ligaOutrosItens() {
   ContextoOutrosItens ctx;
   ctx.db = [this]() -> data::Session& { return db(); };
@@ -1005,10 +1106,6 @@ void TF_NotasEntradaDetalhe::SpeedButton3Click() {
   if (!ui->SpeedButton3->isEnabled()) return;
   outrosItens_->modifica(TipoOutroItem::Especie, *Q_ItemEspecieNota);
 }
-
-// The return items' editor comes with its own window; until then its page lists the
-// items and the command does nothing.
-void TF_NotasEntradaDetalhe::b_modifica_item_devolucaoClick() {}
 
 void TF_NotasEntradaDetalhe::SOMAICMSST() {
   data::Query& q = nota();

@@ -12,6 +12,7 @@
 #include "invoices/NotasEntradaVerificacao.h"
 
 class EditorItemEstoque;
+class EditorOutroItem;
 class OutrosItensNota;
 class TF_NotasEntradaDetalheCusto;
 class TF_NotasEntradaDetalheOutraTributacao;
@@ -201,6 +202,13 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void SpeedButton2Click();
   void SpeedButton3Click();
   void b_modifica_item_devolucaoClick();
+  // After a return item's editor closed: the header saved, the invoice's and the
+  // return's totals rebuilt from the return items and the tax lines regenerated, as
+  // one unit of work; then the invoice row is read again. Only for a customer return.
+  void CalculaValores();
+  // The return-item editor (created once, with its factory installed); null while none
+  // is installed.
+  EditorOutroItem* editorItemDevolucao();
   // The tax-line editor on the current line of Q_Grid_Tributacao (its observation).
   void b_update_tributacaoClick();
   // The other-tax editor: a new line (`modifica` false) or the current one.
@@ -269,6 +277,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void abreItens(const LayoutNota& l);
   void habilitaItens();
   void ligaItemEntrada();
+  void ligaItemDevolucao();
   void ligaOutrosItens();
   void reabreGridTributacao();
   void ligaTributacao();
@@ -282,6 +291,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   EntradaLayout configuracao_;
   int mudandoPagina_ = 0;  // programmatic page changes are not the user's
   std::unique_ptr<EditorItemEstoque> editorItem_;
+  std::unique_ptr<EditorOutroItem> editorDevolucao_;
   std::unique_ptr<OutrosItensNota> outrosItens_;
   std::unique_ptr<TF_NotasEntradaDetalheTributacao> editorTributacao_;
   std::unique_ptr<TF_NotasEntradaDetalheOutraTributacao> editorOutra_;

@@ -10,6 +10,7 @@
 #include "frame/U_Library.h"
 #include "invoice_items/RecalculoTributosItens.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
 #include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/U_NotasEntrada.h"
@@ -33,6 +34,7 @@ void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaRecalculoTributosItens(&RecalculaTributosItens);
+  InstalaEditorOutroItem(TipoOutroItem::Devolucao, &CriaEditorItemDevolucao);
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
   frame::Load();

@@ -1,16 +1,24 @@
 -- Schema zorva_ven: customer returns. A return (devolucao_cliente) is received through
 -- one incoming invoice (sequencial_nota_entrada) and returns items of one or more exit
--- invoices of the company (devolucao_cliente_nota), item by item.
+-- invoices of the company (devolucao_cliente_nota), item by item. The totals of a return
+-- (valor_produtos .. valor_total) are those of the invoice it was received through, as
+-- pkg_devolucao_cliente.atualizar_nota last rebuilt them from the items.
 
 CREATE SEQUENCE zorva_ven.seq_devolucao_cliente;
 CREATE TABLE zorva_ven.devolucao_cliente (
   id_devolucao_cliente    numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_devolucao_cliente'),
   sequencial_nota_entrada numeric(10) UNIQUE REFERENCES zorva_mat.nota_entrada ON DELETE SET NULL,
+  codigo_empresa          numeric(4) REFERENCES zorva_fis.empresa,
   codigo_cliente          numeric(10) NOT NULL REFERENCES zorva_fin.cliente,
   data_devolucao          date NOT NULL,
   motivo                  text,
   valor_frete             numeric(15,2),
-  valor_seguro            numeric(15,2)
+  valor_seguro            numeric(15,2),
+  valor_produtos          numeric(15,2),
+  valor_ipi               numeric(15,2),
+  valor_icms_st           numeric(15,2),
+  valor_desconto          numeric(15,2),
+  valor_total             numeric(15,2)
 );
 
 -- The exit invoices a return refers to.
@@ -24,7 +32,14 @@ CREATE TABLE zorva_ven.devolucao_cliente_nota (
 );
 CREATE INDEX devolucao_cliente_nota_devolucao ON zorva_ven.devolucao_cliente_nota (id_devolucao_cliente);
 
--- Returned items, with the taxes of the return.
+-- Returned items, with the taxes of the return and the terms of the sale they undo:
+--   venda_orgao_publico    1: sold to a public body (no ICMS on it)
+--   desconto_promocional, desconto_concedido   the sale's discount percentages
+--   valor_unitario_pauta   the guideline (minimum taxable) unit price of the product
+--   margem_lucro, anulacao_proporcional        ICMS ST margin and annulment percentages
+--   agregar_ipi_icms       1: the IPI enters the ICMS base
+--   modalidade_icms        how the ICMS base was set: 1 guideline price, 3 operation value
+--   base_reducao           the amount the ICMS base reduction took out
 CREATE SEQUENCE zorva_ven.seq_devolucao_cliente_item;
 CREATE TABLE zorva_ven.devolucao_cliente_item (
   id_devolucao_cliente_item  numeric(10) PRIMARY KEY DEFAULT nextval('zorva_ven.seq_devolucao_cliente_item'),
@@ -50,7 +65,16 @@ CREATE TABLE zorva_ven.devolucao_cliente_item (
   valor_pis_nfe              numeric(15,2),
   valor_cofins_nfe           numeric(15,2),
   valor_frete                numeric(15,2),
-  valor_seguro               numeric(15,2)
+  valor_seguro               numeric(15,2),
+  venda_orgao_publico        numeric(1) NOT NULL DEFAULT 0,
+  desconto_promocional       numeric(7,4),
+  desconto_concedido         numeric(7,4),
+  valor_unitario_pauta       numeric(21,10),
+  margem_lucro               numeric(7,4),
+  anulacao_proporcional      numeric(7,4),
+  agregar_ipi_icms           numeric(1),
+  modalidade_icms            numeric(1),
+  base_reducao               numeric(15,2)
 );
 CREATE INDEX devolucao_cliente_item_nota ON zorva_ven.devolucao_cliente_item (id_devolucao_cliente_nota);
 
@@ -89,3 +113,8 @@ CREATE TABLE zorva_ven.boletim_ocorrencia_dev_item (
   quantidade                     numeric(15,4)
 );
 CREATE INDEX boletim_ocorrencia_dev_item_boletim ON zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev);
+
+-- A fiscal classification whose sales are exempt from PIS/COFINS (1); its returns then
+-- recompute PIS and COFINS only for a final consumer. Null reads as 0.
+ALTER TABLE zorva_fis.classificacao_fiscal
+  ADD COLUMN IF NOT EXISTS isencao_pis_cofins numeric(1);
