@@ -88,17 +88,23 @@ AS $$
            coalesce(r.base_calculo_icms, 0), coalesce(r.valor_icms_nfe, 0), coalesce(r.icms_diferido, 0),
            coalesce(r.base_calculo_icms_st, 0), coalesce(r.aliquota_icms_st, 0), coalesce(r.valor_icms_st, 0),
            r.situacao_tributaria_ipi, coalesce(r.aliquota_ipi_nfe, 0),
-           coalesce(r.base_calculo_ipi, round(r.quantidade * r.valor_unitario, 2)), coalesce(r.valor_ipi_nfe, 0),
+           coalesce(r.base_calculo_ipi, g.mercadoria), coalesce(r.valor_ipi_nfe, 0),
            r.situacao_tributaria_pis, coalesce(r.situacao_tributaria_cofins, r.situacao_tributaria_pis),
            coalesce(r.aliquota_percentual_pis, 0), coalesce(r.aliquota_percentual_cofins, 0),
            coalesce(r.base_calculo_pis, 0), coalesce(r.base_calculo_cofins, 0),
            coalesce(r.valor_pis_nfe, 0), coalesce(r.valor_cofins_nfe, 0), 0, 0, 0,
-           round(r.quantidade * r.valor_unitario, 2) + coalesce(r.valor_ipi_nfe, 0)
+           g.mercadoria + coalesce(r.valor_ipi_nfe, 0)
              + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0) + coalesce(r.valor_seguro, 0),
-           false, false, round(r.quantidade * r.valor_unitario, 2)
+           false, false, g.mercadoria
       FROM zorva_ven.devolucao_cliente c
       JOIN zorva_ven.devolucao_cliente_nota n ON n.id_devolucao_cliente = c.id_devolucao_cliente
       JOIN zorva_ven.devolucao_cliente_item r ON r.id_devolucao_cliente_nota = n.id_devolucao_cliente_nota
+      LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = r.sequencial_produto
+      -- the goods as the return's totals take them (pkg_devolucao_cliente.atualizar_nota):
+      -- by the weight for a product sold by the 'KG' with a weight, else by the quantity
+     CROSS JOIN LATERAL (SELECT round(r.valor_unitario *
+                                      CASE WHEN p.codigo_unidade_medida = 'KG' AND coalesce(r.peso, 0) > 0
+                                           THEN r.peso ELSE r.quantidade END, 2) AS mercadoria) g
      WHERE c.sequencial_nota_entrada = p_sequencial_nota_entrada
   ), nota AS (
     SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,

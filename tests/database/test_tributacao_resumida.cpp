@@ -176,6 +176,18 @@ TEST(TributacaoResumida, EachKindOfInvoiceSplitsItsAccountingValue) {
        "543.00",
        {"1|1|1202|500.00|12.0000|60.00|12.0000", "1|3|1202|43.00|0.0000|0.00|-",
         "1|5|1202|600.00|18.0000|18.00|12.0000", "2|3|1202|543.00|0.0000|0.00|-"}},
+      // The goods as the return's totals take them: 12.5 kg at 50.00, not 10 units.
+      {"customer return of a product sold by the kilogram",
+       910106,
+       nota(910106, 910002) +
+           "INSERT INTO zorva_mat.unidade_medida VALUES ('KG', 'Quilograma') ON CONFLICT DO "
+           "NOTHING; INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, "
+           "descricao, codigo_unidade_medida) VALUES (910106, 'P910106', 'Carne', 'KG');" +
+           devolucao(910106,
+                     "sequencial_produto = 910106, peso = 12.5, situacao_tributaria_icms = '190', "
+                     "situacao_tributaria_ipi = '03'"),
+       "625.00",
+       {"1|3|1202|625.00|0.0000|0.00|-", "2|3|1202|625.00|0.0000|0.00|-"}},
   };
   Conn s = appSession(db, "joao");
   for (const auto& c : casos) {
