@@ -19,11 +19,27 @@ zorva_build() {
   zorva_runtime_dir  # the build runs the test programs too, to list their tests
   "$root/scripts/install-deps" "${lists[@]}"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  zorva_autogen_refresh
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build" -j "$jobs" --target "${targets[@]}"
   else
     cmake --build "$build" -j "$jobs"
   fi
+}
+
+# CMake's automatic uic does not always notice a Designer form added to an existing
+# library in an incremental build (the form's header is then missing): a library's
+# generation step runs again when one of its forms is newer than that step's stamp.
+zorva_autogen_refresh() {
+  local ts rel src
+  while IFS= read -r ts; do
+    rel=${ts#"$build"/}
+    rel=$(dirname "$(dirname "$rel")")
+    src="$root/$rel"
+    if [ -d "$src" ] && [ -n "$(find "$src" -maxdepth 1 -name '*.ui' -newer "$ts" -print -quit)" ]; then
+      rm -f "$ts"
+    fi
+  done < <(find "$build" -maxdepth 4 -path '*_autogen/timestamp' 2>/dev/null)
 }
 
 # Qt keeps its run-time files in XDG_RUNTIME_DIR and warns when it is not set (a
