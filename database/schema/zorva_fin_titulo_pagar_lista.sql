@@ -60,3 +60,20 @@ CREATE INDEX IF NOT EXISTS item_pagamento_eletronico_titulo
 -- 1: a seen or approved title of the company may still be changed; 0 or null: it opens
 -- view-only.
 ALTER TABLE zorva_fin.parametros ADD COLUMN IF NOT EXISTS altera_titulo_pagar numeric(1);
+
+-- What the invoice header's new title reads: the supplier's commitment, the number
+-- complement and default species of the company's materials parameters, the cost
+-- object of the company and the currency of a purchase order.
+ALTER TABLE zorva_mat.fornecedor ADD COLUMN IF NOT EXISTS codigo_empenho numeric(10) REFERENCES zorva_ger.empenho;
+ALTER TABLE zorva_mat.parametro_materiais ADD COLUMN IF NOT EXISTS complemento_titulo text;
+ALTER TABLE zorva_mat.parametro_materiais ADD COLUMN IF NOT EXISTS sequencial_especie_default numeric(10);
+ALTER TABLE zorva_fis.empresa ADD COLUMN IF NOT EXISTS codigo_objeto_custo numeric(10) REFERENCES zorva_ger.objeto_custo;
+ALTER TABLE zorva_mat.ordem_compra ADD COLUMN IF NOT EXISTS codigo_indice numeric(4) REFERENCES zorva_fin.indice;
+
+-- The kinds of relation an entity has with the companies (codigo_tipo_entidade 3: it is a
+-- supplier).
+CREATE TABLE IF NOT EXISTS zorva_ven.relacionamento_entidade (
+  id_entidade          numeric(10) NOT NULL REFERENCES zorva_ven.entidade ON DELETE CASCADE,
+  codigo_tipo_entidade numeric(4) NOT NULL,
+  PRIMARY KEY (id_entidade, codigo_tipo_entidade)
+);
