@@ -118,6 +118,29 @@ TEST_F(TituloPagarDetalhe, ShowingATitleChangesNothing) {
   EXPECT_FALSE(q().updatesPending());
   EXPECT_EQ(coluna(21, "titulo_pagar::text"), antes);
   EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  // A national title keeps an exchange closing it may carry: the hidden panel clears it
+  // only on a title being changed.
+  ASSERT_TRUE(
+      db->exec("UPDATE zorva_fin.titulo_pagar SET data_fechamento_cambio = current_date - 3,"
+               " valor_fechamento_cambio = 5.1 WHERE sequencial_titulo_pagar = 24"));
+  const QString nacional = coluna(24, "titulo_pagar::text");
+  abre(24, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    EXPECT_FALSE(w("pnlFechamentoCambio")->isVisible());
+    e.close();
+  });
+  EXPECT_EQ(q().state(), data::DataSetState::Browse);
+  EXPECT_FALSE(q().updatesPending());
+  EXPECT_EQ(coluna(24, "titulo_pagar::text"), nacional);
+}
+
+TEST_F(TituloPagarDetalhe, DailyQuotationForAThirdIndex) {
+  // 32 is kept in IGP-M, neither the national currency nor the foreign currency 1.
+  abre(32, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    EXPECT_TRUE(w("DBText28")->isVisible());
+    EXPECT_FALSE(w("pMoedaEstrangeira")->isHidden());
+    e.close();
+  });
 }
 
 TEST_F(TituloPagarDetalhe, ChangeSavesTheTypedFieldsAndTheirExits) {
@@ -299,6 +322,120 @@ TEST_F(TituloPagarDetalhe, DeclinedDetachRestoresTheOriginAndAdvanceNeverAsks) {
     dialogs.answer(MsgResult::No);
     e.close();
   });
+}
+
+// Suppliers and a favoured party of the test: 990001 pays through its account in favour
+// of 990002 (a person); 990003's entity is inactive; 990004 is blocked.
+const char* kPartes = R"SQL(
+INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade, ativa) VALUES
+  (990001, 'Pagadora', '11222333000181', 'J', 1), (990002, 'Favorecida', '12345678909', 'F', 1),
+  (990003, 'Inativa', '11444777000161', 'J', 0);
+INSERT INTO zorva_mat.fornecedor (codigo_fornecedor, razao_social, cgc, id_entidade, ativo) VALUES
+  (990001, 'Fornecedor Pagador', '11222333000181', 990001, 1),
+  (990002, 'Pessoa Favorecida', '12345678909', 990002, 1),
+  (990003, 'Fornecedor de Entidade Inativa', '11444777000161', 990003, 1),
+  (990004, 'Fornecedor Bloqueado', '11555888000100', NULL, 1);
+INSERT INTO zorva_fin.conta_corrente_entidade
+  (id_entidade, id_entidade_favorecido, codigo_banco, codigo_agencia, digito_agencia, conta_corrente,
+   digito_conta, tipo_pessoa) VALUES (990001, 990002, 237, '1234', '5', '98765', '0', 'F');
+UPDATE zorva.config_zorva SET mascara_cpf = '999.999.999-99;_', mascara_cnpj = '99.999.999/9999-99;_';
+CREATE OR REPLACE FUNCTION zorva_mat.situacao_fornecedor(p_fornecedor numeric) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT CASE WHEN p_fornecedor = 990004 THEN 'B' ELSE 'A' END $$;
+)SQL";
+
+TEST_F(TituloPagarDetalhe, HeaderFieldExits) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kPartes)));
+  // data replicated: the owner company may be typed on a stored title
+  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET utiliza_replicacao_dados = 1"));
+  const struct {
+    const char* caso;
+    const char* campo;
+    const char* texto;
+    const char* mensagem;  // "": none
+    const char* foco;      // nothing: not checked
+    const char* nome;      // RAZAO_SOCIAL_FORNECEDOR afterwards; nothing: not checked
+  } casos[] = {
+      {"supplier of an inactive entity", "DBEdit2", "990003",
+       "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de "
+       "Entidades! ",
+       nullptr, "Fornecedor de Entidade Inativa"},
+      {"blocked supplier", "DBEdit2", "990004",
+       "Não é possível realizar esta operação com um fornecedor bloqueado", "DBEdit2",
+       "Fornecedor Bloqueado"},
+      {"unknown supplier: the name goes, the save refuses later", "DBEdit2", "99999999", "",
+       nullptr, ""},
+      {"company not permitted", "DBEdit20", "99", "Empresa não permitida!", "DBEdit20", nullptr},
+      {"favoured party without an account for the supplier", "edtFavorecido", "990004",
+       "Favorecido inválido, ou não ativo no Sistema!", "edtFavorecido", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    widgets::ScriptedDialogs dialogs;
+    abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+      QString texto;
+      try {
+        digita(c.campo, QString::fromLatin1(c.texto));
+      } catch (const widgets::SilentAbort&) {
+        texto = dialogs.messages().value(0).text;
+      } catch (const std::exception& x) {
+        texto = QString::fromUtf8(x.what());  // errors go to the error window
+      }
+      if (texto.isEmpty()) texto = dialogs.messages().value(0).text;
+      EXPECT_EQ(texto, QString::fromUtf8(c.mensagem));
+      if (c.foco) {
+        EXPECT_EQ(QApplication::focusWidget(), w(c.foco));
+      }
+      if (c.nome) {
+        EXPECT_EQ(q().fieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).asString(),
+                  QString::fromUtf8(c.nome));
+      }
+      if (QString::fromLatin1(c.texto) == QStringLiteral("990004") &&
+          QString::fromLatin1(c.campo) == QStringLiteral("DBEdit2")) {
+        EXPECT_EQ(dialogs.messages().value(0).caption, QStringLiteral("Fornecedor bloqueado"));
+        EXPECT_EQ(dialogs.messages().value(0).icon, widgets::MsgIcon::Warning);
+      }
+      dialogs.answer(MsgResult::No);
+      e.close();
+    });
+  }
+}
+
+TEST_F(TituloPagarDetalhe, FavouredPartyFillsItsAccountCaptionAndMask) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kPartes)));
+  widgets::ScriptedDialogs dialogs;
+  abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+    q().fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(990001);
+    digita("edtFavorecido", QStringLiteral("990002"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const auto f = [&](const char* n) {
+      return q().fieldByName(QString::fromLatin1(n)).asString();
+    };
+    EXPECT_EQ(f("RAZAO_FAVORECIDO"), QStringLiteral("Pessoa Favorecida"));
+    EXPECT_EQ(f("BANCO_FAV"), QStringLiteral("237-Banco Bradesco S.A."));
+    EXPECT_EQ(f("CODIGO_AGENCIA_FAV"), QStringLiteral("1234-5"));
+    EXPECT_EQ(f("CONTA_CORRENTE_FAV"), QStringLiteral("98765-0"));
+    EXPECT_EQ(w<QLabel>("lblCNPJ")->text(), QStringLiteral("CPF"));
+    EXPECT_EQ(q().fieldByName(QStringLiteral("CGC_FAVORECIDO")).editMask(),
+              QStringLiteral("999.999.999-99;_"));
+    // a code of 0 leaves the favoured columns as they are
+    q().fieldByName(QStringLiteral("CODIGO_FAVORECIDO")).setAsFloat(0);
+    e.edtFavorecidoExit();
+    EXPECT_EQ(f("BANCO_FAV"), QStringLiteral("237-Banco Bradesco S.A."));
+    dialogs.answer(MsgResult::No);
+    e.close();
+  });
+}
+
+TEST_F(TituloPagarDetalhe, LightSaveKeepsTheTitleInEditing) {
+  widgets::ScriptedDialogs dialogs;
+  abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+    q().fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("gravado no meio"));
+    e.Gravar(q());
+    EXPECT_EQ(q().state(), data::DataSetState::Edit);
+    EXPECT_EQ(coluna(31, "observacao"), QStringLiteral("gravado no meio"));
+    e.close();
+  });
+  EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 class TituloPagarDetalheAcademico : public TituloPagarDetalhe {
