@@ -438,6 +438,45 @@ TEST_F(TituloPagarDetalhe, LightSaveKeepsTheTitleInEditing) {
   EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+TEST_F(TituloPagarDetalhe, UsersCollectionPlaceOfInvoiceTitles) {
+  // JOAO's invoice titles of company 1 go to company 12: a new one gets it, a stored one
+  // keeps its own, and both are locked; other expenses keep theirs free.
+  ASSERT_TRUE(
+      db->exec("INSERT INTO zorva_fin.parametro_local_cobranca (codigo_empresa, usuario, "
+               "codigo_empresa_local) VALUES (1, 'JOAO', 12)"));
+  const struct {
+    int chave;
+    bool travado;
+    const char* local;
+  } casos[] = {{22, true, "1"}, {31, false, "1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.chave);
+    widgets::ScriptedDialogs dialogs;
+    abre(c.chave, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+      EXPECT_EQ(w("DBEdit13")->isEnabled(), !c.travado);
+      EXPECT_EQ(w("B_Local")->isEnabled(), !c.travado);
+      EXPECT_EQ(q().fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).asString(),
+                QString::fromLatin1(c.local));
+      dialogs.answer(MsgResult::No);
+      e.close();
+    });
+  }
+  widgets::ScriptedDialogs dialogs;
+  ASSERT_FALSE(lista->AbrePorChave(-1));
+  ASSERT_TRUE(widgets::ModalRunner::withNextModal(
+      [&] { editor().NovoRegistro(q()); },
+      [&](QDialog&) {
+        TF_Titulo_Pagar_Detalhe& e = editor();
+        EXPECT_TRUE(w("DBEdit13")->isEnabled());
+        e.RG_Origem->button(0)->click();
+        EXPECT_FALSE(w("DBEdit13")->isEnabled());
+        EXPECT_EQ(q().fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).asString(),
+                  QStringLiteral("12"));
+        dialogs.answer(MsgResult::No);
+        e.close();
+      }));
+}
+
 class TituloPagarDetalheAcademico : public TituloPagarDetalhe {
  public:
   int academico() const override { return 1; }
