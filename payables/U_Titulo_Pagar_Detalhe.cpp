@@ -98,6 +98,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
           [this] { frame::guarded([this] { b_parcelaClick(); }); });
 
   ui->DBComboBox1->setItems({QStringLiteral("%"), QStringLiteral("$")});
+  // The legend of the history: reversals in red.
+  widgets::paintField(ui->lbEstorno, QColor(), QColor(Qt::red));
 
   criaConsultas();
   ligaCampos();
