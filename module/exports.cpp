@@ -10,8 +10,6 @@
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoices/U_NotasEntrada.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
 
 namespace {
 
@@ -31,7 +29,6 @@ void report(const char* where, std::exception_ptr ep) noexcept {
 void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
-  TF_Titulo_Pagar::MakeDetalhe() = &CriaTituloPagarDetalhe;
   frame::Load();
 }
 
