@@ -26,8 +26,23 @@ int millisecondsFromEnvironment(const QByteArray& name, int fallback) {
   return ms >= 2147483647.0 ? 2147483647 : std::max(1, int(ms));
 }
 
+struct Receiver {
+  CURL* curl;
+  QByteArray* body;
+  bool sized = false;
+};
+
+// The body grows once to its announced length, not chunk by chunk.
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+  auto* r = static_cast<Receiver*>(target);
+  if (!r->sized) {
+    r->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(r->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0 && length < (curl_off_t(1) << 30))
+      r->body->reserve(qsizetype(length));
+  }
+  r->body->append(data, qsizetype(size * count));
   return size * count;
 }
 
@@ -111,7 +126,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(timeouts_.totalMs));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+  Receiver receiver{c, &answer.body};
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiver);
 
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers)
