@@ -320,3 +320,12 @@ TEST(ParametrosManager, ChecksTheConnectionParametersInOrder) {
   EXPECT_EQ(c.serverUrl(), QStringLiteral("http://127.0.0.1:8080"));
   EXPECT_EQ(c.delimitador(), QStringLiteral("|"));
 }
+
+TEST(ParametrosManager, ThePasswordSettingReplacesTheStoredOne) {
+  qputenv("ZORVA_EDOC_SENHA", "da-configuracao");
+  EXPECT_EQ(edocs::senhaManager(QStringLiteral("guardada")).toString(),
+            QStringLiteral("da-configuracao"));
+  qunsetenv("ZORVA_EDOC_SENHA");
+  EXPECT_EQ(edocs::senhaManager(QStringLiteral("guardada")).toString(), QStringLiteral("guardada"));
+  EXPECT_TRUE(edocs::senhaManager(QVariant()).isNull());
+}
