@@ -185,6 +185,34 @@ QString ManagerEdoc::imprime(const QString& chave, const QString& impressora) {
              QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
 }
 
+QString ManagerEdoc::inutiliza(bool servico, int ano2Digitos, const QString& serie,
+                               const QString& inicial, const QString& final_,
+                               const QString& justificativa) {
+  const QByteArray corpo =
+      "Grupo=" + net::encodeUrlValue(conexao_.grupo()) +
+      "&CNPJ=" + net::encodeUrlValue(conexao_.cnpj()) + "&Ano=" + QByteArray::number(ano2Digitos) +
+      "&Serie=" + net::encodeUrlValue(serie) + "&NFIni=" + net::encodeUrlValue(inicial) +
+      "&NFFin=" + net::encodeUrlValue(final_) +
+      "&Justificativa=" + net::encodeUrlValue(justificativa);
+  return post(
+      kRaiz + (servico ? QStringLiteral("nfse/inutiliza") : QStringLiteral("nfe/inutiliza")),
+      corpo);
+}
+
+QString ManagerEdoc::email(const QString& chave, const QString& destinatario,
+                           const QString& numero) {
+  const QStringList linhas = {
+      QStringLiteral("EmailDestinatario=") + destinatario,
+      QStringLiteral("ChaveNota=") + chave,
+      QStringLiteral("EmailCCo="),
+      QStringLiteral("EmailCC="),
+      QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : ") + numero,
+      QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
+      QStringLiteral("AnexaPDF=1")};
+  return verificado(post(kRaiz + QStringLiteral("nfe/email"),
+                         net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")))));
+}
+
 QString ManagerEdoc::consultaCartaCorrecao(const QString& chave) {
   return verificado(get(kRaiz +
                         QStringLiteral("nfe/consulta?limite=1&Campos=nprotenvio,chave,motivo,"

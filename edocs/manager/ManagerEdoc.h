@@ -84,6 +84,15 @@ class ManagerEdoc {
   QString enderecoPdf(const QString& chave);
   // GET /nfe/imprime on a printer of the manager (empty: its default). Not checked.
   QString imprime(const QString& chave, const QString& impressora);
+  // POST /nfe/inutiliza (/nfse/inutiliza for a service invoice's range):
+  // "Grupo=…&CNPJ=…&Ano={yy}&Serie=…&NFIni=…&NFFin=…&Justificativa=…". Not checked:
+  // the voiding has its own answer rule.
+  QString inutiliza(bool servico, int ano2Digitos, const QString& serie, const QString& inicial,
+                    const QString& final_, const QString& justificativa);
+  // POST /nfe/email of one NF-e to one address: the whole text of the seven lines
+  // (EmailDestinatario, ChaveNota, EmailCCo, EmailCC, Assunto, Texto, AnexaPDF; joined
+  // by CR LF) encoded as one value. Checked.
+  QString email(const QString& chave, const QString& destinatario, const QString& numero);
   // GET /nfe/consulta of the correction letter's fields. Checked.
   QString consultaCartaCorrecao(const QString& chave);
 

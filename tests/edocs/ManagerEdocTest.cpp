@@ -112,6 +112,30 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
        raiz + "nfe/imprime?ChaveNota=" + k +
            "&Impressora=&ModoImpressao=Impressora&quantidade=1&Url=0",
        ""},
+      {"inutiliza",
+       [](ManagerEdoc& m) {
+         m.inutiliza(false, 26, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("20"),
+                     QStringLiteral("Falha no sistema & salto"));
+       },
+       "POST", raiz + "nfe/inutiliza",
+       "Grupo=GRUPO1&CNPJ=12345678000190&Ano=26&Serie=1&NFIni=10&NFFin=20&Justificativa=Falha%"
+       "20no%20sistema%20%26%20salto"},
+      {"inutiliza nfse",
+       [](ManagerEdoc& m) {
+         m.inutiliza(true, 5, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"),
+                     QStringLiteral("x"));
+       },
+       "POST", raiz + "nfse/inutiliza",
+       "Grupo=GRUPO1&CNPJ=12345678000190&Ano=5&Serie=A&NFIni=1&NFFin=1&Justificativa=x"},
+      {"email",
+       [](ManagerEdoc& m) {
+         m.email(kChave, QStringLiteral("compras@cliente.com.br"), QStringLiteral("123"));
+       },
+       "POST", raiz + "nfe/email",
+       "EmailDestinatario%3Dcompras%40cliente.com.br%0D%0AChaveNota%3D" + k +
+           "%0D%0AEmailCCo%3D%0D%0AEmailCC%3D%0D%0AAssunto%3DNOTA%20FISCAL%20ELETR%C3%94NICA%20%3A%"
+           "20123%0D%0ATexto%3DSegue%20em%20anexo%20o%20XML%20e%20o%20PDF%20da%20Nota%20Fiscal%"
+           "20Eletr%C3%B4nica%0D%0AAnexaPDF%3D1"},
       {"carta de correcao", [](ManagerEdoc& m) { m.consultaCartaCorrecao(kChave); }, "GET",
        raiz +
            "nfe/consulta?limite=1&Campos=nprotenvio,chave,motivo,situacao,envemail,email,"
