@@ -60,7 +60,7 @@ net::HttpRequest ManagerEdoc::pedido(const QByteArray& metodo, const QString& ca
   net::HttpRequest r;
   r.method = metodo;
   r.url = (conexao_.serverUrl() + caminho).toUtf8();
-  r.headers = {{"Cookie", conexao_.cookie()}, {"Accept", "*/*"}, {"Content-Language", "pt-br"}};
+  r.headers = {{"Cookie", conexao_.cookie()}, {"Accept", accept_}, {"Content-Language", "pt-br"}};
   return r;
 }
 
@@ -214,11 +214,41 @@ QString ManagerEdoc::email(const QString& chave, const QString& destinatario,
 }
 
 QString ManagerEdoc::consultaCartaCorrecao(const QString& chave) {
-  return verificado(get(kRaiz +
-                        QStringLiteral("nfe/consulta?limite=1&Campos=nprotenvio,chave,motivo,"
-                                       "situacao,envemail,email,dtCancelamento,dtAutorizacao&"
-                                       "Filtro=chave=") +
-                        enc(chave)));
+  return get(
+      kRaiz +
+      QStringLiteral("nfe/consulta?limite=1&Campos=nprotenvio,chave,motivo,situacao,envemail,"
+                     "email,dtCancelamento,dtAutorizacao&Filtro=chave=") +
+      enc(chave));
+}
+
+QString ManagerEdoc::enviaCartaCorrecao(const QString& chave, const QString& dhEvento,
+                                        const QString& orgao, int seqEvento,
+                                        const QString& correcao, const QString& fuso) {
+  const QStringList linhas = {QStringLiteral("DOCUMENTO=CCE"),
+                              QStringLiteral("chavenota=") + chave,
+                              QStringLiteral("dhEvento=") + dhEvento,
+                              QStringLiteral("orgao=") + orgao,
+                              QStringLiteral("SeqEvento=") + QString::number(seqEvento),
+                              QStringLiteral("correcao=") + correcao,
+                              QStringLiteral("lote=0"),
+                              QStringLiteral("fuso=") + fuso};
+  const QByteArray corpo =
+      "DOCUMENTO=CCE&chavenota=" + net::encodeUrlValue(chave) + "&dhEvento=" + dhEvento.toUtf8() +
+      "&orgao=" + net::encodeUrlValue(orgao) + "&SeqEvento=" + QByteArray::number(seqEvento) +
+      "&correcao=" + net::encodeUrlValue(correcao) + "&lote=0&fuso=" + net::encodeUrlValue(fuso) +
+      "&arquivo=" + net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")));
+  return post(kRaiz + QStringLiteral("nfe/envia"), corpo);
+}
+
+QString ManagerEdoc::enderecoPdfCartaCorrecao(const QString& chave) {
+  return get(kRaiz + QStringLiteral("nfe/imprime?DOCUMENTO=CCE&ChaveNota=") + enc(chave) +
+             QStringLiteral("&url=1&ModoImpressao=PDF"));
+}
+
+QString ManagerEdoc::imprimeCartaCorrecao(const QString& chave, const QString& impressora) {
+  return get(kRaiz + QStringLiteral("nfe/imprime?DOCUMENTO=CCE&ChaveNota=") + enc(chave) +
+             QStringLiteral("&Impressora=") + enc(impressora) +
+             QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
 }
 
 }  // namespace edocs

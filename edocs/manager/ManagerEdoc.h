@@ -93,8 +93,22 @@ class ManagerEdoc {
   // (EmailDestinatario, ChaveNota, EmailCCo, EmailCC, Assunto, Texto, AnexaPDF; joined
   // by CR LF) encoded as one value. Checked.
   QString email(const QString& chave, const QString& destinatario, const QString& numero);
-  // GET /nfe/consulta of the correction letter's fields. Checked.
+  // The correction letter's requests. Not checked: the letter's window reads the
+  // manager's error answer by its own rule.
+  // GET /nfe/consulta of the letter's fields of an NF-e.
   QString consultaCartaCorrecao(const QString& chave);
+  // POST /nfe/envia of a letter: "DOCUMENTO=CCE&chavenota=…&dhEvento=…&orgao=…&SeqEvento=…
+  // &correcao=…&lote=0&fuso=…&arquivo=" + those eight lines (joined by CR LF) encoded.
+  // The correction's text is encoded in its own field too.
+  QString enviaCartaCorrecao(const QString& chave, const QString& dhEvento, const QString& orgao,
+                             int seqEvento, const QString& correcao, const QString& fuso);
+  // GET /nfe/imprime?DOCUMENTO=CCE of the NF-e's last letter: the address of its PDF, or
+  // printed on a printer of the manager.
+  QString enderecoPdfCartaCorrecao(const QString& chave);
+  QString imprimeCartaCorrecao(const QString& chave, const QString& impressora);
+
+  // The Accept header ("*/*"; the correction letter's window sends "text/html, */*").
+  void setAccept(const QByteArray& accept) { accept_ = accept; }
 
  private:
   net::HttpRequest pedido(const QByteArray& metodo, const QString& caminho) const;
@@ -103,6 +117,7 @@ class ManagerEdoc {
 
   ConexaoManager conexao_;
   net::HttpClient http_;
+  QByteArray accept_ = "*/*";
 };
 
 }  // namespace edocs

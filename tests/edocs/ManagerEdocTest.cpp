@@ -143,6 +143,27 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
            k,
        ""},
   };
+  const Caso cartas[] = {
+      {"envia carta",
+       [](ManagerEdoc& m) {
+         m.enviaCartaCorrecao(kChave, QStringLiteral("2024-01-15T10:20:30"), QStringLiteral("35"),
+                              2, QStringLiteral("Peso bruto & líquido"), QStringLiteral("-03:00"));
+       },
+       "POST", raiz + "nfe/envia",
+       "DOCUMENTO=CCE&chavenota=" + k +
+           "&dhEvento=2024-01-15T10:20:30&orgao=35&SeqEvento=2&correcao=Peso%20bruto%20%26%20l%"
+           "C3%ADquido&lote=0&fuso=-03%3A00&arquivo=DOCUMENTO%3DCCE%0D%0Achavenota%3D" +
+           k +
+           "%0D%0AdhEvento%3D2024-01-15T10%3A20%3A30%0D%0Aorgao%3D35%0D%0ASeqEvento%3D2%0D%"
+           "0Acorrecao%3DPeso%20bruto%20%26%20l%C3%ADquido%0D%0Alote%3D0%0D%0Afuso%3D-03%3A00"},
+      {"pdf da carta", [](ManagerEdoc& m) { m.enderecoPdfCartaCorrecao(kChave); }, "GET",
+       raiz + "nfe/imprime?DOCUMENTO=CCE&ChaveNota=" + k + "&url=1&ModoImpressao=PDF", ""},
+      {"imprime carta",
+       [](ManagerEdoc& m) { m.imprimeCartaCorrecao(kChave, QStringLiteral("Fiscal")); }, "GET",
+       raiz + "nfe/imprime?DOCUMENTO=CCE&ChaveNota=" + k +
+           "&Impressora=Fiscal&ModoImpressao=Impressora&quantidade=1&Url=0",
+       ""},
+  };
   fake::FakeManager f;
   f.responder([](const fake::Requisicao&) { return fake::Resposta{200, "text/plain", "OK"}; });
   ManagerEdoc m = cliente(f.porta());
@@ -167,6 +188,18 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
       EXPECT_EQ(r.cabecalho("Content-Type"), "application/x-www-form-urlencoded");
     else
       EXPECT_FALSE(r.temCabecalho("Content-Type"));
+  }
+  m.setAccept("text/html, */*");
+  for (const Caso& c : cartas) {
+    SCOPED_TRACE(c.nome);
+    f.limpar();
+    c.chamar(m);
+    const auto rs = f.requisicoes();
+    ASSERT_EQ(rs.size(), 1u);
+    EXPECT_EQ(rs[0].metodo, c.metodo);
+    EXPECT_EQ(rs[0].alvo, c.alvo);
+    EXPECT_EQ(rs[0].corpo, c.corpo);
+    EXPECT_EQ(rs[0].cabecalho("Accept"), "text/html, */*");
   }
 }
 
