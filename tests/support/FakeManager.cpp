@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 
 namespace fake {
@@ -64,15 +65,15 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
   servidor_->set_keep_alive_timeout(2);
   servidor_->set_tcp_nodelay(true);
   porta_ = servidor_->bind_to_any_port("127.0.0.1");
-  linha_ = new std::thread([this] { servidor_->listen_after_bind(); });
+  if (porta_ <= 0) throw std::runtime_error("fake manager: no port on 127.0.0.1");
+  linha_ = std::thread([this] { servidor_->listen_after_bind(); });
   while (!servidor_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeManager::~FakeManager() {
   parando_ = true;
   servidor_->stop();
-  linha_->join();
-  delete linha_;
+  linha_.join();
 }
 
 void FakeManager::quando(const std::string& metodo, const std::string& prefixoAlvo, Resposta r) {

@@ -70,7 +70,7 @@ class FakeManager {
   Resposta atender(const Requisicao& r);
 
   std::unique_ptr<httplib::Server> servidor_;
-  std::thread* linha_ = nullptr;
+  std::thread linha_;
   int porta_ = 0;
   mutable std::mutex mutex_;
   std::vector<Requisicao> recebidas_;
