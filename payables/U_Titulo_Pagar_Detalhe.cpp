@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_RotinasInterface.h"
 #include "frame/WindowChrome.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DataSource.h"
@@ -85,6 +87,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   ui->setupUi(clientArea());
   PageControl1 = ui->PageControl1;
   RG_Origem = ui->RG_Origem;
+  if (auto* lista = qobject_cast<TF_Titulo_Pagar*>(parent)) JanelaDireitos = lista;
+  F_Titulo_Pagar_Detalhe = this;
 
   // The divider and the installment button after the base's buttons.
   QAction* divisor = ToolBar1->addSeparator();
@@ -96,6 +100,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
           [this] { frame::guarded([this] { b_parcelaClick(); }); });
 
   ui->DBComboBox1->setItems({QStringLiteral("%"), QStringLiteral("$")});
+  // The legend of the history: reversals in red.
+  widgets::paintField(ui->lbEstorno, QColor(), QColor(Qt::red));
 
   criaConsultas();
   ligaCampos();
@@ -150,12 +156,10 @@ void TF_Titulo_Pagar_Detalhe::montaOrigem() {
   QVariantList valores;
   for (const QString& c : titulos::codigosOrigem(academico_)) valores << c;
   RG_Origem->setItems(titulos::legendasOrigem(academico_), valores);
-  const int n = int(valores.size());
-  for (int i = 0; i < n; ++i) {
-    QRadioButton* b = RG_Origem->button(i);
-    connect(b, &QRadioButton::clicked, this,
-            [this, i] { frame::guarded([this, i] { RG_OrigemClick(i); }); });
-  }
+  // After the group has written the chosen origin into the row.
+  if (auto* grupo = RG_Origem->findChild<QButtonGroup*>())
+    connect(grupo, &QButtonGroup::idClicked, this,
+            [this](int i) { frame::guarded([this, i] { RG_OrigemClick(i); }); });
   RG_Origem->button(titulos::IndiceAdiantamento)->setEnabled(false);
 }
 
@@ -509,7 +513,10 @@ void TF_Titulo_Pagar_Detalhe::Gravar(data::Query& ds) {
     ed::edit(ds);
     return;
   }
-  salva([this] { ed::edit(titulo_()); });
+  salva([this] {
+    ItensOrigem();
+    ed::edit(titulo_());
+  });
 }
 
 void TF_Titulo_Pagar_Detalhe::aplicaDesvinculo() {

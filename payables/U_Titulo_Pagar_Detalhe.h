@@ -49,8 +49,12 @@ class TF_Titulo_Pagar_Detalhe;
 // follow the state rules, and clicking them does nothing.
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   Q_OBJECT
+  // The list sets it by name before each opening.
+  Q_PROPERTY(bool AtivaOuDesativa MEMBER AtivaOuDesativa)
+
  public:
-  // `dsTitulo`: the list's DS_TituloPagar (its data set is Q_TituloPagar).
+  // `dsTitulo`: the list's DS_TituloPagar (its data set is Q_TituloPagar); a list as
+  // the parent lends the editor its rights.
   explicit TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, QWidget* parent = nullptr);
   ~TF_Titulo_Pagar_Detalhe() override;
 
@@ -61,7 +65,7 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   bool gerou_parcela = false;
   QString sql_baixa;
   int oldOrigem = -1;
-  // What the list tells the editor before a show: it is on screen (its `v_origem` is
+  // What the list tells the editor before each show: it is on screen (its `v_origem` is
   // "T"), the title was added from an invoice (its `titulo` is 1) and its
   // ALTERA_TITULO_PAGAR.
   bool ListaExibida = false;
