@@ -1,5 +1,8 @@
 #include "payables/RegrasTitulo.h"
 
+#include <QStringList>
+#include <initializer_list>
+
 namespace titulos {
 
 namespace {
@@ -172,6 +175,64 @@ std::optional<Recusa> verificaAntesExcluir(const QString& origem, bool listaExib
       return informacao(QStringLiteral("Atenção! Não é permitido excluir um título reprovado!"));
   }
   return std::nullopt;
+}
+
+QStringList camposBloqueados(const ContextoBloqueio& c) {
+  QStringList campos;
+  const auto junta = [&campos](std::initializer_list<const char*> nomes) {
+    for (const char* n : nomes)
+      if (!campos.contains(QLatin1String(n))) campos << QString::fromLatin1(n);
+  };
+  const bool aprovado =
+      c.situacaoAprovacao == QStringLiteral("A") || c.situacaoAprovacao == QStringLiteral("V");
+  if (c.aprovacaoPagamento && aprovado && c.origem != QStringLiteral("P")) {
+    junta({"CODIGO_EMPRESA_LOCAL", "ORIGEM", "CODIGO_ESPECIE", "DATA_EMISSAO",
+           "DATA_VENCIMENTO_ORIGINAL", "DATA_VENCIMENTO", "CODIGO_INDICE", "VALOR",
+           "CODIGO_FORNECEDOR", "DESCONTO", "TIPO_DESCONTO", "DATA_DESCONTO"});
+    if (!c.replicacao) junta({"CODIGO_EMPRESA"});
+  }
+  if (c.listaExibida)
+    junta({"CODIGO_EMPRESA", "CODIGO_ESPECIE", "NUMERO_TITULO", "CODIGO_FORNECEDOR",
+           "DATA_VENCIMENTO_ORIGINAL", "DATA_VENCIMENTO", "CODIGO_INDICE", "VALOR",
+           "NUMERO_TITULO_BANCO", "DESCONTO", "DATA_DESCONTO", "ORIGEM"});
+  if (c.temPagamentos) junta({"CODIGO_INDICE"});
+  return campos;
+}
+
+std::optional<Recusa> verificaCamposBloqueados(const QStringList& bloqueados,
+                                               const QHash<QString, QString>& gravado,
+                                               const QHash<QString, QString>& atual) {
+  for (const QString& campo : bloqueados)
+    if (gravado.value(campo) != atual.value(campo))
+      return erro(QStringLiteral("Atenção! Este campo não pode ser alterado neste título!"), campo);
+  return std::nullopt;
+}
+
+QString limpaNumeroTitulo(const QString& numero) {
+  static const QString simbolos = QStringLiteral("$@^`~ª´º");
+  static const struct {
+    QString de;
+    QChar para;
+  } vogais[] = {
+      {QStringLiteral("ÀÁÂÃÄ"), QLatin1Char('A')}, {QStringLiteral("ÈÉÊË"), QLatin1Char('E')},
+      {QStringLiteral("ÌÍÎÏ"), QLatin1Char('I')},  {QStringLiteral("ÒÓÔÕÖ"), QLatin1Char('O')},
+      {QStringLiteral("ÙÚÛÜ"), QLatin1Char('U')},  {QStringLiteral("àáâãä"), QLatin1Char('a')},
+      {QStringLiteral("èéêë"), QLatin1Char('e')},  {QStringLiteral("ìíîï"), QLatin1Char('i')},
+      {QStringLiteral("òóôõö"), QLatin1Char('o')}, {QStringLiteral("ùúûü"), QLatin1Char('u')},
+  };
+  QString r = numero;
+  for (QChar& c : r) {
+    if (simbolos.contains(c)) {
+      c = QLatin1Char('.');
+      continue;
+    }
+    for (const auto& v : vogais)
+      if (v.de.contains(c)) {
+        c = v.para;
+        break;
+      }
+  }
+  return r;
 }
 
 }  // namespace titulos

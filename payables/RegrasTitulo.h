@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -133,5 +134,31 @@ struct HistoricoAprovacao {
 std::optional<Recusa> verificaAntesExcluir(const QString& origem, bool listaExibida,
                                            bool aprovacaoPagamento,
                                            const HistoricoAprovacao& historico);
+
+// The columns a stored title keeps as they are stored, whatever the window lets through:
+// with payment approval on, an approved or seen title other than a forecast keeps its
+// collection place, origin, species, dates, currency, value, supplier and discount, and
+// its company unless data is replicated; a title changed from the list on screen keeps
+// its company, species, number, supplier, due dates, currency, value, bank number,
+// discount and origin; a title with payments keeps its currency.
+struct ContextoBloqueio {
+  bool aprovacaoPagamento = false;
+  QString situacaoAprovacao;  // as stored
+  QString origem;             // as stored
+  bool replicacao = false;
+  bool listaExibida = false;
+  bool temPagamentos = false;
+};
+QStringList camposBloqueados(const ContextoBloqueio& contexto);
+// The first locked column whose value (as text) differs from the stored one: refused
+// with the focus on it.
+std::optional<Recusa> verificaCamposBloqueados(const QStringList& bloqueados,
+                                               const QHash<QString, QString>& gravado,
+                                               const QHash<QString, QString>& atual);
+
+// The title number as it is stored: "$", "@", "^", "`", "~", "ª", "´" and "º" become ".",
+// accented vowels lose their accent (case kept); every other character, "Ç" included,
+// stays.
+QString limpaNumeroTitulo(const QString& numero);
 
 }  // namespace titulos

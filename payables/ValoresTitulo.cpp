@@ -106,6 +106,12 @@ ConversaoInclusao converteInclusao(Valor valor, qint64 codigoIndice, Fator taxa)
   return c;
 }
 
+ConversaoInclusao converteNovoTitulo(Valor valor, qint64 codigoIndice,
+                                     std::optional<qint64> moedaNacional, Fator taxa) {
+  const bool nacional = codigoIndice == moedaNacional.value_or(1);
+  return converteInclusao(valor, nacional ? 1 : (codigoIndice == 1 ? 0 : codigoIndice), taxa);
+}
+
 Valor valorTituloNacional(Valor valor, bool estrangeira, Fator taxaTitulo) {
   return estrangeira ? vezes(valor, taxaTitulo) : valor;
 }

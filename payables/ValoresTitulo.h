@@ -72,6 +72,10 @@ struct ConversaoInclusao {
   Valor valorAberto;      // valor
 };
 ConversaoInclusao converteInclusao(Valor valor, qint64 codigoIndice, Fator taxa);
+// The same conversion with the national currency as the configuration names it
+// (MOEDA_NACIONAL); index 1 counts as national only when the configuration has none.
+ConversaoInclusao converteNovoTitulo(Valor valor, qint64 codigoIndice,
+                                     std::optional<qint64> moedaNacional, Fator taxa);
 
 // The list's columns of a title in a foreign currency (index other than the national one):
 // VALOR_TITULO at the title's rate (a contract title's exchange contract rate when it has

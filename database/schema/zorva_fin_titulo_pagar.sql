@@ -326,3 +326,19 @@ CREATE TABLE zorva_fin.ocorrencia_pagar_usuario (
   usuario             text NOT NULL CHECK (usuario = upper(usuario)),
   PRIMARY KEY (id_ocorrencia_pagar, usuario)
 );
+
+-- Switches of the payable-title editor (1 = on): the academic origin is offered, data
+-- is replicated between companies (the owner company may then be typed), the settled
+-- foreign amounts are summed by the currencies paid in rather than the configured ones.
+ALTER TABLE zorva.config_zorva
+  ADD COLUMN IF NOT EXISTS utiliza_academico numeric(1),
+  ADD COLUMN IF NOT EXISTS utiliza_replicacao_dados numeric(1),
+  ADD COLUMN IF NOT EXISTS conta_moeda_internacional numeric(1);
+
+-- The collection place a user's invoice titles of a company go to (usuario in upper case).
+CREATE TABLE zorva_fin.parametro_local_cobranca (
+  codigo_empresa       numeric(4) NOT NULL REFERENCES zorva_fis.empresa ON DELETE CASCADE,
+  usuario              text NOT NULL CHECK (usuario = upper(usuario)),
+  codigo_empresa_local numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
+  PRIMARY KEY (codigo_empresa, usuario)
+);

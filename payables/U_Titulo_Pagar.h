@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "frame/C_EntryGrid2.h"
+#include "payables/RegrasTitulo.h"
+#include "payables/TituloPagarConsulta.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TF_DetailGrid2;
+
+namespace data {
+class Query;
+class UpdateSql;
+}  // namespace data
+namespace reports {
+class Report;
+}
+namespace widgets {
+class DataSource;
+class DbGrid;
+}  // namespace widgets
+namespace Ui {
+class TF_Titulo_Pagar;
+}
+
+namespace titulos {
+
+// How a row of the list is drawn: red while overdue (the due date before today),
+// blue while open, the grid's own colours once settled.
+enum class CorLinha { Padrao, Vencido, Aberto };
+CorLinha CorDoTitulo(QDate hoje, QDate vencimento, bool liquidado);
+
+// The listing's issue stamp ("mm/dd/yyyy h:nn:ss": month first, the hour without a
+// leading zero).
+QString CarimboEmissao(const QDateTime& quando);
+
+// What the list's change command decides: a title that was seen or approved opens
+// view-only unless its company's parameters allow changing it.
+bool TituloEditavel(double existeAprovacao, double existeVisto, double alteraTituloPagar);
+
+// The invoice that the header adds a title for, as the header reads it from the
+// invoice list's current row.
+struct NotaDoTitulo {
+  QVariant sequencialNota;      // SEQUENCIAL_NOTA_ENTRADA
+  QString numero;               // NOTA_ENTRADA
+  QString numeroComplemento;    // NUMERO_COMPLEMENTO; empty: none
+  double codigoEmpresa = 0;     // CODIGO_EMPRESA (also the header's company)
+  double codigoFornecedor = 0;  // CODIGO_FORNECEDOR; 0: none (the client pays)
+  double codigoCliente = 0;     // CODIGO_CLIENTE
+  QString cgcFornecedor;        // CGC_FORNECEDOR
+  QDate dataEntrada;            // DATA_ENTRADA
+  QDate dataEmissao;            // DATA_EMISSAO (the rate of the orders' currency)
+  double valorTotal = 0;        // VALOR_TOTAL
+};
+
+// The header's texts.
+inline constexpr const char* ClienteNaoFornecedor = "Atenção! Este cliente não é um fornecedor!";
+inline constexpr const char* SemDireitoAlterar =
+    "Usuário não possui direitos para alterar este vencimento !";
+inline constexpr const char* SemDireitoExcluir =
+    "Usuário não possui direitos para excluir este vencimento !";
+
+}  // namespace titulos
+
+// The payable-title list: the titles the user may see (by company, state and one
+// search field) in a coloured grid, with its listing, and the new, change and delete
+// commands on its editor. Q_TituloPagar is the title of every window of accounts
+// payable: the editor edits its current row, and the query's handlers hold the
+// title's rules (defaults, checks before saving and deleting), so they run whoever
+// inserts, posts or deletes through it.
+//
+// The invoice header uses a list it does not show (one per command, released at its
+// end) through the public operations under "Invoice header".
+class TF_Titulo_Pagar : public TF_EntryGrid2 {
+  Q_OBJECT
+ public:
+  explicit TF_Titulo_Pagar(QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar() override;
+
+  // ---- state (the design's public fields) ---------------------------------------------
+  QString sql_titulo_pagar;  // the statement as designed; restored before every search
+  bool titulo = false;       // set by the header's "add" before it inserts
+  QString v_origem;          // "O" until the list is shown, then "T"
+
+  // ---- data sets --------------------------------------------------------------------
+  data::Query* Q_TituloPagar = nullptr;
+  data::UpdateSql* UpdateSQL1 = nullptr;
+  widgets::DataSource* DS_TituloPagar = nullptr;
+  data::Query* Q_Empresa = nullptr;
+  data::Query* Q_BloqueiaAlteracaoTitulo = nullptr;
+
+  // ---- controls -----------------------------------------------------------------------
+  QComboBox* Combo_Empresa = nullptr;
+  QCheckBox* CheckBox1 = nullptr;  // "Abertos"
+  QCheckBox* CheckBox2 = nullptr;  // "Liquidados"
+  QCheckBox* CheckBox3 = nullptr;  // "Vencidos"
+  QCheckBox* CheckBox4 = nullptr;  // "PagFor"
+  QComboBox* ComboBox1 = nullptr;  // search field
+  QComboBox* ComboBox2 = nullptr;  // operator
+  QLineEdit* Word_Search = nullptr;
+  QRadioButton* RB_Maiusculas = nullptr;
+  QRadioButton* RB_Minusculas = nullptr;
+  QRadioButton* RB_Identico = nullptr;
+  QPushButton* B_Pesquisa = nullptr;
+  QToolButton* B_Recibo = nullptr;
+  widgets::DbGrid* DBGrid1 = nullptr;
+
+  // The title editor, created with the list and released with it. Until its window is
+  // installed (MakeDetalhe), the new and change commands stop after their own steps.
+  QPointer<TF_DetailGrid2> F_Titulo_Pagar_Detalhe;
+  static std::function<TF_DetailGrid2*(TF_Titulo_Pagar&)>& MakeDetalhe();
+
+  // ---- handlers -----------------------------------------------------------------------
+  void B_PesquisaClick();
+  void Combo_EmpresaCloseUp();
+  void ComboBox1Change();
+  void CheckBox4Click();
+  void CheckBox2Click();
+  void B_NovoClick();
+  void B_AlteraClick() override;
+  void B_ExcluiClick() override;
+  void B_PrintClick() override;
+  void Q_TituloPagarBeforeOpen();
+  void Q_TituloPagarAfterOpen();
+  void Q_TituloPagarAfterInsert();
+  void Q_TituloPagarBeforePost();
+  void Q_TituloPagarAfterEdit();
+  void Q_TituloPagarBeforeDelete();
+
+  // The listing of the rows on screen, as the print shows it.
+  reports::Report RelatorioListagem(const QDateTime& emissao) const;
+
+  // ---- Invoice header ---------------------------------------------------------------
+  // The header's three commands run on a list that is never shown: the list's rules
+  // on origins are off (v_origem "O"), and the key decides what the user may reach.
+
+  // Opens the company list and the (empty) title query, marks the list as used for an
+  // invoice (titulo) and inserts a row: the new-title defaults apply. No title is read.
+  void AbreParaInclusao();
+  // Fills the new row from the invoice: keys, companies, party, dates, currency 1,
+  // origin "M", value, bank number ".", commitment, number, species and supplier name.
+  // A client that pays instead of a supplier must be a supplier as well: otherwise
+  // nothing is filled and the refusal (ClienteNaoFornecedor, a warning) is returned.
+  std::optional<titulos::Recusa> PreencheDaNota(const titulos::NotaDoTitulo& nota);
+  // With "insere_titulo_automatico_nf" on: saves the new row at once (the checks
+  // before saving run; a refusal is shown and stops silently) and, for an invoice
+  // with a total, adds its cost line from the first delivered order with a
+  // commitment. Leaves the row in edit state. Does nothing with the switch off.
+  void GravaAutomatico(const titulos::NotaDoTitulo& nota);
+  // Opens the title query on one key (every company, every state); true when the
+  // title came back, that is when the user may see it.
+  bool AbrePorChave(const QVariant& chave);
+  // The header's delete of one of its titles: a title of origin "A" or "T" is only
+  // detached from the invoice (no question); any other is deleted through this list,
+  // opened on its key, with the list's rules and the database's own checks, after
+  // the question. False (with SemDireitoExcluir shown) when the user may not see it,
+  // or when the user answered No. Errors of the delete propagate.
+  bool ExcluiTituloNota(const QVariant& chave, const QString& origem);
+
+ protected:
+  void FormShow() override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void FormCreate();
+  void montaGrade();
+  void ligaComandos();
+  void abreEmpresas();
+  double empresaEscolhida() const;
+  void poeParametros(double empresa, double chave, const QString& aberto, const QString& liquidado,
+                     const QString& vencido);
+  void reabre();
+  bool alteraTituloPagar(double empresa);
+  void mostraRecusa(const titulos::Recusa& r);
+
+  std::unique_ptr<Ui::TF_Titulo_Pagar> ui;
+  double retornoPagFor_ = 0;
+  QImage logotipo_;
+  bool logotipoLido_ = false;
+};
+
+// Cleared when the window is freed.
+extern QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;

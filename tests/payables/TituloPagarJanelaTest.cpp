@@ -1,0 +1,391 @@
+// The payable-title list window offscreen on the demo database: the first search, the
+// state boxes, the search controls, the listing, the commands and the record's rules,
+// and the operations the invoice header uses on a list it does not show.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+#include <set>
+
+#include "ModuloCarregado.h"
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "frame/EditorProtocol.h"
+#include "frame/U_Relatorio_Default.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "reports/PageModel.h"
+#include "widgets/Dialogs.h"
+
+using namespace titulos;
+
+namespace {
+
+TEST(TituloPagarLista, RowColourByDueDateAndSettlement) {
+  const QDate hoje(2026, 3, 10);
+  const struct {
+    QDate vencimento;
+    bool liquidado;
+    CorLinha cor;
+  } casos[] = {
+      {QDate(2026, 3, 9), false, CorLinha::Vencido},
+      {QDate(2026, 3, 10), false, CorLinha::Aberto},  // due today is not overdue yet
+      {QDate(2026, 3, 11), false, CorLinha::Aberto},
+      {QDate(2026, 3, 9), true, CorLinha::Padrao},
+      {QDate(), false, CorLinha::Aberto},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(CorDoTitulo(hoje, c.vencimento, c.liquidado), c.cor)
+        << c.vencimento.toString().toStdString();
+}
+
+TEST(TituloPagarLista, ChangeIsViewOnlyForSeenOrApprovedTitlesUnlessTheCompanyAllows) {
+  const struct {
+    double aprovacao, visto, altera;
+    bool editavel;
+  } casos[] = {
+      {0, 0, 0, true}, {1, 0, 0, false}, {0, 2, 0, false}, {1, 1, 1, true}, {0, 1, 1, true},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TituloEditavel(c.aprovacao, c.visto, c.altera), c.editavel)
+        << c.aprovacao << " " << c.visto << " " << c.altera;
+  EXPECT_EQ(CarimboEmissao(QDateTime(QDate(2026, 12, 3), QTime(4, 5, 9))),
+            QStringLiteral("12/03/2026 4:05:09"));
+}
+
+// Company 77 of the test, permitted to JOAO and MARIA; company 78 to JOAO only. A client
+// that is also a supplier (entity 99101) and one that is not (entity 99102).
+const char* kDados = R"SQL(
+INSERT INTO zorva_fis.empresa (codigo_empresa, razao_social) VALUES (77, 'Empresa do Teste'), (78, 'Empresa Restrita');
+INSERT INTO zorva.usuario_empresa (usuario, codigo_empresa, permitido) VALUES
+  ('JOAO', 77, 1), ('JOAO', 78, 1), ('MARIA', 77, 1), ('MARIA', 78, 0);
+INSERT INTO zorva_fin.parametros (codigo_empresa, codigo_empresa_local_tit_pagar) VALUES (77, NULL), (78, NULL);
+INSERT INTO zorva_mat.fornecedor (codigo_fornecedor, razao_social, ativo) VALUES (991234, 'Fornecedor do Teste Ltda', 1);
+INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, ativa) VALUES
+  (99101, 991234, 'Cliente Fornecedor', 1), (99102, 995555, 'Cliente Apenas', 1);
+INSERT INTO zorva_ven.relacionamento_entidade (id_entidade, codigo_tipo_entidade) VALUES (99101, 3), (99102, 1);
+INSERT INTO zorva_fin.titulo_pagar
+  (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
+   codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
+   data_vencimento, data_baixa, valor, usuario_criacao)
+VALUES
+  (990001, 'A-1', 1, '.', 77, 77, 991234, 'D', 1, current_date - 5, current_date + 10, current_date + 10, NULL, 80, 'JOAO'),
+  (990002, 'A-2', 1, '.', 77, 77, 991234, 'D', 1, current_date - 30, current_date - 5, current_date - 5, NULL, 150, 'JOAO'),
+  (990003, 'A-3', 1, '.', 77, 77, 991234, 'M', 1, current_date - 5, current_date + 5, current_date + 5, NULL, 500, 'JOAO'),
+  (990004, 'A-4', 1, '.', 78, 78, 991234, 'D', 1, current_date - 5, current_date + 5, current_date + 5, NULL, 60, 'JOAO'),
+  (990005, 'A-5', 1, '.', 77, 77, 991234, 'D', 1, current_date - 20, current_date - 2, current_date - 2, current_date - 1, 100, 'JOAO');
+INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno) VALUES (990001, NULL);
+INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, usuario) VALUES (990003, 'V', 'MARIA');
+)SQL";
+
+class TituloPagarJanela : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<testing_support::TestDatabase>();
+    ASSERT_TRUE(db->exec(QString::fromUtf8(kDados)));
+  }
+  void TearDown() override {
+    janela.reset();
+    if (!conexao) return;
+    DescarregaModulo();
+    PQfinish(conexao);
+  }
+  void entra(const char* usuario) {
+    conexao = db->connect(QLatin1String(usuario));
+    PQclear(PQexec(conexao, "SET ROLE zorva_user"));
+    CarregaModulo(conexao, erros);
+  }
+  TF_Titulo_Pagar& lista() {
+    janela = std::make_unique<TF_Titulo_Pagar>();
+    F_Titulo_Pagar = janela.get();
+    return *janela;
+  }
+  TF_Titulo_Pagar& mostrada() {
+    lista().show();
+    return *janela;
+  }
+  void escolheEmpresa(double codigo) {
+    const int i = janela->Combo_Empresa->findData(codigo);
+    ASSERT_GE(i, 0) << codigo;
+    janela->Combo_Empresa->setCurrentIndex(i);
+  }
+  std::set<int> chaves() {
+    std::set<int> r;
+    data::Query& q = *janela->Q_TituloPagar;
+    q.readRest();
+    for (q.first(); !q.eof(); q.next())
+      r.insert(int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
+    return r;
+  }
+  std::string valor(const char* sql) { return db->scalar(QLatin1String(sql)).toStdString(); }
+
+  std::unique_ptr<testing_support::TestDatabase> db;
+  PGconn* conexao = nullptr;
+  QStringList erros;
+  std::unique_ptr<TF_Titulo_Pagar> janela;
+};
+
+TEST_F(TituloPagarJanela, ShownListSearchesTheOpenTitlesOfEveryCompany) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  EXPECT_EQ(j.v_origem, QStringLiteral("T"));
+  EXPECT_FALSE(j.titulo);
+  EXPECT_EQ(j.Combo_Empresa->currentText(), QStringLiteral("<Todas>"));
+  // Open and not yet due, of every permitted company.
+  const std::set<int> vistos = chaves();
+  for (int k : {990001, 990003, 990004}) EXPECT_TRUE(vistos.count(k)) << k;
+  for (int k : {990002, 990005}) EXPECT_FALSE(vistos.count(k)) << k;
+  data::Query& q = *j.Q_TituloPagar;
+  for (q.first(); !q.eof(); q.next()) {
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("DATA_BAIXA")).isNull());
+    EXPECT_GE(q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asDate(), QDate::currentDate());
+  }
+  // Open of any due date: the demo's open titles of companies 1 and 12, not the paid (1)
+  // nor the cancelled one (23).
+  j.CheckBox3->setChecked(true);
+  j.B_Pesquisa->click();
+  const std::set<int> abertos = chaves();
+  for (int k : {2, 21, 22, 24, 31, 32, 990002}) EXPECT_TRUE(abertos.count(k)) << k;
+  for (int k : {1, 23, 990005}) EXPECT_FALSE(abertos.count(k)) << k;
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TituloPagarJanela, StateBoxesAndTheirInterplay) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.Combo_EmpresaCloseUp();
+  // PagFor checks "Abertos" and "Vencidos" and unchecks "Liquidados"; "Liquidados"
+  // unchecks PagFor.
+  j.CheckBox2->setChecked(true);
+  j.CheckBox4->click();
+  EXPECT_TRUE(j.CheckBox4->isChecked());
+  EXPECT_TRUE(j.CheckBox1->isChecked());
+  EXPECT_TRUE(j.CheckBox3->isChecked());
+  EXPECT_FALSE(j.CheckBox2->isChecked());
+  j.B_Pesquisa->click();
+  EXPECT_EQ(chaves(), (std::set<int>{990001}));  // waiting for the bank's return
+  j.CheckBox2->click();
+  EXPECT_FALSE(j.CheckBox4->isChecked());
+
+  const struct {
+    bool abertos, liquidados, vencidos;
+    std::set<int> esperado;
+  } casos[] = {
+      {true, false, true, {990001, 990002, 990003}},  // open, any due date
+      {true, true, true, {990001, 990002, 990003, 990005}},
+      {false, false, false, {990001, 990002, 990003, 990005}},
+      {false, false, true, {990002}},
+      {false, true, false, {990005}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.abertos) + std::to_string(c.liquidados) +
+                 std::to_string(c.vencidos));
+    j.CheckBox1->setChecked(c.abertos);
+    j.CheckBox2->setChecked(c.liquidados);
+    j.CheckBox3->setChecked(c.vencidos);
+    j.B_Pesquisa->click();
+    EXPECT_EQ(chaves(), c.esperado);
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TituloPagarJanela, SearchStartsFromTheDesignedStatementEachTime) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.CheckBox1->setChecked(true);
+  j.CheckBox2->setChecked(true);
+  j.CheckBox3->setChecked(true);
+  j.ComboBox1->setCurrentIndex(9);  // "Valor": comparisons only
+  EXPECT_EQ(j.ComboBox2->itemText(0), QStringLiteral("="));
+  j.ComboBox2->setCurrentText(QStringLiteral("<="));
+  j.Word_Search->setText(QStringLiteral("100"));
+  j.B_Pesquisa->click();
+  EXPECT_EQ(chaves(), (std::set<int>{990001, 990005}));
+  j.ComboBox2->setCurrentText(QStringLiteral(">"));
+  j.B_Pesquisa->click();
+  EXPECT_EQ(chaves(), (std::set<int>{990002, 990003}));
+  // The company choice reopens with the search as it stands.
+  escolheEmpresa(0);
+  j.Combo_EmpresaCloseUp();
+  EXPECT_TRUE(chaves().count(990003));
+  EXPECT_FALSE(chaves().count(990004));  // 60 is not above 100
+
+  j.ComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(j.ComboBox2->itemText(0), QStringLiteral("Contendo"));
+  j.Word_Search->setText(QStringLiteral("a-"));
+  j.B_Pesquisa->click();
+  EXPECT_EQ(j.Q_TituloPagar->paramByName(QStringLiteral("NUMERO_TITULO")).value().toString(),
+            QStringLiteral("%A-%"));
+  EXPECT_TRUE(chaves().count(990002));
+  // A value that is not a number reaches the error window; the list stays closed.
+  j.ComboBox1->setCurrentIndex(9);
+  j.Word_Search->setText(QStringLiteral("cem"));
+  j.B_Pesquisa->click();
+  EXPECT_FALSE(j.Q_TituloPagar->active());
+  EXPECT_EQ(erros.size(), 1);
+}
+
+TEST_F(TituloPagarJanela, ListingPrintsTheRowsTotalsAndFooter) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.CheckBox2->setChecked(true);
+  j.CheckBox3->setChecked(true);
+  j.B_Pesquisa->click();
+  const QDateTime quando(QDate(2026, 12, 3), QTime(14, 5, 9));
+  const reports::Document doc = j.RelatorioListagem(quando).build();
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const QStringList textos = doc.pages[0].texts();
+  for (const char* t :
+       {"Listagem de Títulos a Pagar", "Empresa:", "(77) Empresa do Teste", "Vr. Original",
+        "Vr.Pago", "Total", "830,00", "ZORVA - Sistemas Corporativos",
+        "Emissão: 12/03/2026 14:05:09", "Página 1 de 1", "Usuário: JOAO", "A-5"})
+    EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+  // The print command shows the same in the viewer.
+  int mostrados = 0;
+  frame::ScopedPreview visor([&](const reports::Document&) { ++mostrados; });
+  j.B_Print->click();
+  EXPECT_EQ(mostrados, 1);
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TituloPagarJanela, DeleteFollowsTheListsRulesAndTheDatabasesChecks) {
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET aprovacao_pagamento = 1")));
+  entra("maria");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.CheckBox2->setChecked(true);
+  j.CheckBox3->setChecked(true);
+  j.B_Pesquisa->click();
+  EXPECT_FALSE(chaves().count(990004));  // company 78 is not hers
+  widgets::ScriptedDialogs dialogos;
+  auto exclui = [&](int chave) {
+    dialogos.clear();
+    ASSERT_TRUE(j.Q_TituloPagar->locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(chave)));
+    j.B_Exclui->click();
+  };
+  auto existe = [&](int chave) {
+    return db->scalar(
+               QStringLiteral(
+                   "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1")
+                   .arg(chave)) == QLatin1String("1");
+  };
+  // Origin "M" from a shown list.
+  exclui(990003);
+  ASSERT_GE(dialogos.messages().size(), 1);
+  EXPECT_EQ(dialogos.messages().last().text,
+            QStringLiteral(
+                "Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, "
+                "Adiantamentos e Conversão por suas respectivas Telas!"));
+  EXPECT_TRUE(existe(990003));
+  // The company withdrawn since the list was read: the database refuses.
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva.usuario_empresa SET permitido = 0 WHERE usuario = "
+                              "'MARIA' AND codigo_empresa = 77")));
+  exclui(990001);
+  EXPECT_TRUE(existe(990001));
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros.last().contains(QStringLiteral("Empresa não permitida para este usuário!")))
+      << erros.last().toStdString();
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva.usuario_empresa SET permitido = 1 WHERE usuario = "
+                              "'MARIA' AND codigo_empresa = 77")));
+  // Seen titles are kept while payments are approved.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, "
+                     "usuario) VALUES (990002, 'V', 'JOAO')")));
+  exclui(990002);
+  EXPECT_EQ(dialogos.messages().last().text,
+            QStringLiteral("Atenção! Não é permitido excluir um título já vistado!"));
+  EXPECT_TRUE(existe(990002));
+  // An other-expenses title goes.
+  exclui(990005);
+  EXPECT_FALSE(existe(990005));
+  EXPECT_EQ(dialogos.messages().first().text, QStringLiteral("Deseja excluir registro?"));
+}
+
+TEST_F(TituloPagarJanela, HeaderAddFillsTheNewTitleFromTheInvoice) {
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("INSERT INTO zorva_mat.parametro_materiais (codigo_empresa, "
+                              "complemento_titulo) VALUES (77, '-NF')")));
+  entra("joao");
+  TF_Titulo_Pagar& j = lista();  // never shown
+  j.AbreParaInclusao();
+  data::Query& q = *j.Q_TituloPagar;
+  EXPECT_EQ(q.state(), data::DataSetState::Insert);
+  EXPECT_TRUE(j.titulo);
+  EXPECT_EQ(j.v_origem, QStringLiteral("O"));
+  EXPECT_GT(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat(), 0);
+  EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_ESPECIE")).asString(), QStringLiteral("DUP"));
+
+  NotaDoTitulo nota;
+  nota.sequencialNota = QVariant();
+  nota.numero = QStringLiteral("4512");
+  nota.numeroComplemento = QStringLiteral("3");
+  nota.codigoEmpresa = 77;
+  nota.codigoCliente = 995555;  // no supplier: the client pays
+  nota.dataEntrada = QDate::currentDate();
+  nota.valorTotal = 999.99;
+  const auto recusa = j.PreencheDaNota(nota);
+  ASSERT_TRUE(recusa);
+  EXPECT_EQ(recusa->mensagem, QString::fromUtf8(ClienteNaoFornecedor));
+
+  nota.codigoCliente = 991234;  // a client that is a supplier too
+  EXPECT_FALSE(j.PreencheDaNota(nota));
+  EXPECT_EQ(q.fieldByName(QStringLiteral("NUMERO_TITULO")).asString(),
+            QStringLiteral("4512-NF a 3"));
+  EXPECT_EQ(q.fieldByName(QStringLiteral("ORIGEM")).asString(), QStringLiteral("M"));
+  frame::editor::save(q, {});
+  const double chave = q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
+  EXPECT_EQ(
+      db->scalar(
+            QStringLiteral(
+                "SELECT numero_titulo || '|' || origem || '|' || codigo_fornecedor || '|' || valor "
+                "|| '|' || numero_titulo_banco || '|' || codigo_especie FROM "
+                "zorva_fin.titulo_pagar t "
+                "JOIN zorva_fin.especie_titulo e USING (sequencial_especie_titulo) "
+                "WHERE sequencial_titulo_pagar = %1")
+                .arg(chave, 0, 'f', 0))
+          .toStdString(),
+      "4512-NF a 3|M|991234|999.99|.|DUP");
+  // The title just saved is visible by key; one of a refused company is not.
+  EXPECT_TRUE(j.AbrePorChave(chave));
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TituloPagarJanela, HeaderReachesOnlyTitlesTheUserMaySee) {
+  entra("maria");
+  TF_Titulo_Pagar& j = lista();
+  EXPECT_TRUE(j.AbrePorChave(990001));
+  EXPECT_FALSE(j.AbrePorChave(990004));  // company 78
+  widgets::ScriptedDialogs dialogos;
+  EXPECT_FALSE(j.ExcluiTituloNota(990004, QStringLiteral("D")));
+  ASSERT_EQ(dialogos.messages().size(), 1);
+  EXPECT_EQ(dialogos.messages()[0].text, QString::fromUtf8(SemDireitoExcluir));
+  // Origin "M" on a list not shown passes the list's rule; the title goes.
+  dialogos.clear();
+  EXPECT_TRUE(j.ExcluiTituloNota(990003, QStringLiteral("M")));
+  EXPECT_EQ(
+      valor("SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 990003"),
+      "0");
+  // Advances and contracts are only detached from their invoice.
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva_fin.titulo_pagar SET sequencial_nota_entrada = "
+                              "(SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada) "
+                              "WHERE sequencial_titulo_pagar = 990002")));
+  EXPECT_TRUE(j.ExcluiTituloNota(990002, QStringLiteral("T")));
+  EXPECT_EQ(
+      valor("SELECT coalesce(sequencial_nota_entrada::text, 'null') FROM zorva_fin.titulo_pagar "
+            "WHERE sequencial_titulo_pagar = 990002"),
+      "null");
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
