@@ -10,6 +10,7 @@
 #include "frame/U_Library.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoices/U_NotasEntrada.h"
+#include "payables/TitulosNotaJanela.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void report(const char* where, std::exception_ptr ep) noexcept {
 void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
+  InstalaTitulosNota(&CriaTitulosNota);
   frame::Load();
 }
 

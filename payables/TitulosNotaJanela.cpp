@@ -1,0 +1,87 @@
+#include "payables/TitulosNotaJanela.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "data/Query.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "widgets/DbControls.h"
+
+namespace {
+
+class TitulosNotaJanela : public TitulosNota {
+ public:
+  TitulosNotaJanela() {
+    InstalaEditorTituloPagar();
+    lista_ = new TF_Titulo_Pagar();
+    F_Titulo_Pagar = lista_;
+  }
+  ~TitulosNotaJanela() override { delete lista_.data(); }
+
+  void novoTitulo() override { lista_->AbreParaInclusao(); }
+
+  bool abreTitulo(const QVariant& chave) override { return lista_->AbrePorChave(chave); }
+
+  data::Query& titulo() override { return *lista_->Q_TituloPagar; }
+
+  void preparaEditor(bool ocultaNovo) override {
+    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
+    if (!d) return;
+    d->Novo1->setShortcut(QKeySequence());
+    if (ocultaNovo) {
+      for (QAction* a : d->ToolBar1->actions())
+        if (d->ToolBar1->widgetForAction(a) == d->B_Novo) a->setVisible(false);
+      d->B_Novo->setVisible(false);
+      d->Novo1->setVisible(false);
+      d->Novo1->setEnabled(false);
+    }
+    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(d)) e->RG_Origem->setReadOnly(true);
+  }
+
+  void mostraEditor() override {
+    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
+    if (!d) return;
+    marcaEditavel(*d);
+    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(d)) {
+      e->titulo = lista_->titulo ? 1 : 0;
+      e->ListaExibida = false;
+    }
+    // The new row is already there (inserted, or saved and put back into editing):
+    // the editor's change protocol shows it and cancels what is left unsaved.
+    d->AlteraRegistro(*lista_->Q_TituloPagar);
+  }
+
+  void altera() override { lista_->B_AlteraClick(); }
+
+  bool exclui(data::Query& titulos) override {
+    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
+    if (!d || !titulos.active() || titulos.isEmpty()) return false;
+    const QString chave = QStringLiteral("SEQUENCIAL_TITULO_PAGAR");
+    const QVariant titulo = titulos.fieldByName(chave).value();
+    marcaEditavel(*d);
+    d->ExcluiRegistro(titulos);
+    return !titulos.locate(chave, titulo);
+  }
+
+ private:
+  static void marcaEditavel(TF_DetailGrid2& d) {
+    d.setProperty("AtivaOuDesativa", true);
+    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(&d)) e->AtivaOuDesativa = true;
+  }
+
+  QPointer<TF_Titulo_Pagar> lista_;
+};
+
+}  // namespace
+
+std::unique_ptr<TitulosNota> CriaTitulosNota() { return std::make_unique<TitulosNotaJanela>(); }
+
+void InstalaEditorTituloPagar() {
+  auto& fabrica = TF_Titulo_Pagar::MakeDetalhe();
+  if (fabrica) return;
+  fabrica = [](TF_Titulo_Pagar& lista) -> TF_DetailGrid2* {
+    return new TF_Titulo_Pagar_Detalhe(lista.DS_TituloPagar, &lista);
+  };
+}
