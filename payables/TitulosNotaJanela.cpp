@@ -1,6 +1,7 @@
 #include "payables/TitulosNotaJanela.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -10,6 +11,46 @@
 #include "widgets/DbControls.h"
 
 namespace {
+
+// The header's preparation of the editor (no new-record command, the origin read-only)
+// applied again each time the editor has laid itself out for a show, which starts
+// from a clean window.
+class PreparoEditor : public QObject {
+ public:
+  PreparoEditor(TF_DetailGrid2& editor, bool ocultaNovo)
+      : QObject(&editor), editor_(editor), ocultaNovo_(ocultaNovo) {
+    aplica();
+    editor.installEventFilter(this);
+  }
+
+  void aplica() {
+    TF_DetailGrid2& d = editor_;
+    d.Novo1->setShortcut(QKeySequence());
+    if (ocultaNovo_) {
+      for (QAction* a : d.ToolBar1->actions())
+        if (d.ToolBar1->widgetForAction(a) == d.B_Novo) a->setVisible(false);
+      d.B_Novo->setVisible(false);
+      d.Novo1->setVisible(false);
+      d.Novo1->setEnabled(false);
+    }
+    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(&d)) e->RG_Origem->setReadOnly(true);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != &editor_ || e->type() != QEvent::Show || mostrando_) return false;
+    mostrando_ = true;
+    static_cast<QObject&>(editor_).event(e);  // the editor's own show first
+    mostrando_ = false;
+    aplica();
+    return true;
+  }
+
+ private:
+  TF_DetailGrid2& editor_;
+  const bool ocultaNovo_;
+  bool mostrando_ = false;
+};
 
 class TitulosNotaJanela : public TitulosNota {
  public:
@@ -27,17 +68,7 @@ class TitulosNotaJanela : public TitulosNota {
   data::Query& titulo() override { return *lista_->Q_TituloPagar; }
 
   void preparaEditor(bool ocultaNovo) override {
-    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
-    if (!d) return;
-    d->Novo1->setShortcut(QKeySequence());
-    if (ocultaNovo) {
-      for (QAction* a : d->ToolBar1->actions())
-        if (d->ToolBar1->widgetForAction(a) == d->B_Novo) a->setVisible(false);
-      d->B_Novo->setVisible(false);
-      d->Novo1->setVisible(false);
-      d->Novo1->setEnabled(false);
-    }
-    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(d)) e->RG_Origem->setReadOnly(true);
+    if (TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe) new PreparoEditor(*d, ocultaNovo);
   }
 
   void mostraEditor() override {
