@@ -22,9 +22,11 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Relatorio_Default.h"
 #include "frame/WindowChrome.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "reports/Report.h"
 #include "ui_U_Titulo_Pagar.h"
 #include "widgets/DataSource.h"
+#include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
@@ -118,11 +120,6 @@ void poeCodigo(data::Field& f, const std::optional<qint64>& v) {
 
 }  // namespace
 
-std::function<TF_DetailGrid2*(TF_Titulo_Pagar&)>& TF_Titulo_Pagar::MakeDetalhe() {
-  static std::function<TF_DetailGrid2*(TF_Titulo_Pagar&)> fabrica;
-  return fabrica;
-}
-
 TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
     : TF_EntryGrid2(parent), ui(std::make_unique<Ui::TF_Titulo_Pagar>()) {
   setObjectName(QStringLiteral("F_Titulo_Pagar"));
@@ -155,6 +152,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   Q_TituloPagar->afterInsert = [this](data::DataSet&) { Q_TituloPagarAfterInsert(); };
   Q_TituloPagar->beforePost = [this](data::DataSet&) { Q_TituloPagarBeforePost(); };
   Q_TituloPagar->afterEdit = [this](data::DataSet&) { Q_TituloPagarAfterEdit(); };
+  Q_TituloPagar->afterPost = [this](data::DataSet&) { Q_TituloPagarAfterPost(); };
   Q_TituloPagar->beforeDelete = [this](data::DataSet&) { Q_TituloPagarBeforeDelete(); };
   DS_TituloPagar = new widgets::DataSource(Q_TituloPagar, this);
   DS_TituloPagar->setObjectName(QStringLiteral("DS_TituloPagar"));
@@ -193,7 +191,7 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() {
 
 void TF_Titulo_Pagar::FormCreate() {
   MainTable = Q_TituloPagar;
-  if (MakeDetalhe()) F_Titulo_Pagar_Detalhe = MakeDetalhe()(*this);
+  F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
   v_origem = QStringLiteral("O");
   sql_titulo_pagar = Q_TituloPagar->sqlText();
   Q_BloqueiaAlteracaoTitulo->paramByName(QStringLiteral("CODIGO_EMPRESA"))
@@ -599,8 +597,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   auto g = [&](const char* nome) -> data::Field& { return l.fieldByName(QLatin1String(nome)); };
   c.descricaoTitulo = g("DESCRICAO").asString();
   c.matriculaDaEmpresa = false;  // the enrolment register is not kept here
-  if (auto* detalhe = F_Titulo_Pagar_Detalhe.data())
-    if (auto* custos = detalhe->findChild<data::Query*>(QStringLiteral("Q_Custo_Titulo_Pagar")))
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+    if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       c.editorTemLinhasCusto = custos->active() && !custos->isEmpty();
   c.diasVencimentoFuturo = codigo(&g("DIAS_VENCIMENTO"));
   if (!g("SITUACAO_FORNECEDOR").isNull())
@@ -644,6 +642,8 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
   l.paramByName(QStringLiteral("CHAVE"))
       .setAsInteger(qint64(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
   l.open();
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+    if (detalhe->isVisible()) detalhe->ItensOrigem();
   if (l.isEmpty()) return;
   q.fieldByName(QStringLiteral("SITUACAO_APROVACAO"))
       .setAsString(l.fieldByName(QStringLiteral("SITUACAO_APROVACAO")).asString());
@@ -652,6 +652,11 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
   const QDate vencimento = l.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asDate();
   if (q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asDate() != vencimento)
     q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).setAsDate(vencimento);
+}
+
+void TF_Titulo_Pagar::Q_TituloPagarAfterPost() {
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+    if (detalhe->isVisible()) detalhe->ItensOrigem();
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete() {
@@ -689,10 +694,23 @@ bool TF_Titulo_Pagar::alteraTituloPagar(double empresa) {
              0;
 }
 
-void TF_Titulo_Pagar::B_NovoClick() {
-  TF_DetailGrid2* detalhe = F_Titulo_Pagar_Detalhe;
+void TF_Titulo_Pagar::PreparaDetalhe(bool editavel) {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
   if (!detalhe) return;
-  detalhe->setProperty("AtivaOuDesativa", true);
+  detalhe->AtivaOuDesativa = editavel;
+  detalhe->ListaExibida = v_origem != QLatin1String("O");
+  detalhe->titulo = titulo ? 1 : 0;
+  const data::Field* empresa = Q_TituloPagar->active() && !Q_TituloPagar->isEmpty()
+                                   ? Q_TituloPagar->findField(QStringLiteral("CODIGO_EMPRESA"))
+                                   : nullptr;
+  detalhe->AlteraTituloPagar =
+      alteraTituloPagar(empresa ? empresa->asFloat() : EmpresaAtual()) ? 1 : 0;
+}
+
+void TF_Titulo_Pagar::B_NovoClick() {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  PreparaDetalhe(true);
   if (auto* parcela = detalhe->findChild<QAbstractButton*>(QStringLiteral("b_parcela")))
     parcela->setEnabled(true);
   detalhe->NovoRegistro(*Q_TituloPagar);
@@ -706,9 +724,9 @@ void TF_Titulo_Pagar::B_AlteraClick() {
       TituloEditavel(q.fieldByName(QStringLiteral("EXISTE_APROVACAO")).asFloat(),
                      q.fieldByName(QStringLiteral("EXISTE_VISTO")).asFloat(),
                      alteraTituloPagar(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()));
-  TF_DetailGrid2* detalhe = F_Titulo_Pagar_Detalhe;
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
   if (!detalhe) return;
-  detalhe->setProperty("AtivaOuDesativa", editavel);
+  PreparaDetalhe(editavel);
   if (editavel) {
     if (auto* parcela = detalhe->findChild<QAbstractButton*>(QStringLiteral("b_parcela")))
       parcela->setEnabled(false);
@@ -722,17 +740,10 @@ void TF_Titulo_Pagar::B_ExcluiClick() {
   TF_EntryGrid2::B_ExcluiClick();
   data::Query& q = *Q_TituloPagar;
   if (!q.active() || q.isEmpty()) return;
-  TF_DetailGrid2* detalhe = F_Titulo_Pagar_Detalhe;
-  if (detalhe) {
-    detalhe->setProperty("AtivaOuDesativa", true);
-    detalhe->ExcluiRegistro(q);
-    return;
-  }
-  if (widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(),
-                                QStringLiteral("Deseja excluir registro?"),
-                                widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
-    return;
-  frame::editor::remove(q, {});
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  PreparaDetalhe(true);
+  detalhe->ExcluiRegistro(q);
 }
 
 // ---- listing ----------------------------------------------------------------------------
@@ -1016,7 +1027,26 @@ bool TF_Titulo_Pagar::ExcluiTituloNota(const QVariant& chave, const QString& ori
                                 QStringLiteral("Deseja excluir registro?"),
                                 widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
     return false;
-  TF_DetailGrid2* detalhe = F_Titulo_Pagar_Detalhe;
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
   frame::editor::remove(*Q_TituloPagar, detalhe ? detalhe->OnCommit : std::function<void(bool)>());
   return true;
+}
+
+void TF_Titulo_Pagar::PreparaEditorNota(bool ocultaNovo) {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  detalhe->Novo1->setShortcut(QKeySequence());
+  if (detalhe->RG_Origem) detalhe->RG_Origem->setReadOnly(true);
+  if (ocultaNovo) {
+    detalhe->B_Novo->setVisible(false);
+    detalhe->Novo1->setVisible(false);
+    detalhe->Novo1->setEnabled(false);
+  }
+}
+
+void TF_Titulo_Pagar::MostraEditorNota() {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  PreparaDetalhe(true);
+  detalhe->AlteraRegistro(*Q_TituloPagar);
 }

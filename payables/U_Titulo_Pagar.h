@@ -18,7 +18,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class TF_DetailGrid2;
 
 namespace data {
 class Query;
@@ -117,10 +116,10 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   QToolButton* B_Recibo = nullptr;
   widgets::DbGrid* DBGrid1 = nullptr;
 
-  // The title editor, created with the list and released with it. Until its window is
-  // installed (MakeDetalhe), the new and change commands stop after their own steps.
-  QPointer<TF_DetailGrid2> F_Titulo_Pagar_Detalhe;
-  static std::function<TF_DetailGrid2*(TF_Titulo_Pagar&)>& MakeDetalhe();
+  // The title editor (the global F_Titulo_Pagar_Detalhe) is created with the list, on
+  // its DS_TituloPagar, and released with it. Before each show the list tells it what it
+  // reads of the list: editable or not, list on screen, title added from an invoice.
+  void PreparaDetalhe(bool editavel);
 
   // ---- handlers -----------------------------------------------------------------------
   void B_PesquisaClick();
@@ -136,6 +135,7 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void Q_TituloPagarAfterOpen();
   void Q_TituloPagarAfterInsert();
   void Q_TituloPagarBeforePost();
+  void Q_TituloPagarAfterPost();
   void Q_TituloPagarAfterEdit();
   void Q_TituloPagarBeforeDelete();
 
@@ -162,6 +162,13 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   // Opens the title query on one key (every company, every state); true when the
   // title came back, that is when the user may see it.
   bool AbrePorChave(const QVariant& chave);
+  // The editor as the header's commands show it: its origin choice read-only, its
+  // new-record item without shortcut; with `ocultaNovo` (change) its new-record
+  // button and item hidden, the item disabled.
+  void PreparaEditorNota(bool ocultaNovo);
+  // The editor, editable, modally on the list's current row (the new one of
+  // AbreParaInclusao, in insert or edit state); returns when it closes.
+  void MostraEditorNota();
   // The header's delete of one of its titles: a title of origin "A" or "T" is only
   // detached from the invoice (no question); any other is deleted through this list,
   // opened on its key, with the list's rules and the database's own checks, after

@@ -15,11 +15,13 @@
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "frame/C_DetailGrid2.h"
 #include "frame/EditorProtocol.h"
 #include "frame/U_Relatorio_Default.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "reports/PageModel.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 
 using namespace titulos;
 
@@ -60,7 +62,7 @@ TEST(TituloPagarLista, ChangeIsViewOnlyForSeenOrApprovedTitlesUnlessTheCompanyAl
 // Company 77 of the test, permitted to JOAO and MARIA; company 78 to JOAO only. A client
 // that is also a supplier (entity 99101) and one that is not (entity 99102).
 const char* kDados = R"SQL(
-INSERT INTO zorva_fis.empresa (codigo_empresa, razao_social) VALUES (77, 'Empresa do Teste'), (78, 'Empresa Restrita');
+INSERT INTO zorva_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (77, 'Empresa do Teste', 1), (78, 'Empresa Restrita', 1);
 INSERT INTO zorva.usuario_empresa (usuario, codigo_empresa, permitido) VALUES
   ('JOAO', 77, 1), ('JOAO', 78, 1), ('MARIA', 77, 1), ('MARIA', 78, 0);
 INSERT INTO zorva_fin.parametros (codigo_empresa, codigo_empresa_local_tit_pagar) VALUES (77, NULL), (78, NULL);
@@ -386,6 +388,52 @@ TEST_F(TituloPagarJanela, HeaderReachesOnlyTitlesTheUserMaySee) {
             "WHERE sequencial_titulo_pagar = 990002"),
       "null");
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TituloPagarJanela, NewTitleSavedFromTheListThroughItsEditor) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.Combo_EmpresaCloseUp();
+  data::Query& q = *j.Q_TituloPagar;
+  QString falha;
+  widgets::ScriptedDialogs dialogos;
+  widgets::NextModal editor([&](QDialog& d) {
+    if (d.objectName() != QLatin1String("F_Titulo_Pagar_Detalhe")) {
+      falha = QStringLiteral("unexpected window ") + d.objectName();
+      return;
+    }
+    if (q.state() != data::DataSetState::Insert) falha = QStringLiteral("not inserting");
+    q.fieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("NOVO-77"));
+    q.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(991234);
+    q.fieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))
+        .setAsString(QStringLiteral("Fornecedor do Teste Ltda"));
+    q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).setAsDate(QDate::currentDate().addDays(20));
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1234.56);
+    static_cast<TF_DetailGrid2&>(d).B_Grava->click();
+    if (d.isVisible()) {  // not saved: say why, and leave nothing to ask about
+      falha = QStringLiteral("editor still open: ") + erros.join(QLatin1Char('|'));
+      for (const widgets::ShownMessage& m : dialogos.messages()) falha += QLatin1Char('|') + m.text;
+      q.cancel();
+      q.cancelUpdates();
+    }
+  });
+  j.B_Novo->click();
+  EXPECT_TRUE(editor.seen());
+  EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+  for (const widgets::ShownMessage& m : dialogos.messages()) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(
+      valor(
+          "SELECT codigo_empresa || '|' || codigo_empresa_local || '|' || origem || '|' || valor "
+          "|| '|' ||"
+          " usuario_criacao || '|' || (data_emissao = current_date) || '|' || modalidade_pagamento"
+          " FROM zorva_fin.titulo_pagar WHERE numero_titulo = 'NOVO-77'"),
+      "77|1|D|1234.56|JOAO|true|00");
 }
 
 }  // namespace
