@@ -111,8 +111,5 @@ std::unique_ptr<TitulosNota> CriaTitulosNota() { return std::make_unique<Titulos
 
 void InstalaEditorTituloPagar() {
   auto& fabrica = TF_Titulo_Pagar::MakeDetalhe();
-  if (fabrica) return;
-  fabrica = [](TF_Titulo_Pagar& lista) -> TF_DetailGrid2* {
-    return new TF_Titulo_Pagar_Detalhe(lista.DS_TituloPagar, &lista);
-  };
+  if (!fabrica) fabrica = &CriaTituloPagarDetalhe;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_RotinasInterface.h"
 #include "frame/WindowChrome.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DataSource.h"
@@ -96,6 +98,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
           [this] { frame::guarded([this] { b_parcelaClick(); }); });
 
   ui->DBComboBox1->setItems({QStringLiteral("%"), QStringLiteral("$")});
+  // The legend of the history: reversals in red.
+  widgets::paintField(ui->lbEstorno, QColor(), QColor(Qt::red));
 
   criaConsultas();
   ligaCampos();
@@ -117,6 +121,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() = default;
+
+TF_DetailGrid2* CriaTituloPagarDetalhe(TF_Titulo_Pagar& lista) {
+  auto* e = new TF_Titulo_Pagar_Detalhe(lista.DS_TituloPagar, &lista);
+  e->Lista = &lista;
+  e->JanelaDireitos = &lista;
+  F_Titulo_Pagar_Detalhe = e;
+  return e;
+}
 
 data::Query& TF_Titulo_Pagar_Detalhe::titulo_() const {
   return *static_cast<data::Query*>(DS_TituloPagar->dataSet());
@@ -150,12 +162,10 @@ void TF_Titulo_Pagar_Detalhe::montaOrigem() {
   QVariantList valores;
   for (const QString& c : titulos::codigosOrigem(academico_)) valores << c;
   RG_Origem->setItems(titulos::legendasOrigem(academico_), valores);
-  const int n = int(valores.size());
-  for (int i = 0; i < n; ++i) {
-    QRadioButton* b = RG_Origem->button(i);
-    connect(b, &QRadioButton::clicked, this,
-            [this, i] { frame::guarded([this, i] { RG_OrigemClick(i); }); });
-  }
+  // After the group has written the chosen origin into the row.
+  if (auto* grupo = RG_Origem->findChild<QButtonGroup*>())
+    connect(grupo, &QButtonGroup::idClicked, this,
+            [this](int i) { frame::guarded([this, i] { RG_OrigemClick(i); }); });
   RG_Origem->button(titulos::IndiceAdiantamento)->setEnabled(false);
 }
 
@@ -428,6 +438,13 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
   } fim{mostrando_};
   MainTable = &titulo_();
   data::Query& t = titulo_();
+  if (Lista) {
+    ListaExibida = Lista->v_origem == QStringLiteral("T");
+    titulo = Lista->titulo ? 1 : 0;
+    const data::Query* b = Lista->Q_BloqueiaAlteracaoTitulo;
+    AlteraTituloPagar =
+        b && b->active() && !b->isEmpty() ? int(inteiro(*b, "ALTERA_TITULO_PAGAR")) : 0;
+  }
   ui->pgcObservacao->setCurrentIndex(0);
   sql_baixa = Q_Baixa->sqlText();
 
@@ -509,7 +526,10 @@ void TF_Titulo_Pagar_Detalhe::Gravar(data::Query& ds) {
     ed::edit(ds);
     return;
   }
-  salva([this] { ed::edit(titulo_()); });
+  salva([this] {
+    ItensOrigem();
+    ed::edit(titulo_());
+  });
 }
 
 void TF_Titulo_Pagar_Detalhe::aplicaDesvinculo() {

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QLabel;
 class QTabWidget;
+class TF_Titulo_Pagar;
 
 namespace data {
 class Query;
@@ -49,6 +50,9 @@ class TF_Titulo_Pagar_Detalhe;
 // follow the state rules, and clicking them does nothing.
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   Q_OBJECT
+  // The list sets it by name before each opening.
+  Q_PROPERTY(bool AtivaOuDesativa MEMBER AtivaOuDesativa)
+
  public:
   // `dsTitulo`: the list's DS_TituloPagar (its data set is Q_TituloPagar).
   explicit TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, QWidget* parent = nullptr);
@@ -61,9 +65,10 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   bool gerou_parcela = false;
   QString sql_baixa;
   int oldOrigem = -1;
-  // What the list tells the editor before a show: it is on screen (its `v_origem` is
-  // "T"), the title was added from an invoice (its `titulo` is 1) and its
-  // ALTERA_TITULO_PAGAR.
+  // What the list tells the editor, read from it at each show when it is set: it is on
+  // screen (its `v_origem` is "T"), the title was added from an invoice (its `titulo`)
+  // and its ALTERA_TITULO_PAGAR.
+  QPointer<TF_Titulo_Pagar> Lista;
   bool ListaExibida = false;
   int titulo = 0;
   int AlteraTituloPagar = 0;
@@ -199,3 +204,7 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
 
 // The one title editor, created and released with the title list.
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
+
+// The list's editor factory (TF_Titulo_Pagar::MakeDetalhe): the editor on the list's
+// query, owned by the list.
+TF_DetailGrid2* CriaTituloPagarDetalhe(TF_Titulo_Pagar& lista);

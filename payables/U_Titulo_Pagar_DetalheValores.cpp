@@ -510,7 +510,7 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
   data::Query q(db());
   q.setSql(
       QStringLiteral("select /* PRG #4044 */ "
-                     "ZORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR,"
+                     "pkg_titulo_pagar.valor_atualizado(T.SEQUENCIAL_TITULO_PAGAR,"
                      " CAST(sysdate() AS date)) valor_atualizado\n"
                      "  from zorva_fin.titulo_pagar t where t.sequencial_titulo_pagar = :CHAVE"));
   q.paramByName(QStringLiteral("CHAVE")).setValue(inteiro(t, "SEQUENCIAL_TITULO_PAGAR"));
