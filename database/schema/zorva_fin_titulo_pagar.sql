@@ -342,3 +342,6 @@ CREATE TABLE zorva_fin.parametro_local_cobranca (
   codigo_empresa_local numeric(4) NOT NULL REFERENCES zorva_fis.empresa,
   PRIMARY KEY (codigo_empresa, usuario)
 );
+
+-- The shortest due term in days a company's titles may have (0 or null: none).
+ALTER TABLE zorva_fin.parametros ADD COLUMN IF NOT EXISTS dias_minimo_vencimento numeric(5);
