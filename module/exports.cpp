@@ -11,8 +11,6 @@
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoices/U_NotasEntrada.h"
 #include "payables/TitulosNotaJanela.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
 
 namespace {
 
@@ -33,7 +31,6 @@ void load() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaTitulosNota(&CriaTitulosNota);
-  TF_Titulo_Pagar::MakeDetalhe() = &CriaTituloPagarDetalhe;
   frame::Load();
 }
 

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "data/Query.h"
+#include "payables/RelatorioHistoricoPagamento.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DbControls.h"
@@ -55,9 +56,9 @@ class PreparoEditor : public QObject {
 class TitulosNotaJanela : public TitulosNota {
  public:
   TitulosNotaJanela() {
-    InstalaEditorTituloPagar();
     lista_ = new TF_Titulo_Pagar();
     F_Titulo_Pagar = lista_;
+    if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) LigaHistoricoPagamento(*d);
   }
   ~TitulosNotaJanela() override { delete lista_.data(); }
 
@@ -68,17 +69,13 @@ class TitulosNotaJanela : public TitulosNota {
   data::Query& titulo() override { return *lista_->Q_TituloPagar; }
 
   void preparaEditor(bool ocultaNovo) override {
-    if (TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe) new PreparoEditor(*d, ocultaNovo);
+    if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) new PreparoEditor(*d, ocultaNovo);
   }
 
   void mostraEditor() override {
-    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
+    TF_Titulo_Pagar_Detalhe* d = F_Titulo_Pagar_Detalhe;
     if (!d) return;
-    marcaEditavel(*d);
-    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(d)) {
-      e->titulo = lista_->titulo ? 1 : 0;
-      e->ListaExibida = false;
-    }
+    lista_->PreparaDetalhe(true);
     // The new row is already there (inserted, or saved and put back into editing):
     // the editor's change protocol shows it and cancels what is left unsaved.
     d->AlteraRegistro(*lista_->Q_TituloPagar);
@@ -87,29 +84,19 @@ class TitulosNotaJanela : public TitulosNota {
   void altera() override { lista_->B_AlteraClick(); }
 
   bool exclui(data::Query& titulos) override {
-    TF_DetailGrid2* d = lista_->F_Titulo_Pagar_Detalhe;
+    TF_Titulo_Pagar_Detalhe* d = F_Titulo_Pagar_Detalhe;
     if (!d || !titulos.active() || titulos.isEmpty()) return false;
     const QString chave = QStringLiteral("SEQUENCIAL_TITULO_PAGAR");
     const QVariant titulo = titulos.fieldByName(chave).value();
-    marcaEditavel(*d);
+    lista_->PreparaDetalhe(true);
     d->ExcluiRegistro(titulos);
     return !titulos.locate(chave, titulo);
   }
 
  private:
-  static void marcaEditavel(TF_DetailGrid2& d) {
-    d.setProperty("AtivaOuDesativa", true);
-    if (auto* e = qobject_cast<TF_Titulo_Pagar_Detalhe*>(&d)) e->AtivaOuDesativa = true;
-  }
-
   QPointer<TF_Titulo_Pagar> lista_;
 };
 
 }  // namespace
 
 std::unique_ptr<TitulosNota> CriaTitulosNota() { return std::make_unique<TitulosNotaJanela>(); }
-
-void InstalaEditorTituloPagar() {
-  auto& fabrica = TF_Titulo_Pagar::MakeDetalhe();
-  if (!fabrica) fabrica = &CriaTituloPagarDetalhe;
-}

@@ -9,7 +9,3 @@
 // One use of the windows (the list created with its editor; both released with the
 // object).
 std::unique_ptr<TitulosNota> CriaTitulosNota();
-
-// The title list's editor factory (TF_Titulo_Pagar_Detalhe on the list's title),
-// installed when the list has none yet.
-void InstalaEditorTituloPagar();

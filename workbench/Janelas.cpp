@@ -14,7 +14,8 @@
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
-#include "payables/TitulosNotaJanela.h"
+#include "payables/RelatorioHistoricoPagamento.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
 
 namespace bancada {
@@ -104,17 +105,17 @@ void abreItemEstoque(const QVariant& item, const std::function<void()>& pronto) 
 }
 
 void abreListaTitulos(const QVariant& titulo, const std::function<void()>& pronto) {
-  InstalaEditorTituloPagar();
   std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
   F_Titulo_Pagar = lista.get();
+  if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) LigaHistoricoPagamento(*d);
   pronto();
   lista->exec();
 }
 
 void abreEditorTitulo(const QVariant& titulo, const std::function<void()>& pronto) {
-  InstalaEditorTituloPagar();
   std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
   F_Titulo_Pagar = lista.get();
+  if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) LigaHistoricoPagamento(*d);
   if (titulo.isNull()) {
     // A new title, as the list's "Novo" opens it.
     lista->AbrePorChave(-1);
