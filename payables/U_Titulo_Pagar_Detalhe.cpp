@@ -87,6 +87,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   ui->setupUi(clientArea());
   PageControl1 = ui->PageControl1;
   RG_Origem = ui->RG_Origem;
+  if (auto* lista = qobject_cast<TF_Titulo_Pagar*>(parent)) JanelaDireitos = lista;
+  F_Titulo_Pagar_Detalhe = this;
 
   // The divider and the installment button after the base's buttons.
   QAction* divisor = ToolBar1->addSeparator();
@@ -121,14 +123,6 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() = default;
-
-TF_DetailGrid2* CriaTituloPagarDetalhe(TF_Titulo_Pagar& lista) {
-  auto* e = new TF_Titulo_Pagar_Detalhe(lista.DS_TituloPagar, &lista);
-  e->Lista = &lista;
-  e->JanelaDireitos = &lista;
-  F_Titulo_Pagar_Detalhe = e;
-  return e;
-}
 
 data::Query& TF_Titulo_Pagar_Detalhe::titulo_() const {
   return *static_cast<data::Query*>(DS_TituloPagar->dataSet());
@@ -438,13 +432,6 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
   } fim{mostrando_};
   MainTable = &titulo_();
   data::Query& t = titulo_();
-  if (Lista) {
-    ListaExibida = Lista->v_origem == QStringLiteral("T");
-    titulo = Lista->titulo ? 1 : 0;
-    const data::Query* b = Lista->Q_BloqueiaAlteracaoTitulo;
-    AlteraTituloPagar =
-        b && b->active() && !b->isEmpty() ? int(inteiro(*b, "ALTERA_TITULO_PAGAR")) : 0;
-  }
   ui->pgcObservacao->setCurrentIndex(0);
   sql_baixa = Q_Baixa->sqlText();
 

@@ -15,7 +15,6 @@
 class QAbstractButton;
 class QLabel;
 class QTabWidget;
-class TF_Titulo_Pagar;
 
 namespace data {
 class Query;
@@ -54,7 +53,8 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   Q_PROPERTY(bool AtivaOuDesativa MEMBER AtivaOuDesativa)
 
  public:
-  // `dsTitulo`: the list's DS_TituloPagar (its data set is Q_TituloPagar).
+  // `dsTitulo`: the list's DS_TituloPagar (its data set is Q_TituloPagar); a list as
+  // the parent lends the editor its rights.
   explicit TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, QWidget* parent = nullptr);
   ~TF_Titulo_Pagar_Detalhe() override;
 
@@ -65,10 +65,9 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   bool gerou_parcela = false;
   QString sql_baixa;
   int oldOrigem = -1;
-  // What the list tells the editor, read from it at each show when it is set: it is on
-  // screen (its `v_origem` is "T"), the title was added from an invoice (its `titulo`)
-  // and its ALTERA_TITULO_PAGAR.
-  QPointer<TF_Titulo_Pagar> Lista;
+  // What the list tells the editor before each show: it is on screen (its `v_origem` is
+  // "T"), the title was added from an invoice (its `titulo` is 1) and its
+  // ALTERA_TITULO_PAGAR.
   bool ListaExibida = false;
   int titulo = 0;
   int AlteraTituloPagar = 0;
@@ -204,7 +203,3 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
 
 // The one title editor, created and released with the title list.
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
-
-// The list's editor factory (TF_Titulo_Pagar::MakeDetalhe): the editor on the list's
-// query, owned by the list.
-TF_DetailGrid2* CriaTituloPagarDetalhe(TF_Titulo_Pagar& lista);

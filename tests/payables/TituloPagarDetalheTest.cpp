@@ -40,23 +40,19 @@ class TituloPagarDetalhe : public ::testing::Test {
     conexao = db->connect(QStringLiteral("joao"));
     PQclear(PQexec(conexao, "SET ROLE zorva_user"));
     CarregaModulo(conexao, erros);
-    TF_Titulo_Pagar::MakeDetalhe() = &CriaTituloPagarDetalhe;
     lista = std::make_unique<TF_Titulo_Pagar>();
   }
   void TearDown() override {
     QCoreApplication::processEvents();
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     lista.reset();
-    TF_Titulo_Pagar::MakeDetalhe() = {};
     if (!db) return;
     DescarregaModulo();
     PQfinish(conexao);
   }
   virtual int academico() const { return 0; }
 
-  TF_Titulo_Pagar_Detalhe& editor() {
-    return *qobject_cast<TF_Titulo_Pagar_Detalhe*>(lista->F_Titulo_Pagar_Detalhe.data());
-  }
+  TF_Titulo_Pagar_Detalhe& editor() { return *F_Titulo_Pagar_Detalhe.data(); }
   data::Query& q() { return *lista->Q_TituloPagar; }
   template <class W = QWidget>
   W* w(const char* nome) {
