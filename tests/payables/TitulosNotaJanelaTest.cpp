@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "frame/U_Relatorio_Default.h"
 #include "invoices/TitulosNota.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -190,6 +193,46 @@ TEST_F(TitulosNotaJanela, AVisibleTitleOpensWithoutNewAndIsDeletedAfterTheQuesti
               "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1")
               .arg(t)),
       QStringLiteral("0"));
+}
+
+TEST_F(TitulosNotaJanela, TheEditorPrintsTheHistoryAsItsScreenShowsIt) {
+  const double chave = nota();
+  ASSERT_FALSE(HasFailure());
+  const QString t = titulo(chave, 1);
+  ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_fin.pagamento_titulo"
+                                      " (sequencial_titulo_pagar, data_pagamento, valor_bruto,"
+                                      " valor_liquido, moeda_pagamento)"
+                                      " VALUES (%1, DATE '2026-03-20', 4, 4, 1)")
+                           .arg(t)));
+  std::vector<reports::Document> impressos;
+  frame::ScopedPreview captura([&](const reports::Document& d) { impressos.push_back(d); });
+  QString atualizadoNaTela;
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    widgets::ModalRunner::withNextModal(
+        [&] { w.b_modifica_vencimentoClick(nullptr); },
+        [&](QDialog& d) {
+          auto* botao = d.findChild<QAbstractButton*>(QStringLiteral("b_imprimir"));
+          ASSERT_NE(botao, nullptr);
+          ASSERT_TRUE(botao->isEnabled());
+          if (auto* l = d.findChild<QLabel*>(QStringLiteral("DBText_VALOR_ATUALIZADO_N")))
+            atualizadoNaTela = l->text();
+          botao->click();
+          widgets::ScriptedDialogs fecha;
+          fecha.answer(MsgResult::No);
+          qobject_cast<TF_Titulo_Pagar_Detalhe*>(&d)->B_SairClick();
+        });
+  });
+  ASSERT_EQ(impressos.size(), 1u);
+  ASSERT_FALSE(impressos[0].pages.empty());
+  const QStringList textos = impressos[0].pages[0].texts();
+  for (const char* esperado : {"Histórico Pagamento", "ZORVA - Sistemas Corporativos (RB)", "T-1",
+                               "Original", "10,00", "Em Aberto", "4,00"})
+    EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado;
+  // The updated value printed is the one the screen shows.
+  ASSERT_FALSE(atualizadoNaTela.isEmpty());
+  const int i = textos.indexOf(QStringLiteral("Atualizado"));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(textos.value(i + 1), atualizadoNaTela);
 }
 
 }  // namespace
