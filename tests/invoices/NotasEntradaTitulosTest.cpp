@@ -311,6 +311,48 @@ TEST_F(NotasEntradaTitulos, EntryDateIsLockedByADueDateATitleOrAStockItem) {
   }
 }
 
+TEST_F(NotasEntradaTitulos, EachTitlesValueTakesItsOwnCurrencysMaskAndTheCompanyIsChecked) {
+  const double chave = nota();
+  ASSERT_FALSE(HasFailure());
+  // Three titles: the national currency, the IGP-M (four decimals), a currency whose
+  // mask is empty.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral(
+          "UPDATE zorva_fin.indice SET mascara = '' WHERE codigo_indice = 3;"
+          "INSERT INTO zorva_fin.titulo_pagar (codigo_empresa, codigo_indice, data_emissao,"
+          " data_vencimento, valor, sequencial_nota_entrada)"
+          " VALUES (1, 1, DATE '2026-03-01', DATE '2026-04-01', 10, %1),"
+          "        (1, 4, DATE '2026-03-01', DATE '2026-04-02', 20, %1),"
+          "        (1, 3, DATE '2026-03-01', DATE '2026-04-03', 30, %1)")
+          .arg(chave)));
+  abre(chave, [&](TF_NotasEntradaDetalhe& w) {
+    data::Query& q = *w.Q_Titulo_Pagar;
+    ASSERT_EQ(q.recordCount(), 3);
+    const char* mascaras[] = {",0.00", ",0.0000", ""};
+    for (int i = 0; i < 3; ++i) {
+      q.setRecNo(i + 1);
+      EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayFormat(),
+                QString::fromLatin1(mascaras[i]))
+          << i;
+      EXPECT_EQ(q.fieldByName(QStringLiteral("MULTA")).displayFormat(),
+                QStringLiteral("##,###,##0.00"));
+    }
+    // Before a post the row keeps a company the user may see, and loses one it may not.
+    const struct {
+      QVariant empresa;
+      QVariant fica;
+    } empresas[] = {{1.0, 1.0}, {9999.0, QVariant()}};
+    for (const auto& e : empresas) {
+      q.first();
+      q.edit();
+      q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.empresa);
+      q.post();
+      EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(), e.fica);
+    }
+    q.cancelUpdates();
+  });
+}
+
 TEST_F(NotasEntradaTitulos, AddingFillsTheTitleFromTheInvoiceAndStoresItWithItsCostLine) {
   const double chave = nota();
   ASSERT_FALSE(HasFailure());
