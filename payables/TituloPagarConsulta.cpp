@@ -482,8 +482,7 @@ QStringList SqlTituloPagar() {
       QStringLiteral("                        CASE WHEN T.ORIGEM = 'T' AND COUNT(*) > 0"),
       QStringLiteral("                             THEN (ARRAY_AGG(CC.VALOR_CAMBIO ORDER BY "
                      "CC.ID_CONTRATO_CAMBIO DESC))[1]"),
-      QStringLiteral("                             ELSE ZORVA_FIN.VALOR_INDICE(T.CODIGO_INDICE, "
-                     "CAST(:HOJE AS DATE)) END"),
+      QStringLiteral("                             ELSE COT.COTACAO END"),
       QStringLiteral("                          VALOR_CAMBIO"),
       QStringLiteral("                        FROM ZORVA_FIN.CONTRATO_CAMBIO CC"),
       QStringLiteral("                       WHERE CC.SEQUENCIAL_TITULO_PAGAR = "

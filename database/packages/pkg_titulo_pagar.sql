@@ -13,20 +13,28 @@
 --
 -- Rates live in the table zorva_fin.cotacao_indice; zorva_fin.valor_indice is the function
 -- that reads them. No routine here commits.
+--
+-- The rate and the three amounts are PL/pgSQL, not SQL functions: lists call them for every
+-- title, and they call each other; a SQL function that calls another plans the inner
+-- call again each time, a PL/pgSQL one keeps its plans for the session.
 
 -- The value of one unit of the index on a date, in national currency: the rate of the
 -- last row of zorva_fin.cotacao_indice on or before that date. The national currency
 -- (zorva.config_zorva.moeda_nacional) is worth 1 on any date that has no rate of its own.
 -- Null for a null argument or an index without any rate up to that date.
 CREATE FUNCTION zorva_fin.valor_indice(p_indice numeric, p_data date) RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
+BEGIN
+  RETURN (
   SELECT coalesce(
            (SELECT c.valor FROM zorva_fin.cotacao_indice c
              WHERE c.codigo_indice = p_indice AND c.data_cotacao <= p_data
              ORDER BY c.data_cotacao DESC LIMIT 1),
            (SELECT 1::numeric FROM zorva.config_zorva z
              WHERE z.moeda_nacional = p_indice AND p_data IS NOT NULL))
+  );
+END
 $$;
 CREATE FUNCTION zorva_fin.valor_indice(p_indice numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE
@@ -41,8 +49,10 @@ CREATE SCHEMA pkg_titulo_pagar;
 -- payments; null for an unknown title or when a needed rate is missing.
 CREATE FUNCTION pkg_titulo_pagar.valor_liquidado(p_titulo numeric, p_data date, p_indice numeric)
 RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
+BEGIN
+  RETURN (
   SELECT CASE WHEN count(p.id_pagamento_titulo) > count(c.valor) THEN NULL  -- a rate is missing
               ELSE coalesce(sum(c.valor), 0) END
     FROM zorva_fin.titulo_pagar t
@@ -54,6 +64,8 @@ AS $$
                        / nullif(zorva_fin.valor_indice(p_indice, p.data_pagamento), 0) END AS valor) c ON true
    WHERE t.sequencial_titulo_pagar = p_titulo
    GROUP BY t.sequencial_titulo_pagar
+  );
+END
 $$;
 
 -- What is still owed of the face value on p_data (default today), in the title's index:
@@ -61,14 +73,18 @@ $$;
 -- otherwise valor less a positive abatimento less the settled part, never below 0.
 CREATE FUNCTION pkg_titulo_pagar.valor_aberto(p_titulo numeric, p_data date DEFAULT current_date)
 RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
+BEGIN
+  RETURN (
   SELECT CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= p_data THEN 0
               ELSE greatest(t.valor - greatest(t.abatimento, 0)
                             - pkg_titulo_pagar.valor_liquidado(t.sequencial_titulo_pagar, p_data, t.codigo_indice), 0)
          END
     FROM zorva_fin.titulo_pagar t
    WHERE t.sequencial_titulo_pagar = p_titulo
+  );
+END
 $$;
 
 -- What paying the open part on p_data costs, in the title's index, rounded to cents:
@@ -78,8 +94,10 @@ $$;
 -- desconto_diario per day before data_vencimento_original. Never below 0; 0 once settled.
 -- Weekend moves of the due date and the bank-slip fee are the window's (its net value).
 CREATE FUNCTION pkg_titulo_pagar.valor_atualizado(p_titulo numeric, p_data date) RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
+BEGIN
+  RETURN (
   SELECT CASE WHEN a.aberto = 0 THEN 0 ELSE round(greatest(
            a.aberto
            + CASE WHEN p_data > t.data_vencimento
@@ -95,6 +113,8 @@ AS $$
     FROM zorva_fin.titulo_pagar t
     CROSS JOIN LATERAL (SELECT pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, p_data) AS aberto) a
    WHERE t.sequencial_titulo_pagar = p_titulo
+  );
+END
 $$;
 CREATE FUNCTION pkg_titulo_pagar.valor_atualizado(p_titulo numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE

@@ -1,0 +1,325 @@
+// The payable-title list (TF_Titulo_Pagar) over 100 000 titles, side by side with its
+// own statement run alone through raw libpq on the same connection, on a scratch
+// database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
+// ZORVA_PGUSER, ZORVA_TEMPLATE_DB) with the titles generated on top of the demo data.
+// Prints for scripts/bench:
+//   title_list_open ratio X   window created and shown (its first search: every
+//                             company, open titles not yet due), its grid painted and
+//                             the whole result read / the statement the window ran,
+//                             with the same parameters, executed by PQexecParams and
+//                             every value read (PQgetvalue), the faster of JIT on and off
+// and, as plain lines, the rows listed and each side's time.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchReport.h"
+#include "data/Params.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Library.h"
+#include "payables/TituloPagarConsulta.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "widgets/DbGrid.h"
+
+namespace {
+
+// ZORVA_TITLE_BENCH_ROWS gives another number of titles (to look at a smaller case).
+const int kTitulos = [] {
+  const int n =
+      std::atoi(std::getenv("ZORVA_TITLE_BENCH_ROWS") ? std::getenv("ZORVA_TITLE_BENCH_ROWS") : "");
+  return n > 0 ? n : 100000;
+}();
+constexpr int kRounds = 5;
+// The clerk whose session the module gets: companies 1, 2 and 12, every species.
+const char* kUsuario = "joao";
+
+std::string env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+std::string conninfo(const std::string& db,
+                     const std::string& user = env("ZORVA_PGUSER", "postgres")) {
+  return "host='" + env("ZORVA_PGHOST", "/tmp") + "' port='" + env("ZORVA_PGPORT", "5432") +
+         "' user='" + user + "' dbname='" + db + "'";
+}
+
+bool run(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const auto st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  if (!ok) std::fprintf(stderr, "title_list_bench: %s\n%s", sql.c_str(), PQresultErrorMessage(r));
+  PQclear(r);
+  return ok;
+}
+
+double seconds(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e9;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// 100 000 titles of companies 1, 2 and 12 in the demo's species, suppliers and
+// currencies: most open (two thirds not yet due), the rest settled; some with payments,
+// approvals, exchange contracts and items sent to the bank, so that every derived column
+// has work to do. Then VACUUM ANALYZE.
+bool loadData(PGconn* c) {
+  const std::string sql = R"SQL(
+SET session_replication_role = replica;
+INSERT INTO zorva_fin.titulo_pagar
+  (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
+   codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
+   data_vencimento, data_baixa, codigo_tipo_baixa, valor, abatimento, multa, mora_diaria, desconto,
+   tipo_desconto, data_desconto, situacao_aprovacao, usuario_criacao, data_criacao, observacao)
+SELECT 1000000 + g, 'B-' || g, 1 + g % 4, '.', e.codigo_empresa, e.codigo_empresa,
+       f.codigo_fornecedor, CASE WHEN g % 5 = 0 THEN 'M' ELSE 'D' END,
+       CASE WHEN g % 20 = 0 THEN 2 WHEN g % 33 = 0 THEN 3 ELSE 1 END,
+       current_date - 30 - g % 200, current_date + (g % 300) - 100, current_date + (g % 300) - 100,
+       CASE WHEN g % 7 = 0 THEN current_date - g % 90 END, CASE WHEN g % 7 = 0 THEN 'LIQ' END,
+       round((100 + (g * 37) % 9000)::numeric + (g % 100) / 100.0, 2), CASE WHEN g % 11 = 0 THEN 10 ELSE 0 END,
+       CASE WHEN g % 3 = 0 THEN 5 ELSE 0 END, CASE WHEN g % 3 = 0 THEN 0.5 ELSE 0 END,
+       CASE WHEN g % 4 = 0 THEN 2 ELSE 0 END, 'P', CASE WHEN g % 4 = 0 THEN current_date + 5 END,
+       CASE g % 9 WHEN 0 THEN 'A' WHEN 1 THEN 'V' ELSE 'N' END, 'JOAO', now(),
+       CASE WHEN g % 10 = 0 THEN 'Título gerado para a medição da lista' END
+  FROM generate_series(1, )SQL" +
+                          std::to_string(kTitulos) + R"SQL() g
+  CROSS JOIN LATERAL (SELECT (ARRAY[1, 1, 1, 1, 1, 1, 2, 2, 12, 12])[1 + g % 10] AS codigo_empresa) e
+  CROSS JOIN LATERAL (SELECT codigo_fornecedor FROM zorva_mat.fornecedor
+                       ORDER BY codigo_fornecedor OFFSET g % (SELECT count(*) FROM zorva_mat.fornecedor) LIMIT 1) f;
+INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, valor_bruto, valor_liquido, moeda_pagamento)
+SELECT sequencial_titulo_pagar, current_date - 10, round(valor / 3, 2), round(valor / 3, 2), 1
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND sequencial_titulo_pagar % 6 = 0;
+INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, usuario)
+SELECT sequencial_titulo_pagar, situacao_aprovacao, now(), 'MARIA'
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND situacao_aprovacao IN ('A', 'V');
+INSERT INTO zorva_fin.contrato_cambio (sequencial_titulo_pagar, numero_contrato, valor_cambio)
+SELECT sequencial_titulo_pagar, 'CC-' || sequencial_titulo_pagar, 5.1
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND codigo_indice = 2 AND sequencial_titulo_pagar % 2 = 0;
+INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno)
+SELECT sequencial_titulo_pagar, CASE WHEN sequencial_titulo_pagar % 2 = 0 THEN 'OK' END
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND sequencial_titulo_pagar % 13 = 0;
+SET session_replication_role = DEFAULT;
+)SQL";
+  bool ok = false;
+  const double load = seconds([&] { ok = run(c, sql); });
+  double analyse = 0;
+  if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
+  if (ok)
+    std::printf("title_list_data: %d titles loaded in %.1f s, vacuumed and analysed in %.1f s\n",
+                kTitulos, load, analyse);
+  std::fflush(stdout);
+  return ok;
+}
+
+data::Session& session() { return *DataModule_Library->Database1; }
+
+// The statement as the shown window runs it first, and its parameters as libpq takes
+// them: the list's query prepared, its parameters set as the first search sets them,
+// the step before opening run on it.
+struct Sentenca {
+  std::string sql;
+  std::vector<std::string> valores;
+  std::vector<Oid> tipos;
+  std::vector<bool> nulos;
+};
+Sentenca windowStatement() {
+  data::Query q(session());
+  data::UpdateSql upd;
+  titulos::PreparaTituloPagar(q, upd);
+  q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
+  q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
+  q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
+  q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+  titulos::AntesAbrirTituloPagar(q);
+  const data::ParsedSql p = data::parseSql(q.sqlText());
+  Sentenca s;
+  s.sql = p.sql.toStdString();
+  for (const QString& nome : p.names) {
+    const data::Param& par = q.params().byName(nome);
+    const bool nulo = par.isNull();
+    s.nulos.push_back(nulo);
+    switch (par.dataType()) {
+      case data::FieldType::Date:
+        s.tipos.push_back(1082);
+        s.valores.push_back(nulo ? "" : par.value().toDate().toString(Qt::ISODate).toStdString());
+        break;
+      case data::FieldType::Float:
+        s.tipos.push_back(1700);
+        s.valores.push_back(nulo ? ""
+                                 : QString::number(par.value().toDouble(), 'g', 17).toStdString());
+        break;
+      default:
+        s.tipos.push_back(0);
+        s.valores.push_back(nulo ? "" : par.value().toString().toStdString());
+    }
+  }
+  return s;
+}
+
+Sentenca g_sentenca;
+int g_rows = -1;
+
+// The statement alone: PQexecParams and every value of the result read once.
+double statementAlone(bool jit) {
+  PGconn* c = session().handle();
+  run(c, jit ? "SET jit = on" : "SET jit = off");
+  std::vector<const char*> valores;
+  for (size_t i = 0; i < g_sentenca.valores.size(); ++i)
+    valores.push_back(g_sentenca.nulos[i] ? nullptr : g_sentenca.valores[i].c_str());
+  size_t bytes = 0;
+  const double s = seconds([&] {
+    PGresult* r = PQexecParams(c, g_sentenca.sql.c_str(), int(valores.size()),
+                               g_sentenca.tipos.data(), valores.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+      std::fprintf(stderr, "title_list_bench: %s", PQresultErrorMessage(r));
+    g_rows = PQntuples(r);
+    const int cols = PQnfields(r);
+    for (int i = 0; i < g_rows; ++i)
+      for (int j = 0; j < cols; ++j)
+        bytes += size_t(PQgetlength(r, i, j)) + (PQgetvalue(r, i, j)[0] != 0);
+    PQclear(r);
+  });
+  benchmark::DoNotOptimize(bytes);
+  run(c, "RESET jit");
+  return s;
+}
+
+struct WindowRun {
+  double total = 0;
+  int rowsListed = -1;
+};
+
+// The user's way: the list created and shown; its show step runs the first search,
+// the grid paints its first rows and the rest of the result arrives through the event
+// loop.
+WindowRun openWindow() {
+  WindowRun r;
+  QElapsedTimer all;
+  all.start();
+  {
+    TF_Titulo_Pagar w;
+    w.resize(1000, 580);
+    w.show();
+    settle();
+    while (w.Q_TituloPagar->fetching()) QCoreApplication::processEvents();
+    w.DBGrid1->viewport()->repaint();
+    r.total = all.nsecsElapsed() / 1e9;
+    r.rowsListed = w.Q_TituloPagar->active() ? w.Q_TituloPagar->rowsRead() : -1;
+    if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
+      std::fprintf(stderr,
+                   "title_list_bench: the window lists %d rows (grid %d), the statement %d\n",
+                   r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
+  }
+  return r;
+}
+
+void compareOpen() {
+  statementAlone(false);  // warm the server's cache and the plan's look-ups
+  openWindow();
+  double alone = 1e30, aloneJit = 1e30, window = 1e30;
+  // The two sides take turns at going first.
+  for (int i = 0; i < kRounds; ++i) {
+    if (i % 2) alone = std::min(alone, statementAlone(false));
+    window = std::min(window, openWindow().total);
+    if (i % 2 == 0) alone = std::min(alone, statementAlone(false));
+  }
+  for (int i = 0; i < 2; ++i) aloneJit = std::min(aloneJit, statementAlone(true));
+  const double baseline = std::min(alone, aloneJit);
+  std::printf("title_list_statement: %d rows; alone %.3f s without JIT, %.3f s with JIT on\n",
+              g_rows, alone, aloneJit);
+  std::printf("title_list_open: window %.3f s, statement alone %.3f s\n", window, baseline);
+  std::printf("title_list_open ratio %.3f\n", window / baseline);
+  std::fflush(stdout);
+}
+
+void BM_TitleStatementAlone(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(statementAlone(false));
+}
+BENCHMARK(BM_TitleStatementAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Apply(bench::repeatedTimes<3>);
+
+void BM_OpenTitleList(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(openWindow().total);
+}
+BENCHMARK(BM_OpenTitleList)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Apply(bench::repeatedTimes<3>);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  const std::string db = "zorva_tlbench_" + std::to_string(::getpid());
+  PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
+  if (PQstatus(admin) != CONNECTION_OK) {
+    std::fprintf(stderr, "title_list_bench: no cluster: %s", PQerrorMessage(admin));
+    return 1;
+  }
+  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " +
+                      env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
+    return 1;
+  int rc = 1;
+  PGconn* dono = PQconnectdb(conninfo(db).c_str());
+  if (PQstatus(dono) == CONNECTION_OK && loadData(dono)) {
+    PGconn* conn = PQconnectdb(conninfo(db, kUsuario).c_str());
+    if (PQstatus(conn) == CONNECTION_OK && run(conn, "SET ROLE zorva_user") &&
+        run(conn, "SELECT zorva.set_nls_parameters()") &&
+        run(conn, "SELECT pkg_zorva.set_empresa(1)")) {
+      frame::Load();
+      frame::DBSync(conn);
+      g_sentenca = windowStatement();
+      if (std::getenv("ZORVA_TITLE_BENCH_SQL")) {
+        std::fprintf(stderr, "%s\n", g_sentenca.sql.c_str());
+        for (size_t i = 0; i < g_sentenca.valores.size(); ++i)
+          std::fprintf(stderr, "-- $%zu %u %s\n", i + 1, g_sentenca.tipos[i],
+                       g_sentenca.nulos[i] ? "NULL" : g_sentenca.valores[i].c_str());
+      }
+      compareOpen();
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      frame::LibExit();
+      frame::Unload();
+      rc = 0;
+    } else {
+      std::fprintf(stderr, "title_list_bench: no session for %s: %s", kUsuario,
+                   PQerrorMessage(conn));
+    }
+    PQfinish(conn);
+  }
+  PQfinish(dono);
+  run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  PQfinish(admin);
+  return rc;
+}
