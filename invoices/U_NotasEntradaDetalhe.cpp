@@ -29,7 +29,9 @@
 #include "invoices/NotasEntradaOutrosItens.h"
 #include "invoices/NotasEntradaRateio.h"
 #include "invoices/NotasEntradaRegras.h"
+#include "invoices/NotasEntradaTitulos.h"
 #include "invoices/NotasEntradaVerificacao.h"
+#include "invoices/TitulosNota.h"
 #include "invoices/U_Consulta_Divergencia_Detalhe.h"
 #include "invoices/U_NotasEntradaDetalheCusto.h"
 #include "invoices/U_NotasEntradaDetalheOutrosImpostos.h"
@@ -310,6 +312,7 @@ void TF_NotasEntradaDetalhe::criaConsultas() {
   PreparaOutraTributacao(*Q_Outra_Tributacao, *Upd_Outra_Tributacao);
   DS_Outra_Tributacao = fonte(Q_Outra_Tributacao, "DS_Outra_Tributacao");
   ligaTributacao();
+  criaTitulos();
 }
 
 // The tax lists' steps: a posted tax line gets its texts and marks the visit; the
@@ -1553,6 +1556,8 @@ void TF_NotasEntradaDetalhe::FormShow() {
   SetarNotaSuprimento(l.NotaSuprimento);
   aplicaUfDestino(l);
   abreItens(l);
+  // The payable titles and the due dates (whose opening locks the entry date).
+  reabreTitulos();
 
   // 13. The cost object as the commitment's account allows it (free unless the
   // account says otherwise).
@@ -1839,4 +1844,144 @@ void TF_NotasEntradaDetalhe::b_ExcluiCustoClick() {
   }
   editorCusto().ExcluiRegistro(*Q_DistribuicaoCusto);
   reabreTotalCusto();
+}
+
+// --- payable titles ---------------------------------------------------------------------
+
+void TF_NotasEntradaDetalhe::criaTitulos() {
+  Q_Titulo_Pagar = new data::Query(db(), this);
+  Q_Titulo_Pagar->setObjectName(QStringLiteral("Q_Titulo_Pagar"));
+  Upd_Titulo_Pagar = new data::UpdateSql(this);
+  Upd_Titulo_Pagar->setObjectName(QStringLiteral("Upd_Titulo_Pagar"));
+  PreparaTituloPagarNota(*Q_Titulo_Pagar, *Upd_Titulo_Pagar);
+  Q_Titulo_Pagar->afterOpen = [](data::DataSet& d) { FormataTituloPagarNota(d); };
+  Q_Titulo_Pagar->afterScroll = [](data::DataSet& d) { FormataTituloPagarNota(d); };
+  Q_Titulo_Pagar->beforePost = [this](data::DataSet& d) { VerificaEmpresaTituloNota(db(), d); };
+  DS_Titulo_Pagar = new widgets::DataSource(Q_Titulo_Pagar, this);
+  DS_Titulo_Pagar->setObjectName(QStringLiteral("DS_Titulo_Pagar"));
+
+  Q_Vencimentos_Nota = new data::Query(db(), this);
+  Q_Vencimentos_Nota->setObjectName(QStringLiteral("Q_Vencimentos_Nota"));
+  PreparaVencimentosNota(*Q_Vencimentos_Nota);
+  ds_vencimentos_nota = new widgets::DataSource(Q_Vencimentos_Nota, this);
+  ds_vencimentos_nota->setObjectName(QStringLiteral("ds_vencimentos_nota"));
+  connect(ds_vencimentos_nota, &widgets::DataSource::stateChanged, this,
+          [this] { DS_Titulo_PagarStateChange(); });
+
+  Q_Empenho = new data::Query(db(), this);
+  Q_Empenho->setObjectName(QStringLiteral("Q_Empenho"));
+  PreparaEmpenhoFornecedor(*Q_Empenho);
+}
+
+void TF_NotasEntradaDetalhe::reabreTitulos() {
+  const QVariant chave = nota().fieldByName(kChave).value();
+  AbreListaNota(*Q_Titulo_Pagar, chave);
+  AbreListaNota(*Q_Vencimentos_Nota, chave);
+}
+
+void TF_NotasEntradaDetalhe::DS_Titulo_PagarStateChange() {
+  data::Query& q = nota();
+  if (!q.active() || q.isEmpty()) return;
+  EntradaDataEntrada e;
+  e.vencimentosAbertos = Q_Vencimentos_Nota->active();
+  e.semVencimentos = !e.vencimentosAbertos || Q_Vencimentos_Nota->isEmpty();
+  e.possuiItensEstoque = PossuiItensMaterial(db(), q.fieldByName(kChave).value());
+  e.descOrigem = q.fieldByName(QStringLiteral("DESC_ORIGEM")).asString();
+  e.situacaoNfe = q.fieldByName(QStringLiteral("SITUACAO_NFE")).asString();
+  if (const std::optional<bool> habilitada = DataEntradaHabilitada(e))
+    estadoCampo(ui->DBDateEdit3, *habilitada);
+}
+
+namespace {
+// Runs one use of the title windows: `uso` with them (when a factory is installed),
+// then the windows released and the header back on the invoice list's query, the
+// titles read again; also when `uso` fails, the windows released first.
+template <typename F>
+void usaTitulos(TF_NotasEntradaDetalhe& w, data::Query* registro, F&& uso) {
+  struct Fim {
+    TF_NotasEntradaDetalhe& w;
+    data::Query* registro;
+    ~Fim() { w.MainTable = registro; }
+  } fim{w, registro};
+  if (const FabricaTitulosNota& f = FabricaDeTitulosNota()) {
+    std::unique_ptr<TitulosNota> t = f();
+    uso(*t);
+  }
+}
+}  // namespace
+
+void TF_NotasEntradaDetalhe::b_add_vencimentoClick(QObject*) {
+  data::Query& q = nota();
+  data::Query* registro = MainTable;
+  ed::edit(q);
+  gravaEEdita();
+  const QVariant empenho =
+      EmpenhoFornecedor(*Q_Empenho, q.fieldByName(QStringLiteral("CGC_FORNECEDOR")).asString());
+  const TituloDaNota dados = DadosTituloNota(db(), q, empenho, EmpresaAtual());
+  if (!dados.recusa.isEmpty()) {
+    widgets::Dialogs::warning(dados.recusa);
+    return;
+  }
+  usaTitulos(*this, registro, [&](TitulosNota& t) {
+    t.novoTitulo();
+    data::Query& titulo = t.titulo();
+    for (const auto& [campo, valor] : dados.campos)
+      if (data::Field* f = titulo.findField(campo)) f->setValue(valor);
+    t.preparaEditor(false);
+    if (configuracao(ValorConfiguracao(db(), QStringLiteral("insere_titulo_automatico_nf"))) == 1) {
+      // The title and its cost line are stored together.
+      ed::save(titulo, [&](bool) {
+        InsereCustoTituloNota(
+            db(), q.fieldByName(kChave).value(),
+            titulo.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).value());
+      });
+      ed::edit(titulo);
+    }
+    t.mostraEditor();
+  });
+  AbreListaNota(*Q_Titulo_Pagar, q.fieldByName(kChave).value());
+}
+
+void TF_NotasEntradaDetalhe::b_modifica_vencimentoClick(QObject*) {
+  if (!Q_Titulo_Pagar->active() || Q_Titulo_Pagar->isEmpty()) return;
+  const QVariant titulo =
+      Q_Titulo_Pagar->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).value();
+  usaTitulos(*this, MainTable, [&](TitulosNota& t) {
+    if (!t.abreTitulo(titulo)) {
+      widgets::Dialogs::information(
+          QStringLiteral("Usuário não possui direitos para alterar este vencimento !"));
+      return;
+    }
+    t.preparaEditor(true);
+    t.altera();
+  });
+  AbreListaNota(*Q_Titulo_Pagar, nota().fieldByName(kChave).value());
+}
+
+void TF_NotasEntradaDetalhe::b_exclui_vencimentoClick(QObject*) {
+  if (!Q_Titulo_Pagar->active() || Q_Titulo_Pagar->isEmpty()) return;
+  const QVariant titulo =
+      Q_Titulo_Pagar->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).value();
+  if (TituloSoDesvincula(Q_Titulo_Pagar->fieldByName(QStringLiteral("ORIGEM")).asString())) {
+    DesvinculaTituloNota(db(), titulo);
+  } else {
+    usaTitulos(*this, MainTable, [&](TitulosNota& t) {
+      if (!t.abreTitulo(titulo)) {
+        widgets::Dialogs::information(
+            QStringLiteral("Usuário não possui direitos para excluir este vencimento !"));
+        return;
+      }
+      t.exclui(*Q_Titulo_Pagar);
+    });
+  }
+  AbreListaNota(*Q_Titulo_Pagar, nota().fieldByName(kChave).value());
+}
+
+void TF_NotasEntradaDetalhe::Verifica_Vencimento() {
+  data::Query& q = nota();
+  const QString recusa = VerificaVencimentos(db(), q);
+  if (recusa.isEmpty()) return;
+  widgets::Dialogs::error(recusa);
+  ed::edit(q);
+  throw widgets::SilentAbort();
 }

@@ -118,6 +118,14 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   data::Query* Q_Outra_Tributacao = nullptr;
   data::UpdateSql* Upd_Outra_Tributacao = nullptr;
   widgets::DataSource* DS_Outra_Tributacao = nullptr;
+  // The invoice's payable titles and the keys of its due dates (the latter's data
+  // source drives the entry-date lock); the supplier's commitment of a new title.
+  data::Query* Q_Titulo_Pagar = nullptr;
+  data::UpdateSql* Upd_Titulo_Pagar = nullptr;
+  widgets::DataSource* DS_Titulo_Pagar = nullptr;
+  data::Query* Q_Vencimentos_Nota = nullptr;
+  widgets::DataSource* ds_vencimentos_nota = nullptr;
+  data::Query* Q_Empenho = nullptr;
 
   // ---- controls the window's code and its sub-editors reach ---------------------------
   QTabWidget* PageControl1 = nullptr;
@@ -240,6 +248,17 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void b_ExcluiCustoClick();
   // The line editor (created on first use, bound to the header's lists).
   TF_NotasEntradaDetalheCusto& editorCusto();
+  // The payable titles' operations (no control of the window invokes them; they
+  // reach the title windows through TitulosNota): add a title for the invoice, open
+  // the current title for change, remove or unlink it, and the due-date total check
+  // (after its message the invoice is put into editing and the operation in progress
+  // stops silently).
+  void b_add_vencimentoClick(QObject* sender = nullptr);
+  void b_modifica_vencimentoClick(QObject* sender = nullptr);
+  void b_exclui_vencimentoClick(QObject* sender = nullptr);
+  void Verifica_Vencimento();
+  // The entry-date lock, on every state change of ds_vencimentos_nota.
+  void DS_Titulo_PagarStateChange();
 
  protected:
   void FormShow() override;
@@ -282,6 +301,8 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   void reabreGridTributacao();
   void ligaTributacao();
   void habilitaOutraTributacao();
+  void criaTitulos();
+  void reabreTitulos();
   // Shows a refused stock item in its editor (page, focus, message); stops silently.
   [[noreturn]] void mostraRecusaItem(const RecusaItem& r);
 

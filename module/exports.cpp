@@ -14,6 +14,7 @@
 #include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/U_NotasEntrada.h"
+#include "payables/TitulosNotaJanela.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void load() {
   InstalaEditorOutroItem(TipoOutroItem::Devolucao, &CriaEditorItemDevolucao);
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
+  InstalaTitulosNota(&CriaTitulosNota);
   frame::Load();
 }
 

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestDatabase.h"
+
+namespace {
+
+using testing_support::TestDatabase;
+
+// Every registered window opens on the demo data and leaves a picture; a window asked
+// for a record the user may not see, or a name that is not registered, does not open.
+TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // JOAO uses every species; the invoice and the item are one of company 1's.
+  const QString item = db.scalar(
+      "SELECT min(i.sequencial_item_entrada) FROM zorva_mat.item_entrada i"
+      "  JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada"
+      " WHERE n.codigo_empresa = 1 AND n.origem = 'M'");
+  const QString nota = db.scalar(QStringLiteral("SELECT sequencial_nota_entrada FROM"
+                                                " zorva_mat.item_entrada WHERE"
+                                                " sequencial_item_entrada = %1")
+                                     .arg(item));
+  const QString titulo = db.scalar(
+      "SELECT min(sequencial_titulo_pagar) FROM zorva_fin.titulo_pagar WHERE codigo_empresa = 1");
+  ASSERT_FALSE(item.isEmpty());
+  ASSERT_FALSE(titulo.isEmpty());
+
+  const struct {
+    const char* janela;
+    QString chave;
+    int saida;
+  } casos[] = {
+      {"TF_NotasEntrada", {}, 0},
+      {"TF_NotasEntradaDetalhe", nota, 0},
+      {"TF_NotasEntradaDetalheItem", item, 0},
+      {"TF_Titulo_Pagar", {}, 0},
+      {"TF_Titulo_Pagar_Detalhe", titulo, 0},
+      {"TF_Titulo_Pagar_Detalhe", {}, 0},
+      {"TF_Titulo_Pagar_Detalhe", "999999", 6},
+      {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
+      {"TF_Nenhuma", {}, 1},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
+    const QString shot = dir.filePath(QStringLiteral("janela%1.png").arg(++n));
+    QStringList args{
+        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
+    if (!c.chave.isEmpty()) args << "--key" << c.chave;
+    args << db.conninfo(QStringLiteral("joao"));
+    QProcess p;
+    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
+    ASSERT_TRUE(p.waitForFinished(90000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
+    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
+  }
+}
+
+}  // namespace

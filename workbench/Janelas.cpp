@@ -1,0 +1,161 @@
+#include "workbench/Janelas.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/C_DetailGrid2.h"
+#include "frame/U_Library.h"
+#include "invoices/EditorItemEstoque.h"
+#include "invoices/U_NotasEntrada.h"
+#include "invoices/U_NotasEntradaDetalhe.h"
+#include "payables/RelatorioHistoricoPagamento.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar.h"
+
+namespace bancada {
+
+namespace {
+
+data::Session& sessao() { return *DataModule_Library->Database1; }
+
+// One value read with the key bound; a refusal naming `oQue` when there is no row.
+QVariant le(const QString& sql, const QVariant& chave, const char* oQue) {
+  const data::Result r = sessao().exec(sql, {data::BoundValue{chave}});
+  if (r.rowCount() == 0 || r.isNull(0, 0))
+    throw Recusa(std::string(oQue) + " " + chave.toString().toStdString() + " not found");
+  return r.value(0, 0);
+}
+
+// The invoice list run on the invoice's book date and positioned on it; then `depois`
+// with the list on screen.
+void naLista(const QVariant& nota, const std::function<void(TF_NotasEntrada&)>& depois) {
+  const QDate dia = le(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada"
+                                      " WHERE sequencial_nota_entrada = $1"),
+                       nota, "invoice")
+                        .toDate();
+  std::unique_ptr<TF_NotasEntrada> lista(TF_NotasEntrada::Create());
+  lista->show();
+  lista->TirvelDateTimeEdit1->setDate(dia);
+  lista->TirvelDateTimeEdit2->setDate(dia);
+  lista->b_executaClick();
+  if (!lista->Q_Nota_Entrada->locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota))
+    throw Recusa("invoice " + nota.toString().toStdString() + " is not in the invoice list");
+  depois(*lista);
+}
+
+// Runs `passo` once the header editor is on screen (inside its modal loop).
+void comCabecalho(const std::function<void(TF_NotasEntradaDetalhe&)>& passo) {
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, passo] {
+    TF_NotasEntradaDetalhe* w = F_NotasEntradaDetalhe;
+    if (!w || !w->isVisible() || QApplication::activeModalWidget() != w) return;
+    espera->deleteLater();
+    passo(*w);
+  });
+  espera->start();
+}
+
+void abreListaNotas(const QVariant&, const std::function<void()>& pronto) {
+  pronto();
+  frame::Ex_F_NotasEntrada(true);
+}
+
+void abreCabecalho(const QVariant& nota, const std::function<void()>& pronto) {
+  naLista(nota, [&](TF_NotasEntrada& lista) {
+    pronto();
+    lista.B_AlteraClick();
+  });
+}
+
+void abreItemEstoque(const QVariant& item, const std::function<void()>& pronto) {
+  const QVariant nota =
+      le(QStringLiteral("SELECT sequencial_nota_entrada FROM"
+                        " zorva_mat.item_entrada WHERE sequencial_item_entrada = $1"),
+         item, "stock item");
+  naLista(nota, [&](TF_NotasEntrada& lista) {
+    bool achou = true;
+    comCabecalho([&](TF_NotasEntradaDetalhe& w) {
+      if (!w.Q_Item_Entrada->active() ||
+          !w.Q_Item_Entrada->locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item)) {
+        achou = false;
+        w.close();
+        return;
+      }
+      pronto();
+      // The header's command when the invoice allows it; else the editor itself
+      // (view-only without the right to change).
+      auto* comando = w.findChild<QWidget*>(QStringLiteral("b_modifica_item"));
+      if (comando && comando->isEnabled()) {
+        w.b_modifica_itemClick();
+      } else if (EditorItemEstoque* e = w.editorItemEstoque()) {
+        e->janela().AlteraRegistro(*w.Q_Item_Entrada);
+      }
+      w.close();
+    });
+    lista.B_AlteraClick();
+    if (!achou) throw Recusa("the invoice's header does not list the stock item");
+  });
+}
+
+void abreListaTitulos(const QVariant& titulo, const std::function<void()>& pronto) {
+  std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
+  F_Titulo_Pagar = lista.get();
+  if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) LigaHistoricoPagamento(*d);
+  pronto();
+  lista->exec();
+}
+
+void abreEditorTitulo(const QVariant& titulo, const std::function<void()>& pronto) {
+  std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
+  F_Titulo_Pagar = lista.get();
+  if (TF_DetailGrid2* d = F_Titulo_Pagar_Detalhe) LigaHistoricoPagamento(*d);
+  if (titulo.isNull()) {
+    // A new title, as the list's "Novo" opens it.
+    lista->AbrePorChave(-1);
+    pronto();
+    lista->B_NovoClick();
+    return;
+  }
+  if (!lista->AbrePorChave(titulo))
+    throw Recusa("title " + titulo.toString().toStdString() +
+                 " not found or not visible to the user");
+  pronto();
+  lista->B_AlteraClick();
+}
+
+}  // namespace
+
+const std::vector<Janela>& Janelas() {
+  static const std::vector<Janela> janelas{
+      {QStringLiteral("TF_NotasEntrada"), QStringLiteral("the invoice list, as the host opens it"),
+       false, &abreListaNotas},
+      {QStringLiteral("TF_NotasEntradaDetalhe"),
+       QStringLiteral("the header editor on the invoice --key (sequencial_nota_entrada)"), true,
+       &abreCabecalho},
+      {QStringLiteral("TF_NotasEntradaDetalheItem"),
+       QStringLiteral("the stock-item editor on the item --key (sequencial_item_entrada)"), true,
+       &abreItemEstoque},
+      {QStringLiteral("TF_Titulo_Pagar"), QStringLiteral("the payable-title list, shown"), false,
+       &abreListaTitulos},
+      {QStringLiteral("TF_Titulo_Pagar_Detalhe"),
+       QStringLiteral("the payable-title editor on the title --key (sequencial_titulo_pagar); "
+                      "without a key on a new title"),
+       false, &abreEditorTitulo},
+  };
+  return janelas;
+}
+
+const Janela* JanelaPorNome(const QString& nome) {
+  for (const Janela& j : Janelas())
+    if (j.nome.compare(nome, Qt::CaseInsensitive) == 0) return &j;
+  return nullptr;
+}
+
+}  // namespace bancada
