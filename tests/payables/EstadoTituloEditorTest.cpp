@@ -306,7 +306,9 @@ TEST(EstadoTituloEditor, ControlStatesOfTheShow) {
     const EstadoEditor r = estadoEditor(e);
     for (const QString& n : c.habilitados) EXPECT_TRUE(r.habilitadoEm(n)) << n.toStdString();
     for (const QString& n : c.desabilitados) EXPECT_FALSE(r.habilitadoEm(n)) << n.toStdString();
-    if (c.itens) EXPECT_EQ(r.itensOrigem, bits(c.itens));
+    if (c.itens) {
+      EXPECT_EQ(r.itensOrigem, bits(c.itens));
+    }
     EXPECT_EQ(r.novoVisivel, c.novo);
   }
 }

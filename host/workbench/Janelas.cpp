@@ -1,4 +1,4 @@
-#include "workbench/Janelas.h"
+#include "host/workbench/Janelas.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -26,7 +26,7 @@
 #include "invoices/U_NotasEntrada.h"
 #include "payables/TitulosNotaJanela.h"
 #include "widgets/Dialogs.h"
-#include "workbench/Janelas.h"
+#include "host/workbench/Janelas.h"
 
 namespace {
 
