@@ -1,0 +1,99 @@
+#pragma once
+
+// The client of the emission manager ("Manager eDoc"): every request form the
+// electronic documents use, with its path, query string and body as the manager
+// expects them. Values put into a query string or a form body are percent-encoded
+// (net::encodeUrlValue), which leaves access keys, batch numbers, mode words and
+// ordinary group names and CNPJs as they are and keeps any other value from changing
+// the query or the form. Each request sends the identification header, Accept "*/*"
+// and Content-Language "pt-br"; a POST sends its form as
+// "application/x-www-form-urlencoded".
+//
+// A request that cannot reach the manager, times out, is dropped or is answered with
+// an HTTP status other than 2xx throws ErroTransporte. The requests whose answers are
+// always checked throw ErroManager on the manager's error answer; the others return
+// the answer as it came and leave the check to the caller (ehRespostaErro,
+// validaException). Nothing here writes a log.
+
+#include <QString>
+#include <QStringList>
+
+#include "edocs/manager/ParametrosManager.h"
+#include "net/HttpClient.h"
+
+namespace edocs {
+
+class ManagerEdoc {
+ public:
+  // ZORVA_EDOC_CONNECT_TIMEOUT and ZORVA_EDOC_TIMEOUT (seconds); 10 s to connect and
+  // 120 s for the whole request by default (a batch is sent synchronously).
+  static net::Timeouts timeoutsPadrao();
+
+  explicit ManagerEdoc(ConexaoManager conexao = {}, net::Timeouts timeouts = timeoutsPadrao());
+
+  const ConexaoManager& conexao() const { return conexao_; }
+  void setConexao(ConexaoManager c) { conexao_ = std::move(c); }
+  net::HttpClient& http() { return http_; }
+
+  // The manager's error answer: its upper-case form contains "EXCEPTION".
+  static bool ehRespostaErro(const QString& resposta);
+  // "Nome Mensagem" of "x{d}Nome{d}Mensagem": everything up to and including the first
+  // delimiter dropped, the name up to the next one; without a second delimiter the
+  // name is empty, without any delimiter the message is the whole answer.
+  static QString mensagemErro(const QString& resposta, const QString& delimitador);
+  // Throws ErroManager with mensagemErro when the answer is an error answer.
+  void validaException(const QString& resposta) const;
+
+  // GET ServerURL + caminho (path and query string, already encoded) / POST of a form
+  // body; the answer decoded by its charset.
+  QString get(const QString& caminho);
+  QString post(const QString& caminho, const QByteArray& corpo);
+
+  // GET /{documento}/modo: the current mode (first contact). Not checked.
+  QString modo(const QString& documento = QStringLiteral("nfe"));
+  // GET /nfe/status: the status text. Not checked (the caller checks it unless the
+  // mode read is EPEC).
+  QString status();
+  // GET /nfe/modo?Modo={palavra}. Checked.
+  QString mudarModo(const QString& palavra);
+  // GET /{documento}/modo?GetConfig=1: name=value lines. Not checked.
+  QString configuracao(const QString& documento);
+  // GET /{documento}/modo?GETVENCIMENTOCERTIFICADO&Grupo={g}&CNPJ={c}; for "nfse"
+  // "&nomecidade={cidade}" comes first. Checked.
+  QString vencimentoCertificado(const QString& documento, const QString& cidade = {});
+  // GET /nfe/modo?ImprimirUnidadeTributada=0|1. Checked.
+  QString imprimirUnidadeTributada(bool imprimir);
+  // GET /nfce/status. Not checked.
+  QString statusNfce();
+  // POST /nfe/envia, "arquivo=" + the batch's text (its lines joined by CR LF). Checked.
+  QString envia(const QStringList& linhasLote);
+  // GET /nfe/consulta of a batch: one line per NF-e, 13 fields. Not checked.
+  QString consultaLote(qint64 lote);
+  // GET /nfe/consulta of one key: one 12-field line. Not checked.
+  QString consultaChave(const QString& chave);
+  // POST /nfe/resolve and /nfe/descarta, "chaveNota=" + key. Checked.
+  QString resolve(const QString& chave);
+  QString descarta(const QString& chave);
+  // GET /nfe/xml?ChaveNota={K}: the authorised XML. Not checked.
+  QString xml(const QString& chave);
+  // POST /nfe/cancela, "ChaveNota={K}&Justificativa={J}&CNPJ={c}&Grupo={g}". Checked.
+  QString cancela(const QString& chave, const QString& justificativa);
+  // GET /nfe/consulta of the cancellation's XML. Checked.
+  QString xmlCancelamento(const QString& chave);
+  // GET /nfe/imprime with url=1 and ModoImpressao=PDF: the address of the PDF. Not checked.
+  QString enderecoPdf(const QString& chave);
+  // GET /nfe/imprime on a printer of the manager (empty: its default). Not checked.
+  QString imprime(const QString& chave, const QString& impressora);
+  // GET /nfe/consulta of the correction letter's fields. Checked.
+  QString consultaCartaCorrecao(const QString& chave);
+
+ private:
+  net::HttpRequest pedido(const QByteArray& metodo, const QString& caminho) const;
+  QString executar(const net::HttpRequest& r);
+  QString verificado(const QString& resposta) const;
+
+  ConexaoManager conexao_;
+  net::HttpClient http_;
+};
+
+}  // namespace edocs

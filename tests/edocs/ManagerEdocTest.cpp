@@ -1,0 +1,322 @@
+// The emission manager's client against the fake manager: each request as it arrives,
+// the identification header, and the ways a request fails.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FakeManager.h"
+#include "edocs/manager/ErrosManager.h"
+#include "edocs/manager/ManagerEdoc.h"
+
+using edocs::ConexaoManager;
+using edocs::ManagerEdoc;
+using edocs::ParametrosManager;
+
+namespace {
+
+const QString kChave = QStringLiteral("35240112345678000190550010000001231000001230");
+
+ParametrosManager parametros(int porta) {
+  ParametrosManager p;
+  p.host = QStringLiteral("127.0.0.1");
+  p.porta = porta;
+  p.grupo = QStringLiteral("GRUPO1");
+  p.usuario = QStringLiteral("admin");
+  p.senha = QStringLiteral("s3cr3t*pw");
+  p.delimitador = QStringLiteral("|");
+  p.cnpj = QStringLiteral("12345678000190");
+  return p;
+}
+
+ManagerEdoc cliente(int porta, net::Timeouts t = {2000, 5000}) {
+  return ManagerEdoc(ConexaoManager::aPartirDe(parametros(porta)), t);
+}
+
+int portaSemServidor() {
+  int porta = 0;
+  {
+    fake::FakeManager f;
+    porta = f.porta();
+  }
+  return porta;
+}
+
+}  // namespace
+
+TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
+  struct Caso {
+    const char* nome;
+    std::function<void(ManagerEdoc&)> chamar;
+    std::string metodo, alvo, corpo;
+  };
+  const std::string raiz = "/ManagerAPIWeb/";
+  const std::string k = kChave.toStdString();
+  const Caso casos[] = {
+      {"modo", [](ManagerEdoc& m) { m.modo(); }, "GET", raiz + "nfe/modo", ""},
+      {"modo cte", [](ManagerEdoc& m) { m.modo("cte"); }, "GET", raiz + "cte/modo", ""},
+      {"status", [](ManagerEdoc& m) { m.status(); }, "GET", raiz + "nfe/status", ""},
+      {"mudar modo", [](ManagerEdoc& m) { m.mudarModo("SVCAN"); }, "GET",
+       raiz + "nfe/modo?Modo=SVCAN", ""},
+      {"config", [](ManagerEdoc& m) { m.configuracao("mdfe"); }, "GET",
+       raiz + "mdfe/modo?GetConfig=1", ""},
+      {"certificado", [](ManagerEdoc& m) { m.vencimentoCertificado("nfe"); }, "GET",
+       raiz + "nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=GRUPO1&CNPJ=12345678000190", ""},
+      {"certificado nfse",
+       [](ManagerEdoc& m) { m.vencimentoCertificado("nfse", QStringLiteral("São Paulo")); }, "GET",
+       raiz + "nfse/modo?GETVENCIMENTOCERTIFICADO&nomecidade=S%C3%A3o%20Paulo&Grupo=GRUPO1&CNPJ="
+              "12345678000190",
+       ""},
+      {"unidade tributada", [](ManagerEdoc& m) { m.imprimirUnidadeTributada(true); }, "GET",
+       raiz + "nfe/modo?ImprimirUnidadeTributada=1", ""},
+      {"status nfce", [](ManagerEdoc& m) { m.statusNfce(); }, "GET", raiz + "nfce/status", ""},
+      {"envia",
+       [](ManagerEdoc& m) {
+         m.envia({QStringLiteral("NumLote=7"), QStringLiteral("Formato=tx2"),
+                  QStringLiteral("xNome_C03=A & B=C ção")});
+       },
+       "POST", raiz + "nfe/envia",
+       "arquivo=NumLote%3D7%0D%0AFormato%3Dtx2%0D%0AxNome_C03%3DA%20%26%20B%3DC%20%C3%A7%C3%A3o"},
+      {"consulta lote", [](ManagerEdoc& m) { m.consultaLote(42); }, "GET",
+       raiz + "nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
+              "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&"
+              "Filtro=lote=42",
+       ""},
+      {"consulta chave", [](ManagerEdoc& m) { m.consultaChave(kChave); }, "GET",
+       raiz +
+           "nfe/consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,"
+           "dtCancelamento,dtAutorizacao,numero,serie,nprotcanc&Filtro=chave=" +
+           k,
+       ""},
+      {"resolve", [](ManagerEdoc& m) { m.resolve(kChave); }, "POST", raiz + "nfe/resolve",
+       "chaveNota=" + k},
+      {"descarta", [](ManagerEdoc& m) { m.descarta(kChave); }, "POST", raiz + "nfe/descarta",
+       "chaveNota=" + k},
+      {"xml", [](ManagerEdoc& m) { m.xml(kChave); }, "GET", raiz + "nfe/xml?ChaveNota=" + k, ""},
+      {"cancela",
+       [](ManagerEdoc& m) { m.cancela(kChave, QStringLiteral("Erro na emissão & outros")); },
+       "POST", raiz + "nfe/cancela",
+       "ChaveNota=" + k +
+           "&Justificativa=Erro%20na%20emiss%C3%A3o%20%26%20outros&CNPJ=12345678000190&Grupo="
+           "GRUPO1"},
+      {"xml cancelamento", [](ManagerEdoc& m) { m.xmlCancelamento(kChave); }, "GET",
+       raiz + "nfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=" + k,
+       ""},
+      {"pdf", [](ManagerEdoc& m) { m.enderecoPdf(kChave); }, "GET",
+       raiz + "nfe/imprime?ChaveNota=" + k + "&url=1&ModoImpressao=PDF", ""},
+      {"imprime", [](ManagerEdoc& m) { m.imprime(kChave, QStringLiteral("HP Fiscal/2")); }, "GET",
+       raiz + "nfe/imprime?ChaveNota=" + k +
+           "&Impressora=HP%20Fiscal%2F2&ModoImpressao=Impressora&quantidade=1&Url=0",
+       ""},
+      {"imprime sem impressora", [](ManagerEdoc& m) { m.imprime(kChave, {}); }, "GET",
+       raiz + "nfe/imprime?ChaveNota=" + k +
+           "&Impressora=&ModoImpressao=Impressora&quantidade=1&Url=0",
+       ""},
+      {"carta de correcao", [](ManagerEdoc& m) { m.consultaCartaCorrecao(kChave); }, "GET",
+       raiz +
+           "nfe/consulta?limite=1&Campos=nprotenvio,chave,motivo,situacao,envemail,email,"
+           "dtCancelamento,dtAutorizacao&Filtro=chave=" +
+           k,
+       ""},
+  };
+  fake::FakeManager f;
+  f.responder([](const fake::Requisicao&) { return fake::Resposta{200, "text/plain", "OK"}; });
+  ManagerEdoc m = cliente(f.porta());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    f.limpar();
+    c.chamar(m);
+    const auto rs = f.requisicoes();
+    ASSERT_EQ(rs.size(), 1u);
+    const fake::Requisicao& r = rs.front();
+    EXPECT_EQ(r.metodo, c.metodo);
+    EXPECT_EQ(r.alvo, c.alvo);
+    EXPECT_EQ(r.corpo, c.corpo);
+    EXPECT_EQ(r.cabecalho("Cookie"),
+              "ManagerAPIWeb=cnpj=12345678000190&grupo=GRUPO1&usuario=admin&senha=s3cr3t*pw;");
+    EXPECT_EQ(r.cabecalho("Accept"), "*/*");
+    EXPECT_EQ(r.cabecalho("Content-Language"), "pt-br");
+    EXPECT_FALSE(r.temCabecalho("Content-Encoding"));
+    EXPECT_FALSE(r.temCabecalho("Authorization"));
+    EXPECT_FALSE(r.temCabecalho("Expect"));
+    if (c.metodo == "POST")
+      EXPECT_EQ(r.cabecalho("Content-Type"), "application/x-www-form-urlencoded");
+    else
+      EXPECT_FALSE(r.temCabecalho("Content-Type"));
+  }
+}
+
+TEST(ManagerEdoc, AnotherCnpjReplacesTheCompanysInTheHeader) {
+  fake::FakeManager f;
+  f.quando("GET", "/", {200, "text/plain", "OK"});
+  ManagerEdoc m(ConexaoManager::aPartirDe(parametros(f.porta()), QStringLiteral("99887766000155")));
+  m.modo("mdfe");
+  ASSERT_EQ(f.requisicoes().size(), 1u);
+  EXPECT_EQ(f.requisicoes()[0].cabecalho("Cookie"),
+            "ManagerAPIWeb=cnpj=99887766000155&grupo=GRUPO1&usuario=admin&senha=s3cr3t*pw;");
+}
+
+// The manager's own error answer is an ErroManager for the checked requests and an
+// answer like any other for the unchecked ones; a transport failure is never an
+// ErroManager, and no error text shows the password.
+TEST(ManagerEdoc, TellsManagerErrorsFromTransportFailures) {
+  const std::string excecao =
+      fake::respostas::excecao("EspdManNFeHandleNotFoundException", "NFe não localizada");
+  fake::FakeManager f;
+  f.quando("POST", "/ManagerAPIWeb/nfe/resolve", {200, "text/plain; charset=utf-8", excecao});
+  f.quando("GET", "/ManagerAPIWeb/nfe/consulta", {200, "text/plain; charset=utf-8", excecao});
+  f.quando("GET", "/ManagerAPIWeb/nfe/status", {500, "text/html", "<html>Internal</html>"});
+  f.quando("GET", "/ManagerAPIWeb/nfe/modo",
+           {503, "text/html; charset=iso-8859-1", "<html><body>Service Unavailable</body></html>"});
+  f.quando("GET", "/ManagerAPIWeb/nfe/xml", {200, "text/plain", "", 0, true});
+  ManagerEdoc m = cliente(f.porta());
+
+  try {
+    m.resolve(kChave);
+    FAIL() << "no error";
+  } catch (const edocs::ErroManager& e) {
+    EXPECT_EQ(e.mensagem(), QStringLiteral("EspdManNFeHandleNotFoundException NFe não localizada"));
+  }
+  EXPECT_EQ(m.consultaLote(1), QString::fromStdString(excecao));
+
+  struct Caso {
+    const char* nome;
+    std::function<void(ManagerEdoc&)> chamar;
+    net::TransportError tipo;
+    int status;
+  };
+  const Caso casos[] = {
+      {"500", [](ManagerEdoc& x) { x.status(); }, net::TransportError::None, 500},
+      {"html error page", [](ManagerEdoc& x) { x.modo(); }, net::TransportError::None, 503},
+      {"dropped", [](ManagerEdoc& x) { x.xml(kChave); }, net::TransportError::Dropped, 200},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    try {
+      c.chamar(m);
+      ADD_FAILURE() << "no error";
+    } catch (const edocs::ErroManager&) {
+      ADD_FAILURE() << "a manager error";
+    } catch (const edocs::ErroTransporte& e) {
+      EXPECT_EQ(e.tipo(), c.tipo);
+      EXPECT_EQ(e.status(), c.status);
+      EXPECT_FALSE(e.mensagem().contains(QStringLiteral("s3cr3t")));
+    }
+  }
+  try {
+    m.status();
+  } catch (const edocs::ErroTransporte& e) {
+    EXPECT_EQ(
+        e.mensagem(),
+        QStringLiteral(
+            "O Manager eDoc respondeu com o status HTTP 500 (GET /ManagerAPIWeb/nfe/status)"));
+  }
+}
+
+TEST(ManagerEdoc, ARefusedConnectionAndASilentManagerAreTransportFailures) {
+  {
+    ManagerEdoc m = cliente(portaSemServidor());
+    try {
+      m.consultaChave(kChave);
+      FAIL() << "no error";
+    } catch (const edocs::ErroTransporte& e) {
+      EXPECT_EQ(e.tipo(), net::TransportError::Connect);
+      EXPECT_TRUE(
+          e.mensagem().startsWith(QStringLiteral("Falha de comunicação com o Manager eDoc! ")));
+      EXPECT_FALSE(e.mensagem().contains(QStringLiteral("s3cr3t")));
+      EXPECT_FALSE(e.mensagem().contains(QStringLiteral("Filtro")));
+    }
+  }
+  fake::FakeManager f;
+  f.quando("GET", "/ManagerAPIWeb/nfe/status", {200, "text/plain", "late", 5000});
+  ManagerEdoc m = cliente(f.porta(), {2000, 200});
+  try {
+    m.status();
+    FAIL() << "no error";
+  } catch (const edocs::ErroTransporte& e) {
+    EXPECT_EQ(e.tipo(), net::TransportError::Timeout);
+  }
+}
+
+TEST(ManagerEdoc, ARequestWithoutAConnectionFailsBeforeTheNetwork) {
+  ManagerEdoc m;
+  EXPECT_THROW(m.status(), edocs::ErroTransporte);
+}
+
+TEST(ManagerEdoc, ErrorAnswersAreSplitByTheDelimiter) {
+  struct Caso {
+    const char* resposta;
+    bool erro;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"EXCEPTION|EspdManNFeHandleNotFoundException|NFe não localizada", true,
+       "EspdManNFeHandleNotFoundException NFe não localizada"},
+      {"exception|Nome|texto", true, "Nome texto"},
+      {"Erro|TException sem segundo", true, " TException sem segundo"},
+      {"EXCEPTION sem delimitador", true, " EXCEPTION sem delimitador"},
+      {"OK|Modo alterado", false, " Modo alterado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.resposta);
+    const QString r = QString::fromUtf8(c.resposta);
+    EXPECT_EQ(ManagerEdoc::ehRespostaErro(r), c.erro);
+    EXPECT_EQ(ManagerEdoc::mensagemErro(r, QStringLiteral("|")), QString::fromUtf8(c.mensagem));
+  }
+}
+
+TEST(ParametrosManager, ChecksTheConnectionParametersInOrder) {
+  struct Caso {
+    const char* nome;
+    std::function<void(ParametrosManager&)> mudar;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"ok", [](ParametrosManager&) {}, ""},
+      {"host",
+       [](ParametrosManager& p) {
+         p.host = {};
+         p.porta = {};
+       },
+       "Atenção! Host não configurado!"},
+      {"porta",
+       [](ParametrosManager& p) {
+         p.porta = {};
+         p.grupo = {};
+       },
+       "Atenção! Porta não configurada!"},
+      {"grupo", [](ParametrosManager& p) { p.grupo = {}; }, "Atenção! Grupo não configurado!"},
+      {"usuario", [](ParametrosManager& p) { p.usuario = {}; },
+       "Atenção! Usuario não configurado!"},
+      {"senha", [](ParametrosManager& p) { p.senha = {}; }, "Atenção! Senha não configurada!"},
+      {"delimitador", [](ParametrosManager& p) { p.delimitador = {}; },
+       "Atenção! Delimitador não configurado!"},
+      {"senha com &", [](ParametrosManager& p) { p.senha = QStringLiteral("a&senha=x"); },
+       "Atenção! A Senha contém caracteres não permitidos (\";\", \"&\" ou quebra de linha)!"},
+      {"usuario com ;", [](ParametrosManager& p) { p.usuario = QStringLiteral("u;x"); },
+       "Atenção! O Usuario contém caracteres não permitidos (\";\", \"&\" ou quebra de linha)!"},
+      {"grupo com quebra", [](ParametrosManager& p) { p.grupo = QStringLiteral("g\r\nX: y"); },
+       "Atenção! O Grupo contém caracteres não permitidos (\";\", \"&\" ou quebra de linha)!"},
+      {"host com caminho", [](ParametrosManager& p) { p.host = QStringLiteral("h/x?"); },
+       "Atenção! Host inválido!"},
+      {"porta texto", [](ParametrosManager& p) { p.porta = QStringLiteral("80a"); },
+       "Atenção! Porta inválida!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ParametrosManager p = parametros(8080);
+    c.mudar(p);
+    EXPECT_EQ(edocs::validarParametrosManager(p), QString::fromUtf8(c.mensagem));
+    if (*c.mensagem) {
+      try {
+        ConexaoManager::aPartirDe(p);
+        ADD_FAILURE() << "accepted";
+      } catch (const edocs::ErroManagerEdoc& e) {
+        EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.mensagem));
+      }
+    }
+  }
+  const ConexaoManager c = ConexaoManager::aPartirDe(parametros(8080));
+  EXPECT_EQ(c.serverUrl(), QStringLiteral("http://127.0.0.1:8080"));
+  EXPECT_EQ(c.delimitador(), QStringLiteral("|"));
+}

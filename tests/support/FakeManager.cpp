@@ -1,0 +1,219 @@
+#include "FakeManager.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace fake {
+
+namespace {
+
+bool iguaisSemCaixa(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string maiusculas(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string Requisicao::cabecalho(const std::string& nome) const {
+  for (const auto& [n, v] : cabecalhos)
+    if (iguaisSemCaixa(n, nome)) return v;
+  return {};
+}
+
+bool Requisicao::temCabecalho(const std::string& nome) const {
+  return std::any_of(cabecalhos.begin(), cabecalhos.end(),
+                     [&](const auto& h) { return iguaisSemCaixa(h.first, nome); });
+}
+
+FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
+  auto tratar = [this](const httplib::Request& req, httplib::Response& res) {
+    Requisicao r;
+    r.metodo = req.method;
+    r.alvo = req.target;
+    for (const auto& [n, v] : req.headers) r.cabecalhos.emplace_back(n, v);
+    r.corpo = req.body;
+    {
+      std::lock_guard lock(mutex_);
+      recebidas_.push_back(r);
+    }
+    const Resposta resposta = atender(r);
+    for (int esperado = 0; esperado < resposta.atrasoMs && !parando_; esperado += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.status = resposta.status;
+    if (resposta.derrubar) {
+      res.set_content_provider(resposta.corpo.size() + 100, resposta.tipo,
+                               [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    res.set_content(resposta.corpo, resposta.tipo);
+  };
+  servidor_->Get(".*", tratar);
+  servidor_->Post(".*", tratar);
+  servidor_->set_keep_alive_timeout(2);
+  servidor_->set_tcp_nodelay(true);
+  porta_ = servidor_->bind_to_any_port("127.0.0.1");
+  linha_ = new std::thread([this] { servidor_->listen_after_bind(); });
+  while (!servidor_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeManager::~FakeManager() {
+  parando_ = true;
+  servidor_->stop();
+  linha_->join();
+  delete linha_;
+}
+
+void FakeManager::quando(const std::string& metodo, const std::string& prefixoAlvo, Resposta r) {
+  std::lock_guard lock(mutex_);
+  regras_.emplace_back(metodo, prefixoAlvo, std::move(r));
+}
+
+void FakeManager::responder(Roteiro r) {
+  std::lock_guard lock(mutex_);
+  regras_.clear();
+  roteiro_ = std::move(r);
+}
+
+std::vector<Requisicao> FakeManager::requisicoes() const {
+  std::lock_guard lock(mutex_);
+  return recebidas_;
+}
+
+void FakeManager::limpar() {
+  std::lock_guard lock(mutex_);
+  recebidas_.clear();
+}
+
+Resposta FakeManager::atender(const Requisicao& r) {
+  Roteiro roteiro;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [metodo, prefixo, resposta] : regras_)
+      if (metodo == r.metodo && r.alvo.compare(0, prefixo.size(), prefixo) == 0) return resposta;
+    roteiro = roteiro_;
+  }
+  if (roteiro) return roteiro(r);
+  return {404, "text/plain; charset=utf-8", "not scripted: " + r.metodo + " " + r.alvo};
+}
+
+void FakeManager::autorizarTudo(const std::string& d) {
+  auto lotes = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+  auto guarda = std::make_shared<std::mutex>();
+  responder([lotes, guarda, d](const Requisicao& r) -> Resposta {
+    const std::string raiz = "/ManagerAPIWeb/nfe/";
+    if (r.metodo == "POST" && r.alvo == raiz + "envia") {
+      std::string texto = r.corpo.rfind("arquivo=", 0) == 0 ? r.corpo.substr(8) : r.corpo;
+      texto = respostas::decodificar(texto);
+      std::string lote;
+      std::vector<std::string> chaves;
+      size_t inicio = 0;
+      while (inicio <= texto.size()) {
+        size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos) fim = texto.size();
+        std::string l = texto.substr(inicio, fim - inicio);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const std::string m = maiusculas(l);
+        if (m.rfind("NUMLOTE=", 0) == 0) lote = l.substr(8);
+        if (m.rfind("ID_A03=NFE", 0) == 0) chaves.push_back(l.substr(10));
+        inicio = fim + 1;
+      }
+      std::lock_guard lock(*guarda);
+      (*lotes)[lote] = chaves;
+      return {200, "text/plain; charset=utf-8", "OK"};
+    }
+    const std::string filtroLote = "&Filtro=lote=";
+    if (r.metodo == "GET" && r.alvo.rfind(raiz + "consulta?", 0) == 0 &&
+        r.alvo.find(filtroLote) != std::string::npos) {
+      const std::string lote = r.alvo.substr(r.alvo.find(filtroLote) + filtroLote.size());
+      std::string corpo;
+      std::lock_guard lock(*guarda);
+      int numero = 1;
+      for (const std::string& k : (*lotes)[lote])
+        corpo += respostas::autorizada(k, std::to_string(numero++), d) + "\r\n";
+      return {200, "text/plain; charset=utf-8", corpo};
+    }
+    if (r.metodo == "GET" && r.alvo == raiz + "status")
+      return {200, "text/plain; charset=utf-8", respostas::status("Homologação", "Normal")};
+    if (r.alvo.rfind(raiz + "modo", 0) == 0 || r.alvo.rfind(raiz + "resolve", 0) == 0 ||
+        r.alvo.rfind(raiz + "descarta", 0) == 0)
+      return {200, "text/plain; charset=utf-8", "OK" + d + "Normal"};
+    return {404, "text/plain; charset=utf-8", "not scripted: " + r.metodo + " " + r.alvo};
+  });
+}
+
+namespace respostas {
+
+std::string status(const std::string& ambiente, const std::string& modo, const std::string& scan,
+                   const std::string& normal) {
+  return "[Status]\r\nAMBIENTE=" + ambiente + "\r\nMODOATUAL=" + modo + "\r\nSCAN=" + scan +
+         "\r\nNORMAL=" + normal + "\r\n[Estatística]\r\nEnviadas=0\r\n";
+}
+
+std::string excecao(const std::string& nome, const std::string& mensagem, const std::string& d) {
+  return "EXCEPTION" + d + nome + d + mensagem;
+}
+
+std::string linha(const std::string& protocolo, const std::string& chave, const std::string& cstat,
+                  const std::string& motivo, const std::string& situacao,
+                  const std::string& dataAutorizacao, const std::string& numero,
+                  const std::string& serie, const std::string& xml, const std::string& d) {
+  return protocolo + d + chave + d + cstat + d + motivo + d + situacao + d + "N" + d + d + d +
+         dataAutorizacao + d + numero + d + serie + d + d + xml;
+}
+
+std::string autorizada(const std::string& chave, const std::string& numero, const std::string& d) {
+  const std::string xml =
+      "<![CDATA[<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe" + chave + "\"/></NFe></nfeProc>]]>";
+  return linha("141240000000001", chave, "100", "Autorizado o uso da NF-e", "AUTORIZADA",
+               "15/01/2024 10:20:30", numero, "1", xml, d);
+}
+
+std::string rejeitada(const std::string& chave, const std::string& cstat, const std::string& motivo,
+                      const std::string& d) {
+  return linha("", chave, cstat, motivo, "REJEITADA", "", "123", "1", {}, d);
+}
+
+std::string denegada(const std::string& chave, const std::string& d) {
+  return linha("141240000000002", chave, "302",
+               "Uso Denegado: Irregularidade fiscal do destinatario", "DENEGADA",
+               "15/01/2024 10:20:30", "123", "1", {}, d);
+}
+
+std::string epecRegistrada(const std::string& chave, const std::string& d) {
+  return linha("", chave, "124", "Evento EPEC RECEBIDO pelo Sistema de Registro de Eventos",
+               "REGISTRADA", "", "123", "1", {}, d);
+}
+
+std::string decodificar(const std::string& v) {
+  std::string out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '+') {
+      out += ' ';
+    } else if (v[i] == '%' && i + 2 < v.size() &&
+               std::isxdigit(static_cast<unsigned char>(v[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(v[i + 2]))) {
+      out += char(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace respostas
+
+}  // namespace fake

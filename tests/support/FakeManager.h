@@ -1,0 +1,115 @@
+#pragma once
+
+// A fake emission manager on 127.0.0.1 (an ephemeral port) for tests and benchmarks.
+// It records every request as it arrived (method, raw target, headers, raw body) and
+// answers from the test's script: a list of rules (method and target prefix, first
+// match wins) or one function for every request. An answer can be slow (it waits
+// before answering) or dropped (the connection is closed after the headers). A request
+// no rule matches gets 404.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace fake {
+
+struct Requisicao {
+  std::string metodo;
+  std::string alvo;  // the raw request target: path and query string as sent
+  std::vector<std::pair<std::string, std::string>> cabecalhos;
+  std::string corpo;
+  // The value of a header (name without regard to case); empty when absent.
+  std::string cabecalho(const std::string& nome) const;
+  bool temCabecalho(const std::string& nome) const;
+};
+
+struct Resposta {
+  int status = 200;
+  std::string tipo = "text/plain; charset=utf-8";
+  std::string corpo;
+  int atrasoMs = 0;       // waits this long before answering
+  bool derrubar = false;  // sends the headers, then closes the connection
+};
+
+class FakeManager {
+ public:
+  using Roteiro = std::function<Resposta(const Requisicao&)>;
+
+  FakeManager();
+  ~FakeManager();
+  FakeManager(const FakeManager&) = delete;
+  FakeManager& operator=(const FakeManager&) = delete;
+
+  int porta() const { return porta_; }
+
+  // One more rule: requests with this method whose target starts with the prefix.
+  void quando(const std::string& metodo, const std::string& prefixoAlvo, Resposta r);
+  // Every request answered by one function (replaces the rules).
+  void responder(Roteiro r);
+  // Answers like a manager that authorises everything it receives: a send records the
+  // batch number ("NumLote=") and the keys ("ID_A03=NFe{K}", names without regard to
+  // case) of its text; the batch's consultation answers one authorised line per key;
+  // a status, mode or resolve request answers as a manager in normal mode.
+  void autorizarTudo(const std::string& delimitador = "|");
+
+  std::vector<Requisicao> requisicoes() const;
+  void limpar();
+
+ private:
+  Resposta atender(const Requisicao& r);
+
+  std::unique_ptr<httplib::Server> servidor_;
+  std::thread* linha_ = nullptr;
+  int porta_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<Requisicao> recebidas_;
+  std::vector<std::tuple<std::string, std::string, Resposta>> regras_;
+  Roteiro roteiro_;
+  std::atomic<bool> parando_{false};
+};
+
+// Texts of the manager's answers, for scripts.
+namespace respostas {
+
+// The ini-like status text ("[Status]", AMBIENTE=, MODOATUAL=, SCAN=, NORMAL=,
+// "[Estatística]"), lines joined by CR LF.
+std::string status(const std::string& ambiente, const std::string& modo,
+                   const std::string& scan = "107|Servico SVC em operacao",
+                   const std::string& normal = "107|Servico em operacao");
+
+// "EXCEPTION{d}{nome}{d}{mensagem}".
+std::string excecao(const std::string& nome, const std::string& mensagem,
+                    const std::string& d = "|");
+
+// One consultation line of 13 fields (the last the wrapped XML, or empty).
+std::string linha(const std::string& protocolo, const std::string& chave, const std::string& cstat,
+                  const std::string& motivo, const std::string& situacao,
+                  const std::string& dataAutorizacao, const std::string& numero,
+                  const std::string& serie, const std::string& xml = {},
+                  const std::string& d = "|");
+
+std::string autorizada(const std::string& chave, const std::string& numero = "123",
+                       const std::string& d = "|");
+std::string rejeitada(const std::string& chave, const std::string& cstat, const std::string& motivo,
+                      const std::string& d = "|");
+std::string denegada(const std::string& chave, const std::string& d = "|");
+// An EPEC registration: " EPEC " in the line, cstat 124.
+std::string epecRegistrada(const std::string& chave, const std::string& d = "|");
+
+// Percent-decoding of a form value ("+" is a blank too).
+std::string decodificar(const std::string& v);
+
+}  // namespace respostas
+
+}  // namespace fake
