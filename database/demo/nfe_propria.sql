@@ -18,12 +18,12 @@ INSERT INTO zorva_nfe.nota_fiscal
    ambiente, origem, natureza_operacao, data_emissao, data_saida_entrada, cnpj_destinatario, nome_dest,
    dest_inscricao_estadual, dest_indicador_ie, dest_logradouro, dest_numero, dest_bairro,
    dest_codigo_municipio, dest_municipio, dest_uf, dest_cep, dest_codigo_pais, dest_pais, dest_email,
-   informacoes_complementares, numero_protocolo, data_autorizacao, usuario_transmissao)
+   codigo_municipio_fg, informacoes_complementares, numero_protocolo, data_autorizacao, usuario_transmissao)
 SELECT d.id, d.empresa, 0, '55', '1', d.situacao, 0, 1, 2, 'ES', 'COMPRA DE PRODUTOR RURAL',
        timestamp '2026-11-02 09:00' + d.ordem * interval '1 day',
        timestamp '2026-11-02 10:00' + d.ordem * interval '1 day',
        '12345678909', 'JOSE DA SILVA PRODUTOR', NULL, 9, 'ESTRADA DO CAMPO', 'KM 12', 'ZONA RURAL',
-       3550308, 'SAO PAULO', 'SP', '01001000', 1058, 'BRASIL', 'produtor@example.com',
+       5208707, 'GOIANIA', 'GO', '74000000', 1058, 'BRASIL', 'produtor@example.com', 5208707,
        'Entrada de mercadoria adquirida de produtor rural.' || E'\n' || 'Pedido 771.',
        CASE WHEN d.situacao IN ('A', 'C', 'E') THEN '135' || lpad(d.id::text, 12, '0') END,
        CASE WHEN d.situacao IN ('A', 'C', 'E') THEN timestamp '2026-11-02 09:05' + d.ordem * interval '1 day' END,
@@ -48,18 +48,18 @@ SELECT d.id, k, lpad((100 + k)::text, 6, '0'), (ARRAY['MILHO EM GRAO', 'SOJA EM 
 INSERT INTO zorva_nfe.nota_fiscal_transporte (id_nota_fiscal, modalidade_frete, transp_cnpj_cpf,
   transp_nome, transp_ie, transp_endereco, transp_municipio, transp_uf, placa, uf_placa)
 SELECT id, 0, '11222333000181', 'TRANSPORTES RODOVIA LTDA', '110042490114', 'AV. DAS CARGAS, 100',
-       'CAMPINAS', 'SP', 'ABC1D23', 'SP'
+       'ANAPOLIS', 'GO', 'ABC1D23', 'GO'
   FROM demo_nfe;
 INSERT INTO zorva_nfe.nota_fiscal_volume (id_nota_fiscal, quantidade, especie, marca, peso_liquido, peso_bruto)
 SELECT id, 300, 'SACOS', 'GRANEL', 18000, 18100 FROM demo_nfe;
 INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor, linha_digitavel)
-SELECT d.id, k, date '2026-12-01' + 30 * (k - 1), CASE k WHEN 1 THEN 9000 ELSE 9400 END,
+SELECT d.id, k, date '2026-12-01' + 30 * (k - 1), CASE k WHEN 1 THEN 9000 ELSE 9500 END,
        CASE WHEN d.situacao = 'A' AND k = 1 THEN '34191.09008 61207.727308 71444.640008 1 96610000900000' END
   FROM demo_nfe d, generate_series(1, 2) k;
 INSERT INTO zorva_nfe.nota_fiscal_fatura (id_nota_fiscal, numero_fatura, valor_original, valor_desconto, valor_liquido)
-SELECT id, 'FAT-' || id, 18400, 0, 18400 FROM demo_nfe;
+SELECT id, 'FAT-' || id, 18500, 0, 18500 FROM demo_nfe;
 INSERT INTO zorva_nfe.nota_fiscal_pagamento (id_nota_fiscal, sequencia, tipo_pagamento, valor)
-SELECT id, 1, '15', 18400 FROM demo_nfe;
+SELECT id, 1, '15', 18500 FROM demo_nfe;
 
 SELECT pkg_nota_fiscal.numerar_nfe(id), pkg_nota_fiscal.totalizar_nfe(id) FROM demo_nfe ORDER BY id;
 DROP TABLE demo_nfe;

@@ -29,24 +29,31 @@ std::string notaPropriaEmDigitacao(PGconn* c) {
 std::string retrato(PGconn* c, const std::string& id) {
   return value(c,
                "SELECT concat_ws('#', (SELECT row(n.*)::text FROM zorva_nfe.nota_fiscal n"
-               " WHERE id_nota_fiscal = " + id +
-               "), (SELECT string_agg(row(i.*)::text, ';' ORDER BY numero_item)"
-               " FROM zorva_nfe.item_nota i WHERE id_nota_fiscal = " + id +
-               "), (SELECT row(t.*)::text FROM zorva_nfe.nota_fiscal_total t"
-               " WHERE id_nota_fiscal = " + id +
-               "), (SELECT row(x.*)::text FROM zorva_nfe.nota_fiscal_transporte x"
-               " WHERE id_nota_fiscal = " + id +
-               "), (SELECT string_agg(row(d.numero, d.vencimento, d.valor)::text, ';')"
-               " FROM zorva_nfe.nota_fiscal_duplicata d WHERE id_nota_fiscal = " + id +
-               "), (SELECT string_agg(row(p.tipo_pagamento, p.valor)::text, ';')"
-               " FROM zorva_nfe.nota_fiscal_pagamento p WHERE id_nota_fiscal = " + id + "))");
+               " WHERE id_nota_fiscal = " +
+                   id +
+                   "), (SELECT string_agg(row(i.*)::text, ';' ORDER BY numero_item)"
+                   " FROM zorva_nfe.item_nota i WHERE id_nota_fiscal = " +
+                   id +
+                   "), (SELECT row(t.*)::text FROM zorva_nfe.nota_fiscal_total t"
+                   " WHERE id_nota_fiscal = " +
+                   id +
+                   "), (SELECT row(x.*)::text FROM zorva_nfe.nota_fiscal_transporte x"
+                   " WHERE id_nota_fiscal = " +
+                   id +
+                   "), (SELECT string_agg(row(d.numero, d.vencimento, d.valor)::text, ';')"
+                   " FROM zorva_nfe.nota_fiscal_duplicata d WHERE id_nota_fiscal = " +
+                   id +
+                   "), (SELECT string_agg(row(p.tipo_pagamento, p.valor)::text, ';')"
+                   " FROM zorva_nfe.nota_fiscal_pagamento p WHERE id_nota_fiscal = " +
+                   id + "))");
 }
 
 std::string gerar(PGconn* c, const std::string& nota) {
   return value(c, "SELECT pkg_nota_fiscal.gerar_nfe(" + nota +
                       ", 'ES', 1), (SELECT count(pkg_item_nota.gerar_item_nfe("
                       "sequencial_item_entrada, 'ES', 1)) FROM zorva_mat.item_entrada WHERE"
-                      " sequencial_nota_entrada = " + nota + ")");
+                      " sequencial_nota_entrada = " +
+                      nota + ")");
 }
 
 }  // namespace
@@ -59,11 +66,11 @@ TEST(NotaFiscalNFe, DigitoDaChave) {
   const struct {
     std::string chave43, digito;
   } casos[] = {
-      {zeros(43), "0"},                        // r = 0
-      {zeros(41) + "40", "0"},                 // 4 x 3 = 12, r = 1
-      {zeros(42) + "1", "9"},                  // 1 x 2 = 2, 11 - 2
-      {zeros(41) + "10", "8"},                 // 1 x 3 = 3
-      {std::string(43, '1'), "2"},             // 5 x (2+...+9) + 2+3+4 = 229, r = 9
+      {zeros(43), "0"},             // r = 0
+      {zeros(41) + "40", "0"},      // 4 x 3 = 12, r = 1
+      {zeros(42) + "1", "9"},       // 1 x 2 = 2, 11 - 2
+      {zeros(41) + "10", "8"},      // 1 x 3 = 3
+      {std::string(43, '1'), "2"},  // 5 x (2+...+9) + 2+3+4 = 229, r = 9
       {"3524011234567800019055001000000123100000123", "0"},
       {zeros(42), "<null>"},
       {zeros(42) + "X", "<null>"},
@@ -91,8 +98,9 @@ TEST(NotaFiscalNFe, CodigoNumerico) {
                   " pkg_nota_fiscal.codigo_numerico('s' || k, pkg_nota_fiscal.codigo_numerico("
                   "'s' || k, NULL)::numeric) = pkg_nota_fiscal.codigo_numerico('s' || k, NULL)"),
             "0");
-  EXPECT_EQ(value(db.conn(), "SELECT pkg_nota_fiscal.codigo_numerico('a', 1) ="
-                             " pkg_nota_fiscal.codigo_numerico('a', 1)"),
+  EXPECT_EQ(value(db.conn(),
+                  "SELECT pkg_nota_fiscal.codigo_numerico('a', 1) ="
+                  " pkg_nota_fiscal.codigo_numerico('a', 1)"),
             "t");
 }
 
@@ -121,8 +129,9 @@ TEST(NotaFiscalNFe, ChavesDasNFeGeradas) {
     EXPECT_EQ(r[0].substr(43, 1), r[8]);
   }
   // one situation each
-  EXPECT_EQ(value(db.conn(), "SELECT string_agg(DISTINCT situacao, '' ORDER BY situacao)"
-                             " FROM zorva_nfe.nota_fiscal WHERE emitente = 0"),
+  EXPECT_EQ(value(db.conn(),
+                  "SELECT string_agg(DISTINCT situacao, '' ORDER BY situacao)"
+                  " FROM zorva_nfe.nota_fiscal WHERE emitente = 0"),
             "ACDEGP");
 }
 
@@ -141,35 +150,42 @@ TEST(NotaFiscalNFe, GerarNFeIdempotente) {
   const std::string primeira = retrato(app.get(), id);
   gerar(app.get(), nota);
   EXPECT_EQ(retrato(app.get(), id), primeira);
-  EXPECT_EQ(value(app.get(), "SELECT count(*) FROM zorva_nfe.nota_fiscal WHERE sequencial_nota = " +
-                                 nota),
+  EXPECT_EQ(value(app.get(),
+                  "SELECT count(*) FROM zorva_nfe.nota_fiscal WHERE sequencial_nota = " + nota),
             "1");
   // totals are the items' sums
   EXPECT_EQ(value(app.get(),
                   "SELECT t.valor_produtos = (SELECT sum(valor_total) FROM zorva_nfe.item_nota i"
                   " WHERE i.id_nota_fiscal = t.id_nota_fiscal) FROM zorva_nfe.nota_fiscal_total t"
-                  " WHERE id_nota_fiscal = " + id),
+                  " WHERE id_nota_fiscal = " +
+                      id),
             "t");
 
   // an invoice without NF-e
   const std::string nova = value(app.get(),
                                  "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada"
                                  " WHERE id_nota_fiscal IS NULL");
-  const std::string criada = value(app.get(), "SELECT pkg_nota_fiscal.gerar_nfe(" + nova + ", 'ES', 1)");
-  EXPECT_EQ(value(app.get(), "SELECT id_nota_fiscal FROM zorva_mat.nota_entrada WHERE"
-                             " sequencial_nota_entrada = " + nova),
-            criada);
+  const std::string criada =
+      value(app.get(), "SELECT pkg_nota_fiscal.gerar_nfe(" + nova + ", 'ES', 1)");
   EXPECT_EQ(value(app.get(),
-                  "SELECT n.situacao || n.emitente || (n.numero_documento = (SELECT max(numero_documento)"
-                  " FROM zorva_nfe.nota_fiscal m WHERE m.codigo_empresa = n.codigo_empresa AND"
-                  " m.serie = n.serie AND m.emitente = 0 AND m.id_nota_fiscal <> n.id_nota_fiscal) + 1)"
-                  " FROM zorva_nfe.nota_fiscal n WHERE id_nota_fiscal = " + criada),
-            "D0true");
+                  "SELECT id_nota_fiscal FROM zorva_mat.nota_entrada WHERE"
+                  " sequencial_nota_entrada = " +
+                      nova),
+            criada);
+  EXPECT_EQ(
+      value(app.get(),
+            "SELECT n.situacao || n.emitente || (n.numero_documento = (SELECT max(numero_documento)"
+            " FROM zorva_nfe.nota_fiscal m WHERE m.codigo_empresa = n.codigo_empresa AND"
+            " m.serie = n.serie AND m.emitente = 0 AND m.id_nota_fiscal <> n.id_nota_fiscal) + 1)"
+            " FROM zorva_nfe.nota_fiscal n WHERE id_nota_fiscal = " +
+                criada),
+      "D0true");
 
-  const Failure f = failure(app.get(),
-                            "SELECT pkg_nota_fiscal.gerar_nfe(sequencial_nota_entrada, 'ES', 1) FROM"
-                            " zorva_mat.nota_entrada ne JOIN zorva_nfe.nota_fiscal n USING"
-                            " (id_nota_fiscal) WHERE n.emitente = 0 AND n.situacao = 'A' LIMIT 1");
+  const Failure f =
+      failure(app.get(),
+              "SELECT pkg_nota_fiscal.gerar_nfe(sequencial_nota_entrada, 'ES', 1) FROM"
+              " zorva_mat.nota_entrada ne JOIN zorva_nfe.nota_fiscal n USING"
+              " (id_nota_fiscal) WHERE n.emitente = 0 AND n.situacao = 'A' LIMIT 1");
   EXPECT_NE(f.primary.find("está autorizada: não pode ser gerada novamente!"), std::string::npos)
       << f.primary;
 }
@@ -195,9 +211,11 @@ TEST(NotaFiscalNFe, RegraTransportadora) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     testing_support::TestDatabase db;
-    const std::string id = value(db.conn(), "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal_transporte");
-    ASSERT_TRUE(db.exec(QString("UPDATE zorva_nfe.nota_fiscal_transporte SET %1 WHERE id_nota_fiscal = %2")
-                            .arg(c.transporte, QString::fromStdString(id))));
+    const std::string id =
+        value(db.conn(), "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal_transporte");
+    ASSERT_TRUE(
+        db.exec(QString("UPDATE zorva_nfe.nota_fiscal_transporte SET %1 WHERE id_nota_fiscal = %2")
+                    .arg(c.transporte, QString::fromStdString(id))));
     const std::string sql = "SELECT pkg_nota_fiscal.validaregratransportadora(" + id + ")";
     if (*c.erro == 0) {
       EXPECT_EQ(value(db.conn(), sql), "");
@@ -218,12 +236,16 @@ TEST(NotaFiscalNFe, RotinasDaNFe) {
   const std::string nota = par.substr(par.find('|') + 1);
 
   // the mode is a digit of the key: it is rebuilt, still valid
-  value(c, "SELECT pkg_nota_fiscal.setarformaemissao(" + id + ", 4, '  Falha de comunicação com a SEFAZ  ')");
-  EXPECT_EQ(value(c, "SELECT forma_emissao || '|' || justificativa_contingencia || '|' ||"
-                     " substr(chave_acesso, 35, 1) || '|' || (data_contingencia IS NOT NULL) || '|' ||"
-                     " (pkg_nota_fiscal.digito_chave(left(chave_acesso, 43))::text = right(chave_acesso, 1))"
-                     " FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + id),
-            "4|Falha de comunicação com a SEFAZ|4|true|true");
+  value(c, "SELECT pkg_nota_fiscal.setarformaemissao(" + id +
+               ", 4, '  Falha de comunicação com a SEFAZ  ')");
+  EXPECT_EQ(
+      value(c,
+            "SELECT forma_emissao || '|' || justificativa_contingencia || '|' ||"
+            " substr(chave_acesso, 35, 1) || '|' || (data_contingencia IS NOT NULL) || '|' ||"
+            " (pkg_nota_fiscal.digito_chave(left(chave_acesso, 43))::text = right(chave_acesso, 1))"
+            " FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                id),
+      "4|Falha de comunicação com a SEFAZ|4|true|true");
   EXPECT_NE(failure(c, "SELECT pkg_nota_fiscal.setarformaemissao(" + id + ", 5, 'curto')")
                 .primary.find("motivo da contingência"),
             std::string::npos);
@@ -231,19 +253,25 @@ TEST(NotaFiscalNFe, RotinasDaNFe) {
                 .primary.find("Forma de emissão 3 inválida"),
             std::string::npos);
   value(c, "SELECT pkg_nota_fiscal.setarformaemissao(" + id + ", 1, 'ignorado')");
-  EXPECT_EQ(value(c, "SELECT forma_emissao || coalesce(justificativa_contingencia, '-') ||"
-                     " substr(chave_acesso, 35, 1) FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + id),
-            "1-1");
+  EXPECT_EQ(
+      value(c,
+            "SELECT forma_emissao || coalesce(justificativa_contingencia, '-') ||"
+            " substr(chave_acesso, 35, 1) FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                id),
+      "1-1");
 
   value(c, "SELECT pkg_nota_fiscal.denegar_nfe_facade(" + id + ")");
-  EXPECT_EQ(value(c, "SELECT n.situacao || ne.situacao FROM zorva_nfe.nota_fiscal n JOIN"
-                     " zorva_mat.nota_entrada ne USING (id_nota_fiscal) WHERE id_nota_fiscal = " + id),
+  EXPECT_EQ(value(c,
+                  "SELECT n.situacao || ne.situacao FROM zorva_nfe.nota_fiscal n JOIN"
+                  " zorva_mat.nota_entrada ne USING (id_nota_fiscal) WHERE id_nota_fiscal = " +
+                      id),
             "GR");
 
   ASSERT_TRUE(db.exec(QString::fromStdString(
       "INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor,"
-      " linha_digitavel) VALUES (" + id + ", 1, '2027-02-01', 10, NULL), (" + id +
-      ", 2, '2027-03-01', 10, 'L2'), (" + id + ", 3, '2027-01-01', 10, 'L3')")));
+      " linha_digitavel) VALUES (" +
+      id + ", 1, '2027-02-01', 10, NULL), (" + id + ", 2, '2027-03-01', 10, 'L2'), (" + id +
+      ", 3, '2027-01-01', 10, 'L3')")));
   EXPECT_EQ(value(c, "SELECT pkg_nota_fiscal.linha_digitavel_nota(" + nota + ")"), "L3");
   EXPECT_EQ(value(c, "SELECT pkg_nota_fiscal.linha_digitavel_nota(-1)"), "<null>");
 
