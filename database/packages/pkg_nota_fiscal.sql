@@ -95,8 +95,11 @@ $$;
 -- returns the key. The series is the NF-e's own, else the company's series of raw
 -- material entries (zorva_ven.parametros), else 1; the number is the NF-e's own, else
 -- one above the highest number the company issued in that model and series (the rows of
--- the company are locked so that two sessions never take the same number). The key is
--- rebuilt from the current data on every call (the emission mode can have changed).
+-- the company are locked so that two sessions never take the same number). The numeric
+-- code is the NF-e's own, else the one of the key it already carries, else a new one; the
+-- key is rebuilt from the current data on every call (the emission mode can have
+-- changed), so an NF-e whose data did not change keeps its key. The emitter's CNPJ and
+-- name are the company's, and the incoming invoice of the NF-e carries its key.
 -- Raises when the NF-e is not the company's own or the company's state is unknown.
 CREATE FUNCTION pkg_nota_fiscal.numerar_nfe(p_id_nota numeric) RETURNS text
 LANGUAGE plpgsql
@@ -135,6 +138,7 @@ BEGIN
        AND serie = v_serie AND emitente = 0;
   END IF;
   v_codigo := coalesce(v_nota.codigo_numerico,
+                       CASE WHEN v_nota.chave_acesso ~ '^[0-9]{44}$' THEN substr(v_nota.chave_acesso, 36, 8) END,
                        pkg_nota_fiscal.codigo_numerico(p_id_nota::text || '/' || v_cnpj, v_numero));
   v_chave := pkg_nota_fiscal.montar_chave(v_cuf, coalesce(v_nota.data_emissao, sysdate()), v_cnpj,
                                           v_nota.modelo, v_serie::numeric, v_numero,
@@ -145,9 +149,14 @@ BEGIN
   UPDATE zorva_nfe.nota_fiscal
      SET serie = v_serie, numero_documento = v_numero, codigo_numerico = v_codigo,
          digito_verificador = right(v_chave, 1)::numeric, chave_acesso = v_chave,
+         cnpj_emitente = v_cnpj,
+         nome_emitente = coalesce(nome_emitente, (SELECT razao_social FROM zorva_fis.empresa
+                                                   WHERE codigo_empresa = v_nota.codigo_empresa)),
          uf_emitente = coalesce(uf_emitente, (SELECT uf FROM zorva_fis.empresa
                                                WHERE codigo_empresa = v_nota.codigo_empresa))
    WHERE id_nota_fiscal = p_id_nota;
+  UPDATE zorva_mat.nota_entrada SET chave_acesso_nfe = v_chave
+   WHERE id_nota_fiscal = p_id_nota AND chave_acesso_nfe IS DISTINCT FROM v_chave;
   RETURN v_chave;
 END
 $$;

@@ -8,8 +8,7 @@
 namespace edocs::documents {
 
 // Header (one row): parameters id_nota, impressora_edoc, NAO_ENVIA_TRANSP, AMBIENTE
-// (the environment letter, 'P' or 'H'), hashCSRT. The CST 900 presence is read by the
-// statement itself.
+// (the environment letter, 'P' or 'H'), hashCSRT.
 QString instrucaoTagsNFe();
 // Items, by item number: parameters id_nota_fiscal, AMBIENTE.
 QString instrucaoTagsNFeItem();

@@ -52,7 +52,8 @@ struct LeitorTx2NFe::Consultas {
         adicoes(s),
         formas(s),
         intermediador(s),
-        dadosPagamento(s) {
+        dadosPagamento(s),
+        chave(s) {
     cabecalho.setSql(instrucaoTagsNFe());
     itens.setSql(instrucaoTagsNFeItem());
     fatura.setSql(instrucaoTagsNFeFatura());
@@ -65,9 +66,11 @@ struct LeitorTx2NFe::Consultas {
     formas.setSql(instrucaoParteNFe());
     intermediador.setSql(instrucaoParteYB());
     dadosPagamento.setSql(instrucaoDadosPagamento());
+    chave.setSql(QStringLiteral(
+        "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao, di,
-      adicoes, formas, intermediador, dadosPagamento;
+      adicoes, formas, intermediador, dadosPagamento, chave;
 };
 
 LeitorTx2NFe::LeitorTx2NFe(data::Session& sessao) : q_(std::make_unique<Consultas>(sessao)) {}
@@ -79,12 +82,22 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   nfe.delimitador = c.delimitador;
   const double id = static_cast<double>(idNota);
 
+  // the hash covers the CSRT and this NF-e's own key; the statement writes it only when
+  // the company sends it and the technical note is in force
+  QString hash;
+  if (!c.csrt.isEmpty()) {
+    q_->chave.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
+    q_->chave.open();
+    const QString chave = q_->chave.eof() ? QString() : q_->chave.field(0).asString();
+    q_->chave.close();
+    if (!chave.isEmpty()) hash = hashCSRT(c.csrt, chave);
+  }
   data::Query& h = q_->cabecalho;
   h.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
   h.paramByName(QStringLiteral("impressora_edoc")).setAsString(c.impressora);
   h.paramByName(QStringLiteral("NAO_ENVIA_TRANSP")).setAsFloat(c.naoEnviaTransporte);
   h.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
-  h.paramByName(QStringLiteral("hashCSRT")).setAsString(c.hashCsrt);
+  h.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
   h.open();
   if (std::optional<LinhaTx2> r = primeira(h)) nfe.cabecalho = std::move(*r);
 

@@ -25,9 +25,9 @@ struct ContextoTx2 {
   QString textoAmbiente;                   // the environment's text ("Homologação")
   QString impressora;                      // the user's eDoc printer, empty for none
   int naoEnviaTransporte = 0;              // NAO_ENVIAR_TRANSP_OP_INTERMUN of the sales parameters
-  QString hashCsrt;                        // the CSRT hash, empty when not sent
-  QString delimitador;                     // the manager's answer delimiter
-  QDateTime agora;                         // the local clock (null: now)
+  QString csrt;  // the technical responsible's CSRT (a setting, never logged), empty for none
+  QString delimitador;  // the manager's answer delimiter
+  QDateTime agora;      // the local clock (null: now)
 };
 
 class LeitorTx2NFe {

@@ -1,5 +1,7 @@
 #include "edocs/documents/Tx2NFe.h"
 
+#include <QCryptographicHash>
+
 namespace edocs::documents {
 
 namespace {
@@ -95,6 +97,11 @@ void adicionarCamposTX2(QStringList& texto, const LinhaTx2& linha, const QString
 QString chaveAcessoTx2(const LinhaTx2& cabecalho) {
   const std::optional<QString> id = valorDe(cabecalho, QStringLiteral("ID_A03"));
   return id ? id->mid(3, 44).trimmed() : QString();
+}
+
+QString hashCSRT(const QString& csrt, const QString& chaveAcesso) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash((csrt + chaveAcesso).toUtf8(), QCryptographicHash::Sha1).toBase64());
 }
 
 void adicionarPagamentosNFe(QStringList& texto, const PagamentosTx2& p,

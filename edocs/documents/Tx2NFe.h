@@ -95,6 +95,12 @@ QStringList gerarTX2NFe(const NFeTx2& nfe);
 // The access key of the header row: ID_A03 without its "NFe" prefix (empty when absent).
 QString chaveAcessoTx2(const LinhaTx2& cabecalho);
 
+// The hash of the technical responsible's CSRT for the hashCSRT_ZD09 field: the SHA-1
+// digest of the CSRT followed by the NF-e's access key, in Base64 (28 characters), as
+// the layout's technical note on the technical responsible defines it. The CSRT itself
+// never goes into the text.
+QString hashCSRT(const QString& csrt, const QString& chaveAcesso);
+
 // The payment parts appended to `texto` (which holds the header's fields): see
 // gerarTX2NFe. May remove the header's indIntermed_B25c line.
 void adicionarPagamentosNFe(QStringList& texto, const PagamentosTx2& pagamentos,

@@ -174,7 +174,8 @@ TEST(NotaFiscalNFe, GerarNFeIdempotente) {
             criada);
   EXPECT_EQ(
       value(app.get(),
-            "SELECT n.situacao || n.emitente || (n.numero_documento = (SELECT max(numero_documento)"
+            "SELECT n.situacao || n.emitente || (n.numero_documento = (SELECT "
+            "coalesce(max(numero_documento), 0)"
             " FROM zorva_nfe.nota_fiscal m WHERE m.codigo_empresa = n.codigo_empresa AND"
             " m.serie = n.serie AND m.emitente = 0 AND m.id_nota_fiscal <> n.id_nota_fiscal) + 1)"
             " FROM zorva_nfe.nota_fiscal n WHERE id_nota_fiscal = " +
@@ -213,6 +214,12 @@ TEST(NotaFiscalNFe, RegraTransportadora) {
     testing_support::TestDatabase db;
     const std::string id =
         value(db.conn(), "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal_transporte");
+    // a carrier with its CNPJ and state, a vehicle with its state: the case changes one
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        "UPDATE zorva_nfe.nota_fiscal_transporte SET transp_cnpj_cpf = '11222333000181',"
+        " transp_nome = 'TRANSPORTES', transp_uf = 'GO', placa = 'ABC1D23', uf_placa = 'GO'"
+        " WHERE id_nota_fiscal = " +
+        id)));
     ASSERT_TRUE(
         db.exec(QString("UPDATE zorva_nfe.nota_fiscal_transporte SET %1 WHERE id_nota_fiscal = %2")
                     .arg(c.transporte, QString::fromStdString(id))));

@@ -1,6 +1,6 @@
 // The TX2 text of NF-e read from the database: a table of documents (national,
-// interstate, import, with ST, with DIFAL, with several payments) made from the demo's
-// own NF-e in typing, checked field by field.
+// interstate, import, with ST, with DIFAL, with several payments) made from one NF-e of
+// the company in typing, checked field by field.
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -45,6 +45,56 @@ struct Campo {
   const char* nome;
   const char* valor;  // nullptr: the field is not written
 };
+
+// One NF-e of the company (id 990001) in typing: a purchase from a rural producer (a
+// natural person without registration, in the company's town) of two items (6,100.00 and
+// 12,400.00, ICMS 12%), a hired carrier, 300 bags, an invoice of two duplicates paid by
+// bank slip, numbered and keyed by the package.
+const char* const kNFe = R"sql(
+  INSERT INTO zorva_nfe.nota_fiscal
+    (id_nota_fiscal, codigo_empresa, tipo_documento, modelo, serie, situacao, emitente, forma_emissao,
+     ambiente, origem, natureza_operacao, data_emissao, data_saida_entrada, cnpj_destinatario, nome_dest,
+     dest_indicador_ie, dest_logradouro, dest_numero, dest_bairro, dest_codigo_municipio, dest_municipio,
+     dest_uf, dest_cep, dest_codigo_pais, dest_pais, dest_email, codigo_municipio_fg,
+     informacoes_complementares)
+  VALUES (990001, 1, 0, '55', '1', 'D', 0, 1, 2, 'ES', 'COMPRA DE PRODUTOR RURAL',
+          '2026-11-03 09:00', '2026-11-03 10:00', '12345678909', 'JOSE DA SILVA PRODUTOR', 9,
+          'ESTRADA DO CAMPO', 'KM 12', 'ZONA RURAL', 5208707, 'GOIANIA', 'GO', '74000000', 1058,
+          'BRASIL', 'produtor@example.com', 5208707,
+          E'Entrada de mercadoria adquirida de produtor rural.\nPedido 771.');
+  INSERT INTO zorva_nfe.item_nota
+    (id_nota_fiscal, numero_item, codigo_produto, descricao, ncm, cfop, unidade, quantidade, valor_unitario,
+     valor_total, codigo_situacao_tributaria, origem_mercadoria, modalidade_bc, base_calculo_icms,
+     aliquota_icms, valor_icms, situacao_tributaria_ipi, enquadramento_ipi, aliquota_ipi, valor_ipi,
+     situacao_tributaria_pis, base_calculo_pis, aliquota_pis, valor_pis, situacao_tributaria_cofins,
+     base_calculo_cofins, aliquota_cofins, valor_cofins, unidade_tributavel, quantidade_tributavel,
+     valor_unitario_tributavel)
+  SELECT 990001, k, lpad((100 + k)::text, 6, '0'), (ARRAY['MILHO EM GRAO', 'SOJA EM GRAO'])[k],
+         (ARRAY['10059010', '12019000'])[k], 1102, 'SC', 100 * k, 60 + k, (100 * k) * (60 + k), '000', 0, 3,
+         (100 * k) * (60 + k), 12, round((100 * k) * (60 + k) * 0.12, 2), '53', '999', 0, 0,
+         '01', (100 * k) * (60 + k), 1.65, round((100 * k) * (60 + k) * 0.0165, 2),
+         '01', (100 * k) * (60 + k), 7.6, round((100 * k) * (60 + k) * 0.076, 2), 'KG', 6000 * k,
+         round((60 + k) / 60.0, 10)
+    FROM generate_series(1, 2) k;
+  INSERT INTO zorva_nfe.nota_fiscal_transporte (id_nota_fiscal, modalidade_frete, transp_cnpj_cpf,
+    transp_nome, transp_ie, transp_endereco, transp_municipio, transp_uf, placa, uf_placa)
+  VALUES (990001, 0, '11222333000181', 'TRANSPORTES RODOVIA LTDA', '110042490114',
+          'AV. DAS CARGAS, 100', 'ANAPOLIS', 'GO', 'ABC1D23', 'GO');
+  INSERT INTO zorva_nfe.nota_fiscal_volume (id_nota_fiscal, quantidade, especie, marca, peso_liquido, peso_bruto)
+  VALUES (990001, 300, 'SACOS', 'GRANEL', 18000, 18100);
+  INSERT INTO zorva_nfe.nota_fiscal_fatura (id_nota_fiscal, numero_fatura, valor_original, valor_desconto, valor_liquido)
+  VALUES (990001, 'FAT-1', 18500, 0, 18500);
+  INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor)
+  VALUES (990001, 1, '2026-12-01', 9000), (990001, 2, '2026-12-31', 9500);
+  INSERT INTO zorva_nfe.nota_fiscal_pagamento (id_nota_fiscal, sequencia, tipo_pagamento, valor)
+  VALUES (990001, 1, '15', 18500);
+  SELECT pkg_nota_fiscal.numerar_nfe(990001), pkg_nota_fiscal.totalizar_nfe(990001);
+)sql";
+
+// Makes the NF-e above and returns its id.
+QString notaBase(testing_support::TestDatabase& db) {
+  return db.exec(QString::fromUtf8(kNFe)) ? QStringLiteral("990001") : QString();
+}
 
 }  // namespace
 
@@ -191,9 +241,7 @@ TEST(LeitorTx2NFe, DocumentosCampoACampo) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     testing_support::TestDatabase db;
-    const QString id = db.scalar(
-        "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0 AND"
-        " situacao = 'D' AND natureza_operacao = 'COMPRA DE PRODUTOR RURAL'");
+    const QString id = notaBase(db);
     ASSERT_FALSE(id.isEmpty());
     if (*c.preparo) {
       ASSERT_TRUE(db.exec(QString::fromUtf8(c.preparo).replace(":id", id)));
@@ -229,9 +277,7 @@ TEST(LeitorTx2NFe, DocumentosCampoACampo) {
 TEST(LeitorTx2NFe, NomesEValoresDosCampos) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
-  const QString id = db.scalar(
-      "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0 AND"
-      " situacao = 'D' AND natureza_operacao = 'COMPRA DE PRODUTOR RURAL'");
+  const QString id = notaBase(db);
   ASSERT_TRUE(
       db.exec("UPDATE zorva_nfe.nota_fiscal SET informacoes_complementares ="
               " E'Linha 1|a\\r\\nLinha 2\\nX=Y' WHERE id_nota_fiscal = " +
@@ -250,5 +296,37 @@ TEST(LeitorTx2NFe, NomesEValoresDosCampos) {
     EXPECT_TRUE(l.contains(u'=') || !l.startsWith(u"id")) << l.toStdString();
   }
   EXPECT_FALSE(texto.join(u'\n').contains(QStringLiteral("id_nota")));
+  sessao.drop();
+}
+
+// The CSRT's id and hash go only when the company sends them and the technical note is in
+// force for the environment; the CSRT itself never goes.
+TEST(LeitorTx2NFe, ResponsavelTecnico) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString id = notaBase(db);
+  const QString chave =
+      db.scalar("SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + id);
+  ASSERT_TRUE(
+      db.exec("UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1,"
+              " id_csrt_resp_tecnico = '01' WHERE codigo_empresa = 1"));
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  const QString csrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+  const struct {
+    const char* ambiente;
+    bool envia;
+  } casos[] = {{"H", true}, {"P", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ambiente);
+    ContextoTx2 contexto;
+    contexto.ambiente = QString::fromUtf8(c.ambiente);
+    contexto.csrt = csrt;
+    const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.envia);
+    EXPECT_EQ(texto.contains(QStringLiteral("hashCSRT_ZD09=") + hashCSRT(csrt, chave)), c.envia);
+    EXPECT_FALSE(texto.join(u'\n').contains(csrt));
+  }
   sessao.drop();
 }

@@ -243,3 +243,10 @@ TEST(Tx2NFe, Pagamentos) {
     }
   }
 }
+
+// Worked from the technical note's example: Base64 of SHA-1 over CSRT + key.
+TEST(Tx2NFe, HashDoCSRT) {
+  EXPECT_EQ(hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
+                     QStringLiteral("41180678393592000146558900000006041028190697")),
+            QStringLiteral("aWv6LeEM4X6u4+qBI2OYZ8grigw="));
+}
