@@ -1,0 +1,34 @@
+// The statements that give the TX2 fields of an NF-e: each column alias is a field name,
+// quoted so that it keeps its letter case, each value is text as the field goes, and
+// every statement ends with a key column that is not written.
+#pragma once
+
+#include <QString>
+
+namespace edocs::documents {
+
+// Header (one row): parameters id_nota, impressora_edoc, NAO_ENVIA_TRANSP, AMBIENTE
+// (the environment letter, 'P' or 'H'), hashCSRT.
+QString instrucaoTagsNFe();
+// Items, by item number: parameters id_nota_fiscal, AMBIENTE.
+QString instrucaoTagsNFeItem();
+// Billing: the invoice (id_nota) and its duplicates (id_nota) above zero by number,
+// due date and value.
+QString instrucaoTagsNFeFatura();
+QString instrucaoTagsNFeDuplicatas();
+// Referenced NF-e, authorised parties, the taxpayer's observation (id_nota).
+QString instrucaoTagsNFeReferenciadas();
+QString instrucaoTagsNFeAutorizaXML();
+QString instrucaoObsCont();
+// Import declaration of an item and its additions (id_item_nota).
+QString instrucaoTagsNFeItemDI();
+QString instrucaoTagsNFeItemDIAdicoes();
+// The NF-e's payment forms (ID_NOTA_FISCAL) and the intermediary group (CNPJ_INTERMED,
+// ID_PERFIL).
+QString instrucaoParteNFe();
+QString instrucaoParteYB();
+// Type, company, model and the in-force date of technical note 2020.006 v1 for the
+// environment (id_nota, AMBIENTE), with the server's clock.
+QString instrucaoDadosPagamento();
+
+}  // namespace edocs::documents

@@ -1,0 +1,332 @@
+// The TX2 text of NF-e read from the database: a table of documents (national,
+// interstate, import, with ST, with DIFAL, with several payments) made from one NF-e of
+// the company in typing, checked field by field.
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include "TestDatabase.h"
+#include "data/Session.h"
+#include "edocs/documents/LeitorTx2NFe.h"
+
+using namespace edocs::documents;
+
+namespace {
+
+// The fields of one section of the text: "" the header (up to the first item), "1" the
+// first item, "DI" its import declaration, "YA1"/"YA2" the payment parts, "YB".
+using Secoes = QMap<QString, QMap<QString, QString>>;
+
+Secoes secoes(const QStringList& texto) {
+  Secoes s;
+  QString atual;
+  int itens = 0, pagamentos = 0;
+  for (const QString& l : texto) {
+    if (l == u"INCLUIRITEM") {
+      atual = QString::number(++itens);
+    } else if (l == u"INCLUIRPARTE=DI") {
+      atual = QStringLiteral("DI");
+    } else if (l == u"INCLUIRPARTE=YA") {
+      atual = QStringLiteral("YA") + QString::number(++pagamentos);
+    } else if (l == u"INCLUIRPARTE=YB") {
+      atual = QStringLiteral("YB");
+    } else if (l.startsWith(u"SALVAR") || l.startsWith(u"INCLUIR")) {
+      continue;
+    } else {
+      const int igual = l.indexOf(u'=');
+      if (!s[atual].contains(l.left(igual))) s[atual][l.left(igual)] = l.mid(igual + 1);
+    }
+  }
+  return s;
+}
+
+struct Campo {
+  const char* secao;
+  const char* nome;
+  const char* valor;  // nullptr: the field is not written
+};
+
+// One NF-e of the company (id 990001) in typing: a purchase from a rural producer (a
+// natural person without registration, in the company's town) of two items (6,100.00 and
+// 12,400.00, ICMS 12%), a hired carrier, 300 bags, an invoice of two duplicates paid by
+// bank slip, numbered and keyed by the package.
+const char* const kNFe = R"sql(
+  INSERT INTO zorva_nfe.nota_fiscal
+    (id_nota_fiscal, codigo_empresa, tipo_documento, modelo, serie, situacao, emitente, forma_emissao,
+     ambiente, origem, natureza_operacao, data_emissao, data_saida_entrada, cnpj_destinatario, nome_dest,
+     dest_indicador_ie, dest_logradouro, dest_numero, dest_bairro, dest_codigo_municipio, dest_municipio,
+     dest_uf, dest_cep, dest_codigo_pais, dest_pais, dest_email, codigo_municipio_fg,
+     informacoes_complementares)
+  VALUES (990001, 1, 0, '55', '1', 'D', 0, 1, 2, 'ES', 'COMPRA DE PRODUTOR RURAL',
+          '2026-11-03 09:00', '2026-11-03 10:00', '12345678909', 'JOSE DA SILVA PRODUTOR', 9,
+          'ESTRADA DO CAMPO', 'KM 12', 'ZONA RURAL', 5208707, 'GOIANIA', 'GO', '74000000', 1058,
+          'BRASIL', 'produtor@example.com', 5208707,
+          E'Entrada de mercadoria adquirida de produtor rural.\nPedido 771.');
+  INSERT INTO zorva_nfe.item_nota
+    (id_nota_fiscal, numero_item, codigo_produto, descricao, ncm, cfop, unidade, quantidade, valor_unitario,
+     valor_total, codigo_situacao_tributaria, origem_mercadoria, modalidade_bc, base_calculo_icms,
+     aliquota_icms, valor_icms, situacao_tributaria_ipi, enquadramento_ipi, aliquota_ipi, valor_ipi,
+     situacao_tributaria_pis, base_calculo_pis, aliquota_pis, valor_pis, situacao_tributaria_cofins,
+     base_calculo_cofins, aliquota_cofins, valor_cofins, unidade_tributavel, quantidade_tributavel,
+     valor_unitario_tributavel)
+  SELECT 990001, k, lpad((100 + k)::text, 6, '0'), (ARRAY['MILHO EM GRAO', 'SOJA EM GRAO'])[k],
+         (ARRAY['10059010', '12019000'])[k], 1102, 'SC', 100 * k, 60 + k, (100 * k) * (60 + k), '000', 0, 3,
+         (100 * k) * (60 + k), 12, round((100 * k) * (60 + k) * 0.12, 2), '53', '999', 0, 0,
+         '01', (100 * k) * (60 + k), 1.65, round((100 * k) * (60 + k) * 0.0165, 2),
+         '01', (100 * k) * (60 + k), 7.6, round((100 * k) * (60 + k) * 0.076, 2), 'KG', 6000 * k,
+         round((60 + k) / 60.0, 10)
+    FROM generate_series(1, 2) k;
+  INSERT INTO zorva_nfe.nota_fiscal_transporte (id_nota_fiscal, modalidade_frete, transp_cnpj_cpf,
+    transp_nome, transp_ie, transp_endereco, transp_municipio, transp_uf, placa, uf_placa)
+  VALUES (990001, 0, '11222333000181', 'TRANSPORTES RODOVIA LTDA', '110042490114',
+          'AV. DAS CARGAS, 100', 'ANAPOLIS', 'GO', 'ABC1D23', 'GO');
+  INSERT INTO zorva_nfe.nota_fiscal_volume (id_nota_fiscal, quantidade, especie, marca, peso_liquido, peso_bruto)
+  VALUES (990001, 300, 'SACOS', 'GRANEL', 18000, 18100);
+  INSERT INTO zorva_nfe.nota_fiscal_fatura (id_nota_fiscal, numero_fatura, valor_original, valor_desconto, valor_liquido)
+  VALUES (990001, 'FAT-1', 18500, 0, 18500);
+  INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor)
+  VALUES (990001, 1, '2026-12-01', 9000), (990001, 2, '2026-12-31', 9500);
+  INSERT INTO zorva_nfe.nota_fiscal_pagamento (id_nota_fiscal, sequencia, tipo_pagamento, valor)
+  VALUES (990001, 1, '15', 18500);
+  SELECT pkg_nota_fiscal.numerar_nfe(990001), pkg_nota_fiscal.totalizar_nfe(990001);
+)sql";
+
+// Makes the NF-e above and returns its id.
+QString notaBase(testing_support::TestDatabase& db) {
+  return db.exec(QString::fromUtf8(kNFe)) ? QStringLiteral("990001") : QString();
+}
+
+}  // namespace
+
+TEST(LeitorTx2NFe, DocumentosCampoACampo) {
+  REQUIRE_DATABASE();
+  const char* const itemDifal =
+      "UPDATE zorva_nfe.nota_fiscal SET dest_uf = 'PR', consumidor_final = 1 WHERE id_nota_fiscal "
+      "= :id;"
+      "UPDATE zorva_nfe.item_nota SET difal_base_uf_dest = 6100, difal_aliquota_uf_dest = 19.5,"
+      " difal_aliquota_inter = 12, difal_percentual_partilha = 100, difal_aliquota_fcp_uf_dest = 0,"
+      " difal_valor_fcp_uf_dest = 0, difal_valor_icms_uf_dest = 457.50, difal_valor_icms_uf_remet "
+      "= 0"
+      " WHERE id_nota_fiscal = :id AND numero_item = 1;"
+      "SELECT pkg_nota_fiscal.totalizar_nfe(:id);";
+  const struct {
+    const char* nome;
+    const char* preparo;  // :id is the NF-e
+    std::vector<Campo> campos;
+  } casos[] = {
+      {"nacional",
+       "",
+       {{"", "idDest_B11a", "1"},
+        {"", "CPF_E03", "12345678909"},
+        {"", "CNPJ_E02", nullptr},
+        {"", "xNome_E04", "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+        {"", "tpAmb_B24", "2"},
+        {"", "indPres_B25b", "9"},
+        {"", "indFinal_B25a", "1"},
+        {"", "vProd_W07", "18500.00"},
+        {"", "vICMS_W04", "2220.00"},
+        {"", "vIPIDevol_W12a", "0.00"},
+        {"", "modFrete_X02", "0"},
+        {"", "CNPJ_X04", "11222333000181"},
+        {"", "placa_X19", "ABC1D23"},
+        {"", "qVol_X27", "300"},
+        {"", "pesoB_X32", "18100.000"},
+        {"", "infCpl_Z03", "Entrada de mercadoria adquirida de produtor rural. Pedido 771."},
+        {"", "vICMSUFDest_W04e", nullptr},
+        {"1", "nItem_H02", "1"},
+        {"1", "cEAN_I03", "SEM GTIN"},
+        {"1", "cEANTrib_I12", "SEM GTIN"},
+        {"1", "orig_N11", "0"},
+        {"1", "CST_N12", "00"},
+        {"1", "modBC_N13", "3"},
+        {"1", "vBC_N15", "6100.00"},
+        {"1", "pICMS_N16", "12.0000"},
+        {"1", "vICMS_N17", "732.00"},
+        {"1", "pFCP_N17b", nullptr},
+        {"1", "vBCST_N21", nullptr},
+        {"1", "CST_Q06", "01"},
+        {"1", "vBC_Q07", "6100.00"},
+        {"1", "pPis_Q08", "1.6500"},
+        {"1", "vPIS_Q09", "100.65"},
+        {"1", "vBC_O10", nullptr},
+        {"1", "cEnq_O06", "999"},
+        {"1", "vUnCom_I10a", "61.0000000000"},
+        {"1", "uTrib_I13", "KG"},
+        {"YA1", "TPAG_YA02", "15"},
+        {"YA1", "VPAG_YA03", "18500.00"}}},
+      {"interestadual",
+       "UPDATE zorva_nfe.nota_fiscal SET dest_uf = 'PR' WHERE id_nota_fiscal = :id",
+       {{"", "idDest_B11a", "2"}, {"", "UF_E12", "PR"}, {"", "placa_X19", nullptr}}},
+      {"importação",
+       "UPDATE zorva_nfe.nota_fiscal SET dest_uf = 'EX', cnpj_destinatario = NULL,"
+       " dest_codigo_pais = 2496, dest_pais = 'ESTADOS UNIDOS' WHERE id_nota_fiscal = :id;"
+       "UPDATE zorva_nfe.item_nota SET codigo_situacao_tributaria = '100', origem_mercadoria = 1,"
+       " base_ii = 6100, despesas_aduaneiras = 150, valor_ii = 610, valor_iof = 0 WHERE"
+       " id_nota_fiscal = :id AND numero_item = 1;"
+       "INSERT INTO zorva_nfe.item_nota_di (id_item_nota, numero_di, data_di, local_desembaraco,"
+       " uf_desembaraco, data_desembaraco, via_transporte, valor_afrmm, codigo_exportador)"
+       " SELECT id_item_nota, '2612345678', '2026-10-20', 'PORTO DE SANTOS', 'SP', '2026-10-25', 1,"
+       " 125.5, 'EXP-01' FROM zorva_nfe.item_nota WHERE id_nota_fiscal = :id AND numero_item = 1;"
+       "INSERT INTO zorva_nfe.item_nota_di_adicao (id_item_nota_di, numero_adicao, "
+       "sequencia_adicao,"
+       " codigo_fabricante) SELECT max(id_item_nota_di), 1, 1, 'FAB-9' FROM zorva_nfe.item_nota_di;"
+       "SELECT pkg_nota_fiscal.totalizar_nfe(:id);",
+       {{"", "idDest_B11a", "3"},
+        {"", "CNPJ_E02", ""},
+        {"", "CPF_E03", nullptr},
+        {"", "idEstrangeiro_E03a", ""},
+        {"", "vII_W11", "610.00"},
+        {"", "vNF_W16", "19110.00"},
+        {"", "placa_X19", "ABC1D23"},
+        {"", "cMunFG_B12", "5208707"},
+        {"1", "orig_N11", "1"},
+        {"1", "vII_P04", "610.00"},
+        {"1", "vDespAdu_P03", "150.00"},
+        {"DI", "nDI_I19", "2612345678"},
+        {"DI", "dDI_I20", "2026-10-20"},
+        {"DI", "vAFRMM_I23b", "125.50"},
+        {"DI", "cExportador_I24", "EXP-01"}}},
+      {"com ST e FCP",
+       "UPDATE zorva_nfe.item_nota SET codigo_situacao_tributaria = '010', aliquota_icms = 20,"
+       " aliquota_fcp = 2, base_calculo_icms = 100, valor_icms = 20, valor_fcp = 2,"
+       " modalidade_bc_st = 4, mva_st = 40, base_calculo_icms_st = 140, aliquota_icms_st = 20,"
+       " aliquota_fcp_st = 2, valor_icms_st = 8, valor_fcp_st = 0.80 WHERE id_nota_fiscal = :id;"
+       "SELECT pkg_nota_fiscal.totalizar_nfe(:id);",
+       {{"1", "CST_N12", "10"},
+        {"1", "pICMS_N16", "18.0000"},
+        {"1", "vICMS_N17", "18.00"},
+        {"1", "vBCFCP_N17a", "100.00"},
+        {"1", "pFCP_N17b", "2.0000"},
+        {"1", "pMVAST_N19", "40.0000"},
+        {"1", "vBCST_N21", "140.00"},
+        {"1", "pICMSST_N22", "18.0000"},
+        {"1", "vICMSST_N23", "7.20"},
+        {"1", "pFCPST_N23b", "2.0000"},
+        {"1", "vFCPST_N23d", "0.80"},
+        {"", "vICMS_W04", "36.00"},
+        {"", "vST_W06", "14.40"},
+        {"", "vFCPST_W06a", "1.60"},
+        {"", "vFCP_W04h", "4.00"}}},
+      {"CST 51 sem base",
+       "UPDATE zorva_nfe.item_nota SET codigo_situacao_tributaria = '051', base_calculo_icms = 0,"
+       " valor_icms = 0 WHERE id_nota_fiscal = :id AND numero_item = 1",
+       {{"1", "CST_N12", "51"},
+        {"1", "vBC_N15", nullptr},
+        {"1", "pICMS_N16", nullptr},
+        {"1", "vICMS_N17", nullptr},
+        {"1", "modBC_N13", "3"}}},
+      {"com DIFAL",
+       itemDifal,
+       {{"", "idDest_B11a", "2"},
+        {"", "indFinal_B25a", "1"},
+        {"", "vICMSUFDest_W04e", "457.50"},
+        {"", "vFCPUFDest_W04c", "0.00"},
+        {"1", "vBCUFDest_NA03", "6100.00"},
+        {"1", "pICMSUFDest_NA07", "19.5000"},
+        {"1", "pICMSInter_NA09", "12.00"},
+        {"1", "vICMSUFDest_NA15", "457.50"},
+        {"1", "vBCFCPUfDest_NA04", nullptr},
+        {"2", "vBCUFDest_NA03", nullptr}}},
+      {"vários pagamentos",
+       "DELETE FROM zorva_nfe.nota_fiscal_pagamento WHERE id_nota_fiscal = :id;"
+       "INSERT INTO zorva_nfe.nota_fiscal_pagamento (id_nota_fiscal, sequencia, tipo_pagamento,"
+       " valor) VALUES (:id, 2, '03', 400), (:id, 1, '01', 18000), (:id, 3, '90', 5)",
+       {{"YA1", "TPAG_YA02", "01"},
+        {"YA1", "VPAG_YA03", "18000.00"},
+        {"YA2", "TPAG_YA02", "03"},
+        {"YA2", "VPAG_YA03", "400.00"},
+        {"YA3", "TPAG_YA02", "90"},
+        {"YA3", "VPAG_YA03", "0.00"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testing_support::TestDatabase db;
+    const QString id = notaBase(db);
+    ASSERT_FALSE(id.isEmpty());
+    if (*c.preparo) {
+      ASSERT_TRUE(db.exec(QString::fromUtf8(c.preparo).replace(":id", id)));
+    }
+    data::Session sessao;
+    sessao.adopt(db.conn());
+    LeitorTx2NFe leitor(sessao);
+    ContextoTx2 contexto;
+    contexto.ambiente = QStringLiteral("H");
+    contexto.agora = QDateTime(QDate(2026, 11, 10), QTime(9, 0));
+    const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+    const Secoes s = secoes(texto);
+    EXPECT_EQ(s[""].value("ID_A03").mid(3),
+              db.scalar("SELECT chave_acesso FROM zorva_nfe.nota_fiscal"
+                        " WHERE id_nota_fiscal = " +
+                        id));
+    for (const Campo& f : c.campos) {
+      SCOPED_TRACE(std::string(f.secao) + " " + f.nome);
+      const auto& secao = s.value(QString::fromUtf8(f.secao));
+      if (f.valor == nullptr) {
+        EXPECT_FALSE(secao.contains(QString::fromUtf8(f.nome)));
+      } else {
+        EXPECT_EQ(secao.value(QString::fromUtf8(f.nome), QStringLiteral("<ausente>")),
+                  QString::fromUtf8(f.valor));
+      }
+    }
+    sessao.drop();
+  }
+}
+
+// The field names leave with the case the layout gives them, every line is one field,
+// and a value holding line breaks and the manager's delimiter stays on its line.
+TEST(LeitorTx2NFe, NomesEValoresDosCampos) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString id = notaBase(db);
+  ASSERT_TRUE(
+      db.exec("UPDATE zorva_nfe.nota_fiscal SET informacoes_complementares ="
+              " E'Linha 1|a\\r\\nLinha 2\\nX=Y' WHERE id_nota_fiscal = " +
+              id));
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  ContextoTx2 contexto;
+  contexto.delimitador = QStringLiteral("|");
+  const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+  EXPECT_TRUE(texto.contains(QStringLiteral("infCpl_Z03=Linha 1 a Linha 2 X=Y")));
+  EXPECT_TRUE(texto.contains(QStringLiteral("indIntermed_b25c=0")));
+  EXPECT_GT(texto.indexOf(QStringLiteral("vTotTrib_W16a=0.00")), 0);
+  for (const QString& l : texto) {
+    EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r') || l.contains(u'|')) << l.toStdString();
+    EXPECT_TRUE(l.contains(u'=') || !l.startsWith(u"id")) << l.toStdString();
+  }
+  EXPECT_FALSE(texto.join(u'\n').contains(QStringLiteral("id_nota")));
+  sessao.drop();
+}
+
+// The CSRT's id and hash go only when the company sends them and the technical note is in
+// force for the environment; the CSRT itself never goes.
+TEST(LeitorTx2NFe, ResponsavelTecnico) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString id = notaBase(db);
+  const QString chave =
+      db.scalar("SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + id);
+  ASSERT_TRUE(
+      db.exec("UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1,"
+              " id_csrt_resp_tecnico = '01' WHERE codigo_empresa = 1"));
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  const QString csrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+  const struct {
+    const char* ambiente;
+    bool envia;
+  } casos[] = {{"H", true}, {"P", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ambiente);
+    ContextoTx2 contexto;
+    contexto.ambiente = QString::fromUtf8(c.ambiente);
+    contexto.csrt = csrt;
+    const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.envia);
+    EXPECT_EQ(texto.contains(QStringLiteral("hashCSRT_ZD09=") + hashCSRT(csrt, chave)), c.envia);
+    EXPECT_FALSE(texto.join(u'\n').contains(csrt));
+  }
+  sessao.drop();
+}
