@@ -18,6 +18,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
 
 namespace {
 
@@ -231,6 +232,38 @@ TEST_F(TituloPagarHistorico, MinimumDueTermOfTheCommitmentReplacesTheCompany) {
     EXPECT_EQ(fechou, c.mensagem.isEmpty()) << textos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(textos.contains(c.mensagem), !c.mensagem.isEmpty())
         << textos.join(QLatin1Char('|')).toStdString();
+  }
+}
+
+TEST_F(TituloPagarHistorico, AcademicTitleNamesAnEnrolmentOfItsCompany) {
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET utiliza_academico = 1")));
+  struct Caso {
+    const char* matricula;
+    bool grava;
+  };
+  // 31 belongs to company 1; 20260102 has no contracting person, 20260201 is of company 2.
+  for (const Caso& c : {Caso{"20260101", true}, Caso{"20260102", false}, Caso{"20260201", false}}) {
+    SCOPED_TRACE(c.matricula);
+    widgets::ScriptedDialogs dialogs;
+    abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+      q().fieldByName(QStringLiteral("ORIGEM")).setValue(QStringLiteral("C"));
+      q().fieldByName(QStringLiteral("DOCUMENTO")).setValue(QString::fromLatin1(c.matricula));
+      try {
+        e.Grava();
+      } catch (const widgets::SilentAbort&) {
+      }
+      dialogs.answer(MsgResult::No);
+      e.close();
+    });
+    QStringList textos;
+    for (const auto& m : dialogs.messages()) textos << m.text;
+    EXPECT_EQ(textos.contains(
+                  QStringLiteral("A matrícula informada não pertence a mesma empresa do título!")),
+              !c.grava)
+        << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(db->scalar("SELECT documento FROM zorva_fin.titulo_pagar WHERE "
+                         "sequencial_titulo_pagar = 31") == QString::fromLatin1(c.matricula),
+              c.grava);
   }
 }
 
