@@ -577,6 +577,11 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
       QStringLiteral(
           "    WHERE F.CODIGO_FORNECEDOR = :FORNECEDOR AND FV.CODIGO_FORNECEDOR = :FAVORECIDO"),
       QStringLiteral("    ORDER BY CCE.ID_CONTA_CORRENTE_ENTIDADE LIMIT 1) CONTA_FAVORECIDO,"),
+      QStringLiteral("  (SELECT COUNT(*) FROM ZORVA_ACAD.MATRICULA M"),
+      QStringLiteral("     JOIN ZORVA_ACAD.SERIE S ON S.ID_SERIE = M.ID_SERIE"),
+      QStringLiteral("     JOIN ZORVA_ACAD.CURSO CU ON CU.ID_CURSO = S.ID_CURSO"),
+      QStringLiteral("    WHERE M.ID_MATRICULA = :MATRICULA AND CU.CODIGO_EMPRESA = :EMPRESA"),
+      QStringLiteral("      AND M.ID_PESSOA_CONTRATANTE IS NOT NULL) MATRICULA_DA_EMPRESA,"),
       QStringLiteral("  (SELECT T.SITUACAO_APROVACAO FROM ZORVA_FIN.TITULO_PAGAR T"),
       QStringLiteral("    WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE) SITUACAO_GRAVADA")});
   auto numero = [&](const char* nome, const std::optional<qint64>& v) {
@@ -593,10 +598,13 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   numero("CONTRATO", t.idContrato);
   numero("EMPRESA", t.codigoEmpresa);
   numero("FAVORECIDO", t.codigoFavorecido);
+  bool matriculaNumerica = false;
+  const qint64 matricula = t.documento.trimmed().toLongLong(&matriculaNumerica);
+  numero("MATRICULA", matriculaNumerica ? std::optional<qint64>(matricula) : std::nullopt);
   l.open();
   auto g = [&](const char* nome) -> data::Field& { return l.fieldByName(QLatin1String(nome)); };
   c.descricaoTitulo = g("DESCRICAO").asString();
-  c.matriculaDaEmpresa = false;  // the enrolment register is not kept here
+  c.matriculaDaEmpresa = g("MATRICULA_DA_EMPRESA").asInteger() > 0;
   if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
     if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       c.editorTemLinhasCusto = custos->active() && !custos->isEmpty();

@@ -377,6 +377,10 @@ titulos::EntradaEstadoEditor TF_Titulo_Pagar_Detalhe::entradaEstado() {
   e.listaExibida = ListaExibida;
   e.tituloDaNota = titulo == 1;
   e.temPagamentos = Q_Baixa->active() && !Q_Baixa->isEmpty();
+  e.temConversao = Q_ConversaoDestino->active() && !Q_ConversaoDestino->isEmpty();
+  e.temTitulosAdiantamento = Q_TitulosAdiantamento->active() && !Q_TitulosAdiantamento->isEmpty();
+  e.temCancelamentoPagFor =
+      Q_HistoricoCancelamentoPagFor->active() && !Q_HistoricoCancelamentoPagFor->isEmpty();
   e.contratoCambio = inteiro(t, "CONTRATO_CAMBIO");
   e.integrado = !nulo(t, "DATA_INTEGRACAO") && inteiro(t, "NUMERO_RECNO_DATAFLEX") != 0;
   e.impostoRetido = !nulo(t, "SEQUENCIAL_TRIBUTACAO_ENTRADA");
@@ -656,10 +660,16 @@ bool TF_Titulo_Pagar_Detalhe::FormClose() {
   if (!TF_DetailGrid2::FormClose()) return false;
   data::Query& t = titulo_();
   if (AtivaOuDesativa && (t.updatesPending() || RegistroAlterado(&t))) {
-    // The minimum due term of the collection place (or of the cost lines' commitments).
+    // The minimum due term of the collection place, or of the cost lines' commitments.
     data::Query q(db());
     q.setSql(QStringLiteral(
         "SELECT /*PRG #4044*/ coalesce(p.dias_minimo_vencimento, 0) AS dias_minimo,\n"
+        "       (SELECT coalesce(min(e.dias_minimo_vencimento), -1)\n"
+        "          FROM zorva_fin.custo_titulo_pagar c\n"
+        "          JOIN zorva_fin.parametros pt ON pt.codigo_empresa = :CODIGO_EMPRESA\n"
+        "          JOIN zorva_fin.parametros_empenho e\n"
+        "            ON e.id_parametro = pt.id_parametro AND e.codigo_empenho = c.codigo_empenho\n"
+        "         WHERE c.sequencial_titulo_pagar = :CHAVE) AS dias_minimo_empenho,\n"
         "       CAST(:DATA_VENCIMENTO AS date) - CAST(:DATA_EMISSAO AS date) AS dias\n"
         "  FROM (SELECT 1) um\n"
         "  LEFT JOIN zorva_fin.parametros p ON p.codigo_empresa = :CODIGO_EMPRESA_LOCAL"));
@@ -667,8 +677,14 @@ bool TF_Titulo_Pagar_Detalhe::FormClose() {
     q.paramByName(QStringLiteral("DATA_EMISSAO")).setValue(valor(t, "DATA_EMISSAO"));
     q.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))
         .setValue(valor(t, "CODIGO_EMPRESA_LOCAL"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(valor(t, "CODIGO_EMPRESA"));
+    q.paramByName(QStringLiteral("CHAVE")).setValue(valor(t, "SEQUENCIAL_TITULO_PAGAR"));
     q.open();
-    const qint64 minimo = q.fieldByName(QStringLiteral("dias_minimo")).asInteger();
+    // A commitment of the cost lines with a term of its own (0 or more) replaces the
+    // company's; of several, the shortest.
+    const qint64 porEmpenho = q.fieldByName(QStringLiteral("dias_minimo_empenho")).asInteger();
+    const qint64 minimo =
+        porEmpenho >= 0 ? porEmpenho : q.fieldByName(QStringLiteral("dias_minimo")).asInteger();
     const data::Field& dias = q.fieldByName(QStringLiteral("dias"));
     if (minimo > 0 && !dias.isNull() && dias.asInteger() < minimo) {
       widgets::Dialogs::information(

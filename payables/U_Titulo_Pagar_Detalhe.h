@@ -85,6 +85,14 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   widgets::DataSource* DS_HistoricoOcorrencia = nullptr;
   data::Query* Q_NotaEntrada = nullptr;
   widgets::DataSource* DS_NotaEntrada = nullptr;
+  data::Query* Q_Total = nullptr;
+  data::Query* Q_TipoBaixa = nullptr;
+  data::Query* Q_TitulosAdiantamento = nullptr;
+  data::Query* Q_ConversaoOrigem = nullptr;
+  data::Query* Q_ConversaoDestino = nullptr;
+  data::Query* Q_HistoricoCancelamentoPagFor = nullptr;
+  data::Query* Q_HistoricoCancelamento = nullptr;
+  QVariant sequencialConversao_;
 
   // ---- controls other code reaches ----------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
@@ -178,6 +186,8 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   void reabreResumo();
   void reabreCotacao();
   void reabreNotas();
+  void criaConsultasHistorico();
+  void reabreHistoricos();
   void mostraCotacaoDia(bool recalcula);
   void aplicaMascaraFavorecido(const QString& tipoPessoa);
   // Refuses (message, focus, silent stop) a change of a field the title's approval or

@@ -167,8 +167,22 @@ void TF_Titulo_Pagar_Detalhe::ligaBuscas() {
   ui->edtFavorecido->onLookup = [this] {
     if (ui->btnFavorecido->isEnabled()) ui->btnFavorecido->click();
   };
-  // The enrolment look-up reads the academic schema, which this database does not keep.
+  // The enrolments of the courses the title's company gives.
   ui->b_Matricula->setToolTip(QStringLiteral("Matrícula"));
+  liga(ui->b_Matricula, ui->dbdtDocumento, [this] {
+    return busca5(
+        QStringLiteral("SELECT CAST(M.id_matricula AS text) \"Matricula\", M.ano \"Ano\",\n"
+                       "       P.id_pessoa \"Código\", P.nome \"Aluno\", M.situacao "
+                       "\"Situação\"\n"
+                       "  FROM zorva_acad.matricula M\n"
+                       "  JOIN zorva_acad.pessoa P ON P.id_pessoa = M.id_pessoa\n"
+                       "  JOIN zorva_acad.serie S ON S.id_serie = M.id_serie\n"
+                       "  JOIN zorva_acad.curso C ON C.id_curso = S.id_curso\n"
+                       " WHERE C.codigo_empresa = %1\n"
+                       " ORDER BY P.nome, M.ano")
+            .arg(inteiro(titulo_(), "CODIGO_EMPRESA")),
+        1, QStringLiteral("DOCUMENTO"), Iniciado, 1);
+  });
 }
 
 // ---- companies ---------------------------------------------------------------------------

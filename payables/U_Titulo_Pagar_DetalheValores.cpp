@@ -2,6 +2,7 @@
 // the displays read from the database (payment history and summary, quotation, cost
 // lines, occurrences, linked invoices).
 #include <QDate>
+#include <utility>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,8 +101,10 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
     return d;
   };
 
-  // The payments of the title (the other kinds of history row have no table here), each
-  // with the open and settled values of the whole title.
+  // The title's history: its payments, the invoice payments (approved or awaiting
+  // approval), the reversed payments and the reversals, each with the open and settled
+  // values of the whole title. A reversal carries the reversed amounts with their sign
+  // turned, so that the settled sum leaves a reversed payment out.
   Q_Baixa = consulta("Q_Baixa");
   Q_Baixa->setSql(QStringLiteral(
       "SELECT /*PRG #4044*/ b.*,\n"
@@ -115,20 +118,105 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
       " END AS valor_aberto,\n"
       "       sum(CASE WHEN b.situacao = 'Aprovado' THEN b.liquido ELSE 0 END) OVER () AS"
       " valor_liquidado\n"
-      "  FROM (SELECT '' AS conciliado, p.data_pagamento AS data, tp.codigo_tipo_baixa,\n"
-      "               i.cifra, p.valor_bruto AS bruto, p.acrescimo1 + p.acrescimo2 AS acrescimos,\n"
-      "               p.desconto1 + p.desconto2 AS descontos, p.valor_liquido AS liquido,\n"
-      "               p.valor_cotacao, 0 AS banco, '' AS agencia, 0 AS conta,\n"
-      "               'Aprovado' AS situacao, '' AS documento, p.observacao, p.usuario,\n"
-      "               p.data_criacao, 0 AS estorno, p.sequencial_titulo_pagar\n"
-      "          FROM zorva_fin.pagamento_titulo p\n"
+      "  FROM (SELECT CASE WHEN m.situacao = 'C' THEN '*' ELSE '' END AS conciliado,\n"
+      "               pagamento_titulo.data_pagamento AS data, tp.codigo_tipo_baixa, i.cifra,\n"
+      "               pagamento_titulo.valor_bruto AS bruto,\n"
+      "               pagamento_titulo.acrescimo1 + pagamento_titulo.acrescimo2 AS acrescimos,\n"
+      "               pagamento_titulo.desconto1 + pagamento_titulo.desconto2 AS descontos,\n"
+      "               pagamento_titulo.valor_liquido AS liquido, pagamento_titulo.valor_cotacao,\n"
+      "               coalesce(ag.codigo_banco, 0) AS banco, coalesce(ag.codigo_agencia, '') AS"
+      " agencia,\n"
+      "               coalesce(cc.numero_conta, '0') AS conta, 'Aprovado' AS situacao,\n"
+      "               CASE WHEN m.sequencial_movimento_bancario IS NOT NULL\n"
+      "                    THEN '(' || coalesce(m.codigo_especie_movimento, '') || ') ' ||"
+      " coalesce(m.documento, '')\n"
+      "                    ELSE '' END AS documento,\n"
+      "               pagamento_titulo.observacao, pagamento_titulo.usuario,"
+      " pagamento_titulo.data_criacao,\n"
+      "               0 AS estorno, pagamento_titulo.sequencial_titulo_pagar\n"
+      "          FROM zorva_fin.pagamento_titulo\n"
+      "          JOIN zorva_fin.titulo_pagar tp\n"
+      "            ON tp.sequencial_titulo_pagar = pagamento_titulo.sequencial_titulo_pagar\n"
+      "          JOIN zorva_fin.indice i ON i.codigo_indice = pagamento_titulo.moeda_pagamento\n"
+      "          LEFT JOIN zorva_fin.movimento_bancario m\n"
+      "            ON m.sequencial_movimento_bancario = "
+      "pagamento_titulo.sequencial_movimento_bancario\n"
+      "          LEFT JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = "
+      "m.sequencial_conta_corrente\n"
+      "          LEFT JOIN zorva_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia\n"
+      "         WHERE pagamento_titulo.sequencial_titulo_pagar = :sequencial /*FILTRO*/\n"
+      "        UNION ALL\n"
+      "        SELECT '', f.data_pagamento, tp.codigo_tipo_baixa,\n"
+      "               (SELECT i.cifra FROM zorva_fin.indice i\n"
+      "                 WHERE i.codigo_indice = CASE WHEN tp.codigo_indice = z.moeda_estrangeira1\n"
+      "                                              THEN tp.codigo_indice ELSE z.moeda_nacional"
+      " END),\n"
+      "               f.valor_bruto, f.acrescimo1 + f.acrescimo2, f.desconto1 + f.desconto2,\n"
+      "               f.valor_liquido, 0, 0, '', '0', f.situacao,\n"
+      "               coalesce((SELECT '(DEV-NF: ' || nd.numero_nota || ')'\n"
+      "                           FROM zorva_mat.nota_devolucao_abatimento da\n"
+      "                           JOIN zorva_mat.nota_devolucao nd ON nd.id_nota_devolucao = "
+      "da.id_nota_devolucao\n"
+      "                          WHERE da.id_pagamento_fatura = f.id_pagamento_fatura LIMIT 1),\n"
+      "                        '(' || coalesce(ef.codigo_especie, '') || ') ' ||"
+      " coalesce(tf.numero_titulo, '')),\n"
+      "               f.observacao, f.usuario, f.data_criacao, 0, f.sequencial_titulo_pagar\n"
+      "          FROM (SELECT pf.id_pagamento_fatura, pf.sequencial_titulo_pagar,"
+      " pf.sequencial_titulo_fatura,\n"
+      "                       pf.data_pagamento, pf.valor_bruto, pf.acrescimo1, pf.acrescimo2,\n"
+      "                       pf.desconto1, pf.desconto2, pf.valor_liquido, pf.observacao,"
+      " pf.usuario,\n"
+      "                       pf.data_criacao, 'Aprovado' AS situacao\n"
+      "                  FROM zorva_fin.pagamento_fatura pf WHERE pf.sequencial_titulo_pagar = "
+      ":sequencial\n"
+      "                UNION ALL\n"
+      "                SELECT w.id_pagamento_fatura, w.sequencial_titulo_pagar,"
+      " w.sequencial_titulo_fatura,\n"
+      "                       w.data_pagamento, w.valor_bruto, w.acrescimo1, w.acrescimo2,\n"
+      "                       w.desconto1, w.desconto2, w.valor_liquido, w.observacao, w.usuario,\n"
+      "                       w.data_criacao, 'Aguardando Aprovação'\n"
+      "                  FROM zorva_ger.pagamento_fatura_wf w\n"
+      "                 WHERE w.sequencial_titulo_pagar = :sequencial AND w.situacao = 'P') f\n"
       "          JOIN zorva_fin.titulo_pagar tp ON tp.sequencial_titulo_pagar = "
-      "p.sequencial_titulo_pagar\n"
-      "          JOIN zorva_fin.indice i ON i.codigo_indice = p.moeda_pagamento\n"
-      "         WHERE p.sequencial_titulo_pagar = :sequencial /*FILTRO*/) b\n"
+      "f.sequencial_titulo_pagar\n"
+      "          CROSS JOIN zorva.config_zorva z\n"
+      "          LEFT JOIN zorva_fin.titulo_pagar tf ON tf.sequencial_titulo_pagar = "
+      "f.sequencial_titulo_fatura\n"
+      "          LEFT JOIN zorva_fin.especie_titulo ef\n"
+      "            ON ef.sequencial_especie_titulo = tf.sequencial_especie_titulo\n"
+      "        UNION ALL\n"
+      "        SELECT CASE WHEN m.situacao = 'C' THEN '*' ELSE '' END,\n"
+      "               CASE WHEN r.estorno = 1 THEN ep.data_estorno ELSE e.data_pagamento END,\n"
+      "               e.codigo_tipo_baixa, i.cifra, r.sinal * e.valor_bruto,\n"
+      "               r.sinal * (e.acrescimo1 + e.acrescimo2), r.sinal * (e.desconto1 + "
+      "e.desconto2),\n"
+      "               r.sinal * e.valor_liquido, e.valor_cotacao, coalesce(ag.codigo_banco, 0),\n"
+      "               coalesce(ag.codigo_agencia, ''), coalesce(cc.numero_conta, '0'), "
+      "'Aprovado',\n"
+      "               CASE WHEN m.sequencial_movimento_bancario IS NOT NULL\n"
+      "                    THEN '(' || coalesce(m.codigo_especie_movimento, '') || ') ' ||"
+      " coalesce(m.documento, '')\n"
+      "                    ELSE '' END,\n"
+      "               CASE WHEN r.estorno = 1 THEN ep.observacao ELSE e.observacao END,\n"
+      "               CASE WHEN r.estorno = 1 THEN ep.usuario ELSE e.usuario END,\n"
+      "               CASE WHEN r.estorno = 1 THEN ep.data_criacao ELSE e.data_criacao END,\n"
+      "               r.estorno, e.sequencial_titulo_pagar\n"
+      "          FROM zorva_fin.estorno_pagamento_titulo e\n"
+      "          JOIN zorva_fin.estorno_pagamento ep ON ep.id_estorno_pagamento = "
+      "e.id_estorno_pagamento\n"
+      "          CROSS JOIN (VALUES (0, 1), (1, -1)) r(estorno, sinal)\n"
+      "          JOIN zorva_fin.indice i ON i.codigo_indice = e.moeda_pagamento\n"
+      "          LEFT JOIN zorva_fin.movimento_bancario m\n"
+      "            ON m.sequencial_movimento_bancario = CASE WHEN r.estorno = 1\n"
+      "                 THEN ep.sequencial_movimento_bancario ELSE "
+      "e.sequencial_movimento_bancario END\n"
+      "          LEFT JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = "
+      "m.sequencial_conta_corrente\n"
+      "          LEFT JOIN zorva_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia\n"
+      "         WHERE e.sequencial_titulo_pagar = :sequencial) b\n"
       "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = b.sequencial_titulo_pagar\n"
       "  CROSS JOIN zorva.config_zorva z\n"
-      " ORDER BY b.data, b.data_criacao"));
+      " ORDER BY b.data, b.data_criacao, b.estorno"));
   DS_Baixa = fonte(Q_Baixa, "DS_Baixa");
   const QString dinheiroFmt = QStringLiteral("##,###,##0.00");
   ui->DBGrid1->setDataSource(DS_Baixa);
@@ -282,6 +370,7 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
                       Qt::AlignRight),
       widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 160),
   });
+  criaConsultasHistorico();
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreDisplays() {
@@ -306,6 +395,7 @@ void TF_Titulo_Pagar_Detalhe::reabreDisplays() {
                       90),
   });
   reabreNotas();
+  reabreHistoricos();
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreBaixa() {
@@ -639,4 +729,278 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit() {
       !moedaNacional_.isNull() && inteiro(t, "CODIGO_INDICE") != moedaNacional_.toLongLong();
   MostraPaineisMoeda(estrangeira);
   if (estrangeira) ui->pMoedaEstrangeira->setTitle(BuscaCifraMoeda(valor(t, "CODIGO_INDICE")));
+}
+
+// ---- advances, conversion and cancellation histories -------------------------------------
+
+void TF_Titulo_Pagar_Detalhe::criaConsultasHistorico() {
+  data::Session& s = db();
+  auto consulta = [&](const char* nome) {
+    auto* q = new data::Query(s, this);
+    q->setObjectName(QString::fromLatin1(nome));
+    return q;
+  };
+  auto grade = [this](data::Query* q, const char* nome, widgets::DbGrid* g) {
+    auto* d = new widgets::DataSource(q, this);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setReadOnly(true);
+    g->setDataSource(d);
+  };
+  const QString dinheiroFmt = QStringLiteral(",0.00");
+  const QString comSinal = QStringLiteral(",0.00;-,0.00");
+  using widgets::column;
+  auto c = [](const char* campo, const char* legenda, int largura) {
+    return column(QString::fromLatin1(campo), QString::fromUtf8(legenda), largura);
+  };
+
+  // What compensated an advance (origin "A"): reimbursements by receivables, invoices by
+  // their due-date links, the advance's occurrence, the one invoice it names, and the
+  // titles paid with it. A refused advance, one without a commitment on its cost lines or
+  // one that pays a travel advance compensates nothing but those payments.
+  Q_Total = consulta("Q_Total");
+  Q_Total->setSql(QStringLiteral(
+      "WITH a AS (SELECT t.sequencial_titulo_pagar AS chave, t.valor, t.sequencial_nota_entrada,\n"
+      "                  t.codigo_empresa,\n"
+      "                  EXISTS (SELECT 1 FROM zorva_fin.custo_titulo_pagar c\n"
+      "                           WHERE c.sequencial_titulo_pagar = t.sequencial_titulo_pagar\n"
+      "                             AND c.codigo_empenho IS NOT NULL) AS com_empenho\n"
+      "             FROM zorva_fin.titulo_pagar t\n"
+      "            WHERE t.sequencial_titulo_pagar = :CHAVE AND t.origem = 'A'\n"
+      "              AND coalesce(t.situacao_aprovacao, 'N') <> 'R'\n"
+      "              AND EXISTS (SELECT 1 FROM zorva_fin.custo_titulo_pagar c\n"
+      "                           WHERE c.sequencial_titulo_pagar = t.sequencial_titulo_pagar)\n"
+      "              AND NOT EXISTS (SELECT 1 FROM zorva_fin.adiantamento_fornecedor af\n"
+      "                                JOIN zorva_ven.adiantamento_viagem v\n"
+      "                                  ON v.id_adiantamento_fornecedor = "
+      "af.id_adiantamento_fornecedor\n"
+      "                               WHERE af.sequencial_titulo_pagar = "
+      "t.sequencial_titulo_pagar)),\n"
+      "     partes(compensado, resarcido) AS (\n"
+      "       SELECT 0, r.valor - "
+      "coalesce(pkg_titulo_receber.valor_aberto(r.sequencial_titulo_receber,"
+      " CAST(sysdate() AS date)), 0)\n"
+      "         FROM a JOIN zorva_fin.adiantamento_fornecedor af ON af.sequencial_titulo_pagar = "
+      "a.chave\n"
+      "         JOIN zorva_fin.adiantamento_resarcimento ar\n"
+      "           ON ar.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor\n"
+      "         JOIN zorva_fin.titulo_receber r ON r.sequencial_titulo_receber = "
+      "ar.sequencial_titulo_receber\n"
+      "        WHERE a.com_empenho\n"
+      "       UNION ALL\n"
+      "       SELECT v.valor_pago, 0 FROM a JOIN zorva_mat.vencimentos_nota v ON "
+      "v.sequencial_titulo_pagar = a.chave\n"
+      "        WHERE a.com_empenho\n"
+      "       UNION ALL\n"
+      "       SELECT a.valor - coalesce((SELECT sum(v.valor_pago) FROM zorva_mat.vencimentos_nota "
+      "v\n"
+      "                                   WHERE v.sequencial_titulo_pagar = a.chave), 0), 0\n"
+      "         FROM a\n"
+      "        WHERE EXISTS (SELECT 1 FROM zorva_fin.historico_ocorrencia h\n"
+      "                        JOIN zorva_fin.parametros p ON p.codigo_empresa = a.codigo_empresa\n"
+      "                       WHERE h.sequencial_titulo_pagar = a.chave\n"
+      "                         AND h.id_ocorrencia_pagar = p.ocorrencia_adiantamento)\n"
+      "       UNION ALL\n"
+      "       SELECT least(n.valor_total, a.valor), 0\n"
+      "         FROM a JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = "
+      "a.sequencial_nota_entrada\n"
+      "        WHERE a.com_empenho AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
+      "                                             WHERE v.sequencial_titulo_pagar = a.chave)\n"
+      "       UNION ALL\n"
+      "       SELECT p.valor_pago, 0 FROM zorva_fin.pagamento_tit_com_adiantamento p\n"
+      "        WHERE p.sequencial_titulo_adiantamento = :CHAVE)\n"
+      "SELECT /*PRG #4044*/ t.valor AS valor_adiantamento,\n"
+      "       coalesce(sum(p.compensado), 0) AS t_compensado,\n"
+      "       coalesce(sum(p.resarcido), 0) AS t_resarcido,\n"
+      "       t.valor - coalesce(sum(p.compensado), 0) - coalesce(sum(p.resarcido), 0) AS saldo\n"
+      "  FROM zorva_fin.titulo_pagar t LEFT JOIN partes p ON true\n"
+      " WHERE t.sequencial_titulo_pagar = :CHAVE\n"
+      " GROUP BY t.valor"));
+
+  // The titles this advance paid, and the advances that paid this title.
+  Q_TipoBaixa = consulta("Q_TipoBaixa");
+  Q_TipoBaixa->setSql(QStringLiteral(
+      "SELECT /*PRG #4044*/ t.sequencial_titulo_pagar AS chave, t.numero_titulo, "
+      "f.razao_social AS fornecedor,\n"
+      "       t.data_baixa, p.valor_pago\n"
+      "  FROM zorva_fin.pagamento_tit_com_adiantamento p\n"
+      "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p.sequencial_titulo_pagar\n"
+      "  LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor\n"
+      " WHERE p.sequencial_titulo_adiantamento = :CHAVE\n"
+      " ORDER BY p.data_pagamento, p.id_pagamento_tit_com_adiantamento"));
+  grade(Q_TipoBaixa, "DS_TipoBaixa", ui->cxGridDBTableView1);
+  ui->cxGridDBTableView1->setColumns({
+      c("CHAVE", "Chave", 60),
+      c("NUMERO_TITULO", "Número", 90),
+      c("FORNECEDOR", "Fornecedor", 200),
+      c("DATA_BAIXA", "Data Baixa", 80),
+      column(QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 90, dinheiroFmt,
+             Qt::AlignRight),
+  });
+
+  Q_TitulosAdiantamento = consulta("Q_TitulosAdiantamento");
+  Q_TitulosAdiantamento->setSql(QStringLiteral(
+      "SELECT /*PRG #4044*/ a.sequencial_titulo_pagar AS chave, a.numero_titulo, a.valor AS"
+      " valor_titulo,\n"
+      "       a.data_baixa, f.razao_social AS fornecedor, p.valor_pago,\n"
+      "       sum(p.valor_pago) OVER () AS total_pago\n"
+      "  FROM zorva_fin.pagamento_tit_com_adiantamento p\n"
+      "  JOIN zorva_fin.titulo_pagar a ON a.sequencial_titulo_pagar = "
+      "p.sequencial_titulo_adiantamento\n"
+      "  LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = a.codigo_fornecedor\n"
+      " WHERE p.sequencial_titulo_pagar = :sequencial_titulo_pagar\n"
+      " ORDER BY p.data_pagamento, p.id_pagamento_tit_com_adiantamento"));
+  grade(Q_TitulosAdiantamento, "DS_TitulosAdiantamento", ui->DBGrid6);
+  ui->DBGrid6->setColumns({
+      c("CHAVE", "Chave", 60),
+      c("NUMERO_TITULO", "Número Título", 100),
+      column(QStringLiteral("VALOR_TITULO"), QStringLiteral("Valor Título"), 90, comSinal,
+             Qt::AlignRight),
+      c("DATA_BAIXA", "Data Baixa", 80),
+      c("FORNECEDOR", "Fornecedor", 200),
+      column(QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 90, comSinal,
+             Qt::AlignRight),
+  });
+
+  // The two sides of the conversion the title took part in.
+  const QString titulosConversao = QStringLiteral(
+      "SELECT /*PRG #4044*/ t.codigo_empresa_local AS local, t.codigo_empresa AS empresa,\n"
+      "       t.sequencial_titulo_pagar AS chave, e.codigo_especie AS esp, t.numero_titulo,\n"
+      "       t.data_emissao AS emissao, t.data_vencimento AS vencimento, %1 AS valor\n"
+      "  FROM zorva_fin.item_conversao_pagar i\n"
+      "  JOIN zorva_fin.conversao_titulo_pagar c ON c.sequencial_conversao = "
+      "i.sequencial_conversao\n"
+      "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = i.%2\n"
+      "                               AND t.codigo_empresa = c.codigo_empresa\n"
+      "  LEFT JOIN zorva_fin.especie_titulo e ON e.sequencial_especie_titulo = "
+      "t.sequencial_especie_titulo\n"
+      " WHERE i.sequencial_conversao = :SEQUENCIAL_CONVERSAO\n"
+      " GROUP BY t.codigo_empresa_local, t.codigo_empresa, t.sequencial_titulo_pagar, "
+      "e.codigo_especie,\n"
+      "          t.numero_titulo, t.data_emissao, t.data_vencimento%3\n"
+      " ORDER BY t.sequencial_titulo_pagar");
+  Q_ConversaoOrigem = consulta("Q_ConversaoOrigem");
+  Q_ConversaoOrigem->setSql(titulosConversao.arg(
+      QStringLiteral("sum(i.valor)"), QStringLiteral("sequencial_titulo_origem"), QString()));
+  Q_ConversaoDestino = consulta("Q_ConversaoDestino");
+  Q_ConversaoDestino->setSql(titulosConversao.arg(QStringLiteral("t.valor"),
+                                                  QStringLiteral("sequencial_titulo_destino"),
+                                                  QStringLiteral(", t.valor")));
+  const QVector<widgets::DbColumn> colunasConversao{
+      c("LOCAL", "Local", 45),
+      c("EMPRESA", "Empresa", 55),
+      c("CHAVE", "Chave", 60),
+      c("ESP", "Esp", 40),
+      c("NUMERO_TITULO", "Número Título", 100),
+      c("EMISSAO", "Emissão", 80),
+      c("VENCIMENTO", "Vencimento", 80),
+      column(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, comSinal, Qt::AlignRight),
+  };
+  grade(Q_ConversaoOrigem, "DS_ConversaoOrigem", ui->dbg_Origem);
+  grade(Q_ConversaoDestino, "DS_ConversaoDestino", ui->dbg_Destino);
+  // The title being edited in navy, the others in black.
+  for (auto [g, q] : {std::pair{ui->dbg_Origem, Q_ConversaoOrigem},
+                      std::pair{ui->dbg_Destino, Q_ConversaoDestino}}) {
+    g->setColumns(colunasConversao);
+    data::Query* qq = q;
+    g->setRowColours([this, qq](int row) -> std::optional<widgets::RowColours> {
+      data::Field* f = qq->findField(QStringLiteral("CHAVE"));
+      const QVariant atual = valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR");
+      if (!f || atual.isNull() || qq->valueAt(row, f->index()).toLongLong() != atual.toLongLong())
+        return std::nullopt;
+      return widgets::RowColours{QColor(), QColor(0, 0, 128)};
+    });
+  }
+
+  Q_HistoricoCancelamentoPagFor = consulta("Q_HistoricoCancelamentoPagFor");
+  Q_HistoricoCancelamentoPagFor->setSql(QStringLiteral(
+      "SELECT /*PRG #4044*/ h.data_cancelamento, h.usuario, p.numero AS pagamento_eletronico,\n"
+      "       m.modalidade_pagamento || ' - ' || coalesce(m.descricao_modalidade, '') AS"
+      " modalidade,\n"
+      "       CASE h.retorno WHEN 'E' THEN 'Enviado' WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado'\n"
+      "                      WHEN 'F' THEN 'Finalizado' END AS retorno,\n"
+      "       h.motivo\n"
+      "  FROM zorva_fin.historico_cancelamento_pagfor h\n"
+      "  LEFT JOIN zorva_fin.pagamento_eletronico p ON p.id_pagamento_eletronico = "
+      "h.id_pagamento_eletronico\n"
+      "  LEFT JOIN zorva_fin.titulo_pagar_modalidade m\n"
+      "    ON m.id_titulo_pagar_modalidade = h.id_titulo_pagar_modalidade\n"
+      " WHERE h.sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
+      " ORDER BY h.data_cancelamento DESC, h.id_historico_cancelamento_pagfor DESC"));
+  grade(Q_HistoricoCancelamentoPagFor, "DS_HistoricoCancelamentoPagFor", ui->DBGrid5);
+  ui->DBGrid5->setColumns({
+      c("DATA_CANCELAMENTO", "Cancelamento", 120),
+      c("USUARIO", "Usuário", 80),
+      c("PAGAMENTO_ELETRONICO", "Pagamento Eletrônico", 110),
+      c("MODALIDADE", "Modalidade", 160),
+      c("RETORNO", "Retorno", 80),
+      c("MOTIVO", "Motivo", 200),
+  });
+
+  Q_HistoricoCancelamento = consulta("Q_HistoricoCancelamento");
+  Q_HistoricoCancelamento->setSql(QStringLiteral(
+      "SELECT /*PRG #4044*/ h.data_criacao AS cancelamento, h.usuario, h.data_baixa AS baixa,"
+      " h.valor\n"
+      "  FROM zorva_fin.historico_cancelamento_liquida h\n"
+      " WHERE h.tipo = 'P' AND h.id_documento = :SEQUENCIAL_TITULO_PAGAR\n"
+      " ORDER BY h.data_criacao DESC, h.id_historico_cancelamento DESC"));
+  grade(Q_HistoricoCancelamento, "DS_HistoricoCancelamento", ui->DBGrid7);
+  ui->DBGrid7->setColumns({
+      c("CANCELAMENTO", "Cancelamento", 120),
+      c("USUARIO", "Usuário", 80),
+      c("BAIXA", "Baixa", 80),
+      column(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, QStringLiteral("##,###,##0.00"),
+             Qt::AlignRight),
+  });
+}
+
+void TF_Titulo_Pagar_Detalhe::reabreHistoricos() {
+  const QVariant chave = valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR");
+  auto reabre = [&](data::Query* q, const char* parametro, const QVariant& v) {
+    q->close();
+    q->paramByName(QString::fromLatin1(parametro)).setValue(v);
+    q->open();
+  };
+  reabre(Q_Total, "CHAVE", chave);
+  reabre(Q_TipoBaixa, "CHAVE", chave);
+  reabre(Q_TitulosAdiantamento, "sequencial_titulo_pagar", chave);
+  reabre(Q_HistoricoCancelamentoPagFor, "SEQUENCIAL_TITULO_PAGAR", chave);
+  reabre(Q_HistoricoCancelamento, "SEQUENCIAL_TITULO_PAGAR", chave);
+  for (auto [campo, nome] :
+       {std::pair{ui->DBText_VALOR_ADIANTAMENTO, "VALOR_ADIANTAMENTO"},
+        std::pair{ui->DBText_T_COMPENSADO, "T_COMPENSADO"},
+        std::pair{ui->DBText_T_RESARCIDO, "T_RESARCIDO"}, std::pair{ui->DBText_SALDO, "SALDO"}})
+    campo->setText(Q_Total->isEmpty() ? QString() : dinheiro(*Q_Total, nome).formatado());
+  ui->DBText_TOTAL_PAGO->setText(Q_TitulosAdiantamento->isEmpty()
+                                     ? QString()
+                                     : dinheiro(*Q_TitulosAdiantamento, "TOTAL_PAGO").formatado());
+
+  // The conversion the title came from or went into.
+  sequencialConversao_ = QVariant();
+  if (!chave.isNull()) {
+    data::Query q(db());
+    q.setSql(QStringLiteral(
+        "SELECT /*PRG #4044*/ c.sequencial_conversao, c.data_conversao, c.valor\n"
+        "  FROM zorva_fin.item_conversao_pagar i\n"
+        "  JOIN zorva_fin.conversao_titulo_pagar c ON c.sequencial_conversao = "
+        "i.sequencial_conversao\n"
+        " WHERE i.sequencial_titulo_origem = :CHAVE OR i.sequencial_titulo_destino = :CHAVE\n"
+        " ORDER BY c.sequencial_conversao DESC LIMIT 1"));
+    q.paramByName(QStringLiteral("CHAVE")).setValue(chave);
+    q.open();
+    if (!q.isEmpty()) {
+      sequencialConversao_ = q.fieldByName(QStringLiteral("sequencial_conversao")).value();
+      ui->DBText_SEQUENCIAL_CONVERSAO->setText(sequencialConversao_.toString());
+      ui->DBText_DATA_CONVERSAO->setText(q.fieldByName(QStringLiteral("data_conversao"))
+                                             .asDate()
+                                             .toString(QStringLiteral("dd/MM/yyyy")));
+      ui->DBText_VALOR_CONVERSAO->setText(dinheiro(q, "valor").formatado());
+    }
+  }
+  if (sequencialConversao_.isNull())
+    for (QLabel* l : {static_cast<QLabel*>(ui->DBText_SEQUENCIAL_CONVERSAO),
+                      static_cast<QLabel*>(ui->DBText_DATA_CONVERSAO),
+                      static_cast<QLabel*>(ui->DBText_VALOR_CONVERSAO)})
+      l->clear();
+  reabre(Q_ConversaoOrigem, "SEQUENCIAL_CONVERSAO", sequencialConversao_);
+  reabre(Q_ConversaoDestino, "SEQUENCIAL_CONVERSAO", sequencialConversao_);
 }

@@ -119,3 +119,90 @@ SELECT 32, 'PREV-REAJ', 2, '.', 12, 1, max(codigo_fornecedor), 'P', 4,
        date :'notas_hoje' + time '16:20', 'Previsão de reajuste do contrato de manutenção'
   FROM zorva_mat.fornecedor;
 SELECT setval('zorva_fin.sq_titulo_pagar', (SELECT max(sequencial_titulo_pagar) FROM zorva_fin.titulo_pagar)::bigint);
+
+-- A title's life beyond its own payments, on titles of their own (33 to 38) so that the
+-- ones above keep their histories:
+-- 33 services paid through the invoice title 35 (one payment approved, one awaiting
+--    approval), a payment by bank transfer that was reversed, an electronic payment
+--    rejected by the bank and a cancelled settlement;
+-- 34 an advance to a supplier, partly reimbursed and used to pay 36;
+-- 37 converted into 38.
+INSERT INTO zorva_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia) VALUES (901, 341, '0912');
+INSERT INTO zorva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, numero_conta, nome)
+  VALUES (901, 901, '45120-7', 'Conta movimento');
+INSERT INTO zorva_fin.movimento_bancario
+  (sequencial_movimento_bancario, sequencial_conta_corrente, data, codigo_especie_movimento, documento, situacao) VALUES
+  (901, 901, date :'notas_hoje' - 12, 'TED', '778812', 'C'),
+  (902, 901, date :'notas_hoje' - 9, 'EST', '778812', NULL);
+
+INSERT INTO zorva_fin.titulo_pagar
+  (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
+   codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
+   data_vencimento, valor, usuario_criacao, data_criacao, observacao)
+SELECT k, n, e, '.', 1, 1, (SELECT min(codigo_fornecedor) FROM zorva_mat.fornecedor), o, 1,
+       date :'notas_hoje' - 30, date :'notas_hoje' + v, date :'notas_hoje' + v, valor, 'JOAO',
+       date :'notas_hoje' - 30 + time '09:00', obs
+  FROM (VALUES (33, 'SERV-0417', 2, 'D', 10, 1500.00, 'Manutenção das câmaras frias'),
+               (34, 'ADTO-0052', 2, 'A', 0, 2000.00, 'Adiantamento para compra de embalagens'),
+               (35, 'FAT-0009', 1, 'D', -5, 900.00, 'Fatura de serviços do mês'),
+               (36, 'EMB-1180', 1, 'D', 15, 700.00, 'Embalagens'),
+               (37, 'MAN-0301', 2, 'D', -2, 1200.00, 'Manutenção convertida em parcelas'),
+               (38, 'MAN-0301/C', 2, 'O', 28, 1200.00, 'Parcela da conversão'))
+       AS t(k, n, e, o, v, valor, obs);
+
+INSERT INTO zorva_fin.pagamento_fatura
+  (id_pagamento_fatura, sequencial_titulo_pagar, sequencial_titulo_fatura, data_pagamento, valor_bruto,
+   valor_liquido, usuario, data_criacao)
+  VALUES (1, 33, 35, date :'notas_hoje' - 15, 600.00, 600.00, 'JOAO', date :'notas_hoje' - 15 + time '10:00');
+INSERT INTO zorva_ger.pagamento_fatura_wf
+  (sequencial_titulo_pagar, sequencial_titulo_fatura, situacao, data_pagamento, valor_bruto, valor_liquido,
+   usuario, data_criacao)
+  VALUES (33, 35, 'P', date :'notas_hoje' - 2, 300.00, 300.00, 'MARIA', date :'notas_hoje' - 2 + time '15:30');
+INSERT INTO zorva_fin.estorno_pagamento
+  (id_estorno_pagamento, data_estorno, sequencial_movimento_bancario, observacao, usuario, data_criacao)
+  VALUES (1, date :'notas_hoje' - 9, 902, 'Transferência devolvida pelo banco', 'JOAO',
+          date :'notas_hoje' - 9 + time '16:00');
+INSERT INTO zorva_fin.estorno_pagamento_titulo
+  (id_estorno_pagamento, sequencial_titulo_pagar, data_pagamento, codigo_tipo_baixa, valor_bruto, valor_liquido,
+   moeda_pagamento, sequencial_movimento_bancario, usuario, data_criacao)
+  VALUES (1, 33, date :'notas_hoje' - 12, 'LIQ', 400.00, 400.00, 1, 901, 'JOAO',
+          date :'notas_hoje' - 12 + time '11:20');
+INSERT INTO zorva_fin.pagamento_eletronico (id_pagamento_eletronico, numero, data_geracao)
+  VALUES (1, 1207, date :'notas_hoje' - 6);
+INSERT INTO zorva_fin.historico_cancelamento_pagfor
+  (sequencial_titulo_pagar, id_pagamento_eletronico, retorno, data_cancelamento, usuario, motivo)
+  VALUES (33, 1, 'R', date :'notas_hoje' - 5 + time '08:10', 'JOAO', 'Conta do favorecido encerrada');
+INSERT INTO zorva_fin.historico_cancelamento_liquida (tipo, id_documento, data_baixa, valor, usuario, data_criacao)
+  VALUES ('P', 33, date :'notas_hoje' - 12, 400.00, 'JOAO', date :'notas_hoje' - 9 + time '16:00');
+
+-- The advance: charged to a commitment, 300 reimbursed by a receivable, 700 used on 36.
+INSERT INTO zorva_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, valor) VALUES (34, 3101, 2000.00);
+INSERT INTO zorva_fin.adiantamento_fornecedor (id_adiantamento_fornecedor, sequencial_titulo_pagar, data_adiantamento)
+  VALUES (1, 34, date :'notas_hoje' - 30);
+INSERT INTO zorva_fin.titulo_receber
+  (sequencial_titulo_receber, codigo_empresa, numero_titulo, valor, valor_recebido, data_recebimento)
+  VALUES (1, 1, 'RESS-0052', 300.00, 300.00, date :'notas_hoje' - 4);
+INSERT INTO zorva_fin.adiantamento_resarcimento (id_adiantamento_fornecedor, sequencial_titulo_receber) VALUES (1, 1);
+INSERT INTO zorva_fin.pagamento_tit_com_adiantamento
+  (sequencial_titulo_pagar, sequencial_titulo_adiantamento, valor_pago, data_pagamento)
+  VALUES (36, 34, 700.00, date :'notas_hoje' - 3);
+
+INSERT INTO zorva_fin.conversao_titulo_pagar (sequencial_conversao, codigo_empresa, data_conversao, valor)
+  VALUES (1, 1, date :'notas_hoje' - 2, 1200.00);
+INSERT INTO zorva_fin.item_conversao_pagar (sequencial_conversao, sequencial_titulo_origem, sequencial_titulo_destino, valor)
+  VALUES (1, 37, 38, 1200.00);
+
+-- Company 1's commitment 3103 (freight) wants at least 20 days to the due date.
+UPDATE zorva_fin.parametros SET id_parametro = codigo_empresa;
+INSERT INTO zorva_fin.parametros_empenho (id_parametro, codigo_empenho, dias_minimo_vencimento) VALUES (1, 3103, 20);
+SELECT setval('zorva_fin.sq_titulo_pagar', (SELECT max(sequencial_titulo_pagar) FROM zorva_fin.titulo_pagar)::bigint);
+
+-- The school of company 1: two enrolments in its first series (one without a contracting
+-- person), and one of company 2's course.
+INSERT INTO zorva_acad.pessoa (id_pessoa, nome) VALUES
+  (1, 'Lucas Pereira'), (2, 'Helena Pereira'), (3, 'Rafael Souza'), (4, 'Bianca Lima');
+INSERT INTO zorva_acad.curso (id_curso, descricao, codigo_empresa) VALUES
+  (1, 'Técnico em Agropecuária', 1), (2, 'Técnico em Alimentos', 2);
+INSERT INTO zorva_acad.serie (id_serie, id_curso, descricao) VALUES (1, 1, '1º ano'), (2, 2, '1º ano');
+INSERT INTO zorva_acad.matricula (id_matricula, ano, id_pessoa, id_pessoa_contratante, id_serie, situacao) VALUES
+  (20260101, 2026, 1, 2, 1, 'A'), (20260102, 2026, 3, NULL, 1, 'A'), (20260201, 2026, 4, 4, 2, 'A');
