@@ -120,4 +120,7 @@ SELECT i.chave, inf.id_item_nota, i.descricao, i.unidade, i.quantidade,
   FROM d_item i
   JOIN zorva_nfe.item_nota inf ON inf.id_nota_fiscal = i.id_nf AND inf.numero_item = i.numero;
 SELECT setval('zorva_mat.seq_nota_entrada', (SELECT max(sequencial_nota_entrada) FROM zorva_mat.nota_entrada)::bigint);
+-- The NF-e and their items above took keys past the sequences: later rows follow them.
+SELECT setval('zorva_nfe.seq_nota_fiscal', (SELECT max(id_nota_fiscal) FROM zorva_nfe.nota_fiscal)::bigint);
+SELECT setval('zorva_nfe.seq_item_nota', (SELECT max(id_item_nota) FROM zorva_nfe.item_nota)::bigint);
 DROP TABLE d_item, d_nota;
