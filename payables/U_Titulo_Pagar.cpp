@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "data/DatabaseError.h"
@@ -28,6 +29,7 @@
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FieldColours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
@@ -192,6 +194,13 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() {
 void TF_Titulo_Pagar::FormCreate() {
   MainTable = Q_TituloPagar;
   F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
+  // A saved title's cost lines are regenerated in the unit of work of its save, once
+  // its row is written.
+  const std::function<void(bool)> commit = F_Titulo_Pagar_Detalhe->OnCommit;
+  F_Titulo_Pagar_Detalhe->OnCommit = [this, commit](bool exclusao) {
+    if (!exclusao) GeraCustoTituloPagar();
+    if (commit) commit(exclusao);
+  };
   v_origem = QStringLiteral("O");
   sql_titulo_pagar = Q_TituloPagar->sqlText();
   Q_BloqueiaAlteracaoTitulo->paramByName(QStringLiteral("CODIGO_EMPRESA"))
@@ -391,9 +400,26 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen() { FormataTituloPagar(*Q_TituloPag
 
 // ---- the title's rules ------------------------------------------------------------------
 
+void TF_Titulo_Pagar::focaCampo(const QString& campo) {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe || campo.isEmpty()) return;
+  for (QWidget* w : detalhe->findChildren<QWidget*>()) {
+    const auto* c = dynamic_cast<const widgets::DbControl*>(w);
+    if (!c || c->dataField().compare(campo, Qt::CaseInsensitive) != 0) continue;
+    // The page that holds it comes to the front first.
+    for (QWidget* filho = w; filho && filho != detalhe; filho = filho->parentWidget())
+      if (auto* abas = qobject_cast<QTabWidget*>(
+              filho->parentWidget() ? filho->parentWidget()->parentWidget() : nullptr))
+        if (abas->indexOf(filho) >= 0) abas->setCurrentWidget(filho);
+    if (w->isEnabled()) w->setFocus();
+    return;
+  }
+}
+
 void TF_Titulo_Pagar::mostraRecusa(const Recusa& r) {
   using widgets::MsgIcon;
   if (r.tipo == TipoMensagem::ErroConversao) throw data::DatabaseError::usage(r.mensagem);
+  focaCampo(r.campo);
   const MsgIcon icone = r.tipo == TipoMensagem::Informacao ? MsgIcon::Information
                         : r.tipo == TipoMensagem::Aviso    ? MsgIcon::Warning
                                                            : MsgIcon::Error;
@@ -655,8 +681,38 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterPost() {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  // The owner company of a saved title no longer changes while data is replicated.
+  if (!Q_TituloPagar->fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull() &&
+      ValorConfiguracao(Q_TituloPagar->session(), QStringLiteral("utiliza_replicacao_dados"))
+              .toDouble() == 1) {
+    if (auto* empresa = detalhe->findChild<widgets::DbEdit*>(QStringLiteral("DBEdit20"))) {
+      empresa->setReadOnly(true);
+      widgets::paintField(empresa, widgets::FieldColours::standard().btnFace);
+    }
+    if (auto* botao = detalhe->findChild<QAbstractButton*>(QStringLiteral("b_Empresa")))
+      botao->setEnabled(false);
+  }
+  if (detalhe->isVisible()) detalhe->ItensOrigem();
+}
+
+void TF_Titulo_Pagar::GeraCustoTituloPagar() {
+  data::Query& q = *Q_TituloPagar;
+  if (!q.active() || q.isEmpty()) return;
+  data::Query g(q.session());
+  g.setSql(QStringLiteral("SELECT pkg_nota_entrada_custo.gera_custo_titulo_pagar(:TITULO) LINHAS"));
+  g.paramByName(QStringLiteral("TITULO"))
+      .setAsFloat(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+  g.open();
+  if (g.fieldByName(QStringLiteral("LINHAS")).asInteger() == 0) return;
+  // The editor's cost lines show the regenerated distribution.
   if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
-    if (detalhe->isVisible()) detalhe->ItensOrigem();
+    if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
+      if (custos->active() && custos->state() == data::DataSetState::Browse) {
+        custos->close();
+        custos->open();
+      }
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete() {

@@ -138,6 +138,9 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void Q_TituloPagarAfterPost();
   void Q_TituloPagarAfterEdit();
   void Q_TituloPagarBeforeDelete();
+  // The after-save step that needs the title written: its cost lines regenerated from
+  // its invoice's cost distribution (the editor's save runs it inside its unit of work).
+  void GeraCustoTituloPagar();
 
   // The listing of the rows on screen, as the print shows it.
   reports::Report RelatorioListagem(const QDateTime& emissao) const;
@@ -191,6 +194,8 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void reabre();
   bool alteraTituloPagar(double empresa);
   void mostraRecusa(const titulos::Recusa& r);
+  // The editor's control of `campo` (its page brought to the front), when it can take it.
+  void focaCampo(const QString& campo);
 
   std::unique_ptr<Ui::TF_Titulo_Pagar> ui;
   double retornoPagFor_ = 0;
