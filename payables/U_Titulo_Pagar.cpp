@@ -18,7 +18,6 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_DetailGrid2.h"
-#include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Relatorio_Default.h"
