@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/C_DetailGrid2.h"
-#include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Relatorio_Default.h"
@@ -28,6 +28,7 @@
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FieldColours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
 
@@ -192,6 +193,13 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() {
 void TF_Titulo_Pagar::FormCreate() {
   MainTable = Q_TituloPagar;
   F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
+  // A saved title's cost lines are regenerated in the unit of work of its save, once
+  // its row is written.
+  const std::function<void(bool)> commit = F_Titulo_Pagar_Detalhe->OnCommit;
+  F_Titulo_Pagar_Detalhe->OnCommit = [this, commit](bool exclusao) {
+    if (!exclusao) GeraCustoTituloPagar();
+    if (commit) commit(exclusao);
+  };
   v_origem = QStringLiteral("O");
   sql_titulo_pagar = Q_TituloPagar->sqlText();
   Q_BloqueiaAlteracaoTitulo->paramByName(QStringLiteral("CODIGO_EMPRESA"))
@@ -391,9 +399,26 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen() { FormataTituloPagar(*Q_TituloPag
 
 // ---- the title's rules ------------------------------------------------------------------
 
+void TF_Titulo_Pagar::focaCampo(const QString& campo) {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe || campo.isEmpty()) return;
+  for (QWidget* w : detalhe->findChildren<QWidget*>()) {
+    const auto* c = dynamic_cast<const widgets::DbControl*>(w);
+    if (!c || c->dataField().compare(campo, Qt::CaseInsensitive) != 0) continue;
+    // The page that holds it comes to the front first.
+    for (QWidget* filho = w; filho && filho != detalhe; filho = filho->parentWidget())
+      if (auto* abas = qobject_cast<QTabWidget*>(
+              filho->parentWidget() ? filho->parentWidget()->parentWidget() : nullptr))
+        if (abas->indexOf(filho) >= 0) abas->setCurrentWidget(filho);
+    if (w->isEnabled()) w->setFocus();
+    return;
+  }
+}
+
 void TF_Titulo_Pagar::mostraRecusa(const Recusa& r) {
   using widgets::MsgIcon;
   if (r.tipo == TipoMensagem::ErroConversao) throw data::DatabaseError::usage(r.mensagem);
+  focaCampo(r.campo);
   const MsgIcon icone = r.tipo == TipoMensagem::Informacao ? MsgIcon::Information
                         : r.tipo == TipoMensagem::Aviso    ? MsgIcon::Warning
                                                            : MsgIcon::Error;
@@ -663,8 +688,38 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterPost() {
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  if (!detalhe) return;
+  // The owner company of a saved title no longer changes while data is replicated.
+  if (!Q_TituloPagar->fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull() &&
+      ValorConfiguracao(Q_TituloPagar->session(), QStringLiteral("utiliza_replicacao_dados"))
+              .toDouble() == 1) {
+    if (auto* empresa = detalhe->findChild<widgets::DbEdit*>(QStringLiteral("DBEdit20"))) {
+      empresa->setReadOnly(true);
+      widgets::paintField(empresa, widgets::FieldColours::standard().btnFace);
+    }
+    if (auto* botao = detalhe->findChild<QAbstractButton*>(QStringLiteral("b_Empresa")))
+      botao->setEnabled(false);
+  }
+  if (detalhe->isVisible()) detalhe->ItensOrigem();
+}
+
+void TF_Titulo_Pagar::GeraCustoTituloPagar() {
+  data::Query& q = *Q_TituloPagar;
+  if (!q.active() || q.isEmpty()) return;
+  data::Query g(q.session());
+  g.setSql(QStringLiteral("SELECT pkg_nota_entrada_custo.gera_custo_titulo_pagar(:TITULO) LINHAS"));
+  g.paramByName(QStringLiteral("TITULO"))
+      .setAsFloat(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+  g.open();
+  if (g.fieldByName(QStringLiteral("LINHAS")).asInteger() == 0) return;
+  // The editor's cost lines show the regenerated distribution.
   if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
-    if (detalhe->isVisible()) detalhe->ItensOrigem();
+    if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
+      if (custos->active() && custos->state() == data::DataSetState::Browse) {
+        custos->close();
+        custos->open();
+      }
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete() {
@@ -888,173 +943,4 @@ void TF_Titulo_Pagar::AbreParaInclusao() {
   Q_TituloPagar->open();
   titulo = true;
   Q_TituloPagar->append();
-}
-
-std::optional<Recusa> TF_Titulo_Pagar::PreencheDaNota(const NotaDoTitulo& nota) {
-  data::Query& q = *Q_TituloPagar;
-  data::Session& s = q.session();
-  double fornecedor = nota.codigoFornecedor;
-  if (fornecedor == 0) {
-    // The client pays: it must be a supplier as well.
-    data::Query e(s);
-    e.setSql(QStringList{
-        QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM ZORVA_VEN.ENTIDADE E"),
-        QStringLiteral(
-            "  JOIN ZORVA_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE"),
-        QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CLIENTE AND R.CODIGO_TIPO_ENTIDADE = 3")});
-    e.paramByName(QStringLiteral("CLIENTE")).setAsFloat(nota.codigoCliente);
-    e.open();
-    if (e.fieldByName(QStringLiteral("QUANTIDADE")).asInteger() == 0)
-      return Recusa{TipoMensagem::Aviso, QString::fromUtf8(ClienteNaoFornecedor), {}, {}};
-    fornecedor = nota.codigoCliente;
-  }
-  data::Query l(s);
-  l.setSql(QStringList{
-      QStringLiteral(
-          "SELECT (SELECT F.CODIGO_EMPENHO FROM ZORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC"),
-      QStringLiteral("         ORDER BY F.CODIGO_FORNECEDOR LIMIT 1) CODIGO_EMPENHO,"),
-      QStringLiteral("       (SELECT P.COMPLEMENTO_TITULO FROM ZORVA_MAT.PARAMETRO_MATERIAIS P"),
-      QStringLiteral("         WHERE P.CODIGO_EMPRESA = :EMPRESA) COMPLEMENTO_TITULO,"),
-      QStringLiteral(
-          "       (SELECT P.SEQUENCIAL_ESPECIE_DEFAULT FROM ZORVA_MAT.PARAMETRO_MATERIAIS P"),
-      QStringLiteral("         WHERE P.CODIGO_EMPRESA = :EMPRESA) ESPECIE_DEFAULT,"),
-      QStringLiteral("       (SELECT E.SEQUENCIAL_ESPECIE_TITULO FROM ZORVA_FIN.ESPECIE_TITULO E"),
-      QStringLiteral("         WHERE E.CODIGO_ESPECIE = 'DUP' AND EXISTS (SELECT 1"),
-      QStringLiteral(
-          "           FROM ZORVA_FIN.ESPECIE_TITULO_USUARIO U WHERE U.ID_ESPECIE_TITULO ="),
-      QStringLiteral("             E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = "
-                     "UPPER(TRIM(ZORVA.USUARIO()))))"),
-      QStringLiteral("         ESPECIE_DUP,"),
-      QStringLiteral("       (SELECT F.RAZAO_SOCIAL FROM ZORVA_MAT.FORNECEDOR F"),
-      QStringLiteral("         WHERE F.CODIGO_FORNECEDOR = :FORNECEDOR) RAZAO_SOCIAL,"),
-      QStringLiteral("       PKG_ZORVA.GET_EMPRESA() EMPRESA_ATUAL")});
-  l.paramByName(QStringLiteral("CGC")).setAsString(nota.cgcFornecedor);
-  l.paramByName(QStringLiteral("EMPRESA")).setAsFloat(nota.codigoEmpresa);
-  l.paramByName(QStringLiteral("FORNECEDOR")).setAsFloat(fornecedor);
-  l.open();
-  auto g = [&](const char* nome) -> data::Field& { return l.fieldByName(QLatin1String(nome)); };
-  auto f = [&](const char* nome) -> data::Field& { return q.fieldByName(QLatin1String(nome)); };
-
-  f("SEQUENCIAL_NOTA_ENTRADA").setValue(nota.sequencialNota);
-  f("CODIGO_EMPRESA").setAsFloat(nota.codigoEmpresa);
-  f("CODIGO_EMPRESA_LOCAL").setAsFloat(g("EMPRESA_ATUAL").asFloat());
-  f("CODIGO_FORNECEDOR").setAsFloat(fornecedor);
-  f("DATA_EMISSAO").setAsDate(nota.dataEntrada);
-  f("DATA_VENCIMENTO_ORIGINAL").setAsDate(nota.dataEntrada);
-  f("DATA_VENCIMENTO").setAsDate(nota.dataEntrada);
-  f("CODIGO_INDICE").setAsFloat(1);
-  f("ORIGEM").setAsString(QStringLiteral("M"));
-  f("VALOR").setAsFloat(nota.valorTotal);
-  f("NUMERO_TITULO_BANCO").setAsString(QStringLiteral("."));
-  if (g("CODIGO_EMPENHO").isNull())
-    f("CODIGO_EMPENHO").clear();
-  else
-    f("CODIGO_EMPENHO").setAsFloat(g("CODIGO_EMPENHO").asFloat());
-  QString numero = nota.numero + g("COMPLEMENTO_TITULO").asString();
-  if (!nota.numeroComplemento.trimmed().isEmpty())
-    numero += QStringLiteral(" a ") + nota.numeroComplemento;
-  f("NUMERO_TITULO").setAsString(numero);
-
-  // The company's default species, else the user's "DUP"; named only when the user may
-  // use it (the checks before saving refuse it otherwise).
-  const double padrao = g("ESPECIE_DEFAULT").asFloat();
-  const double especie = padrao != 0 ? padrao : g("ESPECIE_DUP").asFloat();
-  data::Query e(s);
-  e.setSql(QStringList{
-      QStringLiteral("SELECT E.CODIGO_ESPECIE, E.DESCRICAO FROM ZORVA_FIN.ESPECIE_TITULO E"),
-      QStringLiteral(" WHERE E.SEQUENCIAL_ESPECIE_TITULO = :ESPECIE AND EXISTS (SELECT 1"),
-      QStringLiteral("   FROM ZORVA_FIN.ESPECIE_TITULO_USUARIO U WHERE U.ID_ESPECIE_TITULO ="),
-      QStringLiteral(
-          "     E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = UPPER(TRIM(ZORVA.USUARIO())))")});
-  e.paramByName(QStringLiteral("ESPECIE")).setAsFloat(especie);
-  e.open();
-  f("SEQUENCIAL_ESPECIE_TITULO").setAsFloat(especie);
-  f("DESCRICAO_ESPECIE_TITULO")
-      .setAsString(e.isEmpty() ? QString() : e.fieldByName(QStringLiteral("DESCRICAO")).asString());
-  f("CODIGO_ESPECIE")
-      .setAsString(e.isEmpty() ? QString()
-                               : e.fieldByName(QStringLiteral("CODIGO_ESPECIE")).asString());
-  f("RAZAO_SOCIAL_FORNECEDOR").setAsString(g("RAZAO_SOCIAL").asString());
-  return std::nullopt;
-}
-
-void TF_Titulo_Pagar::GravaAutomatico(const NotaDoTitulo& nota) {
-  data::Query& q = *Q_TituloPagar;
-  if (ValorConfiguracao(q.session(), QStringLiteral("insere_titulo_automatico_nf")).toDouble() != 1)
-    return;
-  const double chave = q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
-  const double valor = q.fieldByName(QStringLiteral("VALOR")).asFloat();
-  const double empresa = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-  // The title and its cost line are one unit of work.
-  frame::editor::save(q, [&](bool) {
-    if (nota.valorTotal <= 0) return;
-    data::Query c(q.session());
-    c.setSql(QStringList{
-        QStringLiteral("INSERT INTO ZORVA_FIN.CUSTO_TITULO_PAGAR"),
-        QStringLiteral("  (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR)"),
-        QStringLiteral("SELECT :TITULO, EMP.CODIGO_OBJETO_CUSTO, O.CODIGO_EMPENHO,"),
-        QStringLiteral(
-            "       ROUND(O.VALOR_TOTAL * COALESCE(NULLIF(ZORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE,"),
-        QStringLiteral("             CAST(:EMISSAO AS DATE)), 0), 1) / :TOTAL_NOTA * :VALOR, 2)"),
-        QStringLiteral("  FROM ZORVA_MAT.ORDEM_COMPRA_ENTREGUE OE"),
-        QStringLiteral(
-            "  JOIN ZORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = OE.ANO_ORDEM_COMPRA"),
-        QStringLiteral("   AND O.NUMERO_ORDEM_COMPRA = OE.NUMERO_ORDEM_COMPRA"),
-        QStringLiteral("  JOIN ZORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = :EMPRESA"),
-        QStringLiteral(
-            " WHERE OE.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND O.CODIGO_EMPENHO IS NOT NULL"),
-        QStringLiteral("   AND EMP.CODIGO_OBJETO_CUSTO IS NOT NULL"),
-        QStringLiteral(" ORDER BY OE.ANO_ORDEM_COMPRA, OE.NUMERO_ORDEM_COMPRA LIMIT 1")});
-    c.paramByName(QStringLiteral("TITULO")).setAsFloat(chave);
-    c.paramByName(QStringLiteral("EMISSAO")).setAsDate(nota.dataEmissao);
-    c.paramByName(QStringLiteral("TOTAL_NOTA")).setAsFloat(nota.valorTotal);
-    c.paramByName(QStringLiteral("VALOR")).setAsFloat(valor);
-    c.paramByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
-    c.paramByName(QStringLiteral("NOTA")).setValue(nota.sequencialNota);
-    c.execSql();
-  });
-  q.edit();
-}
-
-bool TF_Titulo_Pagar::ExcluiTituloNota(const QVariant& chave, const QString& origem) {
-  if (origem == QLatin1String("A") || origem == QLatin1String("T")) {
-    data::Query u(Q_TituloPagar->session());
-    u.setSql(QStringList{
-        QStringLiteral(
-            "UPDATE /*PRG# 6774*/ ZORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL"),
-        QStringLiteral(" WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE")});
-    u.paramByName(QStringLiteral("CHAVE")).setValue(chave);
-    u.execSql();
-    return true;
-  }
-  if (!AbrePorChave(chave)) {
-    widgets::Dialogs::information(QString::fromUtf8(SemDireitoExcluir));
-    return false;
-  }
-  if (widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(),
-                                QStringLiteral("Deseja excluir registro?"),
-                                widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
-    return false;
-  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
-  frame::editor::remove(*Q_TituloPagar, detalhe ? detalhe->OnCommit : std::function<void(bool)>());
-  return true;
-}
-
-void TF_Titulo_Pagar::PreparaEditorNota(bool ocultaNovo) {
-  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
-  if (!detalhe) return;
-  detalhe->Novo1->setShortcut(QKeySequence());
-  if (detalhe->RG_Origem) detalhe->RG_Origem->setReadOnly(true);
-  if (ocultaNovo) {
-    detalhe->B_Novo->setVisible(false);
-    detalhe->Novo1->setVisible(false);
-    detalhe->Novo1->setEnabled(false);
-  }
-}
-
-void TF_Titulo_Pagar::MostraEditorNota() {
-  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
-  if (!detalhe) return;
-  PreparaDetalhe(true);
-  detalhe->AlteraRegistro(*Q_TituloPagar);
 }

@@ -49,28 +49,6 @@ QString CarimboEmissao(const QDateTime& quando);
 // view-only unless its company's parameters allow changing it.
 bool TituloEditavel(double existeAprovacao, double existeVisto, double alteraTituloPagar);
 
-// The invoice that the header adds a title for, as the header reads it from the
-// invoice list's current row.
-struct NotaDoTitulo {
-  QVariant sequencialNota;      // SEQUENCIAL_NOTA_ENTRADA
-  QString numero;               // NOTA_ENTRADA
-  QString numeroComplemento;    // NUMERO_COMPLEMENTO; empty: none
-  double codigoEmpresa = 0;     // CODIGO_EMPRESA (also the header's company)
-  double codigoFornecedor = 0;  // CODIGO_FORNECEDOR; 0: none (the client pays)
-  double codigoCliente = 0;     // CODIGO_CLIENTE
-  QString cgcFornecedor;        // CGC_FORNECEDOR
-  QDate dataEntrada;            // DATA_ENTRADA
-  QDate dataEmissao;            // DATA_EMISSAO (the rate of the orders' currency)
-  double valorTotal = 0;        // VALOR_TOTAL
-};
-
-// The header's texts.
-inline constexpr const char* ClienteNaoFornecedor = "Atenção! Este cliente não é um fornecedor!";
-inline constexpr const char* SemDireitoAlterar =
-    "Usuário não possui direitos para alterar este vencimento !";
-inline constexpr const char* SemDireitoExcluir =
-    "Usuário não possui direitos para excluir este vencimento !";
-
 }  // namespace titulos
 
 // The payable-title list: the titles the user may see (by company, state and one
@@ -138,43 +116,24 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void Q_TituloPagarAfterPost();
   void Q_TituloPagarAfterEdit();
   void Q_TituloPagarBeforeDelete();
+  // The after-save step that needs the title written: its cost lines regenerated from
+  // its invoice's cost distribution (the editor's save runs it inside its unit of work).
+  void GeraCustoTituloPagar();
 
   // The listing of the rows on screen, as the print shows it.
   reports::Report RelatorioListagem(const QDateTime& emissao) const;
 
   // ---- Invoice header ---------------------------------------------------------------
-  // The header's three commands run on a list that is never shown: the list's rules
-  // on origins are off (v_origem "O"), and the key decides what the user may reach.
+  // The header's commands (through TitulosNota) run on a list that is never shown: the
+  // list's rules on origins are off (v_origem "O"), and the key decides what the user
+  // may reach.
 
   // Opens the company list and the (empty) title query, marks the list as used for an
   // invoice (titulo) and inserts a row: the new-title defaults apply. No title is read.
   void AbreParaInclusao();
-  // Fills the new row from the invoice: keys, companies, party, dates, currency 1,
-  // origin "M", value, bank number ".", commitment, number, species and supplier name.
-  // A client that pays instead of a supplier must be a supplier as well: otherwise
-  // nothing is filled and the refusal (ClienteNaoFornecedor, a warning) is returned.
-  std::optional<titulos::Recusa> PreencheDaNota(const titulos::NotaDoTitulo& nota);
-  // With "insere_titulo_automatico_nf" on: saves the new row at once (the checks
-  // before saving run; a refusal is shown and stops silently) and, for an invoice
-  // with a total, adds its cost line from the first delivered order with a
-  // commitment. Leaves the row in edit state. Does nothing with the switch off.
-  void GravaAutomatico(const titulos::NotaDoTitulo& nota);
   // Opens the title query on one key (every company, every state); true when the
   // title came back, that is when the user may see it.
   bool AbrePorChave(const QVariant& chave);
-  // The editor as the header's commands show it: its origin choice read-only, its
-  // new-record item without shortcut; with `ocultaNovo` (change) its new-record
-  // button and item hidden, the item disabled.
-  void PreparaEditorNota(bool ocultaNovo);
-  // The editor, editable, modally on the list's current row (the new one of
-  // AbreParaInclusao, in insert or edit state); returns when it closes.
-  void MostraEditorNota();
-  // The header's delete of one of its titles: a title of origin "A" or "T" is only
-  // detached from the invoice (no question); any other is deleted through this list,
-  // opened on its key, with the list's rules and the database's own checks, after
-  // the question. False (with SemDireitoExcluir shown) when the user may not see it,
-  // or when the user answered No. Errors of the delete propagate.
-  bool ExcluiTituloNota(const QVariant& chave, const QString& origem);
 
  protected:
   void FormShow() override;
@@ -191,6 +150,8 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void reabre();
   bool alteraTituloPagar(double empresa);
   void mostraRecusa(const titulos::Recusa& r);
+  // The editor's control of `campo` (its page brought to the front), when it can take it.
+  void focaCampo(const QString& campo);
 
   std::unique_ptr<Ui::TF_Titulo_Pagar> ui;
   double retornoPagFor_ = 0;

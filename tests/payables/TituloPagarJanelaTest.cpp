@@ -313,10 +313,7 @@ TEST_F(TituloPagarJanela, DeleteFollowsTheListsRulesAndTheDatabasesChecks) {
   EXPECT_EQ(dialogos.messages().first().text, QStringLiteral("Deseja excluir registro?"));
 }
 
-TEST_F(TituloPagarJanela, HeaderAddFillsTheNewTitleFromTheInvoice) {
-  ASSERT_TRUE(
-      db->exec(QStringLiteral("INSERT INTO zorva_mat.parametro_materiais (codigo_empresa, "
-                              "complemento_titulo) VALUES (77, '-NF')")));
+TEST_F(TituloPagarJanela, HeaderAddInsertsANewTitleWithItsDefaults) {
   entra("joao");
   TF_Titulo_Pagar& j = lista();  // never shown
   j.AbreParaInclusao();
@@ -327,36 +324,25 @@ TEST_F(TituloPagarJanela, HeaderAddFillsTheNewTitleFromTheInvoice) {
   EXPECT_GT(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat(), 0);
   EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_ESPECIE")).asString(), QStringLiteral("DUP"));
 
-  NotaDoTitulo nota;
-  nota.sequencialNota = QVariant();
-  nota.numero = QStringLiteral("4512");
-  nota.numeroComplemento = QStringLiteral("3");
-  nota.codigoEmpresa = 77;
-  nota.codigoCliente = 995555;  // no supplier: the client pays
-  nota.dataEntrada = QDate::currentDate();
-  nota.valorTotal = 999.99;
-  const auto recusa = j.PreencheDaNota(nota);
-  ASSERT_TRUE(recusa);
-  EXPECT_EQ(recusa->mensagem, QString::fromUtf8(ClienteNaoFornecedor));
-
-  nota.codigoCliente = 991234;  // a client that is a supplier too
-  EXPECT_FALSE(j.PreencheDaNota(nota));
-  EXPECT_EQ(q.fieldByName(QStringLiteral("NUMERO_TITULO")).asString(),
-            QStringLiteral("4512-NF a 3"));
-  EXPECT_EQ(q.fieldByName(QStringLiteral("ORIGEM")).asString(), QStringLiteral("M"));
+  // Filled as the header fills it, then saved: the defaults reach the database.
+  q.fieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("4512-NF a 3"));
+  q.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(991234);
+  q.fieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))
+      .setAsString(QStringLiteral("Fornecedor do Teste Ltda"));
+  q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).setAsDate(QDate::currentDate());
+  q.fieldByName(QStringLiteral("VALOR")).setAsFloat(999.99);
   frame::editor::save(q, {});
   const double chave = q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
   EXPECT_EQ(
       db->scalar(
             QStringLiteral(
                 "SELECT numero_titulo || '|' || origem || '|' || codigo_fornecedor || '|' || valor "
-                "|| '|' || numero_titulo_banco || '|' || codigo_especie FROM "
-                "zorva_fin.titulo_pagar t "
+                "|| '|' || codigo_especie FROM zorva_fin.titulo_pagar t "
                 "JOIN zorva_fin.especie_titulo e USING (sequencial_especie_titulo) "
                 "WHERE sequencial_titulo_pagar = %1")
                 .arg(chave, 0, 'f', 0))
           .toStdString(),
-      "4512-NF a 3|M|991234|999.99|.|DUP");
+      "4512-NF a 3|D|991234|999.99|DUP");
   // The title just saved is visible by key; one of a refused company is not.
   EXPECT_TRUE(j.AbrePorChave(chave));
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
@@ -367,26 +353,6 @@ TEST_F(TituloPagarJanela, HeaderReachesOnlyTitlesTheUserMaySee) {
   TF_Titulo_Pagar& j = lista();
   EXPECT_TRUE(j.AbrePorChave(990001));
   EXPECT_FALSE(j.AbrePorChave(990004));  // company 78
-  widgets::ScriptedDialogs dialogos;
-  EXPECT_FALSE(j.ExcluiTituloNota(990004, QStringLiteral("D")));
-  ASSERT_EQ(dialogos.messages().size(), 1);
-  EXPECT_EQ(dialogos.messages()[0].text, QString::fromUtf8(SemDireitoExcluir));
-  // Origin "M" on a list not shown passes the list's rule; the title goes.
-  dialogos.clear();
-  EXPECT_TRUE(j.ExcluiTituloNota(990003, QStringLiteral("M")));
-  EXPECT_EQ(
-      valor("SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 990003"),
-      "0");
-  // Advances and contracts are only detached from their invoice.
-  ASSERT_TRUE(
-      db->exec(QStringLiteral("UPDATE zorva_fin.titulo_pagar SET sequencial_nota_entrada = "
-                              "(SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada) "
-                              "WHERE sequencial_titulo_pagar = 990002")));
-  EXPECT_TRUE(j.ExcluiTituloNota(990002, QStringLiteral("T")));
-  EXPECT_EQ(
-      valor("SELECT coalesce(sequencial_nota_entrada::text, 'null') FROM zorva_fin.titulo_pagar "
-            "WHERE sequencial_titulo_pagar = 990002"),
-      "null");
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 
