@@ -217,13 +217,13 @@ void TF_Titulo_Pagar::montaGrade() {
     int largura;
   };
   const Coluna colunas[] = {
-      {"CODIGO_EMPRESA", "Empresa", 50},
+      {"CODIGO_EMPRESA", "Empresa", 60},
       {"SEQUENCIAL_TITULO_PAGAR", "Chave", 60},
       {"CODIGO_ESPECIE", "Espécie", 50},
       {"NUMERO_TITULO", "Número", 90},
       {"CODIGO_FORNECEDOR", "Fornecedor", 70},
       {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido", 200},
-      {"DATA_VENCIMENTO", "Vencimento", 76},
+      {"DATA_VENCIMENTO", "Vencimento", 84},
       {"CIFRA", "Moeda", 45},
       {"VALOR", "Valor", 90},
       {"SITUACAO", "Situação", 80},
@@ -232,7 +232,7 @@ void TF_Titulo_Pagar::montaGrade() {
       {"VALOR_PAGO", "Valor Pago", 90},
       {"NUMERO_TITULO_BANCO", "Nº Título Banco", 100},
       {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original", 90},
-      {"DATA_BAIXA", "Liquidação", 76},
+      {"DATA_BAIXA", "Liquidação", 84},
       {"CODIGO_TIPO_BAIXA", "Tipo Baixa", 70},
       {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 140},
       {"CODIGO_BANCO_PAGAMENTO", "Banco Pagamento", 100},
