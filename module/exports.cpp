@@ -11,7 +11,7 @@
 #include "invoice_items/RecalculoTributosItens.h"
 #include "invoice_items/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
-#include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
+#include "invoice_items/U_NotasEntradaDetalheItemGado.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/U_NotasEntrada.h"
 #include "payables/TitulosNotaJanela.h"
@@ -37,7 +37,7 @@ void load() {
   InstalaRecalculoTributosItens(&RecalculaTributosItens);
   InstalaEditorOutroItem(TipoOutroItem::Devolucao, &CriaEditorItemDevolucao);
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
-  InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
+  InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
   InstalaTitulosNota(&CriaTitulosNota);
   frame::Load();
 }

@@ -20,7 +20,7 @@
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "frame/EditorProtocol.h"
-#include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
+#include "invoice_items/U_NotasEntradaDetalheItemGado.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
 #include "invoices/EditorOutrosItens.h"
 #include "invoices/U_NotasEntrada.h"
@@ -46,7 +46,7 @@ class OutrosItens : public ::testing::Test {
         " VALUES (8, zorva.usuario())")));
     CarregaModulo(db->conn(), erros);
     InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
-    InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemEspecie);
+    InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }

@@ -15,7 +15,7 @@
 
 #include "invoice_items/ValoresItem.h"
 
-namespace item_especie {
+namespace item_gado {
 
 using tributacao::Decimal;
 
@@ -38,8 +38,9 @@ struct Valores {
   Decimal basePis, aliquotaPis, aliquotaCofins, valorPis, valorCofins, credPresumido;
 };
 
-// The request of a caller (the design's flags), and whether the PIS/COFINS base is taken
-// from the total (false keeps a base the user typed; the values follow it).
+// What the caller asks to recompute (the editor's verifica_situacao flags), and whether the
+// PIS/COFINS base is taken from the total (false keeps a base the user typed; the values
+// follow it).
 struct Pedido {
   bool pergunta = false;  // ask before recomputing an ICMS base already filled
   bool atualiza = false;  // recompute the ICMS base and value anyway
@@ -63,7 +64,7 @@ struct Resultado {
   Campos campos;
 };
 
-// The recompute, in the design's order: the deferral field (closed: the deferral is 0),
+// The recompute, in this order: the deferral field (closed: the deferral is 0),
 // ICMS by its type (type 1: reduction open when the situation has a reduction type,
 // base = total - reduction, value = rate x base x (1 - deferral), when the base is empty
 // or atualiza, or after `confirma` when pergunta; other types: rate and reduction 0,
@@ -85,4 +86,4 @@ std::optional<QString> VerificaDirecaoCfop(const QString& ufEmpresa, const QStri
 // The TIPO_NATUREZA the CFOP look-up lists.
 QString TipoNaturezaBusca(const QString& ufEmpresa, const QString& ufFornecedor);
 
-}  // namespace item_especie
+}  // namespace item_gado

@@ -1,4 +1,4 @@
-#include "invoice_items/U_NotasEntradaDetalheItemEspecie.h"
+#include "invoice_items/U_NotasEntradaDetalheItemGado.h"
 
 #include <QAction>
 #include <QEvent>
@@ -12,16 +12,16 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
-#include "invoice_items/ItemEspecie.h"
+#include "invoice_items/ItemGado.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
-#include "ui_U_NotasEntradaDetalheItemEspecie.h"
+#include "ui_U_NotasEntradaDetalheItemGado.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FieldColours.h"
 #include "widgets/SilentAbort.h"
 
-using item_especie::Decimal;
+using item_gado::Decimal;
 
 namespace {
 
@@ -45,7 +45,7 @@ const QString kQuestao = QStringLiteral(
 
 }  // namespace
 
-TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoItemEspecie ctx)
+TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoItemGado ctx)
     : TF_DetailGrid5(nullptr),
       ui(std::make_unique<Ui::TF_NotasEntradaDetalheItemEspecie>()),
       ctx_(std::move(ctx)) {
@@ -202,7 +202,7 @@ void TF_NotasEntradaDetalheItemEspecie::verifica_situacao(
     bool pergunta, bool atualiza, bool atualiza_base_ipi, bool atualiza_valor_ipi,
     bool atualiza_pis_cofins) {
   // 1. The situations' types (codes bound as text; no row reads as 0).
-  item_especie::Situacoes s;
+  item_gado::Situacoes s;
   {
     const data::Result r =
         db().exec(QStringLiteral("SELECT codigo_tipo_tributacao, codigo_tipo_reducao,"
@@ -226,7 +226,7 @@ void TF_NotasEntradaDetalheItemEspecie::verifica_situacao(
                         {{situacao_pis_cofins}}),
               0);
 
-  item_especie::Valores v;
+  item_gado::Valores v;
   v.total = decimal(valor("VALOR_TOTAL"));
   v.aliquotaIcms = decimal(valor("ALIQUOTA_ICMS"));
   v.reducao = decimal(valor("REDUCAO_BASE_ICMS"));
@@ -243,10 +243,10 @@ void TF_NotasEntradaDetalheItemEspecie::verifica_situacao(
   v.valorCofins = decimal(valor("VALOR_COFINS_NFE"));
   v.credPresumido = decimal(valor("CRED_PRESUMIDO_PISCOFINS"));
 
-  item_especie::Pedido p{
+  item_gado::Pedido p{
       pergunta,       atualiza, atualiza_base_ipi, atualiza_valor_ipi, atualiza_pis_cofins,
       basePisDoTotal_};
-  const item_especie::Resultado r = item_especie::VerificaSituacao(s, v, p, [] {
+  const item_gado::Resultado r = item_gado::VerificaSituacao(s, v, p, [] {
     return widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QString(), kQuestao,
                                      widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
   });
@@ -254,7 +254,7 @@ void TF_NotasEntradaDetalheItemEspecie::verifica_situacao(
   // 2. The deferral field, then the values and the fields' states.
   HabilitaCampoDiferimento(texto("CODIGO_SITUACAO_TRIBUTARIA"), ui->Edt_IcmsDiferido,
                            s.diferimento == 1 ? 1 : 0);
-  const item_especie::Valores& n = r.valores;
+  const item_gado::Valores& n = r.valores;
   auto real = [](const Decimal& d) { return QVariant(d.real()); };
   escreve("REDUCAO_BASE_ICMS", real(n.reducao));
   escreve("ALIQUOTA_ICMS", real(n.aliquotaIcms));
@@ -312,9 +312,9 @@ void TF_NotasEntradaDetalheItemEspecie::FormShow() {
 
 void TF_NotasEntradaDetalheItemEspecie::DBEdit2Exit() {
   if (!RegistroAlterado(MainTable)) return;
-  escreve("VALOR_TOTAL",
-          item_especie::ValorTotal(decimal(valor("VALOR_UNITARIO")), decimal(valor("QUANTIDADE")))
-              .real());
+  escreve(
+      "VALOR_TOTAL",
+      item_gado::ValorTotal(decimal(valor("VALOR_UNITARIO")), decimal(valor("QUANTIDADE"))).real());
   // The total as it was when the quantity or the price was entered.
   if (editando() && mudouDesdeEntrada(ui->DBEdit2, "VALOR_TOTAL")) recalcula(false, true, true);
 }
@@ -417,8 +417,8 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit18Exit() {
                                    {{cfop}});
   const QString nome = r.rowCount() > 0 ? r.text(0, 0) : QString();
   const QString tipo = r.rowCount() > 0 ? r.text(0, 1) : QString();
-  if (auto msg = item_especie::VerificaDirecaoCfop(textoNota("UF_EMPRESA"),
-                                                   textoNota("UF_CLIENTE_FORNECEDOR"), tipo)) {
+  if (auto msg = item_gado::VerificaDirecaoCfop(textoNota("UF_EMPRESA"),
+                                                textoNota("UF_CLIENTE_FORNECEDOR"), tipo)) {
     widgets::Dialogs::error(*msg);
     ui->DBEdit18->setFocus();
     throw widgets::SilentAbort();
@@ -493,7 +493,7 @@ void TF_NotasEntradaDetalheItemEspecie::b_cfopClick() {
   ui->DBEdit18->setFocus();
   // The type is one of three fixed texts: it goes into the statement as a literal.
   const QString tipo =
-      item_especie::TipoNaturezaBusca(textoNota("UF_EMPRESA"), textoNota("UF_CLIENTE_FORNECEDOR"));
+      item_gado::TipoNaturezaBusca(textoNota("UF_EMPRESA"), textoNota("UF_CLIENTE_FORNECEDOR"));
   const QVariant v = busca(QStringLiteral("SELECT nome AS \"Descrição\", codigo_natureza_operacao"
                                           " AS \"Código\"\n"
                                           "  FROM zorva_mat.natureza_operacao\n"
@@ -569,8 +569,8 @@ void TF_NotasEntradaDetalheItemEspecie::b_sit_pis_cofinsClick() {
 
 // ---- the header's factory ------------------------------------------------------------
 
-std::unique_ptr<EditorOutroItem> CriaEditorItemEspecie(TF_NotasEntradaDetalhe& cabecalho) {
-  ContextoItemEspecie c;
+std::unique_ptr<EditorOutroItem> CriaEditorItemGado(TF_NotasEntradaDetalhe& cabecalho) {
+  ContextoItemGado c;
   c.db = DataModule_Library->Database1;
   c.DS_ItemEspecieNota = cabecalho.DS_ItemEspecieNota;
   c.Q_Nota_Entrada = cabecalho.DS_Nota_Entrada ? cabecalho.DS_Nota_Entrada->dataSet() : nullptr;

@@ -24,7 +24,7 @@ class TF_NotasEntradaDetalheItemEspecie;
 }
 
 // What the livestock-item editor reads of its opener.
-struct ContextoItemEspecie {
+struct ContextoItemGado {
   data::Session* db = nullptr;
   widgets::DataSource* DS_ItemEspecieNota = nullptr;  // the header's list of the items
   const data::DataSet* Q_Nota_Entrada = nullptr;      // the invoice (states, company)
@@ -41,12 +41,12 @@ struct ContextoItemEspecie {
 class TF_NotasEntradaDetalheItemEspecie : public TF_DetailGrid5, public EditorOutroItem {
   Q_OBJECT
  public:
-  explicit TF_NotasEntradaDetalheItemEspecie(ContextoItemEspecie ctx);
+  explicit TF_NotasEntradaDetalheItemEspecie(ContextoItemGado ctx);
   ~TF_NotasEntradaDetalheItemEspecie() override;
 
   TF_DetailGrid5& janela() override { return *this; }
 
-  // Reads the three situations' types and recomputes the item (see item_especie).
+  // Reads the three situations' types and recomputes the item (see item_gado).
   void verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi,
                          const QString& situacao_pis_cofins, bool pergunta, bool atualiza,
                          bool atualiza_base_ipi, bool atualiza_valor_ipi, bool atualiza_pis_cofins);
@@ -93,10 +93,10 @@ class TF_NotasEntradaDetalheItemEspecie : public TF_DetailGrid5, public EditorOu
   void recalcula(bool pergunta, bool atualiza, bool basePisDoTotal);
 
   std::unique_ptr<Ui::TF_NotasEntradaDetalheItemEspecie> ui;
-  ContextoItemEspecie ctx_;
+  ContextoItemGado ctx_;
   QHash<QObject*, QVariant> naEntrada_;
   bool basePisDoTotal_ = true;
 };
 
 // The factory the module installs for the header (TipoOutroItem::Especie).
-std::unique_ptr<EditorOutroItem> CriaEditorItemEspecie(TF_NotasEntradaDetalhe& cabecalho);
+std::unique_ptr<EditorOutroItem> CriaEditorItemGado(TF_NotasEntradaDetalhe& cabecalho);

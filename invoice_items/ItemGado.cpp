@@ -1,6 +1,6 @@
-#include "invoice_items/ItemEspecie.h"
+#include "invoice_items/ItemGado.h"
 
-namespace item_especie {
+namespace item_gado {
 
 namespace {
 constexpr auto kBanco = tributacao::Arredondamento::MeioLongeDoZero;
@@ -85,4 +85,4 @@ QString TipoNaturezaBusca(const QString& ufEmpresa, const QString& ufFornecedor)
   return ufFornecedor == QLatin1String("EX") ? QStringLiteral("EI") : QStringLiteral("FE");
 }
 
-}  // namespace item_especie
+}  // namespace item_gado

@@ -1,11 +1,11 @@
-#include "invoice_items/ItemEspecie.h"
+#include "invoice_items/ItemGado.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-using namespace item_especie;
+using namespace item_gado;
 
 namespace {
 Decimal D(const char* texto) { return Decimal::deTexto(QString::fromLatin1(texto)).value(); }
@@ -43,7 +43,7 @@ std::string resumo(const Valores& v) {
 }
 }  // namespace
 
-TEST(ItemEspecie, RecomputeFollowsTheSituationsAndTheRequest) {
+TEST(ItemGado, RecomputeFollowsTheSituationsAndTheRequest) {
   const Pedido tudo{false, true, true, true, true, true};
   Pedido manual = tudo;
   manual.basePisDoTotal = false;
@@ -111,7 +111,7 @@ TEST(ItemEspecie, RecomputeFollowsTheSituationsAndTheRequest) {
   }
 }
 
-TEST(ItemEspecie, EmptyIcmsBaseIsComputedWithoutAsking) {
+TEST(ItemGado, EmptyIcmsBaseIsComputedWithoutAsking) {
   Valores v = item();
   v.baseIcms.reset();
   const Resultado r =
@@ -126,7 +126,7 @@ TEST(ItemEspecie, EmptyIcmsBaseIsComputedWithoutAsking) {
   EXPECT_EQ(T(r.valores.basePis), "20000");
 }
 
-TEST(ItemEspecie, CfopMustGoTheInvoicesWay) {
+TEST(ItemGado, CfopMustGoTheInvoicesWay) {
   const char* dentro = "Não pode utilizar esta CFOP, pois não é de Dentro do Estado!";
   const char* exterior = "Não pode utilizar esta CFOP, pois não é Exportação/Importação !";
   const char* fora = "Não pode utilizar esta CFOP, pois não é Fora do Estado!";
