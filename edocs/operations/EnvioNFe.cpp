@@ -178,7 +178,7 @@ QStringList gerarTX2NFe(JanelaEdoc& janela, const NFeSelecionada& nfe) {
     texto = documents::gerarTX2NFe(dados);
   } catch (const documents::ErroTx2& e) {
     // Payment codes not yet in force: the NF-e goes back to typing and the run ends.
-    if (!e.mensagem().startsWith(QLatin1String("Atenção! Os Códigos de Meio de Pagamento"))) throw;
+    if (!e.mensagem().startsWith(QStringLiteral("Atenção! Os Códigos de Meio de Pagamento"))) throw;
     registrar(janela, e.mensagem(), CorLog::Vermelho);
     setarSituacaoNFeDigitacao(s, nfe.id_nota_fiscal);
     throw widgets::SilentAbort();

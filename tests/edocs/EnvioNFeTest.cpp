@@ -102,14 +102,16 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
   };
   struct Caso {
     const char* nome;
-    Linha linha;                // the key's line in the batch consultation
-    std::vector<Regra> regras;  // answers that take the place of the manager's
-    const char* situacao;       // the NF-e afterwards
-    const char* arquivoNfe;     // nullptr: not checked
-    bool descarta;              // a discard was asked
-    QString log;                // a piece of the log
-    QString outroLog = {};      // and another
-    int timeoutMs = 0;          // the client's total timeout, when shorter
+    Linha linha;                    // the key's line in the batch consultation
+    std::vector<Regra> regras;      // answers that take the place of the manager's
+    const char* situacao;           // the NF-e afterwards
+    const char* arquivoNfe;         // nullptr: not checked
+    bool descarta;                  // a discard was asked
+    QString log;                    // a piece of the log
+    QString outroLog = {};          // and another
+    int timeoutMs = 0;              // the client's total timeout, when shorter
+    const char* preparo = nullptr;  // SQL run first (:id the NF-e)
+    int envios = 1;                 // batches posted
   };
   const auto autorizadaSemXml = [](const std::string& chave) {
     return r::linha("141240000000009", chave, "100", "Autorizado o uso da NF-e", "AUTORIZADA",
@@ -245,6 +247,44 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
        nullptr,
        false,
        "Falha de comunicação com o Manager eDoc!"},
+      {"numeração automática no manager",
+       nullptr,
+       {{"GET", "/ManagerAPIWeb/nfe/modo?GetConfig", corpo("Versao=1\r\nNumeroAutomatico=1\r\n")}},
+       "D",
+       nullptr,
+       false,
+       "Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
+       "automática ativa no ManagerEdoc.",
+       {},
+       0,
+       nullptr,
+       0},
+      {"regra da transportadora",
+       nullptr,
+       {},
+       "P",
+       nullptr,
+       false,
+       "Problemas na Validação\rNF-e ",
+       "Sem Ocorrência de Transporte",
+       0,
+       "UPDATE zorva_nfe.nota_fiscal_transporte SET modalidade_frete = 9 WHERE id_nota_fiscal = "
+       ":id",
+       0},
+      {"meio de pagamento antes da nota técnica",
+       nullptr,
+       {},
+       "D",
+       nullptr,
+       false,
+       "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
+       "do dia 01/01/2099 para o ambiente de Homologação.",
+       {},
+       0,
+       "UPDATE zorva_nfe.nota_fiscal_pagamento SET tipo_pagamento = '17' WHERE id_nota_fiscal = "
+       ":id; UPDATE zorva_pdv.nota_tecnica_vigencia SET data_vigencia = '2099-01-01'"
+       " WHERE codigo_nota_tecnica = '2020.006'",
+       0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -257,10 +297,14 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
     c.janela.selecao = c.notas(kDigitacao, 1);
     ASSERT_EQ(c.janela.selecao.size(), 1);
     const double id = c.janela.selecao[0].id_nota_fiscal;
+    if (caso.preparo) {
+      ASSERT_TRUE(
+          c.db.exec(QString::fromUtf8(caso.preparo).replace(":id", QString::number(id, 'f', 0))));
+    }
 
     edocs::enviarDocumentos(c.janela, c.janela.selecao);
 
-    EXPECT_EQ(c.coluna(id, "situacao"), caso.situacao);
+    EXPECT_EQ(c.coluna(id, "situacao"), caso.situacao) << c.janela.textoLog().toStdString();
     if (caso.arquivoNfe) {
       EXPECT_EQ(c.coluna(id, "arquivo_nfe"), caso.arquivoNfe);
     }
@@ -268,6 +312,7 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
       EXPECT_EQ(c.coluna(id, "coalesce(numero_protocolo, '') || coalesce(arquivo_nfe, '')"), "");
     }
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/nfe/descarta"), caso.descarta ? 1 : 0);
+    EXPECT_EQ(c.contar("POST /ManagerAPIWeb/nfe/envia"), caso.envios);
     for (const QString& pedaco : {caso.log, caso.outroLog})
       EXPECT_TRUE(c.janela.textoLog().contains(pedaco)) << c.janela.textoLog().toStdString();
   }
@@ -427,6 +472,20 @@ TEST(EnvioNFe, RecusasDaSelecao) {
     EXPECT_EQ(c.db.scalar("SELECT string_agg(situacao, '' ORDER BY id_nota_fiscal)"
                           " FROM zorva_nfe.nota_fiscal"),
               antes);
+  }
+  // The purchase-order page sends entry and devolution NF-e apart.
+  {
+    CenarioEdoc c;
+    c.fake.autorizarTudo();
+    c.janela.ordemCompra = true;
+    c.janela.selecao = c.notas(kDigitacao, 2);
+    ASSERT_EQ(c.janela.selecao.size(), 2);
+    c.janela.selecao[1].tipo_documento = 1;
+    edocs::enviarDocumentos(c.janela, c.janela.selecao);
+    EXPECT_EQ(c.janela.erros, QStringList{"Por favor, selecione e envie primeiro a Nota de Entrada "
+                                          "e depois a Nota de Devolução!"});
+    EXPECT_EQ(c.contar("POST"), 0);
+    for (const auto& n : c.janela.selecao) EXPECT_EQ(c.coluna(n.id_nota_fiscal, "situacao"), "D");
   }
   // Fifty in typing may go; Normal mode needs no motive.
   CenarioEdoc c;
