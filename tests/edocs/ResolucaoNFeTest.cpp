@@ -163,3 +163,34 @@ TEST(ResolucaoNFe, Recusas) {
     EXPECT_EQ(c.coluna(c.janela.selecao[0].id_nota_fiscal, "situacao"), antes);
   }
 }
+
+// A cancellation the manager reports is recorded with its protocol, date and the
+// recipient's XML, and the session leaves replication mode again.
+TEST(ResolucaoNFe, ConsultadaCancelada) {
+  REQUIRE_DATABASE();
+  CenarioEdoc c;
+  auto& j = c.janela;
+  j.selecao = c.notas(kProcessamento, 1);
+  ASSERT_EQ(j.selecao.size(), 1);
+  const double id = j.selecao[0].id_nota_fiscal;
+  const std::string chave = j.selecao[0].chave_acesso.toStdString();
+  const std::string xml = "<procCancNFe versao=\"1.00\"><x/></procCancNFe>";
+  c.fake.responder([&](const fake::Requisicao& q) {
+    if (q.alvo.find("Campos=xmlcancdestinatario") != std::string::npos)
+      return texto("<![CDATA[" + xml + "]]>");
+    if (q.alvo.rfind("/ManagerAPIWeb/nfe/consulta?limite=1&", 0) == 0)
+      return texto("141240000000001|" + chave +
+                   "|101|Cancelamento de NF-e homologado|CANCELADA|||20/01/2024 08:15:00|"
+                   "15/01/2024 10:20:30|123|2|135240000000077");
+    return fake::Resposta{404, "text/plain", "not scripted"};
+  });
+  edocs::resolverNFeFacade(j, j.selecao);
+  EXPECT_EQ(c.coluna(id, "situacao"), "C") << j.textoLog().toStdString();
+  EXPECT_EQ(c.coluna(id, "numero_protocolo_cancelamento"), "135240000000077");
+  EXPECT_EQ(c.coluna(id, "to_char(data_cancelamento, 'DD/MM/YYYY HH24:MI:SS')"),
+            "20/01/2024 08:15:00");
+  EXPECT_EQ(c.coluna(id, "xml_cancelamento"), QString::fromStdString(xml));
+  EXPECT_EQ(c.sessao.exec("SELECT pkg_rpl.replication_mode()::text").text(0, 0), "false");
+  EXPECT_EQ(c.contar("POST"), 0);
+  EXPECT_EQ(j.linhas[j.linhas.size() - 2].cor, edocs::CorLog::Verde);
+}
