@@ -4,9 +4,10 @@
 -- recalculations, plain SQL) keeps its row right, and deleting the item deletes it.
 -- - perfil: one text of the item's values that decide its lines (CFOP, the ICMS, IPI,
 --   PIS and COFINS situations and credit boxes, the rates; the ST, DIFAL and ISS rates
---   only where the item carries a value of them), each written as its length, ':' and
---   its text, or '-' when null. Items of equal perfil give the same lines, so the lines
---   sum the items of one perfil in one pass over one column.
+--   only where the item carries a value of them), the text of the row of them, as
+--   '(1102,100,1,18.0000,...)' (a null is empty, a text with a comma or quote is quoted,
+--   so no two lists of values give the same text). Items of equal perfil give the same
+--   lines, so the lines sum the items of one perfil in one pass over one column.
 -- - the amounts the lines sum, in cents (bigint): vc the accounting value (goods + IPI +
 --   ICMS ST + freight + accessory expenses - the invoice's discount share); the ICMS base
 --   and value; b_diferida the deferred share of the base (icms_diferido % of it, to the
@@ -59,30 +60,17 @@ CREATE TABLE zorva_mat.item_entrada_tributacao (
 );
 CREATE INDEX item_entrada_tributacao_nota ON zorva_mat.item_entrada_tributacao (sequencial_nota_entrada);
 
--- One value of a perfil: its length, ':' and its text; '-' for null (so that no two
--- lists of values give the same text).
---   SELECT zorva_mat.campo_perfil('18.0000')   -- 7:18.0000
-CREATE FUNCTION zorva_mat.campo_perfil(p_valor text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT coalesce(length(p_valor) || ':' || p_valor, '-') $$;
-
 -- Writes the item's row of zorva_mat.item_entrada_tributacao from its columns (insert,
--- or over the row it had).
+-- or over the row it had). Its one statement is planned once per session: the plan is
+-- the same for every item, and planning it would cost more than the write.
 CREATE FUNCTION zorva_mat.item_entrada_tributacao_grava() RETURNS trigger
 LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan
 AS $$
 BEGIN
   INSERT INTO zorva_mat.item_entrada_tributacao AS t
   SELECT NEW.sequencial_item_entrada, NEW.sequencial_nota_entrada,
-         zorva_mat.campo_perfil(k.cfop::text) || zorva_mat.campo_perfil(k.cst_icms::text)
-         || zorva_mat.campo_perfil(k.credita_icms::text) || zorva_mat.campo_perfil(k.icms::text)
-         || zorva_mat.campo_perfil(k.reducao::text) || zorva_mat.campo_perfil(k.aliquota_st::text)
-         || zorva_mat.campo_perfil(k.diferencial::text) || zorva_mat.campo_perfil(k.interna::text)
-         || zorva_mat.campo_perfil(k.cst_ipi::text) || zorva_mat.campo_perfil(k.credita_ipi::text)
-         || zorva_mat.campo_perfil(k.ipi::text) || zorva_mat.campo_perfil(k.cst_pis::text)
-         || zorva_mat.campo_perfil(k.credita_pis::text) || zorva_mat.campo_perfil(k.aliquota_pis::text)
-         || zorva_mat.campo_perfil(k.cst_cofins::text) || zorva_mat.campo_perfil(k.credita_cofins::text)
-         || zorva_mat.campo_perfil(k.aliquota_cofins::text) || zorva_mat.campo_perfil(k.aliquota_iss::text),
+         k::text,
          (x.vc * 100)::bigint,
          (NEW.base_calculo_icms * 100)::bigint,
          (NEW.valor_icms_nfe * 100)::bigint,
@@ -144,8 +132,8 @@ BEGIN
 END
 $$;
 
--- On an insert, and on an update of a column the row above is made of (an update of
--- other columns, such as the quantities checked, leaves it alone).
+-- On an insert, and on an update that writes one of the columns the row above is made
+-- of (an update of other columns only, such as the quantities checked, leaves it alone).
 CREATE TRIGGER item_entrada_tributacao AFTER INSERT OR UPDATE OF
     sequencial_item_entrada, sequencial_nota_entrada, valor_mercadoria, valor_frete,
     despesas_acessorias, desconto_nota, codigo_natureza_operacao, codigo_situacao_tributaria,
