@@ -1,7 +1,10 @@
 -- What the tax lines read of each stock item (pkg_tributacao_entrada.partes_item), one
 -- row per zorva_mat.item_entrada, kept by a trigger on the item's own writes: every path
 -- that inserts or changes an item (the item editors, the header's re-apportionment, the
--- recalculations, plain SQL) keeps its row right, and deleting the item deletes it.
+-- recalculations, plain SQL) keeps its row right, and deleting the item deletes it. A
+-- load that fires no triggers (session_replication_role = replica) leaves its items
+-- without rows: after it, "UPDATE zorva_mat.item_entrada SET valor_mercadoria =
+-- valor_mercadoria" writes them.
 -- - perfil: one text of the item's values that decide its lines (CFOP, the ICMS, IPI,
 --   PIS and COFINS situations and credit boxes, the rates; the ST, DIFAL and ISS rates
 --   only where the item carries a value of them), the text of the row of them, as
