@@ -2,20 +2,21 @@
 --
 --   pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) returns void
 --   pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric) returns table (...)
+--   pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota numeric) returns table (...)
 --   pkg_tributacao_entrada.gera_rateio_itens(p_sequencial_nota_entrada numeric) returns void
 --   pkg_tributacao_entrada.rateia(p_valor numeric, p_pesos numeric[]) returns numeric[]
---   aggregate pkg_tributacao_entrada.soma(numeric)
+--   aggregate pkg_tributacao_entrada.soma(bigint)
 
 CREATE SCHEMA pkg_tributacao_entrada;
 
--- The sum of numeric values, as sum(numeric) gives it (nulls skipped, null when there is
--- no value, the largest scale of the values), kept as a plain running numeric. sum()
--- keeps an accumulator per group that costs more to set up and read than the additions
--- themselves; the tax lines sum a few items into many groups, where this is cheaper.
---   SELECT pkg_tributacao_entrada.soma(v) FROM (VALUES (1.5), (NULL), (2.25)) t (v)   -- 3.75
-CREATE AGGREGATE pkg_tributacao_entrada.soma(numeric) (
-  SFUNC = numeric_add,
-  STYPE = numeric,
+-- The sum of amounts in whole cents (bigint), as sum() gives it (nulls skipped, null when
+-- there is no value), kept as a plain running bigint. sum(bigint) keeps a wide
+-- accumulator per group and answers a numeric; the tax lines sum a few items into many
+-- groups and go on computing in cents, where this is cheaper.
+--   SELECT pkg_tributacao_entrada.soma(v) FROM (VALUES (150::bigint), (NULL), (225)) t (v)   -- 375
+CREATE AGGREGATE pkg_tributacao_entrada.soma(bigint) (
+  SFUNC = int8pl,
+  STYPE = bigint,
   PARALLEL = SAFE
 );
 
@@ -128,23 +129,24 @@ END
 $$;
 
 
--- The stock items of an invoice as parts of its tax lines: the amounts they bring to each
--- tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS) and taxation
--- type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's CFOP, rate,
--- corresponding ICMS rate and base reduction. The items are first summed over their own
--- columns that decide their lines (CFOP, situation codes, credit boxes, rates), in one
--- pass that looks nothing up; the situations, the supplier and the company's settings are
--- then joined once per such group, which is classified and summed again over what
--- decides the lines (taxation types instead of codes), so that a part sums the items of
--- one such group. The per-item roundings (the deferred share, the reduction's exempt
--- part) are taken item by item before the sum. gera_tributacao_item groups these parts
--- into the lines; pkg_nota_entrada.validar_nota_imposto compares the lines with them. The
--- rules are those of gera_tributacao_item; parts of no base and no value are left out.
--- The items' own columns are the input: nothing is recomputed.
-CREATE FUNCTION pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric)
+-- The stock items of an invoice as parts of its tax lines, in cents: the amounts they
+-- bring to each tax kind (codigo_tipo_imposto 1 ICMS, 2 IPI, 3 PIS, 4 COFINS, 11 ISS) and
+-- taxation type (1 taxed, 2 exempt, 3 other, 4 DIFAL, 5 ICMS ST), with the line's CFOP,
+-- rate, corresponding ICMS rate and base reduction. The items are read from
+-- zorva_mat.item_entrada_tributacao (their amounts in cents, the per-item roundings
+-- already taken) and first summed over their perfil, the one column of what decides
+-- their lines, in one pass that looks nothing up; the deciding values are read once per
+-- perfil, the situations, the supplier and the company's settings joined once per such
+-- group, which is classified and summed again over what decides the lines (taxation
+-- types instead of codes), so that a part sums the items of one such group. Sums are
+-- whole cents (bigint), exact. partes_item gives the parts in money; gera_tributacao_item
+-- groups these into the lines. The rules are those of gera_tributacao_item; parts of no
+-- base and no value are left out. The items' own values are the input: nothing is
+-- recomputed.
+CREATE FUNCTION pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota numeric)
 RETURNS TABLE (codigo_tipo_imposto numeric, codigo_tipo_tributacao numeric,
                codigo_natureza_operacao numeric, aliquota numeric, aliquota_icms_corresp numeric,
-               reducao_base_icms numeric, base_calculo numeric, imposto_creditado numeric)
+               reducao_base_icms numeric, base_calculo bigint, imposto_creditado bigint)
 LANGUAGE sql STABLE
 AS $$
   SELECT p.imposto, p.tipo, g.cfop, p.aliquota, p.corresp, p.reducao, p.base, p.valor
@@ -201,54 +203,36 @@ AS $$
                  CASE WHEN NOT n.frete THEN k.b_iss END AS b_iss,
                  CASE WHEN NOT n.frete THEN k.v_iss END AS v_iss
             FROM (
-              SELECT i.codigo_natureza_operacao AS cfop, i.codigo_situacao_tributaria AS cst_icms,
-                     i.credita_icms, i.icms, i.reducao_icms AS reducao,
-                     CASE WHEN i.valor_icms_st <> 0 THEN i.aliquota_icms_st END AS aliquota_st,
-                     CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.diferencial_aliquota END AS diferencial,
-                     CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.aliquota_icms_interno END AS interna,
-                     i.situacao_tributaria_ipi AS cst_ipi, i.credita_ipi, i.ipi,
-                     i.situacao_tributaria_pis AS cst_pis, i.credita_pis,
-                     coalesce(i.aliquota_percentual_pis, i.aliquota_pis, 0) AS aliquota_pis,
-                     coalesce(i.situacao_tributaria_cofins, i.situacao_tributaria_pis) AS cst_cofins,
-                     i.credita_cofins, coalesce(i.aliquota_percentual_cofins, i.aliquota_cofins, 0) AS aliquota_cofins,
-                     CASE WHEN i.valor_iss <> 0 THEN i.aliquota_iss END AS aliquota_iss,
-                     -- accounting value: goods + IPI + ICMS ST + freight + accessory expenses - discount
-                     pkg_tributacao_entrada.soma(x.vc) AS vc,
-                     pkg_tributacao_entrada.soma(i.base_calculo_icms) AS b_icms,
-                     pkg_tributacao_entrada.soma(i.valor_icms_nfe) AS v_icms,
-                     -- the deferred share of the base, and the part of the accounting value
-                     -- the base reduction removed (exempt), item by item
-                     pkg_tributacao_entrada.soma(
-                       CASE WHEN i.icms_diferido > 0
-                            THEN round(coalesce(i.base_calculo_icms, 0) * least(i.icms_diferido, 100) / 100, 2)
-                       END) AS b_diferida,
-                     pkg_tributacao_entrada.soma(
-                       CASE WHEN i.reducao_icms > 0
-                            THEN CASE WHEN i.reducao_icms >= 100
-                                      THEN greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0)
-                                      ELSE least(greatest(x.vc - coalesce(i.base_calculo_icms, 0), 0),
-                                                 round(coalesce(i.base_calculo_icms, 0) * i.reducao_icms
-                                                       / (100 - i.reducao_icms), 2)) END
-                       END) AS isentas,
-                     pkg_tributacao_entrada.soma(CASE WHEN i.valor_icms_st <> 0 THEN i.base_calculo_icms_st END) AS b_st,
-                     pkg_tributacao_entrada.soma(i.valor_icms_st) AS v_st,
-                     pkg_tributacao_entrada.soma(
-                       CASE WHEN i.valor_diferencial_aliquota <> 0 THEN i.base_diferencial_aliquota END) AS b_dif,
-                     pkg_tributacao_entrada.soma(i.valor_diferencial_aliquota) AS v_dif,
-                     pkg_tributacao_entrada.soma(i.base_calculo_ipi) AS b_ipi,
-                     pkg_tributacao_entrada.soma(coalesce(i.valor_ipi_nfe, i.valor_ipi)) AS v_ipi,
-                     pkg_tributacao_entrada.soma(i.base_calculo_pis) AS b_pis,
-                     pkg_tributacao_entrada.soma(i.valor_pis_nfe) AS v_pis,
-                     pkg_tributacao_entrada.soma(i.base_calculo_cofins) AS b_cofins,
-                     pkg_tributacao_entrada.soma(i.valor_cofins_nfe) AS v_cofins,
-                     pkg_tributacao_entrada.soma(CASE WHEN i.valor_iss <> 0 THEN i.base_calculo_iss END) AS b_iss,
-                     pkg_tributacao_entrada.soma(i.valor_iss) AS v_iss
-                FROM zorva_mat.item_entrada i
-               CROSS JOIN LATERAL (SELECT i.valor_mercadoria + coalesce(i.valor_ipi_nfe, i.valor_ipi)
-                                            + coalesce(i.valor_icms_st, 0) + i.valor_frete
-                                            + i.despesas_acessorias - i.desconto_nota AS vc) x
-               WHERE i.sequencial_nota_entrada = p_sequencial_nota
-               GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18
+              -- the items of one perfil summed, the deciding values read from the first of
+              -- them by its key (a lookup per perfil, never a pass over other invoices)
+              SELECT r.cfop, r.cst_icms, r.credita_icms, r.icms, r.reducao, r.aliquota_st, r.diferencial,
+                     r.interna, r.cst_ipi, r.credita_ipi, r.ipi, r.cst_pis, r.credita_pis, r.aliquota_pis,
+                     r.cst_cofins, r.credita_cofins, r.aliquota_cofins, r.aliquota_iss, s.*
+                FROM (SELECT min(t.sequencial_item_entrada) AS item,
+                             pkg_tributacao_entrada.soma(t.vc) AS vc,
+                             pkg_tributacao_entrada.soma(t.b_icms) AS b_icms,
+                             pkg_tributacao_entrada.soma(t.v_icms) AS v_icms,
+                             pkg_tributacao_entrada.soma(t.b_diferida) AS b_diferida,
+                             pkg_tributacao_entrada.soma(t.isentas) AS isentas,
+                             pkg_tributacao_entrada.soma(t.b_st) AS b_st,
+                             pkg_tributacao_entrada.soma(t.v_st) AS v_st,
+                             pkg_tributacao_entrada.soma(t.b_dif) AS b_dif,
+                             pkg_tributacao_entrada.soma(t.v_dif) AS v_dif,
+                             pkg_tributacao_entrada.soma(t.b_ipi) AS b_ipi,
+                             pkg_tributacao_entrada.soma(t.v_ipi) AS v_ipi,
+                             pkg_tributacao_entrada.soma(t.b_pis) AS b_pis,
+                             pkg_tributacao_entrada.soma(t.v_pis) AS v_pis,
+                             pkg_tributacao_entrada.soma(t.b_cofins) AS b_cofins,
+                             pkg_tributacao_entrada.soma(t.v_cofins) AS v_cofins,
+                             pkg_tributacao_entrada.soma(t.b_iss) AS b_iss,
+                             pkg_tributacao_entrada.soma(t.v_iss) AS v_iss
+                        FROM zorva_mat.item_entrada_tributacao t
+                       WHERE t.sequencial_nota_entrada = p_sequencial_nota
+                       GROUP BY t.perfil) s
+               CROSS JOIN LATERAL (SELECT r0.* FROM zorva_mat.item_entrada_tributacao r0
+                                    WHERE r0.sequencial_item_entrada = s.item LIMIT 1) r
+              -- planned on its own, so that the situations below are joined to its result
+              OFFSET 0
             ) k
            CROSS JOIN (SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
                               coalesce(c.frete, 0) = 1 AS frete
@@ -314,8 +298,23 @@ AS $$
    WHERE p.base <> 0 OR p.valor <> 0
 $$;
 
+-- The parts of partes_item_centavos in money (numeric, two decimals): what
+-- pkg_nota_entrada.validar_nota_imposto compares the lines with.
+--   SELECT * FROM pkg_tributacao_entrada.partes_item(1234)
+CREATE FUNCTION pkg_tributacao_entrada.partes_item(p_sequencial_nota numeric)
+RETURNS TABLE (codigo_tipo_imposto numeric, codigo_tipo_tributacao numeric,
+               codigo_natureza_operacao numeric, aliquota numeric, aliquota_icms_corresp numeric,
+               reducao_base_icms numeric, base_calculo numeric, imposto_creditado numeric)
+LANGUAGE sql STABLE
+AS $$
+  SELECT p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota,
+         p.aliquota_icms_corresp, p.reducao_base_icms, p.base_calculo * 0.01, p.imposto_creditado * 0.01
+    FROM pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota) p
+$$;
+
 -- Writes the tax lines of an invoice's stock items (zorva_mat.tributacao_entrada, kinds
--- 1 ICMS, 2 IPI, 3 PIS, 4 COFINS and 11 ISS) from the items' own columns; the item
+-- 1 ICMS, 2 IPI, 3 PIS, 4 COFINS and 11 ISS) from the items' own columns (as
+-- zorva_mat.item_entrada_tributacao keeps them, through partes_item_centavos); the item
 -- editors compute the items' taxes, this routine recomputes none of them.
 -- Lines are grouped by kind, taxation type, CFOP and rate (the entry book's grouping),
 -- summing the items' bases and values as they are stored (cents summed, so a line's
@@ -362,9 +361,12 @@ LANGUAGE plpgsql
 -- The plan kept for the routine is made for the few items of a usual invoice, and would
 -- sort the items on every key of their grouping; summing them in a hash table is several
 -- times faster on a large invoice. Without sorts the plan's cost estimate is meaningless,
--- so it must not make the server compile the plan (JIT) either.
+-- so it must not make the server compile the plan (JIT) either. The plan reads one
+-- invoice by its key whatever the invoice, so it is made once per session and kept
+-- (planning the statement costs about as much as running it on a large invoice).
 SET enable_sort = off
 SET jit = off
+SET plan_cache_mode = force_generic_plan
 AS $$
 BEGIN
   PERFORM 1 FROM zorva_mat.nota_entrada n
@@ -383,9 +385,9 @@ BEGIN
            CASE WHEN count(p.reducao_base_icms) = count(*)
                      AND min(p.reducao_base_icms) = max(p.reducao_base_icms)
                 THEN min(p.reducao_base_icms) END AS reducao_base_icms,
-           pkg_tributacao_entrada.soma(p.base_calculo) AS base_calculo,
-           pkg_tributacao_entrada.soma(p.imposto_creditado) AS imposto_creditado
-      FROM pkg_tributacao_entrada.partes_item(p_sequencial_nota) p
+           pkg_tributacao_entrada.soma(p.base_calculo) * 0.01 AS base_calculo,
+           pkg_tributacao_entrada.soma(p.imposto_creditado) * 0.01 AS imposto_creditado
+      FROM pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota) p
      GROUP BY p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota),
   antigas AS (
     SELECT t.sequencial_tributacao_entrada, t.codigo_tipo_imposto, t.codigo_tipo_tributacao,

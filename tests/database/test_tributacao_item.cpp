@@ -527,3 +527,112 @@ TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
     query(s.get(), "ROLLBACK");
   }
 }
+
+// Whatever writes an item, its lines follow: an item changed in one column the lines read
+// gives the parts of the same item inserted with that value at once (each change alters
+// them), an item moved to another invoice takes its parts along, and a renumbered or
+// deleted item leaves none behind.
+TEST(TributacaoItem, EveryWriteOfAnItemReachesItsLines) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  ASSERT_TRUE(db.exec("UPDATE zorva.config_zorva SET recupera_ipi = 1"));
+  const std::string base =
+      "codigo_situacao_tributaria = '100', credita_icms = 1, icms = 18, reducao_icms = 10,"
+      " base_calculo_icms = 900, valor_icms_nfe = 162, icms_diferido = 20,"
+      " base_calculo_icms_st = 1200, aliquota_icms_st = 18, valor_icms_st = 54,"
+      " situacao_tributaria_ipi = '00', credita_ipi = 1, ipi = 10, base_calculo_ipi = 1000,"
+      " valor_ipi = 100, situacao_tributaria_pis = '50', credita_pis = 1, base_calculo_pis = 1000,"
+      " aliquota_pis = 1.65, valor_pis_nfe = 16.50, situacao_tributaria_cofins = '50',"
+      " credita_cofins = 1, base_calculo_cofins = 1000, aliquota_cofins = 7.6,"
+      " valor_cofins_nfe = 76, base_calculo_iss = 1000, aliquota_iss = 5, valor_iss = 50,"
+      " diferencial_aliquota = 6, aliquota_icms_interno = 18, base_diferencial_aliquota = 1000,"
+      " valor_diferencial_aliquota = 60, valor_frete = 10, despesas_acessorias = 5,"
+      " desconto_nota = 2";
+  const char* const mudancas[] = {
+      "valor_mercadoria = 1500",
+      "valor_frete = 20",
+      "despesas_acessorias = 8",
+      "desconto_nota = 4",
+      "codigo_natureza_operacao = 2102",
+      "codigo_situacao_tributaria = '140'",
+      "icms = 12",
+      "reducao_icms = 20",
+      "base_calculo_icms = 800",
+      "valor_icms_nfe = 150",
+      "credita_icms = 0",
+      "icms_diferido = 30",
+      "base_calculo_icms_st = 1300",
+      "aliquota_icms_st = 17",
+      "valor_icms_st = 60",
+      "ipi = 5",
+      "situacao_tributaria_ipi = '02'",
+      "base_calculo_ipi = 900",
+      "valor_ipi = 90",
+      "valor_ipi_nfe = 95",
+      "credita_ipi = 0",
+      "situacao_tributaria_pis = '70'",
+      "situacao_tributaria_cofins = '70'",
+      "base_calculo_pis = 900",
+      "base_calculo_cofins = 900",
+      "aliquota_pis = 2",
+      "aliquota_cofins = 8",
+      "aliquota_percentual_pis = 1.1",
+      "aliquota_percentual_cofins = 5",
+      "valor_pis_nfe = 15",
+      "valor_cofins_nfe = 70",
+      "credita_pis = 0",
+      "credita_cofins = 0",
+      "base_calculo_iss = 900",
+      "aliquota_iss = 3",
+      "valor_iss = 45",
+      "diferencial_aliquota = 5",
+      "aliquota_icms_interno = 17",
+      "base_diferencial_aliquota = 900",
+      "valor_diferencial_aliquota = 50",
+  };
+  const auto partes = [&](int key) {
+    return value(
+        db.conn(),
+        "SELECT coalesce(string_agg(l, ';' ORDER BY l), '') FROM (SELECT concat_ws('|',"
+        " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, aliquota,"
+        " coalesce(aliquota_icms_corresp::text, '-'), coalesce(reducao_base_icms::text, '-'),"
+        " base_calculo, coalesce(imposto_creditado::text, '-')) AS l"
+        " FROM pkg_tributacao_entrada.partes_item(" +
+            std::to_string(key) + ")) p");
+  };
+  const auto exec = [&](const std::string& sql) { return db.exec(QString::fromStdString(sql)); };
+  int a = 900800;
+  for (const char* m : mudancas) {
+    SCOPED_TRACE(m);
+    a += 2;
+    const std::string ka = std::to_string(a), kb = std::to_string(a + 1);
+    ASSERT_TRUE(exec(nota(a) + item(a, a, base) + nota(a + 1)));
+    const std::string antes = partes(a);
+    ASSERT_TRUE(exec(std::string("UPDATE zorva_mat.item_entrada SET ") + m +
+                     " WHERE sequencial_item_entrada = " + ka));
+    // the same item inserted at once, with the value changed from the start
+    ASSERT_TRUE(exec(
+        "CREATE TEMP TABLE copia AS SELECT * FROM zorva_mat.item_entrada"
+        " WHERE sequencial_item_entrada = " +
+        ka + "; UPDATE copia SET sequencial_item_entrada = " + kb + ", sequencial_nota_entrada = " +
+        kb + "; INSERT INTO zorva_mat.item_entrada SELECT * FROM copia; DROP TABLE copia"));
+    EXPECT_NE(partes(a), antes);
+    EXPECT_EQ(partes(a), partes(a + 1));
+  }
+
+  ASSERT_TRUE(exec(nota(900900) + item(900900, 900900, base) + nota(900901)));
+  const std::string proprias = partes(900900);
+  ASSERT_FALSE(proprias.empty());
+  ASSERT_TRUE(
+      exec("UPDATE zorva_mat.item_entrada SET sequencial_nota_entrada = 900901"
+           " WHERE sequencial_item_entrada = 900900"));
+  EXPECT_EQ(partes(900900), "");
+  EXPECT_EQ(partes(900901), proprias);
+  ASSERT_TRUE(
+      exec("UPDATE zorva_mat.item_entrada SET sequencial_item_entrada = 900902"
+           " WHERE sequencial_item_entrada = 900900"));
+  EXPECT_EQ(partes(900901), proprias);
+  ASSERT_TRUE(exec("DELETE FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = 900902"));
+  EXPECT_EQ(partes(900901), "");
+}
