@@ -150,3 +150,9 @@ CREATE TRIGGER item_entrada_tributacao AFTER INSERT OR UPDATE OF
     valor_diferencial_aliquota
   ON zorva_mat.item_entrada
   FOR EACH ROW EXECUTE FUNCTION zorva_mat.item_entrada_tributacao_grava();
+
+-- Items already in the database when the trigger is created get their rows now (none on
+-- a new database).
+UPDATE zorva_mat.item_entrada SET valor_mercadoria = valor_mercadoria
+ WHERE NOT EXISTS (SELECT 1 FROM zorva_mat.item_entrada_tributacao t
+                    WHERE t.sequencial_item_entrada = item_entrada.sequencial_item_entrada);
