@@ -38,48 +38,73 @@ const char* const kCopiaTitulo =
     "  FROM zorva_fin.titulo_pagar t\n"
     " WHERE t.sequencial_titulo_pagar = $8";
 
-}  // namespace
+struct Fonte {
+  data::Result titulo;
+  data::Result custos;
+  QString origem;
+  EntradaParcelas entrada;
+};
 
-RecusaParcelas::RecusaParcelas(Recusa r)
-    : std::runtime_error(r.mensagem.toStdString()), recusa(std::move(r)) {}
-
-ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
-  data::Transaction tx(s);
-  const data::Result t = s.execOne(
+// The title, its invoice's remainder and its cost lines; with `trava` the title and its
+// invoice are locked for the run, so that two runs on the titles of one invoice do not
+// both take its rest.
+Fonte leFonte(data::Session& s, const PedidoParcelas& p, bool trava) {
+  const QString bloqueio = trava ? QStringLiteral(" FOR UPDATE") : QString();
+  Fonte f;
+  f.titulo = s.execOne(
       QStringLiteral(
           "SELECT /*PRG #6123*/ t.numero_titulo, t.valor, t.origem, t.sequencial_nota_entrada,\n"
           "       t.codigo_empresa, t.sequencial_especie_titulo, t.codigo_fornecedor\n"
-          "  FROM zorva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = $1 FOR UPDATE"),
+          "  FROM zorva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = $1") +
+          bloqueio,
       {{p.chaveTitulo}});
-  const QString origem = p.previsao ? QStringLiteral("P") : t.text(0, 2);
-
-  EntradaParcelas e;
+  const data::Result& t = f.titulo;
+  f.origem = p.previsao ? QStringLiteral("P") : t.text(0, 2);
+  EntradaParcelas& e = f.entrada;
   e.quantidade = p.quantidade;
   e.modo = p.modo;
   e.base = p.base;
   e.dias = p.dias;
   e.numeroTitulo = t.text(0, 0);
   e.valorTitulo = centavos(t.text(0, 1));
-  e.previsao = origem == QLatin1String("P");
+  e.previsao = f.origem == QLatin1String("P");
   if (!e.previsao && !t.isNull(0, 3)) {
-    // The invoice is locked too, so that two runs on its titles do not both take its rest.
     const data::Result n = s.exec(
         QStringLiteral(
             "SELECT n.valor_total - coalesce((SELECT sum(x.valor) FROM zorva_fin.titulo_pagar x\n"
             "                             WHERE x.sequencial_nota_entrada = "
             "n.sequencial_nota_entrada), 0)\n"
-            "  FROM zorva_mat.nota_entrada n WHERE n.sequencial_nota_entrada = $1 FOR UPDATE"),
+            "  FROM zorva_mat.nota_entrada n WHERE n.sequencial_nota_entrada = $1") +
+            bloqueio,
         {{t.value(0, 3)}});
     if (n.rowCount() == 1 && !n.isNull(0, 0)) e.saldoNota = centavos(n.text(0, 0));
   }
-  const data::Result custos = s.exec(
+  f.custos = s.exec(
       QStringLiteral(
           "SELECT c.valor, c.codigo_objeto_custo, c.codigo_empenho, c.origem, c.id_historico\n"
           "  FROM zorva_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = $1\n"
           " ORDER BY c.id_custo_titulo_pagar"),
       {{p.chaveTitulo}});
-  for (int i = 0; i < custos.rowCount(); ++i) e.custos << centavos(custos.text(i, 0));
+  for (int i = 0; i < f.custos.rowCount(); ++i) e.custos << centavos(f.custos.text(i, 0));
+  return f;
+}
 
+}  // namespace
+
+RecusaParcelas::RecusaParcelas(Recusa r)
+    : std::runtime_error(r.mensagem.toStdString()), recusa(std::move(r)) {}
+
+QList<Parcela> previaParcelas(data::Session& s, const PedidoParcelas& p) {
+  return planoParcelas(leFonte(s, p, false).entrada);
+}
+
+ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
+  data::Transaction tx(s);
+  const Fonte f = leFonte(s, p, true);
+  const data::Result& t = f.titulo;
+  const data::Result& custos = f.custos;
+  const QString& origem = f.origem;
+  const EntradaParcelas& e = f.entrada;
   ResultadoParcelas r;
   r.parcelas = planoParcelas(e);
   for (const Parcela& parcela : r.parcelas) {

@@ -49,5 +49,7 @@ class RecusaParcelas : public std::runtime_error {
 // transaction it becomes part of it; otherwise it commits on success. Any failure (a
 // refusal, a database error) undoes every installment of the run and propagates.
 ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p);
+// The installments a run would create now (numbers, due dates, values), nothing written.
+QList<Parcela> previaParcelas(data::Session& s, const PedidoParcelas& p);
 
 }  // namespace titulos
