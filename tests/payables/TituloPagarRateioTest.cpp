@@ -80,7 +80,20 @@ class TituloPagarRateio : public ::testing::Test {
   // The line editor opened by `abrir`, with `script` inside it.
   bool naLinha(const std::function<void()>& abrir,
                const std::function<void(TF_Titulo_Pagar_Detalhe_Custo&)>& script) {
-    return widgets::ModalRunner::withNextModal(abrir, [&](QDialog&) { script(linha()); });
+    // A refusal the script did not expect fails the test and closes the line editor
+    // without saving, instead of leaving it open.
+    return widgets::ModalRunner::withNextModal(abrir, [&](QDialog&) {
+      try {
+        script(linha());
+      } catch (const widgets::SilentAbort&) {
+        widgets::ScriptedDialogs* d = widgets::ScriptedDialogs::active();
+        ADD_FAILURE() << "refused: "
+                      << (d && !d->messages().isEmpty() ? d->messages().last().text.toStdString()
+                                                        : std::string());
+        if (d) d->answer(MsgResult::No);
+        linha().close();
+      }
+    });
   }
 
   std::unique_ptr<TestDatabase> db;
@@ -164,7 +177,9 @@ TEST_F(TituloPagarRateio, RefusedLinesStoreNothing) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    if (*c.preparo) ASSERT_TRUE(db->exec(QString::fromUtf8(c.preparo)));
+    if (*c.preparo) {
+      ASSERT_TRUE(db->exec(QString::fromUtf8(c.preparo)));
+    }
     const QString antes = linhas(c.titulo);
     widgets::ScriptedDialogs dialogs;
     abre(c.titulo, [&](TF_Titulo_Pagar_Detalhe& e) {
@@ -190,11 +205,12 @@ TEST_F(TituloPagarRateio, RefusedLinesStoreNothing) {
     EXPECT_EQ(dialogs.messages().first().text, QString::fromUtf8(c.mensagem));
     EXPECT_EQ(dialogs.messages().first().icon, c.icone);
     EXPECT_EQ(linhas(c.titulo), antes);
-    if (*c.preparo)
+    if (*c.preparo) {
       ASSERT_TRUE(db->exec(QStringLiteral(
           "DELETE FROM zorva_ger.empenho_conta WHERE codigo_empenho = 4101;"
           "DELETE FROM zorva_fin.parametros_empenho; UPDATE zorva_fin.parametros SET "
           "dias_minimo_vencimento = NULL")));
+    }
   }
 }
 
@@ -346,6 +362,39 @@ TEST_F(TituloPagarRateio, GeneratorRefusesAnIncompleteDistribution) {
   EXPECT_EQ(db->scalar(QStringLiteral(
                 "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE numero_titulo LIKE '7001-%'")),
             QStringLiteral("1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TituloPagarRateio, UnifiedChartAccountFillsOrClearsTheCostObject) {
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET plano_contas_unificado = 1")));
+  widgets::ScriptedDialogs dialogs;
+  abre(31, [&](TF_Titulo_Pagar_Detalhe& e) {
+    EXPECT_TRUE(naLinha(
+        [&] { e.b_adicionaClick(); },
+        [&](TF_Titulo_Pagar_Detalhe_Custo& d) {
+          EXPECT_EQ(d.LabelEmpenho->text(), QStringLiteral("Conta Contábil"));
+          EXPECT_FALSE(d.L_Conta_Contabil->isVisible());
+          // Account 3102 takes exactly one cost object: filled and locked.
+          digita(d.DBEdit3, QStringLiteral("3102"));
+          EXPECT_EQ(custos().fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).asInteger(), 20);
+          EXPECT_FALSE(d.b_objeto->isEnabled());
+          // Account 3101 takes several: the user chooses.
+          digita(d.DBEdit3, QStringLiteral("3101"));
+          EXPECT_TRUE(d.b_objeto->isEnabled());
+          // Account 3201 has no cost centre: cleared and locked, and stored without one.
+          digita(d.DBEdit3, QStringLiteral("3201"));
+          EXPECT_TRUE(custos().fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).isNull());
+          EXPECT_FALSE(d.b_objeto->isEnabled());
+          d.B_GravaClick();
+        }));
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+    dialogs.answer(MsgResult::No);
+    e.close();
+  });
+  EXPECT_EQ(linhas(31), QStringLiteral("2000.00/3101/10 1200.00/3201/-"));
 }
 
 }  // namespace
