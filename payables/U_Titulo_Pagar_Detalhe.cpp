@@ -655,9 +655,9 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
   auto* lista = qobject_cast<TF_Titulo_Pagar*>(parent());
   ed::cancelOpenRow(&t);
   if (lista && lista->AbrePorChave(g.v_new_sequencial)) {
-    gerou_parcela = true;
     ed::edit(t);
     FormShow();
+    gerou_parcela = true;
   }
 }
 

@@ -398,3 +398,49 @@ TEST_F(TituloPagarRateio, UnifiedChartAccountFillsOrClearsTheCostObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TituloPagarRateio, InvoiceTitleLinesComeFromTheInvoiceWhenThePageOpens) {
+  // Title 24 of an invoice entered after the cost system started, without lines: opening
+  // the page spreads the invoice's distribution over the title's value.
+  ASSERT_EQ(linhas(24), QString());
+  widgets::ScriptedDialogs dialogs;
+  abre(24, [&](TF_Titulo_Pagar_Detalhe& e) {
+    e.PageControl1->setCurrentWidget(e.findChild<QWidget*>(QStringLiteral("TabSheet2")));
+    EXPECT_GT(custos().recordCount(), 0);
+    EXPECT_EQ(rotulo("L_ADistribuir"), QStringLiteral("0,00"));
+    dialogs.answer(MsgResult::No);
+    e.close();
+  });
+  for (const auto& m : dialogs.messages())
+    if (m.text != QStringLiteral("Dados alterados. Deseja gravar o registro?"))
+      ADD_FAILURE() << m.text.toStdString();
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT sum(valor) FROM zorva_fin.custo_titulo_pagar WHERE "
+                                      "sequencial_titulo_pagar = 24")),
+            QStringLiteral("1250.00"));
+}
+
+TEST_F(TituloPagarRateio, EditorGoesOnWithTheLastInstallment) {
+  widgets::ScriptedDialogs dialogs;
+  abre(60, [&](TF_Titulo_Pagar_Detalhe& e) {
+    widgets::ModalRunner::withNextModal([&] { e.b_parcelaClick(); },
+                                        [&](QDialog&) {
+                                          TF_GerarParcelasContasPagar& g =
+                                              *F_GerarParcelasContasPagar;
+                                          g.Edit1->setText(QStringLiteral("3"));
+                                          dialogs.answer(MsgResult::Yes);
+                                          g.B_OKClick();
+                                          EXPECT_EQ(g.v_numero_titulo, QStringLiteral("7001-4"));
+                                          g.close();
+                                        });
+    EXPECT_TRUE(e.gerou_parcela);
+    EXPECT_EQ(lista->Q_TituloPagar->fieldByName(QStringLiteral("NUMERO_TITULO")).asString(),
+              QStringLiteral("7001-4"));
+    EXPECT_EQ(custos().recordCount(), 2);
+    dialogs.answer(MsgResult::No);
+    e.close();
+  });
+}
+
+}  // namespace
