@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "frame/WindowChrome.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
+#include "payables/U_Titulo_Pagar_Parcelas.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -104,6 +106,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   widgets::paintField(ui->lbEstorno, QColor(), QColor(Qt::red));
 
   criaConsultas();
+  ligaRateio();
   ligaCampos();
   ligaBuscas();
   ligaSaidas();
@@ -633,12 +636,28 @@ void TF_Titulo_Pagar_Detalhe::B_NovoClick() {
   ui->edmObservacaoPagEletronico->setReadOnly(false);
 }
 
-// The installment generator is a window of its own, not built yet: its button only
-// keeps its first check.
+// The installment generator on the saved title; afterwards the editor goes on with the
+// installment created last, when the run created any.
 void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
   if (ui->DBEdit7->text().trimmed().isEmpty()) {
     widgets::Dialogs::error(QStringLiteral("Valor deve ser digitado !"));
     throw widgets::SilentAbort();
+  }
+  data::Query& t = titulo_();
+  if (editando()) Gravar(t);
+  TF_GerarParcelasContasPagar& g = *F_GerarParcelasContasPagar;
+  g.Edit1->setText(QStringLiteral("1"));
+  g.Label7->setText(dinheiro(t, "VALOR").formatado());
+  g.cxDateEdit1->setDate(valor(t, "DATA_VENCIMENTO_ORIGINAL").toDate());
+  g.setModo(2);
+  g.exec();
+  if (g.v_new_sequencial == 0) return;
+  auto* lista = qobject_cast<TF_Titulo_Pagar*>(parent());
+  ed::cancelOpenRow(&t);
+  if (lista && lista->AbrePorChave(g.v_new_sequencial)) {
+    ed::edit(t);
+    FormShow();
+    gerou_parcela = true;
   }
 }
 
@@ -650,6 +669,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(int index) {
   titulos::restringeOrigemAvulso(itens, texto(titulo_(), "ORIGEM"), ListaExibida);
   for (int i = 0; i < itens.size(); ++i) RG_Origem->button(i)->setEnabled(itens[i]);
   if (pagina == ui->TabSheet3) reabreResumo();
+  if (pagina == ui->TabSheet2) GeraCustoTituloPagar();
   if (pagina == ui->tbFavorecido)
     aplicaMascaraFavorecido(texto(titulo_(), "TIPO_PESSOA_FAVORECIDO_CCE"));
 }

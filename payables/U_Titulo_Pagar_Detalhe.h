@@ -9,10 +9,13 @@
 #include "frame/C_DetailGrid2.h"
 #include "payables/Dinheiro.h"
 #include "payables/EstadoTituloEditor.h"
+#include "payables/RateioTitulo.h"
 #include "payables/RegrasTitulo.h"
 #include "payables/ValoresTitulo.h"
 
 class QAbstractButton;
+class TF_GerarParcelasContasPagar;
+class TF_Titulo_Pagar_Detalhe_Custo;
 class QLabel;
 class QTabWidget;
 
@@ -30,6 +33,9 @@ class DbRadioGroup;
 namespace Ui {
 class TF_Titulo_Pagar_Detalhe;
 }
+namespace titulos {
+struct ContextoLinhaCusto;
+}
 
 // The editor of one payable title: the current row of the title list's query (its data
 // source is handed over at creation; the list and the editor share that one query).
@@ -44,7 +50,9 @@ class TF_Titulo_Pagar_Detalhe;
 // title's invoices that the origin choice asked for runs inside the same unit of work,
 // so that cancelling the editor keeps the links.
 //
-// The sub-editors (cost lines, installments, payment modality, occurrences,
+// The cost lines (page "Distribuição Financeira", U_Titulo_Pagar_DetalheRateio.cpp) are
+// edited by the line editor and split into installments by the installment generator,
+// both created with the editor. The other sub-editors (payment modality, occurrences,
 // attachments) are windows of their own not built here: their buttons are present and
 // follow the state rules, and clicking them does nothing.
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
@@ -123,6 +131,25 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   // The state of the controls the last show decided.
   const titulos::EstadoEditor& estado() const { return estado_; }
 
+  // ---- cost distribution ----------------------------------------------------------------
+  TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo = nullptr;  // owned
+  // Refuses (information, silent stop) the action 0 add, 1 change, 2 delete.
+  bool VerificaPermissaoDistribuicao(int acao);
+  // Refuses (error, silent stop) a title whose stored lines do not add up to its value.
+  void Verifica_Rateio();
+  // Rebuilds the lines from the title's invoice when that is due.
+  void GeraCustoTituloPagar();
+  // The line editor's save: the line and, when due, the regeneration in one unit of work.
+  void gravaLinhaCusto();
+  void reabreTotalCusto();
+  titulos::TotaisRateio totaisCusto() const;
+  void b_adicionaClick();
+  void b_modificaClick();
+  void b_excluiClick();
+  void SpeedButton4Click();
+  void Edit2Exit();
+  void SpeedButton5Click();
+
   // ---- handlers -----------------------------------------------------------------------
   void B_NovoClick() override;
   void B_GravaClick() override;
@@ -171,6 +198,14 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   QWidget* controle(const QString& nome) const;
   widgets::DbEdit* edit(const char* nome) const;
   void criaConsultas();
+  void criaConsultasRateio();
+  void ligaRateio();
+  void reabreRateio();
+  bool valorAlterado() const;
+  titulos::ContextoLinhaCusto contextoLinhaCusto();
+  void Q_Custo_Titulo_PagarAfterInsert();
+  void Q_Custo_Titulo_PagarBeforePost();
+  void Q_Custo_Titulo_PagarBeforeDelete();
   void ligaCampos();
   void ligaBuscas();
   void ligaSaidas();

@@ -295,24 +295,7 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
       "VALOR_CAMBIO,\n"
       "       zorva_fin.valor_indice(:CODIGO_INDICE, CAST(:HOJE AS date)) AS COTACAO_HOJE"));
 
-  Q_Custo_Titulo_Pagar = consulta("Q_Custo_Titulo_Pagar");
-  Q_Custo_Titulo_Pagar->setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ c.id_custo_titulo_pagar, c.sequencial_titulo_pagar, c.valor,\n"
-      "       c.codigo_objeto_custo, c.codigo_empenho,\n"
-      "       CASE WHEN o.codigo_objeto_custo IS NOT NULL\n"
-      "            THEN '(' || trim(CAST(o.codigo_objeto_custo AS text)) || ') ' || "
-      "trim(o.descricao)"
-      " END AS descricao_objeto_custo\n"
-      "  FROM zorva_fin.custo_titulo_pagar c\n"
-      "  LEFT JOIN zorva_ger.objeto_custo o ON o.codigo_objeto_custo = c.codigo_objeto_custo\n"
-      " WHERE c.sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
-      " ORDER BY c.id_custo_titulo_pagar"));
-  DS_Custo_Titulo_Pagar = fonte(Q_Custo_Titulo_Pagar, "DS_Custo_Titulo_Pagar");
-  ui->DBGrid2->setDataSource(DS_Custo_Titulo_Pagar);
-  Q_Total_Custo = consulta("Q_Total_Custo");
-  Q_Total_Custo->setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ coalesce(sum(valor), 0) AS total FROM zorva_fin.custo_titulo_pagar\n"
-      " WHERE sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR"));
+  criaConsultasRateio();
 
   Q_HistoricoOcorrencia = consulta("Q_HistoricoOcorrencia");
   Q_HistoricoOcorrencia->setSql(QStringLiteral(
@@ -378,22 +361,10 @@ void TF_Titulo_Pagar_Detalhe::reabreDisplays() {
   reabreResumo();
   reabreCotacao();
   const QVariant chave = valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR");
-  for (data::Query* q : {Q_Custo_Titulo_Pagar, Q_Total_Custo, Q_HistoricoOcorrencia}) {
-    q->close();
-    q->paramByName(kChave).setValue(chave);
-    q->open();
-  }
-  ui->DBText_TOTAL_CUSTO->setText(dinheiro(*Q_Total_Custo, "TOTAL").formatado());
-  ui->DBGrid2->setColumns({
-      widgets::column(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90,
-                      QStringLiteral("##,###,##0.00"), Qt::AlignRight),
-      widgets::column(QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"),
-                      220),
-      widgets::column(QStringLiteral("CODIGO_EMPENHO"),
-                      plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil")
-                                                  : QStringLiteral("Empenho"),
-                      90),
-  });
+  Q_HistoricoOcorrencia->close();
+  Q_HistoricoOcorrencia->paramByName(kChave).setValue(chave);
+  Q_HistoricoOcorrencia->open();
+  reabreRateio();
   reabreNotas();
   reabreHistoricos();
 }

@@ -11,12 +11,14 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
 #include "frame/U_Library.h"
+#include "frame/WindowChrome.h"
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
 #include "payables/RelatorioHistoricoPagamento.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
 namespace bancada {
 
@@ -130,6 +132,24 @@ void abreEditorTitulo(const QVariant& titulo, const std::function<void()>& pront
   lista->B_AlteraClick();
 }
 
+// The title editor on the title (a demo title without --key), then `passo` inside it.
+void noEditorTitulo(const QVariant& titulo, double padrao, const std::function<void()>& pronto,
+                    const std::function<void(TF_Titulo_Pagar_Detalhe&)>& passo) {
+  std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
+  F_Titulo_Pagar = lista.get();
+  const QVariant chave = titulo.isNull() ? QVariant(padrao) : titulo;
+  if (!lista->AbrePorChave(chave))
+    throw Recusa("title " + chave.toString().toStdString() +
+                 " not found or not visible to the user");
+  QTimer::singleShot(0, lista.get(), [pronto, passo] {
+    if (TF_Titulo_Pagar_Detalhe* e = F_Titulo_Pagar_Detalhe) {
+      QTimer::singleShot(0, e, pronto);
+      frame::guarded([&] { passo(*e); });
+    }
+  });
+  lista->B_AlteraClick();
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -148,6 +168,21 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the payable-title editor on the title --key (sequencial_titulo_pagar); "
                       "without a key on a new title"),
        false, &abreEditorTitulo},
+      {QStringLiteral("TF_Titulo_Pagar_Detalhe_Custo"),
+       QStringLiteral("a cost line of the title --key (default 31) in the line editor"), false,
+       [](const QVariant& t, const std::function<void()>& pronto) {
+         noEditorTitulo(t, 31, pronto, [](TF_Titulo_Pagar_Detalhe& e) {
+           if (e.Q_Custo_Titulo_Pagar->isEmpty())
+             e.b_adicionaClick();
+           else
+             e.b_modificaClick();
+         });
+       }},
+      {QStringLiteral("TF_GerarParcelasContasPagar"),
+       QStringLiteral("the installment generator on the title --key (default 60)"), false,
+       [](const QVariant& t, const std::function<void()>& pronto) {
+         noEditorTitulo(t, 60, pronto, [](TF_Titulo_Pagar_Detalhe& e) { e.b_parcelaClick(); });
+       }},
   };
   return janelas;
 }
