@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -31,6 +33,12 @@ class GerenciadorEdoc : public ::testing::Test {
     db = std::make_unique<TestDatabase>();
     CarregaModulo(db->conn(), erros);
     fake.autorizarTudo();
+    fake.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
+                fake::Resposta{200, "text/plain; charset=utf-8",
+                               QDate::currentDate()
+                                   .addYears(1)
+                                   .toString(QStringLiteral("dd/MM/yyyy 23:59:59"))
+                                   .toStdString()});
     ASSERT_TRUE(db->exec(
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
   }
@@ -136,14 +144,23 @@ TEST_F(GerenciadorEdoc, TheCancellationGroupAndTheResultFollowTheNFe) {
         nfe(QStringLiteral("codigo_empresa = 1 AND situacao = '%1'").arg(QLatin1String(situacao)));
     bool grupo = false;
     QStringList abas;
+    QString valor;
     const TNFe r = abre(id, [&](TF_eDoc& w) {
       grupo = w.GroupCancelamento->isVisible();
+      valor = w.findChild<QLineEdit*>(QStringLiteral("DBEditValorTotal"))->text();
       for (int i = 0; i < w.PageControl1->count(); ++i)
         if (w.PageControl1->isTabVisible(i)) abas << w.PageControl1->tabText(i);
     });
     ASSERT_TRUE(aberta);
     EXPECT_EQ(grupo, QLatin1String(situacao) == QLatin1String("C"));
     EXPECT_EQ(abas, QStringList{QStringLiteral("NFe")});
+    EXPECT_EQ(valor,
+              db->scalar(QStringLiteral("SELECT to_char(valor_total, 'FM999G999G990D00') "
+                                        "FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1")
+                             .arg(id))
+                  .replace(QLatin1Char(','), QLatin1Char('#'))
+                  .replace(QLatin1Char('.'), QLatin1Char(','))
+                  .replace(QLatin1Char('#'), QLatin1Char('.')));
     EXPECT_EQ(r.id_nota, id);
     EXPECT_EQ(r.situacao, QLatin1String(situacao));
     EXPECT_EQ(r.descricao_situacao,
