@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "widgets/DbGrid.h"
@@ -339,4 +340,26 @@ TEST_F(GerenciadorEdoc, TickingAllOnTheLoadPageAsksAboutTheFirstFifty) {
   EXPECT_TRUE(marcados().isEmpty());
   w.b_DesmarcarTodosClick();
   EXPECT_TRUE(marcados().isEmpty());
+}
+
+TEST_F(GerenciadorEdoc, SendingFromTheWindowAuthorisesTheNFeThereAndInTheDatabase) {
+  const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  QString naJanela, log;
+  const TNFe r = abre(id, [&](TF_eDoc& w) {
+    w.btnEnvia->click();
+    naJanela = w.Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString();
+    log = w.RichProgresso->toPlainText();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(naJanela, QStringLiteral("A"));
+  EXPECT_EQ(r.situacao, QStringLiteral("A"));
+  EXPECT_EQ(r.descricao_situacao, QStringLiteral("Autorizada"));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE "
+                                      "id_nota_fiscal = %1")
+                           .arg(id)),
+            QStringLiteral("A"));
+  EXPECT_EQ(pedidos("/ManagerAPIWeb/nfe/envia"), 1);
+  // The outside steps ran after the send, each saying so.
+  EXPECT_TRUE(log.contains(QStringLiteral("Iniciando Integração Trafegus"))) << log.toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty());
 }
