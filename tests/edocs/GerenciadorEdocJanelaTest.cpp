@@ -363,3 +363,27 @@ TEST_F(GerenciadorEdoc, SendingFromTheWindowAuthorisesTheNFeThereAndInTheDatabas
   EXPECT_TRUE(log.contains(QStringLiteral("Iniciando Integração Trafegus"))) << log.toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty());
 }
+
+TEST_F(GerenciadorEdoc, LongRunsDisableTheActionButtonsAndMayGiveBackTheExtras) {
+  janela = std::make_unique<TF_eDoc>();
+  TF_eDoc& w = *janela;
+  const QList<QPushButton*> principais{w.btnEnvia,   w.btnResolve,   w.btnCancela,
+                                       w.btnImprime, w.btnPreview,   w.btnReenvia,
+                                       w.btnExporta, w.btnInutiliza, w.btnEncerra};
+  const QList<QPushButton*> extras{w.btnObservacoesRomaneio, w.btnDocumentos, w.btnTermoCompromisso,
+                                   w.btnObservacoesCompraGado, w.btnComprovante};
+  auto* status = w.findChild<QWidget*>(QStringLiteral("btnAtualizaStatus"));
+  ASSERT_NE(status, nullptr);
+  const struct {
+    bool habilitar, reabilitar, principais, extras;
+  } casos[] = {{false, false, false, false}, {false, true, false, true}, {true, false, true, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.habilitar) + std::to_string(c.reabilitar));
+    w.habilitaBotoes(c.habilitar, c.reabilitar);
+    for (QPushButton* b : principais)
+      EXPECT_EQ(b->isEnabled(), c.principais) << b->objectName().toStdString();
+    EXPECT_EQ(status->isEnabled(), c.principais);
+    for (QPushButton* b : extras)
+      EXPECT_EQ(b->isEnabled(), c.extras) << b->objectName().toStdString();
+  }
+}
