@@ -130,6 +130,9 @@ class JanelaEdoc {
   virtual void consultarStatusServico() = 0;
   // The manager did not answer when the window opened: send, resolve and cancel refuse.
   virtual bool semControle() = 0;
+  // The environment the status showed ("Homologação", "Produção"; empty before a status
+  // was read): its first letter tells the NF-e text which technical notes are in force.
+  virtual QString textoAmbiente() { return {}; }
 
   // Which page is shown: the NF-e entry shows only the NF-e page.
   virtual bool abaRomaneioVisivel() = 0;

@@ -39,12 +39,13 @@ bool Requisicao::temCabecalho(const std::string& nome) const {
 }
 
 FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
-  auto tratar = [this](const httplib::Request& req, httplib::Response& res) {
+  auto tratar = [this](const httplib::Request& req, const std::string& corpo,
+                       httplib::Response& res) {
     Requisicao r;
     r.metodo = req.method;
     r.alvo = req.target;
     for (const auto& [n, v] : req.headers) r.cabecalhos.emplace_back(n, v);
-    r.corpo = req.body;
+    r.corpo = corpo;
     {
       std::lock_guard lock(mutex_);
       recebidas_.push_back(r);
@@ -60,8 +61,20 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
     }
     res.set_content(resposta.corpo, resposta.tipo);
   };
-  servidor_->Get(".*", tratar);
-  servidor_->Post(".*", tratar);
+  servidor_->Get(".*", [tratar](const httplib::Request& req, httplib::Response& res) {
+    tratar(req, req.body, res);
+  });
+  // The body is read by the handler itself: the library refuses a form body of more than
+  // 8 KB (a batch of a few NF-e) with 413 when it reads the form for us.
+  servidor_->Post(".*", [tratar](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& leitor) {
+    std::string corpo;
+    leitor([&corpo](const char* dados, size_t n) {
+      corpo.append(dados, n);
+      return true;
+    });
+    tratar(req, corpo, res);
+  });
   servidor_->set_keep_alive_timeout(2);
   servidor_->set_tcp_nodelay(true);
   porta_ = servidor_->bind_to_any_port("127.0.0.1");
@@ -110,9 +123,18 @@ Resposta FakeManager::atender(const Requisicao& r) {
 }
 
 void FakeManager::autorizarTudo(const std::string& d) {
-  auto lotes = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+  responderLotes(
+      [d](int, const std::string& chave, int numero) {
+        return respostas::autorizada(chave, std::to_string(numero), d);
+      },
+      d);
+}
+
+void FakeManager::responderLotes(LinhaLote linhaDe, const std::string& d) {
+  auto lotes = std::make_shared<std::map<std::string, std::pair<int, std::vector<std::string>>>>();
+  auto envios = std::make_shared<int>(0);
   auto guarda = std::make_shared<std::mutex>();
-  responder([lotes, guarda, d](const Requisicao& r) -> Resposta {
+  responder([lotes, envios, guarda, linhaDe, d](const Requisicao& r) -> Resposta {
     const std::string raiz = "/ManagerAPIWeb/nfe/";
     if (r.metodo == "POST" && r.alvo == raiz + "envia") {
       std::string texto = r.corpo.rfind("arquivo=", 0) == 0 ? r.corpo.substr(8) : r.corpo;
@@ -131,7 +153,7 @@ void FakeManager::autorizarTudo(const std::string& d) {
         inicio = fim + 1;
       }
       std::lock_guard lock(*guarda);
-      (*lotes)[lote] = chaves;
+      (*lotes)[lote] = {++*envios, chaves};
       return {200, "text/plain; charset=utf-8", "OK"};
     }
     const std::string filtroLote = "&Filtro=lote=";
@@ -140,9 +162,14 @@ void FakeManager::autorizarTudo(const std::string& d) {
       const std::string lote = r.alvo.substr(r.alvo.find(filtroLote) + filtroLote.size());
       std::string corpo;
       std::lock_guard lock(*guarda);
-      int numero = 1;
-      for (const std::string& k : (*lotes)[lote])
-        corpo += respostas::autorizada(k, std::to_string(numero++), d) + "\r\n";
+      const auto it = lotes->find(lote);
+      if (it != lotes->end()) {
+        int numero = 1;
+        for (const std::string& k : it->second.second) {
+          const std::string l = linhaDe(it->second.first, k, numero++);
+          if (!l.empty()) corpo += l + "\r\n";
+        }
+      }
       return {200, "text/plain; charset=utf-8", corpo};
     }
     if (r.metodo == "GET" && r.alvo == raiz + "status")

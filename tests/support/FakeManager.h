@@ -62,6 +62,12 @@ class FakeManager {
   // case) of its text; the batch's consultation answers one authorised line per key;
   // a status, mode or resolve request answers as a manager in normal mode.
   void autorizarTudo(const std::string& delimitador = "|");
+  // The same manager with each key's consultation line given by the test: `linha` gets
+  // the number of the send the key came in (1 for the first), the key and its place in
+  // the batch (from 1); an empty line leaves the key out of the answer. The status,
+  // mode, resolve and discard answers are autorizarTudo's.
+  using LinhaLote = std::function<std::string(int envio, const std::string& chave, int posicao)>;
+  void responderLotes(LinhaLote linha, const std::string& delimitador = "|");
 
   std::vector<Requisicao> requisicoes() const;
   void limpar();

@@ -34,6 +34,7 @@ class JanelaEdocTeste : public edocs::JanelaEdoc,
   QString descricaoFormaEmissao = QStringLiteral("Normal");
   QString motivoContingencia;
   bool semControle_ = false;
+  QString ambiente = QStringLiteral("Homologação");
   bool romaneio = false, ordemCompra = false, monitoramento = false, safeTrace = false;
   std::function<void()> aoConsultarStatus;
 
@@ -73,6 +74,7 @@ class JanelaEdocTeste : public edocs::JanelaEdoc,
     if (aoConsultarStatus) aoConsultarStatus();
   }
   bool semControle() override { return semControle_; }
+  QString textoAmbiente() override { return ambiente; }
   bool abaRomaneioVisivel() override { return romaneio; }
   bool abaOrdemCompraVisivel() override { return ordemCompra; }
   bool utilizaSistemaMonitoramento() override { return monitoramento; }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The manager's answer about one NF-e applied to it and reported, and the NF-e's number,
+// series and key read back after the database gave them (atualizarSituacaoNFe itself is
+// in OperacoesNFe.h).
+
+#include "edocs/manager/RetornoManager.h"
+#include "edocs/operations/ContextoEdoc.h"
+
+namespace edocs {
+
+// The answer's coloured line in the progress log ("NFe: 123 : Autorizado o uso da NF-e").
+void exibirRetornoManager(JanelaEdoc& janela, const TRetornoManager& retorno,
+                          const QString& prefixo);
+// numero_documento, serie and chave_acesso of the NF-e as the database holds them now,
+// into the selection's row.
+void atualizarNumeracaoNFe(JanelaEdoc& janela, NFeSelecionada& nfe);
+// The description of a situation code from the window's database.
+DescreverSituacao descricaoSituacao(JanelaEdoc& janela);
+
+}  // namespace edocs

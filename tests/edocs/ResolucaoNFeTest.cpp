@@ -1,0 +1,165 @@
+// The resolve of NF-e in processing against the fake manager and the database: each
+// consulted situation, each refusal of the resolve, an NF-e without key, the mode and
+// selection refusals, and the order of the outside steps.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "CenarioEdoc.h"
+#include "Impressao.h"
+#include "edocs/operations/OperacoesNFe.h"
+
+using teste::CenarioEdoc;
+
+namespace {
+
+namespace r = fake::respostas;
+
+const char* const kProcessamento = "situacao = 'P' AND forma_emissao = 1";
+
+fake::Resposta texto(std::string corpo) {
+  return {200, "text/plain; charset=utf-8", std::move(corpo)};
+}
+
+// A manager whose consultations by key answer `primeira`, then `segunda`; resolve and
+// discard answer as given.
+void roteiro(fake::FakeManager& f, std::string primeira, std::string segunda, std::string resolve,
+             std::string descarta) {
+  auto consultas = std::make_shared<std::atomic<int>>(0);
+  f.responder([=](const fake::Requisicao& q) {
+    if (q.alvo.rfind("/ManagerAPIWeb/nfe/consulta?limite=1&", 0) == 0)
+      return texto((*consultas)++ == 0 ? primeira : segunda);
+    if (q.alvo == "/ManagerAPIWeb/nfe/resolve") return texto(resolve);
+    if (q.alvo == "/ManagerAPIWeb/nfe/descarta") return texto(descarta);
+    return fake::Resposta{404, "text/plain", "not scripted"};
+  });
+}
+
+}  // namespace
+
+TEST(ResolucaoNFe, ResolveCadaSituacao) {
+  REQUIRE_DATABASE();
+  const std::string ok = "OK|Normal";
+  struct Caso {
+    const char* nome;
+    std::function<std::string(const std::string&)> primeira, segunda;
+    std::string resolve, descarta;
+    const char* situacao;
+    int resolves, descartes;
+    QString log;
+    bool semChave = false;
+  };
+  const auto registrada = [](const std::string& k) {
+    return r::linha("", k, "124", "Evento registrado", "REGISTRADA", "", "1", "2");
+  };
+  const auto autorizada = [](const std::string& k) { return r::autorizada(k); };
+  const auto vazia = [](const std::string&) { return std::string(); };
+  const Caso casos[] = {
+      {"consultada autorizada: sem resolver", autorizada, vazia, ok, ok, "A", 0, 0,
+       "NFe: 123 : Autorizado o uso da NF-e"},
+      {"registrada, resolvida e autorizada", registrada, autorizada, ok, ok, "A", 1, 0,
+       "Setando parâmetros ...\nResolvendo NFe..."},
+      {"desconhecida do manager", vazia, vazia,
+       r::excecao("EspdManNFeHandleNotFoundException", "NFe nao encontrada"), ok, "D", 1, 0,
+       "EspdManNFeHandleNotFoundException NFe nao encontrada"},
+      {"certificado vencido", registrada, vazia,
+       r::excecao("EspdManException", "Certificado Vencido em 01/01/2026"), ok, "D", 1, 0,
+       "Certificado Vencido em 01/01/2026"},
+      {"resolve recusado: descartada", registrada, vazia,
+       r::excecao("EspdManException", "Falha ao resolver"), ok, "D", 1, 1,
+       "EspdManException Falha ao resolver"},
+      {"resolve e descarte recusados", registrada, vazia,
+       r::excecao("EspdManException", "Falha ao resolver"),
+       r::excecao("EspdManException", "Sem acesso"), "P", 1, 1,
+       "Problemas ao descartar NFe do Manager e-Doc!EspdManException Sem acesso"},
+      {"consulta ilegível: nada muda", [](const std::string&) { return std::string("<html>"); },
+       vazia, ok, ok, "P", 0, 0, "Retorno do Manager eDoc com campos a menos: <html>"},
+      {"sem chave: volta à digitação", vazia, vazia, ok, ok, "D", 0, 0,
+       "Resolvendo NFe...\nNFe Resolvida!!", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    CenarioEdoc c;
+    auto& j = c.janela;
+    j.selecao = c.notas(kProcessamento, 1);
+    ASSERT_EQ(j.selecao.size(), 1);
+    const double id = j.selecao[0].id_nota_fiscal;
+    if (caso.semChave) {
+      ASSERT_TRUE(
+          c.db.exec("UPDATE zorva_nfe.nota_fiscal SET chave_acesso = NULL"
+                    " WHERE id_nota_fiscal = " +
+                    QString::number(id, 'f', 0)));
+      j.selecao[0].chave_acesso.clear();
+    }
+    const std::string chave = j.selecao[0].chave_acesso.toStdString();
+    roteiro(c.fake, caso.primeira(chave), caso.segunda(chave), caso.resolve, caso.descarta);
+
+    edocs::btnResolveClick(j);
+
+    EXPECT_EQ(c.coluna(id, "situacao"), caso.situacao) << j.textoLog().toStdString();
+    EXPECT_EQ(c.contar("POST /ManagerAPIWeb/nfe/resolve"), caso.resolves);
+    EXPECT_EQ(c.contar("POST /ManagerAPIWeb/nfe/descarta"), caso.descartes);
+    EXPECT_EQ(c.contar("GET /ManagerAPIWeb/nfe/consulta"),
+              caso.semChave ? 0 : (caso.resolves && caso.segunda(chave).size() ? 2 : 1));
+    EXPECT_TRUE(j.textoLog().contains(caso.log)) << j.textoLog().toStdString();
+    EXPECT_EQ(j.habilitacoes, (QList<QPair<bool, bool>>{{false, false}, {true, false}}));
+    EXPECT_EQ(j.passos, (QStringList{"enviarFaturamentoSupplierPay", "solicitarBoletosSupplierPay",
+                                     "capturarTransacoesCartao", "cancelarSupplierPay"}));
+    EXPECT_EQ(j.marcacoes.size(), 1);
+  }
+}
+
+// An error of one NF-e is logged and the next one is still resolved.
+TEST(ResolucaoNFe, UmaFalhaNaoImpedeAsOutras) {
+  REQUIRE_DATABASE();
+  CenarioEdoc c;
+  auto& j = c.janela;
+  j.selecao = c.notas(kProcessamento, 2);
+  ASSERT_EQ(j.selecao.size(), 2);
+  const std::string primeira = j.selecao[0].chave_acesso.toStdString();
+  c.fake.responder([primeira](const fake::Requisicao& q) {
+    if (q.alvo.rfind("/ManagerAPIWeb/nfe/consulta?limite=1&", 0) == 0) {
+      if (q.alvo.find(primeira) != std::string::npos)
+        return fake::Resposta{500, "text/plain", "erro"};
+      const std::string chave = q.alvo.substr(q.alvo.size() - 44);
+      return texto(r::autorizada(chave));
+    }
+    return fake::Resposta{404, "text/plain", "not scripted"};
+  });
+  edocs::resolverNFeFacade(j, j.selecao);
+  EXPECT_EQ(c.coluna(j.selecao[0].id_nota_fiscal, "situacao"), "P");
+  EXPECT_EQ(c.coluna(j.selecao[1].id_nota_fiscal, "situacao"), "A");
+  EXPECT_TRUE(j.textoLog().contains("status HTTP 500")) << j.textoLog().toStdString();
+}
+
+TEST(ResolucaoNFe, Recusas) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* nome;
+    int forma;
+    bool semControle;
+    const char* condicao;
+    QString aviso;
+  } casos[] = {
+      {"modo EPEC", 4, false, kProcessamento,
+       "Atenção! Somente é possível utilizar o Resolve no modo Normal!"},
+      {"nota em digitação", 1, false, "situacao = 'D'",
+       "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso "
+       "tenha NFe em Digitação."},
+      {"sem controle", 1, true, kProcessamento,
+       "Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    CenarioEdoc c;
+    c.fake.autorizarTudo();
+    c.janela.formaEmissao = caso.forma;
+    c.janela.semControle_ = caso.semControle;
+    c.janela.selecao = c.notas(caso.condicao, 1);
+    const QString antes = c.coluna(c.janela.selecao[0].id_nota_fiscal, "situacao");
+    edocs::btnResolveClick(c.janela);
+    EXPECT_EQ(c.janela.avisos, QStringList{caso.aviso});
+    EXPECT_TRUE(c.pedidos().empty());
+    EXPECT_EQ(c.coluna(c.janela.selecao[0].id_nota_fiscal, "situacao"), antes);
+  }
+}
