@@ -11,6 +11,7 @@
 #include "data/Session.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "frame/Application.h"
+#include "frame/U_RotinasInterface.h"
 #include "ui_U_eDocEpec.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
@@ -222,6 +223,9 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
           guarda([this] { marcarDocumentosEPEC(0); }));
   connect(btnInverterSelecao, &QToolButton::clicked, this,
           guarda([this] { marcarDocumentosEPEC(2); }));
+  connect(btnExportarExcel, &QToolButton::clicked, this, guarda([this] {
+            if (Q_Nota->active() && !Q_Nota->isEmpty()) ExportaGridExcel(cxGridNFe);
+          }));
 
   // A new opening starts with no handled documents.
   vEnviandoSefaz = false;
@@ -253,8 +257,13 @@ void TF_eDocContingenciaEPEC::atualizarContadores() {
   lblErrosQTD->setText(QString::number(erros));
 }
 
+void TF_eDocContingenciaEPEC::postarEdicao() {
+  if (Q_Nota->state() == data::DataSetState::Edit) Q_Nota->post();
+}
+
 void TF_eDocContingenciaEPEC::marcarDocumentosEPEC(int modo) {
   if (!Q_Nota->active()) abrirNotas();
+  postarEdicao();
   Q_Nota->disableControls();
   try {
     for (Q_Nota->first(); !Q_Nota->eof(); Q_Nota->next()) {
@@ -348,6 +357,7 @@ void TF_eDocContingenciaEPEC::processarDocumentosEPEC(bool regenerar) {
   };
   try {
     if (!Q_Nota->active()) abrirNotas();
+    postarEdicao();  // a tick typed in the grid counts
     limparChave(s, kChaveSelecao);
     limparChave(s, kChaveNfseTitulo);
     QList<double> marcados;
