@@ -290,7 +290,17 @@ TEST_F(PainelModo, FirstContact) {
             QStringLiteral(
                 "Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo."));
   EXPECT_TRUE(memo->font().bold());
+  EXPECT_EQ(memo->font().pointSize(), 12);
   EXPECT_EQ(outra.habilitacoes, (QList<QPair<bool, bool>>{{false, true}}));
+  // A long text is shown as it is, small and plain; hiding the panel enables the buttons.
+  const QString longo(100, u'x');
+  p.exibirMensagemFalhaComunicacao(true, longo);
+  EXPECT_EQ(memo->toPlainText(), longo);
+  EXPECT_EQ(memo->font().pointSize(), 8);
+  EXPECT_FALSE(memo->font().bold());
+  p.exibirMensagemFalhaComunicacao(false, {});
+  EXPECT_FALSE(p.grupoGerenciador()->isHidden());
+  EXPECT_EQ(outra.habilitacoes, (QList<QPair<bool, bool>>{{false, true}, {true, true}}));
 }
 
 TEST_F(PainelModo, AnExpiredCertificateInTheStatusAnswerStopsTheReading) {
