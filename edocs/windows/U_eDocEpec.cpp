@@ -1,6 +1,9 @@
 #include "edocs/windows/U_eDocEpec.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -75,6 +78,48 @@ QString sqlItensOrigem(const QString& origem) {
         "WHERE sequencial_nota_entrada = $1 ORDER BY sequencial_item_entrada");
   return {};
 }
+
+// The selection column drawn as a check box: a click or the space bar ticks or unticks
+// the row (1/0 in the list's cache); the value is never typed.
+class DelegadoSelecao : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem fundo = option;
+    initStyleOption(&fundo, index);
+    fundo.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* estilo = w ? w->style() : QApplication::style();
+    estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, w);
+    QStyleOptionButton caixa;
+    caixa.state = QStyle::State_Enabled |
+                  (index.data(Qt::EditRole).toInt() == 1 ? QStyle::State_On : QStyle::State_Off);
+    const QRect r = estilo->subElementRect(QStyle::SE_CheckBoxIndicator, &caixa, w);
+    caixa.rect = QRect(option.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+    estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, painter, w);
+  }
+
+  QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return nullptr;
+  }
+
+  bool editorEvent(QEvent* e, QAbstractItemModel* modelo, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const bool clique = e->type() == QEvent::MouseButtonRelease &&
+                        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                        option.rect.contains(static_cast<QMouseEvent*>(e)->position().toPoint());
+    const bool espaco =
+        e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+    if (!clique && !espaco) return false;
+    if (!(modelo->flags(index) & Qt::ItemIsEditable)) return true;
+    modelo->setData(
+        index, index.data(Qt::EditRole).toInt() == 1 ? QStringLiteral("0") : QStringLiteral("1"),
+        Qt::EditRole);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -202,6 +247,8 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
       so(widgets::column(QStringLiteral("criacao"), QStringLiteral("Usuário Criação"), 160)),
       so(widgets::column(QStringLiteral("chave_acesso"), QStringLiteral("Chave de Acesso"), 300)),
   });
+
+  cxGridNFe->setItemDelegateForColumn(0, new DelegadoSelecao(cxGridNFe));
 
   auto guarda = [this](auto acao) {
     return [this, acao] {

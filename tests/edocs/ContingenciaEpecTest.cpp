@@ -2,6 +2,8 @@
 // the selection, the regeneration and the hand-over to the resolve run.
 
 #include <QDialog>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -105,8 +107,15 @@ TEST_F(ListaEpec, ListCountersAndSelection) {
   EXPECT_TRUE(marcados(d).isEmpty());
   d.marcarDocumentosEPEC(1);
   EXPECT_EQ(marcados(d), ids);
+  // A click on the selection cell unticks its row.
+  QAbstractItemModel* modelo = d.cxGridNFe->model();
+  QStyleOptionViewItem opcao;
+  opcao.rect = QRect(0, 0, 30, 20);
+  QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+  ASSERT_TRUE(d.cxGridNFe->itemDelegateForColumn(0)->editorEvent(&clique, modelo, opcao,
+                                                                 modelo->index(1, 0)));
   // Two ticked, one not: inverting leaves only the third.
-  marcar(d, ids[1], 0);
   d.marcarDocumentosEPEC(2);
   EXPECT_EQ(marcados(d), QList<double>{ids[1]});
   // The ticks stay in the list: nothing is written.
