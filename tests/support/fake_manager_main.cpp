@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "FakeManager.h"
@@ -28,12 +27,6 @@ int main(int argc, char** argv) {
 
   fake::FakeManager manager;
   manager.autorizarTudo(delimitador);
-  // A certificate valid for a year from today.
-  const std::time_t daquiAUmAno = std::time(nullptr) + 365 * 24 * 3600;
-  char validade[32];
-  std::strftime(validade, sizeof validade, "%d/%m/%Y 23:59:59", std::localtime(&daquiAUmAno));
-  manager.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
-                 fake::Resposta{200, "text/plain; charset=utf-8", validade});
   std::printf("porta %d\n", manager.porta());
   std::fflush(stdout);
 
