@@ -35,3 +35,21 @@ UPDATE zorva_nfe.nota_fiscal n
 UPDATE zorva_nfe.nota_fiscal SET situacao = 'E'
  WHERE id_nota_fiscal = (SELECT min(id_nota_fiscal) FROM demo_nfe WHERE situacao = 'A');
 DROP TABLE demo_nfe;
+
+-- The emission manager of the demo: the fake manager on this machine (scripts/demo
+-- writes the port it listens on at start). Every company issues through it but
+-- company 12, which prints pre-printed invoices.
+UPDATE zorva_nfe.parametros
+   SET edoc_host = '127.0.0.1', edoc_porta = 18550, edoc_grupo = 'demo', edoc_usuario = 'demo',
+       edoc_senha = 'demo', edoc_delimitador = '|',
+       edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Serviço da SEFAZ indisponível';
+UPDATE zorva_ven.parametros SET utiliza_nfe = CASE WHEN codigo_empresa = 12 THEN 0 ELSE 1 END;
+UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058;
+
+-- The manager lists a document that has its file: every NF-e the company issues
+-- itself carries the XML it was generated with (the authorised ones their processed
+-- XML), so that the clerk can open any of them in the document manager.
+UPDATE zorva_nfe.nota_fiscal
+   SET xml = '<NFe xmlns="http://www.portalfiscal.inf.br/nfe"><infNFe versao="4.00" Id="NFe'
+             || chave_acesso || '"/></NFe>'
+ WHERE emitente = 0 AND xml IS NULL AND arquivo_nfe IS NULL AND chave_acesso IS NOT NULL;

@@ -13,6 +13,7 @@
 
 #include "edocs/operations/ContextoEdoc.h"
 
+class QComboBox;
 class QWidget;
 
 namespace edocs {
@@ -46,6 +47,8 @@ class PainelModoEmissao : public QObject {
   bool semControle() const;
   void carregarModosEmissaoNFe();
   void carregarMotivosContingencia(const QString& motivos);
+  // Reads the company's FS-DA permission and applies it to the mode combo (a plain
+  // list when permitted; FS-DA greyed out and refused when not).
   bool permiteContingenciaFSDA(int codigo_empresa);
   void VerificaVencimentoCertificado(const QString& tipo);
   void HabilitarControleContingenciaEPEC(bool habilitar);
@@ -59,7 +62,32 @@ class PainelModoEmissao : public QObject {
   // The status button's enabling (part of the window's habilitaBotoes).
   void setStatusHabilitado(bool habilitado);
 
+  // The status refresh of the NF-e page: its failure is logged in red.
+  void btnAtualizaStatusClick();
+  // The end of the status cool-down: the button is enabled again.
+  void TimerAtualizaStatusTimer();
+  // The EPEC pending-documents check (a failure is logged in red).
+  void TimerStandByTimer();
+  // The EPEC list (only in the Normal mode).
+  void btnContingenciaClick();
+  // The user chose the combo item `indice`: the FS-DA guard, the question, the change
+  // at the manager and the EPEC timer re-armed.
+  void comboModoCloseUp(int indice);
+  // Changes the NF-e mode at the manager; a refusal is an error box and a fresh status.
+  void mudarModoEmissaoNFe(const QString& descricao);
+  // Logs the manager's answer to a mode change (the text after the first delimiter).
+  void validarModo(const QString& retorno);
+  // Marks an item the combo refuses: " (Desabilitado)" appended to an item already
+  // marked, while FS-DA is not permitted.
+  void desabilitarItemCombo(QComboBox* combo, int indice, bool ativo);
+  // True (with the failure panel showing the text) when the answer says the
+  // certificate expired; otherwise the panel is hidden.
+  bool verificaCertificadoVencido(const QString& retorno);
+  void exibirMensagemFalhaComunicacao(bool visivel, const QString& texto);
+
  private:
+  // sempre: also during the cool-down and in FS-DA or EPEC (after a refused change).
+  void lerStatusServico(bool sempre);
   struct Impl;
   Impl* d;
 };

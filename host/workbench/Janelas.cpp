@@ -8,6 +8,7 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
 #include "frame/U_Library.h"
@@ -150,6 +151,15 @@ void noEditorTitulo(const QVariant& titulo, double padrao, const std::function<v
   lista->B_AlteraClick();
 }
 
+void abreGerenciadorEdoc(const QVariant& nfe, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+     nfe, "NF-e");
+  const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());
+  F_eDoc = janela.get();
+  pronto();
+  janela->gerenciarNFe(nfe.toInt());
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -183,6 +193,9 @@ const std::vector<Janela>& Janelas() {
        [](const QVariant& t, const std::function<void()>& pronto) {
          noEditorTitulo(t, 60, pronto, [](TF_Titulo_Pagar_Detalhe& e) { e.b_parcelaClick(); });
        }},
+      {QStringLiteral("TF_eDoc"),
+       QStringLiteral("the e-document manager on the NF-e --key (id_nota_fiscal)"), true,
+       &abreGerenciadorEdoc},
   };
   return janelas;
 }

@@ -1,0 +1,931 @@
+#include "edocs/windows/U_eDoc.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "data/Query.h"
+#include "data/Session.h"
+#include "edocs/manager/ErrosManager.h"
+#include "edocs/operations/OperacoesNFe.h"
+#include "edocs/operations/PassosExternos.h"
+#include "edocs/windows/LogProgressoEdoc.h"
+#include "edocs/windows/PainelModoEmissao.h"
+#include "frame/Funcoes.h"
+#include "frame/U_Datamodule_Library.h"
+#include "ui_U_eDoc.h"
+#include "widgets/DataSource.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+
+TF_eDoc* F_eDoc = nullptr;
+
+namespace {
+
+data::Session& sessaoDoModulo() {
+  if (!DataModule_Library || !DataModule_Library->Database1)
+    throw data::DatabaseError::usage(QStringLiteral("Data_Base: the data module does not exist"));
+  return *DataModule_Library->Database1;
+}
+
+const QString kSemDocumento =
+    QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado");
+const QString kSelecioneNota = QStringLiteral("Atenção! Selecione uma nota para prosseguir! ");
+
+// The columns of the NF-e page's query; the two branches differ only in the view's
+// "visualizar" condition, which a 5860 installation does not apply.
+QStringList sqlNFe() {
+  const QString colunas = QStringLiteral(
+      "SELECT n.*, 1 AS sel, v.cnpj_emit,"
+      "       CASE WHEN n.tipo_documento = 1 THEN 'Saída' ELSE 'Entrada' END AS tipo,"
+      "       substr(zorva_nfe.descricao_situacao(n.situacao, 'NF'), 1, 100) AS situacao_nota,"
+      "       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS modo,"
+      "       concat(n.numero_protocolo, ' - ',"
+      "              to_char(n.data_autorizacao, 'dd/mm/yyyy HH24:MI:SS')) AS protocolo,"
+      "       concat(n.numero_protocolo_cancelamento, ' - ',"
+      "              to_char(n.data_cancelamento, 'dd/mm/yyyy HH24:MI:SS')) AS "
+      "protocolo_cancelamento,"
+      "       pkg_nota_fiscal.linha_digitavel_nota(n.sequencial_nota) AS linha_digitavel"
+      "  FROM zorva_nfe.nota_fiscal n"
+      "  JOIN zorva_nfe.vw_nfe2 v ON v.id_nota_fiscal = n.id_nota_fiscal"
+      " WHERE n.id_nota_fiscal = :id_nota_fiscal");
+  const QString pais =
+      QStringLiteral("coalesce((SELECT c.codigo_pais_empresa FROM zorva.config_zorva c), 0)");
+  return {colunas,
+          QStringLiteral("   AND ") + pais + QStringLiteral(" <> 5860 AND v.visualizar = 1"),
+          QStringLiteral("UNION ALL"), colunas,
+          QStringLiteral("   AND ") + pais + QStringLiteral(" = 5860")};
+}
+
+QString numeroTexto(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? QString::number(d, 'f', 0) : v.toString();
+}
+
+widgets::DbColumn coluna(const char* campo, const QString& titulo, int largura) {
+  widgets::DbColumn c;
+  c.fieldName = QLatin1String(campo);
+  c.caption = titulo;
+  c.width = largura;
+  return c;
+}
+
+}  // namespace
+
+TF_eDoc::TF_eDoc(QWidget* parent) : TF_eDoc(sessaoDoModulo(), parent) {}
+
+TF_eDoc::TF_eDoc(data::Session& sessao, QWidget* parent)
+    : TF_Single_Form5(parent), sessao_(sessao), ui(std::make_unique<Ui::TF_eDoc>()) {
+  setObjectName(QStringLiteral("F_eDoc"));
+  setWindowTitle(QStringLiteral("Gerenciador e-Doc"));
+  resize(900, 605);
+  montaQueries();
+  monta();
+  FormCreate();
+}
+
+TF_eDoc::~TF_eDoc() {
+  if (F_eDoc == this) F_eDoc = nullptr;
+}
+
+void TF_eDoc::montaQueries() {
+  auto query = [this](const char* nome) {
+    auto* q = new data::Query(sessao_, this);
+    q->setObjectName(QLatin1String(nome));
+    return q;
+  };
+  Q_NFe = query("Q_NFe");
+  Q_NFe->setSql(sqlNFe());
+  Q_NFe->paramByName(QStringLiteral("id_nota_fiscal")).setDataType(data::FieldType::Float);
+  Q_NFe->setCachedUpdates(true);
+  Q_NFe->afterOpen = [](data::DataSet& ds) {
+    if (data::Field* f = ds.findField(QStringLiteral("VALOR_TOTAL"))) {
+      f->setDisplayFormat(QStringLiteral("#,0.00"));
+      // The controls read the row when it opened: they show the format from now on.
+      emit ds.dataSetChanged();
+    }
+  };
+
+  Q_NFeSelecionada = query("Q_NFeSelecionada");
+  Q_NFeSelecionada->setSql(QStringList{
+      QStringLiteral(
+          "SELECT n.id_nota_fiscal, n.serie, n.especie, n.numero_documento, n.situacao,"),
+      QStringLiteral("       n.chave_acesso,"),
+      QStringLiteral("       substr(zorva_nfe.descricao_situacao(n.situacao, 'NF'), 1, 100) AS "
+                     "situacao_nota,"),
+      QStringLiteral("       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS "
+                     "modo,"),
+      // The addressee's entity and the sales order come with the sales documents.
+      QStringLiteral("       NULL::numeric AS id_entidade_dest, n.nome_dest, n.sequencial_nota,"),
+      QStringLiteral("       n.tipo_documento, n.forma_emissao, e.razao_social AS nome_empresa,"),
+      QStringLiteral("       e.cidade || ' - ' || e.uf AS cidade, n.codigo_empresa,"),
+      QStringLiteral("       coalesce(vp.nfe_tarja_cancelada, 0) AS nfe_tarja_cancelada,"),
+      QStringLiteral("       coalesce(vp.imprime_documento_pdf, 0) AS imprime_documento_pdf,"),
+      QStringLiteral("       pkg_nota_fiscal.linha_digitavel_nota(n.sequencial_nota) AS "
+                     "linha_digitavel,"),
+      QStringLiteral("       0 AS cte_importado_terceiro, 0 AS id_recepcao_produto,"),
+      QStringLiteral("       0 AS sequencial_pedido_destino, 0 AS finalizada_tranferencia_pedido,"),
+      QStringLiteral("       0 AS botao_tranferencia_pedido, 0 AS qtd_itens_leitor,"),
+      QStringLiteral("       'Não' AS reentrega, NULL::numeric AS sequencial_pedido"),
+      QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
+      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"),
+      QStringLiteral("  LEFT JOIN zorva_ven.parametros vp ON vp.codigo_empresa = n.codigo_empresa"),
+      QStringLiteral(" WHERE n.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c"),
+      QStringLiteral("                             WHERE c.chave = 1)"),
+      QStringLiteral(" ORDER BY n.data_criacao, n.serie, n.especie, n.numero_documento")});
+  Q_NFeSelecionada->setCachedUpdates(true);
+
+  Q_Parametros = query("Q_Parametros");
+  Q_Parametros->setSql(QStringList{
+      QStringLiteral("SELECT p.*, zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
+      QStringLiteral("       CASE WHEN e.uf IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', "
+                     "'RN', 'RO',"),
+      QStringLiteral("                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO')"),
+      QStringLiteral("            THEN 'SVC-AN' ELSE 'SVC-RS' END AS svc,"),
+      QStringLiteral("       0 AS enviar_email_boleto"),
+      QStringLiteral("  FROM zorva_nfe.parametros p"),
+      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"),
+      QStringLiteral("  LEFT JOIN zorva_fin.parametros f ON f.codigo_empresa = p.codigo_empresa"),
+      QStringLiteral(" WHERE p.codigo_empresa = :codigo_empresa")});
+  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setDataType(data::FieldType::Float);
+
+  Q_ParametrosVendas = query("Q_ParametrosVendas");
+  Q_ParametrosVendas->setSql(QStringList{
+      QStringLiteral("SELECT CASE WHEN vp.utiliza_monitoramento_viagem = 1"),
+      QStringLiteral("             AND vp.layout_integracao = 'R' THEN 1 ELSE 0 END"),
+      QStringLiteral("         AS utiliza_monitoramento_viagem,"),
+      QStringLiteral(
+          "       vp.imprime_recibo_pgto_entrega, vp.utiliza_nfe, vp.integra_safe_trace,"),
+      QStringLiteral("       vp.nao_enviar_transp_op_intermun, vp.id_documento_termo_compromisso,"),
+      QStringLiteral("       CASE WHEN length(e.cgc) = 11 THEN 'F' ELSE 'J' END AS tipo_pessoa"),
+      QStringLiteral("  FROM zorva_ven.parametros vp"),
+      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = vp.codigo_empresa"),
+      QStringLiteral(" WHERE vp.codigo_empresa = :CODIGO_EMPRESA")});
+  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA"))
+      .setDataType(data::FieldType::Float);
+
+  // The lists of the other documents: their tables come with the subsystems that own
+  // them, so each reads no row yet; the columns are the ones the pages show.
+  auto lista = [&](const char* nome, const QString& colunas) {
+    data::Query* q = query(nome);
+    q->setSql(QStringLiteral("SELECT ") + colunas + QStringLiteral(" WHERE false"));
+    q->setCachedUpdates(true);
+    return q;
+  };
+  const QString documentos = QStringLiteral(
+      "0 AS sel, n.id_nota_fiscal, n.numero_documento, n.serie, n.chave_acesso, n.situacao,"
+      " n.nome_dest, n.valor_total, 'Não' AS reentrega FROM zorva_nfe.nota_fiscal n");
+  Q_Romaneio = lista("Q_Romaneio", documentos);
+  Q_OrdemCompra = lista("Q_OrdemCompra", documentos);
+  Q_OrdemCompra->afterOpen = Q_NFe->afterOpen;
+  Q_Cte = lista("Q_Cte", documentos);
+  Q_Viagem = lista("Q_Viagem", documentos);
+  Q_MDFe = lista("Q_MDFe", documentos);
+  Q_NFSe = lista("Q_NFSe", documentos + QStringLiteral(", (SELECT NULL::numeric AS "
+                                                       "sequencial_titulo_receber) t"));
+}
+
+void TF_eDoc::monta() {
+  ui->setupUi(clientArea());
+  PageControl1 = ui->PageControl1;
+  TabSheetNFe = ui->TabSheetNFe;
+  TabSheetCTe = ui->TabSheetCTe;
+  TabSheetNFSe = ui->TabSheetNFSe;
+  TabSheetRomaneio = ui->TabSheetRomaneio;
+  TabSheetOrdemCompra = ui->TabSheetOrdemCompra;
+  TabSheetViagem = ui->TabSheetViagem;
+  TabSheetMDFe = ui->TabSheetMDFe;
+  cxGridDBTCTeAvulso = ui->cxGridDBTCTeAvulso;
+  cxGridNFSeDBTb = ui->cxGridNFSeDBTb;
+  DBTVRomaneio = ui->DBTVRomaneio;
+  DBTVOrdemCompra = ui->DBTVOrdemCompra;
+  cxGridDBTViagem = ui->cxGridDBTViagem;
+  cxGridMDFe = ui->cxGridMDFe;
+  Panel1 = ui->Panel1;
+  Panel4 = ui->Panel4;
+  Pnl_Impressao = ui->Pnl_Impressao;
+  GroupCancelamento = ui->GroupCancelamento;
+  GroupBoxProgresso = ui->GroupBoxProgresso;
+  RichProgresso = ui->RichProgresso;
+  LblDanfeDacte = ui->LblDanfeDacte;
+  btnEnvia = ui->btnEnvia;
+  btnResolve = ui->btnResolve;
+  btnCancela = ui->btnCancela;
+  btnImprime = ui->btnImprime;
+  btnPreview = ui->btnPreview;
+  btnReenvia = ui->btnReenvia;
+  btnExporta = ui->btnExporta;
+  btnInutiliza = ui->btnInutiliza;
+  btnDocumentos = ui->btnDocumentos;
+  BtnCertificados = ui->BtnCertificados;
+  btnComprovante = ui->btnComprovante;
+  btnEncerra = ui->btnEncerra;
+  BtnMonitoramento = ui->BtnMonitoramento;
+  btnTermoCompromisso = ui->btnTermoCompromisso;
+  btnObservacoesRomaneio = ui->btnObservacoesRomaneio;
+  btnObservacoesCompraGado = ui->btnObservacoesCompraGado;
+  btnDesfazer = ui->btnDesfazer;
+  b_SelecionarTodos = ui->b_SelecionarTodos;
+  b_DesmarcarTodos = ui->b_DesmarcarTodos;
+  b_InverterSelecao = ui->b_InverterSelecao;
+  btnExportaRomaneioExcel = ui->btnExportaRomaneioExcel;
+  btnImprimeNota = ui->btnImprimeNota;
+  BtnCancelaIntegral = ui->BtnCancelaIntegral;
+  BtnCancelaFormulario = ui->BtnCancelaFormulario;
+  btnComprovantePy = ui->btnComprovantePy;
+  btnDocumentosPy = ui->btnDocumentosPy;
+
+  // The NF-e page: the fields of the one NF-e, read only.
+  DS_NFE = new widgets::DataSource(Q_NFe, this);
+  DS_NFE->setObjectName(QStringLiteral("DS_NFE"));
+  DS_NFE->setReadOnly(true);
+  const std::pair<widgets::DbEdit*, const char*> campos[] = {
+      {ui->DBEditNumero, "NUMERO_DOCUMENTO"},
+      {ui->DBEditSerie, "SERIE"},
+      {ui->DBEditEspecie, "ESPECIE"},
+      {ui->DBEditTipo, "TIPO"},
+      {ui->DBEditChave, "CHAVE_ACESSO"},
+      {ui->DBEditSituacao, "SITUACAO_NOTA"},
+      {ui->DBEditModo, "MODO"},
+      {ui->DBEditEmissao, "DATA_EMISSAO"},
+      {ui->DBEditCnpjEmit, "CNPJ_EMIT"},
+      {ui->DBEditDestinatario, "NOME_DEST"},
+      {ui->DBEditValorTotal, "VALOR_TOTAL"},
+      {ui->DBEditProtocolo, "PROTOCOLO"},
+      {ui->DBEditProtocoloCancelamento, "PROTOCOLO_CANCELAMENTO"},
+      {ui->DBEditUsuarioCancelamento, "USUARIO_TRANSMISSAO"},
+  };
+  for (const auto& [edit, campo] : campos) {
+    edit->setDataSource(DS_NFE);
+    edit->setDataField(QLatin1String(campo));
+    edit->setReadOnly(true);
+  }
+
+  // The list pages: a ticked column SEL and the document's columns.
+  const std::pair<widgets::DbGrid*, data::Query*> grades[] = {
+      {cxGridDBTCTeAvulso, Q_Cte},      {cxGridNFSeDBTb, Q_NFSe},    {DBTVRomaneio, Q_Romaneio},
+      {DBTVOrdemCompra, Q_OrdemCompra}, {cxGridDBTViagem, Q_Viagem}, {cxGridMDFe, Q_MDFe}};
+  for (const auto& [grade, q] : grades) {
+    auto* ds = new widgets::DataSource(q, this);
+    ds->setObjectName(QStringLiteral("DS_") + q->objectName().mid(2));
+    grade->setDataSource(ds);
+    grade->setReadOnly(true);
+    grade->setColumns({coluna("SEL", QStringLiteral("Sel"), 30),
+                       coluna("ID_NOTA_FISCAL", QStringLiteral("ID"), 70),
+                       coluna("NUMERO_DOCUMENTO", QStringLiteral("Documento"), 80),
+                       coluna("SERIE", QStringLiteral("Série"), 40),
+                       coluna("SITUACAO", QStringLiteral("Situação"), 60),
+                       coluna("NOME_DEST", QStringLiteral("Destinatário"), 250),
+                       coluna("VALOR_TOTAL", QStringLiteral("Valor Total"), 90),
+                       coluna("REENTREGA", QStringLiteral("Reentrega"), 70)});
+  }
+
+  // The emission-mode part: its group beside the log, its strips above the pages.
+  PainelModo = new edocs::PainelModoEmissao(*this, this);
+  ui->layoutFaixas->addWidget(PainelModo->faixaAlerta());
+  ui->layoutFaixas->addWidget(PainelModo->faixaCertificado());
+  ui->layoutGerenciador->addWidget(PainelModo->grupoGerenciador());
+  ui->layoutGerenciador->addWidget(PainelModo->painelFalhaComunicacao());
+
+  btnEncerra->hide();
+  Pnl_Impressao->hide();
+
+  passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso);
+  setPassos(nullptr, nullptr, nullptr);
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  const std::pair<QPushButton*, void (TF_eDoc::*)()> acoes[] = {
+      {btnEnvia, &TF_eDoc::btnEnviaClick},
+      {btnResolve, &TF_eDoc::btnResolveClick},
+      {btnCancela, &TF_eDoc::btnCancelaClick},
+      {btnImprime, &TF_eDoc::btnImprimeClick},
+      {btnPreview, &TF_eDoc::btnPreviewClick},
+      {btnReenvia, &TF_eDoc::btnReenviaClick},
+      {btnExporta, &TF_eDoc::btnExportaClick},
+      {btnInutiliza, &TF_eDoc::btnInutilizaClick},
+      {btnDocumentos, &TF_eDoc::btnDocumentosClick},
+      {BtnCertificados, &TF_eDoc::BtnCertificadosClick},
+      {btnComprovante, &TF_eDoc::btnComprovanteClick},
+      {btnEncerra, &TF_eDoc::btnEncerraClick},
+      {BtnMonitoramento, &TF_eDoc::BtnMonitoramentoClick},
+      {btnTermoCompromisso, &TF_eDoc::btnTermoCompromissoClick},
+      {btnObservacoesRomaneio, &TF_eDoc::btnObservacoesRomaneioClick},
+      {btnObservacoesCompraGado, &TF_eDoc::btnObservacoesCompraGadoClick},
+      {btnDesfazer, &TF_eDoc::btnDesfazerClick},
+      {b_SelecionarTodos, &TF_eDoc::b_SelecionarTodosClick},
+      {b_DesmarcarTodos, &TF_eDoc::b_DesmarcarTodosClick},
+      {b_InverterSelecao, &TF_eDoc::b_InverterSelecaoClick},
+  };
+  for (const auto& [botao, acao] : acoes) connect(botao, &QPushButton::clicked, this, acao);
+}
+
+void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
+                        edocs::PassosParceiros* parceiros) {
+  receber_ = receber ? receber : passosPadrao_.get();
+  cartao_ = cartao ? cartao : passosPadrao_.get();
+  parceiros_ = parceiros ? parceiros : passosPadrao_.get();
+}
+
+// ---- creation, entry, show and close ------------------------------------------------
+
+void TF_eDoc::FormCreate() {
+  FSemControle = false;
+  vParametroDataFaturamento = 0;
+  vDataFaturamento.clear();
+  V_ValidaSigSifApuracaoFechamentoAbate = false;
+  V_ExistGuiaRecolhimento = false;
+}
+
+void TF_eDoc::lePaginaNFe(int id_nota_fiscal) {
+  Q_NFe->close();
+  Q_NFe->paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id_nota_fiscal);
+  Q_NFe->open();
+}
+
+TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
+  TNFe resultado;
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+
+  // 1. Only the NF-e page.
+  for (QWidget* pagina : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra,
+                          TabSheetViagem, TabSheetRomaneio})
+    PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetNFe), true);
+  {
+    const QSignalBlocker semTroca(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetNFe);
+  }
+  btnExportaRomaneioExcel->hide();
+  Panel4->hide();
+  btnComprovante->show();
+
+  // 2. and 3. The NF-e and its company's parameters.
+  lePaginaNFe(id_nota_fiscal);
+  const double empresa =
+      Q_NFe->isEmpty() ? 0 : Q_NFe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+  Q_Parametros->close();
+  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+  Q_Parametros->open();
+  Q_ParametrosVendas->close();
+  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+  Q_ParametrosVendas->open();
+  auto vendas = [this](const char* campo) {
+    return !Q_ParametrosVendas->isEmpty() &&
+           Q_ParametrosVendas->fieldByName(QLatin1String(campo)).asInteger() == 1;
+  };
+  vUtilizaSistemaMonitoramento = vendas("UTILIZA_MONITORAMENTO_VIAGEM");
+  vUtilizaIntegracaoSafeTrace = vendas("INTEGRA_SAFE_TRACE");
+
+  // 4. No NF-e: nothing to show.
+  if (Q_NFe->isEmpty()) {
+    widgets::Dialogs::warning(kSemDocumento);
+    V_ExistGuiaRecolhimento = false;
+    return resultado;
+  }
+
+  // 5. The cancellation group of a cancelled NF-e.
+  GroupCancelamento->setVisible(Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString() ==
+                                QLatin1String("C"));
+
+  // 6. and 7. Emission manager or pre-printed invoices.
+  const data::Result r = sessao_.exec(
+      QStringLiteral("SELECT utiliza_nfe FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
+      {data::BoundValue{empresa, data::FieldType::Float}});
+  const bool utilizaNfe = r.rowCount() > 0 && !r.isNull(0, 0) && r.value(0, 0).toInt() == 1;
+  if (!utilizaNfe) {
+    Panel1->hide();
+    PainelModo->faixaCertificado()->hide();
+    Pnl_Impressao->show();
+    resize(width(), 607 - Panel1->minimumHeight());
+    BtnCancelaFormulario->setEnabled(false);
+  } else {
+    setarParametrosManager();
+    PainelModo->VerificaVencimentoCertificado(QStringLiteral("nfe"));
+    PainelModo->faixaCertificado()->show();
+    PainelModo->carregarMotivosContingencia(
+        Q_Parametros->isEmpty()
+            ? QString()
+            : Q_Parametros->fieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).asString());
+    Panel1->show();
+    Pnl_Impressao->hide();
+    resize(width(), 605);
+  }
+
+  // 8. The ICMS payment guide of a cattle purchase: the purchase orders' settlements
+  // come with the livestock subsystem; until then no guide exists.
+  V_ExistGuiaRecolhimento = false;
+
+  // 9. The window; then the NF-e as the operations left it.
+  fechado_ = false;
+  exec();
+  if (Q_NFe->active() && !Q_NFe->isEmpty()) {
+    resultado.id_nota = int(Q_NFe->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger());
+    resultado.situacao = Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString();
+    resultado.descricao_situacao = Q_NFe->fieldByName(QStringLiteral("SITUACAO_NOTA")).asString();
+  }
+  // 10.
+  V_ExistGuiaRecolhimento = false;
+  return resultado;
+}
+
+void TF_eDoc::FormShow() {
+  TF_Single_Form5::FormShow();
+  PainelModo->faixaAlerta()->hide();
+  PainelModo->faixaAlerta()->setEnabled(false);
+
+  // Only a company that issues through the manager talks to it.
+  const bool comManager = manager_.conexao().configurada() && Panel1->isVisibleTo(this);
+  if (comManager) {
+    PainelModo->verificarModoManager();
+    FSemControle = PainelModo->semControle();
+  }
+
+  const bool nfe = abaNFeVisivel();
+  BtnCertificados->setVisible(
+      nfe && Q_NFe->active() && !Q_NFe->isEmpty() &&
+      Q_NFe->fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A") &&
+      Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("A"));
+  btnDocumentos->setVisible(nfe || paginaVisivel(TabSheetRomaneio) ||
+                            paginaVisivel(TabSheetViagem) || paginaVisivel(TabSheetCTe) ||
+                            paginaVisivel(TabSheetNFSe));
+  btnTermoCompromisso->setVisible(paginaVisivel(TabSheetRomaneio));
+
+  btnImprimeNota->setEnabled(true);
+  BtnMonitoramento->setVisible(vUtilizaSistemaMonitoramento);
+
+  if (comManager) {
+    PainelModo->HabilitarControleContingenciaEPEC(true);
+    PainelModo->TrataIndicadoresContingencia();
+    const data::DataSet* q = queryAtiva();
+    const int empresa = q && q->active() && !q->isEmpty()
+                            ? int(q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger())
+                            : 0;
+    vPermiteContigenciaFSDA = PainelModo->permiteContingenciaFSDA(empresa);
+  }
+}
+
+void TF_eDoc::FormClose() { RichProgresso->limparLog(); }
+
+void TF_eDoc::done(int r) {
+  if (!fechado_) {
+    fechado_ = true;
+    FormClose();
+  }
+  TF_Single_Form5::done(r);
+}
+
+// ---- manager parameters -------------------------------------------------------------
+
+void TF_eDoc::setarParametrosManager(const QVariant& cnpj) {
+  try {
+    const data::DataSet* ativa = queryAtiva();
+    const double empresa = ativa && ativa->active() && !ativa->isEmpty()
+                               ? ativa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()
+                               : 0;
+    Q_Parametros->close();
+    Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_Parametros->open();
+    auto valor = [this](const char* campo) {
+      return Q_Parametros->isEmpty() ? QVariant()
+                                     : Q_Parametros->fieldByName(QLatin1String(campo)).value();
+    };
+    edocs::ParametrosManager p;
+    p.host = valor("EDOC_HOST");
+    p.porta = valor("EDOC_PORTA");
+    p.grupo = valor("EDOC_GRUPO");
+    p.usuario = valor("EDOC_USUARIO");
+    p.senha = edocs::senhaManager(valor("EDOC_SENHA"));
+    p.delimitador = valor("EDOC_DELIMITADOR");
+    p.cnpj = valor("CNPJ").toString();
+    const QString outro = cnpj.isNull() || !cnpj.isValid() ? QString() : cnpj.toString();
+    manager_.setConexao(edocs::ConexaoManager::aPartirDe(p, outro));
+    parametrosModo();
+  } catch (const std::exception& e) {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, windowTitle(),
+                              QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. "
+                                             "Segue abaixo o erro retornado.") +
+                                  QLatin1Char('\r') + QString::fromUtf8(e.what()),
+                              widgets::MsgButtons::Ok);
+  }
+}
+
+void TF_eDoc::parametrosModo() {
+  if (Q_Parametros->isEmpty()) return;
+  auto campo = [this](const char* nome) { return Q_Parametros->fieldByName(QLatin1String(nome)); };
+  edocs::ParametrosModoEmissao p;
+  p.codigo_empresa = int(campo("CODIGO_EMPRESA").asInteger());
+  p.uf_empresa = campo("UF_EMPRESA").asString();
+  p.edoc_motivos_contingencia = campo("EDOC_MOTIVOS_CONTINGENCIA").asString();
+  p.ativa_controle_epec = int(campo("ATIVA_CONTROLE_EPEC").asInteger());
+  p.controle_epec_intervalo = int(campo("CONTROLE_EPEC_INTERVALO").asInteger());
+  p.qtd_dias_notificacao = campo("QTD_DIAS_NOTIFICACAO").value();
+  p.edoc_grupo = campo("EDOC_GRUPO").asString();
+  p.cnpj = manager_.conexao().cnpj();
+  p.cidade = campo("CIDADE").asString();
+  PainelModo->setParametros(p);
+}
+
+// ---- pages --------------------------------------------------------------------------
+
+// A page is visible when it is the page control's active page (only the active sheet
+// of a page control is visible) and its tab is not hidden.
+bool TF_eDoc::paginaVisivel(QWidget* pagina) const {
+  const int i = PageControl1->indexOf(pagina);
+  return i >= 0 && PageControl1->isTabVisible(i) && PageControl1->currentWidget() == pagina;
+}
+
+bool TF_eDoc::abaNFeVisivel() const { return paginaVisivel(TabSheetNFe); }
+bool TF_eDoc::abaRomaneioVisivel() { return paginaVisivel(TabSheetRomaneio); }
+bool TF_eDoc::abaOrdemCompraVisivel() { return paginaVisivel(TabSheetOrdemCompra); }
+
+bool TF_eDoc::abaCTeAtiva() const {
+  return paginaVisivel(TabSheetCTe) ||
+         (paginaVisivel(TabSheetViagem) && TabSheetViagem->isVisible());
+}
+bool TF_eDoc::abaNFSeAtiva() const {
+  return paginaVisivel(TabSheetNFSe) && TabSheetNFSe->isVisible();
+}
+bool TF_eDoc::abaMDFeAtiva() const {
+  return paginaVisivel(TabSheetMDFe) && TabSheetMDFe->isVisible();
+}
+
+data::Query* TF_eDoc::queryAtiva() const {
+  const std::pair<QWidget*, data::Query*> paginas[] = {
+      {TabSheetNFe, Q_NFe},  {TabSheetRomaneio, Q_Romaneio}, {TabSheetOrdemCompra, Q_OrdemCompra},
+      {TabSheetCTe, Q_Cte},  {TabSheetViagem, Q_Viagem},     {TabSheetNFSe, Q_NFSe},
+      {TabSheetMDFe, Q_MDFe}};
+  for (const auto& [pagina, q] : paginas)
+    if (PageControl1->currentWidget() == pagina) return q;
+  return nullptr;
+}
+
+widgets::DbGrid* TF_eDoc::gridAtiva() const {
+  if (paginaVisivel(TabSheetNFe)) return nullptr;
+  if (paginaVisivel(TabSheetOrdemCompra)) return DBTVOrdemCompra;
+  if (paginaVisivel(TabSheetRomaneio)) return DBTVRomaneio;
+  return nullptr;
+}
+
+void TF_eDoc::PageControl1Change() {
+  // Only matters when several pages show; the NF-e entry shows one.
+  auto mostra = [](std::initializer_list<QWidget*> ws, bool v) {
+    for (QWidget* w : ws) w->setVisible(v);
+  };
+  if (paginaVisivel(TabSheetViagem)) {
+    if (v_sequencial_romaneio_viagem != 0) {
+      Q_Viagem->close();
+      Q_Viagem->open();
+    }
+    if (Q_Viagem->active() && !Q_Viagem->isEmpty()) {
+      mostra({btnComprovante, btnTermoCompromisso, btnEncerra, BtnCertificados}, false);
+      mostra({btnDocumentos, btnPreview, btnExporta, btnInutiliza}, true);
+      LblDanfeDacte->setText(QStringLiteral("DACTE"));
+    }
+  } else if (paginaVisivel(TabSheetRomaneio)) {
+    mostra(
+        {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnExporta, btnInutiliza},
+        true);
+    mostra({btnEncerra, BtnCertificados}, false);
+    LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
+    setarParametrosManager();
+    atualizarStatusServico();
+  } else if (paginaVisivel(TabSheetMDFe)) {
+    Q_MDFe->close();
+    Q_MDFe->open();
+    mostra({btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza,
+            BtnCertificados},
+           false);
+    mostra({btnEncerra, btnExporta}, true);
+    LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
+  }
+}
+
+// ---- buttons ------------------------------------------------------------------------
+
+void TF_eDoc::habilitaBotoes(bool habilitar, bool reabilitarExtras) {
+  for (QPushButton* b : {btnEnvia, btnResolve, btnCancela, btnImprime, btnPreview, btnReenvia,
+                         btnExporta, btnInutiliza, btnEncerra})
+    b->setEnabled(habilitar);
+  PainelModo->setStatusHabilitado(habilitar);
+  const auto extras = {btnObservacoesRomaneio, btnDocumentos, btnTermoCompromisso,
+                       btnObservacoesCompraGado, btnComprovante};
+  for (QPushButton* b : extras) b->setEnabled(habilitar);
+  if (reabilitarExtras)
+    for (QPushButton* b : extras) b->setEnabled(true);
+}
+
+// ---- selection ----------------------------------------------------------------------
+
+QList<edocs::NFeSelecionada> TF_eDoc::selecionarNFe() {
+  LimpaClausulaIn(1);
+  LimpaClausulaIn(10);
+  auto marcadas = [](widgets::DbGrid* grade, const std::function<void(int linha)>& cada) {
+    widgets::DbGridModel* m = grade->gridModel();
+    const int sel = m->sectionOf(QStringLiteral("SEL"));
+    if (sel < 0) return;
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+      if (m->data(m->index(linha, sel)).toString() == QLatin1String("1")) cada(linha);
+  };
+  auto texto = [](widgets::DbGrid* grade, int linha, const char* campo) {
+    widgets::DbGridModel* m = grade->gridModel();
+    return m->data(m->index(linha, m->sectionOf(QLatin1String(campo)))).toString();
+  };
+  if (paginaVisivel(TabSheetNFe)) {
+    if (Q_NFe->active() && !Q_NFe->isEmpty())
+      InsereClausulaIn(1, Q_NFe->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asFloat());
+  } else if (paginaVisivel(TabSheetNFSe)) {
+    if (Q_NFSe->active() && !Q_NFSe->isEmpty()) {
+      InsereClausulaIn(1, Q_NFSe->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asFloat());
+      InsereClausulaIn(10,
+                       Q_NFSe->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat());
+    }
+  } else if (paginaVisivel(TabSheetOrdemCompra)) {
+    marcadas(DBTVOrdemCompra, [&](int linha) {
+      InsereClausulaIn(1, texto(DBTVOrdemCompra, linha, "ID_NOTA_FISCAL").toDouble());
+    });
+  } else if (paginaVisivel(TabSheetRomaneio)) {
+    V_QtdeReentradaSelecionado = 0;
+    marcadas(DBTVRomaneio, [&](int linha) {
+      InsereClausulaIn(1, texto(DBTVRomaneio, linha, "ID_NOTA_FISCAL").toDouble());
+      if (texto(DBTVRomaneio, linha, "REENTREGA") == QLatin1String("Sim"))
+        ++V_QtdeReentradaSelecionado;
+    });
+  }
+  Q_NFeSelecionada->close();
+  Q_NFeSelecionada->open();
+  return leSelecionadas();
+}
+
+QList<edocs::NFeSelecionada> TF_eDoc::leSelecionadas() {
+  QList<edocs::NFeSelecionada> lista;
+  data::Query& q = *Q_NFeSelecionada;
+  auto f = [&q](const char* nome) -> data::Field& { return q.fieldByName(QLatin1String(nome)); };
+  for (q.first(); !q.eof(); q.next()) {
+    edocs::NFeSelecionada s;
+    s.id_nota_fiscal = f("ID_NOTA_FISCAL").asFloat();
+    s.serie = f("SERIE").asString();
+    s.especie = f("ESPECIE").asString();
+    s.numero_documento = f("NUMERO_DOCUMENTO").value();
+    s.situacao = f("SITUACAO").asString();
+    s.chave_acesso = f("CHAVE_ACESSO").asString();
+    s.situacao_nota = f("SITUACAO_NOTA").asString();
+    s.modo = f("MODO").asString();
+    s.id_entidade_dest = f("ID_ENTIDADE_DEST").value();
+    s.nome_dest = f("NOME_DEST").asString();
+    s.sequencial_nota = f("SEQUENCIAL_NOTA").value();
+    s.tipo_documento = int(f("TIPO_DOCUMENTO").asInteger());
+    s.forma_emissao = int(f("FORMA_EMISSAO").asInteger());
+    s.codigo_empresa = int(f("CODIGO_EMPRESA").asInteger());
+    s.linha_digitavel = f("LINHA_DIGITAVEL").asString();
+    s.imprime_documento_pdf = int(f("IMPRIME_DOCUMENTO_PDF").asInteger());
+    s.sequencial_pedido = f("SEQUENCIAL_PEDIDO").value();
+    lista << s;
+  }
+  q.first();
+  return lista;
+}
+
+void TF_eDoc::b_SelecionarTodosClick() { marcarTodos(true); }
+void TF_eDoc::b_DesmarcarTodosClick() { marcarTodos(false); }
+void TF_eDoc::b_InverterSelecaoClick() { inverterSelecao(); }
+
+// Sets SEL on the query row of each grid row, found by the key the grid shows; on the
+// load page only the first `limite` rows (0: all).
+void TF_eDoc::marcaGrade(widgets::DbGrid* grade, const QString& colunaChave, int valor,
+                         bool inverter, int limite) {
+  data::DataSet* q = grade->dataSet();
+  widgets::DbGridModel* m = grade->gridModel();
+  const int secao = m->sectionOf(colunaChave);
+  if (!q || !q->active() || secao < 0) return;
+  QStringList chaves;
+  for (int linha = 0; linha < m->rowCount() && (limite == 0 || linha < limite); ++linha)
+    chaves << m->data(m->index(linha, secao)).toString();
+  for (const QString& chave : chaves) {
+    bool achou = false;
+    for (q->first(); !q->eof(); q->next()) {
+      if (q->fieldByName(colunaChave).displayText() == chave) {
+        achou = true;
+        break;
+      }
+    }
+    if (!achou) continue;
+    q->edit();
+    data::Field& sel = q->fieldByName(QStringLiteral("SEL"));
+    sel.setAsInteger(inverter ? (sel.asInteger() == 1 ? 0 : 1) : valor);
+    q->post();
+  }
+  q->first();
+}
+
+void TF_eDoc::marcarTodos(bool marcar) {
+  const int valor = marcar ? 1 : 0;
+  const std::pair<QWidget*, widgets::DbGrid*> paginas[] = {{TabSheetOrdemCompra, DBTVOrdemCompra},
+                                                           {TabSheetRomaneio, DBTVRomaneio},
+                                                           {TabSheetViagem, cxGridDBTViagem},
+                                                           {TabSheetCTe, cxGridDBTCTeAvulso},
+                                                           {TabSheetMDFe, cxGridMDFe}};
+  for (const auto& [pagina, grade] : paginas) {
+    if (!paginaVisivel(pagina)) continue;
+    data::DataSet* q = grade->dataSet();
+    q->close();
+    q->open();
+    q->first();
+    if (pagina == TabSheetRomaneio) {
+      q->disableControls();
+      int limite = 0;
+      if (marcar && grade->gridModel()->rowCount() > 50) {
+        q->enableControls();
+        const bool apenas50 =
+            widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QStringLiteral("Atenção"),
+                                      QStringLiteral("Deseja selecionar apenas as 50 primeiras "
+                                                     "NFe´s ?"),
+                                      widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+        q->disableControls();
+        if (apenas50) {
+          for (q->first(); !q->eof(); q->next()) {
+            q->edit();
+            q->fieldByName(QStringLiteral("SEL")).setAsInteger(0);
+            q->post();
+          }
+          limite = 50;
+        }
+      }
+      q->enableControls();
+      marcaGrade(grade, QStringLiteral("ID_NOTA_FISCAL"), valor, false, limite);
+    } else if (pagina != TabSheetMDFe) {
+      marcaGrade(grade, QStringLiteral("NUMERO_DOCUMENTO"), valor, false, 0);
+    }
+    return;
+  }
+}
+
+void TF_eDoc::inverterSelecao() {
+  const std::pair<QWidget*, widgets::DbGrid*> paginas[] = {{TabSheetOrdemCompra, DBTVOrdemCompra},
+                                                           {TabSheetRomaneio, DBTVRomaneio},
+                                                           {TabSheetViagem, cxGridDBTViagem},
+                                                           {TabSheetCTe, cxGridDBTCTeAvulso}};
+  for (const auto& [pagina, grade] : paginas) {
+    if (!paginaVisivel(pagina)) continue;
+    grade->dataSet()->first();
+    marcaGrade(grade,
+               pagina == TabSheetRomaneio ? QStringLiteral("ID_NOTA_FISCAL")
+                                          : QStringLiteral("NUMERO_DOCUMENTO"),
+               0, true, 0);
+    return;
+  }
+}
+
+bool TF_eDoc::verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>& selecao) {
+  QStringList recusadas;
+  for (const edocs::NFeSelecionada& s : selecao) {
+    const bool contingencia =
+        (s.situacao == QLatin1String("D") || s.situacao == QLatin1String("P")) &&
+        s.forma_emissao != 1;
+    if (s.situacao != QLatin1String("A") && !contingencia)
+      recusadas << numeroTexto(s.numero_documento);
+  }
+  if (!recusadas.isEmpty()) {
+    aviso(QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") +
+          recusadas.join(QLatin1Char(',')) +
+          QStringLiteral(" pois somente é permitido a impressão de Documentos de notas fiscais "
+                         "Autorizadas ou Emitidas em Contingência! "));
+    return false;
+  }
+  if (selecao.isEmpty()) {
+    aviso(kSelecioneNota);
+    return false;
+  }
+  return true;
+}
+
+bool TF_eDoc::verificaSelecaoReenviarEmail(const QList<edocs::NFeSelecionada>& selecao) {
+  QStringList recusadas;
+  for (const edocs::NFeSelecionada& s : selecao)
+    if (!s.situacao.startsWith(QLatin1Char('A')) && !s.situacao.startsWith(QLatin1Char('C')))
+      recusadas << numeroTexto(s.numero_documento);
+  if (!recusadas.isEmpty()) {
+    aviso(QStringLiteral("Para a(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
+          QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
+                         "enviar e-mail de notas fiscais Autorizadas ou Canceladas! "));
+    return false;
+  }
+  if (selecao.isEmpty()) {
+    aviso(kSelecioneNota);
+    return false;
+  }
+  return true;
+}
+
+void TF_eDoc::marcarSelecionadosNFe(const QList<edocs::NFeSelecionada>& processadas) {
+  try {
+    data::Query* q = queryAtiva();
+    if (!q) return;
+    q->close();
+    q->open();
+    for (const edocs::NFeSelecionada& s : processadas) {
+      if (!q->locate(QStringLiteral("ID_NOTA_FISCAL"), s.id_nota_fiscal)) continue;
+      q->edit();
+      q->fieldByName(QStringLiteral("SEL")).setAsInteger(1);
+      q->post();
+      if (q == Q_NFe && paginaVisivel(TabSheetNFe) &&
+          q->fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("C"))
+        GroupCancelamento->show();
+    }
+  } catch (const std::exception& e) {
+    RichProgresso->exibirLog(QString::fromUtf8(e.what()), edocs::CorLog::Preto);
+  }
+}
+
+// ---- dispatch -----------------------------------------------------------------------
+// The MDF-e, CT-e and NFS-e routines belong to the other electronic documents: on
+// their pages the dispatchers have nothing to run yet.
+
+void TF_eDoc::btnEnviaClick() { gerenciaEnvio(); }
+void TF_eDoc::btnResolveClick() { gerenciaResolve(); }
+
+void TF_eDoc::gerenciaEnvio() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::btnEnviaClick(*this);
+}
+
+void TF_eDoc::gerenciaResolve() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::btnResolveClick(*this);
+}
+
+void TF_eDoc::btnAtualizaStatusClick() { atualizarStatusServico(); }
+
+void TF_eDoc::atualizarStatusServico() {
+  if (codigoPais_ == 5860) return;
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  // The panel's refresh writes a failure to the log in red and goes no further.
+  PainelModo->btnAtualizaStatusClick();
+}
+
+void TF_eDoc::mudarModoEmissao() {
+  if (abaCTeAtiva() || abaMDFeAtiva()) return;
+  PainelModo->mudarModoEmissaoNFe(PainelModo->descricaoFormaEmissaoSelecionadaNFe());
+  PainelModo->HabilitarControleContingenciaEPEC(true);
+}
+
+edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, double id) {
+  if (abaMDFeAtiva() || abaCTeAtiva()) return {};
+  return edocs::consultarNFeManager(*this, chave, id);
+}
+
+// The commands of the operations that come with later work: present, enabled by the
+// window's rules, and doing nothing yet.
+void TF_eDoc::btnCancelaClick() {}
+void TF_eDoc::btnImprimeClick() {}
+void TF_eDoc::btnPreviewClick() {}
+void TF_eDoc::btnReenviaClick() {}
+void TF_eDoc::btnExportaClick() {}
+void TF_eDoc::btnInutilizaClick() {}
+void TF_eDoc::btnDocumentosClick() {}
+void TF_eDoc::BtnCertificadosClick() {}
+void TF_eDoc::btnComprovanteClick() {}
+void TF_eDoc::btnEncerraClick() {}
+void TF_eDoc::BtnMonitoramentoClick() {}
+void TF_eDoc::btnTermoCompromissoClick() {}
+void TF_eDoc::btnObservacoesRomaneioClick() {}
+void TF_eDoc::btnObservacoesCompraGadoClick() {}
+void TF_eDoc::btnDesfazerClick() {}
+
+// ---- JanelaEdoc ---------------------------------------------------------------------
+
+data::Session& TF_eDoc::sessao() { return sessao_; }
+edocs::LogProgresso& TF_eDoc::log() { return *RichProgresso; }
+
+int TF_eDoc::formaEmissaoSelecionadaNFe() { return PainelModo->formaEmissaoSelecionadaNFe(); }
+QString TF_eDoc::descricaoFormaEmissaoSelecionadaNFe() {
+  return PainelModo->descricaoFormaEmissaoSelecionadaNFe();
+}
+QString TF_eDoc::motivoContingenciaSelecionado() {
+  return PainelModo->motivoContingenciaSelecionado();
+}
+
+void TF_eDoc::consultarStatusServico() {
+  // A 5860 installation never consults the service's status.
+  if (codigoPais_ == 5860) return;
+  PainelModo->consultarStatusServico();
+}
+
+bool TF_eDoc::semControle() { return FSemControle || PainelModo->semControle(); }
+
+// ---- DialogosEdoc -------------------------------------------------------------------
+
+void TF_eDoc::aviso(const QString& texto) { widgets::Dialogs::warning(texto); }
+void TF_eDoc::erro(const QString& texto) { widgets::Dialogs::error(texto); }
+void TF_eDoc::informacao(const QString& texto) { widgets::Dialogs::information(texto); }
+bool TF_eDoc::pergunta(const QString& texto, const QString& titulo) {
+  return widgets::Dialogs::message(
+             widgets::MsgIcon::Confirmation,
+             titulo.isEmpty() ? widgets::Dialogs::defaultCaption(widgets::MsgIcon::Confirmation)
+                              : titulo,
+             texto, widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+}

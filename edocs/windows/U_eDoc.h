@@ -1,0 +1,228 @@
+#pragma once
+
+// The electronic-document manager window ("Gerenciador e-Doc"). The incoming-invoice
+// list opens it on one NF-e through gerenciarNFe: only the NF-e page shows and every
+// operation works on that document. The window carries the pages of the other
+// documents (CT-e, NFS-e, loads, purchase orders, trips, MDF-e) laid out with their
+// grids; their commands come with the subsystems they belong to.
+//
+// The window is what the operations get as their JanelaEdoc: the shared session, the
+// manager's client set up for the active page's company, the progress log, the
+// dialogs, the outside steps and the selection of the active page.
+
+#include <QStringList>
+#include <memory>
+
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/ContextoEdoc.h"
+#include "frame/C_Form5.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace data {
+class DataSet;
+class Query;
+class Session;
+}  // namespace data
+
+namespace widgets {
+class DataSource;
+class DbGrid;
+}  // namespace widgets
+
+namespace edocs {
+class LogProgressoEdoc;
+class PainelModoEmissao;
+class PassosExternos;
+}  // namespace edocs
+
+namespace Ui {
+class TF_eDoc;
+}
+
+// The NF-e being processed; gerenciarNFe fills id_nota, situacao and
+// descricao_situacao from the NF-e as the window leaves it.
+struct TNFe {
+  int id_nota = 0;
+  QStringList NFe;
+  QString chave_acesso;
+  QString descricaoFormaEmissao;
+  QString situacao;
+  QString descricao_situacao;
+};
+
+class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::DialogosEdoc {
+  Q_OBJECT
+ public:
+  // On the data module's session when none is given.
+  explicit TF_eDoc(QWidget* parent = nullptr);
+  TF_eDoc(data::Session& sessao, QWidget* parent);
+  ~TF_eDoc() override;
+
+  // ---- pages ------------------------------------------------------------------------
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheetNFe = nullptr, *TabSheetCTe = nullptr, *TabSheetNFSe = nullptr,
+          *TabSheetRomaneio = nullptr, *TabSheetOrdemCompra = nullptr, *TabSheetViagem = nullptr,
+          *TabSheetMDFe = nullptr;
+  widgets::DbGrid *cxGridDBTCTeAvulso = nullptr, *cxGridNFSeDBTb = nullptr, *DBTVRomaneio = nullptr,
+                  *DBTVOrdemCompra = nullptr, *cxGridDBTViagem = nullptr, *cxGridMDFe = nullptr;
+
+  // ---- queries ----------------------------------------------------------------------
+  data::Query* Q_NFe = nullptr;
+  data::Query* Q_NFeSelecionada = nullptr;
+  data::Query* Q_Parametros = nullptr;
+  data::Query* Q_ParametrosVendas = nullptr;
+  data::Query *Q_Cte = nullptr, *Q_NFSe = nullptr, *Q_Romaneio = nullptr, *Q_OrdemCompra = nullptr,
+              *Q_Viagem = nullptr, *Q_MDFe = nullptr;
+  widgets::DataSource* DS_NFE = nullptr;
+
+  // ---- panels and buttons -----------------------------------------------------------
+  QWidget *Panel1 = nullptr, *Panel4 = nullptr, *Pnl_Impressao = nullptr;
+  QGroupBox* GroupCancelamento = nullptr;
+  QGroupBox* GroupBoxProgresso = nullptr;
+  edocs::LogProgressoEdoc* RichProgresso = nullptr;
+  QLabel* LblDanfeDacte = nullptr;
+  QPushButton *btnEnvia = nullptr, *btnResolve = nullptr, *btnCancela = nullptr,
+              *btnImprime = nullptr, *btnPreview = nullptr, *btnReenvia = nullptr,
+              *btnExporta = nullptr, *btnInutiliza = nullptr, *btnDocumentos = nullptr,
+              *BtnCertificados = nullptr, *btnComprovante = nullptr, *btnEncerra = nullptr,
+              *BtnMonitoramento = nullptr, *btnTermoCompromisso = nullptr,
+              *btnObservacoesRomaneio = nullptr, *btnObservacoesCompraGado = nullptr,
+              *btnDesfazer = nullptr;
+  QPushButton *b_SelecionarTodos = nullptr, *b_DesmarcarTodos = nullptr,
+              *b_InverterSelecao = nullptr, *btnExportaRomaneioExcel = nullptr;
+  QPushButton *btnImprimeNota = nullptr, *BtnCancelaIntegral = nullptr,
+              *BtnCancelaFormulario = nullptr, *btnComprovantePy = nullptr,
+              *btnDocumentosPy = nullptr;
+  // The emission-mode group, the EPEC strip, the failure panel and the certificate strip.
+  edocs::PainelModoEmissao* PainelModo = nullptr;
+
+  // ---- state ------------------------------------------------------------------------
+  bool FSemControle = false;
+  bool vUtilizaSistemaMonitoramento = false;
+  bool vUtilizaIntegracaoSafeTrace = false;
+  bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+  bool V_ExistGuiaRecolhimento = false;
+  bool vPermiteContigenciaFSDA = false;
+  int V_QtdeReentradaSelecionado = 0;
+  int v_sequencial_romaneio_selecionado = 0;
+  int v_sequencial_romaneio_viagem = 0;
+  int vParametroDataFaturamento = 0;
+  int vCodigoEmpresa = 0;
+  QString vDataFaturamento;
+
+  // The outside steps; the recording ones until the window is given others (which it
+  // does not own).
+  void setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
+                 edocs::PassosParceiros* parceiros);
+
+  // ---- entries and handlers ---------------------------------------------------------
+  TNFe gerenciarNFe(int id_nota_fiscal);
+  void FormCreate();
+  void FormClose();
+  void PageControl1Change();
+
+  data::Query* queryAtiva() const;
+  widgets::DbGrid* gridAtiva() const;
+  bool abaCTeAtiva() const;
+  bool abaNFSeAtiva() const;
+  bool abaMDFeAtiva() const;
+  bool abaNFeVisivel() const;
+
+  void setarParametrosManager(const QVariant& cnpj = {});
+
+  void b_SelecionarTodosClick();
+  void b_DesmarcarTodosClick();
+  void b_InverterSelecaoClick();
+
+  // A warning and false when a row is refused (or nothing is selected).
+  bool verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>& selecao);
+  bool verificaSelecaoReenviarEmail(const QList<edocs::NFeSelecionada>& selecao);
+
+  void btnEnviaClick();
+  void btnResolveClick();
+  void btnAtualizaStatusClick();
+  void btnCancelaClick();
+  void btnImprimeClick();
+  void btnPreviewClick();
+  void btnReenviaClick();
+  void btnExportaClick();
+  void btnInutilizaClick();
+  void btnDocumentosClick();
+  void BtnCertificadosClick();
+  void btnComprovanteClick();
+  void btnEncerraClick();
+  void BtnMonitoramentoClick();
+  void btnTermoCompromissoClick();
+  void btnObservacoesRomaneioClick();
+  void btnObservacoesCompraGadoClick();
+  void btnDesfazerClick();
+
+  // The dispatchers by active page.
+  void gerenciaEnvio();
+  void gerenciaResolve();
+  void atualizarStatusServico();
+  void mudarModoEmissao();
+  edocs::TRetornoManager consultarDocumentoManager(const QString& chave, double id);
+
+  // ---- JanelaEdoc ---------------------------------------------------------------------
+  data::Session& sessao() override;
+  edocs::ManagerEdoc& manager() override { return manager_; }
+  edocs::LogProgresso& log() override;
+  edocs::DialogosEdoc& dialogos() override { return *this; }
+  edocs::PassosReceber& passosReceber() override { return *receber_; }
+  edocs::PassosCartao& passosCartao() override { return *cartao_; }
+  edocs::PassosParceiros& passosParceiros() override { return *parceiros_; }
+  QList<edocs::NFeSelecionada> selecionarNFe() override;
+  void marcarSelecionadosNFe(const QList<edocs::NFeSelecionada>& processadas) override;
+  void habilitaBotoes(bool habilitar, bool reabilitarExtras) override;
+  int formaEmissaoSelecionadaNFe() override;
+  QString descricaoFormaEmissaoSelecionadaNFe() override;
+  QString motivoContingenciaSelecionado() override;
+  void consultarStatusServico() override;
+  bool semControle() override;
+  bool abaRomaneioVisivel() override;
+  bool abaOrdemCompraVisivel() override;
+  bool utilizaSistemaMonitoramento() override { return vUtilizaSistemaMonitoramento; }
+  bool utilizaIntegracaoSafeTrace() override { return vUtilizaIntegracaoSafeTrace; }
+
+  // ---- DialogosEdoc -------------------------------------------------------------------
+  void aviso(const QString& texto) override;
+  void erro(const QString& texto) override;
+  void informacao(const QString& texto) override;
+  bool pergunta(const QString& texto, const QString& titulo = QString()) override;
+
+  // The configuration's country code, read when the window opens.
+  int codigoPaisEmpresa() const { return codigoPais_; }
+
+ protected:
+  void FormShow() override;
+  void done(int r) override;
+
+ private:
+  void monta();
+  void montaQueries();
+  void lePaginaNFe(int id_nota_fiscal);
+  void marcarTodos(bool marcar);
+  void inverterSelecao();
+  void marcaGrade(widgets::DbGrid* grade, const QString& colunaChave, int valor, bool inverter,
+                  int limite);
+  QList<edocs::NFeSelecionada> leSelecionadas();
+  void parametrosModo();
+  bool paginaVisivel(QWidget* pagina) const;
+
+  data::Session& sessao_;
+  std::unique_ptr<Ui::TF_eDoc> ui;
+  edocs::ManagerEdoc manager_;
+  std::unique_ptr<edocs::PassosExternos> passosPadrao_;
+  edocs::PassosReceber* receber_ = nullptr;
+  edocs::PassosCartao* cartao_ = nullptr;
+  edocs::PassosParceiros* parceiros_ = nullptr;
+  int codigoPais_ = 0;
+  bool fechado_ = false;
+};
+
+extern TF_eDoc* F_eDoc;

@@ -1,0 +1,389 @@
+// The document manager window opened on demo NF-e, with the module loaded on a test
+// database and the company's manager pointing at the fake manager.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "FakeManager.h"
+#include "ModuloCarregado.h"
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "edocs/windows/LogProgressoEdoc.h"
+#include "edocs/windows/U_eDoc.h"
+#include "frame/U_Datamodule_Library.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+class GerenciadorEdoc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    CarregaModulo(db->conn(), erros);
+    fake.autorizarTudo();
+    fake.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
+                fake::Resposta{200, "text/plain; charset=utf-8",
+                               QDate::currentDate()
+                                   .addYears(1)
+                                   .toString(QStringLiteral("dd/MM/yyyy 23:59:59"))
+                                   .toStdString()});
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    janela.reset();
+    if (db) DescarregaModulo();
+  }
+
+  // A demo NF-e the company issued itself.
+  int nfe(const QString& condicao) {
+    const QString id = db->scalar(
+        QStringLiteral("SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0 "
+                       "AND ") +
+        condicao);
+    EXPECT_FALSE(id.isEmpty()) << condicao.toStdString();
+    return id.toInt();
+  }
+
+  // gerenciarNFe on a new window; `naJanela` runs while it is shown.
+  TNFe abre(int id, const std::function<void(TF_eDoc&)>& naJanela = {}) {
+    janela = std::make_unique<TF_eDoc>();
+    TNFe r;
+    aberta = widgets::ModalRunner::withNextModal([&] { r = janela->gerenciarNFe(id); },
+                                                 [&](QDialog&) {
+                                                   if (naJanela) naJanela(*janela);
+                                                 });
+    return r;
+  }
+
+  // The module session's selection list of a key (the list is private to a session).
+  static QList<int> naLista(int chave) {
+    const data::Result r = DataModule_Library->Database1->exec(
+        QStringLiteral("SELECT numero FROM zorva.clausula_in WHERE chave = $1 ORDER BY numero"),
+        {data::BoundValue{chave}});
+    QList<int> ids;
+    for (int i = 0; i < r.rowCount(); ++i) ids << r.value(i, 0).toInt();
+    return ids;
+  }
+
+  int pedidos(const std::string& prefixo) {
+    int n = 0;
+    for (const auto& r : fake.requisicoes())
+      if (r.alvo.rfind(prefixo, 0) == 0) ++n;
+    return n;
+  }
+
+  widgets::ScriptedDialogs dialogs;
+  std::unique_ptr<TestDatabase> db;
+  QStringList erros;
+  fake::FakeManager fake;
+  std::unique_ptr<TF_eDoc> janela;
+  bool aberta = false;
+};
+
+edocs::NFeSelecionada nota(const char* situacao, int forma, int numero) {
+  edocs::NFeSelecionada s;
+  s.situacao = QLatin1String(situacao);
+  s.forma_emissao = forma;
+  s.numero_documento = numero;
+  return s;
+}
+
+}  // namespace
+
+TEST_F(GerenciadorEdoc, ACompanyWithoutNFeOpensThePrePrintedPanelAndAsksTheManagerNothing) {
+  const struct {
+    const char* empresa;
+    bool manager;
+  } casos[] = {{"12", false}, {"1", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.empresa);
+    fake.limpar();
+    const int id =
+        nfe(QStringLiteral("situacao = 'A' AND codigo_empresa = ") + QLatin1String(c.empresa));
+    bool painel = false, impressao = false, cancelaFormulario = false, certificado = false;
+    int altura = 0;
+    abre(id, [&](TF_eDoc& w) {
+      painel = w.Panel1->isVisible();
+      impressao = w.Pnl_Impressao->isVisible();
+      cancelaFormulario = w.BtnCancelaFormulario->isEnabled();
+      certificado = w.findChild<QWidget*>(QStringLiteral("pnlVerificaCertificado"))->isVisible();
+      altura = w.height();
+    });
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(painel, c.manager);
+    EXPECT_EQ(certificado, c.manager);
+    EXPECT_EQ(impressao, !c.manager);
+    EXPECT_EQ(cancelaFormulario, c.manager);
+    EXPECT_EQ(altura, c.manager ? 605 : 607 - 212);
+    if (c.manager)
+      EXPECT_FALSE(fake.requisicoes().empty());
+    else
+      EXPECT_TRUE(fake.requisicoes().empty());
+  }
+}
+
+TEST_F(GerenciadorEdoc, TheCancellationGroupAndTheResultFollowTheNFe) {
+  for (const char* situacao : {"C", "A", "D"}) {
+    SCOPED_TRACE(situacao);
+    const int id =
+        nfe(QStringLiteral("codigo_empresa = 1 AND situacao = '%1'").arg(QLatin1String(situacao)));
+    bool grupo = false;
+    QStringList abas;
+    QString valor;
+    const TNFe r = abre(id, [&](TF_eDoc& w) {
+      grupo = w.GroupCancelamento->isVisible();
+      valor = w.findChild<QLineEdit*>(QStringLiteral("DBEditValorTotal"))->text();
+      for (int i = 0; i < w.PageControl1->count(); ++i)
+        if (w.PageControl1->isTabVisible(i)) abas << w.PageControl1->tabText(i);
+    });
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(grupo, QLatin1String(situacao) == QLatin1String("C"));
+    EXPECT_EQ(abas, QStringList{QStringLiteral("NFe")});
+    EXPECT_EQ(valor,
+              db->scalar(QStringLiteral("SELECT to_char(valor_total, 'FM999G999G990D00') "
+                                        "FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1")
+                             .arg(id))
+                  .replace(QLatin1Char(','), QLatin1Char('#'))
+                  .replace(QLatin1Char('.'), QLatin1Char(','))
+                  .replace(QLatin1Char('#'), QLatin1Char('.')));
+    EXPECT_EQ(r.id_nota, id);
+    EXPECT_EQ(r.situacao, QLatin1String(situacao));
+    EXPECT_EQ(r.descricao_situacao,
+              db->scalar(QStringLiteral("SELECT zorva_nfe.descricao_situacao('%1', 'NF')")
+                             .arg(QLatin1String(situacao))));
+    EXPECT_TRUE(r.NFe.isEmpty());
+    EXPECT_TRUE(r.chave_acesso.isEmpty());
+    EXPECT_TRUE(r.descricaoFormaEmissao.isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+  }
+}
+
+TEST_F(GerenciadorEdoc, CertificatesShowOnlyForAnAuthorisedNFeOfOriginA) {
+  const struct {
+    const char* origem;
+    const char* situacao;
+    bool visivel;
+  } casos[] = {{"A", "A", true}, {"A", "C", false}, {"FE", "A", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.origem) + "/" + c.situacao);
+    const int id = nfe(
+        QStringLiteral("codigo_empresa = 1 AND situacao = '%1'").arg(QLatin1String(c.situacao)));
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET origem = '%1' WHERE "
+                                        "id_nota_fiscal = %2")
+                             .arg(QLatin1String(c.origem))
+                             .arg(id)));
+    bool visivel = !c.visivel;
+    abre(id, [&](TF_eDoc& w) { visivel = w.BtnCertificados->isVisible(); });
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(visivel, c.visivel);
+  }
+}
+
+TEST_F(GerenciadorEdoc, WithoutItsNFeTheWindowWarnsAndStaysClosed) {
+  // 5860 lists an NF-e that has no file yet; any other country does not.
+  const int semArquivo = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET xml = NULL, arquivo_nfe = "
+                                      "NULL WHERE id_nota_fiscal = %1")
+                           .arg(semArquivo)));
+  for (int id : {999999, semArquivo}) {
+    dialogs.clear();
+    const TNFe r = abre(id);
+    EXPECT_FALSE(aberta);
+    EXPECT_EQ(r.id_nota, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"));
+  }
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860")));
+  dialogs.clear();
+  const TNFe r = abre(semArquivo);
+  EXPECT_TRUE(aberta);
+  EXPECT_EQ(r.id_nota, semArquivo);
+}
+
+TEST_F(GerenciadorEdoc, In5860TheServiceStatusIsNeverAsked) {
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860")));
+  const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  abre(id, [&](TF_eDoc& w) {
+    w.atualizarStatusServico();
+    w.consultarStatusServico();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(pedidos("/ManagerAPIWeb/nfe/status"), 0);
+
+  // Elsewhere the same calls do ask.
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058")));
+  fake.limpar();
+  abre(id, [&](TF_eDoc& w) { w.atualizarStatusServico(); });
+  EXPECT_GE(pedidos("/ManagerAPIWeb/nfe/status"), 1);
+}
+
+TEST_F(GerenciadorEdoc, TheSelectionIsTheNFeOfThePageAndIsTickedAgainAfterARun) {
+  const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  QList<edocs::NFeSelecionada> selecao;
+  bool grupoAntes = true, grupoDepois = false;
+  abre(id, [&](TF_eDoc& w) {
+    selecao = w.selecionarNFe();
+    grupoAntes = w.GroupCancelamento->isVisible();
+    db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'C' WHERE id_nota_fiscal "
+                            "= %1")
+                 .arg(id));
+    w.marcarSelecionadosNFe(selecao);
+    grupoDepois = w.GroupCancelamento->isVisible();
+  });
+  ASSERT_TRUE(aberta);
+  ASSERT_EQ(selecao.size(), 1);
+  EXPECT_EQ(int(selecao[0].id_nota_fiscal), id);
+  EXPECT_EQ(selecao[0].situacao, QStringLiteral("D"));
+  EXPECT_EQ(selecao[0].codigo_empresa, 1);
+  EXPECT_FALSE(grupoAntes);
+  EXPECT_TRUE(grupoDepois);
+  EXPECT_EQ(naLista(1), QList<int>{id});
+}
+
+TEST_F(GerenciadorEdoc, OnlyAuthorisedOrContingencyDocumentsPassThePrintCheck) {
+  janela = std::make_unique<TF_eDoc>();
+  const QString semNota = QStringLiteral("Atenção! Selecione uma nota para prosseguir! ");
+  const struct {
+    QList<edocs::NFeSelecionada> selecao;
+    QString aviso;  // empty: accepted
+  } casos[] = {
+      {{nota("A", 1, 10), nota("P", 4, 11), nota("D", 5, 12)}, {}},
+      {{nota("A", 1, 10), nota("P", 1, 11), nota("C", 4, 12), nota("D", 1, 13)},
+       QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) 11,12,13 pois "
+                      "somente é permitido a impressão de Documentos de notas fiscais Autorizadas "
+                      "ou Emitidas em Contingência! ")},
+      {{}, semNota},
+  };
+  for (const auto& c : casos) {
+    dialogs.clear();
+    EXPECT_EQ(janela->verificaSelecaoAutorizada(c.selecao), c.aviso.isEmpty());
+    if (c.aviso.isEmpty()) {
+      EXPECT_TRUE(dialogs.messages().isEmpty());
+    } else {
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      EXPECT_EQ(dialogs.messages()[0].text, c.aviso);
+    }
+  }
+  dialogs.clear();
+  EXPECT_FALSE(janela->verificaSelecaoReenviarEmail({nota("A", 1, 1), nota("D", 4, 2)}));
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("Para a(s) nota(s) 2 selecionada(s) não é permitido envio de email! "
+                           "Somente é permitido enviar e-mail de notas fiscais Autorizadas ou "
+                           "Canceladas! "));
+  EXPECT_TRUE(janela->verificaSelecaoReenviarEmail({nota("A", 1, 1), nota("C", 1, 2)}));
+}
+
+TEST_F(GerenciadorEdoc, TickingAllOnTheLoadPageAsksAboutTheFirstFifty) {
+  janela = std::make_unique<TF_eDoc>();
+  TF_eDoc& w = *janela;
+  // A load of 51 NF-e (the loads' own tables come with their subsystem).
+  w.Q_Romaneio->setSql(QStringLiteral(
+      "SELECT 0 AS sel, 1000 + g AS id_nota_fiscal, g AS numero_documento, '1' AS serie,"
+      " 'D' AS situacao, 'Cliente' AS nome_dest, 10.0 AS valor_total,"
+      " CASE WHEN g % 10 = 0 THEN 'Sim' ELSE 'Não' END AS reentrega"
+      " FROM generate_series(1, 51) g ORDER BY g"));
+  w.PageControl1->setCurrentWidget(w.TabSheetRomaneio);
+  ASSERT_TRUE(w.abaRomaneioVisivel());
+  ASSERT_EQ(w.gridAtiva(), w.DBTVRomaneio);
+  auto marcados = [&] {
+    QList<int> r;
+    data::DataSet& q = *w.Q_Romaneio;
+    for (q.first(); !q.eof(); q.next())
+      if (q.fieldByName(QStringLiteral("SEL")).asInteger() == 1)
+        r << int(q.fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger());
+    return r;
+  };
+  const struct {
+    widgets::MsgResult resposta;
+    int marcados;
+  } casos[] = {{widgets::MsgResult::Yes, 50}, {widgets::MsgResult::No, 51}};
+  for (const auto& c : casos) {
+    dialogs.clear();
+    dialogs.answer(c.resposta);
+    w.b_SelecionarTodosClick();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?"));
+    EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Atenção"));
+    const QList<int> m = marcados();
+    ASSERT_EQ(m.size(), c.marcados);
+    EXPECT_EQ(m.first(), 1001);
+    EXPECT_EQ(m.last(), 1000 + c.marcados);
+  }
+  // The selection is what is ticked, with the re-deliveries counted.
+  w.selecionarNFe();
+  const QList<int> lista = naLista(1);
+  ASSERT_EQ(lista.size(), 51);
+  EXPECT_EQ(lista.first(), 1001);
+  EXPECT_EQ(w.V_QtdeReentradaSelecionado, 5);
+
+  w.b_InverterSelecaoClick();
+  EXPECT_TRUE(marcados().isEmpty());
+  w.b_DesmarcarTodosClick();
+  EXPECT_TRUE(marcados().isEmpty());
+}
+
+TEST_F(GerenciadorEdoc, SendingFromTheWindowAuthorisesTheNFeThereAndInTheDatabase) {
+  const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  QString naJanela, log;
+  const TNFe r = abre(id, [&](TF_eDoc& w) {
+    w.btnEnvia->click();
+    naJanela = w.Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString();
+    log = w.RichProgresso->toPlainText();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(naJanela, QStringLiteral("A"));
+  EXPECT_EQ(r.situacao, QStringLiteral("A"));
+  EXPECT_EQ(r.descricao_situacao, QStringLiteral("Autorizada"));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE "
+                                      "id_nota_fiscal = %1")
+                           .arg(id)),
+            QStringLiteral("A"));
+  EXPECT_EQ(pedidos("/ManagerAPIWeb/nfe/envia"), 1);
+  // The outside steps ran after the send, each saying so.
+  EXPECT_TRUE(log.contains(QStringLiteral("Iniciando Integração Trafegus"))) << log.toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(GerenciadorEdoc, LongRunsDisableTheActionButtonsAndMayGiveBackTheExtras) {
+  janela = std::make_unique<TF_eDoc>();
+  TF_eDoc& w = *janela;
+  const QList<QPushButton*> principais{w.btnEnvia,   w.btnResolve,   w.btnCancela,
+                                       w.btnImprime, w.btnPreview,   w.btnReenvia,
+                                       w.btnExporta, w.btnInutiliza, w.btnEncerra};
+  const QList<QPushButton*> extras{w.btnObservacoesRomaneio, w.btnDocumentos, w.btnTermoCompromisso,
+                                   w.btnObservacoesCompraGado, w.btnComprovante};
+  auto* status = w.findChild<QWidget*>(QStringLiteral("btnAtualizaStatus"));
+  ASSERT_NE(status, nullptr);
+  const struct {
+    bool habilitar, reabilitar, principais, extras;
+  } casos[] = {{false, false, false, false}, {false, true, false, true}, {true, false, true, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.habilitar) + std::to_string(c.reabilitar));
+    w.habilitaBotoes(c.habilitar, c.reabilitar);
+    for (QPushButton* b : principais)
+      EXPECT_EQ(b->isEnabled(), c.principais) << b->objectName().toStdString();
+    EXPECT_EQ(status->isEnabled(), c.principais);
+    for (QPushButton* b : extras)
+      EXPECT_EQ(b->isEnabled(), c.extras) << b->objectName().toStdString();
+  }
+}
