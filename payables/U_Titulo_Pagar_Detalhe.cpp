@@ -20,6 +20,7 @@
 #include "frame/WindowChrome.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
+#include "payables/U_Titulo_Pagar_Ocorrencia.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -108,6 +109,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   ligaBuscas();
   ligaSaidas();
   montaOrigem();
+  Ocorrencias = new OcorrenciasTitulo(*this);
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
     if (!mostrando_) frame::guarded([this, i] { PageControl1Change(i); });
@@ -459,6 +461,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
         f->setDisplayFormat(v->displayFormat());
 
   reabreDisplays();
+  Ocorrencias->reabreAnexos();
 
   // A new title without origin is an invoice title.
   if (editando() && texto(t, "ORIGEM").isEmpty())

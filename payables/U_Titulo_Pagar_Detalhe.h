@@ -12,6 +12,7 @@
 #include "payables/RegrasTitulo.h"
 #include "payables/ValoresTitulo.h"
 
+class OcorrenciasTitulo;
 class QAbstractButton;
 class QLabel;
 class QTabWidget;
@@ -44,9 +45,10 @@ class TF_Titulo_Pagar_Detalhe;
 // title's invoices that the origin choice asked for runs inside the same unit of work,
 // so that cancelling the editor keeps the links.
 //
-// The sub-editors (cost lines, installments, payment modality, occurrences,
-// attachments) are windows of their own not built here: their buttons are present and
-// follow the state rules, and clicking them does nothing.
+// The occurrences and attachments are kept by OcorrenciasTitulo. The other sub-editors
+// (cost lines, installments, payment modality) are windows of their own not built
+// here: their buttons are present and follow the state rules, and clicking them does
+// nothing.
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   Q_OBJECT
   // The list sets it by name before each opening.
@@ -93,6 +95,8 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   data::Query* Q_HistoricoCancelamentoPagFor = nullptr;
   data::Query* Q_HistoricoCancelamento = nullptr;
   QVariant sequencialConversao_;
+  // The occurrence and attachment tabs (their data sets, dialogs and buttons).
+  OcorrenciasTitulo* Ocorrencias = nullptr;
 
   // ---- controls other code reaches ----------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
