@@ -157,6 +157,7 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   EXPECT_EQ(f[0]["FORMAS"].count(QLatin1Char('\n')), 2) << f[0]["FORMAS"].toStdString();
   EXPECT_TRUE(f[0]["FORMAS"].contains(QStringLiteral("Valor : -400,00")));
   EXPECT_EQ(f[0]["FECHO"], QStringLiteral("Por ser verdade, firmo o presente recibo. "));
+  EXPECT_EQ(f[0]["NUMERO_TITULO"], QStringLiteral("SERV-0417"));  // paid through a bill only
 
   // A: one receipt per title, paid or not.
   seleciona({21, 22});
