@@ -469,14 +469,13 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
     switch (p.layout) {
       case Layout::B:
       case Layout::E:
-        x[QStringLiteral("VALOR_RECEBIDO")] = Formata(primeira.total);
-        x[QStringLiteral("EXTENSO")] = extenso(valorTitulo);
-        break;
       case Layout::F:
-        formas = formasPagamento(s, parte, cliente);
+        // Each receipt carries what its own party was paid.
+        formas = i == 0 ? primeira : formasPagamento(s, parte, cliente);
         x[QStringLiteral("VALOR_RECEBIDO")] = Formata(formas.total);
         x[QStringLiteral("EXTENSO")] = extenso(valorTitulo);
-        x[QStringLiteral("FORMAS")] = formas.linhas.join(QLatin1Char('\n'));
+        if (p.layout == Layout::F)
+          x[QStringLiteral("FORMAS")] = formas.linhas.join(QLatin1Char('\n'));
         break;
       case Layout::C:
       case Layout::D: {

@@ -159,6 +159,19 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   EXPECT_EQ(f[0]["FECHO"], QStringLiteral("Por ser verdade, firmo o presente recibo. "));
   EXPECT_EQ(f[0]["NUMERO_TITULO"], QStringLiteral("SERV-0417"));  // paid through a bill only
 
+  // Two parties on layout E: each receipt shows what its own party was paid.
+  seleciona({21, 33});
+  std::vector<rc::Recibo> e = monta(Layout::E);
+  ASSERT_EQ(e.size(), 2u);
+  QStringList pagos;
+  for (const rc::Recibo& r : e)
+    pagos << r["NUMERO_TITULO"] + QLatin1Char('=') + r["VALOR_RECEBIDO"];
+  pagos.sort();
+  EXPECT_EQ(pagos.join(QLatin1Char(' ')).toStdString(),
+            (b[0]["NUMERO_TITULO"] + QLatin1Char('=') + pago21.formatado() +
+             QStringLiteral(" SERV-0417=600,00"))
+                .toStdString());
+
   // A: one receipt per title, paid or not.
   seleciona({21, 22});
   std::vector<rc::Recibo> a = monta(Layout::A);
