@@ -484,6 +484,29 @@ OcorrenciasTitulo::OcorrenciasTitulo(TF_Titulo_Pagar_Detalhe& editor)
       }
     }
   }
+  // The linked invoices' buttons, above their grid.
+  if (auto* g = editor.findChild<widgets::DbGrid*>(QStringLiteral("cxGridDBTableView2"))) {
+    if (auto* caixa = qobject_cast<QBoxLayout*>(g->parentWidget()->layout())) {
+      auto* linha = new QHBoxLayout;
+      const struct {
+        const char* nome;
+        const char* texto;
+        void (OcorrenciasTitulo::*clique)();
+      } notas[] = {
+          {"SpeedButton6", "&Vencimentos", &OcorrenciasTitulo::SpeedButton6Click},
+          {"B_AnexosNotaEntrada", " &Anexos", &OcorrenciasTitulo::B_AnexosNotaEntradaClick}};
+      for (const auto& n : notas) {
+        auto* b = new QToolButton(g->parentWidget());
+        b->setObjectName(QString::fromLatin1(n.nome));
+        b->setText(QString::fromUtf8(n.texto));
+        linha->addWidget(b);
+        connect(b, &QToolButton::clicked, this,
+                [this, f = n.clique] { frame::guarded([this, f] { (this->*f)(); }); });
+      }
+      linha->addStretch();
+      caixa->insertLayout(caixa->indexOf(g), linha);
+    }
+  }
   if (auto* w = editor.findChild<QToolButton*>(QStringLiteral("B_AdicionaAnexos")))
     w->setToolTip(QStringLiteral("Adiciona Anexo"));
   if (auto* w = editor.findChild<QToolButton*>(QStringLiteral("B_ModificaAnexos")))
@@ -654,6 +677,9 @@ void OcorrenciasTitulo::reabreAnexos() {
   const bool tem = !a.isEmpty();
   for (const char* n : {"B_ModificaAnexos", "B_ExcluiAnexos", "B_AbreAnexo", "B_SalvaAnexo"})
     if (auto* w = editor_.findChild<QToolButton*>(QString::fromLatin1(n))) w->setEnabled(tem);
+  if (auto* w = editor_.findChild<QToolButton*>(QStringLiteral("B_AnexosNotaEntrada")))
+    w->setEnabled(editor_.Q_NotaEntrada && editor_.Q_NotaEntrada->active() &&
+                  !editor_.Q_NotaEntrada->isEmpty());
 }
 
 void OcorrenciasTitulo::B_AdicionaAnexosClick() {
@@ -760,4 +786,167 @@ void OcorrenciasTitulo::SalvaAnexoAtual() {
     widgets::Dialogs::error(e.texto());
     throw widgets::SilentAbort();
   }
+}
+
+// ---- the linked invoices' due dates and files --------------------------------------------
+
+TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Entrada(
+    data::Session& s, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("F_Titulo_Pagar_Vencimentos_Notas_Entrada"));
+  setWindowTitle(QStringLiteral("Vencimentos da Nota de Entrada"));
+  resize(820, 300);
+  Q_VencimentosNotaEntrada = new data::Query(s, this);
+  Q_VencimentosNotaEntrada->setObjectName(QStringLiteral("Q_VencimentosNotaEntrada"));
+  Q_VencimentosNotaEntrada->setSql(QStringLiteral(
+      "SELECT /* PRG #7927 */ CASE t.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN "
+      "'Contatos'\n"
+      "         WHEN 'A' THEN 'Adiantamentos' WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN "
+      "'Previsões'\n"
+      "         WHEN 'C' THEN 'Acadêmico' WHEN 'O' THEN 'Conversão' WHEN 'L' THEN 'Folha de "
+      "Pagamento'\n"
+      "         ELSE '' END AS origem,\n"
+      "       t.sequencial_titulo_pagar, e.codigo_especie, e.descricao, t.numero_titulo,\n"
+      "       t.data_emissao, t.data_vencimento, t.valor,\n"
+      "       pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar) AS valor_aberto,\n"
+      "       pkg_titulo_pagar.valor_pago(t.sequencial_titulo_pagar) AS valor_liquidado\n"
+      "  FROM zorva_fin.titulo_pagar t\n"
+      "  LEFT JOIN zorva_fin.especie_titulo e ON e.sequencial_especie_titulo = "
+      "t.sequencial_especie_titulo\n"
+      " WHERE (t.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
+      "        AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
+      "                         WHERE v.sequencial_titulo_pagar = t.sequencial_titulo_pagar))\n"
+      "    OR t.sequencial_titulo_pagar IN (SELECT v.sequencial_titulo_pagar FROM "
+      "zorva_mat.vencimentos_nota v\n"
+      "                                      WHERE v.sequencial_nota_entrada = "
+      ":SEQUENCIAL_NOTA_ENTRADA)\n"
+      " ORDER BY t.data_emissao, t.data_vencimento"));
+  auto* l = new QVBoxLayout(this);
+  DBGrid1 = new widgets::DbGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(new widgets::DataSource(Q_VencimentosNotaEntrada, this));
+  const QString dinheiro = QStringLiteral(",0.00");
+  DBGrid1->setColumns({
+      widgets::column(QStringLiteral("ORIGEM"), QStringLiteral("Origem"), 110),
+      widgets::column(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("Chave"), 60),
+      widgets::column(QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("Espécie"), 50),
+      widgets::column(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Número Título"), 100),
+      widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80),
+      widgets::column(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80),
+      widgets::column(QStringLiteral("VALOR"), QStringLiteral("Valor"), 80, dinheiro,
+                      Qt::AlignRight),
+      widgets::column(QStringLiteral("VALOR_ABERTO"), QStringLiteral("Aberto"), 80, dinheiro,
+                      Qt::AlignRight),
+      widgets::column(QStringLiteral("VALOR_LIQUIDADO"), QStringLiteral("Liquidado"), 80, dinheiro,
+                      Qt::AlignRight),
+  });
+  l->addWidget(DBGrid1);
+}
+
+void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::Abre() {
+  Q_VencimentosNotaEntrada->close();
+  Q_VencimentosNotaEntrada->paramByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+      .setValue(pb_Sequencial_Nota_Entrada);
+  Q_VencimentosNotaEntrada->open();
+}
+
+TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(
+    data::Session& s, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada"));
+  setWindowTitle(QStringLiteral("Titulo Pagar Detalhe Anexos Nota Entrada"));
+  resize(640, 280);
+  Q_NotaEntradaAnexos = new data::Query(s, this);
+  Q_NotaEntradaAnexos->setObjectName(QStringLiteral("Q_NotaEntradaAnexos"));
+  // The invoice's own files, then those of its titles: its own titles when it has no
+  // due-date rows, and the titles of its due dates.
+  Q_NotaEntradaAnexos->setSql(QStringLiteral(
+      "SELECT 'N' AS tipo, 'Nota Entrada' AS origem, a.descricao, a.nome_arquivo,\n"
+      "       a.id_nota_entrada_anexos AS id_anexo\n"
+      "  FROM zorva_mat.nota_entrada_anexos a WHERE a.sequencial_nota_entrada = "
+      ":SEQUENCIAL_NOTA_ENTRADA\n"
+      "UNION ALL\n"
+      "SELECT 'T', 'Título - ' || t.numero_titulo, x.descricao, x.nome_arquivo, "
+      "x.id_titulo_pagar_anexos\n"
+      "  FROM zorva_fin.titulo_pagar_anexos x\n"
+      "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = x.sequencial_titulo_pagar\n"
+      " WHERE (t.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
+      "        AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
+      "                         WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA))\n"
+      "    OR EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
+      "                WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
+      "                  AND v.sequencial_titulo_pagar = t.sequencial_titulo_pagar)\n"
+      " ORDER BY 1, 5"));
+  auto* l = new QVBoxLayout(this);
+  cxGridAnexosDBTV = new widgets::DbGrid(this);
+  cxGridAnexosDBTV->setObjectName(QStringLiteral("cxGridAnexosDBTV"));
+  cxGridAnexosDBTV->setDataSource(new widgets::DataSource(Q_NotaEntradaAnexos, this));
+  cxGridAnexosDBTV->setColumns({
+      widgets::column(QStringLiteral("ORIGEM"), QStringLiteral("Origem"), 140),
+      widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280),
+      widgets::column(QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo"), 180),
+  });
+  l->addWidget(cxGridAnexosDBTV);
+  connect(cxGridAnexosDBTV, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    if (i.column() == 2)
+      frame::guarded([this] { cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(); });
+  });
+}
+
+void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::Abre(const QVariant& notaEntrada) {
+  Q_NotaEntradaAnexos->close();
+  Q_NotaEntradaAnexos->paramByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(notaEntrada);
+  Q_NotaEntradaAnexos->open();
+}
+
+void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::
+    cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick() {
+  data::Query& q = *Q_NotaEntradaAnexos;
+  if (!q.active() || q.isEmpty()) return;
+  try {
+    titulos::ArquivoAnexo a;
+    if (texto(q, "TIPO") == QLatin1String("N")) {
+      const data::Result r = q.session().exec(
+          QStringLiteral("SELECT nome_arquivo, arquivo FROM zorva_mat.nota_entrada_anexos"
+                         " WHERE id_nota_entrada_anexos = $1"),
+          {data::BoundValue{valor(q, "ID_ANEXO")}});
+      if (r.rowCount() == 0)
+        throw titulos::AnexoRecusado(
+            QStringLiteral("O anexo não existe mais. Por favor verifique."));
+      a.nome = r.value(0, 0).toString();
+      a.bytes = r.value(0, 1).toByteArray();
+    } else {
+      a = titulos::LeAnexoGravado(q.session(), valor(q, "ID_ANEXO"));
+    }
+    titulos::AbreAnexo(a);
+  } catch (const titulos::AnexoRecusado& e) {
+    widgets::Dialogs::error(e.texto());
+    throw widgets::SilentAbort();
+  }
+}
+
+void OcorrenciasTitulo::SpeedButton6Click() {
+  data::Query* n = editor_.Q_NotaEntrada;
+  if (!n || !n->active() || n->isEmpty()) return;
+  const double nota = n->fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat();
+  if (nota < 1) return;
+  TF_Titulo_Pagar_Vencimentos_Notas_Entrada w(titulo().session(), &editor_);
+  w.pb_Sequencial_Nota_Entrada = nota;
+  w.Abre();
+  w.exec();
+}
+
+void OcorrenciasTitulo::B_AnexosNotaEntradaClick() {
+  auto* b = editor_.findChild<QToolButton*>(QStringLiteral("B_AnexosNotaEntrada"));
+  if (b && !b->isEnabled()) return;
+  data::Query* n = editor_.Q_NotaEntrada;
+  if (!n || !n->active() || n->isEmpty()) return;
+  TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada w(titulo().session(), &editor_);
+  w.Abre(n->fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).value());
+  if (w.Q_NotaEntradaAnexos->isEmpty()) {
+    widgets::Dialogs::warning(
+        QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."));
+    return;
+  }
+  w.exec();
 }

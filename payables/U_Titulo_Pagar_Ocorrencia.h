@@ -139,6 +139,31 @@ class TF_Titulo_Pagar_Detalhe_Anexos : public TF_DetailGrid5 {
   void FormShow() override;
 };
 
+// "Vencimentos da Nota de Entrada": the titles of an invoice, read-only.
+class TF_Titulo_Pagar_Vencimentos_Notas_Entrada : public QDialog {
+  Q_OBJECT
+ public:
+  TF_Titulo_Pagar_Vencimentos_Notas_Entrada(data::Session& s, QWidget* parent = nullptr);
+  double pb_Sequencial_Nota_Entrada = 0;
+  data::Query* Q_VencimentosNotaEntrada = nullptr;
+  widgets::DbGrid* DBGrid1 = nullptr;
+  // Reads the invoice's titles (the show step).
+  void Abre();
+};
+
+// "Titulo Pagar Detalhe Anexos Nota Entrada": the files of an invoice and of its titles;
+// a click on a file's name opens it.
+class TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada : public QDialog {
+  Q_OBJECT
+ public:
+  TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(data::Session& s, QWidget* parent = nullptr);
+  data::Query* Q_NotaEntradaAnexos = nullptr;
+  widgets::DbGrid* cxGridAnexosDBTV = nullptr;
+  void Abre(const QVariant& notaEntrada);
+  // Opens the current row's file with the desktop's program.
+  void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+};
+
 // The occurrence and attachment tabs of the title editor: Q_HistoricoOcorrencia with its
 // update object and checks, Q_TituloPagarAnexos, the dialogs and the buttons. Made once
 // per editor, as its child.
@@ -159,6 +184,9 @@ class OcorrenciasTitulo : public QObject {
   void B_AdicionaAnexosClick();
   void B_ModificaAnexosClick();
   void B_ExcluiAnexosClick();
+  // The linked invoices' due dates and files ("&Vencimentos", " &Anexos").
+  void SpeedButton6Click();
+  void B_AnexosNotaEntradaClick();
   // Opens the current attachment with the desktop's program.
   void AbreAnexoAtual();
   // Saves the current attachment where the user chooses.

@@ -56,3 +56,15 @@ ALTER TABLE zorva_fin.cliente
   ADD COLUMN IF NOT EXISTS numero       text,
   ADD COLUMN IF NOT EXISTS fone         text,
   ADD COLUMN IF NOT EXISTS tipo_pessoa  char(1);
+
+-- Files attached to an incoming invoice (kept by the invoice's windows; the title editor
+-- lists them beside its titles' own).
+CREATE SEQUENCE IF NOT EXISTS zorva_mat.sq_nota_entrada_anexos;
+CREATE TABLE IF NOT EXISTS zorva_mat.nota_entrada_anexos (
+  id_nota_entrada_anexos  numeric(10) PRIMARY KEY DEFAULT nextval('zorva_mat.sq_nota_entrada_anexos'),
+  sequencial_nota_entrada numeric(10) NOT NULL REFERENCES zorva_mat.nota_entrada ON DELETE CASCADE,
+  descricao               varchar(250) NOT NULL,
+  nome_arquivo            text NOT NULL,
+  arquivo                 bytea
+);
+CREATE INDEX IF NOT EXISTS nota_entrada_anexos_nota ON zorva_mat.nota_entrada_anexos (sequencial_nota_entrada);

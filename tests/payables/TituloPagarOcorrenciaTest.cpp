@@ -439,4 +439,40 @@ TEST_F(TituloOcorrencia, AUserWithoutTheRightDeletesNothing) {
       "1");
 }
 
+TEST_F(TituloOcorrencia, LinkedInvoiceDueDatesAndFiles) {
+  entra("joao");
+  const QString numero = QString::fromStdString(
+      sql("SELECT numero_titulo FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 21"));
+  widgets::ScriptedDialogs dialogs;
+  abre(21, [&](TF_Titulo_Pagar_Detalhe&) {
+    // The invoice has no files of its own; its title 21 has one.
+    EXPECT_TRUE(widgets::ModalRunner::withNextModal(
+        [&] { oc().B_AnexosNotaEntradaClick(); },
+        [&](QDialog& d) {
+          auto& w = static_cast<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada&>(d);
+          ASSERT_EQ(w.Q_NotaEntradaAnexos->recordCount(), 1);
+          EXPECT_EQ(w.Q_NotaEntradaAnexos->fieldByName(QStringLiteral("ORIGEM")).asString(),
+                    QStringLiteral("Título - ") + numero);
+        }));
+    EXPECT_TRUE(widgets::ModalRunner::withNextModal(
+        [&] { oc().SpeedButton6Click(); },
+        [&](QDialog& d) {
+          auto& w = static_cast<TF_Titulo_Pagar_Vencimentos_Notas_Entrada&>(d);
+          ASSERT_EQ(w.Q_VencimentosNotaEntrada->recordCount(), 1);
+          EXPECT_EQ(w.Q_VencimentosNotaEntrada->fieldByName(QStringLiteral("ORIGEM")).asString(),
+                    QStringLiteral("Notas de Entradas"));
+        }));
+    editor().close();
+  });
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  // 22's invoice: no files anywhere.
+  abre(22, [&](TF_Titulo_Pagar_Detalhe&) {
+    clica([&] { oc().B_AnexosNotaEntradaClick(); });
+    editor().close();
+  });
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."));
+}
+
 }  // namespace
