@@ -22,6 +22,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Relatorio_Default.h"
 #include "frame/WindowChrome.h"
+#include "payables/ReciboPagamento.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "reports/Report.h"
 #include "ui_U_Titulo_Pagar.h"
@@ -178,6 +179,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   B_Recibo = addToolButton(QStringLiteral("B_Recibo"), QStringLiteral("&Recibo"),
                            QStringLiteral("Imprime o recibo de pagamento"), B_Sair);
   B_Recibo->setVisible(false);
+  F_Titulo_Pagar_DataPagamento = new TF_Titulo_Pagar_DataPagamento(this);
 
   montaGrade();
   ligaComandos();
@@ -278,6 +280,7 @@ void TF_Titulo_Pagar::ligaComandos() {
   B_Print->setEnabled(true);
   Imprime1->setEnabled(true);
   connect(B_Novo, &QToolButton::clicked, this, [this] { guarded([this] { B_NovoClick(); }); });
+  connect(B_Recibo, &QToolButton::clicked, this, [this] { guarded([this] { B_ReciboClick(); }); });
   connect(B_Pesquisa, &QPushButton::clicked, this,
           [this] { guarded([this] { B_PesquisaClick(); }); });
   connect(ComboBox1, &QComboBox::currentIndexChanged, this,
@@ -288,6 +291,8 @@ void TF_Titulo_Pagar::ligaComandos() {
           [this] { guarded([this] { Combo_EmpresaCloseUp(); }); });
   ComboBox1Change();
 }
+
+void TF_Titulo_Pagar::B_ReciboClick() { ::B_ReciboClick(*this, *F_Titulo_Pagar_DataPagamento); }
 
 void TF_Titulo_Pagar::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F9 && e->modifiers() == Qt::NoModifier) {

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TF_Titulo_Pagar_DataPagamento;
 
 namespace data {
 class Query;
@@ -32,7 +33,7 @@ class DbGrid;
 }  // namespace widgets
 namespace Ui {
 class TF_Titulo_Pagar;
-}
+}  // namespace Ui
 
 namespace titulos {
 
@@ -92,6 +93,8 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   QRadioButton* RB_Identico = nullptr;
   QPushButton* B_Pesquisa = nullptr;
   QToolButton* B_Recibo = nullptr;
+  // The payment-date dialog of the receipts, created and released with the list.
+  TF_Titulo_Pagar_DataPagamento* F_Titulo_Pagar_DataPagamento = nullptr;
   widgets::DbGrid* DBGrid1 = nullptr;
 
   // The title editor (the global F_Titulo_Pagar_Detalhe) is created with the list, on
@@ -109,6 +112,7 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void B_AlteraClick() override;
   void B_ExcluiClick() override;
   void B_PrintClick() override;
+  void B_ReciboClick();
   void Q_TituloPagarBeforeOpen();
   void Q_TituloPagarAfterOpen();
   void Q_TituloPagarAfterInsert();

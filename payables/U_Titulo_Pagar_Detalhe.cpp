@@ -22,6 +22,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
 #include "payables/U_Titulo_Pagar_Parcelas.h"
+#include "payables/U_Titulo_Pagar_Ocorrencia.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -111,6 +112,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   ligaBuscas();
   ligaSaidas();
   montaOrigem();
+  Ocorrencias = new OcorrenciasTitulo(*this);
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
     if (!mostrando_) frame::guarded([this, i] { PageControl1Change(i); });
@@ -462,6 +464,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
         f->setDisplayFormat(v->displayFormat());
 
   reabreDisplays();
+  Ocorrencias->reabreAnexos();
 
   // A new title without origin is an invoice title.
   if (editando() && texto(t, "ORIGEM").isEmpty())

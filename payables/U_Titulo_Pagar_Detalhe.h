@@ -13,6 +13,7 @@
 #include "payables/RegrasTitulo.h"
 #include "payables/ValoresTitulo.h"
 
+class OcorrenciasTitulo;
 class QAbstractButton;
 class TF_GerarParcelasContasPagar;
 class TF_Titulo_Pagar_Detalhe_Custo;
@@ -52,9 +53,9 @@ struct ContextoLinhaCusto;
 //
 // The cost lines (page "Distribuição Financeira", U_Titulo_Pagar_DetalheRateio.cpp) are
 // edited by the line editor and split into installments by the installment generator,
-// both created with the editor. The other sub-editors (payment modality, occurrences,
-// attachments) are windows of their own not built here: their buttons are present and
-// follow the state rules, and clicking them does nothing.
+// both created with the editor; the occurrences and attachments are kept by
+// OcorrenciasTitulo. The payment modality is a window of its own not built here: its
+// button is present and follows the state rules, and clicking it does nothing.
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   Q_OBJECT
   // The list sets it by name before each opening.
@@ -101,6 +102,8 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   data::Query* Q_HistoricoCancelamentoPagFor = nullptr;
   data::Query* Q_HistoricoCancelamento = nullptr;
   QVariant sequencialConversao_;
+  // The occurrence and attachment tabs (their data sets, dialogs and buttons).
+  OcorrenciasTitulo* Ocorrencias = nullptr;
 
   // ---- controls other code reaches ----------------------------------------------------
   QTabWidget* PageControl1 = nullptr;

@@ -16,10 +16,13 @@
 #include "invoices/EditorItemEstoque.h"
 #include "invoices/U_NotasEntrada.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
+#include "payables/ReciboPagamento.h"
 #include "payables/RelatorioHistoricoPagamento.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/U_Titulo_Pagar_Ocorrencia.h"
+#include "widgets/DbGrid.h"
 
 namespace bancada {
 
@@ -160,6 +163,57 @@ void abreGerenciadorEdoc(const QVariant& nfe, const std::function<void()>& pront
   janela->gerenciarNFe(nfe.toInt());
 }
 
+// The title editor on the title, and `passo` once it is on screen (inside its modal
+// loop); the editor closes after it.
+void noEditorTituloNaTela(const QVariant& titulo,
+                          const std::function<void(TF_Titulo_Pagar_Detalhe&)>& passo) {
+  std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
+  F_Titulo_Pagar = lista.get();
+  if (!lista->AbrePorChave(titulo))
+    throw Recusa("title " + titulo.toString().toStdString() +
+                 " not found or not visible to the user");
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, passo] {
+    TF_Titulo_Pagar_Detalhe* w = F_Titulo_Pagar_Detalhe;
+    if (!w || !w->isVisible() || QApplication::activeModalWidget() != w) return;
+    espera->deleteLater();
+    frame::guarded([&] { passo(*w); });
+    w->close();
+  });
+  espera->start();
+  lista->B_AlteraClick();
+}
+
+void abreOcorrencia(const QVariant& titulo, const std::function<void()>& pronto) {
+  noEditorTituloNaTela(titulo, [&](TF_Titulo_Pagar_Detalhe& e) {
+    pronto();
+    e.Ocorrencias->b_add_ocorrenciaClick();
+  });
+}
+
+void abreAnexos(const QVariant& titulo, const std::function<void()>& pronto) {
+  noEditorTituloNaTela(titulo, [&](TF_Titulo_Pagar_Detalhe& e) {
+    pronto();
+    // The first attachment when the title has one, else a new one.
+    if (e.Ocorrencias->Q_TituloPagarAnexos->isEmpty())
+      e.Ocorrencias->B_AdicionaAnexosClick();
+    else
+      e.Ocorrencias->B_ModificaAnexosClick();
+  });
+}
+
+void abreRecibo(const QVariant& titulo, const std::function<void()>& pronto) {
+  std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
+  F_Titulo_Pagar = lista.get();
+  if (!lista->AbrePorChave(titulo))
+    throw Recusa("title " + titulo.toString().toStdString() +
+                 " not found or not visible to the user");
+  lista->DBGrid1->selectRow(0);
+  pronto();
+  lista->B_ReciboClick();
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -196,6 +250,18 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_eDoc"),
        QStringLiteral("the e-document manager on the NF-e --key (id_nota_fiscal)"), true,
        &abreGerenciadorEdoc},
+      {QStringLiteral("TF_Titulo_Pagar_Detalhe_Ocorrencia"),
+       QStringLiteral("a new occurrence of the title --key (sequencial_titulo_pagar), from its "
+                      "editor"),
+       true, &abreOcorrencia},
+      {QStringLiteral("TF_Titulo_Pagar_Detalhe_Anexos"),
+       QStringLiteral("the first attachment of the title --key (a new one when it has none), "
+                      "from its editor (demo: 33 and 21 carry files)"),
+       true, &abreAnexos},
+      {QStringLiteral("TF_Titulo_Pagar_DataPagamento"),
+       QStringLiteral("the payment receipt of the title --key in the configured layout "
+                      "(IMPRIME_RECIBO_PAGAR; LAYOUT_C and LAYOUT_D ask the date first)"),
+       true, &abreRecibo},
   };
   return janelas;
 }

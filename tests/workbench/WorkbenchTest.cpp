@@ -43,6 +43,10 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Titulo_Pagar_Detalhe", titulo, 0},
       {"TF_Titulo_Pagar_Detalhe", {}, 0},
       {"TF_Titulo_Pagar_Detalhe", "999999", 6},
+      // 33 carries an occurrence and a file; 21 was paid (its receipt)
+      {"TF_Titulo_Pagar_Detalhe_Ocorrencia", "33", 0},
+      {"TF_Titulo_Pagar_Detalhe_Anexos", "33", 0},
+      {"TF_Titulo_Pagar_DataPagamento", "21", 0},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
