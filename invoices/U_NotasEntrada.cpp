@@ -17,6 +17,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/WindowChrome.h"
+#include "invoices/GerenciadorNFe.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
 #include "invoices/U_NotasEntradaDetalhe.h"
@@ -155,6 +156,7 @@ void TF_NotasEntrada::criaDetalhe() {
   // Once committed, the row is read again so that the list shows what the
   // recalculation stored.
   F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
+  GerenciarNFe = GerenciadorNFeInstalado();
   AlteraRegistroDetalhe = [this](data::Query& notas, bool empresaEditavel) {
     TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
     if (!detalhe) return;

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
+#include "edocs/windows/U_eDoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "invoice_items/RecalculoTributosItens.h"
@@ -13,6 +15,7 @@
 #include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
 #include "invoice_items/U_NotasEntradaDetalheItemGado.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
+#include "invoices/GerenciadorNFe.h"
 #include "invoices/U_NotasEntrada.h"
 #include "payables/TitulosNotaJanela.h"
 
@@ -39,6 +42,12 @@ void load() {
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
   InstalaTitulosNota(&CriaTitulosNota);
+  InstalaGerenciadorNFe([](int idNotaFiscal) {
+    // One manager window per call, released when it returns.
+    const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());
+    F_eDoc = janela.get();
+    janela->gerenciarNFe(idNotaFiscal);
+  });
   frame::Load();
 }
 

@@ -346,9 +346,10 @@ void PainelModoEmissao::mudarModoEmissaoNFe(const QString& descricao) {
         QStringLiteral(
             "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\n") +
         mensagem);
-    // The combo shows the mode the manager really is in.
+    // The manager stayed in its mode: the combo shows it again, whatever was chosen and
+    // even during the cool-down.
     try {
-      consultarStatusServico();
+      lerStatusServico(true);
     } catch (...) {
       log.exibirLog(mensagemDe(std::current_exception()), CorLog::Vermelho);
     }
@@ -364,11 +365,15 @@ void PainelModoEmissao::validarModo(const QString& retorno) {
 
 // ---- service status ---------------------------------------------------------------
 
-void PainelModoEmissao::consultarStatusServico() {
+void PainelModoEmissao::consultarStatusServico() { lerStatusServico(false); }
+
+void PainelModoEmissao::lerStatusServico(bool sempre) {
   if (d->codigoPais == kPaisSemConsultaNFe) return;
-  if (!d->btnAtualizaStatus->isEnabled()) return;
-  const QString descricao = descricaoFormaEmissaoSelecionadaNFe();
-  if (descricao == QLatin1String("FS-DA") || descricao == QLatin1String("EPEC")) return;
+  if (!sempre) {
+    if (!d->btnAtualizaStatus->isEnabled()) return;
+    const QString descricao = descricaoFormaEmissaoSelecionadaNFe();
+    if (descricao == QLatin1String("FS-DA") || descricao == QLatin1String("EPEC")) return;
+  }
   try {
     d->btnAtualizaStatus->setEnabled(false);
     d->janela.log().exibirLog(QStringLiteral("Consultando Status do Serviço..."));

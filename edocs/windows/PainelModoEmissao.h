@@ -86,6 +86,8 @@ class PainelModoEmissao : public QObject {
   void exibirMensagemFalhaComunicacao(bool visivel, const QString& texto);
 
  private:
+  // sempre: also during the cool-down and in FS-DA or EPEC (after a refused change).
+  void lerStatusServico(bool sempre);
   struct Impl;
   Impl* d;
 };

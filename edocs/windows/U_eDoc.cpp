@@ -103,8 +103,11 @@ void TF_eDoc::montaQueries() {
   Q_NFe->paramByName(QStringLiteral("id_nota_fiscal")).setDataType(data::FieldType::Float);
   Q_NFe->setCachedUpdates(true);
   Q_NFe->afterOpen = [](data::DataSet& ds) {
-    if (data::Field* f = ds.findField(QStringLiteral("VALOR_TOTAL")))
+    if (data::Field* f = ds.findField(QStringLiteral("VALOR_TOTAL"))) {
       f->setDisplayFormat(QStringLiteral("#,0.00"));
+      // The controls read the row when it opened: they show the format from now on.
+      emit ds.dataSetChanged();
+    }
   };
 
   Q_NFeSelecionada = query("Q_NFeSelecionada");

@@ -1,6 +1,9 @@
 #include "edocs/windows/U_eDocEpec.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -11,6 +14,7 @@
 #include "data/Session.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "frame/Application.h"
+#include "frame/U_RotinasInterface.h"
 #include "ui_U_eDocEpec.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
@@ -74,6 +78,48 @@ QString sqlItensOrigem(const QString& origem) {
         "WHERE sequencial_nota_entrada = $1 ORDER BY sequencial_item_entrada");
   return {};
 }
+
+// The selection column drawn as a check box: a click or the space bar ticks or unticks
+// the row (1/0 in the list's cache); the value is never typed.
+class DelegadoSelecao : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem fundo = option;
+    initStyleOption(&fundo, index);
+    fundo.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* estilo = w ? w->style() : QApplication::style();
+    estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, w);
+    QStyleOptionButton caixa;
+    caixa.state = QStyle::State_Enabled |
+                  (index.data(Qt::EditRole).toInt() == 1 ? QStyle::State_On : QStyle::State_Off);
+    const QRect r = estilo->subElementRect(QStyle::SE_CheckBoxIndicator, &caixa, w);
+    caixa.rect = QRect(option.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+    estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, painter, w);
+  }
+
+  QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return nullptr;
+  }
+
+  bool editorEvent(QEvent* e, QAbstractItemModel* modelo, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const bool clique = e->type() == QEvent::MouseButtonRelease &&
+                        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                        option.rect.contains(static_cast<QMouseEvent*>(e)->position().toPoint());
+    const bool espaco =
+        e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+    if (!clique && !espaco) return false;
+    if (!(modelo->flags(index) & Qt::ItemIsEditable)) return true;
+    modelo->setData(
+        index, index.data(Qt::EditRole).toInt() == 1 ? QStringLiteral("0") : QStringLiteral("1"),
+        Qt::EditRole);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -202,6 +248,8 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
       so(widgets::column(QStringLiteral("chave_acesso"), QStringLiteral("Chave de Acesso"), 300)),
   });
 
+  cxGridNFe->setItemDelegateForColumn(0, new DelegadoSelecao(cxGridNFe));
+
   auto guarda = [this](auto acao) {
     return [this, acao] {
       try {
@@ -222,6 +270,9 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
           guarda([this] { marcarDocumentosEPEC(0); }));
   connect(btnInverterSelecao, &QToolButton::clicked, this,
           guarda([this] { marcarDocumentosEPEC(2); }));
+  connect(btnExportarExcel, &QToolButton::clicked, this, guarda([this] {
+            if (Q_Nota->active() && !Q_Nota->isEmpty()) ExportaGridExcel(cxGridNFe);
+          }));
 
   // A new opening starts with no handled documents.
   vEnviandoSefaz = false;
@@ -253,8 +304,13 @@ void TF_eDocContingenciaEPEC::atualizarContadores() {
   lblErrosQTD->setText(QString::number(erros));
 }
 
+void TF_eDocContingenciaEPEC::postarEdicao() {
+  if (Q_Nota->state() == data::DataSetState::Edit) Q_Nota->post();
+}
+
 void TF_eDocContingenciaEPEC::marcarDocumentosEPEC(int modo) {
   if (!Q_Nota->active()) abrirNotas();
+  postarEdicao();
   Q_Nota->disableControls();
   try {
     for (Q_Nota->first(); !Q_Nota->eof(); Q_Nota->next()) {
@@ -348,6 +404,7 @@ void TF_eDocContingenciaEPEC::processarDocumentosEPEC(bool regenerar) {
   };
   try {
     if (!Q_Nota->active()) abrirNotas();
+    postarEdicao();  // a tick typed in the grid counts
     limparChave(s, kChaveSelecao);
     limparChave(s, kChaveNfseTitulo);
     QList<double> marcados;

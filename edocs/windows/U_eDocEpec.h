@@ -78,6 +78,7 @@ class TF_eDocContingenciaEPEC : public TF_DetailGrid5 {
  private:
   class JanelaDaLista;
   void abrirNotas();
+  void postarEdicao();
   void atualizarContadores();
   void habilitarControles(bool habilitar);
   QList<edocs::NFeSelecionada> lerSelecionadas();

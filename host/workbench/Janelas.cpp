@@ -8,6 +8,7 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
 #include "frame/U_Library.h"
@@ -130,6 +131,15 @@ void abreEditorTitulo(const QVariant& titulo, const std::function<void()>& pront
   lista->B_AlteraClick();
 }
 
+void abreGerenciadorEdoc(const QVariant& nfe, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+     nfe, "NF-e");
+  const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());
+  F_eDoc = janela.get();
+  pronto();
+  janela->gerenciarNFe(nfe.toInt());
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -148,6 +158,9 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the payable-title editor on the title --key (sequencial_titulo_pagar); "
                       "without a key on a new title"),
        false, &abreEditorTitulo},
+      {QStringLiteral("TF_eDoc"),
+       QStringLiteral("the e-document manager on the NF-e --key (id_nota_fiscal)"), true,
+       &abreGerenciadorEdoc},
   };
   return janelas;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "widgets/DbGrid.h"
@@ -31,6 +34,12 @@ class GerenciadorEdoc : public ::testing::Test {
     db = std::make_unique<TestDatabase>();
     CarregaModulo(db->conn(), erros);
     fake.autorizarTudo();
+    fake.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
+                fake::Resposta{200, "text/plain; charset=utf-8",
+                               QDate::currentDate()
+                                   .addYears(1)
+                                   .toString(QStringLiteral("dd/MM/yyyy 23:59:59"))
+                                   .toStdString()});
     ASSERT_TRUE(db->exec(
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
   }
@@ -136,14 +145,23 @@ TEST_F(GerenciadorEdoc, TheCancellationGroupAndTheResultFollowTheNFe) {
         nfe(QStringLiteral("codigo_empresa = 1 AND situacao = '%1'").arg(QLatin1String(situacao)));
     bool grupo = false;
     QStringList abas;
+    QString valor;
     const TNFe r = abre(id, [&](TF_eDoc& w) {
       grupo = w.GroupCancelamento->isVisible();
+      valor = w.findChild<QLineEdit*>(QStringLiteral("DBEditValorTotal"))->text();
       for (int i = 0; i < w.PageControl1->count(); ++i)
         if (w.PageControl1->isTabVisible(i)) abas << w.PageControl1->tabText(i);
     });
     ASSERT_TRUE(aberta);
     EXPECT_EQ(grupo, QLatin1String(situacao) == QLatin1String("C"));
     EXPECT_EQ(abas, QStringList{QStringLiteral("NFe")});
+    EXPECT_EQ(valor,
+              db->scalar(QStringLiteral("SELECT to_char(valor_total, 'FM999G999G990D00') "
+                                        "FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1")
+                             .arg(id))
+                  .replace(QLatin1Char(','), QLatin1Char('#'))
+                  .replace(QLatin1Char('.'), QLatin1Char(','))
+                  .replace(QLatin1Char('#'), QLatin1Char('.')));
     EXPECT_EQ(r.id_nota, id);
     EXPECT_EQ(r.situacao, QLatin1String(situacao));
     EXPECT_EQ(r.descricao_situacao,
@@ -322,4 +340,50 @@ TEST_F(GerenciadorEdoc, TickingAllOnTheLoadPageAsksAboutTheFirstFifty) {
   EXPECT_TRUE(marcados().isEmpty());
   w.b_DesmarcarTodosClick();
   EXPECT_TRUE(marcados().isEmpty());
+}
+
+TEST_F(GerenciadorEdoc, SendingFromTheWindowAuthorisesTheNFeThereAndInTheDatabase) {
+  const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+  QString naJanela, log;
+  const TNFe r = abre(id, [&](TF_eDoc& w) {
+    w.btnEnvia->click();
+    naJanela = w.Q_NFe->fieldByName(QStringLiteral("SITUACAO")).asString();
+    log = w.RichProgresso->toPlainText();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(naJanela, QStringLiteral("A"));
+  EXPECT_EQ(r.situacao, QStringLiteral("A"));
+  EXPECT_EQ(r.descricao_situacao, QStringLiteral("Autorizada"));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE "
+                                      "id_nota_fiscal = %1")
+                           .arg(id)),
+            QStringLiteral("A"));
+  EXPECT_EQ(pedidos("/ManagerAPIWeb/nfe/envia"), 1);
+  // The outside steps ran after the send, each saying so.
+  EXPECT_TRUE(log.contains(QStringLiteral("Iniciando Integração Trafegus"))) << log.toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(GerenciadorEdoc, LongRunsDisableTheActionButtonsAndMayGiveBackTheExtras) {
+  janela = std::make_unique<TF_eDoc>();
+  TF_eDoc& w = *janela;
+  const QList<QPushButton*> principais{w.btnEnvia,   w.btnResolve,   w.btnCancela,
+                                       w.btnImprime, w.btnPreview,   w.btnReenvia,
+                                       w.btnExporta, w.btnInutiliza, w.btnEncerra};
+  const QList<QPushButton*> extras{w.btnObservacoesRomaneio, w.btnDocumentos, w.btnTermoCompromisso,
+                                   w.btnObservacoesCompraGado, w.btnComprovante};
+  auto* status = w.findChild<QWidget*>(QStringLiteral("btnAtualizaStatus"));
+  ASSERT_NE(status, nullptr);
+  const struct {
+    bool habilitar, reabilitar, principais, extras;
+  } casos[] = {{false, false, false, false}, {false, true, false, true}, {true, false, true, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.habilitar) + std::to_string(c.reabilitar));
+    w.habilitaBotoes(c.habilitar, c.reabilitar);
+    for (QPushButton* b : principais)
+      EXPECT_EQ(b->isEnabled(), c.principais) << b->objectName().toStdString();
+    EXPECT_EQ(status->isEnabled(), c.principais);
+    for (QPushButton* b : extras)
+      EXPECT_EQ(b->isEnabled(), c.extras) << b->objectName().toStdString();
+  }
 }

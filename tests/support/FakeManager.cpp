@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -174,6 +175,8 @@ void FakeManager::responderLotes(LinhaLote linhaDe, const std::string& d) {
     }
     if (r.metodo == "GET" && r.alvo == raiz + "status")
       return {200, "text/plain; charset=utf-8", respostas::status("Homologação", "Normal")};
+    if (r.metodo == "GET" && r.alvo.rfind(raiz + "modo?GETVENCIMENTOCERTIFICADO", 0) == 0)
+      return {200, "text/plain; charset=utf-8", respostas::vencimentoCertificado(365)};
     if (r.alvo.rfind(raiz + "modo", 0) == 0 || r.alvo.rfind(raiz + "resolve", 0) == 0 ||
         r.alvo.rfind(raiz + "descarta", 0) == 0)
       return {200, "text/plain; charset=utf-8", "OK" + d + "Normal"};
@@ -187,6 +190,15 @@ std::string status(const std::string& ambiente, const std::string& modo, const s
                    const std::string& normal) {
   return "[Status]\r\nAMBIENTE=" + ambiente + "\r\nMODOATUAL=" + modo + "\r\nSCAN=" + scan +
          "\r\nNORMAL=" + normal + "\r\n[Estatística]\r\nEnviadas=0\r\n";
+}
+
+std::string vencimentoCertificado(int dias) {
+  const std::time_t t = std::time(nullptr) + std::time_t(dias) * 86400;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%d/%m/%Y 23:59:59", &tm);
+  return texto;
 }
 
 std::string excecao(const std::string& nome, const std::string& mensagem, const std::string& d) {

@@ -60,7 +60,8 @@ class FakeManager {
   // Answers like a manager that authorises everything it receives: a send records the
   // batch number ("NumLote=") and the keys ("ID_A03=NFe{K}", names without regard to
   // case) of its text; the batch's consultation answers one authorised line per key;
-  // a status, mode or resolve request answers as a manager in normal mode.
+  // a status, mode or resolve request answers as a manager in normal mode, and the
+  // certificate expires in a year.
   void autorizarTudo(const std::string& delimitador = "|");
   // The same manager with each key's consultation line given by the test: `linha` gets
   // the number of the send the key came in (1 for the first), the key and its place in
@@ -93,6 +94,10 @@ namespace respostas {
 std::string status(const std::string& ambiente, const std::string& modo,
                    const std::string& scan = "107|Servico SVC em operacao",
                    const std::string& normal = "107|Servico em operacao");
+
+// The certificate's expiry as the manager tells it ("DD/MM/YYYY 23:59:59"), `dias` days
+// from this machine's date.
+std::string vencimentoCertificado(int dias);
 
 // "EXCEPTION{d}{nome}{d}{mensagem}".
 std::string excecao(const std::string& nome, const std::string& mensagem,
