@@ -188,12 +188,13 @@ QString ManagerEdoc::imprime(const QString& chave, const QString& impressora) {
 QString ManagerEdoc::inutiliza(bool servico, int ano2Digitos, const QString& serie,
                                const QString& inicial, const QString& final_,
                                const QString& justificativa) {
-  const QByteArray corpo =
-      "Grupo=" + net::encodeUrlValue(conexao_.grupo()) +
-      "&CNPJ=" + net::encodeUrlValue(conexao_.cnpj()) + "&Ano=" + QByteArray::number(ano2Digitos) +
-      "&Serie=" + net::encodeUrlValue(serie) + "&NFIni=" + net::encodeUrlValue(inicial) +
-      "&NFFin=" + net::encodeUrlValue(final_) +
-      "&Justificativa=" + net::encodeUrlValue(justificativa);
+  const QByteArray corpo = "Grupo=" + net::encodeUrlValue(conexao_.grupo()) +
+                           "&CNPJ=" + net::encodeUrlValue(conexao_.cnpj()) +
+                           "&Ano=" + QByteArray::number(ano2Digitos % 100).rightJustified(2, '0') +
+                           "&Serie=" + net::encodeUrlValue(serie) +
+                           "&NFIni=" + net::encodeUrlValue(inicial) +
+                           "&NFFin=" + net::encodeUrlValue(final_) +
+                           "&Justificativa=" + net::encodeUrlValue(justificativa);
   return post(
       kRaiz + (servico ? QStringLiteral("nfse/inutiliza") : QStringLiteral("nfe/inutiliza")),
       corpo);

@@ -85,7 +85,8 @@ class ManagerEdoc {
   // GET /nfe/imprime on a printer of the manager (empty: its default). Not checked.
   QString imprime(const QString& chave, const QString& impressora);
   // POST /nfe/inutiliza (/nfse/inutiliza for a service invoice's range):
-  // "Grupo=…&CNPJ=…&Ano={yy}&Serie=…&NFIni=…&NFFin=…&Justificativa=…". Not checked:
+  // "Grupo=…&CNPJ=…&Ano={yy}&Serie=…&NFIni=…&NFFin=…&Justificativa=…" (the year on two
+  // digits: 2005 is "05"). Not checked:
   // the voiding has its own answer rule.
   QString inutiliza(bool servico, int ano2Digitos, const QString& serie, const QString& inicial,
                     const QString& final_, const QString& justificativa);

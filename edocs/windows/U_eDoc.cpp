@@ -8,10 +8,14 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
+#include "edocs/operations/CancelamentoNFe.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
+#include "edocs/windows/U_Inutilizacao_CTe.h"
+#include "edocs/windows/U_Inutilizacao_eDoc.h"
+#include "edocs/windows/U_eDocCancelamento.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "ui_U_eDoc.h"
@@ -878,14 +882,44 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
   return edocs::consultarNFeManager(*this, chave, id);
 }
 
+// "Cancela": the NF-e of the selection cancelled through the cancellation dialog. The
+// load page's billing-date control has nothing to control on the NF-e page.
+void TF_eDoc::btnCancelaClick() {
+  edocs::EntradaCancelamento entrada;
+  entrada.pagina = abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe
+                   : abaCTeAtiva()  ? edocs::PaginaDocumento::CTe
+                   : abaNFSeAtiva() ? edocs::PaginaDocumento::NFSe
+                                    : edocs::PaginaDocumento::NFe;
+  entrada.apuracaoSigsifFechada = V_ValidaSigSifApuracaoFechamentoAbate;
+  entrada.guiaRecolhimentoIcms = V_ExistGuiaRecolhimento;
+  DialogoCancelamentoJanela dialogo(this, abaRomaneioVisivel(), manager_.conexao().delimitador());
+  edocs::btnCancelaClick(*this, dialogo, entrada);
+}
+
+// "Inutiliza": the voiding dialog of the active page's documents.
+void TF_eDoc::btnInutilizaClick() {
+  RichProgresso->limparLog();
+  if (abaMDFeAtiva()) {
+    widgets::Dialogs::warning(QStringLiteral("Falta Desenvolver!"));
+    return;
+  }
+  const int empresa = int(EmpresaAtual());
+  if (abaCTeAtiva()) {
+    TF_Inutilizacao_CTe dialogo(this, sessao_, empresa);
+    dialogo.exec();
+    return;
+  }
+  TF_Inutilizacao_eDoc dialogo(this, sessao_, empresa);
+  dialogo.setarTipoInutilizacao(abaNFSeAtiva() ? 1 : 0);
+  dialogo.exec();
+}
+
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
-void TF_eDoc::btnCancelaClick() {}
 void TF_eDoc::btnImprimeClick() {}
 void TF_eDoc::btnPreviewClick() {}
 void TF_eDoc::btnReenviaClick() {}
 void TF_eDoc::btnExportaClick() {}
-void TF_eDoc::btnInutilizaClick() {}
 void TF_eDoc::btnDocumentosClick() {}
 void TF_eDoc::BtnCertificadosClick() {}
 void TF_eDoc::btnComprovanteClick() {}

@@ -126,7 +126,7 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
                      QStringLiteral("x"));
        },
        "POST", raiz + "nfse/inutiliza",
-       "Grupo=GRUPO1&CNPJ=12345678000190&Ano=5&Serie=A&NFIni=1&NFFin=1&Justificativa=x"},
+       "Grupo=GRUPO1&CNPJ=12345678000190&Ano=05&Serie=A&NFIni=1&NFFin=1&Justificativa=x"},
       {"email",
        [](ManagerEdoc& m) {
          m.email(kChave, QStringLiteral("compras@cliente.com.br"), QStringLiteral("123"));

@@ -220,6 +220,22 @@ std::string autorizada(const std::string& chave, const std::string& numero, cons
                "15/01/2024 10:20:30", numero, "1", xml, d);
 }
 
+std::string cancelada(const std::string& chave, const std::string& protocoloCancelamento,
+                      const std::string& dataCancelamento, const std::string& d) {
+  return "141240000000001" + d + chave + d + "101" + d + "Cancelamento de NF-e homologado" + d +
+         "CANCELADA" + d + "N" + d + d + dataCancelamento + d + "15/01/2024 10:20:30" + d + "123" +
+         d + "1" + d + protocoloCancelamento;
+}
+
+std::string cancelamento(const std::string& protocolo, const std::string& mensagem,
+                         const std::string& d) {
+  return "135" + d + protocolo + d + mensagem;
+}
+
+std::string inutilizacao(const std::string& protocolo, const std::string& mensagem) {
+  return protocolo + "|102|102," + mensagem;
+}
+
 std::string rejeitada(const std::string& chave, const std::string& cstat, const std::string& motivo,
                       const std::string& d) {
   return linha("", chave, cstat, motivo, "REJEITADA", "", "123", "1", {}, d);

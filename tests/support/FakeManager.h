@@ -118,6 +118,16 @@ std::string denegada(const std::string& chave, const std::string& d = "|");
 // An EPEC registration: " EPEC " in the line, cstat 124.
 std::string epecRegistrada(const std::string& chave, const std::string& d = "|");
 
+// A consultation line of a cancelled NF-e (cstat 101), with the cancellation's date
+// ("dd/mm/yyyy hh:mm:ss") and protocol.
+std::string cancelada(const std::string& chave, const std::string& protocoloCancelamento,
+                      const std::string& dataCancelamento, const std::string& d = "|");
+// The answer to a cancel request: cstat, protocol, then the manager's message.
+std::string cancelamento(const std::string& protocolo, const std::string& mensagem,
+                         const std::string& d = "|");
+// The answer to a granted voiding: the protocol, "|102|" and, after a comma, the message.
+std::string inutilizacao(const std::string& protocolo, const std::string& mensagem);
+
 // Percent-decoding of a form value ("+" is a blank too).
 std::string decodificar(const std::string& v);
 
