@@ -15,6 +15,9 @@
 class QAbstractButton;
 class QLabel;
 class QTabWidget;
+namespace modalidade {
+class AbaModalidade;
+}
 
 namespace data {
 class Query;
@@ -93,6 +96,11 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   data::Query* Q_HistoricoCancelamentoPagFor = nullptr;
   data::Query* Q_HistoricoCancelamento = nullptr;
   QVariant sequencialConversao_;
+  // The payment-modality records of the title, their totals and the tab that shows them.
+  data::Query* Q_Titulo_Modalidade = nullptr;
+  widgets::DataSource* DS_Titulo_Modalidade = nullptr;
+  data::Query* Q_Total_Modalidade = nullptr;
+  modalidade::AbaModalidade* AbaModalidade = nullptr;
 
   // ---- controls other code reaches ----------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
