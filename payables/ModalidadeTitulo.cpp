@@ -426,12 +426,16 @@ void AbaModalidade::depoisDoOpen(bool carteira) {
                                      : Valor{};
   const bool baixado = titulo_detalhe::nulo(titulo, "DATA_BAIXA") == false;
   const Carteira c = calculaCarteira(liquido, pago, lancado, temRegistros, baixado);
-  const bool editavel = ed_.AtivaOuDesativa && !ed_.estado().bloqueioGeral;
+  // The records decide within what the title's state allows.
+  const bool editavel = ed_.AtivaOuDesativa && !ed_.NO_Update && !ed_.estado().bloqueioGeral;
+  const auto permitido = [&](const char* n) {
+    return editavel && ed_.estado().habilitadoEm(QString::fromLatin1(n));
+  };
   if (auto* b = ed_.findChild<QToolButton*>(QStringLiteral("SpeedButton1")))
-    b->setEnabled(editavel && c.adicionaHabilitado);
+    b->setEnabled(permitido("SpeedButton1") && c.adicionaHabilitado);
   for (const char* n : {"edtFavorecido", "btnFavorecido"})
     if (auto* w = ed_.findChild<QWidget*>(QString::fromLatin1(n)))
-      w->setEnabled(editavel && c.favorecidoHabilitado);
+      w->setEnabled(permitido(n) && c.favorecidoHabilitado);
   // The title keeps its value as stored unless it is being changed here: a view-only
   // opening writes nothing, and an unchanged value saves nothing.
   if (!carteira || !c.valorCarteira || !editavel || !ed::editing(titulo)) return;
