@@ -132,6 +132,17 @@ widgets::DbEdit* campo(QWidget* pai, const char* nome, widgets::DataSource* ds,
   return e;
 }
 
+// What is typed into the edit turns upper or lower case.
+void caixa(widgets::DbEdit* e, bool maiusculas) {
+  QObject::connect(e, &QLineEdit::textEdited, e, [e, maiusculas](const QString& t) {
+    const QString c = maiusculas ? t.toUpper() : t.toLower();
+    if (c == t) return;
+    const int pos = e->cursorPosition();
+    e->setText(c);
+    e->setCursorPosition(pos);
+  });
+}
+
 QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
   auto* b = new QToolButton(pai);
   b->setObjectName(QString::fromLatin1(nome));
@@ -315,10 +326,12 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(widgets::DataSource* dsBanco, QWidget* parent
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("TabPagamentoEletronico"));
     auto* f = new QFormLayout(p);
-    f->addRow(QStringLiteral("Gera Remessa"),
-              campo(p, "DBEdit_REMESSA", DS_Banco, "REMESSA_PAGAMENTO_ELETRONICO"));
-    f->addRow(QStringLiteral("Processa Retorno"),
-              campo(p, "DBEdit_RETORNO", DS_Banco, "RETORNO_PAGAMENTO_ELETRONICO"));
+    auto* remessa = campo(p, "DBEdit_REMESSA", DS_Banco, "REMESSA_PAGAMENTO_ELETRONICO");
+    auto* retorno = campo(p, "DBEdit_RETORNO", DS_Banco, "RETORNO_PAGAMENTO_ELETRONICO");
+    caixa(remessa, false);
+    caixa(retorno, false);
+    f->addRow(QStringLiteral("Gera Remessa"), remessa);
+    f->addRow(QStringLiteral("Processa Retorno"), retorno);
     DBComboBox_LEIAUTE_PAGFOR = new widgets::DbComboBox(p);
     DBComboBox_LEIAUTE_PAGFOR->setObjectName(QStringLiteral("DBComboBox_LEIAUTE_PAGFOR"));
     DBComboBox_LEIAUTE_PAGFOR->setItems({QStringLiteral("CNAB 240"), QStringLiteral("CNAB 320"),
@@ -329,6 +342,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(widgets::DataSource* dsBanco, QWidget* parent
     DBEdit_CODIGO_ISPB = campo(p, "DBEdit_CODIGO_ISPB", DS_Banco, "CODIGO_ISPB");
     DBEdit_CODIGO_ISPB->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,8}")), DBEdit_CODIGO_ISPB));
+    caixa(DBEdit_CODIGO_ISPB, false);
     f->addRow(QStringLiteral("Codigo ISPB"), DBEdit_CODIGO_ISPB);
     auto* versao = campo(p, "DBEdit_VERSAO", DS_Banco, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR");
     versao->setMaxLength(3);
@@ -338,6 +352,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(widgets::DataSource* dsBanco, QWidget* parent
     f->addRow(QStringLiteral("Densidade Gravação Remessa"), densidade);
     auto* numero = campo(p, "DBEdit_NUMERO_INICIAL", DS_Banco, "NUMERO_INICIAL_REMESSA_PAGFOR");
     numero->setMaxLength(5);
+    caixa(numero, true);
     f->addRow(QStringLiteral("Número Inícial Remessa"), numero);
     PageControl1->addTab(p, QStringLiteral("Pagamento Eletrônico"));
   }
@@ -913,14 +928,7 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(widgets::Da
   f->addRow(forma);
   DBEdit_HISTORICO_CORRESPONDENTE =
       campo(a, "DBEdit_HISTORICO_CORRESPONDENTE", ds, "HISTORICO_CORRESPONDENTE");
-  connect(DBEdit_HISTORICO_CORRESPONDENTE, &QLineEdit::textEdited, DBEdit_HISTORICO_CORRESPONDENTE,
-          [e = DBEdit_HISTORICO_CORRESPONDENTE](const QString& t) {
-            if (t != t.toUpper()) {
-              const int c = e->cursorPosition();
-              e->setText(t.toUpper());
-              e->setCursorPosition(c);
-            }
-          });
+  caixa(DBEdit_HISTORICO_CORRESPONDENTE, true);
   f->addRow(QStringLiteral("Descrição"), DBEdit_HISTORICO_CORRESPONDENTE);
   const struct {
     const char* rotulo;
