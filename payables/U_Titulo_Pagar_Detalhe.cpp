@@ -19,6 +19,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_RotinasInterface.h"
 #include "frame/WindowChrome.h"
+#include "payables/ModalidadeTitulo.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DetalheInterno.h"
 #include "payables/U_Titulo_Pagar_Parcelas.h"
@@ -108,6 +109,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
 
   criaConsultas();
   ligaRateio();
+  AbaModalidade = new modalidade::AbaModalidade(*this);
+  Q_Titulo_Modalidade = AbaModalidade->Q_Titulo_Modalidade;
+  DS_Titulo_Modalidade = AbaModalidade->DS_Titulo_Modalidade;
+  Q_Total_Modalidade = AbaModalidade->Q_Total_Modalidade;
   ligaCampos();
   ligaBuscas();
   ligaSaidas();
@@ -481,6 +486,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
 
   gerou_parcela = false;
   AtivaDesativaControle();
+  AbaModalidade->abre(false);
   DefineEmpresaLocal();
   mostraCotacaoDia(false);
   MostraFechamentoCambio();
@@ -673,6 +679,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(int index) {
   for (int i = 0; i < itens.size(); ++i) RG_Origem->button(i)->setEnabled(itens[i]);
   if (pagina == ui->TabSheet3) reabreResumo();
   if (pagina == ui->TabSheet2) GeraCustoTituloPagar();
+  if (pagina == ui->TabSheet4) AbaModalidade->abre(true);
   if (pagina == ui->tbFavorecido)
     aplicaMascaraFavorecido(texto(titulo_(), "TIPO_PESSOA_FAVORECIDO_CCE"));
 }

@@ -19,6 +19,9 @@ class TF_GerarParcelasContasPagar;
 class TF_Titulo_Pagar_Detalhe_Custo;
 class QLabel;
 class QTabWidget;
+namespace modalidade {
+class AbaModalidade;
+}
 
 namespace data {
 class Query;
@@ -104,6 +107,11 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   QVariant sequencialConversao_;
   // The occurrence and attachment tabs (their data sets, dialogs and buttons).
   OcorrenciasTitulo* Ocorrencias = nullptr;
+  // The payment-modality records of the title, their totals and the tab that shows them.
+  data::Query* Q_Titulo_Modalidade = nullptr;
+  widgets::DataSource* DS_Titulo_Modalidade = nullptr;
+  data::Query* Q_Total_Modalidade = nullptr;
+  modalidade::AbaModalidade* AbaModalidade = nullptr;
 
   // ---- controls other code reaches ----------------------------------------------------
   QTabWidget* PageControl1 = nullptr;

@@ -17,7 +17,7 @@ SELECT i, date :'notas_hoje' + d,
               ELSE round(1.1250 * (1 + 0.0002 * (d + 120)), 6) END
   FROM generate_series(-120, 10) d CROSS JOIN (VALUES (2), (3), (4)) v(i);
 
-INSERT INTO zorva_fin.banco (codigo_banco, nome_banco) VALUES
+INSERT INTO zorva_fin.banco (codigo_banco, nome) VALUES
   (1, 'Banco do Brasil S.A.'), (237, 'Banco Bradesco S.A.'), (341, 'Itaú Unibanco S.A.');
 
 INSERT INTO zorva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES

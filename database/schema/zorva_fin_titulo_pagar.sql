@@ -44,10 +44,12 @@ CREATE TABLE zorva_fin.parametros (
   ocorrencia_adiantamento        numeric(10)
 );
 
--- Banks.
+-- Banks (the rest of the register in zorva_fin_bancos.sql). nome_banco is the name under
+-- the column the payable-title windows read.
 CREATE TABLE zorva_fin.banco (
   codigo_banco numeric(4) PRIMARY KEY,
-  nome_banco   text NOT NULL
+  nome         text NOT NULL,
+  nome_banco   text GENERATED ALWAYS AS (nome) STORED
 );
 
 -- Species of titles (DUP, TIT, NF, ...) and the users that may use each one (usuario in
@@ -85,7 +87,9 @@ CREATE TABLE zorva_fin.contrato (
   numero_contrato   text NOT NULL
 );
 
--- Accounts of a supplier's entity (id_entidade) in favour of another entity.
+-- Accounts of a supplier's entity (id_entidade) in favour of another entity; ativa 0
+-- for one no longer used. agencia and conta are the agency and account under the names
+-- the payment-modality records read.
 CREATE SEQUENCE zorva_fin.sq_conta_corrente_entidade;
 CREATE TABLE zorva_fin.conta_corrente_entidade (
   id_conta_corrente_entidade numeric(10) PRIMARY KEY DEFAULT nextval('zorva_fin.sq_conta_corrente_entidade'),
@@ -97,7 +101,10 @@ CREATE TABLE zorva_fin.conta_corrente_entidade (
   conta_corrente             text,
   digito_conta               text,
   tipo_pessoa                varchar(1) CHECK (tipo_pessoa IN ('F', 'J')),
-  cnpj_cpf                   varchar(14)
+  cnpj_cpf                   varchar(14),
+  ativa                      numeric(1) NOT NULL DEFAULT 1 CHECK (ativa IN (0, 1)),
+  agencia                    text GENERATED ALWAYS AS (codigo_agencia) STORED,
+  conta                      text GENERATED ALWAYS AS (conta_corrente) STORED
 );
 CREATE INDEX conta_corrente_entidade_entidades
   ON zorva_fin.conta_corrente_entidade (id_entidade, id_entidade_favorecido);

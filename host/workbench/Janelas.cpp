@@ -18,6 +18,8 @@
 #include "invoices/U_NotasEntradaDetalhe.h"
 #include "payables/ReciboPagamento.h"
 #include "payables/RelatorioHistoricoPagamento.h"
+#include "payables/U_Banco.h"
+#include "payables/U_TipoCodBar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -214,6 +216,57 @@ void abreRecibo(const QVariant& titulo, const std::function<void()>& pronto) {
   lista->B_ReciboClick();
 }
 
+void abreBancos(const QVariant&, const std::function<void()>& pronto) {
+  TF_Banco lista;
+  pronto();
+  lista.exec();
+}
+
+// The bank editor on a bank of the list (a new bank without a key); `depois` with the
+// editor on screen, or the editor itself when no `depois` is given.
+void abreBanco(const QVariant& banco, const std::function<void()>& pronto,
+               const std::function<void(TF_Banco_Detalhe&)>& depois = {}) {
+  TF_Banco lista;
+  lista.Q_Banco->open();
+  if (banco.isNull()) {
+    pronto();
+    lista.B_NovoClick();
+    return;
+  }
+  if (!lista.Q_Banco->locate(QStringLiteral("CODIGO_BANCO"), banco))
+    throw Recusa("bank " + banco.toString().toStdString() + " not found");
+  if (!depois) {
+    pronto();
+    lista.B_AlteraClick();
+    return;
+  }
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, &lista, depois] {
+    TF_Banco_Detalhe* w = lista.F_Banco_Detalhe;
+    if (!w || !w->isVisible() || QApplication::activeModalWidget() != w) return;
+    espera->deleteLater();
+    depois(*w);
+    w->close();
+  });
+  espera->start();
+  lista.B_AlteraClick();
+}
+
+void abreTipoCodBar(const QVariant& tipo, const std::function<void()>& pronto) {
+  const QVariant banco = le(QStringLiteral("SELECT codigo_banco FROM zorva_fin.tipo_codbar"
+                                           " WHERE id_tipo_codbar = $1"),
+                            tipo, "bar-code layout type");
+  abreBanco(
+      banco, [] {},
+      [&](TF_Banco_Detalhe& e) {
+        if (!e.Q_TipoCodBar->locate(QStringLiteral("ID_TIPO_CODBAR"), tipo))
+          throw Recusa("bar-code layout type not listed under its bank");
+        pronto();
+        e.B_ModificaTipoClick();
+      });
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -262,6 +315,14 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the payment receipt of the title --key in the configured layout "
                       "(IMPRIME_RECIBO_PAGAR; LAYOUT_C and LAYOUT_D ask the date first)"),
        true, &abreRecibo},
+      {QStringLiteral("TF_Banco"), QStringLiteral("the bank register, shown"), false, &abreBancos},
+      {QStringLiteral("TF_Banco_Detalhe"),
+       QStringLiteral(
+           "the bank editor on the bank --key (codigo_banco); without a key on a new bank"),
+       false, [](const QVariant& k, const std::function<void()>& p) { abreBanco(k, p); }},
+      {QStringLiteral("TF_TipoCodBar"),
+       QStringLiteral("the bar-code layout type editor on the type --key (id_tipo_codbar)"), true,
+       &abreTipoCodBar},
   };
   return janelas;
 }
