@@ -8,6 +8,7 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -140,6 +141,16 @@ void abreGerenciadorEdoc(const QVariant& nfe, const std::function<void()>& pront
   janela->gerenciarNFe(nfe.toInt());
 }
 
+void abreCartasCorrecao(const QVariant& nfe, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+     nfe, "NF-e");
+  const std::unique_ptr<TF_CartaCorrecaoEletronica> janela(new TF_CartaCorrecaoEletronica());
+  F_CartaCorrecaoEletronica = janela.get();
+  pronto();
+  qint16 quantidade = 0;
+  janela->gerenciarCCE(nfe.toInt(), quantidade);
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -161,6 +172,9 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_eDoc"),
        QStringLiteral("the e-document manager on the NF-e --key (id_nota_fiscal)"), true,
        &abreGerenciadorEdoc},
+      {QStringLiteral("TF_CartaCorrecaoEletronica"),
+       QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
+       &abreCartasCorrecao},
   };
   return janelas;
 }
