@@ -17,6 +17,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/WindowChrome.h"
+#include "invoices/CartaCorrecaoNota.h"
 #include "invoices/GerenciadorNFe.h"
 #include "invoices/NotasEntradaRegras.h"
 #include "invoices/NotasEntradaVerificacao.h"
@@ -157,6 +158,7 @@ void TF_NotasEntrada::criaDetalhe() {
   // recalculation stored.
   F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
   GerenciarNFe = GerenciadorNFeInstalado();
+  GerenciarCCE = CartaCorrecaoNotaInstalada();
   AlteraRegistroDetalhe = [this](data::Query& notas, bool empresaEditavel) {
     TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
     if (!detalhe) return;

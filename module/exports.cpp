@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
@@ -15,6 +16,7 @@
 #include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
 #include "invoice_items/U_NotasEntradaDetalheItemGado.h"
 #include "invoice_items/U_NotasEntradaDetalheItemNota.h"
+#include "invoices/CartaCorrecaoNota.h"
 #include "invoices/GerenciadorNFe.h"
 #include "invoices/U_NotasEntrada.h"
 #include "payables/TitulosNotaJanela.h"
@@ -47,6 +49,12 @@ void load() {
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());
     F_eDoc = janela.get();
     janela->gerenciarNFe(idNotaFiscal);
+  });
+  InstalaCartaCorrecaoNota([](int idNotaFiscal, qint16& quantidade) {
+    // One letters window per call, released in every case.
+    const std::unique_ptr<TF_CartaCorrecaoEletronica> janela(new TF_CartaCorrecaoEletronica());
+    F_CartaCorrecaoEletronica = janela.get();
+    janela->gerenciarCCE(idNotaFiscal, quantidade);
   });
   frame::Load();
 }

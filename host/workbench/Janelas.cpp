@@ -8,6 +8,7 @@
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -267,6 +268,16 @@ void abreTipoCodBar(const QVariant& tipo, const std::function<void()>& pronto) {
       });
 }
 
+void abreCartasCorrecao(const QVariant& nfe, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+     nfe, "NF-e");
+  const std::unique_ptr<TF_CartaCorrecaoEletronica> janela(new TF_CartaCorrecaoEletronica());
+  F_CartaCorrecaoEletronica = janela.get();
+  pronto();
+  qint16 quantidade = 0;
+  janela->gerenciarCCE(nfe.toInt(), quantidade);
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -323,6 +334,9 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_TipoCodBar"),
        QStringLiteral("the bar-code layout type editor on the type --key (id_tipo_codbar)"), true,
        &abreTipoCodBar},
+      {QStringLiteral("TF_CartaCorrecaoEletronica"),
+       QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
+       &abreCartasCorrecao},
   };
   return janelas;
 }

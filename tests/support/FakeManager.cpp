@@ -184,7 +184,72 @@ void FakeManager::responderLotes(LinhaLote linhaDe, const std::string& d) {
   });
 }
 
+void FakeManager::cartasCorrecao(EnvioCarta envio, const std::string& situacaoNFe,
+                                 const std::string& d) {
+  auto envios = std::make_shared<std::atomic<int>>(0);
+  const int porta = porta_;
+  responder([envio, situacaoNFe, d, envios, porta](const Requisicao& r) -> Resposta {
+    const std::string raiz = "/ManagerAPIWeb/nfe/";
+    const std::string texto = "text/plain; charset=utf-8";
+    if (r.metodo == "GET" && r.alvo.rfind(raiz + "consulta?limite=1&", 0) == 0) {
+      const std::string filtro = "&Filtro=chave=";
+      const size_t p = r.alvo.find(filtro);
+      const std::string chave = p == std::string::npos ? "" : r.alvo.substr(p + filtro.size());
+      return {
+          200, texto,
+          respostas::consultaCarta(
+              chave, situacaoNFe,
+              situacaoNFe == "AUTORIZADA" ? "Autorizado o uso da NF-e" : "NF-e nao autorizada", d)};
+    }
+    if (r.metodo == "POST" && r.alvo == raiz + "envia") {
+      const int n = ++*envios;
+      const std::string seq = respostas::campo(r.corpo, "SeqEvento");
+      return {200, texto,
+              envio ? envio(n, seq)
+                    : respostas::cartaRegistrada("1352600000000" + std::to_string(n), d)};
+    }
+    if (r.metodo == "POST" && r.alvo == raiz + "email") return {200, texto, "OK"};
+    if (r.metodo == "GET" && r.alvo.rfind(raiz + "imprime?DOCUMENTO=CCE&ChaveNota=", 0) == 0) {
+      if (r.alvo.find("&url=1&ModoImpressao=PDF") == std::string::npos) return {200, texto, "OK"};
+      const std::string prefixo = raiz + "imprime?DOCUMENTO=CCE&ChaveNota=";
+      const std::string chave =
+          r.alvo.substr(prefixo.size(), r.alvo.find('&', prefixo.size()) - prefixo.size());
+      return {200, texto, "http://127.0.0.1:" + std::to_string(porta) + "/pdf/" + chave + ".pdf"};
+    }
+    if (r.metodo == "GET" && r.alvo.rfind("/pdf/", 0) == 0)
+      return {200, "application/pdf", "%PDF-1.4\n%fake\n"};
+    return {404, texto, "not scripted: " + r.metodo + " " + r.alvo};
+  });
+}
+
 namespace respostas {
+
+std::string cartaRegistrada(const std::string& protocolo, const std::string& d) {
+  return "AUTORIZADA" + d + protocolo + d + "135" + d + "Evento registrado e vinculado a NF-e";
+}
+
+std::string cartaRecusada(const std::string& cstat, const std::string& motivo,
+                          const std::string& d) {
+  return "REJEITADA" + d + d + cstat + d + motivo;
+}
+
+std::string consultaCarta(const std::string& chave, const std::string& situacao,
+                          const std::string& motivo, const std::string& d) {
+  return "135260000000001" + d + chave + d + motivo + d + situacao + d + "0" + d + d + d;
+}
+
+std::string campo(const std::string& texto, const std::string& nome) {
+  size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    size_t fim = texto.find_first_of("&\n", inicio);
+    if (fim == std::string::npos) fim = texto.size();
+    std::string par = texto.substr(inicio, fim - inicio);
+    if (!par.empty() && par.back() == '\r') par.pop_back();
+    if (par.rfind(nome + "=", 0) == 0) return par.substr(nome.size() + 1);
+    inicio = fim + 1;
+  }
+  return {};
+}
 
 std::string status(const std::string& ambiente, const std::string& modo, const std::string& scan,
                    const std::string& normal) {

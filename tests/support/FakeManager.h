@@ -70,6 +70,16 @@ class FakeManager {
   using LinhaLote = std::function<std::string(int envio, const std::string& chave, int posicao)>;
   void responderLotes(LinhaLote linha, const std::string& delimitador = "|");
 
+  // A manager of correction letters: the consultation of an NF-e answers `situacaoNFe`
+  // ("AUTORIZADA" or another word); a letter's send answers `envio` with the number of
+  // the send (1 for the first) and its decoded SeqEvento (by default the letter is
+  // registered, status 135, protocol "1352600000000" + the send's number); an e-mail
+  // answers "OK"; the PDF's address is one of this fake ("/pdf/{key}.pdf"), which
+  // answers a small PDF; a print on a printer of the manager answers "OK".
+  using EnvioCarta = std::function<std::string(int envio, const std::string& seqEvento)>;
+  void cartasCorrecao(EnvioCarta envio = {}, const std::string& situacaoNFe = "AUTORIZADA",
+                      const std::string& delimitador = "|");
+
   std::vector<Requisicao> requisicoes() const;
   void limpar();
 
@@ -127,6 +137,16 @@ std::string cancelamento(const std::string& protocolo, const std::string& mensag
                          const std::string& d = "|");
 // The answer to a granted voiding: the protocol, "|102|" and, after a comma, the message.
 std::string inutilizacao(const std::string& protocolo, const std::string& mensagem);
+// A correction letter's send: registered ("AUTORIZADA{d}{protocolo}{d}135{d}Evento
+// registrado e vinculado a NF-e") or refused ("REJEITADA{d}{d}{cstat}{d}{motivo}").
+std::string cartaRegistrada(const std::string& protocolo, const std::string& d = "|");
+std::string cartaRecusada(const std::string& cstat, const std::string& motivo,
+                          const std::string& d = "|");
+// The consultation of an NF-e for a letter: nprotenvio, chave, motivo, situacao, ...
+std::string consultaCarta(const std::string& chave, const std::string& situacao,
+                          const std::string& motivo, const std::string& d = "|");
+// The value of one field of a decoded form text ("a=1&b=2" or lines "a=1\r\nb=2").
+std::string campo(const std::string& texto, const std::string& nome);
 
 // Percent-decoding of a form value ("+" is a blank too).
 std::string decodificar(const std::string& v);
