@@ -57,15 +57,76 @@ void DataSet::Impl::setResult(Result&& r, int rowsPerSegment) {
   }
   vis = all;
   segs.clear();
+  win.keys.clear();
+  win.order.clear();
+  win.lastUse.clear();
+  keepKeys(r);
   segs.push_back(std::move(r));
   segRows = rowsPerSegment > 0 ? rowsPerSegment : std::max(n, 1);
   srcCount = n;
 }
 
+void DataSet::Impl::keepKeys(const Result& r) {
+  if (win.keyColumn < 0) return;
+  const PGresult* res = r.handle();
+  QByteArray keys("{");
+  const int n = r.rowCount();
+  keys.reserve(n * 8 + 2);
+  for (int i = 0; i < n; ++i) {
+    if (i) keys += ',';
+    if (PQgetisnull(res, i, win.keyColumn))
+      keys += "NULL";
+    else
+      keys.append(PQgetvalue(res, i, win.keyColumn), PQgetlength(res, i, win.keyColumn));
+  }
+  keys += '}';
+  keys.squeeze();
+  win.keys.push_back(std::move(keys));
+  win.order.emplace_back();
+  win.lastUse.push_back(0);
+}
+
+void DataSet::Impl::useSegment(size_t k) const {
+  win.lastUse[k] = ++win.uses;
+  if (segs[k].handle()) return;
+  Result r = win.reload(win.keys[k]);
+  // Each row of the segment finds itself in the new result by its key.
+  QHash<QByteArray, int> at;
+  const PGresult* res = r.handle();
+  for (int i = 0; i < r.rowCount(); ++i)
+    if (!PQgetisnull(res, i, win.keyColumn))
+      at.insert(QByteArray(PQgetvalue(res, i, win.keyColumn)), i);
+  std::vector<int> order;
+  const QByteArray& keys = win.keys[k];
+  for (const QByteArray& key : keys.mid(1, keys.size() - 2).split(','))
+    order.push_back(at.value(key, -1));
+  win.order[k] = std::move(order);
+  segs[k] = std::move(r);
+  dropSegments(k);
+}
+
+void DataSet::Impl::dropSegments(size_t keep) const {
+  const size_t kept = size_t(std::max(win.segsKept, 1));
+  size_t loaded = 0;
+  for (const Result& r : segs) loaded += r.handle() ? 1 : 0;
+  while (loaded > kept) {
+    size_t victim = segs.size();
+    for (size_t k = 0; k < segs.size(); ++k)
+      if (k != keep && segs[k].handle() &&
+          (victim == segs.size() || win.lastUse[k] < win.lastUse[victim]))
+        victim = k;
+    if (victim == segs.size()) return;
+    segs[victim] = Result();
+    --loaded;
+  }
+}
+
 int DataSet::Impl::appendSegment(Result&& r) {
   const int n = r.rowCount();
   if (n == 0) return 0;
+  keepKeys(r);
   segs.push_back(std::move(r));
+  if (win.keyColumn >= 0) dropSegments(segs.size() - 1);
   for (int i = 0; i < n; ++i) {
     Row row;
     row.src = srcCount + i;
@@ -105,6 +166,9 @@ void DataSet::Impl::clearRows() {
   segRows = 0;
   srcCount = 0;
   srcTypes.clear();
+  win.keys.clear();
+  win.order.clear();
+  win.lastUse.clear();
 }
 
 void DataSet::Impl::rebuildVisible() {

@@ -31,6 +31,24 @@ Query::~Query() {
 
 void Query::setFetchInChunks(int rows) { chunk_ = std::max(0, rows); }
 
+void Query::setWindowedRead(const QString& keyField, int parts) {
+  windowKey_ = keyField;
+  windowParts_ = std::max(1, parts);
+}
+
+Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
+  QString name = keyColumn;
+  name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  QVector<BoundValue> values = openValues_;
+  values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
+  return session_.execBeside(
+      QStringLiteral("SELECT * FROM (\n") + parsed_.sql +
+          QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
+              .arg(name)
+              .arg(values.size()),
+      values);
+}
+
 void Query::setSql(const QStringList& lines) {
   close();
   sql_ = lines;
@@ -89,6 +107,7 @@ Result Query::run() {
 Result Query::runStatement() {
   params();
   const QVector<BoundValue> values = params_.bind(parsed_.names);
+  openValues_ = windowKey_.isEmpty() ? QVector<BoundValue>() : values;
   if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
   session_.finishFetch();
   session_.requireConnection();
@@ -101,7 +120,8 @@ Result Query::runStatement() {
   // The cursor's plan, for this statement only (inside the caller's transaction the
   // settings are put back as soon as the cursor has its plan): without JIT, which for a
   // large plan can cost more to compile than to run, and made for reading every row, as
-  // the statement run on its own is (a cursor's is made for its first tenth).
+  // the statement run on its own is (a cursor's is made for its first tenth); a windowed
+  // read's is made for its first part.
   QVector<BoundValue> settings;
   bool changed = false, declared = false;
   auto restore = [&] {
@@ -119,8 +139,12 @@ Result Query::runStatement() {
       settings = {BoundValue{old.text(0, 0), FieldType::String},
                   BoundValue{old.text(0, 1), FieldType::String}};
     }
-    session_.execBeside(QStringLiteral(
-        "SELECT set_config('jit', 'off', true), set_config('cursor_tuple_fraction', '1', true)"));
+    // A windowed read is planned for its first part instead: what the user sees first
+    // comes before the rest is read.
+    session_.execBeside(
+        QStringLiteral("SELECT set_config('jit', 'off', true), "
+                       "set_config('cursor_tuple_fraction', '%1', true)")
+            .arg(windowKey_.isEmpty() ? QStringLiteral("1") : QStringLiteral("0.01")));
     changed = true;
     session_.execBeside(
         QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + parsed_.sql, values);
@@ -229,6 +253,18 @@ void Query::doOpen() {
     if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK)
       throw DatabaseError::usage(QStringLiteral("A instrução não retorna registros."));
     d_->setColumns(columnsOf(r));
+    DataSet::Impl::Window& w = d_->win;
+    w = {};
+    if (!windowKey_.isEmpty()) {
+      for (int c = 0; c < r.columnCount() && w.keyColumn < 0; ++c)
+        if (r.columnName(c).compare(windowKey_, Qt::CaseInsensitive) == 0) w.keyColumn = c;
+      if (w.keyColumn < 0)
+        throw DatabaseError::usage(
+            QStringLiteral("Campo chave da leitura por janela não encontrado: %1").arg(windowKey_));
+      w.segsKept = windowParts_;
+      const QString coluna = r.columnName(w.keyColumn);
+      w.reload = [this, coluna](const QByteArray& keys) { return readPart(coluna, keys); };
+    }
     d_->setResult(std::move(r), cursor_ ? cursor_->rows : 0);
   } catch (...) {
     endFetch(false);

@@ -61,6 +61,18 @@ class Query : public DataSet {
   bool fetching() const { return cursor_ != nullptr; }
   // Reads every part still pending now.
   void readRest();
+
+  // A windowed read: of the parts read (setFetchInChunks), only the `parts` used last stay
+  // in memory, with the key of every row; when a row of a dropped part is needed again
+  // (painted, navigated to, located) its part is read again by the keys of its rows,
+  // with the parameters of the opening: the statement wrapped as a derived table,
+  // narrowed to "keyField = ANY(keys)". `keyField` names a numeric column of the result
+  // that identifies its row; a row no longer found reads as nulls. A row changed here
+  // keeps its values whatever is dropped. The cursor of a windowed read is planned for
+  // its first part, not for reading every row. Empty `keyField`: every part stays (the
+  // default). Takes effect at the next opening.
+  void setWindowedRead(const QString& keyField, int parts);
+  QString windowKey() const { return windowKey_; }
   // A part that fails when read through the event loop ends the reading (the rows read
   // stay) and its DatabaseError is handed here; without a handler it is thrown from the
   // event, to the application's handler of errors in events. A part read on demand
@@ -100,6 +112,10 @@ class Query : public DataSet {
   mutable ParamList params_;
   UpdateSql* updateObject_ = nullptr;
   int rowsAffected_ = -1;
+  QString windowKey_;
+  int windowParts_ = 0;
+  QVector<BoundValue> openValues_;  // the parameters of the opening, for a part read again
+  Result readPart(const QString& keyColumn, const QByteArray& keys);
 };
 
 // The modify, insert and delete statements that write a query's cached updates.
