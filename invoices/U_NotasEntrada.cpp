@@ -91,7 +91,10 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   Upd_Nota_Entrada->modifySql = SqlAtualizacaoNotaEntrada();
   Q_Nota_Entrada->setUpdateObject(Upd_Nota_Entrada);
   Q_Nota_Entrada->setCachedUpdates(true);
-  Q_Nota_Entrada->setFetchInChunks(2000);  // the grid paints the first rows, the rest follows
+  // The grid paints the first rows, the rest follows; of a long period only the parts
+  // near the rows in use stay in memory, the others are read again by key when needed.
+  Q_Nota_Entrada->setFetchInChunks(2000);
+  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 4);
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
   Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };
