@@ -6,9 +6,9 @@
 -- their own keys and numbers; each copy of an invoice that has an NF-e row gets its own
 -- copy of that row (the NF-e table grows with the invoices, as it does in use). All of
 -- company 1, 2 500 a day from 2024-01-01 (400 days, to 2025-02-03), so that a period of
--- 4 days holds 10 000 invoices, 40 days 100 000, 226 days 565 000 and the whole span
--- 1 000 000. The demo's own invoices lie in the days before the template's anchor
--- (2026), outside these periods.
+-- 4 days holds 10 000 invoices, 40 days 100 000, 275 days 687 500 (about 565 000 of them
+-- listed) and the whole span 1 000 000. The demo's own invoices lie in the days before
+-- the template's anchor (2026), outside these periods.
 --
 -- One INSERT ... SELECT over generate_series per table; the column lists come from the
 -- catalogue, so a column added to a table is copied too. Then VACUUM ANALYZE (by the

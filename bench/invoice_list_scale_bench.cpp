@@ -9,7 +9,7 @@
 //   invoice_list_memory ratio X      the bytes the window holds per listed row, with the
 //                                    whole period scrolled through / the bytes per row of
 //                                    a raw libpq result of the grid's columns alone
-//                                    (goal: at most 1.5), on a period of 565 000 invoices;
+//                                    (goal: at most 1.5), on a period of about 565 000 rows;
 //                                    the window's memory is printed beside it (goal: under
 //                                    100 MB)
 #include <libpq-fe.h>
@@ -56,7 +56,9 @@ const QDate kInicio(2024, 1, 1);
 const Periodo kPeriodos[] = {{"10000", kInicio, kInicio.addDays(3)},
                              {"100000", kInicio, kInicio.addDays(39)},
                              {"1000000", kInicio, kInicio.addDays(399)}};
-const Periodo kPeriodoMemoria{"565000", kInicio, kInicio.addDays(225)};
+// 275 days: about 565 000 rows listed (the list leaves out the open invoices, those with
+// divergences or warnings).
+const Periodo kPeriodoMemoria{"687500", kInicio, kInicio.addDays(274)};
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
