@@ -60,9 +60,17 @@ struct DataSet::Impl {
     std::function<Result(const QByteArray& keys)> reload;
   };
   mutable Window win;
-  void keepKeys(const Result& r);        // a segment came: its keys, then the window's size
+  // A segment came: the keys of its rows, from column `col` (the key column by default).
+  void keepKeys(const Result& r, int col = -1);
   void useSegment(size_t k) const;       // read again when dropped; the least used dropped
   void dropSegments(size_t keep) const;  // down to segsKept, never `keep`
+  // Where each row of a segment (its keys) is in `r`, -1 when not there.
+  std::vector<int> orderIn(const QByteArray& keys, const Result& r) const;
+  // A windowed read whose parts are read as keys (Query::setWindowedRead with a key
+  // statement): the first part's keys and its rows read by them; later parts come as keys
+  // only, their rows read when first needed.
+  void setKeyedResult(Result&& keys, Result&& rows, int rowsPerSegment);
+  int appendKeys(Result&& keys);
 
   std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
   quint64 bookmarkBase = 0;  // grows when the rows are replaced: old bookmarks stay invalid
@@ -96,7 +104,7 @@ struct DataSet::Impl {
   // The result holding row `src` and its row there; row -1 when that row is gone (a
   // windowed read's segment read again without it).
   const PGresult* segment(int src, int& row) const {
-    if (segs.size() == 1) {
+    if (segs.size() == 1 && win.keyColumn < 0) {
       row = src;
       return segs.front().handle();
     }

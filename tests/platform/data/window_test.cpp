@@ -93,3 +93,26 @@ TEST_F(WindowTest, AKeyNotInTheResultIsRefusedAtOpen) {
   EXPECT_THROW(q->open(), DatabaseError);
   EXPECT_FALSE(q->active());
 }
+
+// With a statement of the keys, the rows come in its order, each part's read by their
+// keys; once the statement changes, its own rows are read again.
+TEST_F(WindowTest, AKeyStatementOrdersTheRowsAndTheirPartsAreReadByKey) {
+  q->setWindowedRead("ID", 1, {"select id from nota where id <= :ATE", "order by id desc"});
+  q->open();
+  EXPECT_EQ(q->fieldByName("ID").asInteger(), 25);
+  EXPECT_EQ(nome(9), "nota 16");
+  ASSERT_TRUE(db->exec("update nota set nome = 'mudou ' || id where id in (6, 16)"));
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 25);
+  EXPECT_EQ(nome(19), "mudou 6");  // a part read only now
+  EXPECT_EQ(nome(24), "nota 1");
+  EXPECT_EQ(nome(9), "mudou 16");  // the first part, dropped and read again
+  q->close();
+  q->setSql(QStringList{"select id, nome from nota where id <= :ATE", "order by nome"});
+  q->paramByName("ATE").setAsInteger(25);
+  q->open();
+  q->readRest();
+  EXPECT_EQ(q->valueAt(0, 0).toInt(), 16);
+  EXPECT_EQ(nome(1), "mudou 6");
+  EXPECT_EQ(q->recordCount(), 25);
+}
