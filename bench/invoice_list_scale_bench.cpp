@@ -220,6 +220,43 @@ double firstScreen(const Periodo& p) {
   return watch.at;
 }
 
+// The time the server takes to plan the window's statement (EXPLAIN without running it),
+// planned for the first rows as the window's cursor is.
+void planningTime(const Periodo& p) {
+  data::Session& s = *DataModule_Library->Database1;
+  QStringList sql;
+  {
+    TF_NotasEntrada w;
+    sql = w.Q_Nota_Entrada->sql();
+  }
+  sql.prepend(QStringLiteral("EXPLAIN (SUMMARY ON)"));
+  std::vector<double> tempos;
+  s.startTransaction();
+  s.exec(QStringLiteral("SET LOCAL jit = off"));
+  s.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 0.01"));
+  for (int i = 0; i < kRounds; ++i) {
+    data::Query q(s);
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(kEmpresa);
+    q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(p.inicio);
+    q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(p.fim);
+    q.paramByName(QStringLiteral("FECHADA")).setAsString(QStringLiteral("S"));
+    q.paramByName(QStringLiteral("CANCELADA")).setAsString(QStringLiteral("S"));
+    q.paramByName(QStringLiteral("DENEGADA")).setAsString(QStringLiteral("S"));
+    q.paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+      const QString linha = q.field(0).asString().trimmed();
+      if (linha.startsWith(QLatin1String("Planning Time:")))
+        tempos.push_back(linha.section(QLatin1Char(' '), 2, 2).toDouble() / 1e3);
+    }
+  }
+  s.rollback();
+  std::printf("invoice_list_plan: planning the statement: %s\n",
+              bench::describe(bench::figuresOf(tempos)).c_str());
+  std::fflush(stdout);
+}
+
 void compareFirstRows() {
   std::vector<bench::Figures> f;
   for (const Periodo& p : kPeriodos) {
@@ -344,6 +381,7 @@ int main(int argc, char** argv) {
     if (prepara(conn) && prepara(raw)) {
       frame::Load();
       frame::DBSync(conn);
+      planningTime(kPeriodos[0]);
       compareFirstRows();
       compareMemory(raw);
       frame::LibExit();
