@@ -61,6 +61,44 @@ const QStringList kCamposValor = {
     QStringLiteral("VALOR_SERVICO"),  QStringLiteral("PESO_BRUTO"),
     QStringLiteral("PESO_LIQUIDO")};
 
+// The keys of the list's invoices, with the list's parameters: its conditions on the
+// invoice alone (company, period, permitted companies, key, category permission, the two
+// kinds of invoice and the situation boxes), without the descriptions. The company,
+// index and category the list joins are required references of the invoice: they leave
+// out no row. The list reads the rows of the keys a part at a time, as they are needed.
+QStringList SqlChavesNotaEntrada() {
+  return {
+      QStringLiteral("SELECT /*PRG# 6773*/ N.SEQUENCIAL_NOTA_ENTRADA"),
+      QStringLiteral("  FROM ZORVA_MAT.NOTA_ENTRADA N"),
+      QStringLiteral("  JOIN ZORVA_MAT.CATEGORIA_NOTA_ENTRADA C"),
+      QStringLiteral("    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"),
+      QStringLiteral(" WHERE (N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :CODIGO_EMPRESA = 0)"),
+      QStringLiteral("   AND N.DATA_LIVRO BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+      QStringLiteral("   AND N.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
+                     "ZORVA.EMPRESAS_PERMITIDAS EP)"),
+      QStringLiteral("   AND (N.SEQUENCIAL_NOTA_ENTRADA = :CHAVE OR :CHAVE = 0)"),
+      QStringLiteral("   AND (C.UTILIZA_PERMISSAO_USUARIO = 0"),
+      QStringLiteral("        OR (C.UTILIZA_PERMISSAO_USUARIO = 1"),
+      QStringLiteral(
+          "            AND EXISTS (SELECT 1 FROM ZORVA_MAT.CATEGORIA_ENTRADA_USUARIO CU"),
+      QStringLiteral("                         WHERE CU.SEQUENCIAL_CATEGORIA_ENTRADA = "
+                     "N.SEQUENCIAL_CATEGORIA_ENTRADA"),
+      QStringLiteral("                           AND CU.USUARIO = zorva.usuario())))"),
+      // customer returns, or the other invoices of the listed origins and situations
+      QStringLiteral("   AND CASE WHEN EXISTS (SELECT 1 FROM ZORVA_VEN.DEVOLUCAO_CLIENTE DC"),
+      QStringLiteral("                          WHERE DC.SEQUENCIAL_NOTA_ENTRADA = "
+                     "N.SEQUENCIAL_NOTA_ENTRADA)"),
+      QStringLiteral("            THEN N.ORIGEM IN ('M', 'D', 'R', 'F')"),
+      QStringLiteral("            ELSE N.ORIGEM IN ('M', 'D', 'R', 'F', 'E', 'A')"),
+      QStringLiteral("                 AND N.SITUACAO IN ('F', 'D', 'C', 'R') END"),
+      QStringLiteral("   AND ((:CANCELADA = 'S' AND N.SITUACAO = 'C')"),
+      QStringLiteral("        OR (:DENEGADA = 'S' AND N.SITUACAO = 'R')"),
+      QStringLiteral("        OR (:FECHADA = 'S' AND (N.SITUACAO = 'F' OR "
+                     "N.DATA_BAIXA_DIVERGENCIA IS NOT NULL)))"),
+      QStringLiteral("   AND N.SITUACAO NOT IN ('A', 'D', 'V')"),
+  };
+}
+
 }  // namespace
 
 TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
@@ -93,7 +131,14 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   Upd_Nota_Entrada->modifySql = SqlAtualizacaoNotaEntrada();
   Q_Nota_Entrada->setUpdateObject(Upd_Nota_Entrada);
   Q_Nota_Entrada->setCachedUpdates(true);
-  Q_Nota_Entrada->setFetchInChunks(2000);  // the grid paints the first rows, the rest follows
+  // The grid paints the first rows, the rest follows; of a long period only the parts
+  // near the rows in use stay in memory, the others are read again by key when needed.
+  // The invoices' keys are found first and the rows with their descriptions are read
+  // for the keys of the parts in use only (the statement ordered by a column, or
+  // narrowed by the filter, reads its own rows).
+  Q_Nota_Entrada->setFetchInChunks(2000);
+  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 4,
+                                  SqlChavesNotaEntrada());
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
   Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };

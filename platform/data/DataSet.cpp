@@ -57,15 +57,123 @@ void DataSet::Impl::setResult(Result&& r, int rowsPerSegment) {
   }
   vis = all;
   segs.clear();
+  win.keys.clear();
+  win.order.clear();
+  win.lastUse.clear();
+  keepKeys(r);
   segs.push_back(std::move(r));
   segRows = rowsPerSegment > 0 ? rowsPerSegment : std::max(n, 1);
   srcCount = n;
 }
 
+void DataSet::Impl::keepKeys(const Result& r, int col) {
+  if (win.keyColumn < 0) return;
+  if (col < 0) col = win.keyColumn;
+  const PGresult* res = r.handle();
+  QByteArray keys("{");
+  const int n = r.rowCount();
+  keys.reserve(n * 8 + 2);
+  for (int i = 0; i < n; ++i) {
+    if (i) keys += ',';
+    if (PQgetisnull(res, i, col))
+      keys += "NULL";
+    else
+      keys.append(PQgetvalue(res, i, col), PQgetlength(res, i, col));
+  }
+  keys += '}';
+  keys.squeeze();
+  win.keys.push_back(std::move(keys));
+  win.order.emplace_back();
+  win.lastUse.push_back(0);
+}
+
+void DataSet::Impl::useSegment(size_t k) const {
+  win.lastUse[k] = ++win.uses;
+  if (segs[k].handle()) return;
+  Result r = win.reload(win.keys[k]);
+  win.order[k] = orderIn(win.keys[k], r);
+  segs[k] = std::move(r);
+  dropSegments(k);
+}
+
+// Each row of the segment finds itself in the result by its key.
+std::vector<int> DataSet::Impl::orderIn(const QByteArray& keys, const Result& r) const {
+  QHash<QByteArray, int> at;
+  const PGresult* res = r.handle();
+  for (int i = 0; i < r.rowCount(); ++i)
+    if (!PQgetisnull(res, i, win.keyColumn))
+      at.insert(QByteArray(PQgetvalue(res, i, win.keyColumn)), i);
+  std::vector<int> order;
+  if (keys.size() > 2)
+    for (const QByteArray& key : keys.mid(1, keys.size() - 2).split(','))
+      order.push_back(at.value(key, -1));
+  return order;
+}
+
+void DataSet::Impl::setKeyedResult(Result&& keys, Result&& r, int rowsPerSegment) {
+  const int n = keys.rowCount();
+  const int cols = r.columnCount();
+  srcTypes.assign(size_t(cols), FieldType::String);
+  for (int c = 0; c < cols; ++c) srcTypes[size_t(c)] = r.columnType(c);
+  bookmarkBase += rows.size();
+  rows.clear();
+  rows.resize(size_t(n));
+  all.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    rows[size_t(i)].src = i;
+    all[size_t(i)] = quint32(i);
+  }
+  vis = all;
+  segs.clear();
+  win.keys.clear();
+  win.order.clear();
+  win.lastUse.clear();
+  keepKeys(keys, 0);
+  win.order.back() = orderIn(win.keys.back(), r);
+  segs.push_back(std::move(r));
+  segRows = std::max(rowsPerSegment, std::max(n, 1));
+  srcCount = n;
+}
+
+int DataSet::Impl::appendKeys(Result&& keys) {
+  const int n = keys.rowCount();
+  if (n == 0) return 0;
+  keepKeys(keys, 0);
+  segs.emplace_back();  // its rows are read when first needed
+  for (int i = 0; i < n; ++i) {
+    Row row;
+    row.src = srcCount + i;
+    rows.push_back(std::move(row));
+    const quint32 ri = quint32(rows.size() - 1);
+    all.push_back(ri);
+    vis.push_back(ri);
+  }
+  srcCount += n;
+  return n;
+}
+
+void DataSet::Impl::dropSegments(size_t keep) const {
+  const size_t kept = size_t(std::max(win.segsKept, 1));
+  size_t loaded = 0;
+  for (const Result& r : segs) loaded += r.handle() ? 1 : 0;
+  while (loaded > kept) {
+    size_t victim = segs.size();
+    for (size_t k = 0; k < segs.size(); ++k)
+      if (k != keep && segs[k].handle() &&
+          (victim == segs.size() || win.lastUse[k] < win.lastUse[victim]))
+        victim = k;
+    if (victim == segs.size()) return;
+    segs[victim] = Result();
+    --loaded;
+  }
+}
+
 int DataSet::Impl::appendSegment(Result&& r) {
   const int n = r.rowCount();
   if (n == 0) return 0;
+  keepKeys(r);
   segs.push_back(std::move(r));
+  if (win.keyColumn >= 0) dropSegments(segs.size() - 1);
   for (int i = 0; i < n; ++i) {
     Row row;
     row.src = srcCount + i;
@@ -105,6 +213,9 @@ void DataSet::Impl::clearRows() {
   segRows = 0;
   srcCount = 0;
   srcTypes.clear();
+  win.keys.clear();
+  win.order.clear();
+  win.lastUse.clear();
 }
 
 void DataSet::Impl::rebuildVisible() {

@@ -5,7 +5,9 @@
 
 #include <libpq-fe.h>
 
+#include <QByteArray>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,10 +40,37 @@ struct DataSet::Impl {
   // The server's rows as read so far, in segments of segRows rows (the last one may be
   // shorter): row `src` of the result is row src % segRows of segment src / segRows.
   // A result read whole is one segment.
-  std::vector<Result> segs;
+  mutable std::vector<Result> segs;
   int segRows = 0;
   int srcCount = 0;  // rows of the result read so far
   std::vector<FieldType> srcTypes;
+
+  // A windowed read (Query::setWindowedRead): of the segments, only the `segsKept` used
+  // last stay in memory, and the keys of every row (column keyColumn) are kept; a row of
+  // a dropped segment is read again with its segment, by those keys (reload). A segment
+  // read again lists its rows in whatever order the server gives: segOrder maps each
+  // row of the segment to its row in the new result (-1: the row is gone).
+  struct Window {
+    int keyColumn = -1;  // -1: no windowed read, every segment stays
+    int segsKept = 0;
+    std::vector<QByteArray> keys;         // per segment: "{k1,k2,...}"
+    std::vector<std::vector<int>> order;  // per segment: empty while in the first order
+    std::vector<quint64> lastUse;         // per segment: 0 never used since it came
+    quint64 uses = 0;
+    std::function<Result(const QByteArray& keys)> reload;
+  };
+  mutable Window win;
+  // A segment came: the keys of its rows, from column `col` (the key column by default).
+  void keepKeys(const Result& r, int col = -1);
+  void useSegment(size_t k) const;       // read again when dropped; the least used dropped
+  void dropSegments(size_t keep) const;  // down to segsKept, never `keep`
+  // Where each row of a segment (its keys) is in `r`, -1 when not there.
+  std::vector<int> orderIn(const QByteArray& keys, const Result& r) const;
+  // A windowed read whose parts are read as keys (Query::setWindowedRead with a key
+  // statement): the first part's keys and its rows read by them; later parts come as keys
+  // only, their rows read when first needed.
+  void setKeyedResult(Result&& keys, Result&& rows, int rowsPerSegment);
+  int appendKeys(Result&& keys);
 
   std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
   quint64 bookmarkBase = 0;  // grows when the rows are replaced: old bookmarks stay invalid
@@ -72,19 +101,26 @@ struct DataSet::Impl {
   void clearRows();
 
   // --- values ---
+  // The result holding row `src` and its row there; row -1 when that row is gone (a
+  // windowed read's segment read again without it).
   const PGresult* segment(int src, int& row) const {
-    if (segs.size() == 1) {
+    if (segs.size() == 1 && win.keyColumn < 0) {
       row = src;
       return segs.front().handle();
     }
     row = src % segRows;
-    return segs[size_t(src / segRows)].handle();
+    const size_t k = size_t(src / segRows);
+    if (win.keyColumn >= 0) {
+      useSegment(k);
+      if (!win.order[k].empty()) row = win.order[k][size_t(row)];
+    }
+    return segs[k].handle();
   }
   QVariant sourceValue(const Row& r, int c) const {
     if (r.src < 0 || c >= int(srcTypes.size())) return {};
     int row = 0;
     const PGresult* res = segment(r.src, row);
-    if (PQgetisnull(res, row, c)) return {};
+    if (row < 0 || PQgetisnull(res, row, c)) return {};
     return pg::toVariant(srcTypes[size_t(c)], PQgetvalue(res, row, c), PQgetlength(res, row, c));
   }
   QVariant rowValue(quint32 ri, int c) const {
@@ -115,7 +151,7 @@ struct DataSet::Impl {
     if (r.pending || r.stored || r.src < 0 || c >= int(srcTypes.size())) return false;
     int row = 0;
     const PGresult* res = segment(r.src, row);
-    if (PQgetisnull(res, row, c)) {
+    if (row < 0 || PQgetisnull(res, row, c)) {
       s = nullptr;
       len = 0;
     } else {

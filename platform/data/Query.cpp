@@ -31,6 +31,28 @@ Query::~Query() {
 
 void Query::setFetchInChunks(int rows) { chunk_ = std::max(0, rows); }
 
+void Query::setWindowedRead(const QString& keyField, int parts, const QStringList& keySql) {
+  windowKey_ = keyField;
+  windowParts_ = std::max(1, parts);
+  windowKeySql_ = keySql;
+  windowSqlOfKeys_ = keySql.isEmpty() ? QStringList() : sql_;
+}
+
+Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
+  QString name = keyColumn;
+  name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  // Unquoted, as a statement names its columns without quotes.
+  if (keyed_) name = name.toLower();
+  QVector<BoundValue> values = openValues_;
+  values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
+  return session_.execBeside(
+      QStringLiteral("SELECT * FROM (\n") + parsed_.sql +
+          QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
+              .arg(name)
+              .arg(values.size()),
+      values);
+}
+
 void Query::setSql(const QStringList& lines) {
   close();
   sql_ = lines;
@@ -89,7 +111,13 @@ Result Query::run() {
 Result Query::runStatement() {
   params();
   const QVector<BoundValue> values = params_.bind(parsed_.names);
+  openValues_ = windowKey_.isEmpty() ? QVector<BoundValue>() : values;
+  keyed_ =
+      chunk_ > 0 && !windowKey_.isEmpty() && !windowKeySql_.isEmpty() && windowSqlOfKeys_ == sql_;
   if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
+  const ParsedSql keys = keyed_ ? parseSql(windowKeySql_.join(QLatin1Char('\n'))) : ParsedSql();
+  const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
+  const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;
   session_.finishFetch();
   session_.requireConnection();
   static std::atomic<int> cursorSeq{0};
@@ -101,7 +129,8 @@ Result Query::runStatement() {
   // The cursor's plan, for this statement only (inside the caller's transaction the
   // settings are put back as soon as the cursor has its plan): without JIT, which for a
   // large plan can cost more to compile than to run, and made for reading every row, as
-  // the statement run on its own is (a cursor's is made for its first tenth).
+  // the statement run on its own is (a cursor's is made for its first tenth); a windowed
+  // read's is made for its first part.
   QVector<BoundValue> settings;
   bool changed = false, declared = false;
   auto restore = [&] {
@@ -119,11 +148,15 @@ Result Query::runStatement() {
       settings = {BoundValue{old.text(0, 0), FieldType::String},
                   BoundValue{old.text(0, 1), FieldType::String}};
     }
-    session_.execBeside(QStringLiteral(
-        "SELECT set_config('jit', 'off', true), set_config('cursor_tuple_fraction', '1', true)"));
-    changed = true;
+    // A windowed read is planned for its first part instead: what the user sees first
+    // comes before the rest is read.
     session_.execBeside(
-        QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + parsed_.sql, values);
+        QStringLiteral("SELECT set_config('jit', 'off', true), "
+                       "set_config('cursor_tuple_fraction', '%1', true)")
+            .arg(windowKey_.isEmpty() ? QStringLiteral("1") : QStringLiteral("0.01")));
+    changed = true;
+    session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + cursorSql,
+                        cursorValues);
     declared = true;
     if (!c->ownTx) {
       restore();
@@ -185,7 +218,10 @@ bool Query::fetchMore() {
   }
   const int n = r.rowCount();
   const bool last = n < cursor_->rows;
-  d_->appendSegment(std::move(r));
+  if (keyed_)
+    d_->appendKeys(std::move(r));
+  else
+    d_->appendSegment(std::move(r));
   rowsArrived(n);
   if (last) endFetch(true);
   return n > 0;
@@ -228,8 +264,35 @@ void Query::doOpen() {
   try {
     if (PQresultStatus(r.handle()) != PGRES_TUPLES_OK)
       throw DatabaseError::usage(QStringLiteral("A instrução não retorna registros."));
+    Result keys;
+    if (keyed_) {
+      // The first part's keys: its rows are read by them now.
+      keys = std::move(r);
+      QByteArray list("{");
+      for (int i = 0; i < keys.rowCount(); ++i) {
+        if (i) list += ',';
+        list += keys.isNull(i, 0) ? QByteArray("NULL") : keys.text(i, 0).toUtf8();
+      }
+      list += '}';
+      r = readPart(windowKey_, list);
+    }
     d_->setColumns(columnsOf(r));
-    d_->setResult(std::move(r), cursor_ ? cursor_->rows : 0);
+    DataSet::Impl::Window& w = d_->win;
+    w = {};
+    if (!windowKey_.isEmpty()) {
+      for (int c = 0; c < r.columnCount() && w.keyColumn < 0; ++c)
+        if (r.columnName(c).compare(windowKey_, Qt::CaseInsensitive) == 0) w.keyColumn = c;
+      if (w.keyColumn < 0)
+        throw DatabaseError::usage(
+            QStringLiteral("Campo chave da leitura por janela não encontrado: %1").arg(windowKey_));
+      w.segsKept = windowParts_;
+      const QString coluna = r.columnName(w.keyColumn);
+      w.reload = [this, coluna](const QByteArray& keys) { return readPart(coluna, keys); };
+    }
+    if (keyed_)
+      d_->setKeyedResult(std::move(keys), std::move(r), chunk_);
+    else
+      d_->setResult(std::move(r), cursor_ ? cursor_->rows : 0);
   } catch (...) {
     endFetch(false);
     throw;

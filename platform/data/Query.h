@@ -61,6 +61,24 @@ class Query : public DataSet {
   bool fetching() const { return cursor_ != nullptr; }
   // Reads every part still pending now.
   void readRest();
+
+  // A windowed read: of the parts read (setFetchInChunks), only the `parts` used last stay
+  // in memory, with the key of every row; when a row of a dropped part is needed again
+  // (painted, navigated to, located) its part is read again by the keys of its rows,
+  // with the parameters of the opening: the statement wrapped as a derived table,
+  // narrowed to "keyField = ANY(keys)". `keyField` names a numeric column of the result
+  // that identifies its row; a row no longer found reads as nulls. A row changed here
+  // keeps its values whatever is dropped. The cursor of a windowed read is planned for
+  // its first part, not for reading every row. Empty `keyField`: every part stays (the
+  // default). Takes effect at the next opening.
+  //   `keySql`, when given, is a statement of the keys alone, in the order of the rows,
+  // with parameters of the same names as the statement's: the cursor then reads keys
+  // only, and each part's rows are read by their keys when first needed (the first part's
+  // at opening), so that the statement's own work is done for the rows in use only. It
+  // belongs to the statement of the moment: once the statement changes (an order by a
+  // column added) the cursor reads the statement's rows again.
+  void setWindowedRead(const QString& keyField, int parts, const QStringList& keySql = {});
+  QString windowKey() const { return windowKey_; }
   // A part that fails when read through the event loop ends the reading (the rows read
   // stay) and its DatabaseError is handed here; without a handler it is thrown from the
   // event, to the application's handler of errors in events. A part read on demand
@@ -100,6 +118,12 @@ class Query : public DataSet {
   mutable ParamList params_;
   UpdateSql* updateObject_ = nullptr;
   int rowsAffected_ = -1;
+  QString windowKey_;
+  int windowParts_ = 0;
+  QStringList windowKeySql_, windowSqlOfKeys_;  // the key statement, and the statement it is for
+  bool keyed_ = false;                          // this opening reads keys
+  QVector<BoundValue> openValues_;  // the parameters of the opening, for a part read again
+  Result readPart(const QString& keyColumn, const QByteArray& keys);
 };
 
 // The modify, insert and delete statements that write a query's cached updates.

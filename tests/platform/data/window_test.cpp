@@ -1,0 +1,118 @@
+// A windowed read (Query::setWindowedRead): only the parts used last stay in memory; a
+// row of a dropped part is read again by its key, with the parameters of the opening,
+// and a row changed here keeps its values whatever is dropped.
+#include <gtest/gtest.h>
+
+#include "Print.h"
+
+#include <memory>
+
+#include "TestDatabase.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+#include "data/Session.h"
+
+using namespace data;
+using testing_support::TestDatabase;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(
+        db->exec("create table nota (id numeric(10) primary key, nome text);"
+                 "insert into nota select g, 'nota ' || g from generate_series(1, 25) g"));
+    s.open(db->conninfo());
+    upd.modifySql = {"update nota set nome = :NOME where id = :OLD_ID"};
+    q = std::make_unique<Query>(s);
+    q->setSql(QStringList{"select id, nome from nota where id <= :ATE", "order by id"});
+    q->paramByName("ATE").setAsInteger(25);
+    q->setUpdateObject(&upd);
+    q->setCachedUpdates(true);
+    q->setFetchInChunks(10);  // parts 1-10, 11-20, 21-25
+    q->setWindowedRead("ID", 1);
+  }
+  QString nome(int row) { return q->valueAt(row, 1).toString(); }
+
+  std::unique_ptr<TestDatabase> db;
+  Session s;
+  UpdateSql upd;
+  std::unique_ptr<Query> q;
+};
+
+}  // namespace
+
+// The part in memory shows what was read; a dropped one shows what the database holds
+// when it is read again, in the order of the first reading, with the opening's
+// parameters, and a row gone since reads as nulls.
+TEST_F(WindowTest, DroppedPartsAreReadAgainByKey) {
+  q->open();
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 25);
+  q->paramByName("ATE").setAsInteger(2);  // not the opening's: not used again
+  ASSERT_TRUE(
+      db->exec("update nota set nome = 'mudou ' || id where id in (2, 24);"
+               "delete from nota where id = 3"));
+  EXPECT_EQ(nome(23), "nota 24");  // the last part read is the one kept
+  EXPECT_EQ(nome(0), "nota 1");    // the first part, read again
+  EXPECT_EQ(nome(1), "mudou 2");
+  EXPECT_TRUE(q->valueAt(2, 0).isNull());
+  EXPECT_EQ(q->valueAt(9, 0).toInt(), 10);
+  EXPECT_EQ(nome(23), "mudou 24");  // dropped when the first part came back
+  q->setRecNo(15);
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "nota 15");
+  EXPECT_TRUE(q->locate("ID", 21));
+  EXPECT_EQ(q->recNo(), 21);
+}
+
+// A pending change lives in the data set, not in the part: it survives the part being
+// dropped and read again, keeps its stored value as the old one and is written.
+TEST_F(WindowTest, PendingChangesOutliveTheirPart) {
+  q->open();
+  q->setRecNo(5);
+  q->edit();
+  q->fieldByName("NOME").setAsString("editada");
+  q->post();
+  const Bookmark marca = q->bookmark();
+  q->last();  // the other parts come, the first is dropped
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "nota 25");
+  ASSERT_TRUE(q->bookmarkValid(marca));
+  q->gotoBookmark(marca);
+  EXPECT_EQ(q->fieldByName("NOME").asString(), "editada");
+  EXPECT_EQ(q->fieldByName("NOME").oldValue().toString(), "nota 5");
+  q->applyUpdates();
+  q->commitUpdates();
+  EXPECT_EQ(db->scalar("select nome from nota where id = 5"), "editada");
+}
+
+TEST_F(WindowTest, AKeyNotInTheResultIsRefusedAtOpen) {
+  q->setWindowedRead("CHAVE", 1);
+  EXPECT_THROW(q->open(), DatabaseError);
+  EXPECT_FALSE(q->active());
+}
+
+// With a statement of the keys, the rows come in its order, each part's read by their
+// keys; once the statement changes, its own rows are read again.
+TEST_F(WindowTest, AKeyStatementOrdersTheRowsAndTheirPartsAreReadByKey) {
+  q->setWindowedRead("ID", 1, {"select id from nota where id <= :ATE", "order by id desc"});
+  q->open();
+  EXPECT_EQ(q->fieldByName("ID").asInteger(), 25);
+  EXPECT_EQ(nome(9), "nota 16");
+  ASSERT_TRUE(db->exec("update nota set nome = 'mudou ' || id where id in (6, 16)"));
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 25);
+  EXPECT_EQ(nome(19), "mudou 6");  // a part read only now
+  EXPECT_EQ(nome(24), "nota 1");
+  EXPECT_EQ(nome(9), "mudou 16");  // the first part, dropped and read again
+  q->close();
+  q->setSql(QStringList{"select id, nome from nota where id <= :ATE", "order by nome"});
+  q->paramByName("ATE").setAsInteger(25);
+  q->open();
+  q->readRest();
+  EXPECT_EQ(q->valueAt(0, 0).toInt(), 16);
+  EXPECT_EQ(nome(1), "mudou 6");
+  EXPECT_EQ(q->recordCount(), 25);
+}
