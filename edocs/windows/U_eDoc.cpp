@@ -1,5 +1,6 @@
 #include "edocs/windows/U_eDoc.h"
 
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
+#include "edocs/operations/SaidasNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "frame/Funcoes.h"
@@ -878,13 +880,34 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
   return edocs::consultarNFeManager(*this, chave, id);
 }
 
+// ---- outputs: print, preview, e-mail and XML export of the NF-e page --------------
+
+void TF_eDoc::btnImprimeClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  // No manager printer is chosen in the window: the manager prints on its default.
+  edocs::imprimeFacade(*this);
+}
+
+void TF_eDoc::btnPreviewClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::previewFacade(*this);
+}
+
+void TF_eDoc::btnReenviaClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::reenviarEmailFacade(*this);
+}
+
+void TF_eDoc::btnExportaClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::exportarXmlFacade(*this, [this] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
+  });
+}
+
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
 void TF_eDoc::btnCancelaClick() {}
-void TF_eDoc::btnImprimeClick() {}
-void TF_eDoc::btnPreviewClick() {}
-void TF_eDoc::btnReenviaClick() {}
-void TF_eDoc::btnExportaClick() {}
 void TF_eDoc::btnInutilizaClick() {}
 void TF_eDoc::btnDocumentosClick() {}
 void TF_eDoc::BtnCertificadosClick() {}
