@@ -136,8 +136,8 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   // The invoices' keys are found first and the rows with their descriptions are read
   // for the keys of the parts in use only (the statement ordered by a column, or
   // narrowed by the filter, reads its own rows).
-  Q_Nota_Entrada->setFetchInChunks(2000);
-  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 4,
+  Q_Nota_Entrada->setFetchInChunks(250);
+  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
                                   SqlChavesNotaEntrada());
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };

@@ -1,5 +1,6 @@
 #include "edocs/windows/U_eDoc.h"
 
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "edocs/operations/CancelamentoNFe.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
+#include "edocs/operations/SaidasNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
@@ -914,12 +916,33 @@ void TF_eDoc::btnInutilizaClick() {
   dialogo.exec();
 }
 
+// ---- outputs: print, preview, e-mail and XML export of the NF-e page --------------
+
+void TF_eDoc::btnImprimeClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  // No manager printer is chosen in the window: the manager prints on its default.
+  edocs::imprimeFacade(*this);
+}
+
+void TF_eDoc::btnPreviewClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::previewFacade(*this);
+}
+
+void TF_eDoc::btnReenviaClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::reenviarEmailFacade(*this);
+}
+
+void TF_eDoc::btnExportaClick() {
+  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  edocs::exportarXmlFacade(*this, [this] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
+  });
+}
+
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
-void TF_eDoc::btnImprimeClick() {}
-void TF_eDoc::btnPreviewClick() {}
-void TF_eDoc::btnReenviaClick() {}
-void TF_eDoc::btnExportaClick() {}
 void TF_eDoc::btnDocumentosClick() {}
 void TF_eDoc::BtnCertificadosClick() {}
 void TF_eDoc::btnComprovanteClick() {}

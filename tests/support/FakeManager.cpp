@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <ctime>
 #include <regex>
@@ -104,6 +105,15 @@ void FakeManager::responder(Roteiro r) {
 std::vector<Requisicao> FakeManager::requisicoes() const {
   std::lock_guard lock(mutex_);
   return recebidas_;
+}
+
+std::string FakeManager::endereco(const std::string& caminho) const {
+  return "http://127.0.0.1:" + std::to_string(porta_) + caminho;
+}
+
+std::string FakeManager::servirPdf(const std::string& caminho, int paginas) {
+  quando("GET", caminho, Resposta{200, "application/pdf", respostas::pdf(paginas)});
+  return endereco(caminho);
 }
 
 void FakeManager::limpar() {
@@ -264,6 +274,31 @@ std::string vencimentoCertificado(int dias) {
   char texto[32];
   std::strftime(texto, sizeof texto, "%d/%m/%Y 23:59:59", &tm);
   return texto;
+}
+
+std::string pdf(int paginas) {
+  std::string corpo = "%PDF-1.4\n";
+  std::vector<size_t> posicoes;
+  auto objeto = [&](const std::string& texto) {
+    posicoes.push_back(corpo.size());
+    corpo += std::to_string(posicoes.size()) + " 0 obj\n" + texto + "\nendobj\n";
+  };
+  objeto("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string filhas;
+  for (int i = 0; i < paginas; ++i) filhas += std::to_string(3 + i) + " 0 R ";
+  objeto("<< /Type /Pages /Kids [" + filhas + "] /Count " + std::to_string(paginas) + " >>");
+  for (int i = 0; i < paginas; ++i)
+    objeto("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+  const size_t xref = corpo.size();
+  corpo += "xref\n0 " + std::to_string(posicoes.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t p : posicoes) {
+    char linha[24];
+    std::snprintf(linha, sizeof linha, "%010zu 00000 n \n", p);
+    corpo += linha;
+  }
+  corpo += "trailer\n<< /Size " + std::to_string(posicoes.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return corpo;
 }
 
 std::string excecao(const std::string& nome, const std::string& mensagem, const std::string& d) {

@@ -79,6 +79,11 @@ class FakeManager {
   using EnvioCarta = std::function<std::string(int envio, const std::string& seqEvento)>;
   void cartasCorrecao(EnvioCarta envio = {}, const std::string& situacaoNFe = "AUTORIZADA",
                       const std::string& delimitador = "|");
+  // The address of a path on this manager ("http://127.0.0.1:{porta}" + caminho).
+  std::string endereco(const std::string& caminho) const;
+  // Serves a PDF of `paginas` pages at `caminho` (a rule: GET of that target) and answers
+  // its address.
+  std::string servirPdf(const std::string& caminho, int paginas);
 
   std::vector<Requisicao> requisicoes() const;
   void limpar();
@@ -108,6 +113,9 @@ std::string status(const std::string& ambiente, const std::string& modo,
 // The certificate's expiry as the manager tells it ("DD/MM/YYYY 23:59:59"), `dias` days
 // from this machine's date.
 std::string vencimentoCertificado(int dias);
+
+// A small valid PDF of empty A4 pages.
+std::string pdf(int paginas);
 
 // "EXCEPTION{d}{nome}{d}{mensagem}".
 std::string excecao(const std::string& nome, const std::string& mensagem,

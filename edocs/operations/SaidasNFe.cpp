@@ -1,0 +1,353 @@
+#include "edocs/operations/SaidasNFe.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "data/Session.h"
+#include "edocs/manager/ErrosManager.h"
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/SituacaoNFe.h"
+#include "files/Arquivos.h"
+#include "system/Pdf.h"
+
+namespace edocs {
+
+namespace {
+
+const QString kNadaSelecionado = QStringLiteral("Nenhum Documento Selecionado para ser Impresso!");
+const QString kSelecioneNota = QStringLiteral("Atenção! Selecione uma nota para prosseguir! ");
+
+// Enables the buttons again however the operation ends.
+class BotoesDesabilitados {
+ public:
+  explicit BotoesDesabilitados(JanelaEdoc& j) : j_(j) { j_.habilitaBotoes(false, false); }
+  ~BotoesDesabilitados() { j_.habilitaBotoes(true, false); }
+  BotoesDesabilitados(const BotoesDesabilitados&) = delete;
+  BotoesDesabilitados& operator=(const BotoesDesabilitados&) = delete;
+
+ private:
+  JanelaEdoc& j_;
+};
+
+QString numeroTexto(const NFeSelecionada& n) {
+  return n.numero_documento.isNull() ? QString() : QString::number(n.numero_documento.toLongLong());
+}
+
+bool autorizadaOuCancelada(const NFeSelecionada& n) {
+  return n.situacao.startsWith(QLatin1Char('A')) || n.situacao.startsWith(QLatin1Char('C'));
+}
+
+// An access key is used as a file name: only letters and digits.
+QString nomeSeguro(const QString& chave, const QString& extensao) {
+  static const QRegularExpression valida(QStringLiteral("^[0-9A-Za-z]+$"));
+  if (!valida.match(chave).hasMatch())
+    throw ErroSaida(QStringLiteral("Chave de acesso inválida: \"%1\".").arg(chave));
+  return chave + extensao;
+}
+
+int porta(const QUrl& u) {
+  return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+// A folder of its own for one operation's files, inside the module's temporary folder.
+std::unique_ptr<QTemporaryDir> pastaDeTrabalho(const QString& prefixo) {
+  auto d = std::make_unique<QTemporaryDir>(
+      QDir(PastaTemporaria()).filePath(prefixo + QStringLiteral("-XXXXXX")));
+  if (!d->isValid())
+    throw ErroSaida(
+        QStringLiteral("Não foi possível criar a pasta temporária: %1").arg(d->errorString()));
+  return d;
+}
+
+// Downloads the PDFs of the Manager-class documents into `pasta`, in selection order.
+// Local documents join `recusadas`. Throws on the first failure.
+QStringList baixarPdfs(JanelaEdoc& j, const QList<NFeSelecionada>& selecao, const QString& pasta,
+                       QStringList& recusadas, bool registrar) {
+  QStringList arquivos;
+  for (const NFeSelecionada& n : selecao) {
+    if (classeSaida(n) != ClasseSaida::Manager) {
+      recusadas << numeroTexto(n);
+      continue;
+    }
+    if (registrar)
+      j.log().exibirLog(QStringLiteral("Realizando download da NF-e ") + numeroTexto(n) +
+                        QStringLiteral(" ..."));
+    const QString destino =
+        QDir(pasta).filePath(nomeSeguro(n.chave_acesso, QStringLiteral(".pdf")));
+    const QString endereco = j.manager().enderecoPdf(n.chave_acesso);
+    j.manager().validaException(endereco);
+    baixarPdfManager(j.manager(), endereco.trimmed(), destino);
+    arquivos << destino;
+    QCoreApplication::processEvents();
+  }
+  return arquivos;
+}
+
+QString mensagemDe(const std::exception& e) {
+  if (const auto* s = dynamic_cast<const ErroSaida*>(&e)) return s->mensagem();
+  if (const auto* m = dynamic_cast<const ErroManagerEdoc*>(&e)) return m->mensagem();
+  return mensagemErro(e);
+}
+
+void avisarRecusadas(JanelaEdoc& j, const QStringList& recusadas, int feitos) {
+  if (recusadas.isEmpty()) {
+    j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
+    return;
+  }
+  QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
+                  QStringLiteral(
+                      " não serão impressos pois não se encontram Autorizados, Cancelados ou "
+                      "Denegados!");
+  if (feitos > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
+  j.dialogos().aviso(texto);
+}
+
+}  // namespace
+
+ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel) {
+  if (nfe.situacao != QLatin1String("A") && nfe.forma_emissao == 1) return ClasseSaida::Local;
+  return abaNFSeVisivel ? ClasseSaida::Servico : ClasseSaida::Manager;
+}
+
+void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QString& destino) {
+  const QUrl alvo(endereco, QUrl::StrictMode);
+  const QUrl proprio(manager.conexao().serverUrl());
+  const bool mesmoHost = alvo.isValid() && !alvo.host().isEmpty() &&
+                         alvo.scheme().compare(proprio.scheme(), Qt::CaseInsensitive) == 0 &&
+                         alvo.host().compare(proprio.host(), Qt::CaseInsensitive) == 0 &&
+                         porta(alvo) == porta(proprio);
+  if (!mesmoHost)
+    throw ErroSaida(QStringLiteral(
+        "O gerenciador indicou um endereço fora do seu servidor para o PDF; o download foi "
+        "recusado."));
+  net::HttpRequest pedido;
+  pedido.url = alvo.toEncoded();
+  const net::HttpResponse r = manager.http().perform(pedido);
+  if (!r.transportOk())
+    throw ErroSaida(QStringLiteral("Falha no download do PDF: %1").arg(r.errorText));
+  if (!r.ok())
+    throw ErroSaida(
+        QStringLiteral("Falha no download do PDF: o servidor respondeu %1.").arg(r.status));
+  if (!r.body.startsWith("%PDF-"))
+    throw ErroSaida(QStringLiteral("O gerenciador não devolveu um arquivo PDF."));
+  QFile f(destino);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(r.body) != r.body.size()) {
+    f.remove();
+    throw ErroSaida(QStringLiteral("Não foi possível gravar o PDF em %1.").arg(destino));
+  }
+}
+
+void imprimirArquivoPdf(const QString& arquivo) {
+  const QString programa = qEnvironmentVariableIsEmpty("ZORVA_LP")
+                               ? QStringLiteral("lp")
+                               : qEnvironmentVariable("ZORVA_LP");
+  QProcess lp;
+  // The absolute path never reads as an option.
+  lp.start(programa, {QFileInfo(arquivo).absoluteFilePath()});
+  if (!lp.waitForStarted(10000))
+    throw ErroSaida(
+        QStringLiteral("Não foi possível executar o comando de impressão (%1).").arg(programa));
+  if (!lp.waitForFinished(60000)) {
+    lp.kill();
+    lp.waitForFinished(1000);
+    throw ErroSaida(QStringLiteral("O sistema de impressão não respondeu."));
+  }
+  if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+    const QString saida = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+    if (saida.contains(QLatin1String("destination"), Qt::CaseInsensitive))
+      throw ErroSaida(QStringLiteral(
+          "Nenhuma impressora padrão configurada: configure uma impressora no sistema de "
+          "impressão."));
+    throw ErroSaida(QStringLiteral("O sistema de impressão recusou o documento: %1").arg(saida));
+  }
+}
+
+QString nomeArquivoDanfe() {
+  return QStringLiteral("Danfe") +
+         QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
+         QStringLiteral(".pdf");
+}
+
+void imprimeFacade(JanelaEdoc& janela, const QString& impressora) {
+  BotoesDesabilitados botoes(janela);
+  const QList<NFeSelecionada> selecao = janela.selecionarNFe();
+  if (selecao.isEmpty()) {
+    janela.dialogos().aviso(kNadaSelecionado);
+    return;
+  }
+  QStringList recusadas;
+  int feitos = 0;
+  try {
+    if (selecao.first().imprime_documento_pdf != 0) {
+      const auto pasta = pastaDeTrabalho(QStringLiteral("impressao"));
+      const QStringList arquivos = baixarPdfs(janela, selecao, pasta->path(), recusadas, false);
+      if (!arquivos.isEmpty()) {
+        const QString juntado = pasta->filePath(nomeArquivoDanfe());
+        sys::mergePdfFiles(arquivos, juntado);
+        imprimirArquivoPdf(juntado);
+        feitos = arquivos.size();
+      }
+    } else {
+      for (const NFeSelecionada& n : selecao) {
+        if (classeSaida(n) != ClasseSaida::Manager) {
+          recusadas << numeroTexto(n);
+          continue;
+        }
+        // The manager prints on its side; its answer says nothing more.
+        janela.manager().imprime(n.chave_acesso, impressora);
+        ++feitos;
+      }
+    }
+  } catch (const std::exception& e) {
+    janela.dialogos().erro(QStringLiteral("Os documentos não foram impressos.\r") + mensagemDe(e));
+    return;
+  }
+  avisarRecusadas(janela, recusadas, feitos);
+}
+
+void previewFacade(JanelaEdoc& janela) {
+  BotoesDesabilitados botoes(janela);
+  try {
+    const QList<NFeSelecionada> selecao = janela.selecionarNFe();
+    if (selecao.isEmpty()) {
+      janela.dialogos().aviso(kNadaSelecionado);
+      return;
+    }
+    janela.log().exibirLog(QStringLiteral("Buscando documentos eletrônicos..."));
+    const auto pasta = pastaDeTrabalho(QStringLiteral("visualizacao"));
+    QStringList locais;
+    const QStringList arquivos = baixarPdfs(janela, selecao, pasta->path(), locais, true);
+    if (arquivos.isEmpty()) return;
+    janela.log().exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."));
+    // The merged file outlives the operation: the viewer reads it after we return. It
+    // goes with the module's temporary folder.
+    const auto abertos = pastaDeTrabalho(QStringLiteral("danfe"));
+    abertos->setAutoRemove(false);
+    const QString juntado = abertos->filePath(nomeArquivoDanfe());
+    sys::mergePdfFiles(arquivos, juntado);
+    AbreArquivo(juntado);
+  } catch (const std::exception& e) {
+    janela.log().exibirLog(mensagemDe(e), CorLog::Vermelho);
+  }
+}
+
+void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                           const QString& numero, const QVariant& idEntidadeDest) {
+  LogProgresso& log = janela.log();
+  log.exibirLog(QStringLiteral("Configurando envio de email..."));
+  log.exibirLog(QStringLiteral("Carregando parâmetros..."));
+  try {
+    const data::Result r = janela.sessao().exec(
+        QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
+                       " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
+        {{idEntidadeDest}});
+    if (r.rowCount() == 0) {
+      log.exibirLog(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nomeDest +
+                        QStringLiteral(", nota :") + numero,
+                    CorLog::Vermelho);
+      return;
+    }
+    for (int i = 0; i < r.rowCount(); ++i) {
+      log.exibirLog(QStringLiteral("Enviando email..."));
+      const QString resposta = janela.manager().email(chave, r.text(i, 0), numero);
+      log.exibirLog(QStringLiteral("Recuperando retorno..."));
+      log.exibirLog(resposta + QStringLiteral("! Nota: ") + numero +
+                        QStringLiteral(" ! Destinatário :") + nomeDest,
+                    CorLog::Verde);
+    }
+  } catch (const std::exception& e) {
+    janela.habilitaBotoes(true, true);
+    log.exibirLog(mensagemDe(e), CorLog::Vermelho);
+  }
+}
+
+void reenviarEmailFacade(JanelaEdoc& janela) {
+  BotoesDesabilitados botoes(janela);
+  const QList<NFeSelecionada> selecao = janela.selecionarNFe();
+  QStringList recusadas;
+  for (const NFeSelecionada& n : selecao)
+    if (!autorizadaOuCancelada(n)) recusadas << numeroTexto(n);
+  if (!recusadas.isEmpty()) {
+    janela.dialogos().aviso(
+        QStringLiteral("Para a(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
+                       "enviar e-mail de notas fiscais Autorizadas ou Canceladas! "));
+    return;
+  }
+  if (selecao.isEmpty()) {
+    janela.dialogos().aviso(kSelecioneNota);
+    return;
+  }
+  if (!janela.dialogos().pergunta(
+          QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")))
+    return;
+  janela.log().limparLog();
+  for (const NFeSelecionada& n : selecao)
+    enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest, numeroTexto(n), n.id_entidade_dest);
+}
+
+bool verificaSelecaoExportaXml(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {
+  QStringList recusadas;
+  for (const NFeSelecionada& n : selecao)
+    if (!autorizadaOuCancelada(n)) recusadas << numeroTexto(n);
+  if (!recusadas.isEmpty()) {
+    janela.dialogos().aviso(QStringLiteral("A(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
+                            QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é "
+                                           "permitido exportar XML de notas fiscais Autorizadas "
+                                           "ou Canceladas! "));
+    return false;
+  }
+  if (selecao.isEmpty()) {
+    janela.dialogos().aviso(kSelecioneNota);
+    return false;
+  }
+  return true;
+}
+
+void exportarXmlDocumentos(JanelaEdoc& janela, const QString& chave, const QString& pasta) {
+  janela.log().exibirLog(QStringLiteral("Recuperando XML"));
+  try {
+    const QString destino = QDir(pasta).filePath(nomeSeguro(chave, QStringLiteral(".xml")));
+    const QString xml = janela.manager().xml(chave);
+    janela.manager().validaException(xml);
+    QFile f(destino);
+    const QByteArray bytes = xml.toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+      f.remove();
+      throw ErroSaida(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(destino));
+    }
+  } catch (const std::exception& e) {
+    const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + mensagemDe(e);
+    janela.dialogos().erro(texto);
+    janela.habilitaBotoes(true, true);
+    throw ErroSaida(texto);
+  }
+}
+
+void exportarXmlFacade(JanelaEdoc& janela, const std::function<QString()>& escolherPasta) {
+  BotoesDesabilitados botoes(janela);
+  if (!verificaSelecaoExportaXml(janela, janela.selecionarNFe())) return;
+  if (!janela.dialogos().pergunta(QStringLiteral("Deseja realmente Exportar o XML?"))) return;
+  const QString pasta = escolherPasta ? escolherPasta() : QString();
+  if (pasta.isEmpty()) return;
+  janela.log().limparLog();
+  try {
+    for (const NFeSelecionada& n : janela.selecionarNFe())
+      exportarXmlDocumentos(janela, n.chave_acesso, pasta);
+    janela.log().exibirLog(QString(), CorLog::Verde);
+    janela.log().exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta,
+                           CorLog::Verde);
+  } catch (const std::exception& e) {
+    janela.log().exibirLog(QStringLiteral(" "), CorLog::Vermelho);
+    janela.log().exibirLog(mensagemDe(e), CorLog::Vermelho);
+  }
+}
+
+}  // namespace edocs

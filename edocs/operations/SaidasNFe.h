@@ -1,0 +1,79 @@
+#pragma once
+
+// The outputs of the selected NF-e: printing and preview of the PDFs the manager renders,
+// the e-mail the manager sends, and the export of the authorised XML files.
+//
+// PDFs are fetched only from the manager's own host (scheme, host and port of its
+// address); any other address, a failed download or an answer that is not a PDF stops
+// the operation with a message and nothing is printed. Downloaded files live in a folder
+// of their own inside the module's temporary folder and are removed when the operation
+// ends (the preview keeps only the merged file it hands to the viewer).
+//
+// Printing goes through the print system's `lp` (ZORVA_LP names another program with the
+// same arguments), run to its end so that its refusal reaches the user.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+#include "edocs/operations/ContextoEdoc.h"
+
+namespace edocs {
+
+// How a selected document is printed and shown:
+//   Local   a document of normal emission that is not authorised (only a local
+//           conference copy can be made of it);
+//   Servico a service invoice through the manager (NFS-e page visible);
+//   Manager an NF-e through the manager.
+enum class ClasseSaida { Local, Servico, Manager };
+ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel = false);
+
+// A refused download, merge or print, with its message for the user.
+class ErroSaida : public std::runtime_error {
+ public:
+  explicit ErroSaida(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// Downloads the PDF at `endereco` (an address the manager answered) into `destino`.
+// Refuses an address off the manager's host, a transport failure, a status other than
+// 2xx and a body that is not a PDF; nothing is written then. Throws ErroSaida.
+void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QString& destino);
+
+// Sends the file to the default printer and waits for the print system's answer. Throws
+// ErroSaida when the program cannot start or refuses the file (no printer configured
+// among others).
+void imprimirArquivoPdf(const QString& arquivo);
+
+// "Danfe" + ddMMyyyyhhmmss + ".pdf" of the current time.
+QString nomeArquivoDanfe();
+
+// The four operations of the window's buttons on the NF-e page. Each disables the
+// action buttons while it works and enables them again when it ends.
+// `impressora`: the manager printer chosen in the window, empty for the manager's own
+// default. `escolherPasta` asks for the export folder and answers empty on cancel.
+void imprimeFacade(JanelaEdoc& janela, const QString& impressora = {});
+void previewFacade(JanelaEdoc& janela);
+void reenviarEmailFacade(JanelaEdoc& janela);
+void exportarXmlFacade(JanelaEdoc& janela, const std::function<QString()>& escolherPasta);
+
+// One manager e-mail request per billing address ('FA') of the addressee entity; none,
+// a red log line. A manager error is logged in red and ends this document's e-mail.
+void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                           const QString& numero, const QVariant& idEntidadeDest);
+
+// Refuses (with its warning) a selection with a document neither authorised nor
+// cancelled, or an empty one.
+bool verificaSelecaoExportaXml(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao);
+
+// Writes the authorised XML of one NF-e as pasta + "/" + key + ".xml". On failure shows
+// "Problemas ao exportar XML!" and its message and throws ErroSaida with the same text.
+void exportarXmlDocumentos(JanelaEdoc& janela, const QString& chave, const QString& pasta);
+
+}  // namespace edocs
