@@ -86,6 +86,10 @@ SaidaChavePix ConfereChavePix(int item, const QString& chave) {
   return {chave.toUpper(), {}};
 }
 
+bool DadosBancariosEditaveisPix(int item, bool grupoHabilitado) {
+  return !grupoHabilitado || item < 0 || item == int(TipoChavePix::DadosBancarios);
+}
+
 bool CpfValido(const QString& cpf) {
   if (cpf.size() != 11 || !somenteDigitos(cpf) || digitoRepetido(cpf)) return false;
   static constexpr int pesos1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};

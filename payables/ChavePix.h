@@ -65,6 +65,11 @@ struct SaidaChavePix {
 };
 SaidaChavePix ConfereChavePix(int item, const QString& chave);
 
+// Banrisul's key-type group: the favoured party's bank data can be typed (and the bank
+// looked up) with "Dados Bancários" chosen, with no item chosen (-1) or when the group is
+// disabled; a key type 0 to 3 locks them.
+bool DadosBancariosEditaveisPix(int item, bool grupoHabilitado);
+
 // Check digits of a CPF (11 digits) and of a CNPJ (14 digits). False for any other
 // text, and for a number made of one repeated digit.
 bool CpfValido(const QString& cpf);

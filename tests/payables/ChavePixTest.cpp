@@ -80,4 +80,15 @@ TEST(ChavePix, ExitChecks) {
   }
 }
 
+TEST(ChavePix, BanrisulBankDataOption) {
+  const struct {
+    int item;
+    bool habilitado, editaveis;
+  } casos[] = {{4, true, true},  {-1, true, true}, {0, false, true},
+               {0, true, false}, {3, true, false}, {2, true, false}};
+  for (const auto& c : casos)
+    EXPECT_EQ(DadosBancariosEditaveisPix(c.item, c.habilitado), c.editaveis)
+        << c.item << " " << c.habilitado;
+}
+
 }  // namespace
