@@ -135,7 +135,9 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   // near the rows in use stay in memory, the others are read again by key when needed.
   // The invoices' keys are found first and the rows with their descriptions are read
   // for the keys of the parts in use only (the statement ordered by a column, or
-  // narrowed by the filter, reads its own rows).
+  // narrowed by the filter, reads its own rows). Parts of 250 rows keep the first screen
+  // of a typical day as quick as a plain read (reading 2 000 descriptions before the
+  // first paint cost about half a second); sixteen of them stay in memory.
   Q_Nota_Entrada->setFetchInChunks(250);
   Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
                                   SqlChavesNotaEntrada());
