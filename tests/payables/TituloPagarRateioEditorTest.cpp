@@ -59,7 +59,7 @@ class TituloPagarRateioEditor : public ::testing::Test {
   std::unique_ptr<TF_Titulo_Pagar> lista;
 };
 
-// Title 60 ("TIT", which must be fully distributed): 500,00 in lines of 300,00 and 200,00.
+// Title 60 ("SRV", which must be fully distributed): 500,00 in lines of 300,00 and 200,00.
 TEST_F(TituloPagarRateioEditor, ClosingAndNewTitleCheckTheDistribution) {
   const QString recusa = QStringLiteral(
       "O total do rateio custo ( 400,00 ) não confere com o \nvalor do título "
@@ -84,7 +84,7 @@ TEST_F(TituloPagarRateioEditor, ClosingAndNewTitleCheckTheDistribution) {
   const QString desfaz = QStringLiteral(
       "UPDATE zorva_fin.custo_titulo_pagar SET valor = 200 WHERE sequencial_titulo_pagar = 60 "
       "AND codigo_empenho = 3103; UPDATE zorva_fin.especie_titulo SET "
-      "obrigatorio_rateio_custo_pagar = 1 WHERE codigo_especie = 'TIT'");
+      "obrigatorio_rateio_custo_pagar = 1 WHERE codigo_especie = 'SRV'");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     if (!c.preparo.isEmpty()) {
