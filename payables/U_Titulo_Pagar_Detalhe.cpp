@@ -631,6 +631,9 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick() {
 }
 
 void TF_Titulo_Pagar_Detalhe::B_NovoClick() {
+  // The title left behind must be fully distributed before the next one starts.
+  GeraCustoTituloPagar();
+  Verifica_Rateio();
   ed::edit(titulo_());
   TF_DetailGrid2::B_NovoClick();
   if (auto* b = findChild<QToolButton*>(QStringLiteral("b_parcela"))) b->setEnabled(true);
@@ -652,6 +655,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
     widgets::Dialogs::error(QStringLiteral("Valor deve ser digitado !"));
     throw widgets::SilentAbort();
   }
+  GeraCustoTituloPagar();
   data::Query& t = titulo_();
   if (editando()) Gravar(t);
   TF_GerarParcelasContasPagar& g = *F_GerarParcelasContasPagar;
@@ -689,6 +693,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(int index) {
 bool TF_Titulo_Pagar_Detalhe::FormClose() {
   if (!TF_DetailGrid2::FormClose()) return false;
   data::Query& t = titulo_();
+  // An incompletely distributed title keeps the window open.
+  if (AtivaOuDesativa) Verifica_Rateio();
   if (AtivaOuDesativa && (t.updatesPending() || RegistroAlterado(&t))) {
     // The minimum due term of the collection place, or of the cost lines' commitments.
     data::Query q(db());

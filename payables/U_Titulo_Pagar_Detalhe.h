@@ -255,6 +255,7 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   QVariant moedaNacional_, moedaEstrangeira1_;
   bool desvincularNotas_ = false;
   bool mostrando_ = false;
+  bool gerandoCusto_ = false;  // the title's save inside the regeneration runs the value exit
 };
 
 // The one title editor, created and released with the title list.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include "data/Query.h"
@@ -308,6 +309,8 @@ void TF_Titulo_Pagar_Detalhe::gravaLinhaCusto() {
 }
 
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
+  if (gerandoCusto_) return;
+  QScopedValueRollback<bool> emCurso(gerandoCusto_, true);
   if (ui->DBEdit7->hasFocus() && ui->dbMultaPerc->isEnabled()) ui->dbMultaPerc->setFocus();
   data::Query& t = titulo_();
   const QVariant chave = valor(t, "SEQUENCIAL_TITULO_PAGAR");

@@ -658,9 +658,11 @@ void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit() {
   if (editando() && dinheiro(titulo_(), "TAXA_BOLETO").centavos != 0) Calcula_Valor_Liquido();
 }
 
-// Leaving the value: the fine and late-interest percentages again and, on a new title,
-// its value in national currency by the configured national currency.
+// Leaving the value: the cost lines spread again over the new value when the invoice
+// manages them, the fine and late-interest percentages again and, on a new title, its
+// value in national currency by the configured national currency.
 void TF_Titulo_Pagar_Detalhe::DBEdit7Exit() {
+  GeraCustoTituloPagar();
   dbMultaPercExit();
   dbMoraPercExit();
   if (!inserindo()) return;

@@ -9,8 +9,11 @@ INSERT INTO zorva_fis.historico (id_historico, codigo_historico, descricao) VALU
 SELECT setval('zorva_fis.sq_historico', 3);
 INSERT INTO zorva_fis.parametro_contabil (nome, valor_n) VALUES ('p$_visualiza_historico_titulo_pagar', 1);
 
--- Titles ("TIT") must be fully distributed.
-UPDATE zorva_fin.especie_titulo SET obrigatorio_rateio_custo_pagar = 1 WHERE codigo_especie = 'TIT';
+-- Service notes ("SRV", the species of title 60) must be fully distributed.
+INSERT INTO zorva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao, obrigatorio_rateio_custo_pagar)
+  VALUES (5, 'SRV', 'Nota de Serviço', 1);
+SELECT setval('zorva_fin.sq_especie_titulo', 5);
+INSERT INTO zorva_fin.especie_titulo_usuario (id_especie_titulo, usuario) VALUES (5, 'JOAO'), (5, 'ZORVA');
 
 INSERT INTO zorva_fin.custo_titulo_pagar
   (sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, valor, origem, observacao, id_historico)
@@ -22,7 +25,7 @@ INSERT INTO zorva_fin.titulo_pagar
   (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
    codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
    data_vencimento, valor, usuario_criacao, data_criacao, observacao)
-SELECT 60, '7001-1', 2, '.', 1, 1, min(codigo_fornecedor), 'D', 1,
+SELECT 60, '7001-1', 5, '.', 1, 1, min(codigo_fornecedor), 'D', 1,
        date :'notas_hoje' - 1, date :'notas_hoje' + 30, date :'notas_hoje' + 30, 500.00, 'JOAO',
        date :'notas_hoje' - 1 + time '09:30', 'Manutenção mensal das empilhadeiras'
   FROM zorva_mat.fornecedor;

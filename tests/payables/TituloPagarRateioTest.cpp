@@ -356,6 +356,10 @@ TEST_F(TituloPagarRateio, GeneratorRefusesAnIncompleteDistribution) {
           EXPECT_EQ(dialogs.messages().last().icon, widgets::MsgIcon::Error);
           g.close();
         });
+    // The editor keeps an incomplete distribution from closing as well.
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("UPDATE zorva_fin.custo_titulo_pagar SET valor = 200 WHERE "
+                                "sequencial_titulo_pagar = 60 AND codigo_empenho = 3103")));
     dialogs.answer(MsgResult::No);
     e.close();
   });
