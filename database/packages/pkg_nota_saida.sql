@@ -13,8 +13,9 @@ CREATE SCHEMA pkg_nota_saida;
 --    taken off the load; its NF-e, whatever its situation, is left as it is.
 --  - Any other exit invoice must not have an NF-e the tax authority has or may have
 --    (authorised 'A' or being processed 'P'): that raises and nothing is undone, since
---    such an NF-e is cancelled, not undone. Its NF-e in typing ('D') is deleted with its
---    items; a cancelled or denied NF-e stays as the fiscal record it is. The exit
+--    such an NF-e is cancelled, not undone. Its exit NF-e in typing ('D') is deleted with
+--    its items; a cancelled or denied NF-e stays as the fiscal record it is, and so does
+--    an NF-e that is not an exit document. The exit
 --    invoice is deleted with its items.
 --  - The order is back to not invoiced (no billing date).
 -- The retained ICMS-ST control of the deleted exit invoices is the caller's to restore
@@ -33,7 +34,8 @@ BEGIN
 
   FOR v_ns IN
     SELECT ns.sequencial_nota_saida, ns.nota_saida, ns.reentrega, nf.id_nota_fiscal,
-           nf.situacao AS situacao_nfe
+           nf.situacao AS situacao_nfe,
+           nf.tipo_documento
       FROM zorva_mat.nota_saida ns
       LEFT JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal
      WHERE ns.sequencial_romaneio = p_seq_romaneio
@@ -51,9 +53,7 @@ BEGIN
       RAISE EXCEPTION 'A NF-e da nota de saída % está %: cancele-a antes de desfazer o faturamento.',
         v_ns.nota_saida, zorva_nfe.descricao_situacao(v_ns.situacao_nfe, 'NF');
     END IF;
-    IF v_ns.situacao_nfe = 'D' THEN
-      UPDATE zorva_mat.nota_entrada SET id_nota_fiscal = NULL
-       WHERE id_nota_fiscal = v_ns.id_nota_fiscal;
+    IF v_ns.situacao_nfe = 'D' AND v_ns.tipo_documento = 1 THEN
       DELETE FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = v_ns.id_nota_fiscal;
     END IF;
     DELETE FROM zorva_mat.nota_saida WHERE sequencial_nota_saida = v_ns.sequencial_nota_saida;
