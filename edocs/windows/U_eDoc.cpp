@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/operations/CancelamentoNFe.h"
+#include "edocs/operations/DesfazerFaturamento.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/SaidasNFe.h"
@@ -856,11 +857,13 @@ void TF_eDoc::btnResolveClick() { gerenciaResolve(); }
 
 void TF_eDoc::gerenciaEnvio() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnEnviaClick(*this);
 }
 
 void TF_eDoc::gerenciaResolve() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnResolveClick(*this);
 }
 
@@ -884,9 +887,10 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
   return edocs::consultarNFeManager(*this, chave, id);
 }
 
-// "Cancela": the NF-e of the selection cancelled through the cancellation dialog. The
-// load page's billing-date control has nothing to control on the NF-e page.
+// "Cancela": the NF-e of the selection cancelled through the cancellation dialog, after
+// the load page's billing-date control.
 void TF_eDoc::btnCancelaClick() {
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::EntradaCancelamento entrada;
   entrada.pagina = abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe
                    : abaCTeAtiva()  ? edocs::PaginaDocumento::CTe
@@ -951,7 +955,40 @@ void TF_eDoc::BtnMonitoramentoClick() {}
 void TF_eDoc::btnTermoCompromissoClick() {}
 void TF_eDoc::btnObservacoesRomaneioClick() {}
 void TF_eDoc::btnObservacoesCompraGadoClick() {}
-void TF_eDoc::btnDesfazerClick() {}
+
+// "Desfazer Faturamento": the ticked rows of the load page.
+void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }
+
+QList<edocs::LinhaRomaneio> TF_eDoc::linhasRomaneio() {
+  QList<edocs::LinhaRomaneio> linhas;
+  widgets::DbGridModel* m = DBTVRomaneio->gridModel();
+  auto valor = [m](int linha, const char* campo) {
+    const int coluna = m->sectionOf(QLatin1String(campo));
+    return coluna < 0 ? QVariant() : m->data(m->index(linha, coluna));
+  };
+  for (int i = 0; i < m->rowCount(); ++i) {
+    edocs::LinhaRomaneio l;
+    l.sel = valor(i, "SEL").toString() == QLatin1String("1");
+    l.id_nota_fiscal = valor(i, "ID_NOTA_FISCAL").toDouble();
+    l.sequencial_romaneio = valor(i, "SEQUENCIAL_ROMANEIO").toLongLong();
+    l.sequencial_pedido = valor(i, "SEQUENCIAL_PEDIDO").toLongLong();
+    l.sequencial_nota_saida = valor(i, "SEQUENCIAL_NOTA_SAIDA").toLongLong();
+    l.reentrega = valor(i, "REENTREGA").toString();
+    l.qtde_reentrega = valor(i, "QTDE_REENTREGA").toInt();
+    l.forma_emissao = valor(i, "FORMA_EMISSAO").toInt();
+    l.data_saida_entrada = valor(i, "DATA_SAIDA_ENTRADA").toDate();
+    l.codigo_empresa = valor(i, "CODIGO_EMPRESA").toInt();
+    linhas << l;
+  }
+  return linhas;
+}
+
+bool TF_eDoc::controlarDataFaturamentoRomaneio() {
+  if (vParametroDataFaturamento != 1) return true;
+  QDate data = QDate::fromString(vDataFaturamento, QStringLiteral("dd/MM/yyyy"));
+  if (!data.isValid()) data = QDate::fromString(vDataFaturamento, Qt::ISODate);
+  return edocs::controlarDataFaturamentoRomaneio(*this, linhasRomaneio(), data, vCodigoEmpresa);
+}
 
 // ---- JanelaEdoc ---------------------------------------------------------------------
 
