@@ -961,25 +961,32 @@ void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRoman
 
 QList<edocs::LinhaRomaneio> TF_eDoc::linhasRomaneio() {
   QList<edocs::LinhaRomaneio> linhas;
-  widgets::DbGridModel* m = DBTVRomaneio->gridModel();
-  auto valor = [m](int linha, const char* campo) {
-    const int coluna = m->sectionOf(QLatin1String(campo));
-    return coluna < 0 ? QVariant() : m->data(m->index(linha, coluna));
+  data::DataSet& q = *Q_Romaneio;
+  if (!q.active()) return linhas;
+  auto campo = [&q](const char* nome) { return q.findField(QLatin1String(nome)); };
+  auto inteiro = [&](const char* nome) {
+    const data::Field* f = campo(nome);
+    return f ? f->asInteger() : 0;
   };
-  for (int i = 0; i < m->rowCount(); ++i) {
+  auto texto = [&](const char* nome) {
+    const data::Field* f = campo(nome);
+    return f ? f->asString() : QString();
+  };
+  for (q.first(); !q.eof(); q.next()) {
     edocs::LinhaRomaneio l;
-    l.sel = valor(i, "SEL").toString() == QLatin1String("1");
-    l.id_nota_fiscal = valor(i, "ID_NOTA_FISCAL").toDouble();
-    l.sequencial_romaneio = valor(i, "SEQUENCIAL_ROMANEIO").toLongLong();
-    l.sequencial_pedido = valor(i, "SEQUENCIAL_PEDIDO").toLongLong();
-    l.sequencial_nota_saida = valor(i, "SEQUENCIAL_NOTA_SAIDA").toLongLong();
-    l.reentrega = valor(i, "REENTREGA").toString();
-    l.qtde_reentrega = valor(i, "QTDE_REENTREGA").toInt();
-    l.forma_emissao = valor(i, "FORMA_EMISSAO").toInt();
-    l.data_saida_entrada = valor(i, "DATA_SAIDA_ENTRADA").toDate();
-    l.codigo_empresa = valor(i, "CODIGO_EMPRESA").toInt();
+    l.sel = inteiro("SEL") == 1;
+    l.id_nota_fiscal = double(inteiro("ID_NOTA_FISCAL"));
+    l.sequencial_romaneio = inteiro("SEQUENCIAL_ROMANEIO");
+    l.sequencial_pedido = inteiro("SEQUENCIAL_PEDIDO");
+    l.sequencial_nota_saida = inteiro("SEQUENCIAL_NOTA_SAIDA");
+    l.reentrega = texto("REENTREGA");
+    l.qtde_reentrega = int(inteiro("QTDE_REENTREGA"));
+    l.forma_emissao = int(inteiro("FORMA_EMISSAO"));
+    if (const data::Field* f = campo("DATA_SAIDA_ENTRADA")) l.data_saida_entrada = f->asDate();
+    l.codigo_empresa = int(inteiro("CODIGO_EMPRESA"));
     linhas << l;
   }
+  q.first();
   return linhas;
 }
 
