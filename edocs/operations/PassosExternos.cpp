@@ -1,5 +1,7 @@
 #include "edocs/operations/PassosExternos.h"
 
+#include <exception>
+
 namespace edocs {
 
 namespace {
@@ -8,7 +10,68 @@ QString naoIntegrado(const QString& etapa) {
   return etapa + QStringLiteral(": integração não disponível, nada foi enviado.");
 }
 
+QString mensagemDe(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return QString::fromUtf8(x.what());
+  } catch (...) {
+    return QStringLiteral("erro desconhecido");
+  }
+}
+
+const QString kSemIntegracao = QStringLiteral("integração não disponível, nada foi enviado.");
+
 }  // namespace
+
+bool deveEnviarViagem(const RomaneioMonitoramento& r) {
+  return r.utiliza_monitoramento == 1 && r.possui_nota_pendentes <= 0 &&
+         r.status_monitoramento == QLatin1String("P");
+}
+
+// A trip already sent ("A") or being monitored ("M") is cancelled only once none of the
+// load's notes is pending or still approved.
+bool deveCancelarViagem(const RomaneioMonitoramento& r) {
+  return r.utiliza_monitoramento == 1 && r.possui_nota_pendentes <= 0 &&
+         (r.status_monitoramento == QLatin1String("A") ||
+          r.status_monitoramento == QLatin1String("M")) &&
+         r.possui_nota_aprovadas <= 0;
+}
+
+bool deveIniciarMonitoramentoViagem(const RomaneioMonitoramento& r) {
+  return r.utiliza_monitoramento == 1 && r.possui_nota_pendentes <= 0 &&
+         (r.status_monitoramento == QLatin1String("P") ||
+          r.status_monitoramento == QLatin1String("0"));
+}
+
+RetornoParceiro ServicoParceirosRegistro::enviarViagem(qlonglong romaneio, int empresa) {
+  chamadas << QStringLiteral("enviarViagem %1 %2").arg(romaneio).arg(empresa);
+  return {0, kSemIntegracao};
+}
+
+RetornoParceiro ServicoParceirosRegistro::cancelarViagem(const QString& protocolo,
+                                                         qlonglong romaneio, int empresa) {
+  chamadas << QStringLiteral("cancelarViagem %1 %2 %3").arg(protocolo).arg(romaneio).arg(empresa);
+  return {0, kSemIntegracao};
+}
+
+RetornoParceiro ServicoParceirosRegistro::integrarMonitoramentoViagem(qlonglong romaneio,
+                                                                      int empresa) {
+  chamadas << QStringLiteral("integrarMonitoramentoViagem %1 %2").arg(romaneio).arg(empresa);
+  return {0, kSemIntegracao};
+}
+
+void ServicoParceirosRegistro::integrarSafeTrace(qlonglong romaneio, int empresa) {
+  chamadas << QStringLiteral("integrarSafeTrace %1 %2").arg(romaneio).arg(empresa);
+}
+
+PassosExternos::PassosExternos(LogProgresso& log, FonteRomaneios* fonte, ServicoParceiros* servico)
+    : log_(log), fonte_(fonte), servico_(servico) {
+  if (!servico_) {
+    servicoPadrao_ = std::make_unique<ServicoParceirosRegistro>();
+    servico_ = servicoPadrao_.get();
+  }
+}
 
 void PassosExternos::registra(const char* passo, const QString& linha) {
   chamadas_ << QLatin1String(passo);
@@ -51,24 +114,103 @@ void PassosExternos::cancelarSupplierPay(double id_nota_fiscal) {
 }
 
 void PassosExternos::enviarViagemMonitoramento() {
-  registra("enviarViagemMonitoramento",
-           naoIntegrado(QStringLiteral("Monitoramento - Envio do XML da Viagem")));
+  chamadas_ << QStringLiteral("enviarViagemMonitoramento");
+  if (!fonte_) return;
+  const int empresa = fonte_->codigoEmpresa();
+  for (const RomaneioMonitoramento& r : fonte_->romaneiosEnvioXmlMonitoramento()) {
+    if (!deveEnviarViagem(r)) continue;
+    const QString romaneio = QString::number(r.sequencial_romaneio);
+    try {
+      log_.exibirLog(QStringLiteral(" "), CorLog::Preto);
+      log_.exibirLog(QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + romaneio,
+                     CorLog::Preto);
+      const RetornoParceiro ret = servico_->enviarViagem(r.sequencial_romaneio, empresa);
+      if (ret.codigo < 1) {
+        log_.exibirLog(QStringLiteral("Erro: ") + ret.mensagem, CorLog::Vermelho);
+      } else {
+        log_.exibirLog(QStringLiteral("Envio do XML Concluído!"), CorLog::Verde);
+        log_.exibirLog(ret.mensagem, CorLog::Verde);
+      }
+    } catch (...) {
+      log_.exibirLog(QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
+                         romaneio + QStringLiteral(". Erro: ") +
+                         mensagemDe(std::current_exception()),
+                     CorLog::Vermelho);
+    }
+  }
 }
 
 void PassosExternos::cancelarViagemMonitoramento() {
-  registra("cancelarViagemMonitoramento",
-           naoIntegrado(QStringLiteral("Monitoramento - Cancelamento da Integração da Viagem")));
+  chamadas_ << QStringLiteral("cancelarViagemMonitoramento");
+  if (!fonte_) return;
+  const int empresa = fonte_->codigoEmpresa();
+  for (const RomaneioMonitoramento& r : fonte_->romaneiosEnvioXmlMonitoramento()) {
+    if (!deveCancelarViagem(r)) continue;
+    const QString romaneio = QString::number(r.sequencial_romaneio);
+    try {
+      log_.exibirLog(QString(), CorLog::Preto);
+      log_.exibirLog(QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."),
+                     CorLog::Preto);
+      const RetornoParceiro ret =
+          servico_->cancelarViagem(r.protocolo_envio_moni, r.sequencial_romaneio, empresa);
+      if (ret.codigo < 1) {
+        log_.exibirLog(QStringLiteral("Erro: ") + ret.mensagem, CorLog::Vermelho);
+      } else {
+        log_.exibirLog(QStringLiteral("Integração Viagem Cancelada! ") + ret.mensagem,
+                       CorLog::Verde);
+        log_.exibirLog(ret.mensagem, CorLog::Verde);
+      }
+    } catch (...) {
+      log_.exibirLog(QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
+                         romaneio + QStringLiteral(". Erro: ") +
+                         mensagemDe(std::current_exception()),
+                     CorLog::Vermelho);
+    }
+  }
 }
 
 void PassosExternos::enviarRastreabilidadeSafeTrace() {
-  registra("enviarRastreabilidadeSafeTrace",
-           naoIntegrado(QStringLiteral("Safe Trace - Envio do XML")));
+  chamadas_ << QStringLiteral("enviarRastreabilidadeSafeTrace");
+  if (!fonte_) return;
+  const int empresa = fonte_->codigoEmpresa();
+  for (const qlonglong romaneio : fonte_->romaneiosSafeTrace()) {
+    try {
+      log_.exibirLog(QStringLiteral(" "), CorLog::Preto);
+      log_.exibirLog(QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: ") +
+                         QString::number(romaneio),
+                     CorLog::Preto);
+      servico_->integrarSafeTrace(romaneio, empresa);
+      log_.exibirLog(QStringLiteral("Envio do XML Concluído!"), CorLog::Verde);
+    } catch (...) {
+      // The traceability send of one load failing is not reported; the next load follows.
+    }
+  }
 }
 
 void PassosExternos::iniciarIntegracaoMonitoramentoViagem() {
-  // The trip-monitoring run opens with this line; without the integration there is no
-  // load to walk.
   registra("iniciarIntegracaoMonitoramentoViagem", QStringLiteral("Iniciando Integração Trafegus"));
+  if (!fonte_) return;
+  const int empresa = fonte_->codigoEmpresa();
+  for (const RomaneioMonitoramento& r : fonte_->romaneiosMonitoramentoViagem()) {
+    if (!deveIniciarMonitoramentoViagem(r)) continue;
+    try {
+      log_.exibirLog(QStringLiteral(" "), CorLog::Preto);
+      const RetornoParceiro ret =
+          servico_->integrarMonitoramentoViagem(r.sequencial_romaneio, empresa);
+      if (ret.codigo >= 1) {
+        log_.exibirLog(QStringLiteral("Envio da Integração da Viagem Concluída!"), CorLog::Verde);
+        log_.exibirLog(ret.mensagem, CorLog::Verde);
+      } else {
+        log_.exibirLog(QStringLiteral("Erro: ") + ret.mensagem, CorLog::Vermelho);
+      }
+    } catch (...) {
+      log_.exibirLog(
+          QStringLiteral("Falha ao enviar o integração da Viagem Monitoramento do Romaneio: ") +
+              QString::number(r.sequencial_romaneio) + QStringLiteral(". Erro: ") +
+              mensagemDe(std::current_exception()),
+          CorLog::Vermelho);
+    }
+  }
 }
 
 }  // namespace edocs

@@ -1,20 +1,86 @@
 #pragma once
 
 // The steps of other subsystems that the NF-e road runs (the receivables' bank slips,
-// the card capture and supplier payment, the trip monitoring and traceability) while
-// those subsystems are not part of the module: each call writes one line to the
-// progress log saying which step ran and does nothing else. The document manager
+// the card capture and supplier payment, the trip monitoring and traceability). The
+// receivables and card steps write one line to the progress log saying which step ran
+// and do nothing else. The partner steps walk the loads of the selection (read by a
+// FonteRomaneios), pick the ones each step applies to and call the partner's service
+// (ServicoParceiros) per load, logging each result; a failure of one load is logged and
+// the next follows. Without a source there is no load to walk; without a service the
+// default one records the calls and answers that nothing was sent. The document manager
 // window uses these unless it is given others.
 
 #include <QStringList>
+#include <memory>
 
 #include "edocs/operations/ContextoEdoc.h"
 
 namespace edocs {
 
+// One load of the selection as the trip-monitoring steps read it.
+struct RomaneioMonitoramento {
+  qlonglong sequencial_romaneio = 0;
+  // The carrier's monitoring system (send and cancel) or the company's trip monitoring
+  // (the trip-monitoring form); 0 when not set.
+  int utiliza_monitoramento = 0;
+  int possui_romaneio_transbordo = 0;
+  int possui_nota_pendentes = 0;  // outgoing notes of the load in "G" or without situation
+  int possui_nota_aprovadas = 0;  // outgoing notes of the load in "I"
+  QString status_monitoramento = QStringLiteral("P");
+  QString protocolo_envio_moni;
+};
+
+// Which loads each step acts on.
+bool deveEnviarViagem(const RomaneioMonitoramento& r);
+bool deveCancelarViagem(const RomaneioMonitoramento& r);
+bool deveIniciarMonitoramentoViagem(const RomaneioMonitoramento& r);
+
+// The loads of the selection (CLAUSULA_IN key 1) for each step, and the active page's
+// company.
+class FonteRomaneios {
+ public:
+  virtual ~FonteRomaneios() = default;
+  virtual QList<RomaneioMonitoramento> romaneiosEnvioXmlMonitoramento() = 0;
+  virtual QList<RomaneioMonitoramento> romaneiosMonitoramentoViagem() = 0;
+  virtual QList<qlonglong> romaneiosSafeTrace() = 0;
+  virtual int codigoEmpresa() = 0;
+};
+
+// The answer of the trip service: a code below 1 is a refusal.
+struct RetornoParceiro {
+  int codigo = 0;
+  QString mensagem;
+};
+
+// The partners' clients. Each may throw; the step logs the failure of that load.
+class ServicoParceiros {
+ public:
+  virtual ~ServicoParceiros() = default;
+  virtual RetornoParceiro enviarViagem(qlonglong romaneio, int empresa) = 0;
+  virtual RetornoParceiro cancelarViagem(const QString& protocolo, qlonglong romaneio,
+                                         int empresa) = 0;
+  // The trip-monitoring form's send: codigo 1 when the trip was invoiced, the form's
+  // return text in mensagem.
+  virtual RetornoParceiro integrarMonitoramentoViagem(qlonglong romaneio, int empresa) = 0;
+  virtual void integrarSafeTrace(qlonglong romaneio, int empresa) = 0;
+};
+
+// The service used while the partners are not integrated: records each call and
+// answers that nothing was sent.
+class ServicoParceirosRegistro : public ServicoParceiros {
+ public:
+  QStringList chamadas;
+  RetornoParceiro enviarViagem(qlonglong romaneio, int empresa) override;
+  RetornoParceiro cancelarViagem(const QString& protocolo, qlonglong romaneio,
+                                 int empresa) override;
+  RetornoParceiro integrarMonitoramentoViagem(qlonglong romaneio, int empresa) override;
+  void integrarSafeTrace(qlonglong romaneio, int empresa) override;
+};
+
 class PassosExternos : public PassosReceber, public PassosCartao, public PassosParceiros {
  public:
-  explicit PassosExternos(LogProgresso& log) : log_(log) {}
+  explicit PassosExternos(LogProgresso& log, FonteRomaneios* fonte = nullptr,
+                          ServicoParceiros* servico = nullptr);
 
   // The steps called so far, by name, in order.
   const QStringList& chamadas() const { return chamadas_; }
@@ -37,6 +103,9 @@ class PassosExternos : public PassosReceber, public PassosCartao, public PassosP
   void registra(const char* passo, const QString& linha);
 
   LogProgresso& log_;
+  FonteRomaneios* fonte_;
+  std::unique_ptr<ServicoParceiros> servicoPadrao_;
+  ServicoParceiros* servico_;
   QStringList chamadas_;
 };
 

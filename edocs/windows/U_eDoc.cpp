@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/operations/CancelamentoNFe.h"
+#include "edocs/operations/DesfazerFaturamento.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/SaidasNFe.h"
@@ -856,11 +857,13 @@ void TF_eDoc::btnResolveClick() { gerenciaResolve(); }
 
 void TF_eDoc::gerenciaEnvio() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnEnviaClick(*this);
 }
 
 void TF_eDoc::gerenciaResolve() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnResolveClick(*this);
 }
 
@@ -884,9 +887,10 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
   return edocs::consultarNFeManager(*this, chave, id);
 }
 
-// "Cancela": the NF-e of the selection cancelled through the cancellation dialog. The
-// load page's billing-date control has nothing to control on the NF-e page.
+// "Cancela": the NF-e of the selection cancelled through the cancellation dialog, after
+// the load page's billing-date control.
 void TF_eDoc::btnCancelaClick() {
+  if (!controlarDataFaturamentoRomaneio()) return;
   edocs::EntradaCancelamento entrada;
   entrada.pagina = abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe
                    : abaCTeAtiva()  ? edocs::PaginaDocumento::CTe
@@ -951,7 +955,47 @@ void TF_eDoc::BtnMonitoramentoClick() {}
 void TF_eDoc::btnTermoCompromissoClick() {}
 void TF_eDoc::btnObservacoesRomaneioClick() {}
 void TF_eDoc::btnObservacoesCompraGadoClick() {}
-void TF_eDoc::btnDesfazerClick() {}
+
+// "Desfazer Faturamento": the ticked rows of the load page.
+void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }
+
+QList<edocs::LinhaRomaneio> TF_eDoc::linhasRomaneio() {
+  QList<edocs::LinhaRomaneio> linhas;
+  data::DataSet& q = *Q_Romaneio;
+  if (!q.active()) return linhas;
+  auto campo = [&q](const char* nome) { return q.findField(QLatin1String(nome)); };
+  auto inteiro = [&](const char* nome) {
+    const data::Field* f = campo(nome);
+    return f ? f->asInteger() : 0;
+  };
+  auto texto = [&](const char* nome) {
+    const data::Field* f = campo(nome);
+    return f ? f->asString() : QString();
+  };
+  for (q.first(); !q.eof(); q.next()) {
+    edocs::LinhaRomaneio l;
+    l.sel = inteiro("SEL") == 1;
+    l.id_nota_fiscal = double(inteiro("ID_NOTA_FISCAL"));
+    l.sequencial_romaneio = inteiro("SEQUENCIAL_ROMANEIO");
+    l.sequencial_pedido = inteiro("SEQUENCIAL_PEDIDO");
+    l.sequencial_nota_saida = inteiro("SEQUENCIAL_NOTA_SAIDA");
+    l.reentrega = texto("REENTREGA");
+    l.qtde_reentrega = int(inteiro("QTDE_REENTREGA"));
+    l.forma_emissao = int(inteiro("FORMA_EMISSAO"));
+    if (const data::Field* f = campo("DATA_SAIDA_ENTRADA")) l.data_saida_entrada = f->asDate();
+    l.codigo_empresa = int(inteiro("CODIGO_EMPRESA"));
+    linhas << l;
+  }
+  q.first();
+  return linhas;
+}
+
+bool TF_eDoc::controlarDataFaturamentoRomaneio() {
+  if (vParametroDataFaturamento != 1) return true;
+  QDate data = QDate::fromString(vDataFaturamento, QStringLiteral("dd/MM/yyyy"));
+  if (!data.isValid()) data = QDate::fromString(vDataFaturamento, Qt::ISODate);
+  return edocs::controlarDataFaturamentoRomaneio(*this, linhasRomaneio(), data, vCodigoEmpresa);
+}
 
 // ---- JanelaEdoc ---------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/ContextoEdoc.h"
+#include "edocs/operations/DesfazerFaturamento.h"
 #include "frame/C_Form5.h"
 
 class QGroupBox;
@@ -211,6 +212,12 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void marcaGrade(widgets::DbGrid* grade, const QString& colunaChave, int valor, bool inverter,
                   int limite);
   QList<edocs::NFeSelecionada> leSelecionadas();
+  // The rows of the load page, as the undo of invoicing and the billing-date control
+  // read them.
+  QList<edocs::LinhaRomaneio> linhasRomaneio();
+  // False after the refusal of a load row's billing date (checked only when the caller
+  // asked for the billing-date control).
+  bool controlarDataFaturamentoRomaneio();
   void parametrosModo();
   bool paginaVisivel(QWidget* pagina) const;
 
