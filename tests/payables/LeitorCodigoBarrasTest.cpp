@@ -75,8 +75,9 @@ class LeitorCodigoBarrasTest : public ::testing::Test {
             "bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
             "controle_fluxo_leitor) VALUES (1, 'CAIXA01', '%1', 9600, 8, 1, 'Nenhum', 'Nenhum')")
             .arg(porta)));
-    if (!extras.isEmpty())
+    if (!extras.isEmpty()) {
       ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_pcp.parametro_balanca SET ") + extras));
+    }
   }
   void posiciona(int banco, const QString& modalidade) {
     registro.emptyDataSet();
