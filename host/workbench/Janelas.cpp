@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -278,6 +279,29 @@ void abreCartasCorrecao(const QVariant& nfe, const std::function<void()>& pronto
   janela->gerenciarCCE(nfe.toInt(), quantidade);
 }
 
+void abreCertificado(const QVariant& nota, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT sequencial_nota_saida FROM zorva_mat.nota_saida"
+                    " WHERE sequencial_nota_saida = $1"),
+     nota, "outgoing invoice");
+  const data::Result r = sessao().exec(
+      QStringLiteral("SELECT n.nota_saida, n.codigo_empresa, e.razao_social,"
+                     "       e.cidade || ' - ' || e.uf"
+                     "  FROM zorva_mat.nota_saida n"
+                     "  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+                     " WHERE n.sequencial_nota_saida = $1"),
+      {data::BoundValue{nota}});
+  edocs::NotaCertificado n;
+  n.sequencialNotaSaida = nota.toLongLong();
+  n.notaSaida = r.value(0, 0).toLongLong();
+  n.codigoEmpresa = r.value(0, 1).toInt();
+  n.nomeEmpresa = r.value(0, 2).toString();
+  n.cidade = r.value(0, 3).toString();
+  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(n);
+  janela.setTipoDocumento(1);
+  pronto();
+  janela.exec();
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -337,6 +361,10 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_CartaCorrecaoEletronica"),
        QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
        &abreCartasCorrecao},
+      {QStringLiteral("TF_Rel_Nota_Avulsa_Certificado_Inspecao"),
+       QStringLiteral("the sanitary certificate / transit guide of the outgoing invoice --key "
+                      "(sequencial_nota_saida)"),
+       true, &abreCertificado},
   };
   return janelas;
 }
