@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -147,6 +148,9 @@ TEST_F(CertificadoJanela, ImpressaoPeloSistemaDeImpressao) {
   ASSERT_EQ(pdf.load(pasta.filePath(QStringLiteral("impresso.pdf"))), QPdfDocument::Error::None);
   EXPECT_EQ(pdf.pageCount(), 1);
   EXPECT_TRUE(pdf.getAllText(0).text().contains(QLatin1String("CARNE BOVINA RESFRIADA")));
+  // The printed form, to look at (not asserted).
+  const QSizeF pontos = pdf.pagePointSize(0);
+  pdf.render(0, (pontos * 1.5).toSize()).save(QStringLiteral("certificado_impresso.png"));
 }
 
 TEST_F(CertificadoJanela, RotinaAusenteESemProdutos) {
