@@ -61,6 +61,11 @@ class TelaModalidade {
   virtual bool marcado(const QString& controle) const = 0;
   virtual void setMarcado(const QString& controle, bool v) = 0;
   virtual void setFoco(const QString& controle) = 0;
+  // Edits and memos: the most characters that can be typed (what is there already stays).
+  virtual void setTamanhoMaximo(const QString& controle, int tamanho) {
+    (void)controle;
+    (void)tamanho;
+  }
 };
 
 // The controls as values, for the rules' tests (and nothing else).
@@ -89,13 +94,14 @@ class TelaMemoria : public TelaModalidade {
   bool marcado(const QString& c) const override { return marcados.contains(c); }
   void setMarcado(const QString& c, bool v) override;
   void setFoco(const QString& c) override { foco = c; }
+  void setTamanhoMaximo(const QString& c, int n) override { tamanhos[c] = n; }
 
   static QString item(const QString& c, int i) { return c + u'#' + QString::number(i); }
 
   QSet<QString> ocultos, desabilitados, leitura, corBotao, marcados;
   QSet<QString> itensDesabilitados, itensOcultos;  // item(controle, indice)
   QHash<QString, QString> legendas, abas, textos, legendasItens;
-  QHash<QString, int> itens;
+  QHash<QString, int> itens, tamanhos;
   QString foco;
 };
 
@@ -129,6 +135,8 @@ struct ContextoModalidade {
   std::function<void()> AplicaModalidadeBanco;
   std::function<void()> AplicaFormaLancamentoBB;
   std::function<void()> MontaGridCamposBoleto;
+  // Splits the paying bank's bar-code edit into the record by the configured layout.
+  std::function<void()> SetarCodBarraBoleto;
   std::function<void()> HabilitaCamposCodBarArrecadacao;
   std::function<void()> dbeFilialCitiBankExit;
   // Runs a control's exit step by the control's name (the favoured bank edits' exits
