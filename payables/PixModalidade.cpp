@@ -73,8 +73,8 @@ void TipoChavePixAlterado(ContextoModalidade& ctx, const PaginaPix& p) {
                              titulos::TamanhoMaximoChavePix(ctx.tela->itemIndex(p.grupoTipo)));
 }
 
-titulos::TeclaChavePix TeclaChavePix(ContextoModalidade& ctx, const PaginaPix& p,
-                                     const QString& texto, QChar tecla) {
+titulos::TeclaChavePix TeclaChavePixDigitada(ContextoModalidade& ctx, const PaginaPix& p,
+                                             const QString& texto, QChar tecla) {
   return titulos::FiltraTeclaChavePix(ctx.tela->itemIndex(p.grupoTipo), texto, tecla);
 }
 
@@ -115,19 +115,19 @@ void ckb_Banrisul_tipo_chave_pixClick(ContextoModalidade& ctx) {
 
 titulos::TeclaChavePix memoChaveKeyPress(ContextoModalidade& ctx, const QString& texto,
                                          QChar tecla) {
-  return TeclaChavePix(ctx, paginaDoGrupo("cxTipoChave"), texto, tecla);
+  return TeclaChavePixDigitada(ctx, paginaDoGrupo("cxTipoChave"), texto, tecla);
 }
 titulos::TeclaChavePix DBM_chave_pixKeyPress(ContextoModalidade& ctx, const QString& texto,
                                              QChar tecla) {
-  return TeclaChavePix(ctx, paginaDoGrupo("cxDBRG_tipo_chave_pix"), texto, tecla);
+  return TeclaChavePixDigitada(ctx, paginaDoGrupo("cxDBRG_tipo_chave_pix"), texto, tecla);
 }
 titulos::TeclaChavePix edt_Sofisa_chave_pixKeyPress(ContextoModalidade& ctx, const QString& texto,
                                                     QChar tecla) {
-  return TeclaChavePix(ctx, paginaDoGrupo("ckb_Sofisa_tipo_chave_pix"), texto, tecla);
+  return TeclaChavePixDigitada(ctx, paginaDoGrupo("ckb_Sofisa_tipo_chave_pix"), texto, tecla);
 }
 titulos::TeclaChavePix edt_Banrisul_chave_pixKeyPress(ContextoModalidade& ctx, const QString& texto,
                                                       QChar tecla) {
-  return TeclaChavePix(ctx, paginaDoGrupo("ckb_Banrisul_tipo_chave_pix"), texto, tecla);
+  return TeclaChavePixDigitada(ctx, paginaDoGrupo("ckb_Banrisul_tipo_chave_pix"), texto, tecla);
 }
 
 void cxTipoChavePropertiesChange(ContextoModalidade& ctx) {

@@ -32,8 +32,8 @@ void TipoChavePixAlterado(ContextoModalidade& ctx, const PaginaPix& p);
 // A key typed into the memo, `texto` being its text before it: what the memo does with
 // it (discard it, or put "+55" before a telephone's first digit and move the caret to
 // the end, then take the key).
-titulos::TeclaChavePix TeclaChavePix(ContextoModalidade& ctx, const PaginaPix& p,
-                                     const QString& texto, QChar tecla);
+titulos::TeclaChavePix TeclaChavePixDigitada(ContextoModalidade& ctx, const PaginaPix& p,
+                                             const QString& texto, QChar tecla);
 // Leaving the key: the record's key is checked by the record's key type; a refusal shows
 // its message, puts the focus back in the memo and stops silently with the key as
 // typed; otherwise the key is stored in upper case.
