@@ -61,10 +61,14 @@ class TelaModalidade {
   virtual bool marcado(const QString& controle) const = 0;
   virtual void setMarcado(const QString& controle, bool v) = 0;
   virtual void setFoco(const QString& controle) = 0;
-  // Edits and memos: the most characters that can be typed (what is there already stays).
-  virtual void setTamanhoMaximo(const QString& controle, int tamanho) {
+  // Edits: the most characters the user may type (0: no limit). Only limits typing.
+  virtual int tamanhoMaximo(const QString& controle) const {
     (void)controle;
-    (void)tamanho;
+    return 0;
+  }
+  virtual void setTamanhoMaximo(const QString& controle, int n) {
+    (void)controle;
+    (void)n;
   }
 };
 
@@ -94,6 +98,7 @@ class TelaMemoria : public TelaModalidade {
   bool marcado(const QString& c) const override { return marcados.contains(c); }
   void setMarcado(const QString& c, bool v) override;
   void setFoco(const QString& c) override { foco = c; }
+  int tamanhoMaximo(const QString& c) const override { return tamanhos.value(c); }
   void setTamanhoMaximo(const QString& c, int n) override { tamanhos[c] = n; }
 
   static QString item(const QString& c, int i) { return c + u'#' + QString::number(i); }
@@ -138,6 +143,9 @@ struct ContextoModalidade {
   // Splits the paying bank's bar-code edit into the record by the configured layout.
   std::function<void()> SetarCodBarraBoleto;
   std::function<void()> HabilitaCamposCodBarArrecadacao;
+  // The same step with its entry mode ("B" bar code, any other text the four blocks);
+  // the rules that name a mode run this one when it is bound, else the one above.
+  std::function<void(const QString& modo)> HabilitaCamposCodBarArrecadacaoModo;
   std::function<void()> dbeFilialCitiBankExit;
   // Runs a control's exit step by the control's name (the favoured bank edits' exits
   // and the like); unknown names do nothing.
