@@ -40,21 +40,28 @@ SELECT 5011, 'CX' || lpad(k::text, 6, '0'), 20 + k FROM generate_series(1, 4) k;
 INSERT INTO zorva_ven.item_pedido_lote (sequencial_item_pedido, codigo_caixa, peso)
 VALUES (5031, 'CX900001', 18.5);
 
--- the NF-e of the three invoiced orders
+-- the NF-e of the three invoiced orders, issued by company 1 (keys with their check
+-- digit)
 INSERT INTO zorva_nfe.nota_fiscal
   (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie, numero_documento,
-   chave_acesso, situacao, emitente, forma_emissao, origem, nome_dest, data_emissao,
-   data_saida_entrada, valor_total, peso_bruto, numero_protocolo, data_autorizacao)
+   chave_acesso, situacao, emitente, forma_emissao, origem, cnpj_emitente, nome_emitente,
+   nome_dest, data_emissao, data_saida_entrada, valor_total, peso_bruto, numero_protocolo,
+   data_autorizacao)
 SELECT 95000 + k, 1, 1, '1', 'NFE', 8100 + k,
-       CASE WHEN k = 3 THEN '52' || to_char(date :'notas_hoje', 'YYMM') || '23456789000195'
-                            || '55001000008103' || '1' || '00008103' || '4' END,
-       CASE WHEN k = 3 THEN 'A' ELSE 'D' END, 0, 1, 'VE', c.razao_social,
+       x.chave || pg_temp.dv11(x.chave, 9),
+       CASE WHEN k = 3 THEN 'A' ELSE 'D' END, 0, 1, 'VE', e.cgc, e.razao_social, c.razao_social,
        date :'notas_hoje', date :'notas_hoje', 1500 * k, 420.5 * k,
        CASE WHEN k = 3 THEN '152' || lpad(k::text, 12, '0') END,
        CASE WHEN k = 3 THEN date :'notas_hoje' - 4 END
   FROM generate_series(1, 3) k
   JOIN zorva_ven.pedido p ON p.sequencial_pedido = 500 + k
-  JOIN zorva_fin.cliente c ON c.codigo_cliente = p.codigo_cliente;
+  JOIN zorva_fin.cliente c ON c.codigo_cliente = p.codigo_cliente
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = 1
+  JOIN zorva_mat.estado es ON es.uf = e.uf
+  CROSS JOIN LATERAL (
+    SELECT lpad(es.codigo_orgao_sefaz::text, 2, '0') || to_char(date :'notas_hoje', 'YYMM')
+           || e.cgc || '55' || '001' || lpad((8100 + k)::text, 9, '0') || '1'
+           || lpad((81000 + k)::text, 8, '0') AS chave) x;
 
 INSERT INTO zorva_mat.nota_saida
   (sequencial_nota_saida, codigo_empresa, nota_saida, serie, data_emissao, situacao,
