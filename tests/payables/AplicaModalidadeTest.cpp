@@ -549,6 +549,42 @@ TEST(AplicaModalidade, WritesOfAModalityByRecordState) {
   EXPECT_EQ(bradesco.tela.itemIndex(u("cxDBRG_tipo_do_pagamento")), 0);
 }
 
+// A stored record whose columns already hold what its modality writes is left unmodified,
+// so that opening it and closing it asks nothing.
+TEST(AplicaModalidade, UnchangedDataLeavesTheRecordUnmodified) {
+  const struct {
+    int banco;
+    const char* leiaute;
+    const char* codigo;
+    teste_modalidade::Valores extras;
+  } casos[] = {
+      {33, "", "11", {{"FINALIDADE_DOC", "98"}}},
+      {341, "", "45", {{"FINALIDADE_DOC", "20"}}},
+      {237, "CNAB 240", "47", {{"FINALIDADE_DOC", "01"}}},
+      {1, "", "11", {{"FINALIDADE_DOC", "98"}, {"PAGAMENTO_FGTS", 0}}},
+      {341,
+       "",
+       "30",
+       {{"RAZAO_SOCIAL_FAVORECIDO", "Fav"},
+        {"RAZAO_SOCIAL_SACADOR", "Sac"},
+        {"CNPJ_CPF_FAVORECIDO", "52998224725"},
+        {"CNPJ_CPF_SACADOR", "11222333000181"}}},
+      {41, "", "05", {{"CODIGO_COMPENSACAO", "700"}}},
+      {41, "", "45", {{"CODIGO_COMPENSACAO", "009"}}},
+      {637, "", "41", {{"CODIGO_COMPENSACAO", "018"}}},
+      {637, "", "01", {}},
+      {422, "", "TED", {{"CODIGO_COMPENSACAO", "02"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.banco) + " " + c.codigo);
+    Cenario s(c.banco, c.codigo, DataSetState::Edit, c.extras);
+    s.ctx.leiaute_pagfor = u(c.leiaute);
+    ASSERT_FALSE(s.registro.modified());
+    AplicaModalidadeBanco(s.ctx);
+    EXPECT_FALSE(s.registro.modified());
+  }
+}
+
 TEST(AplicaModalidade, PagForDdaDetailsOnlyForAnotherBanksSlip) {
   const struct {
     QVariant banco;
