@@ -14,17 +14,17 @@ UPDATE zorva.config_zorva
 
 INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao, descricao_certificado,
                                especie_volume, comestivel)
-VALUES (990001, 'BV0101', 'Traseiro bovino resfriado', 'CARNE BOVINA RESFRIADA - TRASEIRO', 'CAIXA', 1),
-       (990002, 'BV0102', 'Dianteiro bovino resfriado', 'CARNE BOVINA RESFRIADA - DIANTEIRO', 'CAIXA', 1),
-       (990003, 'BV0201', 'Miúdos bovinos congelados', NULL, 'CAIXA', 1);
+VALUES (770001, 'BV0101', 'Traseiro bovino resfriado', 'CARNE BOVINA RESFRIADA - TRASEIRO', 'CAIXA', 1),
+       (770002, 'BV0102', 'Dianteiro bovino resfriado', 'CARNE BOVINA RESFRIADA - DIANTEIRO', 'CAIXA', 1),
+       (770003, 'BV0201', 'Miúdos bovinos congelados', NULL, 'CAIXA', 1);
 
 INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie,
                                   data_emissao, situacao, codigo_cliente)
-SELECT 990001, 1, 4521, '1', date '2026-03-09', 'I', min(codigo_cliente) FROM zorva_fin.cliente;
+SELECT 770001, 1, 4521, '1', date '2026-03-09', 'I', min(codigo_cliente) FROM zorva_fin.cliente;
 
 INSERT INTO zorva_mat.item_nota_servico (sequencial_nota_saida, sequencial_produto, descricao,
                                          unidade, quantidade, peso, marca)
-VALUES (990001, 990001, 'Traseiro bovino resfriado', 'KG', 48, 1296.4, 'VALE VERDE'),
-       (990001, 990002, 'Dianteiro bovino resfriado', 'KG', 36, 842.75, 'VALE VERDE'),
-       (990001, 990003, 'Miúdos bovinos congelados', 'KG', 20, 400, 'VALE VERDE'),
-       (990001, NULL, 'Gelo em escamas', 'SC', 5, 125, NULL);
+VALUES (770001, 770001, 'Traseiro bovino resfriado', 'KG', 48, 1296.4, 'VALE VERDE'),
+       (770001, 770002, 'Dianteiro bovino resfriado', 'KG', 36, 842.75, 'VALE VERDE'),
+       (770001, 770003, 'Miúdos bovinos congelados', 'KG', 20, 400, 'VALE VERDE'),
+       (770001, NULL, 'Gelo em escamas', 'SC', 5, 125, NULL);

@@ -41,7 +41,7 @@ class CertificadoJanela : public ::testing::Test {
   }
   TF_Rel_Nota_Avulsa_Certificado_Inspecao& abre(int empresa = 1) {
     edocs::NotaCertificado n;
-    n.sequencialNotaSaida = 990001;
+    n.sequencialNotaSaida = 770001;
     n.notaSaida = 4521;
     n.codigoEmpresa = empresa;
     n.nomeEmpresa = QStringLiteral("AGRO VALE VERDE LTDA");
@@ -175,12 +175,12 @@ TEST_F(CertificadoJanela, RotinaAusenteESemProdutos) {
   ASSERT_TRUE(db->exec(QStringLiteral(
       "UPDATE zorva.config_zorva SET imprime_guia_transito = 'ex_impressao_guia_transito_drumkal';"
       "UPDATE zorva_mat.item_nota_servico SET sequencial_produto = NULL "
-      " WHERE sequencial_nota_saida = 990001")));
+      " WHERE sequencial_nota_saida = 770001")));
   w.setTipoDocumento(0);
   EXPECT_THROW(w.B_VisualizaClick(w.B_Visualiza), widgets::SilentAbort);
   // An invoice no longer in typing has no lines to print.
   ASSERT_TRUE(db->exec(QStringLiteral(
-      "UPDATE zorva_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 990001")));
+      "UPDATE zorva_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 770001")));
   w.setTipoDocumento(1);
   EXPECT_THROW(w.B_VisualizaClick(w.B_Visualiza), widgets::SilentAbort);
   ASSERT_EQ(dialogos.messages().size(), 2);

@@ -51,7 +51,7 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Banco_Detalhe", QStringLiteral("237"), 0},
       {"TF_Banco_Detalhe", {}, 0},
       {"TF_TipoCodBar", QStringLiteral("1"), 0},
-      {"TF_Rel_Nota_Avulsa_Certificado_Inspecao", QStringLiteral("990001"), 0},
+      {"TF_Rel_Nota_Avulsa_Certificado_Inspecao", QStringLiteral("770001"), 0},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
