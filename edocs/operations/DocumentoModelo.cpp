@@ -296,7 +296,7 @@ QString nomeArquivoModelo(const ModeloDocumento& m) {
 }
 
 QStringList geraDocumentosOffice(const ModeloDocumento& m, ComponentesModelo& componentes,
-                                 const QString& pasta) {
+                                 const QString& pasta, bool semMestreUmaVez) {
   const QString nome = nomeArquivoModelo(m);
   const QFileInfo info(nome);
   auto caminho = [&](int n) {
@@ -306,6 +306,7 @@ QStringList geraDocumentosOffice(const ModeloDocumento& m, ComponentesModelo& co
   QStringList documentos;
   const QList<data::Query*> mestres = componentes.mestres();
   if (mestres.isEmpty()) {
+    if (!semMestreUmaVez) return documentos;
     documentos << caminho(0);
     gravaArquivo(documentos.last(), m.modelo);
     return documentos;
@@ -349,8 +350,9 @@ reports::Report relatorioModelo(const ModeloDocumento& m, ComponentesModelo& com
 }
 
 bool conversorPdfDisponivel() {
-  return !qEnvironmentVariableIsEmpty("ZORVA_SOFFICE") ||
-         !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+  const QString programa = programaSoffice();
+  return QFileInfo(programa).isAbsolute() ? QFileInfo(programa).isExecutable()
+                                          : !QStandardPaths::findExecutable(programa).isEmpty();
 }
 
 QStringList converteParaPdf(const QStringList& documentos, const QString& pasta) {

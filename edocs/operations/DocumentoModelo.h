@@ -156,17 +156,17 @@ QString nomeArquivoModelo(const ModeloDocumento& m);
 // One document per record of every master statement, each a copy of the model with its
 // markers filled from that record's fields (null as empty), written into `pasta` as the
 // model's file name followed by "_" and the document's number from 0. A model without
-// master statements gives the model once, unchanged. The master queries are reopened.
-// Throws ErroModeloOffice, or sys::FileError when a file cannot be written.
+// master statements gives the model once, unchanged (none when `semMestreUmaVez` is
+// false). The master queries are reopened. Throws ErroModeloOffice.
 QStringList geraDocumentosOffice(const ModeloDocumento& m, ComponentesModelo& componentes,
-                                 const QString& pasta);
+                                 const QString& pasta, bool semMestreUmaVez = true);
 
 // The report of a report model: the rows of its first master statement as a listing,
 // titled with the model's description. Queries are reopened.
 reports::Report relatorioModelo(const ModeloDocumento& m, ComponentesModelo& componentes);
 
-// Whether office documents can be printed (LibreOffice's soffice is found, or ZORVA_SOFFICE
-// names it).
+// Whether office documents can be printed: LibreOffice's soffice (or the program
+// ZORVA_SOFFICE names) is found.
 bool conversorPdfDisponivel();
 // Converts the documents to PDF in `pasta` with LibreOffice headless (ZORVA_SOFFICE names
 // another program with the same arguments), on a profile of its own; the PDF paths, in

@@ -20,7 +20,6 @@
 #include "frame/files/Arquivos.h"
 #include "reports/Renderer.h"
 #include "reports/Report.h"
-#include "system/FileError.h"
 #include "system/Shell.h"
 #include "ui_U_ImprimeDocumento.h"
 #include "widgets/Dialogs.h"
@@ -57,6 +56,40 @@ void semJanela(const ParametrosDocumento& Params, double ID, Metodo metodo) {
 }
 
 }  // namespace
+
+bool saidaModeloOffice(const ModeloDocumento& m, ComponentesModelo& componentes,
+                       const QString& pastaTemporaria, bool imprimir, bool semMestreUmaVez) {
+  const QString advertencia = QStringLiteral(".:: Advertência ::.");
+  // Shown documents stay for the desktop's program (they go with the module's temporary
+  // folder); printed ones go once the print system has them.
+  QTemporaryDir pasta(QDir(pastaTemporaria)
+                          .filePath(imprimir ? QStringLiteral("impressao-XXXXXX")
+                                             : QStringLiteral("modelo-XXXXXX")));
+  pasta.setAutoRemove(imprimir);
+  QStringList documentos;
+  try {
+    if (!pasta.isValid()) throw ErroModeloOffice(pasta.errorString());
+    documentos = geraDocumentosOffice(m, componentes, pasta.path(), semMestreUmaVez);
+  } catch (const ErroModeloOffice&) {
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, advertencia, kAcessoModeloOffice);
+    return false;
+  }
+  if (!imprimir) {
+    if (mostraDocumentos(documentos)) return true;
+    widgets::Dialogs::message(widgets::MsgIcon::Error, advertencia, kSemSoftwareOffice);
+    return false;
+  }
+  try {
+    imprimeDocumentosOffice(documentos, pasta.path());
+  } catch (const ErroModeloOffice& e) {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, advertencia, e.mensagem());
+    return false;
+  } catch (const ErroSaida& e) {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, advertencia, e.mensagem());
+    return false;
+  }
+  return true;
+}
 
 void VisualizaDocumentoSemTela(const ParametrosDocumento& Params, double ID) {
   semJanela(Params, ID, &TF_ImprimeDocumento::VisualizaDocumentoSemTela);
@@ -416,26 +449,7 @@ void TF_ImprimeDocumento::ImprimeRelatorio(const edocs::ModeloDocumento& m) {
 
 void TF_ImprimeDocumento::VisualizaModeloOffice(const edocs::ModeloDocumento& m) {
   preparaComponentes(m.id);
-  // The shown documents stay for the desktop's program; they go with the module's
-  // temporary folder.
-  QTemporaryDir pasta(QDir(DiretorioTemp).filePath(QStringLiteral("modelo-XXXXXX")));
-  pasta.setAutoRemove(false);
-  QStringList documentos;
-  try {
-    if (!pasta.isValid()) throw sys::FileError(pasta.path(), pasta.errorString());
-    documentos = edocs::geraDocumentosOffice(m, *componentes_, pasta.path());
-  } catch (const edocs::ErroModeloOffice&) {
-    aviso(edocs::kAcessoModeloOffice);
-    return;
-  } catch (const sys::FileError&) {
-    aviso(edocs::kAcessoModeloOffice);
-    return;
-  }
-  if (!edocs::mostraDocumentos(documentos)) {
-    erro(edocs::kSemSoftwareOffice);
-    return;
-  }
-  concluido();
+  if (edocs::saidaModeloOffice(m, *componentes_, DiretorioTemp, false, true)) concluido();
 }
 
 void TF_ImprimeDocumento::ImprimeModeloOffice(const edocs::ModeloDocumento& m) {
@@ -444,28 +458,7 @@ void TF_ImprimeDocumento::ImprimeModeloOffice(const edocs::ModeloDocumento& m) {
     return;
   }
   preparaComponentes(m.id);
-  QTemporaryDir pasta(QDir(DiretorioTemp).filePath(QStringLiteral("impressao-XXXXXX")));
-  QStringList documentos;
-  try {
-    if (!pasta.isValid()) throw sys::FileError(pasta.path(), pasta.errorString());
-    documentos = edocs::geraDocumentosOffice(m, *componentes_, pasta.path());
-  } catch (const edocs::ErroModeloOffice&) {
-    aviso(edocs::kAcessoModeloOffice);
-    return;
-  } catch (const sys::FileError&) {
-    aviso(edocs::kAcessoModeloOffice);
-    return;
-  }
-  try {
-    edocs::imprimeDocumentosOffice(documentos, pasta.path());
-  } catch (const edocs::ErroModeloOffice& e) {
-    erro(e.mensagem());
-    return;
-  } catch (const edocs::ErroSaida& e) {
-    erro(e.mensagem());
-    return;
-  }
-  concluido();
+  if (edocs::saidaModeloOffice(m, *componentes_, DiretorioTemp, true, true)) concluido();
 }
 
 // ---- Without the window ----------------------------------------------------------------

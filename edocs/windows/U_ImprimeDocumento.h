@@ -95,4 +95,11 @@ extern const QString kAcessoModeloOffice;
 // Shows each document with the desktop's program; false when one could not be handed on.
 bool mostraDocumentos(const QStringList& documentos);
 
+// The office documents of a model (geraDocumentosOffice) in a folder of their own inside
+// `pastaTemporaria`, then shown or printed. Tells the user what went wrong (the model
+// access warning, the no-software error, the conversion's or print system's refusal) and
+// answers false then.
+bool saidaModeloOffice(const ModeloDocumento& m, ComponentesModelo& componentes,
+                       const QString& pastaTemporaria, bool imprimir, bool semMestreUmaVez);
+
 }  // namespace edocs
