@@ -24,7 +24,10 @@
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
+#include "data/Query.h"
 #include "frame/U_Datamodule_Library.h"
+#include "reports/PageModel.h"
+#include "reports/Report.h"
 #include "system/Pdf.h"
 #include "system/Shell.h"
 #include "widgets/Dialogs.h"
@@ -206,6 +209,59 @@ TEST_F(DocumentoModelo, SemModeloOuNumero) {
             QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"));
   EXPECT_EQ(dialogs.messages()[1].icon, widgets::MsgIcon::Error);
   EXPECT_EQ(dialogs.messages()[1].caption, QStringLiteral(".:: Advertência ::."));
+}
+
+// The report model lists its master statement with the panel's values: company 1's CT-e
+// of the situations in the list.
+TEST_F(DocumentoModelo, RelatorioListaOMestreComOsParametros) {
+  const std::optional<edocs::ModeloDocumento> m = edocs::leModelo(sessao(), 3);
+  ASSERT_TRUE(m && m->relatorio());
+  edocs::ComponentesModelo c(sessao(), nullptr);
+  c.cria(3);
+  edocs::Painel painel;
+  painel.insert(QStringLiteral("CODIGO_EMPRESA"),
+                {edocs::ValorPainel::Tipo::Texto, "1", {}, {}, 1});
+  edocs::ValorPainel lista;
+  lista.tipo = edocs::ValorPainel::Tipo::Lista;
+  lista.linhas = QStringList{QStringLiteral("A"), QStringLiteral("D")};
+  lista.ordem = 2;
+  painel.insert(QStringLiteral("SITUACOES"), lista);
+  c.preenche(painel);
+  const reports::Document doc = edocs::relatorioModelo(*m, c).build();
+  ASSERT_EQ(doc.pageCount(), 1);
+  QStringList textos;
+  for (const reports::TextItem* t : doc.pages[0].itemsOf<reports::TextItem>()) textos << t->text;
+  EXPECT_TRUE(textos.contains(QStringLiteral("Relação de CT-e da empresa")));
+  EXPECT_TRUE(textos.contains(QStringLiteral("101")));
+  EXPECT_TRUE(textos.contains(QStringLiteral("103")));
+  EXPECT_FALSE(textos.contains(QStringLiteral("102")));  // 'P' is not in the list
+}
+
+// With detail statements bound to their master, each move of the master reads its
+// record's details.
+TEST_F(DocumentoModelo, DetalheSegueOMestre) {
+  data::Session& s = sessao();
+  s.exec(QStringLiteral(
+      "INSERT INTO zorva.modelo_documento_query (id_modelo_documento_query, id_modelo_documento,"
+      " nome, comando_sql, id_query_master) VALUES"
+      " (60, 3, 'Mestre', 'SELECT id_cte FROM zorva_fis.cte WHERE id_cte IN (901, 902)"
+      "  ORDER BY id_cte', NULL),"
+      " (61, 3, 'Cartas', 'SELECT valor FROM zorva_fis.cte_carta_frete WHERE id_cte = :ID_CTE', "
+      "60)"));
+  s.exec(QStringLiteral(
+      "DELETE FROM zorva.modelo_documento_query WHERE id_modelo_documento_query = 3"));
+  edocs::ComponentesModelo c(s, nullptr, QStringLiteral("RBspd_"));
+  c.cria(3, true);
+  data::Query* mestre = c.query(QStringLiteral("mestre"));
+  data::Query* cartas = c.query(QStringLiteral("CARTAS"));
+  ASSERT_TRUE(mestre && cartas);
+  EXPECT_EQ(mestre->objectName(), QStringLiteral("RBspd_Mestre"));
+  ASSERT_EQ(c.mestres(), QList<data::Query*>{mestre});
+  mestre->open();
+  EXPECT_EQ(cartas->recordCount(), 1);  // CT-e 901 has its freight letter
+  mestre->next();
+  EXPECT_TRUE(cartas->active());
+  EXPECT_EQ(cartas->recordCount(), 0);
 }
 
 // Only members of a group that edits models change a model's statements; nobody adds
