@@ -77,10 +77,10 @@ INSERT INTO zorva.modelo_documento_parametro
   (3, 'USUARIO_INTERNO', 'Usuário', 'Caracter', 'ZORVA', 100, 4, 0, 1, NULL);
 
 INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade, ativa) VALUES
-  (9001, 'Transportes Cerrado Ltda.', '45678901000155', 'J', 1),
-  (9002, 'Cooperativa Agroindustrial Vale do Araguaia', '56789012000127', 'J', 1);
-INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, cgc, uf, id_entidade) VALUES
-  (9001, 'Transportes Cerrado Ltda.', '45678901000155', 'GO', 9001);
+  (9001, 'Transportes Cerrado Ltda.', '45678901000175', 'J', 1),
+  (9002, 'Cooperativa Agroindustrial Vale do Araguaia', '67890123000116', 'J', 1);
+INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, cgc, inscricao_estadual, uf, id_entidade) VALUES
+  (9001, 'Transportes Cerrado Ltda.', '45678901000175', '104567893', 'GO', 9001);
 
 INSERT INTO zorva_fis.cte
   (id_cte, codigo_empresa, numero_documento, serie, tipo_cte, situacao, forma_emissao,
