@@ -211,6 +211,32 @@ TEST_F(DocumentoModelo, SemModeloOuNumero) {
   EXPECT_EQ(dialogs.messages()[1].caption, QStringLiteral(".:: Advertência ::."));
 }
 
+// A searchable field shows the look-up's second column for the typed code.
+TEST_F(DocumentoModelo, DescricaoDoValorDigitado) {
+  TF_ImprimeDocumento w;
+  w.edtDocumento->setText(QStringLiteral("3"));
+  w.edtDocumentoExit();
+  auto* empresa = qobject_cast<QLineEdit*>(w.controlePainel(QStringLiteral("CODIGO_EMPRESA")));
+  auto* descricao = w.gbParametros->findChild<QLabel*>(QStringLiteral("lblPsqCODIGO_EMPRESA"));
+  ASSERT_TRUE(empresa && descricao);
+  EXPECT_TRUE(w.gbParametros->findChild<QToolButton*>(QStringLiteral("psqSITUACOES")));
+  EXPECT_FALSE(w.gbParametros->findChild<QLabel*>(QStringLiteral("lblPsqSITUACOES")));
+  const struct {
+    const char* digitado;
+    const char* esperado;
+  } casos[] = {{"2", "Frigorífico Rio Claro S.A."},
+               {"99", ""},
+               {"", ""},
+               {"1", "Agropecuária Serra Azul Ltda."}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    descricao->setText(QStringLiteral("anterior"));
+    empresa->setText(QString::fromUtf8(c.digitado));
+    w.DescricaoParametro(empresa);
+    EXPECT_EQ(descricao->text(), QString::fromUtf8(c.esperado));
+  }
+}
+
 // The report model lists its master statement with the panel's values: company 1's CT-e
 // of the situations in the list.
 TEST_F(DocumentoModelo, RelatorioListaOMestreComOsParametros) {
