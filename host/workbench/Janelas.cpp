@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_ImprimeDocumento.h"
+#include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -300,6 +304,35 @@ void abreCertificado(const QVariant& nota, const std::function<void()>& pronto) 
   janela.setTipoDocumento(1);
   pronto();
   janela.exec();
+
+void abreImprimeDocumento(const QVariant& modelo, const std::function<void()>& pronto) {
+  const QString numero = modelo.isNull() ? QStringLiteral("3") : modelo.toString();
+  if (!edocs::descricaoModeloUsuario(sessao(), numero.toDouble()))
+    throw Recusa("document model " + numero.toStdString() + " not found or not the user's");
+  const std::unique_ptr<TF_ImprimeDocumento> janela(new TF_ImprimeDocumento());
+  F_ImprimeDocumento = janela.get();
+  janela->edtDocumento->setText(numero);
+  janela->edtDocumentoExit();
+  pronto();
+  janela->exec();
+  F_ImprimeDocumento = nullptr;
+}
+
+void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto) {
+  QVariantList ids;
+  const QString lista = ctes.isNull() ? QStringLiteral("901,902") : ctes.toString();
+  for (const QString& id : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int n = id.trimmed().toInt(&ok);
+    if (!ok) throw Recusa("not a CT-e id: " + id.toStdString());
+    ids << n;
+  }
+  edocs::substituiClausulaIn(sessao(), 16, ids);
+  const std::unique_ptr<TF_eDocImpressaoDocumentos> janela(new TF_eDocImpressaoDocumentos());
+  F_eDocImpressaoDocumentos = janela.get();
+  pronto();
+  janela->exec();
+  F_eDocImpressaoDocumentos = nullptr;
 }
 
 }  // namespace
@@ -365,6 +398,14 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the sanitary certificate / transit guide of the outgoing invoice --key "
                       "(sequencial_nota_saida)"),
        true, &abreCertificado},
+      {QStringLiteral("TF_ImprimeDocumento"),
+       QStringLiteral("the document-model printer on the model --key (default 3, the report "
+                      "model with its parameter panel)"),
+       false, &abreImprimeDocumento},
+      {QStringLiteral("TF_eDocImpressaoDocumentos"),
+       QStringLiteral("the documents of the CT-e --key (ids separated by commas, default "
+                      "901,902)"),
+       false, &abreDocumentosCte},
   };
   return janelas;
 }
