@@ -9,6 +9,8 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/windows/U_LayoutNotaFiscal.h"
+#include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -278,6 +280,36 @@ void abreCartasCorrecao(const QVariant& nfe, const std::function<void()>& pronto
   janela->gerenciarCCE(nfe.toInt(), quantidade);
 }
 
+void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
+  TF_LayoutNotaFiscal lista;
+  pronto();
+  lista.exec();
+}
+
+// The designer on a layout, opened from the list's editor as a user opens it.
+void abreDesignerLayout(const QVariant& layout, const std::function<void()>& pronto) {
+  const QVariant id = le(QStringLiteral("SELECT id_layout_nota_fiscal FROM"
+                                        " zorva_fis.layout_nota_fiscal"
+                                        " WHERE id_layout_nota_fiscal = $1"),
+                         layout, "layout");
+  TF_LayoutNotaFiscal lista;
+  lista.MainTable->open();
+  if (!lista.MainTable->locate(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), id))
+    throw Recusa("layout " + layout.toString().toStdString() + " not listed");
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, &lista, pronto] {
+    TF_LayoutNotaFiscalDetalhe* e = lista.F_LayoutNotaFiscalDetalhe;
+    if (!e->isVisible() || QApplication::activeModalWidget() != e) return;
+    espera->deleteLater();
+    pronto();
+    frame::guarded([e] { e->B_AbrirArquivoClick(); });
+    e->close();
+  });
+  espera->start();
+  lista.B_AlteraClick();
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -337,6 +369,12 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_CartaCorrecaoEletronica"),
        QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
        &abreCartasCorrecao},
+      {QStringLiteral("TF_LayoutNotaFiscal"),
+       QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
+      {QStringLiteral("TF_LayoutNotaFiscalDesigner"),
+       QStringLiteral("the designer on the layout --key (id_layout_nota_fiscal), from its "
+                      "editor (demo: 1 and 2)"),
+       true, &abreDesignerLayout},
   };
   return janelas;
 }

@@ -51,6 +51,8 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Banco_Detalhe", QStringLiteral("237"), 0},
       {"TF_Banco_Detalhe", {}, 0},
       {"TF_TipoCodBar", QStringLiteral("1"), 0},
+      {"TF_LayoutNotaFiscal", {}, 0},
+      {"TF_LayoutNotaFiscalDesigner", QStringLiteral("2"), 0},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
