@@ -251,6 +251,13 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
           [this] { widgets::guarded(this, [this] { B_ImprimirClick(); }); });
   connect(B_Fechar, &QPushButton::clicked, this, [this] { close(); });
 
+  // A click on the paper leaves no field selected.
+  connect(CenaPagina, &QGraphicsScene::selectionChanged, this, [this] {
+    if (CenaPagina->selectedItems().isEmpty() && indice_ >= 0 && !selecionando_) {
+      indice_ = -1;
+      mostrarPropriedades();
+    }
+  });
   auto campoMudou = [this] {
     if (!preenchendo_) aplicarPropriedades();
   };
@@ -349,10 +356,12 @@ void TF_LayoutNotaFiscalDesigner::selecionarCampo(bool banda, int indice) {
   if (!campo(banda, indice)) indice = -1;
   banda_ = banda;
   indice_ = indice;
+  selecionando_ = true;
   for (ItemCampoLayout* i : itens_) {
     const bool este = indice >= 0 && i->banda() == banda && i->indice() == indice;
     if (i->isSelected() != este) i->setSelected(este);
   }
+  selecionando_ = false;
   mostrarPropriedades();
 }
 

@@ -104,4 +104,5 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   bool alterado_ = false;
   bool preenchendo_ = false;
   bool fechando_ = false;
+  bool selecionando_ = false;
 };
