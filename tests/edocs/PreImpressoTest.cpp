@@ -328,3 +328,23 @@ TEST(PreImpressoBotoes, FormularioSoNaPaginaDeRomaneios) {
     EXPECT_EQ(b.documentos, c.esperado.documentos);
   }
 }
+
+TEST_F(PreImpresso, NaImpressoraPreferidaDoUsuario) {
+  // The session's user takes the demo's preference ("Expedicao").
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_rh.funcionario SET username = NULL WHERE username = zorva.usuario();"
+      "UPDATE zorva_rh.funcionario SET username = zorva.usuario()"
+      " WHERE codigo_funcionario = (SELECT min(f.codigo_funcionario) FROM zorva_rh.funcionario f"
+      "   JOIN zorva.usuario_preferencias p ON p.id_entidade = f.id_entidade"
+      "  WHERE p.impressora = 'Expedicao')")));
+  ImpressoraFormulario impressora;
+  c.janela.selecao = emDigitacao(8, 1);
+  ASSERT_EQ(c.janela.selecao.size(), 1);
+  Confirmacao confirmacao;
+  edocs::imprimirNotasFormulario(c.janela, confirmacao());
+  const QList<QStringList> trabalhos = impressora.trabalhos();
+  ASSERT_EQ(trabalhos.size(), 1);
+  ASSERT_EQ(trabalhos[0].size(), 5);
+  EXPECT_EQ(trabalhos[0].mid(0, 4),
+            (QStringList{"-d", "Expedicao", "-o", "media=Custom.180x180mm"}));
+}
