@@ -14,12 +14,14 @@
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
+#include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
+#include "edocs/windows/U_eDocValidaNumeroNota.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "ui_U_eDoc.h"
@@ -73,6 +75,26 @@ QString numeroTexto(const QVariant& v) {
   const double d = v.toDouble(&ok);
   return ok ? QString::number(d, 'f', 0) : v.toString();
 }
+
+// The cancellation dialog of printed invoices, with the run's reprint flag.
+class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
+ public:
+  DialogoCancelamentoImpressa(QWidget* janela, bool notaFaturamento, int imprime)
+      : janela_(janela), notaFaturamento_(notaFaturamento), imprime_(imprime) {}
+  void executar(const QList<edocs::NFeSelecionada>& selecao, const QString& tipo,
+                edocs::DadosCancelamento& dados) override {
+    TF_eDocCancelamento dialogo(janela_, selecao, dados, notaFaturamento_, QString());
+    dialogo.imprime = imprime_;
+    dialogo.MemoJustificativaCancelamento->clear();
+    dialogo.validaReimpressao(tipo);
+    dialogo.exec();
+  }
+
+ private:
+  QWidget* janela_;
+  bool notaFaturamento_;
+  int imprime_;
+};
 
 widgets::DbColumn coluna(const char* campo, const QString& titulo, int largura) {
   widgets::DbColumn c;
@@ -348,6 +370,9 @@ void TF_eDoc::monta() {
       {btnObservacoesRomaneio, &TF_eDoc::btnObservacoesRomaneioClick},
       {btnObservacoesCompraGado, &TF_eDoc::btnObservacoesCompraGadoClick},
       {btnDesfazer, &TF_eDoc::btnDesfazerClick},
+      {btnImprimeNota, &TF_eDoc::btnImprimeNotaClick},
+      {BtnCancelaIntegral, &TF_eDoc::BtnCancelaIntegralClick},
+      {BtnCancelaFormulario, &TF_eDoc::BtnCancelaFormularioClick},
       {b_SelecionarTodos, &TF_eDoc::b_SelecionarTodosClick},
       {b_DesmarcarTodos, &TF_eDoc::b_DesmarcarTodosClick},
       {b_InverterSelecao, &TF_eDoc::b_InverterSelecaoClick},
@@ -782,6 +807,7 @@ void TF_eDoc::habilitaBotoes(bool habilitar, bool reabilitarExtras) {
   for (QPushButton* b : extras) b->setEnabled(habilitar);
   if (reabilitarExtras)
     for (QPushButton* b : extras) b->setEnabled(true);
+  if (Pnl_Impressao->isVisibleTo(this)) habilitaControlesImpressao(habilitar, reabilitarExtras);
 }
 
 // ---- selection ----------------------------------------------------------------------
@@ -1144,6 +1170,38 @@ void TF_eDoc::btnTermoCompromissoClick() {
 
 void TF_eDoc::btnObservacoesRomaneioClick() { edocs::observacoes(*this, janelasCarga); }
 void TF_eDoc::btnObservacoesCompraGadoClick() { edocs::observacoes(*this, janelasCarga); }
+
+// ---- pre-printed invoices ---------------------------------------------------------
+
+void TF_eDoc::btnImprimeNotaClick() {
+  edocs::imprimirNotasFormulario(*this, [this](double numero) {
+    TF_eDocValidaNumeroNota confirmacao(this);
+    confirmacao.v_numero_nota = numero;
+    return confirmacao.exec() == QDialog::Accepted;
+  });
+}
+
+void TF_eDoc::BtnCancelaIntegralClick() { cancelarImpressao(0); }
+void TF_eDoc::BtnCancelaFormularioClick() { cancelarImpressao(1); }
+
+void TF_eDoc::cancelarImpressao(int imprime) {
+  DialogoCancelamentoImpressa dialogo(this, abaRomaneioVisivel(), imprime);
+  if (edocs::cancelarImpressao(*this, dialogo, imprime) && abaNFeVisivel()) {
+    GroupCancelamento->setFixedHeight(50);
+    GroupCancelamento->show();
+    ui->lblProtocoloCancelamento->hide();
+    ui->DBEditProtocoloCancelamento->hide();
+  }
+}
+
+void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool habilitarNoErro) {
+  const edocs::BotoesImpressao b =
+      edocs::habilitaControlesImpressao(habilitar, habilitarNoErro, abaRomaneioVisivel());
+  BtnCancelaIntegral->setEnabled(b.cancelaIntegral);
+  BtnCancelaFormulario->setEnabled(b.cancelaFormulario);
+  btnComprovantePy->setEnabled(b.comprovante);
+  btnDocumentosPy->setEnabled(b.documentos);
+}
 
 // "Desfazer Faturamento": the ticked rows of the load page.
 void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }

@@ -181,6 +181,13 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void btnObservacoesRomaneioClick();
   void btnObservacoesCompraGadoClick();
   void btnDesfazerClick();
+  // The print panel of a company without NF-e: the selection printed on its forms, and
+  // printed invoices cancelled as a whole (0) or only their form (1).
+  void btnImprimeNotaClick();
+  void BtnCancelaIntegralClick();
+  void BtnCancelaFormularioClick();
+  void cancelarImpressao(int imprime);
+  void habilitaControlesImpressao(bool habilitar, bool habilitarNoErro);
 
   // The dispatchers by active page.
   void gerenciaEnvio();

@@ -14,6 +14,8 @@
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
+#include "edocs/windows/U_LayoutNotaFiscal.h"
+#include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -304,6 +306,7 @@ void abreCertificado(const QVariant& nota, const std::function<void()>& pronto) 
   janela.setTipoDocumento(1);
   pronto();
   janela.exec();
+}
 
 void abreImprimeDocumento(const QVariant& modelo, const std::function<void()>& pronto) {
   const QString numero = modelo.isNull() ? QStringLiteral("3") : modelo.toString();
@@ -333,6 +336,36 @@ void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto
   pronto();
   janela->exec();
   F_eDocImpressaoDocumentos = nullptr;
+}
+
+void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
+  TF_LayoutNotaFiscal lista;
+  pronto();
+  lista.exec();
+}
+
+// The designer on a layout, opened from the list's editor as a user opens it.
+void abreDesignerLayout(const QVariant& layout, const std::function<void()>& pronto) {
+  const QVariant id = le(QStringLiteral("SELECT id_layout_nota_fiscal FROM"
+                                        " zorva_fis.layout_nota_fiscal"
+                                        " WHERE id_layout_nota_fiscal = $1"),
+                         layout, "layout");
+  TF_LayoutNotaFiscal lista;
+  lista.MainTable->open();
+  if (!lista.MainTable->locate(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), id))
+    throw Recusa("layout " + layout.toString().toStdString() + " not listed");
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, &lista, pronto] {
+    TF_LayoutNotaFiscalDetalhe* e = lista.F_LayoutNotaFiscalDetalhe;
+    if (!e->isVisible() || QApplication::activeModalWidget() != e) return;
+    espera->deleteLater();
+    pronto();
+    frame::guarded([e] { e->B_AbrirArquivoClick(); });
+    e->close();
+  });
+  espera->start();
+  lista.B_AlteraClick();
 }
 
 }  // namespace
@@ -406,6 +439,12 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the documents of the CT-e --key (ids separated by commas, default "
                       "901,902)"),
        false, &abreDocumentosCte},
+      {QStringLiteral("TF_LayoutNotaFiscal"),
+       QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
+      {QStringLiteral("TF_LayoutNotaFiscalDesigner"),
+       QStringLiteral("the designer on the layout --key (id_layout_nota_fiscal), from its "
+                      "editor (demo: 1 and 2)"),
+       true, &abreDesignerLayout},
   };
   return janelas;
 }
