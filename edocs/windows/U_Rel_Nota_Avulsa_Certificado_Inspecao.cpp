@@ -173,6 +173,31 @@ const QHash<QString, edocs::RotinaCertificado>& edocs::RotinasCertificado() {
   return rotinas;
 }
 
+void edocs::abreCertificadoInspecao(data::Session& s, double id_nota_fiscal, QWidget* pai) {
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT n.sequencial_nota_saida, n.nota_saida, n.codigo_empresa,"
+                            "       e.razao_social, e.cidade || ' - ' || e.uf"
+                            "  FROM zorva_mat.nota_saida n"
+                            "  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+                            " WHERE n.id_nota_fiscal = $1"
+                            " ORDER BY n.sequencial_nota_saida LIMIT 1"),
+             {data::BoundValue{id_nota_fiscal}});
+  if (r.rowCount() == 0) {
+    widgets::Dialogs::warning(
+        QStringLiteral("A NF-e %1 não tem nota fiscal de saída para o certificado.")
+            .arg(qlonglong(id_nota_fiscal)));
+    return;
+  }
+  NotaCertificado n;
+  n.sequencialNotaSaida = r.value(0, 0).toLongLong();
+  n.notaSaida = r.value(0, 1).toLongLong();
+  n.codigoEmpresa = r.value(0, 2).toInt();
+  n.nomeEmpresa = r.value(0, 3).toString();
+  n.cidade = r.value(0, 4).toString();
+  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(n, pai);
+  janela.exec();
+}
+
 TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao(
     const edocs::NotaCertificado& nota, QWidget* parent)
     : TF_Print_Form(parent), nota_(nota) {

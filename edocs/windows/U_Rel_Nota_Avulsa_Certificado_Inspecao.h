@@ -25,7 +25,8 @@ class TNumEdit;
 
 namespace data {
 class Query;
-}
+class Session;
+}  // namespace data
 
 class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
@@ -45,6 +46,10 @@ struct NotaCertificado {
 using RotinaCertificado = std::function<void(TF_Rel_Nota_Avulsa_Certificado_Inspecao&)>;
 // The module's print routines by their configured names.
 const QHash<QString, RotinaCertificado>& RotinasCertificado();
+
+// The window of one NF-e of the document manager (its outgoing invoice found through the
+// NF-e), shown modally; an NF-e without an outgoing invoice gets a warning.
+void abreCertificadoInspecao(data::Session& s, double id_nota_fiscal, QWidget* pai);
 
 }  // namespace edocs
 

@@ -12,6 +12,7 @@
 #include "edocs/operations/CancelamentoNFe.h"
 #include "edocs/operations/CargaEdoc.h"
 #include "edocs/operations/DesfazerFaturamento.h"
+#include "edocs/operations/DocumentoModelo.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/PreImpresso.h"
@@ -20,6 +21,7 @@
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
 #include "frame/Funcoes.h"
@@ -390,6 +392,16 @@ void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cart
 // ---- creation, entry, show and close ------------------------------------------------
 
 void TF_eDoc::FormCreate() {
+  // The windows the load page opens.
+  janelasCarga.imprimeDocumentoSemTela = [](double id,
+                                            const QList<QPair<QString, QString>>& parametros) {
+    edocs::ParametrosDocumento p;
+    for (const auto& [nome, valor] : parametros) p.append({nome, valor});
+    edocs::ImprimeDocumentoSemTela(p, id);
+  };
+  janelasCarga.certificadoInspecao = [this](const edocs::NFeSelecionada& n) {
+    edocs::abreCertificadoInspecao(sessao_, n.id_nota_fiscal, this);
+  };
   FSemControle = false;
   vParametroDataFaturamento = 0;
   vDataFaturamento.clear();

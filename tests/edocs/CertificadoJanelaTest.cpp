@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -17,9 +18,12 @@
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "data/Session.h"
+#include "frame/U_Datamodule_Library.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "frame/NumEdit.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
 
 using testing_support::TestDatabase;
@@ -189,6 +193,30 @@ TEST_F(CertificadoJanela, RotinaAusenteESemProdutos) {
     EXPECT_EQ(m.icon, widgets::MsgIcon::Error);
   }
   EXPECT_TRUE(vistos.empty());
+}
+
+TEST_F(CertificadoJanela, AbertoPelaNFeDaNotaDeSaida) {
+  widgets::ScriptedDialogs dialogos;
+  data::Session& s = *DataModule_Library->Database1;
+  const double comSaida =
+      db->scalar(QStringLiteral("SELECT min(id_nota_fiscal) FROM zorva_mat.nota_saida")).toDouble();
+  ASSERT_GT(comSaida, 0);
+  edocs::NotaCertificado vista;
+  EXPECT_TRUE(widgets::ModalRunner::withNextModal(
+      [&] { edocs::abreCertificadoInspecao(s, comSaida, nullptr); },
+      [&](QDialog& d) {
+        vista = static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao&>(d).nota();
+      }));
+  EXPECT_EQ(QString::number(vista.sequencialNotaSaida),
+            db->scalar(QStringLiteral("SELECT min(sequencial_nota_saida) FROM zorva_mat.nota_saida"
+                                      " WHERE id_nota_fiscal = %1")
+                           .arg(comSaida)));
+  EXPECT_FALSE(vista.nomeEmpresa.isEmpty());
+  EXPECT_TRUE(dialogos.messages().isEmpty());
+  // An NF-e of an incoming invoice has no outgoing one.
+  edocs::abreCertificadoInspecao(s, 999999999, nullptr);
+  ASSERT_EQ(dialogos.messages().size(), 1);
+  EXPECT_EQ(dialogos.messages()[0].icon, widgets::MsgIcon::Warning);
 }
 
 }  // namespace
