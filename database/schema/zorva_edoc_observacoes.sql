@@ -15,7 +15,20 @@ CREATE TABLE IF NOT EXISTS zorva_fis.cte (
   observacoes_gerais text
 );
 
--- impressoras_edoc: the manager's printers the user picked, ";" between them, the first
--- one the default; a user without an employee row keeps the row of their own entity.
+-- A user's printing preferences, one row per user: by the user's employee entity, or, for a
+-- user without an employee row, by the user's name (usuario) so that users never share one.
+CREATE SEQUENCE IF NOT EXISTS zorva.sq_usuario_preferencias;
 ALTER TABLE zorva.usuario_preferencias
-  ADD COLUMN IF NOT EXISTS impressoras_edoc text;
+  ADD COLUMN IF NOT EXISTS id_usuario_preferencias numeric(10)
+    NOT NULL DEFAULT nextval('zorva.sq_usuario_preferencias'),
+  ADD COLUMN IF NOT EXISTS usuario text UNIQUE,
+  DROP CONSTRAINT IF EXISTS usuario_preferencias_pkey,
+  ALTER COLUMN id_entidade DROP NOT NULL,
+  ADD CONSTRAINT usuario_preferencias_dono CHECK ((id_entidade IS NULL) <> (usuario IS NULL));
+ALTER TABLE zorva.usuario_preferencias ADD PRIMARY KEY (id_usuario_preferencias);
+ALTER TABLE zorva.usuario_preferencias ADD UNIQUE (id_entidade);
+
+-- Categories whose orders may print documents without fiscal validity (receipts of an
+-- invoice not yet authorised).
+ALTER TABLE zorva_ven.categoria_pedido
+  ADD COLUMN IF NOT EXISTS gera_doc_sem_validade_fiscal numeric(1) NOT NULL DEFAULT 0;

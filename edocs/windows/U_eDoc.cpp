@@ -21,6 +21,7 @@
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "ui_U_eDoc.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -949,12 +950,25 @@ void TF_eDoc::btnExportaClick() {
 // window's rules, and doing nothing yet.
 void TF_eDoc::btnDocumentosClick() {}
 void TF_eDoc::BtnCertificadosClick() {}
-void TF_eDoc::btnComprovanteClick() {}
 void TF_eDoc::btnEncerraClick() {}
 void TF_eDoc::BtnMonitoramentoClick() {}
 void TF_eDoc::btnTermoCompromissoClick() {}
 void TF_eDoc::btnObservacoesRomaneioClick() {}
 void TF_eDoc::btnObservacoesCompraGadoClick() {}
+
+// "Comprovantes": the delivery receipt and the list of stubs of the selection.
+void TF_eDoc::btnComprovanteClick() {
+  const bool recibo =
+      !Q_ParametrosVendas->isEmpty() &&
+      Q_ParametrosVendas->fieldByName(QStringLiteral("IMPRIME_RECIBO_PGTO_ENTREGA")).asInteger() ==
+          1;
+  edocs::imprimirComprovantes(
+      *this,
+      [this](edocs::EscolhaComprovantes& e) {
+        return TF_eDoc_Impressao_Comprovantes::escolher(this, e);
+      },
+      recibo);
+}
 
 // "Desfazer Faturamento": the ticked rows of the load page.
 void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }

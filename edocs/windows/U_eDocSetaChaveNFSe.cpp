@@ -46,12 +46,12 @@ int aplicarChaveNFSe(const DestinoChaveNFSe& destino, const QString& chave, cons
         "(ZORVA_EDOC_NFSE_CONNINFO).");
   data::Session s;
   s.open(destino.conninfo);
-  const data::Result r = s.exec(
-      QStringLiteral("UPDATE \"TspdNFSe\" SET nprotocolo = $1, dtautorizacao = $2::date,"
-                     " nnota = $3, codverificacao = $4, situacao = $5"
-                     " WHERE nrps = $3 AND situacao = 'REJEITADA'"),
-      {texto(protocoloChaveNFSe(chave, hoje, destino.municipio)), texto(hoje.toString(Qt::ISODate)),
-       texto(numero), texto(QString()), texto(QStringLiteral("ENVIADA"))});
+  const data::Result r =
+      s.exec(QStringLiteral("UPDATE \"TspdNFSe\" SET nprotocolo = $1, dtautorizacao = $2::date,"
+                            " nnota = $3, codverificacao = '', situacao = $4"
+                            " WHERE nrps = $3 AND situacao = 'REJEITADA'"),
+             {texto(protocoloChaveNFSe(chave, hoje, destino.municipio)),
+              texto(hoje.toString(Qt::ISODate)), texto(numero), texto(QStringLiteral("ENVIADA"))});
   const int linhas = r.rowsAffected();
   s.close();
   return linhas;

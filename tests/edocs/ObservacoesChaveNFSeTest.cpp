@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "CenarioEdoc.h"
+#include "Impressao.h"
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/windows/U_eDocSetaChaveNFSe.h"
 #include "widgets/Dialogs.h"
@@ -17,7 +18,18 @@ namespace {
 struct CenarioObs : teste::CenarioEdoc {
   QList<edocs::NFeSelecionada> sel;
   CenarioObs() {
-    sel = notas(QStringLiteral("tipo_documento = 1"), 2);
+    const edocs::NFeSelecionada modelo = notas(QStringLiteral("true"), 1).value(0);
+    for (int i = 0; i < 2; ++i) {
+      edocs::NFeSelecionada n = modelo;
+      n.id_nota_fiscal =
+          db.scalar(QStringLiteral("INSERT INTO zorva_nfe.nota_fiscal (codigo_empresa,"
+                                   " tipo_documento, situacao, emitente) VALUES (%1, 1, 'D', 0)"
+                                   " RETURNING id_nota_fiscal")
+                        .arg(modelo.codigo_empresa))
+              .toDouble();
+      n.situacao = QStringLiteral("D");
+      sel << n;
+    }
     const int empresa = sel.value(0).codigo_empresa;
     db.exec(QStringLiteral("INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida,"
                            " codigo_empresa, nota_saida, id_nota_fiscal, observacoes_corpo)"
