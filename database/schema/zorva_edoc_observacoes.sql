@@ -32,3 +32,7 @@ ALTER TABLE zorva.usuario_preferencias ADD UNIQUE (id_entidade);
 -- invoice not yet authorised).
 ALTER TABLE zorva_ven.categoria_pedido
   ADD COLUMN IF NOT EXISTS gera_doc_sem_validade_fiscal numeric(1) NOT NULL DEFAULT 0;
+
+-- The company resends its bank slips' e-mail together with the NF-e's.
+ALTER TABLE zorva_fin.parametros
+  ADD COLUMN IF NOT EXISTS enviar_email_boleto numeric(1);

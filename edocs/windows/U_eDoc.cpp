@@ -1,5 +1,7 @@
 #include "edocs/windows/U_eDoc.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -926,12 +928,18 @@ void TF_eDoc::btnInutilizaClick() {
 void TF_eDoc::btnImprimeClick() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
   // No manager printer is chosen in the window: the manager prints on its default.
-  edocs::imprimeFacade(*this);
+  edocs::imprimeFacade(*this, {}, &logo_);
 }
 
 void TF_eDoc::btnPreviewClick() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
-  edocs::previewFacade(*this);
+  edocs::previewFacade(*this, &logo_);
+}
+
+void TF_eDoc::CopiarChaveAcesso1Click() {
+  if (Q_NFe->isEmpty()) return;
+  QGuiApplication::clipboard()->setText(
+      Q_NFe->fieldByName(QStringLiteral("CHAVE_ACESSO")).asString());
 }
 
 void TF_eDoc::btnReenviaClick() {

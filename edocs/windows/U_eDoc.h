@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/ConferenciaNFe.h"
 #include "edocs/operations/ContextoEdoc.h"
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "frame/C_Form5.h"
@@ -199,6 +200,9 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The configuration's country code, read when the window opens.
   int codigoPaisEmpresa() const { return codigoPais_; }
 
+  // "Copiar Chave Acesso": the current NF-e's access key to the clipboard.
+  void CopiarChaveAcesso1Click();
+
  protected:
   void FormShow() override;
   void done(int r) override;
@@ -222,6 +226,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   bool paginaVisivel(QWidget* pagina) const;
 
   data::Session& sessao_;
+  edocs::LogoJanela logo_;  // the company logo of the local copies, read once
   std::unique_ptr<Ui::TF_eDoc> ui;
   edocs::ManagerEdoc manager_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;
