@@ -100,8 +100,7 @@ reports::Document montarConferencia(data::Session& s, const QList<double>& ids, 
             " coalesce(valor_frete, 0), coalesce(valor_ipi, 0), coalesce(valor_nf, 0),"
             " coalesce(transp_nome, ''), modalidade_frete, coalesce(placa, ''),"
             " coalesce(vol_quantidade, 0), coalesce(vol_peso_bruto, 0),"
-            " coalesce(vol_peso_liquido, 0), coalesce(informacoes_complementares, ''),"
-            " coalesce(informacoes_adicionais, '')"
+            " coalesce(vol_peso_liquido, 0), coalesce(informacoes_complementares, ''), ''"
             " FROM zorva_nfe.vw_nfe2 WHERE id_nota_fiscal = $1"),
         {inteiro(id)});
     if (h.rowCount() == 0) continue;
@@ -187,7 +186,8 @@ reports::Document montarConferencia(data::Session& s, const QList<double>& ids, 
     };
     cabecalho();
     const data::Result it =
-        s.exec(QStringLiteral("SELECT coalesce(codigo_produto, ''), coalesce(descricao, ''),"
+        s.exec(QStringLiteral("SELECT coalesce(codigo_produto, ''), concat_ws(' ', descricao, "
+                              "informacoes_adicionais),"
                               " coalesce(ncm, ''), tag_icms, coalesce(cfop::text, ''),"
                               " coalesce(unidade, ''), coalesce(quantidade, 0),"
                               " coalesce(valor_unitario, 0), coalesce(valor_total, 0),"
