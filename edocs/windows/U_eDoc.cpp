@@ -23,6 +23,7 @@
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "edocs/windows/PainelImpressoraEdoc.h"
 #include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "ui_U_eDoc.h"
 #include "widgets/DataSource.h"
@@ -300,6 +301,8 @@ void TF_eDoc::monta() {
   ui->layoutFaixas->addWidget(PainelModo->faixaCertificado());
   ui->layoutGerenciador->addWidget(PainelModo->grupoGerenciador());
   ui->layoutGerenciador->addWidget(PainelModo->painelFalhaComunicacao());
+  painelImpressora_ = new PainelImpressoraEdoc(this);
+  ui->layoutGerenciador->addWidget(painelImpressora_);
 
   btnEncerra->hide();
   Pnl_Impressao->hide();
@@ -445,6 +448,15 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
 
 void TF_eDoc::FormShow() {
   TF_Single_Form5::FormShow();
+  try {
+    const QString impressoras =
+        Q_Parametros->active() && !Q_Parametros->isEmpty()
+            ? Q_Parametros->fieldByName(QStringLiteral("IMPRESSORAS_EDOC")).asString()
+            : QString();
+    painelImpressora_->carregarPreferenciasUsuario(sessao_, impressoras);
+  } catch (const std::exception& e) {
+    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  }
   PainelModo->faixaAlerta()->hide();
   PainelModo->faixaAlerta()->setEnabled(false);
 
@@ -479,7 +491,14 @@ void TF_eDoc::FormShow() {
   }
 }
 
-void TF_eDoc::FormClose() { RichProgresso->limparLog(); }
+void TF_eDoc::FormClose() {
+  RichProgresso->limparLog();
+  try {
+    painelImpressora_->gravarPreferenciasUsuario(sessao_);
+  } catch (const std::exception& e) {
+    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  }
+}
 
 void TF_eDoc::done(int r) {
   if (!fechado_) {
@@ -927,8 +946,7 @@ void TF_eDoc::btnInutilizaClick() {
 
 void TF_eDoc::btnImprimeClick() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
-  // No manager printer is chosen in the window: the manager prints on its default.
-  edocs::imprimeFacade(*this, {}, &logo_);
+  edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 
 void TF_eDoc::btnPreviewClick() {

@@ -56,6 +56,8 @@ struct TNFe {
   QString descricao_situacao;
 };
 
+class PainelImpressoraEdoc;
+
 class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::DialogosEdoc {
   Q_OBJECT
  public:
@@ -227,6 +229,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
 
   data::Session& sessao_;
   edocs::LogoJanela logo_;  // the company logo of the local copies, read once
+  PainelImpressoraEdoc* painelImpressora_ = nullptr;
   std::unique_ptr<Ui::TF_eDoc> ui;
   edocs::ManagerEdoc manager_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QRegularExpression>
 
 #include "CenarioEdoc.h"
 #include "Impressao.h"
 #include "edocs/operations/ComprovantesEdoc.h"
 #include "edocs/operations/PreferenciasEdoc.h"
+#include "edocs/windows/PainelImpressoraEdoc.h"
 
 namespace {
 
@@ -71,6 +74,43 @@ TEST(PreferenciasEdoc, GravadaELidaPorEntidadeOuPeloProprioUsuario) {
                                        " WHERE id_entidade = %1")
                             .arg(entidade)),
             QStringLiteral("0|"));
+}
+
+TEST(PreferenciasEdoc, PainelCarregaEscolheEGravaAoFechar) {
+  REQUIRE_DATABASE();
+  teste::CenarioEdoc c;
+  const QString lista = QStringLiteral("Impressora Padrão eDoc;Expedicao;Faturamento");
+  auto gravado = [&c] {
+    return c.db.scalar(
+        QStringLiteral("SELECT utiliza_impressao_edoc || '|' ||"
+                       " coalesce(impressora, '') FROM zorva.usuario_preferencias"
+                       " WHERE usuario = zorva.usuario()"));
+  };
+  {
+    // no row yet: cleared and hidden; ticking and closing keeps the entry the list shows
+    PainelImpressoraEdoc p;
+    p.carregarPreferenciasUsuario(c.sessao, lista);
+    EXPECT_FALSE(p.CheckUtilizaImpressaoEdoc->isChecked());
+    EXPECT_FALSE(p.ComboBoxImpressoras->isVisibleTo(&p));
+    p.CheckUtilizaImpressaoEdoc->setChecked(true);
+    EXPECT_TRUE(p.ComboBoxImpressoras->isVisibleTo(&p));
+    EXPECT_EQ(p.ComboBoxImpressoras->count(), 3);
+    EXPECT_EQ(p.impressoraSelecionadaEdoc(), QString());  // the manager's default
+    p.gravarPreferenciasUsuario(c.sessao);
+    EXPECT_EQ(gravado(), QStringLiteral("1|Impressora Padrão eDoc"));
+  }
+  c.db.exec(QStringLiteral("UPDATE zorva.usuario_preferencias SET impressora = 'Faturamento'"));
+  {
+    PainelImpressoraEdoc p;
+    p.carregarPreferenciasUsuario(c.sessao, lista);
+    EXPECT_TRUE(p.CheckUtilizaImpressaoEdoc->isChecked());
+    EXPECT_EQ(p.ComboBoxImpressoras->currentIndex(), 2);
+    EXPECT_EQ(p.impressoraSelecionadaEdoc(), QStringLiteral("Faturamento"));
+    p.CheckUtilizaImpressaoEdoc->setChecked(false);
+    EXPECT_EQ(p.impressoraSelecionadaEdoc(), QString());
+    p.gravarPreferenciasUsuario(c.sessao);
+    EXPECT_EQ(gravado(), QStringLiteral("0|"));
+  }
 }
 
 edocs::NotaComprovante nota(int itens) {
