@@ -13,6 +13,8 @@
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/ComprovantesEdoc.h"
+#include "edocs/operations/ConferenciaNFe.h"
 #include "edocs/operations/SituacaoNFe.h"
 #include "files/Arquivos.h"
 #include "system/Pdf.h"
@@ -175,7 +177,7 @@ QString nomeArquivoDanfe() {
          QStringLiteral(".pdf");
 }
 
-void imprimeFacade(JanelaEdoc& janela, const QString& impressora) {
+void imprimeFacade(JanelaEdoc& janela, const QString& impressora, LogoJanela* logo) {
   BotoesDesabilitados botoes(janela);
   const QList<NFeSelecionada> selecao = janela.selecionarNFe();
   if (selecao.isEmpty()) {
@@ -195,9 +197,13 @@ void imprimeFacade(JanelaEdoc& janela, const QString& impressora) {
         feitos = arquivos.size();
       }
     } else {
+      const bool tarja = tarjaCancelada(janela.sessao(), selecao.first()) == 1;
       for (const NFeSelecionada& n : selecao) {
         if (classeSaida(n) != ClasseSaida::Manager) {
-          recusadas << numeroTexto(n);
+          if (n.situacao == QLatin1String("C") && tarja)
+            ++feitos;
+          else
+            recusadas << numeroTexto(n);
           continue;
         }
         // The manager prints on its side; its answer says nothing more.
@@ -210,9 +216,16 @@ void imprimeFacade(JanelaEdoc& janela, const QString& impressora) {
     return;
   }
   avisarRecusadas(janela, recusadas, feitos);
+  try {
+    imprimeConferenciaCancelada(
+        janela, selecao, saidaDocumento,
+        logo ? logo->logo(janela.sessao(), selecao.first().codigo_empresa) : QImage());
+  } catch (const std::exception&) {
+    // the cancelled copy is not printed; the manager's documents were
+  }
 }
 
-void previewFacade(JanelaEdoc& janela) {
+void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
   BotoesDesabilitados botoes(janela);
   try {
     const QList<NFeSelecionada> selecao = janela.selecionarNFe();
@@ -223,16 +236,27 @@ void previewFacade(JanelaEdoc& janela) {
     janela.log().exibirLog(QStringLiteral("Buscando documentos eletrônicos..."));
     const auto pasta = pastaDeTrabalho(QStringLiteral("visualizacao"));
     QStringList locais;
-    const QStringList arquivos = baixarPdfs(janela, selecao, pasta->path(), locais, true);
-    if (arquivos.isEmpty()) return;
-    janela.log().exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."));
-    // The merged file outlives the operation: the viewer reads it after we return. It
-    // goes with the module's temporary folder.
-    const auto abertos = pastaDeTrabalho(QStringLiteral("danfe"));
-    abertos->setAutoRemove(false);
-    const QString juntado = abertos->filePath(nomeArquivoDanfe());
-    sys::mergePdfFiles(arquivos, juntado);
-    AbreArquivo(juntado);
+    QStringList arquivos;
+    try {
+      arquivos = baixarPdfs(janela, selecao, pasta->path(), locais, true);
+    } catch (const std::exception& e) {
+      // a failed download ends the walk; the conference copy is still offered
+      janela.log().exibirLog(mensagemDe(e), CorLog::Vermelho);
+      arquivos.clear();
+    }
+    if (!arquivos.isEmpty()) {
+      janela.log().exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."));
+      // The merged file outlives the operation: the viewer reads it after we return. It
+      // goes with the module's temporary folder.
+      const auto abertos = pastaDeTrabalho(QStringLiteral("danfe"));
+      abertos->setAutoRemove(false);
+      const QString juntado = abertos->filePath(nomeArquivoDanfe());
+      sys::mergePdfFiles(arquivos, juntado);
+      AbreArquivo(juntado);
+    }
+    previewConferencia(
+        janela, selecao, saidaDocumento,
+        logo ? logo->logo(janela.sessao(), selecao.first().codigo_empresa) : QImage());
   } catch (const std::exception& e) {
     janela.log().exibirLog(mensagemDe(e), CorLog::Vermelho);
   }
@@ -285,12 +309,32 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
     janela.dialogos().aviso(kSelecioneNota);
     return;
   }
-  if (!janela.dialogos().pergunta(
-          QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")))
-    return;
-  janela.log().limparLog();
-  for (const NFeSelecionada& n : selecao)
-    enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest, numeroTexto(n), n.id_entidade_dest);
+  if (janela.dialogos().pergunta(
+          QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"))) {
+    janela.log().limparLog();
+    for (const NFeSelecionada& n : selecao)
+      enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest, numeroTexto(n),
+                            n.id_entidade_dest);
+  }
+  // The slips' e-mail is offered whatever the answer above.
+  if (enviaEmailBoleto(janela.sessao(), selecao.first().codigo_empresa) &&
+      janela.dialogos().pergunta(
+          QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"))) {
+    janela.log().limparLog();
+    janela.passosReceber().gerenciarEnvioBoletos(janela.selecionarNFe());
+  }
+}
+
+bool enviaEmailBoleto(data::Session& s, int codigo_empresa) {
+  try {
+    const data::Result r = s.exec(
+        QStringLiteral("SELECT coalesce(max(enviar_email_boleto), 0) FROM zorva_fin.parametros"
+                       " WHERE codigo_empresa = $1"),
+        {{QVariant(codigo_empresa), data::FieldType::Unknown}});
+    return r.text(0, 0).toInt() == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool verificaSelecaoExportaXml(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {

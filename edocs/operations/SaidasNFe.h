@@ -22,6 +22,8 @@
 
 namespace edocs {
 
+class LogoJanela;
+
 // How a selected document is printed and shown:
 //   Local   a document of normal emission that is not authorised (only a local
 //           conference copy can be made of it);
@@ -58,9 +60,12 @@ QString nomeArquivoDanfe();
 // action buttons while it works and enables them again when it ends.
 // `impressora`: the manager printer chosen in the window, empty for the manager's own
 // default. `escolherPasta` asks for the export folder and answers empty on cancel.
-void imprimeFacade(JanelaEdoc& janela, const QString& impressora = {});
-void previewFacade(JanelaEdoc& janela);
+// `logo`: the window's company logo for the local conference copy (none: no logo).
+void imprimeFacade(JanelaEdoc& janela, const QString& impressora = {}, LogoJanela* logo = nullptr);
+void previewFacade(JanelaEdoc& janela, LogoJanela* logo = nullptr);
 void reenviarEmailFacade(JanelaEdoc& janela);
+// ENVIAR_EMAIL_BOLETO of the company's financial parameters is 1.
+bool enviaEmailBoleto(data::Session& s, int codigo_empresa);
 void exportarXmlFacade(JanelaEdoc& janela, const std::function<QString()>& escolherPasta);
 
 // One manager e-mail request per billing address ('FA') of the addressee entity; none,

@@ -1,5 +1,7 @@
 #include "edocs/windows/U_eDoc.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,10 +24,13 @@
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "edocs/windows/PainelImpressoraEdoc.h"
+#include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "ui_U_eDoc.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -340,6 +345,8 @@ void TF_eDoc::monta() {
   ui->layoutFaixas->addWidget(PainelModo->faixaCertificado());
   ui->layoutGerenciador->addWidget(PainelModo->grupoGerenciador());
   ui->layoutGerenciador->addWidget(PainelModo->painelFalhaComunicacao());
+  painelImpressora_ = new PainelImpressoraEdoc(this);
+  ui->layoutGerenciador->addWidget(painelImpressora_);
 
   btnEncerra->hide();
   Pnl_Impressao->hide();
@@ -401,6 +408,9 @@ void TF_eDoc::FormCreate() {
   };
   janelasCarga.certificadoInspecao = [this](const edocs::NFeSelecionada& n) {
     edocs::abreCertificadoInspecao(sessao_, n.id_nota_fiscal, this);
+  };
+  janelasCarga.observacoes = [this](const QList<edocs::NFeSelecionada>&) {
+    edocs::abrirObservacoesEdoc(*this, this);
   };
   FSemControle = false;
   vParametroDataFaturamento = 0;
@@ -637,6 +647,15 @@ void TF_eDoc::Q_RomaneioAfterOpen() {
 
 void TF_eDoc::FormShow() {
   TF_Single_Form5::FormShow();
+  try {
+    const QString impressoras =
+        Q_Parametros->active() && !Q_Parametros->isEmpty()
+            ? Q_Parametros->fieldByName(QStringLiteral("IMPRESSORAS_EDOC")).asString()
+            : QString();
+    painelImpressora_->carregarPreferenciasUsuario(sessao_, impressoras);
+  } catch (const std::exception& e) {
+    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  }
   PainelModo->faixaAlerta()->hide();
   PainelModo->faixaAlerta()->setEnabled(false);
 
@@ -671,7 +690,14 @@ void TF_eDoc::FormShow() {
   }
 }
 
-void TF_eDoc::FormClose() { RichProgresso->limparLog(); }
+void TF_eDoc::FormClose() {
+  RichProgresso->limparLog();
+  try {
+    painelImpressora_->gravarPreferenciasUsuario(sessao_);
+  } catch (const std::exception& e) {
+    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  }
+}
 
 void TF_eDoc::done(int r) {
   if (!fechado_) {
@@ -1122,13 +1148,18 @@ void TF_eDoc::btnInutilizaClick() {
 
 void TF_eDoc::btnImprimeClick() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
-  // No manager printer is chosen in the window: the manager prints on its default.
-  edocs::imprimeFacade(*this);
+  edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 
 void TF_eDoc::btnPreviewClick() {
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
-  edocs::previewFacade(*this);
+  edocs::previewFacade(*this, &logo_);
+}
+
+void TF_eDoc::CopiarChaveAcesso1Click() {
+  if (Q_NFe->isEmpty()) return;
+  QGuiApplication::clipboard()->setText(
+      Q_NFe->fieldByName(QStringLiteral("CHAVE_ACESSO")).asString());
 }
 
 void TF_eDoc::btnReenviaClick() {
@@ -1146,7 +1177,6 @@ void TF_eDoc::btnExportaClick() {
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
 void TF_eDoc::btnDocumentosClick() {}
-void TF_eDoc::btnComprovanteClick() {}
 void TF_eDoc::btnEncerraClick() {}
 
 // "Certificados": the sanitary certificates of the authorised (or contingency) NF-e.
@@ -1213,6 +1243,20 @@ void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool habilitarNoErro) {
   BtnCancelaFormulario->setEnabled(b.cancelaFormulario);
   btnComprovantePy->setEnabled(b.comprovante);
   btnDocumentosPy->setEnabled(b.documentos);
+}
+
+// "Comprovantes": the delivery receipt and the list of stubs of the selection.
+void TF_eDoc::btnComprovanteClick() {
+  const bool recibo =
+      !Q_ParametrosVendas->isEmpty() &&
+      Q_ParametrosVendas->fieldByName(QStringLiteral("IMPRIME_RECIBO_PGTO_ENTREGA")).asInteger() ==
+          1;
+  edocs::imprimirComprovantes(
+      *this,
+      [this](edocs::EscolhaComprovantes& e) {
+        return TF_eDoc_Impressao_Comprovantes::escolher(this, e);
+      },
+      recibo);
 }
 
 // "Desfazer Faturamento": the ticked rows of the load page.

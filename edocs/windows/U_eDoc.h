@@ -16,6 +16,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/CancelamentoCarga.h"
 #include "edocs/operations/CargaEdoc.h"
+#include "edocs/operations/ConferenciaNFe.h"
 #include "edocs/operations/ContextoEdoc.h"
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "frame/C_Form5.h"
@@ -57,6 +58,8 @@ struct TNFe {
   QString situacao;
   QString descricao_situacao;
 };
+
+class PainelImpressoraEdoc;
 
 class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::DialogosEdoc {
   Q_OBJECT
@@ -226,6 +229,9 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The configuration's country code, read when the window opens.
   int codigoPaisEmpresa() const { return codigoPais_; }
 
+  // "Copiar Chave Acesso": the current NF-e's access key to the clipboard.
+  void CopiarChaveAcesso1Click();
+
  protected:
   void FormShow() override;
   void done(int r) override;
@@ -254,6 +260,8 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   bool paginaVisivel(QWidget* pagina) const;
 
   data::Session& sessao_;
+  edocs::LogoJanela logo_;  // the company logo of the local copies, read once
+  PainelImpressoraEdoc* painelImpressora_ = nullptr;
   std::unique_ptr<Ui::TF_eDoc> ui;
   edocs::ManagerEdoc manager_;
   std::unique_ptr<edocs::FonteRomaneiosBanco> fonteRomaneios_;

@@ -1,5 +1,6 @@
 #include "host/workbench/Janelas.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
+#include "edocs/windows/U_eDocSetaChaveNFSe.h"
+#include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
 #include "frame/U_Library.h"
@@ -424,6 +427,23 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_TipoCodBar"),
        QStringLiteral("the bar-code layout type editor on the type --key (id_tipo_codbar)"), true,
        &abreTipoCodBar},
+      {QStringLiteral("TF_eDocSetaChaveNFSe"),
+       QStringLiteral("the NFS-e key dialog on the RPS number --key (ZORVA_EDOC_NFSE_CONNINFO: "
+                      "the manager's database)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         TF_eDocSetaChaveNFSe d;
+         d.edNFSe->setText(k.toString());
+         pronto();
+         d.exec();
+       }},
+      {QStringLiteral("TF_eDoc_Impressao_Comprovantes"),
+       QStringLiteral("the choice of the delivery receipts and the list of stubs"), false,
+       [](const QVariant&, const std::function<void()>& pronto) {
+         TF_eDoc_Impressao_Comprovantes d;
+         pronto();
+         d.exec();
+       }},
       {QStringLiteral("TF_CartaCorrecaoEletronica"),
        QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
        &abreCartasCorrecao},

@@ -4,6 +4,8 @@
 // one e-mail request per billing address, and the export stopping at a manager error.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -174,8 +176,10 @@ TEST(SaidasNFe, PdfsJuntadosImpressosEVisualizados) {
       },
       {});
   edocs::previewFacade(j);
-  ASSERT_EQ(abertos.size(), 1) << j.textoLog().toStdString();
+  // The merged file first, then the local conference copy of the pending NF-e 23.
+  ASSERT_EQ(abertos.size(), 2) << j.textoLog().toStdString();
   EXPECT_EQ(sys::pdfPageSizes(abertos.first()).size(), 6);
+  EXPECT_TRUE(QFileInfo(abertos.last()).fileName().startsWith(QStringLiteral("Conferencia")));
   EXPECT_TRUE(j.textoLog().contains("Donwload realizado com sucesso, abrindo arquivo ..."));
   EXPECT_TRUE(sobras().isEmpty()) << sobras().join(", ").toStdString();
 }
