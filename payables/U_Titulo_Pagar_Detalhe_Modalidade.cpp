@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,15 +247,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaControles() {
               [this, nome] { widgets::guarded(this, [&] { rgTipoLayoutClick(nome); }); });
   }
   // Enter in a bank tab's bar-code edit splits it into the record.
+  QSet<QLineEdit*> codigos;
   for (double banco : {1., 33., 41., 237., 341., 356., 399., 409., 422., 637., 745., 756.})
-    for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")}) {
-      const auto cb = modalidade::controlesCodigoBarra(banco, leiaute);
-      if (auto* e = qobject_cast<QLineEdit*>(controle(QString::fromLatin1(cb.edit))))
-        connect(
-            e, &QLineEdit::returnPressed, this,
-            [this] { widgets::guarded(this, [&] { SetarCodBarraBoleto(); }); },
-            Qt::UniqueConnection);
-    }
+    for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")})
+      if (auto* e = qobject_cast<QLineEdit*>(
+              controle(QString::fromLatin1(modalidade::controlesCodigoBarra(banco, leiaute).edit))))
+        codigos.insert(e);
+  for (QLineEdit* e : codigos)
+    connect(e, &QLineEdit::returnPressed, this,
+            [this] { widgets::guarded(this, [&] { SetarCodBarraBoleto(); }); });
   // A value edit of the field grid writes its row into the record when it is left.
   for (const modalidade::janela::Controle& c : modalidade::janela::controles())
     if (QString::fromLatin1(c.coluna) == QLatin1String("VALOR_CAMPO"))

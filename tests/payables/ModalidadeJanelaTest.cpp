@@ -1,0 +1,485 @@
+// The payment-modality editor offscreen, opened from the payable-title editor on records
+// of every paying bank (user JOAO, the module's connection): the tab of the paying bank,
+// an untouched opening, the Banrisul PIX refusals at save, the field grid and the split
+// of a bank slip's bar code, and the control names every rule works on.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+#include "ModuloCarregado.h"
+#include "TestDatabase.h"
+#include "data/MemDataSet.h"
+#include "data/Query.h"
+#include "payables/ModalidadeTitulo.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
+#include "widgets/DbControls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+
+namespace {
+
+using testing_support::TestDatabase;
+using Janela = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+constexpr const char* abas[] = {"TabBrasil",          "TabSantander", "tabBanrisul", "TabBradesco",
+                                "TabBradescoCNAB240", "TabItau",      "TabReal",     "TabHSBC",
+                                "TabUnibanco",        "tabSafra",     "tabSofisa",   "TabCitibank",
+                                "TbSSicoob"};
+
+// Records every control name a rule reads or writes, and keeps the values as TelaMemoria.
+class TelaGravadora : public modalidade::TelaMemoria {
+ public:
+  mutable QSet<QString> nomes;
+#define GRAVA(nome) nomes.insert(nome)
+  bool visivel(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::visivel(c);
+  }
+  void setVisivel(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setVisivel(c, v);
+  }
+  bool habilitado(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::habilitado(c);
+  }
+  void setHabilitado(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setHabilitado(c, v);
+  }
+  bool somenteLeitura(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::somenteLeitura(c);
+  }
+  void setSomenteLeitura(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setSomenteLeitura(c, v);
+  }
+  void setCorBotao(const QString& c) override {
+    GRAVA(c);
+    TelaMemoria::setCorBotao(c);
+  }
+  QString legenda(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::legenda(c);
+  }
+  void setLegenda(const QString& c, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setLegenda(c, t);
+  }
+  QString abaAtiva(const QString& p) const override {
+    GRAVA(p);
+    return TelaMemoria::abaAtiva(p);
+  }
+  void setAbaAtiva(const QString& p, const QString& a) override {
+    GRAVA(p);
+    GRAVA(a);
+    TelaMemoria::setAbaAtiva(p, a);
+  }
+  int itemIndex(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::itemIndex(c);
+  }
+  void setItemIndex(const QString& c, int i) override {
+    GRAVA(c);
+    TelaMemoria::setItemIndex(c, i);
+  }
+  bool itemHabilitado(const QString& c, int i) const override {
+    GRAVA(c);
+    return TelaMemoria::itemHabilitado(c, i);
+  }
+  void setItemHabilitado(const QString& c, int i, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setItemHabilitado(c, i, v);
+  }
+  bool itemVisivel(const QString& c, int i) const override {
+    GRAVA(c);
+    return TelaMemoria::itemVisivel(c, i);
+  }
+  void setItemVisivel(const QString& c, int i, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setItemVisivel(c, i, v);
+  }
+  void setLegendaItem(const QString& c, int i, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setLegendaItem(c, i, t);
+  }
+  QString texto(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::texto(c);
+  }
+  void setTexto(const QString& c, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setTexto(c, t);
+  }
+  bool marcado(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::marcado(c);
+  }
+  void setMarcado(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setMarcado(c, v);
+  }
+  void setFoco(const QString& c) override {
+    GRAVA(c);
+    TelaMemoria::setFoco(c);
+  }
+#undef GRAVA
+};
+
+class ModalidadeJanela : public ::testing::Test {
+ public:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    conexao = db->connect(QStringLiteral("joao"));
+    PQclear(PQexec(conexao, "SET ROLE zorva_user"));
+    CarregaModulo(conexao, erros);
+    lista = std::make_unique<TF_Titulo_Pagar>();
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    lista.reset();
+    if (!db) return;
+    DescarregaModulo();
+    PQfinish(conexao);
+  }
+  TF_Titulo_Pagar_Detalhe& editor() { return *F_Titulo_Pagar_Detalhe.data(); }
+
+  // A record of title 31 for the paying bank, straight into the table.
+  void insereRegistro(int id, int banco, const char* modalidade, const QString& extra = {},
+                      const QString& valores = {}) {
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("INSERT INTO zorva_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, "
+                       "sequencial_titulo_pagar, codigo_banco_modalidade, modalidade_pagamento, "
+                       "descricao_modalidade, valor%4) VALUES (%1, 31, %2, '%3', 'Demo', 10.00%5)")
+            .arg(id)
+            .arg(banco)
+            .arg(QString::fromLatin1(modalidade), extra, valores)));
+  }
+  QString registro(int id) {
+    return db->scalar(QStringLiteral("SELECT m::text FROM zorva_fin.titulo_pagar_modalidade m "
+                                     "WHERE id_titulo_pagar_modalidade = %1")
+                          .arg(id));
+  }
+
+  // Opens title 31 for change and, inside its editor, the modality record `id` (a new
+  // record for 0) in the modality editor; the script runs in that window.
+  void abreRegistro(int id, const std::function<void(Janela&)>& script) {
+    ASSERT_TRUE(lista->AbrePorChave(31));
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { editor().AlteraRegistro(*lista->Q_TituloPagar); },
+        [&](QDialog&) {
+          TF_Titulo_Pagar_Detalhe& e = editor();
+          data::Query& m = *e.Q_Titulo_Modalidade;
+          if (id) {
+            ASSERT_TRUE(m.locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id)) << id;
+          }
+          const bool modal = widgets::ModalRunner::withNextModal(
+              [&] {
+                if (id)
+                  e.AbaModalidade->SpeedButton2Click();
+                else
+                  e.AbaModalidade->SpeedButton1Click();
+              },
+              [&](QDialog&) { script(*F_Titulo_Pagar_Detalhe_Modalidade.data()); });
+          EXPECT_TRUE(modal);
+          e.close();
+        });
+    EXPECT_TRUE(abriu);
+  }
+
+  QStringList abasVisiveis(Janela& j) {
+    QStringList r;
+    for (const char* a : abas)
+      if (j.tela().visivel(QString::fromLatin1(a))) r << QString::fromLatin1(a);
+    return r;
+  }
+
+  std::unique_ptr<TestDatabase> db;
+  PGconn* conexao = nullptr;
+  QStringList erros;
+  std::unique_ptr<TF_Titulo_Pagar> lista;
+};
+
+TEST_F(ModalidadeJanela, OpensOnTheTabOfItsPayingBankOnly) {
+  const struct {
+    int banco;
+    const char* leiaute;  // the bank's LEIAUTE_PAGFOR
+    const char* aba;      // "" for none
+  } casos[] = {
+      {1, "CNAB 240", "TabBrasil"},
+      {33, nullptr, "TabSantander"},
+      {41, nullptr, "tabBanrisul"},
+      {237, "CNAB 500", "TabBradesco"},
+      {237, "CNAB 240", "TabBradescoCNAB240"},
+      {341, nullptr, "TabItau"},
+      {356, nullptr, "TabReal"},
+      {399, nullptr, "TabHSBC"},
+      {409, nullptr, "TabUnibanco"},
+      {422, nullptr, "tabSafra"},
+      {637, nullptr, "tabSofisa"},
+      {745, nullptr, "TabCitibank"},
+      {756, nullptr, "TbSSicoob"},
+      {104, nullptr, ""},
+  };
+  int id = 50;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.banco);
+    if (c.leiaute) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.banco SET leiaute_pagfor = '%1' "
+                                          "WHERE codigo_banco = %2")
+                               .arg(QString::fromLatin1(c.leiaute))
+                               .arg(c.banco)));
+    }
+    insereRegistro(++id, c.banco, "01");
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      EXPECT_EQ(j.windowTitle(), QStringLiteral("Modalidade de Pagamento"));
+      EXPECT_EQ(abasVisiveis(j), *c.aba ? QStringList{QString::fromLatin1(c.aba)} : QStringList{});
+      if (*c.aba) {
+        EXPECT_EQ(j.tela().abaAtiva(QStringLiteral("PageControl1")), QString::fromLatin1(c.aba));
+      }
+      // The header works whatever the bank.
+      auto* banco = j.findChild<widgets::DbEdit*>(QStringLiteral("DBEdit2"));
+      ASSERT_NE(banco, nullptr);
+      EXPECT_EQ(banco->text(), QString::number(c.banco));
+      j.close();
+    });
+  }
+}
+
+TEST_F(ModalidadeJanela, OpeningARecordAndClosingItUntouchedChangesNothing) {
+  // 1: Bradesco account credit of title 35 through the demo; the others typed here.
+  insereRegistro(60, 1, "31");
+  insereRegistro(61, 341, "01",
+                 QStringLiteral(", codigo_banco_fornecedor, codigo_agencia_fornecedor, "
+                                "conta_corrente_fornecedor"),
+                 QStringLiteral(", 341, '1234', '99887'"));
+  for (int id : {60, 61}) {
+    SCOPED_TRACE(id);
+    const QString antes = registro(id);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      dialogs.clear();
+      j.B_Sair->click();
+      EXPECT_FALSE(j.isVisible());
+      EXPECT_TRUE(dialogs.messages().isEmpty())
+          << (dialogs.messages().isEmpty() ? "" : dialogs.messages()[0].text.toStdString());
+    });
+    EXPECT_EQ(registro(id), antes);
+  }
+}
+
+TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
+  const QString caption = QStringLiteral(".:: Opção Não Disponível ::.");
+  const struct {
+    const char* modalidade;
+    int camara;     // item of rgpBanrisulCamaraCompensacao
+    int tipoChave;  // item of ckb_Banrisul_tipo_chave_pix, -1 none
+    const char* chave;
+    const char* recusa;  // nullptr: saved
+  } casos[] = {
+      {"01", 2, -1, "",
+       "Atenção: Somente é permitido PIX para Forma de Lançamento = "
+       "\"Transferências via PIX\""},
+      {"45", 2, -1, "",
+       "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é "
+       "obrigatório o campo \"Tipo PIX\" prenchido! Por favor verifique"},
+      {"45", 2, 1, "  ",
+       "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é "
+       "obrigatório o campo \"CHAVE PIX\" prenchido! Por favor verifique"},
+      {"45", 2, 4, "", nullptr},
+      {"01", 0, -1, "", nullptr},
+  };
+  int id = 70;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.modalidade) + " " + std::to_string(c.tipoChave));
+    insereRegistro(++id, 41, c.modalidade);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      modalidade::TelaModalidade& t = j.tela();
+      t.setItemIndex(QStringLiteral("rgpBanrisulCamaraCompensacao"), c.camara);
+      // The supplier's key type comes with the record; the case's replaces it.
+      data::Field& tipo = j.MainTable->fieldByName(QStringLiteral("TIPO_CHAVE"));
+      if (c.tipoChave < 0)
+        tipo.clear();
+      else
+        t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_chave_pix"), c.tipoChave);
+      t.setTexto(QStringLiteral("edt_Banrisul_chave_pix"), QString::fromLatin1(c.chave));
+      dialogs.clear();
+      j.B_Grava->click();
+      if (!c.recusa) {
+        EXPECT_FALSE(j.isVisible());
+        return;
+      }
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      EXPECT_EQ(dialogs.messages()[0].caption, caption);
+      EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
+      EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8(c.recusa));
+      EXPECT_TRUE(j.isVisible());
+      EXPECT_NE(j.MainTable->state(), data::DataSetState::Browse);
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+    if (!c.recusa) {
+      EXPECT_EQ(db->scalar(QStringLiteral("SELECT codigo_compensacao FROM "
+                                          "zorva_fin.titulo_pagar_modalidade WHERE "
+                                          "id_titulo_pagar_modalidade = %1")
+                               .arg(id)),
+                c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
+    }
+  }
+}
+
+TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
+  // Banco do Brasil's default type (1): bank 1-3, currency 4, digit 5, due factor 6-9,
+  // amount 10-19.
+  insereRegistro(80, 1, "31", QStringLiteral(", id_tipo_codbar, moeda"),
+                 QStringLiteral(", 1, '7'"));
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(80, [&](Janela& j) {
+    auto* codigo = j.findChild<QLineEdit*>(QStringLiteral("edtCodBarBB"));
+    ASSERT_NE(codigo, nullptr);
+    data::DataSet& r = *j.MainTable;
+    // Too short for the layout: the message names both lengths, the record stays.
+    codigo->setText(QStringLiteral("001933737000001500"));
+    dialogs.clear();
+    emit codigo->returnPressed();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente "
+                             "para a parametrização desse banco!\nExistem campos parametrizados "
+                             "que vão até a posição 19 e o código de barras informado possui "
+                             "apenas 18 posições."));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("7"));
+    EXPECT_TRUE(r.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).isNull());
+
+    codigo->setText(QStringLiteral("00193373700000150000") + QString(24, u'0'));
+    dialogs.clear();
+    emit codigo->returnPressed();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("9"));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("DIGITO_CODIGO_BARRA")).asString(), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("FATOR_VENCIMENTO")).asFloat(), 3737);
+    EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).asFloat(), 1500.0);
+    // The grid lists the layout's fields with the record's values.
+    data::MemDataSet& g = *j.Q_Grid;
+    ASSERT_TRUE(g.active());
+    QStringList linhas;
+    for (g.first(); !g.eof(); g.next())
+      linhas << g.fieldByName(QStringLiteral("NOME_CAMPO")).asString() + u'=' +
+                    g.fieldByName(QStringLiteral("VALOR_CAMPO")).asString();
+    linhas.sort();
+    EXPECT_EQ(linhas.join(u' '),
+              QStringLiteral("CODIGO_BANCO=1 DIGITO_CODIGO_BARRA=3 FATOR_VENCIMENTO=3737 "
+                             "MOEDA=9 VALOR_DOCUMENTO=1500"));
+    // A value corrected in the grid reaches the record when the row is left.
+    ASSERT_TRUE(g.locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("MOEDA")));
+    g.edit();
+    g.fieldByName(QStringLiteral("VALOR_CAMPO")).setValue(QStringLiteral("8"));
+    g.post();
+    g.first();
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("8"));
+    // The typeable-line layout retitles the label; type 1 has no such fields.
+    j.tela().setItemIndex(QStringLiteral("rgTipoLayoutBB"), 1);
+    EXPECT_EQ(j.tela().legenda(QStringLiteral("lblCodBarBB")), QStringLiteral("Linha Digitável"));
+    EXPECT_FALSE(g.active());
+    EXPECT_EQ(codigo->text().size(), 44);
+    dialogs.answer(widgets::MsgResult::No);
+    j.close();
+  });
+}
+
+TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
+  // Every bank with the modality codes its launch forms give (and a few it does not),
+  // in insert and edit state, through the steps the window binds; each control name a
+  // rule uses must be one of the window's.
+  insereRegistro(90, 1, "01");
+  const QStringList codigos{QStringLiteral("01"),
+                            QStringLiteral("02"),
+                            QStringLiteral("03"),
+                            QStringLiteral("04"),
+                            QStringLiteral("05"),
+                            QStringLiteral("06"),
+                            QStringLiteral("07"),
+                            QStringLiteral("08"),
+                            QStringLiteral("10"),
+                            QStringLiteral("11"),
+                            QStringLiteral("13"),
+                            QStringLiteral("16"),
+                            QStringLiteral("17"),
+                            QStringLiteral("18"),
+                            QStringLiteral("19"),
+                            QStringLiteral("20"),
+                            QStringLiteral("21"),
+                            QStringLiteral("22"),
+                            QStringLiteral("25"),
+                            QStringLiteral("27"),
+                            QStringLiteral("28"),
+                            QStringLiteral("30"),
+                            QStringLiteral("31"),
+                            QStringLiteral("35"),
+                            QStringLiteral("41"),
+                            QStringLiteral("43"),
+                            QStringLiteral("45"),
+                            QStringLiteral("47"),
+                            QStringLiteral("60"),
+                            QStringLiteral("071"),
+                            QStringLiteral("073"),
+                            QStringLiteral("081"),
+                            QStringLiteral("CC"),
+                            QStringLiteral("CAB"),
+                            QStringLiteral("COB"),
+                            QStringLiteral("99"),
+                            QString()};
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(90, [&](Janela& j) {
+    TelaGravadora gravadora;
+    modalidade::ContextoModalidade& ctx = j.contexto();
+    modalidade::TelaModalidade* tela = ctx.tela;
+    ctx.tela = &gravadora;
+    data::DataSet& r = *j.MainTable;
+    for (double banco : {1., 33., 41., 237., 341., 356., 399., 409., 422., 637., 745., 756.})
+      for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")})
+        for (const QString& codigo : codigos) {
+          ctx.leiaute_pagfor = leiaute;
+          r.fieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).setValue(banco);
+          r.fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setValue(codigo);
+          try {
+            ctx.run(ctx.AplicaFormaLancamentoBB);
+            ctx.run(ctx.AplicaModalidadeBanco);
+            ctx.run(ctx.HabilitaCamposCodBarArrecadacao);
+            ctx.run(ctx.dbeFilialCitiBankExit);
+          } catch (const std::exception&) {
+            // A rule that refuses still names its controls before it does.
+          }
+        }
+    ctx.tela = tela;
+    QStringList ausentes;
+    for (const QString& n : gravadora.nomes)
+      if (!j.controle(n)) ausentes << n;
+    ausentes.sort();
+    EXPECT_TRUE(ausentes.isEmpty()) << ausentes.join(u' ').toStdString();
+    // The table's own names are the window's too.
+    for (const auto& c : modalidade::janela::controles())
+      EXPECT_NE(j.controle(QString::fromLatin1(c.nome)), nullptr) << c.nome;
+    dialogs.answer(widgets::MsgResult::No);
+    j.close();
+  });
+}
+
+}  // namespace
