@@ -27,3 +27,5 @@ GRANT SELECT ON public.dual TO zorva_user;
 -- check reads, are kept by other modules: read-only here.
 REVOKE INSERT, UPDATE, DELETE ON zorva_fin.especie_titulo_usuario, zorva_fin.ocorrencia_pagar_usuario,
   zorva_fin.titulo_pagar_aprovacao FROM zorva_user;
+-- The workstations' peripheral settings are kept by the production module.
+REVOKE INSERT, UPDATE, DELETE ON zorva_pcp.parametro_balanca FROM zorva_user;
