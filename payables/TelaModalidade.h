@@ -131,6 +131,9 @@ struct ContextoModalidade {
   std::function<void()> MontaGridCamposBoleto;
   std::function<void()> HabilitaCamposCodBarArrecadacao;
   std::function<void()> dbeFilialCitiBankExit;
+  // The click step of the Bradesco Pag-For "Tipo DOC/TED" group (which "Finalidade"
+  // group shows), run by the launch forms that enable it.
+  std::function<void()> TirvelRadioGroup2Click;
   // Runs a control's exit step by the control's name (the favoured bank edits' exits
   // and the like); unknown names do nothing.
   std::function<void(const QString& controle)> saida;
