@@ -61,6 +61,15 @@ class TelaModalidade {
   virtual bool marcado(const QString& controle) const = 0;
   virtual void setMarcado(const QString& controle, bool v) = 0;
   virtual void setFoco(const QString& controle) = 0;
+  // Edits: the most characters the user may type (0: no limit). Only limits typing.
+  virtual int tamanhoMaximo(const QString& controle) const {
+    (void)controle;
+    return 0;
+  }
+  virtual void setTamanhoMaximo(const QString& controle, int n) {
+    (void)controle;
+    (void)n;
+  }
 };
 
 // The controls as values, for the rules' tests (and nothing else).
@@ -89,13 +98,15 @@ class TelaMemoria : public TelaModalidade {
   bool marcado(const QString& c) const override { return marcados.contains(c); }
   void setMarcado(const QString& c, bool v) override;
   void setFoco(const QString& c) override { foco = c; }
+  int tamanhoMaximo(const QString& c) const override { return tamanhos.value(c); }
+  void setTamanhoMaximo(const QString& c, int n) override { tamanhos[c] = n; }
 
   static QString item(const QString& c, int i) { return c + u'#' + QString::number(i); }
 
   QSet<QString> ocultos, desabilitados, leitura, corBotao, marcados;
   QSet<QString> itensDesabilitados, itensOcultos;  // item(controle, indice)
   QHash<QString, QString> legendas, abas, textos, legendasItens;
-  QHash<QString, int> itens;
+  QHash<QString, int> itens, tamanhos;
   QString foco;
 };
 
@@ -130,6 +141,9 @@ struct ContextoModalidade {
   std::function<void()> AplicaFormaLancamentoBB;
   std::function<void()> MontaGridCamposBoleto;
   std::function<void()> HabilitaCamposCodBarArrecadacao;
+  // The same step with its entry mode ("B" bar code, any other text the four blocks);
+  // the rules that name a mode run this one when it is bound, else the one above.
+  std::function<void(const QString& modo)> HabilitaCamposCodBarArrecadacaoModo;
   std::function<void()> dbeFilialCitiBankExit;
   // The click step of the Bradesco Pag-For "Tipo DOC/TED" group (which "Finalidade"
   // group shows), run by the launch forms that enable it.
