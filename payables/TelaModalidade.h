@@ -140,6 +140,8 @@ struct ContextoModalidade {
   std::function<void()> AplicaModalidadeBanco;
   std::function<void()> AplicaFormaLancamentoBB;
   std::function<void()> MontaGridCamposBoleto;
+  // Splits the paying bank's bar-code edit into the record by the configured layout.
+  std::function<void()> SetarCodBarraBoleto;
   std::function<void()> HabilitaCamposCodBarArrecadacao;
   // The same step with its entry mode ("B" bar code, any other text the four blocks);
   // the rules that name a mode run this one when it is bound, else the one above.
