@@ -153,6 +153,16 @@ struct ContextoModalidade {
   // Runs a control's exit step by the control's name (the favoured bank edits' exits
   // and the like); unknown names do nothing.
   std::function<void(const QString& controle)> saida;
+  // Writes the bar-code field grid's values into the record (all of them when asked).
+  std::function<void(bool todosCampos)> SetaValorCampoBoleto;
+  // The bank's default bar-code layout type (0 when it has none).
+  std::function<double(double codigoBanco)> TipoCodBarPadrao;
+  // The editor's save (Grava): the record posted and stored in one unit of work.
+  std::function<void()> Grava;
+  // A step that the save under way runs inside its unit of work, after the record was
+  // written (the editor's commit hook runs it; a failure undoes the record too). Set
+  // only for the length of one save by the step that asks for it.
+  std::function<void()> passoDaGravacao;
 
   void run(const std::function<void()>& passo) const {
     if (passo) passo();
