@@ -10,7 +10,12 @@
 #include "data/Query.h"
 #include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
-#include "payables/ListasModalidade.h"
+#include "payables/AplicaModalidade.h"
+#include "payables/CamposModalidade.h"
+#include "payables/FormasLancamento.h"
+#include "payables/PixModalidade.h"
+#include "payables/RegrasBancosLista.h"
+#include "payables/TributosModalidade.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
 #include "payables/U_Titulo_Pagar_Detalhe_ModalidadeTela.h"
@@ -54,66 +59,12 @@ bool mostraAba(const AbaBanco& a, double banco, const QString& leiaute) {
   return a.leiaute == 0 || (a.leiaute == 2) == cnab240(leiaute);
 }
 
-QString literal(const QString& s) {
-  QString r = s;
-  r.replace(u'\'', QLatin1String("''"));
-  return u'\'' + r + u'\'';
-}
-
-// The descriptions the GPS list shows; the codes without one show the kind of
-// identifier they carry.
-QString descricaoGps(int codigo, char tipo) {
-  switch (codigo) {
-    case 1007:
-      return QStringLiteral("Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP");
-    case 2100:
-      return QStringLiteral("Empresas em Geral CNPJ");
-    case 2208:
-      return QStringLiteral("Empresas em Geral CEI");
-    case 6106:
-      return QStringLiteral(
-          "Pagamento de Dívida Ativa Parcelamento - Referência (Preenchimento exclusivo pelo "
-          "INSS)");
-    default:
-      break;
-  }
-  for (const auto& t : titulos::TiposDocumentoGps)
-    if (t.codigo[0] == tipo) return QString::fromUtf16(t.descricao);
-  return {};
-}
-
 }  // namespace
 
 QString abaDoBanco(double banco, const QString& leiaute_pagfor) {
   for (const AbaBanco& a : abasBancos)
     if (mostraAba(a, banco, leiaute_pagfor)) return QString::fromLatin1(a.aba);
   return {};
-}
-
-QString sqlTipoDocUnb() {
-  QStringList linhas;
-  for (const auto& c : titulos::CodigosGps)
-    linhas
-        << QStringLiteral(
-               "SELECT %1 AS \"Código\", %2 AS \"Descrição\", %3 AS \"Tipo documento\" FROM dual")
-               .arg(c.codigo)
-               .arg(literal(descricaoGps(c.codigo, c.tipoDocumento)),
-                    literal(QString(QChar::fromLatin1(c.tipoDocumento))));
-  return QStringLiteral("/*PRG #6018 */ SELECT * FROM (") +
-         linhas.join(QStringLiteral(" UNION ALL ")) +
-         QStringLiteral(") gps ORDER BY \"Tipo documento\"");
-}
-
-QString sqlFilialCitiBank() {
-  QStringList linhas;
-  int ordem = 0;
-  for (const auto& f : titulos::FiliaisCitibank)
-    linhas << QStringLiteral("SELECT %1 AS \"Código\", %2 AS \"Filial\", %3 AS ordem FROM dual")
-                  .arg(literal(QString::fromLatin1(f.codigo)),
-                       literal(QString::fromUtf16(f.descricao)))
-                  .arg(++ordem);
-  return QStringLiteral("/*PRG #6018 */ SELECT \"Código\", \"Filial\" FROM (") +
-         linhas.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") filiais ORDER BY ordem");
 }
 
 }  // namespace modalidade
@@ -143,11 +94,10 @@ double numero(const data::DataSet* d, const char* coluna) {
 }
 
 // A query of the window over one of the per-bank list views.
-data::Query* listaDoBanco(data::Session& s, QObject* dono, const char* nome, const char* visao) {
+data::Query* listaDoBanco(data::Session& s, QObject* dono, const char* nome, const QString& sql) {
   auto* q = new data::Query(s, dono);
   q->setObjectName(QString::fromLatin1(nome));
-  q->setSql(QStringLiteral("SELECT * FROM zorva_fin.%1 WHERE codigo_banco = :codigo_banco")
-                .arg(QString::fromLatin1(visao)));
+  q->setSql(sql);
   return q;
 }
 
@@ -182,17 +132,18 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
   DS_Grid = new widgets::DataSource(Q_Grid, this);
   DS_Grid->setObjectName(QStringLiteral("DS_Grid"));
 
-  Q_ModalidadePagFor = listaDoBanco(s, this, "Q_ModalidadePagFor", "v_descricao_modalidade_pagto");
-  Q_FinalidadeDocPagto = listaDoBanco(s, this, "Q_FinalidadeDocPagto", "v_finalidade_doc_pagto");
+  Q_ModalidadePagFor =
+      listaDoBanco(s, this, "Q_ModalidadePagFor", modalidade::sqlModalidadePagFor());
+  Q_FinalidadeDocPagto =
+      listaDoBanco(s, this, "Q_FinalidadeDocPagto", modalidade::sqlFinalidadeDocPagto());
   Q_CompTipoServicoPagto =
-      listaDoBanco(s, this, "Q_CompTipoServicoPagto", "v_comp_tipo_servico_pagto");
-  Q_FinalidadeTedPagto = listaDoBanco(s, this, "Q_FinalidadeTedPagto", "v_finalidade_ted_pagto");
+      listaDoBanco(s, this, "Q_CompTipoServicoPagto", modalidade::sqlCompTipoServicoPagto());
+  Q_FinalidadeTedPagto =
+      listaDoBanco(s, this, "Q_FinalidadeTedPagto", modalidade::sqlFinalidadeTedPagto());
   DS_ModalidadePagFor = new widgets::DataSource(Q_ModalidadePagFor, this);
   Q_EmpresaLocal = new data::Query(s, this);
   Q_EmpresaLocal->setObjectName(QStringLiteral("Q_EmpresaLocal"));
-  Q_EmpresaLocal->setSql(
-      QStringLiteral("SELECT cgc, razao_social, tipo_pessoa FROM zorva_fis.empresa "
-                     "WHERE codigo_empresa = :codigo_empresa"));
+  Q_EmpresaLocal->setSql(modalidade::sqlEmpresaLocal());
 
   controles_ = modalidade::janela::constroi(clientArea(), dsRegistro_, DS_Grid);
   tela_ = std::make_unique<modalidade::janela::TelaWidgets>(controles_);
@@ -203,8 +154,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
                   QStringLiteral("descricao_modalidade"));
 
   // Creation: the statement texts of the fixed lists and of the grid's rows.
-  SQL_TipoDocUnb = modalidade::sqlTipoDocUnb();
-  SQL_FilialCitiBank = modalidade::sqlFilialCitiBank();
+  SQL_TipoDocUnb = modalidade::SQL_TipoDocUnb();
+  SQL_FilialCitiBank = modalidade::SQL_FilialCitiBank();
   SQL_Boleto = QStringLiteral(
       "SELECT :DESCRICAO_CAMPO AS descricao_campo, :VALOR_CAMPO AS valor_campo, "
       ":NOME_CAMPO AS nome_campo FROM dual");
@@ -223,6 +174,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
   ctx_.MontaGridCamposBoleto = [this] { MontaGridCamposBoleto(); };
   ctx_.saida = [this](const QString& c) { saida(c); };
   ligaControles();
+  ligaRegras();
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() { ctx_.tela = nullptr; }
@@ -233,42 +185,18 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::controle(const QString& nome) const
   return controles_.value(nome);
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::saida(const QString& c) {
-  if (auto it = saidas_.constFind(c); it != saidas_.cend() && *it) (*it)();
-}
-
 void TF_Titulo_Pagar_Detalhe_Modalidade::ligaControles() {
-  // The layout groups retitle their label and rebuild the field grid.
-  for (const modalidade::janela::Controle& c : modalidade::janela::controles()) {
-    if (c.tipo != modalidade::janela::Tipo::Radio) continue;
-    const QString nome = QString::fromLatin1(c.nome);
+  // The bank-slip layout groups retitle their label and rebuild the field grid (the
+  // Bradesco Pag-For group has its own step).
+  QSet<QString> grupos;
+  for (double banco : {1., 33., 41., 237., 341., 356., 399., 409., 422., 637., 745., 756.})
+    for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")})
+      grupos.insert(QString::fromLatin1(modalidade::controlesCodigoBarra(banco, leiaute).grupo));
+  grupos.remove(QStringLiteral("rg_Linha_Barra"));
+  for (const QString& nome : grupos)
     if (auto* g = qobject_cast<modalidade::janela::GrupoOpcoes*>(controle(nome)))
       connect(g, &modalidade::janela::GrupoOpcoes::escolhido, this,
               [this, nome] { widgets::guarded(this, [&] { rgTipoLayoutClick(nome); }); });
-  }
-  // Enter in a bank tab's bar-code edit splits it into the record.
-  QSet<QLineEdit*> codigos;
-  for (double banco : {1., 33., 41., 237., 341., 356., 399., 409., 422., 637., 745., 756.})
-    for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")})
-      if (auto* e = qobject_cast<QLineEdit*>(
-              controle(QString::fromLatin1(modalidade::controlesCodigoBarra(banco, leiaute).edit))))
-        codigos.insert(e);
-  for (QLineEdit* e : codigos)
-    connect(e, &QLineEdit::returnPressed, this,
-            [this] { widgets::guarded(this, [&] { SetarCodBarraBoleto(); }); });
-  // A value edit of the field grid writes its row into the record when it is left.
-  for (const modalidade::janela::Controle& c : modalidade::janela::controles())
-    if (QString::fromLatin1(c.coluna) == QLatin1String("VALOR_CAMPO"))
-      if (auto* d = widgets::DbControl::of(controle(QString::fromLatin1(c.nome))))
-        d->onExit = [this] { SetaValorCampoBoleto(false); };
-  // Every data-aware control's exit step, by name, runs what saida() has for it.
-  for (auto it = controles_.cbegin(); it != controles_.cend(); ++it)
-    if (auto* d = widgets::DbControl::of(it.value()); d && !d->onExit)
-      d->onExit = [this, nome = it.key()] { saida(nome); };
-  connect(B_AtualizaCadForn, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [&] { saida(QStringLiteral("B_AtualizaCadForn")); }); });
-  connect(B_Leitor, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [&] { saida(QStringLiteral("B_Leitor")); }); });
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
@@ -321,8 +249,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
         "rgTipoLayoutBradesco", "RdGTipoLayoutSicoob", "RdGTipoLayoutTributosSicoob",
         "rgTipoLayoutSantanderCtaTriComCodigoBarra", "rgTipoLayoutBradescoCtaTriComCodigoBarra"})
     tela_->setItemIndex(QString::fromLatin1(n), 0);
+  modalidade::ReaplicaFormaLancamento(ctx_);
   tela_->setVisivel(QStringLiteral("TabPix"), false);
-  ctx_.run(ctx_.AplicaFormaLancamentoBB);
+  // A stored record is shown as it was stored (the launch-form rules of Banco do Brasil
+  // run for a new one only), so that opening and closing it changes nothing.
+  modalidade::AplicaFormaLancamentoBBInicio(ctx_);
   ctx_.run(ctx_.AplicaModalidadeBanco);
   if (r->state() == data::DataSetState::Insert) padroesDoFornecedor();
   limpaPix();
@@ -331,6 +262,28 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
   saida(QStringLiteral("AbreLeitorCodBar"));
   if (favorecido > 0) aplicaFavorecidoSomenteLeitura();
   ctx_.NovoCodBanco = numero(r, "CODIGO_BANCO_FORNECEDOR");
+  inicio_ = retrato();
+}
+
+QStringList TF_Titulo_Pagar_Detalhe_Modalidade::retrato() const {
+  QStringList r;
+  const data::DataSet* d = ctx_.registro;
+  if (!d || !d->active()) return r;
+  for (int i = 0; i < d->fieldCount(); ++i)
+    r << data::valueText(d->field(i).dataType(), d->field(i).value());
+  return r;
+}
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::FormClose() {
+  if (auto* d = widgets::DbControl::of(focusWidget())) d->commit();
+  // The start lays a stored record out for its bank (the favoured, payer and drawer
+  // data, the default bar-code type, the PIX clears); none of that is the user's change.
+  if (MainTable && MainTable->state() == data::DataSetState::Edit && !inicio_.isEmpty() &&
+      retrato() == inicio_) {
+    Cancela();
+    return true;
+  }
+  return TF_DetailGrid2::FormClose();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::padroesDoFornecedor() {
@@ -437,7 +390,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick() {
   if (texto(ctx_.registro, "MODALIDADE_PAGAMENTO") == QLatin1String("45"))
-    saida(QStringLiteral("DBM_chave_pix"));
+    modalidade::DBM_chave_pixExit(ctx_);
   TF_DetailGrid2::B_GravaClick();
 }
 

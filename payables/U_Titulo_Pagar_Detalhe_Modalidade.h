@@ -24,6 +24,9 @@ class Query;
 namespace widgets {
 class DataSource;
 }
+namespace modalidade {
+class LeitorCodigoBarras;
+}
 namespace modalidade::janela {
 class TelaWidgets;
 }
@@ -67,14 +70,20 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
   // A layout radio group of a bank tab was clicked.
   void rgTipoLayoutClick(const QString& grupo);
 
-  // The exit step of a control by name (what ContextoModalidade::saida runs).
+  // The exit step of a control by name (what ContextoModalidade::saida runs), and the
+  // click of a button by name.
   void saida(const QString& controle);
+  void clique(const QString& controle);
 
  protected:
   void FormShow() override;
+  // A record opened and left as the start laid it out closes without a question, and
+  // what the start wrote into it is dropped.
+  bool FormClose() override;
 
  private:
   void ligaControles();
+  void ligaRegras();
   void aplicaFavorecidoSomenteLeitura();
   void padroesDoFornecedor();
   void limpaPix();
@@ -85,7 +94,10 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
   QHash<QString, QWidget*> controles_;
   QHash<QString, std::function<void()>> saidas_;
   modalidade::ContextoModalidade ctx_;
+  modalidade::LeitorCodigoBarras* leitor_ = nullptr;
   bool gravandoGrade_ = false;
+  QStringList retrato() const;
+  QStringList inicio_;  // the record as the start left it
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe_Modalidade> F_Titulo_Pagar_Detalhe_Modalidade;
@@ -103,10 +115,6 @@ ControlesCodigoBarra controlesCodigoBarra(double banco, const QString& leiaute_p
 
 // The bank tab shown for a paying bank ("" for a bank without a tab).
 QString abaDoBanco(double banco, const QString& leiaute_pagfor);
-
-// The select texts the editor builds when it is created.
-QString sqlTipoDocUnb();
-QString sqlFilialCitiBank();
 
 }  // namespace modalidade
 

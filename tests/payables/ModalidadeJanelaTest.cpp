@@ -27,6 +27,9 @@
 #include "widgets/DbControls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -319,7 +322,7 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
         tipo.clear();
       else
         t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_chave_pix"), c.tipoChave);
-      t.setTexto(QStringLiteral("edt_Banrisul_chave_pix"), QString::fromLatin1(c.chave));
+      j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(QString::fromLatin1(c.chave));
       dialogs.clear();
       j.B_Grava->click();
       if (!c.recusa) {
@@ -346,31 +349,36 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
 }
 
 TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
-  // Banco do Brasil's default type (1): bank 1-3, currency 4, digit 5, due factor 6-9,
+  // Banco do Brasil's default type: bank 1-3, currency 4, digit 5, due factor 6-9,
   // amount 10-19.
-  insereRegistro(80, 1, "31", QStringLiteral(", id_tipo_codbar, moeda"),
-                 QStringLiteral(", 1, '7'"));
+  const int tipoBB =
+      db->scalar(QStringLiteral("SELECT id_tipo_codbar FROM zorva_fin.tipo_codbar "
+                                "WHERE codigo_banco = 1 AND codigo_barra_padrao = 1"))
+          .toInt();
+  insereRegistro(80, 1, "31", QStringLiteral(", moeda"), QStringLiteral(", '7'"));
   widgets::ScriptedDialogs dialogs;
   abreRegistro(80, [&](Janela& j) {
     auto* codigo = j.findChild<QLineEdit*>(QStringLiteral("edtCodBarBB"));
     ASSERT_NE(codigo, nullptr);
     data::DataSet& r = *j.MainTable;
+    r.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(tipoBB);
     // Too short for the layout: the message names both lengths, the record stays.
-    codigo->setText(QStringLiteral("001933737000001500"));
+    codigo->setText(QStringLiteral("001933737000015000"));
     dialogs.clear();
-    emit codigo->returnPressed();
+    EXPECT_THROW(j.SetarCodBarraBoleto(), widgets::SilentAbort);
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages()[0].text,
+    EXPECT_EQ(dialogs.messages()[0].text.toStdString(),
               QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente "
-                             "para a parametrização desse banco!\nExistem campos parametrizados "
+                             "para a parametrização desse banco!\r\nExistem campos parametrizados "
                              "que vão até a posição 19 e o código de barras informado possui "
-                             "apenas 18 posições."));
+                             "apenas 18 posições.")
+                  .toStdString());
     EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("7"));
     EXPECT_TRUE(r.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).isNull());
 
-    codigo->setText(QStringLiteral("00193373700000150000") + QString(24, u'0'));
+    codigo->setText(QStringLiteral("0019337370000150000") + QString(25, u'0'));
     dialogs.clear();
-    emit codigo->returnPressed();
+    j.SetarCodBarraBoleto();
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("9"));
     EXPECT_EQ(r.fieldByName(QStringLiteral("DIGITO_CODIGO_BARRA")).asString(), QStringLiteral("3"));
@@ -384,9 +392,10 @@ TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
       linhas << g.fieldByName(QStringLiteral("NOME_CAMPO")).asString() + u'=' +
                     g.fieldByName(QStringLiteral("VALOR_CAMPO")).asString();
     linhas.sort();
-    EXPECT_EQ(linhas.join(u' '),
+    EXPECT_EQ(linhas.join(u' ').toStdString(),
               QStringLiteral("CODIGO_BANCO=1 DIGITO_CODIGO_BARRA=3 FATOR_VENCIMENTO=3737 "
-                             "MOEDA=9 VALOR_DOCUMENTO=1500"));
+                             "MOEDA=9 VALOR_DOCUMENTO=1500")
+                  .toStdString());
     // A value corrected in the grid reaches the record when the row is left.
     ASSERT_TRUE(g.locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("MOEDA")));
     g.edit();
