@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
 #include <QTabWidget>
@@ -19,6 +20,8 @@
 #include "TestDatabase.h"
 #include "data/MemDataSet.h"
 #include "data/Query.h"
+#include "payables/AplicaModalidade.h"
+#include "payables/FormasLancamento.h"
 #include "payables/ModalidadeTitulo.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -411,6 +414,74 @@ TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
     dialogs.answer(widgets::MsgResult::No);
     j.close();
   });
+}
+
+TEST_F(ModalidadeJanela, EachBanksLaunchFormsGiveTheSubTabsAndPanelsOfItsTable) {
+  // Every item of each fixed launch-form list, picked as the user picks it: the record
+  // takes the item's code, and the bank's table says which sub-tab is active and shown
+  // and whether the favoured panels show.
+  namespace d = modalidade::descritor;
+  const struct {
+    int banco;
+    const char* leiaute;
+    modalidade::ListaForma lista;
+    const d::BancoAbas& abas;
+  } casos[] = {
+      {1, nullptr, modalidade::ListaForma::BancoBrasil, d::bancoBrasil()},
+      {33, nullptr, modalidade::ListaForma::Santander, d::santander()},
+      {341, nullptr, modalidade::ListaForma::Itau, d::itau()},
+      {356, nullptr, modalidade::ListaForma::Real, d::real()},
+      {409, nullptr, modalidade::ListaForma::Unibanco, d::unibanco()},
+      {745, nullptr, modalidade::ListaForma::Citibank, d::citibank()},
+      {237, "CNAB 240", modalidade::ListaForma::BradescoCnab240, d::bradescoCnab240()},
+  };
+  int id = 100;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.banco);
+    if (c.leiaute) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.banco SET leiaute_pagfor = '%1' "
+                                          "WHERE codigo_banco = %2")
+                               .arg(QString::fromLatin1(c.leiaute))
+                               .arg(c.banco)));
+    }
+    insereRegistro(++id, c.banco, "01");
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      const char* nomeLista = modalidade::bancoForma(c.lista).controle;
+      auto* lista = j.findChild<QComboBox*>(QString::fromLatin1(nomeLista));
+      ASSERT_NE(lista, nullptr) << nomeLista;
+      modalidade::TelaModalidade& t = j.tela();
+      const auto formas = modalidade::formasLancamento(c.lista);
+      ASSERT_EQ(lista->count(), static_cast<int>(formas.size()));
+      for (int i = 0; i < lista->count(); ++i) {
+        const QString codigo = QString::fromLatin1(formas[size_t(i)].codigo);
+        SCOPED_TRACE(codigo.toStdString());
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+        EXPECT_EQ(j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString(),
+                  codigo);
+        const d::LinhaAba* linha = d::linha(c.abas, codigo);
+        if (!linha) continue;
+        if (linha->ativa) {
+          EXPECT_EQ(t.abaAtiva(QString::fromLatin1(c.abas.pageControl)),
+                    QString::fromLatin1(linha->ativa));
+          EXPECT_TRUE(t.visivel(QString::fromLatin1(linha->ativa)));
+        }
+        if (c.abas.favorecido && linha->favorecido != d::Estado::Mantem) {
+          EXPECT_EQ(t.visivel(QString::fromLatin1(c.abas.favorecido)),
+                    linha->favorecido == d::Estado::Mostra);
+        }
+        if (c.abas.dados && linha->dados != d::Estado::Mantem) {
+          EXPECT_EQ(t.visivel(QString::fromLatin1(c.abas.dados)),
+                    linha->dados == d::Estado::Mostra);
+        }
+        for (const d::Visivel& v : linha->visiveis)
+          EXPECT_EQ(t.visivel(QString::fromLatin1(v.controle)), v.visivel) << v.controle;
+      }
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+  }
 }
 
 TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
