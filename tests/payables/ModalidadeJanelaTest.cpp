@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "data/MemDataSet.h"
 #include "data/Query.h"
 #include "payables/AplicaModalidade.h"
+#include "payables/CodigoBarras.h"
 #include "payables/FormasLancamento.h"
 #include "payables/ModalidadeTitulo.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -481,6 +483,127 @@ TEST_F(ModalidadeJanela, EachBanksLaunchFormsGiveTheSubTabsAndPanelsOfItsTable) 
       dialogs.answer(widgets::MsgResult::No);
       j.close();
     });
+  }
+}
+
+TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
+  // New records of title 31, typed through the controls as the user types them, saved
+  // with "&Grava" and read back.
+  const auto escolhe = [](Janela& j, const char* lista, const char* codigo) {
+    auto* cb = j.findChild<QComboBox*>(QString::fromLatin1(lista));
+    ASSERT_NE(cb, nullptr) << lista;
+    const QStringList itens = modalidade::ItensFormaLancamento(QString::fromLatin1(lista));
+    for (int i = 0; i < cb->count(); ++i) {
+      cb->setCurrentIndex(i);
+      emit cb->activated(i);
+      if (j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString() ==
+          QLatin1String(codigo))
+        return;
+    }
+    ADD_FAILURE() << "no item with code " << codigo << " in " << lista;
+  };
+  const auto digita = [](Janela& j, const char* nome, const QString& texto) {
+    QWidget* w = j.controle(QString::fromLatin1(nome));
+    ASSERT_NE(w, nullptr) << nome;
+    if (auto* e = qobject_cast<widgets::DbEdit*>(w)) {
+      e->setText(texto);
+      emit e->textEdited(texto);
+      e->runExit();
+    } else if (auto* m = qobject_cast<widgets::DbMemo*>(w)) {
+      m->setPlainText(texto);
+      m->runExit();
+    } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
+      l->setFocus();
+      l->setText(texto);
+      j.saida(QString::fromLatin1(nome));
+    }
+  };
+  // A Banco do Brasil slip for the title's own amount, its general check digit found by
+  // the check itself.
+  const QString valorTitulo = db->scalar(QStringLiteral(
+      "SELECT valor FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 31"));
+  const QString centavos =
+      QStringLiteral("%1").arg(qRound64(valorTitulo.toDouble() * 100), 10, 10, QLatin1Char('0'));
+  QString boleto;
+  for (int dv = 1; dv <= 9 && boleto.isEmpty(); ++dv) {
+    const QString c = QStringLiteral("0019") + QString::number(dv) + QStringLiteral("0000") +
+                      centavos + QStringLiteral("0000001234567890123456789");
+    if (titulos::ConfereCodigoBarras(c).valido()) boleto = c;
+  }
+  ASSERT_EQ(boleto.size(), 44);
+  const std::string esperadoBoleto = "31|" + valorTitulo.toStdString();
+  const struct {
+    const char* tipo;
+    int banco;
+    const char* lista;
+    const char* codigo;
+    std::function<void(Janela&)> digitacao;
+    const char* leitura;  // columns read back
+    const char* esperado;
+  } casos[] = {
+      {"boleto", 1, "dbFormaLancamento", "31",
+       [&](Janela& j) {
+         // The slip's bank gives the record its default bar-code type.
+         digita(j, "dbtCodBancoFornBB", QStringLiteral("1"));
+         digita(j, "edtCodBarBB", boleto);
+         // Enter splits the code into the record by the type's layout.
+         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+         QCoreApplication::sendEvent(j.controle(QStringLiteral("edtCodBarBB")), &enter);
+       },
+       "modalidade_pagamento || '|' || valor_documento", esperadoBoleto.c_str()},
+      {"pix", 341, "dbFormaLancamentoItau", "45",
+       [&](Janela& j) {
+         j.tela().setItemIndex(QStringLiteral("cxTipoChave"), 1);
+         digita(j, "memoChave", QStringLiteral("pagar@fornecedor.com.br"));
+       },
+       "modalidade_pagamento || '|' || tipo_chave || '|' || chave_pix",
+       "45|02|PAGAR@FORNECEDOR.COM.BR"},
+      {"doc", 341, "dbFormaLancamentoItau", "03",
+       [&](Janela& j) {
+         digita(j, "dbeCodBancoFornItau", QStringLiteral("341"));
+         digita(j, "dbAgFornItau", QStringLiteral("4321"));
+         digita(j, "dbCcFornItau", QStringLiteral("12345"));
+       },
+       "modalidade_pagamento || '|' || codigo_banco_fornecedor || '|' || "
+       "codigo_agencia_fornecedor || '|' || conta_corrente_fornecedor",
+       "03|341|4321|12345"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    widgets::ScriptedDialogs dialogs;
+    const int antes = db->scalar(QStringLiteral("SELECT count(*) FROM "
+                                                "zorva_fin.titulo_pagar_modalidade WHERE "
+                                                "sequencial_titulo_pagar = 31"))
+                          .toInt();
+    abreRegistro(0, [&](Janela& j) {
+      digita(j, "DBEdit2", QString::number(c.banco));
+      digita(j, "DBEdit3", QStringLiteral("10,00"));
+      escolhe(j, c.lista, c.codigo);
+      // The title's supplier is a company: the favoured party's person type follows.
+      j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
+          .setValue(QStringLiteral("J"));
+      c.digitacao(j);
+      dialogs.clear();
+      j.B_Grava->click();
+      for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+      EXPECT_FALSE(j.isVisible());
+      if (j.isVisible()) {
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      }
+    });
+    ++n;
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade "
+                                        "WHERE sequencial_titulo_pagar = 31"))
+                  .toInt(),
+              antes + 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM zorva_fin.titulo_pagar_modalidade WHERE "
+                                        "sequencial_titulo_pagar = 31 ORDER BY "
+                                        "id_titulo_pagar_modalidade DESC LIMIT 1")
+                             .arg(QString::fromLatin1(c.leitura)))
+                  .toStdString(),
+              c.esperado);
   }
 }
 
