@@ -558,6 +558,21 @@ TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
        },
        "modalidade_pagamento || '|' || tipo_chave || '|' || chave_pix",
        "45|02|PAGAR@FORNECEDOR.COM.BR"},
+      {"conta de consumo", 237, "DBCBFormaLancamentoBradesco", "11",
+       [&](Janela& j) {
+         digita(j, "edtCodBarraBradescoCtaTriComCodigoBarra",
+                QStringLiteral("82680000001234501232025013100000000000000000"));
+         digita(j, "edtDataVencimentoCtaTriComCodigoBarra", QStringLiteral("31/12/2025"));
+         digita(j, "edtDataPagamentoBradescoCtaTriComCodigoBarra", QStringLiteral("30/12/2025"));
+       },
+       "modalidade_pagamento || '|' || codigo_barra_boleto",
+       "11|82680000001234501232025013100000000000000000"},
+      {"tributo sem código de barras", 1, "dbFormaLancamento", "16",
+       [&](Janela& j) {
+         digita(j, "dbeExercicioDataExercicioBB", QStringLiteral("31122025"));
+         digita(j, "dbeOutrasEntidadesValorOutrasEntidadesBB", QStringLiteral("0"));
+       },
+       "modalidade_pagamento || '|' || exercicio", "16|31122025"},
       {"doc", 341, "dbFormaLancamentoItau", "03",
        [&](Janela& j) {
          digita(j, "dbeCodBancoFornItau", QStringLiteral("341"));
@@ -568,6 +583,8 @@ TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
        "codigo_agencia_fornecedor || '|' || conta_corrente_fornecedor",
        "03|341|4321|12345"},
   };
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237")));
   int n = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tipo);
