@@ -3,6 +3,7 @@
 #include "payables/FormasLancamento.h"
 
 #include "data/DataSet.h"
+#include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/U_Datamodule_Library.h"
@@ -107,7 +108,10 @@ void edicao(const ContextoModalidade& c, const char* controle, Edicao e) {
 }
 
 data::Session& sessao(const ContextoModalidade& c) {
-  return c.sessao ? *c.sessao : *DataModule_Library->Database1;
+  if (c.sessao) return *c.sessao;
+  if (!DataModule_Library || !DataModule_Library->Database1)
+    throw data::DatabaseError::usage(QStringLiteral("Sem sessão com o banco de dados."));
+  return *DataModule_Library->Database1;
 }
 
 QVariant valorTitulo(const ContextoModalidade& c, const char* nome) {

@@ -8,6 +8,9 @@
 // Most banks hand over to AplicaModalidadeBanco after the choice, which shows the
 // sub-tab of the new code. Bradesco with its Pag-For layout and HSBC set their sub-tabs
 // themselves, and the editor's start sets them up again from the stored code.
+//
+// The rules write only while the record is being edited or inserted, and only a value
+// that differs from what the column holds.
 #pragma once
 
 #include <QString>
@@ -129,9 +132,10 @@ QStringList ItensFormaLancamento(const QString& controle);
 void dbFormaLancamentoChange(ContextoModalidade& ctx);
 // The Banco do Brasil rules (only for paying bank 1), as a choice runs them.
 void AplicaFormaLancamentoBB(ContextoModalidade& ctx);
-// What the editor's start runs in their place: a new record gets the rules of its
-// description; a stored one is left as it was stored, so that opening a record and
-// closing it untouched changes nothing.
+// What the editor's start runs in their place (its AplicaFormaLancamentoBB step): a new
+// record gets the rules of the item its description shows; a stored one stays as it was
+// stored (the rules ran when its item was chosen), so that opening a record and closing
+// it untouched changes nothing.
 void AplicaFormaLancamentoBBInicio(ContextoModalidade& ctx);
 void dbFormaLancamentoRealChange(ContextoModalidade& ctx);
 void dbFormaLancamentoUnbChange(ContextoModalidade& ctx);
@@ -141,12 +145,13 @@ void dbFormaLancamentoSantanderChange(ContextoModalidade& ctx);
 void DBCBFormaLancamentoBradescoChange(ContextoModalidade& ctx);
 
 // Santander's favoured bank: the record's stored bank, else the supplier's, else that of
-// the first active account of the supplier's entity; with its name. Nothing is written
-// when the title is not found.
+// the first active account of the supplier's entity (0 when none); with its name. One
+// statement on the context's session; nothing is written when the title is not found.
 void BancoFavorecidoSantander(ContextoModalidade& ctx);
 
-// Choices from the lists of the bank's modalities: the list's description into the
-// record, then AplicaModalidadeBanco.
+// Choices from the lists of the bank's modalities, once the list has written the chosen
+// code: the description of that code in Q_ModalidadePagFor (the list's text when the
+// editor has no such query) into the record, then AplicaModalidadeBanco.
 void cmbBanrisulModalidadeChange(ContextoModalidade& ctx);
 void cmbSafraModalidadeChange(ContextoModalidade& ctx);
 void cmbSofisaModalidadeChange(ContextoModalidade& ctx);
