@@ -62,13 +62,25 @@ QVariant doTitulo(const ContextoModalidade& ctx, const char* coluna) {
   return ctx.titulo->fieldByName(QString::fromLatin1(coluna)).value();
 }
 
+// A value equal to the one there is not written again, so that running the rules over
+// unchanged data leaves the record unmodified; a read-only column is left alone.
 void escreve(ContextoModalidade& ctx, const char* coluna, const QVariant& v) {
-  if (emEdicao(ctx)) ctx.registro->fieldByName(QString::fromLatin1(coluna)).setValue(v);
+  if (!emEdicao(ctx)) return;
+  data::Field& f = ctx.registro->fieldByName(QString::fromLatin1(coluna));
+  if (f.readOnly()) return;
+  const QVariant novo = data::normaliseValue(f.dataType(), v);
+  const bool igual = f.isNull() || novo.isNull()
+                         ? f.isNull() && novo.isNull()
+                         : data::valueText(f.dataType(), novo) == f.asString();
+  if (!igual) f.setValue(novo);
 }
 
 void limpa(ContextoModalidade& ctx, std::initializer_list<const char*> colunas) {
   if (!emEdicao(ctx)) return;
-  for (const char* c : colunas) ctx.registro->fieldByName(QString::fromLatin1(c)).clear();
+  for (const char* c : colunas) {
+    data::Field& f = ctx.registro->fieldByName(QString::fromLatin1(c));
+    if (!f.isNull() && !f.readOnly()) f.clear();
+  }
 }
 
 void habilitaArrecadacao(ContextoModalidade& ctx, const QString& modo) {

@@ -144,10 +144,9 @@ TEST(AplicaModalidade, SubTabsPanelsAndStepsPerBankAndCode) {
        {},
        lista({"pnlPagadorItau", "TabCreditoCCItau"}),
        "grade"},
-      {341, "", "45", "pgFormaLancItau", "", lista({"TabCreditoCCItau", "pnlDadosFavorecidoItau"}),
-       lista({"tbPIX"}),
-       lista({"TabCreditoCCItau", "pnlDadosFavorecidoItau", "TabDupBancariaItau", "TabTributoItau",
-              "TabIpvaItau"}),
+      {341, "", "45", "pgFormaLancItau", "", lista({"pnlDadosFavorecidoItau"}),
+       lista({"tbPIX", "TabCreditoCCItau"}),
+       lista({"pnlDadosFavorecidoItau", "TabDupBancariaItau", "TabTributoItau", "TabIpvaItau"}),
        ""},
       // Only "25" and "27" are vehicle tax for Itaú.
       {341,
@@ -226,9 +225,10 @@ TEST(AplicaModalidade, SubTabsPanelsAndStepsPerBankAndCode) {
        "arrecadacao B"},
       {237, "CNAB 240", "19", "pgFormaLancBradesco", "TabDupBancariaBradesco", {}, {}, {}, "grade"},
       // The layout is compared as exact text: anything but "CNAB 240" is Pag-For.
-      {237, "cnab 240", "31", "PageControl2", "", lista({"PageControl2", "TabDDA"}),
-       lista({"PageControl2", "TabSheet_terceiro"}),
-       lista({"TabDDA", "TabSheet_cc", "TabSheet_doc", "TabSheet_ChequeOp"}), ""},
+      {237, "cnab 240", "31", "PageControl2", "", lista({"PageControl2"}),
+       lista({"PageControl2", "TabSheet_terceiro", "TabDDA"}),
+       lista({"TabSheet_cc", "TabSheet_doc", "TabSheet_ChequeOp"}), ""},
+      {237, "cnab 240", "31", "PageControl2", "", lista({"TabDDA"}), {}, lista({"TabDDA"}), ""},
       {237, "", "01", "PageControl2", "TabSheet_cc", lista({"PageControl2"}),
        lista({"TabSheet_cc"}), lista({"PageControl2", "TabSheet_doc", "TabDDA"}), ""},
       {237, "CNAB 500", "02", "PageControl2", "TabSheet_ChequeOp", lista({"PageControl2"}),
@@ -547,6 +547,42 @@ TEST(AplicaModalidade, WritesOfAModalityByRecordState) {
   bradesco.ctx.leiaute_pagfor = u("CNAB 240");
   AplicaModalidadeBanco(bradesco.ctx);
   EXPECT_EQ(bradesco.tela.itemIndex(u("cxDBRG_tipo_do_pagamento")), 0);
+}
+
+// A stored record whose columns already hold what its modality writes is left unmodified,
+// so that opening it and closing it asks nothing.
+TEST(AplicaModalidade, UnchangedDataLeavesTheRecordUnmodified) {
+  const struct {
+    int banco;
+    const char* leiaute;
+    const char* codigo;
+    teste_modalidade::Valores extras;
+  } casos[] = {
+      {33, "", "11", {{"FINALIDADE_DOC", "98"}}},
+      {341, "", "45", {{"FINALIDADE_DOC", "20"}}},
+      {237, "CNAB 240", "47", {{"FINALIDADE_DOC", "01"}}},
+      {1, "", "11", {{"FINALIDADE_DOC", "98"}, {"PAGAMENTO_FGTS", 0}}},
+      {341,
+       "",
+       "30",
+       {{"RAZAO_SOCIAL_FAVORECIDO", "Fav"},
+        {"RAZAO_SOCIAL_SACADOR", "Sac"},
+        {"CNPJ_CPF_FAVORECIDO", "52998224725"},
+        {"CNPJ_CPF_SACADOR", "11222333000181"}}},
+      {41, "", "05", {{"CODIGO_COMPENSACAO", "700"}}},
+      {41, "", "45", {{"CODIGO_COMPENSACAO", "009"}}},
+      {637, "", "41", {{"CODIGO_COMPENSACAO", "018"}}},
+      {637, "", "01", {}},
+      {422, "", "TED", {{"CODIGO_COMPENSACAO", "02"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.banco) + " " + c.codigo);
+    Cenario s(c.banco, c.codigo, DataSetState::Edit, c.extras);
+    s.ctx.leiaute_pagfor = u(c.leiaute);
+    ASSERT_FALSE(s.registro.modified());
+    AplicaModalidadeBanco(s.ctx);
+    EXPECT_FALSE(s.registro.modified());
+  }
 }
 
 TEST(AplicaModalidade, PagForDdaDetailsOnlyForAnotherBanksSlip) {

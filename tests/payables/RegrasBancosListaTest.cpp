@@ -549,3 +549,16 @@ TEST(RegrasBancosLista, CreditAfterASlipEmptiesTheTypeLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that binds only the plain utilities step still has it run.
+TEST(RegrasBancosLista, UtilitiesStepWithoutItsModeRunsThePlainOne) {
+  Cenario s(756, "11", DataSetState::Edit);
+  s.ctx.HabilitaCamposCodBarArrecadacaoModo = nullptr;
+  s.ctx.HabilitaCamposCodBarArrecadacao = [&s] { s.passos << u("arrecadacao"); };
+  AplicaModalidadeBanco(s.ctx);
+  EXPECT_EQ(s.passosRodados(), u("arrecadacao"));
+}
+
+}  // namespace
