@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include <QDate>
+#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -20,10 +21,13 @@
 #include "data/MemDataSet.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/U_Library.h"
 #include "payables/CodigoArrecadacao.h"
 #include "payables/CodigoBarras.h"
 #include "payables/EntradaCodigoModalidade.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
 
 namespace {
@@ -481,6 +485,48 @@ TEST_F(TipoCodBar, LookUpListsTheBanksTypesByWord) {
   EXPECT_EQ(q.field(0).fieldName(), QStringLiteral("Descrição"));
   EXPECT_EQ(q.field(1).asFloat(), 901);
   EXPECT_EQ(q.field(1).fieldName(), QStringLiteral("Código"));
+}
+
+// The look-up in the module's search dialog lists only the issuing bank's types; a pick
+// is written into the record, named in the label and rebuilds the grid; a cancel changes
+// nothing.
+TEST_F(TipoCodBar, LookUpPickWritesTheTypeAndRunsTheExit) {
+  frame::Load();
+  frame::DBSync(db->conn());
+  for (const QVariant& escolhido : {QVariant(901), QVariant()}) {
+    SCOPED_TRACE(escolhido.toString().toStdString());
+    Editor e(341, QStringLiteral("30"), 341);
+    e.ctx.sessao = sessao.get();
+    QStringList listados;
+    const bool abriu =
+        widgets::ModalRunner::withNextModal([&] { psqTipoCodBarItauClick(e.ctx); },
+                                            [&](QDialog& d) {
+                                              data::Query* q = F_PesquisaGlobal->Query;
+                                              for (q->first(); !q->eof(); q->next())
+                                                listados << q->field(1).asString();
+                                              if (escolhido.isNull()) return d.reject();
+                                              q->locate(q->field(1).fieldName(), escolhido);
+                                              d.accept();
+                                            });
+    EXPECT_TRUE(abriu);
+    listados.sort();
+    const QString padrao = db->scalar(QStringLiteral(
+        "SELECT id_tipo_codbar FROM zorva_fin.tipo_codbar WHERE codigo_banco = 341 AND "
+        "codigo_barra_padrao = 1"));
+    QStringList esperados =
+        db->scalar(QStringLiteral("SELECT string_agg(id_tipo_codbar::text, ',') FROM "
+                                  "zorva_fin.tipo_codbar WHERE codigo_banco = 341"))
+            .split(u',');
+    esperados.sort();
+    EXPECT_EQ(listados, esperados);
+    EXPECT_TRUE(esperados.contains(padrao));
+    EXPECT_EQ(e.v("ID_TIPO_CODBAR").toDouble(), escolhido.toDouble());
+    EXPECT_EQ(e.tela.legenda(QStringLiteral("lblTipoCodBarItau")),
+              escolhido.isNull() ? QString() : QStringLiteral("Itaú boleto de outro banco"));
+    EXPECT_EQ(e.grades, escolhido.isNull() ? 0 : 1);
+  }
+  frame::LibExit();
+  frame::Unload();
 }
 
 // ---- utility and tax codes ------------------------------------------------------------------
