@@ -29,8 +29,7 @@ bool nulo(const ContextoModalidade& c, const char* nome) {
   return !f || f->isNull();
 }
 void poe(ContextoModalidade& c, const char* nome, const QVariant& v) {
-  if (!editando(c)) return;
-  if (data::Field* f = campo(c, nome)) f->setValue(v);
+  EscreveCampo(c, QString::fromLatin1(nome), v);
 }
 void foco(ContextoModalidade& c, const char* controle) {
   if (c.tela) c.tela->setFoco(QString::fromLatin1(controle));
@@ -49,6 +48,19 @@ void campoBoleto(ContextoModalidade& c) {
 }
 
 }  // namespace
+
+bool EscreveCampo(ContextoModalidade& c, const QString& coluna, const QVariant& valor) {
+  if (!editando(c)) return false;
+  data::Field* f = c.registro->findField(coluna);
+  if (!f || f->readOnly()) return false;
+  const QVariant novo = data::normaliseValue(f->dataType(), valor);
+  const bool igual = f->isNull() || novo.isNull()
+                         ? f->isNull() && novo.isNull()
+                         : data::valueText(f->dataType(), novo) == f->asString();
+  if (igual) return false;
+  f->setValue(novo);
+  return true;
+}
 
 // ---- Bradesco Pag-For DOC/TED ----------------------------------------------------------
 

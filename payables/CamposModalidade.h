@@ -17,6 +17,12 @@ class DataSet;
 
 namespace modalidade {
 
+// Writes a column of the record as the rules write: only while the record is being
+// edited or inserted, never into a read-only field, and only when the value differs
+// from the one there (a rule that runs again over unchanged data leaves the record
+// unmodified). False when nothing was written.
+bool EscreveCampo(ContextoModalidade& c, const QString& coluna, const QVariant& valor);
+
 // Bradesco Pag-For "DOC - Documento de Ordem de Crédito".
 void TirvelRadioGroup2Click(
     ContextoModalidade& c);  // "D (Mesma Titularidade)" swaps the finality groups

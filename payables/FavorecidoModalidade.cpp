@@ -9,6 +9,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
+#include "payables/CamposModalidade.h"
 #include "payables/U_Banco.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
@@ -36,10 +37,8 @@ QString texto(const ContextoModalidade& c, const char* nome) {
   data::Field* f = campo(c, nome);
   return f ? f->asString() : QString();
 }
-// Writes a column of the record; nothing outside edit and insert state.
 void poe(ContextoModalidade& c, const char* nome, const QVariant& v) {
-  if (!editando(c)) return;
-  if (data::Field* f = campo(c, nome)) f->setValue(v);
+  EscreveCampo(c, QString::fromLatin1(nome), v);
 }
 QVariant valorTitulo(const ContextoModalidade& c, const char* nome) {
   data::Field* f = c.titulo ? c.titulo->findField(QString::fromLatin1(nome)) : nullptr;
@@ -189,7 +188,7 @@ void DBEdit2Exit(ContextoModalidade& c) {
     if (padrao) {
       data::Field* favorecido = campo(c, kBancoFornecedor);
       if (favorecido && !favorecido->readOnly() && (!inserindo(c) || favorecido->isNull()))
-        favorecido->setValue(*padrao);
+        EscreveCampo(c, QString::fromLatin1(kBancoFornecedor), *padrao);
       poe(c, kBancoCredito, nomeBanco(texto(c, kBancoFornecedor)));
     }
   }

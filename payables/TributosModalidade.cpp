@@ -7,6 +7,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
+#include "payables/CamposModalidade.h"
 #include "payables/ListasModalidade.h"
 #include "widgets/Dialogs.h"
 
@@ -21,8 +22,7 @@ bool editando(const ContextoModalidade& c) {
   return c.registro && frame::editor::editing(*c.registro);
 }
 void poe(ContextoModalidade& c, const char* nome, const QVariant& v) {
-  if (!editando(c)) return;
-  if (data::Field* f = campo(c, nome)) f->setValue(v);
+  EscreveCampo(c, QString::fromLatin1(nome), v);
 }
 // The code read as a whole number (0 for none or for a text that is no number).
 qint64 inteiro(const data::Field* f) {

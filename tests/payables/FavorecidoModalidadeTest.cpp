@@ -128,6 +128,20 @@ TEST_F(Favorecido, PayingBankExitGivesTheDefaultFavouredBank) {
   EXPECT_TRUE(f("CODIGO_BANCO_FORNECEDOR").isNull());
 }
 
+TEST_F(Favorecido, ExitsOverUnchangedDataLeaveTheRecordUnmodified) {
+  // Record 3 of title 38 (paying bank 33, favoured bank 341) opened for a change: the
+  // exits the editor runs when it opens write what is already there.
+  abre(38, 3);
+  ASSERT_EQ(f("BANCO_CREDITO").asString(), kItau);
+  ScriptedDialogs dialogs;
+  modalidade::DBEdit2Exit(c);
+  for (const char* e : {"DBEdit19", "dbeCodBancoFornItau", "DBEdit6", "DBEdit115"})
+    modalidade::SaidaBancoFavorecido(c, QString::fromLatin1(e));
+  EXPECT_FALSE(registro->modified());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_EQ(c.leiaute_pagfor, QStringLiteral("CNAB 240"));
+}
+
 TEST_F(Favorecido, CreditSubTabExitsNameTheFavouredBank) {
   struct Caso {
     const char* edit;
