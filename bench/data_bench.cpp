@@ -9,7 +9,11 @@
 //   apply_updates_first   the same on a session that has not prepared it yet / the
 //                         raw pipeline preparing it
 //   apply_updates_vs_row_by_row  ours / a raw loop waiting for each row
-//   exec_in_transaction, exec_savepoint_vs_three_round_trips, query_memory
+//   exec_in_transaction   a statement inside a transaction (under its savepoint) / the
+//                         same savepoint, statement and release pipelined by hand (the
+//                         bare statement's time printed beside it)
+//   exec_savepoint_vs_three_round_trips  ours / the savepoint rule in three round trips
+//   query_memory
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -354,6 +358,28 @@ void BM_raw_savepoint_round_trips(benchmark::State& state) {
   run(g_raw, "ROLLBACK");
 }
 
+// The savepoint rule done the way the session does it: SAVEPOINT, the statement and
+// RELEASE in one round trip (pipeline mode).
+void BM_raw_exec_in_savepoint_pipelined(benchmark::State& state) {
+  run(g_raw, "BEGIN");
+  for (auto _ : state) {
+    const char* v[1] = {"7"};
+    PQenterPipelineMode(g_raw);
+    PQsendQueryParams(g_raw, "SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr, nullptr,
+                      0);
+    PQsendQueryParams(g_raw, "RELEASE SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(g_raw);
+    for (int i = 0; i < 3; ++i) {
+      PQclear(PQgetResult(g_raw));
+      PQclear(PQgetResult(g_raw));  // the NULL that ends each statement's results
+    }
+    PQclear(PQgetResult(g_raw));  // the sync
+    PQexitPipelineMode(g_raw);
+  }
+  run(g_raw, "ROLLBACK");
+}
+
 void BM_session_exec_in_transaction(benchmark::State& state) {
   g_session->startTransaction();
   for (auto _ : state) g_session->exec("select txt from upd where id = $1", {{QVariant(7)}});
@@ -377,6 +403,9 @@ BENCHMARK(BM_raw_exec_in_transaction)->Apply([](auto* b) {
   timed(b, 0.2, benchmark::kMicrosecond);
 });
 BENCHMARK(BM_raw_savepoint_round_trips)->Apply([](auto* b) {
+  timed(b, 0.2, benchmark::kMicrosecond);
+});
+BENCHMARK(BM_raw_exec_in_savepoint_pipelined)->Apply([](auto* b) {
   timed(b, 0.2, benchmark::kMicrosecond);
 });
 BENCHMARK(BM_session_exec_in_transaction)->Apply([](auto* b) {
@@ -451,7 +480,14 @@ int main(int argc, char** argv) {
     bench::printRatio("apply_updates_vs_row_by_row", reporter, "BM_query_apply_updates",
                       "BM_raw_apply_updates");
     bench::printRatio("exec_in_transaction", reporter, "BM_session_exec_in_transaction",
-                      "BM_raw_exec_in_transaction");
+                      "BM_raw_exec_in_savepoint_pipelined");
+    if (const auto* s = reporter.find("BM_session_exec_in_transaction"),
+        *r = reporter.find("BM_raw_exec_in_transaction");
+        s && r)
+      std::printf(
+          "exec_in_transaction: a statement under the savepoint rule takes %.3f of a bare "
+          "one\n",
+          s->median / r->median);
     bench::printRatio("exec_savepoint_vs_three_round_trips", reporter,
                       "BM_session_exec_in_transaction", "BM_raw_savepoint_round_trips");
     memoryRatio();

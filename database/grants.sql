@@ -22,6 +22,8 @@ $$;
 REVOKE ALL ON SCHEMA zorva_privado FROM PUBLIC;
 REVOKE INSERT, UPDATE, DELETE ON zorva.usuario_form_direito, zorva.usuario_empresa FROM zorva_user;
 REVOKE INSERT, UPDATE, DELETE ON zorva.config_zorva, zorva.parameters FROM zorva_user;
+-- Document groups and their members decide who may change model statements.
+REVOKE INSERT, UPDATE, DELETE ON zorva.grupo_documento, zorva.grupo_documento_usuario FROM zorva_user;
 GRANT SELECT ON public.dual TO zorva_user;
 -- Which species and occurrence types a user may use, and the approval history the delete
 -- check reads, are kept by other modules: read-only here.

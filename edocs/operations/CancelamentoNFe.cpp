@@ -340,6 +340,11 @@ void cancelarNFeBanco(data::Session& s, const DadosCancelamento& dados, double i
     justificativa = justificativaGravada.trimmed().isEmpty()
                         ? QStringLiteral("Erro na Digitação da Nota Fiscal")
                         : justificativaGravada;
+  int recepcao = dados.id_recepcao_produto, destino = dados.sequencial_pedido_destino;
+  if (dados.variosDocumentosComLeitor) {
+    recepcao = dados.recepcaoDocumento.value(id, 0);
+    destino = dados.pedidoDestinoDocumento.value(id, 0);
+  }
   auto opcional = [](int v) {
     return v < 1 ? data::BoundValue{QVariant(), data::FieldType::Integer}
                  : data::BoundValue{v, data::FieldType::Integer};
@@ -351,8 +356,8 @@ void cancelarNFeBanco(data::Session& s, const DadosCancelamento& dados, double i
             {justificativa},
             {dataCancelamento},
             {dados.motivo},
-            opcional(dados.id_recepcao_produto),
-            opcional(dados.sequencial_pedido_destino)});
+            opcional(recepcao),
+            opcional(destino)});
   } catch (const data::DatabaseError& e) {
     throw ErroEdoc(MensagemPacote(e.message()));
   }

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "edocs/manager/RetornoManager.h"
@@ -33,6 +34,10 @@ struct DadosCancelamento {
   bool cancelamento_nota = false;      // confirmed with OK
   QString tipo = QStringLiteral("0");  // "1" when an exit NF-e is selected
   QString mensagemRetorno;
+  // Several documents of a load handled in the dialog's grid: each one's physical
+  // reception and destination order (by id_nota_fiscal) take the place of the two above.
+  bool variosDocumentosComLeitor = false;
+  QMap<double, int> recepcaoDocumento, pedidoDestinoDocumento;
 
   void dadosCancelamento(const QString& j, const QString& m, int r, int recepcao, int destino,
                          bool confirmado) {

@@ -45,6 +45,7 @@ struct NFeSelecionada {
   QString linha_digitavel;
   int imprime_documento_pdf = 0;
   QVariant sequencial_pedido;
+  int qtd_itens_leitor = 0;  // items of the billed order shipped with the reader
 };
 
 // The progress log (RichProgresso): one line per call; black regular, red and green bold.

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "data/Session.h"
+
 namespace edocs {
 
 namespace {
@@ -42,6 +44,88 @@ bool deveIniciarMonitoramentoViagem(const RomaneioMonitoramento& r) {
   return r.utiliza_monitoramento == 1 && r.possui_nota_pendentes <= 0 &&
          (r.status_monitoramento == QLatin1String("P") ||
           r.status_monitoramento == QLatin1String("0"));
+}
+
+namespace {
+
+// The master loads of the selection's exit invoices.
+const char* const kRomaneiosSelecao =
+    "SELECT DISTINCT coalesce(r.sequencial_romaneio_mestre, r.sequencial_romaneio)"
+    "  FROM zorva_mat.nota_saida ns"
+    "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = ns.sequencial_romaneio"
+    " WHERE ns.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 1)";
+
+}  // namespace
+
+FonteRomaneiosBanco::FonteRomaneiosBanco(data::Session& sessao, std::function<int()> empresa)
+    : sessao_(sessao), empresa_(std::move(empresa)) {}
+
+int FonteRomaneiosBanco::codigoEmpresa() { return empresa_ ? empresa_() : 0; }
+
+// The notes of a master load are those of the load and of its transshipments; pending
+// ones are generated but not issued ("G"), approved ones issued ("I").
+QList<RomaneioMonitoramento> FonteRomaneiosBanco::le(const QString& colunaMonitoramento,
+                                                     const QString& juncao) {
+  const QString notas = QStringLiteral(
+      "(SELECT count(*) FROM zorva_mat.nota_saida ns"
+      "   JOIN zorva_ven.romaneio x ON x.sequencial_romaneio = ns.sequencial_romaneio"
+      "  WHERE coalesce(x.sequencial_romaneio_mestre, x.sequencial_romaneio) = "
+      "m.sequencial_romaneio"
+      "    AND %1)");
+  const data::Result r = sessao_.exec(
+      QStringLiteral("SELECT coalesce(%1, 0) AS utiliza, m.sequencial_romaneio,"
+                     "       (SELECT count(*) FROM zorva_ven.romaneio t"
+                     "         WHERE t.sequencial_romaneio_mestre = m.sequencial_romaneio)"
+                     "         AS possui_romaneio_transbordo,"
+                     "       %2 AS possui_nota_pendentes, %3 AS possui_nota_aprovadas,"
+                     "       coalesce(m.status_monitoramento, 'P') AS status_monitoramento,"
+                     "       m.protocolo_envio_moni"
+                     "  FROM zorva_ven.romaneio m %4"
+                     " WHERE m.sequencial_romaneio IN (%5)"
+                     " ORDER BY m.sequencial_romaneio")
+          .arg(colunaMonitoramento,
+               notas.arg(QStringLiteral("(ns.situacao = 'G' OR ns.situacao IS NULL)")),
+               notas.arg(QStringLiteral("ns.situacao = 'I'")), juncao,
+               QLatin1String(kRomaneiosSelecao)));
+  QList<RomaneioMonitoramento> lista;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    RomaneioMonitoramento m;
+    m.utiliza_monitoramento = r.value(i, 0).toInt();
+    m.sequencial_romaneio = r.value(i, 1).toLongLong();
+    m.possui_romaneio_transbordo = r.value(i, 2).toInt();
+    m.possui_nota_pendentes = r.value(i, 3).toInt();
+    m.possui_nota_aprovadas = r.value(i, 4).toInt();
+    m.status_monitoramento = r.text(i, 5);
+    m.protocolo_envio_moni = r.text(i, 6);
+    lista << m;
+  }
+  return lista;
+}
+
+QList<RomaneioMonitoramento> FonteRomaneiosBanco::romaneiosEnvioXmlMonitoramento() {
+  return le(QStringLiteral("t.utiliza_sistema_monitoramento"),
+            QStringLiteral("LEFT JOIN zorva_ven.transportadora t"
+                           " ON t.sequencial_transportadora = m.sequencial_transportadora"));
+}
+
+QList<RomaneioMonitoramento> FonteRomaneiosBanco::romaneiosMonitoramentoViagem() {
+  return le(QStringLiteral("vp.utiliza_monitoramento_viagem"),
+            QStringLiteral("LEFT JOIN zorva_ven.parametros vp"
+                           " ON vp.codigo_empresa = m.codigo_empresa"));
+}
+
+QList<qlonglong> FonteRomaneiosBanco::romaneiosSafeTrace() {
+  const data::Result r = sessao_.exec(QStringLiteral(
+      "SELECT DISTINCT coalesce(r.sequencial_romaneio_mestre, r.sequencial_romaneio)"
+      "  FROM zorva_mat.nota_saida ns"
+      "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = ns.sequencial_romaneio"
+      "  JOIN zorva_fin.cliente cl ON cl.codigo_cliente = ns.codigo_cliente"
+      " WHERE ns.situacao = 'I' AND cl.ativo_safe_trace = 1"
+      "   AND ns.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 1)"
+      " ORDER BY 1"));
+  QList<qlonglong> lista;
+  for (int i = 0; i < r.rowCount(); ++i) lista << r.value(i, 0).toLongLong();
+  return lista;
 }
 
 RetornoParceiro ServicoParceirosRegistro::enviarViagem(qlonglong romaneio, int empresa) {

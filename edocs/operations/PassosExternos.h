@@ -11,9 +11,14 @@
 // window uses these unless it is given others.
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "edocs/operations/ContextoEdoc.h"
+
+namespace data {
+class Session;
+}
 
 namespace edocs {
 
@@ -44,6 +49,27 @@ class FonteRomaneios {
   virtual QList<RomaneioMonitoramento> romaneiosMonitoramentoViagem() = 0;
   virtual QList<qlonglong> romaneiosSafeTrace() = 0;
   virtual int codigoEmpresa() = 0;
+};
+
+// The loads of the selection read from the database: the loads of the exit invoices of
+// the NF-e under CLAUSULA_IN key 1, a load moved by transshipment counted as its master
+// load, each once and in ascending order. `empresa` gives the active page's company.
+class FonteRomaneiosBanco : public FonteRomaneios {
+ public:
+  FonteRomaneiosBanco(data::Session& sessao, std::function<int()> empresa);
+  // The carrier's monitoring system, for the trip service's send and cancel.
+  QList<RomaneioMonitoramento> romaneiosEnvioXmlMonitoramento() override;
+  // The company's trip monitoring, for the trip-monitoring form.
+  QList<RomaneioMonitoramento> romaneiosMonitoramentoViagem() override;
+  // The loads of the issued exit invoices whose client is in the traceability service.
+  QList<qlonglong> romaneiosSafeTrace() override;
+  int codigoEmpresa() override;
+
+ private:
+  QList<RomaneioMonitoramento> le(const QString& colunaMonitoramento, const QString& juncao);
+
+  data::Session& sessao_;
+  std::function<int()> empresa_;
 };
 
 // The answer of the trip service: a code below 1 is a refusal.

@@ -10,15 +10,18 @@
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/operations/CancelamentoNFe.h"
+#include "edocs/operations/CargaEdoc.h"
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/PassosExternos.h"
+#include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
+#include "edocs/windows/U_eDocValidaNumeroNota.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "ui_U_eDoc.h"
@@ -72,6 +75,26 @@ QString numeroTexto(const QVariant& v) {
   const double d = v.toDouble(&ok);
   return ok ? QString::number(d, 'f', 0) : v.toString();
 }
+
+// The cancellation dialog of printed invoices, with the run's reprint flag.
+class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
+ public:
+  DialogoCancelamentoImpressa(QWidget* janela, bool notaFaturamento, int imprime)
+      : janela_(janela), notaFaturamento_(notaFaturamento), imprime_(imprime) {}
+  void executar(const QList<edocs::NFeSelecionada>& selecao, const QString& tipo,
+                edocs::DadosCancelamento& dados) override {
+    TF_eDocCancelamento dialogo(janela_, selecao, dados, notaFaturamento_, QString());
+    dialogo.imprime = imprime_;
+    dialogo.MemoJustificativaCancelamento->clear();
+    dialogo.validaReimpressao(tipo);
+    dialogo.exec();
+  }
+
+ private:
+  QWidget* janela_;
+  bool notaFaturamento_;
+  int imprime_;
+};
 
 widgets::DbColumn coluna(const char* campo, const QString& titulo, int largura) {
   widgets::DbColumn c;
@@ -136,8 +159,17 @@ void TF_eDoc::montaQueries() {
                      "linha_digitavel,"),
       QStringLiteral("       0 AS cte_importado_terceiro, 0 AS id_recepcao_produto,"),
       QStringLiteral("       0 AS sequencial_pedido_destino, 0 AS finalizada_tranferencia_pedido,"),
-      QStringLiteral("       0 AS botao_tranferencia_pedido, 0 AS qtd_itens_leitor,"),
-      QStringLiteral("       'Não' AS reentrega, NULL::numeric AS sequencial_pedido"),
+      QStringLiteral("       0 AS botao_tranferencia_pedido,"),
+      // The sales order the NF-e's exit invoice billed, and its items shipped with the
+      // reader (their boxes move between orders when the invoice is cancelled).
+      QStringLiteral("       (SELECT count(*) FROM zorva_mat.nota_saida ns"),
+      QStringLiteral("          JOIN zorva_ven.item_pedido ip"),
+      QStringLiteral("            ON ip.sequencial_pedido = ns.sequencial_pedido"),
+      QStringLiteral("         WHERE ns.id_nota_fiscal = n.id_nota_fiscal"),
+      QStringLiteral("           AND ip.modo_embarque = 'L') AS qtd_itens_leitor,"),
+      QStringLiteral("       'Não' AS reentrega,"),
+      QStringLiteral("       (SELECT max(ns.sequencial_pedido) FROM zorva_mat.nota_saida ns"),
+      QStringLiteral("         WHERE ns.id_nota_fiscal = n.id_nota_fiscal) AS sequencial_pedido"),
       QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
       QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"),
       QStringLiteral("  LEFT JOIN zorva_ven.parametros vp ON vp.codigo_empresa = n.codigo_empresa"),
@@ -186,11 +218,20 @@ void TF_eDoc::montaQueries() {
   const QString documentos = QStringLiteral(
       "0 AS sel, n.id_nota_fiscal, n.numero_documento, n.serie, n.chave_acesso, n.situacao,"
       " n.nome_dest, n.valor_total, 'Não' AS reentrega FROM zorva_nfe.nota_fiscal n");
-  Q_Romaneio = lista("Q_Romaneio", documentos);
-  Q_OrdemCompra = lista("Q_OrdemCompra", documentos);
+  Q_Romaneio = query("Q_Romaneio");
+  Q_Romaneio->setSql(edocs::sqlRomaneio());
+  Q_Romaneio->setCachedUpdates(true);
+  Q_Romaneio->afterOpen = [this](data::DataSet&) { Q_RomaneioAfterOpen(); };
+  Q_OrdemCompra = query("Q_OrdemCompra");
+  Q_OrdemCompra->setSql(edocs::sqlOrdemCompra());
+  Q_OrdemCompra->paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))
+      .setDataType(data::FieldType::Float);
+  Q_OrdemCompra->setCachedUpdates(true);
   Q_OrdemCompra->afterOpen = Q_NFe->afterOpen;
   Q_Cte = lista("Q_Cte", documentos);
   Q_Viagem = lista("Q_Viagem", documentos);
+  Q_ViagemCteNfe = query("Q_ViagemCteNfe");
+  Q_ViagemCteNfe->setSql(edocs::sqlViagemCteNfe());
   Q_MDFe = lista("Q_MDFe", documentos);
   Q_NFSe = lista("Q_NFSe", documentos + QStringLiteral(", (SELECT NULL::numeric AS "
                                                        "sequencial_titulo_receber) t"));
@@ -301,7 +342,13 @@ void TF_eDoc::monta() {
   btnEncerra->hide();
   Pnl_Impressao->hide();
 
-  passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso);
+  fonteRomaneios_ = std::make_unique<edocs::FonteRomaneiosBanco>(sessao_, [this] {
+    const data::DataSet* q = queryAtiva();
+    return q && q->active() && !q->isEmpty()
+               ? int(q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger())
+               : 0;
+  });
+  passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get());
   setPassos(nullptr, nullptr, nullptr);
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
@@ -323,6 +370,9 @@ void TF_eDoc::monta() {
       {btnObservacoesRomaneio, &TF_eDoc::btnObservacoesRomaneioClick},
       {btnObservacoesCompraGado, &TF_eDoc::btnObservacoesCompraGadoClick},
       {btnDesfazer, &TF_eDoc::btnDesfazerClick},
+      {btnImprimeNota, &TF_eDoc::btnImprimeNotaClick},
+      {BtnCancelaIntegral, &TF_eDoc::BtnCancelaIntegralClick},
+      {BtnCancelaFormulario, &TF_eDoc::BtnCancelaFormularioClick},
       {b_SelecionarTodos, &TF_eDoc::b_SelecionarTodosClick},
       {b_DesmarcarTodos, &TF_eDoc::b_DesmarcarTodosClick},
       {b_InverterSelecao, &TF_eDoc::b_InverterSelecaoClick},
@@ -375,18 +425,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
   lePaginaNFe(id_nota_fiscal);
   const double empresa =
       Q_NFe->isEmpty() ? 0 : Q_NFe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-  Q_Parametros->close();
-  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-  Q_Parametros->open();
-  Q_ParametrosVendas->close();
-  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-  Q_ParametrosVendas->open();
-  auto vendas = [this](const char* campo) {
-    return !Q_ParametrosVendas->isEmpty() &&
-           Q_ParametrosVendas->fieldByName(QLatin1String(campo)).asInteger() == 1;
-  };
-  vUtilizaSistemaMonitoramento = vendas("UTILIZA_MONITORAMENTO_VIAGEM");
-  vUtilizaIntegracaoSafeTrace = vendas("INTEGRA_SAFE_TRACE");
+  leParametrosEmpresa(empresa);
 
   // 4. No NF-e: nothing to show.
   if (Q_NFe->isEmpty()) {
@@ -400,32 +439,21 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
                                 QLatin1String("C"));
 
   // 6. and 7. Emission manager or pre-printed invoices.
-  const data::Result r = sessao_.exec(
-      QStringLiteral("SELECT utiliza_nfe FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
-      {data::BoundValue{empresa, data::FieldType::Float}});
-  const bool utilizaNfe = r.rowCount() > 0 && !r.isNull(0, 0) && r.value(0, 0).toInt() == 1;
-  if (!utilizaNfe) {
-    Panel1->hide();
-    PainelModo->faixaCertificado()->hide();
-    Pnl_Impressao->show();
-    resize(width(), 607 - Panel1->minimumHeight());
-    BtnCancelaFormulario->setEnabled(false);
-  } else {
-    setarParametrosManager();
-    PainelModo->VerificaVencimentoCertificado(QStringLiteral("nfe"));
-    PainelModo->faixaCertificado()->show();
-    PainelModo->carregarMotivosContingencia(
-        Q_Parametros->isEmpty()
-            ? QString()
-            : Q_Parametros->fieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).asString());
-    Panel1->show();
-    Pnl_Impressao->hide();
-    resize(width(), 605);
-  }
+  escolheEmissao(empresa, 605, false);
 
-  // 8. The ICMS payment guide of a cattle purchase: the purchase orders' settlements
-  // come with the livestock subsystem; until then no guide exists.
+  // 8. The ICMS payment guide of the cattle purchase an NF-e settled.
   V_ExistGuiaRecolhimento = false;
+  if (Q_NFe->fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("FE")) {
+    const data::Result ordem = sessao_.exec(
+        QStringLiteral("SELECT a.id_ordem_compra_gado FROM zorva_pec.acerto a"
+                       "  JOIN zorva_pec.acerto_nota_fiscal n ON n.id_acerto = a.id_acerto"
+                       " WHERE n.sequencial_nota_entrada = $1 LIMIT 1"),
+        {data::BoundValue{Q_NFe->fieldByName(QStringLiteral("SEQUENCIAL_NOTA")).value(),
+                          data::FieldType::Float}});
+    if (ordem.rowCount() > 0)
+      V_ExistGuiaRecolhimento =
+          existeGuiaRecolhimentoICMS(ordem.value(0, 0).toDouble(), int(empresa));
+  }
 
   // 9. The window; then the NF-e as the operations left it.
   fechado_ = false;
@@ -438,6 +466,161 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
   // 10.
   V_ExistGuiaRecolhimento = false;
   return resultado;
+}
+
+void TF_eDoc::leParametrosEmpresa(double empresa) {
+  Q_Parametros->close();
+  Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+  Q_Parametros->open();
+  Q_ParametrosVendas->close();
+  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+  Q_ParametrosVendas->open();
+  auto vendas = [this](const char* campo) {
+    return !Q_ParametrosVendas->isEmpty() &&
+           Q_ParametrosVendas->fieldByName(QLatin1String(campo)).asInteger() == 1;
+  };
+  vUtilizaSistemaMonitoramento = vendas("UTILIZA_MONITORAMENTO_VIAGEM");
+  vUtilizaIntegracaoSafeTrace = vendas("INTEGRA_SAFE_TRACE");
+}
+
+void TF_eDoc::escolheEmissao(double empresa, int altura, bool mostraCertificadoAntes) {
+  const data::Result r = sessao_.exec(
+      QStringLiteral("SELECT utiliza_nfe FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
+      {data::BoundValue{empresa, data::FieldType::Float}});
+  const bool utilizaNfe = r.rowCount() > 0 && !r.isNull(0, 0) && r.value(0, 0).toInt() == 1;
+  if (!utilizaNfe) {
+    Panel1->hide();
+    PainelModo->faixaCertificado()->hide();
+    Pnl_Impressao->show();
+    resize(width(), 607 - Panel1->minimumHeight());
+    BtnCancelaFormulario->setEnabled(false);
+    return;
+  }
+  if (mostraCertificadoAntes) PainelModo->faixaCertificado()->show();
+  setarParametrosManager();
+  PainelModo->VerificaVencimentoCertificado(QStringLiteral("nfe"));
+  PainelModo->faixaCertificado()->show();
+  PainelModo->carregarMotivosContingencia(
+      Q_Parametros->isEmpty()
+          ? QString()
+          : Q_Parametros->fieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).asString());
+  Panel1->show();
+  Pnl_Impressao->hide();
+  resize(width(), altura);
+}
+
+void TF_eDoc::gerenciarRomaneio() {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  // 1. Only the load page.
+  for (QWidget* pagina :
+       {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
+    PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetRomaneio), true);
+  {
+    const QSignalBlocker semTroca(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetRomaneio);
+  }
+  btnExportaRomaneioExcel->show();
+  btnComprovante->show();
+  Panel4->show();
+  try {
+    // 2. The loads' NF-e and their company's parameters.
+    Q_Romaneio->close();
+    Q_Romaneio->open();
+    const double empresa =
+        Q_Romaneio->isEmpty() ? 0
+                              : Q_Romaneio->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    leParametrosEmpresa(empresa);
+    // 3. Nothing is said of loads without NF-e.
+    if (!Q_Romaneio->isEmpty()) {
+      escolheEmissao(empresa, 600, true);
+      verificarFaturamentoNFeCTe(v_sequencial_romaneio_selecionado);
+      fechado_ = false;
+      exec();
+      PainelModo->carregarModosEmissaoNFe();
+    }
+  } catch (...) {
+    LimpaClausulaIn(14);
+    throw;
+  }
+  // 4.
+  LimpaClausulaIn(14);
+}
+
+void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  // 1. Only the purchase-order page, without its ID column.
+  for (QWidget* pagina :
+       {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetRomaneio, TabSheetViagem, TabSheetNFe})
+    PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetOrdemCompra), true);
+  {
+    const QSignalBlocker semTroca(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetOrdemCompra);
+  }
+  btnExportaRomaneioExcel->hide();
+  btnComprovante->hide();
+  const int id = DBTVOrdemCompra->gridModel()->sectionOf(QStringLiteral("ID_NOTA_FISCAL"));
+  if (id >= 0) DBTVOrdemCompra->setColumnHidden(id, true);
+  Panel4->show();
+  // 2.
+  Q_OrdemCompra->close();
+  Q_OrdemCompra->paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setAsFloat(id_ordem_compra);
+  Q_OrdemCompra->open();
+  V_ValidaSigSifApuracaoFechamentoAbate = false;
+  V_ExistGuiaRecolhimento = false;
+  // 3.
+  if (!Q_OrdemCompra->isEmpty()) {
+    const double empresa = Q_OrdemCompra->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    leParametrosEmpresa(empresa);
+    setarParametrosManager();
+    PainelModo->VerificaVencimentoCertificado(QStringLiteral("nfe"));
+    PainelModo->carregarMotivosContingencia(
+        Q_Parametros->isEmpty()
+            ? QString()
+            : Q_Parametros->fieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).asString());
+    V_ValidaSigSifApuracaoFechamentoAbate = edocs::apuracaoSigsifFechada(sessao_, id_ordem_compra);
+    V_ExistGuiaRecolhimento = existeGuiaRecolhimentoICMS(id_ordem_compra, int(empresa));
+    fechado_ = false;
+    exec();
+    PainelModo->carregarModosEmissaoNFe();
+  } else {
+    widgets::Dialogs::warning(kSemDocumento);
+  }
+  // 4.
+  V_ValidaSigSifApuracaoFechamentoAbate = false;
+  V_ExistGuiaRecolhimento = false;
+}
+
+bool TF_eDoc::existeGuiaRecolhimentoICMS(double id_ordem_compra_gado, int codigo_empresa) {
+  return edocs::existeGuiaRecolhimentoICMS(sessao_, id_ordem_compra_gado, codigo_empresa);
+}
+
+void TF_eDoc::verificarFaturamentoNFeCTe(int sequencial_romaneio) {
+  habilitaEdoc_Nfe_Cte(sequencial_romaneio);
+}
+
+void TF_eDoc::habilitaEdoc_Nfe_Cte(int sequencial_romaneio) {
+  Q_Viagem->close();
+  Q_Viagem->setSql(Q_ViagemCteNfe->sql());
+  Q_Viagem->paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))
+      .setAsFloat(double(sequencial_romaneio));
+  Q_Viagem->open();
+  if (!Q_Viagem->isEmpty())
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetViagem), true);
+}
+
+void TF_eDoc::Q_RomaneioAfterOpen() {
+  if (data::Field* f = Q_Romaneio->findField(QStringLiteral("VALOR_TOTAL")))
+    f->setDisplayFormat(QStringLiteral("#,0.00"));
+  if (data::Field* f = Q_Romaneio->findField(QStringLiteral("PESO_BRUTO")))
+    f->setDisplayFormat(QStringLiteral("#,0.000"));
+  const data::Field* romaneio = Q_Romaneio->findField(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+  v_sequencial_romaneio_selecionado =
+      romaneio && !Q_Romaneio->isEmpty() ? int(romaneio->asInteger()) : 0;
+  emit Q_Romaneio->dataSetChanged();
 }
 
 void TF_eDoc::FormShow() {
@@ -624,6 +807,7 @@ void TF_eDoc::habilitaBotoes(bool habilitar, bool reabilitarExtras) {
   for (QPushButton* b : extras) b->setEnabled(habilitar);
   if (reabilitarExtras)
     for (QPushButton* b : extras) b->setEnabled(true);
+  if (Pnl_Impressao->isVisibleTo(this)) habilitaControlesImpressao(habilitar, reabilitarExtras);
 }
 
 // ---- selection ----------------------------------------------------------------------
@@ -691,6 +875,7 @@ QList<edocs::NFeSelecionada> TF_eDoc::leSelecionadas() {
     s.linha_digitavel = f("LINHA_DIGITAVEL").asString();
     s.imprime_documento_pdf = int(f("IMPRIME_DOCUMENTO_PDF").asInteger());
     s.sequencial_pedido = f("SEQUENCIAL_PEDIDO").value();
+    s.qtd_itens_leitor = int(f("QTD_ITENS_LEITOR").asInteger());
     lista << s;
   }
   q.first();
@@ -898,7 +1083,8 @@ void TF_eDoc::btnCancelaClick() {
                                     : edocs::PaginaDocumento::NFe;
   entrada.apuracaoSigsifFechada = V_ValidaSigSifApuracaoFechamentoAbate;
   entrada.guiaRecolhimentoIcms = V_ExistGuiaRecolhimento;
-  DialogoCancelamentoJanela dialogo(this, abaRomaneioVisivel(), manager_.conexao().delimitador());
+  DialogoCancelamentoJanela dialogo(this, abaRomaneioVisivel(), manager_.conexao().delimitador(),
+                                    &sessao_, criaTransferenciaExpedicao);
   edocs::btnCancelaClick(*this, dialogo, entrada);
 }
 
@@ -948,13 +1134,74 @@ void TF_eDoc::btnExportaClick() {
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
 void TF_eDoc::btnDocumentosClick() {}
-void TF_eDoc::BtnCertificadosClick() {}
 void TF_eDoc::btnComprovanteClick() {}
 void TF_eDoc::btnEncerraClick() {}
-void TF_eDoc::BtnMonitoramentoClick() {}
-void TF_eDoc::btnTermoCompromissoClick() {}
-void TF_eDoc::btnObservacoesRomaneioClick() {}
-void TF_eDoc::btnObservacoesCompraGadoClick() {}
+
+// "Certificados": the sanitary certificates of the authorised (or contingency) NF-e.
+void TF_eDoc::BtnCertificadosClick() {
+  const QList<edocs::NFeSelecionada> selecao = selecionarNFe();
+  if (!verificaSelecaoAutorizada(selecao)) return;
+  edocs::certificados(*this, selecao, janelasCarga);
+}
+
+// "Monitoramento": the trip of the selection's loads sent to the trip service.
+void TF_eDoc::BtnMonitoramentoClick() {
+  if (!BtnMonitoramento->isEnabled()) return;
+  if (!pergunta(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"))) return;
+  selecionarNFe();
+  passosParceiros().enviarViagemMonitoramento();
+}
+
+// "Termo Compromisso": the term's document model for the loads of the ticked rows.
+void TF_eDoc::btnTermoCompromissoClick() {
+  if (!Q_ParametrosVendas->active()) {
+    const data::DataSet* q = queryAtiva();
+    leParametrosEmpresa(q && q->active() && !q->isEmpty()
+                            ? q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()
+                            : 0);
+  }
+  const QVariant termo =
+      Q_ParametrosVendas->isEmpty()
+          ? QVariant()
+          : Q_ParametrosVendas->fieldByName(QStringLiteral("ID_DOCUMENTO_TERMO_COMPROMISSO"))
+                .value();
+  edocs::termoCompromisso(*this, termo, janelasCarga);
+}
+
+void TF_eDoc::btnObservacoesRomaneioClick() { edocs::observacoes(*this, janelasCarga); }
+void TF_eDoc::btnObservacoesCompraGadoClick() { edocs::observacoes(*this, janelasCarga); }
+
+// ---- pre-printed invoices ---------------------------------------------------------
+
+void TF_eDoc::btnImprimeNotaClick() {
+  edocs::imprimirNotasFormulario(*this, [this](double numero) {
+    TF_eDocValidaNumeroNota confirmacao(this);
+    confirmacao.v_numero_nota = numero;
+    return confirmacao.exec() == QDialog::Accepted;
+  });
+}
+
+void TF_eDoc::BtnCancelaIntegralClick() { cancelarImpressao(0); }
+void TF_eDoc::BtnCancelaFormularioClick() { cancelarImpressao(1); }
+
+void TF_eDoc::cancelarImpressao(int imprime) {
+  DialogoCancelamentoImpressa dialogo(this, abaRomaneioVisivel(), imprime);
+  if (edocs::cancelarImpressao(*this, dialogo, imprime) && abaNFeVisivel()) {
+    GroupCancelamento->setFixedHeight(50);
+    GroupCancelamento->show();
+    ui->lblProtocoloCancelamento->hide();
+    ui->DBEditProtocoloCancelamento->hide();
+  }
+}
+
+void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool habilitarNoErro) {
+  const edocs::BotoesImpressao b =
+      edocs::habilitaControlesImpressao(habilitar, habilitarNoErro, abaRomaneioVisivel());
+  BtnCancelaIntegral->setEnabled(b.cancelaIntegral);
+  BtnCancelaFormulario->setEnabled(b.cancelaFormulario);
+  btnComprovantePy->setEnabled(b.comprovante);
+  btnDocumentosPy->setEnabled(b.documentos);
+}
 
 // "Desfazer Faturamento": the ticked rows of the load page.
 void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }

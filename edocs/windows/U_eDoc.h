@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/CancelamentoCarga.h"
+#include "edocs/operations/CargaEdoc.h"
 #include "edocs/operations/ContextoEdoc.h"
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "frame/C_Form5.h"
@@ -35,6 +37,7 @@ class DbGrid;
 }  // namespace widgets
 
 namespace edocs {
+class FonteRomaneiosBanco;
 class LogProgressoEdoc;
 class PainelModoEmissao;
 class PassosExternos;
@@ -78,6 +81,8 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   data::Query* Q_ParametrosVendas = nullptr;
   data::Query *Q_Cte = nullptr, *Q_NFSe = nullptr, *Q_Romaneio = nullptr, *Q_OrdemCompra = nullptr,
               *Q_Viagem = nullptr, *Q_MDFe = nullptr;
+  // The trip page's statement for the CT-e of a load.
+  data::Query* Q_ViagemCteNfe = nullptr;
   widgets::DataSource* DS_NFE = nullptr;
 
   // ---- panels and buttons -----------------------------------------------------------
@@ -120,8 +125,23 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
                  edocs::PassosParceiros* parceiros);
 
+  // The windows of other parts that the load page opens (the term of commitment's
+  // document model, the sanitary certificates, the observations), and the shipped-box
+  // transfer window of the cancellation dialog; the module sets them where it puts the
+  // parts together.
+  edocs::JanelasCarga janelasCarga;
+  edocs::CriaTransferenciaExpedicao criaTransferenciaExpedicao;
+
   // ---- entries and handlers ---------------------------------------------------------
   TNFe gerenciarNFe(int id_nota_fiscal);
+  // The NF-e of the loads the caller listed under CLAUSULA_IN key 14 (emptied at the end).
+  void gerenciarRomaneio();
+  // The NF-e a cattle purchase order was settled by.
+  void gerenciarOrdemCompra(int id_ordem_compra);
+  bool existeGuiaRecolhimentoICMS(double id_ordem_compra_gado, int codigo_empresa);
+  // The trip page of a load whose NF-e travel with CT-e.
+  void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+  void verificarFaturamentoNFeCTe(int sequencial_romaneio);
   void FormCreate();
   void FormClose();
   void PageControl1Change();
@@ -161,6 +181,13 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void btnObservacoesRomaneioClick();
   void btnObservacoesCompraGadoClick();
   void btnDesfazerClick();
+  // The print panel of a company without NF-e: the selection printed on its forms, and
+  // printed invoices cancelled as a whole (0) or only their form (1).
+  void btnImprimeNotaClick();
+  void BtnCancelaIntegralClick();
+  void BtnCancelaFormularioClick();
+  void cancelarImpressao(int imprime);
+  void habilitaControlesImpressao(bool habilitar, bool habilitarNoErro);
 
   // The dispatchers by active page.
   void gerenciaEnvio();
@@ -207,6 +234,11 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void monta();
   void montaQueries();
   void lePaginaNFe(int id_nota_fiscal);
+  // The emission manager or the pre-printed invoices, by the company's sales parameter;
+  // `altura` is the window's height with the manager.
+  void escolheEmissao(double empresa, int altura, bool mostraCertificadoAntes);
+  void leParametrosEmpresa(double empresa);
+  void Q_RomaneioAfterOpen();
   void marcarTodos(bool marcar);
   void inverterSelecao();
   void marcaGrade(widgets::DbGrid* grade, const QString& colunaChave, int valor, bool inverter,
@@ -224,6 +256,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   data::Session& sessao_;
   std::unique_ptr<Ui::TF_eDoc> ui;
   edocs::ManagerEdoc manager_;
+  std::unique_ptr<edocs::FonteRomaneiosBanco> fonteRomaneios_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;
   edocs::PassosReceber* receber_ = nullptr;
   edocs::PassosCartao* cartao_ = nullptr;

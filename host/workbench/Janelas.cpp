@@ -2,13 +2,20 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
 
 #include "data/Query.h"
 #include "data/Session.h"
+#include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_ImprimeDocumento.h"
+#include "edocs/windows/U_eDocImpressaoDocumentos.h"
+#include "edocs/windows/U_LayoutNotaFiscal.h"
+#include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/C_DetailGrid2.h"
@@ -279,6 +286,89 @@ void abreCartasCorrecao(const QVariant& nfe, const std::function<void()>& pronto
   janela->gerenciarCCE(nfe.toInt(), quantidade);
 }
 
+void abreCertificado(const QVariant& nota, const std::function<void()>& pronto) {
+  le(QStringLiteral("SELECT sequencial_nota_saida FROM zorva_mat.nota_saida"
+                    " WHERE sequencial_nota_saida = $1"),
+     nota, "outgoing invoice");
+  const data::Result r = sessao().exec(
+      QStringLiteral("SELECT n.nota_saida, n.codigo_empresa, e.razao_social,"
+                     "       e.cidade || ' - ' || e.uf"
+                     "  FROM zorva_mat.nota_saida n"
+                     "  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+                     " WHERE n.sequencial_nota_saida = $1"),
+      {data::BoundValue{nota}});
+  edocs::NotaCertificado n;
+  n.sequencialNotaSaida = nota.toLongLong();
+  n.notaSaida = r.value(0, 0).toLongLong();
+  n.codigoEmpresa = r.value(0, 1).toInt();
+  n.nomeEmpresa = r.value(0, 2).toString();
+  n.cidade = r.value(0, 3).toString();
+  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(n);
+  janela.setTipoDocumento(1);
+  pronto();
+  janela.exec();
+}
+
+void abreImprimeDocumento(const QVariant& modelo, const std::function<void()>& pronto) {
+  const QString numero = modelo.isNull() ? QStringLiteral("3") : modelo.toString();
+  if (!edocs::descricaoModeloUsuario(sessao(), numero.toDouble()))
+    throw Recusa("document model " + numero.toStdString() + " not found or not the user's");
+  const std::unique_ptr<TF_ImprimeDocumento> janela(new TF_ImprimeDocumento());
+  F_ImprimeDocumento = janela.get();
+  janela->edtDocumento->setText(numero);
+  janela->edtDocumentoExit();
+  pronto();
+  janela->exec();
+  F_ImprimeDocumento = nullptr;
+}
+
+void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto) {
+  QVariantList ids;
+  const QString lista = ctes.isNull() ? QStringLiteral("901,902") : ctes.toString();
+  for (const QString& id : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int n = id.trimmed().toInt(&ok);
+    if (!ok) throw Recusa("not a CT-e id: " + id.toStdString());
+    ids << n;
+  }
+  edocs::substituiClausulaIn(sessao(), 16, ids);
+  const std::unique_ptr<TF_eDocImpressaoDocumentos> janela(new TF_eDocImpressaoDocumentos());
+  F_eDocImpressaoDocumentos = janela.get();
+  pronto();
+  janela->exec();
+  F_eDocImpressaoDocumentos = nullptr;
+}
+
+void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
+  TF_LayoutNotaFiscal lista;
+  pronto();
+  lista.exec();
+}
+
+// The designer on a layout, opened from the list's editor as a user opens it.
+void abreDesignerLayout(const QVariant& layout, const std::function<void()>& pronto) {
+  const QVariant id = le(QStringLiteral("SELECT id_layout_nota_fiscal FROM"
+                                        " zorva_fis.layout_nota_fiscal"
+                                        " WHERE id_layout_nota_fiscal = $1"),
+                         layout, "layout");
+  TF_LayoutNotaFiscal lista;
+  lista.MainTable->open();
+  if (!lista.MainTable->locate(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), id))
+    throw Recusa("layout " + layout.toString().toStdString() + " not listed");
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, espera, [espera, &lista, pronto] {
+    TF_LayoutNotaFiscalDetalhe* e = lista.F_LayoutNotaFiscalDetalhe;
+    if (!e->isVisible() || QApplication::activeModalWidget() != e) return;
+    espera->deleteLater();
+    pronto();
+    frame::guarded([e] { e->B_AbrirArquivoClick(); });
+    e->close();
+  });
+  espera->start();
+  lista.B_AlteraClick();
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -350,6 +440,24 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_CartaCorrecaoEletronica"),
        QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
        &abreCartasCorrecao},
+      {QStringLiteral("TF_Rel_Nota_Avulsa_Certificado_Inspecao"),
+       QStringLiteral("the sanitary certificate / transit guide of the outgoing invoice --key "
+                      "(sequencial_nota_saida)"),
+       true, &abreCertificado},
+      {QStringLiteral("TF_ImprimeDocumento"),
+       QStringLiteral("the document-model printer on the model --key (default 3, the report "
+                      "model with its parameter panel)"),
+       false, &abreImprimeDocumento},
+      {QStringLiteral("TF_eDocImpressaoDocumentos"),
+       QStringLiteral("the documents of the CT-e --key (ids separated by commas, default "
+                      "901,902)"),
+       false, &abreDocumentosCte},
+      {QStringLiteral("TF_LayoutNotaFiscal"),
+       QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
+      {QStringLiteral("TF_LayoutNotaFiscalDesigner"),
+       QStringLiteral("the designer on the layout --key (id_layout_nota_fiscal), from its "
+                      "editor (demo: 1 and 2)"),
+       true, &abreDesignerLayout},
   };
   return janelas;
 }

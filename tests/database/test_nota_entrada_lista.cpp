@@ -367,7 +367,10 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
       c,
       "SELECT n.chave_acesso, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
       " n.cnpj_emitente, lpad(n.serie, 3, '0'), lpad(n.numero_documento::text, 9, '0'),"
-      " n.forma_emissao::text, coalesce(e.chave_acesso_nfe, '<none>')"
+      " n.forma_emissao::text, coalesce(e.chave_acesso_nfe, '<none>'),"
+      " CASE WHEN e.id_nota_fiscal IS NULL AND n.tipo_documento = 1 AND EXISTS"
+      "   (SELECT 1 FROM zorva_mat.nota_saida s WHERE s.id_nota_fiscal = n.id_nota_fiscal)"
+      "   THEN 'saida' ELSE 'entrada' END"
       " FROM zorva_nfe.nota_fiscal n"
       " JOIN zorva_mat.estado es ON es.codigo_orgao_sefaz::text = substr(n.chave_acesso, 1, 2)"
       " LEFT JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal");
@@ -384,7 +387,8 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
     EXPECT_EQ(chave.substr(22, 3), k[4]) << chave;
     EXPECT_EQ(chave.substr(25, 9), k[5]) << chave;
     EXPECT_EQ(chave.substr(34, 1), k[6]) << chave;
-    EXPECT_EQ(k[7], chave);
+    // the NF-e of an exit invoice (a load's) belongs to no incoming invoice
+    if (k[8] != "saida") EXPECT_EQ(k[7], chave);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "edocs/windows/U_eDoc.h"
+#include "frame/Funcoes.h"
 #include "widgets/Dialogs.h"
 
 using testing_support::TestDatabase;
@@ -32,18 +33,15 @@ class PaginaRomaneio : public ::testing::Test {
             "INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa,"
             " data_faturamento) VALUES (9101, 1, %1, DATE '2026-03-10');"
             "INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento,"
-            " situacao, emitente) VALUES (880001, %1, 1, 'D', 0);"
+            " situacao, emitente, data_saida_entrada)"
+            " VALUES (880001, %1, 1, 'D', 0, DATE '2026-03-11');"
             "INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida,"
             " id_nota_fiscal, sequencial_pedido, sequencial_romaneio, data_emissao)"
             " VALUES (7101, %1, 1, 880001, 9101, 600, DATE '2026-03-11');")
             .arg(empresa)));
     janela = std::make_unique<TF_eDoc>();
-    janela->Q_Romaneio->setSql(QStringLiteral(
-        "SELECT 1 AS sel, n.id_nota_fiscal, s.sequencial_romaneio, s.sequencial_pedido,"
-        " s.sequencial_nota_saida, 'Não' AS reentrega, 0 AS qtde_reentrega, n.forma_emissao,"
-        " s.data_emissao AS data_saida_entrada, n.codigo_empresa, n.situacao"
-        " FROM zorva_mat.nota_saida s JOIN zorva_nfe.nota_fiscal n"
-        " ON n.id_nota_fiscal = s.id_nota_fiscal WHERE s.sequencial_romaneio = 600"));
+    // The load page lists the NF-e of the loads under key 14.
+    InsereClausulaIn(14, 600);
     janela->PageControl1->setCurrentWidget(janela->TabSheetRomaneio);
     janela->Q_Romaneio->close();
     janela->Q_Romaneio->open();

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "payables/LeitorCodigoBarras.h"
 #include "payables/TelaModalidade.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
 
 namespace {
 
@@ -72,8 +75,9 @@ class LeitorCodigoBarrasTest : public ::testing::Test {
             "bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
             "controle_fluxo_leitor) VALUES (1, 'CAIXA01', '%1', 9600, 8, 1, 'Nenhum', 'Nenhum')")
             .arg(porta)));
-    if (!extras.isEmpty())
+    if (!extras.isEmpty()) {
       ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_pcp.parametro_balanca SET ") + extras));
+    }
   }
   void posiciona(int banco, const QString& modalidade) {
     registro.emptyDataSet();
@@ -182,6 +186,33 @@ TEST_F(LeitorCodigoBarrasTest, AReadingThroughThePortLandsInThePayingBanksEdit) 
   // A second showing of the editor closes and opens the port again.
   leitor->AbreLeitorCodBar(1, QStringLiteral("CAIXA01"));
   EXPECT_TRUE(leitor->aberto());
+}
+
+TEST_F(LeitorCodigoBarrasTest, TheSettingsDialogOpensThePortItNamesWithoutStoringIt) {
+  Pty pty;
+  ASSERT_FALSE(pty.escravo.isEmpty());
+  widgets::ScriptedDialogs dialogos;
+  auto digitaPorta = [](const QString& porta) {
+    return [porta](QDialog& d) {
+      d.findChild<QLineEdit*>(QStringLiteral("edPorta"))->setText(porta);
+      d.accept();
+    };
+  };
+  // A port that cannot be opened: the reader stays off, without a message.
+  EXPECT_TRUE(widgets::ModalRunner::withNextModal([&] { leitor->B_LeitorClick(nullptr); },
+                                                  digitaPorta(QStringLiteral("/dev/zorva-nada"))));
+  EXPECT_FALSE(leitor->aberto());
+  EXPECT_TRUE(dialogos.messages().isEmpty());
+  // The pseudo-terminal: open; the next showing applies the stored settings again
+  // (none stored: closed).
+  EXPECT_TRUE(widgets::ModalRunner::withNextModal([&] { leitor->B_LeitorClick(nullptr); },
+                                                  digitaPorta(pty.escravo)));
+  EXPECT_TRUE(leitor->aberto());
+  leitor->AbreLeitorCodBar(1, QStringLiteral("CAIXA01"));
+  EXPECT_FALSE(leitor->aberto());
+  EXPECT_TRUE(dialogos.messages().isEmpty());
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva_pcp.parametro_balanca")),
+            QStringLiteral("0"));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Banco_Detalhe", QStringLiteral("237"), 0},
       {"TF_Banco_Detalhe", {}, 0},
       {"TF_TipoCodBar", QStringLiteral("1"), 0},
+      {"TF_Rel_Nota_Avulsa_Certificado_Inspecao", QStringLiteral("770001"), 0},
+      {"TF_ImprimeDocumento", QStringLiteral("3"), 0},
+      {"TF_eDocImpressaoDocumentos", {}, 0},
+      {"TF_LayoutNotaFiscal", {}, 0},
+      {"TF_LayoutNotaFiscalDesigner", QStringLiteral("2"), 0},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };

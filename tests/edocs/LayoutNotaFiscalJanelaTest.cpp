@@ -1,0 +1,198 @@
+// The layout list, its editor and the designer with the module loaded on a test
+// database: a row without description is not designed, a new row is saved before its
+// designer opens and no transaction is held while the designer is on screen; a field is
+// placed and moved (half-millimetre steps, kept on the page), the close question saves
+// it, the designer opened again shows it where it was left, and an invoice of a category
+// using the layout prints the field there.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Impressao.h"
+#include "JanelaEdocTeste.h"
+#include "ModuloCarregado.h"
+#include "TestDatabase.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "edocs/documents/LayoutNotaFiscal.h"
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/PreImpresso.h"
+#include "edocs/windows/U_LayoutNotaFiscal.h"
+#include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
+#include "frame/U_Datamodule_Library.h"
+#include "reports/PageModel.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+class LayoutNotaFiscalJanela : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    CarregaModulo(db->conn(), erros);
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    if (db) DescarregaModulo();
+  }
+  data::Session& sessao() { return *DataModule_Library->Database1; }
+
+  widgets::ScriptedDialogs dialogs;
+  std::unique_ptr<TestDatabase> db;
+  QStringList erros;
+};
+
+// Where a text was drawn on the first page of a PDF file (mm); empty when it is not there.
+QRectF caixaNoPdf(const QString& arquivo, const QString& texto) {
+  QPdfDocument pdf;
+  pdf.load(arquivo);
+  const int inicio = int(pdf.getAllText(0).text().indexOf(texto));
+  if (texto.isEmpty() || inicio < 0) return {};
+  QRectF r;
+  for (const QPolygonF& p : pdf.getSelectionAtIndex(0, inicio, int(texto.size())).bounds())
+    r = r.united(p.boundingRect());
+  return {reports::pointsToMm(r.left()), reports::pointsToMm(r.top()),
+          reports::pointsToMm(r.width()), reports::pointsToMm(r.height())};
+}
+
+}  // namespace
+
+TEST_F(LayoutNotaFiscalJanela, CampoMovidoSalvoReabertoEImpresso) {
+  TF_LayoutNotaFiscal lista;
+  lista.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(lista.MainTable->recordCount(), 2);  // the demo's
+
+  double id = 0;
+  bool semTransacao = false;
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { lista.B_NovoClick(); },
+      [&](QDialog& d) {
+        auto& editor = static_cast<TF_LayoutNotaFiscalDetalhe&>(d);
+        // Without description there is no designer.
+        editor.B_AbrirArquivoClick();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  "É necessário preencher o campo Descrição! Por favor, verifique!");
+        EXPECT_TRUE(editor.RB_Designer.isNull());
+
+        editor.MainTable->fieldByName(QStringLiteral("DESCRICAO"))
+            .setValue(QStringLiteral("Formulário Teste"));
+        id = editor.MainTable->fieldByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL")).asFloat();
+        widgets::NextModal designer([&](QDialog& dd) {
+          auto& rb = static_cast<TF_LayoutNotaFiscalDesigner&>(dd);
+          EXPECT_EQ(rb.windowTitle(), "Gerador de Relatórios");
+          // The row was stored before; nothing stays open on the shared session.
+          semTransacao = !sessao().inTransaction();
+          EXPECT_EQ(db->scalar(QStringLiteral("SELECT descricao FROM zorva_fis.layout_nota_fiscal"
+                                              " WHERE id_layout_nota_fiscal = %1")
+                                   .arg(id)),
+                    "Formulário Teste");
+          rb.B_NovoCampoClick();
+          ASSERT_EQ(rb.campoSelecionado(), 0);
+          rb.cbCampo->setCurrentText(QStringLiteral("RBpp_NotaFiscal.NOME_DEST"));
+          rb.spLargura->setValue(100);
+          rb.moverCampo(false, 0, QPointF(20.3, 40.2));
+          EXPECT_EQ(rb.layout().campos[0].referencia(), "RBpp_NotaFiscal.NOME_DEST");
+          EXPECT_EQ(rb.layout().campos[0].x, 20.5);
+          EXPECT_EQ(rb.layout().campos[0].y, 40.0);
+          // A drag never leaves the box off the page.
+          rb.moverCampo(false, 0, QPointF(400, 400));
+          EXPECT_EQ(rb.caixaNaCena(false, 0).bottomRight(), QPointF(180, 180));
+          rb.moverCampo(false, 0, QPointF(20.3, 40.2));
+          EXPECT_TRUE(rb.alterado());
+
+          // Cancel keeps the designer; Yes saves and closes it.
+          dialogs.answer(widgets::MsgResult::Cancel);
+          rb.DesignerClose();
+          EXPECT_TRUE(rb.isVisible());
+          dialogs.answer(widgets::MsgResult::Yes);
+          rb.DesignerClose();
+          EXPECT_FALSE(rb.isVisible());
+        });
+        editor.B_AbrirArquivoClick();
+        EXPECT_TRUE(designer.seen());
+        editor.B_GravaClick();
+      });
+  ASSERT_TRUE(abriu);
+  EXPECT_TRUE(semTransacao);
+  ASSERT_GT(id, 2);
+  QStringList perguntas;
+  for (const widgets::ShownMessage& m : dialogs.messages()) perguntas << m.text;
+  EXPECT_EQ(perguntas.count(QStringLiteral("Deseja salvar as alterações?")), 2);
+
+  // Stored as printing reads it.
+  const edocs::RegistroLayout registro = edocs::lerRegistroLayout(sessao(), id);
+  const edocs::LayoutNotaFiscal salvo =
+      edocs::lerLayout(registro.layout, edocs::catalogoCamposLayout(sessao()));
+  ASSERT_EQ(salvo.campos.size(), 1);
+  EXPECT_EQ(salvo.campos[0].x, 20.5);
+  EXPECT_EQ(salvo.campos[0].y, 40.0);
+
+  // Opened again, the designer shows it there; leaving unchanged asks nothing.
+  ASSERT_TRUE(lista.MainTable->locate(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), id));
+  dialogs.clear();
+  ASSERT_TRUE(widgets::ModalRunner::withNextModal(
+      [&] { lista.B_AlteraClick(); },
+      [&](QDialog& d) {
+        auto& editor = static_cast<TF_LayoutNotaFiscalDetalhe&>(d);
+        widgets::NextModal designer([&](QDialog& dd) {
+          auto& rb = static_cast<TF_LayoutNotaFiscalDesigner&>(dd);
+          EXPECT_EQ(rb.caixaNaCena(false, 0).topLeft(), QPointF(20.5, 40));
+          rb.DesignerClose();
+        });
+        editor.B_AbrirArquivoClick();
+        EXPECT_TRUE(designer.seen());
+      }));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  // An invoice of a category on this layout prints the name where the field was left.
+  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada"
+                                      " SET id_layout_nota_fiscal = %1"
+                                      " WHERE sequencial_categoria_entrada = 8")
+                           .arg(id)));
+  const QString nota = db->scalar(QStringLiteral(
+      "SELECT min(n.id_nota_fiscal) FROM zorva_nfe.nota_fiscal n"
+      "  JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal"
+      " WHERE n.codigo_empresa = 12 AND n.situacao = 'D' AND e.sequencial_categoria_entrada = 8"));
+  ASSERT_FALSE(nota.isEmpty());
+  QTemporaryDir pasta;
+  const QString copia = pasta.filePath(QStringLiteral("impresso.pdf"));
+  const QString script = pasta.filePath(QStringLiteral("lp.sh"));
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        ("#!/bin/sh\nfor a; do ultimo=\"$a\"; done\ncp \"$ultimo\" '" + copia + "'\n").toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  qputenv("ZORVA_LP", script.toUtf8());
+  edocs::ManagerEdoc manager;
+  teste::JanelaEdocTeste janela(sessao(), manager);
+  edocs::NFeSelecionada n;
+  n.id_nota_fiscal = nota.toDouble();
+  n.situacao = QStringLiteral("D");
+  janela.selecao = {n};
+  edocs::imprimirNotasFormulario(janela, [](double) { return true; });
+  qunsetenv("ZORVA_LP");
+  EXPECT_TRUE(janela.erros.isEmpty()) << janela.erros.join('|').toStdString();
+  const QString nome = db->scalar(
+      QStringLiteral("SELECT nome_dest FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ") + nota);
+  const QRectF onde = caixaNoPdf(copia, nome);
+  ASSERT_FALSE(onde.isEmpty());
+  EXPECT_TRUE(QRectF(20.5, 40, 100, 5).adjusted(-0.3, -0.3, 0.3, 0.3).contains(onde))
+      << onde.left() << " " << onde.top();
+}
