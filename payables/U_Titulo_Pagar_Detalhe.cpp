@@ -1,4 +1,5 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,6 +114,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   Q_Titulo_Modalidade = AbaModalidade->Q_Titulo_Modalidade;
   DS_Titulo_Modalidade = AbaModalidade->DS_Titulo_Modalidade;
   Q_Total_Modalidade = AbaModalidade->Q_Total_Modalidade;
+  AbaModalidade->setEditor(editorModalidadeJanela(*this));
   ligaCampos();
   ligaBuscas();
   ligaSaidas();

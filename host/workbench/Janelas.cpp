@@ -31,6 +31,7 @@
 #include "payables/RelatorioHistoricoPagamento.h"
 #include "payables/U_Banco.h"
 #include "payables/U_TipoCodBar.h"
+#include "payables/ModalidadeTitulo.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -397,6 +398,18 @@ const std::vector<Janela>& Janelas() {
              e.b_adicionaClick();
            else
              e.b_modificaClick();
+         });
+       }},
+      {QStringLiteral("TF_Titulo_Pagar_Detalhe_Modalidade"),
+       QStringLiteral("the first payment-modality record of the title --key (default 35) in the "
+                      "modality editor; a new record when the title has none"),
+       false,
+       [](const QVariant& t, const std::function<void()>& pronto) {
+         noEditorTitulo(t, 35, pronto, [](TF_Titulo_Pagar_Detalhe& e) {
+           if (e.Q_Titulo_Modalidade->isEmpty())
+             e.AbaModalidade->SpeedButton1Click();
+           else
+             e.AbaModalidade->SpeedButton2Click();
          });
        }},
       {QStringLiteral("TF_GerarParcelasContasPagar"),

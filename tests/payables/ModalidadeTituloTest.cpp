@@ -183,6 +183,7 @@ TEST_F(ModalidadeTitulo, WithoutTheModalityEditorAddingSaysSo) {
   abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
     modalidades(e);
     dialogs.clear();
+    e.AbaModalidade->setEditor(editorModalidadeIndisponivel());
     e.AbaModalidade->SpeedButton1Click();
     e.close();
   });

@@ -1,0 +1,705 @@
+// The payment-modality editor offscreen, opened from the payable-title editor on records
+// of every paying bank (user JOAO, the module's connection): the tab of the paying bank,
+// an untouched opening, the Banrisul PIX refusals at save, the field grid and the split
+// of a bank slip's bar code, and the control names every rule works on.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+#include "ModuloCarregado.h"
+#include "TestDatabase.h"
+#include "data/MemDataSet.h"
+#include "data/Query.h"
+#include "payables/AplicaModalidade.h"
+#include "payables/CodigoBarras.h"
+#include "payables/FormasLancamento.h"
+#include "payables/ModalidadeTitulo.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
+#include "widgets/DbControls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/SilentAbort.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using testing_support::TestDatabase;
+using Janela = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+constexpr const char* abas[] = {"TabBrasil",          "TabSantander", "tabBanrisul", "TabBradesco",
+                                "TabBradescoCNAB240", "TabItau",      "TabReal",     "TabHSBC",
+                                "TabUnibanco",        "tabSafra",     "tabSofisa",   "TabCitibank",
+                                "TbSSicoob"};
+
+// Records every control name a rule reads or writes, and keeps the values as TelaMemoria.
+class TelaGravadora : public modalidade::TelaMemoria {
+ public:
+  mutable QSet<QString> nomes;
+#define GRAVA(nome) nomes.insert(nome)
+  bool visivel(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::visivel(c);
+  }
+  void setVisivel(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setVisivel(c, v);
+  }
+  bool habilitado(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::habilitado(c);
+  }
+  void setHabilitado(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setHabilitado(c, v);
+  }
+  bool somenteLeitura(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::somenteLeitura(c);
+  }
+  void setSomenteLeitura(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setSomenteLeitura(c, v);
+  }
+  void setCorBotao(const QString& c) override {
+    GRAVA(c);
+    TelaMemoria::setCorBotao(c);
+  }
+  QString legenda(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::legenda(c);
+  }
+  void setLegenda(const QString& c, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setLegenda(c, t);
+  }
+  QString abaAtiva(const QString& p) const override {
+    GRAVA(p);
+    return TelaMemoria::abaAtiva(p);
+  }
+  void setAbaAtiva(const QString& p, const QString& a) override {
+    GRAVA(p);
+    GRAVA(a);
+    TelaMemoria::setAbaAtiva(p, a);
+  }
+  int itemIndex(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::itemIndex(c);
+  }
+  void setItemIndex(const QString& c, int i) override {
+    GRAVA(c);
+    TelaMemoria::setItemIndex(c, i);
+  }
+  bool itemHabilitado(const QString& c, int i) const override {
+    GRAVA(c);
+    return TelaMemoria::itemHabilitado(c, i);
+  }
+  void setItemHabilitado(const QString& c, int i, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setItemHabilitado(c, i, v);
+  }
+  bool itemVisivel(const QString& c, int i) const override {
+    GRAVA(c);
+    return TelaMemoria::itemVisivel(c, i);
+  }
+  void setItemVisivel(const QString& c, int i, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setItemVisivel(c, i, v);
+  }
+  void setLegendaItem(const QString& c, int i, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setLegendaItem(c, i, t);
+  }
+  QString texto(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::texto(c);
+  }
+  void setTexto(const QString& c, const QString& t) override {
+    GRAVA(c);
+    TelaMemoria::setTexto(c, t);
+  }
+  bool marcado(const QString& c) const override {
+    GRAVA(c);
+    return TelaMemoria::marcado(c);
+  }
+  void setMarcado(const QString& c, bool v) override {
+    GRAVA(c);
+    TelaMemoria::setMarcado(c, v);
+  }
+  void setFoco(const QString& c) override {
+    GRAVA(c);
+    TelaMemoria::setFoco(c);
+  }
+#undef GRAVA
+};
+
+class ModalidadeJanela : public ::testing::Test {
+ public:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<TestDatabase>();
+    conexao = db->connect(QStringLiteral("joao"));
+    PQclear(PQexec(conexao, "SET ROLE zorva_user"));
+    CarregaModulo(conexao, erros);
+    lista = std::make_unique<TF_Titulo_Pagar>();
+  }
+  void TearDown() override {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    lista.reset();
+    if (!db) return;
+    DescarregaModulo();
+    PQfinish(conexao);
+  }
+  TF_Titulo_Pagar_Detalhe& editor() { return *F_Titulo_Pagar_Detalhe.data(); }
+
+  // A record of title 31 for the paying bank, straight into the table.
+  void insereRegistro(int id, int banco, const char* modalidade, const QString& extra = {},
+                      const QString& valores = {}) {
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("INSERT INTO zorva_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, "
+                       "sequencial_titulo_pagar, codigo_banco_modalidade, modalidade_pagamento, "
+                       "descricao_modalidade, valor%4) VALUES (%1, 31, %2, '%3', 'Demo', 10.00%5)")
+            .arg(id)
+            .arg(banco)
+            .arg(QString::fromLatin1(modalidade), extra, valores)));
+  }
+  QString registro(int id) {
+    return db->scalar(QStringLiteral("SELECT m::text FROM zorva_fin.titulo_pagar_modalidade m "
+                                     "WHERE id_titulo_pagar_modalidade = %1")
+                          .arg(id));
+  }
+
+  // Opens title 31 for change and, inside its editor, the modality record `id` (a new
+  // record for 0) in the modality editor; the script runs in that window.
+  void abreRegistro(int id, const std::function<void(Janela&)>& script) {
+    ASSERT_TRUE(lista->AbrePorChave(31));
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { editor().AlteraRegistro(*lista->Q_TituloPagar); },
+        [&](QDialog&) {
+          TF_Titulo_Pagar_Detalhe& e = editor();
+          data::Query& m = *e.Q_Titulo_Modalidade;
+          if (id) {
+            ASSERT_TRUE(m.locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id)) << id;
+          }
+          const bool modal = widgets::ModalRunner::withNextModal(
+              [&] {
+                if (id)
+                  e.AbaModalidade->SpeedButton2Click();
+                else
+                  e.AbaModalidade->SpeedButton1Click();
+              },
+              [&](QDialog&) { script(*F_Titulo_Pagar_Detalhe_Modalidade.data()); });
+          EXPECT_TRUE(modal);
+          e.close();
+        });
+    EXPECT_TRUE(abriu);
+  }
+
+  QStringList abasVisiveis(Janela& j) {
+    QStringList r;
+    for (const char* a : abas)
+      if (j.tela().visivel(QString::fromLatin1(a))) r << QString::fromLatin1(a);
+    return r;
+  }
+
+  std::unique_ptr<TestDatabase> db;
+  PGconn* conexao = nullptr;
+  QStringList erros;
+  std::unique_ptr<TF_Titulo_Pagar> lista;
+};
+
+TEST_F(ModalidadeJanela, OpensOnTheTabOfItsPayingBankOnly) {
+  const struct {
+    int banco;
+    const char* leiaute;  // the bank's LEIAUTE_PAGFOR
+    const char* aba;      // "" for none
+  } casos[] = {
+      {1, "CNAB 240", "TabBrasil"},
+      {33, nullptr, "TabSantander"},
+      {41, nullptr, "tabBanrisul"},
+      {237, "CNAB 500", "TabBradesco"},
+      {237, "CNAB 240", "TabBradescoCNAB240"},
+      {341, nullptr, "TabItau"},
+      {356, nullptr, "TabReal"},
+      {399, nullptr, "TabHSBC"},
+      {409, nullptr, "TabUnibanco"},
+      {422, nullptr, "tabSafra"},
+      {637, nullptr, "tabSofisa"},
+      {745, nullptr, "TabCitibank"},
+      {756, nullptr, "TbSSicoob"},
+      {104, nullptr, ""},
+  };
+  int id = 50;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.banco);
+    if (c.leiaute) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.banco SET leiaute_pagfor = '%1' "
+                                          "WHERE codigo_banco = %2")
+                               .arg(QString::fromLatin1(c.leiaute))
+                               .arg(c.banco)));
+    }
+    insereRegistro(++id, c.banco, "01");
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      EXPECT_EQ(j.windowTitle(), QStringLiteral("Modalidade de Pagamento"));
+      EXPECT_EQ(abasVisiveis(j), *c.aba ? QStringList{QString::fromLatin1(c.aba)} : QStringList{});
+      if (*c.aba) {
+        EXPECT_EQ(j.tela().abaAtiva(QStringLiteral("PageControl1")), QString::fromLatin1(c.aba));
+      }
+      // The header works whatever the bank.
+      auto* banco = j.findChild<widgets::DbEdit*>(QStringLiteral("DBEdit2"));
+      ASSERT_NE(banco, nullptr);
+      EXPECT_EQ(banco->text(), QString::number(c.banco));
+      j.close();
+    });
+  }
+}
+
+TEST_F(ModalidadeJanela, OpeningARecordAndClosingItUntouchedChangesNothing) {
+  // 1: Bradesco account credit of title 35 through the demo; the others typed here.
+  insereRegistro(60, 1, "31");
+  insereRegistro(61, 341, "01",
+                 QStringLiteral(", codigo_banco_fornecedor, codigo_agencia_fornecedor, "
+                                "conta_corrente_fornecedor"),
+                 QStringLiteral(", 341, '1234', '99887'"));
+  for (int id : {60, 61}) {
+    SCOPED_TRACE(id);
+    const QString antes = registro(id);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      dialogs.clear();
+      j.B_Sair->click();
+      EXPECT_FALSE(j.isVisible());
+      EXPECT_TRUE(dialogs.messages().isEmpty())
+          << (dialogs.messages().isEmpty() ? "" : dialogs.messages()[0].text.toStdString());
+    });
+    EXPECT_EQ(registro(id), antes);
+  }
+}
+
+TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
+  const QString caption = QStringLiteral(".:: Opção Não Disponível ::.");
+  const struct {
+    const char* modalidade;
+    int camara;     // item of rgpBanrisulCamaraCompensacao
+    int tipoChave;  // item of ckb_Banrisul_tipo_chave_pix, -1 none
+    const char* chave;
+    const char* recusa;  // nullptr: saved
+  } casos[] = {
+      {"01", 2, -1, "",
+       "Atenção: Somente é permitido PIX para Forma de Lançamento = "
+       "\"Transferências via PIX\""},
+      {"45", 2, -1, "",
+       "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é "
+       "obrigatório o campo \"Tipo PIX\" prenchido! Por favor verifique"},
+      {"45", 2, 1, "  ",
+       "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é "
+       "obrigatório o campo \"CHAVE PIX\" prenchido! Por favor verifique"},
+      {"45", 2, 4, "", nullptr},
+      {"01", 0, -1, "", nullptr},
+  };
+  int id = 70;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.modalidade) + " " + std::to_string(c.tipoChave));
+    insereRegistro(++id, 41, c.modalidade);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      modalidade::TelaModalidade& t = j.tela();
+      t.setItemIndex(QStringLiteral("rgpBanrisulCamaraCompensacao"), c.camara);
+      // The supplier's key type comes with the record; the case's replaces it.
+      data::Field& tipo = j.MainTable->fieldByName(QStringLiteral("TIPO_CHAVE"));
+      if (c.tipoChave < 0)
+        tipo.clear();
+      else
+        t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_chave_pix"), c.tipoChave);
+      j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(QString::fromLatin1(c.chave));
+      dialogs.clear();
+      j.B_Grava->click();
+      if (!c.recusa) {
+        EXPECT_FALSE(j.isVisible());
+        return;
+      }
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      EXPECT_EQ(dialogs.messages()[0].caption, caption);
+      EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Information);
+      EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8(c.recusa));
+      EXPECT_TRUE(j.isVisible());
+      EXPECT_NE(j.MainTable->state(), data::DataSetState::Browse);
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+    if (!c.recusa) {
+      EXPECT_EQ(db->scalar(QStringLiteral("SELECT codigo_compensacao FROM "
+                                          "zorva_fin.titulo_pagar_modalidade WHERE "
+                                          "id_titulo_pagar_modalidade = %1")
+                               .arg(id)),
+                c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
+    }
+  }
+}
+
+TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
+  // Banco do Brasil's default type: bank 1-3, currency 4, digit 5, due factor 6-9,
+  // amount 10-19.
+  const int tipoBB =
+      db->scalar(QStringLiteral("SELECT id_tipo_codbar FROM zorva_fin.tipo_codbar "
+                                "WHERE codigo_banco = 1 AND codigo_barra_padrao = 1"))
+          .toInt();
+  insereRegistro(80, 1, "31", QStringLiteral(", moeda"), QStringLiteral(", '7'"));
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(80, [&](Janela& j) {
+    auto* codigo = j.findChild<QLineEdit*>(QStringLiteral("edtCodBarBB"));
+    ASSERT_NE(codigo, nullptr);
+    data::DataSet& r = *j.MainTable;
+    r.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(tipoBB);
+    // Too short for the layout: the message names both lengths, the record stays.
+    codigo->setText(QStringLiteral("001933737000015000"));
+    dialogs.clear();
+    EXPECT_THROW(j.SetarCodBarraBoleto(), widgets::SilentAbort);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text.toStdString(),
+              QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente "
+                             "para a parametrização desse banco!\r\nExistem campos parametrizados "
+                             "que vão até a posição 19 e o código de barras informado possui "
+                             "apenas 18 posições.")
+                  .toStdString());
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("7"));
+    EXPECT_TRUE(r.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).isNull());
+
+    codigo->setText(QStringLiteral("0019337370000150000") + QString(25, u'0'));
+    dialogs.clear();
+    j.SetarCodBarraBoleto();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("9"));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("DIGITO_CODIGO_BARRA")).asString(), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("FATOR_VENCIMENTO")).asFloat(), 3737);
+    EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).asFloat(), 1500.0);
+    // The grid lists the layout's fields with the record's values.
+    data::MemDataSet& g = *j.Q_Grid;
+    ASSERT_TRUE(g.active());
+    QStringList linhas;
+    for (g.first(); !g.eof(); g.next())
+      linhas << g.fieldByName(QStringLiteral("NOME_CAMPO")).asString() + u'=' +
+                    g.fieldByName(QStringLiteral("VALOR_CAMPO")).asString();
+    linhas.sort();
+    EXPECT_EQ(linhas.join(u' ').toStdString(),
+              QStringLiteral("CODIGO_BANCO=1 DIGITO_CODIGO_BARRA=3 FATOR_VENCIMENTO=3737 "
+                             "MOEDA=9 VALOR_DOCUMENTO=1500")
+                  .toStdString());
+    // A value corrected in the grid reaches the record when the row is left.
+    ASSERT_TRUE(g.locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("MOEDA")));
+    g.edit();
+    g.fieldByName(QStringLiteral("VALOR_CAMPO")).setValue(QStringLiteral("8"));
+    g.post();
+    g.first();
+    EXPECT_EQ(r.fieldByName(QStringLiteral("MOEDA")).asString(), QStringLiteral("8"));
+    // The typeable-line layout retitles the label; type 1 has no such fields.
+    j.tela().setItemIndex(QStringLiteral("rgTipoLayoutBB"), 1);
+    EXPECT_EQ(j.tela().legenda(QStringLiteral("lblCodBarBB")), QStringLiteral("Linha Digitável"));
+    EXPECT_FALSE(g.active());
+    EXPECT_EQ(codigo->text().size(), 44);
+    dialogs.answer(widgets::MsgResult::No);
+    j.close();
+  });
+}
+
+TEST_F(ModalidadeJanela, EachBanksLaunchFormsGiveTheSubTabsAndPanelsOfItsTable) {
+  // Every item of each fixed launch-form list, picked as the user picks it: the record
+  // takes the item's code, and the bank's table says which sub-tab is active and shown
+  // and whether the favoured panels show.
+  namespace d = modalidade::descritor;
+  const struct {
+    int banco;
+    const char* leiaute;
+    modalidade::ListaForma lista;
+    const d::BancoAbas& abas;
+  } casos[] = {
+      {1, nullptr, modalidade::ListaForma::BancoBrasil, d::bancoBrasil()},
+      {33, nullptr, modalidade::ListaForma::Santander, d::santander()},
+      {341, nullptr, modalidade::ListaForma::Itau, d::itau()},
+      {356, nullptr, modalidade::ListaForma::Real, d::real()},
+      {409, nullptr, modalidade::ListaForma::Unibanco, d::unibanco()},
+      {745, nullptr, modalidade::ListaForma::Citibank, d::citibank()},
+      {237, "CNAB 240", modalidade::ListaForma::BradescoCnab240, d::bradescoCnab240()},
+  };
+  int id = 100;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.banco);
+    if (c.leiaute) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.banco SET leiaute_pagfor = '%1' "
+                                          "WHERE codigo_banco = %2")
+                               .arg(QString::fromLatin1(c.leiaute))
+                               .arg(c.banco)));
+    }
+    insereRegistro(++id, c.banco, "01");
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(id, [&](Janela& j) {
+      const char* nomeLista = modalidade::bancoForma(c.lista).controle;
+      auto* lista = j.findChild<QComboBox*>(QString::fromLatin1(nomeLista));
+      ASSERT_NE(lista, nullptr) << nomeLista;
+      modalidade::TelaModalidade& t = j.tela();
+      const auto formas = modalidade::formasLancamento(c.lista);
+      ASSERT_EQ(lista->count(), static_cast<int>(formas.size()));
+      for (int i = 0; i < lista->count(); ++i) {
+        const QString codigo = QString::fromLatin1(formas[size_t(i)].codigo);
+        SCOPED_TRACE(codigo.toStdString());
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+        EXPECT_EQ(j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString(),
+                  codigo);
+        const d::LinhaAba* linha = d::linha(c.abas, codigo);
+        if (!linha) continue;
+        if (linha->ativa) {
+          EXPECT_EQ(t.abaAtiva(QString::fromLatin1(c.abas.pageControl)),
+                    QString::fromLatin1(linha->ativa));
+          EXPECT_TRUE(t.visivel(QString::fromLatin1(linha->ativa)));
+        }
+        if (c.abas.favorecido && linha->favorecido != d::Estado::Mantem) {
+          EXPECT_EQ(t.visivel(QString::fromLatin1(c.abas.favorecido)),
+                    linha->favorecido == d::Estado::Mostra);
+        }
+        if (c.abas.dados && linha->dados != d::Estado::Mantem) {
+          EXPECT_EQ(t.visivel(QString::fromLatin1(c.abas.dados)),
+                    linha->dados == d::Estado::Mostra);
+        }
+        for (const d::Visivel& v : linha->visiveis)
+          EXPECT_EQ(t.visivel(QString::fromLatin1(v.controle)), v.visivel) << v.controle;
+      }
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+  }
+}
+
+TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
+  // New records of title 31, typed through the controls as the user types them, saved
+  // with "&Grava" and read back.
+  const auto escolhe = [](Janela& j, const char* lista, const char* codigo) {
+    auto* cb = j.findChild<QComboBox*>(QString::fromLatin1(lista));
+    ASSERT_NE(cb, nullptr) << lista;
+    const QStringList itens = modalidade::ItensFormaLancamento(QString::fromLatin1(lista));
+    for (int i = 0; i < cb->count(); ++i) {
+      cb->setCurrentIndex(i);
+      emit cb->activated(i);
+      if (j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString() ==
+          QLatin1String(codigo))
+        return;
+    }
+    ADD_FAILURE() << "no item with code " << codigo << " in " << lista;
+  };
+  const auto digita = [](Janela& j, const char* nome, const QString& texto) {
+    QWidget* w = j.controle(QString::fromLatin1(nome));
+    ASSERT_NE(w, nullptr) << nome;
+    if (auto* e = qobject_cast<widgets::DbEdit*>(w)) {
+      e->setText(texto);
+      emit e->textEdited(texto);
+      e->runExit();
+    } else if (auto* m = qobject_cast<widgets::DbMemo*>(w)) {
+      m->setPlainText(texto);
+      m->runExit();
+    } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
+      l->setFocus();
+      l->setText(texto);
+      j.saida(QString::fromLatin1(nome));
+    }
+  };
+  // A Banco do Brasil slip for the title's own amount, its general check digit found by
+  // the check itself.
+  const QString valorTitulo = db->scalar(QStringLiteral(
+      "SELECT valor FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 31"));
+  const QString centavos =
+      QStringLiteral("%1").arg(qRound64(valorTitulo.toDouble() * 100), 10, 10, QLatin1Char('0'));
+  QString boleto;
+  for (int dv = 1; dv <= 9 && boleto.isEmpty(); ++dv) {
+    const QString c = QStringLiteral("0019") + QString::number(dv) + QStringLiteral("0000") +
+                      centavos + QStringLiteral("0000001234567890123456789");
+    if (titulos::ConfereCodigoBarras(c).valido()) boleto = c;
+  }
+  ASSERT_EQ(boleto.size(), 44);
+  const std::string esperadoBoleto = "31|" + valorTitulo.toStdString();
+  const struct {
+    const char* tipo;
+    int banco;
+    const char* lista;
+    const char* codigo;
+    std::function<void(Janela&)> digitacao;
+    const char* leitura;  // columns read back
+    const char* esperado;
+  } casos[] = {
+      {"boleto", 1, "dbFormaLancamento", "31",
+       [&](Janela& j) {
+         // The slip's bank gives the record its default bar-code type.
+         digita(j, "dbtCodBancoFornBB", QStringLiteral("1"));
+         digita(j, "edtCodBarBB", boleto);
+         // Enter splits the code into the record by the type's layout.
+         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+         QCoreApplication::sendEvent(j.controle(QStringLiteral("edtCodBarBB")), &enter);
+       },
+       "modalidade_pagamento || '|' || valor_documento", esperadoBoleto.c_str()},
+      {"pix", 341, "dbFormaLancamentoItau", "45",
+       [&](Janela& j) {
+         j.tela().setItemIndex(QStringLiteral("cxTipoChave"), 1);
+         digita(j, "memoChave", QStringLiteral("pagar@fornecedor.com.br"));
+       },
+       "modalidade_pagamento || '|' || tipo_chave || '|' || chave_pix",
+       "45|02|PAGAR@FORNECEDOR.COM.BR"},
+      {"conta de consumo", 237, "DBCBFormaLancamentoBradesco", "11",
+       [&](Janela& j) {
+         digita(j, "edtCodBarraBradescoCtaTriComCodigoBarra",
+                QStringLiteral("82680000001234501232025013100000000000000000"));
+         digita(j, "edtDataVencimentoCtaTriComCodigoBarra", QStringLiteral("31/12/2025"));
+         digita(j, "edtDataPagamentoBradescoCtaTriComCodigoBarra", QStringLiteral("30/12/2025"));
+       },
+       "modalidade_pagamento || '|' || codigo_barra_boleto",
+       "11|82680000001234501232025013100000000000000000"},
+      {"tributo sem código de barras", 1, "dbFormaLancamento", "16",
+       [&](Janela& j) {
+         digita(j, "dbeExercicioDataExercicioBB", QStringLiteral("31122025"));
+         digita(j, "dbeOutrasEntidadesValorOutrasEntidadesBB", QStringLiteral("0"));
+       },
+       "modalidade_pagamento || '|' || exercicio", "16|31122025"},
+      {"doc", 341, "dbFormaLancamentoItau", "03",
+       [&](Janela& j) {
+         digita(j, "dbeCodBancoFornItau", QStringLiteral("341"));
+         digita(j, "dbAgFornItau", QStringLiteral("4321"));
+         digita(j, "dbCcFornItau", QStringLiteral("12345"));
+       },
+       "modalidade_pagamento || '|' || codigo_banco_fornecedor || '|' || "
+       "codigo_agencia_fornecedor || '|' || conta_corrente_fornecedor",
+       "03|341|4321|12345"},
+  };
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237")));
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    widgets::ScriptedDialogs dialogs;
+    const int antes = db->scalar(QStringLiteral("SELECT count(*) FROM "
+                                                "zorva_fin.titulo_pagar_modalidade WHERE "
+                                                "sequencial_titulo_pagar = 31"))
+                          .toInt();
+    abreRegistro(0, [&](Janela& j) {
+      digita(j, "DBEdit2", QString::number(c.banco));
+      digita(j, "DBEdit3", QStringLiteral("10,00"));
+      escolhe(j, c.lista, c.codigo);
+      // The title's supplier is a company: the favoured party's person type follows.
+      j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
+          .setValue(QStringLiteral("J"));
+      c.digitacao(j);
+      dialogs.clear();
+      j.B_Grava->click();
+      for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+      EXPECT_FALSE(j.isVisible());
+      if (j.isVisible()) {
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      }
+    });
+    ++n;
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade "
+                                        "WHERE sequencial_titulo_pagar = 31"))
+                  .toInt(),
+              antes + 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM zorva_fin.titulo_pagar_modalidade WHERE "
+                                        "sequencial_titulo_pagar = 31 ORDER BY "
+                                        "id_titulo_pagar_modalidade DESC LIMIT 1")
+                             .arg(QString::fromLatin1(c.leitura)))
+                  .toStdString(),
+              c.esperado);
+  }
+}
+
+TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
+  // Every bank with the modality codes its launch forms give (and a few it does not),
+  // in insert and edit state, through the steps the window binds; each control name a
+  // rule uses must be one of the window's.
+  insereRegistro(90, 1, "01");
+  const QStringList codigos{QStringLiteral("01"),
+                            QStringLiteral("02"),
+                            QStringLiteral("03"),
+                            QStringLiteral("04"),
+                            QStringLiteral("05"),
+                            QStringLiteral("06"),
+                            QStringLiteral("07"),
+                            QStringLiteral("08"),
+                            QStringLiteral("10"),
+                            QStringLiteral("11"),
+                            QStringLiteral("13"),
+                            QStringLiteral("16"),
+                            QStringLiteral("17"),
+                            QStringLiteral("18"),
+                            QStringLiteral("19"),
+                            QStringLiteral("20"),
+                            QStringLiteral("21"),
+                            QStringLiteral("22"),
+                            QStringLiteral("25"),
+                            QStringLiteral("27"),
+                            QStringLiteral("28"),
+                            QStringLiteral("30"),
+                            QStringLiteral("31"),
+                            QStringLiteral("35"),
+                            QStringLiteral("41"),
+                            QStringLiteral("43"),
+                            QStringLiteral("45"),
+                            QStringLiteral("47"),
+                            QStringLiteral("60"),
+                            QStringLiteral("071"),
+                            QStringLiteral("073"),
+                            QStringLiteral("081"),
+                            QStringLiteral("CC"),
+                            QStringLiteral("CAB"),
+                            QStringLiteral("COB"),
+                            QStringLiteral("99"),
+                            QString()};
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(90, [&](Janela& j) {
+    TelaGravadora gravadora;
+    modalidade::ContextoModalidade& ctx = j.contexto();
+    modalidade::TelaModalidade* tela = ctx.tela;
+    ctx.tela = &gravadora;
+    data::DataSet& r = *j.MainTable;
+    for (double banco : {1., 33., 41., 237., 341., 356., 399., 409., 422., 637., 745., 756.})
+      for (const QString& leiaute : {QString(), QStringLiteral("CNAB 240")})
+        for (const QString& codigo : codigos) {
+          ctx.leiaute_pagfor = leiaute;
+          r.fieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).setValue(banco);
+          r.fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setValue(codigo);
+          try {
+            ctx.run(ctx.AplicaFormaLancamentoBB);
+            ctx.run(ctx.AplicaModalidadeBanco);
+            ctx.run(ctx.HabilitaCamposCodBarArrecadacao);
+            ctx.run(ctx.dbeFilialCitiBankExit);
+          } catch (const std::exception&) {
+            // A rule that refuses still names its controls before it does.
+          }
+        }
+    ctx.tela = tela;
+    QStringList ausentes;
+    for (const QString& n : gravadora.nomes)
+      if (!j.controle(n)) ausentes << n;
+    ausentes.sort();
+    EXPECT_TRUE(ausentes.isEmpty()) << ausentes.join(u' ').toStdString();
+    // The table's own names are the window's too.
+    for (const auto& c : modalidade::janela::controles())
+      EXPECT_NE(j.controle(QString::fromLatin1(c.nome)), nullptr) << c.nome;
+    dialogs.answer(widgets::MsgResult::No);
+    j.close();
+  });
+}
+
+}  // namespace
