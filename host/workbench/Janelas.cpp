@@ -402,10 +402,18 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_Titulo_Pagar_Detalhe_Modalidade"),
        QStringLiteral("the first payment-modality record of the title --key (default 35) in the "
-                      "modality editor; a new record when the title has none"),
+                      "modality editor, or the record named after a slash (\"23/19\"); a new "
+                      "record when the title has none"),
        false,
-       [](const QVariant& t, const std::function<void()>& pronto) {
-         noEditorTitulo(t, 35, pronto, [](TF_Titulo_Pagar_Detalhe& e) {
+       [](const QVariant& chave, const std::function<void()>& pronto) {
+         const QStringList partes = chave.toString().split(QLatin1Char('/'));
+         const QVariant titulo = chave.isNull() ? QVariant() : QVariant(partes.value(0));
+         const QString registro = partes.value(1);
+         noEditorTitulo(titulo, 35, pronto, [registro](TF_Titulo_Pagar_Detalhe& e) {
+           if (!registro.isEmpty() &&
+               !e.Q_Titulo_Modalidade->locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"),
+                                              registro.toDouble()))
+             throw Recusa("modality record " + registro.toStdString() + " not on the title");
            if (e.Q_Titulo_Modalidade->isEmpty())
              e.AbaModalidade->SpeedButton1Click();
            else

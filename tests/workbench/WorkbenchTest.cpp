@@ -48,6 +48,7 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Titulo_Pagar_Detalhe_Anexos", "33", 0},
       {"TF_Titulo_Pagar_DataPagamento", "21", 0},
       {"TF_Titulo_Pagar_Detalhe_Modalidade", "35", 0},
+      {"TF_Titulo_Pagar_Detalhe_Modalidade", "23/19", 0},
       {"TF_Banco", {}, 0},
       {"TF_Banco_Detalhe", QStringLiteral("237"), 0},
       {"TF_Banco_Detalhe", {}, 0},

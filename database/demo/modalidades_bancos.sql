@@ -1,0 +1,47 @@
+-- Demo: one payment-modality record for each paying bank that has none yet, on open
+-- titles of company 1 that carry no other record (title 23 carries two: the Citibank one
+-- is its second), so that the modality editor can be opened on every bank's tab.
+INSERT INTO zorva_fin.titulo_pagar_modalidade
+  (id_titulo_pagar_modalidade, sequencial_titulo_pagar, codigo_banco_modalidade, modalidade_pagamento,
+   descricao_modalidade, valor, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido,
+   codigo_banco_fornecedor, codigo_agencia_fornecedor, digito_agencia_fornecedor, conta_corrente_fornecedor,
+   digito_conta_fornecedor, tipo_conta, tipo_documento, finalidade_doc, codigo_indice, tipo_chave, chave_pix,
+   valor_receita_bruta_acumulada, pagamento_fgts, valor_outras_entidades, codigo_barra_boleto,
+   valor_documento, data_vencimento_boleto, codigo_compensacao)
+SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_social, f.tipo_entidade, f.cgc,
+       v.banco_fav, v.agencia, v.dig_agencia, v.conta, v.dig_conta, v.tipo_conta, '01', v.finalidade, 1,
+       v.tipo_chave, v.chave, 0, 0, 0, v.codbar, v.valor_doc, v.venc, v.compensacao
+  FROM (VALUES
+        -- Banco do Brasil: another bank's slip
+        (11, 4, 1, '31', 'Pagamento de Títulos de outros Bancos', 1200.00, 341, NULL, NULL, NULL, NULL,
+         '1', '98', NULL, NULL, '34191090000001200001091200000045120700000000', 1200.00::numeric,
+         date :'notas_hoje' + 10, NULL),
+        -- Banrisul: a DOC/TED to the supplier's account at Bradesco
+        (12, 6, 41, '03', 'DOC/TED', 5000.00, 237, '1234', '5', '0045678', '9', '1', '01', NULL, NULL,
+         NULL, NULL, NULL, '018'),
+        -- Banco Real: a tax without bar code
+        (13, 8, 356, '16', 'Tributo - DARF Normal', 800.00, NULL, NULL, NULL, NULL, NULL, '1', '22',
+         NULL, NULL, NULL, NULL, NULL, NULL),
+        -- HSBC: a credit in the supplier's account
+        (14, 14, 399, '01', 'Crédito Conta Corrente', 10000.00, 237, '1234', '5', '0045678', '9', '1',
+         '01', NULL, NULL, NULL, NULL, NULL, NULL),
+        -- Unibanco: a credit in an account at the bank
+        (15, 16, 409, '02', 'Crédito em Conta Corrente do Unibanco', 7500.00, 409, '0101', '2',
+         '0012345', '6', '1', '2', NULL, NULL, NULL, NULL, NULL, '5'),
+        -- Safra: a credit in an account
+        (16, 18, 422, 'CC', 'Crédito em Conta Corrente', 3000.00, 237, '1234', '5', '0045678', '9',
+         '1', '01', NULL, NULL, NULL, NULL, NULL, '03'),
+        -- Sofisa: a PIX transfer to the supplier's key
+        (17, 20, 637, '45', 'Transferências via PIX', 2000.00, NULL, NULL, NULL, NULL, NULL, '1', '01',
+         '02', 'financeiro@fornecedor.com.br', NULL, NULL, NULL, NULL),
+        -- SICOOB: a utility bill with bar code, typed later
+        (18, 23, 756, '11', 'Pagamento de Contas e Tributos com Código de Barras', 400.00, NULL, NULL,
+         NULL, NULL, NULL, '1', '01', NULL, NULL, NULL, NULL, NULL, NULL),
+        -- Citibank: a DOC to another bank
+        (19, 23, 745, '071', 'DOC COMPE', 300.00, 237, '1234', '5', '0045678', '9', '1', '01', NULL,
+         NULL, NULL, NULL, NULL, NULL))
+       AS v(id, titulo, banco, modalidade, descricao, valor, banco_fav, agencia, dig_agencia, conta, dig_conta,
+            tipo_conta, finalidade, tipo_chave, chave, codbar, valor_doc, venc, compensacao)
+  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = v.titulo
+  JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor;
+SELECT setval('zorva_fin.sq_titulo_pagar_modalidade', 20);
