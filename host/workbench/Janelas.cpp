@@ -407,7 +407,7 @@ const std::vector<Janela>& Janelas() {
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const QStringList partes = chave.toString().split(QLatin1Char('/'));
-         const QVariant titulo = chave.isNull() ? QVariant() : QVariant(partes.value(0));
+         const QVariant titulo = chave.isNull() ? QVariant() : QVariant(partes.value(0).toDouble());
          const QString registro = partes.value(1);
          noEditorTitulo(titulo, 35, pronto, [registro](TF_Titulo_Pagar_Detalhe& e) {
            if (!registro.isEmpty() &&

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -99,13 +100,19 @@ int main(int argc, char** argv) {
   }
   QVariant chave;
   if (cmd.isSet(keyOpt)) {
+    // A number, or numbers joined by "/" or "," (a record of a title, a list of ids).
+    const QString texto = cmd.value(keyOpt).trimmed();
     bool ok = false;
-    const double k = cmd.value(keyOpt).toDouble(&ok);
-    if (!ok) {
-      std::fprintf(stderr, "zorva_workbench: --key takes a number\n");
+    const double k = texto.toDouble(&ok);
+    static const QRegularExpression varios(QStringLiteral("^\\d+([/,]\\d+)+$"));
+    if (ok)
+      chave = k;
+    else if (varios.match(texto).hasMatch())
+      chave = texto;
+    else {
+      std::fprintf(stderr, "zorva_workbench: --key takes a number (or numbers joined by / or ,)\n");
       return 1;
     }
-    chave = k;
   } else if (janela->precisaChave) {
     std::fprintf(stderr, "zorva_workbench: %s needs --key\n", janela->nome.toUtf8().constData());
     return 1;
