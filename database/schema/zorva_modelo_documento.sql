@@ -131,6 +131,19 @@ CREATE TABLE IF NOT EXISTS zorva_fis.cte (
   tomador_id_entidade      numeric(10),
   valor_frete              numeric(15,2)
 );
+-- The observations' schema may have made the table first, with fewer columns.
+ALTER TABLE zorva_fis.cte
+  ADD COLUMN IF NOT EXISTS serie                    text,
+  ADD COLUMN IF NOT EXISTS tipo_cte                 numeric(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS forma_emissao            numeric(1) NOT NULL DEFAULT 1,
+  ADD COLUMN IF NOT EXISTS id_cte_substituido       numeric(10),
+  ADD COLUMN IF NOT EXISTS tomador_papel            numeric(1),
+  ADD COLUMN IF NOT EXISTS remetente_id_entidade    numeric(10),
+  ADD COLUMN IF NOT EXISTS expedidor_id_entidade    numeric(10),
+  ADD COLUMN IF NOT EXISTS recebedor_id_entidade    numeric(10),
+  ADD COLUMN IF NOT EXISTS destinatario_id_entidade numeric(10),
+  ADD COLUMN IF NOT EXISTS tomador_id_entidade      numeric(10),
+  ADD COLUMN IF NOT EXISTS valor_frete              numeric(15,2);
 
 CREATE TABLE IF NOT EXISTS zorva_fis.cte_viagem (
   id_cte_viagem             numeric(10) PRIMARY KEY,
