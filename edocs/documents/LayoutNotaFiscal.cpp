@@ -567,6 +567,26 @@ reports::Document documentoModelo(const LayoutNotaFiscal& l) {
   return doc;
 }
 
+double notaParaVisualizacao(data::Session& s, double id) {
+  // The same ways to the category as the invoice's statement takes.
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT coalesce(max(id_nota_fiscal), 0) FROM ("
+                     " SELECT n.id_nota_fiscal FROM zorva_nfe.nota_fiscal n"
+                     "   JOIN zorva_mat.nota_saida s ON s.id_nota_fiscal = n.id_nota_fiscal"
+                     "   LEFT JOIN zorva_ven.pedido p ON p.sequencial_pedido = s.sequencial_pedido"
+                     "   JOIN zorva_ven.categoria_pedido c ON c.codigo_categoria_pedido ="
+                     "     coalesce(p.codigo_categoria_pedido, s.codigo_categoria_pedido)"
+                     "  WHERE n.tipo_documento = 1 AND c.id_layout_nota_fiscal = $1"
+                     " UNION ALL"
+                     " SELECT n.id_nota_fiscal FROM zorva_nfe.nota_fiscal n"
+                     "   JOIN zorva_mat.nota_entrada ne ON ne.id_nota_fiscal = n.id_nota_fiscal"
+                     "   JOIN zorva_mat.categoria_nota_entrada c"
+                     "     ON c.sequencial_categoria_entrada = ne.sequencial_categoria_entrada"
+                     "  WHERE n.tipo_documento = 0 AND c.id_layout_nota_fiscal = $1) x"),
+      {{id, data::FieldType::Float}});
+  return r.value(0, 0).toDouble();
+}
+
 RegistroLayout lerRegistroLayout(data::Session& s, double id) {
   RegistroLayout r;
   const data::Result res =

@@ -161,6 +161,10 @@ reports::Document montarDocumento(const LayoutNotaFiscal& layout, data::Query& n
 // reference (the designer's and the preview's picture of the form).
 reports::Document documentoModelo(const LayoutNotaFiscal& layout);
 
+// The invoice a layout is previewed with: the latest one (exit or entry) whose category
+// prints on the layout; 0 when no category that uses it has an invoice.
+double notaParaVisualizacao(data::Session& sessao, double id_layout_nota_fiscal);
+
 // The layout row: its description and document; empty when the id names no row.
 struct RegistroLayout {
   bool existe = false;
