@@ -96,8 +96,9 @@ TEST(ObservacoesEdoc, EntradaCTeENotaCanceladaSomenteLeitura) {
       QStringLiteral("INSERT INTO zorva_fis.cte (id_cte, observacoes_gerais) VALUES (55, 'a')"));
   EXPECT_TRUE(
       edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ct"), {55}, QStringLiteral("b")));
-  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT observacoes_gerais FROM zorva_fis.cte")),
-            QStringLiteral("b"));
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral("SELECT observacoes_gerais FROM zorva_fis.cte WHERE id_cte = 55")),
+      QStringLiteral("b"));
   EXPECT_TRUE(c.janela.perguntas.isEmpty());
   EXPECT_EQ(edocs::lerObservacaoEdoc(c.sessao, 0, 55).tipo, QStringLiteral("ct"));
 
