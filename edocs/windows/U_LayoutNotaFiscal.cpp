@@ -193,7 +193,8 @@ void TF_LayoutNotaFiscalDetalhe::DesignReport() {
     }
     edocs::FontesDadosLayout fontes(s);
     fontes.abrir(nota);
-    frame::PreviewReport(edocs::montarDocumento(l, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota),
+    frame::PreviewReport(edocs::montarDocumento(l, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota,
+                                                fontes.Q_Imprime_Comprovante_Retencao),
                          &designer);
   };
   designer.setWindowState(Qt::WindowMaximized);

@@ -161,6 +161,8 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
     cbCampo->addItem(edocs::kPipelineNotaFiscal + QLatin1Char('.') + c);
   for (const QString& c : catalogo_.itemNota)
     cbCampo->addItem(edocs::kPipelineItemNota + QLatin1Char('.') + c);
+  for (const QString& c : catalogo_.comprovanteRetencao)
+    cbCampo->addItem(edocs::kPipelineComprovanteRetencao + QLatin1Char('.') + c);
   fc->addRow(QStringLiteral("Dado"), cbCampo);
   edtTexto = new QLineEdit(this);
   edtTexto->setObjectName(QStringLiteral("edtTexto"));

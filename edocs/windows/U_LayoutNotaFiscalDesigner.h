@@ -46,7 +46,7 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
 
   QGraphicsView* ViewPagina = nullptr;
   QGraphicsScene* CenaPagina = nullptr;
-  QComboBox* cbCampo = nullptr;  // "(texto fixo)" and every column of both pipelines
+  QComboBox* cbCampo = nullptr;  // "(texto fixo)" and every column of the pipelines
   QLineEdit* edtTexto = nullptr;
   QDoubleSpinBox *spX = nullptr, *spY = nullptr, *spLargura = nullptr, *spAltura = nullptr,
                  *spTamanhoFonte = nullptr;
