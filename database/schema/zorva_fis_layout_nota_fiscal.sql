@@ -27,3 +27,20 @@ ALTER TABLE zorva_ven.pedido
   ADD COLUMN IF NOT EXISTS codigo_categoria_pedido numeric(6) REFERENCES zorva_ven.categoria_pedido;
 ALTER TABLE zorva_ven.item_saida_produto
   ADD COLUMN IF NOT EXISTS peso_liquido numeric(15,3);
+
+-- The value-added-tax withholding vouchers of an invoice (the customer withholds part of
+-- the IVA and gives a voucher for it), offered to the layouts next to the invoice and
+-- its items.
+CREATE SEQUENCE zorva_fis.sq_comprovante_retencao_iva;
+CREATE TABLE zorva_fis.comprovante_retencao_iva (
+  id_comprovante_retencao numeric(10) PRIMARY KEY DEFAULT nextval('zorva_fis.sq_comprovante_retencao_iva'),
+  id_nota_fiscal          numeric(10) NOT NULL REFERENCES zorva_nfe.nota_fiscal ON DELETE CASCADE,
+  numero_comprovante      text NOT NULL,
+  data_emissao            date NOT NULL,
+  base_calculo            numeric(15,2) NOT NULL DEFAULT 0,
+  aliquota_iva            numeric(7,4) NOT NULL DEFAULT 0,
+  valor_iva               numeric(15,2) NOT NULL DEFAULT 0,
+  percentual_retencao     numeric(7,4) NOT NULL DEFAULT 0,
+  valor_retido            numeric(15,2) NOT NULL DEFAULT 0
+);
+CREATE INDEX comprovante_retencao_iva_nota ON zorva_fis.comprovante_retencao_iva (id_nota_fiscal);

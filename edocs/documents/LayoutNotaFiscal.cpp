@@ -109,6 +109,8 @@ CampoLayout lerCampo(const QJsonValue& v, const FonteLayout& fonteLayout,
       c.pipeline = kPipelineNotaFiscal;
     else if (pipeline.compare(kPipelineItemNota, Qt::CaseInsensitive) == 0)
       c.pipeline = kPipelineItemNota;
+    else if (pipeline.compare(kPipelineComprovanteRetencao, Qt::CaseInsensitive) == 0)
+      c.pipeline = kPipelineComprovanteRetencao;
     if (c.pipeline.isEmpty() || coluna.isEmpty() || !catalogo.contem(c.pipeline, coluna))
       recusa(QStringLiteral("campo desconhecido \"%1\" em %2.").arg(ref, onde));
     c.campo = coluna;
@@ -235,9 +237,10 @@ QString CampoLayout::referencia() const {
 }
 
 bool CatalogoCamposLayout::contem(const QString& pipeline, const QString& campo) const {
-  const QStringList& lista = pipeline == kPipelineNotaFiscal ? notaFiscal
-                             : pipeline == kPipelineItemNota ? itemNota
-                                                             : QStringList();
+  const QStringList& lista = pipeline == kPipelineNotaFiscal            ? notaFiscal
+                             : pipeline == kPipelineItemNota            ? itemNota
+                             : pipeline == kPipelineComprovanteRetencao ? comprovanteRetencao
+                                                                        : QStringList();
   return lista.contains(campo.toUpper());
 }
 
@@ -389,6 +392,15 @@ QStringList sqlItemNota() {
       QStringLiteral(" ORDER BY x.numero_item")};
 }
 
+QStringList sqlComprovanteRetencao() {
+  return {QStringLiteral("SELECT r.id_comprovante_retencao, r.numero_comprovante,"
+                         " r.data_emissao, r.base_calculo, r.aliquota_iva, r.valor_iva,"
+                         " r.percentual_retencao, r.valor_retido"),
+          QStringLiteral("  FROM zorva_fis.comprovante_retencao_iva r"),
+          QStringLiteral(" WHERE r.id_nota_fiscal = :id_nota_fiscal"),
+          QStringLiteral(" ORDER BY r.numero_comprovante, r.id_comprovante_retencao")};
+}
+
 FontesDadosLayout::FontesDadosLayout(data::Session& sessao, QObject* parent) : QObject(parent) {
   auto query = [&](const char* nome, const QStringList& sql) {
     auto* q = new data::Query(sessao, this);
@@ -399,12 +411,14 @@ FontesDadosLayout::FontesDadosLayout(data::Session& sessao, QObject* parent) : Q
   };
   Q_NotaFiscal = query("Q_NotaFiscal", sqlNotaFiscal());
   Q_ItemNota = query("Q_ItemNota", sqlItemNota());
+  Q_Imprime_Comprovante_Retencao =
+      query("Q_Imprime_Comprovante_Retencao", sqlComprovanteRetencao());
 }
 
 FontesDadosLayout::~FontesDadosLayout() = default;
 
 void FontesDadosLayout::abrir(double id) {
-  for (data::Query* q : {Q_NotaFiscal, Q_ItemNota}) {
+  for (data::Query* q : {Q_NotaFiscal, Q_ItemNota, Q_Imprime_Comprovante_Retencao}) {
     q->close();
     q->paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
     q->open();
@@ -416,6 +430,8 @@ CatalogoCamposLayout FontesDadosLayout::catalogo() {
   CatalogoCamposLayout c;
   for (const QString& n : Q_NotaFiscal->fieldNames()) c.notaFiscal << n.toUpper();
   for (const QString& n : Q_ItemNota->fieldNames()) c.itemNota << n.toUpper();
+  for (const QString& n : Q_Imprime_Comprovante_Retencao->fieldNames())
+    c.comprovanteRetencao << n.toUpper();
   return c;
 }
 
@@ -457,9 +473,13 @@ QString zerosAEsquerda(const QString& texto, const QString& formato, data::Field
 
 }  // namespace
 
-QString textoCampo(const CampoLayout& c, data::Query& nota, data::Query& item) {
+QString textoCampo(const CampoLayout& c, data::Query& nota, data::Query& item,
+                   data::Query* retencao) {
   if (c.fixo()) return c.texto;
-  data::Query& q = c.pipeline == kPipelineItemNota ? item : nota;
+  if (c.pipeline == kPipelineComprovanteRetencao && !retencao) return {};
+  data::Query& q = c.pipeline == kPipelineItemNota              ? item
+                   : c.pipeline == kPipelineComprovanteRetencao ? *retencao
+                                                                : nota;
   if (!q.active() || q.isEmpty()) return {};
   data::Field* f = q.findField(c.campo);
   if (!f)
@@ -506,7 +526,8 @@ reports::TextItem itemTexto(const CampoLayout& c, const FonteLayout& fonteLayout
 
 }  // namespace
 
-reports::Document montarDocumento(const LayoutNotaFiscal& l, data::Query& nota, data::Query& item) {
+reports::Document montarDocumento(const LayoutNotaFiscal& l, data::Query& nota, data::Query& item,
+                                  data::Query* retencao) {
   const int itens = item.active() ? item.recordCount() : 0;
   int paginas = 1;
   if (l.itens && itens > l.itens->linhas) {
@@ -520,7 +541,8 @@ reports::Document montarDocumento(const LayoutNotaFiscal& l, data::Query& nota, 
   // The page fields read before the rows move.
   if (item.active()) item.first();
   QStringList textosPagina;
-  for (const CampoLayout& c : l.campos) textosPagina << textoCampo(c, nota, item);
+  if (retencao && retencao->active()) retencao->first();
+  for (const CampoLayout& c : l.campos) textosPagina << textoCampo(c, nota, item, retencao);
 
   reports::Document doc;
   const reports::PageSetup setup = paginaDe(l);
@@ -536,7 +558,7 @@ reports::Document montarDocumento(const LayoutNotaFiscal& l, data::Query& nota, 
     for (int r = inicio; r < fim; ++r, item.next()) {
       const double dy = l.itens->topo + (r - inicio) * l.itens->alturaLinha;
       for (const CampoLayout& c : l.itens->campos)
-        pagina.items.emplace_back(itemTexto(c, l.fonte, dy, textoCampo(c, nota, item)));
+        pagina.items.emplace_back(itemTexto(c, l.fonte, dy, textoCampo(c, nota, item, retencao)));
       reports::BandPlacement b;
       b.kind = reports::BandKind::Detail;
       b.name = QStringLiteral("itens");
@@ -565,6 +587,26 @@ reports::Document documentoModelo(const LayoutNotaFiscal& l) {
       pagina.items.emplace_back(itemTexto(c, l.fonte, l.itens->topo, c.campo));
   }
   return doc;
+}
+
+double notaParaVisualizacao(data::Session& s, double id) {
+  // The same ways to the category as the invoice's statement takes.
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT coalesce(max(id_nota_fiscal), 0) FROM ("
+                     " SELECT n.id_nota_fiscal FROM zorva_nfe.nota_fiscal n"
+                     "   JOIN zorva_mat.nota_saida s ON s.id_nota_fiscal = n.id_nota_fiscal"
+                     "   LEFT JOIN zorva_ven.pedido p ON p.sequencial_pedido = s.sequencial_pedido"
+                     "   JOIN zorva_ven.categoria_pedido c ON c.codigo_categoria_pedido ="
+                     "     coalesce(p.codigo_categoria_pedido, s.codigo_categoria_pedido)"
+                     "  WHERE n.tipo_documento = 1 AND c.id_layout_nota_fiscal = $1"
+                     " UNION ALL"
+                     " SELECT n.id_nota_fiscal FROM zorva_nfe.nota_fiscal n"
+                     "   JOIN zorva_mat.nota_entrada ne ON ne.id_nota_fiscal = n.id_nota_fiscal"
+                     "   JOIN zorva_mat.categoria_nota_entrada c"
+                     "     ON c.sequencial_categoria_entrada = ne.sequencial_categoria_entrada"
+                     "  WHERE n.tipo_documento = 0 AND c.id_layout_nota_fiscal = $1) x"),
+      {{id, data::FieldType::Float}});
+  return r.value(0, 0).toDouble();
 }
 
 RegistroLayout lerRegistroLayout(data::Session& s, double id) {

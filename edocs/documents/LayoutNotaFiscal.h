@@ -27,8 +27,10 @@
 //   }
 //
 // Fields name their data by pipeline and column, as the printing supplies them: the
-// invoice's header "RBpp_NotaFiscal" (one row, Q_NotaFiscal) and its items
-// "RBpp_ItemNota" (Q_ItemNota). A page field on the items pipeline shows the first item
+// invoice's header "RBpp_NotaFiscal" (one row, Q_NotaFiscal), its items
+// "RBpp_ItemNota" (Q_ItemNota) and its value-added-tax withholding vouchers
+// "RBpp_Imprime_Comprovante_Retencao" (Q_Imprime_Comprovante_Retencao, a page field shows
+// the first voucher by number). A page field on the items pipeline shows the first item
 // (its totals columns are the same on every row). Reading refuses a document that is
 // not such a layout, names a field the pipelines do not have, or places a box off the
 // page, with a message that says what and where.
@@ -52,6 +54,8 @@ namespace edocs {
 
 inline const QString kPipelineNotaFiscal = QStringLiteral("RBpp_NotaFiscal");
 inline const QString kPipelineItemNota = QStringLiteral("RBpp_ItemNota");
+inline const QString kPipelineComprovanteRetencao =
+    QStringLiteral("RBpp_Imprime_Comprovante_Retencao");
 
 // A layout that cannot be read or printed, with the message for the user.
 class ErroLayout : public std::runtime_error {
@@ -111,6 +115,7 @@ struct LayoutNotaFiscal {
 struct CatalogoCamposLayout {
   QStringList notaFiscal;
   QStringList itemNota;
+  QStringList comprovanteRetencao;
   bool contem(const QString& pipeline, const QString& campo) const;
 };
 
@@ -124,6 +129,8 @@ QByteArray gravarLayout(const LayoutNotaFiscal& layout);
 // desc_categoria) and its items. Both take :id_nota_fiscal.
 QStringList sqlNotaFiscal();
 QStringList sqlItemNota();
+// The invoice's value-added-tax withholding vouchers (:id_nota_fiscal), by number.
+QStringList sqlComprovanteRetencao();
 
 // The invoice and item queries the layouts print from, on a session.
 class FontesDadosLayout : public QObject {
@@ -133,8 +140,9 @@ class FontesDadosLayout : public QObject {
 
   data::Query* Q_NotaFiscal = nullptr;
   data::Query* Q_ItemNota = nullptr;
+  data::Query* Q_Imprime_Comprovante_Retencao = nullptr;
 
-  // Reopens both queries for the invoice (a missing one gives empty queries).
+  // Reopens the queries for the invoice (a missing one gives empty queries).
   void abrir(double id_nota_fiscal);
   // The columns the queries return.
   CatalogoCamposLayout catalogo();
@@ -148,18 +156,25 @@ CatalogoCamposLayout catalogoCamposLayout(data::Session& sessao);
 
 // The text a field shows for the queries' current rows (a fixed field its text; a field
 // of an empty pipeline nothing).
-QString textoCampo(const CampoLayout& campo, data::Query& notaFiscal, data::Query& itemNota);
+// A field of the vouchers' pipeline shows their first row; without the query, nothing.
+QString textoCampo(const CampoLayout& campo, data::Query& notaFiscal, data::Query& itemNota,
+                   data::Query* comprovanteRetencao = nullptr);
 
 // The pages of one invoice: the page fields on every page, the items in the band's rows,
 // a new page for each band full of items when the band continues. Throws ErroLayout
 // when the items do not fit a band that does not continue, or a field's column is not
 // in the queries.
 reports::Document montarDocumento(const LayoutNotaFiscal& layout, data::Query& notaFiscal,
-                                  data::Query& itemNota);
+                                  data::Query& itemNota,
+                                  data::Query* comprovanteRetencao = nullptr);
 
 // The page items of the layout on one page without data: each field shows its
 // reference (the designer's and the preview's picture of the form).
 reports::Document documentoModelo(const LayoutNotaFiscal& layout);
+
+// The invoice a layout is previewed with: the latest one (exit or entry) whose category
+// prints on the layout; 0 when no category that uses it has an invoice.
+double notaParaVisualizacao(data::Session& sessao, double id_layout_nota_fiscal);
 
 // The layout row: its description and document; empty when the id names no row.
 struct RegistroLayout {

@@ -23,6 +23,8 @@ QString moeda(double v) {
   return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
+QString peso(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 3); }
+
 reports::PageSetup folha() {
   reports::PageSetup p;
   p.margins = {6.35, 6.35, 6.35, 6.35};
@@ -75,22 +77,26 @@ double copia(reports::Page& p, double topo, const NotaComprovante& n, const Pagi
             QStringLiteral("   Categoria: ") + n.categoria);
   y += kLinha;
   linha(p, y);
-  texto(p, x, y, 25, QStringLiteral("Produto"), true);
-  texto(p, x + 25, y, 85, QStringLiteral("Descrição"), true);
-  texto(p, x + 110, y, 20, QStringLiteral("Qtde"), true, reports::HAlign::Right);
-  texto(p, x + 130, y, 10, QStringLiteral("Un"), true);
-  texto(p, x + 140, y, 25, QStringLiteral("Vlr. Unit."), true, reports::HAlign::Right);
-  texto(p, x + 165, y, 32, QStringLiteral("Total"), true, reports::HAlign::Right);
+  texto(p, x, y, 22, QStringLiteral("Produto"), true);
+  texto(p, x + 22, y, 63, QStringLiteral("Descrição"), true);
+  texto(p, x + 85, y, 18, QStringLiteral("Qtde"), true, reports::HAlign::Right);
+  texto(p, x + 103, y, 20, QStringLiteral("Peso"), true, reports::HAlign::Right);
+  texto(p, x + 124, y, 8, QStringLiteral("Un"), true);
+  texto(p, x + 132, y, 20, QStringLiteral("Vlr. Unit."), true, reports::HAlign::Right);
+  texto(p, x + 152, y, 17, QStringLiteral("ICMS-ST"), true, reports::HAlign::Right);
+  texto(p, x + 169, y, 28, QStringLiteral("Total"), true, reports::HAlign::Right);
   y += kLinha;
   double espaco = 13 * kLinha;
   for (int i = q.inicio; i <= q.fim && i <= n.itens.size(); ++i) {
     const ItemComprovante& it = n.itens.at(i - 1);
-    texto(p, x, y, 25, it.produto);
-    texto(p, x + 25, y, 85, it.descricao);
-    texto(p, x + 110, y, 20, moeda(it.quantidade), false, reports::HAlign::Right);
-    texto(p, x + 130, y, 10, it.unidade);
-    texto(p, x + 140, y, 25, moeda(it.valor_unitario), false, reports::HAlign::Right);
-    texto(p, x + 165, y, 32, moeda(it.total()), false, reports::HAlign::Right);
+    texto(p, x, y, 22, it.produto);
+    texto(p, x + 22, y, 63, it.descricao);
+    texto(p, x + 85, y, 18, moeda(it.quantidade), false, reports::HAlign::Right);
+    texto(p, x + 103, y, 20, peso(it.peso), false, reports::HAlign::Right);
+    texto(p, x + 124, y, 8, it.unidade);
+    texto(p, x + 132, y, 20, moeda(it.valor_unitario), false, reports::HAlign::Right);
+    texto(p, x + 152, y, 17, moeda(it.valor_st), false, reports::HAlign::Right);
+    texto(p, x + 169, y, 28, moeda(it.total()), false, reports::HAlign::Right);
     y += kLinha;
     espaco -= kLinha;
   }
@@ -119,7 +125,9 @@ double copia(reports::Page& p, double topo, const NotaComprovante& n, const Pagi
 }  // namespace
 
 double ItemComprovante::total() const {
-  return std::round((quantidade * valor_unitario + valor_st) * 100.0) / 100.0;
+  const double base =
+      unidade.trimmed().compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0 ? peso : quantidade;
+  return std::round((base * valor_unitario + valor_st) * 100.0) / 100.0;
 }
 
 QList<PaginaComprovante> quebrasComprovante(int itens, int linhas) {
@@ -177,6 +185,7 @@ QList<NotaComprovante> lerNotasComprovante(data::Session& s, const QList<NFeSele
     if (c.rowCount() == 0) continue;
     NotaComprovante n;
     n.id_nota_fiscal = sel.id_nota_fiscal;
+    n.codigo_empresa = sel.codigo_empresa;
     n.numero = c.text(0, 0);
     n.serie = c.text(0, 1);
     n.cliente = c.text(0, 2);
@@ -190,7 +199,8 @@ QList<NotaComprovante> lerNotasComprovante(data::Session& s, const QList<NFeSele
     const data::Result i =
         s.exec(QStringLiteral(
                    "SELECT p.codigo_produto, p.descricao, coalesce(p.codigo_unidade_medida, ''),"
-                   " i.quantidade, i.valor_unitario FROM zorva_ven.item_saida_produto i"
+                   " i.quantidade, i.valor_unitario, coalesce(i.peso_liquido, 0),"
+                   " coalesce(i.valor_icms_st, 0) FROM zorva_ven.item_saida_produto i"
                    " JOIN zorva_ven.produto p ON p.sequencial_produto = i.sequencial_produto"
                    " WHERE i.sequencial_nota_saida = $1 ORDER BY i.sequencial_item_saida"),
                {{QVariant(c.text(0, 10).toLongLong()), data::FieldType::Unknown}});
@@ -201,6 +211,8 @@ QList<NotaComprovante> lerNotasComprovante(data::Session& s, const QList<NFeSele
       it.unidade = i.text(k, 2);
       it.quantidade = i.text(k, 3).toDouble();
       it.valor_unitario = i.text(k, 4).toDouble();
+      it.peso = i.text(k, 5).toDouble();
+      it.valor_st = i.text(k, 6).toDouble();
       n.itens << it;
     }
     if (!n.itens.isEmpty()) notas << n;
@@ -208,27 +220,116 @@ QList<NotaComprovante> lerNotasComprovante(data::Session& s, const QList<NFeSele
   return notas;
 }
 
+QList<LinhaRastreabilidade> lerRastreabilidade(data::Session& s, const QList<qlonglong>& pedidos) {
+  s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 13"));
+  for (qlonglong p : pedidos)
+    s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (13, $1)"),
+           {{QVariant(p), data::FieldType::Unknown}});
+  const data::Result r = s.exec(QStringLiteral(
+      "SELECT r.sequencial_pedido, r.sequencia_abate, coalesce(e.descricao, ''),"
+      " to_char(r.data_abate, 'DD/MM/YYYY'), pr.codigo_produto, pr.descricao,"
+      " coalesce(c.razao_social, ''), coalesce(r.forma_pagamento, ''),"
+      " coalesce(to_char(r.data_vencimento, 'DD/MM/YYYY'), ''), r.quantidade, r.peso,"
+      " r.valor_unitario, round(r.peso * r.valor_unitario, 2)"
+      " FROM zorva_pec.rastreabilidade_abate r"
+      " JOIN zorva_pec.especie_gado e ON e.id_especie_gado = r.id_especie_gado"
+      " JOIN zorva_ven.produto pr ON pr.sequencial_produto = r.sequencial_produto"
+      " JOIN zorva_ven.pedido pe ON pe.sequencial_pedido = r.sequencial_pedido"
+      " LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = pe.codigo_cliente"
+      " WHERE r.sequencial_pedido IN (SELECT numero FROM zorva.clausula_in WHERE chave = 13)"
+      " ORDER BY r.sequencial_pedido, r.data_abate, r.sequencia_abate"));
+  QList<LinhaRastreabilidade> l;
+  for (int k = 0; k < r.rowCount(); ++k) {
+    LinhaRastreabilidade x;
+    x.sequencial_pedido = r.text(k, 0).toLongLong();
+    x.sequencia_abate = r.text(k, 1).toLongLong();
+    x.especie = r.text(k, 2);
+    x.data_abate = r.text(k, 3);
+    x.produto = r.text(k, 4);
+    x.descricao = r.text(k, 5);
+    x.cliente = r.text(k, 6);
+    x.forma_pagamento = r.text(k, 7);
+    x.vencimento = r.text(k, 8);
+    x.quantidade = r.text(k, 9).toDouble();
+    x.peso = r.text(k, 10).toDouble();
+    x.valor_unitario = r.text(k, 11).toDouble();
+    x.valor_total = r.text(k, 12).toDouble();
+    l << x;
+  }
+  return l;
+}
+
+namespace {
+
+// The traceability pages: the logo and the title, then two lines per slaughter lot (the
+// lot, and its customer and payment).
+void paginasRastreabilidade(reports::Document& doc, const QList<LinhaRastreabilidade>& linhas,
+                            const QImage& logo) {
+  const double x = 6.35, w = 210 - 2 * 6.35, fimFolha = 297 - 6.35;
+  reports::Page* p = nullptr;
+  double y = 0;
+  auto novaPagina = [&] {
+    p = &doc.addPage(folha());
+    y = 6.35;
+    if (!logo.isNull()) {
+      reports::ImageItem i;
+      i.box = QRectF(x, y, 30, 15);
+      i.image = logo;
+      i.keepAspect = true;
+      p->items.emplace_back(i);
+    }
+    texto(*p, x, y + 5, w, QStringLiteral("RASTREABILIDADE"), true, reports::HAlign::Center, 10);
+    y += 17;
+    linha(*p, y);
+    texto(*p, x, y, 18, QStringLiteral("Pedido"), true);
+    texto(*p, x + 18, y, 30, QStringLiteral("Espécie"), true);
+    texto(*p, x + 48, y, 14, QStringLiteral("Seq."), true, reports::HAlign::Right);
+    texto(*p, x + 64, y, 20, QStringLiteral("Abate"), true);
+    texto(*p, x + 84, y, 12, QStringLiteral("Qtde"), true, reports::HAlign::Right);
+    texto(*p, x + 98, y, 40, QStringLiteral("Produto"), true);
+    texto(*p, x + 138, y, 18, QStringLiteral("Peso"), true, reports::HAlign::Right);
+    texto(*p, x + 156, y, 17, QStringLiteral("Vlr. Unit."), true, reports::HAlign::Right);
+    texto(*p, x + 173, y, 24, QStringLiteral("Total"), true, reports::HAlign::Right);
+    y += kLinha;
+  };
+  novaPagina();
+  for (const LinhaRastreabilidade& l : linhas) {
+    if (y + 2 * kLinha + 1 > fimFolha) novaPagina();
+    texto(*p, x, y, 18, QString::number(l.sequencial_pedido));
+    texto(*p, x + 18, y, 30, l.especie);
+    texto(*p, x + 48, y, 14, QString::number(l.sequencia_abate), false, reports::HAlign::Right);
+    texto(*p, x + 64, y, 20, l.data_abate);
+    texto(*p, x + 84, y, 12, moeda(l.quantidade), false, reports::HAlign::Right);
+    texto(*p, x + 98, y, 40, l.produto + QStringLiteral(" - ") + l.descricao);
+    texto(*p, x + 138, y, 18, peso(l.peso), false, reports::HAlign::Right);
+    texto(*p, x + 156, y, 17, moeda(l.valor_unitario), false, reports::HAlign::Right);
+    texto(*p, x + 173, y, 24, moeda(l.valor_total), false, reports::HAlign::Right);
+    y += kLinha;
+    texto(*p, x, y, w,
+          QStringLiteral("Cliente: ") + l.cliente + QStringLiteral("   Pagamento: ") +
+              l.forma_pagamento + QStringLiteral("   Vencimento: ") + l.vencimento);
+    y += kLinha;
+    linha(*p, y);
+    y += 1;
+  }
+}
+
+}  // namespace
+
 reports::Document montarComprovante(const QList<NotaComprovante>& notas, int linhas, bool recibo,
-                                    const QStringList& rastreabilidade) {
+                                    const QList<LinhaRastreabilidade>& rastreabilidade,
+                                    const QImage& logo) {
   reports::Document doc;
+  const bool comRecibo = recibo && rastreabilidade.isEmpty();
   for (const NotaComprovante& n : notas) {
     for (const PaginaComprovante& q : quebrasComprovante(int(n.itens.size()), linhas)) {
       reports::Page& p = doc.addPage(folha());
-      const bool comRecibo = recibo && rastreabilidade.isEmpty();
       copia(p, 6.35, n, q, QStringLiteral("1a. Via"), comRecibo);
       copia(p, 6.35 + kCopia, n, q, QStringLiteral("2a. Via"), comRecibo);
     }
   }
-  if (!rastreabilidade.isEmpty() && !doc.isEmpty()) {
-    reports::Page& p = doc.addPage(folha());
-    double y = 6.35;
-    texto(p, 6.35, y, 197, QStringLiteral("RASTREABILIDADE"), true, reports::HAlign::Center, 10);
-    y += kLinha + 1;
-    for (const QString& l : rastreabilidade) {
-      texto(p, 6.35, y, 197, l);
-      y += kLinha;
-    }
-  }
+  if (!rastreabilidade.isEmpty() && !doc.isEmpty())
+    paginasRastreabilidade(doc, rastreabilidade, logo);
   return doc;
 }
 
@@ -272,7 +373,8 @@ void saidaDocumento(const reports::Document& doc, const QString& nome, bool visu
 
 void imprimirComprovantes(
     JanelaEdoc& janela, const std::function<bool(EscolhaComprovantes&)>& escolher, bool recibo,
-    const std::function<void(const reports::Document&, const QString&, bool)>& saida) {
+    const std::function<void(const reports::Document&, const QString&, bool)>& saida,
+    LogoJanela* logo) {
   try {
     const QList<NFeSelecionada> selecao = janela.selecionarNFe();
     if (selecao.isEmpty()) {
@@ -288,8 +390,16 @@ void imprimirComprovantes(
     EscolhaComprovantes e;
     if (!escolher(e)) return;
     const QList<NotaComprovante> notas = lerNotasComprovante(janela.sessao(), selecao);
-    if (e.entrega) {
-      const reports::Document d = montarComprovante(notas, 13, recibo);
+    if (e.entrega && !notas.isEmpty()) {
+      QList<qlonglong> pedidos;
+      for (const NotaComprovante& n : notas)
+        if (!pedidos.contains(n.sequencial_pedido)) pedidos << n.sequencial_pedido;
+      const QList<LinhaRastreabilidade> rastreabilidade =
+          lerRastreabilidade(janela.sessao(), pedidos);
+      const QImage imagem = rastreabilidade.isEmpty() || !logo
+                                ? QImage()
+                                : logo->logo(janela.sessao(), notas.first().codigo_empresa);
+      const reports::Document d = montarComprovante(notas, 13, recibo, rastreabilidade, imagem);
       if (!d.isEmpty()) saida(d, QStringLiteral("Comprovante"), e.visualizar);
     }
     if (e.canhotos) {

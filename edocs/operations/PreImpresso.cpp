@@ -157,8 +157,8 @@ void imprimirNotasFormulario(JanelaEdoc& janela,
       } catch (const ErroLayout& e) {
         throw ErroLayout(QStringLiteral("Layout \"%1\": %2").arg(registro.descricao, e.mensagem()));
       }
-      const reports::Document doc =
-          montarDocumento(layout, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota);
+      const reports::Document doc = montarDocumento(
+          layout, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota, fontes.Q_Imprime_Comprovante_Retencao);
       const QString arquivo =
           pasta.filePath(QStringLiteral("nota-%1.pdf").arg(qint64(n.id_nota_fiscal)));
       reports::writePdf(doc, arquivo, {QStringLiteral("Nota Fiscal ") + atual});

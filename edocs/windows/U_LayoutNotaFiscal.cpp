@@ -18,6 +18,7 @@
 #include "files/Arquivos.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/U_Relatorio_Default.h"
 #include "reports/Renderer.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbControls.h"
@@ -183,6 +184,19 @@ void TF_LayoutNotaFiscalDetalhe::DesignReport() {
   TF_LayoutNotaFiscalDesigner designer(layout, catalogo, this);
   designer.aoSalvar = [&s, id](const QByteArray& documento) { gravarDocumento(s, id, documento); };
   designer.aoImprimir = [](const edocs::LayoutNotaFiscal& l) { imprimirModelo(l); };
+  designer.aoVisualizar = [&s, id, &designer](const edocs::LayoutNotaFiscal& l) {
+    const double nota = edocs::notaParaVisualizacao(s, id);
+    if (nota <= 0) {
+      widgets::Dialogs::warning(
+          QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!"));
+      return;
+    }
+    edocs::FontesDadosLayout fontes(s);
+    fontes.abrir(nota);
+    frame::PreviewReport(edocs::montarDocumento(l, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota,
+                                                fontes.Q_Imprime_Comprovante_Retencao),
+                         &designer);
+  };
   designer.setWindowState(Qt::WindowMaximized);
   RB_Designer = &designer;
   designer.exec();

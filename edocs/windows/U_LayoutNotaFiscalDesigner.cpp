@@ -161,6 +161,8 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
     cbCampo->addItem(edocs::kPipelineNotaFiscal + QLatin1Char('.') + c);
   for (const QString& c : catalogo_.itemNota)
     cbCampo->addItem(edocs::kPipelineItemNota + QLatin1Char('.') + c);
+  for (const QString& c : catalogo_.comprovanteRetencao)
+    cbCampo->addItem(edocs::kPipelineComprovanteRetencao + QLatin1Char('.') + c);
   fc->addRow(QStringLiteral("Dado"), cbCampo);
   edtTexto = new QLineEdit(this);
   edtTexto->setObjectName(QStringLiteral("edtTexto"));
@@ -230,10 +232,11 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
   B_NovoCampoItens = botao("B_NovoCampoItens", QStringLiteral("Novo Campo Itens"));
   B_ExcluiCampo = botao("B_ExcluiCampo", QStringLiteral("Exclui Campo"));
   B_Imprimir = botao("B_Imprimir", QStringLiteral("&Imprimir"));
+  B_Visualizar = botao("B_Visualizar", QStringLiteral("&Visualizar"));
   B_Salvar = botao("B_Salvar", QStringLiteral("&Salvar"));
   B_Fechar = botao("B_Fechar", QStringLiteral("&Fechar"));
-  for (QPushButton* b :
-       {B_NovoCampo, B_NovoCampoItens, B_ExcluiCampo, B_Imprimir, B_Salvar, B_Fechar}) {
+  for (QPushButton* b : {B_NovoCampo, B_NovoCampoItens, B_ExcluiCampo, B_Imprimir, B_Visualizar,
+                         B_Salvar, B_Fechar}) {
     b->setAutoDefault(false);
     lateral->addWidget(b);
   }
@@ -249,6 +252,8 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
           [this] { widgets::guarded(this, [this] { B_SalvarClick(); }); });
   connect(B_Imprimir, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_ImprimirClick(); }); });
+  connect(B_Visualizar, &QPushButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { B_VisualizarClick(); }); });
   connect(B_Fechar, &QPushButton::clicked, this, [this] { close(); });
 
   // A click on the paper leaves no field selected.
@@ -531,6 +536,15 @@ void TF_LayoutNotaFiscalDesigner::B_ImprimirClick() {
   try {
     const edocs::LayoutNotaFiscal l = edocs::lerLayout(edocs::gravarLayout(layout_), catalogo_);
     if (aoImprimir) aoImprimir(l);
+  } catch (const edocs::ErroLayout& e) {
+    widgets::Dialogs::error(e.mensagem());
+  }
+}
+
+void TF_LayoutNotaFiscalDesigner::B_VisualizarClick() {
+  try {
+    const edocs::LayoutNotaFiscal l = edocs::lerLayout(edocs::gravarLayout(layout_), catalogo_);
+    if (aoVisualizar) aoVisualizar(l);
   } catch (const edocs::ErroLayout& e) {
     widgets::Dialogs::error(e.mensagem());
   }

@@ -38,13 +38,15 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   std::function<void(const QByteArray& documento)> aoSalvar;
   // Prints the layout being edited (a test of the form).
   std::function<void(const edocs::LayoutNotaFiscal& layout)> aoImprimir;
+  // Shows the layout being edited filled with a real invoice's data.
+  std::function<void(const edocs::LayoutNotaFiscal& layout)> aoVisualizar;
 
   const edocs::LayoutNotaFiscal& layout() const { return layout_; }
   bool alterado() const { return alterado_; }
 
   QGraphicsView* ViewPagina = nullptr;
   QGraphicsScene* CenaPagina = nullptr;
-  QComboBox* cbCampo = nullptr;  // "(texto fixo)" and every column of both pipelines
+  QComboBox* cbCampo = nullptr;  // "(texto fixo)" and every column of the pipelines
   QLineEdit* edtTexto = nullptr;
   QDoubleSpinBox *spX = nullptr, *spY = nullptr, *spLargura = nullptr, *spAltura = nullptr,
                  *spTamanhoFonte = nullptr;
@@ -56,7 +58,8 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   QSpinBox* spLinhas = nullptr;
   QCheckBox *ckBandaItens = nullptr, *ckContinua = nullptr;
   QPushButton *B_NovoCampo = nullptr, *B_NovoCampoItens = nullptr, *B_ExcluiCampo = nullptr,
-              *B_Salvar = nullptr, *B_Imprimir = nullptr, *B_Fechar = nullptr;
+              *B_Salvar = nullptr, *B_Imprimir = nullptr, *B_Visualizar = nullptr,
+              *B_Fechar = nullptr;
   QLabel* lblPosicao = nullptr;
 
   // The field selected: -1 when none; `banda` for a field of the items band.
@@ -74,6 +77,7 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   // Saves the layout; true when stored.
   bool B_SalvarClick();
   void B_ImprimirClick();
+  void B_VisualizarClick();
   // The close question: Yes saves, No leaves without saving, Cancel stays.
   void DesignerClose();
 

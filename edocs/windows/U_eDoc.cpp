@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -319,6 +320,15 @@ void TF_eDoc::monta() {
     edit->setDataField(QLatin1String(campo));
     edit->setReadOnly(true);
   }
+  // The access key's own pop-up menu, in place of the edit's standard one.
+  ppChaveAcesso = new QMenu(this);
+  ppChaveAcesso->setObjectName(QStringLiteral("ppChaveAcesso"));
+  CopiarChaveAcesso1 = ppChaveAcesso->addAction(QStringLiteral("Copiar Chave Acesso"));
+  CopiarChaveAcesso1->setObjectName(QStringLiteral("CopiarChaveAcesso1"));
+  connect(CopiarChaveAcesso1, &QAction::triggered, this, &TF_eDoc::CopiarChaveAcesso1Click);
+  ui->DBEditChave->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui->DBEditChave, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { ppChaveAcesso->popup(ui->DBEditChave->mapToGlobal(p)); });
 
   // The list pages: a ticked column SEL and the document's columns.
   const std::pair<widgets::DbGrid*, data::Query*> grades[] = {
@@ -373,6 +383,7 @@ void TF_eDoc::monta() {
       {btnDocumentos, &TF_eDoc::btnDocumentosClick},
       {BtnCertificados, &TF_eDoc::BtnCertificadosClick},
       {btnComprovante, &TF_eDoc::btnComprovanteClick},
+      {btnComprovantePy, &TF_eDoc::btnComprovanteClick},
       {btnEncerra, &TF_eDoc::btnEncerraClick},
       {BtnMonitoramento, &TF_eDoc::BtnMonitoramentoClick},
       {btnTermoCompromisso, &TF_eDoc::btnTermoCompromissoClick},
@@ -1256,7 +1267,7 @@ void TF_eDoc::btnComprovanteClick() {
       [this](edocs::EscolhaComprovantes& e) {
         return TF_eDoc_Impressao_Comprovantes::escolher(this, e);
       },
-      recibo);
+      recibo, edocs::saidaDocumento, &logo_);
 }
 
 // "Desfazer Faturamento": the ticked rows of the load page.

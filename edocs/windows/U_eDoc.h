@@ -21,8 +21,10 @@
 #include "edocs/operations/DesfazerFaturamento.h"
 #include "frame/C_Form5.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -229,8 +231,11 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The configuration's country code, read when the window opens.
   int codigoPaisEmpresa() const { return codigoPais_; }
 
-  // "Copiar Chave Acesso": the current NF-e's access key to the clipboard.
+  // "Copiar Chave Acesso": the current NF-e's access key to the clipboard. The access
+  // key's pop-up menu holds it.
   void CopiarChaveAcesso1Click();
+  QMenu* ppChaveAcesso = nullptr;
+  QAction* CopiarChaveAcesso1 = nullptr;
 
  protected:
   void FormShow() override;

@@ -388,7 +388,9 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
     EXPECT_EQ(chave.substr(25, 9), k[5]) << chave;
     EXPECT_EQ(chave.substr(34, 1), k[6]) << chave;
     // the NF-e of an exit invoice (a load's) belongs to no incoming invoice
-    if (k[8] != "saida") EXPECT_EQ(k[7], chave);
+    if (k[8] != "saida") {
+      EXPECT_EQ(k[7], chave);
+    }
   }
 }
 

@@ -171,6 +171,109 @@ TEST(ComprovanteEntrega, TrezeLinhasPorPaginaDuasViasETotaisNaUltima) {
                    .contains(QStringLiteral("RECIBO")));
 }
 
+TEST(ComprovanteEntrega, TotalDaLinhaPeloPesoNosItensVendidosPorKg) {
+  struct Caso {
+    const char* unidade;
+    double quantidade, peso, unitario, st, total;
+  } casos[] = {{"KG", 2, 512.4, 18.75, 0, 9607.5},    // the weight, not the two carcasses
+               {"kg ", 3, 10.005, 1, 0.1, 10.11},     // 10.005 + 0.1, rounded
+               {"CX", 10, 200, 64.9, 23.37, 672.37},  // volumes plus the ICMS-ST
+               {"", 4, 99, 2.5, 0, 10}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.unidade);
+    edocs::ItemComprovante it;
+    it.unidade = QString::fromLatin1(c.unidade);
+    it.quantidade = c.quantidade;
+    it.peso = c.peso;
+    it.valor_unitario = c.unitario;
+    it.valor_st = c.st;
+    EXPECT_DOUBLE_EQ(it.total(), c.total);
+  }
+
+  // the line shows the weight, the ICMS-ST and that total; the invoice total sums them
+  edocs::NotaComprovante n = nota(0);
+  edocs::ItemComprovante kg;
+  kg.produto = QStringLiteral("BV0301");
+  kg.unidade = QStringLiteral("KG");
+  kg.quantidade = 2;
+  kg.peso = 512.4;
+  kg.valor_unitario = 18.75;
+  edocs::ItemComprovante cx;
+  cx.produto = QStringLiteral("BV0302");
+  cx.unidade = QStringLiteral("CX");
+  cx.quantidade = 10;
+  cx.valor_unitario = 64.9;
+  cx.valor_st = 23.37;
+  n.itens = {kg, cx};
+  const QStringList t = edocs::montarComprovante({n}, 13, false).pages[0].texts();
+  for (const char* texto : {"512,400", "9.607,50", "23,37", "672,37"})
+    EXPECT_EQ(t.count(QString::fromLatin1(texto)), 2) << texto;
+  EXPECT_EQ(t.count(QStringLiteral("Total: R$ 10.279,87")), 2);
+}
+
+TEST(ComprovanteEntrega, RastreabilidadeEmPaginaPropriaComLogoESemRecibo) {
+  edocs::LinhaRastreabilidade r;
+  r.sequencial_pedido = 501;
+  r.especie = QStringLiteral("Boi");
+  r.sequencia_abate = 1201;
+  r.data_abate = QStringLiteral("14/12/2026");
+  r.produto = QStringLiteral("BV0301");
+  r.descricao = QStringLiteral("Carcaça");
+  r.cliente = QStringLiteral("Mercado Bom Preço");
+  r.forma_pagamento = QStringLiteral("Boleto 28 dias");
+  r.vencimento = QStringLiteral("13/01/2027");
+  r.peso = 256.2;
+  r.valor_total = 4803.75;
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+
+  const reports::Document doc = edocs::montarComprovante({nota(14)}, 13, true, {r, r}, logo);
+  ASSERT_EQ(doc.pageCount(), 3);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_FALSE(doc.pages[size_t(p)].texts().contains(QStringLiteral("RECIBO")));
+    EXPECT_FALSE(doc.pages[size_t(p)].texts().contains(QStringLiteral("RASTREABILIDADE")));
+  }
+  const reports::Page& ultima = doc.pages[2];
+  const QStringList t = ultima.texts();
+  EXPECT_TRUE(t.contains(QStringLiteral("RASTREABILIDADE")));
+  EXPECT_EQ(t.count(QStringLiteral("1201")), 2);
+  EXPECT_EQ(t.count(QStringLiteral("4.803,75")), 2);
+  EXPECT_TRUE(t.contains(QStringLiteral(
+      "Cliente: Mercado Bom Preço   Pagamento: Boleto 28 dias   Vencimento: 13/01/2027")));
+  ASSERT_EQ(ultima.itemsOf<reports::ImageItem>().size(), 1u);
+  EXPECT_EQ(ultima.itemsOf<reports::ImageItem>()[0]->image, logo);
+
+  // without traceability rows: no page of its own, and the foot when asked for
+  EXPECT_EQ(edocs::montarComprovante({nota(14)}, 13, true, {}, logo).pageCount(), 2);
+}
+
+TEST(ComprovanteEntrega, NotaDaCargaDemoLidaComPesoStERastreabilidadeDoPedido) {
+  REQUIRE_DATABASE();
+  teste::CenarioEdoc c;
+  const QList<edocs::NFeSelecionada> sel = c.notas(QStringLiteral("id_nota_fiscal = 95001"), 1);
+  ASSERT_EQ(sel.size(), 1);
+  const QList<edocs::NotaComprovante> notas = edocs::lerNotasComprovante(c.sessao, sel);
+  ASSERT_EQ(notas.size(), 1);
+  ASSERT_EQ(notas[0].itens.size(), 2);
+  EXPECT_DOUBLE_EQ(notas[0].itens[0].total(), 9607.5);  // 512.4 kg x 18.75
+  EXPECT_DOUBLE_EQ(notas[0].itens[1].total(), 672.37);  // 10 boxes x 64.90 + 23.37
+  EXPECT_EQ(notas[0].sequencial_pedido, 501);
+
+  c.db.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (13, 502)"));
+  const QList<edocs::LinhaRastreabilidade> r =
+      edocs::lerRastreabilidade(c.sessao, {notas[0].sequencial_pedido});
+  ASSERT_EQ(r.size(), 2);
+  EXPECT_EQ(r[0].sequencia_abate, 1201);
+  EXPECT_EQ(r[1].sequencia_abate, 1202);
+  EXPECT_DOUBLE_EQ(r[0].valor_total, 4803.75);  // 256.2 x 18.75
+  EXPECT_EQ(r[0].forma_pagamento, QStringLiteral("Boleto 28 dias"));
+  EXPECT_FALSE(r[0].cliente.isEmpty());
+  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT string_agg(numero::text, ',') FROM"
+                                       " zorva.clausula_in WHERE chave = 13")),
+            QStringLiteral("501"));
+  EXPECT_TRUE(edocs::lerRastreabilidade(c.sessao, {502}).isEmpty());
+}
+
 // An outgoing invoice in typing of normal emission, with its note, category and items.
 struct CenarioComprovante : teste::CenarioEdoc {
   edocs::NFeSelecionada nfe;
@@ -224,6 +327,20 @@ TEST(ComprovanteEntrega, NotaSemValidadeFiscalRecusadaSalvoCategoriaQuePermite) 
   c.imprimir(true, true);
   EXPECT_EQ(c.saidas, (QList<std::pair<QString, bool>>{{QStringLiteral("Comprovante/2"), true},
                                                        {QStringLiteral("Canhotos/1"), true}}));
+  c.saidas.clear();
+  c.imprimir(false, true);
+  EXPECT_EQ(c.saidas, (QList<std::pair<QString, bool>>{{QStringLiteral("Canhotos/1"), true}}));
+
+  // the order's slaughter traceability adds a page of its own
+  c.db.exec(QStringLiteral(
+      "UPDATE zorva_mat.nota_saida SET sequencial_pedido = 502 WHERE sequencial_nota_saida = 7201;"
+      "INSERT INTO zorva_pec.rastreabilidade_abate (sequencial_pedido, id_especie_gado,"
+      " sequencia_abate, data_abate, quantidade, sequencial_produto, peso, valor_unitario)"
+      " SELECT 502, min(id_especie_gado), 77, current_date, 1, 99001, 250, 18"
+      " FROM zorva_pec.especie_gado"));
+  c.saidas.clear();
+  c.imprimir(true, false);
+  EXPECT_EQ(c.saidas, (QList<std::pair<QString, bool>>{{QStringLiteral("Comprovante/3"), true}}));
   c.saidas.clear();
   c.imprimir(false, true);
   EXPECT_EQ(c.saidas, (QList<std::pair<QString, bool>>{{QStringLiteral("Canhotos/1"), true}}));

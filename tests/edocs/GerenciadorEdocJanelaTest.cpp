@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -386,4 +390,34 @@ TEST_F(GerenciadorEdoc, LongRunsDisableTheActionButtonsAndMayGiveBackTheExtras) 
     for (QPushButton* b : extras)
       EXPECT_EQ(b->isEnabled(), c.extras) << b->objectName().toStdString();
   }
+}
+
+TEST_F(GerenciadorEdoc, TheAccessKeysPopUpMenuCopiesTheKeyOfTheNFeShown) {
+  const int id =
+      nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'A' AND chave_acesso IS"
+                         " NOT NULL"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("anterior"));
+  bool menuAberto = false;
+  QStringList itens;
+  QString copiada;
+  abre(id, [&](TF_eDoc& w) {
+    auto* chave = w.findChild<QLineEdit*>(QStringLiteral("DBEditChave"));
+    ASSERT_NE(chave, nullptr);
+    ASSERT_EQ(chave->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit chave->customContextMenuRequested(QPoint(2, 2));
+    menuAberto = w.ppChaveAcesso->isVisible();
+    for (const QAction* a : w.ppChaveAcesso->actions()) itens << a->text();
+    w.ppChaveAcesso->hide();
+    w.CopiarChaveAcesso1->trigger();
+    copiada = QGuiApplication::clipboard()->text();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(menuAberto);
+  EXPECT_EQ(itens, QStringList{QStringLiteral("Copiar Chave Acesso")});
+  EXPECT_EQ(copiada,
+            db->scalar(
+                QStringLiteral("SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal"
+                               " = %1")
+                    .arg(id)));
+  EXPECT_EQ(copiada.size(), 44);
 }

@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPdfDocument>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -26,6 +27,7 @@
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/U_Relatorio_Default.h"
 #include "reports/PageModel.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
@@ -195,4 +197,61 @@ TEST_F(LayoutNotaFiscalJanela, CampoMovidoSalvoReabertoEImpresso) {
   ASSERT_FALSE(onde.isEmpty());
   EXPECT_TRUE(QRectF(20.5, 40, 100, 5).adjusted(-0.3, -0.3, 0.3, 0.3).contains(onde))
       << onde.left() << " " << onde.top();
+}
+
+TEST_F(LayoutNotaFiscalJanela, VisualizadoComUmaNotaDeCategoriaQueUsaOLayout) {
+  // Only the purchase category 8 prints on the general form; the returns' form is unused.
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva_ven.categoria_pedido SET id_layout_nota_fiscal = NULL;"
+                              "UPDATE zorva_mat.categoria_nota_entrada SET id_layout_nota_fiscal ="
+                              " CASE WHEN sequencial_categoria_entrada = 8 THEN 1 END")));
+  const QString nota = db->scalar(
+      QStringLiteral("SELECT max(n.id_nota_fiscal) FROM zorva_nfe.nota_fiscal n"
+                     "  JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal"
+                     " WHERE n.tipo_documento = 0 AND e.sequencial_categoria_entrada = 8"));
+  ASSERT_FALSE(nota.isEmpty());
+  const QString destinatario = db->scalar(
+      QStringLiteral("SELECT nome_dest FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ") + nota);
+  ASSERT_FALSE(destinatario.isEmpty());
+
+  TF_LayoutNotaFiscal lista;
+  lista.show();
+  QCoreApplication::processEvents();
+  QList<reports::Document> vistos;
+  frame::ScopedPreview visor([&](const reports::Document& d) { vistos << d; });
+  for (double id : {1.0, 2.0}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(lista.MainTable->locate(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), id));
+    ASSERT_TRUE(widgets::ModalRunner::withNextModal(
+        [&] { lista.B_AlteraClick(); },
+        [&](QDialog& d) {
+          auto& editor = static_cast<TF_LayoutNotaFiscalDetalhe&>(d);
+          widgets::NextModal designer([&](QDialog& dd) {
+            auto& rb = static_cast<TF_LayoutNotaFiscalDesigner&>(dd);
+            // the preview shows the layout as it is being edited, not as stored
+            for (int i = 0; i < rb.layout().campos.size(); ++i)
+              if (rb.layout().campos[i].campo == QLatin1String("NOME_DEST"))
+                rb.moverCampo(false, i, QPointF(30, 60));
+            rb.B_Visualizar->click();
+            dialogs.answer(widgets::MsgResult::No);
+            rb.DesignerClose();
+          });
+          editor.B_AbrirArquivoClick();
+          EXPECT_TRUE(designer.seen());
+          editor.reject();
+        }));
+  }
+  ASSERT_EQ(vistos.size(), 1);
+  bool achado = false;
+  for (const auto* t : vistos[0].pages[0].itemsOf<reports::TextItem>())
+    if (t->text == destinatario) {
+      achado = true;
+      EXPECT_EQ(t->box.topLeft(), QPointF(30, 60));
+    }
+  EXPECT_TRUE(achado) << destinatario.toStdString();
+  QStringList textos;
+  for (const widgets::ShownMessage& m : dialogs.messages()) textos << m.text;
+  EXPECT_TRUE(
+      textos.contains(QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!")))
+      << textos.join('|').toStdString();
 }

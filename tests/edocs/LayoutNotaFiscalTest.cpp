@@ -324,3 +324,41 @@ TEST_F(LayoutNotaDemo, TextosNosSeusLugaresItensNasLinhasESegundoFormulario) {
                                            "formulário. Por favor, verifique!"));
   }
 }
+
+TEST_F(LayoutNotaDemo, ComprovanteDeRetencaoDoIvaOferecidoAosLayouts) {
+  edocs::FontesDadosLayout fontes(sessao);
+  const edocs::CatalogoCamposLayout catalogo = fontes.catalogo();
+  EXPECT_TRUE(catalogo.contem(edocs::kPipelineComprovanteRetencao, QStringLiteral("VALOR_RETIDO")));
+  EXPECT_FALSE(catalogo.contem(edocs::kPipelineComprovanteRetencao, QStringLiteral("NOME_DEST")));
+  const QByteArray documento = R"({"versao": 1, "pagina": {"largura": 180, "altura": 180},
+    "campos": [
+      {"campo": "RBpp_Imprime_Comprovante_Retencao.NUMERO_COMPROVANTE", "x": 5, "y": 5,
+       "largura": 40, "altura": 5},
+      {"campo": "rbpp_imprime_comprovante_retencao.valor_retido", "x": 5, "y": 12,
+       "largura": 30, "altura": 5, "formato": "#,0.00"}]})";
+  const edocs::LayoutNotaFiscal l = edocs::lerLayout(documento, catalogo);
+  ASSERT_EQ(l.campos.size(), 2);
+  EXPECT_EQ(l.campos[1].referencia(), "RBpp_Imprime_Comprovante_Retencao.VALOR_RETIDO");
+
+  auto textos = [&](bool comRetencao) {
+    fontes.abrir(id);
+    const reports::Document d =
+        edocs::montarDocumento(l, *fontes.Q_NotaFiscal, *fontes.Q_ItemNota,
+                               comRetencao ? fontes.Q_Imprime_Comprovante_Retencao : nullptr);
+    QStringList t;
+    for (const auto* i : d.pages[0].itemsOf<reports::TextItem>()) t << i->text;
+    return t;
+  };
+  EXPECT_EQ(textos(true), (QStringList{QString(), QString()}));  // no voucher yet
+  // two vouchers: the first by number is the one the page shows
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fis.comprovante_retencao_iva (id_nota_fiscal,"
+                     " numero_comprovante, data_emissao, base_calculo, aliquota_iva, valor_iva,"
+                     " percentual_retencao, valor_retido) VALUES"
+                     " (%1, '001-002-0000457', DATE '2026-12-10', 10000, 10, 1000, 30, 300),"
+                     " (%1, '001-002-0000456', DATE '2026-12-09', 24000, 10, 2400, 70, 1680)")
+          .arg(QString::number(id, 'f', 0))));
+  EXPECT_EQ(textos(true),
+            (QStringList{QStringLiteral("001-002-0000456"), QStringLiteral("1.680,00")}));
+  EXPECT_EQ(textos(false), (QStringList{QString(), QString()}));
+}

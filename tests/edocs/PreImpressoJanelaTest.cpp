@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
+#include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 
@@ -135,4 +137,47 @@ TEST_F(PreImpressoJanela, ImpressaNoFormularioECanceladaPorInteiro) {
             "Formulário rasgado na impressora");
   EXPECT_TRUE(grupoCancelamento);
   EXPECT_EQ(alturaGrupo, 50);
+}
+
+TEST_F(PreImpressoJanela, PainelDeImpressaoEComprovanteDoPainel) {
+  const QString id = db->scalar(QStringLiteral(
+      "SELECT min(n.id_nota_fiscal) FROM zorva_nfe.nota_fiscal n"
+      "  JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal"
+      " WHERE n.codigo_empresa = 12 AND n.situacao = 'D' AND e.sequencial_categoria_entrada = 8"));
+  ASSERT_FALSE(id.isEmpty());
+  db->exec(
+      QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = ") +
+      id);
+  janela = std::make_unique<TF_eDoc>();
+  QStringList textos;
+  bool dialogo = false;
+  ASSERT_TRUE(widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarNFe(id.toInt()); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        for (const char* nome :
+             {"lblImpressaoOperacoes", "btnImprimeNota", "lblImpressaoCancelamento",
+              "BtnCancelaIntegral", "BtnCancelaFormulario", "lblImpressaoExtras",
+              "btnComprovantePy", "btnDocumentosPy", "lblImpressaoDataCertificado"}) {
+          QWidget* c = w.Pnl_Impressao->findChild<QWidget*>(QLatin1String(nome));
+          ASSERT_NE(c, nullptr) << nome;
+          if (auto* b = qobject_cast<QPushButton*>(c))
+            textos << b->text();
+          else if (auto* l = qobject_cast<QLabel*>(c))
+            textos << l->text();
+        }
+        // the print panel's receipts open the same choice as the operations panel's
+        widgets::NextModal escolha([&](QDialog& d) {
+          dialogo = qobject_cast<TF_eDoc_Impressao_Comprovantes*>(&d) != nullptr;
+          d.reject();
+        });
+        w.btnComprovantePy->click();
+        EXPECT_TRUE(escolha.seen());
+      }));
+  EXPECT_EQ(textos, (QStringList{QStringLiteral("Operações"), QStringLiteral("Imprime"),
+                                 QStringLiteral("Cancelamento"), QStringLiteral("Integral"),
+                                 QStringLiteral("Formulário"), QStringLiteral("Extras"),
+                                 QStringLiteral("Comprovante"), QStringLiteral("Documentos"),
+                                 QStringLiteral("Data Certificado")}));
+  EXPECT_TRUE(dialogo);
 }
