@@ -2,7 +2,7 @@
 
 // The sanitary-inspection certificate and the transit guide on the plants' pre-printed
 // forms: the page geometry each configured print routine needs, the footers of the
-// forms ("totals printers") as cells of a text page, and the small rules the print
+// forms with their totals as cells of a text page, and the small rules the print
 // routines share.
 
 #include <QDate>

@@ -108,9 +108,9 @@ QString texto(const data::DataSet& q, const char* coluna) {
   return f ? f->asString() : QString();
 }
 
-// The module's print routine: the product lines from line 10, twelve a page, the
-// consignee and destination of the first line kept for the footer, the footer of the
-// plant's form on the last page.
+// The print routine of the plants' forms: the product lines from line 10, twelve a
+// page, the first line's consignee and destination kept for the footer, and the
+// plant's footer on the last page.
 edocs::RotinaCertificado rotinaPadrao(
     std::function<CelulasTexto(const edocs::RodapeCertificado&, bool metodoC)> totais) {
   return [totais](TF_Rel_Nota_Avulsa_Certificado_Inspecao& w) {

@@ -1,12 +1,11 @@
 #pragma once
 
-// "Parâmetros de Impressão do Certificado / Guia": the data typed for one outgoing
-// invoice's sanitary certificate or transit guide, the text printer set up for the
-// plant's form, and the print routine configured for each document
-// (config_zorva.imprime_certificado_inspecao / imprime_guia_transito) run over the
-// invoice's product lines. The routines are looked up by name among the module's own
-// (RotinasCertificado); a name that is empty or unknown gives the document's error
-// message and prints nothing.
+// "Parâmetros de Impressão do Certificado / Guia": what the clerk types for the sanitary
+// certificate or transit guide of one outgoing invoice. The page is set up for the
+// plant's pre-printed form and filled by the print routine the company configured
+// (config_zorva.imprime_certificado_inspecao / imprime_guia_transito), looked up by
+// name in RotinasCertificado; an empty or unknown name says the certificate (or
+// guide) could not be printed, and nothing is printed.
 
 #include <QHash>
 #include <QString>
@@ -41,8 +40,8 @@ struct NotaCertificado {
   QString cidade;       // the manager's CIDADE
 };
 
-// A print routine: prints the product lines of Q_Relatorio and a footer through the
-// window's published state and operations.
+// A print routine: writes the product lines of Q_Relatorio and the form's footer into
+// the window's page, using the counters and helpers below.
 using RotinaCertificado = std::function<void(TF_Rel_Nota_Avulsa_Certificado_Inspecao&)>;
 // The module's print routines by their configured names.
 const QHash<QString, RotinaCertificado>& RotinasCertificado();
@@ -82,7 +81,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   int tipoDocumento() const;
   void setTipoDocumento(int tipo);
 
-  // Published state of the print routines and totals printers.
+  // Line and column counters, totals and the "DIVERSOS" decision the routines keep.
   int LinIni = 0, Lin = 0, Col = 0;
   double Total_Quantidade = 0, Total_Peso = 0, Total_Formulario_Qtde = 0, Total_Formulario_Peso = 0;
   edocs::EstadoDiversos diversos;
@@ -97,14 +96,14 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   void NovaPagina();
   const QList<edocs::CelulasTexto>& paginas() const { return paginas_; }
 
-  // Published operations.
+  // Helpers of the routines.
   void VerificaDiversos();
   int VerificaProdutoComestivelNaoComestivel();
   static QString RemoveChar(const QString& linha) { return edocs::RemoveChar(linha); }
   // The footer's data from the current row and the window's fields.
   edocs::RodapeCertificado rodape() const;
   void ImprimeTotais(const edocs::CelulasTexto& celulas);
-  // Variant C of the two-variant layouts ("calculo_faturamento" = "METODO_C").
+  // The forms printed for companies that bill by "METODO_C" (calculo_faturamento).
   bool metodoC() const;
 
   void B_VisualizaClick(QObject* Sender) override;
