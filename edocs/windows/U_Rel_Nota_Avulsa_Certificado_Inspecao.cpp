@@ -269,7 +269,9 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   Memo1 = new QPlainTextEdit(clientArea());
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  rotulo(QStringLiteral("Observações"), Memo1, 0);
+  auto* observacoes = new QLabel(QStringLiteral("Observações"), clientArea());
+  observacoes->setBuddy(Memo1);
+  g->addWidget(observacoes, linha, 0, Qt::AlignTop);
   g->addWidget(Memo1, linha, 1, 1, 3);
 
   data::Session& db = *DataModule_Library->Database1;
