@@ -5,6 +5,33 @@ build=${ZORVA_BUILD_DIR:-$root/build}
 # Build and test jobs: ZORVA_JOBS, or one per core.
 jobs=${ZORVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# The compiler cache lives outside the build tree and is keyed on paths relative
+# to the project root, so a fresh clone of the same sources in another folder (as
+# CI makes) finds what an earlier build compiled. ZORVA_CCACHE_DIR (or CCACHE_DIR)
+# moves it.
+zorva_ccache_env() {
+  export CCACHE_DIR=${ZORVA_CCACHE_DIR:-${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zorva-ccache}}
+  export CCACHE_BASEDIR=$root
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+  mkdir -p "$CCACHE_DIR"
+}
+
+# zorva_ccache_report: the cache's hits and misses of the build just done.
+zorva_ccache_report() {
+  command -v ccache >/dev/null || return 0
+  local stats hit miss
+  stats=$(ccache --print-stats 2>/dev/null) || return 0
+  hit=$(awk '$1=="direct_cache_hit"||$1=="preprocessed_cache_hit"{s+=$2} END{print s+0}' <<<"$stats")
+  miss=$(awk '$1=="cache_miss"{print $2+0}' <<<"$stats")
+  if [ $((hit + miss)) -gt 0 ]; then
+    echo "build: compiler cache $hit hits, $miss misses ($((100 * hit / (hit + miss)))% hit rate, cache in $CCACHE_DIR)"
+  else
+    echo "build: nothing compiled (cache in $CCACHE_DIR)"
+  fi
+}
+
 # zorva_build [--packages LIST]... [TARGET]...: installs what is missing (the
 # project's package list and each extra LIST), configures, and builds the TARGETs
 # (everything when none is given). What runs after it gets a run-time folder.
@@ -18,13 +45,18 @@ zorva_build() {
   done
   zorva_runtime_dir  # the build runs the test programs too, to list their tests
   "$root/scripts/install-deps" "${lists[@]}"
+  zorva_ccache_env
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   zorva_autogen_refresh
+  ccache --zero-stats >/dev/null 2>&1 || true
+  local started=$SECONDS
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build" -j "$jobs" --target "${targets[@]}"
   else
     cmake --build "$build" -j "$jobs"
   fi
+  echo "build: done in $((SECONDS - started)) s with $jobs jobs"
+  zorva_ccache_report
 }
 
 # CMake's automatic uic does not always notice a Designer form added to an existing
