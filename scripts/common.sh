@@ -18,13 +18,13 @@ zorva_ccache_env() {
   mkdir -p "$CCACHE_DIR"
 }
 
-# zorva_ccache_report: the cache's hits and misses of the build just done.
+# zorva_ccache_report: the hits and misses of the build just done, from its own
+# log of the cache's counters (other builds may share the cache meanwhile).
 zorva_ccache_report() {
-  command -v ccache >/dev/null || return 0
-  local stats hit miss
-  stats=$(ccache --print-stats 2>/dev/null) || return 0
-  hit=$(awk '$1=="direct_cache_hit"||$1=="preprocessed_cache_hit"{s+=$2} END{print s+0}' <<<"$stats")
-  miss=$(awk '$1=="cache_miss"{print $2+0}' <<<"$stats")
+  local log=${CCACHE_STATSLOG:-} hit miss
+  [ -n "$log" ] && [ -f "$log" ] || { echo "build: nothing compiled (cache in $CCACHE_DIR)"; return 0; }
+  hit=$(grep -cxE 'direct_cache_hit|preprocessed_cache_hit' "$log" || true)
+  miss=$(grep -cx 'cache_miss' "$log" || true)
   if [ $((hit + miss)) -gt 0 ]; then
     echo "build: compiler cache $hit hits, $miss misses ($((100 * hit / (hit + miss)))% hit rate, cache in $CCACHE_DIR)"
   else
@@ -46,9 +46,15 @@ zorva_build() {
   zorva_runtime_dir  # the build runs the test programs too, to list their tests
   "$root/scripts/install-deps" "${lists[@]}"
   zorva_ccache_env
+  if [ ! -f "$build/build.ninja" ]; then
+    echo "build: first build in $build; it compiles the whole module and takes several minutes" \
+      "(see the README for how long), less when the compiler cache already holds these sources"
+  fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   zorva_autogen_refresh
-  ccache --zero-stats >/dev/null 2>&1 || true
+  mkdir -p "$build"
+  export CCACHE_STATSLOG=$build/ccache-stats.log
+  : >"$CCACHE_STATSLOG"
   local started=$SECONDS
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build" -j "$jobs" --target "${targets[@]}"
