@@ -193,13 +193,16 @@ QString baixarPdfCartaCorrecao(ManagerEdoc& m, const QString& endereco, const QS
         QStringLiteral(
             "O endereço do PDF da CCe não é do Manager eDoc (%1): o arquivo não foi baixado.")
             .arg(url.host().isEmpty() ? endereco.trimmed().left(80) : url.host()));
-  net::HttpRequest r;
-  r.url = url.toEncoded();
-  const net::HttpResponse resposta = m.http().perform(r);
+  // Bounded by the manager's document limit (ErroResposta past it).
+  const net::HttpResponse resposta = m.baixar(url.toEncoded());
   if (!resposta.ok())
     throw ErroManagerEdoc(QStringLiteral("Não foi possível baixar o PDF da CCe! ") +
                           (resposta.transportOk() ? QStringLiteral("HTTP %1").arg(resposta.status)
                                                   : resposta.errorText));
+  if (!resposta.body.startsWith("%PDF-"))
+    throw ErroManagerEdoc(
+        QStringLiteral("O Manager eDoc não devolveu um arquivo PDF da CCe (GET ") + url.path() +
+        QStringLiteral(")."));
   QString nome = chave;
   nome.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
   const QString caminho = QDir(QDir::tempPath()).filePath(nome + QStringLiteral(".pdf"));

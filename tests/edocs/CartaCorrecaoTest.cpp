@@ -340,6 +340,20 @@ TEST(CartaCorrecao, PdfSoDoProprioManager) {
         << fora;
   }
   EXPECT_EQ(c.contar("GET /pdf/"), 1);
+
+  // From its own manager, what is not a PDF, or is past the document limit, is not kept.
+  c.fake.quando("GET", "/pdf/html.pdf", {200, "text/html", "<html>Erro</html>"});
+  fake::Resposta enorme{200, "application/pdf", "%PDF-1.4\n" + std::string(1024, 'x')};
+  enorme.repeticoes = 4096;
+  c.fake.quando("GET", "/pdf/enorme.pdf", enorme);
+  c.manager.setLimites({1024, 64 * 1024});
+  for (const char* caminho : {"/pdf/html.pdf", "/pdf/enorme.pdf"}) {
+    SCOPED_TRACE(caminho);
+    EXPECT_THROW(edocs::baixarPdfCartaCorrecao(
+                     c.manager, QString::fromStdString(c.fake.endereco(caminho)), c.chave),
+                 edocs::ErroManagerEdoc);
+  }
+  EXPECT_LT(c.fake.bytesRepetidosEnviados(), std::size_t(4) << 20);
 }
 
 }  // namespace
