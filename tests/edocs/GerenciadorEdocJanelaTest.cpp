@@ -441,7 +441,7 @@ TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
   qunsetenv("ZORVA_EDOC_TIMEOUT");
 
   int caixas = 0;
-  QString rotulo;
+  QString rotulo, log;
   bool vista = false, semControle = false, painelFalha = false;
   QTimer vigia;
   vigia.setInterval(5);
@@ -453,6 +453,7 @@ TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
       caixa->setProperty("desistiu", true);
       ++caixas;
       rotulo = caixa->labelText();
+      log = janela->RichProgresso->toPlainText();
       auto* desistir = caixa->findChild<QPushButton*>();
       ASSERT_NE(desistir, nullptr);
       EXPECT_EQ(desistir->text(), QStringLiteral("Desistir"));
@@ -475,6 +476,9 @@ TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
   EXPECT_TRUE(rotulo.startsWith(
       QStringLiteral("Aguardando resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/modo...")))
       << rotulo.toStdString();
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Aguardando resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/modo...")))
+      << log.toStdString();
   ASSERT_FALSE(dialogs.messages().isEmpty());
   EXPECT_TRUE(dialogs.messages().first().text.startsWith(QStringLiteral(
       "Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo.\n")))
