@@ -185,7 +185,6 @@ net::HttpResponse ManagerEdoc::baixar(const QByteArray& endereco) {
 QString ManagerEdoc::conforme(const QString& resposta, Forma forma, const QByteArray& metodo,
                               const QString& caminho) const {
   validaException(resposta);
-  if (forma == Forma::Livre) return resposta;
   const QString d = conexao_.delimitador();
   const QString t = resposta.trimmed();
   QString problema;

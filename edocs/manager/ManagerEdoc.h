@@ -164,7 +164,7 @@ class ManagerEdoc {
 
  private:
   // What an answer must look like, beyond the size limit.
-  enum class Forma { Livre, Linha, Cancelamento, Endereco };
+  enum class Forma { Linha, Cancelamento, Endereco };
 
   net::HttpRequest pedido(const QByteArray& metodo, const QString& caminho) const;
   // "GET /ManagerAPIWeb/nfe/status": the request without its query string.
