@@ -100,8 +100,7 @@ QString dataHoraEvento(const QDateTime& instante, const QString& fuso) {
     segundos = m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60;
     if (m.captured(1) == QLatin1String("-")) segundos = -segundos;
   }
-  return instante.toOffsetFromUtc(segundos)
-      .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+  return instante.toOffsetFromUtc(segundos).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
 NFeCarta lerNFeCarta(data::Session& s, double idNotaFiscal) {
@@ -194,13 +193,16 @@ QString baixarPdfCartaCorrecao(ManagerEdoc& m, const QString& endereco, const QS
         QStringLiteral(
             "O endereço do PDF da CCe não é do Manager eDoc (%1): o arquivo não foi baixado.")
             .arg(url.host().isEmpty() ? endereco.trimmed().left(80) : url.host()));
-  net::HttpRequest r;
-  r.url = url.toEncoded();
-  const net::HttpResponse resposta = m.http().perform(r);
+  // Bounded by the manager's document limit (ErroResposta past it).
+  const net::HttpResponse resposta = m.baixar(url.toEncoded());
   if (!resposta.ok())
     throw ErroManagerEdoc(QStringLiteral("Não foi possível baixar o PDF da CCe! ") +
                           (resposta.transportOk() ? QStringLiteral("HTTP %1").arg(resposta.status)
                                                   : resposta.errorText));
+  if (!resposta.body.startsWith("%PDF-"))
+    throw ErroManagerEdoc(
+        QStringLiteral("O Manager eDoc não devolveu um arquivo PDF da CCe (GET ") + url.path() +
+        QStringLiteral(")."));
   QString nome = chave;
   nome.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
   const QString caminho = QDir(QDir::tempPath()).filePath(nome + QStringLiteral(".pdf"));
@@ -323,13 +325,20 @@ QString CartaCorrecaoNFe::enviarEmail(double idCarta, bool reenviando) {
     return {};
   }
   log_(QStringLiteral("Enviando XML para destinatarios..."), CorLog::Preto);
-  for (const QString& endereco : enderecos) {
+  for (const QString& guardado : enderecos) {
     log_(QStringLiteral("Configurando envio de email..."), CorLog::Preto);
     log_(QStringLiteral("Carregando parâmetros..."), CorLog::Preto);
+    // One line of the manager's e-mail text: a line break stored with the address would
+    // add a line of its own.
+    const QString endereco = semQuebraDeLinha(guardado);
+    if (endereco != guardado)
+      log_(QStringLiteral("O email \"") + endereco +
+               QStringLiteral("\" do destinatário tinha quebras de linha, retiradas no envio."),
+           CorLog::Vermelho);
     const QStringList linhas = {
         QStringLiteral("DOCUMENTO=CCE"),
         QStringLiteral("EmailDestinatario=") + endereco,
-        QStringLiteral("ChaveNota=") + nfe.chave_acesso,
+        QStringLiteral("ChaveNota=") + semQuebraDeLinha(nfe.chave_acesso),
         QStringLiteral("EmailCCo="),
         QStringLiteral("EmailCC="),
         QStringLiteral("Assunto=Envio de Nota Fiscal Eletrônica"),

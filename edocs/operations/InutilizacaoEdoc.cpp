@@ -33,6 +33,12 @@ std::optional<RecusaFaixa> validarFaixa(data::Session& s, const FaixaInutilizaca
   if (f.motivo.size() < 15)
     return RecusaFaixa{
         QStringLiteral("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!")};
+  // The CT-e's request repeats its values as lines of a text: none may hold a line
+  // break (the other kinds keep the same rule, the motive is one line for all).
+  if (temQuebraDeLinha(f.motivo))
+    return RecusaFaixa{QStringLiteral("O Campo motivo não pode conter quebras de linha!")};
+  if (temQuebraDeLinha(f.serie))
+    return RecusaFaixa{QStringLiteral("O Campo Série não pode conter quebras de linha!")};
   // The tax authority numbers documents from 1 to 999999999.
   if (numero(f.numero_inicial) < 1 || numero(f.numero_final) > 999999999)
     return RecusaFaixa{QStringLiteral("A faixa deve estar entre 1 e 999999999!")};
@@ -142,6 +148,8 @@ ProtocoloInutilizacao inutilizarFaixaManager(data::Session& s, ManagerEdoc& m, i
   QString retorno;
   try {
     if (cte) {
+      if (temQuebraDeLinha(serie) || temQuebraDeLinha(f.motivo))
+        throw ErroEdoc(QStringLiteral("A série e o motivo não podem conter quebras de linha!"));
       // The form's values once more as the six lines of the "arquivo" field.
       const QString anoTexto = QStringLiteral("%1").arg(ano, 2, 10, QLatin1Char('0'));
       const QStringList linhas = {

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "data/Session.h"
+#include "edocs/documents/XmlNFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/ComprovantesEdoc.h"
@@ -129,9 +130,12 @@ void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QStri
     throw ErroSaida(QStringLiteral(
         "O gerenciador indicou um endereço fora do seu servidor para o PDF; o download foi "
         "recusado."));
-  net::HttpRequest pedido;
-  pedido.url = alvo.toEncoded();
-  const net::HttpResponse r = manager.http().perform(pedido);
+  net::HttpResponse r;
+  try {
+    r = manager.baixar(alvo.toEncoded());
+  } catch (const ErroManagerEdoc& e) {
+    throw ErroSaida(e.mensagem());
+  }
   if (!r.transportOk())
     throw ErroSaida(QStringLiteral("Falha no download do PDF: %1").arg(r.errorText));
   if (!r.ok())
@@ -212,6 +216,9 @@ void imprimeFacade(JanelaEdoc& janela, const QString& impressora, LogoJanela* lo
       }
     }
   } catch (const std::exception& e) {
+    // What went wrong, naming the manager's request when it was the answer, stays in the
+    // log too.
+    janela.log().exibirLog(mensagemDe(e), CorLog::Vermelho);
     janela.dialogos().erro(QStringLiteral("Os documentos não foram impressos.\r") + mensagemDe(e));
     return;
   }
@@ -279,8 +286,18 @@ void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QStri
       return;
     }
     for (int i = 0; i < r.rowCount(); ++i) {
+      // The address is one line of the manager's e-mail text: a line break stored with it
+      // would add a line of its own (a hidden copy, say).
+      QString endereco = r.text(i, 0);
+      if (temQuebraDeLinha(endereco)) {
+        endereco = semQuebraDeLinha(endereco);
+        log.exibirLog(QStringLiteral("O email \"") + endereco +
+                          QStringLiteral("\" do destinatário ") + nomeDest +
+                          QStringLiteral(" tinha quebras de linha, retiradas no envio."),
+                      CorLog::Vermelho);
+      }
       log.exibirLog(QStringLiteral("Enviando email..."));
-      const QString resposta = janela.manager().email(chave, r.text(i, 0), numero);
+      const QString resposta = janela.manager().email(chave, endereco, numero);
       log.exibirLog(QStringLiteral("Recuperando retorno..."));
       log.exibirLog(resposta + QStringLiteral("! Nota: ") + numero +
                         QStringLiteral(" ! Destinatário :") + nomeDest,
@@ -358,9 +375,18 @@ bool verificaSelecaoExportaXml(JanelaEdoc& janela, const QList<NFeSelecionada>& 
 void exportarXmlDocumentos(JanelaEdoc& janela, const QString& chave, const QString& pasta) {
   janela.log().exibirLog(QStringLiteral("Recuperando XML"));
   try {
+    // An empty name would be the working folder, which nobody chose.
+    if (pasta.trimmed().isEmpty())
+      throw ErroSaida(QStringLiteral("A pasta de destino do XML não foi informada!"));
     const QString destino = QDir(pasta).filePath(nomeSeguro(chave, QStringLiteral(".xml")));
     const QString xml = janela.manager().xml(chave);
     janela.manager().validaException(xml);
+    // Only the XML of the NF-e asked for is kept.
+    const QString problema = documents::problemaXmlNFe(xml, chave);
+    if (!problema.isEmpty())
+      throw ErroSaida(QStringLiteral("O Manager eDoc não devolveu o XML da NF-e %1 "
+                                     "(GET /ManagerAPIWeb/nfe/xml): %2.")
+                          .arg(chave, problema));
     QFile f(destino);
     const QByteArray bytes = xml.toUtf8();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {

@@ -59,6 +59,9 @@ struct PainelModoEmissao::Impl {
   int codigoPais = 0;
   bool vPermiteContigenciaFSDA = true;
   bool FSemControle = false;
+  // The manager gave no answer to the certificate check of the opening: the first
+  // contact does not wait for it a second time.
+  bool semRespostaNaAbertura = false;
   int tagCombo = 0;  // the last accepted item of the combo
 
   QPointer<QGroupBox> GroupBoxEdoc;
@@ -429,6 +432,8 @@ void PainelModoEmissao::TimerAtualizaStatusTimer() {
 
 void PainelModoEmissao::verificarModoManager() {
   try {
+    if (d->semRespostaNaAbertura)
+      throw ErroManagerEdoc(QStringLiteral("O Manager eDoc não respondeu na abertura."));
     d->janela.manager().modo(QStringLiteral("nfe"));
     exibirMensagemFalhaComunicacao(false, {});
     btnAtualizaStatusClick();
@@ -542,11 +547,27 @@ void PainelModoEmissao::btnContingenciaClick() {
 void PainelModoEmissao::VerificaVencimentoCertificado(const QString& tipo) {
   d->lblInfoCertificado->clear();
   d->pnlVerificaCertificado->hide();
+  d->semRespostaNaAbertura = false;
   AvisoCertificado aviso;
   try {
     const QString resposta = d->janela.manager().vencimentoCertificado(tipo, d->p.cidade);
     aviso = avaliarVencimentoCertificado(resposta, dataServidor(d->janela.sessao()),
                                          d->p.qtd_dias_notificacao);
+  } catch (const ErroTransporte& e) {
+    if (!e.semResposta()) {
+      d->janela.dialogos().erro(
+          QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o "
+                         "cadastro no Manager eDoc!\n") +
+          e.mensagem());
+      return;
+    }
+    // A manager that does not answer says nothing of the certificate.
+    d->semRespostaNaAbertura = true;
+    d->janela.dialogos().erro(
+        QStringLiteral(
+            "Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo.\n") +
+        e.mensagem());
+    return;
   } catch (...) {
     d->janela.dialogos().erro(
         QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o "

@@ -20,6 +20,7 @@
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
+#include "edocs/windows/EsperaManagerEdoc.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
@@ -123,10 +124,14 @@ TF_eDoc::TF_eDoc(data::Session& sessao, QWidget* parent)
   resize(900, 605);
   montaQueries();
   monta();
+  espera_ = std::make_unique<edocs::EsperaManagerEdoc>(this, RichProgresso,
+                                                       [this] { return codigoPais_ != 5860; });
+  manager_.setEspera(espera_.get());
   FormCreate();
 }
 
 TF_eDoc::~TF_eDoc() {
+  manager_.setEspera(nullptr);
   if (F_eDoc == this) F_eDoc = nullptr;
 }
 

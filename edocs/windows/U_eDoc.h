@@ -40,6 +40,7 @@ class DbGrid;
 }  // namespace widgets
 
 namespace edocs {
+class EsperaManagerEdoc;
 class FonteRomaneiosBanco;
 class LogProgressoEdoc;
 class PainelModoEmissao;
@@ -269,6 +270,8 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   PainelImpressoraEdoc* painelImpressora_ = nullptr;
   std::unique_ptr<Ui::TF_eDoc> ui;
   edocs::ManagerEdoc manager_;
+  // The wait for the manager's answers: the window repaints and the user may give up.
+  std::unique_ptr<edocs::EsperaManagerEdoc> espera_;
   std::unique_ptr<edocs::FonteRomaneiosBanco> fonteRomaneios_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;
   edocs::PassosReceber* receber_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -29,21 +31,34 @@ int millisecondsFromEnvironment(const QByteArray& name, int fallback) {
 struct Receiver {
   CURL* curl;
   QByteArray* body;
+  qint64 limit = 0;  // 0: none
   bool sized = false;
+  bool tooLarge = false;
 };
 
-// The body grows once to its announced length, not chunk by chunk.
+// The body grows once to its announced length, not chunk by chunk; an answer longer
+// than the limit stops the transfer (returning less than was given aborts it).
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
   auto* r = static_cast<Receiver*>(target);
+  const size_t n = size * count;
   if (!r->sized) {
     r->sized = true;
     curl_off_t length = -1;
     if (curl_easy_getinfo(r->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-        length > 0 && length < (curl_off_t(1) << 30))
-      r->body->reserve(qsizetype(length));
+        length > 0) {
+      if (r->limit > 0 && length > r->limit) {
+        r->tooLarge = true;
+        return 0;
+      }
+      if (length < (curl_off_t(1) << 30)) r->body->reserve(qsizetype(length));
+    }
   }
-  r->body->append(data, qsizetype(size * count));
-  return size * count;
+  if (r->limit > 0 && qint64(r->body->size()) + qint64(n) > r->limit) {
+    r->tooLarge = true;
+    return 0;
+  }
+  r->body->append(data, qsizetype(n));
+  return n;
 }
 
 TransportError kindOf(CURLcode code) {
@@ -66,6 +81,10 @@ TransportError kindOf(CURLcode code) {
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
       return TransportError::Tls;
+    case CURLE_FILESIZE_EXCEEDED:
+      return TransportError::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return TransportError::Cancelled;
     default:
       return TransportError::Other;
   }
@@ -90,13 +109,20 @@ Timeouts Timeouts::fromEnvironment(const char* prefix, Timeouts defaults) {
 
 QString HttpResponse::text() const { return decodeBody(body, contentType); }
 
+// The easy handle runs inside a multi handle of its own, so that the wait for an answer
+// can be cut into short polls (keepWaiting) and the connection stays in the multi
+// handle's cache between requests.
 struct HttpClient::Handle {
   CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  bool busy = false;
   Handle() {
     initialiseCurlOnce();
     curl = curl_easy_init();
+    multi = curl_multi_init();
   }
   ~Handle() {
+    if (multi) curl_multi_cleanup(multi);
     if (curl) curl_easy_cleanup(curl);
   }
 };
@@ -109,11 +135,14 @@ HttpClient::~HttpClient() = default;
 HttpResponse HttpClient::perform(const HttpRequest& request) {
   HttpResponse answer;
   CURL* c = handle_->curl;
-  if (!c) {
+  CURLM* m = handle_->multi;
+  if (!c || !m || handle_->busy) {
     answer.error = TransportError::Other;
-    answer.errorText = QStringLiteral("Cliente HTTP indisponível");
+    answer.errorText = handle_->busy ? QStringLiteral("Cliente HTTP ocupado com outro pedido")
+                                     : QStringLiteral("Cliente HTTP indisponível");
     return answer;
   }
+  handle_->busy = true;
   curl_easy_reset(c);
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -126,8 +155,11 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(timeouts_.totalMs));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-  Receiver receiver{c, &answer.body};
+  Receiver receiver{c, &answer.body, std::max<qint64>(0, request.maxBodyBytes)};
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiver);
+  // An announced length over the limit is refused before the body comes.
+  if (receiver.limit > 0)
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(receiver.limit));
 
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers)
@@ -144,7 +176,50 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.constData());
   }
 
-  const CURLcode code = curl_easy_perform(c);
+  CURLcode code = CURLE_OK;
+  bool cancelled = false;
+  if (curl_multi_add_handle(m, c) != CURLM_OK) {
+    code = CURLE_FAILED_INIT;
+  } else {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool done = false;
+    while (!done) {
+      int running = 0;
+      if (curl_multi_perform(m, &running) != CURLM_OK) {
+        code = CURLE_FAILED_INIT;
+        break;
+      }
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(m, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+          code = msg->data.result;
+          done = true;
+        }
+      if (done) break;
+      if (running == 0) {
+        code = CURLE_GOT_NOTHING;
+        break;
+      }
+      bool goOn = true;
+      if (request.keepWaiting) {
+        // An exception of the caller's wait counts as giving up.
+        try {
+          goOn = request.keepWaiting(int(std::min<qint64>(elapsed.elapsed(), 2147483647)));
+        } catch (...) {
+          goOn = false;
+        }
+      }
+      if (!goOn) {
+        cancelled = true;
+        code = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      curl_multi_poll(m, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(m, c);
+  }
+  if (receiver.tooLarge) code = CURLE_FILESIZE_EXCEEDED;
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   char* contentType = nullptr;
@@ -152,13 +227,18 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   curl_slist_free_all(headers);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  handle_->busy = false;
 
   answer.status = int(status);
   if (contentType) answer.contentType = contentType;
   if (code != CURLE_OK) {
     answer.error = kindOf(code);
-    const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer).trimmed()
-                                          : QString::fromUtf8(curl_easy_strerror(code));
+    QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer).trimmed()
+                                    : QString::fromUtf8(curl_easy_strerror(code));
+    if (answer.error == TransportError::TooLarge)
+      detail = QStringLiteral("resposta maior que o limite de %1 bytes").arg(receiver.limit);
+    else if (cancelled)
+      detail = QStringLiteral("espera interrompida");
     answer.errorText = describe(request) + QStringLiteral(": ") + detail;
     answer.body.clear();
   }

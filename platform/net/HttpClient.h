@@ -3,7 +3,8 @@
 // A small HTTP client over libcurl. Every request has a connect and a total timeout;
 // TLS peers and host names are verified; only http and https are spoken and no
 // redirect is followed. A transport failure (no connection, a timeout, a dropped
-// answer) and the HTTP status are kept apart from the body. The client writes no log
+// answer, an answer over its size limit, a wait the caller gave up) and the HTTP
+// status are kept apart from the body. The client writes no log
 // and its error texts never carry a header value or a query string, so that
 // credentials sent in a header cannot leak through them.
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace net {
@@ -29,14 +31,23 @@ struct HttpRequest {
   QByteArray url;             // sent as given: the caller encodes what must be encoded
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;  // POST only
+  // The largest body accepted, in bytes (0: no limit). A longer answer is refused as
+  // soon as it is announced or grows past the limit, and never held whole.
+  qint64 maxBodyBytes = 0;
+  // Called about every 50 ms while the request waits or transfers, with the time
+  // elapsed; false gives up at once (TransportError::Cancelled). The caller may let
+  // its window repaint here.
+  std::function<bool(int elapsedMs)> keepWaiting;
 };
 
 enum class TransportError {
   None,
-  Timeout,  // the connect or the total timeout ran out
-  Connect,  // refused, unreachable, name not resolved
-  Dropped,  // the peer closed the connection before a complete answer
-  Tls,      // certificate or handshake failure
+  Timeout,    // the connect or the total timeout ran out
+  Connect,    // refused, unreachable, name not resolved
+  Dropped,    // the peer closed the connection before a complete answer
+  Tls,        // certificate or handshake failure
+  TooLarge,   // the answer is longer than the request's maxBodyBytes
+  Cancelled,  // keepWaiting gave up
   Other,
 };
 
@@ -65,7 +76,7 @@ class HttpClient {
 
   // Runs the request synchronously; never throws for a transport failure or an HTTP
   // status (both are in the answer). The connection is kept for the next request to
-  // the same peer.
+  // the same peer. Not reentrant: a call from inside keepWaiting fails at once.
   HttpResponse perform(const HttpRequest& request);
 
  private:

@@ -428,3 +428,44 @@ TEST(CancelamentoNFe, VerificacoesDaOrdemDeCompra) {
   EXPECT_TRUE(edocs::existeGuiaRecolhimentoICMS(s, 7001, empresa.toInt()));
   EXPECT_FALSE(edocs::existeGuiaRecolhimentoICMS(s, 7002, empresa.toInt()));
 }
+
+// A cancel answered with an HTML page, garbage or nothing is a failure of the request,
+// not a cancellation waiting for its consultation: the red line names the request, the
+// error box shows, the cancel procedure's work is rolled back and the NF-e stays in "P"
+// for the next consultation; nothing is recorded as cancelled.
+TEST(CancelamentoNFe, RespostaQueNaoEDeCancelamentoEFalha) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* nome;
+    std::string corpo;
+  } casos[] = {
+      {"página html", "<html><body>Manager eDoc - Login</body></html>"},
+      {"lixo", std::string("\x02\xff\x00\x13|\x7f", 6)},
+      {"vazia", ""},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Cenario c;
+    ASSERT_FALSE(c.chave.empty());
+    roteiro(c.fake, k.corpo, r::cancelada(c.chave, "135240000000099", "16/01/2024 11:00:00"));
+    c.cancelar();
+    EXPECT_TRUE(c.pediuCancelamento());
+    EXPECT_EQ(c.situacao(), "P");
+    EXPECT_EQ(c.coluna(c.nfe.id_nota_fiscal, "coalesce(justificativa_cancelamento, '-')"), "-");
+    EXPECT_EQ(c.coluna(c.nfe.id_nota_fiscal, "coalesce(numero_protocolo_cancelamento, '-')"), "-");
+    EXPECT_FALSE(c.janela.passos.contains("cancelarSupplierPay"));
+    EXPECT_EQ(c.janela.erros,
+              QStringList{QStringLiteral(
+                  "Ocorreu um erro durante o cancelamento da NFe.\nVerifique a mensagem "
+                  "destacada em vermelho no campo \"Progresso\" !")});
+    bool nomeado = false;
+    for (const auto& l : c.janela.linhas)
+      nomeado |=
+          l.cor == edocs::CorLog::Vermelho &&
+          l.texto.startsWith(QStringLiteral("O Manager eDoc devolveu uma resposta inválida a POST "
+                                            "/ManagerAPIWeb/nfe/cancela: "));
+    EXPECT_TRUE(nomeado) << c.janela.textoLog().toStdString();
+    for (const auto& l : c.janela.linhas)
+      EXPECT_NE(l.cor, edocs::CorLog::Verde) << l.texto.toStdString();
+  }
+}

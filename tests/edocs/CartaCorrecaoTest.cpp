@@ -324,6 +324,34 @@ TEST(CartaCorrecao, ReenvioDeEmailPorEndereco) {
       c.log.contains(QStringLiteral("!Não Existe Emails Cadastrados para o Destinatário.")));
 }
 
+// An address stored with a line break loses it before it becomes a line of the e-mail
+// text: no hidden copy is added, and the log says so.
+TEST(CartaCorrecao, EmailGuardadoComQuebraDeLinha) {
+  REQUIRE_DATABASE();
+  CenarioCarta c(1);
+  c.fake.cartasCorrecao();
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_ven.entidade_email SET email = "
+                               "E'nf1@cliente.com.br\\r\\nEmailCCo=espiao@fora.com'"
+                               " WHERE email = 'nf1@cliente.com.br'")));
+  const edocs::ResultadoEnvioCarta res = c.cartas.enviar(c.id, QStringLiteral("Texto"));
+  ASSERT_GT(res.idCarta, 0);
+  c.fake.limpar();
+  c.log.clear();
+  c.cartas.enviarEmail(res.idCarta, true);
+  const auto pedidos = c.fake.requisicoes();
+  ASSERT_EQ(pedidos.size(), 1u);
+  const QStringList linhas =
+      QString::fromStdString(r::decodificar(pedidos[0].corpo)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(linhas.size(), 8) << linhas.join('|').toStdString();
+  EXPECT_EQ(linhas[1],
+            QStringLiteral("EmailDestinatario=nf1@cliente.com.brEmailCCo=espiao@fora.com"));
+  EXPECT_EQ(linhas[3], QStringLiteral("EmailCCo="));
+  EXPECT_TRUE(c.log.filter(QStringLiteral("quebras de linha")).size() == 1 &&
+              c.log.filter(QStringLiteral("quebras de linha")).first().startsWith(u'!'))
+      << c.log.join('|').toStdString();
+}
+
 TEST(CartaCorrecao, PdfSoDoProprioManager) {
   REQUIRE_DATABASE();
   CenarioCarta c(0);
@@ -340,6 +368,20 @@ TEST(CartaCorrecao, PdfSoDoProprioManager) {
         << fora;
   }
   EXPECT_EQ(c.contar("GET /pdf/"), 1);
+
+  // From its own manager, what is not a PDF, or is past the document limit, is not kept.
+  c.fake.quando("GET", "/pdf/html.pdf", {200, "text/html", "<html>Erro</html>"});
+  fake::Resposta enorme{200, "application/pdf", "%PDF-1.4\n" + std::string(1024, 'x')};
+  enorme.repeticoes = 4096;
+  c.fake.quando("GET", "/pdf/enorme.pdf", enorme);
+  c.manager.setLimites({1024, 64 * 1024});
+  for (const char* caminho : {"/pdf/html.pdf", "/pdf/enorme.pdf"}) {
+    SCOPED_TRACE(caminho);
+    EXPECT_THROW(edocs::baixarPdfCartaCorrecao(
+                     c.manager, QString::fromStdString(c.fake.endereco(caminho)), c.chave),
+                 edocs::ErroManagerEdoc);
+  }
+  EXPECT_LT(c.fake.bytesRepetidosEnviados(), std::size_t(4) << 20);
 }
 
 }  // namespace

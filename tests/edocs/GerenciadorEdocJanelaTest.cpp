@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
@@ -11,8 +12,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 #include "FakeManager.h"
@@ -420,4 +423,71 @@ TEST_F(GerenciadorEdoc, TheAccessKeysPopUpMenuCopiesTheKeyOfTheNFeShown) {
                                " = %1")
                     .arg(id)));
   EXPECT_EQ(copiada.size(), 44);
+}
+
+// A manager that does not answer: while the window waits, a box shows the request and
+// the seconds waited with "Desistir"; giving up makes the first message say that the
+// manager did not answer (not that the certificate is missing), and the window opens
+// without control, without waiting a second time for the first contact.
+TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
+  const int id = nfe(QStringLiteral("situacao = 'A' AND codigo_empresa = 1"));
+  fake.responder([](const fake::Requisicao&) {
+    fake::Resposta r{200, "text/plain", "OK|Normal"};
+    r.atrasoMs = 60000;
+    return r;
+  });
+  qputenv("ZORVA_EDOC_TIMEOUT", "30");
+  janela = std::make_unique<TF_eDoc>();
+  qunsetenv("ZORVA_EDOC_TIMEOUT");
+
+  int caixas = 0;
+  QString rotulo, log;
+  bool vista = false, semControle = false, painelFalha = false;
+  QTimer vigia;
+  vigia.setInterval(5);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    auto* caixa = qobject_cast<QProgressDialog*>(w);
+    if (caixa && caixa->objectName() == QLatin1String("EsperaManagerEdoc") && caixa->isVisible()) {
+      if (caixa->property("desistiu").toBool()) return;
+      caixa->setProperty("desistiu", true);
+      ++caixas;
+      rotulo = caixa->labelText();
+      log = janela->RichProgresso->toPlainText();
+      auto* desistir = caixa->findChild<QPushButton*>();
+      ASSERT_NE(desistir, nullptr);
+      EXPECT_EQ(desistir->text(), QStringLiteral("Desistir"));
+      desistir->click();
+      return;
+    }
+    if (w && w == janela.get() && janela->isVisible()) {
+      vista = true;
+      semControle = janela->FSemControle;
+      painelFalha =
+          janela->findChild<QWidget*>(QStringLiteral("pnlStatusComunicacaoManager"))->isVisible();
+      janela->reject();
+    }
+  });
+  vigia.start();
+  janela->gerenciarNFe(id);
+  vigia.stop();
+
+  EXPECT_EQ(caixas, 1);
+  EXPECT_TRUE(rotulo.startsWith(
+      QStringLiteral("Aguardando resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/modo...")))
+      << rotulo.toStdString();
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Aguardando resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/modo...")))
+      << log.toStdString();
+  ASSERT_FALSE(dialogs.messages().isEmpty());
+  EXPECT_TRUE(dialogs.messages().first().text.startsWith(QStringLiteral(
+      "Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo.\n")))
+      << dialogs.messages().first().text.toStdString();
+  for (const auto& m : dialogs.messages())
+    EXPECT_FALSE(m.text.contains(QStringLiteral("certificado"), Qt::CaseInsensitive))
+        << m.text.toStdString();
+  EXPECT_TRUE(vista);
+  EXPECT_TRUE(semControle);
+  EXPECT_TRUE(painelFalha);
+  EXPECT_EQ(pedidos("/ManagerAPIWeb/"), 1);
 }

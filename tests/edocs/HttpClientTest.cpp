@@ -76,3 +76,77 @@ TEST(HttpClient, TimeoutsComeFromTheEnvironmentWithDefaults) {
   qunsetenv("ZORVA_TESTE_CONNECT_TIMEOUT");
   qunsetenv("ZORVA_TESTE_TIMEOUT");
 }
+
+// An answer past the request's limit is refused, whether its length is announced or it
+// comes in chunks, and it is never held whole: the transfer stops near the limit.
+TEST(HttpClient, RefusesAnAnswerPastItsLimit) {
+  struct Caso {
+    const char* nome;
+    std::size_t repeticoes;
+    bool semTamanho;
+    bool aceito;
+  };
+  const std::string pedaco(64 * 1024, 'x');
+  const qint64 limite = 1024 * 1024;  // 16 pieces
+  const Caso casos[] = {
+      {"512 MiB anunciados", 8192, false, false},  {"512 MiB em pedaços", 8192, true, false},
+      {"um byte além do limite", 0, false, false}, {"no limite", 16, false, true},
+      {"no limite em pedaços", 16, true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fake::FakeManager f;
+    fake::Resposta r{200, "text/plain", pedaco};
+    r.repeticoes = c.repeticoes;
+    r.semTamanho = c.semTamanho;
+    if (c.repeticoes == 0) r.corpo = std::string(std::size_t(limite) + 1, 'y');
+    f.quando("GET", "/", r);
+    net::HttpClient http({2000, 20000});
+    net::HttpRequest pedido{
+        "GET", "http://127.0.0.1:" + QByteArray::number(f.porta()) + "/x", {}, {}};
+    pedido.maxBodyBytes = limite;
+    const net::HttpResponse resposta = http.perform(pedido);
+    if (c.aceito) {
+      ASSERT_TRUE(resposta.ok()) << resposta.errorText.toStdString();
+      EXPECT_EQ(resposta.body.size(), limite);
+      continue;
+    }
+    EXPECT_EQ(resposta.error, net::TransportError::TooLarge) << resposta.errorText.toStdString();
+    EXPECT_TRUE(resposta.body.isEmpty());
+    EXPECT_TRUE(resposta.errorText.contains("limite de 1048576 bytes"))
+        << resposta.errorText.toStdString();
+    // Far from the whole answer went out before the client stopped reading.
+    EXPECT_LT(f.bytesRepetidosEnviados(), std::size_t(64) * 1024 * 1024);
+  }
+}
+
+// The wait for a silent peer is handed to the caller in short steps; giving up ends the
+// request at once, and the client serves the next request normally.
+TEST(HttpClient, TheCallerMayGiveUpWaiting) {
+  fake::FakeManager f;
+  f.quando("GET", "/lento", {200, "text/plain", "tarde", 30000});
+  f.quando("GET", "/", {200, "text/plain", "ok"});
+  net::HttpClient http({2000, 60000});
+  const QByteArray base = "http://127.0.0.1:" + QByteArray::number(f.porta());
+  int chamadas = 0, ultimo = -1;
+  bool crescente = true;
+  net::HttpRequest pedido{"GET", base + "/lento", {}, {}};
+  pedido.keepWaiting = [&](int decorrido) {
+    crescente = crescente && decorrido >= ultimo;
+    ultimo = decorrido;
+    return ++chamadas < 4;
+  };
+  const net::HttpResponse r = http.perform(pedido);
+  EXPECT_EQ(r.error, net::TransportError::Cancelled) << r.errorText.toStdString();
+  EXPECT_EQ(chamadas, 4);
+  EXPECT_TRUE(crescente);
+  EXPECT_TRUE(r.body.isEmpty());
+
+  // An exception of the wait gives up as well.
+  pedido.keepWaiting = [](int) -> bool { throw std::runtime_error("x"); };
+  EXPECT_EQ(http.perform(pedido).error, net::TransportError::Cancelled);
+
+  const net::HttpResponse depois = http.perform({"GET", base + "/a", {}, {}});
+  ASSERT_TRUE(depois.ok()) << depois.errorText.toStdString();
+  EXPECT_EQ(depois.body, QByteArray("ok"));
+}

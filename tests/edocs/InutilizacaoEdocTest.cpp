@@ -135,6 +135,16 @@ TEST(InutilizacaoEdoc, ChecagensDaEntrada) {
       {"outra série", faixa(e, 100, 110, QStringLiteral("2")), {}},
       {"NFS-e da mesma série", servico, {}},
       {"CT-e sem emitente", cte, QStringLiteral("O Emitente deve ser preenchido!")},
+      // The CT-e's request repeats the values as lines of a text: a line break typed in
+      // the motive would add a second range-end line.
+      {"motivo com quebra de linha",
+       faixa(e, 5, 6, QStringLiteral("1"), kMotivo + QStringLiteral("\r\nCTFin=999")),
+       QStringLiteral("O Campo motivo não pode conter quebras de linha!")},
+      {"motivo com separador de linha",
+       faixa(e, 5, 6, QStringLiteral("1"), kMotivo + QChar(0x2028) + QStringLiteral("x")),
+       QStringLiteral("O Campo motivo não pode conter quebras de linha!")},
+      {"série com quebra de linha", faixa(e, 5, 6, QStringLiteral("1\nCTFin=9")),
+       QStringLiteral("O Campo Série não pode conter quebras de linha!")},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);

@@ -165,7 +165,16 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
        ""},
   };
   fake::FakeManager f;
-  f.responder([](const fake::Requisicao&) { return fake::Resposta{200, "text/plain", "OK"}; });
+  // Each request answered in its own form (a cancel's status code and fields, a PDF's
+  // address), "OK" otherwise.
+  f.responder([](const fake::Requisicao& q) {
+    if (q.alvo == "/ManagerAPIWeb/nfe/cancela")
+      return fake::Resposta{200, "text/plain", "135|135240000000001|OK"};
+    if (q.alvo.rfind("/ManagerAPIWeb/nfe/imprime?ChaveNota=", 0) == 0 &&
+        q.alvo.find("&url=1&ModoImpressao=PDF") != std::string::npos)
+      return fake::Resposta{200, "text/plain", "http://127.0.0.1/danfe.pdf"};
+    return fake::Resposta{200, "text/plain", "OK"};
+  });
   ManagerEdoc m = cliente(f.porta());
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -385,4 +394,224 @@ TEST(ParametrosManager, ThePasswordSettingReplacesTheStoredOne) {
   qunsetenv("ZORVA_EDOC_SENHA");
   EXPECT_EQ(edocs::senhaManager(QStringLiteral("guardada")).toString(), QStringLiteral("guardada"));
   EXPECT_TRUE(edocs::senhaManager(QVariant()).isNull());
+}
+
+// The answers of cancel, resolve, discard, print and PDF address are read in the form
+// each request expects: an HTML page, garbage or an empty body is an ErroResposta that
+// names the request, and the good answers pass as they came.
+TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
+  struct Pedido {
+    const char* nome;
+    std::function<QString(ManagerEdoc&)> chamar;
+    std::string pedido;  // as the message names it
+    std::string boa;     // a good answer
+  };
+  const Pedido pedidos[] = {
+      {"cancela", [](ManagerEdoc& m) { return m.cancela(kChave, QStringLiteral("Erro de valor")); },
+       "POST /ManagerAPIWeb/nfe/cancela", "135|135240000000099|Evento registrado"},
+      {"resolve", [](ManagerEdoc& m) { return m.resolve(kChave); },
+       "POST /ManagerAPIWeb/nfe/resolve", "OK|Normal"},
+      {"descarta", [](ManagerEdoc& m) { return m.descarta(kChave); },
+       "POST /ManagerAPIWeb/nfe/descarta", "OK|Descartada"},
+      {"imprime", [](ManagerEdoc& m) { return m.imprime(kChave, {}); },
+       "GET /ManagerAPIWeb/nfe/imprime", "OK"},
+      {"endereço do pdf", [](ManagerEdoc& m) { return m.enderecoPdf(kChave); },
+       "GET /ManagerAPIWeb/nfe/imprime", "http://127.0.0.1:1/pdf/a.pdf"},
+  };
+  const struct {
+    const char* nome;
+    std::string tipo, corpo;
+    const char* motivo;
+  } ruins[] = {
+      {"html", "text/html", "<html><body><h1>Bem-vindo</h1></body></html>", "página HTML"},
+      {"vazia", "text/plain", "", "veio vazia"},
+      {"brancos", "text/plain", " \r\n ", "veio vazia"},
+      {"lixo", "application/octet-stream", std::string("\x01\x9f\x00\x02zz|\x10", 8),
+       "não são texto"},
+  };
+  fake::FakeManager f;
+  ManagerEdoc m = cliente(f.porta());
+  for (const Pedido& p : pedidos) {
+    for (const auto& r : ruins) {
+      SCOPED_TRACE(std::string(p.nome) + ": " + r.nome);
+      f.responder([&](const fake::Requisicao&) { return fake::Resposta{200, r.tipo, r.corpo}; });
+      try {
+        p.chamar(m);
+        ADD_FAILURE() << "accepted";
+      } catch (const edocs::ErroResposta& e) {
+        EXPECT_EQ(e.pedido().toStdString(), p.pedido);
+        EXPECT_TRUE(e.mensagem().startsWith(
+            QStringLiteral("O Manager eDoc devolveu uma resposta inválida a ") +
+            QString::fromStdString(p.pedido) + QStringLiteral(": ")))
+            << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(r.motivo)))
+            << e.mensagem().toStdString();
+      }
+    }
+    SCOPED_TRACE(p.nome);
+    f.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain; charset=utf-8", p.boa};
+    });
+    EXPECT_EQ(p.chamar(m).toStdString(), p.boa);
+  }
+  // Forms of their own: a cancel answer must start with its status code, the resolve's
+  // carries fields, a printer's is one line, the PDF's an http address.
+  const struct {
+    std::function<QString(ManagerEdoc&)> chamar;
+    std::string corpo;
+  } formas[] = {
+      {pedidos[0].chamar, "Cancelamento registrado"},
+      {pedidos[0].chamar, "OK|135240000000099|Evento registrado"},
+      {pedidos[1].chamar, "OK\r\nResolvida"},
+      {pedidos[3].chamar, "OK\r\nSet-Cookie: x"},
+      {pedidos[4].chamar, "C:\\temp\\danfe.pdf"},
+      {pedidos[4].chamar, "file:///etc/passwd"},
+  };
+  for (const auto& k : formas) {
+    SCOPED_TRACE(k.corpo);
+    f.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain", k.corpo};
+    });
+    EXPECT_THROW(k.chamar(m), edocs::ErroResposta);
+  }
+  // The manager's own error answer is still its error.
+  f.responder([](const fake::Requisicao&) {
+    return fake::Resposta{200, "text/plain", fake::respostas::excecao("EspdMan", "Sem acesso")};
+  });
+  EXPECT_THROW(m.cancela(kChave, QStringLiteral("Erro de valor")), edocs::ErroManager);
+}
+
+// Every answer is bounded: text answers by the small limit, XML and batch consultations
+// by the document's; past it the answer is refused, naming the request, before it is
+// held whole (a 512 MiB XML never reaches memory).
+TEST(ManagerEdoc, BoundsEveryAnswer) {
+  fake::FakeManager f;
+  const std::string kib(1024, 'x');
+  fake::Resposta grande{200, "text/plain", kib};
+  grande.repeticoes = 512 * 1024;  // 512 MiB
+  fake::Resposta doisKib{200, "text/plain", kib + kib};
+  fake::Resposta trintaKib{200, "text/plain", std::string(30 * 1024, 'y')};
+  f.quando("GET", "/ManagerAPIWeb/nfe/status", doisKib);
+  f.quando("GET", "/ManagerAPIWeb/nfe/xml", grande);
+  f.quando("GET", "/ManagerAPIWeb/nfe/consulta?Campos", trintaKib);
+  f.quando("GET", "/ManagerAPIWeb/nfe/consulta?limite=1&Campos=nprotenvio", trintaKib);
+  f.quando("GET", "/ManagerAPIWeb/nfe/modo", {200, "text/plain", "OK|Normal"});
+  ManagerEdoc m(ConexaoManager::aPartirDe(parametros(f.porta())), {2000, 30000},
+                edocs::LimitesResposta{1024, 64 * 1024});
+  const struct {
+    const char* nome;
+    std::function<QString(ManagerEdoc&)> chamar;
+    const char* mensagem;  // nullptr: accepted
+  } casos[] = {
+      {"status de 2 KiB", [](ManagerEdoc& x) { return x.status(); },
+       "A resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/status passa do limite de 1 KiB e foi "
+       "recusada."},
+      {"xml de 512 MiB", [](ManagerEdoc& x) { return x.xml(kChave); },
+       "A resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/xml passa do limite de 64 KiB e foi "
+       "recusada."},
+      {"consulta de uma chave de 30 KiB", [](ManagerEdoc& x) { return x.consultaChave(kChave); },
+       "A resposta do Manager eDoc a GET /ManagerAPIWeb/nfe/consulta passa do limite de 1 KiB e "
+       "foi recusada."},
+      {"lote de 30 KiB", [](ManagerEdoc& x) { return x.consultaLote(3); }, nullptr},
+      {"modo", [](ManagerEdoc& x) { return x.modo(); }, nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    try {
+      const QString r = c.chamar(m);
+      EXPECT_EQ(c.mensagem, nullptr) << "accepted";
+      EXPECT_FALSE(r.isEmpty());
+    } catch (const edocs::ErroResposta& e) {
+      ASSERT_NE(c.mensagem, nullptr) << e.mensagem().toStdString();
+      EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.mensagem));
+    }
+  }
+  EXPECT_LT(f.bytesRepetidosEnviados(), std::size_t(64) << 20);
+
+  // The limits are settings (KiB), with defaults for what is missing or malformed.
+  const struct {
+    const char *texto, *documento;
+    qint64 bytesTexto, bytesDocumento;
+  } ajustes[] = {
+      {nullptr, nullptr, 1 << 20, qint64(64) << 20},
+      {"16", "2048", 16 * 1024, 2048 * 1024},
+      {"abc", "-5", 1 << 20, qint64(64) << 20},
+  };
+  for (const auto& a : ajustes) {
+    a.texto ? qputenv("ZORVA_EDOC_LIMITE_TEXTO_KB", a.texto)
+            : qunsetenv("ZORVA_EDOC_LIMITE_TEXTO_KB");
+    a.documento ? qputenv("ZORVA_EDOC_LIMITE_DOCUMENTO_KB", a.documento)
+                : qunsetenv("ZORVA_EDOC_LIMITE_DOCUMENTO_KB");
+    const edocs::LimitesResposta l = edocs::LimitesResposta::padrao();
+    EXPECT_EQ(l.texto, a.bytesTexto);
+    EXPECT_EQ(l.documento, a.bytesDocumento);
+  }
+  qunsetenv("ZORVA_EDOC_LIMITE_TEXTO_KB");
+  qunsetenv("ZORVA_EDOC_LIMITE_DOCUMENTO_KB");
+}
+
+// A silent manager: the window's wait hears of the request while it waits and may give
+// up; the request then fails as a manager that did not answer, at once.
+TEST(ManagerEdoc, TheWaitForASilentManagerCanBeGivenUp) {
+  struct Espera : edocs::EsperaManager {
+    QStringList pedidos;
+    int chamadas = 0, terminos = 0;
+    bool aguardando(const QString& pedido, int) override {
+      if (!pedidos.contains(pedido)) pedidos << pedido;
+      return ++chamadas < 5;
+    }
+    void terminou() override { ++terminos; }
+  } espera;
+  fake::FakeManager f;
+  f.quando("GET", "/ManagerAPIWeb/nfe/modo", {200, "text/plain", "OK|Normal", 60000});
+  ManagerEdoc m = cliente(f.porta(), {2000, 120000});
+  m.setEspera(&espera);
+  try {
+    m.modo();
+    FAIL() << "no error";
+  } catch (const edocs::ErroTransporte& e) {
+    EXPECT_EQ(e.tipo(), net::TransportError::Cancelled);
+    EXPECT_TRUE(e.semResposta());
+    EXPECT_EQ(e.mensagem(), QStringLiteral("Falha de comunicação com o Manager eDoc! A espera pela "
+                                           "resposta a GET /ManagerAPIWeb/nfe/modo foi "
+                                           "interrompida."));
+  }
+  EXPECT_EQ(espera.chamadas, 5);
+  EXPECT_EQ(espera.terminos, 1);
+  EXPECT_EQ(espera.pedidos, QStringList{QStringLiteral("GET /ManagerAPIWeb/nfe/modo")});
+}
+
+// A value of one line of the manager's e-mail text cannot add lines: an address stored
+// with a line break and a hidden-copy line still makes seven lines, the hidden copy empty.
+TEST(ManagerEdoc, ValuesOfALineStayInTheirLine) {
+  const struct {
+    QString valor;
+    bool quebra;
+    QString sem;
+  } casos[] = {
+      {QStringLiteral("a@b.com"), false, QStringLiteral("a@b.com")},
+      {QStringLiteral("a@b.com\r\nEmailCCo=x@y"), true, QStringLiteral("a@b.comEmailCCo=x@y")},
+      {QStringLiteral("a\nb\rc"), true, QStringLiteral("abc")},
+      {QStringLiteral("a") + QChar(0x2028) + QChar(0x85) + QStringLiteral("\v\fb"), true,
+       QStringLiteral("ab")},
+      {QStringLiteral("tab\tfica"), false, QStringLiteral("tab\tfica")},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(edocs::temQuebraDeLinha(c.valor), c.quebra) << c.valor.toStdString();
+    EXPECT_EQ(edocs::semQuebraDeLinha(c.valor), c.sem);
+  }
+  fake::FakeManager f;
+  f.quando("POST", "/ManagerAPIWeb/nfe/email", {200, "text/plain", "Email enviado"});
+  ManagerEdoc m = cliente(f.porta());
+  m.email(kChave, QStringLiteral("compras@cliente.com.br\r\nEmailCCo=espiao@fora.com"),
+          QStringLiteral("123\n"));
+  ASSERT_EQ(f.requisicoes().size(), 1u);
+  const QStringList linhas =
+      QString::fromStdString(fake::respostas::decodificar(f.requisicoes()[0].corpo))
+          .split(QStringLiteral("\r\n"));
+  ASSERT_EQ(linhas.size(), 7) << linhas.join('|').toStdString();
+  EXPECT_EQ(linhas[0],
+            QStringLiteral("EmailDestinatario=compras@cliente.com.brEmailCCo=espiao@fora.com"));
+  EXPECT_EQ(linhas[2], QStringLiteral("EmailCCo="));
+  EXPECT_EQ(linhas[4], QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 123"));
 }

@@ -72,6 +72,19 @@ TEST(ResolucaoNFe, ResolveCadaSituacao) {
        r::excecao("EspdManException", "Falha ao resolver"),
        r::excecao("EspdManException", "Sem acesso"), "P", 1, 1,
        "Problemas ao descartar NFe do Manager e-Doc!EspdManException Sem acesso"},
+      // An answer to the resolve that is not the manager's text fails as a refusal does.
+      {"resolve respondido com html: descartada", registrada, vazia,
+       "<html><body>Erro interno</body></html>", ok, "D", 1, 1,
+       "O Manager eDoc devolveu uma resposta inválida a POST /ManagerAPIWeb/nfe/resolve: a "
+       "resposta é uma página HTML"},
+      {"resolve respondido vazio: descartada", registrada, vazia, "", ok, "D", 1, 1,
+       "O Manager eDoc devolveu uma resposta inválida a POST /ManagerAPIWeb/nfe/resolve: a "
+       "resposta veio vazia."},
+      {"descarte respondido com lixo: fica em processamento", registrada, vazia,
+       r::excecao("EspdManException", "Falha ao resolver"), std::string("\x01\x02\xfe", 3), "P", 1,
+       1,
+       "Problemas ao descartar NFe do Manager e-Doc!O Manager eDoc devolveu uma resposta "
+       "inválida a POST /ManagerAPIWeb/nfe/descarta"},
       {"consulta ilegível: nada muda", [](const std::string&) { return std::string("<html>"); },
        vazia, ok, ok, "P", 0, 0, "Retorno do Manager eDoc com campos a menos: <html>"},
       {"sem chave: volta à digitação", vazia, vazia, ok, ok, "D", 0, 0,

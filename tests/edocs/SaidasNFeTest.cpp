@@ -41,6 +41,16 @@ edocs::NFeSelecionada nota(int numero, const QString& situacao, int formaEmissao
   return n;
 }
 
+// The processed XML of an NF-e as the manager exports it.
+std::string xmlNFe(const std::string& chave, const std::string& chaveProtocolo = {}) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+         "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe" +
+         chave +
+         "\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe><protNFe><infProt><chNFe>" +
+         (chaveProtocolo.empty() ? chave : chaveProtocolo) +
+         "</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>";
+}
+
 // The print program while it lives: a script that records its arguments and keeps a copy
 // of the file it got (the original is removed once printing is over), or one that fails
 // as lp does without a default printer.
@@ -320,14 +330,14 @@ TEST(SaidasNFe, ExportacaoXml) {
     const std::string k = q.alvo.substr(q.alvo.find('=') + 1);
     if (*erroNaPrimeira && k == primeira.chave_acesso.toStdString())
       return texto(r::excecao("EXml", "XML não encontrado"));
-    return texto("<nfeProc><chave>" + k + "</chave></nfeProc>");
+    return texto(xmlNFe(k));
   });
 
   edocs::exportarXmlFacade(j, escolher);
   for (const auto& n : {primeira, segunda}) {
     QFile f(pasta.filePath(n.chave_acesso + ".xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "<nfeProc><chave>" + n.chave_acesso.toUtf8() + "</chave></nfeProc>");
+    EXPECT_EQ(f.readAll(), QByteArray::fromStdString(xmlNFe(n.chave_acesso.toStdString())));
   }
   EXPECT_EQ(j.linhas.last().texto, "Xml gerado com Sucesso no caminho: " + pasta.path());
 
@@ -352,4 +362,135 @@ TEST(SaidasNFe, ExportacaoXml) {
   edocs::exportarXmlFacade(j, escolher);
   edocs::exportarXmlFacade(j, [] { return QString(); });
   EXPECT_TRUE(c.pedidos().empty());
+}
+
+// The manager prints on its side, but its answer still tells whether it did: an HTML
+// page, garbage or nothing is no "printed" message, a red line naming the request and
+// the error box.
+TEST(SaidasNFe, ImpressaoSemRespostaDoManagerNaoEImpressa) {
+  const struct {
+    const char* nome;
+    fake::Resposta resposta;
+  } casos[] = {
+      {"html", {200, "text/html", "<html><body>Proxy: acesso negado</body></html>"}},
+      {"lixo", {200, "application/octet-stream", std::string("\x00\x01\xfe\xff", 4)}},
+      {"vazia", {200, "text/plain", ""}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    CenarioEdoc c;
+    auto& j = c.janela;
+    j.selecao = {nota(71, "A")};
+    c.fake.quando("GET", "/ManagerAPIWeb/nfe/imprime?", k.resposta);
+    edocs::imprimeFacade(j);
+    EXPECT_EQ(c.contar("GET /ManagerAPIWeb/nfe/imprime?"), 1);
+    EXPECT_TRUE(j.informacoes.isEmpty()) << j.informacoes.join('|').toStdString();
+    ASSERT_EQ(j.erros.size(), 1);
+    EXPECT_TRUE(j.erros.first().startsWith("Os documentos não foram impressos.\r"));
+    ASSERT_FALSE(j.linhas.isEmpty());
+    EXPECT_EQ(j.linhas.last().cor, edocs::CorLog::Vermelho);
+    EXPECT_TRUE(j.linhas.last().texto.startsWith(
+        "O Manager eDoc devolveu uma resposta inválida a GET /ManagerAPIWeb/nfe/imprime: "))
+        << j.linhas.last().texto.toStdString();
+    EXPECT_EQ(j.habilitacoes.last(), qMakePair(true, false));
+  }
+}
+
+// Only the well-formed XML of the NF-e asked for becomes its file: each other answer says
+// what was wrong and writes nothing; an empty folder name is refused before asking.
+TEST(SaidasNFe, ExportacaoGuardaApenasOXmlDaNFe) {
+  const auto n = nota(81, "A");
+  const std::string k = n.chave_acesso.toStdString();
+  const std::string outra = nota(82, "A").chave_acesso.toStdString();
+  const struct {
+    const char* nome;
+    std::string corpo;
+    const char* motivo;  // nullptr: written
+  } casos[] = {
+      {"xml da NF-e", xmlNFe(k), nullptr},
+      {"página html", "<html><body>Erro 500</body></html>", "a raiz do XML é <html>"},
+      {"lixo", "\x8f\x93garbage<<", "não é bem formado"},
+      {"vazia", "", "a resposta veio vazia"},
+      {"com byte nulo", xmlNFe(k).insert(40, std::string(1, '\0')), "caracteres nulos"},
+      {"xml cortado", xmlNFe(k).substr(0, 120), "não é bem formado"},
+      {"lixo depois do xml", xmlNFe(k) + "<extra/>", "não é bem formado"},
+      {"de outra NF-e", xmlNFe(outra), "é de outra NF-e"},
+      {"protocolo de outra chave", xmlNFe(k, outra), "o protocolo do XML é de outra chave"},
+      {"sem infNFe", "<nfeProc><chave>" + k + "</chave></nfeProc>", "não traz o grupo infNFe"},
+      {"com DTD", "<!DOCTYPE nfeProc [<!ENTITY a \"b\">]>" + xmlNFe(k).substr(38),
+       "declaração de tipo de documento"},
+      {"outra codificação",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + xmlNFe(k).substr(38),
+       "declara a codificação ISO-8859-1"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    CenarioEdoc cenario;
+    auto& j = cenario.janela;
+    j.selecao = {n};
+    cenario.fake.quando("GET", "/ManagerAPIWeb/nfe/xml?",
+                        {200, "text/xml; charset=utf-8", c.corpo});
+    QTemporaryDir pasta;
+    edocs::exportarXmlFacade(j, [&] { return pasta.path(); });
+    const QString arquivo = pasta.filePath(n.chave_acesso + ".xml");
+    if (!c.motivo) {
+      QFile f(arquivo);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), QByteArray::fromStdString(c.corpo));
+      EXPECT_EQ(j.linhas.last().texto, "Xml gerado com Sucesso no caminho: " + pasta.path());
+      EXPECT_TRUE(j.erros.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    ASSERT_EQ(j.erros.size(), 1);
+    EXPECT_TRUE(j.erros.first().startsWith(
+        "Problemas ao exportar XML!\rO Manager eDoc não devolveu o XML da NF-e " + n.chave_acesso +
+        " (GET /ManagerAPIWeb/nfe/xml): "))
+        << j.erros.first().toStdString();
+    EXPECT_TRUE(j.erros.first().contains(QString::fromUtf8(c.motivo)))
+        << j.erros.first().toStdString();
+    EXPECT_EQ(j.linhas.last().texto, j.erros.first());
+    EXPECT_EQ(j.linhas.last().cor, edocs::CorLog::Vermelho);
+    for (const auto& l : j.linhas) EXPECT_FALSE(l.texto.startsWith("Xml gerado com Sucesso"));
+  }
+
+  CenarioEdoc cenario;
+  auto& j = cenario.janela;
+  for (const QString& vazia : {QString(), QStringLiteral("   ")}) {
+    EXPECT_THROW(edocs::exportarXmlDocumentos(j, n.chave_acesso, vazia), edocs::ErroSaida);
+    EXPECT_EQ(j.erros.last(),
+              "Problemas ao exportar XML!\rA pasta de destino do XML não foi informada!");
+  }
+  EXPECT_TRUE(cenario.pedidos().empty());
+  EXPECT_FALSE(QFile::exists(n.chave_acesso + ".xml"));
+}
+
+// An address stored with a line break loses it before it becomes a line of the manager's
+// e-mail text (no hidden copy is added), and the log says so.
+TEST(SaidasNFe, EmailGuardadoComQuebraDeLinha) {
+  CenarioEdoc c;
+  const QString entidade = c.db.scalar("SELECT min(id_entidade) FROM zorva_ven.entidade");
+  ASSERT_TRUE(c.db.exec(QStringLiteral("INSERT INTO zorva_ven.entidade_email (id_entidade_email,"
+                                       " id_entidade, tipo_mail, email) VALUES"
+                                       " (nextval('zorva_ven.sq_entidade_email'), %1, 'FA',"
+                                       " E'compras@cliente.com.br\\r\\nEmailCCo=espiao@fora.com')")
+                            .arg(entidade)));
+  c.fake.quando("POST", "/ManagerAPIWeb/nfe/email", texto("Email enviado"));
+  auto& j = c.janela;
+  auto a = nota(91, "A");
+  a.id_entidade_dest = entidade.toDouble();
+  a.nome_dest = QStringLiteral("Cliente Um");
+  j.selecao = {a};
+  edocs::reenviarEmailFacade(j);
+  const auto q = c.fake.requisicoes();
+  ASSERT_EQ(q.size(), 1u);
+  const QStringList linhas =
+      QString::fromStdString(r::decodificar(q[0].corpo)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(linhas.size(), 7) << linhas.join('|').toStdString();
+  EXPECT_EQ(linhas.filter(QRegularExpression("^EmailCCo=")), QStringList{"EmailCCo="});
+  EXPECT_EQ(linhas.first(), "EmailDestinatario=compras@cliente.com.brEmailCCo=espiao@fora.com");
+  bool registrado = false;
+  for (const auto& l : j.linhas)
+    registrado |= l.cor == edocs::CorLog::Vermelho && l.texto.contains("quebras de linha");
+  EXPECT_TRUE(registrado) << j.textoLog().toStdString();
 }

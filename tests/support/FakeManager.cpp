@@ -61,6 +61,33 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
                                [](size_t, size_t, httplib::DataSink&) { return false; });
       return;
     }
+    if (resposta.repeticoes > 0) {
+      const auto pedaco = std::make_shared<std::string>(resposta.corpo);
+      const std::size_t total = pedaco->size() * resposta.repeticoes;
+      auto enviar = [this, pedaco, total](size_t offset, httplib::DataSink& sink) {
+        if (parando_ || offset >= total) return false;
+        const std::size_t dentro = offset % pedaco->size();
+        const std::size_t n = std::min(pedaco->size() - dentro, total - offset);
+        if (!sink.write(pedaco->data() + dentro, n)) return false;
+        repetidos_ += n;
+        return true;
+      };
+      if (resposta.semTamanho)
+        res.set_chunked_content_provider(resposta.tipo,
+                                         [enviar, total](size_t offset, httplib::DataSink& sink) {
+                                           if (offset >= total) {
+                                             sink.done();
+                                             return true;
+                                           }
+                                           return enviar(offset, sink);
+                                         });
+      else
+        res.set_content_provider(total, resposta.tipo,
+                                 [enviar](size_t offset, size_t, httplib::DataSink& sink) {
+                                   return enviar(offset, sink);
+                                 });
+      return;
+    }
     res.set_content(resposta.corpo, resposta.tipo);
   };
   servidor_->Get(".*", [tratar](const httplib::Request& req, httplib::Response& res) {

@@ -40,6 +40,10 @@ struct Resposta {
   std::string corpo;
   int atrasoMs = 0;       // waits this long before answering
   bool derrubar = false;  // sends the headers, then closes the connection
+  // A long answer without holding it: `corpo` sent `repeticoes` times in a row, with its
+  // length announced unless `semTamanho` (then in chunks).
+  std::size_t repeticoes = 0;
+  bool semTamanho = false;
 };
 
 class FakeManager {
@@ -87,6 +91,8 @@ class FakeManager {
 
   std::vector<Requisicao> requisicoes() const;
   void limpar();
+  // Bytes of repeated answers (Resposta::repeticoes) sent so far.
+  std::size_t bytesRepetidosEnviados() const { return repetidos_; }
 
  private:
   Resposta atender(const Requisicao& r);
@@ -99,6 +105,7 @@ class FakeManager {
   std::vector<std::tuple<std::string, std::string, Resposta>> regras_;
   Roteiro roteiro_;
   std::atomic<bool> parando_{false};
+  std::atomic<std::size_t> repetidos_{0};
 };
 
 // Texts of the manager's answers, for scripts.
