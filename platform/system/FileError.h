@@ -49,8 +49,8 @@ class ReadError : public FileError {
   ReadError(const QString& path, ReadProblem problem, const QString& text, qint64 size = -1)
       : FileError(path, text, Whole{}), problem_(problem), size_(size) {}
   ReadProblem problem() const { return problem_; }
-  // The file's size in bytes when it was too large (at least the limit plus one);
-  // otherwise -1.
+  // The file's size in bytes when the system gave one over the limit; -1 otherwise
+  // (also when the file was found too large only by reading it).
   qint64 size() const { return size_; }
 
  private:

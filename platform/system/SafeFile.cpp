@@ -312,7 +312,7 @@ QByteArray readFile(const QString& path, qint64 limit) {
     if (n == 0) break;
     total += n;
   }
-  if (total > limit) throw tooLarge(total);
+  if (total > limit) throw tooLarge(-1);
   bytes.resize(qsizetype(total));
   return bytes;
 }

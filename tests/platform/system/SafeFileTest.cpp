@@ -225,7 +225,7 @@ TEST(SafeFileRead, ReadsAWholeRegularFileAndRefusesTheRestWithoutWaiting) {
        QStringLiteral("O arquivo \"%1\" passa do limite de 1024 bytes.").arg(grande), 1025},
       // The system gives no size for it: what was read counts.
       {"over the limit unannounced", "/proc/self/maps", P::TooLarge,
-       "O arquivo \"/proc/self/maps\" passa do limite de 1024 bytes.", 1025},
+       "O arquivo \"/proc/self/maps\" passa do limite de 1024 bytes.", -1},
       {"unreadable", fechado, P::Unreadable,
        QStringLiteral("Não foi possível ler o arquivo \"%1\": sem permissão de leitura.")
            .arg(fechado),
