@@ -1,7 +1,6 @@
 #include "edocs/operations/CartaCorrecao.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTimeZone>
@@ -10,7 +9,9 @@
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/manager/ParametrosManager.h"
+#include "files/Arquivos.h"
 #include "net/UrlEncoding.h"
+#include "system/SafeFile.h"
 
 namespace edocs {
 
@@ -100,8 +101,7 @@ QString dataHoraEvento(const QDateTime& instante, const QString& fuso) {
     segundos = m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60;
     if (m.captured(1) == QLatin1String("-")) segundos = -segundos;
   }
-  return instante.toOffsetFromUtc(segundos)
-      .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+  return instante.toOffsetFromUtc(segundos).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
 NFeCarta lerNFeCarta(data::Session& s, double idNotaFiscal) {
@@ -203,11 +203,14 @@ QString baixarPdfCartaCorrecao(ManagerEdoc& m, const QString& endereco, const QS
                                                   : resposta.errorText));
   QString nome = chave;
   nome.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
-  const QString caminho = QDir(QDir::tempPath()).filePath(nome + QStringLiteral(".pdf"));
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(resposta.body) != resposta.body.size())
-    throw ErroManagerEdoc(QStringLiteral("Não foi possível gravar o arquivo ") + caminho);
+  // In the module's private folder: a name others can guess in the shared one could be
+  // taken or read by them.
+  const QString caminho = QDir(PastaTemporaria()).filePath(nome + QStringLiteral(".pdf"));
+  try {
+    sys::writeFile(caminho, resposta.body);
+  } catch (const sys::WriteError& e) {
+    throw ErroManagerEdoc(e.text());
+  }
   return caminho;
 }
 
