@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <stdexcept>
 
 #include "data/DatabaseError.h"
 #include "data/Query.h"
@@ -22,6 +22,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "system/SafeFile.h"
 #include "system/Shell.h"
 #include "ui_U_Notify.h"
 #include "widgets/DataSource.h"
@@ -218,7 +219,7 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
       const double dono = x->idEntidade.toDouble();
       if (dono == 0 || (ent && dono == ent->idEntidade.toDouble())) {
         anexos.append(x);
-        nomes.append(x->nomeArquivo.toString());
+        nomes.append(NomeAnexoLimpo(x->nomeArquivo.toString()));
       }
     }
     TListaTags semTags;
@@ -251,20 +252,11 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
 
       noAnexo = true;
       for (TAnexo* x : anexos) {
-        const QString caminho = x->caminhoArquivo.toString();
-        QFile f(caminho);
-        if (!f.open(QIODevice::ReadOnly))
-          throw data::DatabaseError(QString(),
-                                    QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                        .arg(caminho, f.errorString()));
-        const QByteArray conteudo = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-          throw data::DatabaseError(QString(),
-                                    QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
-                                        .arg(caminho, f.errorString()));
+        const QByteArray conteudo = LeArquivoAnexo(x->caminhoArquivo.toString());
         qAnexo.paramByName(QStringLiteral("ID_NOTIFICACAO")).setAsFloat(id);
         qAnexo.paramByName(QStringLiteral("ANEXO")).setAsBlob(conteudo);
-        qAnexo.paramByName(QStringLiteral("NOME_ARQUIVO")).setAsString(x->nomeArquivo.toString());
+        qAnexo.paramByName(QStringLiteral("NOME_ARQUIVO"))
+            .setAsString(NomeAnexoLimpo(x->nomeArquivo.toString()));
         qAnexo.execSql();
       }
       tx.commit();
@@ -343,6 +335,67 @@ qint64 TF_Notify::TamanhoArquivoBytes(const QString& arquivo) {
 
 QString TF_Notify::getTamanhoArquivoFormatado(const QString& Caminho) {
   return FormataTamanhoArquivo(TamanhoArquivoBytes(Caminho));
+}
+
+qint64 TF_Notify::LimiteAnexo() {
+  constexpr qint64 mega = 1024 * 1024;
+  bool ok = false;
+  const qint64 mb =
+      qEnvironmentVariable("ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB").trimmed().toLongLong(&ok);
+  return ok && mb >= 1 && mb <= 1024 * 1024 ? mb * mega : 10 * mega;
+}
+
+QString TF_Notify::NomeAnexoLimpo(const QString& nome) {
+  QString limpo = nome;
+  for (QChar& c : limpo) {
+    const QChar::Category k = c.category();
+    if (k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph)
+      c = QLatin1Char('_');
+  }
+  return limpo;
+}
+
+QByteArray TF_Notify::LeArquivoAnexo(const QString& caminho) {
+  const qint64 limite = LimiteAnexo();
+  // The setting is in whole megabytes, and so is the limit's text.
+  const QString textoLimite = QString::number(limite / (1024 * 1024)) + QStringLiteral(" Mb");
+  try {
+    return sys::readFile(caminho, limite);
+  } catch (const sys::ReadError& e) {
+    const QString nenhum = QStringLiteral(" Nenhum arquivo foi anexado.");
+    switch (e.problem()) {
+      case sys::ReadProblem::NoName:
+      case sys::ReadProblem::Missing:
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": o arquivo não foi encontrado.")
+                .arg(caminho)
+                .toStdString());
+      case sys::ReadProblem::Folder:
+        throw std::runtime_error(
+            (QStringLiteral("O arquivo \"%1\" é uma pasta.").arg(caminho) + nenhum).toStdString());
+      case sys::ReadProblem::Special:
+        throw std::runtime_error((QStringLiteral("O arquivo \"%1\" não é um arquivo comum (é um "
+                                                 "dispositivo, um FIFO ou um soquete).")
+                                      .arg(caminho) +
+                                  nenhum)
+                                     .toStdString());
+      case sys::ReadProblem::TooLarge:
+        if (e.size() >= 0)
+          throw std::runtime_error(
+              (QStringLiteral("O arquivo \"%1\" tem %2 e o limite para anexos é de %3.")
+                   .arg(caminho, FormataTamanhoArquivo(e.size()), textoLimite) +
+               nenhum)
+                  .toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("O arquivo \"%1\" passa do limite de %2 para anexos.")
+                 .arg(caminho, textoLimite) +
+             nenhum)
+                .toStdString());
+      case sys::ReadProblem::Unreadable:
+        break;
+    }
+    throw std::runtime_error((e.text() + nenhum).toStdString());
+  }
 }
 
 QString TF_Notify::tipoEmailProcesso(double processo, const QString& outro) {
@@ -630,7 +683,7 @@ void TF_Notify::GravaEmailsDestinatarios(const TListaNotificacoes& lista) {
 
 bool TF_Notify::adicionarAnexo(const TAnexo& anexo, double idEntidade) {
   if (!listaAnexos) listaAnexos = std::make_unique<TListaAnexos>();
-  const QString nome = anexo.nomeArquivo.toString();
+  const QString nome = NomeAnexoLimpo(anexo.nomeArquivo.toString());
   if (listaAnexos->IndexOf(nome) >= 0) {
     Dialogs::message(MsgIcon::Warning, QString(),
                      QStringLiteral("ATENÇÃO: O Arquivo \" ") + nome +
@@ -638,6 +691,7 @@ bool TF_Notify::adicionarAnexo(const TAnexo& anexo, double idEntidade) {
     return false;
   }
   auto copia = std::make_shared<TAnexo>(anexo);
+  copia->nomeArquivo = nome;
   copia->idEntidade = idEntidade;
   listaAnexos->AddObject(nome, std::move(copia));
   return true;
@@ -654,8 +708,15 @@ void TF_Notify::btnAnexarArquivoClick() {
   if (caminho.isEmpty()) return;
   const QFileInfo fi(caminho);
   if (!fi.exists()) return;
+  // Checked now, so that a file that cannot be sent is told before it is listed.
+  try {
+    LeArquivoAnexo(caminho);
+  } catch (const std::runtime_error& e) {
+    Dialogs::message(MsgIcon::Warning, QString(), QString::fromStdString(e.what()));
+    return;
+  }
   TAnexo anexo;
-  anexo.nomeArquivo = fi.fileName();
+  anexo.nomeArquivo = NomeAnexoLimpo(fi.fileName());
   anexo.caminhoArquivo = fi.absoluteFilePath();
   anexo.tamanhoArquivo = getTamanhoArquivoFormatado(caminho);
   if (adicionarAnexo(anexo, 0)) listaAnexo(anexo);

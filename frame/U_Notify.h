@@ -130,8 +130,9 @@ class TF_Notify : public TF_Single_Form5 {
   // Writes each notification with its attachments (those for every addressee and
   // those for its own) in one transaction on the shared session; placeholders of
   // subject and message are filled from the addressee's tags, "<LISTA_ANEXO>" with
-  // the attachment names joined by "; ". A notification that fails (its row or one
-  // of its files) is reported, leaves nothing behind, and the next one follows.
+  // the attachment names joined by "; " (names as NomeAnexoLimpo gives them). A
+  // notification that fails (its row or one of its files, read by LeArquivoAnexo) is
+  // reported, leaves nothing behind, and the next one follows.
   // True when every notification was written.
   static bool notificar(const TListaNotificacoes& pListaNotificacoes);
 
@@ -150,6 +151,18 @@ class TF_Notify : public TF_Single_Form5 {
   static QString FormataTamanhoArquivo(qint64 tamanho);
   // The file's size; -1 when it does not exist.
   static qint64 TamanhoArquivoBytes(const QString& arquivo);
+
+  // The largest file an attachment takes, in bytes: the environment variable
+  // ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB (whole megabytes, 1 or more), else 10 MB.
+  static qint64 LimiteAnexo();
+  // The name an attachment is stored under: every control character (line breaks, tabs,
+  // and the line and paragraph separators) becomes "_", so that the name stays one line
+  // in the sending service's message.
+  static QString NomeAnexoLimpo(const QString& nome);
+  // The bytes of an attachment's file (sys::readFile within LimiteAnexo). A folder, a
+  // device, a FIFO, a file that cannot be read or one over the limit throws
+  // std::runtime_error with a message for the user naming the file; nothing is waited on.
+  static QByteArray LeArquivoAnexo(const QString& caminho);
   static QString getTamanhoArquivoFormatado(const QString& Caminho);
 
   // ---- Window -------------------------------------------------------------------
@@ -161,7 +174,8 @@ class TF_Notify : public TF_Single_Form5 {
                              bool vExibiListaAnexos);
   void alimentarGridDestinatario(const TListaEntidades& lista);
   void alimentarListaNotificacoes();
-  // Adds a copy of the attachment for `idEntidade` unless its name is listed already.
+  // Adds a copy of the attachment (its name cleaned by NomeAnexoLimpo) for `idEntidade`
+  // unless that name is listed already.
   bool adicionarAnexo(const TAnexo& anexo, double idEntidade);
   void removerAnexo(const QString& arquivo);
   // Registers the recipient addresses not yet known for the entity (lower case).

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "frame/files/Arquivos.h"
 #include "frame/NumEdit.h"
 #include "frame/WindowChrome.h"
 #include "reports/Renderer.h"
@@ -335,7 +335,7 @@ void TF_Preview::B_SalvaClick() {
   QString path = widgets::Dialogs::saveFile(QStringLiteral("Salvar relatório"), QString(),
                                             QStringLiteral("Arquivos PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  path = NomeComExtensaoPadrao(path, QStringLiteral("pdf"));
   reports::PdfInfo info;
   info.title = windowTitle();
   try {

@@ -1,10 +1,10 @@
 #include "frame/U_RelatorioExportar.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/files/Arquivos.h"
 #include "frame/C_Print_Form.h"
 #include "frame/C_Print_Form5.h"
 #include "ui_U_RelatorioExportar.h"
@@ -46,7 +46,7 @@ void TF_RelatorioExportar::b_arquivoClick() {
                                  QStringLiteral("Planilhas (*.xlsx);;PDF (*.pdf);;Todos (*.*)"));
   if (arquivo.isEmpty()) return;
   // The save dialog's default extension.
-  if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".xlsx");
+  arquivo = NomeComExtensaoPadrao(arquivo, QStringLiteral("xlsx"));
   caminho->setText(arquivo);
 }
 

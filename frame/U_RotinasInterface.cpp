@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "frame/files/Arquivos.h"
 #include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/MemDataSet.h"
@@ -226,10 +227,7 @@ QString EscolheArquivoExcel() {
       nome = dlg.selectedFiles().constFirst();
   }
   if (nome.isEmpty()) return QString();
-  if (QFileInfo(nome).suffix().isEmpty()) {
-    if (!nome.endsWith(QLatin1Char('.'))) nome += QLatin1Char('.');
-    nome += QLatin1String("xlsx");
-  }
+  nome = NomeComExtensaoPadrao(nome, QStringLiteral("xlsx"));
   if (QFileInfo::exists(nome) &&
       !widgets::Dialogs::confirm(QStringLiteral("Arquivo já existe. Deseja substituí-lo?")))
     return QString();

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "data/Session.h"
+#include "system/SafeFile.h"
 #include "system/Shell.h"
 
 namespace titulos {
@@ -58,31 +58,43 @@ ArquivoAnexo LeArquivoAnexo(const QString& caminho, qint64 limite) {
     throw AnexoRecusado(
         QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O caminho do arquivo não pode conter \"..\". Por "
                        "favor verifique."));
-  const QFileInfo info(caminho);
-  if (!info.exists() || !info.isFile())
-    throw AnexoRecusado(
-        QStringLiteral("O arquivo \"%1\" não foi encontrado. Por favor verifique.").arg(caminho));
-  if (info.size() > limite)
-    throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" tem %2 MB e o limite para anexos é de "
-                                       "%3 MB. Nenhum arquivo foi anexado.")
-                            .arg(info.fileName(), megas(info.size()), megas(limite)));
-  QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly))
-    throw AnexoRecusado(
-        QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+  const QString nome = QFileInfo(caminho).fileName();
   ArquivoAnexo a;
-  a.nome = NomeSemPasta(info.fileName());
-  a.bytes = f.read(limite + 1);
-  if (f.error() != QFileDevice::NoError)
-    throw AnexoRecusado(
-        QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, f.errorString()));
-  if (a.bytes.size() > limite)
-    throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" passa do limite de %2 MB para anexos. "
-                                       "Nenhum arquivo foi anexado.")
-                            .arg(info.fileName(), megas(limite)));
+  a.nome = NomeSemPasta(nome);
+  try {
+    a.bytes = sys::readFile(caminho, limite);
+  } catch (const sys::ReadError& e) {
+    switch (e.problem()) {
+      case sys::ReadProblem::NoName:
+      case sys::ReadProblem::Missing:
+        throw AnexoRecusado(
+            QStringLiteral("O arquivo \"%1\" não foi encontrado. Por favor verifique.")
+                .arg(caminho));
+      case sys::ReadProblem::Folder:
+        throw AnexoRecusado(
+            QStringLiteral("O arquivo \"%1\" é uma pasta. Por favor verifique.").arg(caminho));
+      case sys::ReadProblem::Special:
+        throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" não é um arquivo comum (é um "
+                                           "dispositivo, um FIFO ou um soquete). Nenhum arquivo "
+                                           "foi anexado.")
+                                .arg(caminho));
+      case sys::ReadProblem::TooLarge:
+        // A size the system did not announce is known only to pass the limit.
+        if (e.size() >= 0)
+          throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" tem %2 MB e o limite para anexos "
+                                             "é de %3 MB. Nenhum arquivo foi anexado.")
+                                  .arg(nome, megas(e.size()), megas(limite)));
+        throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" passa do limite de %2 MB para "
+                                           "anexos. Nenhum arquivo foi anexado.")
+                                .arg(nome, megas(limite)));
+      case sys::ReadProblem::Unreadable:
+        throw AnexoRecusado(e.text());
+    }
+    throw AnexoRecusado(e.text());
+  }
   if (a.bytes.isEmpty())
-    throw AnexoRecusado(QStringLiteral("O arquivo \"%1\" está vazio. Nenhum arquivo foi anexado.")
-                            .arg(info.fileName()));
+    throw AnexoRecusado(
+        QStringLiteral("O arquivo \"%1\" está vazio. Nenhum arquivo foi anexado.").arg(nome));
   return a;
 }
 
@@ -115,12 +127,11 @@ QString CopiaTemporaria(const ArquivoAnexo& a) {
     throw AnexoRecusado(QStringLiteral("Não foi possível criar a pasta temporária dos anexos."));
   sub.setAutoRemove(false);
   const QString caminho = sub.path() + QLatin1Char('/') + nome;
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(a.bytes) != a.bytes.size())
-    throw AnexoRecusado(
-        QStringLiteral("Não foi possível gravar a cópia do anexo: %1").arg(f.errorString()));
-  f.close();
-  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  try {
+    sys::writeFile(caminho, a.bytes, sys::FileAccess::OwnerOnly);
+  } catch (const sys::WriteError& e) {
+    throw AnexoRecusado(QStringLiteral("Não foi possível gravar a cópia do anexo: ") + e.text());
+  }
   return caminho;
 }
 
@@ -134,10 +145,11 @@ QString AbreAnexo(const ArquivoAnexo& a) {
 }
 
 void SalvaAnexo(const ArquivoAnexo& a, const QString& destino) {
-  QSaveFile f(destino);
-  if (!f.open(QIODevice::WriteOnly) || f.write(a.bytes) != a.bytes.size() || !f.commit())
-    throw AnexoRecusado(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(destino, f.errorString()));
+  try {
+    sys::writeFile(destino, a.bytes);
+  } catch (const sys::WriteError& e) {
+    throw AnexoRecusado(e.text());
+  }
 }
 
 }  // namespace titulos

@@ -41,9 +41,10 @@ struct ArquivoAnexo {
   QByteArray bytes;
 };
 
-// Reads a chosen file whole. Refuses (AnexoRecusado) a path with a ".." part, a file
-// that does not exist or is not a plain file, one that cannot be read, an empty one and
-// one larger than `limite`, each with its own message.
+// Reads a chosen file whole (sys::readFile). Refuses (AnexoRecusado) a path with a ".."
+// part, a file that does not exist, a folder, a device or a FIFO (without waiting on
+// it), one that cannot be read, an empty one and one larger than `limite`, each with its
+// own message.
 ArquivoAnexo LeArquivoAnexo(const QString& caminho, qint64 limite = LimiteAnexo());
 
 // The stored name and bytes of an attachment (AnexoRecusado when it has gone).
@@ -51,13 +52,14 @@ ArquivoAnexo LeAnexoGravado(data::Session& s, const QVariant& idAnexo);
 // Writes the bytes of an attachment (inside the caller's unit of work).
 void GravaBytesAnexo(data::Session& s, const QVariant& idAnexo, const QByteArray& bytes);
 
-// Writes the attachment into this process's private folder and returns the copy's path.
+// Writes the attachment into this process's private folder (readable by the owner
+// alone) and returns the copy's path.
 QString CopiaTemporaria(const ArquivoAnexo& a);
 // The copy handed to the desktop (sys::openWithDefaultProgram); the path of the copy.
 // AnexoRecusado when the desktop does not take it.
 QString AbreAnexo(const ArquivoAnexo& a);
-// Writes the attachment to `destino` (replacing a file there). AnexoRecusado when it
-// cannot be written.
+// Writes the attachment to `destino` (replacing a file there) through sys::writeFile.
+// AnexoRecusado, naming the file, when it cannot be written; nothing is left then.
 void SalvaAnexo(const ArquivoAnexo& a, const QString& destino);
 
 }  // namespace titulos

@@ -1,7 +1,6 @@
 #include "edocs/operations/CartaCorrecao.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTimeZone>
@@ -10,7 +9,9 @@
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/manager/ParametrosManager.h"
+#include "files/Arquivos.h"
 #include "net/UrlEncoding.h"
+#include "system/SafeFile.h"
 
 namespace edocs {
 
@@ -205,11 +206,14 @@ QString baixarPdfCartaCorrecao(ManagerEdoc& m, const QString& endereco, const QS
         QStringLiteral(")."));
   QString nome = chave;
   nome.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
-  const QString caminho = QDir(QDir::tempPath()).filePath(nome + QStringLiteral(".pdf"));
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(resposta.body) != resposta.body.size())
-    throw ErroManagerEdoc(QStringLiteral("Não foi possível gravar o arquivo ") + caminho);
+  // In the module's private folder: a name others can guess in the shared one could be
+  // taken or read by them.
+  const QString caminho = QDir(PastaTemporaria()).filePath(nome + QStringLiteral(".pdf"));
+  try {
+    sys::writeFile(caminho, resposta.body);
+  } catch (const sys::WriteError& e) {
+    throw ErroManagerEdoc(e.text());
+  }
   return caminho;
 }
 

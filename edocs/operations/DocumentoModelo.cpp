@@ -1,7 +1,6 @@
 #include "edocs/operations/DocumentoModelo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +14,7 @@
 #include "edocs/operations/SaidasNFe.h"
 #include "reports/Listing.h"
 #include "reports/Report.h"
+#include "system/SafeFile.h"
 
 namespace edocs {
 
@@ -58,10 +58,10 @@ data::FieldType tipoVariavel(const QString& tipo) {
 }
 
 void gravaArquivo(const QString& caminho, const QByteArray& dados) {
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dados) != dados.size()) {
-    f.remove();
-    throw ErroModeloOffice(QStringLiteral("Não foi possível gravar o documento %1.").arg(caminho));
+  try {
+    sys::writeFile(caminho, dados);
+  } catch (const sys::WriteError& e) {
+    throw ErroModeloOffice(e.text());
   }
 }
 

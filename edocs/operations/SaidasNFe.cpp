@@ -19,6 +19,7 @@
 #include "edocs/operations/SituacaoNFe.h"
 #include "files/Arquivos.h"
 #include "system/Pdf.h"
+#include "system/SafeFile.h"
 
 namespace edocs {
 
@@ -143,10 +144,10 @@ void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QStri
         QStringLiteral("Falha no download do PDF: o servidor respondeu %1.").arg(r.status));
   if (!r.body.startsWith("%PDF-"))
     throw ErroSaida(QStringLiteral("O gerenciador não devolveu um arquivo PDF."));
-  QFile f(destino);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(r.body) != r.body.size()) {
-    f.remove();
-    throw ErroSaida(QStringLiteral("Não foi possível gravar o PDF em %1.").arg(destino));
+  try {
+    sys::writeFile(destino, r.body);
+  } catch (const sys::WriteError& e) {
+    throw ErroSaida(e.text());
   }
 }
 
@@ -387,11 +388,10 @@ void exportarXmlDocumentos(JanelaEdoc& janela, const QString& chave, const QStri
       throw ErroSaida(QStringLiteral("O Manager eDoc não devolveu o XML da NF-e %1 "
                                      "(GET /ManagerAPIWeb/nfe/xml): %2.")
                           .arg(chave, problema));
-    QFile f(destino);
-    const QByteArray bytes = xml.toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-      f.remove();
-      throw ErroSaida(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(destino));
+    try {
+      sys::writeFile(destino, xml.toUtf8());
+    } catch (const sys::WriteError& e) {
+      throw ErroSaida(e.text());
     }
   } catch (const std::exception& e) {
     const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + mensagemDe(e);

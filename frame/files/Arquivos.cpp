@@ -107,6 +107,14 @@ QString PastaDadosComuns() { return PastaEspecial(CSIDL_COMMON_APPDATA); }
 
 QString CaminhoRegsvr32() { return {}; }
 
+QString NomeComExtensaoPadrao(const QString& nome, const QString& extensao) {
+  const QFileInfo escolhido(nome);
+  if (nome.isEmpty() || escolhido.exists() || escolhido.isSymLink() ||
+      escolhido.fileName().isEmpty() || !escolhido.suffix().isEmpty())
+    return nome;
+  return nome + (nome.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extensao;
+}
+
 QString TrocaCaracteresEspeciais(const QString& texto) {
   static const QString especiais = QStringLiteral("\"*/:<>?\\|");
   QString r = texto;

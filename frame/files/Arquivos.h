@@ -84,6 +84,12 @@ QString PastaDadosComuns();
 // folder alone.
 QString CaminhoRegsvr32();
 
+// The name a save chooser's default extension gives: a new name without an extension
+// gets "." and `extensao` ("nota." gets the extension alone); a name that exists (a
+// file, a folder, a device) or has no file part stays as chosen, for the writer to take
+// or refuse.
+QString NomeComExtensaoPadrao(const QString& nome, const QString& extensao);
+
 // Each of  " * / : < > ? \ |  becomes "-"; every other character, accents included,
 // is kept.
 QString TrocaCaracteresEspeciais(const QString& texto);

@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cmath>
 
 #include "Barcode.h"
 #include "PdfWriter.h"
 #include "ReportError.h"
 #include "TextLayout.h"
+#include "system/SafeFile.h"
 
 namespace reports {
 
@@ -299,14 +299,11 @@ void writePdf(const Document& doc, const QString& path, const PdfInfo& info) {
     throw ReportError(QStringLiteral("Não foi informado o caminho para salvar o arquivo."));
   if (doc.isEmpty())
     throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                          .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
-  writePdf(doc, static_cast<QIODevice&>(file), info);
-  if (!file.commit())
-    throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                          .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+  try {
+    sys::writeFile(path, [&](QIODevice& out) { writePdf(doc, out, info); });
+  } catch (const sys::WriteError& e) {
+    throw ReportError(e.text());
+  }
 }
 
 void printDocument(const Document& doc, QPrinter& printer) {

@@ -24,8 +24,9 @@ struct PdfInfo {
 };
 
 // Writes the document as a PDF file, straight from the page model (PdfWriter.h): it
-// shows what paintPage draws. The file appears complete or not at all; a document
-// without pages or a path that cannot be written throws ReportError.
+// shows what paintPage draws. The file appears complete or not at all (sys::writeFile);
+// a document without pages or a path that cannot be written throws ReportError, whose
+// text names the file.
 void writePdf(const Document& doc, const QString& path, const PdfInfo& info = {});
 // The same into a device open for writing.
 void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info = {});

@@ -3,20 +3,18 @@
 #include <zlib.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QIODevice>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "ReportError.h"
 #include "data/DataSet.h"
+#include "system/SafeFile.h"
 
 namespace reports {
 
@@ -259,7 +257,7 @@ void put32(std::string& o, quint64 v) {
 // header; no ZIP64, so an archive that would need it is refused.
 class ZipWriter {
  public:
-  explicit ZipWriter(QFile& file, const QString& path) : file_(file), path_(path) {
+  explicit ZipWriter(QIODevice& file, const QString& path) : file_(file), path_(path) {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -344,7 +342,7 @@ class ZipWriter {
     offset_ += data.size();
   }
 
-  QFile& file_;
+  QIODevice& file_;
   QString path_;
   unsigned dosDate_ = 0, dosTime_ = 0;
   quint64 offset_ = 0;
@@ -652,7 +650,8 @@ std::string stylesPart(const Styles& styles) {
   return s;
 }
 
-void writePackage(QFile& file, const QString& path, const QString& sheetName, const Sheet& sheet) {
+void writePackage(QIODevice& file, const QString& path, const QString& sheetName,
+                  const Sheet& sheet) {
   ZipWriter zip(file, path);
   std::string s(kXmlDecl);
   s +=
@@ -730,26 +729,14 @@ void exportXlsx(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, co
   if (path.isEmpty())
     throw ReportError(QStringLiteral("Não foi informado o caminho para salvar o arquivo."));
   validateSheetName(o.sheetName);
-  const QFileInfo target(path);
-  // Written beside the target and moved over it at the end, so a failure leaves no
-  // half-written spreadsheet (and an existing one as it was).
-  QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                     QStringLiteral(".XXXXXX"));
-  if (!tmp.open()) throw ReportError(writeError(path, tmp.errorString()));
-  const QString tmpName = tmp.fileName();
-  {
-    const Sheet sheet = writeSheet(ds, cols, o);
-    writePackage(tmp, path, o.sheetName, sheet);
+  try {
+    sys::writeFile(path, [&](QIODevice& out) {
+      const Sheet sheet = writeSheet(ds, cols, o);
+      writePackage(out, path, o.sheetName, sheet);
+    });
+  } catch (const sys::WriteError& e) {
+    throw ReportError(e.text());
   }
-  if (!tmp.flush()) throw ReportError(writeError(path, tmp.errorString()));
-  tmp.close();
-  if (std::rename(QFile::encodeName(tmpName).constData(),
-                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    throw ReportError(writeError(path, QString::fromLocal8Bit(std::strerror(errno))));
-  tmp.setAutoRemove(false);
-  QFile::setPermissions(target.absoluteFilePath(),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther);
 }
 
 }  // namespace reports

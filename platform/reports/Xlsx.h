@@ -48,7 +48,8 @@ struct XlsxOptions {
 };
 
 // Writes the data set's visible rows (the cursor is not moved). The file appears
-// complete or not at all; a path that cannot be written throws ReportError.
+// complete or not at all (sys::writeFile); a path that cannot be written throws
+// ReportError, whose text names the file.
 void exportXlsx(const data::DataSet& ds, const QString& path, const XlsxOptions& options = {});
 void exportXlsx(const data::DataSet& ds, const std::vector<XlsxColumn>& columns,
                 const QString& path, const XlsxOptions& options = {});

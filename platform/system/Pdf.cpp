@@ -3,17 +3,16 @@
 
 #include "system/Pdf.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
 #include <memory>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFJob.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "system/SafeFile.h"
 
 namespace sys {
 
@@ -40,14 +39,10 @@ void mergePdfFiles(const QStringList& inputs, const QString& output) {
     absolute << fi.absoluteFilePath();
   }
 
-  const QFileInfo out(output);
-  QTemporaryFile partial(out.absoluteDir().filePath(out.fileName() + QStringLiteral(".XXXXXX")));
-  if (!partial.open())
-    throw PdfError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2")
-                       .arg(output, partial.errorString()));
-  partial.close();
-
+  // The merged file is made in memory and written whole, so an input may be the output
+  // itself and a failure leaves an existing output as it was.
   std::string messages;
+  std::string merged;
   try {
     QPDFJob job;
     auto log = QPDFLogger::create();
@@ -55,10 +50,11 @@ void mergePdfFiles(const QStringList& inputs, const QString& output) {
     log->setInfo(log->discard());
     log->setWarn(sink);
     log->setError(sink);
+    log->setSave(std::make_shared<Pl_String>("qpdf output", nullptr, merged), false);
     job.setLogger(log);
 
     auto config = job.config();
-    config->emptyInput()->outputFile(fileName(partial.fileName()));
+    config->emptyInput()->outputFile("-");
     auto pages = config->pages();
     for (const QString& in : absolute) pages->pageSpec(fileName(in), "1-z");
     pages->endPages();
@@ -70,12 +66,11 @@ void mergePdfFiles(const QStringList& inputs, const QString& output) {
                        .arg(output, fromText(e.what())));
   }
 
-  std::error_code ec;
-  std::filesystem::rename(fileName(partial.fileName()), fileName(out.absoluteFilePath()), ec);
-  if (ec)
-    throw PdfError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2")
-                       .arg(output, fromText(ec.message())));
-  partial.setAutoRemove(false);  // it is the output now
+  try {
+    writeFile(output, QByteArray::fromStdString(merged));
+  } catch (const WriteError& e) {
+    throw PdfError(e.text());
+  }
 }
 
 QList<QSizeF> pdfPageSizes(const QString& path) {

@@ -16,9 +16,10 @@ class PdfError : public std::runtime_error {
 };
 
 // Writes the pages of the input files, in list order, into one new file (libqpdf).
-// Form fields and annotations of the inputs come along. The output is written beside
-// itself first and then moved into place, so an input may be the output itself and a
-// failed merge leaves an existing output as it was. Throws PdfError.
+// Form fields and annotations of the inputs come along. The output is written whole
+// (writeFile), so an input may be the output itself and a failed merge leaves an
+// existing output as it was. Throws PdfError, naming the output when it cannot be
+// written.
 void mergePdfFiles(const QStringList& inputs, const QString& output);
 
 // Size in points (MediaBox width and height) of each page of a PDF, in page order.

@@ -2,10 +2,13 @@
 // and the rows it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "../frame_routines/RoutinesFixture.h"
+#include "FileFaults.h"
 #include "frame/U_Notify.h"
 #include "widgets/Dialogs.h"
 
@@ -341,6 +344,88 @@ TEST_F(NotifyDatabase, EveryFailedNotificationMakesTheResultFalse) {
   EXPECT_TRUE(session().inTransaction());
   session().rollback();
   EXPECT_EQ(db->scalar("SELECT count(*) FROM zorva.notificacao"), QString("0"));
+}
+
+// A file that cannot be sent as it is (a FIFO that would never end, a device that
+// never stops, one that cannot be read, one over the limit) is told for its
+// notification, which leaves nothing; it is never stored empty and never waited on.
+TEST_F(NotifyDatabase, AnAttachmentThatCannotBeReadIsToldAndNothingOfItsNotificationStays) {
+  const QString fila = dir.filePath("fila");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+  const QString fechado = arquivo("fechado.pdf", "segredo");
+  ASSERT_TRUE(QFile::setPermissions(fechado, QFileDevice::WriteOwner));
+  const QString grande = arquivo("grande.pdf", QByteArray(1024 * 1024 + 1, 'x'));
+  const QString nenhum = " Nenhum arquivo foi anexado.";
+  const struct {
+    const char* caso;
+    QString caminho, texto;
+  } casos[] = {
+      {"a FIFO", fila,
+       "O arquivo \"" + fila +
+           "\" não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)." + nenhum},
+      {"an endless device", "/dev/zero",
+       "O arquivo \"/dev/zero\" não é um arquivo comum (é um dispositivo, um FIFO ou um "
+       "soquete)." +
+           nenhum},
+      {"a folder", dir.path(), "O arquivo \"" + dir.path() + "\" é uma pasta." + nenhum},
+      {"unreadable", fechado,
+       "Não foi possível ler o arquivo \"" + fechado + "\": sem permissão de leitura." + nenhum},
+      {"over the limit", grande,
+       "O arquivo \"" + grande + "\" tem 1 Mb e o limite para anexos é de 1 Mb." + nenhum},
+  };
+  qputenv("ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB", "1");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_TRUE(db->exec("DELETE FROM zorva.notificacao"));
+    auto ruim = std::make_shared<TAnexo>();
+    ruim->nomeArquivo = "ruim.pdf";
+    ruim->caminhoArquivo = c.caminho;
+    TListaNotificacoes lista;
+    auto primeira = notificacao(10.0, "Cliente Dez", "dez@empresa.com.br");
+    primeira->ListaAnexos.AddObject("bom.pdf", anexo("bom.pdf", 0, "bom"));
+    primeira->ListaAnexos.AddObject("ruim.pdf", ruim);
+    lista.AddObject("10", primeira);
+    lista.AddObject("20", notificacao(20.0, "Cliente Vinte", "vinte@empresa.com.br"));
+
+    widgets::ScriptedDialogs dlg;
+    bool ok = true;
+    {
+      testing_files::PermissionsHold permissoes;  // for root too
+      ok = TF_Notify::notificar(lista);
+    }
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(dlg.messages().size(), 1);
+    EXPECT_EQ(dlg.messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dlg.messages()[0].text.toStdString(),
+              ("Erro ao gerar Anexo Notificação. Erro: " + c.texto).toStdString());
+    EXPECT_EQ(
+        linhas("SELECT n.chave || ':' || coalesce(a.nome_arquivo, '-') FROM zorva.notificacao n"
+               " LEFT JOIN zorva.notificacao_anexo a USING (id_notificacao)"),
+        QString("20:-"));
+  }
+  qunsetenv("ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB");
+}
+
+// A name with a line break would become a header line of the sending service's message:
+// it is stored, and listed in the message, with its control characters replaced.
+TEST_F(NotifyDatabase, AttachmentNamesAreStoredWithoutControlCharacters) {
+  auto a = anexo("boleto.pdf", 0, "%PDF");
+  a->nomeArquivo = QString::fromUtf8("boleto\r\nBcc: todos@empresa.com.br\t\u2028.pdf");
+  auto n = notificacao(10.0, "Cliente Dez", "dez@empresa.com.br");
+  n->mensagem = "Anexos: <LISTA_ANEXO>";
+  n->Entidade->adicionarTag("<LISTA_ANEXO>", "");
+  n->ListaAnexos.AddObject(a->nomeArquivo.toString(), a);
+  TListaNotificacoes lista;
+  lista.AddObject("10", n);
+  widgets::ScriptedDialogs dlg;
+  EXPECT_TRUE(TF_Notify::notificar(lista));
+  EXPECT_TRUE(dlg.messages().isEmpty());
+  EXPECT_EQ(linhas("SELECT nome_arquivo FROM zorva.notificacao_anexo"),
+            QString("boleto__Bcc: todos@empresa.com.br__.pdf"));
+  EXPECT_EQ(linhas("SELECT mensagem FROM zorva.notificacao"),
+            QString("Anexos: boleto__Bcc: todos@empresa.com.br__.pdf"));
+  EXPECT_EQ(TF_Notify::NomeAnexoLimpo(QString::fromUtf8("nota fiscal ç\x7f\u0085\u2029.xml")),
+            QString::fromUtf8("nota fiscal ç___.xml"));
 }
 
 }  // namespace

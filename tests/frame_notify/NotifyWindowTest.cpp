@@ -1,6 +1,7 @@
 // The notification window: sender and recipients of a process, the recipient
 // buttons, attachments, the two searches and the send flow.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "../frame_routines/RoutinesFixture.h"
+#include "FileFaults.h"
 #include "data/Query.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Notify.h"
@@ -370,6 +372,51 @@ TEST_F(NotifyWindow, AttachmentsAreListedOnceRemovedAndOpened) {
   w.show();
   ASSERT_EQ(w.lvAnexos->topLevelItemCount(), 1);
   EXPECT_EQ(w.lvAnexos->topLevelItem(0)->text(0), QString("pedido.pdf"));
+}
+
+// "Anexar Arquivo" refuses, with a warning naming it, a file that could not be sent: a
+// FIFO and an endless device (never waited on), one that cannot be read, one over the
+// limit. A name with a line break is listed and kept without it.
+TEST_F(NotifyWindow, AttachmentsThatCannotBeSentAreRefusedWhenChosen) {
+  const QString fila = dir.filePath("fila");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+  const QString fechado = arquivo("fechado.pdf", "segredo");
+  ASSERT_TRUE(QFile::setPermissions(fechado, QFileDevice::WriteOwner));
+  const QString grande = arquivo("grande.pdf", QByteArray(2 * 1024 * 1024 + 1, 'x'));
+  const QString quebrado = arquivo("boleto\nBcc: todos@empresa.com.br.pdf", "%PDF");
+  const QString nenhum = " Nenhum arquivo foi anexado.";
+  const QString especial = "\" não é um arquivo comum (é um dispositivo, um FIFO ou um soquete).";
+  TF_Notify w;
+  w.gerenciarNotificacoes(1, "T", entidades({10}), 1, true);
+  qputenv("ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB", "2");
+  widgets::ScriptedDialogs dlg;
+  for (const QString& c : {fila, QString("/dev/zero"), fechado, grande, quebrado})
+    dlg.answerFile(c);
+  {
+    testing_files::PermissionsHold permissoes;  // for root too
+    for (int i = 0; i < 5; ++i) w.btnAnexarArquivoClick();
+  }
+  qunsetenv("ZORVA_NOTIFICACAO_ANEXO_LIMITE_MB");
+  QStringList avisos;
+  for (const auto& m : dlg.messages()) {
+    EXPECT_EQ(m.icon, MsgIcon::Warning);
+    avisos << m.text;
+  }
+  EXPECT_EQ(
+      avisos.join('\n').toStdString(),
+      QStringList(
+          {"O arquivo \"" + fila + especial + nenhum, "O arquivo \"/dev/zero" + especial + nenhum,
+           "Não foi possível ler o arquivo \"" + fechado + "\": sem permissão de leitura." + nenhum,
+           "O arquivo \"" + grande + "\" tem 2 Mb e o limite para anexos é de 2 Mb." + nenhum})
+          .join('\n')
+          .toStdString());
+  ASSERT_EQ(w.lvAnexos->topLevelItemCount(), 1);
+  EXPECT_EQ(w.lvAnexos->topLevelItem(0)->text(0), QString("boleto_Bcc: todos@empresa.com.br.pdf"));
+  ASSERT_EQ(w.listaAnexos->Count(), 1);
+  EXPECT_EQ(w.listaAnexos->Strings(0), QString("boleto_Bcc: todos@empresa.com.br.pdf"));
+  EXPECT_EQ(w.listaAnexos->Objects(0)->nomeArquivo.toString(),
+            QString("boleto_Bcc: todos@empresa.com.br.pdf"));
+  EXPECT_EQ(w.listaAnexos->Objects(0)->caminhoArquivo.toString(), quebrado);
 }
 
 TEST_F(NotifyWindow, SubjectSearchFillsSubjectAndAddsTheMessage) {

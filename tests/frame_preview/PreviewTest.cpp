@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -12,7 +13,9 @@
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <optional>
 
+#include "FileFaults.h"
 #include "data/MemDataSet.h"
 #include "frame/NumEdit.h"
 #include "frame/U_Preview.h"
@@ -331,6 +334,51 @@ TEST(Preview, SavesTheDocumentAsAPdfFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_EQ(pdfPages(c.written), 3);
+  }
+}
+
+// A save that cannot be written says so, naming the file, and leaves nothing: a full
+// device is not given an extension and written beside, nor a folder.
+TEST(Preview, ASaveThatFailsSaysWhyWithTheFileAndWritesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("pasta"));
+  const QString pasta = dir.filePath("pasta");
+  const struct {
+    const char* what;
+    QString answer, reason;
+    bool diskFills;
+  } cases[] = {
+      {"a full device", "/dev/full",
+       "não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)", false},
+      {"a folder", pasta, "é uma pasta", false},
+      {"no file name", pasta + "/", "falta o nome do arquivo", false},
+      {"the disk fills up", dir.filePath("relatorio.pdf"),
+       "o arquivo passa do tamanho máximo permitido", true},
+  };
+  const reports::Document doc = pages(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    widgets::ScriptedDialogs dialogs;
+    dialogs.answerFile(c.answer);
+    TF_Preview w;
+    runPreview(w, doc, [&] {
+      std::optional<testing_files::DiskFullAfter> full;
+      if (c.diskFills) full.emplace(512);
+      w.B_Salva->click();
+      full.reset();
+      w.B_Sair->click();
+    });
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Error);
+    EXPECT_EQ(dialogs.messages()[0].text.toStdString(),
+              QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                  .arg(c.answer, c.reason)
+                  .toStdString());
+    EXPECT_EQ(testing_files::everything(dir.path()), QStringList{"pasta"});
+    EXPECT_EQ(testing_files::everything(pasta), QStringList());
+    EXPECT_FALSE(QFileInfo::exists("/dev/full.pdf"));
+    EXPECT_TRUE(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
   }
 }
 

@@ -4,16 +4,21 @@
 // occurrences added and deleted through the title editor.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
+#include "FileFaults.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
@@ -181,7 +186,8 @@ TEST(AnexoArquivo, ChosenFilesThatCannotBeStoredAreRefused) {
   const QString grande = grava("grande.bin", QByteArray(2048, 'x'));
   const QString semLeitura = grava("fechado.txt", "segredo");
   QFile::setPermissions(semLeitura, QFileDevice::WriteOwner);
-  const bool rootLe = QFile(semLeitura).open(QIODevice::ReadOnly);  // root reads anyway
+  const QString fila = dir.filePath(QStringLiteral("fila"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
 
   const struct {
     const char* caso;
@@ -195,11 +201,19 @@ TEST(AnexoArquivo, ChosenFilesThatCannotBeStoredAreRefused) {
       {"a folder", dir.path(), "O arquivo \""},
       {"empty", vazio, "O arquivo \"vazio.txt\" está vazio"},
       {"over the limit", grande, "O arquivo \"grande.bin\" tem 0,0 MB e o limite"},
-      {"unreadable", semLeitura, rootLe ? nullptr : "Não foi possível ler o arquivo"},
+      {"unreadable", semLeitura, "Não foi possível ler o arquivo \""},
+      // Never waited on: nothing would ever come, or never stop coming.
+      {"a FIFO", fila, "O arquivo \"" /* "... não é um arquivo comum" */},
+      {"an endless device", QStringLiteral("/dev/zero"),
+       "O arquivo \"/dev/zero\" não é um arquivo comum (é um dispositivo, um FIFO ou um "
+       "soquete). Nenhum arquivo foi anexado."},
+      {"over the limit unannounced", QStringLiteral("/proc/self/maps"),
+       "O arquivo \"maps\" passa do limite de 0,0 MB para anexos."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     try {
+      testing_files::PermissionsHold permissoes;  // for root too
       const titulos::ArquivoAnexo a = titulos::LeArquivoAnexo(c.caminho, 1024);
       EXPECT_EQ(c.inicio, nullptr) << "accepted";
       if (c.caminho == bom) {
@@ -213,6 +227,84 @@ TEST(AnexoArquivo, ChosenFilesThatCannotBeStoredAreRefused) {
   }
   EXPECT_EQ(titulos::NomeSemPasta(QStringLiteral("C:\\docs\\a/b.pdf")), QStringLiteral("b.pdf"));
   EXPECT_EQ(titulos::NomeSemPasta(QStringLiteral("../..")), QString());
+}
+
+// Saving a stored attachment elsewhere, and its private copy: a full device, an empty
+// name, a folder and a disk that fills up are refused by name and leave nothing.
+TEST(AnexoArquivo, ASaveThatCannotBeWrittenIsRefusedAndLeavesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+  const QString pasta = dir.filePath(QStringLiteral("pasta"));
+  const QString velho = dir.filePath(QStringLiteral("velho.pdf"));
+  {
+    QFile f(velho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("o que havia");
+  }
+  const titulos::ArquivoAnexo a{QStringLiteral("laudo.pdf"), QByteArray(200 * 1024, 'x')};
+  auto naoGrava = [](const QString& caminho, const char* motivo) {
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+        .arg(caminho, QString::fromUtf8(motivo));
+  };
+  const struct {
+    const char* caso;
+    QString destino, texto;
+    bool discoEnche;
+  } casos[] = {
+      {"a full device", QStringLiteral("/dev/full"),
+       naoGrava(QStringLiteral("/dev/full"),
+                "não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)"),
+       false},
+      {"an empty name", QString(), QStringLiteral("Não foi informado o nome do arquivo a gravar."),
+       false},
+      {"a folder", pasta, naoGrava(pasta, "é uma pasta"), false},
+      {"no file name", pasta + QLatin1Char('/'),
+       naoGrava(pasta + QLatin1Char('/'), "falta o nome do arquivo"), false},
+      {"the disk fills up", velho, naoGrava(velho, "o arquivo passa do tamanho máximo permitido"),
+       true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    try {
+      std::optional<testing_files::DiskFullAfter> cheio;
+      if (c.discoEnche) cheio.emplace(64 * 1024);
+      titulos::SalvaAnexo(a, c.destino);
+      ADD_FAILURE() << "saved";
+    } catch (const titulos::AnexoRecusado& e) {
+      EXPECT_EQ(e.texto().toStdString(), c.texto.toStdString());
+    }
+    EXPECT_EQ(testing_files::everything(dir.path()),
+              QStringList({QStringLiteral("pasta"), QStringLiteral("velho.pdf")}));
+    EXPECT_EQ(testing_files::everything(pasta), QStringList());
+    QFile f(velho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("o que havia"));
+  }
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+  // The private copy: the owner's alone, whole, or an error and no copy.
+  const QString copia = titulos::CopiaTemporaria(a);
+  EXPECT_EQ(QFileInfo(copia).fileName(), QStringLiteral("laudo.pdf"));
+  EXPECT_EQ(QFile::permissions(copia), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser);
+  QFile lida(copia);
+  ASSERT_TRUE(lida.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lida.readAll(), a.bytes);
+  try {
+    testing_files::DiskFullAfter cheio(64 * 1024);
+    titulos::CopiaTemporaria(a);
+    ADD_FAILURE() << "copied";
+  } catch (const titulos::AnexoRecusado& e) {
+    EXPECT_TRUE(
+        e.texto().startsWith(QStringLiteral("Não foi possível gravar a cópia do anexo: "
+                                            "Não foi possível gravar o arquivo \"")))
+        << e.texto().toStdString();
+    EXPECT_TRUE(
+        e.texto().endsWith(QStringLiteral("/laudo.pdf\": o arquivo passa do tamanho "
+                                          "máximo permitido.")))
+        << e.texto().toStdString();
+  }
 }
 
 class TituloOcorrencia : public ::testing::Test {
@@ -317,6 +409,15 @@ TEST_F(TituloOcorrencia, AttachmentStoredReadBackOpenedAndSavedElsewhere) {
     QFile salvo(destino);
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_EQ(salvo.readAll(), bytes);
+    // A save that cannot be written is told with the file's name.
+    const qsizetype antes = dialogs.messages().size();
+    dialogs.answerFile(QStringLiteral("/dev/full"));
+    clica([&] { oc().SalvaAnexoAtual(); });
+    ASSERT_EQ(dialogs.messages().size(), antes + 1);
+    EXPECT_EQ(dialogs.messages().back().icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Não foi possível gravar o arquivo \"/dev/full\": não é um arquivo "
+                             "comum (é um dispositivo, um FIFO ou um soquete)."));
     editor().close();
   });
   EXPECT_EQ(

@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
+#include <sys/stat.h>
 
+#include "FileFaults.h"
 #include "Fixtures.h"
 #include "reports/Listing.h"
 #include "reports/Renderer.h"
@@ -89,6 +92,53 @@ TEST(Output, UnwritablePathsGiveClearErrors) {
     }
   }
   EXPECT_THROW(writePdf(Document{}, QDir::temp().filePath("vazio.pdf")), ReportError);
+}
+
+// A full device, a folder, a name without its file part and a disk that fills up: the
+// PDF and the spreadsheet writers say so with the file's name and leave nothing.
+TEST(Output, WritesThatFailNameTheFileAndLeaveNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("pasta"));
+  const QString pasta = dir.filePath("pasta");
+  const Document doc = sampleListing(3);
+  auto ds = sampleRows(3);
+  const struct {
+    const char* what;
+    QString path, reason;
+    bool diskFills;
+  } cases[] = {
+      {"a full device", "/dev/full",
+       "não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)", false},
+      {"a folder", pasta, "é uma pasta", false},
+      {"no file name", pasta + "/", "falta o nome do arquivo", false},
+      {"the disk fills up", dir.filePath("saida"), "o arquivo passa do tamanho máximo permitido",
+       true},
+  };
+  for (const auto& c : cases) {
+    for (const bool pdf : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (pdf ? " (pdf)" : " (xlsx)"));
+      try {
+        std::optional<testing_files::DiskFullAfter> full;
+        if (c.diskFills) full.emplace(512);
+        if (pdf)
+          writePdf(doc, c.path);
+        else
+          exportXlsx(*ds, c.path);
+        ADD_FAILURE() << "written";
+      } catch (const ReportError& e) {
+        EXPECT_EQ(e.text().toStdString(),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                      .arg(c.path, c.reason)
+                      .toStdString());
+      }
+      EXPECT_EQ(testing_files::everything(dir.path()), QStringList{"pasta"});
+      EXPECT_EQ(testing_files::everything(pasta), QStringList());
+      struct stat st {};
+      ASSERT_EQ(::stat("/dev/full", &st), 0);
+      EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+  }
 }
 
 TEST(Output, PreviewImagePerPage) {
