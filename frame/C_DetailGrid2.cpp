@@ -155,5 +155,6 @@ bool TF_DetailGrid2::FormClose() {
 }
 
 void TF_DetailGrid2::done(int r) {
-  if (ed::closeAllowed([this] { return FormClose(); })) TF_Global_Form::done(r);
+  if (ed::closeAllowed([this] { return FormClose(); }, [this] { Cancela(); }))
+    TF_Global_Form::done(r);
 }

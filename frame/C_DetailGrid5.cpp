@@ -234,5 +234,6 @@ bool TF_DetailGrid5::FormClose() {
 }
 
 void TF_DetailGrid5::done(int r) {
-  if (ed::closeAllowed([this] { return FormClose(); })) TF_Global_Form::done(r);
+  if (ed::closeAllowed([this] { return FormClose(); }, [this] { Cancela(); }))
+    TF_Global_Form::done(r);
 }

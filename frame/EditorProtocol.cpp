@@ -5,7 +5,10 @@
 #include <QSet>
 #include <QShowEvent>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
+#include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/Funcoes.h"
@@ -83,53 +86,149 @@ QAction* subGridItem(QMenu* menu, const char* name, const QString& caption,
   return a;
 }
 
-bool closeAllowed(const std::function<bool()>& formClose) {
+bool closeAllowed(const std::function<bool()>& formClose, const std::function<void()>& discard) {
   try {
     return formClose();
+  } catch (const data::DatabaseError& e) {
+    if (e.kind() != data::ErrorKind::ConnectionLost) {
+      widgets::handleEventError(nullptr, std::current_exception());
+      return false;
+    }
   } catch (...) {
     // A failed save keeps the window open.
     widgets::handleEventError(nullptr, std::current_exception());
     return false;
   }
+  // Without a connection the window could never be saved nor closed: it closes, and
+  // what was typed in it is dropped.
+  try {
+    if (discard) discard();
+  } catch (...) {
+    widgets::handleEventError(nullptr, std::current_exception());
+  }
+  widgets::Dialogs::warning(lostConnectionCloseMessage());
+  return true;
 }
 
-void save(data::Query& q, const std::function<void(bool)>& onCommit) {
-  {
-    data::Transaction tx(q.session());
+QString lostConnectionCloseMessage() {
+  return data::DatabaseError::lostConnectionMessage() +
+         QStringLiteral(
+             "\nA janela será fechada sem gravar e os dados digitados nela serão "
+             "perdidos.");
+}
+
+namespace {
+
+// The saves and deletes under way, the innermost last. One that runs inside another
+// (from its commit hook) is stored only when the outermost one commits: what it
+// would do on success, and what it must do when an enclosing one fails, wait there.
+struct OpenUnit {
+  std::vector<std::function<void()>> committed;
+  std::vector<std::function<void()>> undone;
+};
+std::vector<OpenUnit*> openUnits;
+
+void runAll(const std::vector<std::function<void()>>& steps, bool reversed) noexcept {
+  const auto run = [](const std::function<void()>& f) {
     try {
-      if (editing(q)) q.post();
-      q.applyUpdates();
-      if (onCommit) onCommit(false);
+      f();
+    } catch (...) {
+      widgets::handleEventError(nullptr, std::current_exception());
+    }
+  };
+  if (reversed)
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) run(*it);
+  else
+    for (const auto& f : steps) run(f);
+}
+
+// Runs `body` in a unit of work on `s`. On a failure the unit is rolled back, the
+// units nested in it are undone, `undo` runs and the failure goes on. On success
+// `done` runs at once for an outermost unit, or waits for the enclosing one (and
+// `undo` runs if that one fails).
+void inUnit(data::Session& s, const std::function<void()>& body, const std::function<void()>& undo,
+            const std::function<void()>& done) {
+  OpenUnit unit;
+  openUnits.push_back(&unit);
+  struct Pop {
+    OpenUnit* u;
+    bool popped = false;
+    void pop() {
+      if (popped) return;
+      popped = true;
+      if (!openUnits.empty() && openUnits.back() == u) openUnits.pop_back();
+    }
+    ~Pop() { pop(); }
+  } pop{&unit};
+  {
+    data::Transaction tx(s);
+    try {
+      body();
       tx.commit();
     } catch (...) {
       tx.rollback();
-      // Back to editing with the user's values, to correct and save again.
-      if (q.active() && !q.isEmpty()) edit(q);
+      pop.pop();
+      runAll(unit.undone, true);
+      if (undo) undo();
       throw;
     }
   }
-  q.commitUpdates();
+  pop.pop();
+  if (!openUnits.empty()) {
+    OpenUnit* outer = openUnits.back();
+    for (auto& f : unit.committed) outer->committed.push_back(std::move(f));
+    if (done) outer->committed.push_back(done);
+    for (auto& f : unit.undone) outer->undone.push_back(std::move(f));
+    if (undo) outer->undone.push_back(undo);
+    return;
+  }
+  if (done) done();
+  runAll(unit.committed, false);
+}
+
+}  // namespace
+
+void save(data::Query& q, const std::function<void(bool)>& onCommit) {
+  inUnit(
+      q.session(),
+      [&] {
+        if (editing(q)) q.post();
+        q.applyUpdates();
+        if (onCommit) onCommit(false);
+      },
+      // Back to editing with the user's values, to correct and save again.
+      [&q] {
+        if (q.active() && !q.isEmpty()) edit(q);
+      },
+      [&q] { q.commitUpdates(); });
 }
 
 void remove(data::Query& q, const std::function<void(bool)>& onCommit) {
   const data::Bookmark row = q.bookmark();
-  bool deleted = false;
-  {
-    data::Transaction tx(q.session());
-    try {
-      q.deleteRecord();
-      deleted = true;
-      q.applyUpdates();
-      if (onCommit) onCommit(true);
-      tx.commit();
-    } catch (...) {
-      tx.rollback();
+  // Read also by the undo step, which may run after this call when the delete is
+  // nested in another unit.
+  const auto deleted = std::make_shared<bool>(false);
+  inUnit(
+      q.session(),
+      [&] {
+        q.deleteRecord();
+        *deleted = true;
+        q.applyUpdates();
+        if (onCommit) onCommit(true);
+      },
       // Only the deleted row comes back; the caller's other pending changes stay.
-      if (deleted && q.cachedUpdates()) q.revertRecord(row);
-      throw;
-    }
-  }
-  q.commitUpdates();
+      [&q, deleted, row] {
+        if (*deleted && q.cachedUpdates()) q.revertRecord(row);
+      },
+      [&q] { q.commitUpdates(); });
+}
+
+void whenCommitted(std::function<void()> f) {
+  if (!f) return;
+  if (openUnits.empty())
+    f();
+  else
+    openUnits.back()->committed.push_back(std::move(f));
 }
 
 void runFocusedExit(QWidget* window) {

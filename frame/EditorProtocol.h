@@ -169,18 +169,27 @@ void buildListWindow(Lista& w) {
 
 // The close step of an editor's done(): false keeps the window open, also when the
 // close question fails (a failed save), whose error goes to the error handler.
-bool closeAllowed(const std::function<bool()>& formClose);
+// A lost connection is the exception: nothing can be saved or checked any more, so
+// `discard` drops the editor's changes, lostConnectionCloseMessage() tells the user
+// and the window closes.
+bool closeAllowed(const std::function<bool()>& formClose, const std::function<void()>& discard);
+QString lostConnectionCloseMessage();
 
 // The save: in a unit of work (a transaction of its own, or a savepoint inside an
 // open one) posts the row, applies the cached updates and calls the commit hook
 // with false. A failure undoes only that unit, puts the row back into edit state
 // with the user's values and is rethrown. On success the cached updates are marked
-// committed.
+// committed; a save run inside another save or delete (from its commit hook) marks
+// them only when that outermost one commits, and goes back to edit state when it
+// fails, so that what the failed unit undid is still pending to be saved.
 void save(data::Query& q, const std::function<void(bool)>& onCommit);
 // The delete of the current row, in the same unit of work, with the hook called
 // with true. A failure undoes only that unit, brings back the deleted row (the
 // query's other pending changes stay) and is rethrown.
 void remove(data::Query& q, const std::function<void(bool)>& onCommit);
+// Runs `f` once what is being saved is stored: at once outside a save or delete,
+// otherwise when the outermost one commits (never when it fails).
+void whenCommitted(std::function<void()> f);
 
 // Runs the exit step of the window's focused data-aware edit exactly once, with the
 // typed value already in its field; a value still typed in another control of the

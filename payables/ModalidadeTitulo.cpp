@@ -415,6 +415,11 @@ Valor AbaModalidade::TotalBaixasSemModalidade() {
   return soma;
 }
 
+bool AbaModalidade::editavel() const {
+  // The records decide within what the title's state allows.
+  return ed_.AtivaOuDesativa && !ed_.NO_Update && !ed_.estado().bloqueioGeral;
+}
+
 void AbaModalidade::depoisDoOpen(bool carteira) {
   data::Query& titulo = *static_cast<data::Query*>(ed_.DS_TituloPagar->dataSet());
   const Valor liquido = ed_.CalculaValorLiquidoTitulo(DataHoraServidor().date());
@@ -426,25 +431,65 @@ void AbaModalidade::depoisDoOpen(bool carteira) {
                                      : Valor{};
   const bool baixado = titulo_detalhe::nulo(titulo, "DATA_BAIXA") == false;
   const Carteira c = calculaCarteira(liquido, pago, lancado, temRegistros, baixado);
-  // The records decide within what the title's state allows.
-  const bool editavel = ed_.AtivaOuDesativa && !ed_.NO_Update && !ed_.estado().bloqueioGeral;
   const auto permitido = [&](const char* n) {
-    return editavel && ed_.estado().habilitadoEm(QString::fromLatin1(n));
+    return editavel() && ed_.estado().habilitadoEm(QString::fromLatin1(n));
   };
   if (auto* b = ed_.findChild<QToolButton*>(QStringLiteral("SpeedButton1")))
     b->setEnabled(permitido("SpeedButton1") && c.adicionaHabilitado);
   for (const char* n : {"edtFavorecido", "btnFavorecido"})
     if (auto* w = ed_.findChild<QWidget*>(QString::fromLatin1(n)))
       w->setEnabled(permitido(n) && c.favorecidoHabilitado);
+  if (carteira) poeCarteira(c);
+}
+
+void AbaModalidade::poeCarteira(const Carteira& c) {
+  data::Query& titulo = *static_cast<data::Query*>(ed_.DS_TituloPagar->dataSet());
   // The title keeps its value as stored unless it is being changed here: a view-only
   // opening writes nothing, and an unchanged value saves nothing.
-  if (!carteira || !c.valorCarteira || !editavel || !ed::editing(titulo)) return;
-  if (titulo_detalhe::dinheiroOuVazio(titulo, "VALOR_CARTEIRA") == c.valorCarteira) return;
+  if (!c.valorCarteira || !editavel() || !ed::editing(titulo)) return;
+  // Unchanged is the value shown and the value stored: one that a failed save left
+  // only in the row is saved again.
+  const QVariant gravado = titulo.fieldByName(QStringLiteral("VALOR_CARTEIRA")).oldValue();
+  if (titulo_detalhe::dinheiroOuVazio(titulo, "VALOR_CARTEIRA") == c.valorCarteira &&
+      !gravado.isNull() &&
+      Valor::deTexto(QString::number(gravado.toDouble(), 'f', 2)) == c.valorCarteira)
+    return;
   titulo_detalhe::poeDinheiro(titulo, "VALOR_CARTEIRA", c.valorCarteira);
   ed_.Calcula_Valor_Liquido();
   if (titulo.state() == data::DataSetState::Edit) {
     ed_.Grava();
     ed::edit(titulo);
+  }
+}
+
+void AbaModalidade::gravaCarteira() {
+  data::Query& titulo = *static_cast<data::Query*>(ed_.DS_TituloPagar->dataSet());
+  if (!editavel() || !ed::editing(titulo)) return;
+  // The records as this unit of work leaves them: read from the database, as the
+  // records' query will show them once it is reopened.
+  const QVariant chave = titulo_detalhe::valor(titulo, "SEQUENCIAL_TITULO_PAGAR");
+  const data::Result n = Q_Titulo_Modalidade->session().execOne(
+      QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade m\n"
+                     "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = "
+                     "m.sequencial_titulo_pagar\n"
+                     "  JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor\n"
+                     " WHERE m.sequencial_titulo_pagar = $1"),
+      {data::BoundValue{chave, data::FieldType::Float}});
+  const bool temRegistros = n.value(0, 0).toLongLong() > 0;
+  reabreTotais(*Q_Total_Modalidade, chave);
+  const Valor lancado = temRegistros && !Q_Total_Modalidade->isEmpty()
+                            ? dinheiroDe(*Q_Total_Modalidade, "VALOR_TOTAL")
+                            : Valor{};
+  const bool baixado = titulo_detalhe::nulo(titulo, "DATA_BAIXA") == false;
+  // A failure further on leaves the title's carteira as it was before this save.
+  data::Field& campo = titulo.fieldByName(QStringLiteral("VALOR_CARTEIRA"));
+  const QVariant antes = campo.value();
+  try {
+    poeCarteira(calculaCarteira(ed_.CalculaValorLiquidoTitulo(DataHoraServidor().date()),
+                                TotalBaixasSemModalidade(), lancado, temRegistros, baixado));
+  } catch (...) {
+    if (ed::editing(titulo) && campo.value() != antes) campo.setValue(antes);
+    throw;
   }
 }
 

@@ -27,6 +27,8 @@ class TF_Titulo_Pagar_Detalhe;
 
 namespace modalidade {
 
+struct Carteira;
+
 // Every column of zorva_fin.titulo_pagar_modalidade, as the update object writes them.
 const QStringList& colunas();
 // The records of a title (bind SEQUENCIAL_TITULO_PAGAR), with the favoured-bank
@@ -70,6 +72,12 @@ class AbaModalidade : public QObject {
   void abre(bool carteira);
   // Total of the title's payments not made through a modality record.
   titulos::Valor TotalBaixasSemModalidade();
+  // Inside the unit of work that stores or deletes a record: the title's
+  // VALOR_CARTEIRA brought up to date from the records as they now stand in the
+  // database, the title saved with it when it is being changed (what reopening the
+  // records would do afterwards), so that the record and the title are stored
+  // together or not at all.
+  void gravaCarteira();
 
   void SpeedButton1Click();  // add
   void SpeedButton2Click();  // change
@@ -78,6 +86,10 @@ class AbaModalidade : public QObject {
 
  private:
   void depoisDoOpen(bool carteira);
+  bool editavel() const;
+  // The title's VALOR_CARTEIRA as `c` decides, while the title is being changed here;
+  // a title being changed (not inserted) is saved with it and put back into editing.
+  void poeCarteira(const Carteira& c);
   void antesDeAlterar();
   void depoisDeAlterar();
   TF_Titulo_Pagar_Detalhe& ed_;

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/EditorProtocol.h"
@@ -515,11 +516,14 @@ void TF_Titulo_Pagar_Detalhe::salva(const std::function<void()>& depois) {
   ed::save(titulo_(), [this, externo](bool exclusao) {
     aplicaDesvinculo();
     if (externo) externo(exclusao);
+    // The detachment is done once it is stored: a save that fails, here or in a unit
+    // of work around this one, leaves it pending for the next.
+    ed::whenCommitted([this] {
+      if (!desvincularNotas_) return;
+      desvincularNotas_ = false;
+      reabreNotas();
+    });
   });
-  if (desvincularNotas_) {
-    desvincularNotas_ = false;
-    reabreNotas();
-  }
   if (depois) depois();
 }
 
@@ -693,7 +697,19 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(int index) {
 // ---- closing ------------------------------------------------------------------------------
 
 bool TF_Titulo_Pagar_Detalhe::FormClose() {
-  if (!TF_DetailGrid2::FormClose()) return false;
+  try {
+    if (!TF_DetailGrid2::FormClose() || !verificaFechamento()) return false;
+  } catch (const data::DatabaseError& e) {
+    // Without a connection the window closes unsaved (the base drops the changes and
+    // says so); it is left as every close leaves it.
+    if (e.kind() == data::ErrorKind::ConnectionLost) aoFechar();
+    throw;
+  }
+  aoFechar();
+  return true;
+}
+
+bool TF_Titulo_Pagar_Detalhe::verificaFechamento() {
   data::Query& t = titulo_();
   // An incompletely distributed title keeps the window open.
   if (AtivaOuDesativa) Verifica_Rateio();
@@ -732,11 +748,14 @@ bool TF_Titulo_Pagar_Detalhe::FormClose() {
       return false;
     }
   }
+  return true;
+}
+
+void TF_Titulo_Pagar_Detalhe::aoFechar() {
   ui->LbNacional->setText(QStringLiteral("Liquidado"));
   ui->LbEstrangeira1->setText(QStringLiteral("Liquidado"));
   ui->pMoedaNacional->setTitle(QStringLiteral("Moeda Nacional"));
   limpaEstado();
   desvincularNotas_ = false;
-  ed::cancelOpenRow(&t);
-  return true;
+  ed::cancelOpenRow(&titulo_());
 }

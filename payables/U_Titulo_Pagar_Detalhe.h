@@ -242,6 +242,10 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   // Runs inside the save's unit of work, after the title was applied.
   void aplicaDesvinculo();
   void salva(const std::function<void()>& depois);
+  // The close's checks of a title being changed (false keeps the window open), and
+  // what every close leaves behind.
+  bool verificaFechamento();
+  void aoFechar();
   [[noreturn]] void mostraRecusa(const titulos::Recusa& r);
   titulos::ValoresTitulo valores() const;
   void gravaValores(const titulos::ValoresTitulo& v);

@@ -13,6 +13,7 @@
 #include "payables/AplicaModalidade.h"
 #include "payables/CamposModalidade.h"
 #include "payables/FormasLancamento.h"
+#include "payables/ModalidadeTitulo.h"
 #include "payables/PixModalidade.h"
 #include "payables/RegrasBancosLista.h"
 #include "payables/TributosModalidade.h"
@@ -175,6 +176,11 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
   ctx_.saida = [this](const QString& c) { saida(c); };
   ligaControles();
   ligaRegras();
+  // The record and the title's "Valor Carteira" that follows it are stored in one unit
+  // of work: a failure of either leaves both as they were and the window open.
+  OnCommit = [this](bool) {
+    if (editor_->AbaModalidade) editor_->AbaModalidade->gravaCarteira();
+  };
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() { ctx_.tela = nullptr; }
@@ -410,7 +416,10 @@ class EditorJanela : public EditorModalidade {
   }
   void ExcluiRegistro(data::Query& q) override {
     if (!widgets::Dialogs::confirm(QStringLiteral("Deseja excluir registro?"))) return;
-    ed::remove(q, {});
+    // The record goes with the title's "Valor Carteira" that follows it, or neither.
+    ed::remove(q, [this](bool) {
+      if (editor_.AbaModalidade) editor_.AbaModalidade->gravaCarteira();
+    });
   }
   void SetaValorCampoBoleto(bool todos) override {
     if (janela_) janela_->SetaValorCampoBoleto(todos);

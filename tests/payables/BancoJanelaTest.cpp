@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "FalhaInjetada.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
@@ -272,6 +273,53 @@ TEST_F(BancoJanela, CopyIsNeverTheDestinationsDefault) {
           "0|Padrão Banco Bradesco S.A.|CODIGO_BANCO1@341,MOEDA2@341,DIGITO_CODIGO_BARRA3@341,"
           "FATOR_VENCIMENTO4@341,VALOR_DOCUMENTO5@341,CODIGO_EMPRESA_LOCAL6@341,"
           "CARTEIRA7@341,NOSSO_NUMERO8@341"));
+}
+
+// Copying a type writes the type and its fields: a failure at either, or at the commit,
+// copies nothing, says so and closes the copy dialog; the bank stays open.
+TEST_F(BancoJanela, AFailedWriteOfTheCopyCopiesNothing) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    Q quando;
+  } casos[] = {
+      {"the type", "zorva_fin.tipo_codbar", Q::NaEscrita},
+      {"its fields", "zorva_fin.config_boleto", Q::NaEscrita},
+      {"the commit", "zorva_fin.config_boleto", Q::NoCommit},
+  };
+  const QString copias = QStringLiteral(
+      "SELECT (SELECT count(*) FROM zorva_fin.tipo_codbar WHERE codigo_banco = 341) || '|' || "
+      "(SELECT count(*) FROM zorva_fin.config_boleto WHERE codigo_banco = 341)");
+  const QString antes = valor(copias);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    widgets::ScriptedDialogs dialogs;
+    abre(237, [&](TF_Banco_Detalhe& e) {
+      ASSERT_TRUE(e.Q_TipoCodBar->locate(QStringLiteral("CODIGO_BARRA_PADRAO"), 1));
+      const int tipos = e.Q_TipoCodBar->recordCount();
+      FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QStringLiteral("INSERT"),
+                          QStringLiteral("true"), c.quando);
+      EXPECT_TRUE(
+          ModalRunner::withNextModal([&] { e.B_CopiaTipoClick(); },
+                                     [&](QDialog& d) {
+                                       auto& copia = static_cast<TF_Copia_Config_Boleto&>(d);
+                                       copia.edtBancoDestino->setText(QStringLiteral("341"));
+                                       copia.B_OK->click();
+                                       EXPECT_FALSE(copia.isVisible());
+                                       if (copia.isVisible()) copia.reject();
+                                     }));
+      ASSERT_EQ(dialogs.messages().size(), 1);
+      EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral(".:: Advertência ::."));
+      EXPECT_TRUE(dialogs.messages()[0].text.startsWith(
+          QStringLiteral("Problemas ao Copiar Tipo. Processo Cancelado!\n\n")));
+      EXPECT_TRUE(dialogs.messages()[0].text.contains(FalhaInjetada::texto()));
+      EXPECT_TRUE(e.isVisible());
+      EXPECT_EQ(e.Q_TipoCodBar->recordCount(), tipos);
+      e.close();
+    });
+    EXPECT_EQ(valor(copias), antes);
+  }
 }
 
 TEST_F(BancoJanela, DeletingATypeTakesItsFieldsOnlyWithIt) {

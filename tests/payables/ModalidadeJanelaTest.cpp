@@ -17,10 +17,13 @@
 
 #include <memory>
 
+#include "FalhaInjetada.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/MemDataSet.h"
 #include "data/Query.h"
+#include "frame/EditorProtocol.h"
+#include "frame/WindowChrome.h"
 #include "payables/AplicaModalidade.h"
 #include "payables/CodigoBarras.h"
 #include "payables/FormasLancamento.h"
@@ -622,6 +625,140 @@ TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
                   .toStdString(),
               c.esperado);
   }
+}
+
+// A record and the title's "Valor Carteira" that follows it are stored together: a
+// failure at either write, or at the commit, stores neither and leaves the window open
+// with what was typed; the next "&Grava" stores both.
+TEST_F(ModalidadeJanela, AFailedWriteStoresNeitherTheRecordNorTheTitle) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    Q quando;
+  } casos[] = {
+      {"the record", "zorva_fin.titulo_pagar_modalidade", "INSERT", Q::NaEscrita},
+      {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
+      {"the commit", "zorva_fin.titulo_pagar", "UPDATE", Q::NoCommit},
+  };
+  const QString titulo = QStringLiteral(
+      "SELECT t::text FROM zorva_fin.titulo_pagar t WHERE sequencial_titulo_pagar = 31");
+  const QString registros = QStringLiteral(
+      "SELECT count(*) || '|' || coalesce(sum(valor), 0) FROM zorva_fin.titulo_pagar_modalidade "
+      "WHERE sequencial_titulo_pagar = 31");
+  const auto digita = [](Janela& j, const char* nome, const QString& texto) {
+    auto* e = qobject_cast<widgets::DbEdit*>(j.controle(QString::fromLatin1(nome)));
+    ASSERT_NE(e, nullptr) << nome;
+    e->setText(texto);
+    emit e->textEdited(texto);
+    e->runExit();
+  };
+  int gravados = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const QString tituloAntes = db->scalar(titulo);
+    const QString registrosAntes = db->scalar(registros);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(0, [&](Janela& j) {
+      digita(j, "DBEdit2", QStringLiteral("341"));
+      digita(j, "DBEdit3", QStringLiteral("10,00"));
+      j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
+          .setValue(QStringLiteral("J"));
+      {
+        FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QString::fromLatin1(c.operacao),
+                            QStringLiteral("true"), c.quando);
+        j.B_Grava->click();
+        EXPECT_TRUE(j.isVisible());
+        EXPECT_TRUE(frame::editor::editing(*j.MainTable));
+        EXPECT_EQ(j.MainTable->fieldByName(QStringLiteral("VALOR")).asFloat(), 10.0);
+        EXPECT_EQ(j.MainTable->fieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).asInteger(),
+                  341);
+        ASSERT_EQ(erros.size(), 1);
+        EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+        erros.clear();
+        EXPECT_EQ(db->scalar(registros), registrosAntes);
+        EXPECT_EQ(db->scalar(titulo), tituloAntes);
+        EXPECT_TRUE(frame::editor::editing(*lista->Q_TituloPagar));
+      }
+      // Without the fault the same values are stored, once, with the title.
+      dialogs.clear();
+      j.B_Grava->click();
+      EXPECT_FALSE(j.isVisible());
+      for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+      if (j.isVisible()) {
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      }
+      // Both stored by the save itself, before the title editor goes on.
+      ++gravados;
+      EXPECT_EQ(db->scalar(registros), QStringLiteral("%1|%2.00").arg(gravados).arg(10 * gravados));
+      const double liquido =
+          lista->Q_TituloPagar->fieldByName(QStringLiteral("VALOR_LIQUIDO")).asFloat();
+      EXPECT_NEAR(db->scalar(QStringLiteral("SELECT valor_carteira FROM zorva_fin.titulo_pagar "
+                                            "WHERE sequencial_titulo_pagar = 31"))
+                      .toDouble(),
+                  liquido - 10.0 * gravados, 0.001);
+    });
+  }
+}
+
+// Deleting a record moves the title's "Valor Carteira" too: both or neither.
+TEST_F(ModalidadeJanela, AFailedDeleteKeepsTheRecordAndTheTitle) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    Q quando;
+  } casos[] = {
+      {"the record", "zorva_fin.titulo_pagar_modalidade", "DELETE", Q::NaEscrita},
+      {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
+      {"the commit", "zorva_fin.titulo_pagar", "UPDATE", Q::NoCommit},
+  };
+  insereRegistro(80, 341, "01");
+  const QString titulo = QStringLiteral(
+      "SELECT t::text FROM zorva_fin.titulo_pagar t WHERE sequencial_titulo_pagar = 31");
+  const QString tituloAntes = db->scalar(titulo);
+  const QString registroAntes = registro(80);
+  widgets::ScriptedDialogs dialogs;
+  ASSERT_TRUE(lista->AbrePorChave(31));
+  EXPECT_TRUE(widgets::ModalRunner::withNextModal(
+      [&] { editor().AlteraRegistro(*lista->Q_TituloPagar); },
+      [&](QDialog&) {
+        TF_Titulo_Pagar_Detalhe& e = editor();
+        data::Query& m = *e.Q_Titulo_Modalidade;
+        for (const auto& c : casos) {
+          SCOPED_TRACE(c.caso);
+          ASSERT_TRUE(m.locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 80));
+          FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QString::fromLatin1(c.operacao),
+                              QStringLiteral("true"), c.quando);
+          dialogs.clear();
+          dialogs.answer(widgets::MsgResult::Yes);  // "Deseja excluir registro?"
+          frame::guarded([&] { e.AbaModalidade->SpeedButton3Click(); });
+          ASSERT_EQ(erros.size(), 1);
+          EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+          erros.clear();
+          EXPECT_EQ(registro(80), registroAntes);
+          EXPECT_EQ(db->scalar(titulo), tituloAntes);
+          EXPECT_TRUE(m.locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 80));
+          EXPECT_TRUE(frame::editor::editing(*lista->Q_TituloPagar));
+        }
+        ASSERT_TRUE(m.locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 80));
+        dialogs.answer(widgets::MsgResult::Yes);
+        frame::guarded([&] { e.AbaModalidade->SpeedButton3Click(); });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(registro(80), QString());
+        // Without records the whole net value is the carteira.
+        EXPECT_NEAR(db->scalar(QStringLiteral("SELECT valor_carteira FROM zorva_fin.titulo_pagar "
+                                              "WHERE sequencial_titulo_pagar = 31"))
+                        .toDouble(),
+                    lista->Q_TituloPagar->fieldByName(QStringLiteral("VALOR_LIQUIDO")).asFloat(),
+                    0.001);
+        dialogs.answer(widgets::MsgResult::No);
+        e.close();
+      }));
+  EXPECT_EQ(registro(80), QString());
 }
 
 TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "FalhaInjetada.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/DatabaseError.h"
@@ -138,6 +139,53 @@ TEST_F(TituloPagarAposGravar, CostLinesFromTheInvoiceAreWrittenWithTheSave) {
   EXPECT_EQ(custos(), "60.00 40.00");
   EXPECT_TRUE(empresaTravada);
   for (const widgets::ShownMessage& m : dialogos.messages()) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same save with a fault injected at the title's write, at the lines' write and at
+// the commit: neither the title nor its lines are stored, and the editor stays open on
+// the typed value.
+TEST_F(TituloPagarAposGravar, AFaultAtAnyWriteStoresNeitherTheTitleNorItsLines) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    Q quando;
+  } casos[] = {
+      {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
+      {"its lines", "zorva_fin.custo_titulo_pagar", "INSERT", Q::NaEscrita},
+      {"the commit", "zorva_fin.custo_titulo_pagar", "INSERT", Q::NoCommit},
+  };
+  lista();
+  widgets::ScriptedDialogs dialogos;
+  const auto valor = [&] {
+    return db
+        ->scalar(QStringLiteral(
+            "SELECT valor FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 990101"))
+        .toStdString();
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QString::fromLatin1(c.operacao),
+                        QStringLiteral("true"), c.quando);
+    gravaNoEditor([](data::Query& q) { q.fieldByName(QStringLiteral("VALOR")).setAsFloat(100); },
+                  [&](TF_Titulo_Pagar_Detalhe& d) {
+                    EXPECT_TRUE(d.isVisible());
+                    data::Query& q = *janela->Q_TituloPagar;
+                    EXPECT_EQ(q.state(), data::DataSetState::Edit);
+                    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 100.0);
+                  });
+    EXPECT_EQ(custos(), "-");
+    EXPECT_EQ(valor(), "80.00");
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+    erros.clear();
+  }
+  gravaNoEditor([](data::Query& q) { q.fieldByName(QStringLiteral("VALOR")).setAsFloat(100); },
+                [](TF_Titulo_Pagar_Detalhe& d) { EXPECT_FALSE(d.isVisible()); });
+  EXPECT_EQ(custos(), "60.00 40.00");
+  EXPECT_EQ(valor(), "100.00");
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -12,9 +12,11 @@
 #include <QToolButton>
 #include <memory>
 
+#include "FalhaInjetada.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "frame/EditorProtocol.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DbControls.h"
@@ -298,6 +300,124 @@ TEST_F(TituloPagarDetalhe, DetachingTheInvoicesWaitsForTheSave) {
     });
     EXPECT_EQ(links(), grava ? 0 : 11);
     EXPECT_EQ(coluna(22, "origem"), grava ? QStringLiteral("D") : QStringLiteral("M"));
+  }
+}
+
+// The save that detaches the invoices writes the title, clears its invoice and deletes
+// its due-date links: a failure at any of them, or at the commit, stores nothing and
+// keeps the editor open with the new origin and the detachment still to be done.
+TEST_F(TituloPagarDetalhe, AFailedWriteOfTheSaveStoresNothing) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    const char* condicao;
+    Q quando;
+  } casos[] = {
+      {"the title", "zorva_fin.titulo_pagar", "UPDATE", "NEW.origem IS DISTINCT FROM OLD.origem",
+       Q::NaEscrita},
+      {"its invoice", "zorva_fin.titulo_pagar", "UPDATE",
+       "NEW.origem IS NOT DISTINCT FROM OLD.origem", Q::NaEscrita},
+      {"its due-date links", "zorva_mat.vencimentos_nota", "DELETE", "true", Q::NaEscrita},
+      {"the commit", "zorva_mat.vencimentos_nota", "DELETE", "true", Q::NoCommit},
+  };
+  const auto links = [&] {
+    return db->scalar(
+                 "SELECT count(*) FROM zorva_mat.vencimentos_nota WHERE "
+                 "sequencial_titulo_pagar = 22")
+               .toInt() +
+           (coluna(22, "sequencial_nota_entrada").isEmpty() ? 0 : 10);
+  };
+  const QString antes = coluna(22, "titulo_pagar::text");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    widgets::ScriptedDialogs dialogs;
+    abre(22, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+      dialogs.answer(MsgResult::Yes);
+      e.RG_OrigemEnter();
+      e.RG_Origem->button(titulos::IndiceOutrasDespesas)->click();
+      ASSERT_TRUE(e.desvinculoPendente());
+      FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QString::fromLatin1(c.operacao),
+                          QString::fromLatin1(c.condicao), c.quando);
+      e.B_Grava->click();
+      EXPECT_TRUE(e.isVisible());
+      ASSERT_EQ(erros.size(), 1);
+      EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+      erros.clear();
+      EXPECT_EQ(links(), 11);
+      EXPECT_EQ(coluna(22, "titulo_pagar::text"), antes);
+      EXPECT_EQ(q().state(), data::DataSetState::Edit);
+      EXPECT_EQ(q().fieldByName(QStringLiteral("ORIGEM")).asString(), QStringLiteral("D"));
+      EXPECT_TRUE(e.desvinculoPendente());
+      dialogs.answer(MsgResult::No);
+      e.close();
+      EXPECT_FALSE(e.isVisible());
+    });
+    EXPECT_EQ(links(), 11);
+    EXPECT_EQ(coluna(22, "titulo_pagar::text"), antes);
+  }
+  // A save after a failed one stores the title and the detachment, once.
+  widgets::ScriptedDialogs dialogs;
+  abre(22, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+    dialogs.answer(MsgResult::Yes);
+    e.RG_OrigemEnter();
+    e.RG_Origem->button(titulos::IndiceOutrasDespesas)->click();
+    {
+      FalhaInjetada falha(*db, QStringLiteral("zorva_mat.vencimentos_nota"),
+                          QStringLiteral("DELETE"), QStringLiteral("true"), Q::NoCommit);
+      e.B_Grava->click();
+      ASSERT_EQ(erros.size(), 1);
+      erros.clear();
+    }
+    e.B_Grava->click();
+    EXPECT_FALSE(e.isVisible());
+  });
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(links(), 0);
+  EXPECT_EQ(coluna(22, "origem"), QStringLiteral("D"));
+}
+
+// A lost connection leaves a way out: whether the close question is answered "Sim" or
+// "Não", the editor closes without saving and says that what was typed is lost.
+TEST_F(TituloPagarDetalhe, ALostConnectionStillLetsTheEditorClose) {
+  const QString antes = coluna(31, "titulo_pagar::text");
+  for (MsgResult resposta : {MsgResult::No, MsgResult::Yes}) {
+    SCOPED_TRACE(resposta == MsgResult::Yes ? "Sim" : "Não");
+    widgets::ScriptedDialogs dialogs;
+    abre(31, true, [&](TF_Titulo_Pagar_Detalhe& e) {
+      digita("DBEdit1", QStringLiteral("PERDIDO-1"));
+      ASSERT_TRUE(
+          db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(conexao))));
+      dialogs.clear();
+      dialogs.answer(resposta);
+      e.B_Sair->click();
+      EXPECT_FALSE(e.isVisible());
+      if (e.isVisible()) {
+        // Out without the checks that need the database.
+        e.AtivaOuDesativa = false;
+        dialogs.answer(MsgResult::No);
+        e.reject();
+      }
+    });
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    EXPECT_EQ(dialogs.messages()[1].text, frame::editor::lostConnectionCloseMessage());
+    EXPECT_EQ(dialogs.messages()[1].icon, widgets::MsgIcon::Warning);
+    EXPECT_EQ(q().state(), data::DataSetState::Browse);
+    EXPECT_FALSE(q().updatesPending());
+    EXPECT_EQ(coluna(31, "titulo_pagar::text"), antes);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    // A connection of the next attempt.
+    erros.clear();
+    lista.reset();
+    DescarregaModulo();
+    PQfinish(conexao);
+    conexao = db->connect(QStringLiteral("joao"));
+    PQclear(PQexec(conexao, "SET ROLE zorva_user"));
+    CarregaModulo(conexao, erros);
+    lista = std::make_unique<TF_Titulo_Pagar>();
   }
 }
 

@@ -12,9 +12,11 @@
 #include <QTableWidget>
 #include <memory>
 
+#include "FalhaInjetada.h"
 #include "ModuloCarregado.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
+#include "frame/EditorProtocol.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -334,6 +336,133 @@ TEST_F(TituloPagarRateio, InstallmentsEndToEnd) {
                 "zorva_fin.titulo_pagar t WHERE t.numero_titulo LIKE '7001-%'")),
             QStringLiteral("7001-1=500.00:300.00+200.00 7001-2=500.00:300.00+200.00 "
                            "7001-3=500.00:300.00+200.00"));
+}
+
+// A run writes each installment and its cost lines: a failure at a later copy, at a
+// cost line or at the commit stores none of them, keeps the generator open and
+// reports no success; the next run stores them all.
+TEST_F(TituloPagarRateio, AFailedWriteOfTheRunStoresNoInstallment) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* condicao;
+    Q quando;
+  } casos[] = {
+      {"the second copy", "zorva_fin.titulo_pagar", "NEW.numero_titulo = '7001-3'", Q::NaEscrita},
+      {"a cost line", "zorva_fin.custo_titulo_pagar", "NEW.valor = 200", Q::NaEscrita},
+      {"the commit", "zorva_fin.custo_titulo_pagar", "true", Q::NoCommit},
+  };
+  const QString titulos = QStringLiteral(
+      "SELECT count(*) || '|' || (SELECT count(*) FROM zorva_fin.custo_titulo_pagar) FROM "
+      "zorva_fin.titulo_pagar WHERE numero_titulo LIKE '7001-%'");
+  const QString antes = db->scalar(titulos);
+  widgets::ScriptedDialogs dialogs;
+  abre(60, [&](TF_Titulo_Pagar_Detalhe& e) {
+    const bool abriu = widgets::ModalRunner::withNextModal(
+        [&] { e.b_parcelaClick(); },
+        [&](QDialog&) {
+          TF_GerarParcelasContasPagar& g = *F_GerarParcelasContasPagar;
+          g.Edit1->setText(QStringLiteral("2"));
+          for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            FalhaInjetada falha(*db, QString::fromLatin1(c.tabela), QStringLiteral("INSERT"),
+                                QString::fromLatin1(c.condicao), c.quando);
+            dialogs.clear();
+            dialogs.answer(MsgResult::Yes);
+            g.B_OK->click();
+            EXPECT_TRUE(g.isVisible());
+            EXPECT_EQ(g.v_new_sequencial, 0);
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages()[0].text,
+                      QStringLiteral("Confirma a criação das parcelas?"));
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+            erros.clear();
+            EXPECT_EQ(db->scalar(titulos), antes);
+          }
+          dialogs.clear();
+          dialogs.answer(MsgResult::Yes);
+          g.B_OK->click();
+          ASSERT_EQ(dialogs.messages().size(), 2);
+          EXPECT_EQ(dialogs.messages()[1].text, QStringLiteral("Parcelas geradas com sucesso !"));
+          EXPECT_NE(g.v_new_sequencial, 0);
+          g.close();
+        });
+    EXPECT_TRUE(abriu);
+    dialogs.answer(MsgResult::No);
+    e.close();
+  });
+  EXPECT_EQ(db->scalar(QStringLiteral(
+                "SELECT string_agg(t.numero_titulo || '=' || t.valor || ':' || (SELECT "
+                "string_agg(c.valor::text, '+' ORDER BY c.id_custo_titulo_pagar) FROM "
+                "zorva_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = "
+                "t.sequencial_titulo_pagar), ' ' ORDER BY t.numero_titulo) FROM "
+                "zorva_fin.titulo_pagar t WHERE t.numero_titulo LIKE '7001-%'")),
+            QStringLiteral("7001-1=500.00:300.00+200.00 7001-2=500.00:300.00+200.00 "
+                           "7001-3=500.00:300.00+200.00"));
+}
+
+// A line's save rebuilds the lines from the invoice when the title's stored value moved
+// (here, changed meanwhile by someone else): the line's write, the rebuild's delete and
+// insert, and the commit succeed together or leave the lines as they were, the line
+// editor open with the typed value.
+TEST_F(TituloPagarRateio, AFailedWriteOfTheLineStoresNoLine) {
+  using Q = FalhaInjetada::Quando;
+  const struct {
+    const char* caso;
+    const char* operacao;
+    Q quando;
+  } casos[] = {
+      {"the line", "UPDATE", Q::NaEscrita},
+      {"the rebuild's delete", "DELETE", Q::NaEscrita},
+      {"the rebuild's insert", "INSERT", Q::NaEscrita},
+      {"the commit", "INSERT", Q::NoCommit},
+  };
+  // The species asks for no complete distribution: the editor closes over any lines.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("UPDATE zorva_fin.especie_titulo SET obrigatorio_rateio_custo_pagar = 0")));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    widgets::ScriptedDialogs dialogs;
+    abre(24, [&](TF_Titulo_Pagar_Detalhe& e) {
+      e.PageControl1->setCurrentWidget(e.findChild<QWidget*>(QStringLiteral("TabSheet2")));
+      ASSERT_GT(custos().recordCount(), 0);
+      ASSERT_TRUE(
+          db->exec(QStringLiteral("UPDATE zorva_fin.titulo_pagar SET valor = valor + 10 "
+                                  "WHERE sequencial_titulo_pagar = 24")));
+      const QString antes = linhas(24);
+      EXPECT_TRUE(naLinha(
+          [&] { e.b_modificaClick(); },
+          [&](TF_Titulo_Pagar_Detalhe_Custo& d) {
+            custos().fieldByName(QStringLiteral("VALOR")).setValue(7.77);
+            {
+              FalhaInjetada falha(*db, QStringLiteral("zorva_fin.custo_titulo_pagar"),
+                                  QString::fromLatin1(c.operacao), QStringLiteral("true"),
+                                  c.quando);
+              d.B_Grava->click();
+              EXPECT_TRUE(d.isVisible());
+              EXPECT_TRUE(frame::editor::editing(custos()));
+              EXPECT_EQ(custos().fieldByName(QStringLiteral("VALOR")).asFloat(), 7.77);
+              ASSERT_EQ(erros.size(), 1);
+              EXPECT_TRUE(erros[0].contains(FalhaInjetada::texto())) << erros[0].toStdString();
+              erros.clear();
+              EXPECT_EQ(linhas(24), antes);
+            }
+            d.B_Grava->click();
+            EXPECT_FALSE(d.isVisible());
+          }));
+      // Rebuilt over the value stored now.
+      EXPECT_EQ(db->scalar(QStringLiteral(
+                    "SELECT sum(c.valor) = t.valor FROM zorva_fin.custo_titulo_pagar c JOIN "
+                    "zorva_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE "
+                    "t.sequencial_titulo_pagar = 24 GROUP BY t.valor")),
+                QStringLiteral("t"));
+      EXPECT_EQ(linhas(24).contains(QStringLiteral("7.77/")), false);
+      dialogs.answer(MsgResult::No);
+      e.close();
+    });
+  }
 }
 
 TEST_F(TituloPagarRateio, GeneratorRefusesAnIncompleteDistribution) {
