@@ -58,7 +58,8 @@ $$;
 --    values (valor_icms_nfe, valor_icms_st, valor_diferencial_aliquota, valor_ipi_nfe or
 --    else valor_ipi, valor_pis_nfe, valor_cofins_nfe, valor_iss of the items whose
 --    situation and credit box give a credit); for IPI, PIS, COFINS and ISS the bases of
---    the taxed lines must add up to those items' bases. One cent of tolerance.
+--    the taxed lines must add up to those items' bases. One cent of tolerance. The ISS
+--    of a freight invoice is typed in by the user and not compared with its items.
 -- Example: a taxed ICMS line of base 1.000,00 at 18% holding 170,00 raises
 --   "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 1.000,00 e alíquota
 --    18,0000% deve ter valor 180,00, mas está com 170,00. Corrija a tributação da nota."
@@ -139,7 +140,13 @@ BEGIN
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 4 AND t.codigo_tipo_tributacao = 1), 0) AS b4,
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 11 AND t.codigo_tipo_tributacao = 1), 0) AS b11
         FROM zorva_mat.tributacao_entrada t
-       WHERE t.sequencial_nota_entrada = p_sequencial_nota)
+       WHERE t.sequencial_nota_entrada = p_sequencial_nota
+         -- the ISS of a freight invoice is typed in, not given by its items
+         AND NOT (t.codigo_tipo_imposto = 11
+                  AND EXISTS (SELECT 1 FROM zorva_mat.nota_entrada n
+                                JOIN zorva_mat.categoria_nota_entrada c
+                                  ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                               WHERE n.sequencial_nota_entrada = p_sequencial_nota AND c.frete = 1)))
     SELECT c.ordem, c.imposto, c.o_que, c.itens, c.linhas
       FROM itens i CROSS JOIN linhas l
      CROSS JOIN LATERAL (VALUES

@@ -108,6 +108,9 @@ AS $$
      WHERE c.sequencial_nota_entrada = p_sequencial_nota_entrada
   ), nota AS (
     SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
+           coalesce((SELECT c.frete FROM zorva_mat.categoria_nota_entrada c
+                      WHERE c.sequencial_categoria_entrada = n0.sequencial_categoria_entrada), 0) = 1
+             AS frete,
            pkg_tributacao_entrada.aliquota_gado(n0.sequencial_nota_entrada, 3, 'C') AS presumido_pis,
            pkg_tributacao_entrada.aliquota_gado(n0.sequencial_nota_entrada, 4, 'C') AS presumido_cofins
       FROM zorva_mat.nota_entrada n0
@@ -129,7 +132,10 @@ AS $$
                 THEN round(CASE WHEN i.b_cofins = 0 THEN i.mercadoria ELSE i.b_cofins END
                            * n.presumido_cofins / 100, 2)
                 ELSE i.v_cofins END AS v_cofins,
-           i.aliquota_iss, i.b_iss, i.v_iss, i.vc, cp.pis AS presumido_pis, cp.cofins AS presumido_cofins,
+           -- no ISS on a freight invoice
+           i.aliquota_iss, CASE WHEN n.frete THEN 0 ELSE i.b_iss END AS b_iss,
+           CASE WHEN n.frete THEN 0 ELSE i.v_iss END AS v_iss,
+           i.vc, cp.pis AS presumido_pis, cp.cofins AS presumido_cofins,
            n.pessoa_fisica
       FROM itens i
      CROSS JOIN nota n
@@ -235,7 +241,8 @@ $$;
 -- Writes the lines of the other items of an invoice (the parts of partes_resumida grouped
 -- by kind, type, CFOP and rate, as gera_tributacao_item groups them), and with
 -- p_retencoes the cattle withholdings of retencoes_gado. Replaces the lines of kinds 1, 2,
--- 3, 4 and 11 and, with p_retencoes, the withholding lines it wrote before (origem 'A' of
+-- 3, 4 and, except on a freight invoice (whose ISS the user types in among the other
+-- taxes), 11 and, with p_retencoes, the withholding lines it wrote before (origem 'A' of
 -- the withholding kinds of aliquota_compra_gado): a line of the same kind, type, CFOP
 -- and rate is written over (its key and OBSERVACOES stay), the others of those kinds are
 -- removed, new ones added (origem 'A', imposto_calculado 1). Lines of any other kind, and
@@ -245,6 +252,11 @@ CREATE FUNCTION pkg_tributacao_entrada.grava_linhas_resumidas(p_sequencial_nota_
 RETURNS void
 LANGUAGE plpgsql
 AS $$
+DECLARE
+  v_frete boolean := coalesce((SELECT c.frete FROM zorva_mat.nota_entrada n
+                                 JOIN zorva_mat.categoria_nota_entrada c
+                                   ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                                WHERE n.sequencial_nota_entrada = p_sequencial_nota_entrada), 0) = 1;
 BEGIN
   WITH novas AS (
     SELECT p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota,
@@ -270,7 +282,8 @@ BEGIN
                               ORDER BY t.sequencial_tributacao_entrada) AS ordem
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
-       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4, 11)
+       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4)
+            OR (t.codigo_tipo_imposto = 11 AND NOT v_frete)
             OR (p_retencoes AND t.origem = 'A'
                 AND t.codigo_tipo_imposto IN (SELECT a.codigo_tipo_imposto FROM zorva_pec.aliquota_compra_gado a
                                                WHERE a.finalidade = 'R')))),
@@ -333,9 +346,10 @@ $$;
 --   (cred_presumido_piscofins) take, when the invoice's company has a presumed-credit rate
 --   (aliquota_compra_gado 'C' for kind 3 or 4), type 1 at that rate on their base (their
 --   goods value when the base is 0), the value rounded to the cent.
--- - ISS: description items with an ISS value: type 1 with base, rate and value.
+-- - ISS: description items with an ISS value: type 1 with base, rate and value; none on a
+--   freight invoice (categoria_nota_entrada.frete = 1).
 -- For ICMS and IPI the lines split VC exactly (types 1 by base, 2 and 3 by amount).
--- Replaces only kinds 1, 2, 3, 4 and 11 (see grava_linhas_resumidas: OBSERVACOES kept,
+-- Replaces only kinds 1, 2, 3, 4 and, but on a freight invoice, 11 (see grava_linhas_resumidas: OBSERVACOES kept,
 -- other kinds untouched); idempotent; locks the invoice row; never commits. An invoice
 -- with stock items is left to gera_tributacao_item; an unknown key changes nothing.
 -- Example: a species item of 10 heads, total 30000.00, ICMS situation of type 1 at 12 %

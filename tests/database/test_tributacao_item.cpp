@@ -410,6 +410,49 @@ TEST(TributacaoItem, ReplacesItsOwnLinesKeepingObservationsAndOtherKinds) {
             std::string::npos);
 }
 
+// A freight invoice generates no ISS: the ISS the user types in among its other taxes
+// survives the regeneration and the tax check. On any other invoice ISS is the routine's,
+// and a line of it the items do not give goes.
+TEST(TributacaoItem, IssTypedOnAFreightInvoiceStays) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  const struct {
+    const char* caso;
+    int categoria;
+    std::vector<std::string> esperado;
+  } casos[] = {
+      {"freight invoice", 5,
+       {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
+        "11|1|1353|1000.00|2.0000|20.00|-|-"}},
+      {"goods invoice", 1,
+       {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
+        "11|1|1353|1000.00|5.0000|50.00|-|-"}},
+  };
+  int key = 900250;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ++key;
+    const std::string k = std::to_string(key);
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        nota(key, c.categoria) +
+        item(key, key,
+             "codigo_natureza_operacao = 1353, base_calculo_iss = 1000, aliquota_iss = 5,"
+             " valor_iss = 50") +
+        // the ISS of the freight service, as the other taxes' editor stores it
+        "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+        " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+        " aliquota, imposto_creditado, destacado, imposto_calculado, origem) VALUES (" +
+        k + ", 11, 1, 1353, 1000, 2, 20, 1, 0, 'M');")));
+    Conn s = appSession(db, "joao");
+    query(s.get(), kGera + k + ")");
+    EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    query(s.get(), kGera + k + ")");
+    EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+  }
+}
+
 TEST(TributacaoItem, InvoiceWithoutStockItemsOrUnknownChangesNothing) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;

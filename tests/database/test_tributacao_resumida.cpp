@@ -236,6 +236,50 @@ TEST(TributacaoResumida, ReplacesOnlyItsOwnLines) {
             "1 Conferido com o DANFE A, 20 IRRF M");
 }
 
+// A freight invoice generates no ISS from its description items: the hook of their
+// editor and the summary routine keep the ISS the user typed in among the other taxes
+// and write none of their own. Elsewhere ISS is theirs.
+TEST(TributacaoResumida, IssTypedOnAFreightInvoiceStays) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kCadastros));
+  const struct {
+    const char* caso;
+    int categoria;
+    std::vector<std::string> esperado;
+  } casos[] = {
+      {"freight invoice", 5,
+       {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+        "11|1|1353|1000.00|2.0000|20.00|-"}},
+      {"service invoice", 1,
+       {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+        "11|1|1353|1000.00|5.0000|50.00|-"}},
+  };
+  int key = 910250;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ++key;
+    const std::string k = std::to_string(key);
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        nota(key, 910002) + "UPDATE zorva_mat.nota_entrada SET sequencial_categoria_entrada = " +
+        std::to_string(c.categoria) + " WHERE sequencial_nota_entrada = " + k + ";" +
+        descricao(key, "1000",
+                  "codigo_natureza_operacao = 1353, base_calculo_iss = 1000, aliquota_iss = 5,"
+                  " valor_iss = 50") +
+        "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+        " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+        " aliquota, imposto_creditado, destacado, imposto_calculado, origem) VALUES (" +
+        k + ", 11, 1, 1353, 1000, 2, 20, 1, 0, 'M');")));
+    Conn s = appSession(db, "joao");
+    for (const std::string& rotina : {kAvulsa + k + ", 1)", kResumida + k + ")"}) {
+      SCOPED_TRACE(rotina);
+      query(s.get(), rotina);
+      EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    }
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+  }
+}
+
 // Cattle from a natural person: the presumed credit and the buyer's withholdings come
 // from the rate rows valid at the issue date; typed withholdings stay; the lines are
 // the same on a second run, and gera_tributacao_resumida leaves the withholdings alone.
