@@ -571,6 +571,61 @@ TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
   }
 }
 
+// The tax check compares a taxed line with what the items give it, so the values the
+// item editor lets stand apart from base x rate pass: an ICMS value released by hand and
+// the ICMS left after a special regime's relief, on stock and on description items. A
+// line changed behind the items is still refused.
+TEST(TributacaoItem, TaxCheckAcceptsReleasedAndRelievedValues) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  const std::string icms =
+      "codigo_situacao_tributaria = '100', credita_icms = 1, icms = 18, base_calculo_icms = 1000";
+  const struct {
+    const char* caso;
+    int nota;
+    std::string itens;  // the invoice's items
+    std::string gera;   // the routine that writes its lines
+  } casos[] = {
+      {"ICMS value released by hand", 900451,
+       item(900451, 900451, icms + ", valor_icms_nfe = 150, liberado_valor_icms_nfe = 1"),
+       kGera + "900451)"},
+      {"relief of a special regime", 900452,
+       item(900452, 900452,
+            icms + ", valor_icms_nfe = 117, aliquota_desoneracao = 35, valor_desoneracao = 63"),
+       kGera + "900452)"},
+      {"two items, one released", 900453,
+       item(900453, 900453, icms + ", valor_icms_nfe = 180") +
+           item(900454, 900453, icms + ", valor_icms_nfe = 90, liberado_valor_icms_nfe = 1"),
+       kGera + "900453)"},
+      {"description item with its own ICMS value", 900455,
+       "INSERT INTO zorva_pec.item_descricao_nota (sequencial_nota_entrada, descricao, quantidade,"
+       " valor_unitario, valor_total_item, codigo_natureza_operacao, codigo_situacao_tributaria,"
+       " aliquota_icms, valor_icms_nfe) VALUES (900455, 'Serviço', 1, 1000, 1000, 1102, '100',"
+       " 18, 150);",
+       "SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(900455, 1)"},
+  };
+  Conn s = appSession(db, "joao");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string k = std::to_string(c.nota);
+    ASSERT_TRUE(db.exec(QString::fromStdString(nota(c.nota) + c.itens)));
+    query(s.get(), c.gera);
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+    query(s.get(), "BEGIN");
+    query(s.get(),
+          "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = imposto_creditado + 5"
+          " WHERE codigo_tipo_imposto = 1 AND codigo_tipo_tributacao = 1"
+          " AND sequencial_nota_entrada = " +
+              k);
+    const Failure f = failure(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+    EXPECT_NE(f.primary.find("Tributação inconsistente: ICMS Tributado (CFOP 1102)"),
+              std::string::npos)
+        << f.primary;
+    query(s.get(), "ROLLBACK");
+  }
+}
+
 // Whatever writes an item, its lines follow: an item changed in one column the lines read
 // gives the parts of the same item inserted with that value at once (each change alters
 // them), an item moved to another invoice takes its parts along, and a renumbered or
