@@ -94,7 +94,8 @@ AS $$
            coalesce(r.base_calculo_pis, 0), coalesce(r.base_calculo_cofins, 0),
            coalesce(r.valor_pis_nfe, 0), coalesce(r.valor_cofins_nfe, 0), 0, 0, 0,
            g.mercadoria + coalesce(r.valor_ipi_nfe, 0)
-             + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0) + coalesce(r.valor_seguro, 0),
+             + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0) + coalesce(r.valor_seguro, 0)
+             - coalesce(round(r.valor_desconto_icms_isento, 2), 0),
            false, false, g.mercadoria
       FROM zorva_ven.devolucao_cliente c
       JOIN zorva_ven.devolucao_cliente_nota n ON n.id_devolucao_cliente = c.id_devolucao_cliente
@@ -328,8 +329,10 @@ $$;
 -- items' taxes. Per item, with VC its accounting value and t the codigo_tipo_tributacao
 -- of its ICMS situation (3 when unknown):
 -- - VC: livestock valor_total + IPI (valor_ipi_nfe) + ICMS ST; description valor_total_item
---   + IPI (valor_ipi, the one column of their IPI value); return quantidade x
---   valor_unitario to the cent + IPI + ICMS ST + freight + insurance.
+--   + IPI (valor_ipi, the one column of their IPI value); return goods (as
+--   pkg_devolucao_cliente.atualizar_nota takes them) + IPI + ICMS ST + freight +
+--   insurance - the ICMS relief of an exempt item (valor_desconto_icms_isento), so that
+--   a return's VC is its invoice's total.
 -- - ICMS: t = 1 with an ICMS rate: type 1 with the ICMS base (less the deferred share,
 --   icms_diferido % of it to the cent), rate and value; the reduction's exempt part
 --   (base x reducao / (100 - reducao) to the cent, at most VC less the base) to type 2;

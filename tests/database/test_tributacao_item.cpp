@@ -422,10 +422,12 @@ TEST(TributacaoItem, IssTypedOnAFreightInvoiceStays) {
     int categoria;
     std::vector<std::string> esperado;
   } casos[] = {
-      {"freight invoice", 5,
+      {"freight invoice",
+       5,
        {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
         "11|1|1353|1000.00|2.0000|20.00|-|-"}},
-      {"goods invoice", 1,
+      {"goods invoice",
+       1,
        {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
         "11|1|1353|1000.00|5.0000|50.00|-|-"}},
   };

@@ -188,6 +188,15 @@ TEST(TributacaoResumida, EachKindOfInvoiceSplitsItsAccountingValue) {
                      "situacao_tributaria_ipi = '03'"),
        "625.00",
        {"1|3|1202|625.00|0.0000|0.00|-", "2|3|1202|625.00|0.0000|0.00|-"}},
+      // The relief granted on an exempt item is the return's discount: out of its total.
+      {"customer return with the ICMS relief of an exempt item",
+       910107,
+       nota(910107, 910002) +
+           devolucao(910107,
+                     "situacao_tributaria_icms = '190', situacao_tributaria_ipi = '03',"
+                     " valor_desconto_icms_isento = 35"),
+       "465.00",
+       {"1|3|1202|465.00|0.0000|0.00|-", "2|3|1202|465.00|0.0000|0.00|-"}},
   };
   Conn s = appSession(db, "joao");
   for (const auto& c : casos) {
@@ -248,10 +257,12 @@ TEST(TributacaoResumida, IssTypedOnAFreightInvoiceStays) {
     int categoria;
     std::vector<std::string> esperado;
   } casos[] = {
-      {"freight invoice", 5,
+      {"freight invoice",
+       5,
        {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
         "11|1|1353|1000.00|2.0000|20.00|-"}},
-      {"service invoice", 1,
+      {"service invoice",
+       1,
        {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
         "11|1|1353|1000.00|5.0000|50.00|-"}},
   };
@@ -332,9 +343,10 @@ TEST(TributacaoResumida, CattleFromNaturalPersonsCarryCreditAndWithholdings) {
   EXPECT_EQ(linhas(s.get(), 910301), esperado);
 }
 
-// The demo's livestock and description invoices carry the lines of their routine: the
-// entry book holds for each, the services have their ISS, the cattle from natural
-// persons their withholdings, and generating again changes nothing.
+// The demo's livestock, description and customer-return invoices carry the lines of
+// their routines: the entry book holds for each (and a return's accounting value is its
+// invoice's total), the services have their ISS, the cattle from natural persons their
+// withholdings, and generating again changes nothing.
 TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
@@ -347,7 +359,9 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
       " FROM zorva_mat.tributacao_entrada t WHERE EXISTS (SELECT 1 FROM"
       " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = t.sequencial_nota_entrada"
       " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
-      " WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada)";
+      " WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada"
+      " UNION ALL SELECT 1 FROM zorva_ven.devolucao_cliente r"
+      " WHERE r.sequencial_nota_entrada = t.sequencial_nota_entrada)";
   const std::string antes = value(s.get(), linhasDemo);
   const Rows fora = query(s.get(), R"sql(
     WITH vc AS (
@@ -357,7 +371,18 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
           FROM zorva_pec.item_especie_nota e
         UNION ALL
         SELECT d.sequencial_nota_entrada, d.valor_total_item + coalesce(d.valor_ipi, 0)
-          FROM zorva_pec.item_descricao_nota d) x
+          FROM zorva_pec.item_descricao_nota d
+        UNION ALL
+        SELECT c.sequencial_nota_entrada,
+               round(r.valor_unitario * CASE WHEN p.codigo_unidade_medida = 'KG' AND coalesce(r.peso, 0) > 0
+                                             THEN r.peso ELSE r.quantidade END, 2)
+               + coalesce(r.valor_ipi_nfe, 0) + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0)
+               + coalesce(r.valor_seguro, 0) - coalesce(round(r.valor_desconto_icms_isento, 2), 0)
+          FROM zorva_ven.devolucao_cliente c
+          JOIN zorva_ven.devolucao_cliente_nota dn ON dn.id_devolucao_cliente = c.id_devolucao_cliente
+          JOIN zorva_ven.devolucao_cliente_item r ON r.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota
+          LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = r.sequencial_produto
+         WHERE c.sequencial_nota_entrada IS NOT NULL) x
        GROUP BY nota),
     livro AS (
       SELECT t.sequencial_nota_entrada AS nota, t.codigo_tipo_imposto AS imposto, sum(t.base_calculo) AS soma
@@ -367,8 +392,18 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
     SELECT v.nota || ' ' || k.imposto || ' ' || coalesce(l.soma::text, 'none') || ' <> ' || v.vc
       FROM vc v CROSS JOIN (VALUES (1), (2)) k (imposto)
       LEFT JOIN livro l ON l.nota = v.nota AND l.imposto = k.imposto
-     WHERE l.soma IS DISTINCT FROM v.vc)sql");
+     WHERE l.soma IS DISTINCT FROM v.vc
+    UNION ALL
+    SELECT v.nota || ' total ' || n.valor_total || ' <> ' || v.vc
+      FROM vc v JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = v.nota
+     WHERE n.valor_total <> v.vc
+       AND EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = v.nota))sql");
   EXPECT_TRUE(fora.empty()) << fora.size() << " off, first: " << fora[0][0];
+  EXPECT_EQ(value(s.get(),
+                  "SELECT count(*) > 300 FROM zorva_ven.devolucao_cliente c WHERE EXISTS (SELECT 1"
+                  " FROM zorva_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada ="
+                  " c.sequencial_nota_entrada AND t.codigo_tipo_imposto = 2)"),
+            "t");
   EXPECT_EQ(
       value(s.get(),
             "SELECT count(DISTINCT t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada"
@@ -387,5 +422,8 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
         " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = n.sequencial_nota_entrada"
         " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
         " WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+  query(s.get(),
+        "SELECT count(pkg_tributacao_entrada.gera_tributacao_resumida(d.sequencial_nota_entrada))"
+        " FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada IS NOT NULL");
   EXPECT_EQ(value(s.get(), linhasDemo), antes);
 }
