@@ -247,7 +247,11 @@ $$;
 -- the withholding kinds of aliquota_compra_gado): a line of the same kind, type, CFOP
 -- and rate is written over (its key and OBSERVACOES stay), the others of those kinds are
 -- removed, new ones added (origem 'A', imposto_calculado 1). Lines of any other kind, and
--- withholdings typed in, are never touched.
+-- withholdings typed in, are never touched. A withholding it wrote whose base, rate or
+-- value the user changed afterwards (imposto_calculado 0, as the other taxes' editor
+-- marks it) is kept as the user left it, like a value released by hand on an item, and
+-- no line of the same kind and CFOP is written beside it; deleting it gives that
+-- withholding back to the routine.
 CREATE FUNCTION pkg_tributacao_entrada.grava_linhas_resumidas(p_sequencial_nota_entrada numeric,
                                                               p_retencoes boolean)
 RETURNS void
@@ -274,7 +278,13 @@ BEGIN
     SELECT r.codigo_tipo_imposto, 1, r.codigo_natureza_operacao, r.aliquota, NULL, NULL,
            r.base_calculo, r.imposto_creditado
       FROM pkg_tributacao_entrada.retencoes_gado(p_sequencial_nota_entrada) r
-     WHERE p_retencoes),
+     WHERE p_retencoes
+       -- a withholding of this kind and CFOP whose value the user changed is the user's
+       AND NOT EXISTS (SELECT 1 FROM zorva_mat.tributacao_entrada t
+                        WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
+                          AND t.origem = 'A' AND t.imposto_calculado = 0
+                          AND t.codigo_tipo_imposto = r.codigo_tipo_imposto
+                          AND t.codigo_natureza_operacao IS NOT DISTINCT FROM r.codigo_natureza_operacao)),
   antigas AS (
     SELECT t.sequencial_tributacao_entrada, t.codigo_tipo_imposto, t.codigo_tipo_tributacao,
            t.codigo_natureza_operacao, t.aliquota,
@@ -285,7 +295,7 @@ BEGIN
      WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
        AND (t.codigo_tipo_imposto IN (1, 2, 3, 4)
             OR (t.codigo_tipo_imposto = 11 AND NOT v_frete)
-            OR (p_retencoes AND t.origem = 'A'
+            OR (p_retencoes AND t.origem = 'A' AND t.imposto_calculado IS DISTINCT FROM 0
                 AND t.codigo_tipo_imposto IN (SELECT a.codigo_tipo_imposto FROM zorva_pec.aliquota_compra_gado a
                                                WHERE a.finalidade = 'R')))),
   pares AS (
@@ -378,7 +388,8 @@ $$;
 -- and the buyer's withholdings on cattle bought from a natural person (FUNRURAL, RAT,
 -- SENAR: the withholding kinds of the company's rates, retencoes_gado), as lines of type
 -- 1 of their own kinds, which the user sees on the invoice's other taxes. Withholding
--- lines typed in (origem other than 'A') are kept; those it wrote before are replaced.
+-- lines typed in (origem other than 'A') are kept; those it wrote before are replaced,
+-- except those whose value the user changed since (see grava_linhas_resumidas).
 -- An invoice of another company is refused (the rates are the invoice's company's);
 -- idempotent; never commits. The commit hook of the description items' editor.
 --   SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(1234, 1)

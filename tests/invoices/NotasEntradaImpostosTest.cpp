@@ -444,6 +444,60 @@ TEST_F(NotasEntradaImpostos, HeaderPageListsOtherTaxesAndOpensBothEditors) {
   EXPECT_TRUE(abriu);
 }
 
+// A cattle withholding the routine wrote (FUNRURAL, kind 23) whose value the user
+// changes is the user's from then on: the next run of the description items' hook keeps
+// it and writes no second line of its own beside it. Deleting the line gives the
+// withholding back to the routine.
+TEST_F(NotasEntradaImpostos, ChangedWithholdingOfTheRoutineIsKept) {
+  widgets::ScriptedDialogs dialogs;
+  const QString chave = db->scalar(
+      "SELECT min(t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada t"
+      " WHERE t.codigo_tipo_imposto = 23 AND t.origem = 'A'");
+  ASSERT_FALSE(chave.isEmpty());
+  const QString gera =
+      "SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(n.sequencial_nota_entrada,"
+      " n.codigo_empresa) FROM zorva_mat.nota_entrada n"
+      " WHERE n.sequencial_nota_entrada = " +
+      chave;
+  const QString funrural =
+      "SELECT count(*) || '|' || string_agg(imposto_creditado::text, ',')"
+      " FROM zorva_mat.tributacao_entrada WHERE codigo_tipo_imposto = 23"
+      " AND sequencial_nota_entrada = " +
+      chave;
+  const QString daRotina = db->scalar(funrural);
+  ASSERT_TRUE(daRotina.startsWith(QStringLiteral("1|"))) << daRotina.toStdString();
+
+  lista = std::make_unique<data::Query>(sessao());
+  PreparaOutraTributacao(*lista, upd);
+  const NotaImposto n = notaImposto(chave.toDouble());
+  AbreOutraTributacao(*lista, n);
+  ASSERT_TRUE(lista->locate(QStringLiteral("CODIGO_TIPO_IMPOSTO"), 23));
+  fonte = std::make_unique<widgets::DataSource>(lista.get());
+  auto editor = std::make_unique<TF_NotasEntradaDetalheOutraTributacao>();
+  editor->SetDataSource(fonte.get());
+  editor->nota = n;
+  const bool abriu =
+      widgets::ModalRunner::withNextModal([&] { editor->AlteraRegistro(*lista); },
+                                          [&](QDialog&) {
+                                            define(*lista, "IMPOSTO_CREDITADO", 12.34);
+                                            editor->B_Grava->click();
+                                            if (editor->isVisible())
+                                              fechaSemGravar(*editor, dialogs);
+                                          });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(db->scalar(funrural), QStringLiteral("1|12.34"));
+  ASSERT_TRUE(db->exec(gera));
+  ASSERT_TRUE(db->exec(gera));
+  EXPECT_EQ(db->scalar(funrural), QStringLiteral("1|12.34"));
+
+  ASSERT_TRUE(
+      db->exec("DELETE FROM zorva_mat.tributacao_entrada WHERE codigo_tipo_imposto = 23"
+               " AND sequencial_nota_entrada = " +
+               chave));
+  ASSERT_TRUE(db->exec(gera));
+  EXPECT_EQ(db->scalar(funrural), daRotina);
+}
+
 // On a customer return the editor is read-only: only "Sair" is available.
 TEST_F(NotasEntradaImpostos, CustomerReturnOpensTheEditorReadOnly) {
   widgets::ScriptedDialogs dialogs;
