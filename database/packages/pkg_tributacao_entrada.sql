@@ -356,9 +356,13 @@ $$;
 -- Example: one item of CFOP 1102, goods 1000.00, IPI 100.00, ICMS 18 % on 1000.00 = 180.00
 -- credited, IPI not recovered: ICMS type 1 base 1000.00 value 180.00 and type 3 100.00;
 -- IPI type 3 1100.00.
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_item(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 -- The plan kept for the routine is made for the few items of a usual invoice, and would
 -- sort the items on every key of their grouping; summing them in a hash table is several
 -- times faster on a large invoice. Without sorts the plan's cost estimate is meaningless,

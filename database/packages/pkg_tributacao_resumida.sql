@@ -367,10 +367,14 @@ $$;
 -- with stock items is left to gera_tributacao_item; an unknown key changes nothing.
 -- Example: a species item of 10 heads, total 30000.00, ICMS situation of type 1 at 12 %
 -- with base 30000.00 and a deferral of 100 %: ICMS type 3 30000.00 (the deferred share).
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_resumida(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_resumida(p_sequencial_nota_entrada numeric)
 RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
   PERFORM 1 FROM zorva_mat.nota_entrada n
@@ -392,11 +396,15 @@ $$;
 -- except those whose value the user changed since (see grava_linhas_resumidas).
 -- An invoice of another company is refused (the rates are the invoice's company's);
 -- idempotent; never commits. The commit hook of the description items' editor.
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(1234, 1)
 CREATE FUNCTION pkg_tributacao_entrada.gera_trib_gado_avulsa(p_sequencial_nota_entrada numeric,
                                                              p_codigo_empresa numeric)
 RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 AS $$
 DECLARE
   v_empresa numeric;

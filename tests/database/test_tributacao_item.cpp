@@ -354,7 +354,7 @@ TEST(TributacaoItem, ReplacesItsOwnLinesKeepingObservationsAndOtherKinds) {
       "imposto_creditado,"
       " origem, observacoes), ' / ' ORDER BY sequencial_tributacao_entrada)"
       " FROM zorva_mat.tributacao_entrada WHERE sequencial_nota_entrada = 900201";
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
 
   // Never commits: the caller's rollback takes the lines back.
   const std::string antes = value(s.get(), todas);
@@ -557,7 +557,7 @@ TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
        "Tributação inconsistente: o valor de ICMS das linhas de impostos (120,00) não confere com "
        "a soma dos itens da nota (0,00). Corrija a tributação da nota."},
   };
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     query(s.get(), "BEGIN");
@@ -607,7 +607,7 @@ TEST(TributacaoItem, TaxCheckAcceptsReleasedAndRelievedValues) {
        " 18, 150);",
        "SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(900455, 1)"},
   };
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     const std::string k = std::to_string(c.nota);
