@@ -426,4 +426,25 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
         "SELECT count(pkg_tributacao_entrada.gera_tributacao_resumida(d.sequencial_nota_entrada))"
         " FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada IS NOT NULL");
   EXPECT_EQ(value(s.get(), linhasDemo), antes);
+  // The tax check the header runs on closing accepts every one of them.
+  const std::string recusadas = value(s.get(), R"sql(
+    DO $$
+    DECLARE r record; n integer := 0; primeira text;
+    BEGIN
+      FOR r IN SELECT sequencial_nota_entrada AS nota FROM zorva_pec.item_especie_nota
+               UNION SELECT sequencial_nota_entrada FROM zorva_pec.item_descricao_nota
+               UNION SELECT sequencial_nota_entrada FROM zorva_ven.devolucao_cliente
+                      WHERE sequencial_nota_entrada IS NOT NULL
+               ORDER BY 1 LOOP
+        BEGIN
+          PERFORM pkg_nota_entrada.validar_nota_imposto(r.nota);
+        EXCEPTION WHEN raise_exception THEN
+          n := n + 1;
+          primeira := coalesce(primeira, r.nota || ': ' || SQLERRM);
+        END;
+      END LOOP;
+      PERFORM set_config('zorva.teste_recusadas', n || coalesce(' ' || primeira, ''), false);
+    END $$;
+    SELECT current_setting('zorva.teste_recusadas'))sql");
+  EXPECT_EQ(recusadas, "0");
 }
