@@ -347,9 +347,10 @@ $$;
 -- carry rate 0 and no value.
 -- Replaces only the lines of kinds 1, 2, 3, 4 and, except on a freight invoice, 11; lines
 -- of other kinds are never touched. A freight invoice generates no ISS: its ISS is typed
--- in by the user among the other taxes, and those lines stay as they are. A line of the same kind, type, CFOP and rate as an existing one is written
--- over that line (its key and OBSERVACOES stay), other lines of those kinds are removed,
--- new ones added (origem 'A', imposto_calculado 1): running it twice leaves the same rows.
+-- in by the user among the other taxes, and those lines stay as they are. A line of the
+-- same kind, type, CFOP and rate as an existing one is written over that line (its key
+-- and OBSERVACOES stay), other lines of those kinds are removed, new ones added (origem
+-- 'A', imposto_calculado 1): running it twice leaves the same rows.
 -- An invoice without stock items, or an unknown key, changes nothing (its lines belong to
 -- its other items' routines). The invoice row is locked for the run; the routine never
 -- commits (the caller's transaction holds the change, which validar_nota_imposto checks).

@@ -362,9 +362,10 @@ $$;
 -- - ISS: description items with an ISS value: type 1 with base, rate and value; none on a
 --   freight invoice (categoria_nota_entrada.frete = 1).
 -- For ICMS and IPI the lines split VC exactly (types 1 by base, 2 and 3 by amount).
--- Replaces only kinds 1, 2, 3, 4 and, but on a freight invoice, 11 (see grava_linhas_resumidas: OBSERVACOES kept,
--- other kinds untouched); idempotent; locks the invoice row; never commits. An invoice
--- with stock items is left to gera_tributacao_item; an unknown key changes nothing.
+-- Replaces only kinds 1, 2, 3, 4 and, but on a freight invoice, 11 (see
+-- grava_linhas_resumidas: OBSERVACOES kept, other kinds untouched); idempotent; locks
+-- the invoice row; never commits. An invoice with stock items is left to
+-- gera_tributacao_item; an unknown key changes nothing.
 -- Example: a species item of 10 heads, total 30000.00, ICMS situation of type 1 at 12 %
 -- with base 30000.00 and a deferral of 100 %: ICMS type 3 30000.00 (the deferred share).
 -- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
