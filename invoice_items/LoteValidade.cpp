@@ -12,10 +12,10 @@ bool vazio(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEm
 
 qint64 decimos4(double v) { return std::llround(v * 10000.0); }
 
-// A lot's quantity in the material's stock unit, from the product's unit (alias p).
+// The lots' quantities in the material's stock unit, from their products' units.
 const QString kConvertida = QStringLiteral(
-    "COALESCE(sum(l.quantidade * COALESCE(zorva_mat.f_fator_conversao_compra(p.codigo_material, "
-    "p.codigo_unidade_medida), 1)), 0) AS quantidade");
+    "COALESCE(sum(pkg_conta_corrente_produto.quantidade_convertida(l.sequencial_produto, "
+    "l.quantidade)), 0) AS quantidade");
 
 }  // namespace
 
@@ -157,8 +157,7 @@ QString SqlTotalComLote() {
              "numeric))\n"
              "        UNION ALL\n"
              "        SELECT CAST(:SEQUENCIAL_PRODUTO AS numeric), CAST(:QUANTIDADE AS numeric)) "
-             "l\n"
-             "  LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = l.sequencial_produto");
+             "l");
 }
 
 }  // namespace lote_validade

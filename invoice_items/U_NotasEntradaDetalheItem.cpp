@@ -299,10 +299,8 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
   // The item's lots and the parts of lots transferred to it, in the material's stock
   // unit (a lot's product may be sold in another unit).
   Q_TotalLote->setSql(QStringLiteral(
-      "SELECT COALESCE(sum(l.quantidade *\n"
-      "                    COALESCE(zorva_mat.f_fator_conversao_compra(p.codigo_material,\n"
-      "                                                                p.codigo_unidade_medida), "
-      "1)),\n"
+      "SELECT COALESCE(sum(pkg_conta_corrente_produto.quantidade_convertida(l.sequencial_produto,\n"
+      "                                                                    l.quantidade)),\n"
       "                0) AS quantidade\n"
       "  FROM (SELECT lv.sequencial_produto, lv.quantidade\n"
       "          FROM zorva_mat.lote_validade lv\n"
@@ -311,8 +309,7 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
       "        SELECT lv.sequencial_produto, lt.quantidade\n"
       "          FROM zorva_mat.lote_validade_transferencia lt\n"
       "          JOIN zorva_mat.lote_validade lv ON lv.id_lote_validade = lt.id_lote_validade\n"
-      "         WHERE lt.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA) l\n"
-      "  LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = l.sequencial_produto"));
+      "         WHERE lt.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA) l"));
   DS_TotalLote = fonte(Q_TotalLote, "DS_TotalLote");
   Q_NF_Item = consulta("Q_NF_Item");
   Q_NF_Complementar = consulta("Q_NF_Complementar");

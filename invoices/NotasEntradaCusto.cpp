@@ -115,10 +115,9 @@ qint64 Centavos(double valor) { return qRound64(valor * 100); }
 
 QString RecusaDireitoDistribuicao(const DireitosDistribuicao& d, OperacaoDistribuicao op,
                                   bool aprovacaoPagamento, bool possuiTituloAprovado) {
-  const bool altera = op == OperacaoDistribuicao::Alterar;
-  const QString acao = altera ? QStringLiteral("alterar") : QStringLiteral("excluir");
-  const int direito = altera ? d.alterarDistribuicao : d.permiteExcluir;
-  if (!d.possuiFuncionario || direito == 0)
+  const QString acao =
+      op == OperacaoDistribuicao::Alterar ? QStringLiteral("alterar") : QStringLiteral("excluir");
+  if (!d.possuiFuncionario || d.permiteExcluir == 0)
     return QStringLiteral("Usuário não possui permissão para ") + acao +
            QStringLiteral(" a Distribuição Financeira !");
   if (aprovacaoPagamento && possuiTituloAprovado && d.alterarDistribuicao == 0)

@@ -15,10 +15,11 @@ class Session;
 // Rules of the invoice's financial cost distribution (the lines of
 // ZORVA_MAT.NOTA_ENTRADA_CUSTO edited on the header's "Financeiro" page).
 
-// What the current database user may do with the lines. Changing a line needs the
-// user's own change right; deleting one needs the delete right. Either needs the
-// change right too when payment approval is on and the invoice has an approved or
-// visaed title that is not a forecast.
+// What the current database user may do with the lines. Changing a line and deleting
+// one both need the right PERMITE_EXCLUIR_DISTRIB_FIN (a user who may delete a line may
+// delete it and add it again changed); either needs ALTERAR_DISTRIBUICAO too when
+// payment approval is on and the invoice has an approved or visaed title that is not a
+// forecast.
 struct DireitosDistribuicao {
   bool possuiFuncionario = false;  // the user has a row in ZORVA_RH.FUNCIONARIO
   int permiteExcluir = 0;          // PERMITE_EXCLUIR_DISTRIB_FIN

@@ -94,7 +94,19 @@ void PreparaOutraTributacao(data::Query& q, data::UpdateSql& upd) {
       QStringLiteral("       IMPOSTO_CREDITADO = COALESCE(:IMPOSTO_CREDITADO, 0),"),
       QStringLiteral("       DESTACADO = :DESTACADO,"),
       QStringLiteral("       CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO,"),
-      QStringLiteral("       ID_TIPO_RETENCAO_IRRF = :ID_TIPO_RETENCAO_IRRF"),
+      QStringLiteral("       ID_TIPO_RETENCAO_IRRF = :ID_TIPO_RETENCAO_IRRF,"),
+      // A line whose base, rate or value the user changes is no longer the computed one:
+      // the routine that wrote it keeps it as typed.
+      QStringLiteral(
+          "       IMPOSTO_CALCULADO = CASE WHEN (BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"),
+      QStringLiteral("                                     IS DISTINCT FROM"),
+      QStringLiteral(
+          "                                     (COALESCE(CAST(:BASE_CALCULO AS numeric), 0),"),
+      QStringLiteral(
+          "                                      COALESCE(CAST(:ALIQUOTA AS numeric), 0),"),
+      QStringLiteral("                                      COALESCE(CAST(:IMPOSTO_CREDITADO AS "
+                     "numeric), 0))"),
+      QStringLiteral("                                THEN 0 ELSE IMPOSTO_CALCULADO END"),
       QStringLiteral(" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA")};
   upd.insertSql = {
       QStringLiteral("INSERT INTO ZORVA_MAT.TRIBUTACAO_ENTRADA"),

@@ -1658,7 +1658,13 @@ bool TF_NotasEntradaDetalhe::FormClose() {
   // A user who may only look at the invoice changed nothing and can correct nothing:
   // the checks would keep the window from ever closing.
   if (NO_Update) return fecha;
-  if (alterou_tributacao) ValidaNotaImposto(db(), nota().fieldByName(kChave).value());
+  if (alterou_tributacao) {
+    // Checked once per change of the lines. A refusal shows its message and keeps the
+    // window open; the user, who can change no tax value here, may correct the items or
+    // close again, leaving the lines as they are stored.
+    alterou_tributacao = false;
+    ValidaNotaImposto(db(), nota().fieldByName(kChave).value());
+  }
   if (!Verifica_Total_Distribuicao()) return false;
   return fecha;
 }

@@ -157,7 +157,7 @@ class TF_NotasEntradaDetalhe : public TF_DetailGrid2 {
   int numero_antigo = 0;            // the invoice number when the row was opened for editing
   QString Usuario;                  // database user of the last renumbering audit
   QString Log_Zorva;                // its text
-  bool alterou_tributacao = false;  // a tax line was changed during this visit
+  bool alterou_tributacao = false;  // a tax line was changed since the last tax check
   bool v_AlterouQuery = false, v_ConfirmaAlteracao = false;
   int GERAR_ITEM_ENTRADA = 0;
   double vnotaTransferenciaICMS = 0, V_PossuiRegimeEspecial = 0;

@@ -4,7 +4,8 @@
 --          editor, which follows the list's rights, and the database); companies 1, 2, 12.
 --   MARIA  companies 1 and 2 only (12 is not permitted).
 --   ANA    companies 1, 2, 12; may not invoice CT-e; sees only payable titles she created;
---          may change an invoice's cost distribution but not delete its lines.
+--          may neither change nor delete the lines of an invoice's cost distribution
+--          (both need permite_excluir_distrib_fin).
 
 INSERT INTO zorva_rh.funcionario
   (codigo_funcionario, nome, username, id_entidade, cte_permitir_faturar, visualizar_titulo_pagar,

@@ -43,14 +43,20 @@ $$;
 -- Checks the tax lines of an invoice (zorva_mat.tributacao_entrada) when the header
 -- editor closes after a line was changed; raises the first inconsistency found as an
 -- error for the user (nothing is written):
--- 1. Each taxed line (type 1) must carry the value of its base and rate:
---    imposto_creditado = round(base_calculo * aliquota / 100, 2). A line sums the items
---    of its nature of operation, each rounded on its own, so the tolerance is one cent per
---    document item of that nature (stock, livestock, description and customer-return
---    items), at least one cent. Lines of types 2 (exempt) and 3 (other) carry amounts of
---    the fiscal book without a rate rule; the values of types 4 (DIFAL: the double base
---    deducts the origin's ICMS) and 5 (ICMS ST: deducts the own operation's ICMS) are not
---    their base times their rate; none of these is checked here.
+-- 1. Each taxed line (type 1) must carry its value. For a line the generators write
+--    (ICMS, IPI, PIS, COFINS, and ISS but on a freight invoice) that is what they give it:
+--    the sum of the values of its items (kind, type, CFOP and rate as they group them,
+--    pkg_tributacao_entrada.partes_item for stock items, partes_resumida for the other
+--    items), so an ICMS value released by hand on an item and the ICMS left after a
+--    special regime's relief pass although they are not base times rate. Any other taxed
+--    line (typed in, or of a kind, CFOP or rate the items no longer give) must carry
+--    round(base_calculo * aliquota / 100, 2). A line sums the items of its nature of
+--    operation, each rounded on its own, so the tolerance is one cent per document item
+--    of that nature (stock, livestock, description and customer-return items), at least
+--    one cent. Lines of types 2 (exempt) and 3 (other) carry amounts of the fiscal book
+--    without a rate rule; the values of types 4 (DIFAL: the double base deducts the
+--    origin's ICMS) and 5 (ICMS ST: deducts the own operation's ICMS) are not their base
+--    times their rate; none of these is checked here.
 -- 2. With stock items, the lines must carry what the items credit, as
 --    pkg_tributacao_entrada.partes_item gives it from the items' own values: for ICMS
 --    (types 1 to 3), the substitution lines (ICMS, type 5), the DIFAL lines (ICMS, type
@@ -58,8 +64,10 @@ $$;
 --    values (valor_icms_nfe, valor_icms_st, valor_diferencial_aliquota, valor_ipi_nfe or
 --    else valor_ipi, valor_pis_nfe, valor_cofins_nfe, valor_iss of the items whose
 --    situation and credit box give a credit); for IPI, PIS, COFINS and ISS the bases of
---    the taxed lines must add up to those items' bases. One cent of tolerance.
--- Example: a taxed ICMS line of base 1.000,00 at 18% holding 170,00 raises
+--    the taxed lines must add up to those items' bases. One cent of tolerance. The ISS
+--    of a freight invoice is typed in by the user and not compared with its items.
+-- Example: a taxed ICMS line of base 1.000,00 at 18% whose items credit 180,00 holding
+-- 170,00 raises
 --   "Tributação inconsistente: ICMS Tributado (CFOP 1102) com base 1.000,00 e alíquota
 --    18,0000% deve ter valor 180,00, mas está com 170,00. Corrija a tributação da nota."
 --   SELECT pkg_nota_entrada.validar_nota_imposto(1234)
@@ -68,12 +76,33 @@ LANGUAGE plpgsql STABLE
 AS $$
 DECLARE
   r record;
+  v_frete boolean := EXISTS (SELECT 1 FROM zorva_mat.nota_entrada n
+                               JOIN zorva_mat.categoria_nota_entrada c
+                                 ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                              WHERE n.sequencial_nota_entrada = p_sequencial_nota AND c.frete = 1);
+  v_estoque boolean := EXISTS (SELECT 1 FROM zorva_mat.item_entrada i
+                                WHERE i.sequencial_nota_entrada = p_sequencial_nota);
 BEGIN
-  -- 1. value against base and rate, line by line
+  -- 1. value against what the items give the line, or else against base and rate
   FOR r IN
+    WITH partes AS (
+      SELECT * FROM pkg_tributacao_entrada.partes_item(p_sequencial_nota) WHERE v_estoque
+      UNION ALL
+      SELECT * FROM pkg_tributacao_entrada.partes_resumida(p_sequencial_nota) WHERE NOT v_estoque),
+    geradas AS (
+      SELECT p.codigo_tipo_imposto, p.codigo_natureza_operacao, p.aliquota,
+             sum(p.imposto_creditado) AS valor
+        FROM partes p
+       WHERE p.codigo_tipo_tributacao = 1
+         AND (p.codigo_tipo_imposto IN (1, 2, 3, 4) OR (p.codigo_tipo_imposto = 11 AND NOT v_frete))
+       GROUP BY p.codigo_tipo_imposto, p.codigo_natureza_operacao, p.aliquota)
     SELECT t.codigo_tipo_imposto, t.codigo_tipo_tributacao, t.codigo_natureza_operacao,
            t.base_calculo, t.aliquota, t.imposto_creditado,
-           round(t.base_calculo * t.aliquota / 100, 2) AS calculado,
+           coalesce((SELECT g.valor FROM geradas g
+                      WHERE g.codigo_tipo_imposto = t.codigo_tipo_imposto
+                        AND g.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao
+                        AND g.aliquota = t.aliquota),
+                    round(t.base_calculo * t.aliquota / 100, 2)) AS calculado,
            greatest(1, (SELECT count(*) FROM zorva_mat.item_entrada i
                          WHERE i.sequencial_nota_entrada = t.sequencial_nota_entrada
                            AND i.codigo_natureza_operacao IS NOT DISTINCT FROM t.codigo_natureza_operacao)
@@ -109,7 +138,7 @@ BEGIN
   END LOOP;
 
   -- 2. lines against the stock items, tax by tax
-  IF NOT EXISTS (SELECT 1 FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = p_sequencial_nota) THEN
+  IF NOT v_estoque THEN
     RETURN;
   END IF;
   FOR r IN
@@ -139,7 +168,9 @@ BEGIN
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 4 AND t.codigo_tipo_tributacao = 1), 0) AS b4,
              coalesce(sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_imposto = 11 AND t.codigo_tipo_tributacao = 1), 0) AS b11
         FROM zorva_mat.tributacao_entrada t
-       WHERE t.sequencial_nota_entrada = p_sequencial_nota)
+       WHERE t.sequencial_nota_entrada = p_sequencial_nota
+         -- the ISS of a freight invoice is typed in, not given by its items
+         AND NOT (t.codigo_tipo_imposto = 11 AND v_frete))
     SELECT c.ordem, c.imposto, c.o_que, c.itens, c.linhas
       FROM itens i CROSS JOIN linhas l
      CROSS JOIN LATERAL (VALUES

@@ -345,19 +345,25 @@ $$;
 -- For ICMS and IPI the lines so split VC exactly: for each kind, the bases of type 1 and
 -- the amounts (in base_calculo) of types 2 and 3 add up to the items' VC. Types 2 and 3
 -- carry rate 0 and no value.
--- Replaces only the lines of kinds 1, 2, 3, 4 and 11; lines of other kinds are never
--- touched. A line of the same kind, type, CFOP and rate as an existing one is written
--- over that line (its key and OBSERVACOES stay), other lines of those kinds are removed,
--- new ones added (origem 'A', imposto_calculado 1): running it twice leaves the same rows.
+-- Replaces only the lines of kinds 1, 2, 3, 4 and, except on a freight invoice, 11; lines
+-- of other kinds are never touched. A freight invoice generates no ISS: its ISS is typed
+-- in by the user among the other taxes, and those lines stay as they are. A line of the
+-- same kind, type, CFOP and rate as an existing one is written over that line (its key
+-- and OBSERVACOES stay), other lines of those kinds are removed, new ones added (origem
+-- 'A', imposto_calculado 1): running it twice leaves the same rows.
 -- An invoice without stock items, or an unknown key, changes nothing (its lines belong to
 -- its other items' routines). The invoice row is locked for the run; the routine never
 -- commits (the caller's transaction holds the change, which validar_nota_imposto checks).
 -- Example: one item of CFOP 1102, goods 1000.00, IPI 100.00, ICMS 18 % on 1000.00 = 180.00
 -- credited, IPI not recovered: ICMS type 1 base 1000.00 value 180.00 and type 3 100.00;
 -- IPI type 3 1100.00.
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_item(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 -- The plan kept for the routine is made for the few items of a usual invoice, and would
 -- sort the items on every key of their grouping; summing them in a hash table is several
 -- times faster on a large invoice. Without sorts the plan's cost estimate is meaningless,
@@ -368,10 +374,15 @@ SET enable_sort = off
 SET jit = off
 SET plan_cache_mode = force_generic_plan
 AS $$
+DECLARE
+  v_frete boolean;
 BEGIN
-  PERFORM 1 FROM zorva_mat.nota_entrada n
+  SELECT coalesce(c.frete, 0) = 1 INTO v_frete
+    FROM zorva_mat.nota_entrada n
+    LEFT JOIN zorva_mat.categoria_nota_entrada c
+           ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
    WHERE n.sequencial_nota_entrada = p_sequencial_nota
-     FOR NO KEY UPDATE;
+     FOR NO KEY UPDATE OF n;
   IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM zorva_mat.item_entrada i
                                WHERE i.sequencial_nota_entrada = p_sequencial_nota) THEN
     RETURN;
@@ -397,7 +408,7 @@ BEGIN
                               ORDER BY t.sequencial_tributacao_entrada) AS ordem
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota
-       AND t.codigo_tipo_imposto IN (1, 2, 3, 4, 11)),
+       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4) OR (t.codigo_tipo_imposto = 11 AND NOT v_frete))),
   pares AS (
     SELECT n.*, a.sequencial_tributacao_entrada
       FROM novas n

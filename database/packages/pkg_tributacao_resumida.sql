@@ -94,7 +94,8 @@ AS $$
            coalesce(r.base_calculo_pis, 0), coalesce(r.base_calculo_cofins, 0),
            coalesce(r.valor_pis_nfe, 0), coalesce(r.valor_cofins_nfe, 0), 0, 0, 0,
            g.mercadoria + coalesce(r.valor_ipi_nfe, 0)
-             + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0) + coalesce(r.valor_seguro, 0),
+             + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0) + coalesce(r.valor_seguro, 0)
+             - coalesce(round(r.valor_desconto_icms_isento, 2), 0),
            false, false, g.mercadoria
       FROM zorva_ven.devolucao_cliente c
       JOIN zorva_ven.devolucao_cliente_nota n ON n.id_devolucao_cliente = c.id_devolucao_cliente
@@ -108,6 +109,9 @@ AS $$
      WHERE c.sequencial_nota_entrada = p_sequencial_nota_entrada
   ), nota AS (
     SELECT coalesce(f.tipo_entidade = 'F', false) AS pessoa_fisica,
+           coalesce((SELECT c.frete FROM zorva_mat.categoria_nota_entrada c
+                      WHERE c.sequencial_categoria_entrada = n0.sequencial_categoria_entrada), 0) = 1
+             AS frete,
            pkg_tributacao_entrada.aliquota_gado(n0.sequencial_nota_entrada, 3, 'C') AS presumido_pis,
            pkg_tributacao_entrada.aliquota_gado(n0.sequencial_nota_entrada, 4, 'C') AS presumido_cofins
       FROM zorva_mat.nota_entrada n0
@@ -129,7 +133,10 @@ AS $$
                 THEN round(CASE WHEN i.b_cofins = 0 THEN i.mercadoria ELSE i.b_cofins END
                            * n.presumido_cofins / 100, 2)
                 ELSE i.v_cofins END AS v_cofins,
-           i.aliquota_iss, i.b_iss, i.v_iss, i.vc, cp.pis AS presumido_pis, cp.cofins AS presumido_cofins,
+           -- no ISS on a freight invoice
+           i.aliquota_iss, CASE WHEN n.frete THEN 0 ELSE i.b_iss END AS b_iss,
+           CASE WHEN n.frete THEN 0 ELSE i.v_iss END AS v_iss,
+           i.vc, cp.pis AS presumido_pis, cp.cofins AS presumido_cofins,
            n.pessoa_fisica
       FROM itens i
      CROSS JOIN nota n
@@ -235,16 +242,26 @@ $$;
 -- Writes the lines of the other items of an invoice (the parts of partes_resumida grouped
 -- by kind, type, CFOP and rate, as gera_tributacao_item groups them), and with
 -- p_retencoes the cattle withholdings of retencoes_gado. Replaces the lines of kinds 1, 2,
--- 3, 4 and 11 and, with p_retencoes, the withholding lines it wrote before (origem 'A' of
+-- 3, 4 and, except on a freight invoice (whose ISS the user types in among the other
+-- taxes), 11 and, with p_retencoes, the withholding lines it wrote before (origem 'A' of
 -- the withholding kinds of aliquota_compra_gado): a line of the same kind, type, CFOP
 -- and rate is written over (its key and OBSERVACOES stay), the others of those kinds are
 -- removed, new ones added (origem 'A', imposto_calculado 1). Lines of any other kind, and
--- withholdings typed in, are never touched.
+-- withholdings typed in, are never touched. A withholding it wrote whose base, rate or
+-- value the user changed afterwards (imposto_calculado 0, as the other taxes' editor
+-- marks it) is kept as the user left it, like a value released by hand on an item, and
+-- no line of the same kind and CFOP is written beside it; deleting it gives that
+-- withholding back to the routine.
 CREATE FUNCTION pkg_tributacao_entrada.grava_linhas_resumidas(p_sequencial_nota_entrada numeric,
                                                               p_retencoes boolean)
 RETURNS void
 LANGUAGE plpgsql
 AS $$
+DECLARE
+  v_frete boolean := coalesce((SELECT c.frete FROM zorva_mat.nota_entrada n
+                                 JOIN zorva_mat.categoria_nota_entrada c
+                                   ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                                WHERE n.sequencial_nota_entrada = p_sequencial_nota_entrada), 0) = 1;
 BEGIN
   WITH novas AS (
     SELECT p.codigo_tipo_imposto, p.codigo_tipo_tributacao, p.codigo_natureza_operacao, p.aliquota,
@@ -261,7 +278,13 @@ BEGIN
     SELECT r.codigo_tipo_imposto, 1, r.codigo_natureza_operacao, r.aliquota, NULL, NULL,
            r.base_calculo, r.imposto_creditado
       FROM pkg_tributacao_entrada.retencoes_gado(p_sequencial_nota_entrada) r
-     WHERE p_retencoes),
+     WHERE p_retencoes
+       -- a withholding of this kind and CFOP whose value the user changed is the user's
+       AND NOT EXISTS (SELECT 1 FROM zorva_mat.tributacao_entrada t
+                        WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
+                          AND t.origem = 'A' AND t.imposto_calculado = 0
+                          AND t.codigo_tipo_imposto = r.codigo_tipo_imposto
+                          AND t.codigo_natureza_operacao IS NOT DISTINCT FROM r.codigo_natureza_operacao)),
   antigas AS (
     SELECT t.sequencial_tributacao_entrada, t.codigo_tipo_imposto, t.codigo_tipo_tributacao,
            t.codigo_natureza_operacao, t.aliquota,
@@ -270,8 +293,9 @@ BEGIN
                               ORDER BY t.sequencial_tributacao_entrada) AS ordem
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
-       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4, 11)
-            OR (p_retencoes AND t.origem = 'A'
+       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4)
+            OR (t.codigo_tipo_imposto = 11 AND NOT v_frete)
+            OR (p_retencoes AND t.origem = 'A' AND t.imposto_calculado IS DISTINCT FROM 0
                 AND t.codigo_tipo_imposto IN (SELECT a.codigo_tipo_imposto FROM zorva_pec.aliquota_compra_gado a
                                                WHERE a.finalidade = 'R')))),
   pares AS (
@@ -315,8 +339,10 @@ $$;
 -- items' taxes. Per item, with VC its accounting value and t the codigo_tipo_tributacao
 -- of its ICMS situation (3 when unknown):
 -- - VC: livestock valor_total + IPI (valor_ipi_nfe) + ICMS ST; description valor_total_item
---   + IPI (valor_ipi, the one column of their IPI value); return quantidade x
---   valor_unitario to the cent + IPI + ICMS ST + freight + insurance.
+--   + IPI (valor_ipi, the one column of their IPI value); return goods (as
+--   pkg_devolucao_cliente.atualizar_nota takes them) + IPI + ICMS ST + freight +
+--   insurance - the ICMS relief of an exempt item (valor_desconto_icms_isento), so that
+--   a return's VC is its invoice's total.
 -- - ICMS: t = 1 with an ICMS rate: type 1 with the ICMS base (less the deferred share,
 --   icms_diferido % of it to the cent), rate and value; the reduction's exempt part
 --   (base x reducao / (100 - reducao) to the cent, at most VC less the base) to type 2;
@@ -333,17 +359,23 @@ $$;
 --   (cred_presumido_piscofins) take, when the invoice's company has a presumed-credit rate
 --   (aliquota_compra_gado 'C' for kind 3 or 4), type 1 at that rate on their base (their
 --   goods value when the base is 0), the value rounded to the cent.
--- - ISS: description items with an ISS value: type 1 with base, rate and value.
+-- - ISS: description items with an ISS value: type 1 with base, rate and value; none on a
+--   freight invoice (categoria_nota_entrada.frete = 1).
 -- For ICMS and IPI the lines split VC exactly (types 1 by base, 2 and 3 by amount).
--- Replaces only kinds 1, 2, 3, 4 and 11 (see grava_linhas_resumidas: OBSERVACOES kept,
--- other kinds untouched); idempotent; locks the invoice row; never commits. An invoice
--- with stock items is left to gera_tributacao_item; an unknown key changes nothing.
+-- Replaces only kinds 1, 2, 3, 4 and, but on a freight invoice, 11 (see
+-- grava_linhas_resumidas: OBSERVACOES kept, other kinds untouched); idempotent; locks
+-- the invoice row; never commits. An invoice with stock items is left to
+-- gera_tributacao_item; an unknown key changes nothing.
 -- Example: a species item of 10 heads, total 30000.00, ICMS situation of type 1 at 12 %
 -- with base 30000.00 and a deferral of 100 %: ICMS type 3 30000.00 (the deferred share).
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_resumida(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_resumida(p_sequencial_nota_entrada numeric)
 RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
   PERFORM 1 FROM zorva_mat.nota_entrada n
@@ -361,14 +393,19 @@ $$;
 -- and the buyer's withholdings on cattle bought from a natural person (FUNRURAL, RAT,
 -- SENAR: the withholding kinds of the company's rates, retencoes_gado), as lines of type
 -- 1 of their own kinds, which the user sees on the invoice's other taxes. Withholding
--- lines typed in (origem other than 'A') are kept; those it wrote before are replaced.
+-- lines typed in (origem other than 'A') are kept; those it wrote before are replaced,
+-- except those whose value the user changed since (see grava_linhas_resumidas).
 -- An invoice of another company is refused (the rates are the invoice's company's);
 -- idempotent; never commits. The commit hook of the description items' editor.
+-- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
+-- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
 --   SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(1234, 1)
 CREATE FUNCTION pkg_tributacao_entrada.gera_trib_gado_avulsa(p_sequencial_nota_entrada numeric,
                                                              p_codigo_empresa numeric)
 RETURNS void
 LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 AS $$
 DECLARE
   v_empresa numeric;

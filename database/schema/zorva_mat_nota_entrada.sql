@@ -214,7 +214,9 @@ CREATE INDEX nota_entrada_complemento ON zorva_mat.nota_entrada (nota_complement
 -- "&Visualiza" are checked again where the change is stored. The module's own
 -- recalculation routines run with their owner's rights (SECURITY DEFINER) and are not
 -- a change of the user's: a statement whose current role is not the session user or
--- a role the session user belongs to is let through.
+-- a role the session user belongs to is let through. The same function guards the
+-- invoice's other rows (schema/zorva_mat_nota_entrada_direitos.sql), for inserts and
+-- deletes as well.
 --   UPDATE by JOAO (no_update = 1 on TF_NOTASENTRADA)   refused
 --   zorva_mat.atualiza_nota_entrada(...) called by JOAO  allowed
 CREATE FUNCTION zorva_mat.nota_entrada_verifica_direito() RETURNS trigger
@@ -227,6 +229,9 @@ BEGIN
                     AND d.form = 'TF_NOTASENTRADA'
                     AND d.no_update = 1) THEN
     RAISE EXCEPTION 'Usuário % sem permissão para alterar notas de entrada!', zorva.usuario();
+  END IF;
+  IF TG_OP = 'DELETE' THEN
+    RETURN OLD;
   END IF;
   RETURN NEW;
 END

@@ -96,3 +96,37 @@ TEST(LoteValidade, GeraNaoConfirmaATransacao) {
   query(app.get(), "ROLLBACK");
   EXPECT_EQ(lotes(app.get(), 31), "");
 }
+
+// A lot's quantity in the stock unit of its product's material: through the factor of
+// the product's unit, rounded to four decimals; the stock unit, a product without a unit
+// or one the material does not convert, and an unknown product count as given.
+TEST(LoteValidade, QuantidadeConvertidaParaAUnidadeDeEstoque) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(
+      "INSERT INTO zorva_mat.unidade_medida VALUES ('CX', 'Caixa'), ('DZ', 'Dúzia'),"
+      " ('PC', 'Pacote') ON CONFLICT DO NOTHING;"
+      "INSERT INTO zorva_mat.conversao_unidade (codigo_material, unidade_medida_conversao,"
+      " fator_conversao) VALUES (122, 'CX', 50), (122, 'DZ', 0.08333) ON CONFLICT DO NOTHING;"
+      "INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao,"
+      " codigo_material, codigo_unidade_medida) VALUES"
+      " (9122, 'P122CX', 'Caixa', 122, 'CX'), (9123, 'P122DZ', 'Dúzia', 122, 'DZ'),"
+      " (9124, 'P122', 'Avulso', 122, NULL), (9125, 'P122PC', 'Pacote', 122, 'PC');"));
+  const struct {
+    const char* produto;
+    const char* quantidade;
+    const char* esperado;
+  } casos[] = {
+      {"9122", "8", "400.0000"},  {"9122", "0.5", "25.0000"}, {"9123", "3", "0.2500"},
+      {"9124", "7.5", "7.5000"},  {"9125", "2", "2.0000"},    {"990000", "3", "3.0000"},
+      {"9122", "NULL", "(null)"},
+  };
+  Conn app = appSession(db, "maria");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.produto) + " x " + c.quantidade);
+    EXPECT_EQ(value(app.get(), std::string("SELECT coalesce(pkg_conta_corrente_produto."
+                                           "quantidade_convertida(") +
+                                   c.produto + ", " + c.quantidade + ")::text, '(null)')"),
+              c.esperado);
+  }
+}

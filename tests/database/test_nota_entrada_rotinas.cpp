@@ -152,7 +152,7 @@ TEST(NotaEntradaRotinas, GeraRateioItensSpreadsHeaderValuesAndWithdrawsManualTax
     db.exec(QString("UPDATE zorva_mat.item_entrada SET desconto_nota = 77 WHERE "
                     "sequencial_nota_entrada = %1")
                 .arg(key));
-    Conn s = appSession(db, "joao");
+    Conn s = appSession(db, "maria");
     call(s.get(), "pkg_tributacao_entrada.gera_rateio_itens", std::to_string(key));
     const std::string k = std::to_string(key);
     EXPECT_EQ(value(s.get(),
@@ -254,7 +254,7 @@ TEST(NotaEntradaRotinas, ValidarNotaImpostoRefusesLinesThatDisagreeWithBaseRateO
   item(db, 900001, 900001, "100.00", "10.00");
   item(db, 900002, 900001, "50.00");
   ASSERT_TRUE(db.exec(fixture));
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     query(s.get(), "BEGIN");
@@ -330,7 +330,7 @@ TEST(NotaEntradaRotinas, IncluirNotaEntradaCustoDistributesTheRemainderByTheTabl
       "coalesce(codigo_objeto_custo::text, '-') || ':' || valor,"
       " ' ' ORDER BY origem, id_nota_entrada_custo) FROM zorva_mat.nota_entrada_custo WHERE "
       "sequencial_nota_entrada = ";
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
   const struct {
     const char *caso, *tabela, *nota, *linhas;
   } casos[] = {

@@ -225,9 +225,10 @@ TEST(TituloPagar, CostLinesFollowTheInvoiceAndAddUpToTheValue) {
   // Thirds: the cent left over goes to the largest share.
   query(s.get(),
         "UPDATE zorva_fin.titulo_pagar SET valor = 100.01 WHERE sequencial_titulo_pagar = 900003");
-  query(s.get(),
-        "UPDATE zorva_mat.nota_entrada_custo SET valor = 100 WHERE sequencial_nota_entrada = " +
-            nota);
+  // the invoice's lines changed by a user who may change invoices (not JOAO)
+  ASSERT_TRUE(db.exec(QString::fromStdString(
+      "UPDATE zorva_mat.nota_entrada_custo SET valor = 100 WHERE sequencial_nota_entrada = " +
+      nota)));
   query(s.get(), "SELECT pkg_nota_entrada_custo.gera_custo_titulo_pagar(900003)");
   EXPECT_EQ(value(s.get(),
                   "SELECT string_agg(valor::text, ' ' ORDER BY valor) || ' = ' || sum(valor) "

@@ -354,7 +354,7 @@ TEST(TributacaoItem, ReplacesItsOwnLinesKeepingObservationsAndOtherKinds) {
       "imposto_creditado,"
       " origem, observacoes), ' / ' ORDER BY sequencial_tributacao_entrada)"
       " FROM zorva_mat.tributacao_entrada WHERE sequencial_nota_entrada = 900201";
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
 
   // Never commits: the caller's rollback takes the lines back.
   const std::string antes = value(s.get(), todas);
@@ -408,6 +408,51 @@ TEST(TributacaoItem, ReplacesItsOwnLinesKeepingObservationsAndOtherKinds) {
             "12.0000|180.00|-");
   EXPECT_NE(value(s.get(), todas).find("20|1|1102|2000.00|1.5000|30.00|M|IRRF do serviço"),
             std::string::npos);
+}
+
+// A freight invoice generates no ISS: the ISS the user types in among its other taxes
+// survives the regeneration and the tax check. On any other invoice ISS is the routine's,
+// and a line of it the items do not give goes.
+TEST(TributacaoItem, IssTypedOnAFreightInvoiceStays) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  const struct {
+    const char* caso;
+    int categoria;
+    std::vector<std::string> esperado;
+  } casos[] = {
+      {"freight invoice",
+       5,
+       {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
+        "11|1|1353|1000.00|2.0000|20.00|-|-"}},
+      {"goods invoice",
+       1,
+       {"1|3|1353|1000.00|0.0000|0.00|-|-", "2|3|1353|1000.00|0.0000|0.00|-|-",
+        "11|1|1353|1000.00|5.0000|50.00|-|-"}},
+  };
+  int key = 900250;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ++key;
+    const std::string k = std::to_string(key);
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        nota(key, c.categoria) +
+        item(key, key,
+             "codigo_natureza_operacao = 1353, base_calculo_iss = 1000, aliquota_iss = 5,"
+             " valor_iss = 50") +
+        // the ISS of the freight service, as the other taxes' editor stores it
+        "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+        " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+        " aliquota, imposto_creditado, destacado, imposto_calculado, origem) VALUES (" +
+        k + ", 11, 1, 1353, 1000, 2, 20, 1, 0, 'M');")));
+    Conn s = appSession(db, "joao");
+    query(s.get(), kGera + k + ")");
+    EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    query(s.get(), kGera + k + ")");
+    EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+  }
 }
 
 TEST(TributacaoItem, InvoiceWithoutStockItemsOrUnknownChangesNothing) {
@@ -512,7 +557,7 @@ TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
        "Tributação inconsistente: o valor de ICMS das linhas de impostos (120,00) não confere com "
        "a soma dos itens da nota (0,00). Corrija a tributação da nota."},
   };
-  Conn s = appSession(db, "joao");
+  Conn s = appSession(db, "maria");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     query(s.get(), "BEGIN");
@@ -524,6 +569,61 @@ TEST(TributacaoItem, TaxCheckRefusesLinesTheItemsNoLongerGive) {
     query(s.get(), "ROLLBACK TO v");
     query(s.get(), kGera + "900401)");
     query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(900401)");
+    query(s.get(), "ROLLBACK");
+  }
+}
+
+// The tax check compares a taxed line with what the items give it, so the values the
+// item editor lets stand apart from base x rate pass: an ICMS value released by hand and
+// the ICMS left after a special regime's relief, on stock and on description items. A
+// line changed behind the items is still refused.
+TEST(TributacaoItem, TaxCheckAcceptsReleasedAndRelievedValues) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  const std::string icms =
+      "codigo_situacao_tributaria = '100', credita_icms = 1, icms = 18, base_calculo_icms = 1000";
+  const struct {
+    const char* caso;
+    int nota;
+    std::string itens;  // the invoice's items
+    std::string gera;   // the routine that writes its lines
+  } casos[] = {
+      {"ICMS value released by hand", 900451,
+       item(900451, 900451, icms + ", valor_icms_nfe = 150, liberado_valor_icms_nfe = 1"),
+       kGera + "900451)"},
+      {"relief of a special regime", 900452,
+       item(900452, 900452,
+            icms + ", valor_icms_nfe = 117, aliquota_desoneracao = 35, valor_desoneracao = 63"),
+       kGera + "900452)"},
+      {"two items, one released", 900453,
+       item(900453, 900453, icms + ", valor_icms_nfe = 180") +
+           item(900454, 900453, icms + ", valor_icms_nfe = 90, liberado_valor_icms_nfe = 1"),
+       kGera + "900453)"},
+      {"description item with its own ICMS value", 900455,
+       "INSERT INTO zorva_pec.item_descricao_nota (sequencial_nota_entrada, descricao, quantidade,"
+       " valor_unitario, valor_total_item, codigo_natureza_operacao, codigo_situacao_tributaria,"
+       " aliquota_icms, valor_icms_nfe) VALUES (900455, 'Serviço', 1, 1000, 1000, 1102, '100',"
+       " 18, 150);",
+       "SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(900455, 1)"},
+  };
+  Conn s = appSession(db, "maria");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string k = std::to_string(c.nota);
+    ASSERT_TRUE(db.exec(QString::fromStdString(nota(c.nota) + c.itens)));
+    query(s.get(), c.gera);
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+    query(s.get(), "BEGIN");
+    query(s.get(),
+          "UPDATE zorva_mat.tributacao_entrada SET imposto_creditado = imposto_creditado + 5"
+          " WHERE codigo_tipo_imposto = 1 AND codigo_tipo_tributacao = 1"
+          " AND sequencial_nota_entrada = " +
+              k);
+    const Failure f = failure(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+    EXPECT_NE(f.primary.find("Tributação inconsistente: ICMS Tributado (CFOP 1102)"),
+              std::string::npos)
+        << f.primary;
     query(s.get(), "ROLLBACK");
   }
 }

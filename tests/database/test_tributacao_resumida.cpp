@@ -188,6 +188,15 @@ TEST(TributacaoResumida, EachKindOfInvoiceSplitsItsAccountingValue) {
                      "situacao_tributaria_ipi = '03'"),
        "625.00",
        {"1|3|1202|625.00|0.0000|0.00|-", "2|3|1202|625.00|0.0000|0.00|-"}},
+      // The relief granted on an exempt item is the return's discount: out of its total.
+      {"customer return with the ICMS relief of an exempt item",
+       910107,
+       nota(910107, 910002) +
+           devolucao(910107,
+                     "situacao_tributaria_icms = '190', situacao_tributaria_ipi = '03',"
+                     " valor_desconto_icms_isento = 35"),
+       "465.00",
+       {"1|3|1202|465.00|0.0000|0.00|-", "2|3|1202|465.00|0.0000|0.00|-"}},
   };
   Conn s = appSession(db, "joao");
   for (const auto& c : casos) {
@@ -234,6 +243,52 @@ TEST(TributacaoResumida, ReplacesOnlyItsOwnLines) {
                   " ', ' ORDER BY codigo_tipo_imposto) FROM zorva_mat.tributacao_entrada"
                   " WHERE sequencial_nota_entrada = 910201 AND observacoes IS NOT NULL"),
             "1 Conferido com o DANFE A, 20 IRRF M");
+}
+
+// A freight invoice generates no ISS from its description items: the hook of their
+// editor and the summary routine keep the ISS the user typed in among the other taxes
+// and write none of their own. Elsewhere ISS is theirs.
+TEST(TributacaoResumida, IssTypedOnAFreightInvoiceStays) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kCadastros));
+  const struct {
+    const char* caso;
+    int categoria;
+    std::vector<std::string> esperado;
+  } casos[] = {
+      {"freight invoice",
+       5,
+       {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+        "11|1|1353|1000.00|2.0000|20.00|-"}},
+      {"service invoice",
+       1,
+       {"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+        "11|1|1353|1000.00|5.0000|50.00|-"}},
+  };
+  int key = 910250;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ++key;
+    const std::string k = std::to_string(key);
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        nota(key, 910002) + "UPDATE zorva_mat.nota_entrada SET sequencial_categoria_entrada = " +
+        std::to_string(c.categoria) + " WHERE sequencial_nota_entrada = " + k + ";" +
+        descricao(key, "1000",
+                  "codigo_natureza_operacao = 1353, base_calculo_iss = 1000, aliquota_iss = 5,"
+                  " valor_iss = 50") +
+        "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+        " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+        " aliquota, imposto_creditado, destacado, imposto_calculado, origem) VALUES (" +
+        k + ", 11, 1, 1353, 1000, 2, 20, 1, 0, 'M');")));
+    Conn s = appSession(db, "joao");
+    for (const std::string& rotina : {kAvulsa + k + ", 1)", kResumida + k + ")"}) {
+      SCOPED_TRACE(rotina);
+      query(s.get(), rotina);
+      EXPECT_EQ(linhas(s.get(), key), c.esperado);
+    }
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+  }
 }
 
 // Cattle from a natural person: the presumed credit and the buyer's withholdings come
@@ -288,9 +343,10 @@ TEST(TributacaoResumida, CattleFromNaturalPersonsCarryCreditAndWithholdings) {
   EXPECT_EQ(linhas(s.get(), 910301), esperado);
 }
 
-// The demo's livestock and description invoices carry the lines of their routine: the
-// entry book holds for each, the services have their ISS, the cattle from natural
-// persons their withholdings, and generating again changes nothing.
+// The demo's livestock, description and customer-return invoices carry the lines of
+// their routines: the entry book holds for each (and a return's accounting value is its
+// invoice's total), the services have their ISS, the cattle from natural persons their
+// withholdings, and generating again changes nothing.
 TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
@@ -303,7 +359,9 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
       " FROM zorva_mat.tributacao_entrada t WHERE EXISTS (SELECT 1 FROM"
       " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = t.sequencial_nota_entrada"
       " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
-      " WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada)";
+      " WHERE d.sequencial_nota_entrada = t.sequencial_nota_entrada"
+      " UNION ALL SELECT 1 FROM zorva_ven.devolucao_cliente r"
+      " WHERE r.sequencial_nota_entrada = t.sequencial_nota_entrada)";
   const std::string antes = value(s.get(), linhasDemo);
   const Rows fora = query(s.get(), R"sql(
     WITH vc AS (
@@ -313,7 +371,18 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
           FROM zorva_pec.item_especie_nota e
         UNION ALL
         SELECT d.sequencial_nota_entrada, d.valor_total_item + coalesce(d.valor_ipi, 0)
-          FROM zorva_pec.item_descricao_nota d) x
+          FROM zorva_pec.item_descricao_nota d
+        UNION ALL
+        SELECT c.sequencial_nota_entrada,
+               round(r.valor_unitario * CASE WHEN p.codigo_unidade_medida = 'KG' AND coalesce(r.peso, 0) > 0
+                                             THEN r.peso ELSE r.quantidade END, 2)
+               + coalesce(r.valor_ipi_nfe, 0) + coalesce(r.valor_icms_st, 0) + coalesce(r.valor_frete, 0)
+               + coalesce(r.valor_seguro, 0) - coalesce(round(r.valor_desconto_icms_isento, 2), 0)
+          FROM zorva_ven.devolucao_cliente c
+          JOIN zorva_ven.devolucao_cliente_nota dn ON dn.id_devolucao_cliente = c.id_devolucao_cliente
+          JOIN zorva_ven.devolucao_cliente_item r ON r.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota
+          LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = r.sequencial_produto
+         WHERE c.sequencial_nota_entrada IS NOT NULL) x
        GROUP BY nota),
     livro AS (
       SELECT t.sequencial_nota_entrada AS nota, t.codigo_tipo_imposto AS imposto, sum(t.base_calculo) AS soma
@@ -323,8 +392,18 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
     SELECT v.nota || ' ' || k.imposto || ' ' || coalesce(l.soma::text, 'none') || ' <> ' || v.vc
       FROM vc v CROSS JOIN (VALUES (1), (2)) k (imposto)
       LEFT JOIN livro l ON l.nota = v.nota AND l.imposto = k.imposto
-     WHERE l.soma IS DISTINCT FROM v.vc)sql");
+     WHERE l.soma IS DISTINCT FROM v.vc
+    UNION ALL
+    SELECT v.nota || ' total ' || n.valor_total || ' <> ' || v.vc
+      FROM vc v JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = v.nota
+     WHERE n.valor_total <> v.vc
+       AND EXISTS (SELECT 1 FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada = v.nota))sql");
   EXPECT_TRUE(fora.empty()) << fora.size() << " off, first: " << fora[0][0];
+  EXPECT_EQ(value(s.get(),
+                  "SELECT count(*) > 300 FROM zorva_ven.devolucao_cliente c WHERE EXISTS (SELECT 1"
+                  " FROM zorva_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada ="
+                  " c.sequencial_nota_entrada AND t.codigo_tipo_imposto = 2)"),
+            "t");
   EXPECT_EQ(
       value(s.get(),
             "SELECT count(DISTINCT t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada"
@@ -343,5 +422,29 @@ TEST(TributacaoResumida, DemoInvoicesCarryTheirLines) {
         " zorva_pec.item_especie_nota e WHERE e.sequencial_nota_entrada = n.sequencial_nota_entrada"
         " UNION ALL SELECT 1 FROM zorva_pec.item_descricao_nota d"
         " WHERE d.sequencial_nota_entrada = n.sequencial_nota_entrada)");
+  query(s.get(),
+        "SELECT count(pkg_tributacao_entrada.gera_tributacao_resumida(d.sequencial_nota_entrada))"
+        " FROM zorva_ven.devolucao_cliente d WHERE d.sequencial_nota_entrada IS NOT NULL");
   EXPECT_EQ(value(s.get(), linhasDemo), antes);
+  // The tax check the header runs on closing accepts every one of them.
+  const std::string recusadas = value(s.get(), R"sql(
+    DO $$
+    DECLARE r record; n integer := 0; primeira text;
+    BEGIN
+      FOR r IN SELECT sequencial_nota_entrada AS nota FROM zorva_pec.item_especie_nota
+               UNION SELECT sequencial_nota_entrada FROM zorva_pec.item_descricao_nota
+               UNION SELECT sequencial_nota_entrada FROM zorva_ven.devolucao_cliente
+                      WHERE sequencial_nota_entrada IS NOT NULL
+               ORDER BY 1 LOOP
+        BEGIN
+          PERFORM pkg_nota_entrada.validar_nota_imposto(r.nota);
+        EXCEPTION WHEN raise_exception THEN
+          n := n + 1;
+          primeira := coalesce(primeira, r.nota || ': ' || SQLERRM);
+        END;
+      END LOOP;
+      PERFORM set_config('zorva.teste_recusadas', n || coalesce(' ' || primeira, ''), false);
+    END $$;
+    SELECT current_setting('zorva.teste_recusadas'))sql");
+  EXPECT_EQ(recusadas, "0");
 }

@@ -187,14 +187,38 @@ TEST_F(ItemDevolucaoNaNota, ChangedItemRegeneratesTotalsAndTaxLines) {
   EXPECT_EQ(LivroFiscal(*db, nota), vc + "|" + vc + "|" + vc);
 }
 
+// The demo's return invoices carry the lines their routines give: opening an item and
+// closing it unchanged recomputes the invoice and leaves its lines and totals as they
+// were, keys and observations included.
+TEST_F(ItemDevolucaoNaNota, ClosingAnUnchangedItemRewritesNothing) {
+  const QString estado =
+      "SELECT (SELECT string_agg(concat_ws('|', sequencial_tributacao_entrada,"
+      " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+      " aliquota, imposto_creditado, observacoes), ',' ORDER BY sequencial_tributacao_entrada)"
+      " FROM zorva_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)"
+      " || ' ' || concat_ws('|', n.total_produtos, n.valor_ipi, n.frete, n.descontos, "
+      "n.valor_total)"
+      " FROM zorva_mat.nota_entrada n WHERE n.sequencial_nota_entrada = " +
+      nota;
+  const QString antes = sql(estado);
+  ASSERT_FALSE(antes.isEmpty());
+  const bool editou = abreItem([&](J& w) {
+    w.B_SairClick();
+    EXPECT_FALSE(w.isVisible()) << textos().join(QLatin1Char('|')).toStdString();
+  });
+  EXPECT_TRUE(editou);
+  EXPECT_EQ(sql(estado), antes);
+}
+
 // The recomputation after the editor is one unit with the header's save: when the tax
 // lines cannot be written, neither the invoice's nor the return's totals change.
 TEST_F(ItemDevolucaoNaNota, FailedRecomputationWritesNothing) {
-  ASSERT_TRUE(
-      db->exec(QStringLiteral("CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS"
-                              " $$BEGIN RAISE EXCEPTION 'linhas recusadas'; END$$;"
-                              "CREATE TRIGGER recusa BEFORE INSERT ON zorva_mat.tributacao_entrada"
-                              " FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa()")));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS"
+      " $$BEGIN RAISE EXCEPTION 'linhas recusadas'; END$$;"
+      "CREATE TRIGGER recusa BEFORE INSERT OR UPDATE OR DELETE ON zorva_mat.tributacao_entrada"
+      " FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa()")));
   const QString totais =
       "SELECT n.frete || '|' || n.valor_total || '|' || coalesce(d.valor_total::text, '-')"
       "  FROM zorva_mat.nota_entrada n JOIN zorva_ven.devolucao_cliente d"

@@ -127,9 +127,9 @@ class NotasEntradaDistribuicaoCusto : public ::testing::Test {
   QStringList erros;
 };
 
-// Changing needs the change right, deleting the delete right; with payment approval
-// on, an approved or visaed title that is not a forecast needs the change right for
-// both. A user without a row may do neither.
+// Changing and deleting a line both need PERMITE_EXCLUIR_DISTRIB_FIN; with payment
+// approval on, an approved or visaed title that is not a forecast needs
+// ALTERAR_DISTRIBUICAO as well, for both. A user without a row may do neither.
 TEST_F(NotasEntradaDistribuicaoCusto, RightsMatrix) {
   const QString chave =
       db->scalar("SELECT min(sequencial_nota_entrada) FROM zorva_fin.titulo_pagar");
@@ -154,15 +154,17 @@ TEST_F(NotasEntradaDistribuicaoCusto, RightsMatrix) {
     QString alteracao, exclusao;    // expected refusals
   } casos[] = {
       {true, 0, 0, 0, "N", "M", alterar, excluir},
+      {true, 1, 1, 0, "N", "M", alterar, excluir},
       {false, 1, 1, 1, "A", "M", {}, {}},
-      {false, 1, 0, 0, "A", "M", alterar, {}},
-      {false, 0, 1, 0, "A", "M", {}, excluir},
+      {false, 1, 0, 0, "A", "M", {}, {}},
+      {false, 0, 1, 0, "A", "M", alterar, excluir},
+      {false, 0, 1, 1, "N", "M", alterar, excluir},
       {false, 0, 0, 0, "N", "M", alterar, excluir},
-      {false, 1, 0, 1, "A", "M", alterar, excluirAprovado},
-      {false, 1, 0, 1, "V", "M", alterar, excluirAprovado},
-      {false, 1, 0, 1, "A", "P", alterar, {}},
-      {false, 1, 0, 1, "N", "M", alterar, {}},
-      {false, 1, 0, 1, "R", "M", alterar, {}},
+      {false, 1, 0, 1, "A", "M", alterarAprovado, excluirAprovado},
+      {false, 1, 0, 1, "V", "M", alterarAprovado, excluirAprovado},
+      {false, 1, 0, 1, "A", "P", {}, {}},
+      {false, 1, 0, 1, "N", "M", {}, {}},
+      {false, 1, 0, 1, "R", "M", {}, {}},
   };
   int caso = 0;
   for (const auto& c : casos) {
@@ -181,13 +183,12 @@ TEST_F(NotasEntradaDistribuicaoCusto, RightsMatrix) {
         VerificaDireitoDistribuicao(sessao(), chave.toDouble(), OperacaoDistribuicao::Excluir),
         c.exclusao);
   }
-  // The change right alone does not open the change of an approved title's
-  // distribution to a user whose change right is off (the delete right does not
-  // stand in for it).
-  funcionario(1, 0);
-  ASSERT_TRUE(db->exec("UPDATE zorva.config_zorva SET aprovacao_pagamento = 0"));
-  EXPECT_EQ(RecusaDireitoDistribuicao({true, 1, 0}, OperacaoDistribuicao::Alterar, false, false),
+  // ALTERAR_DISTRIBUICAO alone does not let a user change a line: it only adds to the
+  // other right for approved titles.
+  EXPECT_EQ(RecusaDireitoDistribuicao({true, 0, 1}, OperacaoDistribuicao::Alterar, false, false),
             alterar);
+  EXPECT_EQ(RecusaDireitoDistribuicao({true, 1, 0}, OperacaoDistribuicao::Alterar, false, false),
+            QString());
 }
 
 // Closing with the "Financeiro" page: one cent short is refused with the message and

@@ -453,6 +453,8 @@ TEST_F(NotasEntradaDetalhe, TotalsOfAnInvoiceWithStockItemsAreLocked) {
   }
 }
 
+// The refused check keeps the window open once, with its message; the user, who can
+// change no tax value here, is not held: closing again closes, without a second check.
 TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
   widgets::ScriptedDialogs dialogs;
   const double chave =
@@ -467,7 +469,14 @@ TEST_F(NotasEntradaDetalhe, AFailingTaxCheckKeepsTheWindowOpen) {
     EXPECT_TRUE(erros[0].contains(QStringLiteral("Imposto inconsistente")))
         << erros[0].toStdString();
     erros.clear();
-    fechaSemGravar(w, dialogs);
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.TabSheet9), false);
+    dialogs.answer(MsgResult::No);
+    w.B_SairClick();
+    EXPECT_FALSE(w.isVisible());
+    // a second check would have failed again and reached the error window
+    EXPECT_TRUE(erros.isEmpty());
+    if (w.isVisible()) fechaSemGravar(w, dialogs);
   });
 }
 

@@ -444,6 +444,130 @@ TEST_F(NotasEntradaImpostos, HeaderPageListsOtherTaxesAndOpensBothEditors) {
   EXPECT_TRUE(abriu);
 }
 
+// A cattle withholding the routine wrote (FUNRURAL, kind 23) whose value the user
+// changes is the user's from then on: the next run of the description items' hook keeps
+// it and writes no second line of its own beside it. Deleting the line gives the
+// withholding back to the routine.
+TEST_F(NotasEntradaImpostos, ChangedWithholdingOfTheRoutineIsKept) {
+  widgets::ScriptedDialogs dialogs;
+  const QString chave = db->scalar(
+      "SELECT min(t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada t"
+      " WHERE t.codigo_tipo_imposto = 23 AND t.origem = 'A'");
+  ASSERT_FALSE(chave.isEmpty());
+  const QString gera =
+      "SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(n.sequencial_nota_entrada,"
+      " n.codigo_empresa) FROM zorva_mat.nota_entrada n"
+      " WHERE n.sequencial_nota_entrada = " +
+      chave;
+  const QString funrural =
+      "SELECT count(*) || '|' || string_agg(imposto_creditado::text, ',')"
+      " FROM zorva_mat.tributacao_entrada WHERE codigo_tipo_imposto = 23"
+      " AND sequencial_nota_entrada = " +
+      chave;
+  const QString daRotina = db->scalar(funrural);
+  ASSERT_TRUE(daRotina.startsWith(QStringLiteral("1|"))) << daRotina.toStdString();
+
+  lista = std::make_unique<data::Query>(sessao());
+  PreparaOutraTributacao(*lista, upd);
+  const NotaImposto n = notaImposto(chave.toDouble());
+  AbreOutraTributacao(*lista, n);
+  ASSERT_TRUE(lista->locate(QStringLiteral("CODIGO_TIPO_IMPOSTO"), 23));
+  fonte = std::make_unique<widgets::DataSource>(lista.get());
+  auto editor = std::make_unique<TF_NotasEntradaDetalheOutraTributacao>();
+  editor->SetDataSource(fonte.get());
+  editor->nota = n;
+  const bool abriu =
+      widgets::ModalRunner::withNextModal([&] { editor->AlteraRegistro(*lista); },
+                                          [&](QDialog&) {
+                                            define(*lista, "IMPOSTO_CREDITADO", 12.34);
+                                            editor->B_Grava->click();
+                                            if (editor->isVisible())
+                                              fechaSemGravar(*editor, dialogs);
+                                          });
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(db->scalar(funrural), QStringLiteral("1|12.34"));
+  ASSERT_TRUE(db->exec(gera));
+  ASSERT_TRUE(db->exec(gera));
+  EXPECT_EQ(db->scalar(funrural), QStringLiteral("1|12.34"));
+
+  ASSERT_TRUE(
+      db->exec("DELETE FROM zorva_mat.tributacao_entrada WHERE codigo_tipo_imposto = 23"
+               " AND sequencial_nota_entrada = " +
+               chave));
+  ASSERT_TRUE(db->exec(gera));
+  EXPECT_EQ(db->scalar(funrural), daRotina);
+}
+
+// An invoice whose item carries an ICMS value released by hand (not base x rate): after
+// an observation of a tax line is stored, the header closes, its tax check accepting the
+// lines the items give.
+TEST_F(NotasEntradaImpostos, ReleasedIcmsValueLetsTheHeaderCloseAfterAnObservation) {
+  widgets::ScriptedDialogs dialogs;
+  const QString chave = db->scalar(
+      "SELECT min(t.sequencial_nota_entrada) FROM zorva_mat.tributacao_entrada t"
+      " JOIN zorva_mat.nota_entrada n USING (sequencial_nota_entrada)"
+      " WHERE t.codigo_tipo_imposto = 1 AND t.codigo_tipo_tributacao = 1 AND n.codigo_empresa = 1"
+      " AND t.imposto_creditado > 20");
+  ASSERT_FALSE(chave.isEmpty());
+  ASSERT_TRUE(db->exec(
+      "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL;"
+      "UPDATE zorva_mat.item_entrada SET liberado_valor_icms_nfe = 1,"
+      " valor_icms_nfe = valor_icms_nfe - 10"
+      " WHERE sequencial_item_entrada = (SELECT min(i.sequencial_item_entrada)"
+      "   FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = " +
+      chave +
+      "   AND i.valor_icms_nfe > 10 AND i.credita_icms = 1);"
+      "SELECT pkg_tributacao_entrada.gera_tributacao_item(" +
+      chave + ")"));
+  janela.reset(TF_NotasEntrada::Create());
+  janela->show();
+  const QDate dia = QDate::fromString(
+      db->scalar("SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = " +
+                 chave),
+      Qt::ISODate);
+  janela->TirvelDateTimeEdit1->setDate(dia);
+  janela->TirvelDateTimeEdit2->setDate(dia);
+  janela->b_executaClick();
+  ASSERT_TRUE(janela->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave.toDouble()));
+  bool fechou = false;
+  const bool abriu = widgets::ModalRunner::withNextModal(
+      [&] { janela->B_AlteraClick(); },
+      [&](QDialog& d) {
+        auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
+        ASSERT_NE(w, nullptr);
+        w->PageControl1->setCurrentWidget(w->TabSheet3);
+        ASSERT_TRUE(w->Q_Grid_Tributacao->locate("CODIGO_TIPO_IMPOSTO", 1));
+        auto* tributacao = w->findChild<QToolButton*>(QStringLiteral("b_update_tributacao"));
+        const bool linha = widgets::ModalRunner::withNextModal(
+            [&] { tributacao->click(); },
+            [&](QDialog& e) {
+              auto* t = qobject_cast<TF_NotasEntradaDetalheTributacao*>(&e);
+              ASSERT_NE(t, nullptr);
+              define(*w->Q_Grid_Tributacao, "OBSERVACOES", QStringLiteral("Valor liberado"));
+              t->B_Grava->click();
+              if (t->isVisible()) t->B_Sair->click();
+            });
+        EXPECT_TRUE(linha);
+        EXPECT_TRUE(w->alterou_tributacao);
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        dialogs.answer(MsgResult::No);
+        w->B_SairClick();
+        QCoreApplication::processEvents();
+        fechou = !w->isVisible();
+        if (w->isVisible()) {
+          w->alterou_tributacao = false;
+          dialogs.answer(MsgResult::No);
+          w->B_SairClick();
+        }
+      });
+  EXPECT_TRUE(abriu);
+  EXPECT_TRUE(fechou) << erros.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM zorva_mat.tributacao_entrada"
+                       " WHERE observacoes = 'Valor liberado' AND sequencial_nota_entrada = " +
+                       chave),
+            QStringLiteral("1"));
+}
+
 // On a customer return the editor is read-only: only "Sair" is available.
 TEST_F(NotasEntradaImpostos, CustomerReturnOpensTheEditorReadOnly) {
   widgets::ScriptedDialogs dialogs;
