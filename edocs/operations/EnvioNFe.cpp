@@ -193,7 +193,7 @@ TRetornoManager aplicarRetornoLote(JanelaEdoc& janela, const QList<NFeSelecionad
   for (const NFeSelecionada& n : lote) chaves << n.chave_acesso;
   const RespostaLote associadas = associarAoLote(lerLinhasLote(janela, resposta), chaves);
   for (int i = 0; i < associadas.avisos.size() && i < kAvisosPorResposta; ++i)
-    registrar(janela, associadas.avisos[i], CorLog::Vermelho);
+    registrar(janela, problemaNFeManager(associadas.avisos[i]), CorLog::Vermelho);
   if (associadas.avisos.size() > kAvisosPorResposta)
     registrar(janela,
               QStringLiteral("… e mais %1 linha(s) do retorno ignorada(s).")

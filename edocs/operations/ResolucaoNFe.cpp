@@ -130,13 +130,13 @@ TRetornoManager consultarNFeManager(JanelaEdoc& janela, const QString& chave, do
   // An empty answer is a manager that does not know the NF-e (its situation is empty);
   // anything else that cannot be read teaches nothing about it.
   if (l.problema == ProblemaLinha::Vazia) return l.retorno;
-  if (!l.aplicavel()) throw ErroEdoc(l.mensagem);
+  if (!l.aplicavel()) throw ErroEdoc(problemaDocumentoManager(l.mensagem));
   if (l.retorno.chaveAcesso != chave)
-    throw ErroEdoc(QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") +
-                   l.retorno.chaveAcesso + QStringLiteral(" não é a consultada (") + chave +
-                   QStringLiteral(")!"));
+    throw ErroEdoc(problemaDocumentoManager(
+        QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") + l.retorno.chaveAcesso +
+        QStringLiteral(" não é a consultada (") + chave + QStringLiteral(")!")));
   if (l.problema == ProblemaLinha::SituacaoDesconhecida)
-    registrar(janela, l.mensagem, CorLog::Vermelho);
+    registrar(janela, problemaDocumentoManager(l.mensagem), CorLog::Vermelho);
   return l.retorno;
 }
 

@@ -185,6 +185,7 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
        "P",
        nullptr,
        false,
+       "Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r"
        "Retorno do Manager eDoc com campos a menos: qualquer coisa sem campos"},
       {"corpo vazio",
        nullptr,

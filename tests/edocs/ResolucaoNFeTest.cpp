@@ -73,7 +73,9 @@ TEST(ResolucaoNFe, ResolveCadaSituacao) {
        r::excecao("EspdManException", "Sem acesso"), "P", 1, 1,
        "Problemas ao descartar NFe do Manager e-Doc!EspdManException Sem acesso"},
       {"consulta ilegível: nada muda", [](const std::string&) { return std::string("<html>"); },
-       vazia, ok, ok, "P", 0, 0, "Retorno do Manager eDoc com campos a menos: <html>"},
+       vazia, ok, ok, "P", 0, 0,
+       "Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! \r"
+       "Retorno do Manager eDoc com campos a menos: <html>"},
       {"sem chave: volta à digitação", vazia, vazia, ok, ok, "D", 0, 0,
        "Resolvendo NFe...\nNFe Resolvida!!", true},
   };
