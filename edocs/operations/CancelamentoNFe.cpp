@@ -6,6 +6,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/SituacaoNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "frame/Funcoes.h"
 
 namespace edocs {
@@ -133,6 +134,10 @@ QString validarJustificativa(const QString& justificativa, const QString& delimi
 void btnCancelaClick(JanelaEdoc& janela, DialogoCancelamento& dialogo,
                      const EntradaCancelamento& entrada) {
   if (!entrada.passouControleDataFaturamento) return;
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! "

@@ -9,6 +9,7 @@
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/SituacaoNFe.h"
 #include "edocs/operations/StatusServico.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "widgets/SilentAbort.h"
 
 namespace edocs {
@@ -73,6 +74,10 @@ void marcarAposFalha(JanelaEdoc& j, const QList<NFeSelecionada>& lote) {
 }  // namespace
 
 void btnEnviaClick(JanelaEdoc& janela) {
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo "

@@ -4,6 +4,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/AplicaRetorno.h"
 #include "edocs/operations/SituacaoNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 
 namespace edocs {
 
@@ -23,6 +24,10 @@ bool precisaResolver(const QString& situacao) {
 }  // namespace
 
 void btnResolveClick(JanelaEdoc& janela) {
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem "

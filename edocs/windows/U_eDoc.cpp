@@ -20,6 +20,7 @@
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
@@ -1139,6 +1140,10 @@ void TF_eDoc::btnCancelaClick() {
 
 // "Inutiliza": the voiding dialog of the active page's documents.
 void TF_eDoc::btnInutilizaClick() {
+  if (!edocs::podeAlterarDocumentos(sessao_)) {
+    widgets::Dialogs::warning(edocs::recusaSomenteConsulta());
+    return;
+  }
   RichProgresso->limparLog();
   if (abaMDFeAtiva()) {
     widgets::Dialogs::warning(QStringLiteral("Falta Desenvolver!"));
