@@ -189,7 +189,14 @@ void TF_eDoc::montaQueries() {
 
   Q_Parametros = query("Q_Parametros");
   Q_Parametros->setSql(QStringList{
-      QStringLiteral("SELECT p.*, zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
+      // The manager's password is not among them: only the connection set-up reads it.
+      QStringLiteral("SELECT p.codigo_empresa, p.versao_xml, p.identificacao_ambiente_nfe,"),
+      QStringLiteral("       p.envia_hash_resp_tecnico, p.id_csrt_resp_tecnico, p.edoc_host,"),
+      QStringLiteral("       p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_delimitador,"),
+      QStringLiteral("       p.edoc_serie_scan, p.edoc_motivos_contingencia, p.impressoras_edoc,"),
+      QStringLiteral("       p.versao_cte_modal, p.qtd_dias_notificacao, p.ativa_controle_epec,"),
+      QStringLiteral("       p.controle_epec_intervalo,"),
+      QStringLiteral("       zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
       QStringLiteral("       CASE WHEN e.uf IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', "
                      "'RN', 'RO',"),
       QStringLiteral("                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO')"),
@@ -739,7 +746,7 @@ void TF_eDoc::setarParametrosManager(const QVariant& cnpj) {
     p.porta = valor("EDOC_PORTA");
     p.grupo = valor("EDOC_GRUPO");
     p.usuario = valor("EDOC_USUARIO");
-    p.senha = edocs::senhaManager(valor("EDOC_SENHA"));
+    p.senha = Q_Parametros->isEmpty() ? QVariant() : edocs::senhaManagerEmpresa(sessao_, empresa);
     p.delimitador = valor("EDOC_DELIMITADOR");
     p.cnpj = valor("CNPJ").toString();
     const QString outro = cnpj.isNull() || !cnpj.isValid() ? QString() : cnpj.toString();
