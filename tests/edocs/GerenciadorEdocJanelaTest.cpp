@@ -200,12 +200,21 @@ TEST_F(GerenciadorEdoc, CertificatesShowOnlyForAnAuthorisedNFeOfOriginA) {
 }
 
 TEST_F(GerenciadorEdoc, WithoutItsNFeTheWindowWarnsAndStaysClosed) {
-  // 5860 lists an NF-e that has no file yet; any other country does not.
+  // The company's own NF-e opens whether or not it has a file yet.
   const int semArquivo = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
   ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET xml = NULL, arquivo_nfe = "
                                       "NULL WHERE id_nota_fiscal = %1")
                            .arg(semArquivo)));
-  for (int id : {999999, semArquivo}) {
+  EXPECT_EQ(abre(semArquivo).id_nota, semArquivo);
+  EXPECT_TRUE(aberta);
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages()[0].text.toStdString();
+
+  // A supplier's NF-e is not the company's to manage but in a 5860 installation.
+  const int terceiros = db->scalar(QStringLiteral("SELECT min(id_nota_fiscal) FROM"
+                                                  " zorva_nfe.nota_fiscal WHERE emitente = 1"))
+                            .toInt();
+  ASSERT_GT(terceiros, 0);
+  for (int id : {999999, terceiros}) {
     dialogs.clear();
     const TNFe r = abre(id);
     EXPECT_FALSE(aberta);
@@ -217,9 +226,9 @@ TEST_F(GerenciadorEdoc, WithoutItsNFeTheWindowWarnsAndStaysClosed) {
   }
   ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860")));
   dialogs.clear();
-  const TNFe r = abre(semArquivo);
+  const TNFe r = abre(terceiros);
   EXPECT_TRUE(aberta);
-  EXPECT_EQ(r.id_nota, semArquivo);
+  EXPECT_EQ(r.id_nota, terceiros);
 }
 
 TEST_F(GerenciadorEdoc, In5860TheServiceStatusIsNeverAsked) {
