@@ -158,8 +158,8 @@ void TF_eDoc::montaQueries() {
                      "situacao_nota,"),
       QStringLiteral("       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS "
                      "modo,"),
-      // The addressee's entity and the sales order come with the sales documents.
-      QStringLiteral("       NULL::numeric AS id_entidade_dest, n.nome_dest, n.sequencial_nota,"),
+      QStringLiteral("       zorva_nfe.entidade_destinatario(n.id_nota_fiscal) AS id_entidade_dest,"),
+      QStringLiteral("       n.nome_dest, n.sequencial_nota,"),
       QStringLiteral("       n.tipo_documento, n.forma_emissao, e.razao_social AS nome_empresa,"),
       QStringLiteral("       e.cidade || ' - ' || e.uf AS cidade, n.codigo_empresa,"),
       QStringLiteral("       coalesce(vp.nfe_tarja_cancelada, 0) AS nfe_tarja_cancelada,"),

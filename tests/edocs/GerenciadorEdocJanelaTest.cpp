@@ -430,3 +430,33 @@ TEST_F(GerenciadorEdoc, TheAccessKeysPopUpMenuCopiesTheKeyOfTheNFeShown) {
                     .arg(id)));
   EXPECT_EQ(copiada.size(), 44);
 }
+
+// The resend goes to every billing address of the addressee the selection finds for the
+// NF-e (its invoice's supplier), one request each.
+TEST_F(GerenciadorEdoc, TheEmailGoesToTheBillingAddressesOfTheNFesAddressee) {
+  const int id = nfe(QStringLiteral(
+      "codigo_empresa = 1 AND situacao = 'A' AND "
+      "zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL"));
+  const QString entidade =
+      db->scalar(QStringLiteral("SELECT zorva_nfe.entidade_destinatario(%1)").arg(id));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = %1").arg(entidade)));
+  for (const char* email : {"compras@fornecedor.com.br", "fiscal@fornecedor.com.br"})
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_ven.entidade_email (id_entidade_email,"
+                                        " id_entidade, tipo_mail, email) VALUES"
+                                        " (nextval('zorva_ven.sq_entidade_email'), %1, 'FA', '%2')")
+                             .arg(entidade, QString::fromUtf8(email))));
+  fake.quando("POST", "/ManagerAPIWeb/nfe/email",
+              fake::Resposta{200, "text/plain; charset=utf-8", "Email enviado"});
+  fake.limpar();
+  abre(id, [&](TF_eDoc& w) { w.btnReenviaClick(); });
+  ASSERT_TRUE(aberta);
+  QStringList destinatarios;
+  for (const fake::Requisicao& q : fake.requisicoes())
+    if (q.metodo == "POST" && q.alvo == "/ManagerAPIWeb/nfe/email")
+      destinatarios << QString::fromStdString(fake::respostas::decodificar(q.corpo))
+                           .split(QStringLiteral("\r\n"))
+                           .first();
+  EXPECT_EQ(destinatarios, (QStringList{"EmailDestinatario=compras@fornecedor.com.br",
+                                        "EmailDestinatario=fiscal@fornecedor.com.br"}));
+}
