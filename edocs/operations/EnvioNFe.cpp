@@ -175,6 +175,8 @@ QStringList gerarTX2NFe(JanelaEdoc& janela, const NFeSelecionada& nfe) {
   const QString letra = letraAmbiente(contexto.textoAmbiente);
   contexto.ambiente = letra.isEmpty() ? QStringLiteral("P") : letra;
   contexto.delimitador = janela.manager().conexao().delimitador();
+  contexto.impressora = janela.impressoraEdoc();
+  contexto.naoEnviaTransporte = janela.naoEnviaTransporteIntermunicipal();
   contexto.csrt = qEnvironmentVariable("ZORVA_EDOC_CSRT");
   documents::LeitorTx2NFe leitor(s);
   const documents::NFeTx2 dados = leitor.ler(static_cast<qint64>(nfe.id_nota_fiscal), contexto);

@@ -1344,6 +1344,26 @@ void TF_eDoc::consultarStatusServico() {
 
 bool TF_eDoc::semControle() { return FSemControle || PainelModo->semControle(); }
 
+// The environment the last status showed (the manager panel's label).
+QString TF_eDoc::textoAmbiente() {
+  const auto* rotulo = findChild<QLabel*>(QStringLiteral("lblAmbiente"));
+  return rotulo ? rotulo->text() : QString();
+}
+
+QString TF_eDoc::impressoraEdoc() { return painelImpressora_->impressoraSelecionadaEdoc(); }
+
+int TF_eDoc::naoEnviaTransporteIntermunicipal() {
+  const double empresa = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                             ? Q_Parametros->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()
+                             : 0;
+  Q_ParametrosVendas->close();
+  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+  Q_ParametrosVendas->open();
+  if (Q_ParametrosVendas->isEmpty()) return 0;
+  return int(Q_ParametrosVendas->fieldByName(QStringLiteral("NAO_ENVIAR_TRANSP_OP_INTERMUN"))
+                 .asInteger());
+}
+
 // ---- DialogosEdoc -------------------------------------------------------------------
 
 void TF_eDoc::aviso(const QString& texto) { widgets::Dialogs::warning(texto); }

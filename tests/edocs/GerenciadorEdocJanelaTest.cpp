@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QGroupBox>
@@ -459,4 +461,48 @@ TEST_F(GerenciadorEdoc, TheEmailGoesToTheBillingAddressesOfTheNFesAddressee) {
                            .first();
   EXPECT_EQ(destinatarios, (QStringList{"EmailDestinatario=compras@fornecedor.com.br",
                                         "EmailDestinatario=fiscal@fornecedor.com.br"}));
+}
+
+// The NF-e text is built from what the window shows: the environment of the status the
+// manager answered (in homologation the technical responsible's CSRT id goes, in
+// production it is not yet in force) and the manager printer chosen.
+TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1, id_csrt_resp_tecnico = '01',"
+      " impressoras_edoc = 'Expedicao;Fiscal' WHERE codigo_empresa = 1")));
+  struct Caso {
+    const char* ambiente;
+    bool csrt;
+  };
+  for (const Caso& c : {Caso{"Homologação", true}, Caso{"Produção", false}}) {
+    SCOPED_TRACE(c.ambiente);
+    // A manager of its own for each environment.
+    fake::FakeManager manager;
+    manager.simularManager();
+    manager.quando("GET", "/ManagerAPIWeb/nfe/status",
+                   fake::Resposta{200, "text/plain; charset=utf-8",
+                                  fake::respostas::status(c.ambiente, "Normal")});
+    manager.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
+                   fake::Resposta{200, "text/plain; charset=utf-8",
+                                  fake::respostas::vencimentoCertificado(365)});
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(manager.porta())));
+    const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+    abre(id, [&](TF_eDoc& w) {
+      w.findChild<QCheckBox*>(QStringLiteral("CheckUtilizaImpressaoEdoc"))->setChecked(true);
+      auto* impressoras = w.findChild<QComboBox*>(QStringLiteral("ComboBoxImpressoras"));
+      impressoras->setCurrentIndex(impressoras->findText(QStringLiteral("Fiscal")));
+      EXPECT_EQ(w.textoAmbiente(), QString::fromUtf8(c.ambiente));
+      w.btnEnvia->click();
+    });
+    ASSERT_TRUE(aberta);
+    QStringList texto;
+    for (const fake::Requisicao& q : manager.requisicoes())
+      if (q.metodo == "POST" && q.alvo == "/ManagerAPIWeb/nfe/envia")
+        texto = QString::fromStdString(fake::respostas::decodificar(q.corpo.substr(8)))
+                    .split(QStringLiteral("\r\n"));
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.csrt) << texto.join('\n').toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("impressora=Fiscal")));
+  }
 }
