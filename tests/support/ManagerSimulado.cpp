@@ -25,7 +25,8 @@ const std::string kRaiz = "/ManagerAPIWeb/";
 struct DocumentoSimulado {
   std::string situacao;  // "AUTORIZADA" or "CANCELADA"
   std::string protocolo, dataAutorizacao;
-  std::string protocoloCancelamento, dataCancelamento;
+  std::string recebimento;  // the authorisation's instant as the XML writes it
+  std::string protocoloCancelamento, dataCancelamento, registroCancelamento;
   int cartas = 0;  // the sequence of the last registered correction letter
 };
 
@@ -44,6 +45,13 @@ std::string agora(const char* formato) {
   char texto[40];
   std::strftime(texto, sizeof texto, formato, &tm);
   return texto;
+}
+
+// "yyyy-mm-ddThh:mm:ss-03:00", the XML's date and time with its offset.
+std::string agoraXml() {
+  std::string t = agora("%Y-%m-%dT%H:%M:%S%z");
+  if (t.size() > 2) t.insert(t.size() - 2, ":");
+  return t;
 }
 
 bool chaveValida(const std::string& chave) {
@@ -73,6 +81,7 @@ DocumentoSimulado& documento(EstadoSimulado& e, const std::string& chave) {
   d.situacao = "AUTORIZADA";
   d.protocolo = novoProtocolo(e, chave, '1');
   d.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+  d.recebimento = agoraXml();
   return d;
 }
 
@@ -88,7 +97,7 @@ std::string xmlProcessado(const std::string& chave, const DocumentoSimulado& d) 
          "versao=\"4.00\" Id=\"NFe" +
          chave + "\"><ide><nNF>" + numeroDaChave(chave) + "</nNF><serie>" + serieDaChave(chave) +
          "</serie></ide></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" +
-         chave + "</chNFe><dhRecbto>" + d.dataAutorizacao + "</dhRecbto><nProt>" + d.protocolo +
+         chave + "</chNFe><dhRecbto>" + d.recebimento + "</dhRecbto><nProt>" + d.protocolo +
          "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
          "</protNFe></nfeProc>";
 }
@@ -233,6 +242,7 @@ void FakeManager::simularManager(const std::string& s) {
         d.situacao = "AUTORIZADA";
         d.protocolo = novoProtocolo(e, k, '1');
         d.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+        d.recebimento = agoraXml();
       }
       e.lotes[lote] = chaves;
       return texto("OK" + s + "Lote " + lote + " recebido");
@@ -255,7 +265,7 @@ void FakeManager::simularManager(const std::string& s) {
         return texto("<![CDATA[<procCancNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
                      "versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento><chNFe>" +
                      chave + "</chNFe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
-                     d.protocoloCancelamento + "</nProt><dhRegEvento>" + d.dataCancelamento +
+                     d.protocoloCancelamento + "</nProt><dhRegEvento>" + d.registroCancelamento +
                      "</dhRegEvento></infEvento></retEvento></procCancNFe>]]>");
       }
       // The manager knows only what it issued or was asked about: a key never seen
@@ -306,6 +316,7 @@ void FakeManager::simularManager(const std::string& s) {
       d.situacao = "CANCELADA";
       d.protocoloCancelamento = novoProtocolo(e, chave, '1');
       d.dataCancelamento = agora("%d/%m/%Y %H:%M:%S");
+      d.registroCancelamento = agoraXml();
       return texto(respostas::cancelamento(d.protocoloCancelamento,
                                            "Evento registrado e vinculado a NF-e", s));
     }
