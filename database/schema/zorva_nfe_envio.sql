@@ -29,3 +29,9 @@ AS $$
    ORDER BY e.sequencial_nota_entrada
    LIMIT 1
 $$;
+
+-- The movement type that reverses (as an exit) an incoming invoice of the category when
+-- its NF-e is cancelled; an entry NF-e whose category does not update the stock needs one
+-- before it is sent.
+ALTER TABLE zorva_mat.categoria_nota_entrada
+  ADD COLUMN IF NOT EXISTS tipo_movimentacao_cancelamento numeric(10);
