@@ -31,3 +31,19 @@ REVOKE INSERT, UPDATE, DELETE ON zorva_fin.especie_titulo_usuario, zorva_fin.oco
   zorva_fin.titulo_pagar_aprovacao FROM zorva_user;
 -- The workstations' peripheral settings are kept by the production module.
 REVOKE INSERT, UPDATE, DELETE ON zorva_pcp.parametro_balanca FROM zorva_user;
+-- The emission manager's password: every other column of the manager parameters stays
+-- readable; the password only through zorva_nfe.senha_manager (definer's rights).
+REVOKE SELECT ON zorva_nfe.parametros FROM zorva_user;
+DO $$
+DECLARE
+  colunas text;
+BEGIN
+  SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO colunas
+    FROM pg_attribute
+   WHERE attrelid = 'zorva_nfe.parametros'::regclass AND attnum > 0 AND NOT attisdropped
+     AND attname <> 'edoc_senha';
+  EXECUTE format('GRANT SELECT (%s) ON zorva_nfe.parametros TO zorva_user', colunas);
+END
+$$;
+REVOKE ALL ON FUNCTION zorva_nfe.senha_manager(numeric) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION zorva_nfe.senha_manager(numeric) TO zorva_user;

@@ -45,11 +45,3 @@ UPDATE zorva_nfe.parametros
        edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Serviço da SEFAZ indisponível';
 UPDATE zorva_ven.parametros SET utiliza_nfe = CASE WHEN codigo_empresa = 12 THEN 0 ELSE 1 END;
 UPDATE zorva.config_zorva SET codigo_pais_empresa = 1058;
-
--- The manager lists a document that has its file: every NF-e the company issues
--- itself carries the XML it was generated with (the authorised ones their processed
--- XML), so that the clerk can open any of them in the document manager.
-UPDATE zorva_nfe.nota_fiscal
-   SET xml = '<NFe xmlns="http://www.portalfiscal.inf.br/nfe"><infNFe versao="4.00" Id="NFe'
-             || chave_acesso || '"/></NFe>'
- WHERE emitente = 0 AND xml IS NULL AND arquivo_nfe IS NULL AND chave_acesso IS NOT NULL;

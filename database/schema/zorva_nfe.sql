@@ -471,15 +471,15 @@ AS $$
 $$;
 
 -- The NF-e with its emitter (the company) and the manager parameters, what the TX2
--- header statement reads: cnpj_emit the emitter's digits, visualizar 1 when the document
--- has an XML to show.
+-- header statement reads: cnpj_emit the emitter's digits, visualizar 1 for the documents
+-- the company issues itself (the document manager manages those, with or without a file).
 CREATE VIEW zorva_nfe.vw_nfe2 AS
   SELECT n.*,
          e.cgc AS cnpj_emit, e.razao_social AS emit_razao_social, e.nome_fantasia AS emit_fantasia,
          e.endereco AS emit_logradouro, e.numero AS emit_numero, e.complemento AS emit_complemento,
          e.bairro AS emit_bairro, e.cidade AS emit_municipio, e.uf AS emit_uf, e.cep AS emit_cep,
          e.telefone AS emit_fone, e.inscricao_estadual AS emit_ie,
-         CASE WHEN n.arquivo_nfe IS NOT NULL OR n.xml IS NOT NULL THEN 1 ELSE 0 END AS visualizar,
+         CASE WHEN n.emitente = 0 THEN 1 ELSE 0 END AS visualizar,
          coalesce(p.versao_xml, '4.00') AS versao_xml,
          coalesce(p.envia_hash_resp_tecnico, 0) AS envia_hash_resp_tecnico,
          p.id_csrt_resp_tecnico,

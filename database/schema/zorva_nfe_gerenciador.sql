@@ -19,6 +19,13 @@ ALTER TABLE zorva_nfe.parametros
   ADD COLUMN IF NOT EXISTS ativa_controle_epec       numeric(1),
   ADD COLUMN IF NOT EXISTS controle_epec_intervalo   numeric(5);  -- minutes
 
+-- The manager's password of a company. The column is closed to the application role
+-- (grants.sql): the module's connection set-up reads it through this function, which runs
+-- with its owner's rights.
+CREATE FUNCTION zorva_nfe.senha_manager(p_codigo_empresa numeric) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ SELECT p.edoc_senha FROM zorva_nfe.parametros p WHERE p.codigo_empresa = p_codigo_empresa $$;
+
 -- utiliza_nfe 1: the company issues through the emission manager; otherwise it prints
 -- pre-printed invoices.
 ALTER TABLE zorva_ven.parametros

@@ -53,7 +53,8 @@ struct LeitorTx2NFe::Consultas {
         formas(s),
         intermediador(s),
         dadosPagamento(s),
-        chave(s) {
+        chave(s),
+        emails(s) {
     cabecalho.setSql(instrucaoTagsNFe());
     itens.setSql(instrucaoTagsNFeItem());
     fatura.setSql(instrucaoTagsNFeFatura());
@@ -68,9 +69,23 @@ struct LeitorTx2NFe::Consultas {
     dadosPagamento.setSql(instrucaoDadosPagamento());
     chave.setSql(QStringLiteral(
         "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
+    // The billing addresses of the addressee ('D') and of the carrier ('T').
+    emails.setSql(QStringList{
+        QStringLiteral("SELECT m.email, 'D' AS destinatario, n.numero_documento, m.id_entidade_email"),
+        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
+        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
+        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_destinatario(n.id_nota_fiscal)"),
+        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT m.email, 'T', n.numero_documento, m.id_entidade_email"),
+        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
+        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
+        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_transportadora(n.id_nota_fiscal)"),
+        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
+        QStringLiteral(" ORDER BY 2, 4")});
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao, di,
-      adicoes, formas, intermediador, dadosPagamento, chave;
+      adicoes, formas, intermediador, dadosPagamento, chave, emails;
 };
 
 LeitorTx2NFe::LeitorTx2NFe(data::Session& sessao) : q_(std::make_unique<Consultas>(sessao)) {}
@@ -156,6 +171,24 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(QString());
   yb.open();
   p.intermediador = primeira(yb);
+
+  data::Query& em = q_->emails;
+  em.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
+  em.open();
+  QStringList destinatario, transportadora;
+  QString numero;
+  for (em.first(); !em.eof(); em.next()) {
+    // An address is one line of the text.
+    QString email = em.fieldByName(QStringLiteral("email")).asString();
+    email.remove(u'\r').remove(u'\n');
+    (em.fieldByName(QStringLiteral("destinatario")).asString() == QLatin1String("D")
+         ? destinatario
+         : transportadora)
+        << email;
+    numero = em.fieldByName(QStringLiteral("numero_documento")).asString();
+  }
+  em.close();
+  nfe.email = linhasEmailNFe(destinatario, transportadora, numero);
   return nfe;
 }
 

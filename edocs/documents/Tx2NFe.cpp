@@ -135,6 +135,25 @@ void adicionarPagamentosNFe(QStringList& texto, const PagamentosTx2& p,
   }
 }
 
+QStringList linhasEmailNFe(const QStringList& destinatario, const QStringList& transportadora,
+                           const QString& numero) {
+  const QString d = destinatario.join(u',');
+  const QString t = transportadora.join(u',');
+  QStringList l;
+  if (!d.trimmed().isEmpty()) {
+    l << QStringLiteral("EmailDestinatario=") + d;
+    if (!t.trimmed().isEmpty()) l << QStringLiteral("EmailCCo=") + t;
+  } else if (!t.trimmed().isEmpty()) {
+    l << QStringLiteral("EmailDestinatario=") + t;
+  } else {
+    return l;
+  }
+  l << QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : ") + numero
+    << QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ")
+    << QStringLiteral("AnexaPDF=1");
+  return l;
+}
+
 QStringList gerarTX2NFe(const NFeTx2& nfe) {
   const QString& d = nfe.delimitador;
   if (chaveAcessoTx2(nfe.cabecalho).isEmpty()) {

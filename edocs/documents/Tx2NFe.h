@@ -92,6 +92,13 @@ struct NFeTx2 {
 // key, and for payment codes 16 to 19 before the technical note is in force.
 QStringList gerarTX2NFe(const NFeTx2& nfe);
 
+// The e-mail block of the text (adicionarEmailNFe): the addressee's billing addresses
+// and the carrier's (each list joined by ","), the carrier's as a blind copy when both
+// have some and as the addressee when only it has; then the subject with the number,
+// the text and the PDF attachment. No address: no line at all.
+QStringList linhasEmailNFe(const QStringList& destinatario, const QStringList& transportadora,
+                           const QString& numero);
+
 // The access key of the header row: ID_A03 without its "NFe" prefix (empty when absent).
 QString chaveAcessoTx2(const LinhaTx2& cabecalho);
 

@@ -1,5 +1,6 @@
 #include "edocs/manager/ParametrosManager.h"
 
+#include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 
 namespace edocs {
@@ -41,6 +42,14 @@ QString validarParametrosManager(const ParametrosManager& p) {
 QVariant senhaManager(const QVariant& senhaGuardada) {
   const QString configurada = qEnvironmentVariable("ZORVA_EDOC_SENHA");
   return configurada.isEmpty() ? senhaGuardada : QVariant(configurada);
+}
+
+QVariant senhaManagerEmpresa(data::Session& s, double codigo_empresa) {
+  const QString configurada = qEnvironmentVariable("ZORVA_EDOC_SENHA");
+  if (!configurada.isEmpty()) return configurada;
+  const data::Result r = s.exec(QStringLiteral("SELECT zorva_nfe.senha_manager($1)"),
+                                {{codigo_empresa, data::FieldType::Float}});
+  return r.rowCount() == 0 || r.isNull(0, 0) ? QVariant() : QVariant(r.text(0, 0));
 }
 
 ConexaoManager ConexaoManager::aPartirDe(const ParametrosManager& p, const QString& cnpj) {

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace data {
+class Session;
+}
+
 namespace edocs {
 
 struct ParametrosManager {
@@ -23,6 +27,9 @@ QString validarParametrosManager(const ParametrosManager& p);
 // The manager's password: the setting ZORVA_EDOC_SENHA when it is set, else the
 // company's stored one.
 QVariant senhaManager(const QVariant& senhaGuardada);
+// The same for a company, the stored one read through zorva_nfe.senha_manager (the
+// column is closed to the application role); null when none is stored.
+QVariant senhaManagerEmpresa(data::Session& s, double codigo_empresa);
 
 // A checked connection: built only from parameters that validarParametrosManager
 // accepted. The CNPJ given replaces the company's (a trip's or an emitter's).

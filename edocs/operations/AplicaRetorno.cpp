@@ -52,6 +52,16 @@ void atualizarNumeracaoNFe(JanelaEdoc& janela, NFeSelecionada& nfe) {
   nfe.chave_acesso = r.text(0, 2);
 }
 
+QString problemaDocumentoManager(const QString& mensagem) {
+  return QStringLiteral("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ") +
+         u'\r' + mensagem;
+}
+
+QString problemaNFeManager(const QString& mensagem) {
+  return QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! ") +
+         u'\r' + mensagem;
+}
+
 DescreverSituacao descricaoSituacao(JanelaEdoc& janela) {
   return
       [&janela](const QString& codigo) { return buscarDescricaoSituacao(janela.sessao(), codigo); };

@@ -15,6 +15,10 @@ void exibirRetornoManager(JanelaEdoc& janela, const TRetornoManager& retorno,
 // numero_documento, serie and chave_acesso of the NF-e as the database holds them now,
 // into the selection's row.
 void atualizarNumeracaoNFe(JanelaEdoc& janela, NFeSelecionada& nfe);
+// What the manager's answer could not tell, as the log shows it: a consultation of one
+// document, and a line of the answer about one NF-e of a batch.
+QString problemaDocumentoManager(const QString& mensagem);
+QString problemaNFeManager(const QString& mensagem);
 // The description of a situation code from the window's database.
 DescreverSituacao descricaoSituacao(JanelaEdoc& janela);
 

@@ -6,6 +6,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/SituacaoNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "frame/Funcoes.h"
 
 namespace edocs {
@@ -59,9 +60,10 @@ bool utilizaNFe(data::Session& s, int codigo_empresa) {
 
 // The cancellation recorded after the manager confirmed it: the cancel procedure (when
 // the transaction that held it was lost), the cancelled situation, the supplier payment.
-void registrarCancelada(JanelaEdoc& janela, const TRetornoManager& r, const NFeSelecionada& nfe) {
+void registrarCancelada(JanelaEdoc& janela, const TRetornoManager& r, const NFeSelecionada& nfe,
+                        const DadosCancelamento& dados) {
   setarSituacaoNFeCancelada(janela.sessao(), janela.manager(), nfe.id_nota_fiscal, nfe.chave_acesso,
-                            r.protocoloCancelamento, r.dataCancelamento);
+                            r.protocoloCancelamento, r.dataCancelamento, &dados);
   janela.passosCartao().cancelarSupplierPay(nfe.id_nota_fiscal);
 }
 
@@ -71,8 +73,7 @@ void registrarCancelada(JanelaEdoc& janela, const TRetornoManager& r, const NFeS
 // consultation either, leaves it in "P" for the next consultation to settle. True when
 // the cancellation could be recorded after all.
 bool semRespostaAoCancelamento(JanelaEdoc& janela, DadosCancelamento& dados,
-                               const NFeSelecionada& nfe, const QString& motivo,
-                               const QDateTime& dataCancelamento, const QString& gravada) {
+                               const NFeSelecionada& nfe, const QString& motivo) {
   registrar(janela,
             QStringLiteral("O Manager eDoc não respondeu ao pedido de cancelamento: ") + motivo,
             CorLog::Vermelho);
@@ -89,10 +90,7 @@ bool semRespostaAoCancelamento(JanelaEdoc& janela, DadosCancelamento& dados,
     return false;
   }
   if (r.situacao == QLatin1String("C")) {
-    data::Transaction tx(s);
-    cancelarNFeBanco(s, dados, nfe.id_nota_fiscal, dataCancelamento, gravada);
-    tx.commit();
-    registrarCancelada(janela, r, nfe);
+    registrarCancelada(janela, r, nfe, dados);
     registrar(janela, QStringLiteral("O Manager eDoc informa a NFe como cancelada."),
               CorLog::Verde);
     return true;
@@ -136,6 +134,10 @@ QString validarJustificativa(const QString& justificativa, const QString& delimi
 void btnCancelaClick(JanelaEdoc& janela, DialogoCancelamento& dialogo,
                      const EntradaCancelamento& entrada) {
   if (!entrada.passouControleDataFaturamento) return;
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! "
@@ -288,8 +290,7 @@ void cancelarDocumentoManager(JanelaEdoc& janela, DadosCancelamento& dados,
     } catch (const ErroTransporte& e) {
       // The locks are not kept while the manager is asked what became of the NF-e.
       tx.rollback();
-      if (!semRespostaAoCancelamento(janela, dados, alvo, e.mensagem(), doc.data_cancelamento,
-                                     doc.justificativa_cancelamento))
+      if (!semRespostaAoCancelamento(janela, dados, alvo, e.mensagem()))
         throw;
       return;
     }
@@ -297,7 +298,7 @@ void cancelarDocumentoManager(JanelaEdoc& janela, DadosCancelamento& dados,
         validaRetornoCancelamento(janela, resposta, nfe.id_nota_fiscal, doc.chave_acesso, dados);
     if (r.situacao == QLatin1String("C")) {
       tx.commit();
-      registrarCancelada(janela, r, alvo);
+      registrarCancelada(janela, r, alvo, dados);
     } else {
       // Left in "P" for the next consultation to settle.
       tx.rollback();

@@ -163,7 +163,7 @@ QStringList emailsFaturamento(data::Session& s, const QVariant& idEntidade) {
 
 void conectarManagerEmpresa(data::Session& s, ManagerEdoc& m, int codigoEmpresa) {
   const data::Result r = s.exec(
-      QStringLiteral("SELECT p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_senha,"
+      QStringLiteral("SELECT p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, NULL,"
                      " p.edoc_delimitador, regexp_replace(coalesce(e.cgc, ''), '[^0-9]', '', 'g')"
                      "  FROM zorva_nfe.parametros p"
                      "  JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"
@@ -176,7 +176,7 @@ void conectarManagerEmpresa(data::Session& s, ManagerEdoc& m, int codigoEmpresa)
     p.porta = v(1);
     p.grupo = v(2);
     p.usuario = v(3);
-    p.senha = senhaManager(v(4));
+    p.senha = senhaManagerEmpresa(s, codigoEmpresa);
     p.delimitador = v(5);
     p.cnpj = r.text(0, 6);
   }

@@ -134,6 +134,11 @@ class JanelaEdoc {
   // The environment the status showed ("Homologação", "Produção"; empty before a status
   // was read): its first letter tells the NF-e text which technical notes are in force.
   virtual QString textoAmbiente() { return {}; }
+  // The manager printer the window shows chosen (empty: the manager's own default), which
+  // the NF-e text names for its printing.
+  virtual QString impressoraEdoc() { return {}; }
+  // NAO_ENVIAR_TRANSP_OP_INTERMUN of the company's sales parameters (0 without a row).
+  virtual int naoEnviaTransporteIntermunicipal() { return 0; }
 
   // Which page is shown: the NF-e entry shows only the NF-e page.
   virtual bool abaRomaneioVisivel() = 0;

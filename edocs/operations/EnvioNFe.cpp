@@ -9,6 +9,7 @@
 #include "edocs/operations/OperacoesNFe.h"
 #include "edocs/operations/SituacaoNFe.h"
 #include "edocs/operations/StatusServico.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "widgets/SilentAbort.h"
 
 namespace edocs {
@@ -73,6 +74,10 @@ void marcarAposFalha(JanelaEdoc& j, const QList<NFeSelecionada>& lote) {
 }  // namespace
 
 void btnEnviaClick(JanelaEdoc& janela) {
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo "
@@ -163,6 +168,52 @@ qint64 adicionarNumeroLote(JanelaEdoc& janela, QStringList& texto) {
   return numero;
 }
 
+void validarCategoriaNotaEntrada(JanelaEdoc& janela, int tpNF, double id_nota) {
+  if (tpNF != 0) return;
+  registrar(janela, QStringLiteral("Validando Categoria da Nota de Entrada"));
+  const data::Result r = janela.sessao().exec(
+      QStringLiteral("SELECT c.sequencial_categoria_entrada, c.descricao"
+                     "  FROM zorva_nfe.nota_fiscal n"
+                     "  JOIN zorva_mat.categoria_nota_entrada c"
+                     "    ON c.sequencial_categoria_entrada = n.categoria"
+                     " WHERE n.id_nota_fiscal = $1 AND c.atualiza_estoque_entrada = 'N'"
+                     "   AND c.tipo_movimentacao_cancelamento IS NULL AND n.origem = 'ES'"),
+      {{id_nota, data::FieldType::Float}});
+  if (r.rowCount() > 0)
+    throw ErroEdoc(QStringLiteral("Atenção! Operação não permitida! É necessário parametrizar o "
+                                  "Tipo de Movimentação de Estorno(Saída) na Categoria da Nota!") +
+                   u'\r' + QStringLiteral("Categoria de Entrada: ") + r.text(0, 0) + u'-' +
+                   r.text(0, 1));
+  registrar(janela, QStringLiteral("Categoria da Nota de Entrada Validada!!"));
+}
+
+void validarSeriePessoaFisica(int serie, bool pessoaFisica) {
+  if (pessoaFisica && (serie < 920 || serie > 969))
+    throw ErroEdoc(QStringLiteral("Atenção! Série ") + QString::number(serie) +
+                   QStringLiteral(" não permitida para emitente Pessoa Física. Para este tipo de "
+                                  "emitente utilize série entre 920 e 969"));
+}
+
+namespace {
+
+QString campoCabecalho(const documents::LinhaTx2& linha, const QString& nome) {
+  for (const documents::CampoTx2& c : linha)
+    if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return c.valor.value_or(QString());
+  return {};
+}
+
+// The company is a natural person (the sales parameters' TIPO_PESSOA "F": an 11-digit
+// tax id).
+bool empresaPessoaFisica(data::Session& s, int codigo_empresa) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT length(zorva.so_numero(cgc)) = 11 FROM zorva_fis.empresa"
+                     " WHERE codigo_empresa = $1"),
+      {{codigo_empresa}});
+  return r.rowCount() > 0 && r.value(0, 0).toBool();
+}
+
+}  // namespace
+
 QStringList gerarTX2NFe(JanelaEdoc& janela, const NFeSelecionada& nfe) {
   data::Session& s = janela.sessao();
   documents::ContextoTx2 contexto;
@@ -170,9 +221,24 @@ QStringList gerarTX2NFe(JanelaEdoc& janela, const NFeSelecionada& nfe) {
   const QString letra = letraAmbiente(contexto.textoAmbiente);
   contexto.ambiente = letra.isEmpty() ? QStringLiteral("P") : letra;
   contexto.delimitador = janela.manager().conexao().delimitador();
+  contexto.impressora = janela.impressoraEdoc();
+  contexto.naoEnviaTransporte = janela.naoEnviaTransporteIntermunicipal();
   contexto.csrt = qEnvironmentVariable("ZORVA_EDOC_CSRT");
   documents::LeitorTx2NFe leitor(s);
   const documents::NFeTx2 dados = leitor.ler(static_cast<qint64>(nfe.id_nota_fiscal), contexto);
+  if (!dados.cabecalho.isEmpty()) {
+    try {
+      validarCategoriaNotaEntrada(
+          janela, campoCabecalho(dados.cabecalho, QStringLiteral("tpNF_B11")).toInt(),
+          nfe.id_nota_fiscal);
+      validarSeriePessoaFisica(campoCabecalho(dados.cabecalho, QStringLiteral("serie_B07")).toInt(),
+                               empresaPessoaFisica(s, nfe.codigo_empresa));
+    } catch (const ErroEdoc&) {
+      // Refused before anything reached the manager: back to typing, to be corrected.
+      setarSituacaoNFeDigitacao(s, nfe.id_nota_fiscal);
+      throw;
+    }
+  }
   QStringList texto;
   try {
     texto = documents::gerarTX2NFe(dados);
@@ -193,7 +259,7 @@ TRetornoManager aplicarRetornoLote(JanelaEdoc& janela, const QList<NFeSelecionad
   for (const NFeSelecionada& n : lote) chaves << n.chave_acesso;
   const RespostaLote associadas = associarAoLote(lerLinhasLote(janela, resposta), chaves);
   for (int i = 0; i < associadas.avisos.size() && i < kAvisosPorResposta; ++i)
-    registrar(janela, associadas.avisos[i], CorLog::Vermelho);
+    registrar(janela, problemaNFeManager(associadas.avisos[i]), CorLog::Vermelho);
   if (associadas.avisos.size() > kAvisosPorResposta)
     registrar(janela,
               QStringLiteral("… e mais %1 linha(s) do retorno ignorada(s).")

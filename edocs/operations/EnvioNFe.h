@@ -27,6 +27,14 @@ qint64 adicionarNumeroLote(JanelaEdoc& janela, QStringList& texto);
 // technical note does not allow yet put the NF-e back in typing after their red line
 // and end the run silently (widgets::SilentAbort).
 QStringList gerarTX2NFe(JanelaEdoc& janela, const NFeSelecionada& nfe);
+// The checks made while an NF-e's text is built. An entry NF-e (tpNF 0) of origin "ES"
+// whose incoming-invoice category does not update the stock and has no reversal (exit)
+// movement type is refused; the log tells the check and its result. A natural-person
+// emitter may use only the series 920 to 969. Each refusal throws ErroEdoc; the send
+// then puts the NF-e back in typing.
+void validarCategoriaNotaEntrada(JanelaEdoc& janela, int tpNF, double id_nota);
+void validarSeriePessoaFisica(int serie, bool pessoaFisica);
+
 // Each line of a batch consultation applied to the batch's NF-e by its key: what could
 // not be read, a key of another batch and an NF-e without answer are written to the log
 // and change nothing; a failure while recording one NF-e is logged and the others go on.

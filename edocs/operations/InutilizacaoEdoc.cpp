@@ -103,7 +103,7 @@ ParametrosInutilizacao lerParametrosInutilizacao(data::Session& s, const FaixaIn
   try {
     r = s.exec(
         QStringLiteral("SELECT to_char(sysdate(), 'YY'), p.edoc_host, p.edoc_porta, p.edoc_grupo,"
-                       " p.edoc_usuario, p.edoc_senha, p.edoc_delimitador, ") +
+                       " p.edoc_usuario, NULL, p.edoc_delimitador, ") +
             (cte ? QStringLiteral("zorva.so_numero(ent.cnpj_cpf)")
                  : QStringLiteral("zorva.so_numero(e.cgc)")) +
             QStringLiteral(" FROM zorva_nfe.parametros p JOIN zorva_fis.empresa e"
@@ -126,7 +126,7 @@ ParametrosInutilizacao lerParametrosInutilizacao(data::Session& s, const FaixaIn
   p.porta = valor(2);
   p.grupo = valor(3);
   p.usuario = valor(4);
-  p.senha = senhaManager(valor(5));
+  p.senha = senhaManagerEmpresa(s, f.codigo_empresa);
   p.delimitador = valor(6);
   p.cnpj = r.text(0, 7);
   ParametrosInutilizacao resultado;

@@ -4,6 +4,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/AplicaRetorno.h"
 #include "edocs/operations/SituacaoNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 
 namespace edocs {
 
@@ -23,6 +24,10 @@ bool precisaResolver(const QString& situacao) {
 }  // namespace
 
 void btnResolveClick(JanelaEdoc& janela) {
+  if (!podeAlterarDocumentos(janela.sessao())) {
+    janela.dialogos().aviso(recusaSomenteConsulta());
+    return;
+  }
   if (janela.semControle()) {
     janela.dialogos().aviso(
         QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem "
@@ -130,13 +135,13 @@ TRetornoManager consultarNFeManager(JanelaEdoc& janela, const QString& chave, do
   // An empty answer is a manager that does not know the NF-e (its situation is empty);
   // anything else that cannot be read teaches nothing about it.
   if (l.problema == ProblemaLinha::Vazia) return l.retorno;
-  if (!l.aplicavel()) throw ErroEdoc(l.mensagem);
+  if (!l.aplicavel()) throw ErroEdoc(problemaDocumentoManager(l.mensagem));
   if (l.retorno.chaveAcesso != chave)
-    throw ErroEdoc(QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") +
-                   l.retorno.chaveAcesso + QStringLiteral(" não é a consultada (") + chave +
-                   QStringLiteral(")!"));
+    throw ErroEdoc(problemaDocumentoManager(
+        QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") + l.retorno.chaveAcesso +
+        QStringLiteral(" não é a consultada (") + chave + QStringLiteral(")!")));
   if (l.problema == ProblemaLinha::SituacaoDesconhecida)
-    registrar(janela, l.mensagem, CorLog::Vermelho);
+    registrar(janela, problemaDocumentoManager(l.mensagem), CorLog::Vermelho);
   return l.retorno;
 }
 

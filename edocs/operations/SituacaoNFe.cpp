@@ -5,6 +5,7 @@
 #include "edocs/documents/Tx2NFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/operations/CancelamentoNFe.h"
 
 namespace edocs {
 
@@ -63,7 +64,8 @@ void setarSituacaoNFeDenegada(data::Session& s, double id) {
 }
 
 void setarSituacaoNFeCancelada(data::Session& s, ManagerEdoc& m, double id, const QString& chave,
-                               const QString& protocolo, const QString& data) {
+                               const QString& protocolo, const QString& data,
+                               const DadosCancelamento* dados) {
   // The recipient's cancellation XML is a nicety: without it the cancellation is still
   // recorded.
   QString xml;
@@ -77,6 +79,13 @@ void setarSituacaoNFeCancelada(data::Session& s, ManagerEdoc& m, double id, cons
   }
   try {
     data::Transaction tx(s);
+    const data::Result doc = s.exec(
+        QStringLiteral("SELECT justificativa_cancelamento, coalesce(data_cancelamento, sysdate())"
+                       " FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+        {{id, data::FieldType::Float}});
+    if (doc.rowCount() > 0)
+      cancelarNFeBanco(s, dados ? *dados : DadosCancelamento{}, id, doc.value(0, 1).toDateTime(),
+                       doc.text(0, 0));
     s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
     try {
       s.exec(

@@ -19,6 +19,7 @@ class Session;
 namespace edocs {
 
 class ManagerEdoc;
+struct DadosCancelamento;
 
 // A failure of a document step, with the text the progress log shows.
 class ErroEdoc : public std::runtime_error {
@@ -45,10 +46,13 @@ void setarSituacaoNFeAutorizada(data::Session& s, const TRetornoManager& r);
 // The denial (pkg_nota_fiscal.denegar_nfe_facade).
 void setarSituacaoNFeDenegada(data::Session& s, double id);
 // A cancellation the manager reports: the recipient's cancellation XML (asked of the
-// manager; empty when it cannot be had), the protocol, situacao "C" and the date,
-// written with replication mode on (and off again whatever happens).
+// manager; empty when it cannot be had), the cancel procedure with the run's data (none
+// for a cancellation a consultation found: the stored justification, else "Erro na
+// Digitação da Nota Fiscal"), then the protocol, situacao "C" and the date, written with
+// replication mode on (and off again whatever happens); all in one unit of work.
 void setarSituacaoNFeCancelada(data::Session& s, ManagerEdoc& m, double id, const QString& chave,
-                               const QString& protocolo, const QString& data);
+                               const QString& protocolo, const QString& data,
+                               const DadosCancelamento* dados = nullptr);
 // arquivo_nfe: the answer's XML, else the one the manager gives for the key; two blanks
 // when the manager answers with its error answer.
 void gravarXmlNFe(data::Session& s, ManagerEdoc& m, const TRetornoManager& r);

@@ -5,8 +5,23 @@
 #include "data/Session.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/Certificado.h"
+#include "frame/Funcoes.h"
 
 namespace edocs {
+
+bool podeAlterarDocumentos(data::Session& s) {
+  const QString anterior = s.exec(QStringLiteral("SELECT pkg_zorva.get_form()")).text(0, 0);
+  const DireitosJanela d = LeDireitosJanela(s, QStringLiteral("TF_NotasEntrada"));
+  s.exec(QStringLiteral("SELECT pkg_zorva.set_form($1)"),
+         {{QVariant(anterior), data::FieldType::Unknown}});
+  return !d.NO_Update;
+}
+
+QString recusaSomenteConsulta() {
+  return QStringLiteral(
+      "Usuário não possui permissão para alterar notas fiscais: somente é permitida a "
+      "consulta dos documentos eletrônicos!");
+}
 
 bool permiteContingenciaFSDA(data::Session& s, double codigo_empresa) {
   const data::Result r =

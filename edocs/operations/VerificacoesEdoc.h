@@ -17,6 +17,14 @@ namespace edocs {
 
 class ManagerEdoc;
 
+// The user may change incoming invoices (the update right of the invoice list,
+// TF_NotasEntrada): the manager's operations that change a document (send, resolve,
+// cancel, voiding, correction letters) are refused to a user who may only view them.
+// The session's current window is left as it was.
+bool podeAlterarDocumentos(data::Session& s);
+// The refusal those operations show.
+QString recusaSomenteConsulta();
+
 // permite_contigencia_fsda of the company's sales parameters (1 when null); a company
 // without a row is not permitted.
 bool permiteContingenciaFSDA(data::Session& s, double codigo_empresa);

@@ -19,6 +19,7 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "edocs/manager/ErrosManager.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "system/Shell.h"
 #include "widgets/DataSource.h"
@@ -202,6 +203,10 @@ void TF_CartaCorrecaoEletronica::exibirLog(const QString& texto, edocs::CorLog c
 }
 
 void TF_CartaCorrecaoEletronica::B_NovoClick() {
+  if (!edocs::podeAlterarDocumentos(sessao())) {
+    widgets::Dialogs::warning(edocs::recusaSomenteConsulta());
+    return;
+  }
   detalhe_->limparFormulario();
   detalhe_->exec();
   reabrir(cartaAtual());

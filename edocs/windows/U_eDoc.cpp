@@ -20,6 +20,7 @@
 #include "edocs/operations/PassosExternos.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
+#include "edocs/operations/VerificacoesEdoc.h"
 #include "edocs/windows/EsperaManagerEdoc.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
@@ -162,8 +163,8 @@ void TF_eDoc::montaQueries() {
                      "situacao_nota,"),
       QStringLiteral("       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS "
                      "modo,"),
-      // The addressee's entity and the sales order come with the sales documents.
-      QStringLiteral("       NULL::numeric AS id_entidade_dest, n.nome_dest, n.sequencial_nota,"),
+      QStringLiteral("       zorva_nfe.entidade_destinatario(n.id_nota_fiscal) AS id_entidade_dest,"),
+      QStringLiteral("       n.nome_dest, n.sequencial_nota,"),
       QStringLiteral("       n.tipo_documento, n.forma_emissao, e.razao_social AS nome_empresa,"),
       QStringLiteral("       e.cidade || ' - ' || e.uf AS cidade, n.codigo_empresa,"),
       QStringLiteral("       coalesce(vp.nfe_tarja_cancelada, 0) AS nfe_tarja_cancelada,"),
@@ -193,7 +194,14 @@ void TF_eDoc::montaQueries() {
 
   Q_Parametros = query("Q_Parametros");
   Q_Parametros->setSql(QStringList{
-      QStringLiteral("SELECT p.*, zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
+      // The manager's password is not among them: only the connection set-up reads it.
+      QStringLiteral("SELECT p.codigo_empresa, p.versao_xml, p.identificacao_ambiente_nfe,"),
+      QStringLiteral("       p.envia_hash_resp_tecnico, p.id_csrt_resp_tecnico, p.edoc_host,"),
+      QStringLiteral("       p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_delimitador,"),
+      QStringLiteral("       p.edoc_serie_scan, p.edoc_motivos_contingencia, p.impressoras_edoc,"),
+      QStringLiteral("       p.versao_cte_modal, p.qtd_dias_notificacao, p.ativa_controle_epec,"),
+      QStringLiteral("       p.controle_epec_intervalo,"),
+      QStringLiteral("       zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
       QStringLiteral("       CASE WHEN e.uf IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', "
                      "'RN', 'RO',"),
       QStringLiteral("                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO')"),
@@ -743,7 +751,7 @@ void TF_eDoc::setarParametrosManager(const QVariant& cnpj) {
     p.porta = valor("EDOC_PORTA");
     p.grupo = valor("EDOC_GRUPO");
     p.usuario = valor("EDOC_USUARIO");
-    p.senha = edocs::senhaManager(valor("EDOC_SENHA"));
+    p.senha = Q_Parametros->isEmpty() ? QVariant() : edocs::senhaManagerEmpresa(sessao_, empresa);
     p.delimitador = valor("EDOC_DELIMITADOR");
     p.cnpj = valor("CNPJ").toString();
     const QString outro = cnpj.isNull() || !cnpj.isValid() ? QString() : cnpj.toString();
@@ -1144,6 +1152,10 @@ void TF_eDoc::btnCancelaClick() {
 
 // "Inutiliza": the voiding dialog of the active page's documents.
 void TF_eDoc::btnInutilizaClick() {
+  if (!edocs::podeAlterarDocumentos(sessao_)) {
+    widgets::Dialogs::warning(edocs::recusaSomenteConsulta());
+    return;
+  }
   RichProgresso->limparLog();
   if (abaMDFeAtiva()) {
     widgets::Dialogs::warning(QStringLiteral("Falta Desenvolver!"));
@@ -1336,6 +1348,26 @@ void TF_eDoc::consultarStatusServico() {
 }
 
 bool TF_eDoc::semControle() { return FSemControle || PainelModo->semControle(); }
+
+// The environment the last status showed (the manager panel's label).
+QString TF_eDoc::textoAmbiente() {
+  const auto* rotulo = findChild<QLabel*>(QStringLiteral("lblAmbiente"));
+  return rotulo ? rotulo->text() : QString();
+}
+
+QString TF_eDoc::impressoraEdoc() { return painelImpressora_->impressoraSelecionadaEdoc(); }
+
+int TF_eDoc::naoEnviaTransporteIntermunicipal() {
+  const double empresa = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                             ? Q_Parametros->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()
+                             : 0;
+  Q_ParametrosVendas->close();
+  Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+  Q_ParametrosVendas->open();
+  if (Q_ParametrosVendas->isEmpty()) return 0;
+  return int(Q_ParametrosVendas->fieldByName(QStringLiteral("NAO_ENVIAR_TRANSP_OP_INTERMUN"))
+                 .asInteger());
+}
 
 // ---- DialogosEdoc -------------------------------------------------------------------
 

@@ -218,6 +218,9 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   QString motivoContingenciaSelecionado() override;
   void consultarStatusServico() override;
   bool semControle() override;
+  QString textoAmbiente() override;
+  QString impressoraEdoc() override;
+  int naoEnviaTransporteIntermunicipal() override;
   bool abaRomaneioVisivel() override;
   bool abaOrdemCompraVisivel() override;
   bool utilizaSistemaMonitoramento() override { return vUtilizaSistemaMonitoramento; }

@@ -116,8 +116,14 @@ MsgResult Dialogs::message(MsgIcon icon, const QString& caption, const QString& 
   }
   const auto kinds = buttonsOf(buttons);
   std::vector<std::pair<QAbstractButton*, MsgResult>> made;
+  // Named, so that a driver (the stand-in host's --click) can answer the box.
+  box.setObjectName(QStringLiteral("F_Mensagem"));
   for (MsgResult r : kinds) {
     QPushButton* b = box.addButton(buttonCaption(r), roleOf(r));
+    b->setObjectName(r == MsgResult::Yes   ? QStringLiteral("B_MsgSim")
+                     : r == MsgResult::No  ? QStringLiteral("B_MsgNao")
+                     : r == MsgResult::Ok  ? QStringLiteral("B_MsgOK")
+                                           : QStringLiteral("B_MsgCancela"));
     made.emplace_back(b, r);
   }
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));

@@ -9,6 +9,7 @@
 #include "Impressao.h"
 #include "edocs/operations/EnvioNFe.h"
 #include "edocs/operations/OperacoesNFe.h"
+#include "edocs/operations/SituacaoNFe.h"
 
 using teste::CenarioEdoc;
 
@@ -185,6 +186,7 @@ TEST(EnvioNFe, RespostasEFalhasDoManager) {
        "P",
        nullptr,
        false,
+       "Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r"
        "Retorno do Manager eDoc com campos a menos: qualquer coisa sem campos"},
       {"corpo vazio",
        nullptr,
@@ -491,4 +493,72 @@ TEST(EnvioNFe, RecusasDaSelecao) {
   CenarioEdoc c;
   EXPECT_TRUE(edocs::validarSelecaoEnvio(c.janela, fabricadas(50), "E"));
   EXPECT_TRUE(c.janela.avisos.isEmpty());
+}
+
+// The series of a natural-person emitter: 920 to 969 only.
+TEST(EnvioNFe, SerieDeEmitentePessoaFisica) {
+  const std::pair<int, bool> casos[] = {{919, false}, {920, true}, {969, true}, {970, false},
+                                        {1, false}};
+  for (const auto& [serie, aceita] : casos) {
+    SCOPED_TRACE(serie);
+    EXPECT_NO_THROW(edocs::validarSeriePessoaFisica(serie, false));
+    if (aceita) {
+      EXPECT_NO_THROW(edocs::validarSeriePessoaFisica(serie, true));
+    } else {
+      try {
+        edocs::validarSeriePessoaFisica(serie, true);
+        ADD_FAILURE() << "accepted";
+      } catch (const edocs::ErroEdoc& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Atenção! Série %1 não permitida para emitente "
+                                               "Pessoa Física. Para este tipo de emitente utilize "
+                                               "série entre 920 e 969")
+                                    .arg(serie));
+      }
+    }
+  }
+}
+
+// An entry NF-e whose category does not update the stock goes only with a reversal
+// movement type: without one nothing reaches the manager.
+TEST(EnvioNFe, CategoriaSemMovimentoDeEstorno) {
+  REQUIRE_DATABASE();
+  for (const bool comEstorno : {false, true}) {
+    SCOPED_TRACE(comEstorno);
+    CenarioEdoc c;
+    c.fake.simularManager();
+    auto& j = c.janela;
+    j.selecao = c.notas(QStringLiteral("situacao = 'D' AND forma_emissao = 1 AND tipo_documento = 0"
+                                       " AND categoria IS NOT NULL"),
+                        1);
+    ASSERT_EQ(j.selecao.size(), 1);
+    const double id = j.selecao[0].id_nota_fiscal;
+    const QString ids = QString::number(id, 'f', 0);
+    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET origem = 'ES'"
+                                         " WHERE id_nota_fiscal = ") + ids));
+    ASSERT_TRUE(c.db.exec(
+        QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N',"
+                       " tipo_movimentacao_cancelamento = %1 WHERE sequencial_categoria_entrada ="
+                       " (SELECT categoria FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %2)")
+            .arg(comEstorno ? QStringLiteral("7") : QStringLiteral("NULL"), ids)));
+    const QString categoria = c.coluna(id, "categoria");
+    const QString descricao = c.db.scalar(
+        QStringLiteral("SELECT descricao FROM zorva_mat.categoria_nota_entrada"
+                       " WHERE sequencial_categoria_entrada = ") + categoria);
+
+    edocs::btnEnviaClick(j);
+    EXPECT_TRUE(j.textoLog().contains(QStringLiteral("Validando Categoria da Nota de Entrada")));
+    if (comEstorno) {
+      EXPECT_EQ(c.coluna(id, "situacao"), "A") << j.textoLog().toStdString();
+      EXPECT_TRUE(j.textoLog().contains(QStringLiteral("Categoria da Nota de Entrada Validada!!")));
+      continue;
+    }
+    EXPECT_EQ(c.contar("POST /ManagerAPIWeb/nfe/envia"), 0);
+    EXPECT_EQ(c.coluna(id, "situacao"), "D");
+    EXPECT_TRUE(j.textoLog().contains(
+        QStringLiteral("Atenção! Operação não permitida! É necessário parametrizar o Tipo de "
+                       "Movimentação de Estorno(Saída) na Categoria da Nota!\rCategoria de "
+                       "Entrada: ") +
+        categoria + u'-' + descricao))
+        << j.textoLog().toStdString();
+  }
 }

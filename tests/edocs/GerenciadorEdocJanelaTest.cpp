@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QGroupBox>
@@ -203,12 +205,21 @@ TEST_F(GerenciadorEdoc, CertificatesShowOnlyForAnAuthorisedNFeOfOriginA) {
 }
 
 TEST_F(GerenciadorEdoc, WithoutItsNFeTheWindowWarnsAndStaysClosed) {
-  // 5860 lists an NF-e that has no file yet; any other country does not.
+  // The company's own NF-e opens whether or not it has a file yet.
   const int semArquivo = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
   ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET xml = NULL, arquivo_nfe = "
                                       "NULL WHERE id_nota_fiscal = %1")
                            .arg(semArquivo)));
-  for (int id : {999999, semArquivo}) {
+  EXPECT_EQ(abre(semArquivo).id_nota, semArquivo);
+  EXPECT_TRUE(aberta);
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages()[0].text.toStdString();
+
+  // A supplier's NF-e is not the company's to manage but in a 5860 installation.
+  const int terceiros = db->scalar(QStringLiteral("SELECT min(id_nota_fiscal) FROM"
+                                                  " zorva_nfe.nota_fiscal WHERE emitente = 1"))
+                            .toInt();
+  ASSERT_GT(terceiros, 0);
+  for (int id : {999999, terceiros}) {
     dialogs.clear();
     const TNFe r = abre(id);
     EXPECT_FALSE(aberta);
@@ -220,9 +231,9 @@ TEST_F(GerenciadorEdoc, WithoutItsNFeTheWindowWarnsAndStaysClosed) {
   }
   ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = 5860")));
   dialogs.clear();
-  const TNFe r = abre(semArquivo);
+  const TNFe r = abre(terceiros);
   EXPECT_TRUE(aberta);
-  EXPECT_EQ(r.id_nota, semArquivo);
+  EXPECT_EQ(r.id_nota, terceiros);
 }
 
 TEST_F(GerenciadorEdoc, In5860TheServiceStatusIsNeverAsked) {
@@ -490,4 +501,78 @@ TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
   EXPECT_TRUE(semControle);
   EXPECT_TRUE(painelFalha);
   EXPECT_EQ(pedidos("/ManagerAPIWeb/"), 1);
+}
+
+// The resend goes to every billing address of the addressee the selection finds for the
+// NF-e (its invoice's supplier), one request each.
+TEST_F(GerenciadorEdoc, TheEmailGoesToTheBillingAddressesOfTheNFesAddressee) {
+  const int id = nfe(QStringLiteral(
+      "codigo_empresa = 1 AND situacao = 'A' AND "
+      "zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL"));
+  const QString entidade =
+      db->scalar(QStringLiteral("SELECT zorva_nfe.entidade_destinatario(%1)").arg(id));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = %1").arg(entidade)));
+  for (const char* email : {"compras@fornecedor.com.br", "fiscal@fornecedor.com.br"})
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_ven.entidade_email (id_entidade_email,"
+                                        " id_entidade, tipo_mail, email) VALUES"
+                                        " (nextval('zorva_ven.sq_entidade_email'), %1, 'FA', '%2')")
+                             .arg(entidade, QString::fromUtf8(email))));
+  fake.quando("POST", "/ManagerAPIWeb/nfe/email",
+              fake::Resposta{200, "text/plain; charset=utf-8", "Email enviado"});
+  fake.limpar();
+  abre(id, [&](TF_eDoc& w) { w.btnReenviaClick(); });
+  ASSERT_TRUE(aberta);
+  QStringList destinatarios;
+  for (const fake::Requisicao& q : fake.requisicoes())
+    if (q.metodo == "POST" && q.alvo == "/ManagerAPIWeb/nfe/email")
+      destinatarios << QString::fromStdString(fake::respostas::decodificar(q.corpo))
+                           .split(QStringLiteral("\r\n"))
+                           .first();
+  EXPECT_EQ(destinatarios, (QStringList{"EmailDestinatario=compras@fornecedor.com.br",
+                                        "EmailDestinatario=fiscal@fornecedor.com.br"}));
+}
+
+// The NF-e text is built from what the window shows: the environment of the status the
+// manager answered (in homologation the technical responsible's CSRT id goes, in
+// production it is not yet in force) and the manager printer chosen.
+TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1, id_csrt_resp_tecnico = '01',"
+      " impressoras_edoc = 'Expedicao;Fiscal' WHERE codigo_empresa = 1")));
+  struct Caso {
+    const char* ambiente;
+    bool csrt;
+  };
+  for (const Caso& c : {Caso{"Homologação", true}, Caso{"Produção", false}}) {
+    SCOPED_TRACE(c.ambiente);
+    // A manager of its own for each environment.
+    fake::FakeManager manager;
+    manager.simularManager();
+    manager.quando("GET", "/ManagerAPIWeb/nfe/status",
+                   fake::Resposta{200, "text/plain; charset=utf-8",
+                                  fake::respostas::status(c.ambiente, "Normal")});
+    manager.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
+                   fake::Resposta{200, "text/plain; charset=utf-8",
+                                  fake::respostas::vencimentoCertificado(365)});
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(manager.porta())));
+    const int id = nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'D'"));
+    abre(id, [&](TF_eDoc& w) {
+      w.findChild<QCheckBox*>(QStringLiteral("CheckUtilizaImpressaoEdoc"))->setChecked(true);
+      auto* impressoras = w.findChild<QComboBox*>(QStringLiteral("ComboBoxImpressoras"));
+      impressoras->setCurrentIndex(impressoras->findText(QStringLiteral("Fiscal")));
+      EXPECT_EQ(w.textoAmbiente(), QString::fromUtf8(c.ambiente));
+      w.btnEnvia->click();
+    });
+    ASSERT_TRUE(aberta);
+    QStringList texto;
+    for (const fake::Requisicao& q : manager.requisicoes())
+      if (q.metodo == "POST" && q.alvo == "/ManagerAPIWeb/nfe/envia")
+        texto = QString::fromStdString(fake::respostas::decodificar(q.corpo.substr(8)))
+                    .split(QStringLiteral("\r\n"));
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.csrt) << texto.join('\n').toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("impressora=Fiscal")));
+  }
 }

@@ -330,3 +330,53 @@ TEST(LeitorTx2NFe, ResponsavelTecnico) {
   }
   sessao.drop();
 }
+
+// The e-mail block comes from the billing addresses of the invoice's supplier and of its
+// carrier, as the database holds them.
+TEST(LeitorTx2NFe, EmailDoDestinatarioEDaTransportadora) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString id = db.scalar(
+      "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0"
+      " AND zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL");
+  ASSERT_FALSE(id.isEmpty());
+  const QString destinatario = db.scalar("SELECT zorva_nfe.entidade_destinatario(" + id + ")");
+  const QString outra = db.scalar("SELECT min(id_entidade) FROM zorva_ven.entidade WHERE id_entidade <> " +
+                                  destinatario);
+  const QString numero = db.scalar("SELECT numero_documento FROM zorva_nfe.nota_fiscal"
+                                   " WHERE id_nota_fiscal = " + id);
+  auto endereco = [&](const QString& entidade, const char* email) {
+    ASSERT_TRUE(db.exec("INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade,"
+                        " tipo_mail, email) VALUES (nextval('zorva_ven.sq_entidade_email'), " +
+                        entidade + ", 'FA', '" + QString::fromUtf8(email) + "')"));
+  };
+  ASSERT_TRUE(db.exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade IN (" + destinatario +
+                      ", " + outra + ")"));
+  endereco(destinatario, "compras@fornecedor.com.br");
+  endereco(destinatario, "fiscal@fornecedor.com.br");
+  endereco(outra, "expedicao@transportadora.com.br");
+  ASSERT_TRUE(db.exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora,"
+                      " razao_social, id_entidade) SELECT coalesce(max(sequencial_transportadora),"
+                      " 0) + 1, 'Transportes Demo', " + outra + " FROM zorva_ven.transportadora"));
+  ASSERT_TRUE(db.exec("UPDATE zorva_mat.nota_entrada SET sequencial_transportadora ="
+                      " (SELECT max(sequencial_transportadora) FROM zorva_ven.transportadora)"
+                      " WHERE id_nota_fiscal = " + id));
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  const QStringList fim = {"Assunto=NOTA FISCAL ELETRÔNICA : " + numero,
+                           "Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ",
+                           "AnexaPDF=1"};
+  EXPECT_EQ(leitor.ler(id.toLongLong(), {}).email,
+            QStringList({"EmailDestinatario=compras@fornecedor.com.br,fiscal@fornecedor.com.br",
+                         "EmailCCo=expedicao@transportadora.com.br"}) +
+                fim);
+  // Without the supplier's addresses the carrier's take their place; without any, no
+  // line at all.
+  ASSERT_TRUE(db.exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = " + destinatario));
+  EXPECT_EQ(leitor.ler(id.toLongLong(), {}).email,
+            QStringList({"EmailDestinatario=expedicao@transportadora.com.br"}) + fim);
+  ASSERT_TRUE(db.exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade = " + outra));
+  EXPECT_TRUE(leitor.ler(id.toLongLong(), {}).email.isEmpty());
+  sessao.drop();
+}

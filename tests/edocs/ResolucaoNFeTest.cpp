@@ -86,7 +86,9 @@ TEST(ResolucaoNFe, ResolveCadaSituacao) {
        "Problemas ao descartar NFe do Manager e-Doc!O Manager eDoc devolveu uma resposta "
        "inválida a POST /ManagerAPIWeb/nfe/descarta"},
       {"consulta ilegível: nada muda", [](const std::string&) { return std::string("<html>"); },
-       vazia, ok, ok, "P", 0, 0, "Retorno do Manager eDoc com campos a menos: <html>"},
+       vazia, ok, ok, "P", 0, 0,
+       "Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! \r"
+       "Retorno do Manager eDoc com campos a menos: <html>"},
       {"sem chave: volta à digitação", vazia, vazia, ok, ok, "D", 0, 0,
        "Resolvendo NFe...\nNFe Resolvida!!", true},
   };
@@ -206,4 +208,46 @@ TEST(ResolucaoNFe, ConsultadaCancelada) {
   EXPECT_EQ(c.sessao.exec("SELECT pkg_rpl.replication_mode()::text").text(0, 0), "false");
   EXPECT_EQ(c.contar("POST"), 0);
   EXPECT_EQ(j.linhas[j.linhas.size() - 2].cor, edocs::CorLog::Verde);
+}
+
+// A cancellation found by the consultation runs the cancel procedure: the stored
+// justification stays, and without one the procedure's own text is recorded; the exit
+// invoice the NF-e billed is cancelled with it.
+TEST(ResolucaoNFe, ConsultadaCanceladaRodaOProcedimentoDeCancelamento) {
+  REQUIRE_DATABASE();
+  const std::pair<const char*, const char*> casos[] = {
+      {nullptr, "Erro na Digitação da Nota Fiscal"},
+      {"Pedido cancelado pelo cliente antes do embarque", "Pedido cancelado pelo cliente antes do embarque"},
+  };
+  for (const auto& [gravada, esperada] : casos) {
+    SCOPED_TRACE(esperada);
+    CenarioEdoc c;
+    auto& j = c.janela;
+    j.selecao = c.notas(kProcessamento, 1);
+    ASSERT_EQ(j.selecao.size(), 1);
+    const double id = j.selecao[0].id_nota_fiscal;
+    const QString ids = QString::number(id, 'f', 0);
+    if (gravada)
+      ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET justificativa_cancelamento"
+                                           " = '%1' WHERE id_nota_fiscal = %2")
+                                .arg(QString::fromUtf8(gravada), ids)));
+    // The NF-e billed an exit invoice.
+    ASSERT_TRUE(c.db.exec(
+        QStringLiteral("INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
+                       " nota_saida, situacao, id_nota_fiscal) SELECT 990001, codigo_empresa, 990001,"
+                       " 'I', id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ") +
+        ids));
+    const std::string chave = j.selecao[0].chave_acesso.toStdString();
+    roteiro(c.fake,
+            "141240000000001|" + chave +
+                "|101|Cancelamento de NF-e homologado|CANCELADA|||20/01/2024 08:15:00|"
+                "15/01/2024 10:20:30|123|2|135240000000077",
+            "", "", "");
+    edocs::resolverNFeFacade(j, j.selecao);
+    EXPECT_EQ(c.coluna(id, "situacao"), "C") << j.textoLog().toStdString();
+    EXPECT_EQ(c.coluna(id, "justificativa_cancelamento"), QString::fromUtf8(esperada));
+    EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT situacao FROM zorva_mat.nota_saida"
+                                         " WHERE sequencial_nota_saida = 990001")),
+              "C");
+  }
 }

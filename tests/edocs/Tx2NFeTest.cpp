@@ -250,3 +250,26 @@ TEST(Tx2NFe, HashDoCSRT) {
                      QStringLiteral("41180678393592000146558900000006041028190697")),
             QStringLiteral("aWv6LeEM4X6u4+qBI2OYZ8grigw="));
 }
+
+TEST(Tx2NFe, BlocoDeEmail) {
+  const QStringList fim = {QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 123"),
+                           QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "),
+                           QStringLiteral("AnexaPDF=1")};
+  struct Caso {
+    QStringList destinatario, transportadora, esperado;
+  };
+  const Caso casos[] = {
+      {{"a@x.com", "b@x.com"},
+       {"t@y.com"},
+       QStringList{"EmailDestinatario=a@x.com,b@x.com", "EmailCCo=t@y.com"} + fim},
+      {{"a@x.com", "a@x.com"}, {}, QStringList{"EmailDestinatario=a@x.com,a@x.com"} + fim},
+      {{}, {"t@y.com"}, QStringList{"EmailDestinatario=t@y.com"} + fim},
+      {{"  "}, {}, {}},
+      {{}, {}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.destinatario.join(u' ').toStdString() + "/" +
+                 c.transportadora.join(u' ').toStdString());
+    EXPECT_EQ(linhasEmailNFe(c.destinatario, c.transportadora, QStringLiteral("123")), c.esperado);
+  }
+}

@@ -328,6 +328,42 @@ std::string pdf(int paginas) {
   return corpo;
 }
 
+std::string pdfTexto(const std::vector<std::string>& linhas) {
+  std::string conteudo = "BT /F1 11 Tf 56 790 Td 16 TL\n";
+  for (const std::string& l : linhas) {
+    std::string escapada;
+    for (char c : l) {
+      if (c == '(' || c == ')' || c == '\\') escapada += '\\';
+      escapada += c;
+    }
+    conteudo += "(" + escapada + ") Tj T*\n";
+  }
+  conteudo += "ET\n";
+  std::string corpo = "%PDF-1.4\n";
+  std::vector<size_t> posicoes;
+  auto objeto = [&](const std::string& texto) {
+    posicoes.push_back(corpo.size());
+    corpo += std::to_string(posicoes.size()) + " 0 obj\n" + texto + "\nendobj\n";
+  };
+  objeto("<< /Type /Catalog /Pages 2 0 R >>");
+  objeto("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  objeto("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 "
+         "R >> >> /Contents 5 0 R >>");
+  objeto("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  objeto("<< /Length " + std::to_string(conteudo.size()) + " >>\nstream\n" + conteudo +
+         "endstream");
+  const size_t xref = corpo.size();
+  corpo += "xref\n0 " + std::to_string(posicoes.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t p : posicoes) {
+    char linha[24];
+    std::snprintf(linha, sizeof linha, "%010zu 00000 n \n", p);
+    corpo += linha;
+  }
+  corpo += "trailer\n<< /Size " + std::to_string(posicoes.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return corpo;
+}
+
 std::string excecao(const std::string& nome, const std::string& mensagem, const std::string& d) {
   return "EXCEPTION" + d + nome + d + mensagem;
 }

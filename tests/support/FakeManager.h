@@ -83,6 +83,19 @@ class FakeManager {
   using EnvioCarta = std::function<std::string(int envio, const std::string& seqEvento)>;
   void cartasCorrecao(EnvioCarta envio = {}, const std::string& situacaoNFe = "AUTORIZADA",
                       const std::string& delimitador = "|");
+  // A whole manager, for the demo and the tests of the NF-e road: it answers every
+  // request the client sends and keeps what it was told of each NF-e. A send authorises
+  // each key of the batch with a protocol and a date (now) of its own; consultations
+  // (of a batch, by key, of a letter's fields, of the cancellation's XML) answer the
+  // document as it stands; a cancel cancels an authorised NF-e with its own protocol and
+  // date (a justification under 15 characters or a second cancel is refused); a
+  // correction letter is registered when its sequence follows the last one; the XML,
+  // print (its PDF on this manager, or "OK" on a printer), e-mail, resolve, voiding,
+  // status and modes answer as the manager does. A key it never saw is taken as
+  // authorised before it started when a request works on it (the demo's authorised
+  // documents), and answers nothing to a consultation by key. A request it does not
+  // serve gets the manager's error answer naming it.
+  void simularManager(const std::string& delimitador = "|");
   // The address of a path on this manager ("http://127.0.0.1:{porta}" + caminho).
   std::string endereco(const std::string& caminho) const;
   // Serves a PDF of `paginas` pages at `caminho` (a rule: GET of that target) and answers
@@ -123,6 +136,8 @@ std::string vencimentoCertificado(int dias);
 
 // A small valid PDF of empty A4 pages.
 std::string pdf(int paginas);
+// A one-page A4 PDF with these lines of text (ASCII) from its top.
+std::string pdfTexto(const std::vector<std::string>& linhas);
 
 // "EXCEPTION{d}{nome}{d}{mensagem}".
 std::string excecao(const std::string& nome, const std::string& mensagem,

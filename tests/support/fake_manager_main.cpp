@@ -1,5 +1,5 @@
-// The fake emission manager as a program, for the demo: it authorises every NF-e it
-// receives. It listens on a free port of 127.0.0.1, writes "porta N" on its first line
+// The fake emission manager as a program, for the demo: a whole manager that authorises
+// every NF-e it receives and serves every later request on it (FakeManager::simularManager). It listens on a free port of 127.0.0.1, writes "porta N" on its first line
 // of output and runs until it is interrupted or terminated.
 #include <csignal>
 #include <cstdio>
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
   fake::FakeManager manager;
-  manager.autorizarTudo(delimitador);
+  manager.simularManager(delimitador);
   std::printf("porta %d\n", manager.porta());
   std::fflush(stdout);
 
