@@ -32,10 +32,21 @@ Query::~Query() {
 void Query::setFetchInChunks(int rows) { chunk_ = std::max(0, rows); }
 
 void Query::setWindowedRead(const QString& keyField, int parts, const QStringList& keySql) {
+  if (keySql.isEmpty()) {
+    setWindowedRead(keyField, parts, std::function<KeyedStatements(const QStringList&)>());
+    return;
+  }
+  // The key statement belongs to the statement of now.
+  setWindowedRead(keyField, parts, [keySql, de = sql_](const QStringList& sql) {
+    return sql == de ? KeyedStatements{keySql, {}} : KeyedStatements{};
+  });
+}
+
+void Query::setWindowedRead(const QString& keyField, int parts,
+                            std::function<KeyedStatements(const QStringList& sql)> keySqlFor) {
   windowKey_ = keyField;
   windowParts_ = std::max(1, parts);
-  windowKeySql_ = keySql;
-  windowSqlOfKeys_ = keySql.isEmpty() ? QStringList() : sql_;
+  keySqlFor_ = std::move(keySqlFor);
 }
 
 Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
@@ -46,7 +57,7 @@ Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
   QVector<BoundValue> values = openValues_;
   values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
   return session_.execBeside(
-      QStringLiteral("SELECT * FROM (\n") + parsed_.sql +
+      QStringLiteral("SELECT * FROM (\n") + partSql_ +
           QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
               .arg(name)
               .arg(values.size()),
@@ -111,11 +122,23 @@ Result Query::run() {
 Result Query::runStatement() {
   params();
   const QVector<BoundValue> values = params_.bind(parsed_.names);
-  openValues_ = windowKey_.isEmpty() ? QVector<BoundValue>() : values;
-  keyed_ =
-      chunk_ > 0 && !windowKey_.isEmpty() && !windowKeySql_.isEmpty() && windowSqlOfKeys_ == sql_;
+  KeyedStatements keyed;
+  if (chunk_ > 0 && !windowKey_.isEmpty() && keySqlFor_) keyed = keySqlFor_(sql_);
+  keyed_ = !keyed.keys.isEmpty();
+  openValues_.clear();
+  partSql_.clear();
+  if (!windowKey_.isEmpty()) {
+    if (keyed_ && !keyed.rows.isEmpty()) {
+      const ParsedSql rows = parseSql(keyed.rows.join(QLatin1Char('\n')));
+      partSql_ = rows.sql;
+      openValues_ = params_.bind(rows.names);
+    } else {
+      partSql_ = parsed_.sql;
+      openValues_ = values;
+    }
+  }
   if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
-  const ParsedSql keys = keyed_ ? parseSql(windowKeySql_.join(QLatin1Char('\n'))) : ParsedSql();
+  const ParsedSql keys = keyed_ ? parseSql(keyed.keys.join(QLatin1Char('\n'))) : ParsedSql();
   const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
   const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;
   session_.finishFetch();
