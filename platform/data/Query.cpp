@@ -9,11 +9,16 @@
 
 namespace data {
 
+namespace {
+// The parts whose keys one fetch of a read by keys brings, after the first part.
+constexpr int kKeyPartsPerFetch = 40;
+}  // namespace
+
 // The server-side cursor of a result read a part at a time.
 struct Query::Cursor {
   QString name;
   QString fetchSql;
-  int rows = 0;        // per part
+  int rows = 0;  // per part (per fetch after the first one, keys of many parts)
   bool ownTx = false;  // inside a transaction begun for it
   int turns = 0;       // of the event loop that read parts
 };
@@ -187,6 +192,12 @@ Result Query::runStatement() {
     }
     Result first = session_.execBeside(c->fetchSql);
     const bool whole = first.rowCount() < c->rows;
+    if (keyed_) {
+      // After the first part, keys come many parts at a time: a key is a few bytes, and a
+      // round trip per part would cost more than reading them.
+      c->rows = chunk_ * kKeyPartsPerFetch;
+      c->fetchSql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(c->rows).arg(c->name);
+    }
     cursor_ = std::move(c);
     if (whole) {
       endFetch(true);
