@@ -340,7 +340,13 @@ void TF_Titulo_Pagar::FormShow() {
             .toDouble() == 1);
     titulo = false;
     v_origem = QStringLiteral("T");
-    B_PesquisaClick();
+    // The first search, as the search button runs it, opened by the base's step below
+    // once it has read the user's rights: reading them while the list's keys are still
+    // coming would first read every key.
+    retornoPagFor_ = CheckBox4->isChecked() ? 1 : 0;
+    Q_TituloPagar->close();
+    Q_TituloPagar->setSql(sql_titulo_pagar);
+    poeParametros(empresaEscolhida(), 0, sn(CheckBox1), sn(CheckBox2), sn(CheckBox3));
   });
   TF_EntryGrid2::FormShow();
 }
