@@ -257,7 +257,10 @@ bool Query::fetchMore() {
   else
     d_->appendSegment(std::move(r));
   rowsArrived(n);
-  if (last) endFetch(true);
+  if (last) {
+    d_->compact();
+    endFetch(true);
+  }
   return n > 0;
 }
 
