@@ -16,6 +16,21 @@
 
 namespace bench {
 
+// What went wrong in this program's comparisons (a benchmark that reported an error, a
+// ratio that could not be measured, a side that did other work than the other): the
+// program then ends with a non-zero status, which scripts/bench reports.
+inline int& failures() {
+  static int n = 0;
+  return n;
+}
+inline void failure(const char* program, const std::string& what) {
+  ++failures();
+  std::fprintf(stderr, "%s: %s\n", program, what.c_str());
+  std::fflush(stderr);
+}
+// The status main() returns: its own, or 1 when a comparison failed.
+inline int exitStatus(int rc) { return rc != 0 ? rc : failures() > 0 ? 1 : 0; }
+
 inline double minimumOf(const std::vector<double>& v) {
   return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
@@ -55,7 +70,10 @@ class Collector : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.error_occurred) continue;
+      if (r.error_occurred) {
+        failure("benchmark", r.benchmark_name() + " failed: " + r.error_message);
+        continue;
+      }
       std::string key = r.run_name.function_name;
       if (!r.run_name.args.empty()) key += "/" + r.run_name.args;
       Figures& f = figures[key];
@@ -120,6 +138,7 @@ inline void printRatio(const char* name, const Collector& c, const std::string& 
   if (o && b) return printRatio(name, *o, *b);
   std::printf("%s: not measured (%s or %s missing)\n", name, ours.c_str(), baseline.c_str());
   std::fflush(stdout);
+  failure(name, "not measured");
 }
 
 // Median, minimum and maximum of samples taken by hand (a process started once per

@@ -497,5 +497,5 @@ int main(int argc, char** argv) {
   }
   run(admin, "DROP DATABASE IF EXISTS " + g_db + " WITH (FORCE)");
   PQfinish(admin);
-  return rc;
+  return bench::exitStatus(rc);
 }

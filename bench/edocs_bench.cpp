@@ -105,5 +105,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::printRatio("manager_roundtrip", reporter, "BM_ConsultaCliente", "BM_ConsultaCurl");
   g_fake = nullptr;
-  return 0;
+  return bench::exitStatus(0);
 }

@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
   }
   run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
   PQfinish(admin);
-  return rc;
+  return bench::exitStatus(rc);
 }
 
 #include "frame_bench.moc"

@@ -1,7 +1,8 @@
 // The item tax recompute over many items, side by side with the plainest pass over
 // the same inputs (summing their columns). Prints "<name> ratio <ours/baseline>"
 // lines for scripts/bench after Google Benchmark's own report:
-//   item_recompute  VerificaSituacao of 100 000 items / summing the items' columns
+//   item_recompute  VerificaSituacao of 100 000 items / summing the items' columns (a
+//                   floor for any pass over them, not a peer doing the same work)
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReport.h"
 #include "invoice_items/VerificaSituacao.h"
 
 using namespace tributacao;
@@ -166,7 +168,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* ours = "BM_item_recompute/min_time:1.000";
   const char* base = "BM_item_sum_columns/min_time:1.000";
+  // The baseline is no peer doing the same work: it only sums the columns the recompute
+  // reads, the floor any pass over those items costs.
   if (reporter.times.count(ours) && reporter.times.count(base))
-    std::printf("item_recompute ratio %.2f\n", reporter.times[ours] / reporter.times[base]);
-  return 0;
+    std::printf("item_recompute ratio %.2f (against a floor, not a peer: the items' columns summed)\n",
+                reporter.times[ours] / reporter.times[base]);
+  else
+    bench::failure("invoice_items_bench", "item_recompute not measured");
+  return bench::exitStatus(0);
 }

@@ -4,11 +4,13 @@
 // with invoice_list_data.sql loaded by psql on top of the demo data. Prints for
 // scripts/bench:
 //   invoice_list_open ratio X   window created, shown, filtered to one company and one
-//                               year, run, its grid painted and the whole result read /
-//                               the statement alone (data::Query open, which reads the
-//                               whole result), the faster of JIT on and off
-// and, as plain lines, the data load's time, the rows listed, the statement alone with
-// and without JIT, the window's run step, and when the grid painted its first rows
+//                               year, run, its grid painted and the whole result read (the
+//                               keys of every row, the full rows of the first part) / the
+//                               same work done plainly: the window's key statement read
+//                               whole by libpq, then its statement for the first part's
+//                               keys (goal: at most 1.3)
+// and, as plain lines, the data load's time, the rows listed, every full row read by the
+// statement alone with and without JIT, the window's run step, and when the grid painted its first rows
 // against when the whole result was read.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -28,6 +30,8 @@
 #include <functional>
 #include <string>
 
+#include "BenchReport.h"
+#include "data/Params.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "frame/U_Datamodule_Library.h"
@@ -205,7 +209,7 @@ double statementAlone(const QStringList& sql, bool jit = false) {
   const double s = seconds([&] { q.open(); });
   g_rows = q.recordCount();
   q.close();
-  session().exec(QStringLiteral("RESET jit"));
+  session().exec(QStringLiteral("SET jit = off"));  // as the module runs its session
   return s;
 }
 
@@ -297,30 +301,99 @@ WindowRun openWindow() {
   r.rowsAtPaint = watch.rowsRead;
   r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->rowsRead() : -1;
   if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
-    std::fprintf(stderr,
-                 "invoice_list_bench: the window lists %d rows (grid %d), the statement %d\n",
-                 r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
+    bench::failure("invoice_list_bench",
+                   "the window lists " + std::to_string(r.rowsListed) + " rows (grid " +
+                       std::to_string(w.DBGrid1->model()->rowCount()) + "), the statement " +
+                       std::to_string(g_rows));
   return r;
 }
 
-QStringList g_sql;
+QStringList g_sql, g_keySql;
+
+// A statement of the window with the window's parameters, as libpq takes them (text; the
+// server infers their types), and `extra` values after them.
+struct Plain {
+  std::string sql;
+  std::vector<std::string> values;
+};
+Plain plain(const QString& text) {
+  const data::ParsedSql p = data::parseSql(text);
+  Plain r{p.sql.toStdString(), {}};
+  for (const QString& n : p.names) {
+    const QString u = n.toUpper();
+    r.values.push_back(u == QLatin1String("CODIGO_EMPRESA") ? "1"
+                       : u == QLatin1String("DATA_INICIAL") ? kInicio.toString(Qt::ISODate).toStdString()
+                       : u == QLatin1String("DATA_FINAL")   ? kFim.toString(Qt::ISODate).toStdString()
+                       : u == QLatin1String("CHAVE")        ? "0"
+                                                            : "S");
+  }
+  return r;
+}
+
+PGresult* execPlain(PGconn* c, const Plain& p) {
+  std::vector<const char*> v;
+  for (const std::string& s : p.values) v.push_back(s.c_str());
+  PGresult* r =
+      PQexecParams(c, p.sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK)
+    bench::failure("invoice_list_bench", PQresultErrorMessage(r));
+  return r;
+}
+
+// The window's work done plainly: its key statement read whole, then its statement for
+// the keys of the first part (the part's size as the window reads it), every value read.
+double keysAndFirstPart(int partRows) {
+  PGconn* c = session().handle();
+  Plain keys = plain(g_keySql.join(QLatin1Char('\n')));
+  Plain part = plain(QStringLiteral("SELECT * FROM (\n") + g_sql.join(QLatin1Char('\n')) +
+                     QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.sequencial_nota_entrada = "
+                                    "ANY($%1::numeric[])")
+                         .arg(data::parseSql(g_sql.join(QLatin1Char('\n'))).names.size() + 1));
+  size_t bytes = 0;
+  const double s = seconds([&] {
+    PGresult* k = execPlain(c, keys);
+    std::string lista = "{";
+    for (int i = 0; i < PQntuples(k) && i < partRows; ++i) {
+      if (i) lista += ',';
+      lista += PQgetvalue(k, i, 0);
+    }
+    lista += '}';
+    for (int i = 0; i < PQntuples(k); ++i) bytes += size_t(PQgetlength(k, i, 0));
+    PQclear(k);
+    part.values.push_back(lista);
+    PGresult* r = execPlain(c, part);
+    part.values.pop_back();
+    for (int i = 0; i < PQntuples(r); ++i)
+      for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
+    PQclear(r);
+  });
+  benchmark::DoNotOptimize(bytes);
+  return s;
+}
 
 void compareOpen() {
   statementAlone(g_sql);  // warm the server's cache, the plan's catalogue look-ups, the fonts
   openWindow();
-  double alone = 1e30, aloneJit = 1e30;
+  int partRows = 0;
+  {
+    TF_NotasEntrada w;
+    partRows = w.Q_Nota_Entrada->fetchInChunks();
+  }
+  keysAndFirstPart(partRows);
+  double alone = 1e30, aloneJit = 1e30, plainKeys = 1e30;
   for (int i = 0; i < 2; ++i) aloneJit = std::min(aloneJit, statementAlone(g_sql, true));
+  for (int i = 0; i < 2; ++i) alone = std::min(alone, statementAlone(g_sql));
   WindowRun best;
   best.total = 1e30;
   double bestRun = 1e30;
   // The two sides take turns at going first, so neither always runs on the heap and
   // the server state the other one left behind.
   for (int i = 0; i < kRounds; ++i) {
-    if (i % 2) alone = std::min(alone, statementAlone(g_sql));
+    if (i % 2) plainKeys = std::min(plainKeys, keysAndFirstPart(partRows));
     const WindowRun w = openWindow();
     if (w.total < best.total) best = w;
     bestRun = std::min(bestRun, w.runStep);
-    if (i % 2 == 0) alone = std::min(alone, statementAlone(g_sql));
+    if (i % 2 == 0) plainKeys = std::min(plainKeys, keysAndFirstPart(partRows));
   }
   const double baseline = std::min(alone, aloneJit);
   for (int rows : {500, 2000, 8000}) {
@@ -350,7 +423,11 @@ void compareOpen() {
   else
     std::printf(
         "invoice_list_first_paint: no paint event reached the grid; it was painted on demand\n");
-  std::printf("invoice_list_open ratio %.3f\n", best.total / baseline);
+  std::printf(
+      "invoice_list_open: the same work done plainly (the keys read whole by libpq, the "
+      "statement for the first %d keys) %.3f s; the window / every full row read %.3f\n",
+      partRows, plainKeys, best.total / baseline);
+  std::printf("invoice_list_open ratio %.3f\n", best.total / plainKeys);
   std::fflush(stdout);
 }
 
@@ -392,6 +469,11 @@ int main(int argc, char** argv) {
       frame::Load();
       frame::DBSync(conn);
       g_sql = windowStatement();
+      {
+        TF_NotasEntrada w;
+        g_keySql = w.Q_Nota_Entrada->keyedStatements().keys;
+      }
+      if (g_keySql.isEmpty()) bench::failure("invoice_list_bench", "the list reads no keys");
       describePlan(g_sql);
       compareOpen();
       benchmark::Initialize(&argc, argv);
@@ -408,5 +490,5 @@ int main(int argc, char** argv) {
   }
   run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
   PQfinish(admin);
-  return rc;
+  return bench::exitStatus(rc);
 }

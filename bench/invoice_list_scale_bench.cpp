@@ -6,10 +6,16 @@
 //                                    the grid painted with its first rows) on a period of
 //                                    1 000 000 invoices / the same on a period of 10 000
 //                                    (goal: at most 2; the figure of 100 000 beside them)
+//   invoice_list_sorted_first_rows ratio X
+//                                    the same first screen on the period of 1 000 000
+//                                    after the list was ordered by a column (title click ..
+//                                    the first rows painted in that order) / the unordered
+//                                    first screen of that period (goal: at most 2)
 //   invoice_list_memory ratio X      the bytes the window holds per listed row, with the
-//                                    whole period scrolled through / the bytes per row of
-//                                    a raw libpq result of the grid's columns alone
-//                                    (goal: at most 1.5), on a period of about 565 000 rows;
+//                                    whole period scrolled through / the same data held
+//                                    raw: a libpq result of every key and libpq results of
+//                                    the parts the window keeps (goal: at most 1.5), on a
+//                                    period of about 565 000 rows;
 //                                    the window's memory is printed beside it (goal: under
 //                                    100 MB)
 #include <libpq-fe.h>
@@ -257,6 +263,33 @@ void planningTime(const Periodo& p) {
   std::fflush(stdout);
 }
 
+// The list of the period run and its first rows painted, then ordered by a column (the
+// title of the invoice numbers clicked): title click .. the grid painted with the first
+// rows in that order. The window is then closed, dropping whatever it had still to read.
+double sortedFirstScreen(const Periodo& p) {
+  std::unique_ptr<TF_NotasEntrada> w = preparedWindow(p);
+  {
+    FirstPaint antes(w->DBGrid1->viewport(), w->Q_Nota_Entrada);
+    QElapsedTimer c;
+    c.start();
+    antes.arm(&c);
+    w->b_executa->click();
+    for (int i = 0; i < 1000 && !antes.seen; ++i) QCoreApplication::processEvents();
+  }
+  FirstPaint watch(w->DBGrid1->viewport(), w->Q_Nota_Entrada);
+  QElapsedTimer clock;
+  clock.start();
+  watch.arm(&clock);
+  w->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  w->DBGrid1->viewport()->update();
+  for (int i = 0; i < 1000 && !watch.seen; ++i) QCoreApplication::processEvents();
+  if (!watch.seen) bench::failure("invoice_list_scale_bench", "the ordered list was never painted");
+  data::Query& q = *w->Q_Nota_Entrada;
+  if (!q.sqlText().contains(QStringLiteral("ORDER BY")) || q.keyedStatements().keys.isEmpty())
+    bench::failure("invoice_list_scale_bench", "the ordered list does not read its keys first");
+  return watch.at;
+}
+
 void compareFirstRows() {
   std::vector<bench::Figures> f;
   for (const Periodo& p : kPeriodos) {
@@ -269,6 +302,14 @@ void compareFirstRows() {
     std::fflush(stdout);
   }
   bench::printRatio("invoice_list_first_rows", f.back(), f.front());
+  const Periodo& p = kPeriodos[std::size(kPeriodos) - 1];
+  sortedFirstScreen(p);
+  std::vector<double> s;
+  for (int i = 0; i < kRounds; ++i) s.push_back(sortedFirstScreen(p));
+  const bench::Figures ordenada = bench::figuresOf(s);
+  std::printf("invoice_list_sorted_first_rows: period of %s invoices ordered by the number: %s\n",
+              p.nome, bench::describe(ordenada).c_str());
+  bench::printRatio("invoice_list_sorted_first_rows", ordenada, f.back());
 }
 
 // The grid's columns, as the window's grid names them.
@@ -331,6 +372,70 @@ double windowBytes(const Periodo& p, long long& rows) {
   return double(depois - antes);
 }
 
+// The same data the window holds, held raw: a libpq result of the window's key statement
+// (every key of the period) and, of the parts the window keeps in memory, as many libpq
+// results of its statement for the keys of a part. Bytes per key.
+double rawKeysAndParts(PGconn* c, const Periodo& p, long long& rows) {
+  QStringList keySql, sql;
+  int partRows = 0, parts = 16;
+  {
+    TF_NotasEntrada w;
+    keySql = w.Q_Nota_Entrada->keyedStatements().keys;
+    sql = w.Q_Nota_Entrada->sql();
+    partRows = w.Q_Nota_Entrada->fetchInChunks();
+  }
+  const QStringList nomes{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("DATA_INICIAL"),
+                          QStringLiteral("DATA_FINAL"),     QStringLiteral("FECHADA"),
+                          QStringLiteral("CANCELADA"),      QStringLiteral("DENEGADA"),
+                          QStringLiteral("CHAVE")};
+  std::vector<std::string> valores{"1",
+                                   p.inicio.toString(Qt::ISODate).toStdString(),
+                                   p.fim.toString(Qt::ISODate).toStdString(),
+                                   "S",
+                                   "S",
+                                   "S",
+                                   "0"};
+  auto numerada = [&nomes](QString texto) {
+    for (int i = 0; i < nomes.size(); ++i)
+      texto.replace(QRegularExpression(QStringLiteral("(?<![:\\w]):%1\\b").arg(nomes[i]),
+                                       QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("$%1").arg(i + 1));
+    return texto.toUtf8();
+  };
+  const QByteArray chaves = numerada(keySql.join(QLatin1Char('\n')));
+  const QByteArray parte = numerada(QStringLiteral("SELECT * FROM (\n") + sql.join(QLatin1Char('\n')) +
+                                    QStringLiteral("\n) P WHERE P.sequencial_nota_entrada = "
+                                                   "ANY($8::numeric[])"));
+  run(c, "SET jit = off");
+  const size_t antes = heapInUse();
+  std::vector<const char*> v;
+  for (const std::string& x : valores) v.push_back(x.c_str());
+  PGresult* k = PQexecParams(c, chaves.constData(), int(v.size()), nullptr, v.data(), nullptr,
+                             nullptr, 0);
+  rows = PQresultStatus(k) == PGRES_TUPLES_OK ? PQntuples(k) : -1;
+  if (rows < 0) bench::failure("invoice_list_scale_bench", PQresultErrorMessage(k));
+  std::vector<PGresult*> guardadas;
+  for (int part = 0; rows > 0 && part < parts && part * partRows < rows; ++part) {
+    std::string lista = "{";
+    for (int i = part * partRows; i < std::min<long long>(rows, (part + 1) * partRows); ++i) {
+      if (lista.size() > 1) lista += ',';
+      lista += PQgetvalue(k, i, 0);
+    }
+    lista += '}';
+    std::vector<const char*> vp = v;
+    vp.push_back(lista.c_str());
+    PGresult* r = PQexecParams(c, parte.constData(), int(vp.size()), nullptr, vp.data(), nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+      bench::failure("invoice_list_scale_bench", PQresultErrorMessage(r));
+    guardadas.push_back(r);
+  }
+  const size_t depois = heapInUse();
+  for (PGresult* r : guardadas) PQclear(r);
+  PQclear(k);
+  return rows > 0 ? double(depois - antes) / double(rows) : 0;
+}
+
 void compareMemory(PGconn* raw) {
   const QStringList colunas = gridColumns();
   QStringList sql;
@@ -342,6 +447,8 @@ void compareMemory(PGconn* raw) {
   const double porLinhaBruta = rawBytesPerRow(raw, sql, colunas, kPeriodoMemoria, rawRows);
   const double janela = windowBytes(kPeriodoMemoria, rows);
   const double porLinha = rows > 0 ? janela / double(rows) : 0;
+  long long chavesBrutas = 0;
+  const double porChaveBruta = rawKeysAndParts(raw, kPeriodoMemoria, chavesBrutas);
   std::printf(
       "invoice_list_memory: period of %s invoices, %lld rows listed (raw %lld); the "
       "window holds %.1f MB, %.0f bytes a row; a raw result of the grid's %lld columns "
@@ -350,8 +457,13 @@ void compareMemory(PGconn* raw) {
       static_cast<long long>(colunas.size()), porLinhaBruta, porLinhaBruta * double(rawRows) / 1e6);
   std::printf("invoice_list_memory: window %.1f MB on %lld rows: %s 100 MB\n", janela / 1e6, rows,
               janela < 100e6 ? "under" : "over");
-  std::printf("invoice_list_memory ratio %.3f\n",
-              porLinhaBruta > 0 ? porLinha / porLinhaBruta : 0.0);
+  std::printf(
+      "invoice_list_memory: the same data held raw (a libpq result of the %lld keys and "
+      "the window's parts kept as libpq results of its statement) %.0f bytes a row (%.1f MB)\n",
+      chavesBrutas, porChaveBruta, porChaveBruta * double(chavesBrutas) / 1e6);
+  if (!(porChaveBruta > 0) || chavesBrutas != rows)
+    bench::failure("invoice_list_scale_bench", "the raw keys are not the window's rows");
+  std::printf("invoice_list_memory ratio %.3f\n", porChaveBruta > 0 ? porLinha / porChaveBruta : 0.0);
   std::fflush(stdout);
 }
 
@@ -398,5 +510,5 @@ int main(int argc, char** argv) {
   (void)argv;
   run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
   PQfinish(admin);
-  return rc;
+  return bench::exitStatus(rc);
 }

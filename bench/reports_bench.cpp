@@ -5,6 +5,9 @@
 //                                   first ReportLab listing of its process
 //   listing_pdf_vs_reportlab        later listings of a process, both sides warm
 //   xlsx_export_vs_openpyxl         100 000 rows x 20 columns / openpyxl's write-only mode
+//   xlsx_export_vs_libxlsxwriter    the same / the C library libxlsxwriter in its
+//                                   constant-memory mode, the values built before its
+//                                   timing as ours are (goal: at most 1)
 // The rows' values are built before the timing on both sides; formatting and writing
 // them is timed. LibreOffice is not compared: converting a spreadsheet is not the same
 // work as this listing, and its start-up cannot be told apart from its work.
@@ -14,12 +17,17 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#ifdef ZORVA_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
 
 #include "BenchReport.h"
 #include "data/MemDataSet.h"
@@ -80,6 +88,68 @@ std::unique_ptr<data::MemDataSet> exportRows(int rows) {
   }
   return ds;
 }
+
+#ifdef ZORVA_HAVE_XLSXWRITER
+// The rows of exportRows as libxlsxwriter takes them, built before the timing.
+struct CelulasXlsx {
+  std::vector<std::string> textos;   // column 0 of each group of four
+  std::vector<double> numeros;       // columns 1 and 2
+  std::vector<lxw_datetime> datas;   // column 3
+};
+
+CelulasXlsx celulasXlsx(int rows) {
+  CelulasXlsx c;
+  const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+  for (int r = 0; r < rows; ++r)
+    for (int col = 0; col < 20; ++col) switch (col % 4) {
+        case 0:
+          c.textos.push_back(QString("%1").arg(r * 20 + col, 6, 10, QChar('0')).toStdString());
+          break;
+        case 1:
+          c.numeros.push_back(r * 1.25 + col);
+          break;
+        case 2:
+          c.numeros.push_back(r + col);
+          break;
+        default: {
+          const QDateTime d = base.addDays((r + col) % 3000);
+          c.datas.push_back({d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
+                             d.time().minute(), double(d.time().second())});
+        }
+      }
+  return c;
+}
+
+// The same sheet written by libxlsxwriter in constant-memory mode: a header row, then the
+// rows with the dates formatted as ours are. False when the library fails.
+bool exportaLibxlsxwriter(const CelulasXlsx& c, int rows, const QString& arquivo) {
+  lxw_workbook_options opcoes{};
+  opcoes.constant_memory = LXW_TRUE;
+  const QByteArray nome = QFile::encodeName(arquivo);
+  lxw_workbook* wb = workbook_new_opt(nome.constData(), &opcoes);
+  if (!wb) return false;
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
+  lxw_format* data = workbook_add_format(wb);
+  format_set_num_format(data, "dd/mm/yyyy hh:mm:ss");
+  for (int col = 0; col < 20; ++col)
+    worksheet_write_string(ws, 0, lxw_col_t(col), ("COL" + std::to_string(col)).c_str(), nullptr);
+  size_t t = 0, n = 0, d = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int col = 0; col < 20; ++col) switch (col % 4) {
+        case 0:
+          worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(col), c.textos[t++].c_str(), nullptr);
+          break;
+        case 1:
+        case 2:
+          worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(col), c.numeros[n++], nullptr);
+          break;
+        default:
+          worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(col),
+                                   const_cast<lxw_datetime*>(&c.datas[d++]), data);
+      }
+  return workbook_close(wb) == LXW_NO_ERROR;
+}
+#endif
 
 std::vector<reports::ListingColumn> listingColumns() {
   std::vector<reports::ListingColumn> cols;
@@ -144,6 +214,7 @@ void compare(const char* name, const std::vector<double>& ours,
   if (baseline.empty() || ours.empty()) {
     std::printf("%s: baseline not available\n", name);
     std::fflush(stdout);
+    bench::failure(name, "not measured");
     return;
   }
   bench::printRatio(name, bench::figuresOf(ours), bench::figuresOf(baseline));
@@ -183,6 +254,26 @@ void compare() {
       "xlsx_export_vs_openpyxl", xl,
       reportedSeconds(python(), {benchDir() + "/openpyxl_export.py", QString::number(kExportRows),
                                  dir.filePath("op.xlsx"), QString::number(kExportRuns)}));
+#ifdef ZORVA_HAVE_XLSXWRITER
+  {
+    const CelulasXlsx celulas = celulasXlsx(kExportRows);
+    std::vector<double> lx;
+    bool ok = true;
+    for (int i = 0; i < kExportRuns && ok; ++i)
+      lx.push_back(seconds([&] {
+        ok = exportaLibxlsxwriter(celulas, kExportRows, dir.filePath("lx.xlsx"));
+      }));
+    if (!ok) {
+      bench::failure("reports_bench", "libxlsxwriter failed to write its workbook");
+      lx.clear();
+    }
+    compare("xlsx_export_vs_libxlsxwriter", xl, lx);
+  }
+#else
+  bench::failure("reports_bench",
+                 "xlsx_export_vs_libxlsxwriter not measured: built without libxlsxwriter "
+                 "(scripts/bench installs libxlsxwriter-dev)");
+#endif
   std::fflush(stdout);
 }
 
@@ -225,5 +316,5 @@ int main(int argc, char** argv) {
   bench::Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return bench::exitStatus(0);
 }

@@ -1,14 +1,19 @@
-// The payable-title list (TF_Titulo_Pagar) over 100 000 titles, side by side with its
-// own statement run alone through raw libpq on the same connection, on a scratch
-// database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB) with the titles generated on top of the demo data.
-// Prints for scripts/bench:
-//   title_list_open ratio X   window created and shown (its first search: every
-//                             company, open titles not yet due), its grid painted and
-//                             the whole result read / the statement the window ran,
-//                             with the same parameters, executed by PQexecParams and
-//                             every value read (PQgetvalue), the faster of JIT on and off
-// and, as plain lines, the rows listed and each side's time.
+// The payable-title list (TF_Titulo_Pagar) on a scratch database made from the cluster's
+// template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB), with titles
+// generated on top of the demo data in three steps: 10 000, 100 000 and 1 000 000
+// (ZORVA_TITLE_BENCH_ROWS sets the last, to look at a smaller case). Prints for
+// scripts/bench:
+//   title_list_first_rows ratio X  the first screen (window created and shown, its first
+//                                  search run, the grid painted with its first rows) on
+//                                  1 000 000 titles / the same on 10 000 (goal: at most 2)
+//   title_list_open ratio X        on 100 000 titles: window created and shown (its first
+//                                  search: every company, open titles not yet due), its
+//                                  grid painted and the whole result read / the window's
+//                                  statement with the same parameters executed by
+//                                  PQexecParams and every value read (PQgetvalue), the
+//                                  faster of JIT on and off (goal: at most 1.2)
+// and, as plain lines, the rows listed, each side's time, and the window's memory with
+// the whole list of 1 000 000 titles scrolled through.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -39,8 +44,11 @@ namespace {
 const int kTitulos = [] {
   const int n =
       std::atoi(std::getenv("ZORVA_TITLE_BENCH_ROWS") ? std::getenv("ZORVA_TITLE_BENCH_ROWS") : "");
-  return n > 0 ? n : 100000;
+  return n > 0 ? n : 1000000;
 }();
+// The scales of the first screen and of the whole read.
+constexpr int kPoucos = 10000;
+constexpr int kAbertura = 100000;
 constexpr int kRounds = 5;
 // The clerk whose session the module gets: companies 1, 2 and 12, every species.
 const char* kUsuario = "joao";
@@ -79,20 +87,22 @@ void settle() {
   }
 }
 
-// 100 000 titles of companies 1, 2 and 12 in the demo's species, suppliers and
-// currencies: most open (two thirds not yet due), the rest settled; some with payments,
-// approvals, exchange contracts and items sent to the bank, so that every derived column
-// has work to do. Then VACUUM ANALYZE.
-bool loadData(PGconn* c) {
+// Titles of companies 1, 2 and 12 in the demo's species, suppliers and currencies: most
+// open (two thirds not yet due), the rest settled; some with payments, approvals,
+// exchange contracts and items sent to the bank, so that every derived column has work to
+// do. The titles `desde` + 1 .. `ate`; then VACUUM ANALYZE.
+bool loadData(PGconn* c, int desde, int ate) {
+  const std::string faixa = std::to_string(1000000 + desde) + " AND " + std::to_string(1000000 + ate);
   const std::string sql = R"SQL(
 SET session_replication_role = replica;
+SET jit = off;
 INSERT INTO zorva_fin.titulo_pagar
   (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
    codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
    data_vencimento, data_baixa, codigo_tipo_baixa, valor, abatimento, multa, mora_diaria, desconto,
    tipo_desconto, data_desconto, situacao_aprovacao, usuario_criacao, data_criacao, observacao)
 SELECT 1000000 + g, 'B-' || g, 1 + g % 4, '.', e.codigo_empresa, e.codigo_empresa,
-       f.codigo_fornecedor, CASE WHEN g % 5 = 0 THEN 'M' ELSE 'D' END,
+       fs.codigos[1 + g % fs.n], CASE WHEN g % 5 = 0 THEN 'M' ELSE 'D' END,
        CASE WHEN g % 20 = 0 THEN 2 WHEN g % 33 = 0 THEN 3 ELSE 1 END,
        current_date - 30 - g % 200, current_date + (g % 300) - 100, current_date + (g % 300) - 100,
        CASE WHEN g % 7 = 0 THEN current_date - g % 90 END, CASE WHEN g % 7 = 0 THEN 'LIQ' END,
@@ -101,32 +111,36 @@ SELECT 1000000 + g, 'B-' || g, 1 + g % 4, '.', e.codigo_empresa, e.codigo_empres
        CASE WHEN g % 4 = 0 THEN 2 ELSE 0 END, 'P', CASE WHEN g % 4 = 0 THEN current_date + 5 END,
        CASE g % 9 WHEN 0 THEN 'A' WHEN 1 THEN 'V' ELSE 'N' END, 'JOAO', now(),
        CASE WHEN g % 10 = 0 THEN 'Título gerado para a medição da lista' END
-  FROM generate_series(1, )SQL" +
-                          std::to_string(kTitulos) + R"SQL() g
+  FROM generate_series()SQL" + std::to_string(desde + 1) + ", " + std::to_string(ate) + R"SQL() g
   CROSS JOIN LATERAL (SELECT (ARRAY[1, 1, 1, 1, 1, 1, 2, 2, 12, 12])[1 + g % 10] AS codigo_empresa) e
-  CROSS JOIN LATERAL (SELECT codigo_fornecedor FROM zorva_mat.fornecedor
-                       ORDER BY codigo_fornecedor OFFSET g % (SELECT count(*) FROM zorva_mat.fornecedor) LIMIT 1) f;
+  CROSS JOIN (SELECT array_agg(codigo_fornecedor ORDER BY codigo_fornecedor) AS codigos, count(*)::integer AS n
+                FROM zorva_mat.fornecedor) fs;
 INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, valor_bruto, valor_liquido, moeda_pagamento)
 SELECT sequencial_titulo_pagar, current_date - 10, round(valor / 3, 2), round(valor / 3, 2), 1
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND sequencial_titulo_pagar % 6 = 0;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND sequencial_titulo_pagar % 6 = 0
+   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, usuario)
 SELECT sequencial_titulo_pagar, situacao_aprovacao, now(), 'MARIA'
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND situacao_aprovacao IN ('A', 'V');
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND situacao_aprovacao IN ('A', 'V')
+   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.contrato_cambio (sequencial_titulo_pagar, numero_contrato, valor_cambio)
 SELECT sequencial_titulo_pagar, 'CC-' || sequencial_titulo_pagar, 5.1
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND codigo_indice = 2 AND sequencial_titulo_pagar % 2 = 0;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND codigo_indice = 2 AND sequencial_titulo_pagar % 2 = 0
+   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno)
 SELECT sequencial_titulo_pagar, CASE WHEN sequencial_titulo_pagar % 2 = 0 THEN 'OK' END
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 1000000 AND sequencial_titulo_pagar % 13 = 0;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND sequencial_titulo_pagar % 13 = 0
+   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
 SET session_replication_role = DEFAULT;
+RESET jit;
 )SQL";
   bool ok = false;
   const double load = seconds([&] { ok = run(c, sql); });
   double analyse = 0;
   if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
   if (ok)
-    std::printf("title_list_data: %d titles loaded in %.1f s, vacuumed and analysed in %.1f s\n",
-                kTitulos, load, analyse);
+    std::printf("title_list_data: %d titles (%d new) loaded in %.1f s, vacuumed and analysed in %.1f s\n",
+                ate, ate - desde, load, analyse);
   std::fflush(stdout);
   return ok;
 }
@@ -194,7 +208,7 @@ double statementAlone(bool jit) {
     PGresult* r = PQexecParams(c, g_sentenca.sql.c_str(), int(valores.size()),
                                g_sentenca.tipos.data(), valores.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK)
-      std::fprintf(stderr, "title_list_bench: %s", PQresultErrorMessage(r));
+      bench::failure("title_list_bench", PQresultErrorMessage(r));
     g_rows = PQntuples(r);
     const int cols = PQnfields(r);
     for (int i = 0; i < g_rows; ++i)
@@ -203,7 +217,7 @@ double statementAlone(bool jit) {
     PQclear(r);
   });
   benchmark::DoNotOptimize(bytes);
-  run(c, "RESET jit");
+  run(c, "SET jit = off");  // as the module runs its session
   return s;
 }
 
@@ -229,9 +243,10 @@ WindowRun openWindow() {
     r.total = all.nsecsElapsed() / 1e9;
     r.rowsListed = w.Q_TituloPagar->active() ? w.Q_TituloPagar->rowsRead() : -1;
     if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
-      std::fprintf(stderr,
-                   "title_list_bench: the window lists %d rows (grid %d), the statement %d\n",
-                   r.rowsListed, w.DBGrid1->model()->rowCount(), g_rows);
+      bench::failure("title_list_bench",
+                     "the window lists " + std::to_string(r.rowsListed) + " rows (grid " +
+                         std::to_string(w.DBGrid1->model()->rowCount()) + "), the statement " +
+                         std::to_string(g_rows));
   }
   return r;
 }
@@ -252,6 +267,80 @@ void compareOpen() {
               g_rows, alone, aloneJit);
   std::printf("title_list_open: window %.3f s, statement alone %.3f s\n", window, baseline);
   std::printf("title_list_open ratio %.3f\n", window / baseline);
+  std::fflush(stdout);
+}
+
+// The first paint of the grid once armed.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) { viewport->installEventFilter(this); }
+  void arm(const QElapsedTimer* clock) { clock_ = clock; }
+  bool seen = false;
+  double at = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (clock_ && !seen && e->type() == QEvent::Paint && q_->active()) {
+      seen = true;
+      at = double(clock_->nsecsElapsed()) / 1e9;
+    }
+    return false;
+  }
+
+ private:
+  const data::Query* q_;
+  const QElapsedTimer* clock_ = nullptr;
+};
+
+// Window created .. the grid painted with the first rows of its first search. The window is
+// then closed, dropping what it had still to read.
+double firstScreen() {
+  QElapsedTimer clock;
+  clock.start();
+  auto w = std::make_unique<TF_Titulo_Pagar>();
+  w->resize(1000, 580);
+  FirstPaint watch(w->DBGrid1->viewport(), w->Q_TituloPagar);
+  watch.arm(&clock);
+  w->show();
+  for (int i = 0; i < 1000 && !watch.seen; ++i) QCoreApplication::processEvents();
+  if (!watch.seen) bench::failure("title_list_bench", "the grid was never painted");
+  return watch.at;
+}
+
+bench::Figures firstScreens(int titulos) {
+  firstScreen();  // the server's cache and the plan's catalogue look-ups warm
+  std::vector<double> s;
+  for (int i = 0; i < 7; ++i) s.push_back(firstScreen());
+  const bench::Figures f = bench::figuresOf(s);
+  std::printf("title_list_first_rows: %d titles: %s\n", titulos, bench::describe(f).c_str());
+  std::fflush(stdout);
+  return f;
+}
+
+// Bytes the heap holds now.
+size_t heapInUse() {
+  malloc_trim(0);
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The window's memory with its first search listed and scrolled through to the last row.
+void windowMemory(int titulos) {
+  const size_t antes = heapInUse();
+  auto w = std::make_unique<TF_Titulo_Pagar>();
+  w->resize(1000, 580);
+  w->show();
+  settle();
+  data::Query& q = *w->Q_TituloPagar;
+  while (q.fetching()) QCoreApplication::processEvents();
+  q.last();
+  settle();
+  const long long rows = q.recordCount();
+  const double bytes = double(heapInUse() - antes);
+  std::printf(
+      "title_list_memory: %d titles, %lld rows listed and scrolled through: the window holds "
+      "%.1f MB, %.0f bytes a row\n",
+      titulos, rows, bytes / 1e6, rows > 0 ? bytes / double(rows) : 0.0);
   std::fflush(stdout);
 }
 
@@ -291,7 +380,8 @@ int main(int argc, char** argv) {
     return 1;
   int rc = 1;
   PGconn* dono = PQconnectdb(conninfo(db).c_str());
-  if (PQstatus(dono) == CONNECTION_OK && loadData(dono)) {
+  const int poucos = std::min(kPoucos, kTitulos), abertura = std::min(kAbertura, kTitulos);
+  if (PQstatus(dono) == CONNECTION_OK && loadData(dono, 0, poucos)) {
     PGconn* conn = PQconnectdb(conninfo(db, kUsuario).c_str());
     if (PQstatus(conn) == CONNECTION_OK && run(conn, "SET ROLE zorva_user") &&
         run(conn, "SELECT zorva.set_nls_parameters()") &&
@@ -305,13 +395,23 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "-- $%zu %u %s\n", i + 1, g_sentenca.tipos[i],
                        g_sentenca.nulos[i] ? "NULL" : g_sentenca.valores[i].c_str());
       }
-      compareOpen();
-      benchmark::Initialize(&argc, argv);
-      benchmark::RunSpecifiedBenchmarks();
-      benchmark::Shutdown();
+      const bench::Figures pequeno = firstScreens(poucos);
+      bool ok = loadData(dono, poucos, abertura);
+      if (ok) {
+        compareOpen();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        ok = loadData(dono, abertura, kTitulos);
+      }
+      if (ok) {
+        const bench::Figures grande = firstScreens(kTitulos);
+        bench::printRatio("title_list_first_rows", grande, pequeno);
+        windowMemory(kTitulos);
+        rc = 0;
+      }
       frame::LibExit();
       frame::Unload();
-      rc = 0;
     } else {
       std::fprintf(stderr, "title_list_bench: no session for %s: %s", kUsuario,
                    PQerrorMessage(conn));
@@ -321,5 +421,5 @@ int main(int argc, char** argv) {
   PQfinish(dono);
   run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
   PQfinish(admin);
-  return rc;
+  return bench::exitStatus(rc);
 }

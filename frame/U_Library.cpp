@@ -1,7 +1,10 @@
 #include "frame/U_Library.h"
 
+#include <libpq-fe.h>
+
 #include <QDialog>
 #include <QPointer>
+#include <utility>
 
 #include "data/Query.h"
 #include "data/Session.h"
@@ -31,6 +34,43 @@ void freeGlobal(T*& global) {
 data::Session& database() {
   if (!DataModule_Library) throw std::runtime_error("the library is not loaded");
   return *DataModule_Library->Database1;
+}
+
+// The host's JIT setting of the connection it handed over, given back at LibExit.
+struct JitDoHospedeiro {
+  PGconn* conexao = nullptr;
+  QString valor;
+};
+JitDoHospedeiro& jitDoHospedeiro() {
+  static JitDoHospedeiro j;
+  return j;
+}
+
+// The module's statements are short and read many rows: the server's compilation of a
+// plan (JIT) costs them more than it gains, so the session runs without it. A connection
+// whose transaction already failed is left as it is.
+void desligaJit(data::Session& db, PGconn* handle) {
+  const auto ts = PQtransactionStatus(handle);
+  if (ts != PQTRANS_IDLE && ts != PQTRANS_INTRANS) return;
+  const data::Result r = db.exec(
+      QStringLiteral("SELECT current_setting('jit'), set_config('jit', 'off', false)"));
+  JitDoHospedeiro& j = jitDoHospedeiro();
+  if (j.conexao != handle) j = {handle, r.text(0, 0)};
+}
+
+void religaJit() {
+  JitDoHospedeiro j = std::exchange(jitDoHospedeiro(), {});
+  if (!j.conexao || !DataModule_Library) return;
+  data::Session& db = *DataModule_Library->Database1;
+  if (db.handle() != j.conexao || PQstatus(j.conexao) != CONNECTION_OK) return;
+  const auto ts = PQtransactionStatus(j.conexao);
+  if (ts != PQTRANS_IDLE && ts != PQTRANS_INTRANS) return;
+  try {
+    db.exec(QStringLiteral("SELECT set_config('jit', $1, false)"),
+            {data::BoundValue{j.valor, data::FieldType::String}});
+  } catch (const std::exception&) {
+    // the host's connection is its own to mend
+  }
 }
 
 }  // namespace
@@ -109,6 +149,7 @@ void DBSync(PGconn* handle) {
   db.drop();
   db.setParams(lines);
   db.adopt(handle);
+  desligaJit(db, handle);
   DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
       languageFromParam(db.param(QStringLiteral("LANGUAGE"))));
 }
@@ -158,6 +199,7 @@ void Ex_F_NotasEntrada(bool modal, const sys::Clock& clock) {
 void LibExit() {
   // The windows first: they read the data module's session until they go.
   ApplicationObject::closeWindows();
+  religaJit();
   freeGlobal(F_PesquisaGlobal);
   freeGlobal(F_PesquisaGlobal2);
   freeGlobal(F_PesquisaGlobal5);

@@ -164,11 +164,14 @@ QStringList SqlNotaEntrada() {
            "       concat(NFE.USUARIO_CRIACAO, ' ', to_char(NFE.DATA_CRIACAO, 'DD/MM/YYYY "
            "HH12:MI')) AS CRIACAO")
     << QStringLiteral("  FROM (");
-  // Invoices that are not customer returns.
+  // Invoices that are not customer returns. Each column has the same type in both parts
+  // (the return's key is numeric): so the server reads the two parts as one list of rows
+  // and computes of each only the columns a statement around this one uses (the list
+  // ordered by a column or narrowed by the filter finds its keys so).
   s << colunasParte(
       QStringLiteral("       CASE WHEN CIP.ID_CIDADE IS NOT NULL THEN CIP.UF"
                      " WHEN N.CGC_FORNECEDOR IS NULL THEN CL.UF ELSE N.UF_FORNECEDOR END"),
-      QStringLiteral("       CAST(NULL AS text)"), QStringLiteral("       0"));
+      QStringLiteral("       CAST(NULL AS text)"), QStringLiteral("       CAST(0 AS NUMERIC)"));
   s << QStringLiteral("  LEFT JOIN ZORVA_FIN.CEP CEP ON CEP.CEP = PR.CEP")
     << QStringLiteral("  LEFT JOIN ZORVA_FIN.CIDADE CIP ON CIP.ID_CIDADE = CEP.CODIGO_CIDADE")
     << QStringLiteral(" WHERE N.ORIGEM IN ('M', 'D', 'R', 'F', 'E', 'A')")

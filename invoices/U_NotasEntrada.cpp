@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,6 +100,31 @@ QStringList SqlChavesNotaEntrada() {
   };
 }
 
+// The keys of the list for the statement of the moment. The list's own statement has its
+// key statement; the statement ordered by a column or narrowed by the filter wraps the
+// list's statement ("SELECT * FROM ( ... ) X" and its conditions and order, once or
+// more), so its keys are the same wrapping around the list's statement, reading the key
+// column only: the server computes for every row only what the order and the conditions
+// use. Either way the parts are read by key from the list's own statement, as when the
+// list is not ordered. A statement of another form reads its own rows.
+data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStringList& sql) {
+  if (sql == lista) return {SqlChavesNotaEntrada(), {}};
+  const QString base = lista.join(QLatin1Char('\n'));
+  const QString texto = sql.join(QLatin1Char('\n'));
+  const int at = texto.indexOf(base);
+  if (at <= 0 || texto.indexOf(base, at + 1) >= 0) return {};
+  const QString antes = texto.left(at);
+  static const QRegularExpression envoltorio(
+      QStringLiteral("^(\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*)+$"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (!envoltorio.match(antes).hasMatch()) return {};
+  const int estrela = antes.indexOf(QLatin1Char('*'));
+  return {{antes.left(antes.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive)) +
+               QStringLiteral("SELECT X.SEQUENCIAL_NOTA_ENTRADA") + antes.mid(estrela + 1) + base +
+               texto.mid(at + base.size())},
+          lista};
+}
+
 }  // namespace
 
 TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
@@ -134,13 +160,15 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   // The grid paints the first rows, the rest follows; of a long period only the parts
   // near the rows in use stay in memory, the others are read again by key when needed.
   // The invoices' keys are found first and the rows with their descriptions are read
-  // for the keys of the parts in use only (the statement ordered by a column, or
-  // narrowed by the filter, reads its own rows). Parts of 250 rows keep the first screen
-  // of a typical day as quick as a plain read (reading 2 000 descriptions before the
-  // first paint cost about half a second); sixteen of them stay in memory.
+  // for the keys of the parts in use only; ordered by a column or narrowed by the
+  // filter, the keys come in that order and the parts are read as before. Parts of 250
+  // rows keep the first screen of a typical day as quick as a plain read (reading 2 000
+  // descriptions before the first paint cost about half a second); sixteen of them stay
+  // in memory.
   Q_Nota_Entrada->setFetchInChunks(250);
-  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
-                                  SqlChavesNotaEntrada());
+  Q_Nota_Entrada->setWindowedRead(
+      QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
+      [lista = Q_Nota_Entrada->sql()](const QStringList& sql) { return ChavesDaLista(lista, sql); });
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
   Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };

@@ -345,8 +345,7 @@ QStringList SqlTituloPagar() {
                      "NULLIF(COT.COTACAO, 0)"),
       QStringLiteral("            ELSE T.VALOR - LIQ.VALOR END VALOR_ATUALIZADO_DOLAR,"),
       QStringLiteral("       LIQ.VALOR VALOR_LIQUIDO_DOLAR,"),
-      QStringLiteral("       PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE "
-                     "AS DATE)) VALOR_ABERTO,"),
+      QStringLiteral("       ABE.VALOR VALOR_ABERTO,"),
       // The client stands in for the supplier when the title has one.
       QStringLiteral("       CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.CGC ELSE F.CGC END "
                      "CGC_FORNECEDOR,"),
@@ -469,15 +468,48 @@ QStringList SqlTituloPagar() {
       QStringLiteral("  LEFT JOIN ZORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE"),
       QStringLiteral("    ON CCE.ID_CONTA_CORRENTE_ENTIDADE = T.ID_CONTA_CORRENTE_ENTIDADE"),
       QStringLiteral("  LEFT JOIN ZORVA_FIN.BANCO BCCE ON BCCE.CODIGO_BANCO = CCE.CODIGO_BANCO"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT ZORVA_FIN.VALOR_INDICE(T.CODIGO_INDICE, "
-                     "CAST(:HOJE AS DATE)) COTACAO) COT"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT "
-                     "PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR,"),
-      QStringLiteral("                        CAST(:HOJE AS DATE)) VALOR) ATU"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT "
-                     "ROUND(PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR,"),
-      QStringLiteral(
-          "                        CAST(:HOJE AS DATE), T.CODIGO_INDICE), 2) VALOR) LIQ"),
+      // The amounts of every title computed here, set-based, as the stored functions
+      // compute them for one title (zorva_fin.valor_indice, pkg_titulo_pagar.valor_liquidado,
+      // valor_aberto and valor_atualizado): today's rate once per index (the subquery is
+      // planned apart, so the rate is not read again for every title), the payments up to
+      // today, the settled part (null when a payment has no amount), the open value and
+      // the updated one.
+      QStringLiteral("  JOIN (SELECT IX.CODIGO_INDICE,"),
+      QStringLiteral("               ZORVA_FIN.VALOR_INDICE(IX.CODIGO_INDICE, CAST(:HOJE AS "
+                     "DATE)) COTACAO"),
+      QStringLiteral("          FROM ZORVA_FIN.INDICE IX OFFSET 0) COT ON COT.CODIGO_INDICE = "
+                     "T.CODIGO_INDICE"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(PL.ID_PAGAMENTO_TITULO) PAGAMENTOS, "
+                     "COUNT(PL.VALOR_BRUTO) VALORES,"),
+      QStringLiteral("                        SUM(PL.VALOR_BRUTO) BRUTO"),
+      QStringLiteral("                        FROM ZORVA_FIN.PAGAMENTO_TITULO PL"),
+      QStringLiteral("                       WHERE PL.SEQUENCIAL_TITULO_PAGAR = "
+                     "T.SEQUENCIAL_TITULO_PAGAR"),
+      QStringLiteral("                         AND PL.DATA_PAGAMENTO <= CAST(:HOJE AS DATE)) PGL"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN PGL.PAGAMENTOS > PGL.VALORES THEN NULL"),
+      QStringLiteral("                                 ELSE COALESCE(PGL.BRUTO, 0) END VALOR) LQD"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT ROUND(LQD.VALOR, 2) VALOR) LIQ"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN T.DATA_BAIXA IS NOT NULL AND "
+                     "T.DATA_BAIXA <= CAST(:HOJE AS DATE) THEN 0"),
+      QStringLiteral("                                 ELSE GREATEST(T.VALOR - "
+                     "GREATEST(T.ABATIMENTO, 0) - LQD.VALOR, 0) END VALOR) ABE"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN ABE.VALOR = 0 THEN 0 ELSE ROUND(GREATEST("),
+      QStringLiteral("                          ABE.VALOR"),
+      QStringLiteral("                          + CASE WHEN CAST(:HOJE AS DATE) > T.DATA_VENCIMENTO"),
+      QStringLiteral("                                 THEN GREATEST(T.MULTA, 0) + "
+                     "GREATEST(T.MORA_DIARIA, 0) * (CAST(:HOJE AS DATE) - T.DATA_VENCIMENTO)"),
+      QStringLiteral("                                 ELSE 0 END"),
+      QStringLiteral("                          + GREATEST(T.VALOR_JUROS, 0)"),
+      QStringLiteral("                          - CASE WHEN T.DATA_DESCONTO >= CAST(:HOJE AS DATE) "
+                     "AND COALESCE(T.DESCONTO, 0) > 0"),
+      QStringLiteral("                                 THEN CASE WHEN T.TIPO_DESCONTO = 'P' THEN "
+                     "T.DESCONTO / 100 * T.VALOR ELSE T.DESCONTO END"),
+      QStringLiteral("                                 ELSE 0 END"),
+      QStringLiteral("                          - CASE WHEN T.DATA_VENCIMENTO_ORIGINAL > CAST(:HOJE "
+                     "AS DATE)"),
+      QStringLiteral("                                 THEN GREATEST(T.DESCONTO_DIARIO, 0) * "
+                     "(T.DATA_VENCIMENTO_ORIGINAL - CAST(:HOJE AS DATE))"),
+      QStringLiteral("                                 ELSE 0 END, 0), 2) END VALOR) ATU"),
       QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(*) CONTRATOS,"),
       QStringLiteral("                        CASE WHEN T.ORIGEM = 'T' AND COUNT(*) > 0"),
       QStringLiteral("                             THEN (ARRAY_AGG(CC.VALOR_CAMBIO ORDER BY "
@@ -566,6 +598,30 @@ QStringList SqlTituloPagar() {
                "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPR WHERE IPR.SEQUENCIAL_TITULO_PAGAR = "
                "T.SEQUENCIAL_TITULO_PAGAR AND IPR.RETORNO IS NULL)"),
   };
+}
+
+QStringList SqlChavesTituloPagar(const QStringList& sql) {
+  static const QString inicio = SqlTituloPagar().first();
+  static const QString condicoes = QStringLiteral(" WHERE T.CODIGO_EMPRESA IN (");
+  if (sql.isEmpty() || sql.first() != inicio) return {};
+  qsizetype onde = -1;
+  for (qsizetype i = 0; i < sql.size() && onde < 0; ++i)
+    if (sql[i].startsWith(condicoes)) onde = i;
+  if (onde < 0) return {};
+  // The inner joins of the statement (required references: they leave out no title, as
+  // there) and the supplier its search conditions read.
+  QStringList chaves{
+      QStringLiteral("SELECT /*PRG #4043*/ T.SEQUENCIAL_TITULO_PAGAR"),
+      QStringLiteral("  FROM ZORVA_FIN.TITULO_PAGAR T"),
+      QStringLiteral("  JOIN ZORVA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE"),
+      QStringLiteral("  JOIN ZORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = "
+                     "T.SEQUENCIAL_ESPECIE_TITULO"),
+      QStringLiteral("  JOIN ZORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
+      QStringLiteral("  JOIN ZORVA_FIS.EMPRESA LOC ON LOC.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL"),
+      QStringLiteral(
+          "  LEFT JOIN ZORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR")};
+  chaves += sql.mid(onde);
+  return chaves;
 }
 
 void PreparaTituloPagar(data::Query& q, data::UpdateSql& upd) {

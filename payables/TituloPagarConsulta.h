@@ -64,6 +64,12 @@ QString AjustaOperadorCriterio(const QString& sql, const QString& criterio,
 // this text and sets it back before each search.
 QStringList SqlTituloPagar();
 
+// The keys of the titles `sql` lists, in its order, with its parameters: `sql` being the
+// list's statement as the before-open step leaves it (its criteria switched, a search's
+// operator set), the same conditions on the title and the joins they read, without the
+// columns. Empty for a statement of another form (one ordered by a column).
+QStringList SqlChavesTituloPagar(const QStringList& sql);
+
 // Sets the statement, the update object (modify, insert and delete of the title, with
 // its storage rules) and cached updates on. The caller assigns the before-open and
 // after-open steps (AntesAbrirTituloPagar, FormataTituloPagar).

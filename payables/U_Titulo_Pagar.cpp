@@ -148,7 +148,14 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   UpdateSQL1 = new data::UpdateSql(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
   PreparaTituloPagar(*Q_TituloPagar, *UpdateSQL1);
-  Q_TituloPagar->setFetchInChunks(2000);  // the grid paints the first rows, the rest follows
+  // The grid paints the first rows, the rest follows: the titles' keys are found first,
+  // and the rows with their amounts and descriptions are read by key for the parts in use
+  // only, sixteen parts of 250 rows kept in memory (the others read again when needed).
+  Q_TituloPagar->setFetchInChunks(250);
+  Q_TituloPagar->setWindowedRead(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16,
+                                 [](const QStringList& sql) {
+                                   return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), {}};
+                                 });
   Q_TituloPagar->beforeOpen = [this](data::DataSet&) { Q_TituloPagarBeforeOpen(); };
   Q_TituloPagar->afterOpen = [this](data::DataSet&) { Q_TituloPagarAfterOpen(); };
   Q_TituloPagar->afterInsert = [this](data::DataSet&) { Q_TituloPagarAfterInsert(); };
@@ -333,7 +340,13 @@ void TF_Titulo_Pagar::FormShow() {
             .toDouble() == 1);
     titulo = false;
     v_origem = QStringLiteral("T");
-    B_PesquisaClick();
+    // The first search, as the search button runs it, opened by the base's step below
+    // once it has read the user's rights: reading them while the list's keys are still
+    // coming would first read every key.
+    retornoPagFor_ = CheckBox4->isChecked() ? 1 : 0;
+    Q_TituloPagar->close();
+    Q_TituloPagar->setSql(sql_titulo_pagar);
+    poeParametros(empresaEscolhida(), 0, sn(CheckBox1), sn(CheckBox2), sn(CheckBox3));
   });
   TF_EntryGrid2::FormShow();
 }

@@ -659,6 +659,13 @@ SELECT t.i AS sequencial_nota_entrada,
 
 UPDATE g_nota SET situacao = CASE WHEN sequencial_nota_entrada % 4 = 0 THEN 'D' ELSE 'F' END
  WHERE divergencia_baixada;
+-- The NF-e row of an invoice: its key when no NF-e row holds that key or a later one (a
+-- first load), else after every NF-e row already there (the invoices continued on top of
+-- a database whose other NF-e, issued or received, took keys of their own).
+ALTER TABLE g_nota ADD COLUMN id_nota_fiscal numeric;
+UPDATE g_nota SET id_nota_fiscal = sequencial_nota_entrada
+       + greatest((SELECT coalesce(max(id_nota_fiscal), 0) FROM zorva_nfe.nota_fiscal)
+                  - (SELECT min(sequencial_nota_entrada) FROM g_nota) + 1, 0);
 -- The planner knows nothing of a temporary table until it is analysed: the joins of the
 -- items with their invoices below would otherwise run as nested loops.
 CREATE INDEX ON g_nota (sequencial_nota_entrada);
@@ -741,7 +748,7 @@ INSERT INTO zorva_nfe.nota_fiscal
    situacao, emitente, forma_emissao, ambiente, origem, sequencial_nota, cnpj_emitente, nome_emitente,
    cnpj_destinatario, nome_dest, data_emissao, numero_protocolo, data_autorizacao, data_cancelamento,
    numero_protocolo_cancelamento, justificativa_cancelamento, usuario_transmissao, usuario_criacao, data_criacao)
-SELECT g.sequencial_nota_entrada, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END, '55', g.serie, g.especie, g.numero, g.chave,
+SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END, '55', g.serie, g.especie, g.numero, g.chave,
        g.sit_nfe, g.emitente, g.forma_emissao, 1,
        CASE g.tipo WHEN 'G' THEN 'FE' WHEN 'R' THEN 'DV' ELSE 'NE' END,
        g.sequencial_nota_entrada, g.cnpj_emitente,
@@ -765,7 +772,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, CASE WHEN g.emitente = 0 THE
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
   LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = g.codigo_cliente
  WHERE g.id_modelo = 9;
-SELECT setval('zorva_nfe.seq_nota_fiscal', :notas_ate);
+SELECT setval('zorva_nfe.seq_nota_fiscal', (SELECT max(id_nota_fiscal) FROM zorva_nfe.nota_fiscal)::bigint);
 
 -- Items: one row per invoice and item number, with material, CFOP (inside or outside the
 -- supplier's state) and tax situations.
@@ -1043,7 +1050,7 @@ INSERT INTO zorva_nfe.item_nota
   (id_item_nota, id_nota_fiscal, numero_item, codigo_produto, descricao, ncm, cfop, unidade, quantidade,
    valor_unitario, valor_total, codigo_situacao_tributaria, base_calculo_icms, aliquota_icms, valor_icms,
    situacao_tributaria_ipi, aliquota_ipi, valor_ipi, situacao_tributaria_pis, valor_pis, valor_cofins)
-SELECT i.id_item, i.sequencial_nota_entrada, i.numero_item,
+SELECT i.id_item, g.id_nota_fiscal, i.numero_item,
        CASE WHEN i.tipo = 'G' THEN 'GADO' || e.id_especie_gado
             ELSE coalesce(i.codigo_fabricante, lpad(i.codigo_material::text, 6, '0')) END,
        CASE WHEN i.tipo = 'G' THEN e.descricao ELSE m.nome_material END,
@@ -1113,7 +1120,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        CASE WHEN g.tipo = 'E' THEN pm.codigo_grupo_tensao ELSE 0 END,
        CASE WHEN g.tipo = 'T' THEN f.codigo_cidade END,
        CASE WHEN g.tipo = 'T' THEN (SELECT min(id_cidade) FROM zorva_fin.cidade cc WHERE cc.uf = e.uf) END,
-       CASE WHEN g.id_modelo = 9 THEN g.sequencial_nota_entrada END
+       CASE WHEN g.id_modelo = 9 THEN g.id_nota_fiscal END
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
   JOIN zorva_mat.parametro_materiais pm ON pm.codigo_empresa = g.codigo_empresa
@@ -1258,7 +1265,7 @@ SELECT n.id_nota_fiscal, s,
   FROM zorva_nfe.nota_fiscal n
   CROSS JOIN LATERAL generate_series(1, 1 + (n.id_nota_fiscal % 2)::integer) s
  WHERE n.situacao = 'A' AND pg_temp.h('tem cce' || n.id_nota_fiscal) % 20 = 0
-   AND n.id_nota_fiscal IN (SELECT sequencial_nota_entrada FROM g_nota);
+   AND n.id_nota_fiscal IN (SELECT id_nota_fiscal FROM g_nota WHERE id_modelo = 9);
 SELECT setval('zorva_nfe.seq_nota_fiscal_cce', (SELECT max(id_nota_fiscal_cce) FROM zorva_nfe.nota_fiscal_cce)::bigint);
 
 -- Change history of about a tenth of the invoices.

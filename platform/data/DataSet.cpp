@@ -138,8 +138,26 @@ void DataSet::Impl::setKeyedResult(Result&& keys, Result&& r, int rowsPerSegment
 int DataSet::Impl::appendKeys(Result&& keys) {
   const int n = keys.rowCount();
   if (n == 0) return 0;
-  keepKeys(keys, 0);
-  segs.emplace_back();  // its rows are read when first needed
+  // One part per segRows keys, its rows read when first needed.
+  const PGresult* res = keys.handle();
+  for (int a = 0; a < n; a += segRows) {
+    const int b = std::min(n, a + segRows);
+    QByteArray lista("{");
+    lista.reserve((b - a) * 8 + 2);
+    for (int i = a; i < b; ++i) {
+      if (i > a) lista += ',';
+      if (PQgetisnull(res, i, 0))
+        lista += "NULL";
+      else
+        lista.append(PQgetvalue(res, i, 0), PQgetlength(res, i, 0));
+    }
+    lista += '}';
+    lista.squeeze();
+    win.keys.push_back(std::move(lista));
+    win.order.emplace_back();
+    win.lastUse.push_back(0);
+    segs.emplace_back();
+  }
   for (int i = 0; i < n; ++i) {
     Row row;
     row.src = srcCount + i;

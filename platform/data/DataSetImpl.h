@@ -71,6 +71,13 @@ struct DataSet::Impl {
   // only, their rows read when first needed.
   void setKeyedResult(Result&& keys, Result&& rows, int rowsPerSegment);
   int appendKeys(Result&& keys);
+  // The result read to its end: the row lists give back what their growth reserved (for a
+  // long list, about as much again as the rows take).
+  void compact() {
+    rows.shrink_to_fit();
+    all.shrink_to_fit();
+    vis.shrink_to_fit();
+  }
 
   std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
   quint64 bookmarkBase = 0;  // grows when the rows are replaced: old bookmarks stay invalid

@@ -9,11 +9,16 @@
 
 namespace data {
 
+namespace {
+// The parts whose keys one fetch of a read by keys brings, after the first part.
+constexpr int kKeyPartsPerFetch = 40;
+}  // namespace
+
 // The server-side cursor of a result read a part at a time.
 struct Query::Cursor {
   QString name;
   QString fetchSql;
-  int rows = 0;        // per part
+  int rows = 0;  // per part (per fetch after the first one, keys of many parts)
   bool ownTx = false;  // inside a transaction begun for it
   int turns = 0;       // of the event loop that read parts
 };
@@ -32,10 +37,21 @@ Query::~Query() {
 void Query::setFetchInChunks(int rows) { chunk_ = std::max(0, rows); }
 
 void Query::setWindowedRead(const QString& keyField, int parts, const QStringList& keySql) {
+  if (keySql.isEmpty()) {
+    setWindowedRead(keyField, parts, std::function<KeyedStatements(const QStringList&)>());
+    return;
+  }
+  // The key statement belongs to the statement of now.
+  setWindowedRead(keyField, parts, [keySql, de = sql_](const QStringList& sql) {
+    return sql == de ? KeyedStatements{keySql, {}} : KeyedStatements{};
+  });
+}
+
+void Query::setWindowedRead(const QString& keyField, int parts,
+                            std::function<KeyedStatements(const QStringList& sql)> keySqlFor) {
   windowKey_ = keyField;
   windowParts_ = std::max(1, parts);
-  windowKeySql_ = keySql;
-  windowSqlOfKeys_ = keySql.isEmpty() ? QStringList() : sql_;
+  keySqlFor_ = std::move(keySqlFor);
 }
 
 Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
@@ -46,7 +62,7 @@ Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
   QVector<BoundValue> values = openValues_;
   values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
   return session_.execBeside(
-      QStringLiteral("SELECT * FROM (\n") + parsed_.sql +
+      QStringLiteral("SELECT * FROM (\n") + partSql_ +
           QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
               .arg(name)
               .arg(values.size()),
@@ -111,11 +127,23 @@ Result Query::run() {
 Result Query::runStatement() {
   params();
   const QVector<BoundValue> values = params_.bind(parsed_.names);
-  openValues_ = windowKey_.isEmpty() ? QVector<BoundValue>() : values;
-  keyed_ =
-      chunk_ > 0 && !windowKey_.isEmpty() && !windowKeySql_.isEmpty() && windowSqlOfKeys_ == sql_;
+  KeyedStatements keyed;
+  if (chunk_ > 0 && !windowKey_.isEmpty() && keySqlFor_) keyed = keySqlFor_(sql_);
+  keyed_ = !keyed.keys.isEmpty();
+  openValues_.clear();
+  partSql_.clear();
+  if (!windowKey_.isEmpty()) {
+    if (keyed_ && !keyed.rows.isEmpty()) {
+      const ParsedSql rows = parseSql(keyed.rows.join(QLatin1Char('\n')));
+      partSql_ = rows.sql;
+      openValues_ = params_.bind(rows.names);
+    } else {
+      partSql_ = parsed_.sql;
+      openValues_ = values;
+    }
+  }
   if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
-  const ParsedSql keys = keyed_ ? parseSql(windowKeySql_.join(QLatin1Char('\n'))) : ParsedSql();
+  const ParsedSql keys = keyed_ ? parseSql(keyed.keys.join(QLatin1Char('\n'))) : ParsedSql();
   const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
   const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;
   session_.finishFetch();
@@ -164,6 +192,12 @@ Result Query::runStatement() {
     }
     Result first = session_.execBeside(c->fetchSql);
     const bool whole = first.rowCount() < c->rows;
+    if (keyed_) {
+      // After the first part, keys come many parts at a time: a key is a few bytes, and a
+      // round trip per part would cost more than reading them.
+      c->rows = chunk_ * kKeyPartsPerFetch;
+      c->fetchSql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(c->rows).arg(c->name);
+    }
     cursor_ = std::move(c);
     if (whole) {
       endFetch(true);
@@ -223,7 +257,10 @@ bool Query::fetchMore() {
   else
     d_->appendSegment(std::move(r));
   rowsArrived(n);
-  if (last) endFetch(true);
+  if (last) {
+    d_->compact();
+    endFetch(true);
+  }
   return n > 0;
 }
 

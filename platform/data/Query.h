@@ -78,7 +78,26 @@ class Query : public DataSet {
   // belongs to the statement of the moment: once the statement changes (an order by a
   // column added) the cursor reads the statement's rows again.
   void setWindowedRead(const QString& keyField, int parts, const QStringList& keySql = {});
+  // The statements of a read by keys, for the statement of the moment: `keys` the keys
+  // alone in the order of the rows, with parameters named as the statement's; `rows`, when
+  // given, the statement whose rows the parts read by their keys (the statement itself
+  // when empty), for a statement that orders or narrows another one whose rows are read
+  // as they are. Empty `keys`: the cursor reads the statement's rows.
+  struct KeyedStatements {
+    QStringList keys;
+    QStringList rows;
+  };
+  // The same windowed read with its key statement chosen at each opening for the
+  // statement of that moment (a statement the window edits before it opens, or orders
+  // and narrows by a column).
+  void setWindowedRead(const QString& keyField, int parts,
+                       std::function<KeyedStatements(const QStringList& sql)> keySqlFor);
   QString windowKey() const { return windowKey_; }
+  // The statements a windowed read by keys runs for the statement of now (empty `keys`
+  // when it reads the statement's own rows).
+  KeyedStatements keyedStatements() const {
+    return keySqlFor_ ? keySqlFor_(sql_) : KeyedStatements{};
+  }
   // A part that fails when read through the event loop ends the reading (the rows read
   // stay) and its DatabaseError is handed here; without a handler it is thrown from the
   // event, to the application's handler of errors in events. A part read on demand
@@ -120,9 +139,11 @@ class Query : public DataSet {
   int rowsAffected_ = -1;
   QString windowKey_;
   int windowParts_ = 0;
-  QStringList windowKeySql_, windowSqlOfKeys_;  // the key statement, and the statement it is for
-  bool keyed_ = false;                          // this opening reads keys
-  QVector<BoundValue> openValues_;  // the parameters of the opening, for a part read again
+  std::function<KeyedStatements(const QStringList& sql)> keySqlFor_;
+  bool keyed_ = false;  // this opening reads keys
+  // The statement a part is read from again by its keys, with the parameters of the opening.
+  QString partSql_;
+  QVector<BoundValue> openValues_;
   Result readPart(const QString& keyColumn, const QByteArray& keys);
 };
 

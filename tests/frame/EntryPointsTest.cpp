@@ -129,6 +129,19 @@ TEST_F(EntryPoints, DBSyncReadsItsPrefixedRowsInOrderAndDeletesOnlyThem) {
   EXPECT_EQ(language(), 1);
 }
 
+// The module's session runs without the server's JIT compilation; the host gets its own
+// setting back when the library ends, also after a second hand-over.
+TEST_F(EntryPoints, TheSessionRunsWithoutJitUntilLibExit) {
+  PGconn* host = db->conn();
+  ASSERT_TRUE(db->exec("SET jit = on"));
+  frame::DBSync(host);
+  EXPECT_EQ(scalar(host, "SHOW jit"), QStringLiteral("off"));
+  frame::DBSync(host);
+  EXPECT_EQ(scalar(host, "SHOW jit"), QStringLiteral("off"));
+  frame::LibExit();
+  EXPECT_EQ(scalar(host, "SHOW jit"), QStringLiteral("on"));
+}
+
 TEST_F(EntryPoints, LanguageFromTheHandOver) {
   const struct {
     std::optional<const char*> value;

@@ -270,6 +270,71 @@ TEST_F(NotasEntrada, TitleClicksOrderTheListAndKeepItsParameters) {
   EXPECT_EQ(numeros(), (std::vector<int>{1, 2, 3, 8, 10}));
 }
 
+// Ordered by a column or narrowed by the filter, the list finds its keys in that order
+// and reads their rows as when unordered: every row and value is the statement's, in the
+// statement's order (a description column, a count and the invoice's number), and the
+// parameters of the filter's criterion reach the keys.
+TEST_F(NotasEntrada, OrderedAndFilteredListsShowTheStatementsRowsInItsOrder) {
+  sincroniza();
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  // Every row's values as text, in the order read, and the column's values alone.
+  auto linhas = [](data::Query& d) {
+    std::vector<QStringList> r;
+    for (d.first(); !d.eof(); d.next()) {
+      QStringList l;
+      for (int c = 0; c < d.fieldCount(); ++c) l << d.field(c).asString();
+      r.push_back(l);
+    }
+    return r;
+  };
+  auto coluna = [&linhas](data::Query& d, const QString& nome) {
+    const int c = d.fieldByName(nome).index();
+    QStringList v;
+    for (const QStringList& l : linhas(d)) v << l[c];
+    return v;
+  };
+  // The window's statement read plainly, with the window's parameters.
+  auto simples = [&q] {
+    auto d = std::make_unique<data::Query>(q.session());
+    d->setSql(q.sql());
+    for (const data::Param& p : q.params())
+      if (data::Param* x = d->params().find(p.name())) *x = p;
+    d->open();
+    return d;
+  };
+  auto confere = [&](const QString& ordem, int esperadas) {
+    SCOPED_TRACE(ordem.toStdString());
+    auto d = simples();
+    std::vector<QStringList> nossas = linhas(q), deles = linhas(*d);
+    EXPECT_EQ(int(nossas.size()), esperadas);
+    EXPECT_EQ(coluna(q, ordem), coluna(*d, ordem));
+    std::sort(nossas.begin(), nossas.end());
+    std::sort(deles.begin(), deles.end());
+    EXPECT_EQ(nossas, deles);
+  };
+  janela->DBGrid1TitleClick(QStringLiteral("DESC_SITUACAO"));
+  confere(QStringLiteral("DESC_SITUACAO"), 5);
+  janela->DBGrid1TitleClick(QStringLiteral("DESC_SITUACAO"));
+  confere(QStringLiteral("DESC_SITUACAO"), 5);
+  janela->DBGrid1TitleClick(QStringLiteral("CCE"));
+  confere(QStringLiteral("CCE"), 5);
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  confere(QStringLiteral("NOTA_ENTRADA"), 5);
+  EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")),
+            (QStringList{"10", "8", "3", "2", "1"}));
+  // The filter: the list's statement narrowed, ordered by the last column clicked.
+  janela->AplicaFiltro(QStringLiteral("X.NOTA_ENTRADA <> 3 AND X.SITUACAO <> 'C'"));
+  ASSERT_TRUE(q.sqlText().contains(QStringLiteral("<> 3")));
+  confere(QStringLiteral("NOTA_ENTRADA"), 2);
+  EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")), (QStringList{"1", "8"}));
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  confere(QStringLiteral("NOTA_ENTRADA"), 2);
+  EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")), (QStringList{"8", "1"}));
+}
+
 TEST_F(NotasEntrada, CompanyComboOffersTodasAndOnlyThePermittedCompanies) {
   sincroniza("maria", 2);
   abre();

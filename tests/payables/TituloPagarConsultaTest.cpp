@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 
 #include <QDate>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -161,6 +163,20 @@ class TituloPagarBanco : public ::testing::Test {
     return r;
   }
   std::string valor(const QString& sql) { return db->scalar(sql).toStdString(); }
+  // The titles the list's key statement finds for the statement and parameters `q` opened
+  // with: the same as the statement's own rows.
+  static std::set<int> chavesSo(data::Query& q) {
+    const QStringList sql = SqlChavesTituloPagar(q.sql());
+    EXPECT_FALSE(sql.isEmpty());
+    data::Query k(q.session());
+    k.setSql(sql);
+    for (const data::Param& p : q.params())
+      if (data::Param* x = k.params().find(p.name())) *x = p;
+    k.open();
+    std::set<int> r;
+    for (k.first(); !k.eof(); k.next()) r.insert(int(k.field(0).asFloat()));
+    return r;
+  }
 
   std::unique_ptr<testing_support::TestDatabase> db;
   PGconn* conexao = nullptr;
@@ -189,6 +205,7 @@ TEST_F(TituloPagarBanco, StatesOfCompanyTitles) {
     parametros(*q, 77, 0, c.estados);
     q->open();
     EXPECT_EQ(chaves(*q), c.esperado);
+    EXPECT_EQ(chavesSo(*q), c.esperado);
   }
 }
 
@@ -270,6 +287,7 @@ TEST_F(TituloPagarBanco, SearchByFieldAndOperator) {
     pesquisa = {QString::fromStdString(c.texto), c.campo, QLatin1String(c.operador), c.caixa};
     q->open();
     EXPECT_EQ(chaves(*q), c.esperado);
+    EXPECT_EQ(chavesSo(*q), c.esperado);
   }
   q->close();
   q->setSql(SqlTituloPagar());
@@ -277,6 +295,99 @@ TEST_F(TituloPagarBanco, SearchByFieldAndOperator) {
   q->open();
   EXPECT_EQ(q->paramByName(QStringLiteral("NUMERO_TITULO")).value().toString(),
             QStringLiteral("%ABC%"));
+}
+
+// Titles whose amounts take every branch of the stored functions: payments before, on
+// and after today (partial, whole, more than the value), abatements positive and
+// negative, charges of a late title, discounts by percent and by value before and after
+// their date, a daily discount before the original due date, interest, a title settled
+// before and one after today, foreign indexes with rates and one without any.
+const char* kValores = R"SQL(
+INSERT INTO zorva_fin.indice (codigo_indice, descricao, sigla) VALUES (98, 'Sem cotação', 'SC');
+INSERT INTO zorva_fin.titulo_pagar
+  (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
+   codigo_empresa_local, codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original,
+   data_vencimento, data_baixa, valor, abatimento, multa, mora_diaria, valor_juros, desconto, tipo_desconto,
+   data_desconto, desconto_diario, usuario_criacao)
+SELECT 991000 + g, 'V-' || g, 1 + g % 3, '.', 77, 77, 991234, CASE WHEN g % 5 = 0 THEN 'T' ELSE 'D' END,
+       (ARRAY[1, 1, 1, 2, 3, 98])[1 + g % 6], current_date - 40, current_date + (g % 9) - 4,
+       current_date + (g % 7) - 3,
+       CASE g % 8 WHEN 0 THEN current_date - 2 WHEN 1 THEN current_date + 2 WHEN 2 THEN current_date END,
+       (ARRAY[100, 250.55, 999.99, 0.01, 1500])[1 + g % 5],
+       (ARRAY[0, 10, -5, 120])[1 + g % 4], (ARRAY[0, 7.5, -2])[1 + g % 3],
+       (ARRAY[0, 0.33, 1.25, -1])[1 + g % 4], (ARRAY[0, 2.5, 0.01, -3, 4])[1 + g % 5],
+       (ARRAY[0, 5, 12.5, NULL, 2000])[1 + (g / 3) % 5], (ARRAY['P', 'V', 'V'])[1 + g % 3],
+       current_date + (g % 5) - 2, (ARRAY[0, 0.5, -1, 0.07])[1 + (g / 2) % 4], 'JOAO'
+  FROM generate_series(1, 120) g;
+INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, valor_bruto, valor_liquido, moeda_pagamento)
+SELECT 991000 + g, current_date + d, round((ARRAY[30, 0.01, 80.5, 3000])[1 + (g + d + 40) % 4] * k, 2),
+       round((ARRAY[30, 0.01, 80.5, 3000])[1 + (g + d + 40) % 4] * k, 2), 1
+  FROM generate_series(1, 120) g
+  CROSS JOIN LATERAL (SELECT d FROM unnest(ARRAY[-10, -1, 0, 1]) d WHERE (g + d + 10) % 3 <> 0) p
+  CROSS JOIN (VALUES (1)) v (k)
+ WHERE g % 4 <> 3;
+INSERT INTO zorva_fin.contrato_cambio (sequencial_titulo_pagar, numero_contrato, valor_cambio)
+SELECT 991000 + g, 'C-' || g, 5.1 + g / 100.0 FROM generate_series(1, 120) g WHERE g % 10 = 0;
+)SQL";
+
+// The amounts the list computes for every title, set-based, are exactly those of the
+// stored functions that compute one title's (the rate, the settled, open and updated
+// values and what the statement derives from them), on the demo's titles and on titles
+// made to take every branch.
+TEST_F(TituloPagarBanco, AmountsAreThoseOfTheStoredFunctions) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kValores)));
+  data::Session& s = entra("joao");
+  auto q = consulta(s);
+  parametros(*q, 0, 0, "SSS");
+  q->open();
+  data::Query ref(s);
+  ref.setSql(QStringList{
+      QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR, F.ATU VALOR_LIQUIDO, F.LIQ VALOR_LIQUIDO_DOLAR,"),
+      QStringLiteral("       F.ABERTO VALOR_ABERTO, F.COT COTACAO_HOJE,"),
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN F.ATU"),
+      QStringLiteral("            ELSE (T.VALOR - F.LIQ) * F.COT END VALOR_ATUALIZADO,"),
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN F.ATU / NULLIF(F.COT, 0)"),
+      QStringLiteral("            ELSE T.VALOR - F.LIQ END VALOR_ATUALIZADO_DOLAR,"),
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN T.VALOR"),
+      QStringLiteral("            ELSE T.VALOR * CASE WHEN T.ORIGEM = 'T' AND EXISTS (SELECT 1 FROM"),
+      QStringLiteral("                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
+      QStringLiteral("                 T.SEQUENCIAL_TITULO_PAGAR) THEN (SELECT C.VALOR_CAMBIO FROM"),
+      QStringLiteral("                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
+      QStringLiteral("                 T.SEQUENCIAL_TITULO_PAGAR ORDER BY C.ID_CONTRATO_CAMBIO DESC"),
+      QStringLiteral("                 LIMIT 1) ELSE F.COT END END VALOR_TITULO"),
+      QStringLiteral("  FROM ZORVA_FIN.TITULO_PAGAR T LEFT JOIN ZORVA.CONFIG_ZORVA CFG ON TRUE"),
+      QStringLiteral(" CROSS JOIN LATERAL (SELECT"),
+      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE)) ATU,"),
+      QStringLiteral("   ROUND(PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE),"),
+      QStringLiteral("         T.CODIGO_INDICE), 2) LIQ,"),
+      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE)) ABERTO,"),
+      QStringLiteral("   ZORVA_FIN.VALOR_INDICE(T.CODIGO_INDICE, CAST(:HOJE AS DATE)) COT) F")});
+  ref.paramByName(QStringLiteral("HOJE")) = q->paramByName(QStringLiteral("HOJE"));
+  ref.open();
+  const QStringList colunas{"VALOR_LIQUIDO",          "VALOR_LIQUIDO_DOLAR", "VALOR_ABERTO",
+                            "COTACAO_HOJE",           "VALOR_ATUALIZADO",    "VALOR_ATUALIZADO_DOLAR",
+                            "VALOR_TITULO"};
+  std::map<int, QStringList> esperado;
+  for (ref.first(); !ref.eof(); ref.next()) {
+    QStringList v;
+    for (const QString& c : colunas) v << ref.fieldByName(c).value().toString();
+    esperado[int(ref.field(0).asFloat())] = v;
+  }
+  int vistos = 0, teste = 0, demo = 0;
+  std::set<QString> abertos;  // the updated values seen
+  for (q->first(); !q->eof(); q->next()) {
+    const int chave = int(q->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+    QStringList v;
+    for (const QString& c : colunas) v << q->fieldByName(c).value().toString();
+    EXPECT_EQ(v, esperado[chave]) << chave;
+    abertos.insert(q->fieldByName(QStringLiteral("VALOR_LIQUIDO")).value().toString());
+    ++vistos;
+    (chave > 991000 && chave <= 991120 ? teste : demo) += 1;
+  }
+  EXPECT_EQ(teste, 120);
+  EXPECT_GT(demo, 0);
+  EXPECT_GT(abertos.size(), size_t(20));  // the updated values vary: not all 0 or null
+  EXPECT_GT(vistos, 120);
 }
 
 TEST_F(TituloPagarBanco, ValueThatDoesNotConvertLeavesTheListClosed) {

@@ -116,3 +116,41 @@ TEST_F(WindowTest, AKeyStatementOrdersTheRowsAndTheirPartsAreReadByKey) {
   EXPECT_EQ(nome(1), "mudou 6");
   EXPECT_EQ(q->recordCount(), 25);
 }
+
+// A key statement chosen for the statement of the moment: the statement that orders and
+// narrows another one finds its keys in its own order, with its own parameters, and the
+// parts read the rows of the statement named for them, by key, with the parameters that
+// statement has; a statement the choice does not know reads its own rows.
+TEST_F(WindowTest, AKeyStatementChosenForTheStatementOfTheMoment) {
+  const QString base = "select id, nome from nota where id <= :ATE";
+  q->setWindowedRead("ID", 1, [base](const QStringList& sql) {
+    const QString texto = sql.join('\n');
+    const QString envolta = "select * from (" + base + ") x";
+    if (!texto.startsWith(envolta)) return Query::KeyedStatements{};
+    // the rows in capitals: the parts show which statement they were read from
+    return Query::KeyedStatements{
+        {"select x.id from (" + base + ") x" + texto.mid(envolta.size())},
+        {"select id, upper(nome) nome from nota where id <= :ATE"}};
+  });
+  q->setSql(QStringList{"select * from (" + base + ") x where x.nome not like :FORA",
+                        "order by x.id % 3, x.id desc"});
+  q->paramByName("ATE").setAsInteger(20);
+  q->paramByName("FORA").setAsString("nota 1_");
+  q->open();
+  q->readRest();
+  // 1..9 and 20, ordered by the remainder, then down
+  const int esperado[] = {9, 6, 3, 7, 4, 1, 20, 8, 5, 2};
+  ASSERT_EQ(q->recordCount(), 10);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(q->valueAt(i, 0).toInt(), esperado[i]) << i;
+    EXPECT_EQ(nome(i), QString("NOTA %1").arg(esperado[i])) << i;
+  }
+  q->close();
+  q->setSql(QStringList{"select id, nome from nota where id <= :ATE", "order by id desc"});
+  q->paramByName("ATE").setAsInteger(12);
+  q->open();
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 12);
+  EXPECT_EQ(nome(0), "nota 12");
+  EXPECT_EQ(nome(11), "nota 1");
+}
