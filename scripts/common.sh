@@ -13,6 +13,9 @@ zorva_ccache_env() {
   export CCACHE_DIR=${ZORVA_CCACHE_DIR:-${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zorva-ccache}}
   export CCACHE_BASEDIR=$root
   export CCACHE_NOHASHDIR=1
+  # The precompiled headers are large and every file includes one: their hashes are
+  # kept by inode rather than computed again for each file.
+  export CCACHE_INODECACHE=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   mkdir -p "$CCACHE_DIR"
