@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <libpq-fe.h>
 
 #include "data/Query.h"
 #include "data/Session.h"
@@ -105,9 +106,19 @@ void DBSync(PGconn* handle) {
   data::Session& db = database();
   db.close();
   db.adopt(handle);
-  const QStringList lines = LeParametrosSessao();
+  QStringList lines = LeParametrosSessao();
   db.drop();
   db.setParams(lines);
+  // The password comes with the handle (libpq keeps the one it connected with), not
+  // in a row: a row's statement would show it in a server that logs statements. A
+  // row a host writes still counts.
+  if (db.param(QStringLiteral("PASSWORD")).isNull()) {
+    const char* senha = PQpass(handle);
+    if (senha && *senha) {
+      lines << QStringLiteral("PASSWORD=") + QString::fromUtf8(senha);
+      db.setParams(lines);
+    }
+  }
   db.adopt(handle);
   DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
       languageFromParam(db.param(QStringLiteral("LANGUAGE"))));
