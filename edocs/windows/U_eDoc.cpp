@@ -37,6 +37,7 @@
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 
 TF_eDoc* F_eDoc = nullptr;
 
@@ -397,7 +398,9 @@ void TF_eDoc::monta() {
       {b_DesmarcarTodos, &TF_eDoc::b_DesmarcarTodosClick},
       {b_InverterSelecao, &TF_eDoc::b_InverterSelecaoClick},
   };
-  for (const auto& [botao, acao] : acoes) connect(botao, &QPushButton::clicked, this, acao);
+  for (const auto& [botao, acao] : acoes)
+    connect(botao, &QPushButton::clicked, this,
+            [this, h = acao] { widgets::guarded(this, [this, h] { (this->*h)(); }); });
 }
 
 void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
