@@ -4,6 +4,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZORVA_BUILD_DIR:-$root/build}
 # Build and test jobs: ZORVA_JOBS, or one per core.
 jobs=${ZORVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# More CMake settings of the build (scripts/test --sanitize gives its own).
+zorva_cmake_args=()
 
 # The compiler cache lives outside the build tree and is keyed on paths relative
 # to the project root, so a fresh clone of the same sources in another folder (as
@@ -46,7 +48,7 @@ zorva_build() {
   zorva_runtime_dir  # the build runs the test programs too, to list their tests
   "$root/scripts/install-deps" "${lists[@]}"
   zorva_ccache_env
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${zorva_cmake_args[@]}" >/dev/null
   zorva_autogen_refresh
   ccache --zero-stats >/dev/null 2>&1 || true
   local started=$SECONDS
