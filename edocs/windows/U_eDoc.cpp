@@ -371,7 +371,8 @@ void TF_eDoc::monta() {
   passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get());
   setPassos(nullptr, nullptr, nullptr);
 
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          [this] { widgets::guarded(this, [this] { PageControl1Change(); }); });
   const std::pair<QPushButton*, void (TF_eDoc::*)()> acoes[] = {
       {btnEnvia, &TF_eDoc::btnEnviaClick},
       {btnResolve, &TF_eDoc::btnResolveClick},
