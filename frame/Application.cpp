@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "widgets/EventErrors.h"
@@ -15,13 +16,17 @@ namespace {
 using WindowList = QList<QPointer<QWidget>>;
 
 // The lists are never destroyed: the library's destructor may run after the exit
-// handlers destroyed the static objects, and it reads them (empty by then).
+// handlers destroyed the static objects, and it reads them (empty by then). They
+// are built in static storage, not on the heap, so that an unloaded library leaves
+// no block behind (an empty list holds none).
 WindowList& ownedList() {
-  static auto* list = new WindowList;
+  alignas(WindowList) static unsigned char storage[sizeof(WindowList)];
+  static auto* list = new (storage) WindowList;
   return *list;
 }
 WindowList& trackedList() {
-  static auto* list = new WindowList;
+  alignas(WindowList) static unsigned char storage[sizeof(WindowList)];
+  static auto* list = new (storage) WindowList;
   return *list;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/C_Global_Form.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QToolBar>
@@ -67,7 +68,12 @@ TF_Global_Form::TF_Global_Form(QWidget* parent) : QDialog(parent) {
   keys_->keyPress = [this](QKeyEvent* e) { return FormKeyPress(e); };
 }
 
-TF_Global_Form::~TF_Global_Form() = default;
+TF_Global_Form::~TF_Global_Form() {
+  // Before the controls go (the QWidget destructor frees them, and the focus moves
+  // meanwhile): no handler of the application's signals runs on a window that is
+  // being destroyed.
+  if (QCoreApplication* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+}
 
 QToolButton* TF_Global_Form::addToolButton(const QString& name, const QString& caption,
                                            const QString& hint, QToolButton* before) {

@@ -145,9 +145,19 @@ void DBSync(PGconn* handle) {
   data::Session& db = database();
   db.close();
   db.adopt(handle);
-  const QStringList lines = LeParametrosSessao();
+  QStringList lines = LeParametrosSessao();
   db.drop();
   db.setParams(lines);
+  // The password comes with the handle (libpq keeps the one it connected with), not
+  // in a row: a row's statement would show it in a server that logs statements. A
+  // row a host writes still counts.
+  if (db.param(QStringLiteral("PASSWORD")).isNull()) {
+    const char* senha = PQpass(handle);
+    if (senha && *senha) {
+      lines << QStringLiteral("PASSWORD=") + QString::fromUtf8(senha);
+      db.setParams(lines);
+    }
+  }
   db.adopt(handle);
   desligaJit(db, handle);
   DataModule_Library->siLangDispatcher_Main->setActiveLanguage(

@@ -29,6 +29,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 using widgets::Dialogs;
 using widgets::MsgIcon;
@@ -416,15 +417,22 @@ TF_Notify::TF_Notify(QWidget* parent)
   btnEnviar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   montaTela();
   preparaConsultas(sessao());
-  connect(btnEnviar, &QToolButton::clicked, this, &TF_Notify::btnEnviarClick);
-  connect(btnLocalizarAssunto, &QPushButton::clicked, this, &TF_Notify::btnLocalizarAssuntoClick);
-  connect(btnEmailDestinatario, &QPushButton::clicked, this, &TF_Notify::btnEmailDestinatarioClick);
-  connect(btnSelecionarTodos, &QPushButton::clicked, this, &TF_Notify::btnSelecionarTodosClick);
-  connect(btnDesmarcarTodos, &QPushButton::clicked, this, &TF_Notify::btnDesmarcarTodosClick);
-  connect(btnInverterSelecao, &QPushButton::clicked, this, &TF_Notify::btnInverterSelecaoClick);
-  connect(btnAnexarArquivo, &QPushButton::clicked, this, &TF_Notify::btnAnexarArquivoClick);
-  connect(btnRemoverAnexo, &QPushButton::clicked, this, &TF_Notify::btnRemoverAnexoClick);
-  connect(lvAnexos, &QTreeWidget::itemDoubleClicked, this, [this] { lvAnexosDblClick(); });
+  // Each click's handler behind the handlers' guard.
+  const std::pair<QAbstractButton*, void (TF_Notify::*)()> cliques[] = {
+      {btnEnviar, &TF_Notify::btnEnviarClick},
+      {btnLocalizarAssunto, &TF_Notify::btnLocalizarAssuntoClick},
+      {btnEmailDestinatario, &TF_Notify::btnEmailDestinatarioClick},
+      {btnSelecionarTodos, &TF_Notify::btnSelecionarTodosClick},
+      {btnDesmarcarTodos, &TF_Notify::btnDesmarcarTodosClick},
+      {btnInverterSelecao, &TF_Notify::btnInverterSelecaoClick},
+      {btnAnexarArquivo, &TF_Notify::btnAnexarArquivoClick},
+      {btnRemoverAnexo, &TF_Notify::btnRemoverAnexoClick},
+  };
+  for (const auto& [botao, acao] : cliques)
+    connect(botao, &QAbstractButton::clicked, this,
+            [this, h = acao] { widgets::guarded(this, [this, h] { (this->*h)(); }); });
+  connect(lvAnexos, &QTreeWidget::itemDoubleClicked, this,
+          [this] { widgets::guarded(this, [this] { lvAnexosDblClick(); }); });
   connect(cmbRemetente, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0 && qryRemetente->active() && i < qryRemetente->recordCount())
       qryRemetente->setRecNo(i + 1);

@@ -15,6 +15,7 @@
 #include "ui_U_ProcessarContabilizacaoInconsistencia.h"
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
+#include "widgets/EventErrors.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -45,7 +46,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   B_Imprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   B_Imprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   connect(B_Imprime, &QToolButton::clicked, this,
-          &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
+          [this] { widgets::guarded(this, [this] { B_ImprimeClick(); }); });
 
   Q_Inconsistencia = new data::Query(session, this);
   Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));

@@ -92,14 +92,14 @@ inline PGconn* connectSession(const QString& conninfo, const QString& password) 
   return nullptr;
 }
 
-// The hand-over rows, in the order the module reads them: server, user, password,
-// language and company (1 unless given), then the NAME=VALUE parameters. False (after
-// the message) for a parameter without a name.
-inline bool handOverRows(PGconn* conn, const QString& password, const QStringList& extra,
-                         std::vector<HandOver>& rows) {
+// The hand-over rows, in the order the module reads them: server, user, language and
+// company (1 unless given), then the NAME=VALUE parameters. False (after the message)
+// for a parameter without a name. The password has no row: the module takes it from
+// the connection it is handed (libpq keeps it there), so that no statement the server
+// may log (log_statement) carries it.
+inline bool handOverRows(PGconn* conn, const QStringList& extra, std::vector<HandOver>& rows) {
   rows.push_back({QStringLiteral("SERVER NAME"), QString::fromUtf8(PQdb(conn))});
   rows.push_back({QStringLiteral("USER NAME"), QString::fromUtf8(PQuser(conn))});
-  if (!password.isEmpty()) rows.push_back({QStringLiteral("PASSWORD"), password});
   auto given = [&](const QString& name) {
     for (const QString& p : extra)
       if (p.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0) return true;

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   PGconn* conn = host::connectSession(positional.value(0), password);
   if (!conn) return 2;
   std::vector<HandOver> rows;
-  if (!host::handOverRows(conn, password, cmd.values(paramOpt), rows)) {
+  if (!host::handOverRows(conn, cmd.values(paramOpt), rows)) {
     PQfinish(conn);
     return 1;
   }

@@ -32,6 +32,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FieldColours.h"
 #include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 TF_NotasEntradaDetalheItem::TF_NotasEntradaDetalheItem(ContextoItemEstoque contexto,
                                                        QWidget* parent)
@@ -446,8 +447,10 @@ void TF_NotasEntradaDetalheItem::ligaEventos() {
   };
   using J = TF_NotasEntradaDetalheItem;
   auto membro = [this](void (J::*m)()) { return [this, m] { (this->*m)(); }; };
+  // A click is an event's edge: what its handler throws goes to the handlers' guard.
   auto clique = [this](QAbstractButton* b, void (J::*m)()) {
-    connect(b, &QAbstractButton::clicked, this, [this, m] { (this->*m)(); });
+    connect(b, &QAbstractButton::clicked, this,
+            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
   };
   auto mudanca = [this](QCheckBox* b, void (J::*m)()) {
     connect(b, &QCheckBox::toggled, this, [this, m] { (this->*m)(); });
@@ -550,7 +553,8 @@ void TF_NotasEntradaDetalheItem::ligaEventos() {
   busca(DBEditRubro, B_Rubro);
   clique(B_Rubro, &J::B_RubroClick);
   sai(DBLCBFormatoICMSST, membro(&J::DBLCBFormatoICMSSTExit));
-  connect(DBLCBFormatoICMSST, &QComboBox::activated, this, [this] { DBLCBFormatoICMSSTCloseUp(); });
+  connect(DBLCBFormatoICMSST, &QComboBox::activated, this,
+          [this] { widgets::guarded(this, [this] { DBLCBFormatoICMSSTCloseUp(); }); });
 
   // PIS and COFINS.
   sai(DBEdit51, membro(&J::DBEdit51Exit));
@@ -564,7 +568,8 @@ void TF_NotasEntradaDetalheItem::ligaEventos() {
   clique(b_tipo_credito, &J::b_tipo_creditoClick);
 
   // DIFAL.
-  connect(chkliberadifaliq, &QAbstractButton::clicked, this, [this] { chkliberadifaliqClick(); });
+  connect(chkliberadifaliq, &QAbstractButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { chkliberadifaliqClick(); }); });
   connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
     if (PageControl2->currentWidget() == tbDifal) tbDifalShow();
   });
@@ -573,7 +578,8 @@ void TF_NotasEntradaDetalheItem::ligaEventos() {
   // Manual release boxes: a click of the user.
   for (widgets::DbCheckBox* b : {chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadaValorDesoneracao,
                                  chkLiberadoIPI, chkLiberadoPIS, chkLiberadoCOFINS, chkLiberadoISS})
-    connect(b, &QAbstractButton::clicked, this, [this, b] { chkLiberadoICMSClick(b, true); });
+    connect(b, &QAbstractButton::clicked, this,
+            [this, b] { widgets::guarded(this, [this, b] { chkLiberadoICMSClick(b, true); }); });
   for (widgets::DbEdit* e : {DbEdtValorAproveitamentoICMSST, DbEdtValorSAproveitamentoICMSST})
     sai(e, [this, e] { DbEdtValorAproveitamentoICMSSTExit(e); });
 }

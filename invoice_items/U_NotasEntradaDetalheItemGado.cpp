@@ -20,6 +20,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FieldColours.h"
 #include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 using item_gado::Decimal;
 
@@ -104,7 +105,8 @@ TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoIte
   auto membro = [this](void (J::*m)()) { return [this, m] { (this->*m)(); }; };
   auto sai = [](widgets::DbEdit* e, std::function<void()> f) { e->onExit = std::move(f); };
   auto busca = [this, membro](widgets::DbEdit* e, QAbstractButton* b, void (J::*m)()) {
-    connect(b, &QAbstractButton::clicked, this, membro(m));
+    connect(b, &QAbstractButton::clicked, this,
+            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
     e->onLookup = membro(m);
   };
   sai(ui->DBEdit1, membro(&J::DBEdit1Exit));

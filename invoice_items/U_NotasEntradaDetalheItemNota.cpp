@@ -19,6 +19,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FieldColours.h"
 #include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 using item_nota::Decimal;
 using item_nota::EfeitoSituacao;
@@ -104,7 +105,8 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
   // A look-up: the button and F3 in the field run the same action (F3 also while the
   // button is disabled).
   auto busca = [this, membro](widgets::DbEdit* e, QAbstractButton* b, void (J::*m)()) {
-    connect(b, &QAbstractButton::clicked, this, membro(m));
+    connect(b, &QAbstractButton::clicked, this,
+            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
     e->onLookup = membro(m);
   };
   sai(ui->DBEdit2, membro(&J::DBEdit2Exit));

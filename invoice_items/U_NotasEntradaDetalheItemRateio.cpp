@@ -19,6 +19,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SilentAbort.h"
+#include "widgets/EventErrors.h"
 
 namespace {
 
@@ -74,14 +75,16 @@ void TF_NotasEntradaDetalheItem::criaRateio() {
   Modifica1 = new QAction(QStringLiteral("&Modifica"), DBGrid1);
   DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
   DBGrid1->addAction(Modifica1);
-  connect(Modifica1, &QAction::triggered, this, [this] { Modifica1Click(); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+  connect(Modifica1, &QAction::triggered, this,
+          [this] { widgets::guarded(this, [this] { Modifica1Click(); }); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+          [this] { widgets::guarded(this, [this] { DBGrid1DblClick(); }); });
   connect(b_novo_obj_custo_empenho, &QPushButton::clicked, this,
-          [this] { b_novo_obj_custo_empenhoClick(); });
+          [this] { widgets::guarded(this, [this] { b_novo_obj_custo_empenhoClick(); }); });
   connect(b_modify_obj_custo_empenho, &QPushButton::clicked, this,
-          [this] { b_modify_obj_custo_empenhoClick(); });
+          [this] { widgets::guarded(this, [this] { b_modify_obj_custo_empenhoClick(); }); });
   connect(b_exclui_obj_custo_empenho, &QPushButton::clicked, this,
-          [this] { b_exclui_obj_custo_empenhoClick(); });
+          [this] { widgets::guarded(this, [this] { b_exclui_obj_custo_empenhoClick(); }); });
 
   linhaRateio = new TF_NotasEntradaDetalheItemObjetoCustoDetalhe(this);
   linhaRateio->SetDataSources(DS_Objeto_Custo_Empenho, DS_Total_Custo);

@@ -46,8 +46,9 @@ TF_HistoricoAlteracaoNFEntrada::TF_HistoricoAlteracaoNFEntrada(QWidget* parent)
   });
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   frame::applyGridStyles(DBGrid1);
-  connect(DBGrid1, &widgets::DbGrid::titleClicked, this,
-          &TF_HistoricoAlteracaoNFEntrada::DBGrid1TitleClick);
+  connect(DBGrid1, &widgets::DbGrid::titleClicked, this, [this](const QString& campo) {
+    widgets::guarded(this, [this, campo] { DBGrid1TitleClick(campo); });
+  });
 }
 
 TF_HistoricoAlteracaoNFEntrada::~TF_HistoricoAlteracaoNFEntrada() = default;

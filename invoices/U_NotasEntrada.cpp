@@ -345,7 +345,8 @@ void TF_NotasEntrada::montaGrade() {
     if (!caixa) return std::nullopt;
     return widgets::RowColours{QColor(), caixa->palette().color(QPalette::WindowText)};
   });
-  connect(DBGrid1, &widgets::DbGrid::titleClicked, this, &TF_NotasEntrada::DBGrid1TitleClick);
+  connect(DBGrid1, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& campo) { guarded([this, campo] { DBGrid1TitleClick(campo); }); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_Altera->click(); });
 }
 

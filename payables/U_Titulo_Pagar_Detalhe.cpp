@@ -135,7 +135,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   });
 }
 
-TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() = default;
+TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
+  // The focus moves while the controls go: the origin group's handler must not see it.
+  disconnect(qApp, nullptr, this, nullptr);
+}
 
 data::Query& TF_Titulo_Pagar_Detalhe::titulo_() const {
   return *static_cast<data::Query*>(DS_TituloPagar->dataSet());

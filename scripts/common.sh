@@ -4,6 +4,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZORVA_BUILD_DIR:-$root/build}
 # Build and test jobs: ZORVA_JOBS, or one per core.
 jobs=${ZORVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# More CMake settings of the build (scripts/test --sanitize gives its own).
+zorva_cmake_args=()
 
 # The compiler cache lives outside the build tree and is keyed on paths relative
 # to the project root, so a fresh clone of the same sources in another folder (as
@@ -53,7 +55,7 @@ zorva_build() {
     echo "build: first build in $build; it compiles the whole module and takes several minutes" \
       "(see the README for how long), less when the compiler cache already holds these sources"
   fi
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${zorva_cmake_args[@]}" >/dev/null
   zorva_autogen_refresh
   mkdir -p "$build"
   export CCACHE_STATSLOG=$build/ccache-stats.log

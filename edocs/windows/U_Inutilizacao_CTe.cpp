@@ -15,6 +15,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/SituacaoNFe.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 
 namespace {
 
@@ -96,8 +97,10 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* parent, data::Session& sessao,
   cxGrid1->horizontalHeader()->setStretchLastSection(true);
   area->addWidget(cxGrid1, 1);
 
-  connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { empresaEscolhida(); });
-  connect(edtEmitente, &QLineEdit::editingFinished, this, [this] { edtEmitenteExit(); });
+  connect(DBLookupComboBox1, &QComboBox::activated, this,
+          [this] { widgets::guarded(this, [this] { empresaEscolhida(); }); });
+  connect(edtEmitente, &QLineEdit::editingFinished, this,
+          [this] { widgets::guarded(this, [this] { edtEmitenteExit(); }); });
   for (QLineEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
     connect(e, &QLineEdit::textEdited, this, [this] { iniciarLinha(); });
   resize(720, 440);

@@ -39,6 +39,7 @@
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 
 TF_eDoc* F_eDoc = nullptr;
 
@@ -383,7 +384,8 @@ void TF_eDoc::monta() {
   passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get());
   setPassos(nullptr, nullptr, nullptr);
 
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          [this] { widgets::guarded(this, [this] { PageControl1Change(); }); });
   const std::pair<QPushButton*, void (TF_eDoc::*)()> acoes[] = {
       {btnEnvia, &TF_eDoc::btnEnviaClick},
       {btnResolve, &TF_eDoc::btnResolveClick},
@@ -410,7 +412,9 @@ void TF_eDoc::monta() {
       {b_DesmarcarTodos, &TF_eDoc::b_DesmarcarTodosClick},
       {b_InverterSelecao, &TF_eDoc::b_InverterSelecaoClick},
   };
-  for (const auto& [botao, acao] : acoes) connect(botao, &QPushButton::clicked, this, acao);
+  for (const auto& [botao, acao] : acoes)
+    connect(botao, &QPushButton::clicked, this,
+            [this, h = acao] { widgets::guarded(this, [this, h] { (this->*h)(); }); });
 }
 
 void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,

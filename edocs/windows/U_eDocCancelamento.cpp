@@ -17,6 +17,7 @@
 #include "widgets/DataSource.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 
 namespace {
 
@@ -205,8 +206,9 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
   area->addStretch();
 
   connect(edtRecepcaoFisica, &QLineEdit::editingFinished, this,
-          [this] { edtRecepcaoFisicaExit(); });
-  connect(edtPedidoDestino, &QLineEdit::editingFinished, this, [this] { edtPedidoDestinoExit(); });
+          [this] { widgets::guarded(this, [this] { edtRecepcaoFisicaExit(); }); });
+  connect(edtPedidoDestino, &QLineEdit::editingFinished, this,
+          [this] { widgets::guarded(this, [this] { edtPedidoDestinoExit(); }); });
   const std::pair<QToolButton*, void (TF_eDocCancelamento::*)()> acoes[] = {
       {spBtnPesquisaRecepFisica, &TF_eDocCancelamento::spBtnPesquisaRecepFisicaClick},
       {spBtnPesquisaPedidoDestino, &TF_eDocCancelamento::spBtnPesquisaPedidoDestinoClick},
@@ -214,7 +216,9 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
       {btnPesquisaRecepcaoGrade, &TF_eDocCancelamento::btnPesquisaRecepcaoGradeClick},
       {btnPesquisaPedidoGrade, &TF_eDocCancelamento::btnPesquisaPedidoGradeClick},
       {botao_tranferencia_pedido, &TF_eDocCancelamento::botao_tranferencia_pedidoClick}};
-  for (const auto& [b, acao] : acoes) connect(b, &QToolButton::clicked, this, acao);
+  for (const auto& [b, acao] : acoes)
+    connect(b, &QToolButton::clicked, this,
+            [this, h = acao] { widgets::guarded(this, [this, h] { (this->*h)(); }); });
   // The withdrawal's reception is checked again whenever the grid's row or its
   // reception changes.
   auto revalida = [this] {

@@ -9,6 +9,7 @@
 
 #include "data/Session.h"
 #include "edocs/operations/ContextoEdoc.h"
+#include "widgets/EventErrors.h"
 
 namespace edocs {
 
@@ -122,7 +123,8 @@ TF_eDocObservacao::TF_eDocObservacao(edocs::JanelaEdoc& janela, const edocs::Obs
   botoes->addWidget(B_Grava);
   botoes->addWidget(B_Cancela);
   principal->addLayout(botoes);
-  connect(B_Grava, &QPushButton::clicked, this, &TF_eDocObservacao::B_GravaClick);
+  connect(B_Grava, &QPushButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { B_GravaClick(); }); });
   connect(B_Cancela, &QPushButton::clicked, this, &QDialog::reject);
   resize(520, 300);
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/Dialogs.h"
+#include "widgets/EventErrors.h"
 
 TF_eDoc_Impressao_Comprovantes::TF_eDoc_Impressao_Comprovantes(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_eDoc_Impressao_Comprovantes"));
@@ -31,8 +32,9 @@ TF_eDoc_Impressao_Comprovantes::TF_eDoc_Impressao_Comprovantes(QWidget* parent) 
   botoes->addWidget(B_Sair);
   l->addLayout(botoes);
   connect(B_Visualiza, &QPushButton::clicked, this,
-          &TF_eDoc_Impressao_Comprovantes::B_VisualizaClick);
-  connect(B_Imprime, &QPushButton::clicked, this, &TF_eDoc_Impressao_Comprovantes::B_ImprimeClick);
+          [this] { widgets::guarded(this, [this] { B_VisualizaClick(); }); });
+  connect(B_Imprime, &QPushButton::clicked, this,
+          [this] { widgets::guarded(this, [this] { B_ImprimeClick(); }); });
   connect(B_Sair, &QPushButton::clicked, this, &TF_eDoc_Impressao_Comprovantes::B_SairClick);
 }
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -217,7 +218,17 @@ void DbControl::connectSource() {
   connections_.clear();
   if (!source_) return;
   auto reload = [this] { refresh(); };
-  connections_ << QObject::connect(source_, &DataSource::dataSetReplaced, self_, reload)
+  // No data set any more (it is being destroyed, its own parts gone already): the
+  // control goes blank without its change signals, whose handlers would reach it.
+  auto replaced = [this] {
+    if (source_->dataSet()) {
+      refresh();
+      return;
+    }
+    const QSignalBlocker mudo(self_);
+    refresh();
+  };
+  connections_ << QObject::connect(source_, &DataSource::dataSetReplaced, self_, replaced)
                << QObject::connect(source_, &DataSource::dataSetChanged, self_, reload)
                << QObject::connect(source_, &DataSource::scrolled, self_, reload)
                << QObject::connect(source_, &DataSource::readOnlyChanged, self_,

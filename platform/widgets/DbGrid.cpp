@@ -288,8 +288,13 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   setTabKeyNavigation(false);
+  // A title click arrives inside the header's mouse event: what its handlers throw
+  // (a lost connection while the list reorders) stops here, at the handlers' guard,
+  // and never unwinds through the header's code.
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    if (const DbColumn* c = model_->column(section)) emit titleClicked(c->fieldName);
+    guarded(this, [&] {
+      if (const DbColumn* c = model_->column(section)) emit titleClicked(c->fieldName);
+    });
   });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     applyWidths();

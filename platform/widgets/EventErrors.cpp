@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "widgets/Dialogs.h"
@@ -12,9 +13,11 @@ namespace widgets {
 namespace {
 
 // Never destroyed: an event may still be delivered while the process's static
-// objects are being torn down.
+// objects are being torn down. Built in static storage, not on the heap, so that an
+// unloaded library leaves no block behind.
 EventErrorHandler& handlerSlot() {
-  static auto* h = new EventErrorHandler;
+  alignas(EventErrorHandler) static unsigned char storage[sizeof(EventErrorHandler)];
+  static auto* h = new (storage) EventErrorHandler;
   return *h;
 }
 

@@ -167,6 +167,32 @@ TEST_F(EntryPoints, AValueWithALineBreakStaysOneParameter) {
   EXPECT_EQ(language(), 1);
 }
 
+// The password comes with the handle the host connected with; a row the host still
+// writes is the one that counts.
+TEST_F(EntryPoints, ThePasswordComesWithTheHandle) {
+  const QByteArray conninfo = (db->conninfo() + QStringLiteral(" password=senha-da-conexao")).toUtf8();
+  const struct {
+    std::optional<const char*> row;
+    QString expected;
+  } cases[] = {{std::nullopt, "senha-da-conexao"}, {"senha-da-linha", "senha-da-linha"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row ? *c.row : "no row");
+    PGconn* host = PQconnectdb(conninfo.constData());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK) << PQerrorMessage(host);
+    writeRows(host, {{"*BDE*USER NAME", "ana", 1}});
+    if (c.row) writeRows(host, {{"*BDE*PASSWORD", *c.row, 2}});
+    frame::DBSync(host);
+    EXPECT_EQ(session().param(QStringLiteral("PASSWORD")), c.expected);
+    EXPECT_EQ(session().param(QStringLiteral("USER NAME")), QStringLiteral("ana"));
+    EXPECT_EQ(scalar(host, "select count(*) from zorva.zorva_session"), QStringLiteral("0"));
+    frame::LibExit();
+    PQfinish(host);
+  }
+  // Without a password nothing is added.
+  frame::DBSync(db->conn());
+  EXPECT_TRUE(session().param(QStringLiteral("PASSWORD")).isNull());
+}
+
 TEST_F(EntryPoints, TwoSessionsEachReadAndDeleteTheirOwnRows) {
   PGconn* a = db->conn();
   PGconn* b = db->connect();

@@ -150,8 +150,9 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     QStringList args;
     int exitCode;
     bool passwordInEnvironment = false;
-    bool refuseThePasswordRow = false;  // its failure's DETAIL quotes the value
+    bool refuseARow = false;  // its failure's DETAIL quotes the row's value
   };
+  const QString rowSecret = QStringLiteral("segredo-da-linha-27");
   const Case cases[] = {
       {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()},
        0,
@@ -163,20 +164,23 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
       {{"--password-file", dir.filePath("nenhum"), db.conninfo()}, 1},
       {{"--module", dir.filePath("nada.so"), db.conninfo()}, 3},
       {{"host=/nonexistent-socket-dir dbname=nada"}, 2},
-      {{"--password-file", secretFile, db.conninfo()}, 4, false, true},
+      {{"--password-file", secretFile, "--param", "CHAVE=" + rowSecret, db.conninfo()},
+       4,
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    if (c.refuseThePasswordRow) {
-      // Every hand-over row of the earlier runs, the password's included, was deleted.
+    if (c.refuseARow) {
+      // Every hand-over row of the earlier runs was deleted.
       EXPECT_EQ(db.scalar("select count(*) from zorva_privado.zorva_session"), QStringLiteral("0"));
       ASSERT_TRUE(db.exec(
-          "CREATE FUNCTION public.recusa_senha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-          "  IF NEW.name = '*BDE*PASSWORD' THEN"
+          "CREATE FUNCTION public.recusa_linha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+          "  IF NEW.name = '*BDE*CHAVE' THEN"
           "    RAISE EXCEPTION 'linha recusada' USING DETAIL = 'valor: ' || NEW.c_value;"
           "  END IF; RETURN NEW; END $$;"
-          "CREATE TRIGGER recusa_senha BEFORE INSERT ON zorva_privado.zorva_session"
-          "  FOR EACH ROW EXECUTE FUNCTION public.recusa_senha()"));
+          "CREATE TRIGGER recusa_linha BEFORE INSERT ON zorva_privado.zorva_session"
+          "  FOR EACH ROW EXECUTE FUNCTION public.recusa_linha()"));
     }
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -190,11 +194,71 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), c.exitCode) << err.toStdString();
     EXPECT_FALSE(out.contains(secret) || err.contains(secret)) << err.toStdString();
-    if (c.refuseThePasswordRow) {
+    EXPECT_FALSE(out.contains(rowSecret) || err.contains(rowSecret)) << err.toStdString();
+    if (c.refuseARow) {
       EXPECT_TRUE(err.contains(QStringLiteral("linha recusada"))) << err.toStdString();
     }
   }
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
+}
+
+// With statement logging on, the server writes every statement and its bound values
+// into its log: the password the host connected with reaches the module without
+// passing through any of them, and no hand-over row holds it.
+TEST(Host, HandsThePasswordOverWithoutTheServerLogShowingIt) {
+  REQUIRE_DATABASE();
+  const QString logPath = qEnvironmentVariable("ZORVA_PGLOG");
+  if (logPath.isEmpty()) GTEST_SKIP() << "the cluster's log is not known (run through scripts/test)";
+  TestDatabase db;
+  ASSERT_TRUE(db.exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(db.name())));
+  ASSERT_TRUE(db.exec(
+      "CREATE TABLE public.linhas_vistas AS SELECT name FROM zorva_privado.zorva_session LIMIT 0;"
+      "CREATE FUNCTION public.anota_linha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+      "  INSERT INTO public.linhas_vistas VALUES (NEW.name); RETURN NEW; END $$ SECURITY DEFINER;"
+      "CREATE TRIGGER anota_linha BEFORE INSERT ON zorva_privado.zorva_session"
+      "  FOR EACH ROW EXECUTE FUNCTION public.anota_linha()"));
+  QTemporaryDir dir;
+  const QString secret = QStringLiteral("segredo-no-registro-53");
+  const QString secretFile = dir.filePath(QStringLiteral("senha"));
+  {
+    QFile f(secretFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((secret + QLatin1Char('\n')).toUtf8());
+  }
+  QFile log(logPath);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logPath.toStdString();
+  const qint64 start = log.size();
+
+  const struct {
+    const char* name;
+    bool fromFile;
+  } cases[] = {{"--password-file", true}, {"PGPASSWORD", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!c.fromFile) env.insert(QStringLiteral("PGPASSWORD"), secret);
+    host.setProcessEnvironment(env);
+    QStringList args{"--nonmodal", "--quit-after", "300", db.conninfo()};
+    if (c.fromFile) args = QStringList{"--password-file", secretFile} + args;
+    host.start(QStringLiteral(ZORVA_HOST), args);
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  }
+
+  ASSERT_TRUE(log.seek(start));
+  const QString written = QString::fromUtf8(log.readAll());
+  // Statements were logged with their values: the hand-over rows' among them.
+  EXPECT_TRUE(written.contains(QStringLiteral("*BDE*SERVER NAME"))) << written.toStdString();
+  QStringList showing;
+  for (const QString& line : written.split(QLatin1Char('\n')))
+    if (line.contains(secret)) showing << line;
+  EXPECT_TRUE(showing.isEmpty()) << showing.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(db.scalar("select count(*) from public.linhas_vistas where name like '*BDE*SERVER%'"),
+            QStringLiteral("2"));
+  EXPECT_EQ(db.scalar("select count(*) from public.linhas_vistas where name = '*BDE*PASSWORD'"),
+            QStringLiteral("0"));
 }
 
 // The --click steps run in order, each in the window on top once its button (or

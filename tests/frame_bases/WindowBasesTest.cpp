@@ -114,6 +114,28 @@ TEST(WindowBases, EnterMovesPerBaseAndFocusedControl) {
   }
 }
 
+// The window's handlers of the application's signals are cut before its controls
+// go: the focus that leaves a control being freed reaches none of them.
+TEST(WindowBases, NoHandlerOfTheApplicationsSignalsRunsWhileTheWindowGoes) {
+  for (Base b : {Base::Single, Base::Single5}) {
+    std::unique_ptr<TF_Global_Form> w = make(b);
+    auto* edit = new QLineEdit(w->clientArea());
+    new QVBoxLayout(w->clientArea());
+    w->clientArea()->layout()->addWidget(edit);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    int moves = 0;
+    QObject::connect(qApp, &QApplication::focusChanged, w.get(), [&moves] { ++moves; });
+    edit->clearFocus();
+    edit->setFocus();
+    ASSERT_EQ(moves, 2);  // connected while the window lives
+    w.reset();
+    EXPECT_EQ(moves, 2) << (b == Base::Single ? "single" : "single5");
+  }
+}
+
 // Esc clicks the exit button through the menu item Sair1; the exit button closes
 // the modal window.
 TEST(WindowBases, EscClicksTheExitButtonAndClosesTheWindow) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -20,8 +21,10 @@
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "frame/Application.h"
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
 #include "frame/U_Library.h"
 #include "frame/U_Relatorio_Default.h"
 #include "invoices/U_HistoricoAlteracaoNFEntrada.h"
@@ -411,6 +414,41 @@ TEST_F(NotasEntrada, AFailedTitleClickKeepsTheRows) {
   EXPECT_EQ(linhas(), antes);
   EXPECT_EQ(q.sqlText(), sql);
   EXPECT_EQ(janela->ULTIMO_ORDER_BY_Filtro, ordem);
+}
+
+// Once the connection is lost, a click on a column title of a list (the invoices', the
+// history's) is told through the handlers' guard, in the error window's words, and
+// nothing leaves the click.
+TEST_F(NotasEntrada, AfterALostConnectionTitleClicksAreToldByTheGuard) {
+  sincroniza("maria");
+  abre();
+  TF_HistoricoAlteracaoNFEntrada historico;
+  historico.SetSequencialNota(99001);
+  historico.show();
+  ASSERT_TRUE(historico.Q_Historico->active());
+  // Without the delivery guard DBSync installed: it would catch what got past a handler.
+  frame::ApplicationObject::removeEventGuard();
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(propria))));
+  widgets::ScriptedDialogs dialogs;
+  int cliques = 0;
+  for (widgets::DbGrid* grade : {janela->DBGrid1, historico.DBGrid1}) {
+    SCOPED_TRACE(grade->window()->objectName().toStdString());
+    QHeaderView* titulos = grade->horizontalHeader();
+    for (int coluna : {1, 2, 1}) {
+      const QPoint ponto(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2,
+                         titulos->height() / 2);
+      EXPECT_NO_THROW(QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, ponto));
+      ++cliques;
+    }
+  }
+  ASSERT_EQ(dialogs.messages().size(), cliques);
+  for (const auto& m : dialogs.messages()) {
+    EXPECT_EQ(m.icon, widgets::MsgIcon::Error);
+    EXPECT_EQ(m.caption, F_Erro->windowTitle());
+    EXPECT_EQ(m.text, data::DatabaseError::lostConnectionMessage());
+  }
+  EXPECT_TRUE(janela->Q_Nota_Entrada->active());
 }
 
 TEST_F(NotasEntrada, RightsAndCommandsAsShown) {

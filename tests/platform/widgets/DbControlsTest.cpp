@@ -87,6 +87,32 @@ TEST(DbControls, ShowTheCurrentRowAndFollowScrolling) {
   EXPECT_EQ(f.nome->text(), "");
 }
 
+// A data set that is destroyed blanks its controls without their change signals:
+// a window's change handler would reach a data set that is half gone.
+TEST(DbControls, ADestroyedDataSetBlanksTheControlsWithoutChangeSignals) {
+  auto* m = new data::MemDataSet;
+  m->setFieldDefs({{"NOME", FieldType::String, 20}, {"OBS", FieldType::Memo}});
+  m->open();
+  m->appendRow({"Alfa", "linha"});
+  m->first();
+  DataSource ds(m);
+  QWidget w;
+  auto* nome = new DbEdit(&w);
+  auto* obs = new DbMemo(&w);
+  nome->bind(&ds, "NOME");
+  obs->bind(&ds, "OBS");
+  ASSERT_EQ(nome->text(), "Alfa");
+  ASSERT_EQ(obs->toPlainText(), "linha");
+  int mudancas = 0;
+  QObject::connect(nome, &QLineEdit::textChanged, &w, [&mudancas] { ++mudancas; });
+  QObject::connect(obs, &QPlainTextEdit::textChanged, &w, [&mudancas] { ++mudancas; });
+  delete m;
+  EXPECT_EQ(ds.dataSet(), nullptr);
+  EXPECT_EQ(nome->text(), "");
+  EXPECT_EQ(obs->toPlainText(), "");
+  EXPECT_EQ(mudancas, 0);
+}
+
 // Typing enters edit state; the value reaches the field when the focus leaves,
 // and the exit handler then sees it. Read-only controls never write but still run
 // their exit handler.
