@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -984,10 +985,20 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
     return interior.value(p, w.value(p, corpo));
   };
 
+  // An edit whose caption is also a label of its own in the same container (the rules
+  // enable and disable that label) shows that label as its caption, once.
+  QSet<QString> rotulos;
+  for (const Controle& c : tabela)
+    if (c.tipo == T::Rotulo && *c.legenda)
+      rotulos.insert(QString::fromLatin1(c.pai) + QLatin1Char('|') + QString::fromUtf16(c.legenda));
+  QHash<QString, QHBoxLayout*> linhaDoRotulo;  // an edit's row waiting for its label
+  QHash<QString, QLabel*> rotuloPosto;         // a label placed before its edit
+
   for (const Controle& c : tabela) {
     const QString nome = QString::fromLatin1(c.nome);
     const QString legenda = QString::fromUtf16(c.legenda);
     const QString coluna = QString::fromLatin1(c.coluna);
+    const QString chaveRotulo = QString::fromLatin1(c.pai) + QLatin1Char('|') + legenda;
     QWidget* pai = dentroDe(c.pai);
     QWidget* novo = nullptr;
     widgets::DataSource* fonte = coluna == QLatin1String("VALOR_CAMPO") ? grade : registro;
@@ -1120,13 +1131,30 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
       ct.linha->insertWidget(ct.linha->count() - 1, novo);
       continue;
     }
+    if (c.tipo == T::Rotulo && linhaDoRotulo.contains(chaveRotulo)) {
+      static_cast<QLabel*>(novo)->setMinimumWidth(150);
+      linhaDoRotulo.take(chaveRotulo)->insertWidget(0, novo);
+      continue;
+    }
     ct.linha = new QHBoxLayout;
     ct.linhas->addLayout(ct.linha);
-    if (temLegenda) {
+    if (temLegenda && rotuloPosto.contains(chaveRotulo)) {
+      QLabel* r = rotuloPosto.take(chaveRotulo);
+      if (QLayout* antes = r->parentWidget() ? r->parentWidget()->layout() : nullptr)
+        antes->removeWidget(r);
+      for (int i = 0; i < ct.linhas->count(); ++i)
+        if (auto* l = ct.linhas->itemAt(i)->layout()) l->removeWidget(r);
+      r->setMinimumWidth(150);
+      ct.linha->addWidget(r);
+    } else if (temLegenda && rotulos.contains(chaveRotulo) && !linhaDoRotulo.contains(chaveRotulo)) {
+      linhaDoRotulo.insert(chaveRotulo, ct.linha);
+    } else if (temLegenda) {
       auto* r = new QLabel(legenda, pai);
       r->setMinimumWidth(150);
       ct.linha->addWidget(r);
     }
+    if (c.tipo == T::Rotulo && rotulos.contains(chaveRotulo) && !rotuloPosto.contains(chaveRotulo))
+      rotuloPosto.insert(chaveRotulo, static_cast<QLabel*>(novo));
     ct.linha->addWidget(novo, c.tipo == T::Botao || c.tipo == T::Led ? 0 : 1);
     ct.linha->addStretch();
     if (c.tipo == T::Painel || c.tipo == T::DbRadio || c.tipo == T::Radio || c.tipo == T::Grade ||
