@@ -18,6 +18,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
@@ -128,6 +129,27 @@ TEST_F(TituloPagarDetalhe, ShowingATitleChangesNothing) {
   EXPECT_EQ(q().state(), data::DataSetState::Browse);
   EXPECT_FALSE(q().updatesPending());
   EXPECT_EQ(coluna(24, "titulo_pagar::text"), nacional);
+}
+
+// The invoices of an invoice title: the grid's columns as the tab names them, the money
+// in pt-BR with two places, the advance column included.
+TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
+  abre(24, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    auto* g = e.findChild<widgets::DbGrid*>(QStringLiteral("cxGridDBTableView2"));
+    ASSERT_NE(g, nullptr);
+    QStringList legendas;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+      legendas << g->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(legendas, QStringList({"Nota Entrada", "Espécie", "Série", "Data Entrada",
+                                     "Data Emissão", "Categoria", "Valor Total", "Valor Pago",
+                                     "Valor Adiantamento", "Ordem Compra"}));
+    ASSERT_GT(g->model()->rowCount(), 0);
+    const QString total = g->model()->index(0, 6).data().toString();
+    EXPECT_TRUE(total.contains(QLatin1Char(',')) && total.section(QLatin1Char(','), -1).size() == 2)
+        << total.toStdString();
+    EXPECT_EQ(g->model()->index(0, 8).data().toString(), QStringLiteral("0,00"));
+    e.close();
+  });
 }
 
 TEST_F(TituloPagarDetalhe, DailyQuotationForAThirdIndex) {
