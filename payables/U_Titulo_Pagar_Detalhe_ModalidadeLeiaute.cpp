@@ -1,5 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
 
+#include "frame/utility/Rotinas.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -1042,6 +1044,9 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
       case T::DbEdit: {
         auto* e = new widgets::DbEdit(pai);
         e->bind(fonte, coluna);
+        // A CNPJ or CPF shows its mask; it is typed and stored without one.
+        if (coluna.startsWith(QLatin1String("CNPJ_CPF_")) || coluna == QLatin1String("ID_CONTRIBUINTE"))
+          e->formatShown = &FormataCpfCnpj;
         novo = e;
         break;
       }

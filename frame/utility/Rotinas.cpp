@@ -199,6 +199,26 @@ bool CpfValido(const QString& cpf) {
 
 bool CnpjValido(const QString& cnpj) { return digitosCpfCnpj(posicoesCpfCnpj(cnpj, 14, true), 9); }
 
+QString FormataCpfCnpj(const QString& numero) {
+  const QString t = numero.trimmed();
+  const auto forma = [&](int tamanho, bool letras) {
+    if (t.size() != tamanho) return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QChar c = t.at(i);
+      const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+      const bool letra = letras && i < tamanho - 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+      if (!digito && !letra) return false;
+    }
+    return true;
+  };
+  if (forma(11, false))
+    return QStringLiteral("%1.%2.%3-%4").arg(t.mid(0, 3), t.mid(3, 3), t.mid(6, 3), t.mid(9, 2));
+  if (forma(14, true))
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(t.mid(0, 2), t.mid(2, 3), t.mid(5, 3), t.mid(8, 4), t.mid(12, 2));
+  return numero;
+}
+
 QString DigitoModulo11(const QString& digitos, int pesoMaximo, bool restoBruto) {
   if (!somenteDigitos(digitos)) return {};
   // Sums and weights in 64 bits: a long text or a large maximum weight cannot wrap.

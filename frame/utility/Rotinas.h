@@ -115,6 +115,10 @@ bool ValidaLinhaDigitavel(const QString& linha);
 // does a number made of one repeated character.
 bool CpfValido(const QString& cpf);
 bool CnpjValido(const QString& cnpj);
+// A CPF or CNPJ as it is shown: "529.982.247-25", "11.222.333/0001-81",
+// "12.ABC.345/01DE-35". A text that is neither 11 digits nor 14 positions of a CNPJ is
+// shown as it is.
+QString FormataCpfCnpj(const QString& numero);
 
 // ---------------------------------------------------------------------------
 // SHA-1 (FIPS 180)

@@ -257,4 +257,22 @@ TEST(Rotinas, CpfCnpjCheckDigits) {
   }
 }
 
+TEST(Rotinas, FormataCpfCnpj) {
+  const struct {
+    const char* numero;
+    const char* mostrado;
+  } casos[] = {
+      {"52998224725", "529.982.247-25"},
+      {"11222333000181", "11.222.333/0001-81"},
+      {"12ABC34501DE35", "12.ABC.345/01DE-35"},
+      {"12ABC34501DEAB", "12ABC34501DEAB"},  // letters in the check digits: as it is
+      {"1234", "1234"},
+      {"", ""},
+      {"12abc34501de35", "12abc34501de35"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(FormataCpfCnpj(QString::fromLatin1(c.numero)), QString::fromLatin1(c.mostrado))
+        << c.numero;
+}
+
 }  // namespace

@@ -152,6 +152,21 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
   });
 }
 
+TEST_F(TituloPagarDetalhe, SuppliersCnpjShownWithItsMask) {
+  const QString cgc = db->scalar(QStringLiteral(
+      "SELECT f.cgc FROM zorva_fin.titulo_pagar t JOIN zorva_mat.fornecedor f ON "
+      "f.codigo_fornecedor = t.codigo_fornecedor WHERE t.sequencial_titulo_pagar = 35"));
+  ASSERT_EQ(cgc.size(), 14);
+  abre(35, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    auto* t = e.findChild<widgets::DbText*>(QStringLiteral("DBText_CGC_FORNECEDOR"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text(), QStringLiteral("%1.%2.%3/%4-%5")
+                             .arg(cgc.mid(0, 2), cgc.mid(2, 3), cgc.mid(5, 3), cgc.mid(8, 4),
+                                  cgc.mid(12, 2)));
+    e.close();
+  });
+}
+
 TEST_F(TituloPagarDetalhe, DailyQuotationForAThirdIndex) {
   // 32 is kept in IGP-M, neither the national currency nor the foreign currency 1.
   abre(32, false, [&](TF_Titulo_Pagar_Detalhe& e) {
