@@ -634,6 +634,9 @@ struct BancoLista {
   const char* leiaute;  // the bank's LEIAUTE_PAGFOR, nullptr as the demo has it
   const char* lista;    // the launch-form list
 };
+void PrintTo(const BancoLista& b, std::ostream* os) {
+  *os << b.banco << ' ' << (b.leiaute ? b.leiaute : "") << ' ' << b.lista;
+}
 class ModalidadeJanelaBanco : public ModalidadeJanela,
                               public ::testing::WithParamInterface<BancoLista> {};
 
