@@ -1,5 +1,7 @@
 #include "payables/ChavePix.h"
 
+#include "frame/utility/Rotinas.h"
+
 namespace titulos {
 
 namespace {
@@ -8,21 +10,9 @@ constexpr QChar Backspace(8);
 
 bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool somenteDigitos(const QString& texto) {
-  for (const QChar c : texto)
-    if (!ehDigito(c)) return false;
-  return true;
-}
-
-bool digitoRepetido(const QString& texto) { return texto.count(texto.at(0)) == texto.size(); }
-
-// Modulo 11 over the digits with the weights given, left to right: 0 when the remainder
-// is below 2, else 11 - r.
-int digitoPesos(const QString& digitos, const int* pesos, int n) {
-  int soma = 0;
-  for (int i = 0; i < n; ++i) soma += digitos.at(i).digitValue() * pesos[i];
-  const int resto = soma % 11;
-  return resto < 2 ? 0 : 11 - resto;
+bool ehLetra(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
 }  // namespace
@@ -53,7 +43,10 @@ int TamanhoMaximoChavePix(int item) {
 
 TeclaChavePix FiltraTeclaChavePix(int item, const QString& texto, QChar tecla) {
   TeclaChavePix r;
-  if ((item == 0 || item == 2) && !ehDigito(tecla) && tecla != Backspace) {
+  // A CPF/CNPJ key may be an alphanumeric CNPJ: letters in its first twelve positions
+  // (upper case when the key is left).
+  const bool letraCnpj = item == 2 && ehLetra(tecla) && texto.size() < 12;
+  if ((item == 0 || item == 2) && !ehDigito(tecla) && tecla != Backspace && !letraCnpj) {
     r.aceita = false;
     return r;
   }
@@ -80,7 +73,11 @@ SaidaChavePix ConfereChavePix(int item, const QString& chave) {
     return {{}, MsgChaveEmail};
   if (item == 2 && !aparada.isEmpty()) {
     if (aparada.size() != 11 && aparada.size() != 14) return {{}, MsgChaveCpfCnpjTamanho};
-    if (aparada.size() == 11 ? !CpfValido(aparada) : !CnpjValido(aparada))
+    // The key itself, without a mask: a separator is a wrong digit here.
+    const QString numero = aparada.toUpper();
+    const bool mascara = numero.contains(QLatin1Char('.')) || numero.contains(QLatin1Char('/')) ||
+                         numero.contains(QLatin1Char('-'));
+    if (mascara || (numero.size() == 11 ? !::CpfValido(numero) : !::CnpjValido(numero)))
       return {{}, MsgChaveCpfCnpjDigito};
   }
   return {chave.toUpper(), {}};
@@ -88,22 +85,6 @@ SaidaChavePix ConfereChavePix(int item, const QString& chave) {
 
 bool DadosBancariosEditaveisPix(int item, bool grupoHabilitado) {
   return !grupoHabilitado || item < 0 || item == int(TipoChavePix::DadosBancarios);
-}
-
-bool CpfValido(const QString& cpf) {
-  if (cpf.size() != 11 || !somenteDigitos(cpf) || digitoRepetido(cpf)) return false;
-  static constexpr int pesos1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
-  static constexpr int pesos2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-  return digitoPesos(cpf, pesos1, 9) == cpf.at(9).digitValue() &&
-         digitoPesos(cpf, pesos2, 10) == cpf.at(10).digitValue();
-}
-
-bool CnpjValido(const QString& cnpj) {
-  if (cnpj.size() != 14 || !somenteDigitos(cnpj) || digitoRepetido(cnpj)) return false;
-  static constexpr int pesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  static constexpr int pesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  return digitoPesos(cnpj, pesos1, 12) == cnpj.at(12).digitValue() &&
-         digitoPesos(cnpj, pesos2, 13) == cnpj.at(13).digitValue();
 }
 
 }  // namespace titulos

@@ -47,7 +47,8 @@ struct TeclaChavePix {
   bool aceita = true;                 // false: the key is discarded
   std::optional<QString> textoAntes;  // set: the text becomes this first ("+55" prefix)
 };
-// Telephone and CPF/CNPJ take digits and backspace only. On a telephone key whose text
+// Telephone and CPF/CNPJ take digits and backspace only, CPF/CNPJ also a letter while
+// the key holds fewer than twelve characters (an alphanumeric CNPJ). On a telephone key whose text
 // is one digit, the next key first turns the text into "+55" and that digit.
 TeclaChavePix FiltraTeclaChavePix(int item, const QString& texto, QChar tecla);
 
@@ -69,10 +70,5 @@ SaidaChavePix ConfereChavePix(int item, const QString& chave);
 // looked up) with "Dados Bancários" chosen, with no item chosen (-1) or when the group is
 // disabled; a key type 0 to 3 locks them.
 bool DadosBancariosEditaveisPix(int item, bool grupoHabilitado);
-
-// Check digits of a CPF (11 digits) and of a CNPJ (14 digits). False for any other
-// text, and for a number made of one repeated digit.
-bool CpfValido(const QString& cpf);
-bool CnpjValido(const QString& cnpj);
 
 }  // namespace titulos

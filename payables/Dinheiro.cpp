@@ -94,7 +94,8 @@ QString Valor::texto() const {
 }
 
 QString Valor::formatado() const {
-  const qint64 a = centavos < 0 ? -centavos : centavos;
+  // The magnitude unsigned: the smallest 64-bit value has no positive counterpart.
+  const quint64 a = centavos < 0 ? 0 - quint64(centavos) : quint64(centavos);
   QString inteira = QString::number(a / 100);
   for (qsizetype i = inteira.size() - 3; i > 0; i -= 3) inteira.insert(i, QLatin1Char('.'));
   return QStringLiteral("%1%2,%3")
@@ -109,8 +110,8 @@ std::optional<Fator> Fator::deTexto(const QString& texto) {
 }
 
 QString Fator::texto() const {
-  const qint64 a = unidades < 0 ? -unidades : unidades;
-  QString fracao = QStringLiteral("%1").arg(a % Um, 8, 10, QLatin1Char('0'));
+  const quint64 a = unidades < 0 ? 0 - quint64(unidades) : quint64(unidades);
+  QString fracao = QStringLiteral("%1").arg(a % quint64(Um), 8, 10, QLatin1Char('0'));
   while (fracao.endsWith(QLatin1Char('0'))) fracao.chop(1);
   return QStringLiteral("%1%2%3%4")
       .arg(unidades < 0 ? QStringLiteral("-") : QString())

@@ -137,7 +137,8 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
                {p.emissao.isValid() ? QVariant(p.emissao) : QVariant(), data::FieldType::Date},
                {p.empresaLocal, data::FieldType::Float},
                {p.chaveTitulo}});
-    for (int i = 0; i < parcela.custos.size(); ++i)
+    for (int i = 0; i < parcela.custos.size(); ++i) {
+      if (parcela.custos[i].centavos == 0) continue;  // a share of nothing is no line
       s.execOne(
           QStringLiteral("INSERT INTO zorva_fin.custo_titulo_pagar\n"
                          "  (sequencial_titulo_pagar, codigo_objeto_custo, valor, codigo_empenho,\n"
@@ -149,6 +150,7 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
            {custos.value(i, 2), data::FieldType::Float},
            {custos.value(i, 3), data::FieldType::String},
            {custos.value(i, 4), data::FieldType::Float}});
+    }
     r.chaves << chave;
   }
   if (!r.parcelas.isEmpty() && e.saldoNota && !e.previsao)

@@ -54,8 +54,28 @@ QList<Valor> copiaCustos(const QList<Valor>& linhas, Valor total) {
   QList<Valor> r = linhas;
   if (r.isEmpty()) return r;
   Valor soma;
-  for (const Valor& v : linhas) soma = soma + v;
-  r.last() = r.last() + (total - soma);
+  bool negativa = false;
+  for (const Valor& v : linhas) {
+    soma = soma + v;
+    negativa = negativa || v.centavos < 0;
+  }
+  if (soma == total) return r;
+  if (soma.centavos <= 0 || negativa) {
+    // No proportion to keep: the last line takes the difference.
+    r.last() = r.last() + (total - soma);
+    return r;
+  }
+  // Each line the share of the installment its value has of the lines' sum. The running
+  // share is rounded, not each line: the lines add up to the installment to the cent, and
+  // none is negative, since the running share never falls.
+  __int128 acumulado = 0;
+  qint64 anterior = 0;
+  for (qsizetype i = 0; i < r.size(); ++i) {
+    acumulado += linhas[i].centavos;
+    const qint64 ate = divideArredondando(__int128(total.centavos) * acumulado, soma.centavos);
+    r[i] = Valor::emCentavos(ate - anterior);
+    anterior = ate;
+  }
   return r;
 }
 

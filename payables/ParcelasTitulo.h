@@ -41,8 +41,12 @@ NumeroDecomposto decompoeNumero(const QString& numero);
 QString numeroParcela(const QString& numero, int i);
 
 // The cost lines of one installment of value `total` copied from the title's lines
-// (in their order): each keeps its value, the last one takes the difference, so that the
-// lines always add up to the installment. No lines, none.
+// (in their order), always adding up to the installment. When the lines already add up
+// to it each keeps its value; otherwise each takes its share of the installment, in
+// proportion to its value, to the cent (the running sum rounded, halves to even), so a
+// line of a positive installment is never negative. A line may come out 0,00 (nothing
+// to write). Lines that sum to zero or less, or hold a negative one, have no proportion:
+// the last one takes the difference. No lines, none.
 QList<Valor> copiaCustos(const QList<Valor>& linhas, Valor total);
 
 // What a run of the generator reads.

@@ -58,13 +58,6 @@ bool numeroEm(const QString& texto, std::initializer_list<int> lista) {
   return false;
 }
 
-QString somenteDigitos(const QString& t) {
-  QString d;
-  for (QChar c : t)
-    if (c.isDigit()) d += c;
-  return d;
-}
-
 Recusa aviso(const QString& t, Foco f = Foco::Nenhum) { return {widgets::MsgIcon::Warning, t, f}; }
 Recusa erro(const QString& t) { return {widgets::MsgIcon::Error, t, Foco::Nenhum}; }
 
@@ -169,34 +162,6 @@ Valor ArredondaValor(const QVariant& valor) {
   return centavosDeDecimal(texto).value_or(Valor{});
 }
 
-bool cpfValido(const QString& cpf) {
-  const QString d = somenteDigitos(cpf);
-  if (d.size() != 11 || d == QString(11, d.at(0))) return false;
-  for (int n = 9; n <= 10; ++n) {
-    int soma = 0;
-    for (int i = 0; i < n; ++i) soma += d.at(i).digitValue() * (n + 1 - i);
-    const int r = soma * 10 % 11 % 10;
-    if (r != d.at(n).digitValue()) return false;
-  }
-  return true;
-}
-
-bool cnpjValido(const QString& cnpj) {
-  const QString d = somenteDigitos(cnpj);
-  if (d.size() != 14 || d == QString(14, d.at(0))) return false;
-  for (int n = 12; n <= 13; ++n) {
-    int soma = 0;
-    int peso = n - 7;  // 5..2, then 9..2 (6..2, 9..2 for the second digit)
-    for (int i = 0; i < n; ++i) {
-      soma += d.at(i).digitValue() * peso;
-      peso = peso == 2 ? 9 : peso - 1;
-    }
-    const int r = soma % 11;
-    if ((r < 2 ? 0 : 11 - r) != d.at(n).digitValue()) return false;
-  }
-  return true;
-}
-
 QVariant Registro::valor(const QString& campo) const { return campos_.value(campo.toUpper()); }
 
 QString Registro::texto(const QString& campo) const {
@@ -221,10 +186,10 @@ std::optional<Recusa> verificaCnpjCpfFavorecido(const Registro& r, bool validar)
   const QString id = r.texto(QStringLiteral("CNPJ_CPF_FAVORECIDO")).trimmed();
   if (nome.isEmpty() && id.isEmpty()) return std::nullopt;
   if (r.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == QLatin1String("J")) {
-    if (!id.isEmpty() && cnpjValido(id)) return std::nullopt;
+    if (!id.isEmpty() && CnpjValido(id)) return std::nullopt;
     return erro(QStringLiteral("CNPJ do Favorecido inválido !"));
   }
-  if (!id.isEmpty() && cpfValido(id)) return std::nullopt;
+  if (!id.isEmpty() && CpfValido(id)) return std::nullopt;
   return erro(QStringLiteral("CPF do Favorecido inválido !"));
 }
 

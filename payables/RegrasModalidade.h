@@ -21,9 +21,6 @@ namespace modalidade {
 // 0.30, and 0.125 to 0.12). Empty and non-numeric values count as 0.
 titulos::Valor ArredondaValor(const QVariant& valor);
 
-bool cpfValido(const QString& cpf);
-bool cnpjValido(const QString& cnpj);
-
 // The record as the checks read and change it: fields by name, compared without
 // regard to case. `alterados` names the fields the checks wrote.
 class Registro {

@@ -20,6 +20,7 @@
 #include "frame/EditorProtocol.h"
 #include "frame/Funcoes.h"
 #include "frame/U_RotinasInterface.h"
+#include "frame/utility/Rotinas.h"
 #include "frame/WindowChrome.h"
 #include "payables/ModalidadeTitulo.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -236,6 +237,9 @@ void TF_Titulo_Pagar_Detalhe::ligaCampos() {
       t->bind(DS_TituloPagar, nome.mid(7));
   }
   ui->DBEdit_CGC_FAVORECIDO->setReadOnly(true);
+  // The supplier's and the favoured party's CNPJ or CPF with their mask.
+  ui->DBEdit_CGC_FAVORECIDO->formatShown = &FormataCpfCnpj;
+  ui->DBText_CGC_FORNECEDOR->formatShown = &FormataCpfCnpj;
 }
 
 void TF_Titulo_Pagar_Detalhe::ligaSaidas() {

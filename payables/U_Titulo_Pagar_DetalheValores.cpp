@@ -340,17 +340,18 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
   DS_NotaEntrada = fonte(Q_NotaEntrada, "DS_NotaEntrada");
   ui->cxGridDBTableView2->setDataSource(DS_NotaEntrada);
   ui->cxGridDBTableView2->setColumns({
-      widgets::column(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("Chave"), 60),
-      widgets::column(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota"), 70),
+      widgets::column(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 80),
       widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 50),
       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
-      widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 80),
-      widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80),
+      widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 80),
+      widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 80),
       widgets::column(QStringLiteral("DESC_CATEGORIA"), QStringLiteral("Categoria"), 160),
       widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90, dinheiroFmt,
                       Qt::AlignRight),
       widgets::column(QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 90, dinheiroFmt,
                       Qt::AlignRight),
+      widgets::column(QStringLiteral("ADIANTAMENTO"), QStringLiteral("Valor Adiantamento"), 110,
+                      dinheiroFmt, Qt::AlignRight),
       widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 160),
   });
   criaConsultasHistorico();

@@ -153,6 +153,25 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
     if (auto* cb = qobject_cast<widgets::DbLookupCombo*>(controle(QString::fromLatin1(n))))
       cb->setList(DS_ModalidadePagFor, QStringLiteral("modalidade_pagamento"),
                   QStringLiteral("descricao_modalidade"));
+  // The purpose lists of the list-driven banks' account sub-tabs.
+  const struct {
+    data::Query* lista;
+    const char* codigo;
+    const char* descricao;
+    const char* prefixo;
+  } listas[] = {
+      {Q_FinalidadeDocPagto, "finalidade_doc", "descricao_finalidade_doc", "cmbFinalidadeDoc"},
+      {Q_CompTipoServicoPagto, "comp_tipo_servico", "descricao_comp_tipo_servico",
+       "cmbCompTipoServico"},
+      {Q_FinalidadeTedPagto, "finalidade_ted", "descricao_finalidade_ted", "cmbFinalidadeTed"},
+  };
+  for (const auto& l : listas) {
+    auto* ds = new widgets::DataSource(l.lista, this);
+    for (const char* banco : {"Banrisul", "Sofisa", "Sicoob"})
+      if (auto* cb = qobject_cast<widgets::DbLookupCombo*>(
+              controle(QString::fromLatin1(l.prefixo) + QString::fromLatin1(banco))))
+        cb->setList(ds, QString::fromLatin1(l.codigo), QString::fromLatin1(l.descricao));
+  }
 
   // Creation: the statement texts of the fixed lists and of the grid's rows.
   SQL_TipoDocUnb = modalidade::SQL_TipoDocUnb();

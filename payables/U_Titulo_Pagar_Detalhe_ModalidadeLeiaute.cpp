@@ -1,5 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
 
+#include "frame/utility/Rotinas.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -161,7 +164,7 @@ const Controle tabela[] = {
     {T::Painel, "pnlTipoServicoSantander", "TabCreditoCCSantander", u"", "", u""},
     {T::Painel, "pnlDadosFavorecidoUnb", "TabCreditoCCUnb", u"", "", u""},
     {T::Painel, "pnlFavorecidoUnb", "TabCreditoCCUnb", u"", "", u""},
-    {T::DbRadio, "rgCamaraCompensacaoUnb", "TabCreditoCCUnb", u"Câmara de Compensação", "CODIGO_COMPENSACAO", u""},
+    {T::DbRadio, "rgCamaraCompensacaoUnb", "TabCreditoCCUnb", u"Câmara de Compensação", "CODIGO_COMPENSACAO", u"5=DOC|7=TED|8=TED Especial"},
     {T::DbRadio, "rgTipoServicoUnb", "TabCreditoCCUnb", u"Tipo de Serviço", "FINALIDADE_DOC", u"1=Pagamento Salários|2=Pagamento de Fornecedores|3=Pagamento de Terceiros|4=Seviços|7=Ordem de Pagamento|8=Cheque Administrativo"},
     {T::Painel, "Panel14", "TabDDA", u"", "", u""},
     {T::DbEdit, "DBEdit115", "TabDDA", u"Banco", "CODIGO_BANCO_FORNECEDOR", u""},
@@ -303,7 +306,7 @@ const Controle tabela[] = {
     {T::Botao, "SpeedButton8", "TabSheet1", u"...", "", u""},
     {T::Botao, "SpeedButton9", "TabSheet1", u"...", "", u""},
     {T::DbRadio, "TirvelDBRadioGroup1", "TabSheet1", u"Tipo Conta", "TIPO_CONTA", u"01=Conta Corrente Individual|02=Conta Poupança Individual|03=Cota Depósito judicial/Dep. consignação Individual|11=Conta Corrente Conjunta|12=Conta Poupança Conjunta|13=Conta depósito judicial/Dep. consignação conjunta"},
-    {T::DbRadio, "TirvelDBRadioGroup12", "TabSheet1", u"Finalidade", "FINALIDADE_DOC", u""},
+    {T::DbRadio, "TirvelDBRadioGroup12", "TabSheet1", u"Finalidade", "FINALIDADE_DOC", u"10=Dividendos|20=Pagamento de Fornecedores|30=Salários|95=Pagamento da Guia da Previdência Social"},
     {T::Led, "ComLed2", "TabSheet2", u"", "", u""},
     {T::Grade, "DBCtrlGrid2", "TabSheet2", u"", "", u""},
     {T::DbEdit, "DBEdit13", "TabSheet2", u"Banco", "CODIGO_BANCO_FORNECEDOR", u""},
@@ -333,8 +336,8 @@ const Controle tabela[] = {
     {T::Botao, "SpeedButton3", "TabSheet_doc", u"...", "", u""},
     {T::DbEdit, "TirvelDBDateTimeEdit4", "TabSheet_doc", u"", "HORA_CONSULTA_SALDO", u""},
     {T::DbRadio, "TirvelRadioGroup2", "TabSheet_doc", u"Tipo DOC/TED", "CAMPO_LIVRE", u"C=C (Outra Titularidade)|D=D (Mesma Titularidade)"},
-    {T::DbRadio, "TirvelRadioGroup3", "TabSheet_doc", u"Finalidade", "FINALIDADE_DOC", u""},
-    {T::DbRadio, "TirvelRadioGroup4", "TabSheet_doc", u"Finalidade", "FINALIDADE_DOC", u""},
+    {T::DbRadio, "TirvelRadioGroup3", "TabSheet_doc", u"Finalidade", "FINALIDADE_DOC", u"1=Crédito em Conta Corrente|2=Pagamento de Aluguel/Condomínios|3=Pagamento de Duplicatas/Títulos|4=Pagamento de Dividendos|5=Pagamento de Mensalidades Escolares|6=Pagamento de Salários|7=Pagamento de Fornec/Honor.|8=Operações de Câmbio/Fundos/Bolsa Valores|9=Repasse Arrec./Pagto Tributos|10=Transferência Internac. em Reais|11=DOC/TED para Poupança|12=DOC/TED para Depósito Judicial|13=Pensão Alimentícia|14=Restituição de Imposto de Renda|99=Outros"},
+    {T::DbRadio, "TirvelRadioGroup4", "TabSheet_doc", u"Finalidade", "FINALIDADE_DOC", u"1=Crédito em Conta Corrente|12=DOC para Depósito Judicial"},
     {T::Botao, "B_Banco_Pagfor", "TabSheet_terceiro", u"...", "", u""},
     {T::Led, "ComLed1", "TabSheet_terceiro", u"", "", u""},
     {T::Grade, "DBCtrlGrid1", "TabSheet_terceiro", u"", "", u""},
@@ -603,8 +606,8 @@ const Controle tabela[] = {
     {T::DbEdit, "edtBanrisulAgenciaFornecedor", "tabBanrisulContaCorrente", u"Agência", "CODIGO_AGENCIA_FORNECEDOR", u""},
     {T::DbEdit, "edtBanrisulBancoFornecedor", "tabBanrisulContaCorrente", u"Banco", "CODIGO_BANCO_FORNECEDOR", u""},
     {T::DbEdit, "edtBanrisulContaCorrenteFornecedor", "tabBanrisulContaCorrente", u"Conta Corrente", "CONTA_CORRENTE_FORNECEDOR", u""},
-    {T::DbEdit, "edtBanrisulDigitoAgenciaFornecedor", "tabBanrisulContaCorrente", u"Agência", "CODIGO_AGENCIA_FORNECEDOR", u""},
-    {T::DbEdit, "edtBanrisulDigitoContaCorrenteFornecedor", "tabBanrisulContaCorrente", u"Conta Corrente", "CONTA_CORRENTE_FORNECEDOR", u""},
+    {T::DbEdit, "edtBanrisulDigitoAgenciaFornecedor", "tabBanrisulContaCorrente", u"Dígito Agência", "DIGITO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "edtBanrisulDigitoContaCorrenteFornecedor", "tabBanrisulContaCorrente", u"Dígito Conta", "DIGITO_CONTA_FORNECEDOR", u""},
     {T::DbEdit, "edtBanrisulFavorecido", "tabBanrisulContaCorrente", u"Favorecido", "RAZAO_SOCIAL_FAVORECIDO", u""},
     {T::DbRadio, "rgpBanrisulCamaraCompensacao", "tabBanrisulContaCorrente", u"Câmara de Compensação", "CODIGO_COMPENSACAO", u"700=DOC|018=TED|009=PIX"},
     {T::DbEdit, "EdtCodBarraBanrisulCtaTriComCodigoBarra", "tabBanrisulContasTributosComCodigoBarras", u"Código de Barra", "CODIGO_BARRA_BOLETO", u""},
@@ -730,6 +733,144 @@ const Controle tabela[] = {
     {T::DbRadio, "rgpSafraCamaraCompensacao", "pnlSafraCamaraCompensacao", u"Câmara de Compensação", "CODIGO_COMPENSACAO", u"01=DOC|02=TED|03=CC"},
     {T::DbEdit, "dbeCnpjCpfFavorecidoCPF_CNPJSicoob", "PnlFavorecidoCPF_CNPJSicoob", u"CNPJ/CPF", "CNPJ_CPF_FAVORECIDO", u""},
     {T::DbEdit, "dbeRazaoFavorecidoCPF_CNPJSicoob", "PnlFavorecidoCPF_CNPJSicoob", u"Favorecido", "RAZAO_SOCIAL_FAVORECIDO", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCBB", "TabCreditoCCBB", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaBB", "TabDupBancariaBB", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoBB", "TabTributoBB", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCSantander", "TabCreditoCCSantander", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaSantander", "TabDupBancariaSantander", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoSantander", "TabTributoSantander", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabIpvaSantander", "TabIpvaSantander", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabBanrisulContaCorrente", "tabBanrisulContaCorrente", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabBanrisulTT", "tabBanrisulTT", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabBanrisulTributo", "tabBanrisulTributo", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabSheet_doc", "TabSheet_doc", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabSheet_terceiro", "TabSheet_terceiro", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabSheet_ChequeOp", "TabSheet_ChequeOp", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDDA", "TabDDA", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCBradesco", "TabCreditoCCBradesco", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaBradesco", "TabDupBancariaBradesco", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoBradesco", "TabTributoBradesco", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabIpvaBradeco", "TabIpvaBradeco", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabPix", "TabPix", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCItau", "TabCreditoCCItau", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaItau", "TabDupBancariaItau", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoItau", "TabTributoItau", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabIpvaItau", "TabIpvaItau", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortbPIX", "tbPIX", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCReal", "TabCreditoCCReal", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaReal", "TabDupBancariaReal", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoReal", "TabTributoReal", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabIpvaReal", "TabIpvaReal", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabSheet2", "TabSheet2", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCUnb", "TabCreditoCCUnb", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaUnb", "TabDupBancariaUnb", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabTributoUnb", "TabTributoUnb", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSafraContaCorrente", "tabSafraContaCorrente", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSafraTitulo", "tabSafraTitulo", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSofisaContaCorrente", "tabSofisaContaCorrente", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSofisaTT", "tabSofisaTT", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSofisaTributo", "tabSofisaTributo", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValortabSofisaPIX", "tabSofisaPIX", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabCreditoCCCtb", "TabCreditoCCCtb", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTabDupBancariaCtb", "TabDupBancariaCtb", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTbSCreditoCCSicoob", "TbSCreditoCCSicoob", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTbSDupBancariaSicoob", "TbSDupBancariaSicoob", u"Valor", "VALOR", u""},
+    {T::DbEdit, "dbeValorTbSTributoSicoob", "TbSTributoSicoob", u"Valor", "VALOR", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoBB", "TabTributoBB", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoBB", "TabTributoBB", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoBB", "TabTributoBB", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoSantander", "TabTributoSantander", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoSantander", "TabTributoSantander", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoSantander", "TabTributoSantander", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoBradesco", "TabTributoBradesco", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoBradesco", "TabTributoBradesco", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoBradesco", "TabTributoBradesco", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoItau", "TabTributoItau", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoItau", "TabTributoItau", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoItau", "TabTributoItau", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoReal", "TabTributoReal", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoReal", "TabTributoReal", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoReal", "TabTributoReal", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabTributoUnb", "TabTributoUnb", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabTributoUnb", "TabTributoUnb", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabTributoUnb", "TabTributoUnb", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuintetabBanrisulTributo", "tabBanrisulTributo", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuintetabBanrisulTributo", "tabBanrisulTributo", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuintetabBanrisulTributo", "tabBanrisulTributo", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuintetabSofisaTributo", "tabSofisaTributo", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuintetabSofisaTributo", "tabSofisaTributo", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuintetabSofisaTributo", "tabSofisaTributo", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTbSTributoSicoob", "TbSTributoSicoob", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTbSTributoSicoob", "TbSTributoSicoob", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTbSTributoSicoob", "TbSTributoSicoob", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabIpvaSantander", "TabIpvaSantander", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabIpvaSantander", "TabIpvaSantander", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabIpvaSantander", "TabIpvaSantander", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabIpvaBradeco", "TabIpvaBradeco", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabIpvaBradeco", "TabIpvaBradeco", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabIpvaBradeco", "TabIpvaBradeco", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabIpvaItau", "TabIpvaItau", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabIpvaItau", "TabIpvaItau", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabIpvaItau", "TabIpvaItau", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbRadio, "rgTipoContribuinteTabIpvaReal", "TabIpvaReal", u"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", u"1=CPF|2=CNPJ"},
+    {T::DbEdit, "dbeIdContribuinteTabIpvaReal", "TabIpvaReal", u"Identificação do Contribuinte", "ID_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeNomeContribuinteTabIpvaReal", "TabIpvaReal", u"Nome do Contribuinte", "NOME_CONTRIBUINTE", u""},
+    {T::DbEdit, "dbeRenavamTabIpvaSantander", "TabIpvaSantander", u"Renavam", "RENAVAM", u""},
+    {T::DbEdit, "dbeNovoRenavamTabIpvaSantander", "TabIpvaSantander", u"Novo Renavam", "NOVO_RENAVAM", u""},
+    {T::DbEdit, "dbePlacaTabIpvaSantander", "TabIpvaSantander", u"Placa", "PLACA", u""},
+    {T::DbEdit, "dbeUfTabIpvaSantander", "TabIpvaSantander", u"UF", "UNIDADE_FEDERATIVA", u""},
+    {T::DbEdit, "dbeMunicipioTabIpvaSantander", "TabIpvaSantander", u"Código Município", "CODIGO_MUNICIPIO", u""},
+    {T::DbEdit, "dbeExercicioTabIpvaSantander", "TabIpvaSantander", u"Exercício", "EXERCICIO", u""},
+    {T::DbEdit, "dbeRenavamTabIpvaBradeco", "TabIpvaBradeco", u"Renavam", "RENAVAM", u""},
+    {T::DbEdit, "dbeNovoRenavamTabIpvaBradeco", "TabIpvaBradeco", u"Novo Renavam", "NOVO_RENAVAM", u""},
+    {T::DbEdit, "dbePlacaTabIpvaBradeco", "TabIpvaBradeco", u"Placa", "PLACA", u""},
+    {T::DbEdit, "dbeUfTabIpvaBradeco", "TabIpvaBradeco", u"UF", "UNIDADE_FEDERATIVA", u""},
+    {T::DbEdit, "dbeMunicipioTabIpvaBradeco", "TabIpvaBradeco", u"Código Município", "CODIGO_MUNICIPIO", u""},
+    {T::DbEdit, "dbeExercicioTabIpvaBradeco", "TabIpvaBradeco", u"Exercício", "EXERCICIO", u""},
+    {T::DbEdit, "dbeRenavamTabIpvaItau", "TabIpvaItau", u"Renavam", "RENAVAM", u""},
+    {T::DbEdit, "dbeNovoRenavamTabIpvaItau", "TabIpvaItau", u"Novo Renavam", "NOVO_RENAVAM", u""},
+    {T::DbEdit, "dbePlacaTabIpvaItau", "TabIpvaItau", u"Placa", "PLACA", u""},
+    {T::DbEdit, "dbeUfTabIpvaItau", "TabIpvaItau", u"UF", "UNIDADE_FEDERATIVA", u""},
+    {T::DbEdit, "dbeMunicipioTabIpvaItau", "TabIpvaItau", u"Código Município", "CODIGO_MUNICIPIO", u""},
+    {T::DbEdit, "dbeExercicioTabIpvaItau", "TabIpvaItau", u"Exercício", "EXERCICIO", u""},
+    {T::DbEdit, "dbeRenavamTabIpvaReal", "TabIpvaReal", u"Renavam", "RENAVAM", u""},
+    {T::DbEdit, "dbeNovoRenavamTabIpvaReal", "TabIpvaReal", u"Novo Renavam", "NOVO_RENAVAM", u""},
+    {T::DbEdit, "dbePlacaTabIpvaReal", "TabIpvaReal", u"Placa", "PLACA", u""},
+    {T::DbEdit, "dbeUfTabIpvaReal", "TabIpvaReal", u"UF", "UNIDADE_FEDERATIVA", u""},
+    {T::DbEdit, "dbeMunicipioTabIpvaReal", "TabIpvaReal", u"Código Município", "CODIGO_MUNICIPIO", u""},
+    {T::DbEdit, "dbeExercicioTabIpvaReal", "TabIpvaReal", u"Exercício", "EXERCICIO", u""},
+    {T::DbEdit, "dbeCodigoRastreamentoDDA", "TabDDA", u"Código Rastreamento", "CODIGO_RASTREAMENTO", u""},
+    {T::DbEdit, "dbeRazaoPagadorItau", "pnlPagadorItau", u"Pagador", "RAZAO_SOCIAL_PAGADOR", u""},
+    {T::DbRadio, "rgTipoPessoaPagadorItau", "pnlPagadorItau", u"Tipo Pessoa Pagador", "TIPO_PESSOA_PAGADOR", u"F=Física|J=Jurídica"},
+    {T::DbEdit, "dbeCnpjCpfPagadorItau", "pnlPagadorItau", u"CNPJ/CPF Pagador", "CNPJ_CPF_PAGADOR", u""},
+    {T::DbEdit, "dbeRazaoSacadorItau", "pnlPagadorItau", u"Sacador", "RAZAO_SOCIAL_SACADOR", u""},
+    {T::DbRadio, "rgTipoPessoaSacadorItau", "pnlPagadorItau", u"Tipo Pessoa Sacador", "TIPO_PESSOA_SACADOR", u"F=Física|J=Jurídica"},
+    {T::DbEdit, "dbeCnpjCpfSacadorItau", "pnlPagadorItau", u"CNPJ/CPF Sacador", "CNPJ_CPF_SACADOR", u""},
+    {T::DbLookup, "cmbFinalidadeDocBanrisul", "tabBanrisulContaCorrente", u"Finalidade DOC", "FINALIDADE_DOC", u""},
+    {T::DbLookup, "cmbCompTipoServicoBanrisul", "tabBanrisulContaCorrente", u"Complemento Tipo Serviço", "COMP_TIPO_SERVICO", u""},
+    {T::DbLookup, "cmbFinalidadeTedBanrisul", "tabBanrisulContaCorrente", u"Finalidade TED", "FINALIDADE_TED", u""},
+    {T::DbEdit, "dbeIndicativoFormaPagamentoBanrisul", "tabBanrisulContaCorrente", u"Indicativo Forma Pagamento", "INDICATIVO_FORMA_PAGAMENTO", u""},
+    {T::DbLookup, "cmbFinalidadeDocSofisa", "tabSofisaContaCorrente", u"Finalidade DOC", "FINALIDADE_DOC", u""},
+    {T::DbLookup, "cmbCompTipoServicoSofisa", "tabSofisaContaCorrente", u"Complemento Tipo Serviço", "COMP_TIPO_SERVICO", u""},
+    {T::DbLookup, "cmbFinalidadeTedSofisa", "tabSofisaContaCorrente", u"Finalidade TED", "FINALIDADE_TED", u""},
+    {T::DbEdit, "dbeIndicativoFormaPagamentoSofisa", "tabSofisaContaCorrente", u"Indicativo Forma Pagamento", "INDICATIVO_FORMA_PAGAMENTO", u""},
+    {T::DbLookup, "cmbFinalidadeDocSicoob", "TbSCreditoCCSicoob", u"Finalidade DOC", "FINALIDADE_DOC", u""},
+    {T::DbLookup, "cmbCompTipoServicoSicoob", "TbSCreditoCCSicoob", u"Complemento Tipo Serviço", "COMP_TIPO_SERVICO", u""},
+    {T::DbLookup, "cmbFinalidadeTedSicoob", "TbSCreditoCCSicoob", u"Finalidade TED", "FINALIDADE_TED", u""},
+    {T::DbEdit, "dbeIndicativoFormaPagamentoSicoob", "TbSCreditoCCSicoob", u"Indicativo Forma Pagamento", "INDICATIVO_FORMA_PAGAMENTO", u""},
+    {T::DbEdit, "dbAgFornPagForCC", "TabSheet_cc", u"Agência", "CODIGO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigAgFornPagForCC", "TabSheet_cc", u"Dígito Agência", "DIGITO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbCcFornPagForCC", "TabSheet_cc", u"Conta Corrente", "CONTA_CORRENTE_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigCcFornPagForCC", "TabSheet_cc", u"Dígito Conta", "DIGITO_CONTA_FORNECEDOR", u""},
+    {T::DbEdit, "dbAgFornPagForDoc", "TabSheet_doc", u"Agência", "CODIGO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigAgFornPagForDoc", "TabSheet_doc", u"Dígito Agência", "DIGITO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbCcFornPagForDoc", "TabSheet_doc", u"Conta Corrente", "CONTA_CORRENTE_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigCcFornPagForDoc", "TabSheet_doc", u"Dígito Conta", "DIGITO_CONTA_FORNECEDOR", u""},
+    {T::DbEdit, "dbAgFornSofisa", "tabSofisaContaCorrente", u"Agência", "CODIGO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigAgFornSofisa", "tabSofisaContaCorrente", u"Dígito Agência", "DIGITO_AGENCIA_FORNECEDOR", u""},
+    {T::DbEdit, "dbCcFornSofisa", "tabSofisaContaCorrente", u"Conta Corrente", "CONTA_CORRENTE_FORNECEDOR", u""},
+    {T::DbEdit, "dbDigCcFornSofisa", "tabSofisaContaCorrente", u"Dígito Conta", "DIGITO_CONTA_FORNECEDOR", u""},
+    {T::DbEdit, "dbeRazaoFavorecidoPagForDoc", "TabSheet_doc", u"Favorecido", "RAZAO_SOCIAL_FAVORECIDO", u""},
 };
 // clang-format on
 
@@ -846,10 +987,20 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
     return interior.value(p, w.value(p, corpo));
   };
 
+  // An edit whose caption is also a label of its own in the same container (the rules
+  // enable and disable that label) shows that label as its caption, once.
+  QSet<QString> rotulos;
+  for (const Controle& c : tabela)
+    if (c.tipo == T::Rotulo && *c.legenda)
+      rotulos.insert(QString::fromLatin1(c.pai) + QLatin1Char('|') + QString::fromUtf16(c.legenda));
+  QHash<QString, QHBoxLayout*> linhaDoRotulo;  // an edit's row waiting for its label
+  QHash<QString, QLabel*> rotuloPosto;         // a label placed before its edit
+
   for (const Controle& c : tabela) {
     const QString nome = QString::fromLatin1(c.nome);
     const QString legenda = QString::fromUtf16(c.legenda);
     const QString coluna = QString::fromLatin1(c.coluna);
+    const QString chaveRotulo = QString::fromLatin1(c.pai) + QLatin1Char('|') + legenda;
     QWidget* pai = dentroDe(c.pai);
     QWidget* novo = nullptr;
     widgets::DataSource* fonte = coluna == QLatin1String("VALOR_CAMPO") ? grade : registro;
@@ -893,6 +1044,9 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
       case T::DbEdit: {
         auto* e = new widgets::DbEdit(pai);
         e->bind(fonte, coluna);
+        // A CNPJ or CPF shows its mask; it is typed and stored without one.
+        if (coluna.startsWith(QLatin1String("CNPJ_CPF_")) || coluna == QLatin1String("ID_CONTRIBUINTE"))
+          e->formatShown = &FormataCpfCnpj;
         novo = e;
         break;
       }
@@ -982,13 +1136,30 @@ QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
       ct.linha->insertWidget(ct.linha->count() - 1, novo);
       continue;
     }
+    if (c.tipo == T::Rotulo && linhaDoRotulo.contains(chaveRotulo)) {
+      static_cast<QLabel*>(novo)->setMinimumWidth(150);
+      linhaDoRotulo.take(chaveRotulo)->insertWidget(0, novo);
+      continue;
+    }
     ct.linha = new QHBoxLayout;
     ct.linhas->addLayout(ct.linha);
-    if (temLegenda) {
+    if (temLegenda && rotuloPosto.contains(chaveRotulo)) {
+      QLabel* r = rotuloPosto.take(chaveRotulo);
+      if (QLayout* antes = r->parentWidget() ? r->parentWidget()->layout() : nullptr)
+        antes->removeWidget(r);
+      for (int i = 0; i < ct.linhas->count(); ++i)
+        if (auto* l = ct.linhas->itemAt(i)->layout()) l->removeWidget(r);
+      r->setMinimumWidth(150);
+      ct.linha->addWidget(r);
+    } else if (temLegenda && rotulos.contains(chaveRotulo) && !linhaDoRotulo.contains(chaveRotulo)) {
+      linhaDoRotulo.insert(chaveRotulo, ct.linha);
+    } else if (temLegenda) {
       auto* r = new QLabel(legenda, pai);
       r->setMinimumWidth(150);
       ct.linha->addWidget(r);
     }
+    if (c.tipo == T::Rotulo && rotulos.contains(chaveRotulo) && !rotuloPosto.contains(chaveRotulo))
+      rotuloPosto.insert(chaveRotulo, static_cast<QLabel*>(novo));
     ct.linha->addWidget(novo, c.tipo == T::Botao || c.tipo == T::Led ? 0 : 1);
     ct.linha->addStretch();
     if (c.tipo == T::Painel || c.tipo == T::DbRadio || c.tipo == T::Radio || c.tipo == T::Grade ||

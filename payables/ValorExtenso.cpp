@@ -74,8 +74,16 @@ QString inteiro(qint64 n) {
 
 }  // namespace
 
+ValorSemExtenso::ValorSemExtenso(const QString& mensagem)
+    : std::runtime_error(mensagem.toStdString()) {}
+
 QString ValorExtenso(Valor valor) {
   qint64 c = valor.centavos;
+  // Compared before any negation: the smallest 64-bit value has no positive counterpart.
+  if (c > MaiorValorExtenso || c < -MaiorValorExtenso)
+    throw ValorSemExtenso(QStringLiteral("Valor %1 acima do que um cheque ou boleto imprime "
+                                         "por extenso (até 9.999.999.999.999,99).")
+                              .arg(valor.formatado()));
   const bool negativo = c < 0;
   if (negativo) c = -c;
   const qint64 reais = c / 100;

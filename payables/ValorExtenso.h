@@ -13,14 +13,27 @@
 // - groups are written one after the other, separated by a blank, and the last group
 //   is joined by " e " when it is below one hundred or a round hundred ("mil e cem",
 //   "um milhão e um", "mil duzentos e cinquenta");
-// - up to 999 999 999 999 999,99 (trillions), more than any title amount.
+// - up to 9 999 999 999 999,99 (numeric(15,2), the largest amount a title holds);
+//   a larger amount, either sign, cannot be printed on a cheque or a slip and is
+//   refused with ValorSemExtenso.
 #pragma once
 
 #include <QString>
 
+#include <stdexcept>
+
 #include "payables/Dinheiro.h"
 
 namespace titulos {
+
+// The amount is beyond what ValorExtenso writes; what() is the message for the user.
+class ValorSemExtenso : public std::runtime_error {
+ public:
+  explicit ValorSemExtenso(const QString& mensagem);
+};
+
+// The largest amount, in cents, written in words.
+inline constexpr qint64 MaiorValorExtenso = 999'999'999'999'999;
 
 QString ValorExtenso(Valor valor);
 

@@ -20,11 +20,11 @@ INSERT INTO zorva_fin.banco (codigo_banco, nome, home_page, leiaute_pagfor, codi
   (41, 'Banco do Estado do Rio Grande do Sul S.A.', 'www.banrisul.com.br', 'CNAB 240', '92702067', 'banrisul240', NULL, 0),
   (104, 'Caixa Econômica Federal', 'www.caixa.gov.br', 'CNAB 240', '360305', NULL, NULL, 0),
   (275, 'Banco Real S.A.', NULL, 'CNAB 240', NULL, 'real240', NULL, 0),
-  (356, 'Banco Real (ABN AMRO)', NULL, 'CNAB 240', NULL, NULL, NULL, 0),
+  (356, 'Banco Real (ABN AMRO)', NULL, 'CNAB 240', NULL, 'real240', NULL, 0),
   (399, 'HSBC Bank Brasil S.A.', 'www.hsbc.com.br', 'CNAB 240', NULL, 'hsbc240', NULL, 0),
   (409, 'Unibanco S.A.', NULL, 'CNAB 240', NULL, 'unibanco240', NULL, 0),
   (422, 'Banco Safra S.A.', 'www.safra.com.br', 'CNAB 240', '58160789', 'safra240', NULL, 0),
-  (637, 'Banco Sofisa S.A.', 'www.sofisa.com.br', 'CNAB 240', '60889128', NULL, NULL, 0),
+  (637, 'Banco Sofisa S.A.', 'www.sofisa.com.br', 'CNAB 240', '60889128', 'sofisa240', NULL, 0),
   (745, 'Banco Citibank S.A.', 'www.citibank.com.br', 'CNAB 240', '33479023', 'citi240', NULL, 0),
   (748, 'Banco Cooperativo Sicredi S.A.', 'www.sicredi.com.br', 'CNAB 240', '1181521', NULL, NULL, 1),
   (756, 'Banco Cooperativo do Brasil S.A. - SICOOB', 'www.sicoob.com.br', 'CNAB 240', '2038232', 'sicoob240', 'sicoobret', 1);

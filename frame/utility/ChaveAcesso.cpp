@@ -15,6 +15,26 @@ int numeroEm(const QString& chave, int posicao, int tamanho) {
   return trecho(chave, posicao, tamanho).toInt();
 }
 
+// The key's check digit over its first 43 positions: modulo 11, weights 2..9 from the
+// right, 0 when the remainder is below 2. Each position counts as its character code
+// less 48, so that the issuer's alphanumeric CNPJ (capital letters in positions 7 to 18)
+// weighs as the tax authority computes it; for digits that is DigitoModulo11. Empty when
+// a position holds anything else.
+QString digitoChave(const QString& base) {
+  int soma = 0;
+  int peso = 2;
+  for (qsizetype i = base.size() - 1; i >= 0; --i) {
+    const QChar c = base.at(i);
+    const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool letraCnpj = c >= QLatin1Char('A') && c <= QLatin1Char('Z') && i >= 6 && i < 18;
+    if (!digito && !letraCnpj) return {};
+    soma += (c.unicode() - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int r = soma % 11;
+  return QString::number(r > 1 ? 11 - r : 0);
+}
+
 }  // namespace
 
 void ValidaChaveAcesso(const QString& chave, int estado, const QString& cnpj,
@@ -27,9 +47,9 @@ void ValidaChaveAcesso(const QString& chave, int estado, const QString& cnpj,
     return;
   }
 
-  // DigitoModulo11 answers empty when the first 43 positions are not all
-  // digits, which never equals position 44: such a key is simply invalid.
-  const QString digito = DigitoModulo11(chave.left(43), 9, false);
+  // digitoChave answers empty for a character out of place, which never equals
+  // position 44: such a key is simply invalid.
+  const QString digito = digitoChave(chave.left(43));
   if (digito.isEmpty() || digito != chave.mid(43, 1)) {
     mensagem = QStringLiteral("Chave de Acesso Inválida!") + quebra;
     return;

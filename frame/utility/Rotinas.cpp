@@ -153,6 +153,72 @@ QString CaminhoModulo() {
 // ---------------------------------------------------------------------------
 // Check digits and bank documents
 
+namespace {
+
+// The positions of a CPF or CNPJ without the mask's separators; empty when a character
+// is neither a separator nor allowed in the number (letters only with `letras`, and
+// then only before the two check digits).
+QString posicoesCpfCnpj(const QString& texto, int tamanho, bool letras) {
+  QString p;
+  for (const QChar c : texto) {
+    if (c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-')) continue;
+    const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool letra = letras && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+    if (!digito && !(letra && p.size() < tamanho - 2)) return {};
+    p += c;
+  }
+  if (p.size() != tamanho || p.count(p.at(0)) == tamanho) return {};
+  return p;
+}
+
+// Modulo 11 over the first n positions (character code less 48), weights 2..pesoMaximo
+// from the right: 0 when the remainder is below 2, else 11 - r.
+int digitoCpfCnpj(const QString& p, int n, int pesoMaximo) {
+  int soma = 0;
+  int peso = 2;
+  for (int i = n - 1; i >= 0; --i) {
+    soma += (p.at(i).unicode() - '0') * peso;
+    peso = peso == pesoMaximo ? 2 : peso + 1;
+  }
+  const int r = soma % 11;
+  return r < 2 ? 0 : 11 - r;
+}
+
+bool digitosCpfCnpj(const QString& p, int pesoMaximo) {
+  const int n = int(p.size());
+  return !p.isEmpty() && digitoCpfCnpj(p, n - 2, pesoMaximo) == p.at(n - 2).unicode() - '0' &&
+         digitoCpfCnpj(p, n - 1, pesoMaximo) == p.at(n - 1).unicode() - '0';
+}
+
+}  // namespace
+
+bool CpfValido(const QString& cpf) {
+  // The CPF's weights rise to 10 and 11 without wrapping: a maximum above its length.
+  return digitosCpfCnpj(posicoesCpfCnpj(cpf, 11, false), 11);
+}
+
+bool CnpjValido(const QString& cnpj) { return digitosCpfCnpj(posicoesCpfCnpj(cnpj, 14, true), 9); }
+
+QString FormataCpfCnpj(const QString& numero) {
+  const QString t = numero.trimmed();
+  const auto forma = [&](int tamanho, bool letras) {
+    if (t.size() != tamanho) return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QChar c = t.at(i);
+      const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+      const bool letra = letras && i < tamanho - 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+      if (!digito && !letra) return false;
+    }
+    return true;
+  };
+  if (forma(11, false))
+    return QStringLiteral("%1.%2.%3-%4").arg(t.mid(0, 3), t.mid(3, 3), t.mid(6, 3), t.mid(9, 2));
+  if (forma(14, true))
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(t.mid(0, 2), t.mid(2, 3), t.mid(5, 3), t.mid(8, 4), t.mid(12, 2));
+  return numero;
+}
+
 QString DigitoModulo11(const QString& digitos, int pesoMaximo, bool restoBruto) {
   if (!somenteDigitos(digitos)) return {};
   // Sums and weights in 64 bits: a long text or a large maximum weight cannot wrap.

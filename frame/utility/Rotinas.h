@@ -104,6 +104,22 @@ bool ValidaCodigoBarras(const QString& codigo);
 // a digit in positions 1 to 32.
 bool ValidaLinhaDigitavel(const QString& linha);
 
+// CPF and CNPJ check digits, the one check of every CPF and CNPJ the module reads.
+// A CPF is 11 digits ('0'..'9'). A CNPJ is 14 positions: the first twelve digits or
+// capital letters 'A'..'Z' (the alphanumeric CNPJ the tax authority issues since July
+// 2026), the last two digits. Every position counts as its character code less 48
+// ('0' is 0, 'A' 17, 'Z' 42); each check digit is the modulo 11 of the positions before
+// it, weighted 2..9 from the right: 0 when the remainder is below 2, else 11 - r.
+// The separators of the usual masks ('.', '/', '-') are skipped; any other character
+// (a blank, a small letter, a digit of another script) makes the number invalid, as
+// does a number made of one repeated character.
+bool CpfValido(const QString& cpf);
+bool CnpjValido(const QString& cnpj);
+// A CPF or CNPJ as it is shown: "529.982.247-25", "11.222.333/0001-81",
+// "12.ABC.345/01DE-35". A text that is neither 11 digits nor 14 positions of a CNPJ is
+// shown as it is.
+QString FormataCpfCnpj(const QString& numero);
+
 // ---------------------------------------------------------------------------
 // SHA-1 (FIPS 180)
 

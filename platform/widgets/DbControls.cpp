@@ -641,7 +641,11 @@ DbText::DbText(QWidget* parent) : QLabel(parent), DbControl(this) {}
 
 void DbText::load() {
   data::Field* f = field();
-  setText(f && dataSource()->active() ? f->displayText() : QString());
+  if (!f || !dataSource()->active()) {
+    setText(QString());
+    return;
+  }
+  setText(formatShown && !f->isNull() ? formatShown(f->displayText()) : f->displayText());
 }
 
 }  // namespace widgets

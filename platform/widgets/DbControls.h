@@ -249,6 +249,9 @@ class DbText : public QLabel, public DbControl {
   Q_OBJECT
  public:
   explicit DbText(QWidget* parent = nullptr);
+  // The text shown for a value that is not null, from its display text (a mask of its
+  // own, as an edit's formatShown).
+  std::function<QString(const QString&)> formatShown;
 
  protected:
   void load() override;

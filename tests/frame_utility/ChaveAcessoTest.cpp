@@ -59,6 +59,23 @@ TEST(ValidaChaveAcesso, Casos) {
        }),
        invalida},
       {"letter in the key", com([](Dados& d) { d.chave[10] = 'X'; }), invalida},
+      {"letter outside the issuer's number", com([](Dados& d) { d.chave[22] = 'A'; }), invalida},
+      {"alphanumeric issuer CNPJ", com([](Dados& d) {
+         d.chave = "35260112ABC34501DE35550010000001231123456785";
+         d.cnpj = "12ABC34501DE35";
+         d.emissao = QDateTime(QDate(2026, 1, 15), QTime(10, 30));
+       }),
+       ""},
+      {"alphanumeric issuer CNPJ, wrong key digit", com([](Dados& d) {
+         d.chave = "35260112ABC34501DE35550010000001231123456784";
+         d.cnpj = "12ABC34501DE35";
+       }),
+       invalida},
+      {"small letters in the issuer's number", com([](Dados& d) {
+         d.chave = "35260112abc34501de35550010000001231123456785";
+         d.cnpj = "12ABC34501DE35";
+       }),
+       invalida},
       {"blank in the key", com([](Dados& d) { d.chave[0] = ' '; }), invalida},
       {"letter as check digit", com([](Dados& d) { d.chave[43] = 'A'; }), invalida},
       {"no typed CNPJ: nothing else checked", com([](Dados& d) {

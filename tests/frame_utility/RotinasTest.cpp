@@ -219,3 +219,60 @@ TEST(Rotinas, ValidaLinhaDigitavel) {
         kLinha.left(46), kLinha.left(32), QString()})
     EXPECT_FALSE(ValidaLinhaDigitavel(ruim)) << ruim.toStdString();
 }
+
+namespace {
+
+// One check for every CPF and CNPJ: ASCII digits, the alphanumeric CNPJ (capital letters
+// in the first twelve positions, each worth its code less 48) and the usual masks.
+TEST(Rotinas, CpfCnpjCheckDigits) {
+  const struct {
+    QString numero;
+    bool cpf, cnpj;
+  } casos[] = {
+      {QStringLiteral("52998224725"), true, false},
+      {QStringLiteral("529.982.247-25"), true, false},
+      {QStringLiteral("52998224724"), false, false},
+      {QStringLiteral("11111111111"), false, false},
+      {QString(), false, false},
+      {QStringLiteral(" 52998224725"), false, false},
+      {QString::fromUtf8("５２９９８２２４７２５"), false, false},
+      {QString::fromUtf8("٥٢٩٩٨٢٢٤٧٢٥"), false, false},
+      {QStringLiteral("5299822472A"), false, false},
+      {QStringLiteral("11222333000181"), false, true},
+      {QStringLiteral("11.444.777/0001-61"), false, true},
+      {QStringLiteral("11222333000182"), false, false},
+      {QStringLiteral("00000000000000"), false, false},
+      {QStringLiteral("12ABC34501DE35"), false, true},
+      {QStringLiteral("12.ABC.345/01DE-35"), false, true},
+      {QStringLiteral("AB12CD34EF5602"), false, true},
+      {QStringLiteral("12ABC34501DE36"), false, false},
+      {QStringLiteral("12abc34501de35"), false, false},
+      {QStringLiteral("12ABC34501DE3A"), false, false},  // check digits are digits
+      {QStringLiteral("1122233300X0181"), false, false},
+      {QString::fromUtf8("１１２２２３３３０００１８１"), false, false},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(CpfValido(c.numero), c.cpf) << c.numero.toStdString();
+    EXPECT_EQ(CnpjValido(c.numero), c.cnpj) << c.numero.toStdString();
+  }
+}
+
+TEST(Rotinas, FormataCpfCnpj) {
+  const struct {
+    const char* numero;
+    const char* mostrado;
+  } casos[] = {
+      {"52998224725", "529.982.247-25"},
+      {"11222333000181", "11.222.333/0001-81"},
+      {"12ABC34501DE35", "12.ABC.345/01DE-35"},
+      {"12ABC34501DEAB", "12ABC34501DEAB"},  // letters in the check digits: as it is
+      {"1234", "1234"},
+      {"", ""},
+      {"12abc34501de35", "12abc34501de35"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(FormataCpfCnpj(QString::fromLatin1(c.numero)), QString::fromLatin1(c.mostrado))
+        << c.numero;
+}
+
+}  // namespace

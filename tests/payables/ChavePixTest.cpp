@@ -46,6 +46,9 @@ TEST(ChavePix, Typing) {
       {1, "Fulano@Exemplo.com", "Fulano@Exemplo.com"},
       {3, "7f6844d0-de89-47e5-9ef7-e0a35a681615x", "7f6844d0-de89-47e5-9ef7-e0a35a681615"},
       {2, QString("12") + QChar(8) + "3", "13"},
+      // an alphanumeric CNPJ: letters in the first twelve positions only
+      {2, "12abc34501de35", "12abc34501de35"},
+      {2, "12345678901Z3A5", "12345678901Z35"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(digita(c.item, c.teclas), c.texto) << c.item << " " << c.teclas.toStdString();
@@ -70,6 +73,10 @@ TEST(ChavePix, ExitChecks) {
       {2, "11222333000191", MsgChaveCpfCnpjDigito, {}},
       {2, "11111111111", MsgChaveCpfCnpjDigito, {}},
       {2, "", {}, ""},
+      {2, "12ABC34501DE35", {}, "12ABC34501DE35"},
+      {2, "12abc34501de35", {}, "12ABC34501DE35"},
+      {2, "12ABC34501DE36", MsgChaveCpfCnpjDigito, {}},
+      {2, "1.ABC34501DE35", MsgChaveCpfCnpjDigito, {}},
       {0, "+5511987654321", {}, "+5511987654321"},
       {3, "7f6844d0-de89-47e5-9ef7-e0a35a681615", {}, "7F6844D0-DE89-47E5-9EF7-E0A35A681615"},
   };

@@ -110,6 +110,31 @@ TEST_F(GeracaoParcelas, LastInstallmentTakesWhatTheInvoiceLacks) {
       QStringLiteral("t"));
 }
 
+TEST_F(GeracaoParcelas, ARemainderIsSpreadOverTheLinesWithoutNegativeOrZeroLines) {
+  // Title 24 (1.250,00) in two lines; the invoice lacks 1.250,01: the second installment
+  // is 0,01. Its lines take their share, 0,01 and 0,00: the zero line is not written (the
+  // last line taking the difference would have been -999,99).
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, "
+      "codigo_objeto_custo, valor, origem) VALUES (24, 3101, 10, 1000.00, 'M'), "
+      "(24, 3103, 10, 250.00, 'M');"
+      "UPDATE zorva_fin.titulo_pagar SET valor = 1250.00 WHERE sequencial_titulo_pagar = 24;"
+      "UPDATE zorva_mat.nota_entrada n SET valor_total = (SELECT sum(valor) FROM "
+      "zorva_fin.titulo_pagar t WHERE t.sequencial_nota_entrada = n.sequencial_nota_entrada) + "
+      "1250.01 WHERE n.sequencial_nota_entrada = (SELECT sequencial_nota_entrada FROM "
+      "zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 24)")));
+  const ResultadoParcelas r = geraParcelas(*sessao, pedido(24, 2));
+  ASSERT_EQ(r.parcelas.size(), 2);
+  EXPECT_EQ(r.parcelas[1].valor, Valor{1});
+  EXPECT_EQ(db->scalar(QStringLiteral(
+                "SELECT string_agg(t.valor || '=' || (SELECT string_agg(c.valor || '/' || "
+                "c.codigo_empenho, ' ' ORDER BY c.id_custo_titulo_pagar) FROM "
+                "zorva_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = "
+                "t.sequencial_titulo_pagar), ', ' ORDER BY t.sequencial_titulo_pagar) FROM "
+                "zorva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar > 60")),
+            QStringLiteral("1250.00=1000.00/3101 250.00/3103, 0.01=0.01/3101"));
+}
+
 TEST_F(GeracaoParcelas, ForecastsTakeTheirEmissionAndPlace) {
   PedidoParcelas p = pedido(60, 1);
   p.previsao = true;

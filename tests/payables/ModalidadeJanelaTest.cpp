@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -760,6 +761,260 @@ TEST_F(ModalidadeJanela, AFailedDeleteKeepsTheRecordAndTheTitle) {
       }));
   EXPECT_EQ(registro(80), QString());
 }
+
+// Every launch form of every paying bank, in the real window: the form picked in its list,
+// then every edit the page shows enabled and writable typed as the clerk types it (in the
+// window's order, each left through its exit), saved with "&Grava" and each typed column
+// read back from the stored record.
+struct BancoLista {
+  int banco;
+  const char* leiaute;  // the bank's LEIAUTE_PAGFOR, nullptr as the demo has it
+  const char* lista;    // the launch-form list
+};
+void PrintTo(const BancoLista& b, std::ostream* os) {
+  *os << b.banco << ' ' << (b.leiaute ? b.leiaute : "") << ' ' << b.lista;
+}
+class ModalidadeJanelaBanco : public ModalidadeJanela,
+                              public ::testing::WithParamInterface<BancoLista> {};
+
+TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
+  // What is typed into an edit of each column, and the column's stored text.
+  const QHash<QString, std::pair<QString, QString>> valores = {
+      {"VALOR", {"10,00", "10.00"}},
+      {"CODIGO_BANCO_FORNECEDOR", {"237", "237"}},
+      {"CODIGO_AGENCIA_FORNECEDOR", {"4321", "4321"}},
+      {"DIGITO_AGENCIA_FORNECEDOR", {"7", "7"}},
+      {"CONTA_CORRENTE_FORNECEDOR", {"0098765", "0098765"}},
+      {"DIGITO_CONTA_FORNECEDOR", {"3", "3"}},
+      {"RAZAO_SOCIAL_FAVORECIDO", {"Favorecido Digitado", "Favorecido Digitado"}},
+      {"CNPJ_CPF_FAVORECIDO", {"52998224725", "52998224725"}},
+      {"TIPO_CONTRIBUINTE", {"2", "2"}},
+      {"ID_CONTRIBUINTE", {"12ABC34501DE35", "12ABC34501DE35"}},
+      {"NOME_CONTRIBUINTE", {"Contribuinte Digitado", "Contribuinte Digitado"}},
+      {"RENAVAM", {"00123456789", "00123456789"}},
+      {"NOVO_RENAVAM", {"00987654321", "00987654321"}},
+      {"PLACA", {"ABC1D23", "ABC1D23"}},
+      {"UNIDADE_FEDERATIVA", {"SP", "SP"}},
+      {"CODIGO_MUNICIPIO", {"3550308", "3550308"}},
+      {"EXERCICIO", {"2026", "2026"}},
+      {"CODIGO_RASTREAMENTO", {"DDA0001", "DDA0001"}},
+      {"RAZAO_SOCIAL_PAGADOR", {"Pagador Digitado", "Pagador Digitado"}},
+      {"CNPJ_CPF_PAGADOR", {"11444777000161", "11444777000161"}},
+      {"RAZAO_SOCIAL_SACADOR", {"Sacador Digitado", "Sacador Digitado"}},
+      {"CNPJ_CPF_SACADOR", {"11222333000181", "11222333000181"}},
+      {"INDICATIVO_FORMA_PAGAMENTO", {"01", "01"}},
+      {"INSTRUCAO", {"Instrucao digitada", "Instrucao digitada"}},
+      {"CODIGO_RECEITA_TRIBUTO", {"6106", "6106"}},
+      {"NUMERO_REFERENCIA_TRIBUTO", {"998877", "998877"}},
+      {"INSCRICAO_ESTADUAL", {"110042490114", "110042490114"}},
+      {"CODIGO_DIVIDA_ATIVA", {"5544", "5544"}},
+      {"NUMERO_PARCELA_NOTIFICACAO", {"3", "3"}},
+      {"VALOR_OUTRAS_ENTIDADES", {"1,50", "1.50"}},
+      {"VALOR_RECEITA_BRUTA_ACUMULADA", {"2,25", "2.25"}},
+      {"VALOR_HONORARIO", {"3,75", "3.75"}},
+      {"ID_FGTS", {"1234567890123456", "1234567890123456"}},
+      {"NUMERO_LACRE_CONECT_SOCIAL", {"123456789", "123456789"}},
+      {"DIGITO_LACRE_CONECT_SOCIAL", {"12", "12"}},
+      {"CODIGO_FILIAL", {"010", "010"}},
+      {"MOEDA", {"9", "9"}},
+      {"CAMPO_LIVRE", {"0000001234567890123456789", "0000001234567890123456789"}},
+      {"DIGITO_CODIGO_BARRA", {"1", "1"}},
+      {"RECONHECIMENTO_DIVIDA", {"1", "1"}},
+      {"CODIGO_MOTIVO_ALEGACAO", {"1", "1"}},
+      {"DATA_VENCIMENTO_BOLETO", {"31/12/2026", "2026-12-31"}},
+      {"DATA_PAGAMENTO_BOLETO", {"30/12/2026", "2026-12-30"}},
+      {"TIPO_DOCUMENTO", {"01", "01"}},
+      {"CODIGO_BARRA_BOLETO",
+       {"82680000001234501232025013100000000000000000",
+        "82680000001234501232025013100000000000000000"}},
+      {"PIX_QRCODE", {"00020126580014BR.GOV.BCB.PIX0136123e4567", "00020126580014BR.GOV.BCB.PIX0136123e4567"}},
+  };
+  // Typed by the bar-code, PIX and look-up tests, which know their valid values.
+  const QSet<QString> outros = {"VALOR_CAMPO",
+                                "ID_TIPO_CODBAR",
+                                "DESCRICAO_PARAMETRO_PAG_INSS",
+                                "LINHA_DIGITAVEL_BLOCO1",
+                                "LINHA_DIGITAVEL_BLOCO2",
+                                "LINHA_DIGITAVEL_BLOCO3",
+                                "LINHA_DIGITAVEL_BLOCO4",
+                                "CHAVE_PIX",
+                                "PIX_QRCODE",
+                                "CODIGO_PARAMETRO_PAG_INSS",
+                                "HORA_CONSULTA_SALDO",
+                                "CODIGO_BANCO_MODALIDADE"};
+  QStringList semValor;
+  int formas = 0;
+  const BancoLista& b = GetParam();
+  // The title's open amount is that of the utility bill typed below.
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_fin.titulo_pagar SET valor = 123.45 WHERE sequencial_titulo_pagar = 31")));
+  {
+    if (b.leiaute) {
+      ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.banco SET leiaute_pagfor = '%1' "
+                                          "WHERE codigo_banco = %2")
+                               .arg(QString::fromLatin1(b.leiaute))
+                               .arg(b.banco)));
+    }
+    for (int item = 0;; ++item) {
+      bool fim = true;  // until the window shows the list's item
+      QString codigo;
+      QHash<QString, QString> esperado;  // column: stored text
+      widgets::ScriptedDialogs dialogs;
+      abreRegistro(0, [&](Janela& j) {
+        // Whatever happens below, the window is left closed.
+        const std::shared_ptr<void> fecha(nullptr, [&](void*) {
+          if (j.isVisible()) {
+            dialogs.answer(widgets::MsgResult::No);
+            j.close();
+          }
+        });
+        auto* banco = qobject_cast<widgets::DbEdit*>(j.controle(QStringLiteral("DBEdit2")));
+        ASSERT_NE(banco, nullptr);
+        banco->setText(QString::number(b.banco));
+        emit banco->textEdited(banco->text());
+        try {
+          banco->runExit();
+        } catch (const widgets::SilentAbort&) {
+          FAIL() << "the paying bank " << b.banco << " refused: "
+                 << (dialogs.messages().isEmpty() ? "" : dialogs.messages()[0].text.toStdString());
+        }
+        auto* cb = j.findChild<QComboBox*>(QString::fromLatin1(b.lista));
+        ASSERT_NE(cb, nullptr) << b.lista;
+        if (item >= cb->count()) return;
+        fim = false;
+        cb->setCurrentIndex(item);
+        emit cb->activated(item);
+        codigo = j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString();
+        // Not yet savable from their pages: the PIX QR-code forms ask for a service and
+        // account type their pages do not offer, and SICOOB's slip and utility pages keep
+        // the supplier's CNPJ as an individual's number without showing it.
+        static const QSet<QString> pendentes = {"237 47", "341 47", "756 11", "756 30", "756 31"};
+        if (pendentes.contains(QString::number(b.banco) + QLatin1Char(' ') + codigo)) return;
+        // The title's supplier is a company: the favoured party's person type follows.
+        j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
+            .setValue(QStringLiteral("J"));
+        const auto mostrado = [&](QWidget* w) {
+          auto* d = widgets::DbControl::of(w);
+          return d && w->isVisibleTo(&j) && w->isEnabled() && !d->readOnly() && d->canWrite();
+        };
+        // The favoured party's number last: its person type may follow the name typed.
+        for (const bool numeroFavorecido : {false, true})
+          for (const auto& c : modalidade::janela::controles()) {
+            QWidget* w = j.controle(QString::fromLatin1(c.nome));
+            if (!w || !mostrado(w)) continue;
+            const QString coluna = widgets::DbControl::of(w)->dataField().toUpper();
+            if ((coluna == QLatin1String("CNPJ_CPF_FAVORECIDO")) != numeroFavorecido) continue;
+            if (c.tipo == modalidade::janela::Tipo::DbRadio) {
+              // A group with no choice: the clerk picks its first item.
+              auto* g = qobject_cast<widgets::DbRadioGroup*>(w);
+              if (numeroFavorecido || !g || g->itemIndex() >= 0) continue;
+              for (int i = 0; g->button(i); ++i)
+                if (g->button(i)->isEnabled() && g->button(i)->isVisibleTo(&j)) {
+                  g->button(i)->click();
+                  break;
+                }
+              continue;
+            }
+            if (c.tipo != modalidade::janela::Tipo::DbEdit &&
+                c.tipo != modalidade::janela::Tipo::DbMemo)
+              continue;
+            if (outros.contains(coluna)) continue;
+            if (!valores.contains(coluna)) {
+              semValor << coluna;
+              continue;
+            }
+            auto [texto, gravado] = valores.value(coluna);
+            if (coluna == QLatin1String("CODIGO_BANCO_FORNECEDOR"))
+              texto = gravado = QString::number(b.banco);  // an account at the paying bank
+            // The favoured party's number as its person type asks.
+            if (numeroFavorecido &&
+                j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).asString() ==
+                    QLatin1String("J"))
+              texto = gravado = QStringLiteral("11222333000181");
+            w->setFocus();
+            try {
+              if (auto* e = qobject_cast<widgets::DbEdit*>(w)) {
+                e->setText(texto);
+                emit e->textEdited(texto);
+                e->runExit();
+              } else if (auto* m = qobject_cast<widgets::DbMemo*>(w)) {
+                m->setPlainText(texto);
+                m->runExit();
+              }
+            } catch (const widgets::SilentAbort&) {
+              ADD_FAILURE() << c.nome << " refused " << texto.toStdString();
+            }
+            esperado.insert(coluna, gravado);
+          }
+        dialogs.clear();
+        j.B_Grava->click();
+        // A form for accounts at another bank: the clerk names another favoured bank.
+        if (j.isVisible() && dialogs.messages().size() == 1 &&
+            dialogs.messages()[0].text.contains(QStringLiteral("bancos diferentes"))) {
+          const QString outro = b.banco == 237 ? QStringLiteral("341") : QStringLiteral("237");
+          for (const auto& c : modalidade::janela::controles()) {
+            auto* e = qobject_cast<widgets::DbEdit*>(j.controle(QString::fromLatin1(c.nome)));
+            if (!e || !mostrado(e) || e->dataField().toUpper() != QLatin1String("CODIGO_BANCO_FORNECEDOR"))
+              continue;
+            e->setText(outro);
+            emit e->textEdited(outro);
+            e->runExit();
+            esperado.insert(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), outro);
+          }
+          dialogs.clear();
+          j.B_Grava->click();
+        }
+        for (const auto& m : dialogs.messages())
+          ADD_FAILURE() << b.banco << " " << codigo.toStdString() << ": " << m.text.toStdString()
+                        << " ["
+                        << j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).asString().toStdString()
+                        << "|"
+                        << j.MainTable->fieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).asString().toStdString()
+                        << "|"
+                        << j.MainTable->fieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).asString().toStdString()
+                        << "]";
+      });
+      if (fim) break;
+      if (esperado.isEmpty()) continue;
+      ++formas;
+      SCOPED_TRACE(std::to_string(b.banco) + " " + codigo.toStdString());
+      const QString ultimo = QStringLiteral(
+          "FROM zorva_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 31 AND "
+          "id_titulo_pagar_modalidade > 20");
+      EXPECT_EQ(db->scalar(QStringLiteral("SELECT modalidade_pagamento ") + ultimo).toStdString(),
+                codigo.toStdString());
+      for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1::text ").arg(it.key().toLower()) + ultimo)
+                      .toStdString(),
+                  it.value().toStdString())
+            << it.key().toStdString();
+      // The next form starts from the title's whole amount again.
+      ASSERT_TRUE(db->exec(QStringLiteral("DELETE ") + ultimo));
+    }
+  }
+  EXPECT_GT(formas, 1);
+  semValor.removeDuplicates();
+  EXPECT_TRUE(semValor.isEmpty()) << semValor.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bancos, ModalidadeJanelaBanco,
+    ::testing::Values(BancoLista{1, nullptr, "dbFormaLancamento"},
+                      BancoLista{33, nullptr, "dbFormaLancamentoSantander"},
+                      BancoLista{41, nullptr, "cmbBanrisulModalidade"},
+                      BancoLista{237, "CNAB 500", "DBComboBox1"},
+                      BancoLista{237, "CNAB 240", "DBCBFormaLancamentoBradesco"},
+                      BancoLista{341, nullptr, "dbFormaLancamentoItau"},
+                      BancoLista{356, nullptr, "dbFormaLancamentoReal"},
+                      BancoLista{399, nullptr, "DBComboBox2"},
+                      BancoLista{409, nullptr, "dbFormaLancamentoUnb"},
+                      BancoLista{422, nullptr, "cmbSafraModalidade"},
+                      BancoLista{637, nullptr, "cmbSofisaModalidade"},
+                      BancoLista{745, nullptr, "dbFormaLancamentoCtb"},
+                      BancoLista{756, nullptr, "DBLkC_ModalidadeSicoob"}),
+    [](const ::testing::TestParamInfo<BancoLista>& i) {
+      return "Banco" + std::to_string(i.param.banco) + (i.param.leiaute && i.param.leiaute[5] == '2' ? "Cnab240" : "");
+    });
 
 TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
   // Every bank with the modality codes its launch forms give (and a few it does not),

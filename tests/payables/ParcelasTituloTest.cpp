@@ -81,8 +81,9 @@ TEST(ParcelasTitulo, CostLinesAlwaysAddUpToTheInstallment) {
     QList<Valor> esperado;
   } casos[] = {
       {reais("100"), linhas},
-      {reais("100.05"), {reais("33.33"), reais("33.33"), reais("33.39")}},
-      {reais("90"), {reais("33.33"), reais("33.33"), reais("23.34")}},
+      // any other installment: each line its share, to the cent, adding up to it
+      {reais("100.05"), {reais("33.35"), reais("33.34"), reais("33.36")}},
+      {reais("90"), {reais("30.00"), reais("29.99"), reais("30.01")}},
   };
   for (const auto& c : casos) {
     const QList<Valor> r = copiaCustos(linhas, c.total);
@@ -90,6 +91,26 @@ TEST(ParcelasTitulo, CostLinesAlwaysAddUpToTheInstallment) {
     EXPECT_EQ(soma(r), c.total);
   }
   EXPECT_TRUE(copiaCustos({}, reais("10")).isEmpty());
+  // A small remainder: never a negative line (70,00 and -50,00 for 20,00), a share of
+  // nothing is 0,00; lines with no proportion (summing to zero) leave it to the last one.
+  const struct {
+    QList<Valor> linhas;
+    Valor total;
+    QList<Valor> esperado;
+  } restos[] = {
+      {{reais("70"), reais("30")}, reais("20"), {reais("14"), reais("6")}},
+      {{reais("1000"), reais("250")}, reais("0.01"), {reais("0.01"), reais("0")}},
+      {{reais("0.01"), reais("0.01"), reais("0.01")}, reais("0.02"),
+       {reais("0.01"), reais("0"), reais("0.01")}},
+      {{reais("9999999999999.99"), reais("0.01")}, reais("9999999999999.99"),
+       {reais("9999999999999.98"), reais("0.01")}},
+      {{reais("0"), reais("0")}, reais("5"), {reais("0"), reais("5")}},
+  };
+  for (const auto& c : restos) {
+    const QList<Valor> r = copiaCustos(c.linhas, c.total);
+    EXPECT_EQ(r, c.esperado) << c.total.texto().toStdString();
+    for (const Valor& v : r) EXPECT_GE(v.centavos, 0);
+  }
 }
 
 TEST(ParcelasTitulo, PlanValuesAndTheInvoicesRemainder) {

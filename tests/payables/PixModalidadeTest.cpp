@@ -126,9 +126,10 @@ TEST(PixModalidade, KeyPressHandlersReadTheirOwnGroup) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.grupo);
     Pix x{QVariant(), QVariant()};
-    EXPECT_TRUE(c.tecla(x.ctx, QString(), u'a').aceita);
+    // '-' (a letter may begin an alphanumeric CNPJ): taken by no type, refused by CPF/CNPJ
+    EXPECT_TRUE(c.tecla(x.ctx, QString(), u'-').aceita);
     x.tela.setItemIndex(QString::fromLatin1(c.grupo), 2);
-    EXPECT_FALSE(c.tecla(x.ctx, QString(), u'a').aceita);
+    EXPECT_FALSE(c.tecla(x.ctx, QString(), u'-').aceita);
   }
 }
 

@@ -34,16 +34,42 @@ TEST(RegrasModalidade, ArredondaValorHalvesToEvenOnTheDecimalText) {
     EXPECT_EQ(ArredondaValor(c.entrada).centavos, c.centavos) << c.entrada.toString().toStdString();
 }
 
-TEST(RegrasModalidade, CpfAndCnpjCheckDigits) {
-  EXPECT_TRUE(cpfValido(QStringLiteral("52998224725")));
-  EXPECT_TRUE(cpfValido(QStringLiteral("529.982.247-25")));
-  EXPECT_FALSE(cpfValido(QStringLiteral("52998224724")));
-  EXPECT_FALSE(cpfValido(QStringLiteral("11111111111")));
-  EXPECT_FALSE(cpfValido(QString()));
-  EXPECT_TRUE(cnpjValido(QStringLiteral("11222333000181")));
-  EXPECT_TRUE(cnpjValido(QStringLiteral("11.444.777/0001-61")));
-  EXPECT_FALSE(cnpjValido(QStringLiteral("11222333000182")));
-  EXPECT_FALSE(cnpjValido(QStringLiteral("52998224725")));
+// The payee's number goes through the module's one CPF/CNPJ check: masked or bare,
+// alphanumeric CNPJs accepted, digits of other scripts and stray letters refused.
+TEST(RegrasModalidade, PayeeCpfAndCnpj) {
+  const struct {
+    const char* tipo;
+    QString id;
+    const char* mensagem;  // nullptr: accepted
+  } casos[] = {
+      {"F", QStringLiteral("52998224725"), nullptr},
+      {"F", QStringLiteral("529.982.247-25"), nullptr},
+      {"F", QStringLiteral("52998224724"), "CPF do Favorecido inválido !"},
+      {"F", QStringLiteral("11111111111"), "CPF do Favorecido inválido !"},
+      // full-width and Arabic-Indic digits: Qt calls them digits, the tax authority does not
+      {"F", QString::fromUtf8("５２９９８２２４７２５"), "CPF do Favorecido inválido !"},
+      {"F", QString::fromUtf8("٥٢٩٩٨٢٢٤٧٢٥"), "CPF do Favorecido inválido !"},
+      {"F", QStringLiteral("5299822x4725"), "CPF do Favorecido inválido !"},
+      {"J", QStringLiteral("11222333000181"), nullptr},
+      {"J", QStringLiteral("11.444.777/0001-61"), nullptr},
+      {"J", QStringLiteral("12ABC34501DE35"), nullptr},
+      {"J", QStringLiteral("12.ABC.345/01DE-35"), nullptr},
+      {"J", QStringLiteral("12ABC34501DE36"), "CNPJ do Favorecido inválido !"},
+      {"J", QStringLiteral("12abc34501de35"), "CNPJ do Favorecido inválido !"},
+      {"J", QStringLiteral("11222333000182"), "CNPJ do Favorecido inválido !"},
+      {"J", QStringLiteral("112223X33000181"), "CNPJ do Favorecido inválido !"},
+      {"J", QStringLiteral("52998224725"), "CNPJ do Favorecido inválido !"},
+  };
+  for (const auto& c : casos) {
+    Registro r;
+    r.carrega(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("Favorecido"));
+    r.carrega(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QString::fromLatin1(c.tipo));
+    r.carrega(QStringLiteral("CNPJ_CPF_FAVORECIDO"), c.id);
+    const auto recusa = verificaCnpjCpfFavorecido(r, true);
+    EXPECT_EQ(recusa ? recusa->mensagem : QString(),
+              c.mensagem ? QString::fromUtf8(c.mensagem) : QString())
+        << c.id.toStdString();
+  }
 }
 
 // A record of paying bank `banco`, modality `mod`, value 100.00.

@@ -20,6 +20,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalRunner.h"
 #include "widgets/SilentAbort.h"
@@ -130,6 +131,42 @@ TEST_F(TituloPagarDetalhe, ShowingATitleChangesNothing) {
   EXPECT_EQ(q().state(), data::DataSetState::Browse);
   EXPECT_FALSE(q().updatesPending());
   EXPECT_EQ(coluna(24, "titulo_pagar::text"), nacional);
+}
+
+// The invoices of an invoice title: the grid's columns as the tab names them, the money
+// in pt-BR with two places, the advance column included.
+TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
+  abre(24, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    auto* g = e.findChild<widgets::DbGrid*>(QStringLiteral("cxGridDBTableView2"));
+    ASSERT_NE(g, nullptr);
+    QStringList legendas;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+      legendas << g->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(legendas, QStringList({"Nota Entrada", "Espécie", "Série", "Data Entrada",
+                                     "Data Emissão", "Categoria", "Valor Total", "Valor Pago",
+                                     "Valor Adiantamento", "Ordem Compra"}));
+    ASSERT_GT(g->model()->rowCount(), 0);
+    const QString total = g->model()->index(0, 6).data().toString();
+    EXPECT_TRUE(total.contains(QLatin1Char(',')) && total.section(QLatin1Char(','), -1).size() == 2)
+        << total.toStdString();
+    EXPECT_EQ(g->model()->index(0, 8).data().toString(), QStringLiteral("0,00"));
+    e.close();
+  });
+}
+
+TEST_F(TituloPagarDetalhe, SuppliersCnpjShownWithItsMask) {
+  const QString cgc = db->scalar(QStringLiteral(
+      "SELECT f.cgc FROM zorva_fin.titulo_pagar t JOIN zorva_mat.fornecedor f ON "
+      "f.codigo_fornecedor = t.codigo_fornecedor WHERE t.sequencial_titulo_pagar = 35"));
+  ASSERT_EQ(cgc.size(), 14);
+  abre(35, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    auto* t = e.findChild<widgets::DbText*>(QStringLiteral("DBText_CGC_FORNECEDOR"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text(), QStringLiteral("%1.%2.%3/%4-%5")
+                             .arg(cgc.mid(0, 2), cgc.mid(2, 3), cgc.mid(5, 3), cgc.mid(8, 4),
+                                  cgc.mid(12, 2)));
+    e.close();
+  });
 }
 
 TEST_F(TituloPagarDetalhe, DailyQuotationForAThirdIndex) {

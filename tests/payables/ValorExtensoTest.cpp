@@ -2,6 +2,8 @@
 
 #include "payables/ValorExtenso.h"
 
+#include <limits>
+
 namespace {
 
 using titulos::Valor;
@@ -54,3 +56,24 @@ TEST(ValorExtenso, AmountsInWords) {
 }
 
 }  // namespace
+
+// Beyond numeric(15,2) no cheque or slip prints the amount: refused with a message, also
+// at both ends of the 64-bit range (negating the smallest value is undefined).
+TEST(ValorExtenso, RefusesAmountsBeyondWhatIsPrinted) {
+  const qint64 casos[] = {titulos::MaiorValorExtenso + 1, -titulos::MaiorValorExtenso - 1,
+                          std::numeric_limits<qint64>::max(),
+                          std::numeric_limits<qint64>::min()};
+  for (qint64 c : casos) {
+    try {
+      ValorExtenso(Valor::emCentavos(c));
+      ADD_FAILURE() << c << " was written in words";
+    } catch (const titulos::ValorSemExtenso& e) {
+      EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("9.999.999.999.999,99")))
+          << e.what();
+    }
+  }
+  EXPECT_EQ(ValorExtenso(Valor::emCentavos(-titulos::MaiorValorExtenso)).left(20),
+            QStringLiteral("menos nove trilhões "));
+  EXPECT_EQ(Valor::emCentavos(std::numeric_limits<qint64>::min()).formatado(),
+            QStringLiteral("-92.233.720.368.547.758,08"));
+}
