@@ -476,4 +476,22 @@ QString instrucaoDadosPagamento() {
       " ON c.codigo_categoria_pedido = n.categoria WHERE n.id_nota_fiscal = :id_nota");
 }
 
+QString instrucaoEmailsNFe() {
+  // The billing addresses of the addressee ('D') and of the carrier ('T').
+  return QStringLiteral(R"SQL(
+SELECT m.email, 'D' AS destinatario, n.numero_documento, m.id_entidade_email
+  FROM zorva_nfe.nota_fiscal n
+  JOIN zorva_ven.entidade_email m
+    ON m.id_entidade = zorva_nfe.entidade_destinatario(n.id_nota_fiscal)
+ WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'
+UNION ALL
+SELECT m.email, 'T', n.numero_documento, m.id_entidade_email
+  FROM zorva_nfe.nota_fiscal n
+  JOIN zorva_ven.entidade_email m
+    ON m.id_entidade = zorva_nfe.entidade_transportadora(n.id_nota_fiscal)
+ WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'
+ ORDER BY 2, 4
+)SQL");
+}
+
 }  // namespace edocs::documents

@@ -43,5 +43,8 @@ QString instrucaoParteYB();
 // environment (id_nota, AMBIENTE), with the server's clock and the intermediary of the
 // NF-e's order category (CNPJ and profile).
 QString instrucaoDadosPagamento();
+// The billing e-mail addresses of the addressee ('D') and of the carrier ('T'), with the
+// NF-e's number (id_nota).
+QString instrucaoEmailsNFe();
 
 }  // namespace edocs::documents

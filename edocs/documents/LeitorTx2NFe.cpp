@@ -96,20 +96,13 @@ struct LeitorTx2NFe::Consultas {
     dadosPagamento.setSql(instrucaoDadosPagamento());
     chave.setSql(QStringLiteral(
         "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
-    // The billing addresses of the addressee ('D') and of the carrier ('T').
-    emails.setSql(QStringList{
-        QStringLiteral("SELECT m.email, 'D' AS destinatario, n.numero_documento, m.id_entidade_email"),
-        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
-        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_destinatario(n.id_nota_fiscal)"),
-        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
-        QStringLiteral("UNION ALL"),
-        QStringLiteral("SELECT m.email, 'T', n.numero_documento, m.id_entidade_email"),
-        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
-        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_transportadora(n.id_nota_fiscal)"),
-        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
-        QStringLiteral(" ORDER BY 2, 4")});
+    emails.setSql(instrucaoEmailsNFe());
+    // the same statements run for every NF-e of a send: planned once
+    for (data::Query* q : {&cabecalho, &itens, &fatura, &duplicatas, &referenciadas,
+                           &autorizados, &observacao, &exportacao, &di, &adicoes,
+                           &exportacaoItem, &exportacaoIndireta, &drawback, &cartao, &formas,
+                           &intermediador, &dadosPagamento, &chave, &emails})
+      q->setPrepared(true);
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao,
       exportacao, di, adicoes, exportacaoItem, exportacaoIndireta, drawback, cartao, formas,

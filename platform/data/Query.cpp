@@ -114,7 +114,9 @@ Result Query::runStatement() {
   openValues_ = windowKey_.isEmpty() ? QVector<BoundValue>() : values;
   keyed_ =
       chunk_ > 0 && !windowKey_.isEmpty() && !windowKeySql_.isEmpty() && windowSqlOfKeys_ == sql_;
-  if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
+  if (chunk_ <= 0)
+    return prepared_ ? session_.execPreparedBeside(parsed_.sql, values)
+                     : session_.execBeside(parsed_.sql, values);
   const ParsedSql keys = keyed_ ? parseSql(windowKeySql_.join(QLatin1Char('\n'))) : ParsedSql();
   const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
   const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;

@@ -34,6 +34,12 @@ class Query : public DataSet {
   void clearSql();
   QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
 
+  // A statement opened many times with other parameters (a document's statements, run
+  // for each document of a batch): prepared on the server once per connection (see
+  // Session::execPreparedBeside). Not for statements read in parts.
+  void setPrepared(bool on) { prepared_ = on; }
+  bool prepared() const { return prepared_; }
+
   ParamList& params();
   const ParamList& params() const;
   Param& paramByName(const QString& name) { return params().byName(name); }
@@ -122,6 +128,7 @@ class Query : public DataSet {
   int windowParts_ = 0;
   QStringList windowKeySql_, windowSqlOfKeys_;  // the key statement, and the statement it is for
   bool keyed_ = false;                          // this opening reads keys
+  bool prepared_ = false;
   QVector<BoundValue> openValues_;  // the parameters of the opening, for a part read again
   Result readPart(const QString& keyColumn, const QByteArray& keys);
 };
