@@ -1,9 +1,12 @@
 // The TX2 text of 1000 NF-e of 20 items each (the reader's statements run through the
-// data layer, then the text built) against reading the same rows through the data layer
-// alone: the same statements opened, every field of every row read as text. Runs on a
-// scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
+// data layer, then the text built) against a plain set-based read of the same columns:
+// the same statements prepared once on raw libpq and executed for each NF-e, the
+// item-level ones once for all its items, every value of every row read as text. Runs
+// on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
 // ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Prints for scripts/bench:
-//   tx2_build ratio X   text / reading alone, medians of the repetitions
+//   tx2_build ratio X                text / plain read, medians of the repetitions
+//   tx2_statements_per_nfe count N   statements the reader sends for one 20-item NF-e
+//                                    (counted on the wire, libpq's protocol trace)
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -11,13 +14,14 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchReport.h"
-#include "data/Field.h"
-#include "data/Query.h"
+#include "data/Params.h"
 #include "data/Session.h"
 #include "edocs/documents/InstrucoesTx2NFe.h"
 #include "edocs/documents/LeitorTx2NFe.h"
@@ -97,82 +101,129 @@ const char* const kDados = R"sql(
     FROM generate_series(1, 1000) g, generate_series(1, 2) d;
   INSERT INTO zorva_nfe.nota_fiscal_pagamento (id_nota_fiscal, sequencia, tipo_pagamento, valor)
   SELECT 9000000 + g, 1, '15', 1000 FROM generate_series(1, 1000) g;
+  INSERT INTO zorva_nfe.item_nota_di (id_item_nota, numero_di, data_di, local_desembaraco,
+    uf_desembaraco, data_desembaraco, via_transporte, valor_afrmm, codigo_exportador)
+  SELECT id_item_nota, '26' || lpad(id_item_nota::text, 8, '0'), date '2026-10-20', 'PORTO DE SANTOS',
+         'SP', date '2026-10-25', 1, 125.5, 'EXP-01'
+    FROM zorva_nfe.item_nota WHERE id_nota_fiscal > 9000000 AND numero_item % 5 = 0;
+  INSERT INTO zorva_nfe.item_nota_di_adicao (id_item_nota_di, numero_adicao, sequencia_adicao,
+    codigo_fabricante)
+  SELECT id_item_nota_di, a, 1, 'FAB-' || a FROM zorva_nfe.item_nota_di d
+    JOIN zorva_nfe.item_nota i USING (id_item_nota), generate_series(1, 2) a
+   WHERE i.id_nota_fiscal > 9000000;
   SELECT count(pkg_nota_fiscal.numerar_nfe(id_nota_fiscal)), count(pkg_nota_fiscal.totalizar_nfe(id_nota_fiscal))
     FROM (SELECT id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal > 9000000
            ORDER BY id_nota_fiscal) s;
 )sql";
 
 data::Session* g_sessao = nullptr;
+PGconn* g_cru = nullptr;
 ContextoTx2 g_contexto;
 
-// The reader's statements, run the way the reader runs them, every field read as text.
-struct Leitura {
-  explicit Leitura(data::Session& s)
-      : cabecalho(s),
-        itens(s),
-        fatura(s),
-        duplicatas(s),
-        referenciadas(s),
-        autorizados(s),
-        observacao(s),
-        di(s),
-        formas(s),
-        dados(s),
-        yb(s) {
-    cabecalho.setSql(instrucaoTagsNFe());
-    itens.setSql(instrucaoTagsNFeItem());
-    fatura.setSql(instrucaoTagsNFeFatura());
-    duplicatas.setSql(instrucaoTagsNFeDuplicatas());
-    referenciadas.setSql(instrucaoTagsNFeReferenciadas());
-    autorizados.setSql(instrucaoTagsNFeAutorizaXML());
-    observacao.setSql(instrucaoObsCont());
-    di.setSql(instrucaoTagsNFeItemDI());
-    formas.setSql(instrucaoParteNFe());
-    dados.setSql(instrucaoDadosPagamento());
-    yb.setSql(instrucaoParteYB());
-  }
-  data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao, di,
-      formas, dados, yb;
+// One statement of the reader prepared on raw libpq, its ":NAME" parameters as $n.
+struct Preparada {
+  std::string nome;
+  QStringList parametros;  // names, in $n order
+};
 
-  static qint64 ler(data::Query& q, std::vector<double>* chaves = nullptr) {
-    qint64 n = 0;
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      for (int i = 0; i < q.fieldCount(); ++i) n += q.field(i).asString().size();
-      if (chaves) chaves->push_back(q.field(q.fieldCount() - 1).asFloat());
+// The reader's statements read plainly: prepared once, executed for each NF-e with the
+// reader's parameter values (text; null where the reader binds none), each item-level
+// statement once for all the NF-e's items, every value read.
+class LeituraCrua {
+ public:
+  explicit LeituraCrua(PGconn* c) : c_(c) {
+    const QString instrucoes[] = {
+        instrucaoTagsNFe(),          instrucaoTagsNFeReferenciadas(),
+        instrucaoTagsNFeFatura(),    instrucaoTagsNFeDuplicatas(),
+        instrucaoTagsNFeAutorizaXML(), instrucaoObsCont(),
+        instrucaoTagsNFeExportacao(), instrucaoTagsNFeItem(),
+        instrucaoTagsNFeItemDI(),    instrucaoTagsNFeItemDIAdicoes(),
+        instrucaoTagsNFeItemExportacao(), instrucaoDetExportIndireta(),
+        instrucaoBuscaDrawBack(),    instrucaoDadosPagamento(),
+        instrucaoTagsNFePagamentoCartao(), instrucaoParteNFe(),
+        instrucaoParteYB(),          instrucaoEmailsNFe()};
+    for (const QString& sql : instrucoes) {
+      const data::ParsedSql p = data::parseSql(sql);
+      Preparada st{"tx2_" + std::to_string(preparadas_.size()), p.names};
+      PGresult* r = PQprepare(c_, st.nome.c_str(), p.sql.toUtf8().constData(), 0, nullptr);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        std::fprintf(stderr, "tx2_bench: prepare: %s\n", PQresultErrorMessage(r));
+        std::exit(1);
+      }
+      PQclear(r);
+      preparadas_.push_back(std::move(st));
     }
-    q.close();
+  }
+
+  qint64 nota(qint64 id) {
+    const std::string nota = std::to_string(id);
+    const std::string ambiente = g_contexto.ambiente.toStdString();
+    // the reader's values by parameter name; absent: null
+    const std::map<std::string, std::string> valores = {
+        {"ID_NOTA", nota},   {"ID_NOTA_FISCAL", nota}, {"IMPRESSORA_EDOC", ""},
+        {"NAO_ENVIA_TRANSP", "0"}, {"AMBIENTE", ambiente}, {"HASHCSRT", ""},
+        {"ENVIOU_B25C", "0"}, {"ID_PERFIL", ""}};
+    qint64 n = 0;
+    for (const Preparada& st : preparadas_) {
+      std::vector<const char*> valoresSt;
+      for (const QString& p : st.parametros) {
+        const auto v = valores.find(p.toUpper().toStdString());
+        valoresSt.push_back(v == valores.end() ? nullptr : v->second.c_str());
+      }
+      PGresult* r = PQexecPrepared(c_, st.nome.c_str(), int(valoresSt.size()), valoresSt.data(),
+                                   nullptr, nullptr, 0);
+      if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "tx2_bench: %s\n", PQresultErrorMessage(r));
+        std::exit(1);
+      }
+      const int linhas = PQntuples(r), colunas = PQnfields(r);
+      for (int l = 0; l < linhas; ++l) {
+        for (int k = 0; k < colunas; ++k) {
+          if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
+        }
+      }
+      PQclear(r);
+    }
     return n;
   }
 
-  qint64 nota(double id) {
-    cabecalho.paramByName("id_nota").setAsFloat(id);
-    cabecalho.paramByName("impressora_edoc").setAsString({});
-    cabecalho.paramByName("NAO_ENVIA_TRANSP").setAsFloat(0);
-    cabecalho.paramByName("AMBIENTE").setAsString(g_contexto.ambiente);
-    cabecalho.paramByName("hashCSRT").setAsString({});
-    qint64 n = ler(cabecalho);
-    for (data::Query* q : {&referenciadas, &fatura, &duplicatas, &autorizados, &observacao}) {
-      q->paramByName("id_nota").setAsFloat(id);
-      n += ler(*q);
-    }
-    std::vector<double> chaves;
-    itens.paramByName("id_nota_fiscal").setAsFloat(id);
-    n += ler(itens, &chaves);
-    for (double item : chaves) {
-      di.paramByName("id_item_nota").setAsFloat(item);
-      n += ler(di);
-    }
-    dados.paramByName("id_nota").setAsFloat(id);
-    dados.paramByName("AMBIENTE").setAsString(g_contexto.ambiente);
-    n += ler(dados);
-    formas.paramByName("ID_NOTA_FISCAL").setAsFloat(id);
-    n += ler(formas);
-    yb.paramByName("CNPJ_INTERMED").setAsString({});
-    yb.paramByName("ID_PERFIL").setAsString({});
-    return n + ler(yb);
-  }
+ private:
+  PGconn* c_;
+  std::vector<Preparada> preparadas_;
 };
+
+// The statements the reader sends for one NF-e, counted in libpq's trace of the
+// connection: one Execute message (extended protocol) or one Query message each.
+int instrucoesPorNFe(const std::string& info, qint64 id) {
+  PGconn* c = PQconnectdb(info.c_str());
+  if (PQstatus(c) != CONNECTION_OK) return -1;
+  data::Session sessao;
+  sessao.adopt(c);
+  int n = -1;
+  {
+    LeitorTx2NFe leitor(sessao);
+    leitor.ler(id, g_contexto);  // statements prepared, caches warm
+    std::FILE* rastro = std::tmpfile();
+    PQtrace(c, rastro);
+    PQsetTraceFlags(c, PQTRACE_SUPPRESS_TIMESTAMPS);
+    leitor.ler(id, g_contexto);
+    PQuntrace(c);
+    std::rewind(rastro);
+    n = 0;
+    char linha[4096];
+    while (std::fgets(linha, sizeof linha, rastro)) {
+      // "F\t<length>\t<message>\t..." for a message the client sends
+      if (linha[0] != 'F' || linha[1] != '\t') continue;
+      const char* t = std::strchr(linha + 2, '\t');
+      if (t && (std::strncmp(t + 1, "Execute", 7) == 0 || std::strncmp(t + 1, "Query", 5) == 0))
+        ++n;
+    }
+    std::fclose(rastro);
+  }
+  sessao.drop();
+  PQfinish(c);
+  return n;
+}
 
 void BM_Tx2(benchmark::State& state) {
   LeitorTx2NFe leitor(*g_sessao);
@@ -185,11 +236,11 @@ void BM_Tx2(benchmark::State& state) {
   }
 }
 
-void BM_Leitura(benchmark::State& state) {
-  Leitura leitura(*g_sessao);
+void BM_LeituraCrua(benchmark::State& state) {
+  static LeituraCrua leitura(g_cru);  // prepared once for every repetition
   for (auto _ : state) {
     qint64 n = 0;
-    for (qint64 id = kPrimeira; id < kPrimeira + kNotas; ++id) n += leitura.nota(double(id));
+    for (qint64 id = kPrimeira; id < kPrimeira + kNotas; ++id) n += leitura.nota(id);
     benchmark::DoNotOptimize(n);
   }
 }
@@ -224,19 +275,30 @@ int main(int argc, char** argv) {
       std::printf("tx2_build: %d NF-e of %d items, %lld lines for the first\n", kNotas, kItens,
                   static_cast<long long>(texto.size()));
     }
+    const int instrucoes = instrucoesPorNFe(conninfo(db), kPrimeira);
+    std::printf("tx2_statements_per_nfe: %d statements for one NF-e of %d items\n", instrucoes,
+                kItens);
+    std::printf("tx2_statements_per_nfe count %d\n", instrucoes);
+    std::fflush(stdout);
+    g_cru = PQconnectdb(conninfo(db).c_str());
+    if (PQstatus(g_cru) != CONNECTION_OK) {
+      std::fprintf(stderr, "tx2_bench: %s", PQerrorMessage(g_cru));
+      return 1;
+    }
     benchmark::Initialize(&argc, argv);
     bench::repeated(benchmark::RegisterBenchmark("BM_Tx2", BM_Tx2), 5)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);
-    bench::repeated(benchmark::RegisterBenchmark("BM_Leitura", BM_Leitura), 5)
+    bench::repeated(benchmark::RegisterBenchmark("BM_LeituraCrua", BM_LeituraCrua), 5)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);
     bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    bench::printRatio("tx2_build", collector, "BM_Tx2", "BM_Leitura");
+    bench::printRatio("tx2_build", collector, "BM_Tx2", "BM_LeituraCrua");
+    PQfinish(g_cru);
     sessao.close();
     rc = 0;
   }

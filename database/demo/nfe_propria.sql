@@ -11,6 +11,14 @@ INSERT INTO zorva_pdv.nota_tecnica_vigencia (codigo_nota_tecnica, versao, ambien
 VALUES ('2020.006', '1.00', 'H', '2021-04-05'), ('2020.006', '1.00', 'P', '2021-06-07'),
        ('2020.005', '1.00', 'H', '2021-01-04'), ('2020.005', '1.20', 'H', '2021-05-03');
 
+-- the foreign suppliers' countries, which their NF-e send as the addressee's
+INSERT INTO zorva_fis.pais (id_pais, codigo_pais, nome)
+VALUES (230, 230, 'Alemanha'), (639, 639, 'Argentina') ON CONFLICT DO NOTHING;
+UPDATE zorva_mat.fornecedor
+   SET id_pais = (SELECT id_pais FROM zorva_fis.pais
+                   WHERE codigo_pais = CASE WHEN razao_social LIKE '%GmbH' THEN 230 ELSE 639 END)
+ WHERE uf = 'EX' AND id_pais IS NULL;
+
 CREATE TEMPORARY TABLE demo_nfe AS
 SELECT n.id_nota_fiscal, n.situacao, n.origem, e.sequencial_nota_entrada
   FROM zorva_nfe.nota_fiscal n
@@ -34,6 +42,18 @@ UPDATE zorva_nfe.nota_fiscal n
 
 UPDATE zorva_nfe.nota_fiscal SET situacao = 'E'
  WHERE id_nota_fiscal = (SELECT min(id_nota_fiscal) FROM demo_nfe WHERE situacao = 'A');
+
+-- the returns (origin "DV") in typing or processing reference the company's first
+-- authorised purchase NF-e as the document returned
+INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, chave_referenciada)
+SELECT d.id_nota_fiscal, 3, r.chave_acesso
+  FROM demo_nfe d
+  JOIN zorva_nfe.nota_fiscal n ON n.id_nota_fiscal = d.id_nota_fiscal
+  JOIN LATERAL (SELECT o.chave_acesso FROM zorva_nfe.nota_fiscal o
+                 WHERE o.codigo_empresa = n.codigo_empresa AND o.origem = 'FE'
+                   AND o.situacao = 'A' AND o.chave_acesso ~ '^[0-9]{44}$'
+                 ORDER BY o.id_nota_fiscal LIMIT 1) r ON true
+ WHERE d.origem = 'DV' AND d.situacao IN ('D', 'P');
 DROP TABLE demo_nfe;
 
 -- The emission manager of the demo: the fake manager on this machine (scripts/demo

@@ -264,12 +264,14 @@ BEGIN
   SELECT coalesce(f.cgc, c.cgc) AS cgc, coalesce(f.razao_social, c.razao_social) AS nome,
          coalesce(f.inscricao_estadual, c.inscricao_estadual) AS ie,
          coalesce(f.uf, c.uf) AS uf, cid.codigo_ibge, cid.descricao AS municipio,
-         coalesce(c.consumidor_final, 0) AS consumidor_final, c.suframa
+         coalesce(c.consumidor_final, 0) AS consumidor_final, c.suframa,
+         pa.codigo_pais, upper(pa.nome) AS pais
     INTO v_dest
     FROM (SELECT 1) x
     LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = v_ne.codigo_fornecedor
     LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = v_ne.codigo_cliente AND f.codigo_fornecedor IS NULL
-    LEFT JOIN zorva_fin.cidade cid ON cid.id_cidade = coalesce(f.codigo_cidade, c.codigo_cidade);
+    LEFT JOIN zorva_fin.cidade cid ON cid.id_cidade = coalesce(f.codigo_cidade, c.codigo_cidade)
+    LEFT JOIN zorva_fis.pais pa ON pa.id_pais = coalesce(f.id_pais, c.id_pais);
 
   UPDATE zorva_nfe.nota_fiscal
      SET codigo_empresa = v_ne.codigo_empresa, tipo_documento = 0, modelo = '55',
@@ -288,8 +290,8 @@ BEGIN
                                   WHEN upper(trim(v_dest.ie)) = 'ISENTO' THEN 2 ELSE 1 END,
          dest_uf = v_dest.uf, dest_codigo_municipio = v_dest.codigo_ibge,
          dest_municipio = v_dest.municipio,
-         dest_codigo_pais = CASE WHEN v_dest.uf = 'EX' THEN NULL ELSE 1058 END,
-         dest_pais = CASE WHEN v_dest.uf = 'EX' THEN NULL ELSE 'BRASIL' END,
+         dest_codigo_pais = CASE WHEN v_dest.uf = 'EX' THEN v_dest.codigo_pais ELSE 1058 END,
+         dest_pais = CASE WHEN v_dest.uf = 'EX' THEN v_dest.pais ELSE 'BRASIL' END,
          dest_suframa = v_dest.suframa, consumidor_final = v_dest.consumidor_final,
          informacoes_complementares = v_ne.observacoes,
          peso_bruto = v_ne.peso_bruto, valor_total = v_ne.valor_total

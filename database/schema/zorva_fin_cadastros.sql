@@ -37,6 +37,7 @@ CREATE TABLE zorva_fin.cliente (
   inscricao_estadual    text,
   uf                    varchar(2),
   codigo_cidade         numeric(10) REFERENCES zorva_fin.cidade,
+  id_pais               numeric(10) REFERENCES zorva_fis.pais,   -- a foreign client's (uf 'EX') country
   id_entidade           numeric(10) REFERENCES zorva_ven.entidade,
   consumidor_final      numeric(1),
   beneficio_pis_cofins  numeric(1),

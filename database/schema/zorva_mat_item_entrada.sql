@@ -153,10 +153,14 @@ CREATE TABLE zorva_ven.produto (
 );
 CREATE INDEX produto_material ON zorva_ven.produto (codigo_material);
 
+-- cnpj_intermediador, identificacao_perfil: the intermediary of the category's sales
+-- (a marketplace) that their NF-e name (the NF-e's categoria is the category's code).
 CREATE TABLE zorva_ven.categoria_pedido (
   codigo_categoria_pedido numeric(6) PRIMARY KEY,
   descricao               text NOT NULL,
-  remessa_armazenagem     numeric(1) NOT NULL DEFAULT 0 CHECK (remessa_armazenagem IN (0, 1))
+  remessa_armazenagem     numeric(1) NOT NULL DEFAULT 0 CHECK (remessa_armazenagem IN (0, 1)),
+  cnpj_intermediador      varchar(14) CHECK (cnpj_intermediador ~ '^[0-9]{14}$'),
+  identificacao_perfil    varchar(60)
 );
 
 CREATE TABLE zorva_mat.nota_saida (

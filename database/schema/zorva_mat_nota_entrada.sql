@@ -33,6 +33,7 @@ CREATE TABLE zorva_mat.fornecedor (
   inscricao_estadual            text,
   uf                            varchar(2) REFERENCES zorva_mat.estado,
   codigo_cidade                 numeric(10) REFERENCES zorva_fin.cidade,
+  id_pais                       numeric(10) REFERENCES zorva_fis.pais,   -- a foreign supplier's (uf 'EX') country
   id_entidade                   numeric(10) REFERENCES zorva_ven.entidade,
   forma_calculo_difal           char(1) CHECK (forma_calculo_difal IN ('U', 'D')),
   liminar_excluir_icms_base_pis numeric(1),   -- court order: ICMS out of the PIS/COFINS base

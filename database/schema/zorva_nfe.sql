@@ -204,6 +204,7 @@ ALTER TABLE zorva_nfe.nota_fiscal
   ADD COLUMN resp_tecnico_contato       text,
   ADD COLUMN resp_tecnico_email         text,
   ADD COLUMN resp_tecnico_fone          text,
+  ADD COLUMN indicador_pagamento        numeric(1),   -- layout 3: 0 cash, 1 term, 2 other
   ADD COLUMN arquivo_tx2                text,
   ADD COLUMN arquivo_nfe                text;
 
@@ -309,12 +310,62 @@ CREATE TABLE zorva_nfe.nota_fiscal_pagamento (
 
 -- Referenced documents (group BA), the taxpayer's observation (Z04) and the parties
 -- authorised to download the XML (group GA).
+-- A reference is of one of nine kinds, in the order the text sends them: 1 complemented
+-- document, 2 indirect export, 3 devolution, 4 entry document, 5 exit document, 6 fiscal
+-- printer receipt, 7 consumer receipt, 8 rural producer note, 9 devolution of an indirect
+-- export. It names an electronic document by its key (NF-e or CT-e), a paper invoice of
+-- model 01 or a producer note by state, year and month, tax id, model, series and number,
+-- or a fiscal-printer receipt by model, printer number and operation counter.
 CREATE SEQUENCE zorva_nfe.seq_nota_fiscal_referenciada;
 CREATE TABLE zorva_nfe.nota_fiscal_referenciada (
   id_nota_fiscal_referenciada numeric(10) PRIMARY KEY DEFAULT nextval('zorva_nfe.seq_nota_fiscal_referenciada'),
   id_nota_fiscal              numeric(10) NOT NULL REFERENCES zorva_nfe.nota_fiscal ON DELETE CASCADE,
-  chave_referenciada          varchar(44) NOT NULL CHECK (chave_referenciada ~ '^[0-9]{44}$')
+  tipo                        numeric(1) NOT NULL DEFAULT 4 CHECK (tipo BETWEEN 1 AND 9),
+  chave_referenciada          varchar(44) CHECK (chave_referenciada ~ '^[0-9]{44}$'),
+  chave_cte                   varchar(44) CHECK (chave_cte ~ '^[0-9]{44}$'),
+  codigo_uf                   numeric(2),
+  ano_mes                     varchar(4) CHECK (ano_mes ~ '^[0-9]{2}(0[1-9]|1[0-2])$'),
+  cnpj                        varchar(14),
+  cpf                         varchar(11),
+  inscricao_estadual          text,
+  modelo                      varchar(2),
+  serie                       numeric(3),
+  numero                      numeric(9),
+  numero_ecf                  numeric(3),
+  numero_coo                  numeric(6),
+  CHECK (chave_referenciada IS NOT NULL OR chave_cte IS NOT NULL OR numero IS NOT NULL
+         OR numero_coo IS NOT NULL)
 );
+CREATE INDEX nota_fiscal_referenciada_nota ON zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal);
+
+-- Export of an NF-e (group ZA): the state and place of shipment.
+CREATE TABLE zorva_nfe.nota_fiscal_exportacao (
+  id_nota_fiscal numeric(10) PRIMARY KEY REFERENCES zorva_nfe.nota_fiscal ON DELETE CASCADE,
+  uf_embarque    varchar(2) NOT NULL,
+  local_embarque text NOT NULL
+);
+
+-- The card transactions of an NF-e's sale (group YA with its card group): the last one
+-- is the one the text sends. bandeira is the card brand's name as the acquirer gives it.
+CREATE SEQUENCE zorva_nfe.seq_nota_fiscal_cartao;
+CREATE TABLE zorva_nfe.nota_fiscal_cartao (
+  id_nota_fiscal_cartao numeric(10) PRIMARY KEY DEFAULT nextval('zorva_nfe.seq_nota_fiscal_cartao'),
+  id_nota_fiscal        numeric(10) NOT NULL REFERENCES zorva_nfe.nota_fiscal ON DELETE CASCADE,
+  data_transacao        timestamp NOT NULL,
+  tipo_pagamento        varchar(2) NOT NULL CHECK (tipo_pagamento ~ '^[0-9]{2}$'),
+  descricao             text,
+  valor                 numeric(15,2) NOT NULL,
+  tipo_integracao       numeric(1) NOT NULL DEFAULT 1 CHECK (tipo_integracao IN (1, 2)),
+  cnpj_credenciadora    varchar(14),
+  bandeira              text,
+  autorizacao           varchar(20)
+);
+CREATE INDEX nota_fiscal_cartao_nota ON zorva_nfe.nota_fiscal_cartao (id_nota_fiscal, data_transacao);
+
+-- The company's tax regime (CRT: 1 Simples Nacional, 2 Simples Nacional with excess
+-- revenue, 3 normal regime).
+ALTER TABLE zorva_fis.empresa
+  ADD COLUMN regime_tributario numeric(1) NOT NULL DEFAULT 3 CHECK (regime_tributario IN (1, 2, 3));
 CREATE TABLE zorva_nfe.nota_fiscal_obs_cont (
   id_nota_fiscal numeric(10) PRIMARY KEY REFERENCES zorva_nfe.nota_fiscal ON DELETE CASCADE,
   campo          varchar(20) NOT NULL,
@@ -391,7 +442,22 @@ ALTER TABLE zorva_nfe.item_nota
   ADD COLUMN valor_tot_trib             numeric(15,2),
   ADD COLUMN pedido_cliente             text,
   ADD COLUMN item_pedido_cliente        numeric(6),
-  ADD COLUMN sequencial_item_origem     numeric(10);  -- the source item gerar_item_nfe copied
+  ADD COLUMN sequencial_item_origem     numeric(10),  -- the source item gerar_item_nfe copied
+  ADD COLUMN numero_drawback            varchar(20);  -- the drawback act of an exported item
+
+-- Export data of an item (group I50): an export of its own (indireta 0) or an indirect
+-- export through a trading company (indireta 1: the export registry, the key of the NF-e
+-- received for export and the quantity exported).
+CREATE SEQUENCE zorva_nfe.seq_item_nota_exportacao;
+CREATE TABLE zorva_nfe.item_nota_exportacao (
+  id_item_nota_exportacao numeric(10) PRIMARY KEY DEFAULT nextval('zorva_nfe.seq_item_nota_exportacao'),
+  id_item_nota            numeric(10) NOT NULL REFERENCES zorva_nfe.item_nota ON DELETE CASCADE,
+  indireta                numeric(1) NOT NULL DEFAULT 1 CHECK (indireta IN (0, 1)),
+  numero_registro         varchar(12),
+  chave_nfe               varchar(44) CHECK (chave_nfe ~ '^[0-9]{44}$'),
+  quantidade              numeric(15,4)
+);
+CREATE INDEX item_nota_exportacao_item ON zorva_nfe.item_nota_exportacao (id_item_nota);
 
 -- Import declaration of an item (group I18) and its additions (I25).
 CREATE SEQUENCE zorva_nfe.seq_item_nota_di;
@@ -481,6 +547,7 @@ CREATE VIEW zorva_nfe.vw_nfe2 AS
          e.telefone AS emit_fone, e.inscricao_estadual AS emit_ie,
          CASE WHEN n.emitente = 0 THEN 1 ELSE 0 END AS visualizar,
          coalesce(p.versao_xml, '4.00') AS versao_xml,
+         e.regime_tributario, length(regexp_replace(coalesce(e.cgc, ''), '[^0-9]', '', 'g')) = 11 AS emit_pessoa_fisica,
          coalesce(p.envia_hash_resp_tecnico, 0) AS envia_hash_resp_tecnico,
          p.id_csrt_resp_tecnico,
          t.valor_bc, t.valor_icms, t.valor_icms_deson, t.valor_fcp, t.valor_bc_st, t.valor_st,
@@ -510,17 +577,18 @@ CREATE VIEW zorva_nfe.vw_nfe2 AS
       HAVING count(*) > 0) v ON true;
 
 -- The items of an NF-e with the header data their rules read: the addressee's state and
--- the emitter's, whether the addressee is a final consumer without registration, and the
--- tax regime of the company (zorva_fis.empresa keeps none yet: 3, normal regime), and the
+-- the emitter's, whether the addressee is a final consumer without registration, the
+-- tax regime of the company, the layout version of its manager parameters, and the
 -- item's three-digit ICMS code (origin digit and CST, or the CSOSN).
 CREATE VIEW zorva_nfe.vw_item_nfe2 AS
   SELECT i.*,
          n.codigo_empresa, n.dest_uf, e.uf AS emit_uf, n.consumidor_final, n.dest_indicador_ie,
-         3 AS regime_tributario,
+         e.regime_tributario, coalesce(p.versao_xml, '4.00') AS versao_xml,
          lpad(coalesce(i.codigo_situacao_tributaria, ''), 3, '0') AS tag_icms
     FROM zorva_nfe.item_nota i
     JOIN zorva_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal
-    JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa;
+    JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
+    LEFT JOIN zorva_nfe.parametros p ON p.codigo_empresa = n.codigo_empresa;
 
 -- The billing of an NF-e: one row per duplicate (numero null for an invoice without
 -- duplicates), with the invoice's own columns on each.

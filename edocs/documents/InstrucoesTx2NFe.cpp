@@ -9,7 +9,7 @@ SELECT n.versao_xml AS "versao_A02",
        left(n.chave_acesso, 2) AS "cUF_B02",
        coalesce(n.codigo_numerico, n.id_nota_fiscal::text) AS "cNF_B03",
        n.natureza_operacao AS "natOp_B04",
-       NULL::text AS "indPag_B05",
+       CASE WHEN v.layout3 THEN n.indicador_pagamento::text END AS "indPag_B05",
        coalesce(nullif(n.modelo, ''), '55') AS "mod_B06",
        n.serie AS "serie_B07",
        n.numero_documento::text AS "nNF_B08",
@@ -37,8 +37,8 @@ SELECT n.versao_xml AS "versao_A02",
        'ZORVA' AS "verProc_B27",
        CASE WHEN n.forma_emissao <> 1 THEN to_char(n.data_contingencia, 'YYYY-MM-DD"T"HH24:MI:SS') || '-03:00' END AS "dhCont_B28",
        CASE WHEN n.forma_emissao <> 1 THEN n.justificativa_contingencia END AS "xJust_B29",
-       n.cnpj_emit AS "CNPJ_C02",
-       NULL::text AS "CPF_C02a",
+       CASE WHEN NOT n.emit_pessoa_fisica THEN n.cnpj_emit END AS "CNPJ_C02",
+       CASE WHEN n.emit_pessoa_fisica THEN zorva.so_numero(n.cnpj_emit) END AS "CPF_C02a",
        n.emit_razao_social AS "xNome_C03",
        n.emit_fantasia AS "xFant_C04",
        n.emit_logradouro AS "xLgr_C06",
@@ -54,7 +54,7 @@ SELECT n.versao_xml AS "versao_A02",
        nullif(zorva.so_numero(n.emit_fone), '') AS "fone_C16",
        nullif(zorva.so_numero(n.emit_ie), '') AS "IE_C17",
        NULL::text AS "IEST_C18",
-       '3' AS "CRT_C21",
+       n.regime_tributario::text AS "CRT_C21",
        CASE WHEN coalesce(n.cnpj_destinatario, '') = '' OR n.dest_uf = 'EX' THEN ' '
             WHEN length(n.cnpj_destinatario) = 14 THEN n.cnpj_destinatario END AS "CNPJ_E02",
        CASE WHEN n.dest_uf <> 'EX' AND length(n.cnpj_destinatario) < 14 THEN n.cnpj_destinatario END AS "CPF_E03",
@@ -66,8 +66,8 @@ SELECT n.versao_xml AS "versao_A02",
        n.dest_numero AS "nro_E07",
        NULL::text AS "xCpl_E08",
        n.dest_bairro AS "xBairro_E09",
-       n.dest_codigo_municipio::text AS "cMun_E10",
-       n.dest_municipio AS "xMun_E11",
+       CASE WHEN n.dest_uf = 'EX' THEN '9999999' ELSE n.dest_codigo_municipio::text END AS "cMun_E10",
+       CASE WHEN n.dest_uf = 'EX' THEN 'EXTERIOR' ELSE n.dest_municipio END AS "xMun_E11",
        n.dest_uf AS "UF_E12",
        n.dest_cep AS "CEP_E13",
        n.dest_codigo_pais::text AS "cPais_E14",
@@ -77,20 +77,22 @@ SELECT n.versao_xml AS "versao_A02",
             ELSE n.dest_inscricao_estadual END AS "IE_E17",
        nullif(trim(n.dest_suframa), '') AS "ISUF_E18",
        left(trim(n.dest_email), 60) AS "email_E19",
-       round(coalesce(n.valor_bc, 0), 2)::text AS "vBC_W03",
-       round(coalesce(n.valor_icms, 0) - coalesce(n.valor_fcp, 0), 2)::text AS "vICMS_W04",
+       CASE WHEN v.sem_icms THEN '0.00' ELSE round(coalesce(n.valor_bc, 0), 2)::text END AS "vBC_W03",
+       CASE WHEN v.sem_icms THEN '0.00'
+            WHEN v.layout3 THEN round(coalesce(n.valor_icms, 0), 2)::text
+            ELSE round(coalesce(n.valor_icms, 0) - coalesce(n.valor_fcp, 0), 2)::text END AS "vICMS_W04",
        round(n.valor_icms_deson, 2)::text AS "vICMSDeson_W04a",
        round(coalesce(n.valor_bc_st, 0), 2)::text AS "vBCST_W05",
        round(coalesce(n.valor_st, 0) - coalesce(n.valor_fcp_st, 0) - coalesce(n.valor_fcp_st_ret, 0), 2)::text AS "vST_W06",
-       round(coalesce(n.valor_fcp_st, 0), 2)::text AS "vFCPST_W06a",
-       round(coalesce(n.valor_fcp_st_ret, 0), 2)::text AS "vFCPSTRet_W06b",
+       CASE WHEN NOT v.layout3 THEN round(coalesce(n.valor_fcp_st, 0), 2)::text END AS "vFCPST_W06a",
+       CASE WHEN NOT v.layout3 THEN round(coalesce(n.valor_fcp_st_ret, 0), 2)::text END AS "vFCPSTRet_W06b",
        round(coalesce(n.valor_produtos, 0), 2)::text AS "vProd_W07",
        round(coalesce(n.valor_frete, 0), 2)::text AS "vFrete_W08",
        round(coalesce(n.valor_seguro, 0), 2)::text AS "vSeg_W09",
        round(coalesce(n.valor_desconto, 0), 2)::text AS "vDesc_W10",
        round(coalesce(n.valor_ii, 0), 2)::text AS "vII_W11",
        round(coalesce(n.valor_ipi, 0), 2)::text AS "vIPI_W12",
-       '0.00' AS "vIPIDevol_W12a",
+       CASE WHEN NOT v.layout3 THEN '0.00' END AS "vIPIDevol_W12a",
        round(coalesce(n.valor_pis, 0), 2)::text AS "vPIS_W13",
        round(coalesce(n.valor_cofins, 0), 2)::text AS "vCOFINS_W14",
        round(coalesce(n.valor_outros, 0), 2)::text AS "vOutro_W15",
@@ -121,7 +123,8 @@ SELECT n.versao_xml AS "versao_A02",
        CASE WHEN coalesce(n.valor_icms_uf_dest, 0) > 0 THEN round(coalesce(n.valor_fcp_uf_dest, 0), 2)::text END AS "vFCPUFDest_W04c",
        CASE WHEN coalesce(n.valor_icms_uf_dest, 0) > 0 THEN round(n.valor_icms_uf_dest, 2)::text END AS "vICMSUFDest_W04e",
        CASE WHEN coalesce(n.valor_icms_uf_dest, 0) > 0 THEN round(coalesce(n.valor_icms_uf_remet, 0), 2)::text END AS "vICMSUFRemet_W04g",
-       CASE WHEN n.dest_indicador_ie = 9 AND v.id_dest = 2 THEN '0'
+       CASE WHEN v.layout3 THEN NULL
+            WHEN n.dest_indicador_ie = 9 AND v.id_dest = 2 THEN '0'
             ELSE round(coalesce(n.valor_fcp, 0), 2)::text END AS "vFCP_W04h",
        CASE WHEN coalesce(n.ret_valor_icms, 0) <> 0 THEN round(n.ret_valor_servico, 2)::text END AS "vServ_X12",
        CASE WHEN coalesce(n.ret_valor_icms, 0) <> 0 THEN round(n.ret_valor_bc, 2)::text END AS "vBCRet_X13",
@@ -129,10 +132,10 @@ SELECT n.versao_xml AS "versao_A02",
        CASE WHEN coalesce(n.ret_valor_icms, 0) <> 0 THEN round(n.ret_valor_icms, 2)::text END AS "vICMSRet_X15",
        CASE WHEN coalesce(n.ret_valor_icms, 0) <> 0 THEN n.ret_cfop::text END AS "CFOP_X16",
        CASE WHEN coalesce(n.ret_valor_icms, 0) <> 0 THEN n.codigo_municipio_fg::text END AS "cMunFG_X17",
-       n.resp_tecnico_cnpj AS "CNPJ_ZD02",
-       n.resp_tecnico_contato AS "XCONTATO_ZD04",
-       n.resp_tecnico_email AS "EMAIL_ZD05",
-       n.resp_tecnico_fone AS "FONE_ZD06",
+       CASE WHEN NOT v.layout3 THEN n.resp_tecnico_cnpj END AS "CNPJ_ZD02",
+       CASE WHEN NOT v.layout3 THEN n.resp_tecnico_contato END AS "XCONTATO_ZD04",
+       CASE WHEN NOT v.layout3 THEN n.resp_tecnico_email END AS "EMAIL_ZD05",
+       CASE WHEN NOT v.layout3 THEN n.resp_tecnico_fone END AS "FONE_ZD06",
        CASE WHEN v.csrt THEN n.id_csrt_resp_tecnico END AS "idCSRT_ZD08",
        CASE WHEN v.csrt THEN nullif(CAST(:hashCSRT AS text), '') END AS "hashCSRT_ZD09",
        n.id_nota_fiscal AS id_nota
@@ -140,10 +143,16 @@ SELECT n.versao_xml AS "versao_A02",
  CROSS JOIN LATERAL (
    SELECT CASE WHEN n.dest_uf = 'EX' THEN 3 WHEN n.dest_uf = n.emit_uf THEN 1 ELSE 2 END AS id_dest,
           CASE WHEN coalesce(CAST(:NAO_ENVIA_TRANSP AS numeric), 0) = 0
-               THEN n.dest_uf = 'EX' OR n.dest_uf = n.emit_uf
+               THEN n.versao_xml LIKE '3%' OR n.dest_uf = 'EX' OR n.dest_uf = n.emit_uf
                ELSE n.dest_uf = n.emit_uf AND n.dest_codigo_municipio = n.codigo_municipio_fg END AS veiculo,
-          n.envia_hash_resp_tecnico = 1
-            AND zorva_pdv.nota_tecnica_vigente('2020.005', n.codigo_empresa, n.modelo, '1.20', CAST(:AMBIENTE AS text)) AS csrt) v
+          n.versao_xml NOT LIKE '3%' AND n.envia_hash_resp_tecnico = 1
+            AND zorva_pdv.nota_tecnica_vigente('2020.005', n.codigo_empresa, n.modelo, '1.20', CAST(:AMBIENTE AS text)) AS csrt,
+          n.versao_xml LIKE '3%' AS layout3,
+          -- a Simples Nacional company sends no ICMS totals unless an item has code 900
+          n.regime_tributario = 1 AND NOT EXISTS (
+            SELECT 1 FROM zorva_nfe.item_nota i900
+             WHERE i900.id_nota_fiscal = n.id_nota_fiscal
+               AND lpad(coalesce(i900.codigo_situacao_tributaria, ''), 3, '0') = '900') AS sem_icms) v
  WHERE n.id_nota_fiscal = :id_nota
 )SQL");
 }
@@ -152,7 +161,7 @@ QString instrucaoTagsNFeItem() {
   return QStringLiteral(R"SQL(
 SELECT row_number() OVER (ORDER BY i.numero_item)::text AS "nItem_H02",
        i.codigo_produto AS "cProd_I02",
-       coalesce(nullif(i.dun14, ''), nullif(i.ean, ''), 'SEM GTIN') AS "cEAN_I03",
+       coalesce(nullif(i.dun14, ''), nullif(i.ean, ''), CASE WHEN c.layout3 THEN ' ' ELSE 'SEM GTIN' END) AS "cEAN_I03",
        NULL::text AS "cBarra_I03a",
        i.descricao AS "xProd_I04",
        i.ncm AS "NCM_I05",
@@ -166,7 +175,7 @@ SELECT row_number() OVER (ORDER BY i.numero_item)::text AS "nItem_H02",
        round(i.quantidade, 4)::text AS "qCom_I10",
        round(i.valor_unitario, 10)::text AS "vUnCom_I10a",
        round(i.valor_total, 2)::text AS "vProd_I11",
-       coalesce(nullif(i.ean_tributavel, ''), nullif(i.ean, ''), 'SEM GTIN') AS "cEANTrib_I12",
+       coalesce(nullif(i.ean_tributavel, ''), nullif(i.ean, ''), CASE WHEN c.layout3 THEN ' ' ELSE 'SEM GTIN' END) AS "cEANTrib_I12",
        NULL::text AS "cBarraTrib_I71",
        coalesce(i.unidade_tributavel, i.unidade) AS "uTrib_I13",
        round(coalesce(i.quantidade_tributavel, i.quantidade), 4)::text AS "qTrib_I14",
@@ -183,8 +192,8 @@ SELECT row_number() OVER (ORDER BY i.numero_item)::text AS "nItem_H02",
        CASE WHEN (NOT c.csosn AND c.cst NOT IN ('30', '40', '41', '50', '60')) OR c.tag = '900'
             THEN i.modalidade_bc::text END AS "modBC_N13",
        CASE WHEN c.proprio THEN round(coalesce(i.base_calculo_icms, 0), 2)::text END AS "vBC_N15",
-       CASE WHEN c.proprio THEN round(coalesce(i.aliquota_icms, 0) - coalesce(i.aliquota_fcp, 0), 4)::text END AS "pICMS_N16",
-       CASE WHEN c.proprio THEN round(coalesce(i.valor_icms, 0) - coalesce(i.valor_fcp, 0), 2)::text END AS "vICMS_N17",
+       CASE WHEN c.proprio THEN round(coalesce(i.aliquota_icms, 0) - CASE WHEN c.layout3 THEN 0 ELSE coalesce(i.aliquota_fcp, 0) END, 4)::text END AS "pICMS_N16",
+       CASE WHEN c.proprio THEN round(coalesce(i.valor_icms, 0) - CASE WHEN c.layout3 THEN 0 ELSE coalesce(i.valor_fcp, 0) END, 2)::text END AS "vICMS_N17",
        CASE WHEN c.fcp AND c.cst <> '00' THEN round(coalesce(i.base_calculo_icms, 0), 2)::text END AS "vBCFCP_N17a",
        CASE WHEN c.fcp THEN round(i.aliquota_fcp, 4)::text END AS "pFCP_N17b",
        CASE WHEN c.fcp THEN round(coalesce(i.valor_fcp, 0), 2)::text END AS "vFCP_N17c",
@@ -261,7 +270,7 @@ SELECT row_number() OVER (ORDER BY i.numero_item)::text AS "nItem_H02",
        i.id_item_nota
   FROM zorva_nfe.vw_item_nfe2 i
  CROSS JOIN LATERAL (
-   SELECT t.tag, t.cst, t.csosn,
+   SELECT t.tag, t.cst, t.csosn, i.versao_xml LIKE '3%' AS layout3,
           NOT t.csosn AND t.cst IN ('00', '10', '20', '51', '70', '90') AND NOT (t.cst = '51' AND coalesce(i.base_calculo_icms, 0) = 0)
             OR t.tag = '900' AS proprio,
           NOT t.csosn AND t.cst IN ('00', '10', '20', '51', '70', '90') AND coalesce(i.aliquota_fcp, 0) <> 0
@@ -301,10 +310,54 @@ QString instrucaoTagsNFeDuplicatas() {
 }
 
 QString instrucaoTagsNFeReferenciadas() {
-  return QStringLiteral(
-      "SELECT chave_referenciada AS \"refNFe_BA02\", id_nota_fiscal AS id_nota"
-      " FROM zorva_nfe.nota_fiscal_referenciada WHERE id_nota_fiscal = :id_nota"
-      " ORDER BY id_nota_fiscal_referenciada");
+  // One row per reference, the kinds in their order. A producer note (kind 8) goes as
+  // BA11-BA18, a fiscal-printer receipt (kind 6 without key) as BA21-BA23, a document
+  // with a key as refNFe (or refCTe), any other paper invoice as BA04-BA09.
+  return QStringLiteral(R"SQL(
+SELECT CASE WHEN r.tipo <> 8 THEN r.chave_referenciada END AS "refNFe_BA02",
+       CASE WHEN g.papel THEN r.codigo_uf::text END AS "cUF_BA04",
+       CASE WHEN g.papel THEN r.ano_mes END AS "AAMM_BA05",
+       CASE WHEN g.papel THEN r.cnpj END AS "CNPJ_BA06",
+       CASE WHEN g.papel THEN coalesce(r.modelo, '01') END AS "mod_BA07",
+       CASE WHEN g.papel THEN r.serie::text END AS "serie_BA08",
+       CASE WHEN g.papel THEN r.numero::text END AS "nNF_BA09",
+       CASE WHEN g.produtor THEN r.codigo_uf::text END AS "cUF_BA11",
+       CASE WHEN g.produtor THEN r.ano_mes END AS "AAMM_BA12",
+       CASE WHEN g.produtor THEN r.cnpj END AS "CNPJ_BA13",
+       CASE WHEN g.produtor THEN r.cpf END AS "CPF_BA14",
+       CASE WHEN g.produtor THEN coalesce(r.inscricao_estadual, 'ISENTO') END AS "IE_BA15",
+       CASE WHEN g.produtor THEN coalesce(r.modelo, '04') END AS "mod_BA16",
+       CASE WHEN g.produtor THEN coalesce(r.serie, 0)::text END AS "serie_BA17",
+       CASE WHEN g.produtor THEN r.numero::text END AS "nNF_BA18",
+       CASE WHEN r.tipo <> 8 AND r.chave_referenciada IS NULL THEN r.chave_cte END AS "refCTe_BA19",
+       CASE WHEN g.ecf THEN coalesce(r.modelo, '2D') END AS "mod_BA21",
+       CASE WHEN g.ecf THEN lpad(r.numero_ecf::text, 3, '0') END AS "nECF_BA22",
+       CASE WHEN g.ecf THEN lpad(r.numero_coo::text, 6, '0') END AS "nCOO_BA23",
+       r.id_nota_fiscal AS id_nota
+  FROM zorva_nfe.nota_fiscal_referenciada r
+ CROSS JOIN LATERAL (
+   SELECT r.tipo = 8 AS produtor,
+          r.tipo <> 8 AND r.chave_referenciada IS NULL AND r.chave_cte IS NULL AND r.numero_coo IS NOT NULL AS ecf,
+          r.tipo <> 8 AND r.chave_referenciada IS NULL AND r.chave_cte IS NULL AND r.numero_coo IS NULL AS papel) g
+ WHERE r.id_nota_fiscal = :id_nota
+ ORDER BY r.tipo, r.id_nota_fiscal_referenciada
+)SQL");
+}
+
+QString instrucaoTagsNFeExportacao() {
+  // Layout 3 names the place of shipment, the later layout the place of exit.
+  return QStringLiteral(R"SQL(
+SELECT CASE WHEN l.layout3 THEN x.uf_embarque END AS "UFEmbarq_ZA02",
+       CASE WHEN NOT l.layout3 THEN x.uf_embarque END AS "UFSaidaPais_ZA02",
+       CASE WHEN l.layout3 THEN x.local_embarque END AS "xLocEmbarq_ZA03",
+       CASE WHEN NOT l.layout3 THEN x.local_embarque END AS "xLocExporta_ZA03",
+       x.id_nota_fiscal AS id_nota
+  FROM zorva_nfe.nota_fiscal_exportacao x
+  JOIN zorva_nfe.nota_fiscal n ON n.id_nota_fiscal = x.id_nota_fiscal
+  LEFT JOIN zorva_nfe.parametros p ON p.codigo_empresa = n.codigo_empresa
+ CROSS JOIN LATERAL (SELECT coalesce(p.versao_xml, '4.00') LIKE '3%' AS layout3) l
+ WHERE x.id_nota_fiscal = :id_nota
+)SQL");
 }
 
 QString instrucaoTagsNFeAutorizaXML() {
@@ -322,13 +375,14 @@ QString instrucaoObsCont() {
 
 QString instrucaoTagsNFeItemDI() {
   return QStringLiteral(
-      "SELECT numero_di AS \"nDI_I19\", to_char(data_di, 'YYYY-MM-DD') AS \"dDI_I20\","
+      "SELECT d.numero_di AS \"nDI_I19\", to_char(data_di, 'YYYY-MM-DD') AS \"dDI_I20\","
       " local_desembaraco AS \"xLocDesemb_I21\", uf_desembaraco AS \"UFDesemb_I22\","
       " NULL::text AS \"ufTerceiro_I23e\", to_char(data_desembaraco, 'YYYY-MM-DD') AS"
       " \"dDesemb_I23\", via_transporte::text AS \"tpViaTransp_I23a\", round(valor_afrmm, 2)::text"
       " AS \"vAFRMM_I23b\", tipo_intermedio::text AS \"tpIntermedio_I23c\", NULL::text AS"
-      " \"cnpj_I23d\", codigo_exportador AS \"cExportador_I24\", id_item_nota"
-      " FROM zorva_nfe.item_nota_di WHERE id_item_nota = :id_item_nota");
+      " \"cnpj_I23d\", codigo_exportador AS \"cExportador_I24\", d.id_item_nota"
+      " FROM zorva_nfe.item_nota_di d JOIN zorva_nfe.item_nota i USING (id_item_nota)"
+      " WHERE i.id_nota_fiscal = :id_nota_fiscal ORDER BY d.id_item_nota");
 }
 
 QString instrucaoTagsNFeItemDIAdicoes() {
@@ -338,17 +392,73 @@ QString instrucaoTagsNFeItemDIAdicoes() {
       "2)::text"
       " AS \"vDescDI_I29\", NULL::text AS \"nDraw_I29a\", d.id_item_nota"
       " FROM zorva_nfe.item_nota_di_adicao a JOIN zorva_nfe.item_nota_di d USING (id_item_nota_di)"
-      " WHERE d.id_item_nota = :id_item_nota ORDER BY a.numero_adicao, a.sequencia_adicao");
+      " JOIN zorva_nfe.item_nota i ON i.id_item_nota = d.id_item_nota"
+      " WHERE i.id_nota_fiscal = :id_nota_fiscal"
+      " ORDER BY d.id_item_nota, a.numero_adicao, a.sequencia_adicao");
+}
+
+QString instrucaoTagsNFeItemExportacao() {
+  return QStringLiteral(
+      "SELECT x.numero_drawback AS \"nDraw_I51\", x.numero_registro AS \"nRE_I53\","
+      " x.chave_nfe AS \"chNFe_I54\", round(x.quantidade, 4)::text AS \"qExport_I55\","
+      " x.id_item_nota FROM (SELECT DISTINCT ON (e.id_item_nota) e.*, i.numero_drawback"
+      " FROM zorva_nfe.item_nota_exportacao e JOIN zorva_nfe.item_nota i USING (id_item_nota)"
+      " WHERE i.id_nota_fiscal = :id_nota_fiscal AND e.indireta = 0"
+      " ORDER BY e.id_item_nota, e.id_item_nota_exportacao) x ORDER BY x.id_item_nota");
+}
+
+QString instrucaoDetExportIndireta() {
+  return QStringLiteral(
+      "SELECT e.numero_registro AS \"nRE_I53\", e.chave_nfe AS \"chNFe_I54\","
+      " round(e.quantidade, 4)::text AS \"qExport_I55\", e.id_item_nota"
+      " FROM zorva_nfe.item_nota_exportacao e JOIN zorva_nfe.item_nota i USING (id_item_nota)"
+      " WHERE i.id_nota_fiscal = :id_nota_fiscal AND e.indireta = 1"
+      " ORDER BY e.id_item_nota, e.id_item_nota_exportacao");
+}
+
+QString instrucaoBuscaDrawBack() {
+  return QStringLiteral(
+      "SELECT numero_drawback, id_item_nota FROM zorva_nfe.item_nota"
+      " WHERE id_nota_fiscal = :id_nota_fiscal AND nullif(trim(numero_drawback), '') IS NOT NULL");
+}
+
+QString instrucaoTagsNFePagamentoCartao() {
+  // The last card transaction of the sale; the brand's code of the layout's table, "99"
+  // for any other brand.
+  return QStringLiteral(R"SQL(
+SELECT c.tipo_pagamento AS "TPAG_YA02",
+       c.descricao AS "xPag_YA02a",
+       round(c.valor, 2)::text AS "VPAG_YA03",
+       c.tipo_integracao::text AS "TPINTEGRA_YA04A",
+       c.cnpj_credenciadora AS "CNPJ_YA05",
+       coalesce(lpad(array_position(ARRAY['VISA', 'MASTERCARD', 'AMERICAN EXPRESS', 'SOROCRED',
+         'DINERS CLUB', 'ELO', 'HIPERCARD', 'AURA', 'CABAL', 'ALELO', 'BANES CARD', 'CALCARD',
+         'CREDZ', 'DISCOVER', 'GOODCARD', 'GREENCARD', 'HIPER', 'JCB', 'MAIS', 'MAXVAN',
+         'POLICARD', 'REDECOMPRAS', 'SODEXO', 'VALECARD', 'VEROCHEQUE', 'VR', 'TICKET'],
+         upper(trim(c.bandeira)))::text, 2, '0'), '99') AS "TBAND_YA06",
+       c.autorizacao AS "CAUT_YA07",
+       '0.00' AS "VTROCO_YA09",
+       CASE WHEN CAST(:ENVIOU_B25C AS text) = '1' THEN nullif(CAST(:CNPJ_INTERMED AS text), '') END AS "CNPJ_YB02",
+       CASE WHEN CAST(:ENVIOU_B25C AS text) = '1' THEN nullif(CAST(:ID_PERFIL AS text), '') END AS "idCadIntTran_YB02",
+       c.id_nota_fiscal
+  FROM zorva_nfe.nota_fiscal_cartao c
+ WHERE c.id_nota_fiscal = :id_nota_fiscal
+ ORDER BY c.data_transacao DESC, c.id_nota_fiscal_cartao DESC
+ LIMIT 1
+)SQL");
 }
 
 QString instrucaoParteNFe() {
   return QStringLiteral(
-      "SELECT tipo_pagamento AS \"TPAG_YA02\", descricao AS \"XPAG_YA02A\","
-      " CASE WHEN tipo_pagamento = '90' THEN '0.00' ELSE round(valor, 2)::text END AS "
+      "SELECT g.tipo_pagamento AS \"TPAG_YA02\", g.descricao AS \"XPAG_YA02A\","
+      " CASE WHEN g.tipo_pagamento = '90' THEN '0.00' ELSE round(g.valor, 2)::text END AS "
       "\"VPAG_YA03\","
-      " tipo_integracao::text AS \"TPINTEGRA_YA04a\", cnpj_credenciadora AS \"CNPJ_YA05\","
-      " id_nota_fiscal FROM zorva_nfe.nota_fiscal_pagamento WHERE id_nota_fiscal = :ID_NOTA_FISCAL"
-      " ORDER BY sequencia");
+      " g.tipo_integracao::text AS \"TPINTEGRA_YA04a\", g.cnpj_credenciadora AS \"CNPJ_YA05\","
+      " g.id_nota_fiscal FROM zorva_nfe.nota_fiscal_pagamento g"
+      " JOIN zorva_nfe.nota_fiscal n USING (id_nota_fiscal)"
+      " LEFT JOIN zorva_nfe.parametros p ON p.codigo_empresa = n.codigo_empresa"
+      " WHERE g.id_nota_fiscal = :ID_NOTA_FISCAL AND coalesce(p.versao_xml, '4.00') NOT LIKE '3%'"
+      " ORDER BY g.sequencia");
 }
 
 QString instrucaoParteYB() {
@@ -360,8 +470,28 @@ QString instrucaoParteYB() {
 QString instrucaoDadosPagamento() {
   return QStringLiteral(
       "SELECT n.tipo_documento, zorva_pdv.datavigencianotatecnica('2020.006', n.codigo_empresa,"
-      " n.modelo, '1.00', CAST(:AMBIENTE AS text)) AS vigencia, sysdate() AS servidor"
-      " FROM zorva_nfe.nota_fiscal n WHERE n.id_nota_fiscal = :id_nota");
+      " n.modelo, '1.00', CAST(:AMBIENTE AS text)) AS vigencia, sysdate() AS servidor,"
+      " c.cnpj_intermediador, c.identificacao_perfil"
+      " FROM zorva_nfe.nota_fiscal n LEFT JOIN zorva_ven.categoria_pedido c"
+      " ON c.codigo_categoria_pedido = n.categoria WHERE n.id_nota_fiscal = :id_nota");
+}
+
+QString instrucaoEmailsNFe() {
+  // The billing addresses of the addressee ('D') and of the carrier ('T').
+  return QStringLiteral(R"SQL(
+SELECT m.email, 'D' AS destinatario, n.numero_documento, m.id_entidade_email
+  FROM zorva_nfe.nota_fiscal n
+  JOIN zorva_ven.entidade_email m
+    ON m.id_entidade = zorva_nfe.entidade_destinatario(n.id_nota_fiscal)
+ WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'
+UNION ALL
+SELECT m.email, 'T', n.numero_documento, m.id_entidade_email
+  FROM zorva_nfe.nota_fiscal n
+  JOIN zorva_ven.entidade_email m
+    ON m.id_entidade = zorva_nfe.entidade_transportadora(n.id_nota_fiscal)
+ WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'
+ ORDER BY 2, 4
+)SQL");
 }
 
 }  // namespace edocs::documents

@@ -1,5 +1,7 @@
 #include "edocs/documents/LeitorTx2NFe.h"
 
+#include <QHash>
+
 #include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/Query.h"
@@ -14,8 +16,10 @@ LinhaTx2 linhaAtual(const data::DataSet& ds) {
   linha.reserve(n);
   for (int i = 0; i < n; ++i) {
     const data::Field& f = ds.field(i);
-    linha.push_back(
-        {f.fieldName(), f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
+    // The manager takes the field names in upper case, as the host's database gives
+    // unquoted column aliases.
+    linha.push_back({f.fieldName().toUpper(),
+                     f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
   }
   return linha;
 }
@@ -25,6 +29,19 @@ namespace {
 QVector<LinhaTx2> linhas(data::Query& q) {
   QVector<LinhaTx2> r;
   for (q.first(); !q.eof(); q.next()) r.push_back(linhaAtual(q));
+  q.close();
+  return r;
+}
+
+// The rows of a statement over every item of the NF-e, by item: each row's last column
+// is its item's id.
+QHash<QString, QVector<LinhaTx2>> porItem(data::Query& q) {
+  QHash<QString, QVector<LinhaTx2>> r;
+  for (q.first(); !q.eof(); q.next()) {
+    LinhaTx2 l = linhaAtual(q);
+    const QString item = l.last().valor.value_or(QString());
+    r[item].push_back(std::move(l));
+  }
   q.close();
   return r;
 }
@@ -48,8 +65,13 @@ struct LeitorTx2NFe::Consultas {
         referenciadas(s),
         autorizados(s),
         observacao(s),
+        exportacao(s),
         di(s),
         adicoes(s),
+        exportacaoItem(s),
+        exportacaoIndireta(s),
+        drawback(s),
+        cartao(s),
         formas(s),
         intermediador(s),
         dadosPagamento(s),
@@ -62,30 +84,29 @@ struct LeitorTx2NFe::Consultas {
     referenciadas.setSql(instrucaoTagsNFeReferenciadas());
     autorizados.setSql(instrucaoTagsNFeAutorizaXML());
     observacao.setSql(instrucaoObsCont());
+    exportacao.setSql(instrucaoTagsNFeExportacao());
     di.setSql(instrucaoTagsNFeItemDI());
     adicoes.setSql(instrucaoTagsNFeItemDIAdicoes());
+    exportacaoItem.setSql(instrucaoTagsNFeItemExportacao());
+    exportacaoIndireta.setSql(instrucaoDetExportIndireta());
+    drawback.setSql(instrucaoBuscaDrawBack());
+    cartao.setSql(instrucaoTagsNFePagamentoCartao());
     formas.setSql(instrucaoParteNFe());
     intermediador.setSql(instrucaoParteYB());
     dadosPagamento.setSql(instrucaoDadosPagamento());
     chave.setSql(QStringLiteral(
         "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
-    // The billing addresses of the addressee ('D') and of the carrier ('T').
-    emails.setSql(QStringList{
-        QStringLiteral("SELECT m.email, 'D' AS destinatario, n.numero_documento, m.id_entidade_email"),
-        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
-        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_destinatario(n.id_nota_fiscal)"),
-        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
-        QStringLiteral("UNION ALL"),
-        QStringLiteral("SELECT m.email, 'T', n.numero_documento, m.id_entidade_email"),
-        QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-        QStringLiteral("  JOIN zorva_ven.entidade_email m"),
-        QStringLiteral("    ON m.id_entidade = zorva_nfe.entidade_transportadora(n.id_nota_fiscal)"),
-        QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota AND m.tipo_mail = 'FA'"),
-        QStringLiteral(" ORDER BY 2, 4")});
+    emails.setSql(instrucaoEmailsNFe());
+    // the same statements run for every NF-e of a send: planned once
+    for (data::Query* q : {&cabecalho, &itens, &fatura, &duplicatas, &referenciadas,
+                           &autorizados, &observacao, &exportacao, &di, &adicoes,
+                           &exportacaoItem, &exportacaoIndireta, &drawback, &cartao, &formas,
+                           &intermediador, &dadosPagamento, &chave, &emails})
+      q->setPrepared(true);
   }
-  data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao, di,
-      adicoes, formas, intermediador, dadosPagamento, chave, emails;
+  data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao,
+      exportacao, di, adicoes, exportacaoItem, exportacaoIndireta, drawback, cartao, formas,
+      intermediador, dadosPagamento, chave, emails;
 };
 
 LeitorTx2NFe::LeitorTx2NFe(data::Session& sessao) : q_(std::make_unique<Consultas>(sessao)) {}
@@ -116,8 +137,8 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   h.open();
   if (std::optional<LinhaTx2> r = primeira(h)) nfe.cabecalho = std::move(*r);
 
-  for (data::Query* q :
-       {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados, &q_->observacao}) {
+  for (data::Query* q : {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados,
+                         &q_->observacao, &q_->exportacao}) {
     q->paramByName(QStringLiteral("id_nota")).setAsFloat(id);
     q->open();
   }
@@ -126,6 +147,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   nfe.duplicatas = linhas(q_->duplicatas);
   nfe.autorizadosXml = linhas(q_->autorizados);
   nfe.observacao = primeira(q_->observacao);
+  nfe.exportacao = primeira(q_->exportacao);
 
   data::Query& it = q_->itens;
   it.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
@@ -136,14 +158,32 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
     nfe.itens.push_back(std::move(item));
   }
   it.close();
+  // The items' own data, each kind read for every item at once.
+  QHash<QString, QVector<LinhaTx2>> dis, adicoes, exportacoes, indiretas, drawbacks;
+  if (!nfe.itens.isEmpty()) {
+    const std::pair<data::Query*, QHash<QString, QVector<LinhaTx2>>*> porItens[] = {
+        {&q_->di, &dis},
+        {&q_->adicoes, &adicoes},
+        {&q_->exportacaoItem, &exportacoes},
+        {&q_->exportacaoIndireta, &indiretas},
+        {&q_->drawback, &drawbacks}};
+    for (const auto& [q, destino] : porItens) {
+      q->paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
+      q->open();
+      *destino = porItem(*q);
+    }
+  }
   for (ItemTx2& item : nfe.itens) {
-    const double idItem = item.campos.last().valor.value_or(QString()).toDouble();
-    q_->di.paramByName(QStringLiteral("id_item_nota")).setAsFloat(idItem);
-    q_->di.open();
-    if (std::optional<LinhaTx2> d = primeira(q_->di)) {
-      q_->adicoes.paramByName(QStringLiteral("id_item_nota")).setAsFloat(idItem);
-      q_->adicoes.open();
-      item.di = DeclaracaoImportacao{std::move(*d), linhas(q_->adicoes)};
+    const QString idItem = item.campos.last().valor.value_or(QString());
+    if (const auto d = dis.constFind(idItem); d != dis.cend()) {
+      item.di = DeclaracaoImportacao{d->first(), adicoes.value(idItem)};
+    }
+    if (const auto e = exportacoes.constFind(idItem); e != exportacoes.cend()) {
+      item.exportacao = e->first();
+    }
+    item.exportacaoIndireta = indiretas.value(idItem);
+    if (const auto b = drawbacks.constFind(idItem); b != drawbacks.cend()) {
+      item.drawback = b->first().first().valor;
     }
   }
 
@@ -154,21 +194,42 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   dp.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
   dp.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
   dp.open();
+  QString cnpjIntermediador, perfilIntermediador;
   if (!dp.eof()) {
     p.tipoDocumento =
         static_cast<int>(dp.fieldByName(QStringLiteral("tipo_documento")).asInteger());
     const data::Field& v = dp.fieldByName(QStringLiteral("vigencia"));
     if (!v.isNull()) p.vigencia = v.asDateTime();
     p.servidor = dp.fieldByName(QStringLiteral("servidor")).asDateTime();
+    cnpjIntermediador = dp.fieldByName(QStringLiteral("cnpj_intermediador")).asString();
+    perfilIntermediador = dp.fieldByName(QStringLiteral("identificacao_perfil")).asString();
   }
   dp.close();
+  // whether the header sends the intermediary indicator as 1
+  QString enviouB25c = QStringLiteral("0");
+  for (const CampoTx2& campo : nfe.cabecalho) {
+    if (campo.nome.compare(QLatin1String("indIntermed_B25c"), Qt::CaseInsensitive) == 0 &&
+        campo.valor && campo.valor->trimmed() == u"1")
+      enviouB25c = QStringLiteral("1");
+  }
+  data::Query& ct = q_->cartao;
+  ct.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
+  ct.paramByName(QStringLiteral("ENVIOU_B25C")).setAsString(enviouB25c);
+  ct.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
+  ct.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
+  ct.open();
+  p.cartao = linhas(ct);
   q_->formas.paramByName(QStringLiteral("ID_NOTA_FISCAL")).setAsFloat(id);
   q_->formas.open();
   p.formas = linhas(q_->formas);
-  // the NF-e's own intermediary (sales-order categories are not kept here): none
+  // the intermediary of the NF-e's order category; none without a CNPJ
   data::Query& yb = q_->intermediador;
-  yb.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(QString());
-  yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(QString());
+  if (cnpjIntermediador.isEmpty()) {
+    yb.paramByName(QStringLiteral("CNPJ_INTERMED")).clear();
+  } else {
+    yb.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
+  }
+  yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
   yb.open();
   p.intermediador = primeira(yb);
 

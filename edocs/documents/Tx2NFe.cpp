@@ -1,6 +1,7 @@
 #include "edocs/documents/Tx2NFe.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 namespace edocs::documents {
 
@@ -63,6 +64,18 @@ void recusarMeiosNovos(const PagamentosTx2& p) {
 }  // namespace
 
 QString valorTx2(const QString& texto, const QString& delimitador) {
+  // most values are one plain line: only trimmed
+  const bool simples = std::none_of(texto.begin(), texto.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+  });
+  if (simples) {
+    QString valor = texto.trimmed();
+    if (!delimitador.isEmpty() && valor.contains(delimitador)) {
+      valor.replace(delimitador, QStringLiteral(" "));
+    }
+    return valor;
+  }
   QStringList partes;
   QString atual;
   atual.reserve(texto.size());

@@ -1,6 +1,7 @@
 #include "edocs/operations/SaidasNFe.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,28 @@ QString nomeArquivoDanfe() {
          QStringLiteral(".pdf");
 }
 
+bool imprimeUnidadeTributada(data::Session& s, const QList<NFeSelecionada>& selecao) {
+  QStringList ids;
+  for (const NFeSelecionada& n : selecao) ids << QString::number(n.id_nota_fiscal, 'f', 0);
+  const data::Result r = s.exec(
+      QStringLiteral(
+          "SELECT coalesce((SELECT upper(min(name)) FROM zorva.parameters), '') = 'DRUMKAL'"
+          " OR EXISTS (SELECT 1 FROM zorva_nfe.item_nota"
+          " WHERE id_nota_fiscal = ANY (CAST($1 AS numeric[]))"
+          " AND unidade_tributavel IS NOT NULL AND unidade_tributavel <> unidade)"),
+      {{QStringLiteral("{") + ids.join(u',') + QStringLiteral("}")}});
+  return r.rowCount() > 0 && r.value(0, 0).toBool();
+}
+
+void configurarUnidadeTributada(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {
+  // only the manager renders documents; a selection of local copies asks it nothing
+  if (std::none_of(selecao.begin(), selecao.end(), [](const NFeSelecionada& n) {
+        return classeSaida(n) == ClasseSaida::Manager;
+      }))
+    return;
+  janela.manager().imprimirUnidadeTributada(imprimeUnidadeTributada(janela.sessao(), selecao));
+}
+
 void imprimeFacade(JanelaEdoc& janela, const QString& impressora, LogoJanela* logo) {
   BotoesDesabilitados botoes(janela);
   const QList<NFeSelecionada> selecao = janela.selecionarNFe();
@@ -192,6 +215,7 @@ void imprimeFacade(JanelaEdoc& janela, const QString& impressora, LogoJanela* lo
   QStringList recusadas;
   int feitos = 0;
   try {
+    configurarUnidadeTributada(janela, selecao);
     if (selecao.first().imprime_documento_pdf != 0) {
       const auto pasta = pastaDeTrabalho(QStringLiteral("impressao"));
       const QStringList arquivos = baixarPdfs(janela, selecao, pasta->path(), recusadas, false);
@@ -246,6 +270,7 @@ void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
     QStringList locais;
     QStringList arquivos;
     try {
+      configurarUnidadeTributada(janela, selecao);
       arquivos = baixarPdfs(janela, selecao, pasta->path(), locais, true);
     } catch (const std::exception& e) {
       // a failed download ends the walk; the conference copy is still offered

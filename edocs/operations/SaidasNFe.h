@@ -56,6 +56,13 @@ void imprimirArquivoPdf(const QString& arquivo);
 // "Danfe" + ddMMyyyyhhmmss + ".pdf" of the current time.
 QString nomeArquivoDanfe();
 
+// Whether the manager prints the tributary unit of the selection's documents: when an
+// item of one of them has a tributary unit other than its unit, and always in the
+// installation whose base is "DRUMKAL".
+bool imprimeUnidadeTributada(data::Session& s, const QList<NFeSelecionada>& selecao);
+// Tells the manager so (its answer checked) before it renders the documents.
+void configurarUnidadeTributada(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao);
+
 // The four operations of the window's buttons on the NF-e page. Each disables the
 // action buttons while it works and enables them again when it ends.
 // `impressora`: the manager printer chosen in the window, empty for the manager's own

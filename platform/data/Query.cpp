@@ -142,7 +142,9 @@ Result Query::runStatement() {
       openValues_ = values;
     }
   }
-  if (chunk_ <= 0) return session_.execBeside(parsed_.sql, values);
+  if (chunk_ <= 0)
+    return prepared_ ? session_.execPreparedBeside(parsed_.sql, values)
+                     : session_.execBeside(parsed_.sql, values);
   const ParsedSql keys = keyed_ ? parseSql(keyed.keys.join(QLatin1Char('\n'))) : ParsedSql();
   const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
   const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;

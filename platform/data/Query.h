@@ -34,6 +34,12 @@ class Query : public DataSet {
   void clearSql();
   QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
 
+  // A statement opened many times with other parameters (a document's statements, run
+  // for each document of a batch): prepared on the server once per connection (see
+  // Session::execPreparedBeside). Not for statements read in parts.
+  void setPrepared(bool on) { prepared_ = on; }
+  bool prepared() const { return prepared_; }
+
   ParamList& params();
   const ParamList& params() const;
   Param& paramByName(const QString& name) { return params().byName(name); }
@@ -141,6 +147,7 @@ class Query : public DataSet {
   int windowParts_ = 0;
   std::function<KeyedStatements(const QStringList& sql)> keySqlFor_;
   bool keyed_ = false;  // this opening reads keys
+  bool prepared_ = false;
   // The statement a part is read from again by its keys, with the parameters of the opening.
   QString partSql_;
   QVector<BoundValue> openValues_;

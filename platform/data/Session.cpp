@@ -530,6 +530,34 @@ Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values
   return Result(r);
 }
 
+Result Session::execPreparedBeside(const QString& sql, const QVector<BoundValue>& values) {
+  requireConnection();
+  EncodedParams p;
+  p.encode(values);
+  if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) return execInSavepoint(sql, p);
+  QString key = sql;
+  key += QChar(0x1f);
+  for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+  QByteArray name = prepared_.value(key);
+  if (name.isEmpty()) {
+    name = "zorva_p" + QByteArray::number(++preparedSeq_);
+    PGresult* r = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
+                            p.types.data());
+    if (!ok(r)) fail(r, sql);
+    PQclear(r);
+    prepared_.insert(key, name);
+  }
+  PGresult* r = PQexecPrepared(conn_, name.constData(), p.count(), p.values.data(),
+                               p.lengths.data(), p.formats.data(), 0);
+  if (!ok(r)) {
+    // a statement the server no longer knows (DEALLOCATE ALL by another user of the
+    // connection) is prepared again next time
+    prepared_.remove(key);
+    fail(r, sql);
+  }
+  return Result(r);
+}
+
 // SAVEPOINT, the statement and RELEASE go in one round trip (pipeline mode); on a
 // failure the savepoint is rolled back, so that the transaction stays usable and
 // keeps everything done before the statement.

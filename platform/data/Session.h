@@ -124,6 +124,11 @@ class Session : public QObject {
   // else touch exactly one row: any other count is ErrorKind::RowCount, and what the
   // statement wrote is undone (it runs as a unit of work of its own).
   Result execOne(const QString& sql, const QVector<BoundValue>& values = {});
+  // execBeside for a statement run many times with other values: outside an explicit
+  // transaction it is prepared on the server once per connection (by its text and
+  // parameter types) and then executed by name, so that the server plans it once;
+  // inside one it runs as execBeside does.
+  Result execPreparedBeside(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
   // `check` is given each row's result. The whole batch runs under one savepoint

@@ -572,7 +572,7 @@ TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
         texto = QString::fromStdString(fake::respostas::decodificar(q.corpo.substr(8)))
                     .split(QStringLiteral("\r\n"));
     ASSERT_FALSE(texto.isEmpty());
-    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.csrt) << texto.join('\n').toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("impressora=Fiscal")));
+    EXPECT_EQ(texto.contains(QStringLiteral("IDCSRT_ZD08=01")), c.csrt) << texto.join('\n').toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("IMPRESSORA=Fiscal")));
   }
 }

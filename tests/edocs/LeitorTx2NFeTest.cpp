@@ -13,28 +13,37 @@ using namespace edocs::documents;
 
 namespace {
 
-// The fields of one section of the text: "" the header (up to the first item), "1" the
-// first item, "DI" its import declaration, "YA1"/"YA2" the payment parts, "YB".
+// The fields of one section of the text, names in upper case: "" the header (and what
+// follows the items outside any part), "1" the first item, a part by its group name
+// ("DI", "YB") or, for the groups that repeat, its name and its number in the text
+// ("YA1", "Nref2", "detExport1", "ExportInd1"); a part's fields are its own, not its
+// holder's.
 using Secoes = QMap<QString, QMap<QString, QString>>;
 
 Secoes secoes(const QStringList& texto) {
   Secoes s;
-  QString atual;
-  int itens = 0, pagamentos = 0;
+  QStringList abertas{QString()};
+  QMap<QString, int> contagem;
+  int itens = 0;
   for (const QString& l : texto) {
     if (l == u"INCLUIRITEM") {
-      atual = QString::number(++itens);
-    } else if (l == u"INCLUIRPARTE=DI") {
-      atual = QStringLiteral("DI");
-    } else if (l == u"INCLUIRPARTE=YA") {
-      atual = QStringLiteral("YA") + QString::number(++pagamentos);
-    } else if (l == u"INCLUIRPARTE=YB") {
-      atual = QStringLiteral("YB");
+      abertas = {QString::number(++itens)};
+    } else if (l == u"SALVARITEM") {
+      abertas = {QString()};
+    } else if (l.startsWith(u"INCLUIRPARTE=")) {
+      const QString grupo = l.mid(13);
+      abertas << (grupo == u"DI" || grupo == u"YB"
+                      ? grupo
+                      : grupo + QString::number(++contagem[grupo]));
+    } else if (l.startsWith(u"SALVARPARTE=")) {
+      if (abertas.size() > 1) abertas.removeLast();
     } else if (l.startsWith(u"SALVAR") || l.startsWith(u"INCLUIR")) {
       continue;
     } else {
       const int igual = l.indexOf(u'=');
-      if (!s[atual].contains(l.left(igual))) s[atual][l.left(igual)] = l.mid(igual + 1);
+      const QString nome = l.left(igual).toUpper();
+      auto& secao = s[abertas.last()];
+      if (!secao.contains(nome)) secao[nome] = l.mid(igual + 1);
     }
   }
   return s;
@@ -90,6 +99,21 @@ const char* const kNFe = R"sql(
   VALUES (990001, 1, '15', 18500);
   SELECT pkg_nota_fiscal.numerar_nfe(990001), pkg_nota_fiscal.totalizar_nfe(990001);
 )sql";
+
+// Each expected field against the sections of the text; the manager receives the
+// layout's names in upper case.
+void conferir(const Secoes& s, const std::vector<Campo>& campos) {
+  for (const Campo& f : campos) {
+    SCOPED_TRACE(std::string(f.secao) + " " + f.nome);
+    const auto& secao = s.value(QString::fromUtf8(f.secao));
+    const QString nome = QString::fromUtf8(f.nome).toUpper();
+    if (f.valor == nullptr) {
+      EXPECT_FALSE(secao.contains(nome));
+    } else {
+      EXPECT_EQ(secao.value(nome, QStringLiteral("<ausente>")), QString::fromUtf8(f.valor));
+    }
+  }
+}
 
 // Makes the NF-e above and returns its id.
 QString notaBase(testing_support::TestDatabase& db) {
@@ -254,26 +278,261 @@ TEST(LeitorTx2NFe, DocumentosCampoACampo) {
     contexto.agora = QDateTime(QDate(2026, 11, 10), QTime(9, 0));
     const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
     const Secoes s = secoes(texto);
+    EXPECT_EQ(s[""].value("ID_A03").left(3), "NFe");
     EXPECT_EQ(s[""].value("ID_A03").mid(3),
               db.scalar("SELECT chave_acesso FROM zorva_nfe.nota_fiscal"
                         " WHERE id_nota_fiscal = " +
                         id));
+    conferir(s, c.campos);
+    sessao.drop();
+  }
+}
+
+// The groups of each kind of NF-e: export, card payment with its intermediary, the
+// intermediary without card, references of several kinds, a Simples Nacional company,
+// the layout-3 branch. Each is the NF-e above with its own data.
+TEST(LeitorTx2NFe, GruposDeCadaEspecie) {
+  REQUIRE_DATABASE();
+  const char* const intermediador =
+      "INSERT INTO zorva_ven.categoria_pedido (codigo_categoria_pedido, descricao,"
+      " cnpj_intermediador, identificacao_perfil) VALUES (77, 'MARKETPLACE', '12345678000195',"
+      " 'loja-demo');"
+      "UPDATE zorva_nfe.nota_fiscal SET tipo_documento = 1, indicador_intermediador = 1,"
+      " categoria = 77 WHERE id_nota_fiscal = :id;";
+  const std::string cartao =
+      std::string(intermediador) +
+      "INSERT INTO zorva_nfe.nota_fiscal_cartao (id_nota_fiscal, data_transacao, tipo_pagamento,"
+      " valor, tipo_integracao, cnpj_credenciadora, bandeira, autorizacao) VALUES"
+      " (:id, '2026-11-03 09:10', '03', 18500, 1, '01027058000191', 'Visa', 'A1'),"
+      " (:id, '2026-11-03 09:30', '03', 18500, 1, '01027058000191', ' elo ', 'B2')";
+  const struct {
+    const char* nome;
+    std::string preparo;  // :id is the NF-e
+    std::vector<Campo> campos;
+    QStringList sequencia;  // lines that follow one another in the text
+  } casos[] = {
+      {"exportação",
+       "INSERT INTO zorva_nfe.nota_fiscal_exportacao VALUES (:id, 'SP', 'PORTO DE SANTOS');"
+       "UPDATE zorva_nfe.item_nota SET numero_drawback = CASE numero_item WHEN 1 THEN"
+       " '20260000011' ELSE '20260000022' END WHERE id_nota_fiscal = :id;"
+       "INSERT INTO zorva_nfe.item_nota_exportacao (id_item_nota, indireta, numero_registro,"
+       " chave_nfe, quantidade) SELECT id_item_nota, 1, '260000000001',"
+       " '52261111222333000181550010000001231000001238', 60 FROM zorva_nfe.item_nota"
+       " WHERE id_nota_fiscal = :id AND numero_item = 1;"
+       "INSERT INTO zorva_nfe.item_nota_exportacao (id_item_nota, indireta, numero_registro,"
+       " quantidade) SELECT id_item_nota, 0, '260000000002', 200 FROM zorva_nfe.item_nota"
+       " WHERE id_nota_fiscal = :id AND numero_item = 2",
+       {{"", "UFSaidaPais_ZA02", "SP"},
+        {"", "xLocExporta_ZA03", "PORTO DE SANTOS"},
+        {"", "UFEmbarq_ZA02", nullptr},
+        {"detExport1", "nDraw_I51", "20260000011"},
+        {"ExportInd1", "nRE_I53", "260000000001"},
+        {"ExportInd1", "chNFe_I54", "52261111222333000181550010000001231000001238"},
+        {"ExportInd1", "qExport_I55", "60.0000"},
+        {"2", "nRE_I53", "260000000002"},
+        {"2", "qExport_I55", "200.0000"},
+        {"detExport2", "nDraw_I51", "20260000022"},
+        {"ExportInd2", "nRE_I53", nullptr}},
+       {"INCLUIRPARTE=detExport", "nDraw_I51=20260000011", "INCLUIRPARTE=ExportInd",
+        "NRE_I53=260000000001"}},
+      {"pagamento com cartão",
+       cartao,
+       {{"", "INDINTERMED_B25C", "1"},
+        {"YA1", "TPAG_YA02", "03"},
+        {"YA1", "VPAG_YA03", "18500.00"},
+        {"YA1", "TPINTEGRA_YA04A", "1"},
+        {"YA1", "CNPJ_YA05", "01027058000191"},
+        {"YA1", "TBAND_YA06", "06"},
+        {"YA1", "CAUT_YA07", "B2"},
+        {"YA1", "VTROCO_YA09", "0.00"},
+        {"YA2", "TPAG_YA02", nullptr},
+        {"YB", "CNPJ_YB02", "12345678000195"},
+        {"YB", "idCadIntTran_YB03", "loja-demo"}},
+       {}},
+      {"bandeira fora da tabela",
+       "INSERT INTO zorva_nfe.nota_fiscal_cartao (id_nota_fiscal, data_transacao, tipo_pagamento,"
+       " valor, bandeira) VALUES (:id, '2026-11-03 09:10', '04', 18500, 'Cartão da Loja')",
+       {{"YA1", "TPAG_YA02", "04"},
+        {"YA1", "TBAND_YA06", "99"},
+        {"YA1", "CNPJ_YB02", nullptr},
+        {"YB", "CNPJ_YB02", nullptr}},
+       {}},
+      {"intermediador sem cartão",
+       intermediador,
+       {{"YA1", "TPAG_YA02", "15"},
+        {"YB", "CNPJ_YB02", "12345678000195"},
+        {"YB", "idCadIntTran_YB03", "loja-demo"}},
+       {}},
+      {"referenciadas",
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, codigo_uf, ano_mes,"
+       " cpf, inscricao_estadual, serie, numero) VALUES (:id, 8, 52, '2610', '12345678909',"
+       " '109876543', 1, 123);"
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, chave_referenciada)"
+       " VALUES (:id, 3, '52261111222333000181550010000004561000004562');"
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, modelo, numero_ecf,"
+       " numero_coo) VALUES (:id, 6, '2D', 5, 1234);"
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, chave_referenciada)"
+       " VALUES (:id, 1, '52261111222333000181550010000007891000007894');"
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, codigo_uf, ano_mes,"
+       " cnpj, serie, numero) VALUES (:id, 4, 35, '2609', '11222333000181', 1, 456);"
+       "INSERT INTO zorva_nfe.nota_fiscal_referenciada (id_nota_fiscal, tipo, chave_cte)"
+       " VALUES (:id, 5, '52261111222333000181570010000000991000000995')",
+       {{"Nref1", "refNFe_BA02", "52261111222333000181550010000007891000007894"},
+        {"Nref2", "refNFe_BA02", "52261111222333000181550010000004561000004562"},
+        {"Nref3", "cUF_BA04", "35"},
+        {"Nref3", "AAMM_BA05", "2609"},
+        {"Nref3", "CNPJ_BA06", "11222333000181"},
+        {"Nref3", "mod_BA07", "01"},
+        {"Nref3", "serie_BA08", "1"},
+        {"Nref3", "nNF_BA09", "456"},
+        {"Nref3", "refNFe_BA02", nullptr},
+        {"Nref4", "refCTe_BA19", "52261111222333000181570010000000991000000995"},
+        {"Nref4", "refNFe_BA02", nullptr},
+        {"Nref5", "mod_BA21", "2D"},
+        {"Nref5", "nECF_BA22", "005"},
+        {"Nref5", "nCOO_BA23", "001234"},
+        {"Nref6", "cUF_BA11", "52"},
+        {"Nref6", "AAMM_BA12", "2610"},
+        {"Nref6", "CPF_BA14", "12345678909"},
+        {"Nref6", "IE_BA15", "109876543"},
+        {"Nref6", "mod_BA16", "04"},
+        {"Nref6", "serie_BA17", "1"},
+        {"Nref6", "nNF_BA18", "123"},
+        {"Nref6", "cUF_BA04", nullptr},
+        {"Nref7", "refNFe_BA02", nullptr}},
+       {}},
+      {"regime 1 (Simples Nacional)",
+       "UPDATE zorva_fis.empresa SET regime_tributario = 1 WHERE codigo_empresa = 1;"
+       "UPDATE zorva_nfe.item_nota SET codigo_situacao_tributaria = '102', origem_mercadoria = 2"
+       " WHERE id_nota_fiscal = :id",
+       {{"", "CRT_C21", "1"},
+        {"", "vBC_W03", "0.00"},
+        {"", "vICMS_W04", "0.00"},
+        {"1", "CSOSN_N12a", "102"},
+        {"1", "orig_N11", "0"},
+        {"1", "CST_N12", nullptr},
+        {"1", "vBC_N15", nullptr}},
+       {}},
+      {"regime 1 com CSOSN 900",
+       "UPDATE zorva_fis.empresa SET regime_tributario = 1 WHERE codigo_empresa = 1;"
+       "UPDATE zorva_nfe.item_nota SET codigo_situacao_tributaria = '900' WHERE id_nota_fiscal ="
+       " :id AND numero_item = 2",
+       {{"", "CRT_C21", "1"},
+        {"", "vBC_W03", "18500.00"},
+        {"2", "CSOSN_N12a", "900"},
+        {"2", "vBC_N15", "12400.00"}},
+       {}},
+      {"regime normal",
+       "",
+       {{"", "CRT_C21", "3"}, {"", "CNPJ_C02", "<ausente>"}, {"", "CPF_C02a", nullptr}},
+       {}},
+      {"leiaute 3",
+       "UPDATE zorva_nfe.parametros SET versao_xml = '3.10' WHERE codigo_empresa = 1;"
+       "UPDATE zorva_nfe.nota_fiscal SET indicador_pagamento = 1, dest_uf = 'PR'"
+       " WHERE id_nota_fiscal = :id;"
+       "UPDATE zorva_nfe.item_nota SET aliquota_fcp = 2, valor_fcp = 122 WHERE id_nota_fiscal ="
+       " :id AND numero_item = 1;"
+       "INSERT INTO zorva_nfe.nota_fiscal_exportacao VALUES (:id, 'SP', 'PORTO DE SANTOS');"
+       "SELECT pkg_nota_fiscal.totalizar_nfe(:id);",
+       {{"", "indPag_B05", "1"},
+        {"", "vIPIDevol_W12a", nullptr},
+        {"", "vFCP_W04h", nullptr},
+        {"", "vFCPST_W06a", nullptr},
+        {"", "vICMS_W04", "2220.00"},
+        {"", "placa_X19", "ABC1D23"},
+        {"", "UFEmbarq_ZA02", "SP"},
+        {"", "xLocEmbarq_ZA03", "PORTO DE SANTOS"},
+        {"", "UFSaidaPais_ZA02", nullptr},
+        {"1", "cEAN_I03", ""},
+        {"1", "cEANTrib_I12", ""},
+        {"1", "pICMS_N16", "12.0000"},
+        {"1", "vICMS_N17", "732.00"},
+        {"YA1", "TPAG_YA02", nullptr}},
+       {}},
+      {"leiaute 4 com FCP",
+       "UPDATE zorva_nfe.item_nota SET aliquota_fcp = 2, valor_fcp = 122 WHERE id_nota_fiscal ="
+       " :id AND numero_item = 1;"
+       "SELECT pkg_nota_fiscal.totalizar_nfe(:id);",
+       {{"", "indPag_B05", nullptr},
+        {"", "vICMS_W04", "2098.00"},
+        {"1", "pICMS_N16", "10.0000"},
+        {"1", "vICMS_N17", "610.00"}},
+       {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testing_support::TestDatabase db;
+    const QString id = notaBase(db);
+    ASSERT_FALSE(id.isEmpty());
+    if (!c.preparo.empty()) {
+      ASSERT_TRUE(db.exec(QString::fromStdString(c.preparo).replace(":id", id)));
+    }
+    data::Session sessao;
+    sessao.adopt(db.conn());
+    LeitorTx2NFe leitor(sessao);
+    ContextoTx2 contexto;
+    contexto.ambiente = QStringLiteral("H");
+    contexto.agora = QDateTime(QDate(2026, 11, 10), QTime(9, 0));
+    const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+    std::vector<Campo> campos;
     for (const Campo& f : c.campos) {
-      SCOPED_TRACE(std::string(f.secao) + " " + f.nome);
-      const auto& secao = s.value(QString::fromUtf8(f.secao));
-      if (f.valor == nullptr) {
-        EXPECT_FALSE(secao.contains(QString::fromUtf8(f.nome)));
+      // "<ausente>" stands for "written, whatever its value"
+      if (f.valor && std::string(f.valor) == "<ausente>") {
+        EXPECT_TRUE(secoes(texto).value(f.secao).contains(QString(f.nome).toUpper())) << f.nome;
       } else {
-        EXPECT_EQ(secao.value(QString::fromUtf8(f.nome), QStringLiteral("<ausente>")),
-                  QString::fromUtf8(f.valor));
+        campos.push_back(f);
       }
+    }
+    conferir(secoes(texto), campos);
+    if (!c.sequencia.isEmpty()) {
+      const int i = texto.indexOf(c.sequencia.first());
+      ASSERT_GE(i, 0);
+      EXPECT_EQ(texto.mid(i, c.sequencia.size()), c.sequencia);
     }
     sessao.drop();
   }
 }
 
-// The field names leave with the case the layout gives them, every line is one field,
-// and a value holding line breaks and the manager's delimiter stays on its line.
+// A foreign addressee (a supplier of state "EX") sends its country, the foreign town
+// code and its id as a foreigner, from the NF-e the package makes of the entry invoice.
+TEST(LeitorTx2NFe, DestinatarioEstrangeiro) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString seq = db.scalar(
+      "SELECT min(e.sequencial_nota_entrada) FROM zorva_mat.nota_entrada e"
+      " JOIN zorva_nfe.nota_fiscal n ON n.id_nota_fiscal = e.id_nota_fiscal"
+      " WHERE n.emitente = 0 AND n.situacao = 'D' AND e.codigo_fornecedor IS NOT NULL");
+  ASSERT_FALSE(seq.isEmpty());
+  ASSERT_TRUE(db.exec(
+      "INSERT INTO zorva_fis.pais (id_pais, codigo_pais, nome) VALUES (990001, 2496,"
+      " 'Estados Unidos') ON CONFLICT (codigo_pais) DO UPDATE SET nome = EXCLUDED.nome;"
+      "UPDATE zorva_mat.fornecedor SET uf = 'EX', codigo_cidade = NULL, cgc = '98765',"
+      " id_pais = (SELECT id_pais FROM zorva_fis.pais WHERE codigo_pais = 2496)"
+      " WHERE codigo_fornecedor = (SELECT codigo_fornecedor FROM zorva_mat.nota_entrada"
+      " WHERE sequencial_nota_entrada = " + seq + ")"));
+  const QString id = db.scalar("SELECT pkg_nota_fiscal.gerar_nfe(" + seq +
+                               ", (SELECT n.origem FROM zorva_nfe.nota_fiscal n JOIN"
+                               " zorva_mat.nota_entrada e USING (id_nota_fiscal) WHERE"
+                               " e.sequencial_nota_entrada = " + seq + "), 1)");
+  ASSERT_FALSE(id.isEmpty());
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  const Secoes s = secoes(gerarTX2NFe(leitor.ler(id.toLongLong(), {})));
+  conferir(s, {{"", "UF_E12", "EX"},
+               {"", "cPais_E14", "2496"},
+               {"", "xPais_E15", "ESTADOS UNIDOS"},
+               {"", "cMun_E10", "9999999"},
+               {"", "xMun_E11", "EXTERIOR"},
+               {"", "idEstrangeiro_E03a", "98765"},
+               {"", "idDest_B11a", "3"},
+               {"", "CNPJ_E02", ""},
+               {"", "indIEDest_E16a", "9"}});
+  sessao.drop();
+}
+
+// The field names leave in upper case (as the manager receives them), every line is one
+// field, and a value holding line breaks and the manager's delimiter stays on its line.
 TEST(LeitorTx2NFe, NomesEValoresDosCampos) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
@@ -288,14 +547,15 @@ TEST(LeitorTx2NFe, NomesEValoresDosCampos) {
   ContextoTx2 contexto;
   contexto.delimitador = QStringLiteral("|");
   const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
-  EXPECT_TRUE(texto.contains(QStringLiteral("infCpl_Z03=Linha 1 a Linha 2 X=Y")));
-  EXPECT_TRUE(texto.contains(QStringLiteral("indIntermed_b25c=0")));
-  EXPECT_GT(texto.indexOf(QStringLiteral("vTotTrib_W16a=0.00")), 0);
+  EXPECT_TRUE(texto.contains(QStringLiteral("INFCPL_Z03=Linha 1 a Linha 2 X=Y")));
+  EXPECT_TRUE(texto.contains(QStringLiteral("INDINTERMED_B25C=0")));
+  EXPECT_GT(texto.indexOf(QStringLiteral("VTOTTRIB_W16A=0.00")), 0);
   for (const QString& l : texto) {
     EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r') || l.contains(u'|')) << l.toStdString();
-    EXPECT_TRUE(l.contains(u'=') || !l.startsWith(u"id")) << l.toStdString();
+    const QString nome = l.section(u'=', 0, 0);
+    EXPECT_EQ(nome, nome.toUpper()) << l.toStdString();
   }
-  EXPECT_FALSE(texto.join(u'\n').contains(QStringLiteral("id_nota")));
+  EXPECT_FALSE(texto.join(u'\n').contains(QStringLiteral("id_nota"), Qt::CaseInsensitive));
   sessao.drop();
 }
 
@@ -324,8 +584,8 @@ TEST(LeitorTx2NFe, ResponsavelTecnico) {
     contexto.ambiente = QString::fromUtf8(c.ambiente);
     contexto.csrt = csrt;
     const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
-    EXPECT_EQ(texto.contains(QStringLiteral("idCSRT_ZD08=01")), c.envia);
-    EXPECT_EQ(texto.contains(QStringLiteral("hashCSRT_ZD09=") + hashCSRT(csrt, chave)), c.envia);
+    EXPECT_EQ(texto.contains(QStringLiteral("IDCSRT_ZD08=01")), c.envia);
+    EXPECT_EQ(texto.contains(QStringLiteral("HASHCSRT_ZD09=") + hashCSRT(csrt, chave)), c.envia);
     EXPECT_FALSE(texto.join(u'\n').contains(csrt));
   }
   sessao.drop();

@@ -90,9 +90,13 @@ QStringList sobras() {
                  QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
-// A manager whose PDF addresses are given per key; the other requests get 404.
+const std::string kUnidadeTributada = "/ManagerAPIWeb/nfe/modo?ImprimirUnidadeTributada=";
+
+// A manager whose PDF addresses are given per key and that takes the tributary-unit
+// setting; the other requests get 404.
 void enderecosPdf(fake::FakeManager& f, std::map<std::string, std::string> enderecos) {
   f.responder([enderecos](const fake::Requisicao& q) {
+    if (q.alvo.rfind(kUnidadeTributada, 0) == 0) return texto("OK");
     for (const auto& [chave, endereco] : enderecos)
       if (q.alvo == "/ManagerAPIWeb/nfe/imprime?ChaveNota=" + chave + "&url=1&ModoImpressao=PDF")
         return texto(endereco);
@@ -115,14 +119,17 @@ TEST(SaidasNFe, ClasseDeCadaDocumento) {
 TEST(SaidasNFe, ImpressaoPeloManager) {
   CenarioEdoc c;
   c.fake.quando("GET", "/ManagerAPIWeb/nfe/imprime?", texto("OK"));
+  c.fake.quando("GET", kUnidadeTributada, texto("OK"));
   auto& j = c.janela;
 
   j.selecao = {nota(11, "A")};
   edocs::imprimeFacade(j);
-  EXPECT_EQ(c.pedidos(), std::vector<std::string>{"GET /ManagerAPIWeb/nfe/imprime?ChaveNota=" +
-                                                  nota(11, "A").chave_acesso.toStdString() +
-                                                  "&Impressora=&ModoImpressao=Impressora&"
-                                                  "quantidade=1&Url=0"});
+  EXPECT_EQ(c.pedidos(),
+            (std::vector<std::string>{"GET " + kUnidadeTributada + "0",
+                                      "GET /ManagerAPIWeb/nfe/imprime?ChaveNota=" +
+                                          nota(11, "A").chave_acesso.toStdString() +
+                                          "&Impressora=&ModoImpressao=Impressora&"
+                                          "quantidade=1&Url=0"}));
   EXPECT_EQ(j.informacoes, QStringList{"Documentos impressos na impressora padrão!"});
   EXPECT_EQ(j.habilitacoes.last(), qMakePair(true, false));
 
@@ -146,6 +153,56 @@ TEST(SaidasNFe, ImpressaoPeloManager) {
   j.selecao = {};
   edocs::imprimeFacade(j);
   EXPECT_EQ(j.avisos.last(), "Nenhum Documento Selecionado para ser Impresso!");
+}
+
+// Before the manager renders a selection it is told whether to print the tributary
+// unit: when an item of a selected NF-e has a tributary unit other than its unit, or
+// always in the "DRUMKAL" installation. A refused setting stops the printing.
+TEST(SaidasNFe, UnidadeTributadaAntesDaImpressao) {
+  const struct {
+    const char* nome;
+    const char* preparo;  // :id is the selected NF-e
+    const char* flag;
+  } casos[] = {
+      {"mesma unidade", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
+                        " WHERE id_nota_fiscal = :id", "0"},
+      {"sem unidade tributável", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = NULL"
+                                 " WHERE id_nota_fiscal = :id", "0"},
+      {"outra unidade", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade || 'X'"
+                        " WHERE id_nota_fiscal = :id AND numero_item = (SELECT min(numero_item)"
+                        " FROM zorva_nfe.item_nota WHERE id_nota_fiscal = :id)", "1"},
+      {"DRUMKAL", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
+                  " WHERE id_nota_fiscal = :id;"
+                  "DELETE FROM zorva.parameters; INSERT INTO zorva.parameters (name)"
+                  " VALUES ('drumkal')", "1"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    CenarioEdoc c;
+    auto& j = c.janela;
+    j.selecao = c.notas(QStringLiteral("situacao = 'A' AND EXISTS (SELECT 1 FROM"
+                                       " zorva_nfe.item_nota i WHERE i.id_nota_fiscal ="
+                                       " nota_fiscal.id_nota_fiscal)"), 1);
+    ASSERT_EQ(j.selecao.size(), 1);
+    const QString id = QString::number(j.selecao.first().id_nota_fiscal, 'f', 0);
+    ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo).replace(":id", id)));
+    c.fake.quando("GET", kUnidadeTributada, texto("OK"));
+    c.fake.quando("GET", "/ManagerAPIWeb/nfe/imprime?", texto("OK"));
+    edocs::imprimeFacade(j);
+    ASSERT_FALSE(c.pedidos().empty());
+    EXPECT_EQ(c.pedidos().front(), "GET " + kUnidadeTributada + k.flag);
+    EXPECT_EQ(c.contar("GET /ManagerAPIWeb/nfe/imprime?"), 1);
+  }
+  // The manager refuses the setting: nothing is printed and the user is told.
+  CenarioEdoc c;
+  auto& j = c.janela;
+  j.selecao = {nota(81, "A")};
+  c.fake.quando("GET", kUnidadeTributada, texto(r::excecao("EModo", "Modo indisponível")));
+  c.fake.quando("GET", "/ManagerAPIWeb/nfe/imprime?", texto("OK"));
+  edocs::imprimeFacade(j);
+  EXPECT_EQ(c.contar("GET /ManagerAPIWeb/nfe/imprime?"), 0);
+  ASSERT_EQ(j.erros.size(), 1);
+  EXPECT_TRUE(j.erros.first().contains("Modo indisponível")) << j.erros.first().toStdString();
 }
 
 TEST(SaidasNFe, PdfsJuntadosImpressosEVisualizados) {
@@ -381,6 +438,7 @@ TEST(SaidasNFe, ImpressaoSemRespostaDoManagerNaoEImpressa) {
     CenarioEdoc c;
     auto& j = c.janela;
     j.selecao = {nota(71, "A")};
+    c.fake.quando("GET", kUnidadeTributada, texto("OK"));
     c.fake.quando("GET", "/ManagerAPIWeb/nfe/imprime?", k.resposta);
     edocs::imprimeFacade(j);
     EXPECT_EQ(c.contar("GET /ManagerAPIWeb/nfe/imprime?"), 1);

@@ -464,3 +464,43 @@ TEST_F(SessionTest, AStatementThatMustTouchOneRowUndoesItselfWhenItTouchesAnothe
     EXPECT_EQ(db->scalar("select count(*) from t"), "2");
   }
 }
+
+// A prepared query is planned once and reopened with other values, as one of text, in
+// and out of a transaction; its errors are the statement's own, and a statement whose
+// table changes under it is planned again by the server.
+TEST_F(SessionTest, APreparedQueryReopensWithOtherValuesInAndOutOfATransaction) {
+  s.exec("insert into t (id, nome, valor) values (1, 'um', 1), (2, 'dois', 2), (3, 'tres', 3)");
+  Query q(s);
+  q.setPrepared(true);
+  q.setSql(QStringLiteral("select nome from t where id >= :de order by id"));
+  auto nomes = [&](int de) {
+    q.paramByName(QStringLiteral("de")).setAsInteger(de);
+    q.open();
+    QStringList r;
+    for (q.first(); !q.eof(); q.next()) r << q.field(0).asString();
+    q.close();
+    return r.join(u',');
+  };
+  EXPECT_EQ(nomes(1), "um,dois,tres");
+  EXPECT_EQ(nomes(3), "tres");
+  // prepared once on this connection
+  EXPECT_EQ(s.exec("select count(*) from pg_prepared_statements where statement like"
+                   " 'select nome from t%'")
+                .text(0, 0),
+            "1");
+  s.startTransaction();
+  s.exec("insert into t (id, nome) values (4, 'quatro')");
+  EXPECT_EQ(nomes(2), "dois,tres,quatro");
+  s.rollback();
+  EXPECT_EQ(nomes(2), "dois,tres");
+  s.exec("alter table t add column extra int");
+  EXPECT_EQ(nomes(1), "um,dois,tres");
+
+  Query falha(s);
+  falha.setPrepared(true);
+  falha.setSql(QStringLiteral("select falha(:m)"));
+  falha.paramByName(QStringLiteral("m")).setAsString(QStringLiteral("não"));
+  EXPECT_EQ(errorOf([&] { falha.open(); }).message(), "não");
+  falha.paramByName(QStringLiteral("m")).setAsString(QStringLiteral("outra"));
+  EXPECT_EQ(errorOf([&] { falha.open(); }).message(), "outra");
+}
