@@ -1,17 +1,17 @@
 // The tax lines of an invoice of 1000 stock items (pkg_tributacao_entrada.gera_tributacao_item)
 // against the plainest way to write the same lines: one INSERT ... SELECT computing them
 // from the items. The routine reads a side table (zorva_mat.item_entrada_tributacao) that
-// a row trigger fills when the items are written, so the items' writes are timed on both
-// sides: ours are the items written with their trigger, then the routine; the baseline's
-// the same items written without the trigger, then its INSERT ... SELECT. The baseline
-// is made at run time from the database's own rules (the trigger's computation of an
-// item's row and the grouping of the routine's parts), so that it writes exactly the
+// statement triggers fill when the items are written, so the items' writes are timed on
+// both sides: ours are the items written with their triggers, then the routine; the
+// baseline's the same items written without the triggers, then its INSERT ... SELECT. The
+// baseline is made at run time from the database's own rules (the triggers' computation of
+// the items' rows and the grouping of the routine's parts), so that it writes exactly the
 // routine's lines; the program checks that it does. Both run on a scratch database made
 // from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER,
 // ZORVA_TEMPLATE_DB), each round in a transaction rolled back afterwards, so that every
 // round starts from the invoice without items. Prints for scripts/bench:
-//   tax_lines_generate ratio X   (items written with the trigger + the routine) / (the
-//                                same items written without the trigger + the INSERT ...
+//   tax_lines_generate ratio X   (items written with the triggers + the routine) / (the
+//                                same items written without the triggers + the INSERT ...
 //                                SELECT), medians of the rounds (goal: at most 1.5)
 // and, as plain lines, the lines written, each part's medians, and the routine again over
 // the lines it wrote before (a regeneration after an item changed).
@@ -117,14 +117,15 @@ double millis(const std::function<void()>& f) {
 }
 
 
-PGconn* g_conn = nullptr;  // the table's owner: it may switch the trigger off in a round
+PGconn* g_conn = nullptr;  // the table's owner: it may switch the triggers off in a round
 long long g_linhas = 0;
 std::string g_baseline;
 
 const std::string kGera =
     std::string("SELECT pkg_tributacao_entrada.gera_tributacao_item(") + kNota + ")";
 const char* const kSemGatilho =
-    "ALTER TABLE zorva_mat.item_entrada DISABLE TRIGGER item_entrada_tributacao";
+    "ALTER TABLE zorva_mat.item_entrada DISABLE TRIGGER item_entrada_tributacao_inclui,"
+    " DISABLE TRIGGER item_entrada_tributacao_altera";
 
 std::string texto(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
@@ -151,8 +152,8 @@ std::string trecho(const std::string& s, const std::string& inicio, const std::s
 }
 
 // The INSERT ... SELECT that writes the routine's lines from the items alone, made of the
-// database's own rules: each item's row as the trigger computes it (NEW read as the
-// item), the parts as partes_item_centavos makes them of those rows, grouped into lines as
+// database's own rules: each item's row as the triggers compute it (the transition table
+// read as the items), the parts as partes_item_centavos makes them of those rows, grouped into lines as
 // the routine groups them. Empty when a rule is not where it is looked for.
 std::string baselineFromTheRules(PGconn* c) {
   const std::string gatilho = texto(
@@ -171,16 +172,14 @@ std::string baselineFromTheRules(PGconn* c) {
   const std::string colunas =
       texto(c, "SELECT string_agg(attname, ', ' ORDER BY attnum) FROM pg_attribute WHERE attrelid = "
                "'zorva_mat.item_entrada_tributacao'::regclass AND attnum > 0 AND NOT attisdropped");
-  std::string item = trecho(gatilho, "SELECT NEW.sequencial_item_entrada", "ON CONFLICT");
+  std::string item = trecho(gatilho, "SELECT i.sequencial_item_entrada", "ON CONFLICT");
   std::string novas = trecho(gera, "SELECT p.codigo_tipo_imposto", "GROUP BY p.codigo_tipo_imposto");
   const std::string grupo = trecho(gera, "GROUP BY p.codigo_tipo_imposto", "),");
   if (item.empty() || partes.empty() || novas.empty() || grupo.empty() || colunas.empty() ||
       colunasPartes.empty())
     return {};
-  item = substitui(item, "FROM (SELECT NEW.", "FROM zorva_mat.item_entrada NEW CROSS JOIN LATERAL (SELECT NEW.");
-  item = substitui(item, "CROSS JOIN (", "CROSS JOIN LATERAL (");
-  item = substitui(item, "NEW.", "i.");
-  item = substitui(item, "zorva_mat.item_entrada NEW", "zorva_mat.item_entrada i");
+  if (item.find("FROM novos i") == std::string::npos) return {};
+  item = substitui(item, "FROM novos i", "FROM zorva_mat.item_entrada i");
   item += " WHERE i.sequencial_nota_entrada = " + std::string(kNota);
   novas = substitui(novas, "pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota) p", "partes p");
   return "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto,"
@@ -247,8 +246,8 @@ void compare() {
   std::printf("tax_lines_lines: %lld lines from %d items, the same written by both sides\n",
               g_linhas, kItens);
   std::printf(
-      "tax_lines_generate: items with their trigger %.3f ms + routine %.3f ms; items without "
-      "the trigger %.3f ms + INSERT ... SELECT %.3f ms (medians of %d)\n",
+      "tax_lines_generate: items with their triggers %.3f ms + routine %.3f ms; items without "
+      "the triggers %.3f ms + INSERT ... SELECT %.3f ms (medians of %d)\n",
       median(oursItens), median(oursRotina), median(plainItens), median(plainInsert), kRounds);
   std::printf("tax_lines_regenerate: routine, an item changed, routine again %.3f ms\n",
               median(again));
