@@ -151,7 +151,12 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     int exitCode;
     bool passwordInEnvironment = false;
     bool refuseThePasswordRow = false;  // its failure's DETAIL quotes the value
+    QString err;                        // what the standard error says, when given
   };
+  // A login that may not take the application role: the set-up fails on its first step.
+  ASSERT_TRUE(db.exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zorva_sem_papel') THEN"
+      "  CREATE ROLE zorva_sem_papel LOGIN; END IF; END $$"));
   const Case cases[] = {
       {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()},
        0,
@@ -164,6 +169,11 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
       {{"--module", dir.filePath("nada.so"), db.conninfo()}, 3},
       {{"host=/nonexistent-socket-dir dbname=nada"}, 2},
       {{"--password-file", secretFile, db.conninfo()}, 4, false, true},
+      {{db.conninfo(QStringLiteral("zorva_sem_papel"))},
+       4,
+       false,
+       false,
+       QStringLiteral("zorva_host: setting the application role: 42501: ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -192,6 +202,11 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     EXPECT_FALSE(out.contains(secret) || err.contains(secret)) << err.toStdString();
     if (c.refuseThePasswordRow) {
       EXPECT_TRUE(err.contains(QStringLiteral("linha recusada"))) << err.toStdString();
+    }
+    if (!c.err.isEmpty()) {
+      EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+      // the step's name, never the statement's text
+      EXPECT_FALSE(err.contains(QStringLiteral("SET ROLE"))) << err.toStdString();
     }
   }
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
@@ -238,7 +253,7 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
        5,
        {opened},
        "zorva_host: --click B_Nenhum: not ready after 6000 ms: no button in the window "
-       "F_NotasEntradaDetalhe"},
+       "F_NotasEntradaDetalhe (buttons: B_Grava, B_ModeloDocumento, B_Novo, B_Sair, "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
