@@ -621,7 +621,7 @@ void TF_NotasEntradaDetalhe::montaGrades() {
       {col("CODIGO_MATERIAL", "Material", 70),
        col("CODIGO_MATERIAL_FORNECEDOR", "Cód Fabricante", 90), col("NOME_MATERIAL", "Nome", 220),
        col("NOTA_REMESSA", "Nota Remessa", 80), col("CODIGO_ALMOXARIFADO", "Almox.", 50),
-       col("QUANTIDADE_CONVERSAO", "Quantidade", 80), col("UNIDADE_ENTRADA", "Und", 40),
+       col("QUANTIDADE_CONVERSAO", "Quantidade", 80), col("CODIGO_UNIDADE_MEDIDA", "Und", 40),
        col("VALOR_UNITARIO_ITEM", "Unitário", 80), col("VALOR_TOTAL", "Valor Total", 90),
        col("ICMS", "ICMS", 50), col("PERCENTUAL_DESCONTO", "% Desconto", 70),
        col("VALOR_DESCONTO", "Desconto", 70), col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75),
@@ -629,7 +629,7 @@ void TF_NotasEntradaDetalhe::montaGrades() {
   ui->DBGrid10->setColumns(
       {col("CODIGO_MATERIAL", "Serviço", 70), col("NOME_MATERIAL", "Nome", 220),
        col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
-       col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
+       col("CODIGO_UNIDADE_MEDIDA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
        col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
        col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
        col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
