@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -144,16 +145,19 @@ inline bool writeHandOver(PGconn* conn, const std::vector<HandOver>& rows) {
 inline bool prepareSession(PGconn* conn, const QString& company) {
   const QByteArray value = company.toUtf8();
   const char* values[1] = {value.constData()};
+  // A failure names its step, never the statement's text.
   struct Step {
+    const char* what;
     const char* sql;
     int nParams;
-  } steps[] = {{"SET ROLE zorva_user", 0}, {"SELECT pkg_zorva.set_empresa($1::numeric)", 1}};
+  } steps[] = {{"the application role", "SET ROLE zorva_user", 0},
+               {"the company", "SELECT pkg_zorva.set_empresa($1::numeric)", 1}};
   for (const auto& st : steps) {
     PGresult* r = PQexecParams(conn, st.sql, st.nParams, nullptr, st.nParams ? values : nullptr,
                                nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     if (!ok)
-      std::fprintf(stderr, "%s: %s: %s\n", programName().constData(), st.sql,
+      std::fprintf(stderr, "%s: setting %s: %s\n", programName().constData(), st.what,
                    failure(r).constData());
     PQclear(r);
     if (!ok) return false;
@@ -234,6 +238,25 @@ class Script : public QObject {
     return clickReturned_ || QThread::currentThread()->loopLevel() > clickLevel_;
   }
 
+  // " (buttons: A, B, ...)": the named buttons and tab pages of the window, sorted, so that
+  // a --click that finds nothing says what it could click.
+  static QString buttonNames(QWidget* w) {
+    QStringList names;
+    // the window's own (not those of a window it owns), without a tab bar's scroll arrows
+    for (auto* b : w->findChildren<QAbstractButton*>())
+      if (b->window() == w && !b->objectName().isEmpty() &&
+          !b->objectName().startsWith(QLatin1String("qt_")) &&
+          !qobject_cast<QTabBar*>(b->parentWidget()))
+        names << b->objectName();
+    for (auto* t : w->findChildren<QTabWidget*>())
+      for (int i = 0; i < t->count(); ++i)
+        if (t->window() == w && !t->widget(i)->objectName().isEmpty())
+          names << t->widget(i)->objectName();
+    names.sort();
+    names.removeDuplicates();
+    return QStringLiteral(" (buttons: ") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+
   // What the step acts on, or null (with the reason) while it is not ready.
   QWidget* target(QString* why) const {
     QWidget* w = moduleWindow();
@@ -248,7 +271,7 @@ class Script : public QObject {
       // A page of a tab control is "clicked" on its tab.
       QTabWidget* tabs = nullptr;
       QWidget* page = tabPage(w, name, &tabs);
-      if (!page) return *why = QStringLiteral("no button") + in, nullptr;
+      if (!page) return *why = QStringLiteral("no button") + in + buttonNames(w), nullptr;
       const int i = tabs->indexOf(page);
       if (!tabs->isVisible() || !tabs->isTabVisible(i))
         return *why = QStringLiteral("the page is hidden") + in, nullptr;

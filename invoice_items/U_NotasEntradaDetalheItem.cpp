@@ -238,14 +238,18 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
     return d;
   };
   Q_Unidade = consulta("Q_Unidade");
-  Q_Unidade->setSql(
-      QStringLiteral("SELECT u.codigo_unidade_medida, u.descricao,\n"
-                     "       u.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
-                     "  FROM zorva_mat.unidade_medida u\n"
-                     "  JOIN zorva_mat.conversao_unidade c ON c.unidade_medida_conversao = "
-                     "u.codigo_unidade_medida\n"
-                     " WHERE c.codigo_material = :material\n"
-                     " ORDER BY u.codigo_unidade_medida"));
+  // Both unit lists hold the material's own unit as well: an item bought or kept in it
+  // shows its unit, not an empty box.
+  Q_Unidade->setSql(QStringLiteral(
+      "SELECT x.codigo_unidade_medida, u.descricao,\n"
+      "       x.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
+      "  FROM (SELECT c.unidade_medida_conversao AS codigo_unidade_medida\n"
+      "          FROM zorva_mat.conversao_unidade c WHERE c.codigo_material = :material\n"
+      "        UNION\n"
+      "        SELECT m.codigo_unidade_medida FROM zorva_mat.material m\n"
+      "         WHERE m.codigo_material = :material) x\n"
+      "  JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = x.codigo_unidade_medida\n"
+      " ORDER BY x.codigo_unidade_medida"));
   DS_Unidade = fonte(Q_Unidade, "DS_Unidade");
   Q_UndEquivalente = consulta("Q_UndEquivalente");
   Q_UndEquivalente->setSql(QStringLiteral(
@@ -255,7 +259,10 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
       "         WHERE e.codigo_material = :material\n"
       "        UNION\n"
       "        SELECT c.unidade_medida_conversao FROM zorva_mat.conversao_unidade c\n"
-      "         WHERE c.codigo_material = :material) x\n"
+      "         WHERE c.codigo_material = :material\n"
+      "        UNION\n"
+      "        SELECT m.codigo_unidade_medida FROM zorva_mat.material m\n"
+      "         WHERE m.codigo_material = :material) x\n"
       "  JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = x.codigo_unidade_medida\n"
       " ORDER BY x.codigo_unidade_medida"));
   DS_UndEquivalente = fonte(Q_UndEquivalente, "DS_UndEquivalente");

@@ -131,7 +131,7 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
     : TF_EntryGrid2(parent), ui(std::make_unique<Ui::TF_NotasEntrada>()) {
   setObjectName(QStringLiteral("F_NotasEntrada"));
   setWindowTitle(QStringLiteral("Notas Entrada"));
-  resize(1000, 560);
+  resize(1240, 600);
   ui->setupUi(clientArea());
   Combo_Empresa = ui->Combo_Empresa;
   TirvelDateTimeEdit1 = ui->TirvelDateTimeEdit1;

@@ -621,19 +621,19 @@ void TF_NotasEntradaDetalhe::montaGrades() {
       {col("CODIGO_MATERIAL", "Material", 70),
        col("CODIGO_MATERIAL_FORNECEDOR", "Cód Fabricante", 90), col("NOME_MATERIAL", "Nome", 220),
        col("NOTA_REMESSA", "Nota Remessa", 80), col("CODIGO_ALMOXARIFADO", "Almox.", 50),
-       col("QUANTIDADE_CONVERSAO", "Quantidade", 80), col("UNIDADE_ENTRADA", "Und", 40),
-       col("VALOR_UNITARIO_ITEM", "Unitário", 80), col("VALOR_TOTAL", "Valor Total", 90),
+       col("QUANTIDADE_CONVERSAO", "Quantidade", 80), col("CODIGO_UNIDADE_MEDIDA", "Und", 40),
+       col("VALOR_UNITARIO_ITEM", "Unitário", 100), col("VALOR_TOTAL", "Valor Total", 90),
        col("ICMS", "ICMS", 50), col("PERCENTUAL_DESCONTO", "% Desconto", 70),
        col("VALOR_DESCONTO", "Desconto", 70), col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75),
-       col("VALOR_ACRESCIMO", "Acréscimo", 70), col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+       col("VALOR_ACRESCIMO", "Acréscimo", 70), col("CUSTO_MEDIO_1", "Custo Médio", 100)});
   ui->DBGrid10->setColumns(
       {col("CODIGO_MATERIAL", "Serviço", 70), col("NOME_MATERIAL", "Nome", 220),
        col("CODIGO_ALMOXARIFADO", "Almox.", 50), col("QUANTIDADE_CONVERSAO", "Quantidade", 80),
-       col("UNIDADE_ENTRADA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 80),
+       col("CODIGO_UNIDADE_MEDIDA", "Und", 40), col("VALOR_UNITARIO_ITEM", "Unitário", 100),
        col("VALOR_TOTAL", "Valor Total", 90), col("ICMS", "ICMS", 50),
        col("PERCENTUAL_DESCONTO", "% Desconto", 70), col("VALOR_DESCONTO", "Desconto", 70),
        col("PERCENTUAL_ACRESCIMO", "% Acréscimo", 75), col("VALOR_ACRESCIMO", "Acréscimo", 70),
-       col("CUSTO_MEDIO_1", "Custo Médio", 80)});
+       col("CUSTO_MEDIO_1", "Custo Médio", 100)});
   ui->DBGrid1->setColumns(
       {col("DESCRICAO", "Produto", 220), col("CODIGO_UNIDADE_MEDIDA", "Unid", 45),
        col("PESO", "Peso", 70), col("QUANTIDADE", "Quantidade", 80),
@@ -650,7 +650,7 @@ void TF_NotasEntradaDetalhe::montaGrades() {
        col("VALOR_TOTAL", "Valor Total", 90)});
   ui->DBGrid4->setColumns(
       {col("TIPO_IMPOSTO", "Tipo Imposto", 90), col("CODIGO_NATUREZA_OPERACAO", "Natureza", 65),
-       col("DESCRICAO_NATUREZA_OPERACAO", "Descrição", 200), col("TRIBUTACAO", "Tipo", 50),
+       col("DESCRICAO_NATUREZA_OPERACAO", "Descrição", 320), col("TRIBUTACAO", "Tipo", 110),
        col("BASE_CALCULO", "Base Cálculo", 90), col("ALIQUOTA", "Aliquota", 70),
        col("IMPOSTO_CREDITADO", "Valor Imposto", 90), col("OBSERVACOES", "Observações", 200)});
   ui->DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);

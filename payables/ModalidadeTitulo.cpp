@@ -436,6 +436,12 @@ void AbaModalidade::depoisDoOpen(bool carteira) {
   };
   if (auto* b = ed_.findChild<QToolButton*>(QStringLiteral("SpeedButton1")))
     b->setEnabled(permitido("SpeedButton1") && c.adicionaHabilitado);
+  // "Modifica" and "Exclui" act on a record: none over an empty grid.
+  const titulos::EstadoEditor& e = ed_.estado();
+  for (const char* n : {"SpeedButton2", "SpeedButton3"})
+    if (auto* b = ed_.findChild<QToolButton*>(QString::fromLatin1(n)))
+      b->setEnabled(temRegistros && e.habilitadoEm(QString::fromLatin1(n)) &&
+                    (!e.bloqueioGeral || e.habilitado.contains(QString::fromLatin1(n))));
   for (const char* n : {"edtFavorecido", "btnFavorecido"})
     if (auto* w = ed_.findChild<QWidget*>(QString::fromLatin1(n)))
       w->setEnabled(permitido(n) && c.favorecidoHabilitado);

@@ -356,7 +356,9 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
             "             (v.codigo_cliente IS NOT NULL) AS eh_cliente,\n"
             "             zorva_fin.valor_liquido_pagar(v.sequencial_titulo_pagar) AS liquido,\n"
             "             greatest(coalesce(v.data_baixa, current_date) - v.data_vencimento, 0) "
-            "AS dias\n"
+            "AS dias,\n"
+            // a settled title's interest and daily discount stop on its settlement
+            "             coalesce(v.data_baixa, current_date) AS ate\n"
             "        FROM zorva_fin.v_titulo_pagar v JOIN sel ON sel.numero = "
             "v.sequencial_titulo_pagar\n"
             "       WHERE zorva.permissao_empresa(v.codigo_empresa) = 1)\n"
@@ -364,14 +366,14 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
             "g.numero_titulo,\n"
             "       g.data_vencimento,\n"
             "       CASE WHEN g.valor = g.liquido THEN 0 ELSE g.dias * g.multa END\n"
-            "       + CASE WHEN g.data_vencimento_original < current_date\n"
-            "              THEN (current_date - g.data_vencimento_original) * g.mora_diaria ELSE "
+            "       + CASE WHEN g.data_vencimento_original < g.ate\n"
+            "              THEN (g.ate - g.data_vencimento_original) * g.mora_diaria ELSE "
             "0 END\n"
             "       + g.valor_juros AS acrescimos,\n"
             "       CASE WHEN g.valor = g.liquido THEN 0 ELSE g.dias * coalesce(g.desconto, 0) "
             "END\n"
             "       + g.abatimento\n"
-            "       + g.desconto_diario * greatest(g.data_vencimento_original - current_date, 0) "
+            "       + g.desconto_diario * greatest(g.data_vencimento_original - g.ate, 0) "
             "AS descontos,\n") +
         QString::fromLatin1(kParte) + QStringLiteral("  FROM g\n") +
         QString::fromLatin1(kJuncaoParte) +
@@ -383,9 +385,13 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
           QStringLiteral("Recebemos de ") + base.value(QStringLiteral("EMPRESA_MAIUSCULA"));
       x[QStringLiteral("VALOR")] = Formata(valor);
       x[QStringLiteral("EXTENSO")] = extenso(valor);
-      x[QStringLiteral("ACRESCIMOS")] = Formata(dinheiro(val(r, i, "acrescimos")));
-      x[QStringLiteral("DESCONTOS")] = Formata(dinheiro(val(r, i, "descontos")));
-      x[QStringLiteral("LIQUIDO")] = Formata(dinheiro(val(r, i, "valor_liquido")));
+      const Valor acrescimos = dinheiro(val(r, i, "acrescimos"));
+      const Valor descontos = dinheiro(val(r, i, "descontos"));
+      x[QStringLiteral("ACRESCIMOS")] = Formata(acrescimos);
+      x[QStringLiteral("DESCONTOS")] = Formata(descontos);
+      // The paper adds up: the net value is the value with its additions and less its
+      // discounts (the title's open value would print 0 for a paid title).
+      x[QStringLiteral("LIQUIDO")] = Formata(valor + acrescimos - descontos);
       x[QStringLiteral("NUMERO_TITULO")] = txt(r, i, "numero_titulo");
       for (const char* c : {"razao_social", "endereco", "cidade", "uf", "cgc", "fone",
                             "codigo_banco", "codigo_agencia", "conta_corrente"})

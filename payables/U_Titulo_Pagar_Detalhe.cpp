@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -444,6 +445,35 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {
   estado_ = titulos::estadoEditor(entradaEstado());
   limpaEstado();
   aplicaEstado(estado_);
+  if (Ocorrencias) Ocorrencias->botoesAnexos();
+  mostraSituacaoBaixa();
+}
+
+// A settled title says so at the top of its "Documento" page: paid or cancelled, and when.
+void TF_Titulo_Pagar_Detalhe::mostraSituacaoBaixa() {
+  auto* aviso = ui->TabSheet1->findChild<QLabel*>(QStringLiteral("lblSituacaoBaixa"));
+  if (!aviso) {
+    aviso = new QLabel(ui->TabSheet1);
+    aviso->setObjectName(QStringLiteral("lblSituacaoBaixa"));
+    QFont f = aviso->font();
+    f.setBold(true);
+    aviso->setFont(f);
+    aviso->setStyleSheet(QStringLiteral("color: #a00000;"));
+    if (auto* l = qobject_cast<QBoxLayout*>(ui->TabSheet1->layout())) l->insertWidget(0, aviso);
+  }
+  const data::DataSet& t = *DS_TituloPagar->dataSet();
+  QString texto;
+  if (t.active() && !t.isEmpty() && !nulo(t, "DATA_BAIXA")) {
+    const QString dia = valor(t, "DATA_BAIXA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QVariant cancela =
+        BuscaValor(QStringLiteral("ZORVA_FIN.TIPO_BAIXA"), QStringLiteral("cancelamento"),
+                   QStringLiteral("CODIGO_TIPO_BAIXA"), QString(), valor(t, "CODIGO_TIPO_BAIXA"));
+    texto = (!cancela.isNull() && cancela.toInt() == 1 ? QStringLiteral("Título cancelado em %1.")
+                                                        : QStringLiteral("Título pago em %1."))
+                .arg(dia);
+  }
+  aviso->setText(texto);
+  aviso->setVisible(!texto.isEmpty());
 }
 
 // ---- show --------------------------------------------------------------------------------

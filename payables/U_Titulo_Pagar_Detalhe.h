@@ -141,6 +141,7 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   bool desvinculoPendente() const { return desvincularNotas_; }
   // The state of the controls the last show decided.
   const titulos::EstadoEditor& estado() const { return estado_; }
+  void mostraSituacaoBaixa();
 
   // ---- cost distribution ----------------------------------------------------------------
   TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo = nullptr;  // owned

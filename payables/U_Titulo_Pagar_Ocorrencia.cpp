@@ -674,12 +674,31 @@ void OcorrenciasTitulo::reabreAnexos() {
   a.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))
       .setValue(valor(titulo(), "SEQUENCIAL_TITULO_PAGAR"));
   a.open();
-  const bool tem = !a.isEmpty();
-  for (const char* n : {"B_ModificaAnexos", "B_ExcluiAnexos", "B_AbreAnexo", "B_SalvaAnexo"})
-    if (auto* w = editor_.findChild<QToolButton*>(QString::fromLatin1(n))) w->setEnabled(tem);
+  botoesAnexos();
   if (auto* w = editor_.findChild<QToolButton*>(QStringLiteral("B_AnexosNotaEntrada")))
     w->setEnabled(editor_.Q_NotaEntrada && editor_.Q_NotaEntrada->active() &&
                   !editor_.Q_NotaEntrada->isEmpty());
+}
+
+void OcorrenciasTitulo::botoesAnexos() {
+  // Adding, changing and deleting go through the title's saving: only on a title being
+  // edited; changing, deleting, opening and saving a copy need an attachment.
+  const bool tem = Q_TituloPagarAnexos->active() && !Q_TituloPagarAnexos->isEmpty();
+  const titulos::EstadoEditor& e = editor_.estado();
+  const bool editando = ed::editing(titulo()) &&
+                        (!e.bloqueioGeral || e.habilitado.contains(QStringLiteral("cxGridAnexosDBTV"))) &&
+                        e.habilitadoEm(QStringLiteral("cxGridAnexosDBTV"));
+  const struct {
+    const char* nome;
+    bool habilitado;
+  } botoes[] = {{"B_AdicionaAnexos", editando},
+                {"B_ModificaAnexos", editando && tem},
+                {"B_ExcluiAnexos", editando && tem},
+                {"B_AbreAnexo", tem},
+                {"B_SalvaAnexo", tem}};
+  for (const auto& b : botoes)
+    if (auto* w = editor_.findChild<QToolButton*>(QString::fromLatin1(b.nome)))
+      w->setEnabled(b.habilitado);
 }
 
 void OcorrenciasTitulo::B_AdicionaAnexosClick() {

@@ -196,6 +196,8 @@ class OcorrenciasTitulo : public QObject {
   void RecarregaTitulo();
   // The attachments of the current title, and the buttons that follow them.
   void reabreAnexos();
+  // The attachment buttons by the title's state and the attachments there are.
+  void botoesAnexos();
 
  private:
   data::Query& titulo() const;

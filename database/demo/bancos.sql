@@ -108,6 +108,22 @@ UPDATE zorva_mat.fornecedor
        digito_conta_corrente = '9', tipo_conta = '1', tipo_chave = '02', chave_pix = 'financeiro@fornecedor.com.br'
  WHERE codigo_fornecedor = (SELECT min(codigo_fornecedor) FROM zorva_mat.fornecedor);
 
+-- A bank slip's bar code (FEBRABAN): bank and currency, the check digit (modulo 11 over
+-- the other 43 digits, weights 2 to 9 from the right; 0, 10 and 11 give 1), the due
+-- factor (days since 1997-10-07, restarted at 1000 on 2025-02-22), the amount in cents
+-- and the bank's free field of 25 digits.
+CREATE FUNCTION pg_temp.codigo_barras(p_banco_moeda text, p_vencimento date, p_valor numeric, p_livre text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT substr(b, 1, 4) || CASE WHEN s % 11 < 2 THEN '1' ELSE (11 - s % 11)::text END || substr(b, 5)
+    FROM (SELECT b, sum(substr(b, length(b) - k + 1, 1)::integer * ((k - 1) % 8 + 2)) s
+            FROM (SELECT p_banco_moeda
+                         || lpad((CASE WHEN p_vencimento >= date '2025-02-22' THEN p_vencimento - date '2025-02-22' + 1000
+                                       ELSE p_vencimento - date '1997-10-07' END)::text, 4, '0')
+                         || lpad(round(p_valor * 100)::text, 10, '0') || p_livre AS b) x
+           CROSS JOIN generate_series(1, 43) k GROUP BY b) y
+$$;
+
 -- Title 35 (services, 900.00): a credit of 600.00 at Bradesco sent in a remittance, and a
 -- PIX of 200.00 through Itaú. Title 38: a slip of 1,200.00 through Santander whose item the
 -- bank rejected.
@@ -127,7 +143,8 @@ SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_soci
         (2, 35, 341, '45', 'Transferências via PIX', 200.00, NULL, NULL, NULL, NULL, NULL, '01', '01',
          '02', 'financeiro@fornecedor.com.br', NULL, NULL, NULL),
         (3, 38, 33, '31', 'Pagamento de Títulos de Outros Bancos', 1200.00, 341, NULL, NULL, NULL, NULL, '1',
-         NULL, NULL, NULL, '34191090000001200001091200000045120700000000', 1200.00, date :'notas_hoje' + 10))
+         NULL, NULL, NULL, pg_temp.codigo_barras('3419', date :'notas_hoje' + 10, 1200.00, '1091200000045120700000000'), 1200.00,
+         date :'notas_hoje' + 10))
        AS v(id, titulo, banco, modalidade, descricao, valor, banco_fav, agencia, dig_agencia, conta, dig_conta,
             tipo_conta, finalidade, tipo_chave, chave, codbar, valor_doc, venc)
   JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = v.titulo

@@ -297,7 +297,8 @@ INSERT INTO zorva_fin.titulo_pagar
    valor_pago, situacao_aprovacao, usuario_criacao, data_criacao)
 SELECT 2 * n.k - 1 + p, n.codigo_empresa, n.codigo_empresa, n.codigo_fornecedor, n.sequencial_nota_entrada,
        'M', n.nota_entrada::text, p + 1, 1, n.data_emissao, n.data_emissao + 30 * (p + 1),
-       CASE WHEN p = 0 THEN n.data_emissao + 30 END,
+       -- paid on its due date, or already when that date is still ahead
+       CASE WHEN p = 0 THEN greatest(n.data_entrada, least(n.data_emissao + 30, date :'notas_hoje')) END,
        CASE WHEN p = 0 THEN round(n.valor_total / 2, 2) ELSE n.valor_total - round(n.valor_total / 2, 2) END,
        CASE WHEN p = 0 THEN round(n.valor_total / 2, 2) ELSE 0 END,
        CASE WHEN p = 0 THEN 'A' ELSE 'N' END, 'JOAO', n.data_entrada + time '09:00'

@@ -46,13 +46,13 @@ INSERT INTO zorva_nfe.nota_fiscal
   (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie, numero_documento,
    chave_acesso, situacao, emitente, forma_emissao, origem, cnpj_emitente, nome_emitente,
    nome_dest, data_emissao, data_saida_entrada, valor_total, peso_bruto, numero_protocolo,
-   data_autorizacao)
+   data_autorizacao, data_criacao)
 SELECT 95000 + k, 1, 1, '1', 'NFE', 8100 + k,
        x.chave || pg_temp.dv11(x.chave, 9),
        CASE WHEN k = 3 THEN 'A' ELSE 'D' END, 0, 1, 'VE', e.cgc, e.razao_social, c.razao_social,
        date :'notas_hoje', date :'notas_hoje', 1500 * k, 420.5 * k,
        CASE WHEN k = 3 THEN '152' || lpad(k::text, 12, '0') END,
-       CASE WHEN k = 3 THEN date :'notas_hoje' - 4 END
+       CASE WHEN k = 3 THEN date :'notas_hoje' + time '10:15' END, date :'notas_hoje' + time '08:00'
   FROM generate_series(1, 3) k
   JOIN zorva_ven.pedido p ON p.sequencial_pedido = 500 + k
   JOIN zorva_fin.cliente c ON c.codigo_cliente = p.codigo_cliente

@@ -1,6 +1,17 @@
 -- Demo: one payment-modality record for each paying bank that has none yet, on open
 -- titles of company 1 that carry no other record (title 23 carries two: the Citibank one
 -- is its second), so that the modality editor can be opened on every bank's tab.
+-- The credits go to the account of the title's own supplier: the suppliers of these titles
+-- that have none get one at Bradesco, numbered after their code, with its modulo-11 digits.
+UPDATE zorva_mat.fornecedor f
+   SET codigo_banco = 237, codigo_agencia = a.agencia, digito_agencia = pg_temp.dv11(a.agencia, 5),
+       conta_corrente_fornecedor = a.conta, digito_conta_corrente = pg_temp.dv11(a.conta, 7), tipo_conta = '1'
+  FROM zorva_fin.titulo_pagar t
+ CROSS JOIN LATERAL (SELECT lpad((1000 + t.codigo_fornecedor * 37 % 9000)::text, 4, '0') AS agencia,
+                            lpad((100000 + t.codigo_fornecedor * 7919 % 900000)::text, 7, '0') AS conta) a
+ WHERE t.codigo_fornecedor = f.codigo_fornecedor AND t.sequencial_titulo_pagar IN (6, 14, 18, 23)
+   AND f.codigo_banco IS NULL;
+
 INSERT INTO zorva_fin.titulo_pagar_modalidade
   (id_titulo_pagar_modalidade, sequencial_titulo_pagar, codigo_banco_modalidade, modalidade_pagamento,
    descricao_modalidade, valor, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido,
@@ -9,12 +20,18 @@ INSERT INTO zorva_fin.titulo_pagar_modalidade
    valor_receita_bruta_acumulada, pagamento_fgts, valor_outras_entidades, codigo_barra_boleto,
    valor_documento, data_vencimento_boleto, codigo_compensacao)
 SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_social, f.tipo_entidade, f.cgc,
-       v.banco_fav, v.agencia, v.dig_agencia, v.conta, v.dig_conta, v.tipo_conta, '01', v.finalidade, 1,
+       v.banco_fav,
+       -- '1234' stands for the supplier's own account at Bradesco
+       CASE WHEN v.agencia = '1234' THEN f.codigo_agencia ELSE v.agencia END,
+       CASE WHEN v.agencia = '1234' THEN f.digito_agencia ELSE v.dig_agencia END,
+       CASE WHEN v.agencia = '1234' THEN f.conta_corrente_fornecedor ELSE v.conta END,
+       CASE WHEN v.agencia = '1234' THEN f.digito_conta_corrente ELSE v.dig_conta END,
+       v.tipo_conta, '01', v.finalidade, 1,
        v.tipo_chave, v.chave, 0, 0, 0, v.codbar, v.valor_doc, v.venc, v.compensacao
   FROM (VALUES
         -- Banco do Brasil: another bank's slip
         (11, 4, 1, '31', 'Pagamento de Títulos de outros Bancos', 1200.00, 341, NULL, NULL, NULL, NULL,
-         '1', '98', NULL, NULL, '34191090000001200001091200000045120700000000', 1200.00::numeric,
+         '1', '98', NULL, NULL, pg_temp.codigo_barras('3419', date :'notas_hoje' + 10, 1200.00, '1091200000045120700000000'), 1200.00::numeric,
          date :'notas_hoje' + 10, NULL),
         -- Banrisul: a DOC/TED to the supplier's account at Bradesco
         (12, 6, 41, '03', 'DOC/TED', 5000.00, 237, '1234', '5', '0045678', '9', '1', '01', NULL, NULL,

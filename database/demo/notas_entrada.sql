@@ -759,7 +759,9 @@ SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 
        CASE WHEN g.sit_nfe IN ('A', 'C') THEN
          lpad(es.codigo_orgao_sefaz::text, 2, '0') || '126' || lpad((pg_temp.h('prot' || g.sequencial_nota_entrada) % 10000000000)::text, 10, '0') END,
        CASE WHEN g.sit_nfe IN ('A', 'C') THEN g.data_emissao + time '18:30' END,
-       CASE WHEN g.sit_nfe = 'C' THEN g.data_emissao + time '20:00' + interval '1 day' END,
+       -- cancelled the next day, or the same evening when issued on the anchor day
+       CASE WHEN g.sit_nfe = 'C' THEN least(g.data_emissao + time '20:00' + interval '1 day',
+                                            date :'notas_hoje' + time '20:00') END,
        CASE WHEN g.sit_nfe = 'C' THEN
          lpad(es.codigo_orgao_sefaz::text, 2, '0') || '126' || lpad((pg_temp.h('protc' || g.sequencial_nota_entrada) % 10000000000)::text, 10, '0') END,
        CASE WHEN g.sit_nfe = 'C' THEN 'Nota fiscal emitida com erro no destinatário, substituída.' END,
@@ -1260,7 +1262,7 @@ SELECT n.id_nota_fiscal, s,
               'Inclusão nos dados adicionais do número do pedido de compra.',
               'Correção do peso líquido informado nos volumes transportados.'])[1 + (n.id_nota_fiscal + s) % 3],
        '9' || lpad((pg_temp.h('cce' || n.id_nota_fiscal || '/' || s) % 100000000000000)::text, 14, '0'),
-       n.data_autorizacao + make_interval(days => s),
+       least(n.data_autorizacao + make_interval(days => s), date :'notas_hoje' + time '18:30' + make_interval(mins => s)),
        (ARRAY['JOAO', 'MARIA', 'ANA'])[1 + n.id_nota_fiscal % 3]
   FROM zorva_nfe.nota_fiscal n
   CROSS JOIN LATERAL generate_series(1, 1 + (n.id_nota_fiscal % 2)::integer) s

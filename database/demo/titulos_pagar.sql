@@ -8,14 +8,14 @@ INSERT INTO zorva_fin.indice (codigo_indice, descricao, sigla, cifra, mascara) V
   (4, 'IGP-M', 'IGPM', 'IGPM', ',0.0000');
 UPDATE zorva_fis.empresa SET codigo_indice = 1;
 
--- One rate a day for the last 120 days and the next 10: the dollar around 5,20, the euro
+-- One rate a day for the last 120 days up to the anchor day: the dollar around 5,20, the euro
 -- around 5,65, the IGP-M index creeping up.
 INSERT INTO zorva_fin.cotacao_indice (codigo_indice, data_cotacao, valor)
 SELECT i, date :'notas_hoje' + d,
        CASE i WHEN 2 THEN 5.2 + round(0.08 * sin(d / 7.0)::numeric, 4)
               WHEN 3 THEN 5.65 + round(0.06 * cos(d / 9.0)::numeric, 4)
               ELSE round(1.1250 * (1 + 0.0002 * (d + 120)), 6) END
-  FROM generate_series(-120, 10) d CROSS JOIN (VALUES (2), (3), (4)) v(i);
+  FROM generate_series(-120, 0) d CROSS JOIN (VALUES (2), (3), (4)) v(i);
 
 INSERT INTO zorva_fin.banco (codigo_banco, nome) VALUES
   (1, 'Banco do Brasil S.A.'), (237, 'Banco Bradesco S.A.'), (341, 'Itaú Unibanco S.A.');
@@ -61,12 +61,13 @@ INSERT INTO zorva_fin.pagamento_titulo
 SELECT sequencial_titulo_pagar, data_pagamento, valor, valor, 1, 'JOAO', data_pagamento + time '10:30'
   FROM zorva_fin.titulo_pagar WHERE data_pagamento IS NOT NULL ORDER BY sequencial_titulo_pagar;
 INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, usuario)
-SELECT sequencial_titulo_pagar, 'A', data_criacao + interval '1 day', 'JOAO'
+SELECT sequencial_titulo_pagar, 'A', least(data_criacao + interval '1 day', date :'notas_hoje' + time '17:00'), 'JOAO'
   FROM zorva_fin.titulo_pagar WHERE situacao_aprovacao = 'A' ORDER BY sequencial_titulo_pagar;
 
 -- Four more invoices of company 1, one title each: an import in dollars partly paid, one
 -- in euros open, one cancelled, one in reais with an abatement and a discount; and two
--- titles without invoice (other expenses, a forecast in IGP-M).
+-- titles without invoice (other expenses, a forecast in IGP-M). Each title is issued with
+-- its invoice, and the invoices of the dollar and the euro titles are in that currency.
 INSERT INTO zorva_fin.titulo_pagar
   (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,
    codigo_empresa_local, codigo_fornecedor, sequencial_nota_entrada, origem, numero_documento, parcela,
@@ -76,19 +77,23 @@ INSERT INTO zorva_fin.titulo_pagar
 SELECT 20 + n.k, n.nota_entrada::text || '/1', CASE n.k WHEN 4 THEN 4 ELSE 1 END, '.', 1, 1,
        n.codigo_fornecedor, n.sequencial_nota_entrada, 'M', n.nota_entrada::text, 1,
        CASE n.k WHEN 1 THEN 2 WHEN 2 THEN 3 ELSE 1 END,
-       date :'notas_hoje' - 40, date :'notas_hoje' + (n.k::integer * 10 - 25), date :'notas_hoje' + (n.k::integer * 10 - 25),
+       n.data_emissao, greatest(n.data_emissao + 10, date :'notas_hoje' + (n.k::integer * 10 - 25)),
+       greatest(n.data_emissao + 10, date :'notas_hoje' + (n.k::integer * 10 - 25)),
        CASE n.k WHEN 4 THEN date :'notas_hoje' + 5 END,
-       CASE n.k WHEN 3 THEN date :'notas_hoje' - 10 END, CASE n.k WHEN 3 THEN 'CAN' END,
+       CASE n.k WHEN 3 THEN greatest(n.data_entrada, date :'notas_hoje' - 10) END, CASE n.k WHEN 3 THEN 'CAN' END,
        CASE n.k WHEN 1 THEN 2500.00 WHEN 2 THEN 1800.00 WHEN 3 THEN 730.45 ELSE 1250.00 END,
        CASE n.k WHEN 4 THEN 50 ELSE 0 END, CASE n.k WHEN 4 THEN 2 ELSE 0 END, 'P',
        CASE n.k WHEN 1 THEN 50 ELSE 0 END, CASE n.k WHEN 1 THEN 1.25 ELSE 0 END,
-       CASE n.k WHEN 1 THEN 'V' ELSE 'N' END, 'JOAO', date :'notas_hoje' - 40 + time '14:00',
+       CASE n.k WHEN 1 THEN 'V' ELSE 'N' END, 'JOAO', n.data_entrada + time '14:00',
        CASE n.k WHEN 3 THEN 'Cancelado: nota devolvida ao fornecedor' END
   FROM (SELECT row_number() OVER (ORDER BY sequencial_nota_entrada) - 10 AS k, * FROM zorva_mat.nota_entrada
          WHERE codigo_empresa = 1 AND situacao = 'F' AND origem = 'M' AND sequencial_categoria_entrada = 2
          ORDER BY sequencial_nota_entrada OFFSET 10 LIMIT 4) n;
 INSERT INTO zorva_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar)
 SELECT sequencial_nota_entrada, sequencial_titulo_pagar FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar > 20;
+UPDATE zorva_mat.nota_entrada n SET codigo_indice = t.codigo_indice
+  FROM zorva_fin.titulo_pagar t
+ WHERE t.sequencial_nota_entrada = n.sequencial_nota_entrada AND t.sequencial_titulo_pagar IN (21, 22);
 INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, usuario)
 SELECT sequencial_titulo_pagar, 'V', data_criacao + interval '2 hours', 'MARIA'
   FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 21;
@@ -96,14 +101,13 @@ SELECT sequencial_titulo_pagar, 'V', data_criacao + interval '2 hours', 'MARIA'
 INSERT INTO zorva_fin.pagamento_titulo
   (sequencial_titulo_pagar, data_pagamento, valor_bruto, valor_liquido, moeda_pagamento, valor_cotacao,
    observacao, usuario, data_criacao)
-SELECT 21, date :'notas_hoje' - 20, 1250.00,
-       round(1250.00 * zorva_fin.valor_indice(2, date :'notas_hoje' - 20), 2), 1,
-       zorva_fin.valor_indice(2, date :'notas_hoje' - 20), 'Primeira parcela do câmbio', 'JOAO',
-       date :'notas_hoje' - 20 + time '11:00'
- WHERE EXISTS (SELECT 1 FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 21);
+SELECT 21, p.dia, 1250.00, round(1250.00 * zorva_fin.valor_indice(2, p.dia), 2), 1,
+       zorva_fin.valor_indice(2, p.dia), 'Primeira parcela do câmbio', 'JOAO', p.dia + time '15:00'
+  FROM (SELECT greatest(data_emissao + 10, date :'notas_hoje' - 20) AS dia
+          FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 21) p;
 INSERT INTO zorva_fin.historico_ocorrencia (sequencial_titulo_pagar, id_ocorrencia_pagar, data_ocorrencia, complemento, usuario)
-SELECT 24, 1, date :'notas_hoje' - 30, '50', 'JOAO'
- WHERE EXISTS (SELECT 1 FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 24);
+SELECT 24, 1, greatest(data_criacao::date, date :'notas_hoje' - 30), '50', 'JOAO'
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 24;
 
 INSERT INTO zorva_fin.titulo_pagar
   (sequencial_titulo_pagar, numero_titulo, sequencial_especie_titulo, numero_titulo_banco, codigo_empresa,

@@ -334,6 +334,17 @@ void TF_eDoc::monta() {
     edit->setDataField(QLatin1String(campo));
     edit->setReadOnly(true);
   }
+  // The issuer's tax id punctuated, and the access key wide enough for its 44 digits.
+  ui->DBEditCnpjEmit->formatShown = [](const QString& d) {
+    const QString t = d.trimmed();
+    for (const QChar c : t)
+      if (!c.isDigit()) return d;
+    if (t.size() == 14) return widgets::maskedText(QStringLiteral("99.999.999/9999-99"), t);
+    if (t.size() == 11) return widgets::maskedText(QStringLiteral("999.999.999-99"), t);
+    return d;
+  };
+  ui->DBEditChave->setMinimumWidth(
+      ui->DBEditChave->fontMetrics().horizontalAdvance(QString(44, QLatin1Char('0'))) + 16);
   // The access key's own pop-up menu, in place of the edit's standard one.
   ppChaveAcesso = new QMenu(this);
   ppChaveAcesso->setObjectName(QStringLiteral("ppChaveAcesso"));

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 #include <algorithm>
 
 #include "data/DataSetImpl.h"
@@ -311,9 +312,23 @@ void DbGrid::setDataSource(DataSource* source) {
 
 void DbGrid::setColumns(const QVector<DbColumn>& columns) { model_->setColumns(columns); }
 
+int DbGrid::baseWidth(int section) const {
+  const DbColumn* c = model_->column(section);
+  const int own = c && c->width > 0 ? c->width : horizontalHeader()->defaultSectionSize();
+  QHeaderView* h = horizontalHeader();
+  QStyleOptionHeader opt;
+  opt.initFrom(h);
+  opt.section = section;
+  opt.text = model_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+  const QVariant font = model_->headerData(section, Qt::Horizontal, Qt::FontRole);
+  if (font.isValid()) opt.fontMetrics = QFontMetrics(qvariant_cast<QFont>(font));
+  const int title = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+  return std::max(own, title);
+}
+
 void DbGrid::applyWidths() {
   for (int s = 0; s < model_->columnCount(); ++s)
-    if (const DbColumn* c = model_->column(s); c && c->width > 0) setColumnWidth(s, c->width);
+    if (const DbColumn* c = model_->column(s); c && c->width > 0) setColumnWidth(s, baseWidth(s));
   fitStretchColumns();
 }
 
@@ -331,7 +346,7 @@ void DbGrid::fitStretchColumns() {
     const DbColumn* c = model_->column(s);
     if (c && stretch_.contains(c->fieldName, Qt::CaseInsensitive)) {
       sections << s;
-      own += c->width > 0 ? c->width : horizontalHeader()->defaultSectionSize();
+      own += baseWidth(s);
     } else {
       fixed += columnWidth(s);
     }
@@ -341,8 +356,7 @@ void DbGrid::fitStretchColumns() {
   const int share = room / int(sections.size());
   int rest = room - share * int(sections.size());
   for (int s : sections) {
-    const DbColumn* c = model_->column(s);
-    const int width = (c->width > 0 ? c->width : horizontalHeader()->defaultSectionSize()) + share;
+    const int width = baseWidth(s) + share;
     setColumnWidth(s, width + (s == sections.last() ? rest : 0));
   }
 }

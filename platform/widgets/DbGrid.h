@@ -179,6 +179,8 @@ class DbGrid : public QTableView {
   void followCursor();
   void applyWidths();
   void fitStretchColumns();
+  // The column's own width, widened to show its whole title.
+  int baseWidth(int section) const;
   QStringList stretch_;
   DbGridModel* model_;
   bool multiSelect_ = false;

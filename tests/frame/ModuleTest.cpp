@@ -151,8 +151,13 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     int exitCode;
     bool passwordInEnvironment = false;
     bool refuseARow = false;  // its failure's DETAIL quotes the row's value
+    QString err;              // what the standard error says, when given
   };
   const QString rowSecret = QStringLiteral("segredo-da-linha-27");
+  // A login that may not take the application role: the set-up fails on its first step.
+  ASSERT_TRUE(db.exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zorva_sem_papel') THEN"
+      "  CREATE ROLE zorva_sem_papel LOGIN; END IF; END $$"));
   const Case cases[] = {
       {{"--param", "EXTRA=1", "--screenshot", shot, "--quit-after", "1500", db.conninfo()},
        0,
@@ -168,6 +173,11 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
        4,
        false,
        true},
+      {{db.conninfo(QStringLiteral("zorva_sem_papel"))},
+       4,
+       false,
+       false,
+       QStringLiteral("zorva_host: setting the application role: 42501: ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -197,6 +207,11 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
     EXPECT_FALSE(out.contains(rowSecret) || err.contains(rowSecret)) << err.toStdString();
     if (c.refuseARow) {
       EXPECT_TRUE(err.contains(QStringLiteral("linha recusada"))) << err.toStdString();
+    }
+    if (!c.err.isEmpty()) {
+      EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+      // the step's name, never the statement's text
+      EXPECT_FALSE(err.contains(QStringLiteral("SET ROLE"))) << err.toStdString();
     }
   }
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
@@ -302,7 +317,7 @@ TEST(Host, RunsItsClicksInOrderInTheWindowOnTop) {
        5,
        {opened},
        "zorva_host: --click B_Nenhum: not ready after 6000 ms: no button in the window "
-       "F_NotasEntradaDetalhe"},
+       "F_NotasEntradaDetalhe (buttons: B_Grava, B_ModeloDocumento, B_Novo, B_Sair, "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -333,6 +333,12 @@ TEST_F(NotasEntradaDetalheItem, MostraConformeItemNotaEEmpresa) {
       EXPECT_FALSE(w.btnNotaRemessa->isEnabled());
       EXPECT_FALSE(w.CheckBox1->isEnabled());
       EXPECT_FALSE(w.DBLookupComboBox1->isEnabled());
+      // Material 114 is kept and bought in 'UN', its equivalent unit is 'UND': both unit
+      // boxes show the item's unit.
+      if (c.item == 31) {
+        EXPECT_EQ(w.DBLookupComboBox1->currentText(), QStringLiteral("UN - Unidade"));
+        EXPECT_EQ(w.DBLookupComboBox2->currentText(), QStringLiteral("UN - Unidade"));
+      }
       EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
     });
     janela.reset();

@@ -677,7 +677,8 @@ TEST_F(NotasEntrada, UpdateWritesZerosForEmptyAmountsAndKeepsTheCarrierOfOriginD
 
 // The list's print: its listing previews under "Listagem Notas Entrada" with the
 // rows, the same pages go to a PDF file, and the rows export to a spreadsheet.
-// At its initial 1000 pixels the list shows every column without scrolling; a wider
+// At its initial 1240 pixels the list shows every column without scrolling, the names and
+// the creation stamps of the demo whole; a wider
 // window widens the name and the last column and leaves the others as they are. The
 // whole current row is selected.
 TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
@@ -691,14 +692,19 @@ TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
   };
   const int colunas = grade->model()->columnCount();
   ASSERT_EQ(colunas, 14);
-  ASSERT_EQ(janela->width(), 1000);
+  ASSERT_EQ(janela->width(), 1240);
   QApplication::processEvents();
   EXPECT_LE(soma(colunas), grade->viewport()->width());
   EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0);
   const int nome = grade->gridModel()->sectionOf(QStringLiteral("NOME_CLIENTE_FORNECEDOR"));
   std::vector<int> antes;
   for (int s = 0; s < colunas; ++s) antes.push_back(grade->columnWidth(s));
-  janela->resize(1400, janela->height());
+  for (int r = 0; r < std::min(grade->model()->rowCount(), 30); ++r)
+    for (int s : {nome, colunas - 1}) {
+      const QString t = grade->model()->index(r, s).data().toString();
+      EXPECT_LE(grade->fontMetrics().horizontalAdvance(t) + 6, grade->columnWidth(s)) << t.toStdString();
+    }
+  janela->resize(1640, janela->height());
   QApplication::processEvents();
   EXPECT_EQ(soma(colunas), grade->viewport()->width());
   for (int s = 0; s < colunas; ++s) {
@@ -707,7 +713,7 @@ TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
     else
       EXPECT_EQ(grade->columnWidth(s), antes[size_t(s)]) << s;
   }
-  janela->resize(1000, janela->height());
+  janela->resize(1240, janela->height());
   QApplication::processEvents();
   EXPECT_EQ(grade->columnWidth(nome), antes[size_t(nome)]);
 

@@ -3,6 +3,8 @@
 // the modality editor's seam with its defaults and the limit checked as it is posted,
 // and the title's "Valor Carteira" following the stored records.
 #include <gtest/gtest.h>
+
+#include <QLabel>
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
@@ -192,6 +194,48 @@ TEST_F(ModalidadeTitulo, WithoutTheModalityEditorAddingSaysSo) {
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade WHERE "
                                  "sequencial_titulo_pagar = 31")),
             QStringLiteral("0"));
+}
+
+// Buttons only where they act: "Modifica" and "Exclui" of the modalities over records, the
+// attachment commands that save only on a title being edited, those on an attachment only
+// with one; a settled title says on its "Documento" page whether it was paid or cancelled.
+TEST_F(ModalidadeTitulo, ButtonsActOnlyWhereTheyCanAndASettledTitleSaysSo) {
+  const QString baixa1 =
+      valor("SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
+            "sequencial_titulo_pagar = 1");
+  const QString baixa23 =
+      valor("SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
+            "sequencial_titulo_pagar = 23");
+  const struct {
+    int titulo;
+    bool alterar, modifica, adicionaAnexo;
+    QString aviso;
+  } casos[] = {
+      {2, true, false, true, {}},  // open, no modality record, no attachment
+      {35, true, true, true, {}},  // open, two modality records
+      // paid, only looked at: nothing to save an attachment with
+      {1, false, false, false, QStringLiteral("Título pago em ") + baixa1 + QLatin1Char('.')},
+      {23, true, true, true, QStringLiteral("Título cancelado em ") + baixa23 + QLatin1Char('.')},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    abre(c.titulo, c.alterar, [&](TF_Titulo_Pagar_Detalhe& e) {
+      auto botao = [&](const char* n) {
+        auto* b = e.findChild<QToolButton*>(QString::fromLatin1(n));
+        EXPECT_NE(b, nullptr) << n;
+        return b && b->isEnabled();
+      };
+      EXPECT_EQ(botao("SpeedButton2"), c.modifica);
+      EXPECT_EQ(botao("SpeedButton3"), c.modifica);
+      EXPECT_EQ(botao("B_AdicionaAnexos"), c.adicionaAnexo);
+      for (const char* n : {"B_ModificaAnexos", "B_ExcluiAnexos", "B_AbreAnexo", "B_SalvaAnexo"})
+        EXPECT_FALSE(botao(n)) << n;
+      auto* aviso = e.findChild<QLabel*>(QStringLiteral("lblSituacaoBaixa"));
+      ASSERT_NE(aviso, nullptr);
+      EXPECT_EQ(aviso->text(), c.aviso);
+      EXPECT_EQ(aviso->isVisibleTo(e.PageControl1), !c.aviso.isEmpty());
+    });
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frame/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Relatorio_Default.h"
+#include "payables/Dinheiro.h"
 #include "payables/ReciboPagamento.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/ValorExtenso.h"
@@ -181,6 +182,28 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   EXPECT_EQ(extensos, (QStringList{QStringLiteral("(dois mil e quinhentos reais)"),
                                    QStringLiteral("(mil e oitocentos reais)")}));
   EXPECT_TRUE(a[0]["RECEBEMOS_DE"].startsWith(QStringLiteral("Recebemos de ")));
+
+  // A paid title (1, paid on its due date) prints its value as its net value; the partly
+  // paid 21 (a fine and daily interest) adds up on paper as well.
+  seleciona({1, 21});
+  a = monta(Layout::A);
+  ASSERT_EQ(a.size(), 2u);
+  for (const rc::Recibo& r : a) {
+    SCOPED_TRACE(r["NUMERO_TITULO"].toStdString());
+    const auto v = [&](const char* campo) {
+      return titulos::Valor::deTexto(r[QString::fromLatin1(campo)]).value_or(titulos::Valor{-1});
+    };
+    EXPECT_EQ(v("LIQUIDO"), v("VALOR") + v("ACRESCIMOS") - v("DESCONTOS"))
+        << r["VALOR"].toStdString() << " " << r["ACRESCIMOS"].toStdString() << " "
+        << r["DESCONTOS"].toStdString() << " " << r["LIQUIDO"].toStdString();
+    if (r["VALOR"] == QStringLiteral("15.273,05")) {
+      EXPECT_EQ(r["ACRESCIMOS"], QStringLiteral("0,00"));
+      EXPECT_EQ(r["LIQUIDO"], QStringLiteral("15.273,05"));
+    }
+  }
+  QStringList valores{a[0]["VALOR"], a[1]["VALOR"]};
+  valores.sort();
+  EXPECT_EQ(valores, (QStringList{QStringLiteral("15.273,05"), QStringLiteral("2.500,00")}));
 }
 
 TEST_F(Recibos, NothingPaidStopsTheRun) {

@@ -327,3 +327,25 @@ TEST(DbGrid, RowSelectionFollowsTheCursorAcrossEveryColumn) {
     EXPECT_EQ(rows, (std::set<int>{rec - 1})) << rec;
   }
 }
+
+// A column given too narrow for its title is widened to show the whole title, in the
+// stretched columns as well; one wide enough keeps its own width.
+TEST(DbGrid, ColumnsShowTheirWholeTitle) {
+  data::MemDataSet m;
+  fill(m, 3);
+  DataSource ds(&m);
+  DbGrid grid;
+  grid.setDataSource(&ds);
+  const QString longo = QStringLiteral("% Desconto do fornecedor");
+  grid.setColumns({{"ID", longo, 30}, {"NOME", QStringLiteral("Nome"), 200},
+                   {"VALOR", longo, 20}});
+  grid.setStretchColumns({QStringLiteral("VALOR")});
+  grid.resize(900, 200);
+  widget_tests::showActive(grid);
+  m.close();
+  m.open();  // the widths are applied when the rows come
+  const int titulo = grid.horizontalHeader()->fontMetrics().horizontalAdvance(longo);
+  EXPECT_GT(grid.columnWidth(0), titulo);
+  EXPECT_EQ(grid.columnWidth(1), 200);
+  EXPECT_GT(grid.columnWidth(2), titulo);
+}
