@@ -11,6 +11,13 @@
 class FalhaInjetada {
  public:
   enum class Quando { NaEscrita, NoCommit };
+  // One row of a table of faults: its name, where it is injected and when it fires.
+  struct Caso {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    Quando quando;
+  };
 
   // `operacao`: INSERT, UPDATE or DELETE; `condicao`: a condition of a trigger's WHEN.
   FalhaInjetada(testing_support::TestDatabase& db, const QString& tabela, const QString& operacao,

@@ -633,12 +633,7 @@ TEST_F(ModalidadeJanela, ARecordOfEachKindIsTypedCheckedAndSaved) {
 // with what was typed; the next "&Grava" stores both.
 TEST_F(ModalidadeJanela, AFailedWriteStoresNeitherTheRecordNorTheTitle) {
   using Q = FalhaInjetada::Quando;
-  const struct {
-    const char* caso;
-    const char* tabela;
-    const char* operacao;
-    Q quando;
-  } casos[] = {
+  const FalhaInjetada::Caso casos[] = {
       {"the record", "zorva_fin.titulo_pagar_modalidade", "INSERT", Q::NaEscrita},
       {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
       {"the commit", "zorva_fin.titulo_pagar", "UPDATE", Q::NoCommit},
@@ -707,12 +702,7 @@ TEST_F(ModalidadeJanela, AFailedWriteStoresNeitherTheRecordNorTheTitle) {
 // Deleting a record moves the title's "Valor Carteira" too: both or neither.
 TEST_F(ModalidadeJanela, AFailedDeleteKeepsTheRecordAndTheTitle) {
   using Q = FalhaInjetada::Quando;
-  const struct {
-    const char* caso;
-    const char* tabela;
-    const char* operacao;
-    Q quando;
-  } casos[] = {
+  const FalhaInjetada::Caso casos[] = {
       {"the record", "zorva_fin.titulo_pagar_modalidade", "DELETE", Q::NaEscrita},
       {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
       {"the commit", "zorva_fin.titulo_pagar", "UPDATE", Q::NoCommit},

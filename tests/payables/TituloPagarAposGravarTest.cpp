@@ -147,12 +147,7 @@ TEST_F(TituloPagarAposGravar, CostLinesFromTheInvoiceAreWrittenWithTheSave) {
 // the typed value.
 TEST_F(TituloPagarAposGravar, AFaultAtAnyWriteStoresNeitherTheTitleNorItsLines) {
   using Q = FalhaInjetada::Quando;
-  const struct {
-    const char* caso;
-    const char* tabela;
-    const char* operacao;
-    Q quando;
-  } casos[] = {
+  const FalhaInjetada::Caso casos[] = {
       {"the title", "zorva_fin.titulo_pagar", "UPDATE", Q::NaEscrita},
       {"its lines", "zorva_fin.custo_titulo_pagar", "INSERT", Q::NaEscrita},
       {"the commit", "zorva_fin.custo_titulo_pagar", "INSERT", Q::NoCommit},
