@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
