@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frame/bases/C_DetailGrid2.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 class QGroupBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "invoices/windows/NotasEntradaRecusa.h"
+#include "invoices/rules/NotasEntradaRecusa.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "invoices/windows/NotasEntradaRateio.h"
 
 #include "platform/data/Session.h"
-#include "invoices/windows/NotasEntradaCampos.h"
+#include "invoices/rules/NotasEntradaCampos.h"
 #include "invoices/windows/NotasEntradaItens.h"
 
 void RateiaNotaEntrada(data::Session& db, const QVariant& sequencialNota,

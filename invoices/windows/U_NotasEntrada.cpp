@@ -21,7 +21,7 @@
 #include "invoices/hooks/CartaCorrecaoNota.h"
 #include "invoices/hooks/GerenciadorNFe.h"
 #include "invoices/windows/NotasEntradaRegras.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
 #include "invoices/windows/U_HistoricoAlteracaoNFEntrada.h"
 #include "ui_U_NotasEntrada.h"

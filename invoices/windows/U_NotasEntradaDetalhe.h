@@ -8,8 +8,8 @@
 
 #include "frame/bases/C_DetailGrid2.h"
 #include "invoices/rules/NotasEntradaLayout.h"
-#include "invoices/windows/NotasEntradaRecusa.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaRecusa.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 class EditorItemEstoque;
 class EditorOutroItem;

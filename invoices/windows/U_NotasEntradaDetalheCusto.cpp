@@ -11,7 +11,7 @@
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/routines/Funcoes.h"
-#include "invoices/windows/NotasEntradaCusto.h"
+#include "invoices/rules/NotasEntradaCusto.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"

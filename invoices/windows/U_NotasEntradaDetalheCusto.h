@@ -3,7 +3,7 @@
 #include <QVariant>
 
 #include "frame/bases/C_DetailGrid2.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 class QLabel;
 class QToolButton;

@@ -1,4 +1,5 @@
 #include "invoices/windows/U_NotasEntradaDetalheOutrosImpostos.h"
+#include "invoices/windows/BuscaCampo.h"
 
 #include <QAction>
 #include <QFormLayout>

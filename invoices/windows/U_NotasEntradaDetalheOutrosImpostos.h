@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/bases/C_DetailGrid2.h"
-#include "invoices/windows/NotasEntradaImpostos.h"
+#include "invoices/rules/NotasEntradaImpostos.h"
 
 class QToolButton;
 class QWidget;

@@ -15,7 +15,7 @@
 #include "frame/bases/EditorProtocol.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/bases/WindowChrome.h"
-#include "payables/windows/CustoTituloPagar.h"
+#include "payables/rules/CustoTituloPagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"

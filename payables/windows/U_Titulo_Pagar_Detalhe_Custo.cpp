@@ -11,7 +11,7 @@
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal2.h"
 #include "frame/routines/Funcoes.h"
-#include "invoices/windows/NotasEntradaCusto.h"
+#include "invoices/rules/NotasEntradaCusto.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "platform/widgets/DataSource.h"

@@ -12,7 +12,8 @@
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal.h"
 #include "frame/U_Library.h"
-#include "invoices/windows/NotasEntradaCampos.h"
+#include "invoices/windows/BuscaCampo.h"
+#include "invoices/rules/NotasEntradaCampos.h"
 #include "invoices/windows/NotasEntradaRegras.h"
 #include "platform/widgets/ModalRunner.h"
 

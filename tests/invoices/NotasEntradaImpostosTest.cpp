@@ -16,7 +16,7 @@
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "invoices/windows/NotasEntradaImpostos.h"
+#include "invoices/rules/NotasEntradaImpostos.h"
 #include "invoices/windows/NotasEntradaItens.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"

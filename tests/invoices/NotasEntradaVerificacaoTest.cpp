@@ -11,7 +11,7 @@
 #include "platform/data/Session.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/U_Library.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "invoices/windows/NotasEntradaRecusa.h"
+#include "invoices/rules/NotasEntradaRecusa.h"
 
 namespace data {
 class Query;

@@ -1,4 +1,4 @@
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 #include <QDate>
 #include <QDateTime>

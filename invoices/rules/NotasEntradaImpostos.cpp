@@ -1,4 +1,4 @@
-#include "invoices/windows/NotasEntradaImpostos.h"
+#include "invoices/rules/NotasEntradaImpostos.h"
 
 #include <cmath>
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "invoices/windows/NotasEntradaCampos.h"
-#include "invoices/windows/NotasEntradaRecusa.h"
+#include "invoices/rules/NotasEntradaCampos.h"
+#include "invoices/rules/NotasEntradaRecusa.h"
 
 namespace data {
 class DataSet;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 #include "payables/rules/RateioTitulo.h"
 
 namespace data {

@@ -1,4 +1,4 @@
-#include "invoices/windows/NotasEntradaCusto.h"
+#include "invoices/rules/NotasEntradaCusto.h"
 
 #include <QVector>
 #include <QtGlobal>

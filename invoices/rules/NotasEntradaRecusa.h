@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/MessageKinds.h"
 
 // A refusal of a step of the invoice header (a check before the row is written, a
 // field's exit step): the message to show, and where the header editor puts the

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 namespace data {
 class DataSet;

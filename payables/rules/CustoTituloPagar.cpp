@@ -1,4 +1,4 @@
-#include "payables/windows/CustoTituloPagar.h"
+#include "payables/rules/CustoTituloPagar.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

@@ -20,8 +20,8 @@
 #include <functional>
 #include <optional>
 
-#include "invoices/windows/NotasEntradaRecusa.h"
-#include "invoices/windows/NotasEntradaVerificacao.h"
+#include "invoices/rules/NotasEntradaRecusa.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
 
 namespace data {
 class Query;
@@ -72,10 +72,6 @@ struct DecisaoCampo {
   // A step that refuses returns the refusal alone.
   DecisaoCampo(RecusaNota r) : recusa(std::move(r)) {}  // NOLINT(google-explicit-constructor)
 };
-
-// Runs the look-up in its global dialog: the picked value, null when cancelled.
-// Errors of the statement propagate.
-QVariant ExecutaBusca(const BuscaCampo& b);
 
 BuscaCampo BuscaEmpresa();    // b_empresa (DBEdit5, company)
 BuscaCampo BuscaCategoria();  // b_categoria (DBEdit28, category; the user's permitted ones)
