@@ -140,9 +140,9 @@ SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_soci
   FROM (VALUES
         (1, 35, 237, '01', 'Crédito Conta Corrente', 600.00, 237, '1234', '5', '0045678', '9', '1', '01',
          NULL, NULL, NULL, NULL::numeric, NULL::date),
-        (2, 35, 341, '45', 'Transferências via PIX', 200.00, NULL, NULL, NULL, NULL, NULL, '01', '01',
+        (2, 35, 341, '45', 'PIX TRANSFERÊNCIA', 200.00, NULL, NULL, NULL, NULL, NULL, '01', '01',
          '02', 'financeiro@fornecedor.com.br', NULL, NULL, NULL),
-        (3, 38, 33, '31', 'Pagamento de Títulos de Outros Bancos', 1200.00, 341, NULL, NULL, NULL, NULL, '1',
+        (3, 38, 33, '31', 'Liquidação de Títulos outros Bancos', 1200.00, 341, NULL, NULL, NULL, NULL, '1',
          NULL, NULL, NULL, pg_temp.codigo_barras('3419', date :'notas_hoje' + 10, 1200.00, '1091200000045120700000000'), 1200.00,
          date :'notas_hoje' + 10))
        AS v(id, titulo, banco, modalidade, descricao, valor, banco_fav, agencia, dig_agencia, conta, dig_conta,

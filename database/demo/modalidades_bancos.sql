@@ -62,3 +62,26 @@ SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_soci
   JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = v.titulo
   JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor;
 SELECT setval('zorva_fin.sq_titulo_pagar_modalidade', 20);
+
+-- The records hold what the modality editor writes. A slip read from its bar code keeps
+-- the layout type of the slip's bank and the pieces that type cuts from it (bank,
+-- currency, check digit, due factor, amount); a DARF its period, revenue code and the
+-- company as its taxpayer.
+UPDATE zorva_fin.titulo_pagar_modalidade m
+   SET id_tipo_codbar = t.id_tipo_codbar,
+       codigo_banco = substr(m.codigo_barra_boleto, 1, 3)::numeric,
+       moeda = substr(m.codigo_barra_boleto, 4, 1),
+       digito_codigo_barra = substr(m.codigo_barra_boleto, 5, 1),
+       fator_vencimento = substr(m.codigo_barra_boleto, 6, 4),
+       valor_documento = substr(m.codigo_barra_boleto, 10, 10)::numeric / 100
+  FROM (SELECT codigo_banco, min(id_tipo_codbar) AS id_tipo_codbar
+          FROM zorva_fin.tipo_codbar GROUP BY codigo_banco) t
+ WHERE m.codigo_barra_boleto IS NOT NULL
+   AND t.codigo_banco = substr(m.codigo_barra_boleto, 1, 3)::integer;
+UPDATE zorva_fin.titulo_pagar_modalidade m
+   SET codigo_receita_tributo = '1708',
+       exercicio = to_char(date_trunc('month', date :'notas_hoje') - interval '1 day', 'DDMMYYYY'),
+       tipo_contribuinte = 2, id_contribuinte = e.cgc, nome_contribuinte = e.razao_social
+  FROM zorva_fin.titulo_pagar tp
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = tp.codigo_empresa
+ WHERE tp.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND m.id_titulo_pagar_modalidade = 13;

@@ -193,8 +193,8 @@ class ModalidadeJanela : public ::testing::Test {
 
   // Opens title 31 for change and, inside its editor, the modality record `id` (a new
   // record for 0) in the modality editor; the script runs in that window.
-  void abreRegistro(int id, const std::function<void(Janela&)>& script) {
-    ASSERT_TRUE(lista->AbrePorChave(31));
+  void abreRegistro(int id, const std::function<void(Janela&)>& script, int titulo = 31) {
+    ASSERT_TRUE(lista->AbrePorChave(titulo));
     const bool abriu = widgets::ModalRunner::withNextModal(
         [&] { editor().AlteraRegistro(*lista->Q_TituloPagar); },
         [&](QDialog&) {
@@ -1085,6 +1085,50 @@ TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
     dialogs.answer(widgets::MsgResult::No);
     j.close();
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Every stored record of the demo opens as it was written: its launch form chosen in
+// its bank's list (the stored description is one of the list's items) and its PIX key.
+TEST_F(ModalidadeJanela, TheDemosStoredRecordsOpenWithWhatTheyHold) {
+  const QHash<int, QString> listas = {
+      {1, "dbFormaLancamento"},         {33, "dbFormaLancamentoSantander"},
+      {41, "cmbBanrisulModalidade"},    {237, "DBComboBox1"},
+      {341, "dbFormaLancamentoItau"},   {356, "dbFormaLancamentoReal"},
+      {399, "DBComboBox2"},             {409, "dbFormaLancamentoUnb"},
+      {422, "cmbSafraModalidade"},      {637, "cmbSofisaModalidade"},
+      {745, "dbFormaLancamentoCtb"},    {756, "DBLkC_ModalidadeSicoob"}};
+  const QStringList linhas =
+      db->scalar("SELECT string_agg(concat_ws('|', id_titulo_pagar_modalidade, "
+                 "sequencial_titulo_pagar, codigo_banco_modalidade, descricao_modalidade, "
+                 "coalesce(chave_pix, '')), E'\\n' ORDER BY 1) "
+                 "FROM zorva_fin.titulo_pagar_modalidade")
+          .split('\n');
+  ASSERT_GE(linhas.size(), 10);
+  for (const QString& linha : linhas) {
+    const QStringList c = linha.split('|');
+    const int id = c[0].toInt(), titulo = c[1].toInt(), banco = c[2].toInt();
+    SCOPED_TRACE(linha.toStdString());
+    ASSERT_TRUE(listas.contains(banco));
+    abreRegistro(
+        id,
+        [&](Janela& j) {
+          const QString lista = listas.value(banco);
+          EXPECT_GE(j.tela().itemIndex(lista), 0) << "no launch form chosen in " << lista.toStdString();
+          EXPECT_EQ(j.tela().texto(lista), c[3]);
+          if (!c[4].isEmpty()) {
+            const QStringList chaves = {"DBM_chave_pix", "edt_Sofisa_chave_pix", "memoChave",
+                                        "edt_Banrisul_chave_pix"};
+            bool mostrada = false;
+            for (const QString& e : chaves) mostrada = mostrada || j.tela().texto(e) == c[4];
+            EXPECT_TRUE(mostrada) << "PIX key not shown";
+          }
+        },
+        titulo);
+  }
 }
 
 }  // namespace
