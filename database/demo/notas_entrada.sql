@@ -1104,9 +1104,11 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        CASE WHEN g.sequencial_nota_entrada % 97 = 0 THEN 'ANA' END,
        CASE WHEN g.sequencial_nota_entrada % 97 = 0 THEN g.data_entrada + time '10:15' + interval '2 days' END,
        CASE WHEN g.tipo = 'G' THEN g.codigo_fornecedor - 70 END,
-       CASE WHEN g.tipo IN ('P', 'X', 'G') THEN CASE WHEN g.frete > 0 THEN 0 ELSE 1 END END,
+       -- a CT-e carries the freight the company hired (by the addressee, on the road)
+       CASE WHEN g.tipo IN ('P', 'X', 'G') THEN CASE WHEN g.frete > 0 THEN 0 ELSE 1 END
+            WHEN g.tipo = 'T' THEN 1 END,
        CASE WHEN g.tipo IN ('G', 'X') OR g.frete > 0 THEN 1 + g.sequencial_nota_entrada % 5 END,
-       CASE WHEN g.tipo IN ('G', 'X') OR g.frete > 0 THEN 1 END,
+       CASE WHEN g.tipo IN ('G', 'X', 'T') OR g.frete > 0 THEN 1 END,
        CASE WHEN g.tipo IN ('G', 'X') OR g.frete > 0 THEN CASE WHEN g.tipo = 'G' THEN 'CABEÇAS' ELSE 'VOLUMES' END END,
        CASE WHEN g.tipo IN ('G', 'X') OR g.frete > 0
             THEN chr(65 + (g.sequencial_nota_entrada % 26)::integer) || chr(65 + (g.sequencial_nota_entrada / 26 % 26)::integer)
