@@ -20,52 +20,27 @@ CREATE FUNCTION pkg_tabela_rateio_item.incluir_custo_titulo_pagar(
 LANGUAGE plpgsql
 AS $$
 DECLARE
-  v_tabela   record;
   v_titulo   record;
   v_itens    numeric[];
   v_pesos    numeric[];
   v_valores  numeric[];
-  v_total    numeric;
+  v_achado   boolean;
   v_mantidas numeric;
   v_saldo    numeric;
 BEGIN
-  SELECT t.id_tabela_rateio, t.descricao, t.codigo_empresa, t.ativa
-    INTO v_tabela
-    FROM zorva_ger.tabela_rateio t
-   WHERE t.id_tabela_rateio = p_id_tabela_rateio;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'Tabela de rateio % não cadastrada!', coalesce(p_id_tabela_rateio::text, '(vazia)');
-  END IF;
-  IF v_tabela.ativa <> 1 THEN
-    RAISE EXCEPTION 'A tabela de rateio % - % está inativa!', v_tabela.id_tabela_rateio, v_tabela.descricao;
-  END IF;
-
   SELECT t.sequencial_titulo_pagar, t.codigo_empresa, t.valor
     INTO v_titulo
     FROM zorva_fin.titulo_pagar t
    WHERE t.sequencial_titulo_pagar = p_sequencial_titulo_pagar
      FOR UPDATE;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'Título a pagar % não encontrado!', coalesce(p_sequencial_titulo_pagar::text, '(vazio)');
-  END IF;
-  IF v_tabela.codigo_empresa IS NOT NULL AND v_tabela.codigo_empresa <> v_titulo.codigo_empresa THEN
-    RAISE EXCEPTION 'A tabela de rateio % - % pertence a outra empresa (%) e não pode ser usada neste título!',
-      v_tabela.id_tabela_rateio, v_tabela.descricao, v_tabela.codigo_empresa;
-  END IF;
-
-  SELECT array_agg(i.id_tabela_rateio_item ORDER BY i.id_tabela_rateio_item),
-         array_agg(i.percentual ORDER BY i.id_tabela_rateio_item),
-         sum(i.percentual)
-    INTO v_itens, v_pesos, v_total
-    FROM zorva_ger.tabela_rateio_item i
-   WHERE i.id_tabela_rateio = v_tabela.id_tabela_rateio;
-  IF v_itens IS NULL THEN
-    RAISE EXCEPTION 'A tabela de rateio % - % não possui itens!', v_tabela.id_tabela_rateio, v_tabela.descricao;
-  END IF;
-  IF v_total <> 100 THEN
-    RAISE EXCEPTION 'Os percentuais da tabela de rateio % - % somam %, e devem somar 100%%!',
-      v_tabela.id_tabela_rateio, v_tabela.descricao, translate(to_char(v_total, 'FM990.0000'), '.', ',') || '%';
-  END IF;
+  v_achado := FOUND;
+  SELECT r.itens, r.percentuais INTO v_itens, v_pesos
+    FROM pkg_tabela_rateio_item.itens_tabela(
+           p_id_tabela_rateio, v_titulo.codigo_empresa,
+           CASE WHEN NOT v_achado THEN
+             format('Título a pagar %s não encontrado!', coalesce(p_sequencial_titulo_pagar::text, '(vazio)'))
+           END,
+           'neste título') r;
 
   DELETE FROM zorva_fin.custo_titulo_pagar c
    WHERE c.sequencial_titulo_pagar = v_titulo.sequencial_titulo_pagar

@@ -1,10 +1,7 @@
 #include "invoices/windows/U_NotasEntradaDetalheCusto.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -15,8 +12,6 @@
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/EventErrors.h"
-#include "platform/widgets/FieldColours.h"
 #include "platform/widgets/SilentAbort.h"
 
 namespace ed = frame::editor;
@@ -30,82 +25,57 @@ QVariant Pesquisa(const QString& sql, int resultado, const QString& ordem = QStr
 
 bool Vazio(const data::Field& f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 
+EditorLinhaCusto::Partes partes() {
+  EditorLinhaCusto::Partes p;
+  p.contaContabil = true;
+  p.totaisEmCampos = true;
+  p.objetoTrancado = widgets::FieldState::Disabled;
+  return p;
+}
+
 }  // namespace
 
-TF_NotasEntradaDetalheCusto::TF_NotasEntradaDetalheCusto(QWidget* parent) : TF_DetailGrid2(parent) {
+TF_NotasEntradaDetalheCusto::TF_NotasEntradaDetalheCusto(QWidget* parent)
+    : EditorLinhaCusto(parent, partes()) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheCusto"));
   setWindowTitle(QStringLiteral("Detalhes Distribuição Financeira"));
 
-  QWidget* area = clientArea();
-  auto* raiz = new QVBoxLayout(area);
-  auto edit = [](QWidget* pai, const char* nome, bool leitura = false) {
-    auto* e = new widgets::DbEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(leitura);
-    return e;
+  DBEdit4 = campoValor;
+  LabelEmpenho = rotuloEmpenho;
+  DBEdit2 = campoEmpenho;
+  b_empenho = botaoEmpenho;
+  DBEditDescricaoEmpenho = descricaoEmpenho;
+  DBEdit1 = campoObjeto;
+  b_ObjetoCusto = botaoObjeto;
+  DBEditDescricaoObjetoCusto = descricaoObjeto;
+  Panel1 = painelConta;
+  DBEdit3 = campoConta;
+  b_ContaContabil = botaoConta;
+  DBEditDescricaoConta = descricaoConta;
+  DBEditDistribuido = distribuidoCampo;
+  DBEditADistribuir = aDistribuirCampo;
+  const std::pair<QWidget*, const char*> nomes[] = {
+      {DBEdit4, "DBEdit4"},
+      {LabelEmpenho, "LabelEmpenho"},
+      {DBEdit2, "DBEdit2"},
+      {b_empenho, "b_empenho"},
+      {DBEditDescricaoEmpenho, "DBEditDescricaoEmpenho"},
+      {DBEdit1, "DBEdit1"},
+      {b_ObjetoCusto, "b_ObjetoCusto"},
+      {DBEditDescricaoObjetoCusto, "DBEditDescricaoObjetoCusto"},
+      {Panel1, "Panel1"},
+      {DBEdit3, "DBEdit3"},
+      {b_ContaContabil, "b_ContaContabil"},
+      {DBEditDescricaoConta, "DBEditDescricaoConta"},
+      {DBEditDistribuido, "DBEditDistribuido"},
+      {DBEditADistribuir, "DBEditADistribuir"},
   };
-  auto botao = [](QWidget* pai, const char* nome) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-  };
-  auto linha = [](std::initializer_list<QWidget*> ws) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : ws) l->addWidget(w);
-    return l;
-  };
-
-  auto* form = new QFormLayout;
-  raiz->addLayout(form);
-  DBEdit4 = edit(area, "DBEdit4");
-  form->addRow(QStringLiteral("Valor"), DBEdit4);
-  DBEdit2 = edit(area, "DBEdit2");
-  b_empenho = botao(area, "b_empenho");
-  DBEditDescricaoEmpenho = edit(area, "DBEditDescricaoEmpenho", true);
-  LabelEmpenho = new QLabel(QStringLiteral("Empenho"), area);
-  LabelEmpenho->setObjectName(QStringLiteral("LabelEmpenho"));
-  form->addRow(LabelEmpenho, linha({DBEdit2, b_empenho, DBEditDescricaoEmpenho}));
-  DBEdit1 = edit(area, "DBEdit1");
-  b_ObjetoCusto = botao(area, "b_ObjetoCusto");
-  DBEditDescricaoObjetoCusto = edit(area, "DBEditDescricaoObjetoCusto", true);
-  form->addRow(QStringLiteral("Objeto Custo"),
-               linha({DBEdit1, b_ObjetoCusto, DBEditDescricaoObjetoCusto}));
-
-  Panel1 = new QWidget(area);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* painel = new QFormLayout(Panel1);
-  painel->setContentsMargins(0, 0, 0, 0);
-  DBEdit3 = edit(Panel1, "DBEdit3");
-  b_ContaContabil = botao(Panel1, "b_ContaContabil");
-  DBEditDescricaoConta = edit(Panel1, "DBEditDescricaoConta", true);
-  painel->addRow(QStringLiteral("Conta Contábil"),
-                 linha({DBEdit3, b_ContaContabil, DBEditDescricaoConta}));
-  raiz->addWidget(Panel1);
-
-  auto* totais = new QFormLayout;
-  raiz->addLayout(totais);
-  DBEditDistribuido = edit(area, "DBEditDistribuido", true);
-  DBEditADistribuir = edit(area, "DBEditADistribuir", true);
-  totais->addRow(QStringLiteral("Distribuído R$ "), DBEditDistribuido);
-  totais->addRow(QStringLiteral("A Distribuir R$ "), DBEditADistribuir);
+  for (const auto& [w, nome] : nomes) w->setObjectName(QString::fromLatin1(nome));
 
   FirstTabField = DBEdit4;
-  DBEdit2->onLookup = [this] {
-    if (b_empenho->isEnabled()) b_empenho->click();
-  };
-  DBEdit1->onLookup = [this] {
-    if (b_ObjetoCusto->isEnabled()) b_ObjetoCusto->click();
-  };
-  DBEdit3->onLookup = [this] {
-    if (b_ContaContabil->isEnabled()) b_ContaContabil->click();
-  };
-  connect(b_empenho, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { b_empenhoClick(); }); });
-  connect(b_ObjetoCusto, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { b_ObjetoCustoClick(); }); });
-  connect(b_ContaContabil, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { b_ContaContabilClick(); }); });
+  ligaBusca(DBEdit2, b_empenho, [this] { b_empenhoClick(); });
+  ligaBusca(DBEdit1, b_ObjetoCusto, [this] { b_ObjetoCustoClick(); });
+  ligaBusca(DBEdit3, b_ContaContabil, [this] { b_ContaContabilClick(); });
   DBEdit2->onExit = [this] { DBEdit2Exit(); };
   DBEdit1->onExit = [this] { DBEdit1Exit(); };
   DBEdit3->onExit = [this] { DBEdit3Exit(); };
@@ -133,24 +103,12 @@ void TF_NotasEntradaDetalheCusto::FormShow() {
   plano_contas_unificado =
       ValorConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() == 1 ? 1 : 0;
   const bool unificado = plano_contas_unificado == 1;
-  LabelEmpenho->setText(unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+  mostraPlano(unificado);
   Panel1->setVisible(!unificado);
   // Nothing of the previous line's account stays locked.
-  trancaObjetoCusto(false);
+  trancaObjeto(false);
   if (unificado && MainTable && MainTable->state() == data::DataSetState::Edit)
     verifica_conta_contabil(MainTable->fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
-}
-
-void TF_NotasEntradaDetalheCusto::trancaObjetoCusto(bool trancado) {
-  widgets::applyFieldState(
-      DBEdit1, trancado ? widgets::FieldState::Disabled : widgets::FieldState::Editable);
-  b_ObjetoCusto->setEnabled(!trancado);
-}
-
-void TF_NotasEntradaDetalheCusto::recusa(const QString& texto, QWidget* foco) {
-  widgets::Dialogs::warning(texto);
-  if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
-  throw widgets::SilentAbort();
 }
 
 ContaContabilNota TF_NotasEntradaDetalheCusto::verifica_conta_contabil(
@@ -159,19 +117,7 @@ ContaContabilNota TF_NotasEntradaDetalheCusto::verifica_conta_contabil(
   const ContaContabilNota c = LeContaContabil(l.session(), codigoEmpenho, codigoEmpresa);
   ed::edit(l);
   l.fieldByName(QStringLiteral("CONTA")).setValue(codigoEmpenho);
-  data::Field& objeto = l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
-  data::Field& descricao = l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
-  if (c.possuiCentroCusto == 1 && c.possuiObjetoCusto == 1) {
-    objeto.setValue(c.codigoObjetoCusto);
-    descricao.setValue(c.descricaoObjetoCusto);
-    trancaObjetoCusto(true);
-  } else if (c.possuiCentroCusto != 0) {
-    trancaObjetoCusto(false);
-  } else {
-    objeto.clear();
-    descricao.clear();
-    trancaObjetoCusto(true);
-  }
+  aplicaContaObjeto(l, c, true);
   return c;
 }
 
@@ -179,10 +125,7 @@ void TF_NotasEntradaDetalheCusto::b_empenhoClick() {
   DBEdit2->setFocus();
   const QVariant v = Pesquisa(BuscaEmpenhoDistribuicao(unificado(), codigoEmpresa), 2);
   if (v.isNull()) return;
-  ed::edit(*MainTable);
-  MainTable->fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
-  DBEdit2->refresh();
-  DBEdit2Exit();
+  escolhido(*MainTable, DBEdit2, QStringLiteral("CODIGO_EMPENHO"), v, [this] { DBEdit2Exit(); });
 }
 
 void TF_NotasEntradaDetalheCusto::b_ObjetoCustoClick() {
@@ -194,10 +137,7 @@ void TF_NotasEntradaDetalheCusto::b_ObjetoCustoClick() {
   const QVariant v =
       Pesquisa(BuscaObjetoCustoDistribuicao(unificado(), codigoEmpresa, empenho, conta), 2);
   if (v.isNull()) return;
-  ed::edit(l);
-  l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
-  DBEdit1->refresh();
-  DBEdit1Exit();
+  escolhido(l, DBEdit1, QStringLiteral("CODIGO_OBJETO_CUSTO"), v, [this] { DBEdit1Exit(); });
 }
 
 void TF_NotasEntradaDetalheCusto::b_ContaContabilClick() {
@@ -205,10 +145,7 @@ void TF_NotasEntradaDetalheCusto::b_ContaContabilClick() {
   const QVariant v =
       Pesquisa(BuscaContaDistribuicao(codigoEmpresa), 1, QStringLiteral("Classificação"));
   if (v.isNull()) return;
-  ed::edit(*MainTable);
-  MainTable->fieldByName(QStringLiteral("CONTA")).setValue(v);
-  DBEdit3->refresh();
-  DBEdit3Exit();
+  escolhido(*MainTable, DBEdit3, QStringLiteral("CONTA"), v, [this] { DBEdit3Exit(); });
 }
 
 void TF_NotasEntradaDetalheCusto::contaDoEmpenho() {
@@ -217,10 +154,7 @@ void TF_NotasEntradaDetalheCusto::contaDoEmpenho() {
       ContaDoEmpenho(l.session(), l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value(),
                      codigoEmpresa, l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value());
   if (conta.isNull()) return;
-  ed::edit(l);
-  l.fieldByName(QStringLiteral("CONTA")).setValue(conta);
-  DBEdit3->refresh();
-  DBEdit3Exit();
+  escolhido(l, DBEdit3, QStringLiteral("CONTA"), conta, [this] { DBEdit3Exit(); });
 }
 
 void TF_NotasEntradaDetalheCusto::DBEdit2Exit() {

@@ -2,8 +2,7 @@
 
 #include <QVariant>
 
-#include "frame/bases/C_DetailGrid2.h"
-#include "invoices/rules/NotasEntradaVerificacao.h"
+#include "invoices/windows/EditorLinhaCusto.h"
 
 class QLabel;
 class QToolButton;
@@ -21,8 +20,8 @@ class DbEdit;
 // checks; with the unified chart the commitment names a ledger account whose rule
 // fills, frees, or clears and locks the cost object. The line's checks
 // (NotasEntradaCusto) run before it is stored; a refusal shows its message and keeps
-// the line open.
-class TF_NotasEntradaDetalheCusto : public TF_DetailGrid2 {
+// the line open. The form is the cost-line editor's shared one (EditorLinhaCusto).
+class TF_NotasEntradaDetalheCusto : public EditorLinhaCusto {
   Q_OBJECT
  public:
   explicit TF_NotasEntradaDetalheCusto(QWidget* parent = nullptr);
@@ -81,8 +80,6 @@ class TF_NotasEntradaDetalheCusto : public TF_DetailGrid2 {
 
  private:
   bool unificado() const { return plano_contas_unificado == 1; }
-  void trancaObjetoCusto(bool trancado);
   // The account of the commitment into CONTA, then the account's exit check.
   void contaDoEmpenho();
-  [[noreturn]] void recusa(const QString& texto, QWidget* foco);
 };

@@ -2,11 +2,7 @@
 #include "invoices/windows/BuscaCampo.h"
 
 #include <QAction>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -17,6 +13,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FieldColours.h"
 #include "platform/widgets/SilentAbort.h"
+#include "ui_U_NotasEntradaDetalheOutrosImpostos.h"
 
 namespace ed = frame::editor;
 
@@ -30,71 +27,33 @@ void estado(QWidget* w, bool habilitado) {
 }  // namespace
 
 TF_NotasEntradaDetalheOutraTributacao::TF_NotasEntradaDetalheOutraTributacao(QWidget* parent)
-    : TF_DetailGrid2(parent) {
+    : TF_DetailGrid2(parent), ui(std::make_unique<Ui::TF_NotasEntradaDetalheOutraTributacao>()) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheOutraTributacao"));
   setWindowTitle(QStringLiteral("Detalhes Imposto"));
   setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
-  auto* raiz = new QVBoxLayout(clientArea());
-  auto* form = new QFormLayout;
-  raiz->addLayout(form);
-  auto edit = [this](QWidget* pai, const char* nome) {
-    auto* e = new widgets::DbEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-  };
-  auto botao = [this](QWidget* pai, const char* nome) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-  };
-  auto linha = [](std::initializer_list<QWidget*> ws) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : ws) l->addWidget(w);
-    return l;
-  };
-  QWidget* area = clientArea();
-  DBEdit5 = edit(area, "DBEdit5");
-  btnNatureza = botao(area, "btnNatureza");
-  DBEditDescricaoNatureza = edit(area, "DBEditDescricaoNatureza");
-  form->addRow(QStringLiteral("Natureza Operação"),
-               linha({DBEdit5, btnNatureza, DBEditDescricaoNatureza}));
-  DBEdit4 = edit(area, "DBEdit4");
-  b_imposto = botao(area, "b_imposto");
-  DBEditNomeImposto = edit(area, "DBEditNomeImposto");
-  form->addRow(QStringLiteral("Imposto"), linha({DBEdit4, b_imposto, DBEditNomeImposto}));
-
-  PanelCodigoRetencao = new QWidget(area);
-  PanelCodigoRetencao->setObjectName(QStringLiteral("PanelCodigoRetencao"));
-  auto* painel = new QFormLayout(PanelCodigoRetencao);
-  painel->setContentsMargins(0, 0, 0, 0);
-  DBEdit6 = edit(PanelCodigoRetencao, "DBEdit6");
-  b_CodigoRetencao = botao(PanelCodigoRetencao, "b_CodigoRetencao");
-  DBEditDescricaoRetencao = edit(PanelCodigoRetencao, "DBEditDescricaoRetencao");
-  painel->addRow(QStringLiteral("Código Retenção"),
-                 linha({DBEdit6, b_CodigoRetencao, DBEditDescricaoRetencao}));
-  raiz->addWidget(PanelCodigoRetencao);
-
-  auto* valores = new QFormLayout;
-  raiz->addLayout(valores);
-  DBEdit1 = edit(area, "DBEdit1");
-  DBEdit2 = edit(area, "DBEdit2");
-  DBEdit3 = edit(area, "DBEdit3");
-  valores->addRow(QStringLiteral("Base Cálculo"), DBEdit1);
-  valores->addRow(QStringLiteral("Alíquota (%)"), DBEdit2);
-  valores->addRow(QStringLiteral("Valor"), DBEdit3);
-  TirvelDBCheckBox1 = new widgets::DbCheckBox(area);
-  TirvelDBCheckBox1->setObjectName(QStringLiteral("TirvelDBCheckBox1"));
-  TirvelDBCheckBox1->setText(QStringLiteral("Destacado"));
+  ui->setupUi(clientArea());
+  DBEdit5 = ui->DBEdit5;
+  btnNatureza = ui->btnNatureza;
+  DBEditDescricaoNatureza = ui->DBEditDescricaoNatureza;
+  DBEdit4 = ui->DBEdit4;
+  b_imposto = ui->b_imposto;
+  DBEditNomeImposto = ui->DBEditNomeImposto;
+  PanelCodigoRetencao = ui->PanelCodigoRetencao;
+  DBEdit6 = ui->DBEdit6;
+  b_CodigoRetencao = ui->b_CodigoRetencao;
+  DBEditDescricaoRetencao = ui->DBEditDescricaoRetencao;
+  DBEdit1 = ui->DBEdit1;
+  DBEdit2 = ui->DBEdit2;
+  DBEdit3 = ui->DBEdit3;
+  TirvelDBCheckBox1 = ui->TirvelDBCheckBox1;
   TirvelDBCheckBox1->setValues(QStringLiteral("1"), QStringLiteral("0"));
-  raiz->addWidget(TirvelDBCheckBox1);
 
   for (widgets::DbEdit* e : {DBEditDescricaoNatureza, DBEditNomeImposto, DBEditDescricaoRetencao})
     e->setReadOnly(true);
-  // Codes narrow, their descriptions readable: the window opens wide enough for both.
-  for (widgets::DbEdit* e : {DBEdit5, DBEdit4, DBEdit6}) e->setMaximumWidth(90);
+  // Codes narrow (the form's), their descriptions readable: the window opens wide enough
+  // for both.
   setMinimumWidth(560);
   FirstTabField = DBEdit5;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "frame/bases/C_DetailGrid2.h"
 #include "invoices/rules/NotasEntradaImpostos.h"
 
@@ -11,6 +13,9 @@ class DataSource;
 class DbCheckBox;
 class DbEdit;
 }  // namespace widgets
+namespace Ui {
+class TF_NotasEntradaDetalheOutraTributacao;
+}
 
 // Adds, changes and deletes the invoice's other taxes and withholdings: one line of
 // the header's Q_Outra_Tributacao with its kind, nature of operation, withholding code,
@@ -63,4 +68,6 @@ class TF_NotasEntradaDetalheOutraTributacao : public TF_DetailGrid2 {
   // Shows a refusal (message, focus) and stops the step silently.
   void aplica(const ResultadoNota& r);
   bool novaLinha() const;
+
+  std::unique_ptr<Ui::TF_NotasEntradaDetalheOutraTributacao> ui;
 };

@@ -1,18 +1,16 @@
 #include "invoices/windows/U_NotasEntradaDetalheTributacao.h"
 
 #include <QAction>
-#include <QFormLayout>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/FieldColours.h"
+#include "ui_U_NotasEntradaDetalheTributacao.h"
 
 TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* parent)
-    : TF_DetailGrid5(parent) {
+    : TF_DetailGrid5(parent), ui(std::make_unique<Ui::TF_NotasEntradaDetalheTributacao>()) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheTributacao"));
   setWindowTitle(QStringLiteral("Nota Entrada Tributacão  Detalhes"));
 
@@ -20,39 +18,21 @@ TF_NotasEntradaDetalheTributacao::TF_NotasEntradaDetalheTributacao(QWidget* pare
   setToolButtonVisible(B_Novo, false);
   Novo1->setVisible(false);
 
-  auto* raiz = new QVBoxLayout(clientArea());
-  PnlTributacao = new QWidget(clientArea());
-  PnlTributacao->setObjectName(QStringLiteral("PnlTributacao"));
-  raiz->addWidget(PnlTributacao);
-  auto* form = new QFormLayout(PnlTributacao);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-
-  cxDBRadioGroup1 = new widgets::DbRadioGroup(PnlTributacao);
-  cxDBRadioGroup1->setObjectName(QStringLiteral("cxDBRadioGroup1"));
-  cxDBRadioGroup1->setTitle(QStringLiteral("Tipo Imposto"));
+  ui->setupUi(clientArea());
+  PnlTributacao = ui->PnlTributacao;
+  cxDBRadioGroup1 = ui->cxDBRadioGroup1;
+  cx = ui->cx;
+  DBEdit6 = ui->DBEdit6;
+  DBEdit7 = ui->DBEdit7;
+  DBEdit8 = ui->DBEdit8;
+  DBEdit5 = ui->DBEdit5;
+  DBEdit9 = ui->DBEdit9;
   cxDBRadioGroup1->setItems({QStringLiteral("ICMS"), QStringLiteral("IPI"), QStringLiteral("PIS"),
                              QStringLiteral("COFINS"), QStringLiteral("ISS")},
                             {1, 2, 3, 4, 11});
-  form->addRow(cxDBRadioGroup1);
-  cx = new widgets::DbRadioGroup(PnlTributacao);
-  cx->setObjectName(QStringLiteral("cx"));
-  cx->setTitle(QStringLiteral("Tipo"));
   cx->setItems({QStringLiteral("Tributado"), QStringLiteral("Isentas"), QStringLiteral("Outras"),
                 QStringLiteral("Difirença"), QStringLiteral("Substituição Tributária")},
                {1, 2, 3, 4, 5});
-  form->addRow(cx);
-
-  auto edit = [&](const char* nome, const QString& rotulo) {
-    auto* e = new widgets::DbEdit(PnlTributacao);
-    e->setObjectName(QString::fromLatin1(nome));
-    form->addRow(rotulo, e);
-    return e;
-  };
-  DBEdit6 = edit("DBEdit6", QStringLiteral("Base Cálculo"));
-  DBEdit7 = edit("DBEdit7", QStringLiteral("Alíquota (%)"));
-  DBEdit8 = edit("DBEdit8", QStringLiteral("Valor Imposto"));
-  DBEdit5 = edit("DBEdit5", QStringLiteral("Alíquota Correspondente (%)"));
-  DBEdit9 = edit("DBEdit9", QStringLiteral("Observações"));
   // Wide enough for the amounts and a line of observation.
   setMinimumWidth(440);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <memory>
 
 #include "frame/bases/C_DetailGrid5.h"
 
@@ -11,6 +12,9 @@ class DataSource;
 class DbEdit;
 class DbRadioGroup;
 }  // namespace widgets
+namespace Ui {
+class TF_NotasEntradaDetalheTributacao;
+}
 
 // Shows one tax line of the invoice (the header's Q_Grid_Tributacao, written by the
 // tax routines) and lets the user change its observation only: every other control
@@ -39,4 +43,7 @@ class TF_NotasEntradaDetalheTributacao : public TF_DetailGrid5 {
 
  protected:
   void FormShow() override;
+
+ private:
+  std::unique_ptr<Ui::TF_NotasEntradaDetalheTributacao> ui;
 };

@@ -122,10 +122,4 @@ QString valorComoTexto(Valor v) {
   return t;
 }
 
-ObjetoCustoConta objetoCustoDaConta(int possuiCentroCusto, qint64 possuiObjetoCusto) {
-  if (possuiCentroCusto == 1 && possuiObjetoCusto == 1) return ObjetoCustoConta::Preenche;
-  if (possuiCentroCusto != 0) return ObjetoCustoConta::Libera;
-  return ObjetoCustoConta::Limpa;
-}
-
 }  // namespace titulos

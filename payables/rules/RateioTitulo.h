@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "invoices/rules/ContaObjetoCusto.h"
 #include "payables/rules/Dinheiro.h"
 #include "payables/rules/RegrasTitulo.h"
 
@@ -90,12 +91,9 @@ std::optional<QString> avisoRestante(Valor valorTitulo, const TotaisRateio& t);
 // trailing zeros ("1234,5", "100").
 QString valorComoTexto(Valor v);
 
-// What the account of a line's commitment does to its cost object (unified chart).
-enum class ObjetoCustoConta {
-  Preenche,  // the account's only cost object, locked
-  Libera,    // the user chooses (unless the line's origin locks it)
-  Limpa,     // no cost centre: no cost object
-};
-ObjetoCustoConta objetoCustoDaConta(int possuiCentroCusto, qint64 possuiObjetoCusto);
+// What the account of a line's commitment does to its cost object (unified chart): the
+// rule both cost-line editors share.
+using ::ObjetoCustoConta;
+using ::objetoCustoDaConta;
 
 }  // namespace titulos

@@ -1,10 +1,7 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -12,12 +9,12 @@
 #include "frame/dialogs/C_PesquisaGlobal2.h"
 #include "frame/routines/Funcoes.h"
 #include "invoices/rules/NotasEntradaCusto.h"
+#include "payables/rules/LinhaCustoTitulo.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/EventErrors.h"
 #include "platform/widgets/FieldColours.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -28,85 +25,61 @@ namespace {
 
 bool vazio(const data::Field& f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 
-QString codigoDescricao(const QVariant& codigo, const QString& descricao) {
-  return QStringLiteral("(") + codigo.toString().trimmed() + QStringLiteral(") ") +
-         descricao.trimmed();
-}
-
 QVariant pesquisa(const QString& sql, int resultado, int coluna, int operador) {
   return F_PesquisaGlobal2 ? F_PesquisaGlobal2->Open(sql, resultado, coluna, operador, pgWordSearch)
                            : QVariant();
 }
 
+EditorLinhaCusto::Partes partes() {
+  EditorLinhaCusto::Partes p;
+  p.observacaoHistorico = true;
+  p.objetoTrancado = widgets::FieldState::Locked;
+  return p;
+}
+
 }  // namespace
 
 TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe* editor)
-    : TF_DetailGrid2(editor), editor_(editor) {
+    : EditorLinhaCusto(editor, partes()), editor_(editor) {
   setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"));
   setWindowTitle(QStringLiteral("Distribuição Financeira"));
   resize(620, 360);
 
-  QWidget* area = clientArea();
-  auto* raiz = new QVBoxLayout(area);
-  auto edit = [](QWidget* pai, const char* nome, bool leitura = false) {
-    auto* e = new widgets::DbEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(leitura);
-    return e;
+  DBEdit1 = campoValor;
+  LabelEmpenho = rotuloEmpenho;
+  DBEdit3 = campoEmpenho;
+  b_empenho = botaoEmpenho;
+  DBEditDescricaoEmpenho = descricaoEmpenho;
+  DBEdit2 = campoObjeto;
+  b_objeto = botaoObjeto;
+  DBEditDescricaoObjeto = descricaoObjeto;
+  L_Conta_Contabil = contaEmpenho;
+  DBMemo1 = campoObservacao;
+  Panelhistorico = painelHistorico;
+  DBEdit4 = campoHistorico;
+  btn_historico = botaoHistorico;
+  DBEditDescricaoHistorico = descricaoHistorico;
+  L_Distribuido = distribuidoRotulo;
+  L_ADistribuir = aDistribuirRotulo;
+  const std::pair<QWidget*, const char*> nomes[] = {
+      {DBEdit1, "DBEdit1"},
+      {LabelEmpenho, "LabelEmpenho"},
+      {DBEdit3, "DBEdit3"},
+      {b_empenho, "b_empenho"},
+      {DBEditDescricaoEmpenho, "DBEditDescricaoEmpenho"},
+      {DBEdit2, "DBEdit2"},
+      {b_objeto, "b_objeto"},
+      {DBEditDescricaoObjeto, "DBEditDescricaoObjeto"},
+      {L_Conta_Contabil, "L_Conta_Contabil"},
+      {DBMemo1, "DBMemo1"},
+      {Panelhistorico, "Panelhistorico"},
+      {DBEdit4, "DBEdit4"},
+      {btn_historico, "btn_historico"},
+      {DBEditDescricaoHistorico, "DBEditDescricaoHistorico"},
+      {L_Distribuido, "L_Distribuido"},
+      {L_ADistribuir, "L_ADistribuir"},
   };
-  auto botao = [](QWidget* pai, const char* nome) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-  };
-  auto linhaDe = [](std::initializer_list<QWidget*> ws) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : ws) l->addWidget(w);
-    return l;
-  };
-
-  auto* form = new QFormLayout;
-  raiz->addLayout(form);
-  DBEdit1 = edit(area, "DBEdit1");
-  form->addRow(QStringLiteral("Valor"), DBEdit1);
-  DBEdit3 = edit(area, "DBEdit3");
-  b_empenho = botao(area, "b_empenho");
-  DBEditDescricaoEmpenho = edit(area, "DBEditDescricaoEmpenho", true);
-  LabelEmpenho = new QLabel(QStringLiteral("Empenho"), area);
-  LabelEmpenho->setObjectName(QStringLiteral("LabelEmpenho"));
-  form->addRow(LabelEmpenho, linhaDe({DBEdit3, b_empenho, DBEditDescricaoEmpenho}));
-  DBEdit2 = edit(area, "DBEdit2");
-  b_objeto = botao(area, "b_objeto");
-  DBEditDescricaoObjeto = edit(area, "DBEditDescricaoObjeto", true);
-  form->addRow(QStringLiteral("Objeto Custo"), linhaDe({DBEdit2, b_objeto, DBEditDescricaoObjeto}));
-  L_Conta_Contabil = new QLabel(area);
-  L_Conta_Contabil->setObjectName(QStringLiteral("L_Conta_Contabil"));
-  form->addRow(QString(), L_Conta_Contabil);
-  DBMemo1 = new widgets::DbMemo(area);
-  DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-  DBMemo1->setMaximumHeight(70);
-  form->addRow(QStringLiteral("Observaçâo"), DBMemo1);
-
-  Panelhistorico = new QWidget(area);
-  Panelhistorico->setObjectName(QStringLiteral("Panelhistorico"));
-  auto* painel = new QFormLayout(Panelhistorico);
-  painel->setContentsMargins(0, 0, 0, 0);
-  DBEdit4 = edit(Panelhistorico, "DBEdit4");
-  btn_historico = botao(Panelhistorico, "btn_historico");
-  DBEditDescricaoHistorico = edit(Panelhistorico, "DBEditDescricaoHistorico", true);
-  painel->addRow(QStringLiteral("Histórico Contábil"),
-                 linhaDe({DBEdit4, btn_historico, DBEditDescricaoHistorico}));
-  raiz->addWidget(Panelhistorico);
-
-  auto* totais = new QFormLayout;
-  raiz->addLayout(totais);
-  L_Distribuido = new QLabel(area);
-  L_Distribuido->setObjectName(QStringLiteral("L_Distribuido"));
-  L_ADistribuir = new QLabel(area);
-  L_ADistribuir->setObjectName(QStringLiteral("L_ADistribuir"));
-  totais->addRow(QStringLiteral("Distribuído"), L_Distribuido);
-  totais->addRow(QStringLiteral("A Distribuir"), L_ADistribuir);
+  for (const auto& [w, nome] : nomes) w->setObjectName(QString::fromLatin1(nome));
 
   widgets::DataSource* ds = editor_->DS_Custo_Titulo_Pagar;
   DBEdit1->bind(ds, QStringLiteral("VALOR"));
@@ -119,21 +92,9 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Det
   DBEditDescricaoHistorico->bind(ds, QStringLiteral("DESCRICAO_HISTORICO"));
 
   FirstTabField = DBEdit1;
-  DBEdit3->onLookup = [this] {
-    if (b_empenho->isEnabled()) b_empenho->click();
-  };
-  DBEdit2->onLookup = [this] {
-    if (b_objeto->isEnabled()) b_objeto->click();
-  };
-  DBEdit4->onLookup = [this] {
-    if (btn_historico->isEnabled()) btn_historico->click();
-  };
-  connect(b_empenho, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { b_empenhoClick(); }); });
-  connect(b_objeto, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { b_objetoClick(); }); });
-  connect(btn_historico, &QToolButton::clicked, this,
-          [this] { widgets::guarded(this, [this] { btn_historicoClick(); }); });
+  ligaBusca(DBEdit3, b_empenho, [this] { b_empenhoClick(); });
+  ligaBusca(DBEdit2, b_objeto, [this] { b_objetoClick(); });
+  ligaBusca(DBEdit4, btn_historico, [this] { btn_historicoClick(); });
   DBEdit3->onExit = [this] { DBEdit3Exit(); };
   DBEdit2->onExit = [this] { DBEdit2Exit(); };
   DBEdit4->onExit = [this] { DBEdit4Exit(); };
@@ -149,18 +110,6 @@ QVariant TF_Titulo_Pagar_Detalhe_Custo::empresa() const {
 
 bool TF_Titulo_Pagar_Detalhe_Custo::origemTravada() const {
   return texto(linha(), "ORIGEM") == QLatin1String("A");
-}
-
-void TF_Titulo_Pagar_Detalhe_Custo::trancaObjeto(bool trancado) {
-  widgets::applyFieldState(DBEdit2,
-                           trancado ? widgets::FieldState::Locked : widgets::FieldState::Editable);
-  b_objeto->setEnabled(!trancado);
-}
-
-void TF_Titulo_Pagar_Detalhe_Custo::recusa(const QString& texto, QWidget* foco) {
-  widgets::Dialogs::warning(texto);
-  if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
-  throw widgets::SilentAbort();
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::mostraTotais() {
@@ -189,12 +138,9 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow() {
     DBEdit2Exit();
   if (l.state() == data::DataSetState::Edit && unificado())
     verifica_conta_contabil(l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
-  LabelEmpenho->setText(unificado() ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+  mostraPlano(unificado());
   L_Conta_Contabil->setVisible(!unificado());
-  const data::Result h = l.session().exec(
-      QStringLiteral("SELECT valor_n FROM zorva_fis.parametro_contabil WHERE nome = "
-                     "'p$_visualiza_historico_titulo_pagar'"));
-  Panelhistorico->setVisible(h.rowCount() == 1 && h.value(0, 0).toInt() == 1);
+  Panelhistorico->setVisible(titulos::visualizaHistorico(l.session()));
   mostraTotais();
   TF_DetailGrid2::FormShow();
 }
@@ -209,25 +155,7 @@ ContaContabilNota TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(
     const QVariant& codigo_empenho) {
   data::Query& l = linha();
   Q_ContaContabil = LeContaContabil(l.session(), codigo_empenho, empresa());
-  ed::edit(l);
-  data::Field& objeto = l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
-  data::Field& descricao = l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
-  switch (titulos::objetoCustoDaConta(Q_ContaContabil.possuiCentroCusto,
-                                      Q_ContaContabil.possuiObjetoCusto)) {
-    case titulos::ObjetoCustoConta::Preenche:
-      objeto.setValue(Q_ContaContabil.codigoObjetoCusto);
-      descricao.setValue(Q_ContaContabil.descricaoObjetoCusto);
-      trancaObjeto(true);
-      break;
-    case titulos::ObjetoCustoConta::Libera:
-      if (!origemTravada()) trancaObjeto(false);
-      break;
-    case titulos::ObjetoCustoConta::Limpa:
-      objeto.clear();
-      descricao.clear();
-      trancaObjeto(true);
-      break;
-  }
+  aplicaContaObjeto(l, Q_ContaContabil, !origemTravada());
   return Q_ContaContabil;
 }
 
@@ -235,10 +163,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick() {
   DBEdit3->setFocus();
   const QVariant v = pesquisa(BuscaEmpenhoDistribuicao(unificado(), empresa()), 2, 1, 0);
   if (v.isNull()) return;
-  ed::edit(linha());
-  linha().fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
-  DBEdit3->refresh();
-  DBEdit3Exit();
+  escolhido(linha(), DBEdit3, QStringLiteral("CODIGO_EMPENHO"), v, [this] { DBEdit3Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick() {
@@ -250,25 +175,17 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick() {
   const QVariant v =
       pesquisa(BuscaObjetoCustoDistribuicao(unificado(), empresa(), empenho, conta), 2, 1, 0);
   if (v.isNull()) return;
-  ed::edit(l);
-  l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
-  DBEdit2->refresh();
-  DBEdit2Exit();
+  escolhido(l, DBEdit2, QStringLiteral("CODIGO_OBJETO_CUSTO"), v, [this] { DBEdit2Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::btn_historicoClick() {
   DBEdit4->setFocus();
-  const QVariant v = pesquisa(QStringLiteral("SELECT /*PRG #6101*/ codigo_historico AS \"Código\", "
-                                             "descricao AS \"Descrição\"\n"
-                                             "  FROM zorva_fis.historico ORDER BY descricao"),
-                              1, 2, 2);
+  const QVariant v = pesquisa(titulos::buscaHistorico(), 1, 2, 2);
   if (v.isNull()) return;
   data::Query& l = linha();
   ed::edit(l);
   l.fieldByName(QStringLiteral("CODIGO_HISTORICO")).setValue(v);
-  l.fieldByName(QStringLiteral("ID_HISTORICO"))
-      .setValue(BuscaValor(QStringLiteral("ZORVA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"),
-                           QStringLiteral("CODIGO_HISTORICO"), QString(), v));
+  l.fieldByName(QStringLiteral("ID_HISTORICO")).setValue(titulos::idHistorico(v));
   DBEdit4->refresh();
   DBEdit4Exit();
 }
@@ -284,7 +201,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit() {
       EmpenhoDistribuicao(l.session(), unificado(), empresa(), empenho);
   if (!d) recusa(MsgEmpenhoDistribuicao(unificado()), DBEdit3);
   ed::edit(l);
-  l.fieldByName(QStringLiteral("DESCRICAO_EMPENHO")).setValue(codigoDescricao(empenho, *d));
+  l.fieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
+      .setValue(titulos::descricaoEmpenhoLinha(empenho, *d));
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit() {
@@ -300,38 +218,21 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit() {
       unificado() ? verifica_conta_contabil(empenho) : ContaContabilNota{};
   const QVariant objeto = l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
   if (objeto.isNull()) return;  // cleared by the account's rule
-  const data::Result r = l.session().exec(
-      QStringLiteral("SELECT x.\"Descrição\" FROM (%1) x WHERE x.\"Código\" = $1")
-          .arg(BuscaObjetoCustoDistribuicao(unificado(), empresa(), empenho, conta)),
-      {{objeto.toDouble()}});
-  if (r.rowCount() == 0)
-    recusa(unificado()
-               ? QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não "
-                                "permitido para o usuário, pode não estar ativo ou não pertencer a "
-                                "esta conta contábil! Verifique no cadastro de Conta Contábil!")
-               : QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não "
-                                "permitido para o usuário, pode não estar ativo ou não pertencer a "
-                                "este empenho! Verifique no cadastro de empenho!"),
-           DBEdit2);
+  const titulos::ObjetoCustoLinha r = titulos::verificaObjetoCustoLinha(
+      l.session(), BuscaObjetoCustoDistribuicao(unificado(), empresa(), empenho, conta),
+      unificado(), objeto);
+  if (!r.recusa.isEmpty()) recusa(r.recusa, DBEdit2);
   ed::edit(l);
-  l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(r.text(0, 0));
+  l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(r.descricao);
   mostraConta();
 }
 
 // The ledger account the line posts to: its number, " - " and its name.
 void TF_Titulo_Pagar_Detalhe_Custo::mostraConta() {
   data::Query& l = linha();
-  const data::Result r = l.session().exec(
-      QStringLiteral("SELECT cc.conta || ' - ' || cc.descricao FROM zorva_fis.conta_contabil cc\n"
-                     " WHERE cc.conta = zorva_fin.procura_conta_empenho($1, $2, $3)\n"
-                     "   AND (cc.codigo_empresa = $2 OR cc.codigo_empresa IN\n"
-                     "        (SELECT f.codigo_empresa FROM zorva_fis.filial f\n"
-                     "          WHERE f.codigo_empresa_filial = $2))\n"
-                     " ORDER BY CASE WHEN cc.codigo_empresa = $2 THEN 0 ELSE 1 END LIMIT 1"),
-      {{l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value(), data::FieldType::Float},
-       {empresa(), data::FieldType::Float},
-       {l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value(), data::FieldType::Float}});
-  L_Conta_Contabil->setText(r.rowCount() ? r.text(0, 0) : QString());
+  L_Conta_Contabil->setText(titulos::contaDaLinha(
+      l.session(), l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value(), empresa(),
+      l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit() {
@@ -339,10 +240,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit() {
   const data::Field& codigo = l.fieldByName(QStringLiteral("CODIGO_HISTORICO"));
   if (!ed::editing(l)) return;
   l.fieldByName(QStringLiteral("DESCRICAO_HISTORICO"))
-      .setValue(vazio(codigo)
-                    ? QVariant()
-                    : BuscaValor(QStringLiteral("ZORVA_FIS.HISTORICO"), QStringLiteral("DESCRICAO"),
-                                 QStringLiteral("CODIGO_HISTORICO"), QString(), codigo.value()));
+      .setValue(vazio(codigo) ? QVariant() : titulos::descricaoHistorico(codigo.value()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick() {

@@ -3,8 +3,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "frame/bases/C_DetailGrid2.h"
-#include "invoices/rules/NotasEntradaVerificacao.h"
+#include "invoices/windows/EditorLinhaCusto.h"
 
 class QLabel;
 class QToolButton;
@@ -20,8 +19,9 @@ class DbMemo;
 // accounting history, with the distributed and remaining totals of the title. It edits
 // the editor's current line through the editor's data source; the line's checks are
 // the editor's (they run whoever posts the line). With the unified chart the account of
-// the commitment fills and locks, frees, or clears and locks the cost object.
-class TF_Titulo_Pagar_Detalhe_Custo : public TF_DetailGrid2 {
+// the commitment fills and locks, frees, or clears and locks the cost object. The form is
+// the cost-line editor's shared one (EditorLinhaCusto).
+class TF_Titulo_Pagar_Detalhe_Custo : public EditorLinhaCusto {
   Q_OBJECT
  public:
   explicit TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe* editor);
@@ -74,9 +74,7 @@ class TF_Titulo_Pagar_Detalhe_Custo : public TF_DetailGrid2 {
   QVariant empresa() const;
   bool unificado() const { return plano_contas_unificado == 1; }
   bool origemTravada() const;
-  void trancaObjeto(bool trancado);
   void mostraConta();
-  [[noreturn]] void recusa(const QString& texto, QWidget* foco);
 
   TF_Titulo_Pagar_Detalhe* editor_;
 };

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -16,80 +15,22 @@
 #include "frame/bases/EditorProtocol.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/bases/WindowChrome.h"
+#include "payables/rules/OcorrenciaTitulo.h"
 #include "payables/windows/AnexosOcorrencia.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/SilentAbort.h"
+#include "ui_U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "ui_U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
+#include "ui_U_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "ui_U_Titulo_Pagar_Ocorrencia.h"
+#include "ui_U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 
 namespace ed = frame::editor;
 
 namespace titulos::ocorrencia {
-
-Tipo LeTipo(data::Session& s, const QVariant& id) {
-  Tipo t;
-  if (id.isNull() || id.toString().trimmed().isEmpty()) return t;
-  bool numero = false;
-  id.toString().trimmed().toLongLong(&numero);
-  if (!numero) return t;
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT tipo_complemento, descricao, campo_modificacao, complemento AS "
-                     "tem_complemento, pkg_ocorrencia_pagar.permissao_usuario(id_ocorrencia_pagar)"
-                     " AS permissao, atualiza_titulo\n"
-                     "  FROM zorva_fin.ocorrencia_pagar WHERE id_ocorrencia_pagar = $1"),
-      {data::BoundValue{id.toString().trimmed()}});
-  if (r.rowCount() == 0) return t;
-  t.existe = true;
-  t.tipoComplemento = r.value(0, 0).toString().trimmed();
-  t.descricao = r.value(0, 1).toString();
-  t.campoModificacao = r.value(0, 2).toString().trimmed();
-  t.temComplemento = r.value(0, 3).toInt() == 1;
-  t.permitido = r.value(0, 4).toInt() == 1;
-  t.atualizaTitulo = r.value(0, 5).toInt() == 1;
-  return t;
-}
-
-EstadoComplemento ComplementoDoTipo(const Tipo& t, const QString& numeroTitulo,
-                                    const QString& numeroTituloBanco) {
-  EstadoComplemento e;
-  if (!t.existe) return e;
-  if (!t.temComplemento) {
-    e.habilitado = false;
-    e.proposta = QStringLiteral(".");
-    return e;
-  }
-  if (t.tipoComplemento == QLatin1String("D")) {
-    e.data = true;
-  } else if (t.tipoComplemento == QLatin1String("C")) {
-    if (t.campoModificacao == QLatin1String("U")) {
-      e.proposta = numeroTitulo;
-    } else if (t.campoModificacao == QLatin1String("R")) {
-      e.proposta = numeroTituloBanco;
-    } else if (t.campoModificacao == QLatin1String("G")) {
-      e.proposta = QStringLiteral(".");
-      e.habilitado = false;
-    }
-  } else if (t.tipoComplemento == QLatin1String("V")) {
-    e.proposta = QStringLiteral(".");
-    e.habilitado = false;
-  }
-  return e;
-}
-
-QString ComplementoDigitado(const EstadoComplemento& e, const QString& texto) {
-  if (!e.data) return texto;
-  QString digitos = texto;
-  digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-  return digitos;
-}
-
-QString MensagemSemPermissaoTipo(const QString& usuario, const QString& descricao) {
-  return QStringLiteral(
-             "Operação não permitida! Usuário: \"%1\", não tem permissão na oocorrencia "
-             "a pagar: \"%2\".  Por favor, verifique!")
-      .arg(usuario, descricao);
-}
 
 std::optional<Recusa> RecusaExclusao(const Exclusao& e) {
   if (!e.permiteExcluir || *e.permiteExcluir == 0)
@@ -158,32 +99,19 @@ void poe(data::DataSet& ds, const char* nome, const QVariant& v) {
 TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(widgets::DataSource* ds,
                                                                        const data::DataSet* titulo,
                                                                        QWidget* parent)
-    : TF_DetailGrid2(parent), titulo_(titulo) {
+    : TF_DetailGrid2(parent),
+      ui(std::make_unique<Ui::TF_Titulo_Pagar_Detalhe_Ocorrencia>()),
+      titulo_(titulo) {
   setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Ocorrencia"));
   setWindowTitle(QStringLiteral("Detalhes Ocorrências"));
   resize(520, 300);
-  auto* form = new QFormLayout(clientArea());
-  TirvelDBDateTimeEdit1 = new widgets::DbDateEdit(clientArea());
-  TirvelDBDateTimeEdit1->setObjectName(QStringLiteral("TirvelDBDateTimeEdit1"));
-  form->addRow(QStringLiteral("Data"), TirvelDBDateTimeEdit1);
-  auto* linha = new QHBoxLayout;
-  DBEdit1 = new widgets::DbEdit(clientArea());
-  DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-  b_ocorrencia = new QToolButton(clientArea());
-  b_ocorrencia->setObjectName(QStringLiteral("b_ocorrencia"));
-  b_ocorrencia->setText(QStringLiteral("..."));
-  DBText3 = new widgets::DbText(clientArea());
-  DBText3->setObjectName(QStringLiteral("DBText3"));
-  linha->addWidget(DBEdit1);
-  linha->addWidget(b_ocorrencia);
-  linha->addWidget(DBText3, 1);
-  form->addRow(QStringLiteral("Ocorrência"), linha);
-  TirvelMaskEdit1 = new QLineEdit(clientArea());
-  TirvelMaskEdit1->setObjectName(QStringLiteral("TirvelMaskEdit1"));
-  form->addRow(QStringLiteral("Complemento"), TirvelMaskEdit1);
-  DBMemo1 = new widgets::DbMemo(clientArea());
-  DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-  form->addRow(QStringLiteral("Observação"), DBMemo1);
+  ui->setupUi(clientArea());
+  TirvelDBDateTimeEdit1 = ui->TirvelDBDateTimeEdit1;
+  DBEdit1 = ui->DBEdit1;
+  b_ocorrencia = ui->b_ocorrencia;
+  DBText3 = ui->DBText3;
+  TirvelMaskEdit1 = ui->TirvelMaskEdit1;
+  DBMemo1 = ui->DBMemo1;
 
   TirvelDBDateTimeEdit1->bind(ds, QStringLiteral("DATA"));
   DBEdit1->bind(ds, QStringLiteral("ID_OCORRENCIA_PAGAR"));
@@ -201,6 +129,8 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(widgets::
   });
 }
 
+TF_Titulo_Pagar_Detalhe_Ocorrencia::~TF_Titulo_Pagar_Detalhe_Ocorrencia() = default;
+
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormShow() {
   FirstTabField = DBEdit1;
   TF_DetailGrid2::FormShow();
@@ -216,11 +146,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick() {
   if (!MainTable) return;
   DBEdit1->setFocus();
   TF_PesquisaGlobal2 pesquisa(this);
-  const QVariant r = pesquisa.Open(
-      QStringLiteral("SELECT descricao AS \"Descrição\", id_ocorrencia_pagar AS \"Código\""
-                     " FROM zorva_fin.ocorrencia_pagar"
-                     " WHERE pkg_ocorrencia_pagar.permissao_usuario(id_ocorrencia_pagar) = 1"),
-      2, 1, 0, pgWordSearch);
+  const QVariant r = pesquisa.Open(oc::BuscaTiposOcorrencia(), 2, 1, 0, pgWordSearch);
   if (r.isNull()) return;
   ed::edit(*MainTable);
   MainTable->fieldByName(QStringLiteral("ID_OCORRENCIA_PAGAR")).setValue(r);
@@ -256,39 +182,26 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::TirvelMaskEdit1Change(const QString& t)
 
 // ---- the observation viewer -----------------------------------------------------------
 
-TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Titulo_Pagar_Ocorrencia"));
-  setWindowTitle(QStringLiteral("Observação"));
-  resize(420, 220);
-  auto* l = new QVBoxLayout(this);
-  mObservacao = new QPlainTextEdit(this);
-  mObservacao->setObjectName(QStringLiteral("mObservacao"));
-  mObservacao->setReadOnly(true);
-  mObservacao->clear();
-  l->addWidget(mObservacao);
+TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TF_Titulo_Pagar_Ocorrencia>()) {
+  ui->setupUi(this);
+  mObservacao = ui->mObservacao;
 }
+
+TF_Titulo_Pagar_Ocorrencia::~TF_Titulo_Pagar_Ocorrencia() = default;
 
 // ---- the attachment editor ----------------------------------------------------------------
 
 TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(widgets::DataSource* ds,
                                                                QWidget* parent)
-    : TF_DetailGrid5(parent) {
+    : TF_DetailGrid5(parent), ui(std::make_unique<Ui::TF_Titulo_Pagar_Detalhe_Anexos>()) {
   setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos"));
   setWindowTitle(QStringLiteral("Título Pagar Detalhe Anexos"));
   resize(520, 240);
-  auto* form = new QFormLayout(clientArea());
-  auto* linha = new QHBoxLayout;
-  edtArquivo = new widgets::DbEdit(clientArea());
-  edtArquivo->setObjectName(QStringLiteral("edtArquivo"));
-  B_Anexo = new QToolButton(clientArea());
-  B_Anexo->setObjectName(QStringLiteral("B_Anexo"));
-  B_Anexo->setText(QStringLiteral("..."));
-  linha->addWidget(edtArquivo, 1);
-  linha->addWidget(B_Anexo);
-  form->addRow(QStringLiteral("Arquivo"), linha);
-  edtDescricao = new widgets::DbMemo(clientArea());
-  edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
-  form->addRow(QStringLiteral("Descrição"), edtDescricao);
+  ui->setupUi(clientArea());
+  edtArquivo = ui->edtArquivo;
+  B_Anexo = ui->B_Anexo;
+  edtDescricao = ui->edtDescricao;
   edtArquivo->bind(ds, QStringLiteral("NOME_ARQUIVO"));
   edtArquivo->setReadOnly(true);
   edtDescricao->bind(ds, QStringLiteral("DESCRICAO"));
@@ -299,6 +212,8 @@ TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(widgets::DataSour
     if (t.size() > 250) edtDescricao->setPlainText(t.left(250));
   });
 }
+
+TF_Titulo_Pagar_Detalhe_Anexos::~TF_Titulo_Pagar_Detalhe_Anexos() = default;
 
 void TF_Titulo_Pagar_Detalhe_Anexos::FormShow() {
   arquivoAnexado.clear();
@@ -333,36 +248,9 @@ OcorrenciasTitulo::OcorrenciasTitulo(TF_Titulo_Pagar_Detalhe& editor)
 
   // The history with what its checks read.
   Q_HistoricoOcorrencia = editor.Q_HistoricoOcorrencia;
-  Q_HistoricoOcorrencia->setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ h.id_historico_ocorrencia, h.id_ocorrencia_pagar,\n"
-      "       h.sequencial_titulo_pagar, h.data_ocorrencia AS data, h.usuario, h.complemento,\n"
-      "       h.observacao, h.data_criacao, h.sequencial_nota_entrada, h.origem,\n"
-      "       o.descricao AS descricao_ocorrencia, o.campo_modificacao,\n"
-      "       substr(h.observacao, 1, 250) AS observacao_mostrar,\n"
-      "       (SELECT max(l.id_ocorrencia_logistica) FROM zorva_fin.ocorrencia_logistica l\n"
-      "         WHERE l.id_historico_ocorrencia = h.id_historico_ocorrencia)"
-      " AS id_ocorrencia_logistica\n"
-      "  FROM zorva_fin.historico_ocorrencia h\n"
-      "  LEFT JOIN zorva_fin.ocorrencia_pagar o ON o.id_ocorrencia_pagar = h.id_ocorrencia_pagar\n"
-      " WHERE h.sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
-      " ORDER BY h.data_criacao, h.sequencial_titulo_pagar, h.id_historico_ocorrencia"));
-  Q_HistoricoOcorrencia->setCachedUpdates(true);
   updOcorrencia_ = new data::UpdateSql(this);
   updOcorrencia_->setObjectName(QStringLiteral("Upd_HistoricoOcorrencia"));
-  updOcorrencia_->insertSql = {QStringLiteral(
-      "INSERT INTO zorva_fin.historico_ocorrencia /*PRG #4044*/ (id_historico_ocorrencia,"
-      " id_ocorrencia_pagar, sequencial_titulo_pagar, data_ocorrencia, usuario, complemento,"
-      " observacao, data_criacao) VALUES (:ID_HISTORICO_OCORRENCIA, :ID_OCORRENCIA_PAGAR,"
-      " :SEQUENCIAL_TITULO_PAGAR, :DATA, :USUARIO, :COMPLEMENTO, :OBSERVACAO, :DATA_CRIACAO)")};
-  updOcorrencia_->modifySql = {QStringLiteral(
-      "UPDATE zorva_fin.historico_ocorrencia /*PRG #4044*/ SET id_ocorrencia_pagar ="
-      " :ID_OCORRENCIA_PAGAR, sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR, data_ocorrencia"
-      " = :DATA, usuario = :USUARIO, complemento = :COMPLEMENTO, observacao = :OBSERVACAO"
-      " WHERE id_historico_ocorrencia = :OLD_ID_HISTORICO_OCORRENCIA")};
-  updOcorrencia_->deleteSql = {
-      QStringLiteral("DELETE FROM zorva_fin.historico_ocorrencia /*PRG #4044*/"
-                     " WHERE id_historico_ocorrencia = :OLD_ID_HISTORICO_OCORRENCIA")};
-  Q_HistoricoOcorrencia->setUpdateObject(updOcorrencia_);
+  oc::PreparaHistorico(*Q_HistoricoOcorrencia, *updOcorrencia_);
   Q_HistoricoOcorrencia->afterInsert = [this](data::DataSet& h) {
     poe(h, "ID_HISTORICO_OCORRENCIA",
         qint64(ProximoSequencial(QStringLiteral("zorva_fin.sq_historico_ocorrencia"))));
@@ -396,26 +284,9 @@ OcorrenciasTitulo::OcorrenciasTitulo(TF_Titulo_Pagar_Detalhe& editor)
   // The attachments, without their bytes.
   Q_TituloPagarAnexos = new data::Query(s, this);
   Q_TituloPagarAnexos->setObjectName(QStringLiteral("Q_TituloPagarAnexos"));
-  Q_TituloPagarAnexos->setSql(QStringLiteral(
-      "SELECT id_titulo_pagar_anexos, sequencial_titulo_pagar, descricao, nome_arquivo\n"
-      "  FROM zorva_fin.titulo_pagar_anexos\n"
-      " WHERE sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
-      " ORDER BY id_titulo_pagar_anexos"));
-  Q_TituloPagarAnexos->setCachedUpdates(true);
   updAnexos_ = new data::UpdateSql(this);
   updAnexos_->setObjectName(QStringLiteral("UPD_TituloPagarAnexos"));
-  updAnexos_->insertSql = {QStringLiteral(
-      "INSERT INTO zorva_fin.titulo_pagar_anexos (id_titulo_pagar_anexos, sequencial_titulo_pagar,"
-      " descricao, nome_arquivo) VALUES (:ID_TITULO_PAGAR_ANEXOS, :SEQUENCIAL_TITULO_PAGAR,"
-      " :DESCRICAO, :NOME_ARQUIVO)")};
-  updAnexos_->modifySql = {QStringLiteral(
-      "UPDATE zorva_fin.titulo_pagar_anexos SET id_titulo_pagar_anexos = :ID_TITULO_PAGAR_ANEXOS,"
-      " sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR, descricao = :DESCRICAO, nome_arquivo ="
-      " :NOME_ARQUIVO WHERE id_titulo_pagar_anexos = :OLD_ID_TITULO_PAGAR_ANEXOS")};
-  updAnexos_->deleteSql = {
-      QStringLiteral("DELETE FROM zorva_fin.titulo_pagar_anexos"
-                     " WHERE id_titulo_pagar_anexos = :OLD_ID_TITULO_PAGAR_ANEXOS")};
-  Q_TituloPagarAnexos->setUpdateObject(updAnexos_);
+  oc::PreparaAnexos(*Q_TituloPagarAnexos, *updAnexos_);
   Q_TituloPagarAnexos->afterInsert = [this](data::DataSet& a) {
     poe(a, "ID_TITULO_PAGAR_ANEXOS",
         qint64(ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_TITULO_PAGAR_ANEXOS"))));
@@ -546,19 +417,8 @@ void OcorrenciasTitulo::b_del_ocorrenciaClick() {
   if (b && !b->isEnabled()) return;
   data::Query& h = *Q_HistoricoOcorrencia;
   if (!h.active() || h.isEmpty()) return;
-  const data::Result r = h.session().exec(
-      QStringLiteral("SELECT (SELECT f.permite_excluir_ocorrencia FROM zorva_rh.funcionario f"
-                     " WHERE f.username = trim(zorva.usuario())) AS permite,"
-                     " EXISTS (SELECT 1 FROM zorva_rh.funcionario f"
-                     " WHERE f.username = trim(zorva.usuario())) AS tem_funcionario,"
-                     " pkg_ocorrencia_pagar.permissao_usuario($1) AS permissao"),
-      {data::BoundValue{valor(h, "ID_OCORRENCIA_PAGAR")}});
   oc::Exclusao e;
-  if (r.value(0, 1).toBool() && !r.value(0, 0).isNull())
-    e.permiteExcluir = r.value(0, 0).toInt();
-  else if (r.value(0, 1).toBool())
-    e.permiteExcluir = 0;
-  e.tipoPermitido = r.value(0, 2).toInt() == 1;
+  oc::LeDireitosExclusao(h.session(), valor(h, "ID_OCORRENCIA_PAGAR"), e);
   e.usuario = UsuarioBanco();
   e.idLogistica = h.fieldByName(QStringLiteral("ID_OCORRENCIA_LOGISTICA")).asInteger();
   // The right and the type come first, then the title is saved, then the logistics row.
@@ -597,15 +457,9 @@ void OcorrenciasTitulo::antesDeExcluirOcorrencia(data::DataSet& h) {
   const oc::Tipo t = oc::LeTipo(titulo().session(), valor(h, "ID_OCORRENCIA_PAGAR"));
   l.atualizaTitulo = t.atualizaTitulo;
   if (l.atualizaTitulo) {
-    const data::Result r = titulo().session().exec(
-        QStringLiteral(
-            "SELECT max(h.data_criacao) FROM zorva_fin.historico_ocorrencia h"
-            " JOIN zorva_fin.ocorrencia_pagar o ON o.id_ocorrencia_pagar = h.id_ocorrencia_pagar"
-            " WHERE h.sequencial_titulo_pagar = $1 AND o.atualiza_titulo = 1"),
-        {data::BoundValue{valor(h, "SEQUENCIAL_TITULO_PAGAR")}});
-    const QVariant ultima = r.value(0, 0);
     l.ehAUltimaQueAtualiza =
-        ultima.isNull() || ultima.toDateTime() == valor(h, "DATA_CRIACAO").toDateTime();
+        oc::EhAUltimaQueAtualiza(titulo().session(), valor(h, "SEQUENCIAL_TITULO_PAGAR"),
+                                 valor(h, "DATA_CRIACAO").toDateTime());
   }
   if (auto rec = oc::RecusaAoExcluir(l)) recusa(*rec);
 }
@@ -623,17 +477,7 @@ void OcorrenciasTitulo::DBGrid4CellClick(int coluna) {
 void OcorrenciasTitulo::RecarregaTitulo() {
   data::Query& t = titulo();
   const QVariant chave = valor(t, "SEQUENCIAL_TITULO_PAGAR");
-  const data::Result r = t.session().exec(
-      QStringLiteral("SELECT /*PRG #4043*/ t.*, e.codigo_especie,\n"
-                     "       pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar,"
-                     " current_date) AS valor_liquido,\n"
-                     "       pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar,"
-                     " current_date) AS valor_atualizado\n"
-                     "  FROM zorva_fin.titulo_pagar t\n"
-                     "  LEFT JOIN zorva_fin.especie_titulo e\n"
-                     "    ON e.sequencial_especie_titulo = t.sequencial_especie_titulo\n"
-                     " WHERE t.sequencial_titulo_pagar = $1"),
-      {data::BoundValue{chave}});
+  const data::Result r = oc::LeTitulo(t.session(), chave);
   if (r.rowCount() == 1) {
     QHash<QString, int> colunas;
     for (int c = 0; c < r.columnCount(); ++c) colunas.insert(r.columnName(c).toUpper(), c);
@@ -685,9 +529,10 @@ void OcorrenciasTitulo::botoesAnexos() {
   // edited; changing, deleting, opening and saving a copy need an attachment.
   const bool tem = Q_TituloPagarAnexos->active() && !Q_TituloPagarAnexos->isEmpty();
   const titulos::EstadoEditor& e = editor_.estado();
-  const bool editando = ed::editing(titulo()) &&
-                        (!e.bloqueioGeral || e.habilitado.contains(QStringLiteral("cxGridAnexosDBTV"))) &&
-                        e.habilitadoEm(QStringLiteral("cxGridAnexosDBTV"));
+  const bool editando =
+      ed::editing(titulo()) &&
+      (!e.bloqueioGeral || e.habilitado.contains(QStringLiteral("cxGridAnexosDBTV"))) &&
+      e.habilitadoEm(QStringLiteral("cxGridAnexosDBTV"));
   const struct {
     const char* nome;
     bool habilitado;
@@ -811,38 +656,12 @@ void OcorrenciasTitulo::SalvaAnexoAtual() {
 
 TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Entrada(
     data::Session& s, QWidget* parent)
-    : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Titulo_Pagar_Vencimentos_Notas_Entrada"));
-  setWindowTitle(QStringLiteral("Vencimentos da Nota de Entrada"));
-  resize(820, 300);
+    : QDialog(parent), ui(std::make_unique<Ui::TF_Titulo_Pagar_Vencimentos_Notas_Entrada>()) {
+  ui->setupUi(this);
   Q_VencimentosNotaEntrada = new data::Query(s, this);
   Q_VencimentosNotaEntrada->setObjectName(QStringLiteral("Q_VencimentosNotaEntrada"));
-  Q_VencimentosNotaEntrada->setSql(QStringLiteral(
-      "SELECT /* PRG #7927 */ CASE t.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN "
-      "'Contatos'\n"
-      "         WHEN 'A' THEN 'Adiantamentos' WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN "
-      "'Previsões'\n"
-      "         WHEN 'C' THEN 'Acadêmico' WHEN 'O' THEN 'Conversão' WHEN 'L' THEN 'Folha de "
-      "Pagamento'\n"
-      "         ELSE '' END AS origem,\n"
-      "       t.sequencial_titulo_pagar, e.codigo_especie, e.descricao, t.numero_titulo,\n"
-      "       t.data_emissao, t.data_vencimento, t.valor,\n"
-      "       pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar) AS valor_aberto,\n"
-      "       pkg_titulo_pagar.valor_pago(t.sequencial_titulo_pagar) AS valor_liquidado\n"
-      "  FROM zorva_fin.titulo_pagar t\n"
-      "  LEFT JOIN zorva_fin.especie_titulo e ON e.sequencial_especie_titulo = "
-      "t.sequencial_especie_titulo\n"
-      " WHERE (t.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
-      "        AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
-      "                         WHERE v.sequencial_titulo_pagar = t.sequencial_titulo_pagar))\n"
-      "    OR t.sequencial_titulo_pagar IN (SELECT v.sequencial_titulo_pagar FROM "
-      "zorva_mat.vencimentos_nota v\n"
-      "                                      WHERE v.sequencial_nota_entrada = "
-      ":SEQUENCIAL_NOTA_ENTRADA)\n"
-      " ORDER BY t.data_emissao, t.data_vencimento"));
-  auto* l = new QVBoxLayout(this);
-  DBGrid1 = new widgets::DbGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  oc::PreparaVencimentosNota(*Q_VencimentosNotaEntrada);
+  DBGrid1 = ui->DBGrid1;
   DBGrid1->setDataSource(new widgets::DataSource(Q_VencimentosNotaEntrada, this));
   const QString dinheiro = QStringLiteral(",0.00");
   DBGrid1->setColumns({
@@ -859,8 +678,9 @@ TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Ent
       widgets::column(QStringLiteral("VALOR_LIQUIDADO"), QStringLiteral("Liquidado"), 80, dinheiro,
                       Qt::AlignRight),
   });
-  l->addWidget(DBGrid1);
 }
+
+TF_Titulo_Pagar_Vencimentos_Notas_Entrada::~TF_Titulo_Pagar_Vencimentos_Notas_Entrada() = default;
 
 void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::Abre() {
   Q_VencimentosNotaEntrada->close();
@@ -871,46 +691,26 @@ void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::Abre() {
 
 TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(
     data::Session& s, QWidget* parent)
-    : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada"));
-  setWindowTitle(QStringLiteral("Titulo Pagar Detalhe Anexos Nota Entrada"));
-  resize(640, 280);
+    : QDialog(parent), ui(std::make_unique<Ui::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>()) {
+  ui->setupUi(this);
   Q_NotaEntradaAnexos = new data::Query(s, this);
   Q_NotaEntradaAnexos->setObjectName(QStringLiteral("Q_NotaEntradaAnexos"));
-  // The invoice's own files, then those of its titles: its own titles when it has no
-  // due-date rows, and the titles of its due dates.
-  Q_NotaEntradaAnexos->setSql(QStringLiteral(
-      "SELECT 'N' AS tipo, 'Nota Entrada' AS origem, a.descricao, a.nome_arquivo,\n"
-      "       a.id_nota_entrada_anexos AS id_anexo\n"
-      "  FROM zorva_mat.nota_entrada_anexos a WHERE a.sequencial_nota_entrada = "
-      ":SEQUENCIAL_NOTA_ENTRADA\n"
-      "UNION ALL\n"
-      "SELECT 'T', 'Título - ' || t.numero_titulo, x.descricao, x.nome_arquivo, "
-      "x.id_titulo_pagar_anexos\n"
-      "  FROM zorva_fin.titulo_pagar_anexos x\n"
-      "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = x.sequencial_titulo_pagar\n"
-      " WHERE (t.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
-      "        AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
-      "                         WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA))\n"
-      "    OR EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
-      "                WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
-      "                  AND v.sequencial_titulo_pagar = t.sequencial_titulo_pagar)\n"
-      " ORDER BY 1, 5"));
-  auto* l = new QVBoxLayout(this);
-  cxGridAnexosDBTV = new widgets::DbGrid(this);
-  cxGridAnexosDBTV->setObjectName(QStringLiteral("cxGridAnexosDBTV"));
+  oc::PreparaAnexosNota(*Q_NotaEntradaAnexos);
+  cxGridAnexosDBTV = ui->cxGridAnexosDBTV;
   cxGridAnexosDBTV->setDataSource(new widgets::DataSource(Q_NotaEntradaAnexos, this));
   cxGridAnexosDBTV->setColumns({
       widgets::column(QStringLiteral("ORIGEM"), QStringLiteral("Origem"), 140),
       widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280),
       widgets::column(QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo"), 180),
   });
-  l->addWidget(cxGridAnexosDBTV);
   connect(cxGridAnexosDBTV, &QTableView::clicked, this, [this](const QModelIndex& i) {
     if (i.column() == 2)
       frame::guarded([this] { cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(); });
   });
 }
+
+TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::~TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada() =
+    default;
 
 void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::Abre(const QVariant& notaEntrada) {
   Q_NotaEntradaAnexos->close();
@@ -925,15 +725,12 @@ void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::
   try {
     titulos::ArquivoAnexo a;
     if (texto(q, "TIPO") == QLatin1String("N")) {
-      const data::Result r = q.session().exec(
-          QStringLiteral("SELECT nome_arquivo, arquivo FROM zorva_mat.nota_entrada_anexos"
-                         " WHERE id_nota_entrada_anexos = $1"),
-          {data::BoundValue{valor(q, "ID_ANEXO")}});
-      if (r.rowCount() == 0)
+      const std::optional<oc::AnexoNota> n = oc::LeAnexoNota(q.session(), valor(q, "ID_ANEXO"));
+      if (!n)
         throw titulos::AnexoRecusado(
             QStringLiteral("O anexo não existe mais. Por favor verifique."));
-      a.nome = r.value(0, 0).toString();
-      a.bytes = r.value(0, 1).toByteArray();
+      a.nome = n->nome;
+      a.bytes = n->bytes;
     } else {
       a = titulos::LeAnexoGravado(q.session(), valor(q, "ID_ANEXO"));
     }

@@ -1,16 +1,19 @@
-// A payable title's occurrences and attachments: the rules of an occurrence's complement
-// and of deleting one, the occurrence editor, the observation viewer, the attachment
-// editor, and the piece that gives the title editor's tabs "Ocorrências" and "Anexos"
-// their data sets, checks and buttons.
+// A payable title's occurrences and attachments: the refusals of deleting an occurrence,
+// the occurrence editor, the observation viewer, the attachment editor, and the piece that
+// gives the title editor's tabs "Ocorrências" and "Anexos" their data sets, checks and
+// buttons. Their statements and the rules of the complement are in
+// payables/rules/OcorrenciaTitulo.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/bases/C_DetailGrid5.h"
+#include "payables/rules/OcorrenciaTitulo.h"
 #include "platform/widgets/Dialogs.h"
 
 class QLineEdit;
@@ -32,55 +35,24 @@ class DbText;
 class DbDateEdit;
 class DbGrid;
 }  // namespace widgets
+namespace Ui {
+class TF_Titulo_Pagar_Detalhe_Ocorrencia;
+class TF_Titulo_Pagar_Ocorrencia;
+class TF_Titulo_Pagar_Detalhe_Anexos;
+class TF_Titulo_Pagar_Vencimentos_Notas_Entrada;
+class TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada;
+}  // namespace Ui
 
 namespace titulos::ocorrencia {
-
-// An occurrence type as the checks read it.
-struct Tipo {
-  bool existe = false;
-  QString descricao;
-  QString tipoComplemento;   // "D" date, "C" text, "V" none, other: free text
-  QString campoModificacao;  // text types: "U" title number, "R" bank number, "G" "."
-  bool temComplemento = false;
-  bool permitido = false;  // PERMISSAO_USUARIO
-  bool atualizaTitulo = false;
-};
-Tipo LeTipo(data::Session& s, const QVariant& id);
-
-// How the complement edit stands once a type is chosen.
-struct EstadoComplemento {
-  bool habilitado = true;
-  bool data = false;                // typed as dd/mm/yyyy, stored as its eight digits
-  std::optional<QString> proposta;  // the text the edit receives, when any
-};
-EstadoComplemento ComplementoDoTipo(const Tipo& t, const QString& numeroTitulo,
-                                    const QString& numeroTituloBanco);
-// The text stored from what was typed: a date type keeps the digits only.
-QString ComplementoDigitado(const EstadoComplemento& e, const QString& texto);
-
-QString MensagemSemPermissaoTipo(const QString& usuario, const QString& descricao);
 
 struct Recusa {
   widgets::MsgIcon icone;
   QString texto;
 };
 
-// What the delete checks read, in the order they run.
-struct Exclusao {
-  std::optional<int> permiteExcluir;  // PERMITE_EXCLUIR_OCORRENCIA; nothing: no employee row
-  bool tipoPermitido = true;
-  QString usuario;
-  qint64 idLogistica = 0;  // the logistics occurrence that created the row, 0 none
-};
 // Before the confirmation question: the right, the type, the logistics row.
 std::optional<Recusa> RecusaExclusao(const Exclusao& e);
 
-struct LinhaExcluida {
-  bool temNotaEntrada = false;
-  QString origem, observacao;
-  bool atualizaTitulo = false;
-  bool ehAUltimaQueAtualiza = true;  // its creation time is the latest of its kind
-};
 // While deleting: the fixed-day rows and the newest-first order.
 std::optional<Recusa> RecusaAoExcluir(const LinhaExcluida& l);
 
@@ -93,6 +65,7 @@ class TF_Titulo_Pagar_Detalhe_Ocorrencia : public TF_DetailGrid2 {
   // `ds`: DS_HistoricoOcorrencia; `titulo`: the title row (its numbers are proposed).
   TF_Titulo_Pagar_Detalhe_Ocorrencia(widgets::DataSource* ds, const data::DataSet* titulo,
                                      QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar_Detalhe_Ocorrencia() override;
 
   widgets::DbDateEdit* TirvelDBDateTimeEdit1 = nullptr;
   widgets::DbEdit* DBEdit1 = nullptr;
@@ -109,6 +82,7 @@ class TF_Titulo_Pagar_Detalhe_Ocorrencia : public TF_DetailGrid2 {
   void FormShow() override;
 
  private:
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Detalhe_Ocorrencia> ui;
   const data::DataSet* titulo_;
   titulos::ocorrencia::EstadoComplemento complemento_;
 };
@@ -118,7 +92,11 @@ class TF_Titulo_Pagar_Ocorrencia : public QDialog {
   Q_OBJECT
  public:
   explicit TF_Titulo_Pagar_Ocorrencia(QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar_Ocorrencia() override;
   QPlainTextEdit* mObservacao = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Ocorrencia> ui;
 };
 
 // "Título Pagar Detalhe Anexos": one attachment's file and description.
@@ -126,6 +104,7 @@ class TF_Titulo_Pagar_Detalhe_Anexos : public TF_DetailGrid5 {
   Q_OBJECT
  public:
   explicit TF_Titulo_Pagar_Detalhe_Anexos(widgets::DataSource* ds, QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar_Detalhe_Anexos() override;
 
   widgets::DbEdit* edtArquivo = nullptr;
   QToolButton* B_Anexo = nullptr;
@@ -137,6 +116,9 @@ class TF_Titulo_Pagar_Detalhe_Anexos : public TF_DetailGrid5 {
 
  protected:
   void FormShow() override;
+
+ private:
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Detalhe_Anexos> ui;
 };
 
 // "Vencimentos da Nota de Entrada": the titles of an invoice, read-only.
@@ -144,11 +126,15 @@ class TF_Titulo_Pagar_Vencimentos_Notas_Entrada : public QDialog {
   Q_OBJECT
  public:
   TF_Titulo_Pagar_Vencimentos_Notas_Entrada(data::Session& s, QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar_Vencimentos_Notas_Entrada() override;
   double pb_Sequencial_Nota_Entrada = 0;
   data::Query* Q_VencimentosNotaEntrada = nullptr;
   widgets::DbGrid* DBGrid1 = nullptr;
   // Reads the invoice's titles (the show step).
   void Abre();
+
+ private:
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Vencimentos_Notas_Entrada> ui;
 };
 
 // "Titulo Pagar Detalhe Anexos Nota Entrada": the files of an invoice and of its titles;
@@ -157,11 +143,15 @@ class TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada : public QDialog {
   Q_OBJECT
  public:
   TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(data::Session& s, QWidget* parent = nullptr);
+  ~TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada() override;
   data::Query* Q_NotaEntradaAnexos = nullptr;
   widgets::DbGrid* cxGridAnexosDBTV = nullptr;
   void Abre(const QVariant& notaEntrada);
   // Opens the current row's file with the desktop's program.
   void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+
+ private:
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada> ui;
 };
 
 // The occurrence and attachment tabs of the title editor: Q_HistoricoOcorrencia with its
