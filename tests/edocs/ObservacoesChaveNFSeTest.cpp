@@ -110,6 +110,73 @@ TEST(ObservacoesEdoc, EntradaCTeENotaCanceladaSomenteLeitura) {
   EXPECT_EQ(dlg.DBMemo1->textCursor().position(), 5);
 }
 
+// A caller that holds a transaction keeps it: a failing write undoes only the
+// observations, a good one stays inside the caller's transaction until it ends.
+TEST(ObservacoesEdoc, TransacaoDoChamadorSobrevive) {
+  REQUIRE_DATABASE();
+  CenarioObs c;
+  ASSERT_EQ(c.sel.size(), 2);
+  c.db.exec(
+      QStringLiteral("ALTER TABLE zorva_mat.nota_saida ADD CONSTRAINT obs_teste CHECK"
+                     " (sequencial_nota_saida <> 7102 OR observacoes_corpo = 'antes')"));
+  c.db.exec(
+      QStringLiteral("INSERT INTO zorva_fis.cte (id_cte, observacoes_gerais) VALUES (56, 'a')"));
+  c.janela.respostas = {true, true};
+
+  c.sessao.startTransaction();
+  c.sessao.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET observacoes_gerais = 'do chamador' WHERE id_cte = 56"));
+  EXPECT_FALSE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
+                                            QStringLiteral("novo")));
+  ASSERT_EQ(c.janela.erros.size(), 1);
+  EXPECT_TRUE(c.janela.erros[0].startsWith(QStringLiteral("Problemas ao gravar Observações!\r")));
+  ASSERT_TRUE(c.sessao.inTransaction());
+  c.sessao.commit();
+  EXPECT_EQ(c.textos(), QStringLiteral("antes|antes"));
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral("SELECT observacoes_gerais FROM zorva_fis.cte WHERE id_cte = 56")),
+      QStringLiteral("do chamador"));
+
+  // Written inside the caller's transaction: its rollback takes the observations too.
+  c.db.exec(QStringLiteral("ALTER TABLE zorva_mat.nota_saida DROP CONSTRAINT obs_teste"));
+  c.sessao.startTransaction();
+  EXPECT_TRUE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
+                                           QStringLiteral("novo")));
+  ASSERT_TRUE(c.sessao.inTransaction());
+  EXPECT_EQ(c.sessao.exec(QStringLiteral("SELECT observacoes_corpo FROM zorva_mat.nota_saida"
+                                         " WHERE sequencial_nota_saida = 7102"))
+                .text(0, 0),
+            QStringLiteral("novo"));
+  c.sessao.rollback();
+  EXPECT_EQ(c.textos(), QStringLiteral("antes|antes"));
+  EXPECT_EQ(c.janela.erros.size(), 1);
+}
+
+TEST(ObservacoesEdoc, PerguntaPorTipoEQuantidade) {
+  const struct {
+    const char* tipo;
+    int quantidade;
+    const char* pergunta;  // "" none
+  } casos[] = {
+      {"ns", 1, ""},
+      {"ct", 0, ""},
+      {"ns", 2,
+       "Atenção! Existe mais de uma NFe selecionada. Esta observação será aplicada em todas "
+       "NFe´s selecionadas.\rCofirma a operação?"},
+      {"ne", 3,
+       "Atenção! Existe mais de uma NFe selecionada. Esta observação será aplicada em todas "
+       "NFe´s selecionadas.\rCofirma a operação?"},
+      {"ct", 2,
+       "Atenção! Existe mais de uma CTe selecionada. Esta observação será aplicada em todas "
+       "CTe´s selecionadas.\rCofirma a operação?"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.tipo) + " " + std::to_string(k.quantidade));
+    EXPECT_EQ(edocs::perguntaObservacoesEdoc(QString::fromLatin1(k.tipo), k.quantidade),
+              QString::fromUtf8(k.pergunta));
+  }
+}
+
 // The manager's NFS-e table in a database of its own.
 struct CenarioNFSe {
   testing_support::TestDatabase gerenciador;
