@@ -231,4 +231,45 @@ TEST(ChaveNFSe, ChaveCurtaRecusadaValidaAplicadaELinhaInexistenteAvisada) {
             QStringLiteral("-"));
 }
 
+// OK's decision without the dialog: what is shown, where the focus goes, whether it
+// closes; a destination that is not configured throws and writes nothing.
+TEST(ChaveNFSe, DecisaoDoOK) {
+  REQUIRE_DATABASE();
+  CenarioNFSe c;
+  const edocs::DestinoChaveNFSe destino{c.gerenciador.conninfo(), QStringLiteral("4205407")};
+  const QDate hoje(2026, 3, 9);
+  const struct {
+    const char *numero, *chave, *mensagem;
+    bool aviso, focaChave, fecha;
+  } casos[] = {
+      {"77", " abcd-xy ", "Informe a chave!", true, true, false},
+      {"  ", "ABCD-XYZW", "Informe a chave!", true, true, false},
+      {"78", "ABCD-XYZW",
+       "Nenhuma NFSe rejeitada com o RPS 78 foi encontrada; a chave não foi aplicada.", true,
+       false, false},
+      {" 77 ", " abcd-xyzw ", "Ok, chave aplicada!", false, false, true},
+      {"77", "ABCD-XYZW",
+       "Nenhuma NFSe rejeitada com o RPS 77 foi encontrada; a chave não foi aplicada.", true,
+       false, false},  // already applied
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.numero) + "/" + k.chave);
+    const edocs::DecisaoChaveNFSe d = edocs::aplicarChaveDigitada(
+        destino, QString::fromLatin1(k.chave), QString::fromLatin1(k.numero), hoje);
+    EXPECT_EQ(d.mensagem, QString::fromUtf8(k.mensagem));
+    EXPECT_EQ(d.aviso, k.aviso);
+    EXPECT_EQ(d.focaChave, k.focaChave);
+    EXPECT_EQ(d.fecha, k.fecha);
+  }
+  EXPECT_EQ(c.gerenciador.scalar(QStringLiteral("SELECT nprotocolo FROM \"TspdNFSe\" WHERE nrps = '77'")),
+            QStringLiteral("ABCD-XYZW_09/03/2026 00:00:00_1_4205407"));
+
+  EXPECT_THROW(edocs::aplicarChaveDigitada({QString(), QStringLiteral("4205407")},
+                                           QStringLiteral("ABCD-XYZW"), QStringLiteral("78"), hoje),
+               std::runtime_error);
+  EXPECT_EQ(c.gerenciador.scalar(QStringLiteral(
+                "SELECT coalesce(nprotocolo, '-') FROM \"TspdNFSe\" WHERE nrps = '78'")),
+            QStringLiteral("-"));
+}
+
 }  // namespace
