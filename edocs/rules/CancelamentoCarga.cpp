@@ -24,7 +24,7 @@ ParametrosCancelamentoCarga lerParametrosCancelamento(data::Session& s, int codi
   return p;
 }
 
-bool utilizaNFe(data::Session& s, int codigo_empresa) {
+bool cancelamentoSemReimpressao(data::Session& s, int codigo_empresa) {
   const data::Result r =
       s.exec(QStringLiteral("SELECT coalesce(utiliza_nfe, 0) FROM zorva_ven.parametros"
                             " WHERE codigo_empresa = $1"),

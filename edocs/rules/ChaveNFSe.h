@@ -30,9 +30,9 @@ int aplicarChaveNFSe(const DestinoChaveNFSe& destino, const QString& chave, cons
 // What the dialog's OK decided.
 struct DecisaoChaveNFSe {
   QString mensagem;
-  bool aviso = true;        // a warning; else an information
-  bool focaChave = false;   // the key takes the focus again
-  bool fecha = false;       // the key was applied: the dialog closes with OK
+  bool aviso = true;       // a warning; else an information
+  bool focaChave = false;  // the key takes the focus again
+  bool fecha = false;      // the key was applied: the dialog closes with OK
 };
 // The typed key (in capitals, trimmed) and RPS number: a key under 8 characters or no
 // number is refused with "Informe a chave!" (nothing written); otherwise the key is

@@ -220,13 +220,12 @@ QList<QStringList> inutilizacoesGravadas(data::Session& s, const FaixaInutilizac
   data::Result r;
   int colunas = 7;
   if (f.tipo == TipoInutilizacao::CTe) {
-    r = s.exec(
-        QStringLiteral("SELECT serie, numero_inicial, numero_final, left(motivo, 250),"
-                       " to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), numero_protocolo,"
-                       " usuario_criacao FROM zorva_fis.cte_inutilizacao"
-                       " WHERE id_entidade_emit = $1 AND numero_protocolo IS NOT NULL"
-                       " ORDER BY data_criacao DESC, id_cte_inutilizacao DESC"),
-        {{f.id_entidade_emit, data::FieldType::Float}});
+    r = s.exec(QStringLiteral("SELECT serie, numero_inicial, numero_final, left(motivo, 250),"
+                              " to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), numero_protocolo,"
+                              " usuario_criacao FROM zorva_fis.cte_inutilizacao"
+                              " WHERE id_entidade_emit = $1 AND numero_protocolo IS NOT NULL"
+                              " ORDER BY data_criacao DESC, id_cte_inutilizacao DESC"),
+               {{f.id_entidade_emit, data::FieldType::Float}});
   } else {
     colunas = 8;
     r = s.exec(
@@ -273,13 +272,13 @@ const char* const kEmitentes =
 }  // namespace
 
 EmitenteCTe emitentePadraoCTe(data::Session& s, int codigo_empresa) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
-          QLatin1String(kEmitentes) +
-          QStringLiteral(" AND zorva.so_numero(e.cnpj_cpf) = (SELECT zorva.so_numero(x.cgc)"
-                         " FROM zorva_fis.empresa x WHERE x.codigo_empresa = $1)"
-                         " ORDER BY e.id_entidade LIMIT 1"),
-      {{codigo_empresa}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
+                 QLatin1String(kEmitentes) +
+                 QStringLiteral(" AND zorva.so_numero(e.cnpj_cpf) = (SELECT zorva.so_numero(x.cgc)"
+                                " FROM zorva_fis.empresa x WHERE x.codigo_empresa = $1)"
+                                " ORDER BY e.id_entidade LIMIT 1"),
+             {{codigo_empresa}});
   if (r.rowCount() == 0) return {};
   return {r.text(0, 0).toDouble(), r.text(0, 1), r.text(0, 2)};
 }
@@ -287,11 +286,11 @@ EmitenteCTe emitentePadraoCTe(data::Session& s, int codigo_empresa) {
 EmitenteCTe emitenteCTe(data::Session& s, const QString& codigo) {
   const QString c = codigo.trimmed();
   if (c.isEmpty()) return {};
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
-          QLatin1String(kEmitentes) +
-          QStringLiteral(" AND e.codigo_entidade = $1 ORDER BY e.id_entidade LIMIT 1"),
-      {{c.toLongLong()}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
+                 QLatin1String(kEmitentes) +
+                 QStringLiteral(" AND e.codigo_entidade = $1 ORDER BY e.id_entidade LIMIT 1"),
+             {{c.toLongLong()}});
   if (r.rowCount() == 0) return {};
   return {r.text(0, 0).toDouble(), r.text(0, 1), r.text(0, 2)};
 }

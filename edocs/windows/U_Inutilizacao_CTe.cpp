@@ -21,8 +21,8 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* parent, data::Session& sessao,
   DBLookupComboBox1 = ui->DBLookupComboBox1;
   edtEmitente = ui->edtEmitente;
   lblEmitente = ui->lblEmitente;
-  edtEmitente->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edtEmitente));
+  edtEmitente->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,10}")), edtEmitente));
   ligarEntrada(ui->DBEdit1, ui->DBEdit2, ui->DBEdit3, ui->DBEdit4, ui->cxGrid1);
 
   for (const edocs::EmpresaPermitida& e : edocs::empresasPermitidas(sessao_))

@@ -617,7 +617,8 @@ void TF_eDocCancelamento::SpeedButton3Click() {
       }
     }
   }
-  if (sessao_ && !selecao_.isEmpty() && edocs::utilizaNFe(*sessao_, empresa())) imprime = 0;
+  if (sessao_ && !selecao_.isEmpty() && edocs::cancelamentoSemReimpressao(*sessao_, empresa()))
+    imprime = 0;
   lerDadosMotivo();
   // The grid's rows go to the run with the data: each document keeps its own.
   dados_.variosDocumentosComLeitor = vNotaFaturamento && vExistePedidoItensLeitor && varios;

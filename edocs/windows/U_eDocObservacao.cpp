@@ -26,7 +26,10 @@ void abrirObservacoesEdoc(JanelaEdoc& janela, QWidget* parent) {
 
 TF_eDocObservacao::TF_eDocObservacao(edocs::JanelaEdoc& janela, const edocs::ObservacaoEdoc& linha,
                                      QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TF_eDocObservacao>()), janela_(janela), linha_(linha) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TF_eDocObservacao>()),
+      janela_(janela),
+      linha_(linha) {
   ui->setupUi(this);
   setObjectName(QStringLiteral("F_eDocObservacao"));
   Label1 = ui->Label1;

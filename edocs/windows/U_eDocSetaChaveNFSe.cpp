@@ -42,8 +42,7 @@ TF_eDocSetaChaveNFSe::~TF_eDocSetaChaveNFSe() = default;
 void TF_eDocSetaChaveNFSe::SpeedButton2Click() {
   edocs::DecisaoChaveNFSe d;
   try {
-    d = edocs::aplicarChaveDigitada(destino, edChave->text(), edNFSe->text(),
-                                    QDate::currentDate());
+    d = edocs::aplicarChaveDigitada(destino, edChave->text(), edNFSe->text(), QDate::currentDate());
   } catch (const std::exception& e) {
     widgets::Dialogs::error(QString::fromUtf8(e.what()));
     return;

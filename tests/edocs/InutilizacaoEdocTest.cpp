@@ -342,8 +342,9 @@ TEST(InutilizacaoEdoc, FalhasDoEnvioGuardamOTipo) {
     edocs::inutilizarFaixa(c.sessao, semParametros);
     ADD_FAILURE() << "range sent without parameters";
   } catch (const edocs::ErroEdoc& x) {
-    EXPECT_EQ(x.mensagem(),
-              QStringLiteral("Parâmetros não cadastrados para empresa 999999! Por Favor verifique!"));
+    EXPECT_EQ(
+        x.mensagem(),
+        QStringLiteral("Parâmetros não cadastrados para empresa 999999! Por Favor verifique!"));
   }
   EXPECT_THROW(edocs::inutilizarFaixa(c.sessao, foraDoAr), edocs::ErroTransporte);
   EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.inutilizacao_nfe"
@@ -369,12 +370,13 @@ TEST(InutilizacaoEdoc, DialogoCTeEmpresaDaFaixa) {
     const int e = empresa(c);
     apontarParaFake(c);
     ASSERT_TRUE(c.db.exec(
-        QStringLiteral("INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf)"
-                       " SELECT 880002, 880002, 'Frota Propria', cgc FROM zorva_fis.empresa"
-                       " WHERE codigo_empresa = %1;"
-                       "INSERT INTO zorva_ven.transportadora (razao_social, cgc, id_entidade,"
-                       " gerar_conhecimento_transporte) SELECT 'Frota Propria', cgc, 880002, 1"
-                       " FROM zorva_fis.empresa WHERE codigo_empresa = %1")
+        QStringLiteral(
+            "INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf)"
+            " SELECT 880002, 880002, 'Frota Propria', cgc FROM zorva_fis.empresa"
+            " WHERE codigo_empresa = %1;"
+            "INSERT INTO zorva_ven.transportadora (razao_social, cgc, id_entidade,"
+            " gerar_conhecimento_transporte) SELECT 'Frota Propria', cgc, 880002, 1"
+            " FROM zorva_fis.empresa WHERE codigo_empresa = %1")
             .arg(e)));
     c.fake.quando("POST", "/ManagerAPIWeb/cte/inutiliza",
                   {200, "text/plain", "135260000000999|102|Inutilizacao homologada"});
@@ -391,8 +393,8 @@ TEST(InutilizacaoEdoc, DialogoCTeEmpresaDaFaixa) {
     ASSERT_TRUE(d.inutiliza()) << (dialogos.messages().isEmpty()
                                        ? std::string()
                                        : dialogos.messages().last().text.toStdString());
-    const QString esperada = k.empresaGravada ? QString::fromLatin1(k.empresaGravada)
-                                              : QString::number(e);
+    const QString esperada =
+        k.empresaGravada ? QString::fromLatin1(k.empresaGravada) : QString::number(e);
     EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT coalesce(codigo_empresa::text, '-')"
                                          " FROM zorva_fis.cte_inutilizacao"
                                          " WHERE id_entidade_emit = 880002")),

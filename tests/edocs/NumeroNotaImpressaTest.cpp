@@ -14,8 +14,8 @@ TEST(NumeroNotaImpressa, NumeroDigitadoComoNoBrasil) {
       {" 0042 ", 42, true},    // blanks and leading zeros
       {"42,0", 42, true},      // the decimal comma
       {"1,234", 1234, false},  // a decimal comma is not a thousands' separator
-      {"4 2", 42, false},
-      {"   ", 42, false},
+      {"4 2", 42, false},      // a blank inside
+      {"   ", 42, false},      // nothing typed
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.digitado);

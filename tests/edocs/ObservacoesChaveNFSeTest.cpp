@@ -124,8 +124,8 @@ TEST(ObservacoesEdoc, TransacaoDoChamadorSobrevive) {
   c.janela.respostas = {true, true};
 
   c.sessao.startTransaction();
-  c.sessao.exec(
-      QStringLiteral("UPDATE zorva_fis.cte SET observacoes_gerais = 'do chamador' WHERE id_cte = 56"));
+  c.sessao.exec(QStringLiteral(
+      "UPDATE zorva_fis.cte SET observacoes_gerais = 'do chamador' WHERE id_cte = 56"));
   EXPECT_FALSE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
                                             QStringLiteral("novo")));
   ASSERT_EQ(c.janela.erros.size(), 1);
@@ -143,8 +143,9 @@ TEST(ObservacoesEdoc, TransacaoDoChamadorSobrevive) {
   EXPECT_TRUE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
                                            QStringLiteral("novo")));
   ASSERT_TRUE(c.sessao.inTransaction());
-  EXPECT_EQ(c.sessao.exec(QStringLiteral("SELECT observacoes_corpo FROM zorva_mat.nota_saida"
-                                         " WHERE sequencial_nota_saida = 7102"))
+  EXPECT_EQ(c.sessao
+                .exec(QStringLiteral("SELECT observacoes_corpo FROM zorva_mat.nota_saida"
+                                     " WHERE sequencial_nota_saida = 7102"))
                 .text(0, 0),
             QStringLiteral("novo"));
   c.sessao.rollback();
@@ -245,12 +246,12 @@ TEST(ChaveNFSe, DecisaoDoOK) {
       {"77", " abcd-xy ", "Informe a chave!", true, true, false},
       {"  ", "ABCD-XYZW", "Informe a chave!", true, true, false},
       {"78", "ABCD-XYZW",
-       "Nenhuma NFSe rejeitada com o RPS 78 foi encontrada; a chave não foi aplicada.", true,
-       false, false},
+       "Nenhuma NFSe rejeitada com o RPS 78 foi encontrada; a chave não foi aplicada.", true, false,
+       false},
       {" 77 ", " abcd-xyzw ", "Ok, chave aplicada!", false, false, true},
       {"77", "ABCD-XYZW",
-       "Nenhuma NFSe rejeitada com o RPS 77 foi encontrada; a chave não foi aplicada.", true,
-       false, false},  // already applied
+       "Nenhuma NFSe rejeitada com o RPS 77 foi encontrada; a chave não foi aplicada.", true, false,
+       false},  // already applied
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(std::string(k.numero) + "/" + k.chave);
@@ -261,8 +262,9 @@ TEST(ChaveNFSe, DecisaoDoOK) {
     EXPECT_EQ(d.focaChave, k.focaChave);
     EXPECT_EQ(d.fecha, k.fecha);
   }
-  EXPECT_EQ(c.gerenciador.scalar(QStringLiteral("SELECT nprotocolo FROM \"TspdNFSe\" WHERE nrps = '77'")),
-            QStringLiteral("ABCD-XYZW_09/03/2026 00:00:00_1_4205407"));
+  EXPECT_EQ(
+      c.gerenciador.scalar(QStringLiteral("SELECT nprotocolo FROM \"TspdNFSe\" WHERE nrps = '77'")),
+      QStringLiteral("ABCD-XYZW_09/03/2026 00:00:00_1_4205407"));
 
   EXPECT_THROW(edocs::aplicarChaveDigitada({QString(), QStringLiteral("4205407")},
                                            QStringLiteral("ABCD-XYZW"), QStringLiteral("78"), hoje),
