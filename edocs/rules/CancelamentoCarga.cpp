@@ -24,6 +24,14 @@ ParametrosCancelamentoCarga lerParametrosCancelamento(data::Session& s, int codi
   return p;
 }
 
+bool cancelamentoSemReimpressao(data::Session& s, int codigo_empresa) {
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT coalesce(utiliza_nfe, 0) FROM zorva_ven.parametros"
+                            " WHERE codigo_empresa = $1"),
+             {{codigo_empresa}});
+  return r.rowCount() > 0 && r.value(0, 0).toInt() == 1;
+}
+
 bool recepcaoFisicaEncerrada(data::Session& s, qlonglong id_recepcao, int codigo_empresa,
                              double id_nota_fiscal) {
   const data::Result r = s.exec(

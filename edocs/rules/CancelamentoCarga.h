@@ -49,6 +49,9 @@ struct ParametrosCancelamentoCarga {
   bool recepcaoAutomatica = false;  // receptions are made automatically
 };
 ParametrosCancelamentoCarga lerParametrosCancelamento(data::Session& s, int codigo_empresa);
+// The cancellation dialog hands no reprint to the cancel procedure: UTILIZA_NFE of the
+// company's sales parameters is 1 (false without a row).
+bool cancelamentoSemReimpressao(data::Session& s, int codigo_empresa);
 
 // The reception is a closed normal reception of the company with items, made for the
 // exit invoice of the NF-e, whose order has items shipped with the reader.

@@ -1,6 +1,7 @@
 #include "edocs/rules/InutilizacaoEdoc.h"
 
 #include <QStringList>
+#include <exception>
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
@@ -99,24 +100,19 @@ ProtocoloInutilizacao lerRetornoInutilizacao(const QString& retorno, bool cte) {
 
 ParametrosInutilizacao lerParametrosInutilizacao(data::Session& s, const FaixaInutilizacao& f) {
   const bool cte = f.tipo == TipoInutilizacao::CTe;
-  data::Result r;
-  try {
-    r = s.exec(
-        QStringLiteral("SELECT to_char(sysdate(), 'YY'), p.edoc_host, p.edoc_porta, p.edoc_grupo,"
-                       " p.edoc_usuario, NULL, p.edoc_delimitador, ") +
-            (cte ? QStringLiteral("zorva.so_numero(ent.cnpj_cpf)")
-                 : QStringLiteral("zorva.so_numero(e.cgc)")) +
-            QStringLiteral(" FROM zorva_nfe.parametros p JOIN zorva_fis.empresa e"
-                           " ON e.codigo_empresa = p.codigo_empresa") +
-            (cte ? QStringLiteral(" JOIN zorva_ven.entidade ent ON ent.id_entidade = $2")
-                 : QString()) +
-            QStringLiteral(" WHERE p.codigo_empresa = $1"),
-        cte ? QVector<data::BoundValue>{{f.codigo_empresa},
-                                        {f.id_entidade_emit, data::FieldType::Float}}
-            : QVector<data::BoundValue>{{f.codigo_empresa}});
-  } catch (const std::exception& e) {
-    throw ErroEdoc(mensagemErro(e));
-  }
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT to_char(sysdate(), 'YY'), p.edoc_host, p.edoc_porta, p.edoc_grupo,"
+                     " p.edoc_usuario, NULL, p.edoc_delimitador, ") +
+          (cte ? QStringLiteral("zorva.so_numero(ent.cnpj_cpf)")
+               : QStringLiteral("zorva.so_numero(e.cgc)")) +
+          QStringLiteral(" FROM zorva_nfe.parametros p JOIN zorva_fis.empresa e"
+                         " ON e.codigo_empresa = p.codigo_empresa") +
+          (cte ? QStringLiteral(" JOIN zorva_ven.entidade ent ON ent.id_entidade = $2")
+               : QString()) +
+          QStringLiteral(" WHERE p.codigo_empresa = $1"),
+      cte ? QVector<data::BoundValue>{{f.codigo_empresa},
+                                      {f.id_entidade_emit, data::FieldType::Float}}
+          : QVector<data::BoundValue>{{f.codigo_empresa}});
   if (r.rowCount() == 0)
     throw ErroEdoc(QStringLiteral("Parâmetros não cadastrados para empresa ") +
                    QString::number(f.codigo_empresa) + QStringLiteral("! Por Favor verifique!"));
@@ -130,11 +126,7 @@ ParametrosInutilizacao lerParametrosInutilizacao(data::Session& s, const FaixaIn
   p.delimitador = valor(6);
   p.cnpj = r.text(0, 7);
   ParametrosInutilizacao resultado;
-  try {
-    resultado.conexao = ConexaoManager::aPartirDe(p);
-  } catch (const std::exception& e) {
-    throw ErroEdoc(mensagemErro(e));
-  }
+  resultado.conexao = ConexaoManager::aPartirDe(p);
   resultado.ano = r.text(0, 0).toInt();
   return resultado;
 }
@@ -146,28 +138,24 @@ ProtocoloInutilizacao inutilizarFaixaManager(data::Session& s, ManagerEdoc& m, i
   const QString serie = f.serie.trimmed();
   const bool cte = f.tipo == TipoInutilizacao::CTe;
   QString retorno;
-  try {
-    if (cte) {
-      if (temQuebraDeLinha(serie) || temQuebraDeLinha(f.motivo))
-        throw ErroEdoc(QStringLiteral("A série e o motivo não podem conter quebras de linha!"));
-      // The form's values once more as the six lines of the "arquivo" field.
-      const QString anoTexto = QStringLiteral("%1").arg(ano, 2, 10, QLatin1Char('0'));
-      const QStringList linhas = {
-          QStringLiteral("Ano=") + anoTexto, QStringLiteral("cnpj=") + m.conexao().cnpj(),
-          QStringLiteral("Serie=") + serie,  QStringLiteral("CTIni=") + ini,
-          QStringLiteral("CTFin=") + fim,    QStringLiteral("Justificativa=") + f.motivo};
-      QByteArray corpo;
-      for (const QString& l : linhas) {
-        const int igual = l.indexOf(QLatin1Char('='));
-        corpo += l.left(igual).toLatin1() + '=' + net::encodeUrlValue(l.mid(igual + 1)) + '&';
-      }
-      corpo += "arquivo=" + net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")));
-      retorno = m.post(QStringLiteral("/ManagerAPIWeb/cte/inutiliza"), corpo);
-    } else {
-      retorno = m.inutiliza(f.tipo == TipoInutilizacao::NFSe, ano, serie, ini, fim, f.motivo);
+  if (cte) {
+    if (temQuebraDeLinha(serie) || temQuebraDeLinha(f.motivo))
+      throw ErroEdoc(QStringLiteral("A série e o motivo não podem conter quebras de linha!"));
+    // The form's values once more as the six lines of the "arquivo" field.
+    const QString anoTexto = QStringLiteral("%1").arg(ano, 2, 10, QLatin1Char('0'));
+    const QStringList linhas = {
+        QStringLiteral("Ano=") + anoTexto, QStringLiteral("cnpj=") + m.conexao().cnpj(),
+        QStringLiteral("Serie=") + serie,  QStringLiteral("CTIni=") + ini,
+        QStringLiteral("CTFin=") + fim,    QStringLiteral("Justificativa=") + f.motivo};
+    QByteArray corpo;
+    for (const QString& l : linhas) {
+      const int igual = l.indexOf(QLatin1Char('='));
+      corpo += l.left(igual).toLatin1() + '=' + net::encodeUrlValue(l.mid(igual + 1)) + '&';
     }
-  } catch (const std::exception& e) {
-    throw ErroEdoc(mensagemErro(e));
+    corpo += "arquivo=" + net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")));
+    retorno = m.post(QStringLiteral("/ManagerAPIWeb/cte/inutiliza"), corpo);
+  } else {
+    retorno = m.inutiliza(f.tipo == TipoInutilizacao::NFSe, ano, serie, ini, fim, f.motivo);
   }
   const QString recusa = recusaInutilizacao(retorno);
   if (!recusa.isEmpty()) throw ErroEdoc(recusa);
@@ -181,7 +169,7 @@ ProtocoloInutilizacao inutilizarFaixaManager(data::Session& s, ManagerEdoc& m, i
                             " numero_final, motivo, numero_protocolo)"
                             " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"),
              {{f.id, data::FieldType::Float},
-              {f.codigo_empresa > 0 ? QVariant(f.codigo_empresa) : QVariant(),
+              {f.codigo_empresa > 0 && f.gravarEmpresa ? QVariant(f.codigo_empresa) : QVariant(),
                data::FieldType::Integer},
               {f.id_entidade_emit, data::FieldType::Float},
               {serie},
@@ -205,8 +193,10 @@ ProtocoloInutilizacao inutilizarFaixaManager(data::Session& s, ManagerEdoc& m, i
               {f.indicador_operacao}});
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("A faixa foi inutilizada pelo Manager eDoc (protocolo ") +
-                   p.protocolo + QStringLiteral("), mas não foi gravada: ") + mensagemErro(e));
+    // The database's error stays nested under the message, with its kind.
+    std::throw_with_nested(
+        ErroEdoc(QStringLiteral("A faixa foi inutilizada pelo Manager eDoc (protocolo ") +
+                 p.protocolo + QStringLiteral("), mas não foi gravada: ") + mensagemErro(e)));
   }
   return p;
 }
@@ -218,6 +208,98 @@ double proximoIdInutilizacao(data::Session& s, TipoInutilizacao tipo) {
                    : QStringLiteral("SELECT nextval('zorva_mat.sq_inutilizacao_nfe')"))
       .text(0, 0)
       .toDouble();
+}
+
+ProtocoloInutilizacao inutilizarFaixa(data::Session& s, const FaixaInutilizacao& f) {
+  const ParametrosInutilizacao p = lerParametrosInutilizacao(s, f);
+  ManagerEdoc manager(p.conexao);
+  return inutilizarFaixaManager(s, manager, p.ano, f);
+}
+
+QList<QStringList> inutilizacoesGravadas(data::Session& s, const FaixaInutilizacao& f) {
+  data::Result r;
+  int colunas = 7;
+  if (f.tipo == TipoInutilizacao::CTe) {
+    r = s.exec(QStringLiteral("SELECT serie, numero_inicial, numero_final, left(motivo, 250),"
+                              " to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), numero_protocolo,"
+                              " usuario_criacao FROM zorva_fis.cte_inutilizacao"
+                              " WHERE id_entidade_emit = $1 AND numero_protocolo IS NOT NULL"
+                              " ORDER BY data_criacao DESC, id_cte_inutilizacao DESC"),
+               {{f.id_entidade_emit, data::FieldType::Float}});
+  } else {
+    colunas = 8;
+    r = s.exec(
+        QStringLiteral(
+            "SELECT i.serie, i.numero_inicial, i.numero_final, left(i.motivo, 250),"
+            " to_char(i.data_criacao, 'DD/MM/YYYY HH24:MI:SS'), i.numero_protocolo,"
+            " i.usuario_criacao,"
+            " CASE i.indicador_operacao WHEN 0 THEN '0 - Entrada' WHEN 1 THEN '1 - Saída' END"
+            " FROM zorva_mat.inutilizacao_nfe i"
+            " WHERE i.codigo_empresa = $1 AND i.numero_protocolo IS NOT NULL"
+            " AND i.nota_servico_eletronica = $2"
+            " AND ($2 = 0 OR i.serie = (SELECT p.serie_nfse FROM zorva_ven.parametros p"
+            " WHERE p.codigo_empresa = i.codigo_empresa))"
+            " ORDER BY i.data_criacao DESC, i.id_inutilizacao_nfe DESC"),
+        {{f.codigo_empresa}, {f.tipo == TipoInutilizacao::NFSe ? 1 : 0}});
+  }
+  QList<QStringList> linhas;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    QStringList linha;
+    for (int c = 0; c < colunas; ++c) linha << r.text(i, c);
+    linhas << linha;
+  }
+  return linhas;
+}
+
+QList<EmpresaPermitida> empresasPermitidas(data::Session& s) {
+  const data::Result r = s.exec(QStringLiteral(
+      "SELECT e.codigo_empresa, '(' || e.codigo_empresa || ') ' || e.razao_social"
+      " FROM zorva_fis.empresa e"
+      " WHERE e.codigo_empresa IN (SELECT codigo_empresa FROM zorva.empresas_permitidas)"
+      " ORDER BY e.razao_social"));
+  QList<EmpresaPermitida> empresas;
+  for (int i = 0; i < r.rowCount(); ++i) empresas.append({r.text(i, 0).toInt(), r.text(i, 1)});
+  return empresas;
+}
+
+namespace {
+
+// Carrier entities that issue their own CT-e.
+const char* const kEmitentes =
+    " FROM zorva_ven.entidade e JOIN zorva_ven.transportadora t ON t.id_entidade = e.id_entidade"
+    " WHERE t.gerar_conhecimento_transporte = 1";
+
+}  // namespace
+
+EmitenteCTe emitentePadraoCTe(data::Session& s, int codigo_empresa) {
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
+                 QLatin1String(kEmitentes) +
+                 QStringLiteral(" AND zorva.so_numero(e.cnpj_cpf) = (SELECT zorva.so_numero(x.cgc)"
+                                " FROM zorva_fis.empresa x WHERE x.codigo_empresa = $1)"
+                                " ORDER BY e.id_entidade LIMIT 1"),
+             {{codigo_empresa}});
+  if (r.rowCount() == 0) return {};
+  return {r.text(0, 0).toDouble(), r.text(0, 1), r.text(0, 2)};
+}
+
+EmitenteCTe emitenteCTe(data::Session& s, const QString& codigo) {
+  const QString c = codigo.trimmed();
+  if (c.isEmpty()) return {};
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT e.id_entidade, e.codigo_entidade, e.nome") +
+                 QLatin1String(kEmitentes) +
+                 QStringLiteral(" AND e.codigo_entidade = $1 ORDER BY e.id_entidade LIMIT 1"),
+             {{c.toLongLong()}});
+  if (r.rowCount() == 0) return {};
+  return {r.text(0, 0).toDouble(), r.text(0, 1), r.text(0, 2)};
+}
+
+QString codigoEntidade(data::Session& s, double id_entidade) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT codigo_entidade FROM zorva_ven.entidade WHERE id_entidade = $1"),
+      {{id_entidade, data::FieldType::Float}});
+  return r.rowCount() > 0 ? r.text(0, 0) : QString();
 }
 
 }  // namespace edocs

@@ -2,14 +2,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Session.h"
@@ -18,28 +15,9 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventErrors.h"
+#include "ui_U_eDocCancelamento.h"
 
 namespace {
-
-QWidget* painel(QWidget* pai, const char* nome, QLayout* conteudo) {
-  auto* p = new QWidget(pai);
-  p->setObjectName(QLatin1String(nome));
-  p->setLayout(conteudo);
-  conteudo->setContentsMargins(0, 0, 0, 0);
-  return p;
-}
-
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica) {
-  auto* b = new QToolButton(pai);
-  b->setObjectName(QLatin1String(nome));
-  b->setText(texto);
-  b->setToolTip(dica);
-  return b;
-}
-
-QToolButton* botaoPesquisa(QWidget* pai, const char* nome) {
-  return botao(pai, nome, QStringLiteral("..."), QStringLiteral("Pesquisar (F3)"));
-}
 
 int inteiro(const QLineEdit* e) {
   bool ok = false;
@@ -67,6 +45,7 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
                                          const QString& delimitador, data::Session* sessao,
                                          edocs::CriaTransferenciaExpedicao transferencia)
     : TF_Single_Form5(parent),
+      ui(std::make_unique<Ui::TF_eDocCancelamento>()),
       selecao_(selecao),
       dados_(dados),
       delimitador_(delimitador),
@@ -91,69 +70,34 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
                                QStringLiteral("Fecha a tela"));
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { sairClick(); });
 
-  auto* area = new QVBoxLayout(clientArea());
+  ui->setupUi(clientArea());
+  pnlJustificativa = ui->pnlJustificativa;
+  MemoJustificativaCancelamento = ui->MemoJustificativaCancelamento;
+  pnlMotivoCancelamento = ui->pnlMotivoCancelamento;
+  rdbDesistenciaVenda = ui->rdbDesistenciaVenda;
+  rdbNovoFaturamento = ui->rdbNovoFaturamento;
+  pnlRecepcaoFisica = ui->pnlRecepcaoFisica;
+  edtRecepcaoFisica = ui->edtRecepcaoFisica;
+  spBtnPesquisaRecepFisica = ui->spBtnPesquisaRecepFisica;
+  pnlPedidoDestino = ui->pnlPedidoDestino;
+  edtPedidoDestino = ui->edtPedidoDestino;
+  spBtnPesquisaPedidoDestino = ui->spBtnPesquisaPedidoDestino;
+  btnTranferenciaExpedicao = ui->btnTranferenciaExpedicao;
+  pnlRealizouTransferencia = ui->pnlRealizouTransferencia;
+  ckbRealizaTransferencia = ui->ckbRealizaTransferencia;
+  pnlDocumentosItensLeitor = ui->pnlDocumentosItensLeitor;
+  grpBoxVariasNotasSelecionadas = ui->grpBoxVariasNotasSelecionadas;
+  cxGrid2Level1NotasFat = ui->cxGrid2Level1NotasFat;
+  btnPesquisaRecepcaoGrade = ui->btnPesquisaRecepcaoGrade;
+  btnPesquisaPedidoGrade = ui->btnPesquisaPedidoGrade;
+  botao_tranferencia_pedido = ui->botao_tranferencia_pedido;
 
-  auto* lj = new QVBoxLayout;
-  auto* rotulo = new QLabel(QStringLiteral("Justificativa"));
-  lj->addWidget(rotulo);
-  MemoJustificativaCancelamento = new QPlainTextEdit;
-  MemoJustificativaCancelamento->setObjectName(QStringLiteral("MemoJustificativaCancelamento"));
-  rotulo->setBuddy(MemoJustificativaCancelamento);
-  lj->addWidget(MemoJustificativaCancelamento);
-  pnlJustificativa = painel(clientArea(), "pnlJustificativa", lj);
-  area->addWidget(pnlJustificativa);
-
-  auto* lm = new QHBoxLayout;
-  lm->addWidget(new QLabel(QStringLiteral("Motivo")));
-  rdbDesistenciaVenda = new QRadioButton(QStringLiteral("Desistência da Venda"));
-  rdbDesistenciaVenda->setObjectName(QStringLiteral("rdbDesistenciaVenda"));
-  rdbDesistenciaVenda->setChecked(true);
-  rdbNovoFaturamento = new QRadioButton(QStringLiteral("Novo Faturamento"));
-  rdbNovoFaturamento->setObjectName(QStringLiteral("rdbNovoFaturamento"));
-  lm->addWidget(rdbDesistenciaVenda);
-  lm->addWidget(rdbNovoFaturamento);
-  lm->addStretch();
-  pnlMotivoCancelamento = painel(clientArea(), "pnlMotivoCancelamento", lm);
-  area->addWidget(pnlMotivoCancelamento);
   connect(rdbDesistenciaVenda, &QRadioButton::toggled, this, [this](bool marcado) {
     if (marcado && !revertendoMotivo_) motivoClicado(true);
   });
   connect(rdbNovoFaturamento, &QRadioButton::toggled, this, [this](bool marcado) {
     if (marcado && !revertendoMotivo_) motivoClicado(false);
   });
-
-  auto* lr = new QHBoxLayout;
-  lr->addWidget(new QLabel(QStringLiteral("Recepção Física")));
-  edtRecepcaoFisica = new QLineEdit;
-  edtRecepcaoFisica->setObjectName(QStringLiteral("edtRecepcaoFisica"));
-  lr->addWidget(edtRecepcaoFisica);
-  spBtnPesquisaRecepFisica = botaoPesquisa(clientArea(), "spBtnPesquisaRecepFisica");
-  lr->addWidget(spBtnPesquisaRecepFisica);
-  pnlRecepcaoFisica = painel(clientArea(), "pnlRecepcaoFisica", lr);
-  area->addWidget(pnlRecepcaoFisica);
-
-  auto* lp = new QHBoxLayout;
-  lp->addWidget(new QLabel(QStringLiteral("Pedido Destino")));
-  edtPedidoDestino = new QLineEdit;
-  edtPedidoDestino->setObjectName(QStringLiteral("edtPedidoDestino"));
-  lp->addWidget(edtPedidoDestino);
-  spBtnPesquisaPedidoDestino = botaoPesquisa(clientArea(), "spBtnPesquisaPedidoDestino");
-  lp->addWidget(spBtnPesquisaPedidoDestino);
-  btnTranferenciaExpedicao =
-      botao(clientArea(), "btnTranferenciaExpedicao", QStringLiteral("Transferir Expedição"),
-            QStringLiteral("Transferir Expedição do Pedido Origem para o Pedido Destino"));
-  lp->addWidget(btnTranferenciaExpedicao);
-  pnlPedidoDestino = painel(clientArea(), "pnlPedidoDestino", lp);
-  area->addWidget(pnlPedidoDestino);
-
-  auto* lt = new QHBoxLayout;
-  ckbRealizaTransferencia =
-      new QCheckBox(QStringLiteral("Realizou Transferência dos Produtos Expedidos"));
-  ckbRealizaTransferencia->setObjectName(QStringLiteral("ckbRealizaTransferencia"));
-  ckbRealizaTransferencia->setEnabled(false);
-  lt->addWidget(ckbRealizaTransferencia);
-  pnlRealizouTransferencia = painel(clientArea(), "pnlRealizouTransferencia", lt);
-  area->addWidget(pnlRealizouTransferencia);
 
   // Several documents: one grid row per document with reader items.
   dtsDocumentosComLeitor = new data::MemDataSet(this);
@@ -165,12 +109,6 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
        {QLatin1String(kRecepcao), data::FieldType::Integer},
        {QLatin1String(kDestino), data::FieldType::Integer},
        {QLatin1String(kFinalizada), data::FieldType::Integer}});
-  auto* ld = new QVBoxLayout;
-  grpBoxVariasNotasSelecionadas = new QGroupBox(QStringLiteral(" Documentos com Leitor "));
-  grpBoxVariasNotasSelecionadas->setObjectName(QStringLiteral("grpBoxVariasNotasSelecionadas"));
-  auto* lg = new QVBoxLayout(grpBoxVariasNotasSelecionadas);
-  cxGrid2Level1NotasFat = new widgets::DbGrid(grpBoxVariasNotasSelecionadas);
-  cxGrid2Level1NotasFat->setObjectName(QStringLiteral("cxGrid2Level1NotasFat"));
   auto* ds = new widgets::DataSource(dtsDocumentosComLeitor, this);
   cxGrid2Level1NotasFat->setDataSource(ds);
   auto coluna = [](const char* campo, const QString& titulo, int largura, bool soLeitura) {
@@ -183,27 +121,6 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
        coluna(kRecepcao, QStringLiteral("Recepção Física"), 110, false),
        coluna(kDestino, QStringLiteral("Pedido Destino"), 110, false),
        coluna(kFinalizada, QStringLiteral("Transferência Expedição"), 140, true)});
-  lg->addWidget(cxGrid2Level1NotasFat);
-  auto* lb = new QHBoxLayout;
-  btnPesquisaRecepcaoGrade =
-      botao(grpBoxVariasNotasSelecionadas, "btnPesquisaRecepcaoGrade",
-            QStringLiteral("Recepção Física..."), QStringLiteral("Pesquisar a Recepção Física"));
-  btnPesquisaPedidoGrade =
-      botao(grpBoxVariasNotasSelecionadas, "btnPesquisaPedidoGrade",
-            QStringLiteral("Pedido Destino..."), QStringLiteral("Pesquisar o Pedido Destino"));
-  botao_tranferencia_pedido =
-      botao(grpBoxVariasNotasSelecionadas, "botao_tranferencia_pedido",
-            QStringLiteral("Transferir Expedição"),
-            QStringLiteral("Transferir Expedição do Pedido Origem para o Pedido Destino"));
-  lb->addWidget(btnPesquisaRecepcaoGrade);
-  lb->addWidget(btnPesquisaPedidoGrade);
-  lb->addWidget(botao_tranferencia_pedido);
-  lb->addStretch();
-  lg->addLayout(lb);
-  ld->addWidget(grpBoxVariasNotasSelecionadas);
-  pnlDocumentosItensLeitor = painel(clientArea(), "pnlDocumentosItensLeitor", ld);
-  area->addWidget(pnlDocumentosItensLeitor);
-  area->addStretch();
 
   connect(edtRecepcaoFisica, &QLineEdit::editingFinished, this,
           [this] { widgets::guarded(this, [this] { edtRecepcaoFisicaExit(); }); });
@@ -700,13 +617,8 @@ void TF_eDocCancelamento::SpeedButton3Click() {
       }
     }
   }
-  if (sessao_ && !selecao_.isEmpty()) {
-    const data::Result r =
-        sessao_->exec(QStringLiteral("SELECT coalesce(utiliza_nfe, 0) FROM zorva_ven.parametros"
-                                     " WHERE codigo_empresa = $1"),
-                      {{empresa()}});
-    if (r.rowCount() > 0 && r.value(0, 0).toInt() == 1) imprime = 0;
-  }
+  if (sessao_ && !selecao_.isEmpty() && edocs::cancelamentoSemReimpressao(*sessao_, empresa()))
+    imprime = 0;
   lerDadosMotivo();
   // The grid's rows go to the run with the data: each document keeps its own.
   dados_.variosDocumentosComLeitor = vNotaFaturamento && vExistePedidoItensLeitor && varios;

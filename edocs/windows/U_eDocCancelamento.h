@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <functional>
+#include <memory>
 
 #include "edocs/rules/CancelamentoCarga.h"
 #include "edocs/rules/CancelamentoNFe.h"
@@ -38,6 +39,10 @@ class Session;
 
 namespace widgets {
 class DbGrid;
+}
+
+namespace Ui {
+class TF_eDocCancelamento;
 }
 
 class TF_eDocCancelamento : public TF_Single_Form5 {
@@ -129,6 +134,7 @@ class TF_eDocCancelamento : public TF_Single_Form5 {
   void gravaLinha(const char* campo, int valor);
   int empresa() const;
 
+  std::unique_ptr<Ui::TF_eDocCancelamento> ui;
   QList<edocs::NFeSelecionada> selecao_;
   edocs::DadosCancelamento& dados_;
   QString delimitador_;

@@ -1,91 +1,15 @@
 #include "edocs/windows/U_eDocObservacao.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
-#include "platform/data/Session.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "platform/widgets/EventErrors.h"
+#include "ui_U_eDocObservacao.h"
 
 namespace edocs {
-
-namespace {
-
-data::BoundValue inteiro(double v) {
-  return {QVariant(static_cast<qlonglong>(v)), data::FieldType::Unknown};
-}
-
-struct Destino {
-  const char* sql;
-  const char* pergunta;
-};
-
-Destino destino(const QString& tipo) {
-  if (tipo == QLatin1String("ne"))
-    return {
-        "UPDATE zorva_mat.nota_entrada SET observacoes_adicionais = $1"
-        " WHERE id_nota_fiscal = $2",
-        "NFe"};
-  if (tipo == QLatin1String("ct"))
-    return {"UPDATE zorva_fis.cte SET observacoes_gerais = $1 WHERE id_cte = $2", "CTe"};
-  return {"UPDATE zorva_mat.nota_saida SET observacoes_corpo = $1 WHERE id_nota_fiscal = $2",
-          "NFe"};
-}
-
-}  // namespace
-
-ObservacaoEdoc lerObservacaoEdoc(data::Session& s, double id_nota_fiscal, double id_cte) {
-  const data::Result r = s.exec(
-      QStringLiteral("/*30823*/ SELECT tipo, observacoes, id FROM ("
-                     " SELECT 'ne' AS tipo, observacoes_adicionais AS observacoes, id_nota_fiscal "
-                     "AS id, 1 AS o"
-                     "  FROM zorva_mat.nota_entrada WHERE id_nota_fiscal = $1"
-                     " UNION ALL SELECT 'ns', observacoes_corpo, id_nota_fiscal, 2"
-                     "  FROM zorva_mat.nota_saida WHERE id_nota_fiscal = $1"
-                     " UNION ALL SELECT 'ct', observacoes_gerais, id_cte, 3 FROM zorva_fis.cte"
-                     "  WHERE id_cte = $2) q ORDER BY o LIMIT 1"),
-      {inteiro(id_nota_fiscal), inteiro(id_cte)});
-  ObservacaoEdoc o;
-  if (r.rowCount() == 0) return o;
-  o.tipo = r.text(0, 0);
-  o.texto = r.text(0, 1);
-  o.id = r.text(0, 2).toDouble();
-  return o;
-}
-
-bool gravarObservacoesEdoc(JanelaEdoc& janela, const QString& tipo, const QList<double>& ids,
-                           const QString& texto) {
-  if (ids.isEmpty()) return false;
-  const Destino d = destino(tipo);
-  if (ids.size() > 1) {
-    const QString doc = QString::fromLatin1(d.pergunta);
-    if (!janela.dialogos().pergunta(
-            QStringLiteral("Atenção! Existe mais de uma ") + doc +
-                QStringLiteral(" selecionada. Esta observação será aplicada em todas ") + doc +
-                QStringLiteral("´s selecionadas.\rCofirma a operação?"),
-            QStringLiteral("Atenção")))
-      return false;
-  }
-  data::Session& s = janela.sessao();
-  const bool propria = !s.inTransaction();
-  try {
-    if (propria) s.startTransaction();
-    for (double id : ids)
-      s.exec(QString::fromLatin1(d.sql),
-             {{QVariant(texto), data::FieldType::Unknown}, inteiro(id)});
-    if (propria) s.commit();
-    return true;
-  } catch (const std::exception& e) {
-    if (s.inTransaction()) s.rollback();
-    janela.dialogos().erro(QStringLiteral("Problemas ao gravar Observações!\r") +
-                           QString::fromUtf8(e.what()));
-    return false;
-  }
-}
 
 void abrirObservacoesEdoc(JanelaEdoc& janela, QWidget* parent) {
   const QList<NFeSelecionada> sel = janela.selecionarNFe();
@@ -102,32 +26,23 @@ void abrirObservacoesEdoc(JanelaEdoc& janela, QWidget* parent) {
 
 TF_eDocObservacao::TF_eDocObservacao(edocs::JanelaEdoc& janela, const edocs::ObservacaoEdoc& linha,
                                      QWidget* parent)
-    : QDialog(parent), janela_(janela), linha_(linha) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TF_eDocObservacao>()),
+      janela_(janela),
+      linha_(linha) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("F_eDocObservacao"));
-  setWindowTitle(QStringLiteral("Observações"));
-  auto* principal = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("Observações"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  principal->addWidget(Label1);
-  DBMemo1 = new QPlainTextEdit(this);
-  DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+  Label1 = ui->Label1;
+  DBMemo1 = ui->DBMemo1;
+  B_Grava = ui->B_Grava;
+  B_Cancela = ui->B_Cancela;
   DBMemo1->setPlainText(linha.texto);
-  Label1->setBuddy(DBMemo1);
-  principal->addWidget(DBMemo1, 1);
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch();
-  B_Grava = new QPushButton(QStringLiteral("&Gravar"), this);
-  B_Grava->setObjectName(QStringLiteral("B_Grava"));
-  B_Cancela = new QPushButton(QStringLiteral("&Cancelar"), this);
-  B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-  botoes->addWidget(B_Grava);
-  botoes->addWidget(B_Cancela);
-  principal->addLayout(botoes);
   connect(B_Grava, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_GravaClick(); }); });
   connect(B_Cancela, &QPushButton::clicked, this, &QDialog::reject);
-  resize(520, 300);
 }
+
+TF_eDocObservacao::~TF_eDocObservacao() = default;
 
 void TF_eDocObservacao::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

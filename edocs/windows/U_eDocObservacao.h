@@ -1,43 +1,24 @@
 #pragma once
 
-// The observation printed on the selected documents: the additional observations of an
-// incoming invoice ("ne"), the body observations of an outgoing one ("ns") or the general
-// observations of a CT-e ("ct"). One text is written to every selected document in one
-// transaction.
+// The observation dialog: the observation printed on the selected documents (see
+// ObservacaoEdoc.h), read-only for a cancelled NF-e.
 
 #include <QDialog>
 #include <QList>
-#include <QString>
 #include <functional>
+#include <memory>
+
+#include "edocs/rules/ObservacaoEdoc.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace data {
-class Session;
+namespace Ui {
+class TF_eDocObservacao;
 }
 
 namespace edocs {
-
-class JanelaEdoc;
-
-// The observation row of a document: its kind, its text and the document's id.
-struct ObservacaoEdoc {
-  QString tipo;  // "ne", "ns", "ct" or "mdf"; empty when no document was found
-  QString texto;
-  double id = 0;
-};
-
-// The observation of the incoming or outgoing note of an NF-e (id_cte > 0: of that CT-e).
-ObservacaoEdoc lerObservacaoEdoc(data::Session& s, double id_nota_fiscal, double id_cte = 0);
-
-// Writes `texto` into every document of `ids` for the kind `tipo` ("ne", "ct"; any other:
-// the outgoing note). More than one document asks first; No writes nothing. A failure
-// rolls back every document and shows "Problemas ao gravar Observações!". True when
-// written.
-bool gravarObservacoesEdoc(JanelaEdoc& janela, const QString& tipo, const QList<double>& ids,
-                           const QString& texto);
 
 // Opens the observation dialog on the current NF-e of the window's selection (the load
 // page's and the purchase-order page's "Observações" buttons).
@@ -50,6 +31,7 @@ class TF_eDocObservacao : public QDialog {
  public:
   TF_eDocObservacao(edocs::JanelaEdoc& janela, const edocs::ObservacaoEdoc& linha,
                     QWidget* parent = nullptr);
+  ~TF_eDocObservacao() override;
 
   QLabel* Label1 = nullptr;
   QPlainTextEdit* DBMemo1 = nullptr;
@@ -69,6 +51,7 @@ class TF_eDocObservacao : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  std::unique_ptr<Ui::TF_eDocObservacao> ui;
   edocs::JanelaEdoc& janela_;
   edocs::ObservacaoEdoc linha_;
   bool mostrado_ = false;

@@ -3,15 +3,22 @@
 // The confirmation of the first pre-printed form: the user types the number printed on
 // the form in the printer, and printing goes on only when it is the next document's.
 
+#include <memory>
+
 #include "frame/dialogs/C_Filter5.h"
 
 class QLineEdit;
 class QGroupBox;
 
+namespace Ui {
+class TF_eDocValidaNumeroNota;
+}
+
 class TF_eDocValidaNumeroNota : public TFilter5 {
   Q_OBJECT
  public:
   explicit TF_eDocValidaNumeroNota(QWidget* parent = nullptr);
+  ~TF_eDocValidaNumeroNota() override;
 
   double v_numero_nota = 0;  // the number expected
   QGroupBox* GroupBox1 = nullptr;
@@ -19,4 +26,7 @@ class TF_eDocValidaNumeroNota : public TFilter5 {
 
   // OK: an empty number or one other than v_numero_nota is refused with its error.
   void SpeedButton2Click() override;
+
+ private:
+  std::unique_ptr<Ui::TF_eDocValidaNumeroNota> ui;
 };

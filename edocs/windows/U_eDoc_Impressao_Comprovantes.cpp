@@ -1,42 +1,29 @@
 #include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventErrors.h"
+#include "ui_U_eDoc_Impressao_Comprovantes.h"
 
-TF_eDoc_Impressao_Comprovantes::TF_eDoc_Impressao_Comprovantes(QWidget* parent) : QDialog(parent) {
+TF_eDoc_Impressao_Comprovantes::TF_eDoc_Impressao_Comprovantes(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TF_eDoc_Impressao_Comprovantes>()) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("F_eDoc_Impressao_Comprovantes"));
-  setWindowTitle(QStringLiteral("Impressão Comprovantes"));
-  auto* l = new QVBoxLayout(this);
-  cbxComprovanteEntrega = new QCheckBox(QStringLiteral("Comprovante de Entrega"), this);
-  cbxComprovanteEntrega->setObjectName(QStringLiteral("cbxComprovanteEntrega"));
-  cbxComprovanteEntrega->setChecked(true);
-  cbxRelacaoCanhotos = new QCheckBox(QStringLiteral("Relação de Canhotos"), this);
-  cbxRelacaoCanhotos->setObjectName(QStringLiteral("cbxRelacaoCanhotos"));
-  cbxRelacaoCanhotos->setChecked(true);
-  l->addWidget(cbxComprovanteEntrega);
-  l->addWidget(cbxRelacaoCanhotos);
-  auto* botoes = new QHBoxLayout;
-  B_Visualiza = new QPushButton(QStringLiteral("&Visualiza"), this);
-  B_Visualiza->setObjectName(QStringLiteral("B_Visualiza"));
-  B_Imprime = new QPushButton(QStringLiteral("Im&prime"), this);
-  B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
-  B_Sair = new QPushButton(QStringLiteral("&Sair"), this);
-  B_Sair->setObjectName(QStringLiteral("B_Sair"));
-  botoes->addWidget(B_Visualiza);
-  botoes->addWidget(B_Imprime);
-  botoes->addWidget(B_Sair);
-  l->addLayout(botoes);
+  cbxComprovanteEntrega = ui->cbxComprovanteEntrega;
+  cbxRelacaoCanhotos = ui->cbxRelacaoCanhotos;
+  B_Visualiza = ui->B_Visualiza;
+  B_Imprime = ui->B_Imprime;
+  B_Sair = ui->B_Sair;
   connect(B_Visualiza, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_VisualizaClick(); }); });
   connect(B_Imprime, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_ImprimeClick(); }); });
   connect(B_Sair, &QPushButton::clicked, this, &TF_eDoc_Impressao_Comprovantes::B_SairClick);
 }
+
+TF_eDoc_Impressao_Comprovantes::~TF_eDoc_Impressao_Comprovantes() = default;
 
 void TF_eDoc_Impressao_Comprovantes::fecha(bool visualizar) {
   if (!cbxComprovanteEntrega->isChecked() && !cbxRelacaoCanhotos->isChecked()) {

@@ -4,16 +4,22 @@
 // list of stubs or both, previewed or printed.
 
 #include <QDialog>
+#include <memory>
 
 #include "edocs/operations/ComprovantesEdoc.h"
 
 class QCheckBox;
 class QPushButton;
 
+namespace Ui {
+class TF_eDoc_Impressao_Comprovantes;
+}
+
 class TF_eDoc_Impressao_Comprovantes : public QDialog {
   Q_OBJECT
  public:
   explicit TF_eDoc_Impressao_Comprovantes(QWidget* parent = nullptr);
+  ~TF_eDoc_Impressao_Comprovantes() override;
 
   QCheckBox* cbxComprovanteEntrega = nullptr;
   QCheckBox* cbxRelacaoCanhotos = nullptr;
@@ -34,4 +40,6 @@ class TF_eDoc_Impressao_Comprovantes : public QDialog {
 
  private:
   void fecha(bool visualizar);
+
+  std::unique_ptr<Ui::TF_eDoc_Impressao_Comprovantes> ui;
 };

@@ -446,3 +446,31 @@ TEST(CancelamentoCarga, TheCancelProcedureSettlesTheSaleByItsMotive) {
     EXPECT_EQ(c.db.scalar(pedidos), QLatin1String(k.pedidos));
   }
 }
+
+// OK hands the reprint flag to the cancel procedure, none for a company that issues NF-e.
+TEST(CancelamentoCarga, OKSemReimpressaoQuandoAEmpresaUsaNFe) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* utilizaNfe;
+    int reimprime;
+  } casos[] = {{"1", 0}, {"0", 1}, {"NULL", 1}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.utilizaNfe);
+    teste::CenarioEdoc c;
+    const QList<edocs::NFeSelecionada> sel = c.notas(QStringLiteral("true"), 1);
+    ASSERT_EQ(sel.size(), 1);
+    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_ven.parametros SET utiliza_nfe = %1"
+                                         " WHERE codigo_empresa = %2")
+                              .arg(QLatin1String(k.utilizaNfe))
+                              .arg(sel[0].codigo_empresa)));
+    widgets::ScriptedDialogs dialogos;
+    edocs::DadosCancelamento dados;
+    TF_eDocCancelamento d(nullptr, sel, dados, false, QStringLiteral("|"), &c.sessao);
+    d.imprime = 1;
+    d.MemoJustificativaCancelamento->setPlainText(QStringLiteral("Erro na digitação da nota"));
+    d.SpeedButton3Click();
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    EXPECT_TRUE(dados.cancelamento_nota);
+    EXPECT_EQ(dados.reimprime, k.reimprime);
+  }
+}

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "tests/edocs/CenarioEdoc.h"
+#include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/InutilizacaoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
@@ -322,4 +323,83 @@ TEST(InutilizacaoEdoc, DialogoCTe) {
                                        " WHERE id_entidade_emit = 880001")),
             "7-9/135260000000888");
   EXPECT_EQ(d.cxGrid1->rowCount(), 1);
+}
+
+// The dialogs' one routine: a company without parameters is our refusal; a manager that
+// cannot be reached keeps its own kind of error; nothing is stored either way.
+TEST(InutilizacaoEdoc, FalhasDoEnvioGuardamOTipo) {
+  REQUIRE_DATABASE();
+  CenarioEdoc c;
+  const int e = empresa(c);
+  apontarParaFake(c);
+  // Nothing listens on port 1 of the loopback.
+  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = 1")));
+  edocs::FaixaInutilizacao semParametros = faixa(999999, 50, 51);
+  edocs::FaixaInutilizacao foraDoAr = faixa(e, 50, 51);
+  for (edocs::FaixaInutilizacao* f : {&semParametros, &foraDoAr})
+    f->id = edocs::proximoIdInutilizacao(c.sessao, f->tipo);
+  try {
+    edocs::inutilizarFaixa(c.sessao, semParametros);
+    ADD_FAILURE() << "range sent without parameters";
+  } catch (const edocs::ErroEdoc& x) {
+    EXPECT_EQ(
+        x.mensagem(),
+        QStringLiteral("Parâmetros não cadastrados para empresa 999999! Por Favor verifique!"));
+  }
+  EXPECT_THROW(edocs::inutilizarFaixa(c.sessao, foraDoAr), edocs::ErroTransporte);
+  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.inutilizacao_nfe"
+                                       " WHERE id_inutilizacao_nfe IN (%1, %2)")
+                            .arg(semParametros.id, 0, 'f', 0)
+                            .arg(foraDoAr.id, 0, 'f', 0)),
+            "0");
+  EXPECT_TRUE(c.fake.requisicoes().empty());
+}
+
+// A CT-e range belongs to the company only when the emitter is the company's own carrier
+// found by the company's choice; the manager window's emitter stores it as the emitter's.
+TEST(InutilizacaoEdoc, DialogoCTeEmpresaDaFaixa) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* nome;
+    double emitenteJanela;
+    const char* empresaGravada;
+  } casos[] = {{"transportadora da empresa", 0, nullptr}, {"emitente da janela", 880002, "-"}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    CenarioEdoc c;
+    const int e = empresa(c);
+    apontarParaFake(c);
+    ASSERT_TRUE(c.db.exec(
+        QStringLiteral(
+            "INSERT INTO zorva_ven.entidade (id_entidade, codigo_entidade, nome, cnpj_cpf)"
+            " SELECT 880002, 880002, 'Frota Propria', cgc FROM zorva_fis.empresa"
+            " WHERE codigo_empresa = %1;"
+            "INSERT INTO zorva_ven.transportadora (razao_social, cgc, id_entidade,"
+            " gerar_conhecimento_transporte) SELECT 'Frota Propria', cgc, 880002, 1"
+            " FROM zorva_fis.empresa WHERE codigo_empresa = %1")
+            .arg(e)));
+    c.fake.quando("POST", "/ManagerAPIWeb/cte/inutiliza",
+                  {200, "text/plain", "135260000000999|102|Inutilizacao homologada"});
+    widgets::ScriptedDialogs dialogos;
+    TF_Inutilizacao_CTe d(nullptr, c.sessao, e, k.emitenteJanela);
+    d.show();
+    EXPECT_EQ(d.idEmitente(), 880002);
+    EXPECT_EQ(d.edtEmitente->text(), QStringLiteral("880002"));
+    EXPECT_EQ(d.lblEmitente->text(), QStringLiteral("Frota Propria"));
+    d.DBEdit1->setText(QStringLiteral("2"));
+    d.DBEdit2->setText(QStringLiteral("11"));
+    d.DBEdit3->setText(QStringLiteral("12"));
+    d.DBEdit4->setText(kMotivo);
+    ASSERT_TRUE(d.inutiliza()) << (dialogos.messages().isEmpty()
+                                       ? std::string()
+                                       : dialogos.messages().last().text.toStdString());
+    const QString esperada =
+        k.empresaGravada ? QString::fromLatin1(k.empresaGravada) : QString::number(e);
+    EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT coalesce(codigo_empresa::text, '-')"
+                                         " FROM zorva_fis.cte_inutilizacao"
+                                         " WHERE id_entidade_emit = 880002")),
+              esperada);
+    EXPECT_EQ(d.cxGrid1->rowCount(), 1);
+    EXPECT_EQ(d.cxGrid1->item(0, 5)->text(), QStringLiteral("135260000000999"));
+  }
 }

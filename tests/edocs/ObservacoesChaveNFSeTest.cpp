@@ -110,6 +110,74 @@ TEST(ObservacoesEdoc, EntradaCTeENotaCanceladaSomenteLeitura) {
   EXPECT_EQ(dlg.DBMemo1->textCursor().position(), 5);
 }
 
+// A caller that holds a transaction keeps it: a failing write undoes only the
+// observations, a good one stays inside the caller's transaction until it ends.
+TEST(ObservacoesEdoc, TransacaoDoChamadorSobrevive) {
+  REQUIRE_DATABASE();
+  CenarioObs c;
+  ASSERT_EQ(c.sel.size(), 2);
+  c.db.exec(
+      QStringLiteral("ALTER TABLE zorva_mat.nota_saida ADD CONSTRAINT obs_teste CHECK"
+                     " (sequencial_nota_saida <> 7102 OR observacoes_corpo = 'antes')"));
+  c.db.exec(
+      QStringLiteral("INSERT INTO zorva_fis.cte (id_cte, observacoes_gerais) VALUES (56, 'a')"));
+  c.janela.respostas = {true, true};
+
+  c.sessao.startTransaction();
+  c.sessao.exec(QStringLiteral(
+      "UPDATE zorva_fis.cte SET observacoes_gerais = 'do chamador' WHERE id_cte = 56"));
+  EXPECT_FALSE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
+                                            QStringLiteral("novo")));
+  ASSERT_EQ(c.janela.erros.size(), 1);
+  EXPECT_TRUE(c.janela.erros[0].startsWith(QStringLiteral("Problemas ao gravar Observações!\r")));
+  ASSERT_TRUE(c.sessao.inTransaction());
+  c.sessao.commit();
+  EXPECT_EQ(c.textos(), QStringLiteral("antes|antes"));
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral("SELECT observacoes_gerais FROM zorva_fis.cte WHERE id_cte = 56")),
+      QStringLiteral("do chamador"));
+
+  // Written inside the caller's transaction: its rollback takes the observations too.
+  c.db.exec(QStringLiteral("ALTER TABLE zorva_mat.nota_saida DROP CONSTRAINT obs_teste"));
+  c.sessao.startTransaction();
+  EXPECT_TRUE(edocs::gravarObservacoesEdoc(c.janela, QStringLiteral("ns"), c.ids(),
+                                           QStringLiteral("novo")));
+  ASSERT_TRUE(c.sessao.inTransaction());
+  EXPECT_EQ(c.sessao
+                .exec(QStringLiteral("SELECT observacoes_corpo FROM zorva_mat.nota_saida"
+                                     " WHERE sequencial_nota_saida = 7102"))
+                .text(0, 0),
+            QStringLiteral("novo"));
+  c.sessao.rollback();
+  EXPECT_EQ(c.textos(), QStringLiteral("antes|antes"));
+  EXPECT_EQ(c.janela.erros.size(), 1);
+}
+
+TEST(ObservacoesEdoc, PerguntaPorTipoEQuantidade) {
+  const struct {
+    const char* tipo;
+    int quantidade;
+    const char* pergunta;  // "" none
+  } casos[] = {
+      {"ns", 1, ""},
+      {"ct", 0, ""},
+      {"ns", 2,
+       "Atenção! Existe mais de uma NFe selecionada. Esta observação será aplicada em todas "
+       "NFe´s selecionadas.\rCofirma a operação?"},
+      {"ne", 3,
+       "Atenção! Existe mais de uma NFe selecionada. Esta observação será aplicada em todas "
+       "NFe´s selecionadas.\rCofirma a operação?"},
+      {"ct", 2,
+       "Atenção! Existe mais de uma CTe selecionada. Esta observação será aplicada em todas "
+       "CTe´s selecionadas.\rCofirma a operação?"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.tipo) + " " + std::to_string(k.quantidade));
+    EXPECT_EQ(edocs::perguntaObservacoesEdoc(QString::fromLatin1(k.tipo), k.quantidade),
+              QString::fromUtf8(k.pergunta));
+  }
+}
+
 // The manager's NFS-e table in a database of its own.
 struct CenarioNFSe {
   testing_support::TestDatabase gerenciador;
@@ -159,6 +227,48 @@ TEST(ChaveNFSe, ChaveCurtaRecusadaValidaAplicadaELinhaInexistenteAvisada) {
           "SELECT nprotocolo || '|' || (dtautorizacao = current_date) || '|' || nnota || '|'"
           " || codverificacao || '|' || situacao FROM \"TspdNFSe\" WHERE nrps = '77'")),
       QStringLiteral("ABCD-XYZW_") + hoje + QStringLiteral(" 00:00:00_1_4205407|true|77||ENVIADA"));
+  EXPECT_EQ(c.gerenciador.scalar(QStringLiteral(
+                "SELECT coalesce(nprotocolo, '-') FROM \"TspdNFSe\" WHERE nrps = '78'")),
+            QStringLiteral("-"));
+}
+
+// OK's decision without the dialog: what is shown, where the focus goes, whether it
+// closes; a destination that is not configured throws and writes nothing.
+TEST(ChaveNFSe, DecisaoDoOK) {
+  REQUIRE_DATABASE();
+  CenarioNFSe c;
+  const edocs::DestinoChaveNFSe destino{c.gerenciador.conninfo(), QStringLiteral("4205407")};
+  const QDate hoje(2026, 3, 9);
+  const struct {
+    const char *numero, *chave, *mensagem;
+    bool aviso, focaChave, fecha;
+  } casos[] = {
+      {"77", " abcd-xy ", "Informe a chave!", true, true, false},
+      {"  ", "ABCD-XYZW", "Informe a chave!", true, true, false},
+      {"78", "ABCD-XYZW",
+       "Nenhuma NFSe rejeitada com o RPS 78 foi encontrada; a chave não foi aplicada.", true, false,
+       false},
+      {" 77 ", " abcd-xyzw ", "Ok, chave aplicada!", false, false, true},
+      {"77", "ABCD-XYZW",
+       "Nenhuma NFSe rejeitada com o RPS 77 foi encontrada; a chave não foi aplicada.", true, false,
+       false},  // already applied
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.numero) + "/" + k.chave);
+    const edocs::DecisaoChaveNFSe d = edocs::aplicarChaveDigitada(
+        destino, QString::fromLatin1(k.chave), QString::fromLatin1(k.numero), hoje);
+    EXPECT_EQ(d.mensagem, QString::fromUtf8(k.mensagem));
+    EXPECT_EQ(d.aviso, k.aviso);
+    EXPECT_EQ(d.focaChave, k.focaChave);
+    EXPECT_EQ(d.fecha, k.fecha);
+  }
+  EXPECT_EQ(
+      c.gerenciador.scalar(QStringLiteral("SELECT nprotocolo FROM \"TspdNFSe\" WHERE nrps = '77'")),
+      QStringLiteral("ABCD-XYZW_09/03/2026 00:00:00_1_4205407"));
+
+  EXPECT_THROW(edocs::aplicarChaveDigitada({QString(), QStringLiteral("4205407")},
+                                           QStringLiteral("ABCD-XYZW"), QStringLiteral("78"), hoje),
+               std::runtime_error);
   EXPECT_EQ(c.gerenciador.scalar(QStringLiteral(
                 "SELECT coalesce(nprotocolo, '-') FROM \"TspdNFSe\" WHERE nrps = '78'")),
             QStringLiteral("-"));
