@@ -17,10 +17,11 @@ QString Cfop(double cfop) { return QString::number(qint64(cfop)); }
 // ---- the stock-item editor -----------------------------------------------------------
 
 Busca Almoxarifado() {
-  return B(QStringLiteral("SELECT /*PRG #6775*/ nome AS \"Nome\", codigo_almoxarifado AS \"Código\"\n"
-                          "  FROM zorva_mat.v_almoxarifado\n"
-                          " ORDER BY nome"),
-           2, 1, 1);
+  return B(
+      QStringLiteral("SELECT /*PRG #6775*/ nome AS \"Nome\", codigo_almoxarifado AS \"Código\"\n"
+                     "  FROM zorva_mat.v_almoxarifado\n"
+                     " ORDER BY nome"),
+      2, 1, 1);
 }
 
 Busca MaterialAtivo() {
@@ -53,11 +54,12 @@ Busca CfopEstoque(const QString& tipo) {
 }
 
 Busca SituacaoIcmsEstoque() {
-  return B(QStringLiteral("SELECT /*PRG #6775*/ Descricao AS \"Descrição\", Codigo_situacao_tributaria "
-                          "AS \"Código\"\n"
-                          "  FROM ZORVA_FIS.Situacao_Tributaria\n"
-                          " ORDER BY Descricao"),
-           2, 1, 1);
+  return B(
+      QStringLiteral("SELECT /*PRG #6775*/ Descricao AS \"Descrição\", Codigo_situacao_tributaria "
+                     "AS \"Código\"\n"
+                     "  FROM ZORVA_FIS.Situacao_Tributaria\n"
+                     " ORDER BY Descricao"),
+      2, 1, 1);
 }
 
 Busca SituacaoIpiEstoque() {

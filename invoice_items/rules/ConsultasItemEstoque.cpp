@@ -120,10 +120,11 @@ QString SqlCadeia(const char* colunas, const char* juncao) {
 }  // namespace
 
 void PreparaNotaComplementar(data::Query& q) {
-  q.setSql(SqlCadeia("n.codigo_fornecedor, n.codigo_cliente, %3 AS cod_cli_for,\n"
-                     "       coalesce(cat.devolucao, 0) AS devolucao",
-                     "n.nota_complemento = g.nota_entrada\n"
-                     "                               AND n.serie_complemento = g.serie"));
+  q.setSql(
+      SqlCadeia("n.codigo_fornecedor, n.codigo_cliente, %3 AS cod_cli_for,\n"
+                "       coalesce(cat.devolucao, 0) AS devolucao",
+                "n.nota_complemento = g.nota_entrada\n"
+                "                               AND n.serie_complemento = g.serie"));
 }
 
 void PreparaNotaOrigem(data::Query& q) {
@@ -205,12 +206,12 @@ QString TipoMaterial(const QVariant& material) {
 }
 
 QVariant UnidadeCompra(data::Session& db, double notaEntrada, double material) {
-  const auto r = PrimeiraLinha(
-      db,
-      QStringLiteral("SELECT zorva_mat.f_unidade_compra(:SEQUENCIAL_NOTA_ENTRADA, "
-                     ":CODIGO_MATERIAL) AS unidade"),
-      {{"SEQUENCIAL_NOTA_ENTRADA", QVariant(qint64(notaEntrada))},
-       {"CODIGO_MATERIAL", QVariant(qint64(material))}});
+  const auto r =
+      PrimeiraLinha(db,
+                    QStringLiteral("SELECT zorva_mat.f_unidade_compra(:SEQUENCIAL_NOTA_ENTRADA, "
+                                   ":CODIGO_MATERIAL) AS unidade"),
+                    {{"SEQUENCIAL_NOTA_ENTRADA", QVariant(qint64(notaEntrada))},
+                     {"CODIGO_MATERIAL", QVariant(qint64(material))}});
   return r ? r->valor(QStringLiteral("unidade")) : QVariant();
 }
 
@@ -392,20 +393,21 @@ int TipoTributacaoSituacaoIcms(data::Session& db, const QString& codigo) {
 }
 
 QVariant DescricaoSituacaoIpi(data::Session& db, const QString& codigo) {
-  const auto d = PrimeiraLinha(db,
-                               QStringLiteral("SELECT descricao FROM zorva_fis.situacao_tributaria_ipi"
-                                              " WHERE codigo_situacao_ipi = :codigo"),
-                               {{"codigo", codigo}});
+  const auto d =
+      PrimeiraLinha(db,
+                    QStringLiteral("SELECT descricao FROM zorva_fis.situacao_tributaria_ipi"
+                                   " WHERE codigo_situacao_ipi = :codigo"),
+                    {{"codigo", codigo}});
   return d ? d->valor(QStringLiteral("descricao")) : QVariant();
 }
 
 QVariant DescricaoSituacaoPisCofins(data::Session& db, const QString& codigo) {
-  const auto d = PrimeiraLinha(
-      db,
-      QStringLiteral("SELECT Descricao FROM ZORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
-                     " WHERE CODIGO_SITUACAO_PIS_COFINS = :codigo"
-                     "   AND OPERACAO = 'E'"),
-      {{"codigo", codigo}});
+  const auto d =
+      PrimeiraLinha(db,
+                    QStringLiteral("SELECT Descricao FROM ZORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
+                                   " WHERE CODIGO_SITUACAO_PIS_COFINS = :codigo"
+                                   "   AND OPERACAO = 'E'"),
+                    {{"codigo", codigo}});
   return d ? d->valor(QStringLiteral("descricao")) : QVariant();
 }
 
@@ -466,7 +468,7 @@ tributacao::DeducoesPisCofins DeducoesEmpresa(data::Session& db, double empresa)
 }
 
 std::optional<tributacao::TipoSituacaoPisCofins> LeTipoSituacaoPisCofins(data::Session& db,
-                                                                       const QString& codigo) {
+                                                                         const QString& codigo) {
   const auto l = PrimeiraLinha(db,
                                QStringLiteral("SELECT codigo_tipo_tributacao, incide_custo_medio"
                                               "  FROM zorva_fis.situacao_tributaria_pis_cofins"
@@ -519,7 +521,8 @@ double TotalComLote(data::Session& db, const QVariant& item, const data::DataSet
   data::Query total(db);
   total.setSql(lote_validade::SqlTotalComLote());
   total.paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(item);
-  for (const char* c : {"ID_LOTE_VALIDADE", "ITEM_TRANSFERENCIA", "SEQUENCIAL_PRODUTO", "QUANTIDADE"}) {
+  for (const char* c :
+       {"ID_LOTE_VALIDADE", "ITEM_TRANSFERENCIA", "SEQUENCIAL_PRODUTO", "QUANTIDADE"}) {
     const QString campo = QString::fromLatin1(c);
     total.paramByName(campo).setValue(lote.fieldByName(campo).value());
   }
@@ -577,8 +580,7 @@ QString VerificaRateio(data::Session& db, const EntradaRateio& e) {
   return QStringLiteral("O total do rateio custo ( ") + formataValor(rateio) +
          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
          QStringLiteral("valor da nota ( ") +
-         (e.valorTotal != 0 ? formataValor(valorItemCentavos) : QString()) +
-         QStringLiteral(" ) !");
+         (e.valorTotal != 0 ? formataValor(valorItemCentavos) : QString()) + QStringLiteral(" ) !");
 }
 
 std::optional<tributacao::EscolhaPisCofins> DecideSituacaoPisCofins(
@@ -719,7 +721,8 @@ std::optional<tributacao::LinhaCustoItem> CadeiaNotas::primeiroItem(const tribut
   item_.open();
   if (item_.isEmpty()) return std::nullopt;
   item_.first();
-  return tributacao::LinhaCustoItemDe([this](const QString& c) { return item_apoio::Numero(item_, c); });
+  return tributacao::LinhaCustoItemDe(
+      [this](const QString& c) { return item_apoio::Numero(item_, c); });
 }
 
 }  // namespace item_estoque

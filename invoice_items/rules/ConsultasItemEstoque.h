@@ -131,7 +131,7 @@ void LeSituacoes(data::Session& db, const QVariant& cfop, tributacao::EntradaVer
 tributacao::DeducoesPisCofins DeducoesEmpresa(data::Session& db, double empresa);
 // The PIS/COFINS situation's tax type and average-cost flag.
 std::optional<tributacao::TipoSituacaoPisCofins> LeTipoSituacaoPisCofins(data::Session& db,
-                                                                       const QString& codigo);
+                                                                         const QString& codigo);
 // The company has the ICMS benefit of the situation.
 bool PossuiBeneficioIcms(data::Session& db, const QString& situacao, const QVariant& empresa);
 // The adjustment code of the relieved ICMS of the state and category ("" without one).

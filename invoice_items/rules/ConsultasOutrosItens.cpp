@@ -121,18 +121,18 @@ item_gado::Situacoes SituacoesGado(data::Session& db, const QString& icms, const
 }
 
 std::optional<AliquotasPisCofins> AliquotasPadraoPisCofins(data::Session& db,
-                                                          const QString& situacao,
-                                                          const QString& empresa) {
-  const data::Result r = db.exec(
-      QStringLiteral(
-          "SELECT CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
-          "            THEN s.aliq_pis_nao_cumulativo ELSE s.aliq_pis_cumulativo END,"
-          "       CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
-          "            THEN s.aliq_cofins_nao_cumulativo ELSE s.aliq_cofins_cumulativo END"
-          "  FROM zorva_fis.situacao_tributaria_pis_cofins s"
-          "  JOIN zorva_fis.empresa e ON e.codigo_empresa = $2::numeric"
-          " WHERE s.codigo_situacao_pis_cofins = $1::text"),
-      {{situacao}, {empresa}});
+                                                           const QString& situacao,
+                                                           const QString& empresa) {
+  const data::Result r =
+      db.exec(QStringLiteral(
+                  "SELECT CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
+                  "            THEN s.aliq_pis_nao_cumulativo ELSE s.aliq_pis_cumulativo END,"
+                  "       CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
+                  "            THEN s.aliq_cofins_nao_cumulativo ELSE s.aliq_cofins_cumulativo END"
+                  "  FROM zorva_fis.situacao_tributaria_pis_cofins s"
+                  "  JOIN zorva_fis.empresa e ON e.codigo_empresa = $2::numeric"
+                  " WHERE s.codigo_situacao_pis_cofins = $1::text"),
+              {{situacao}, {empresa}});
   if (r.rowCount() == 0) return std::nullopt;
   return AliquotasPisCofins{r.value(0, 0), r.value(0, 1)};
 }
@@ -211,8 +211,9 @@ std::optional<SituacaoIpi> LeSituacaoIpi(data::Session& db, const QString& codig
                      s->valor(QStringLiteral("codigo_tipo_tributacao"))};
 }
 
-std::vector<int> ObservacoesPisCofins(data::Session& db, const QVariant& empresa, const QVariant& cfop,
-                                const QVariant& cliente, const QVariant& classificacaoFiscal) {
+std::vector<int> ObservacoesPisCofins(data::Session& db, const QVariant& empresa,
+                                      const QVariant& cfop, const QVariant& cliente,
+                                      const QVariant& classificacaoFiscal) {
   data::Query q(db);
   q.setSql(QStringLiteral(
       "SELECT o.codigo_tipo_imposto,\n"

@@ -55,8 +55,8 @@ struct AliquotasPisCofins {
   QVariant pis, cofins;
 };
 std::optional<AliquotasPisCofins> AliquotasPadraoPisCofins(data::Session& db,
-                                                          const QString& situacao,
-                                                          const QString& empresa);
+                                                           const QString& situacao,
+                                                           const QString& empresa);
 // The CFOP's name and type ("" each without a row).
 struct NaturezaGado {
   QString nome, tipo;
@@ -86,7 +86,8 @@ std::optional<SituacaoIpi> LeSituacaoIpi(data::Session& db, const QString& codig
 // The kinds (3 PIS, 4 COFINS) of the CFOP's tax observations that apply to the
 // invoice: per kind the company's own when it has any, else the general ones; only for
 // a final-consumer customer or a classification not exempt from PIS/COFINS.
-std::vector<int> ObservacoesPisCofins(data::Session& db, const QVariant& empresa, const QVariant& cfop,
-                                const QVariant& cliente, const QVariant& classificacaoFiscal);
+std::vector<int> ObservacoesPisCofins(data::Session& db, const QVariant& empresa,
+                                      const QVariant& cfop, const QVariant& cliente,
+                                      const QVariant& classificacaoFiscal);
 
 }  // namespace outros_itens

@@ -19,9 +19,7 @@ JanelaOutroItem::JanelaOutroItem(data::Session* db, QWidget* parent)
   Novo1->setVisible(false);
 }
 
-data::Session& JanelaOutroItem::db() const {
-  return db_ ? *db_ : *DataModule_Library->Database1;
-}
+data::Session& JanelaOutroItem::db() const { return db_ ? *db_ : *DataModule_Library->Database1; }
 
 bool JanelaOutroItem::editando() const { return MainTable && frame::editor::editing(*MainTable); }
 

@@ -636,8 +636,8 @@ item_estoque::EntradaLayoutItem TF_NotasEntradaDetalheItem::entradaLayout() {
   e.transferencia = numeroNota(QStringLiteral("TRANSFERENCIA"));
   e.situacaoNota = textoNota(QStringLiteral("SITUACAO"));
   e.origemNota = textoNota(QStringLiteral("ORIGEM"));
-  if (const auto c =
-          item_estoque::LeCategoria(db(), valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
+  if (const auto c = item_estoque::LeCategoria(
+          db(), valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
       c.existe) {
     e.utilizaQuantidadeCaixa = c.utilizaQuantidadeCaixa;
     e.objetoCustoItem = c.objetoCustoItem;
@@ -967,9 +967,9 @@ void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {
 void TF_NotasEntradaDetalheItem::DBEdit2Enter() {
   const double compra = numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO"));
   if (compra != 0 && tributacao::Redonda(compra, 4) != Qtde_Old) {
-    const double fator = item_estoque::FatorConversaoCompra(
-        db(), valorItem(QStringLiteral("CODIGO_MATERIAL")),
-        valorItem(QStringLiteral("codigo_unidade_medida")));
+    const double fator =
+        item_estoque::FatorConversaoCompra(db(), valorItem(QStringLiteral("CODIGO_MATERIAL")),
+                                           valorItem(QStringLiteral("codigo_unidade_medida")));
     Qtde_Conv = fator * compra;
     escreveItem(QStringLiteral("QUANTIDADE_UND"), Qtde_Conv);
   }

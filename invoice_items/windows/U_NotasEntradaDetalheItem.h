@@ -121,7 +121,7 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   widgets::DataSource* dsDief = nullptr;
   data::Query* Q_FormatoICMSSTRetido = nullptr;
   widgets::DataSource* DS_FormatoICMSSTRetido = nullptr;
-  data::Query* Q_TotalLote = nullptr;        // the item's lot total (QUANTIDADE)
+  data::Query* Q_TotalLote = nullptr;  // the item's lot total (QUANTIDADE)
   widgets::DataSource* DS_TotalLote = nullptr;
   // The invoice chain of the landed cost (statements set by their user).
   data::Query* Q_NF_Item = nullptr;

@@ -145,7 +145,7 @@ void J::recusa(QWidget* campo, const QString& texto, QWidget* pagina) {
 // ---- wiring -------------------------------------------------------------------------------
 
 void J::ligaCampos() {
-  liga(ctx_.DS_Item_Devolucao, {
+  const std::initializer_list<Ligacao> ligacoes = {
       {DBEdit1, "CODIGO_PRODUTO"},
       {DBText2, "DESCRICAO_PRODUTO"},
       {DBEdit3, "QUANTIDADE"},
@@ -185,7 +185,8 @@ void J::ligaCampos() {
       {DBEdit56, "VALOR_PIS_NFE"},
       {DBEdit54, "ALIQUOTA_PERCENTUAL_COFINS"},
       {DBEdit57, "VALOR_COFINS_NFE"},
-  });
+  };
+  liga(ctx_.DS_Item_Devolucao, ligacoes);
   // The unit is the product's, and the ST fields follow the ICMS situation.
   estado(DBEdit7, false, false);
   for (QWidget* w : std::initializer_list<QWidget*>{DBEdtBCICMSST, DBEdtAliquotaICMSST,
@@ -540,11 +541,10 @@ void J::DBEditCFOPExit() {
     }
     const auto natureza = outros_itens::LeNaturezaDevolucao(db(), cfop);
     if (!natureza) recusa(DBEditCFOP, QStringLiteral("CFOP inexistente !"));
-    const QString direcao =
-        devolucao::RecusaDirecaoCfop(Numero(nota(), QStringLiteral("EH_FRETE")) != 0,
-                                     Texto(nota(), QStringLiteral("UF_EMPRESA")),
-                                     Texto(nota(), QStringLiteral("UF_CLIENTE_FORNECEDOR")),
-                                     natureza->tipo);
+    const QString direcao = devolucao::RecusaDirecaoCfop(
+        Numero(nota(), QStringLiteral("EH_FRETE")) != 0,
+        Texto(nota(), QStringLiteral("UF_EMPRESA")),
+        Texto(nota(), QStringLiteral("UF_CLIENTE_FORNECEDOR")), natureza->tipo);
     if (!direcao.isEmpty()) recusa(DBEditCFOP, direcao);
     poe("DESCRICAO_NATUREZA_OPERACAO", natureza->nome);
 
@@ -756,7 +756,8 @@ void J::DBEdit50Exit() {
 }
 
 void J::b_base_creditoClick() {
-  const QVariant v = pesquisa(DBEdit49, item_buscas::BaseCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
+  const QVariant v =
+      pesquisa(DBEdit49, item_buscas::BaseCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
   if (v.isNull()) return;
   poe("CODIGO_BASE_CREDITO", v);
   DBEdit49->refresh();
@@ -764,7 +765,8 @@ void J::b_base_creditoClick() {
 }
 
 void J::b_tipo_creditoClick() {
-  const QVariant v = pesquisa(DBEdit50, item_buscas::TipoCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
+  const QVariant v =
+      pesquisa(DBEdit50, item_buscas::TipoCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
   if (v.isNull()) return;
   poe("CODIGO_TIPO_CREDITO", v);
   DBEdit50->refresh();

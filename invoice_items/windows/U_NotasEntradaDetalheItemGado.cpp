@@ -42,7 +42,7 @@ TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoIte
   setObjectName(QStringLiteral("F_NotasEntradaDetalheItemEspecie"));
   setWindowTitle(QStringLiteral("Detalhes dos Itens da Nota de Entrada"));
   ui->setupUi(clientArea());
-  liga(ctx_.DS_ItemEspecieNota, {
+  const std::initializer_list<Ligacao> ligacoes = {
       {ui->DBEdit1, "ID_ESPECIE_GADO"},
       {ui->DBText3, "DESCRICAO"},
       {ui->DBEdit5, "CODIGO_UNIDADE_MEDIDA"},
@@ -80,7 +80,8 @@ TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoIte
       {ui->DBEdit54, "ALIQUOTA_PERCENTUAL_COFINS"},
       {ui->DBEdit57, "VALOR_COFINS_NFE"},
       {ui->DBEdit55, "CRED_PRESUMIDO_PISCOFINS"},
-  });
+  };
+  liga(ctx_.DS_ItemEspecieNota, ligacoes);
 
   using J = TF_NotasEntradaDetalheItemEspecie;
   sai(ui->DBEdit1, &J::DBEdit1Exit);
@@ -98,8 +99,7 @@ TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoIte
   sai(ui->DBEdit49, &J::DBEdit49Exit);
   sai(ui->DBEdit50, &J::DBEdit50Exit);
   sai(ui->DBEdit51, &J::DBEdit51Exit);
-  for (widgets::DbEdit* e : {ui->DBEdit52, ui->DBEdit53, ui->DBEdit54})
-    sai(e, &J::DBEdit52Exit);
+  for (widgets::DbEdit* e : {ui->DBEdit52, ui->DBEdit53, ui->DBEdit54}) sai(e, &J::DBEdit52Exit);
   buscaPor(ui->DBEdit1, ui->SpeedButton2, &J::SpeedButton2Click);
   buscaPor(ui->DBEdit5, ui->SpeedButton3, &J::SpeedButton3Click);
   buscaPor(ui->DBEdit18, ui->b_cfop, &J::b_cfopClick);
@@ -313,7 +313,7 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit51Exit() {
   if (sit_trib_pis_cofins_new == sit_trib_pis_cofins_old) return;
   // The situation's default rates by the invoice company's PIS/COFINS regime.
   const auto aliquotas = outros_itens::AliquotasPadraoPisCofins(db(), sit_trib_pis_cofins_new,
-                                                               textoNota("CODIGO_EMPRESA"));
+                                                                textoNota("CODIGO_EMPRESA"));
   if (!aliquotas) return;
   escreve("ALIQUOTA_PERCENTUAL_PIS", aliquotas->pis);
   escreve("ALIQUOTA_PERCENTUAL_COFINS", aliquotas->cofins);

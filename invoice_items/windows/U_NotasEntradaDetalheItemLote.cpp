@@ -243,10 +243,9 @@ void TF_NotasEntradaDetalheItem::Q_LoteValidadeBeforePost() {
   // total over the item's stock quantity (only the expiry date of a returned invoice's
   // lots changes, which leaves the total as it is).
   if (!r && !q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull()) {
-    const QString excesso =
-        VerificaTotalLote(item_estoque::TotalComLote(
-                              db(), valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")), q),
-                          numeroItem(QStringLiteral("QUANTIDADE_UND")));
+    const QString excesso = VerificaTotalLote(
+        item_estoque::TotalComLote(db(), valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")), q),
+        numeroItem(QStringLiteral("QUANTIDADE_UND")));
     if (!excesso.isEmpty()) {
       widgets::Dialogs::error(excesso);
       selecionaColunaLote(ColunaQuantidade);

@@ -43,7 +43,7 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
   setObjectName(QStringLiteral("F_NotasEntradaDetalheItemNota"));
   setWindowTitle(QStringLiteral("Detalhe dos Itens  da Nota de Entrada"));
   ui->setupUi(clientArea());
-  liga(ctx_.DS_ItemNotaServico, {
+  const std::initializer_list<Ligacao> ligacoes = {
       {ui->DBEdit1, "DESCRICAO"},
       {ui->DBEdit2, "CODIGO_UNIDADE_MEDIDA"},
       {ui->DBText2, "DESCRICAO_UNIDADE_MEDIDA"},
@@ -80,12 +80,12 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
       {ui->dbeBaseCalculoIss, "BASE_CALCULO_ISS"},
       {ui->dbeAliquotaIss, "ALIQUOTA_ISS"},
       {ui->dbeValorIss, "VALOR_ISS"},
-  });
+  };
+  liga(ctx_.DS_ItemNotaServico, ligacoes);
 
   using J = TF_NotasEntradaDetalheItemNota;
   sai(ui->DBEdit2, &J::DBEdit2Exit);
-  for (widgets::DbEdit* e : {ui->DBEdit3, ui->DBEdit4, ui->DBEdit5})
-    sai(e, &J::ValorTotalExit);
+  for (widgets::DbEdit* e : {ui->DBEdit3, ui->DBEdit4, ui->DBEdit5}) sai(e, &J::ValorTotalExit);
   sai(ui->DBEdit6, &J::IcmsExit);
   sai(ui->Edt_IcmsDiferido, &J::IcmsExit);
   sai(ui->DBEdit8, &J::DBEdit8Exit);
@@ -103,8 +103,10 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
   buscaPor(ui->DBEdit9, ui->SpeedButton2, &J::SpeedButton2Click);
   buscaPor(ui->DBEdit10, ui->SpeedButton3, &J::SpeedButton3Click);
   buscaPor(ui->DBEdit11, ui->b_classificacao_fiscal, &J::b_classificacao_fiscalClick);
-  buscaPor(ui->dbeBaseCreditoPisCofins, ui->btnBaseCreditoPisCofins, &J::btnBaseCreditoPisCofinsClick);
-  buscaPor(ui->dbeTipoCreditoPisCofins, ui->btnTipoCreditoPisCofins, &J::btnTipoCreditoPisCofinsClick);
+  buscaPor(ui->dbeBaseCreditoPisCofins, ui->btnBaseCreditoPisCofins,
+           &J::btnBaseCreditoPisCofinsClick);
+  buscaPor(ui->dbeTipoCreditoPisCofins, ui->btnTipoCreditoPisCofins,
+           &J::btnTipoCreditoPisCofinsClick);
   buscaPor(ui->dbeSituacaoTributariaPisCofins, ui->btnSituacaoTributariaPisCofins,
            &J::btnSituacaoTributariaPisCofinsClick);
   connect(ui->pcTrbutacao, &QTabWidget::currentChanged, this, &J::pcTrbutacaoChange);

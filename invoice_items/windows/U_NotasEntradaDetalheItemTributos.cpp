@@ -338,7 +338,8 @@ void TF_NotasEntradaDetalheItem::DBEditRubroExit() {
     throw widgets::SilentAbort();
   }
   if (!codigo.trimmed().isEmpty()) {
-    PoeColuna(i, "DESCRICAO_SITUACAO_TRIBUTARIA", item_estoque::DescricaoSituacaoIcms(db(), codigo));
+    PoeColuna(i, "DESCRICAO_SITUACAO_TRIBUTARIA",
+              item_estoque::DescricaoSituacaoIcms(db(), codigo));
   }
   if (DBEditRubro->text().isEmpty()) {
     widgets::Dialogs::error(QStringLiteral("Informe uma situação tributária válida"));
@@ -397,7 +398,8 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
       throw widgets::SilentAbort();
     }
   }
-  PoeColuna(i, "DESCRICAO_SITUACAO_PIS_COFINS", item_estoque::DescricaoSituacaoPisCofins(db(), codigo));
+  PoeColuna(i, "DESCRICAO_SITUACAO_PIS_COFINS",
+            item_estoque::DescricaoSituacaoPisCofins(db(), codigo));
   Verifica(*this, PedidoSaidaSituacaoPisCofins(mudou, LiberacoesMarcadas(*this)));
 
   // The rates of the situation for the item's NCM, CFOP and supplier.
@@ -458,7 +460,8 @@ void TF_NotasEntradaDetalheItem::b_sit_pis_cofinsClick() {
 void TF_NotasEntradaDetalheItem::b_base_creditoClick() {
   widgets::guarded(this, [this] {
     DBEdit49->setFocus();
-    const QVariant v = Pesquisa(item_buscas::BaseCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
+    const QVariant v =
+        Pesquisa(item_buscas::BaseCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     if (v.isNull()) return;
     PoeColuna(item(), "CODIGO_BASE_CREDITO", v);
     DBEdit49->refresh();
@@ -469,7 +472,8 @@ void TF_NotasEntradaDetalheItem::b_base_creditoClick() {
 void TF_NotasEntradaDetalheItem::b_tipo_creditoClick() {
   widgets::guarded(this, [this] {
     DBEdit50->setFocus();
-    const QVariant v = Pesquisa(item_buscas::TipoCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
+    const QVariant v =
+        Pesquisa(item_buscas::TipoCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     if (v.isNull()) return;
     PoeColuna(item(), "CODIGO_TIPO_CREDITO", v);
     DBEdit50->refresh();

@@ -406,7 +406,8 @@ void TF_NotasEntradaDetalheItem::cbDifalClick() {
 }
 
 void TF_NotasEntradaDetalheItem::CreditoPisCofinsPelaSituacao() {
-  const auto tipo = item_estoque::LeTipoSituacaoPisCofins(db(), Texto(item(), "SITUACAO_TRIBUTARIA_PIS"));
+  const auto tipo =
+      item_estoque::LeTipoSituacaoPisCofins(db(), Texto(item(), "SITUACAO_TRIBUTARIA_PIS"));
   const auto c = tributacao::CreditosPelaSituacao(tipo);
   if (!c) return;
   cbPis->setChecked(c->marcadas);

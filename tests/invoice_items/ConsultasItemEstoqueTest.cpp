@@ -48,12 +48,15 @@ item_estoque::EntradaRateio Item31(ConsultasItemEstoque& t) {
   e.descontoNota = n("desconto_nota", "zorva_mat.item_entrada");
   e.frete = n("valor_frete", "zorva_mat.item_entrada");
   e.despesas = n("despesas_acessorias", "zorva_mat.item_entrada");
-  e.descontosNota = t.numero(QStringLiteral("SELECT descontos FROM zorva_mat.nota_entrada"
-                                            " WHERE sequencial_nota_entrada = 3"));
-  e.totalProdutosNota = t.numero(QStringLiteral("SELECT total_produtos FROM zorva_mat.nota_entrada"
-                                                " WHERE sequencial_nota_entrada = 3"));
-  e.valorServicoNota = t.numero(QStringLiteral("SELECT valor_servico FROM zorva_mat.nota_entrada"
-                                               " WHERE sequencial_nota_entrada = 3"));
+  e.descontosNota =
+      t.numero(QStringLiteral("SELECT descontos FROM zorva_mat.nota_entrada"
+                              " WHERE sequencial_nota_entrada = 3"));
+  e.totalProdutosNota =
+      t.numero(QStringLiteral("SELECT total_produtos FROM zorva_mat.nota_entrada"
+                              " WHERE sequencial_nota_entrada = 3"));
+  e.valorServicoNota =
+      t.numero(QStringLiteral("SELECT valor_servico FROM zorva_mat.nota_entrada"
+                              " WHERE sequencial_nota_entrada = 3"));
   e.notaEntrada = 3;
   e.material = n("codigo_material", "zorva_mat.item_entrada");
   e.almoxarifado = n("codigo_almoxarifado", "zorva_mat.item_entrada");
@@ -79,7 +82,8 @@ TEST_F(ConsultasItemEstoque, VerificaRateioComparaAsLinhasGravadasComOValorDoIte
       {"one line a cent short", aRatear - 0.01, false,
        QStringLiteral("O total do rateio custo ( ") +
            QLocale(QLocale::Portuguese, QLocale::Brazil).toString(aRatear - 0.01, 'f', 2) +
-           QStringLiteral(" ) não confere com o \nvalor da nota ( ") + valor + QStringLiteral(" ) !")},
+           QStringLiteral(" ) não confere com o \nvalor da nota ( ") + valor +
+           QStringLiteral(" ) !")},
       {"no lines", -1, false,
        QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( ") +
            valor + QStringLiteral(" ) !")},
@@ -91,11 +95,11 @@ TEST_F(ConsultasItemEstoque, VerificaRateioComparaAsLinhasGravadasComOValorDoIte
         "DELETE FROM zorva_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = 3")));
     if (c.linhas >= 0)
       ASSERT_TRUE(db->exec(
-          QStringLiteral(
-              "INSERT INTO zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada,"
-              " sequencial_nota_entrada, codigo_material, codigo_almoxarifado, codigo_empenho, valor)"
-              " SELECT 31, 3, codigo_material, codigo_almoxarifado, 3101, %1"
-              "   FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = 31")
+          QStringLiteral("INSERT INTO zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada,"
+                         " sequencial_nota_entrada, codigo_material, codigo_almoxarifado, "
+                         "codigo_empenho, valor)"
+                         " SELECT 31, 3, codigo_material, codigo_almoxarifado, 3101, %1"
+                         "   FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = 31")
               .arg(c.linhas, 0, 'f', 2)));
     item_estoque::EntradaRateio e = base;
     if (c.semMercadoria) e.valorMercadoria = 0;
@@ -106,29 +110,29 @@ TEST_F(ConsultasItemEstoque, VerificaRateioComparaAsLinhasGravadasComOValorDoIte
 // A supplier of a given person type, a CFOP and a classification of the NCM
 // "1234.56.78" with rows in the legal-person and the natural-person tables.
 TEST_F(ConsultasItemEstoque, DecideSituacaoPisCofinsPelaClassificacaoOuPelaSituacao) {
-  const QString fornecedor = db->scalar(QStringLiteral(
-      "SELECT min(f.codigo_fornecedor) FROM zorva_mat.fornecedor f"
-      "  JOIN zorva_ven.entidade e ON e.id_entidade = f.id_entidade"));
-  const QString cfop =
-      db->scalar(QStringLiteral("SELECT min(codigo_natureza_operacao) FROM zorva_mat.natureza_operacao"));
+  const QString fornecedor =
+      db->scalar(QStringLiteral("SELECT min(f.codigo_fornecedor) FROM zorva_mat.fornecedor f"
+                                "  JOIN zorva_ven.entidade e ON e.id_entidade = f.id_entidade"));
+  const QString cfop = db->scalar(
+      QStringLiteral("SELECT min(codigo_natureza_operacao) FROM zorva_mat.natureza_operacao"));
   ASSERT_FALSE(fornecedor.isEmpty());
   ASSERT_FALSE(cfop.isEmpty());
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "UPDATE zorva_fis.situacao_tributaria_pis_cofins"
-      "   SET aliq_pis_nao_cumulativo = 1.65, aliq_cofins_nao_cumulativo = 7.6,"
-      "       aliq_pis_cumulativo = 0.65, aliq_cofins_cumulativo = 3,"
-      "       possui_excecao_base_pis_cofins = 1, deduz_icms_base_pis = 1,"
-      "       codigo_tipo_tributacao = 1, incide_custo_medio = 1"
-      " WHERE codigo_situacao_pis_cofins = '50';"
-      "INSERT INTO zorva_fis.classificacao_fiscal (codigo_ncm, descricao)"
-      " VALUES ('1234.56.78', 'Teste');")));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("UPDATE zorva_fis.situacao_tributaria_pis_cofins"
+                     "   SET aliq_pis_nao_cumulativo = 1.65, aliq_cofins_nao_cumulativo = 7.6,"
+                     "       aliq_pis_cumulativo = 0.65, aliq_cofins_cumulativo = 3,"
+                     "       possui_excecao_base_pis_cofins = 1, deduz_icms_base_pis = 1,"
+                     "       codigo_tipo_tributacao = 1, incide_custo_medio = 1"
+                     " WHERE codigo_situacao_pis_cofins = '50';"
+                     "INSERT INTO zorva_fis.classificacao_fiscal (codigo_ncm, descricao)"
+                     " VALUES ('1234.56.78', 'Teste');")));
   const QString classificacao =
       db->scalar(QStringLiteral("SELECT currval('zorva_fis.seq_classificacao_fiscal')"));
 
   const struct {
     const char* caso;
-    const char* pessoa;   // the supplier's entity type
-    int regime;           // the company's incidencia_trib_pis_cofins
+    const char* pessoa;  // the supplier's entity type
+    int regime;          // the company's incidencia_trib_pis_cofins
     bool linhaJuridica, linhaFisica;
     const char* situacao;
     bool mudou;
@@ -140,8 +144,8 @@ TEST_F(ConsultasItemEstoque, DecideSituacaoPisCofinsPelaClassificacaoOuPelaSitua
        tributacao::OrigemAliquotasPisCofins::Classificacao, 2.1, 9.9},
       {"person: the natural-person row", "F", 1, true, true, "50", true, true,
        tributacao::OrigemAliquotasPisCofins::Classificacao, 3, 11},
-      {"person without a row of its table: the non-cumulative defaults", "F", 1, true, false,
-       "50", true, true, tributacao::OrigemAliquotasPisCofins::Padrao, 1.65, 7.6},
+      {"person without a row of its table: the non-cumulative defaults", "F", 1, true, false, "50",
+       true, true, tributacao::OrigemAliquotasPisCofins::Padrao, 1.65, 7.6},
       {"cumulative company: the cumulative defaults", "J", 2, false, false, "50", true, true,
        tributacao::OrigemAliquotasPisCofins::Padrao, 0.65, 3},
       {"same situation: no rates, the flags still", "J", 1, true, false, "50", false, true,
@@ -156,7 +160,8 @@ TEST_F(ConsultasItemEstoque, DecideSituacaoPisCofinsPelaClassificacaoOuPelaSitua
             " (SELECT id_entidade FROM zorva_mat.fornecedor WHERE codigo_fornecedor = %2);"
             "UPDATE zorva_fis.empresa SET incidencia_trib_pis_cofins = %3 WHERE codigo_empresa = 1;"
             "DELETE FROM zorva_fis.classificacao_fiscal_pc WHERE id_classificacao_fiscal = %4;"
-            "DELETE FROM zorva_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = %4;")
+            "DELETE FROM zorva_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = "
+            "%4;")
             .arg(QLatin1String(c.pessoa), fornecedor)
             .arg(c.regime)
             .arg(classificacao)));
@@ -197,29 +202,30 @@ TEST_F(ConsultasItemEstoque, DecideSituacaoPisCofinsPelaClassificacaoOuPelaSitua
 }
 
 TEST_F(ConsultasItemEstoque, LeCreditoCfopTomaOPrimeiroDeCadaCadastro) {
-  const QString cfop =
-      db->scalar(QStringLiteral("SELECT min(codigo_natureza_operacao) FROM zorva_mat.natureza_operacao"));
-  const QString base =
-      db->scalar(QStringLiteral("SELECT min(codigo_credito) FROM zorva_fis.base_credito_pis_cofins"));
-  const QString tipo =
-      db->scalar(QStringLiteral("SELECT min(codigo_credito) FROM zorva_fis.tipo_credito_pis_cofins"));
+  const QString cfop = db->scalar(
+      QStringLiteral("SELECT min(codigo_natureza_operacao) FROM zorva_mat.natureza_operacao"));
+  const QString base = db->scalar(
+      QStringLiteral("SELECT min(codigo_credito) FROM zorva_fis.base_credito_pis_cofins"));
+  const QString tipo = db->scalar(
+      QStringLiteral("SELECT min(codigo_credito) FROM zorva_fis.tipo_credito_pis_cofins"));
   ASSERT_FALSE(cfop.isEmpty());
   ASSERT_FALSE(base.isEmpty());
   ASSERT_FALSE(tipo.isEmpty());
-  ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_fis.base_credito_cfop WHERE codigo_natureza_operacao = %1;"
-                                      "DELETE FROM zorva_fis.tipo_credito_cfop WHERE codigo_natureza_operacao = %1;")
-                           .arg(cfop)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_fis.base_credito_cfop WHERE codigo_natureza_operacao = %1;"
+                     "DELETE FROM zorva_fis.tipo_credito_cfop WHERE codigo_natureza_operacao = %1;")
+          .arg(cfop)));
   // No set-up, then only a base, then a base and a type; a CFOP that does not exist.
   EXPECT_FALSE(item_estoque::LeCreditoCfop(sessao(), cfop.toDouble()).has_value());
-  ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_fis.base_credito_cfop VALUES (%1, %2)")
-                           .arg(base, cfop)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fis.base_credito_cfop VALUES (%1, %2)").arg(base, cfop)));
   auto c = item_estoque::LeCreditoCfop(sessao(), cfop.toDouble());
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->base.toString(), base);
   EXPECT_FALSE(c->descricaoBase.isNull());
   EXPECT_TRUE(c->tipo.isNull());
-  ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_fis.tipo_credito_cfop VALUES (%1, %2)")
-                           .arg(tipo, cfop)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fis.tipo_credito_cfop VALUES (%1, %2)").arg(tipo, cfop)));
   c = item_estoque::LeCreditoCfop(sessao(), cfop.toDouble());
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->tipo.toString(), tipo);
