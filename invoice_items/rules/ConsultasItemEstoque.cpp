@@ -555,6 +555,46 @@ QString formataValor(qint64 c) {
 
 }  // namespace
 
+SaidaCodigo SaidaAlmoxarifado(const QVariant& codigo) {
+  SaidaCodigo s;
+  if (codigo.isNull() || codigo.toString().isEmpty() || codigo.toDouble() == 0) return s;
+  const QVariant nome = NomeAlmoxarifado(codigo);
+  if (nome.isNull()) {
+    s.recusa = QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !");
+    s.limpa << QStringLiteral("CODIGO_ALMOXARIFADO");
+    return s;
+  }
+  s.colunas.append({QStringLiteral("NOME_ALMOXARIFADO"), nome});
+  return s;
+}
+
+SaidaCodigo SaidaNotaRemessa(data::Session& db, const QString& numero, const QVariant& fornecedor,
+                             const QVariant& material) {
+  SaidaCodigo s;
+  const QString texto = numero.trimmed();
+  if (texto.isEmpty()) {
+    s.colunas.append({QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant()});
+    return s;
+  }
+  bool ok = false;
+  const qlonglong n = texto.toLongLong(&ok);
+  const std::optional<QVariant> r =
+      ok ? NotaRemessa(db, n, fornecedor, material) : std::optional<QVariant>();
+  if (!r) {
+    s.recusa = QStringLiteral("Atenção! Nota Remessa não localizada. Por favor verifique.");
+    s.aviso = true;
+    s.limpa << QStringLiteral("SEQUENCIAL_NOTA_SAIDA");
+    return s;
+  }
+  s.colunas.append({QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), *r});
+  return s;
+}
+
+QString RecusaQuantidadeEstoque(double quantidade, const QString& tipoMaterial) {
+  if (quantidade > 0 || tipoMaterial == QLatin1String("S")) return QString();
+  return QStringLiteral("Quantidade de estoque deve ser maior que ZERO !");
+}
+
 QString VerificaRateio(data::Session& db, const EntradaRateio& e) {
   if (e.valorMercadoria == 0) return QString();
   double aRatear = e.valorTotal;

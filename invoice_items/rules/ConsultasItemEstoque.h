@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -148,6 +149,26 @@ double TotalComLote(data::Session& db, const QVariant& item, const data::DataSet
 void ApagaLotesZerados(data::Session& db, const QVariant& item);
 
 // ---- decisions -------------------------------------------------------------------------
+
+// A code field's exit: the columns it writes, or a refusal: the message (an error, or
+// for `aviso` an information), then the columns of `limpa` cleared, then the exit stops.
+struct SaidaCodigo {
+  QList<QPair<QString, QVariant>> colunas;
+  QString recusa;
+  bool aviso = false;
+  QStringList limpa;
+};
+// DBEdit11 (warehouse): an empty code or 0 does nothing; an active warehouse writes its
+// name; any other code is refused and cleared.
+SaidaCodigo SaidaAlmoxarifado(const QVariant& codigo);
+// edtNotaRemessa (its text): empty clears the remittance; else the storage remittance of
+// that number issued to the invoice's supplier, of the item's material, or a refusal
+// (also for a text that is not a number).
+SaidaCodigo SaidaNotaRemessa(data::Session& db, const QString& numero, const QVariant& fornecedor,
+                             const QVariant& material);
+// DBEdit2 (stock quantity): the refusal of a quantity of 0 or less, but for a service
+// material (type "S"); "" when it may stand.
+QString RecusaQuantidadeEstoque(double quantidade, const QString& tipoMaterial);
 
 // The cost split of the item against its value, to the cent.
 struct EntradaRateio {

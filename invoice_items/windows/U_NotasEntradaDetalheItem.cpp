@@ -928,38 +928,26 @@ void TF_NotasEntradaDetalheItem::Edit1Exit() {
   reabreUnidades();
 }
 
-void TF_NotasEntradaDetalheItem::DBEdit11Exit() {
-  const QVariant codigo = valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"));
-  if (codigo.isNull() || codigo.toString().isEmpty() || codigo.toDouble() == 0) return;
-  const QVariant nome = item_estoque::NomeAlmoxarifado(codigo);
-  if (nome.isNull()) {
-    widgets::Dialogs::error(QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !"));
-    escreveItem(QStringLiteral("CODIGO_ALMOXARIFADO"), QVariant());
+void TF_NotasEntradaDetalheItem::aplicaSaida(const item_estoque::SaidaCodigo& s) {
+  if (!s.recusa.isEmpty()) {
+    if (s.aviso)
+      widgets::Dialogs::information(s.recusa);
+    else
+      widgets::Dialogs::error(s.recusa);
+    for (const QString& c : s.limpa) escreveItem(c, QVariant());
     throw widgets::SilentAbort();
   }
-  escreveItem(QStringLiteral("NOME_ALMOXARIFADO"), nome);
+  for (const auto& [coluna, valor] : s.colunas) escreveItem(coluna, valor);
+}
+
+void TF_NotasEntradaDetalheItem::DBEdit11Exit() {
+  aplicaSaida(item_estoque::SaidaAlmoxarifado(valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"))));
 }
 
 void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {
-  const QString numero = edtNotaRemessa->text().trimmed();
-  if (numero.isEmpty()) {
-    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
-    return;
-  }
-  // A storage remittance issued to the invoice's supplier, of the item's material.
-  bool ok = false;
-  const qlonglong n = numero.toLongLong(&ok);
-  std::optional<QVariant> r;
-  if (ok)
-    r = item_estoque::NotaRemessa(db(), n, valorNota(QStringLiteral("CODIGO_FORNECEDOR")),
-                                  valorItem(QStringLiteral("CODIGO_MATERIAL")));
-  if (!r) {
-    widgets::Dialogs::information(
-        QStringLiteral("Atenção! Nota Remessa não localizada. Por favor verifique."));
-    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
-    throw widgets::SilentAbort();
-  }
-  escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), *r);
+  aplicaSaida(item_estoque::SaidaNotaRemessa(db(), edtNotaRemessa->text(),
+                                             valorNota(QStringLiteral("CODIGO_FORNECEDOR")),
+                                             valorItem(QStringLiteral("CODIGO_MATERIAL"))));
 }
 
 // ---- quantities -----------------------------------------------------------------------
@@ -991,8 +979,10 @@ void TF_NotasEntradaDetalheItem::DBEdit2Exit() {
     tipo = item_estoque::TipoMaterial(valorItem(QStringLiteral("CODIGO_MATERIAL")));
   } catch (const data::DatabaseError&) {
   }
-  if (numeroItem(QStringLiteral("QUANTIDADE_UND")) <= 0 && tipo != QLatin1String("S")) {
-    widgets::Dialogs::error(QStringLiteral("Quantidade de estoque deve ser maior que ZERO !"));
+  if (const QString recusa =
+          item_estoque::RecusaQuantidadeEstoque(numeroItem(QStringLiteral("QUANTIDADE_UND")), tipo);
+      !recusa.isEmpty()) {
+    widgets::Dialogs::error(recusa);
     if (DBEdit13->isEnabled()) DBEdit13->setFocus();
     throw widgets::SilentAbort();
   }

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "frame/bases/C_DetailGrid2.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/LayoutItemEstoque.h"
 #include "invoices/hooks/EditorItemEstoque.h"
 
@@ -516,6 +517,8 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
  private:
   void FormCreate();
   void lembraValores();
+  // Applies a code field's exit decision (a refusal stops the exit).
+  void aplicaSaida(const item_estoque::SaidaCodigo& s);
   item_estoque::EntradaLayoutItem entradaLayout();
   void habilitaIcmsDestacado();
   QVariant unidadeCompra();

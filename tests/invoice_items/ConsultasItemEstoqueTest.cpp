@@ -233,4 +233,80 @@ TEST_F(ConsultasItemEstoque, LeCreditoCfopTomaOPrimeiroDeCadaCadastro) {
   EXPECT_FALSE(item_estoque::LeCreditoCfop(sessao(), 9999).has_value());
 }
 
+// The code fields' exits: what they write, and what they refuse and clear.
+TEST_F(ConsultasItemEstoque, SaidasDeCodigo) {
+  const QString naoLocalizada =
+      QStringLiteral("Atenção! Nota Remessa não localizada. Por favor verifique.");
+  const QString almoxarifado =
+      QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !");
+  const QVariant nome = db->scalar(
+      QStringLiteral("SELECT nome FROM zorva_mat.v_almoxarifado WHERE codigo_almoxarifado = 11"));
+  ASSERT_FALSE(nome.toString().isEmpty());
+  const struct {
+    const char* caso;
+    item_estoque::SaidaCodigo saida;
+    QList<QPair<QString, QVariant>> colunas;
+    QString recusa;
+    bool aviso;
+    QStringList limpa;
+  } casos[] = {
+      {"no warehouse", item_estoque::SaidaAlmoxarifado(QVariant()), {}, {}, false, {}},
+      {"warehouse 0", item_estoque::SaidaAlmoxarifado(0), {}, {}, false, {}},
+      {"an active warehouse",
+       item_estoque::SaidaAlmoxarifado(11),
+       {{QStringLiteral("NOME_ALMOXARIFADO"), nome}},
+       {},
+       false,
+       {}},
+      {"an unknown warehouse",
+       item_estoque::SaidaAlmoxarifado(9999),
+       {},
+       almoxarifado,
+       false,
+       {QStringLiteral("CODIGO_ALMOXARIFADO")}},
+      {"no remittance",
+       item_estoque::SaidaNotaRemessa(sessao(), QStringLiteral("  "), 1, 114),
+       {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant()}},
+       {},
+       false,
+       {}},
+      {"a remittance number that is not a number",
+       item_estoque::SaidaNotaRemessa(sessao(), QStringLiteral("12a"), 1, 114),
+       {},
+       naoLocalizada,
+       true,
+       {QStringLiteral("SEQUENCIAL_NOTA_SAIDA")}},
+      {"a remittance that is not there",
+       item_estoque::SaidaNotaRemessa(sessao(), QStringLiteral("987654"), 1, 114),
+       {},
+       naoLocalizada,
+       true,
+       {QStringLiteral("SEQUENCIAL_NOTA_SAIDA")}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_EQ(c.saida.colunas, c.colunas);
+    EXPECT_EQ(c.saida.recusa, c.recusa);
+    EXPECT_EQ(c.saida.aviso, c.aviso);
+    EXPECT_EQ(c.saida.limpa, c.limpa);
+  }
+}
+
+TEST(RecusaQuantidadeEstoque, SoUmServicoFicaSemQuantidade) {
+  const QString recusa = QStringLiteral("Quantidade de estoque deve ser maior que ZERO !");
+  const struct {
+    double quantidade;
+    const char* tipo;
+    QString esperado;
+  } casos[] = {
+      {0, "M", recusa},    {-1, "", recusa},     {0.001, "M", QString()},
+      {0, "S", QString()}, {-2, "S", QString()},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.quantidade) + c.tipo);
+    EXPECT_EQ(item_estoque::RecusaQuantidadeEstoque(c.quantidade, QString::fromLatin1(c.tipo)),
+              c.esperado);
+  }
+}
+
 }  // namespace
