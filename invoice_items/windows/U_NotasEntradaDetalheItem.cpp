@@ -17,12 +17,14 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
+#include "invoice_items/rules/BuscasItem.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/ValoresItem.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemApoio.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
 #include "ui_U_NotasEntradaDetalheItem.h"
@@ -238,86 +240,18 @@ void TF_NotasEntradaDetalheItem::criaConsultas() {
     return d;
   };
   Q_Unidade = consulta("Q_Unidade");
-  // Both unit lists hold the material's own unit as well: an item bought or kept in it
-  // shows its unit, not an empty box.
-  Q_Unidade->setSql(QStringLiteral(
-      "SELECT x.codigo_unidade_medida, u.descricao,\n"
-      "       x.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
-      "  FROM (SELECT c.unidade_medida_conversao AS codigo_unidade_medida\n"
-      "          FROM zorva_mat.conversao_unidade c WHERE c.codigo_material = :material\n"
-      "        UNION\n"
-      "        SELECT m.codigo_unidade_medida FROM zorva_mat.material m\n"
-      "         WHERE m.codigo_material = :material) x\n"
-      "  JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = x.codigo_unidade_medida\n"
-      " ORDER BY x.codigo_unidade_medida"));
+  item_estoque::PreparaUnidades(*Q_Unidade);
   DS_Unidade = fonte(Q_Unidade, "DS_Unidade");
   Q_UndEquivalente = consulta("Q_UndEquivalente");
-  Q_UndEquivalente->setSql(QStringLiteral(
-      "SELECT x.codigo_unidade_medida, u.descricao,\n"
-      "       x.codigo_unidade_medida || ' - ' || u.descricao AS descritivo\n"
-      "  FROM (SELECT e.codigo_unidade_medida FROM zorva_mat.unidade_equivalente e\n"
-      "         WHERE e.codigo_material = :material\n"
-      "        UNION\n"
-      "        SELECT c.unidade_medida_conversao FROM zorva_mat.conversao_unidade c\n"
-      "         WHERE c.codigo_material = :material\n"
-      "        UNION\n"
-      "        SELECT m.codigo_unidade_medida FROM zorva_mat.material m\n"
-      "         WHERE m.codigo_material = :material) x\n"
-      "  JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = x.codigo_unidade_medida\n"
-      " ORDER BY x.codigo_unidade_medida"));
+  item_estoque::PreparaUnidadesEquivalentes(*Q_UndEquivalente);
   DS_UndEquivalente = fonte(Q_UndEquivalente, "DS_UndEquivalente");
   qryDief = consulta("qryDief");
-  // The first, empty entry carries the text "NULL" as its description.
-  qryDief->setSql(QStringLiteral(
-      "SELECT d.codigo, d.descricao, concat(d.codigo, ' - ', d.descricao) AS descritivo\n"
-      "  FROM (SELECT NULL::numeric AS codigo, 'NULL' AS descricao, 0 AS ordem\n"
-      "        UNION ALL\n"
-      "        SELECT v.codigo, v.descricao, 1\n"
-      "          FROM zorva_fis.v_op_st_dief_entrada v\n"
-      "         WHERE (:P_TIPO = 'DE' AND :P_VALOR > 0 AND v.codigo = 1)\n"
-      "            OR (:P_TIPO = 'DE' AND :P_VALOR = 0 AND v.codigo IN (3, 4, 5))\n"
-      "            OR (:P_TIPO = 'FE' AND :P_VALOR > 0 AND v.codigo = 1)\n"
-      "            OR (:P_TIPO = 'FE' AND :P_VALOR = 0 AND v.codigo IN (2, 3, 4, 5))) d\n"
-      " WHERE :P_OPERACAO = 'E'\n"
-      " ORDER BY d.ordem, d.codigo"));
+  item_estoque::PreparaOperacoesDief(*qryDief);
   Q_FormatoICMSSTRetido = consulta("Q_FormatoICMSSTRetido");
-  Q_FormatoICMSSTRetido->setSql(QStringLiteral(
-      "SELECT f.codigo, f.descricao\n"
-      "  FROM (SELECT NULL::numeric AS codigo, NULL::text AS descricao, 0 AS ordem\n"
-      "        UNION ALL\n"
-      "        SELECT v.codigo, v.descricao, 1 FROM zorva_fis.vw_formato_icms_st_retido v) f\n"
-      " ORDER BY f.ordem, f.codigo"));
+  item_estoque::PreparaFormatosIcmsStRetido(*Q_FormatoICMSSTRetido);
   DS_FormatoICMSSTRetido = fonte(Q_FormatoICMSSTRetido, "DS_FormatoICMSSTRetido");
-  Q_BaseCreditoCFOP = consulta("Q_BaseCreditoCFOP");
-  Q_BaseCreditoCFOP->setSql(QStringLiteral(
-      "SELECT b.codigo_base_credito, bc.descricao AS descricao_base_credito,\n"
-      "       t.codigo_tipo_credito, tc.descricao AS descricao_tipo_credito\n"
-      "  FROM (SELECT min(codigo_base_credito) AS codigo_base_credito\n"
-      "          FROM zorva_fis.base_credito_cfop\n"
-      "         WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) b\n"
-      " CROSS JOIN (SELECT min(codigo_tipo_credito) AS codigo_tipo_credito\n"
-      "               FROM zorva_fis.tipo_credito_cfop\n"
-      "              WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) t\n"
-      "  LEFT JOIN zorva_fis.base_credito_pis_cofins bc ON bc.codigo_credito = "
-      "b.codigo_base_credito\n"
-      "  LEFT JOIN zorva_fis.tipo_credito_pis_cofins tc ON tc.codigo_credito = "
-      "t.codigo_tipo_credito\n"
-      " WHERE b.codigo_base_credito IS NOT NULL OR t.codigo_tipo_credito IS NOT NULL"));
   Q_TotalLote = consulta("Q_TotalLote");
-  // The item's lots and the parts of lots transferred to it, in the material's stock
-  // unit (a lot's product may be sold in another unit).
-  Q_TotalLote->setSql(QStringLiteral(
-      "SELECT COALESCE(sum(pkg_conta_corrente_produto.quantidade_convertida(l.sequencial_produto,\n"
-      "                                                                    l.quantidade)),\n"
-      "                0) AS quantidade\n"
-      "  FROM (SELECT lv.sequencial_produto, lv.quantidade\n"
-      "          FROM zorva_mat.lote_validade lv\n"
-      "         WHERE lv.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA\n"
-      "        UNION ALL\n"
-      "        SELECT lv.sequencial_produto, lt.quantidade\n"
-      "          FROM zorva_mat.lote_validade_transferencia lt\n"
-      "          JOIN zorva_mat.lote_validade lv ON lv.id_lote_validade = lt.id_lote_validade\n"
-      "         WHERE lt.sequencial_item_entrada = :SEQUENCIAL_ITEM_ENTRADA) l"));
+  item_estoque::PreparaTotalLote(*Q_TotalLote);
   DS_TotalLote = fonte(Q_TotalLote, "DS_TotalLote");
   Q_NF_Item = consulta("Q_NF_Item");
   Q_NF_Complementar = consulta("Q_NF_Complementar");
@@ -653,18 +587,6 @@ void TF_NotasEntradaDetalheItem::defineCaixa(QCheckBox* caixa, bool marcada) {
   caixa->setChecked(marcada);  // a change of state runs the box's click handler
 }
 
-std::optional<QVariantList> TF_NotasEntradaDetalheItem::primeiraLinha(
-    const QString& sql, const QList<std::pair<QString, QVariant>>& parametros) {
-  data::Query q(db());
-  q.setSql(sql);
-  for (const auto& p : parametros) q.paramByName(p.first).setValue(p.second);
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
-  QVariantList linha;
-  for (int i = 0; i < q.fieldCount(); ++i) linha << q.field(i).value();
-  return linha;
-}
-
 // ---- the window ---------------------------------------------------------------------------
 
 void TF_NotasEntradaDetalheItem::lembraValores() {
@@ -714,14 +636,11 @@ item_estoque::EntradaLayoutItem TF_NotasEntradaDetalheItem::entradaLayout() {
   e.transferencia = numeroNota(QStringLiteral("TRANSFERENCIA"));
   e.situacaoNota = textoNota(QStringLiteral("SITUACAO"));
   e.origemNota = textoNota(QStringLiteral("ORIGEM"));
-  if (const auto c = primeiraLinha(
-          QStringLiteral("SELECT utiliza_quantidade_caixa, objeto_custo_item_nota_entrada\n"
-                         "  FROM zorva_mat.categoria_nota_entrada\n"
-                         " WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"),
-          {{QStringLiteral("sequencial_categoria_entrada"),
-            valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))}})) {
-    e.utilizaQuantidadeCaixa = c->value(0).toDouble();
-    e.objetoCustoItem = c->value(1).toDouble();
+  if (const auto c = item_estoque::LeCategoria(
+          db(), valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
+      c.existe) {
+    e.utilizaQuantidadeCaixa = c.utilizaQuantidadeCaixa;
+    e.objetoCustoItem = c.objetoCustoItem;
   }
   e.aplicacaoDireta = numeroItem(QStringLiteral("APLICACAO_DIRETA")) == 1;
   e.codigoPais = ctx_.CODIGO_PAIS_EMPRESA ? ctx_.CODIGO_PAIS_EMPRESA() : 0;
@@ -907,13 +826,9 @@ void TF_NotasEntradaDetalheItem::FormShow() {
 
 bool TF_NotasEntradaDetalheItem::FormClose() {
   try {
-    const auto categoria = primeiraLinha(
-        QStringLiteral("SELECT objeto_custo_item_nota_entrada\n"
-                       "  FROM zorva_mat.categoria_nota_entrada\n"
-                       " WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"),
-        {{QStringLiteral("sequencial_categoria_entrada"),
-          valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))}});
-    const bool rateioObrigatorio = categoria && categoria->value(0).toDouble() == 1;
+    const bool rateioObrigatorio =
+        item_estoque::LeCategoria(db(), valorNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")))
+            .objetoCustoItem == 1;
     if ((rateioObrigatorio || CheckBox1->isChecked()) && !Verifica_Rateio()) return false;
 
     if (!FechaLotes()) return false;
@@ -967,14 +882,8 @@ void TF_NotasEntradaDetalheItem::focaQuantidade() {
 QVariant TF_NotasEntradaDetalheItem::unidadeCompra() {
   // The database's default purchase unit; an error leaves the unit as it was.
   try {
-    const auto r =
-        primeiraLinha(QStringLiteral("SELECT zorva_mat.f_unidade_compra(:SEQUENCIAL_NOTA_ENTRADA, "
-                                     ":CODIGO_MATERIAL) AS unidade"),
-                      {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
-                        QVariant(qint64(numeroNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))))},
-                       {QStringLiteral("CODIGO_MATERIAL"),
-                        QVariant(qint64(numeroItem(QStringLiteral("CODIGO_MATERIAL"))))}});
-    return r ? r->value(0) : QVariant();
+    return item_estoque::UnidadeCompra(db(), numeroNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")),
+                                       numeroItem(QStringLiteral("CODIGO_MATERIAL")));
   } catch (const data::DatabaseError&) {
     return valorItem(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
   }
@@ -983,13 +892,10 @@ QVariant TF_NotasEntradaDetalheItem::unidadeCompra() {
 void TF_NotasEntradaDetalheItem::DBEdit1Exit() {
   if (textoItem(QStringLiteral("CODIGO_MATERIAL")).isEmpty() || !RegistroAlterado(&item())) return;
   const QVariant material = valorItem(QStringLiteral("CODIGO_MATERIAL"));
-  if (const auto m = primeiraLinha(
-          QStringLiteral("SELECT nome_material, codigo_unidade_medida, id_classificacao_fiscal\n"
-                         "  FROM zorva_mat.material WHERE codigo_material = :codigo_material"),
-          {{QStringLiteral("codigo_material"), material}})) {
-    escreveItem(QStringLiteral("NOME_MATERIAL"), m->value(0));
-    escreveItem(QStringLiteral("UNIDADE_ENTRADA"), m->value(1));
-    escreveItem(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), m->value(2));
+  if (const auto m = item_estoque::LeMaterial(db(), material)) {
+    escreveItem(QStringLiteral("NOME_MATERIAL"), m->nome);
+    escreveItem(QStringLiteral("UNIDADE_ENTRADA"), m->unidade);
+    escreveItem(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), m->classificacaoFiscal);
   } else {
     escreveItem(QStringLiteral("NOME_MATERIAL"), QVariant());
     escreveItem(QStringLiteral("UNIDADE_ENTRADA"), QVariant());
@@ -1003,19 +909,12 @@ void TF_NotasEntradaDetalheItem::DBEdit1Exit() {
 void TF_NotasEntradaDetalheItem::Edit1Exit() {
   const QString codigo = Edit1->text();
   if (codigo.isEmpty()) return;
-  const auto m = primeiraLinha(
-      QStringLiteral(
-          "SELECT m.codigo_material, m.nome_material\n"
-          "  FROM zorva_mat.material m\n"
-          "  JOIN zorva_mat.material_fornecedor mf ON mf.codigo_material = m.codigo_material\n"
-          " WHERE mf.codigo_fornecedor = :codigo_fornecedor\n"
-          "   AND mf.codigo_material_fornecedor = :codigo_material_fornecedor"),
-      {{QStringLiteral("codigo_fornecedor"), valorNota(QStringLiteral("CODIGO_FORNECEDOR"))},
-       {QStringLiteral("codigo_material_fornecedor"), codigo}});
+  const auto m = item_estoque::LeMaterialDoFornecedor(
+      db(), valorNota(QStringLiteral("CODIGO_FORNECEDOR")), codigo);
   if (m) {
     if (!item().fieldByName(QStringLiteral("CODIGO_MATERIAL")).readOnly()) {
-      escreveItem(QStringLiteral("NOME_MATERIAL"), m->value(1));
-      escreveItem(QStringLiteral("CODIGO_MATERIAL"), m->value(0));
+      escreveItem(QStringLiteral("NOME_MATERIAL"), m->nome);
+      escreveItem(QStringLiteral("CODIGO_MATERIAL"), m->codigo);
     }
     focaQuantidade();
   } else {
@@ -1023,68 +922,32 @@ void TF_NotasEntradaDetalheItem::Edit1Exit() {
     if (DBEdit1->isEnabled()) DBEdit1->setFocus();
   }
   escreveItem(QStringLiteral("UNIDADE_ENTRADA"),
-              BuscaValor(QStringLiteral("zorva_mat.material"),
-                         QStringLiteral("codigo_unidade_medida"), QStringLiteral("codigo_material"),
-                         QString(), valorItem(QStringLiteral("CODIGO_MATERIAL"))));
+              item_estoque::UnidadeMaterial(valorItem(QStringLiteral("CODIGO_MATERIAL"))));
   escreveItem(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"), codigo);
   escreveItem(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidadeCompra());
   reabreUnidades();
 }
 
-void TF_NotasEntradaDetalheItem::DBEdit11Exit() {
-  const QVariant codigo = valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"));
-  if (codigo.isNull() || codigo.toString().isEmpty() || codigo.toDouble() == 0) return;
-  const QVariant nome =
-      BuscaValor(QStringLiteral("zorva_mat.v_almoxarifado"), QStringLiteral("nome"),
-                 QStringLiteral("codigo_almoxarifado"), QString(), codigo);
-  if (nome.isNull()) {
-    widgets::Dialogs::error(QStringLiteral("Almoxarifado não cadastrado ou inativo no Sistema !"));
-    escreveItem(QStringLiteral("CODIGO_ALMOXARIFADO"), QVariant());
+void TF_NotasEntradaDetalheItem::aplicaSaida(const item_estoque::SaidaCodigo& s) {
+  if (!s.recusa.isEmpty()) {
+    if (s.aviso)
+      widgets::Dialogs::information(s.recusa);
+    else
+      widgets::Dialogs::error(s.recusa);
+    for (const QString& c : s.limpa) escreveItem(c, QVariant());
     throw widgets::SilentAbort();
   }
-  escreveItem(QStringLiteral("NOME_ALMOXARIFADO"), nome);
+  for (const auto& [coluna, valor] : s.colunas) escreveItem(coluna, valor);
+}
+
+void TF_NotasEntradaDetalheItem::DBEdit11Exit() {
+  aplicaSaida(item_estoque::SaidaAlmoxarifado(valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"))));
 }
 
 void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {
-  const QString numero = edtNotaRemessa->text().trimmed();
-  if (numero.isEmpty()) {
-    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
-    return;
-  }
-  // A storage remittance issued to the invoice's supplier, of the item's material.
-  bool ok = false;
-  const qlonglong n = numero.toLongLong(&ok);
-  std::optional<QVariantList> r;
-  if (ok)
-    r = primeiraLinha(
-        QStringLiteral(
-            "SELECT ns.sequencial_nota_saida\n"
-            "  FROM zorva_mat.nota_saida ns\n"
-            "  JOIN zorva_ven.categoria_pedido cp ON cp.codigo_categoria_pedido = "
-            "ns.codigo_categoria_pedido\n"
-            "  JOIN zorva_fin.cliente cl ON cl.codigo_cliente = ns.codigo_cliente\n"
-            "  JOIN zorva_mat.fornecedor f ON f.id_entidade = cl.id_entidade\n"
-            " WHERE ns.nota_saida = :nota_saida\n"
-            "   AND ns.situacao = 'I'\n"
-            "   AND cp.remessa_armazenagem = 1\n"
-            "   AND f.codigo_fornecedor = :codigo_fornecedor\n"
-            "   AND EXISTS (SELECT 1 FROM zorva_ven.item_saida_produto isp\n"
-            "                 JOIN zorva_ven.produto p ON p.sequencial_produto = "
-            "isp.sequencial_produto\n"
-            "                WHERE isp.sequencial_nota_saida = ns.sequencial_nota_saida\n"
-            "                  AND p.codigo_material = :codigo_material)\n"
-            " ORDER BY ns.sequencial_nota_saida\n"
-            " LIMIT 1"),
-        {{QStringLiteral("nota_saida"), QVariant(n)},
-         {QStringLiteral("codigo_fornecedor"), valorNota(QStringLiteral("CODIGO_FORNECEDOR"))},
-         {QStringLiteral("codigo_material"), valorItem(QStringLiteral("CODIGO_MATERIAL"))}});
-  if (!r) {
-    widgets::Dialogs::information(
-        QStringLiteral("Atenção! Nota Remessa não localizada. Por favor verifique."));
-    escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QVariant());
-    throw widgets::SilentAbort();
-  }
-  escreveItem(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), r->value(0));
+  aplicaSaida(item_estoque::SaidaNotaRemessa(db(), edtNotaRemessa->text(),
+                                             valorNota(QStringLiteral("CODIGO_FORNECEDOR")),
+                                             valorItem(QStringLiteral("CODIGO_MATERIAL"))));
 }
 
 // ---- quantities -----------------------------------------------------------------------
@@ -1092,12 +955,9 @@ void TF_NotasEntradaDetalheItem::edtNotaRemessaExit() {
 void TF_NotasEntradaDetalheItem::DBEdit2Enter() {
   const double compra = numeroItem(QStringLiteral("QUANTIDADE_CONVERSAO"));
   if (compra != 0 && tributacao::Redonda(compra, 4) != Qtde_Old) {
-    const auto f = primeiraLinha(
-        QStringLiteral("SELECT zorva_mat.f_fator_conversao_compra(:cod_material, :unidade) AS "
-                       "FATOR_CONVERSAO"),
-        {{QStringLiteral("cod_material"), valorItem(QStringLiteral("CODIGO_MATERIAL"))},
-         {QStringLiteral("unidade"), valorItem(QStringLiteral("codigo_unidade_medida"))}});
-    const double fator = f ? f->value(0).toDouble() : 0;
+    const double fator =
+        item_estoque::FatorConversaoCompra(db(), valorItem(QStringLiteral("CODIGO_MATERIAL")),
+                                           valorItem(QStringLiteral("codigo_unidade_medida")));
     Qtde_Conv = fator * compra;
     escreveItem(QStringLiteral("QUANTIDADE_UND"), Qtde_Conv);
   }
@@ -1116,14 +976,13 @@ void TF_NotasEntradaDetalheItem::DBEdit2Exit() {
   }
   QString tipo;
   try {
-    tipo = BuscaValor(QStringLiteral("zorva_mat.material"), QStringLiteral("tipo_material"),
-                      QStringLiteral("codigo_material"), QString(),
-                      valorItem(QStringLiteral("CODIGO_MATERIAL")))
-               .toString();
+    tipo = item_estoque::TipoMaterial(valorItem(QStringLiteral("CODIGO_MATERIAL")));
   } catch (const data::DatabaseError&) {
   }
-  if (numeroItem(QStringLiteral("QUANTIDADE_UND")) <= 0 && tipo != QLatin1String("S")) {
-    widgets::Dialogs::error(QStringLiteral("Quantidade de estoque deve ser maior que ZERO !"));
+  if (const QString recusa =
+          item_estoque::RecusaQuantidadeEstoque(numeroItem(QStringLiteral("QUANTIDADE_UND")), tipo);
+      !recusa.isEmpty()) {
+    widgets::Dialogs::error(recusa);
     if (DBEdit13->isEnabled()) DBEdit13->setFocus();
     throw widgets::SilentAbort();
   }
@@ -1139,11 +998,7 @@ void TF_NotasEntradaDetalheItem::CheckBox1Click() {
 
 void TF_NotasEntradaDetalheItem::b_almoxarifadoClick() {
   DBEdit11->setFocus();
-  const QVariant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT /*PRG #6775*/ nome AS \"Nome\", codigo_almoxarifado AS \"Código\"\n"
-                     "  FROM zorva_mat.v_almoxarifado\n"
-                     " ORDER BY nome"),
-      2, 1, 1, pgWordSearch);
+  const QVariant v = item_apoio::Pesquisa(item_buscas::Almoxarifado());
   if (v.isNull()) return;
   escreveItem(QStringLiteral("CODIGO_ALMOXARIFADO"), v);
   DBEdit11Exit();
@@ -1151,13 +1006,7 @@ void TF_NotasEntradaDetalheItem::b_almoxarifadoClick() {
 
 void TF_NotasEntradaDetalheItem::b_fornecedorClick() {
   DBEdit1->setFocus();
-  const QVariant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT /*PRG #6775*/ nome_material AS \"Descrição\", codigo_material AS "
-                     "\"Código\"\n"
-                     "  FROM zorva_mat.material\n"
-                     " WHERE ativo = 1\n"
-                     " ORDER BY nome_material"),
-      2, 1, 1, pgWordSearch);
+  const QVariant v = item_apoio::Pesquisa(item_buscas::MaterialAtivo());
   if (v.isNull()) return;
   escreveItem(QStringLiteral("CODIGO_MATERIAL"), v);
   DBEdit1Exit();
@@ -1165,15 +1014,7 @@ void TF_NotasEntradaDetalheItem::b_fornecedorClick() {
 
 void TF_NotasEntradaDetalheItem::btnNotaRemessaClick() {
   edtNotaRemessa->setFocus();
-  const QVariant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT /*PRG #6775*/ ns.nota_saida AS \"Nota\", ns.serie AS \"Série\",\n"
-                     "       ns.data_emissao AS \"Emissão\"\n"
-                     "  FROM zorva_mat.nota_saida ns\n"
-                     "  JOIN zorva_ven.categoria_pedido cp\n"
-                     "    ON cp.codigo_categoria_pedido = ns.codigo_categoria_pedido\n"
-                     " WHERE ns.situacao = 'I' AND cp.remessa_armazenagem = 1\n"
-                     " ORDER BY ns.nota_saida"),
-      1, 1, 1, pgWordSearch);
+  const QVariant v = item_apoio::Pesquisa(item_buscas::NotaRemessa());
   if (v.isNull()) return;
   edtNotaRemessa->setText(v.toString());
   edtNotaRemessaExit();

@@ -4,8 +4,10 @@
 //
 // What is shown, locked and derived for an item is decided by plain functions of the
 // items library (the tax-situation check, the value and PIS/COFINS rules, the
-// release boxes' decisions); the window reads the row, calls them and applies their
-// answers to the row and to its controls.
+// release boxes' decisions); what it reads and writes in the database, with the
+// statements of its own data sets and look-ups, is the rules' too
+// (ConsultasItemEstoque.h, BuscasItem.h). The window reads the row, calls them and
+// applies their answers to the row and to its controls; it keeps no statement.
 //
 // Check boxes: the credit boxes (cbIcms .. cbDifal) and "Aplicação Direta" run their
 // click handler on every change of state, by the user or by code (toggled). The
@@ -23,6 +25,7 @@
 #include <utility>
 
 #include "frame/bases/C_DetailGrid2.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/LayoutItemEstoque.h"
 #include "invoices/hooks/EditorItemEstoque.h"
 
@@ -119,8 +122,7 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
   widgets::DataSource* dsDief = nullptr;
   data::Query* Q_FormatoICMSSTRetido = nullptr;
   widgets::DataSource* DS_FormatoICMSSTRetido = nullptr;
-  data::Query* Q_BaseCreditoCFOP = nullptr;  // PIS/COFINS credit set-up of a CFOP
-  data::Query* Q_TotalLote = nullptr;        // the item's lot total (QUANTIDADE)
+  data::Query* Q_TotalLote = nullptr;  // the item's lot total (QUANTIDADE)
   widgets::DataSource* DS_TotalLote = nullptr;
   // The invoice chain of the landed cost (statements set by their user).
   data::Query* Q_NF_Item = nullptr;
@@ -515,13 +517,12 @@ class TF_NotasEntradaDetalheItem : public TF_DetailGrid2, public EditorItemEstoq
  private:
   void FormCreate();
   void lembraValores();
+  // Applies a code field's exit decision (a refusal stops the exit).
+  void aplicaSaida(const item_estoque::SaidaCodigo& s);
   item_estoque::EntradaLayoutItem entradaLayout();
   void habilitaIcmsDestacado();
   QVariant unidadeCompra();
   bool existeObservacaoImposto(int tipoImposto);
-  // The first row of a statement run once; empty when there is none.
-  std::optional<QVariantList> primeiraLinha(const QString& sql,
-                                            const QList<std::pair<QString, QVariant>>& parametros);
   void criaConsultas();
   void criaRateio();
   void criaLotes();

@@ -6,39 +6,13 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
-#include "platform/data/Session.h"
+#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "platform/widgets/DbControls.h"
 
 namespace item_apoio {
 
 using tributacao::Liberacao;
-
-QVariant Coluna(const data::DataSet& ds, const QString& nome) {
-  if (!ds.active()) return {};
-  const data::Field* f = ds.findField(nome);
-  if (!f || f->isNull()) return {};
-  return f->value();
-}
-
-double Numero(const data::DataSet& ds, const QString& nome) { return Coluna(ds, nome).toDouble(); }
-
-int Inteiro(const data::DataSet& ds, const QString& nome) { return qRound(Numero(ds, nome)); }
-
-QString Texto(const data::DataSet& ds, const QString& nome) {
-  const data::Field* f = ds.active() ? ds.findField(nome) : nullptr;
-  return f ? f->asString() : QString();
-}
-
-bool Nulo(const data::DataSet& ds, const QString& nome) { return Coluna(ds, nome).isNull(); }
-
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Valor::de(Numero(ds, nome));
-}
-
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Aliquota::de(Numero(ds, nome));
-}
 
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v) {
   const auto st = ds.state();
@@ -48,19 +22,10 @@ void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v) {
   f.setValue(v);
 }
 
-std::optional<Linha> PrimeiraLinha(data::Session& db, const QString& sql,
-                                   std::initializer_list<std::pair<const char*, QVariant>> params) {
-  data::Query q(db);
-  q.setSql(sql);
-  for (const auto& [nome, valor] : params) q.paramByName(QString::fromLatin1(nome)).setValue(valor);
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
-  Linha l;
-  for (int i = 0; i < q.fieldCount(); ++i) {
-    const data::Field& f = q.field(i);
-    l.define(f.fieldName(), f.isNull() ? QVariant() : f.value());
-  }
-  return l;
+QVariant Pesquisa(const item_buscas::Busca& b) {
+  return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(b.sql, b.resultado, b.campoPadrao,
+                                                     b.operadorPadrao, pgWordSearch)
+                           : QVariant();
 }
 
 widgets::DbCheckBox* CaixaDeLiberacao(const TF_NotasEntradaDetalheItem& j, Liberacao l) {

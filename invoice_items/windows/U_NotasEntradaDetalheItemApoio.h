@@ -1,9 +1,9 @@
-// Small helpers the stock-item editor's value and tax handlers share: reading the
-// item and invoice rows as plain values, writing a column of the item, one-row
-// look-ups with bound values, the release and credit boxes driven from code.
+// Small helpers the item editors share: writing a column of the edited row, the
+// search dialog over a look-up, and for the stock-item editor the release and credit
+// boxes driven from code. Reading the rows and one-row selects are the rules'
+// (LinhaItem.h).
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "invoice_items/rules/Arredondamento.h"
+#include "invoice_items/rules/BuscasItem.h"
+#include "invoice_items/rules/LinhaItem.h"
 #include "invoice_items/rules/ValoresItem.h"
 
 class QCheckBox;
@@ -19,26 +21,12 @@ class TF_NotasEntradaDetalheItem;
 
 namespace data {
 class DataSet;
-class Field;
-class Session;
 }  // namespace data
 namespace widgets {
 class DbCheckBox;
 }
 
 namespace item_apoio {
-
-// A column of a row; null when the data set has no such column (the invoice row of
-// the list does not carry every column of the invoice).
-QVariant Coluna(const data::DataSet& ds, const QString& nome);
-// The column as a number (null or absent: 0), as a text (null or absent: empty), as
-// an amount (to the cent) and as a rate (four decimals).
-double Numero(const data::DataSet& ds, const QString& nome);
-int Inteiro(const data::DataSet& ds, const QString& nome);
-QString Texto(const data::DataSet& ds, const QString& nome);
-bool Nulo(const data::DataSet& ds, const QString& nome);
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome);
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome);
 
 // Writes a column of the row while it is edited or inserted (a row only shown takes
 // no derivation); a value equal to the one held is not written again, so the
@@ -51,24 +39,8 @@ inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Aliquo
   PoeColuna(ds, nome, QVariant(a.percentual()));
 }
 
-// One row of a select, its columns by name (any case).
-class Linha {
- public:
-  QVariant valor(const QString& nome) const { return v_.value(nome.toLower()); }
-  double numero(const QString& nome) const { return valor(nome).toDouble(); }
-  int inteiro(const QString& nome) const { return qRound(numero(nome)); }
-  QString texto(const QString& nome) const { return valor(nome).toString(); }
-  bool nulo(const QString& nome) const { return valor(nome).isNull(); }
-  void define(const QString& nome, const QVariant& v) { v_.insert(nome.toLower(), v); }
-
- private:
-  QHash<QString, QVariant> v_;
-};
-
-// The first row of a select on the session, with its ":name" parameters bound to
-// the values given; empty when it returns no row.
-std::optional<Linha> PrimeiraLinha(data::Session& db, const QString& sql,
-                                   std::initializer_list<std::pair<const char*, QVariant>> params);
+// The search dialog over a look-up: the picked value, null when cancelled.
+QVariant Pesquisa(const item_buscas::Busca& b);
 
 // The boxes checked among the seven release boxes of the editor.
 tributacao::Liberacoes LiberacoesMarcadas(const TF_NotasEntradaDetalheItem& j);

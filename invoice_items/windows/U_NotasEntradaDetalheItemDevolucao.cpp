@@ -7,12 +7,14 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
+#include "invoice_items/rules/BuscasItem.h"
 #include "invoice_items/rules/CodigosFiscaisItem.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
+#include "invoice_items/rules/ConsultasOutrosItens.h"
 #include "invoice_items/rules/ItemDevolucao.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemApoio.h"
 #include "invoices/windows/RegrasTributarias.h"
@@ -31,17 +33,6 @@ using J = TF_NotasEntradaDetalheItemDevolucao;
 
 namespace {
 
-// The search dialog over a statement; the chosen value, null when cancelled.
-QVariant Pesquisa(const QString& sql, int resultado, int coluna) {
-  return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, resultado, coluna, 0, pgWordSearch)
-                           : QVariant();
-}
-
-void Estado(QWidget* w, bool habilitado) {
-  widgets::applyFieldState(
-      w, habilitado ? widgets::FieldState::Editable : widgets::FieldState::Disabled);
-}
-
 devolucao::Quantidade QuantidadeDe(const data::DataSet& ds, const QString& nome) {
   return devolucao::Quantidade::de(Numero(ds, nome));
 }
@@ -58,16 +49,13 @@ QString TextoLembrado(const data::DataSet& ds, const QString& nome) {
 
 TF_NotasEntradaDetalheItemDevolucao::TF_NotasEntradaDetalheItemDevolucao(
     ContextoEditorDevolucao contexto, QWidget* parent)
-    : TF_DetailGrid5(parent),
+    : JanelaOutroItem(contexto.db, parent),
       ctx_(std::move(contexto)),
       ui(std::make_unique<Ui::TF_NotasEntradaDetalheItemDevolucao>()) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheItemDevolucao"));
   setWindowTitle(QStringLiteral("Detalhes Item Entrada - Devolução"));
   resize(780, 560);
   ui->setupUi(clientArea());
-  // An item is never created here: the return's items come from the return.
-  setToolButtonVisible(B_Novo, false);
-  Novo1->setVisible(false);
 
   Panel1 = ui->Panel1;
   Panel2 = ui->Panel2;
@@ -124,49 +112,6 @@ TF_NotasEntradaDetalheItemDevolucao::TF_NotasEntradaDetalheItemDevolucao(
   DBEdit54 = ui->DBEdit54;
   DBEdit57 = ui->DBEdit57;
 
-  Q_BaseCreditoCFOP = new data::Query(db(), this);
-  Q_BaseCreditoCFOP->setObjectName(QStringLiteral("Q_BaseCreditoCFOP"));
-  Q_BaseCreditoCFOP->setSql(QStringLiteral(
-      "SELECT b.codigo_base_credito, bc.descricao AS descricao_base_credito,\n"
-      "       t.codigo_tipo_credito, tc.descricao AS descricao_tipo_credito\n"
-      "  FROM zorva_mat.natureza_operacao n\n"
-      " CROSS JOIN (SELECT min(codigo_base_credito) AS codigo_base_credito\n"
-      "               FROM zorva_fis.base_credito_cfop\n"
-      "              WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) b\n"
-      " CROSS JOIN (SELECT min(codigo_tipo_credito) AS codigo_tipo_credito\n"
-      "               FROM zorva_fis.tipo_credito_cfop\n"
-      "              WHERE codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO) t\n"
-      "  LEFT JOIN zorva_fis.base_credito_pis_cofins bc ON bc.codigo_credito = "
-      "b.codigo_base_credito\n"
-      "  LEFT JOIN zorva_fis.tipo_credito_pis_cofins tc ON tc.codigo_credito = "
-      "t.codigo_tipo_credito\n"
-      " WHERE n.codigo_natureza_operacao = :CODIGO_NATUREZA_OPERACAO\n"
-      "   AND (b.codigo_base_credito IS NOT NULL OR t.codigo_tipo_credito IS NOT NULL)"));
-  Q_AliquotaPisCofins = new data::Query(db(), this);
-  Q_AliquotaPisCofins->setObjectName(QStringLiteral("Q_AliquotaPisCofins"));
-  // Per tax kind, the company's own observations when it has any, else the general ones.
-  Q_AliquotaPisCofins->setSql(QStringLiteral(
-      "SELECT o.codigo_tipo_imposto,\n"
-      "       count(*) OVER (PARTITION BY o.codigo_tipo_imposto) AS cont, o.codigo_empresa\n"
-      "  FROM zorva_mat.observacao_imposto o\n"
-      " WHERE o.sequencial_natureza_operacao = :sequencial_natureza_operacao\n"
-      "   AND o.codigo_tipo_imposto IN (3, 4)\n"
-      "   AND EXISTS (SELECT 1 FROM zorva_fis.empresa e WHERE e.codigo_empresa = "
-      ":codigo_empresa)\n"
-      "   AND (EXISTS (SELECT 1 FROM zorva_fin.cliente c\n"
-      "                 WHERE c.codigo_cliente = :codigo_cliente AND c.consumidor_final = 1)\n"
-      "        OR EXISTS (SELECT 1 FROM zorva_fis.classificacao_fiscal cf\n"
-      "                    WHERE cf.id_classificacao_fiscal = :id_classificacao_fiscal\n"
-      "                      AND coalesce(cf.isencao_pis_cofins, 0) = 0))\n"
-      "   AND (o.codigo_empresa = :codigo_empresa\n"
-      "        OR (o.codigo_empresa IS NULL\n"
-      "            AND NOT EXISTS (SELECT 1 FROM zorva_mat.observacao_imposto x\n"
-      "                             WHERE x.sequencial_natureza_operacao = "
-      "o.sequencial_natureza_operacao\n"
-      "                               AND x.codigo_tipo_imposto = o.codigo_tipo_imposto\n"
-      "                               AND x.codigo_empresa = :codigo_empresa)))\n"
-      " ORDER BY o.codigo_tipo_imposto, o.id_observacao_imposto"));
-
   ligaCampos();
   ligaEventos();
   FirstTabField = DBEditCFOP;
@@ -176,14 +121,8 @@ TF_NotasEntradaDetalheItemDevolucao::~TF_NotasEntradaDetalheItemDevolucao() = de
 
 // ---- rows -------------------------------------------------------------------------------
 
-data::Session& J::db() const { return *ctx_.db; }
 data::Query& J::item() const { return MainTable ? *MainTable : *ctx_.Q_Item_Devolucao; }
 const data::Query& J::nota() const { return *ctx_.Q_Nota_Entrada; }
-
-bool J::editando() const {
-  const auto st = item().state();
-  return st == data::DataSetState::Edit || st == data::DataSetState::Insert;
-}
 
 QVariant J::valorItem(const char* campo) const {
   return Coluna(item(), QString::fromLatin1(campo));
@@ -191,7 +130,7 @@ QVariant J::valorItem(const char* campo) const {
 QString J::textoItem(const char* campo) const { return Texto(item(), QString::fromLatin1(campo)); }
 double J::numeroItem(const char* campo) const { return Numero(item(), QString::fromLatin1(campo)); }
 
-void J::escreve(const char* campo, const QVariant& v) {
+void J::poe(const char* campo, const QVariant& v) {
   if (item().findField(QString::fromLatin1(campo)))
     PoeColuna(item(), QString::fromLatin1(campo), v);
 }
@@ -206,11 +145,7 @@ void J::recusa(QWidget* campo, const QString& texto, QWidget* pagina) {
 // ---- wiring -------------------------------------------------------------------------------
 
 void J::ligaCampos() {
-  widgets::DataSource* ds = ctx_.DS_Item_Devolucao;
-  const struct {
-    widgets::DbControl* controle;
-    const char* campo;
-  } ligacoes[] = {
+  const std::initializer_list<Ligacao> ligacoes = {
       {DBEdit1, "CODIGO_PRODUTO"},
       {DBText2, "DESCRICAO_PRODUTO"},
       {DBEdit3, "QUANTIDADE"},
@@ -251,30 +186,22 @@ void J::ligaCampos() {
       {DBEdit54, "ALIQUOTA_PERCENTUAL_COFINS"},
       {DBEdit57, "VALOR_COFINS_NFE"},
   };
-  for (const auto& l : ligacoes) l.controle->bind(ds, QString::fromLatin1(l.campo));
+  liga(ctx_.DS_Item_Devolucao, ligacoes);
   // The unit is the product's, and the ST fields follow the ICMS situation.
-  Estado(DBEdit7, false);
+  estado(DBEdit7, false, false);
   for (QWidget* w : std::initializer_list<QWidget*>{DBEdtBCICMSST, DBEdtAliquotaICMSST,
                                                     DBEdtReducaoICMSST, DBEdtValorICMSST})
-    Estado(w, false);
+    estado(w, false, false);
 }
 
 void J::ligaEventos() {
-  auto membro = [this](void (J::*m)()) { return [this, m] { (this->*m)(); }; };
-  auto sai = [&](widgets::DbControl* c, void (J::*m)()) { c->onExit = membro(m); };
-  auto entra = [&](QWidget* w, void (J::*m)()) {
-    aoEntrar_.insert(w, membro(m));
+  auto entra = [this](QWidget* w, void (J::*m)()) {
+    aoEntrar_.insert(w, [this, m] { (this->*m)(); });
     w->installEventFilter(this);
-  };
-  // F3 runs the look-up even while its button is disabled.
-  auto busca = [&](widgets::DbControl* c, QToolButton* b, void (J::*m)()) {
-    c->onLookup = [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); };
-    connect(b, &QToolButton::clicked, this,
-            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
   };
 
   sai(DBEdit1, &J::DBEdit1Exit);
-  busca(DBEdit1, b_produto, &J::b_produtoClick);
+  buscaPor(DBEdit1, b_produto, &J::b_produtoClick);
   entra(DBEdit3, &J::DBEdit3Enter);
   sai(DBEdit3, &J::DBEdit3Exit);
   sai(DBEdit4, &J::DBEdit4Exit);
@@ -285,7 +212,7 @@ void J::ligaEventos() {
   for (widgets::DbEdit* e : {DBEditCFOP, DBEdit5}) {
     entra(e, &J::DBEditCFOPEnter);
     sai(e, &J::DBEditCFOPExit);
-    busca(e, btn_cfop, &J::btn_cfopClick);
+    buscaPor(e, btn_cfop, &J::btn_cfopClick);
   }
   entra(DBEditSeguro, &J::DBEditSeguroEnter);
   sai(DBEditSeguro, &J::DBEditSeguroExit);
@@ -293,7 +220,7 @@ void J::ligaEventos() {
   sai(DBEditFrete, &J::DBEditFreteExit);
   entra(DBEdtSTributariaICMS, &J::DBEdtSTributariaICMSEnter);
   sai(DBEdtSTributariaICMS, &J::DBEdtSTributariaICMSExit);
-  busca(DBEdtSTributariaICMS, btn_STributaria, &J::btn_STributariaClick);
+  buscaPor(DBEdtSTributariaICMS, btn_STributaria, &J::btn_STributariaClick);
   entra(DBEdtAliquotaICMS, &J::DBEdtAliquotaICMSEnter);
   sai(DBEdtAliquotaICMS, &J::DBEdtAliquotaICMSExit);
   entra(DBEdtReducaoICMS, &J::DBEdtReducaoICMSEnter);
@@ -305,15 +232,15 @@ void J::ligaEventos() {
   sai(DBEdtAliquotaICMSST, &J::DBEdtAliquotaICMSSTExit);
   entra(DBEditSTributariaIPI, &J::DBEditSTributariaIPIEnter);
   sai(DBEditSTributariaIPI, &J::DBEditSTributariaIPIExit);
-  busca(DBEditSTributariaIPI, Btn_STributariaIPI, &J::Btn_STributariaIPIClick);
+  buscaPor(DBEditSTributariaIPI, Btn_STributariaIPI, &J::Btn_STributariaIPIClick);
   entra(DBEdtAliquotaIPI, &J::DBEdtAliquotaIPIEnter);
   sai(DBEdtAliquotaIPI, &J::DBEdtAliquotaIPIExit);
   sai(DBEdit49, &J::DBEdit49Exit);
-  busca(DBEdit49, b_base_credito, &J::b_base_creditoClick);
+  buscaPor(DBEdit49, b_base_credito, &J::b_base_creditoClick);
   sai(DBEdit50, &J::DBEdit50Exit);
-  busca(DBEdit50, b_tipo_credito, &J::b_tipo_creditoClick);
+  buscaPor(DBEdit50, b_tipo_credito, &J::b_tipo_creditoClick);
   sai(DBEdit51, &J::DBEdit51Exit);
-  busca(DBEdit51, b_sit_pis_cofins, &J::b_sit_pis_cofinsClick);
+  buscaPor(DBEdit51, b_sit_pis_cofins, &J::b_sit_pis_cofinsClick);
   sai(DBEdit53, &J::DBEdit53Exit);
   sai(DBEdit54, &J::DBEdit54Exit);
 }
@@ -410,30 +337,7 @@ void J::verifica_situacao_tributaria(const QString& situacao_icms, const QString
                                      bool atualiza) {
   Q_UNUSED(situacao_cofins);  // one situation serves PIS and COFINS
   devolucao::EntradaSituacoes e;
-  if (const auto l = PrimeiraLinha(db(),
-                                   QStringLiteral("SELECT coalesce(codigo_tipo_tributacao, 0) AS t,"
-                                                  " codigo_tipo_reducao AS r,"
-                                                  " substituicao_tributaria AS s, diferimento AS d"
-                                                  "  FROM zorva_fis.situacao_tributaria"
-                                                  " WHERE codigo_situacao_tributaria = :c"),
-                                   {{"c", situacao_icms}})) {
-    e.tipos.tipoIcms = l->inteiro(QStringLiteral("t"));
-    e.tipos.tipoReducao = l->inteiro(QStringLiteral("r"));
-    e.tipos.substituicao = l->inteiro(QStringLiteral("s"));
-    e.tipos.diferimento = l->inteiro(QStringLiteral("d"));
-  }
-  if (const auto l = PrimeiraLinha(db(),
-                                   QStringLiteral("SELECT coalesce(codigo_tipo_tributacao, 0) AS t"
-                                                  "  FROM zorva_fis.situacao_tributaria_ipi"
-                                                  " WHERE codigo_situacao_ipi = :c"),
-                                   {{"c", situacao_ipi}}))
-    e.tipos.tipoIpi = l->inteiro(QStringLiteral("t"));
-  if (const auto l = PrimeiraLinha(db(),
-                                   QStringLiteral("SELECT coalesce(codigo_tipo_tributacao, 0) AS t"
-                                                  "  FROM zorva_fis.situacao_tributaria_pis_cofins"
-                                                  " WHERE codigo_situacao_pis_cofins = :c"),
-                                   {{"c", situacao_pis}}))
-    e.tipos.tipoPisCofins = l->inteiro(QStringLiteral("t"));
+  e.tipos = outros_itens::SituacoesDevolucao(db(), situacao_icms, situacao_ipi, situacao_pis);
   const data::Query& i = item();
   e.valorTotal = ValorDe(i, QStringLiteral("VALOR_TOTAL"));
   e.aliquotaIpi = AliquotaDe(i, QStringLiteral("ALIQUOTA_IPI_NFE"));
@@ -442,31 +346,31 @@ void J::verifica_situacao_tributaria(const QString& situacao_icms, const QString
   e.atualiza = atualiza;
   const devolucao::ResultadoSituacoes r = devolucao::VerificaSituacaoTributaria(e);
 
-  escreve("CODIGO_TIPO_TRIBUTACAO_ICMS", r.tipoTributacaoIcms);
+  poe("CODIGO_TIPO_TRIBUTACAO_ICMS", r.tipoTributacaoIcms);
   HabilitaCampoDiferimento(textoItem("SITUACAO_TRIBUTARIA_ICMS"), edtIcmsDiferido,
                            e.tipos.diferimento);
-  Estado(DBEdtReducaoICMS, r.reducaoHabilitada);
-  if (r.habilitaBaseIcms) Estado(DBEdtBCICMS, true);
-  if (r.zeraReducao) escreve("REDUCAO_BASE_ICMS", 0);
+  estado(DBEdtReducaoICMS, r.reducaoHabilitada, false);
+  if (r.habilitaBaseIcms) estado(DBEdtBCICMS, true, false);
+  if (r.zeraReducao) poe("REDUCAO_BASE_ICMS", 0);
   if (r.zeraIcms) {
-    escreve("ALIQUOTA_ICMS_NFE", 0);
-    escreve("VALOR_ICMS_NFE", 0);
+    poe("ALIQUOTA_ICMS_NFE", 0);
+    poe("VALOR_ICMS_NFE", 0);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{DBEdtBCICMSST, DBEdtAliquotaICMSST,
                                                     DBEdtReducaoICMSST, DBEdtValorICMSST})
-    Estado(w, r.substituicao);
+    estado(w, r.substituicao, false);
   if (r.substituicao) {
-    escreve("SUBSTITUICAO_TRIBUTARIA", 1);
+    poe("SUBSTITUICAO_TRIBUTARIA", 1);
   } else {
     for (const char* c : {"BASE_CALCULO_ICMS_ST", "SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_ICMS_ST",
                           "ALIQUOTA_REDUCAO_ICMS_ST", "VALOR_ICMS_ST"})
-      escreve(c, 0);
+      poe(c, 0);
   }
   auto poeValor = [this](const char* c, const std::optional<devolucao::Valor>& v) {
-    if (v) escreve(c, v->reais());
+    if (v) poe(c, v->reais());
   };
   auto poeAliquota = [this](const char* c, const std::optional<devolucao::Aliquota>& a) {
-    if (a) escreve(c, a->percentual());
+    if (a) poe(c, a->percentual());
   };
   poeAliquota("ALIQUOTA_IPI_NFE", r.aliquotaIpi);
   poeValor("BASE_CALCULO_IPI", r.baseIpi);
@@ -530,26 +434,18 @@ void J::recalcula_impostos(bool atualiza_icms, bool atualiza_st, bool atualiza_i
   e.deduzIcmsCofins = Inteiro(n, S("DEDUZ_ICMS_COFINS")) == 1;
   if (atualiza_pis || atualiza_cofins) {
     // The tax observations of the invoice's company (not the session's).
-    Q_AliquotaPisCofins->close();
-    Q_AliquotaPisCofins->paramByName(S("codigo_empresa")).setValue(Coluna(n, S("CODIGO_EMPRESA")));
-    Q_AliquotaPisCofins->paramByName(S("sequencial_natureza_operacao"))
-        .setValue(Coluna(i, S("CODIGO_NATUREZA_OPERACAO")));
-    Q_AliquotaPisCofins->paramByName(S("codigo_cliente")).setValue(Coluna(n, S("CODIGO_CLIENTE")));
-    Q_AliquotaPisCofins->paramByName(S("id_classificacao_fiscal"))
-        .setValue(Coluna(i, S("ID_CLASSIFICACAO_FISCAL")));
-    Q_AliquotaPisCofins->open();
-    for (Q_AliquotaPisCofins->first(); !Q_AliquotaPisCofins->eof(); Q_AliquotaPisCofins->next())
-      e.observacoesPisCofins.push_back(
-          Q_AliquotaPisCofins->fieldByName(S("codigo_tipo_imposto")).asInteger());
+    e.observacoesPisCofins = outros_itens::ObservacoesPisCofins(
+        db(), Coluna(n, S("CODIGO_EMPRESA")), Coluna(i, S("CODIGO_NATUREZA_OPERACAO")),
+        Coluna(n, S("CODIGO_CLIENTE")), Coluna(i, S("ID_CLASSIFICACAO_FISCAL")));
   }
   const devolucao::ResultadoRecalculo r = devolucao::RecalculaImpostos(e);
 
-  escreve("VALOR_TOTAL", r.valorTotal.reais());
+  poe("VALOR_TOTAL", r.valorTotal.reais());
   auto poeValor = [this](const char* c, const std::optional<devolucao::Valor>& v) {
-    if (v) escreve(c, v->reais());
+    if (v) poe(c, v->reais());
   };
   auto poeAliquota = [this](const char* c, const std::optional<devolucao::Aliquota>& a) {
-    if (a) escreve(c, a->percentual());
+    if (a) poe(c, a->percentual());
   };
   poeAliquota("ALIQUOTA_IPI_NFE", r.aliquotaIpi);
   poeAliquota("ALIQUOTA_ICMS_NFE", r.aliquotaIcms);
@@ -558,7 +454,7 @@ void J::recalcula_impostos(bool atualiza_icms, bool atualiza_st, bool atualiza_i
   poeValor("BASE_ICMS_ISENTAS_OUTRAS", r.baseIsentasOutras);
   poeValor("BASE_REDUCAO", r.baseReducao);
   poeValor("VALOR_DESCONTO_ICMS_ISENTO", r.valorDescontoIcmsIsento);
-  if (r.modalidadeIcms) escreve("MODALIDADE_ICMS", *r.modalidadeIcms);
+  if (r.modalidadeIcms) poe("MODALIDADE_ICMS", *r.modalidadeIcms);
   poeValor("VALOR_IPI_NFE", r.valorIpi);
   poeValor("BASE_CALCULO_IPI", r.baseIpi);
   poeValor("BASE_CALCULO_ICMS_ST", r.baseIcmsSt);
@@ -612,29 +508,21 @@ void J::DBEditFreteExit() {
 void J::DBEdit1Exit() {
   const QString codigo = DBEdit1->text().trimmed();
   if (codigo.isEmpty() || codigo == QLatin1String("0") || !editando()) return;
-  const auto p = PrimeiraLinha(db(),
-                               QStringLiteral("SELECT sequencial_produto, descricao"
-                                              "  FROM zorva_ven.produto"
-                                              " WHERE codigo_produto = :c"),
-                               {{"c", codigo}});
+  const auto p = outros_itens::LeProduto(db(), codigo);
   if (!p) {
     widgets::Dialogs::error(QStringLiteral("Produto inexistente !"));
-    escreve("CODIGO_PRODUTO", QVariant());
+    poe("CODIGO_PRODUTO", QVariant());
     DBEdit1->setFocus();
     throw widgets::SilentAbort();
   }
-  escreve("SEQUENCIAL_PRODUTO", p->valor(QStringLiteral("sequencial_produto")));
-  escreve("DESCRICAO_PRODUTO", p->valor(QStringLiteral("descricao")));
+  poe("SEQUENCIAL_PRODUTO", p->sequencial);
+  poe("DESCRICAO_PRODUTO", p->descricao);
 }
 
 void J::b_produtoClick() {
-  DBEdit1->setFocus();
-  const QVariant v = Pesquisa(QStringLiteral("SELECT descricao AS \"Descrição\","
-                                             " codigo_produto AS \"Código\""
-                                             "  FROM zorva_ven.produto ORDER BY descricao"),
-                              2, 2);
+  const QVariant v = pesquisa(DBEdit1, item_buscas::Produto());
   if (v.isNull()) return;
-  escreve("CODIGO_PRODUTO", v);
+  poe("CODIGO_PRODUTO", v);
   DBEdit1->refresh();
   DBEdit1Exit();
 }
@@ -648,53 +536,27 @@ void J::DBEditCFOPExit() {
   if (!cfop.isNull()) {
     if (!regras::ValidaCFOPEntrada(db(), cfop)) {
       DBEditCFOP->setFocus();
-      escreve("DESCRICAO_NATUREZA_OPERACAO", QVariant());
+      poe("DESCRICAO_NATUREZA_OPERACAO", QVariant());
       throw widgets::SilentAbort();
     }
-    const auto natureza = PrimeiraLinha(db(),
-                                        QStringLiteral("SELECT tipo_natureza, nome"
-                                                       "  FROM zorva_mat.natureza_operacao"
-                                                       " WHERE codigo_natureza_operacao = :c"),
-                                        {{"c", cfop}});
+    const auto natureza = outros_itens::LeNaturezaDevolucao(db(), cfop);
     if (!natureza) recusa(DBEditCFOP, QStringLiteral("CFOP inexistente !"));
-    const QString direcao =
-        devolucao::RecusaDirecaoCfop(Numero(nota(), QStringLiteral("EH_FRETE")) != 0,
-                                     Texto(nota(), QStringLiteral("UF_EMPRESA")),
-                                     Texto(nota(), QStringLiteral("UF_CLIENTE_FORNECEDOR")),
-                                     natureza->texto(QStringLiteral("tipo_natureza")));
+    const QString direcao = devolucao::RecusaDirecaoCfop(
+        Numero(nota(), QStringLiteral("EH_FRETE")) != 0,
+        Texto(nota(), QStringLiteral("UF_EMPRESA")),
+        Texto(nota(), QStringLiteral("UF_CLIENTE_FORNECEDOR")), natureza->tipo);
     if (!direcao.isEmpty()) recusa(DBEditCFOP, direcao);
-    escreve("DESCRICAO_NATUREZA_OPERACAO", natureza->valor(QStringLiteral("nome")));
+    poe("DESCRICAO_NATUREZA_OPERACAO", natureza->nome);
 
     // The CFOP's default credit base and type.
-    Q_BaseCreditoCFOP->close();
-    Q_BaseCreditoCFOP->paramByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).setValue(cfop);
-    Q_BaseCreditoCFOP->open();
-    std::optional<item_estoque::CreditoCfop> setup;
-    if (!Q_BaseCreditoCFOP->isEmpty()) {
-      auto v = [this](const char* c) {
-        return Q_BaseCreditoCFOP->fieldByName(QString::fromLatin1(c)).value();
-      };
-      setup = item_estoque::CreditoCfop{v("codigo_base_credito"), v("descricao_base_credito"),
-                                        v("codigo_tipo_credito"), v("descricao_tipo_credito")};
-    }
     if (!editando()) frame::editor::edit(item());
-    const item_estoque::DecisaoCreditoCfop credito = item_estoque::DecideCreditoCfop(
-        setup, cfop, CFOP_Old, valorItem("CODIGO_BASE_CREDITO").isNull(),
+    const item_estoque::CreditoDaCfop credito = item_estoque::AplicaCreditoCfop(
+        db(), cfop, CFOP_Old, valorItem("CODIGO_BASE_CREDITO").isNull(),
         valorItem("CODIGO_TIPO_CREDITO").isNull());
-    if (credito.limpa) {
-      for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
-                            "DESCRICAO_TIPO_CREDITO"})
-        escreve(c, QVariant());
-      widgets::Dialogs::error(credito.mensagem);
+    for (const auto& [coluna, valor] : credito.colunas) poe(coluna.toLatin1().constData(), valor);
+    if (!credito.recusa.isEmpty()) {
+      widgets::Dialogs::error(credito.recusa);
       throw widgets::SilentAbort();
-    }
-    if (credito.tomaBase) {
-      escreve("CODIGO_BASE_CREDITO", setup->base);
-      escreve("DESCRICAO_BASE_CREDITO", setup->descricaoBase);
-    }
-    if (credito.tomaTipo) {
-      escreve("CODIGO_TIPO_CREDITO", setup->tipo);
-      escreve("DESCRICAO_TIPO_CREDITO", setup->descricaoTipo);
     }
   }
   DBEdtSTributariaICMSExit();
@@ -707,15 +569,9 @@ void J::btn_cfopClick() {
   const QString tipo = item_estoque::TipoNaturezaBusca(
       Numero(nota(), QStringLiteral("EH_FRETE")) == 1, Texto(nota(), QStringLiteral("UF_EMPRESA")),
       Texto(nota(), QStringLiteral("UF_CLIENTE_FORNECEDOR")));
-  // The type is one of three fixed texts: it goes into the statement as a literal.
-  QString sql = QStringLiteral(
-      "SELECT nome AS \"Descrição\", codigo_natureza_operacao AS \"Código\"\n"
-      "  FROM zorva_mat.natureza_operacao\n");
-  if (!tipo.isEmpty()) sql += QStringLiteral(" WHERE tipo_natureza = '%1'\n").arg(tipo);
-  sql += QStringLiteral(" ORDER BY nome");
-  const QVariant v = Pesquisa(sql, 2, 1);
+  const QVariant v = pesquisa(nullptr, item_buscas::CfopDevolucao(tipo));
   if (v.isNull()) return;
-  escreve("CODIGO_NATUREZA_OPERACAO", v);
+  poe("CODIGO_NATUREZA_OPERACAO", v);
   DBEditCFOP->refresh();
   DBEditCFOPExit();
 }
@@ -734,9 +590,7 @@ void J::DBEdtSTributariaICMSExit() {
                                               QString(), 0))
       recusa(DBEdtSTributariaICMS, QString(), TabSheet3);
   }
-  escreve("DESCRICAO_SITUACAO_TRIBUTARIA",
-          BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"), QStringLiteral("descricao"),
-                     QStringLiteral("codigo_situacao_tributaria"), QString(), situacao));
+  poe("DESCRICAO_SITUACAO_TRIBUTARIA", outros_itens::DescricaoSituacaoIcms(situacao));
   sit_trib_New = situacao;
   if (sit_trib_New != sit_trib_Old && !sit_trib_Old.isEmpty()) {
     verifica_situacao_tributaria(situacao, textoItem("SITUACAO_TRIBUTARIA_IPI"),
@@ -747,14 +601,9 @@ void J::DBEdtSTributariaICMSExit() {
 }
 
 void J::btn_STributariaClick() {
-  DBEdtSTributariaICMS->setFocus();
-  const QVariant v = Pesquisa(QStringLiteral("SELECT descricao AS \"Descrição\","
-                                             " codigo_situacao_tributaria AS \"Código\""
-                                             "  FROM zorva_fis.situacao_tributaria"
-                                             " ORDER BY descricao"),
-                              2, 1);
+  const QVariant v = pesquisa(DBEdtSTributariaICMS, item_buscas::SituacaoIcmsDevolucao());
   if (v.isNull()) return;
-  escreve("SITUACAO_TRIBUTARIA_ICMS", v);
+  poe("SITUACAO_TRIBUTARIA_ICMS", v);
   DBEdtSTributariaICMS->refresh();
   DBEdtSTributariaICMSExit();
 }
@@ -811,7 +660,7 @@ void J::DBEditSTributariaIPIEnter() {
 
 void J::DBEditSTributariaIPIExit() {
   if (DBEditSTributariaIPI->text().isEmpty()) {
-    escreve("DESCRICAO_SITUACAO_IPI", QVariant());
+    poe("DESCRICAO_SITUACAO_IPI", QVariant());
     throw widgets::SilentAbort();
   }
   const QString situacao = textoItem("SITUACAO_TRIBUTARIA_IPI");
@@ -820,13 +669,9 @@ void J::DBEditSTributariaIPIExit() {
     if (!regras::ValidaSituacaoTributariaIPI(db(), situacao, false, aliquota, valor, nullptr))
       recusa(DBEditSTributariaIPI, QString(), TabSheet5);
   }
-  if (const auto s = PrimeiraLinha(db(),
-                                   QStringLiteral("SELECT descricao, codigo_tipo_tributacao"
-                                                  "  FROM zorva_fis.situacao_tributaria_ipi"
-                                                  " WHERE codigo_situacao_ipi = :c"),
-                                   {{"c", situacao}})) {
-    escreve("DESCRICAO_SITUACAO_IPI", s->valor(QStringLiteral("descricao")));
-    escreve("CODIGO_TIPO_TRIBUTACAO_IPI", s->valor(QStringLiteral("codigo_tipo_tributacao")));
+  if (const auto s = outros_itens::LeSituacaoIpi(db(), situacao)) {
+    poe("DESCRICAO_SITUACAO_IPI", s->descricao);
+    poe("CODIGO_TIPO_TRIBUTACAO_IPI", s->tipo);
   }
   sit_trib_IPI_New = situacao;
   if (sit_trib_IPI_New != sit_trib_IPI_Old) {
@@ -837,15 +682,9 @@ void J::DBEditSTributariaIPIExit() {
 }
 
 void J::Btn_STributariaIPIClick() {
-  DBEditSTributariaIPI->setFocus();
-  const QVariant v = Pesquisa(QStringLiteral("SELECT descricao AS \"Descrição\","
-                                             " codigo_situacao_ipi AS \"Código\""
-                                             "  FROM zorva_fis.situacao_tributaria_ipi"
-                                             " WHERE operacao = 'E'"
-                                             " ORDER BY descricao"),
-                              2, 1);
+  const QVariant v = pesquisa(DBEditSTributariaIPI, item_buscas::SituacaoIpiDevolucao());
   if (v.isNull()) return;
-  escreve("SITUACAO_TRIBUTARIA_IPI", v);
+  poe("SITUACAO_TRIBUTARIA_IPI", v);
   DBEditSTributariaIPI->refresh();
   DBEditSTributariaIPIExit();
 }
@@ -863,7 +702,7 @@ void J::DBEdtAliquotaIPIExit() {
 
 void J::DBEdit51Exit() {
   if (DBEdit51->text().isEmpty()) {
-    escreve("DESCRICAO_SITUACAO_PIS", QVariant());
+    poe("DESCRICAO_SITUACAO_PIS", QVariant());
     throw widgets::SilentAbort();
   }
   const QString situacao = textoItem("SITUACAO_TRIBUTARIA_PIS");
@@ -874,10 +713,7 @@ void J::DBEdit51Exit() {
                                                    aliquotaCofins, valorCofins, nullptr, nullptr))
       recusa(DBEdit51, QString(), TabSheet6);
   }
-  escreve("DESCRICAO_SITUACAO_PIS",
-          BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_situacao_pis_cofins"),
-                     QStringLiteral("operacao = 'E'"), situacao));
+  poe("DESCRICAO_SITUACAO_PIS", outros_itens::DescricaoSituacaoPisCofinsEntrada(situacao));
   verifica_situacao_tributaria(textoItem("SITUACAO_TRIBUTARIA_ICMS"),
                                textoItem("SITUACAO_TRIBUTARIA_IPI"), situacao, situacao, true);
 }
@@ -891,15 +727,9 @@ void J::DBEdit53Exit() {
 void J::DBEdit54Exit() { DBEdit53Exit(); }
 
 void J::b_sit_pis_cofinsClick() {
-  DBEdit51->setFocus();
-  const QVariant v = Pesquisa(QStringLiteral("SELECT codigo_situacao_pis_cofins AS \"Código\","
-                                             " descricao AS \"Descrição\""
-                                             "  FROM zorva_fis.situacao_tributaria_pis_cofins"
-                                             " WHERE operacao = 'E'"
-                                             " ORDER BY codigo_situacao_pis_cofins"),
-                              1, 2);
+  const QVariant v = pesquisa(DBEdit51, item_buscas::SituacaoPisCofinsDevolucao());
   if (v.isNull()) return;
-  escreve("SITUACAO_TRIBUTARIA_PIS", v);
+  poe("SITUACAO_TRIBUTARIA_PIS", v);
   DBEdit51->refresh();
   DBEdit51Exit();
 }
@@ -916,7 +746,7 @@ void J::DBEdit49Exit() {
 
 void J::DBEdit50Exit() {
   if (valorItem("CODIGO_TIPO_CREDITO").isNull()) {
-    escreve("DESCRICAO_TIPO_CREDITO", QVariant());
+    poe("DESCRICAO_TIPO_CREDITO", QVariant());
     return;
   }
   regras::CampoControle descricao(*DBText15);
@@ -926,38 +756,19 @@ void J::DBEdit50Exit() {
 }
 
 void J::b_base_creditoClick() {
-  DBEdit49->setFocus();
-  // The CFOP goes into the statement as a number (a numeric column of the row).
-  const QString cfop = QString::number(qint64(numeroItem("CODIGO_NATUREZA_OPERACAO")));
-  const QVariant v = Pesquisa(QStringLiteral("SELECT t.codigo_credito AS \"Código\","
-                                             " t.descricao AS \"Descrição\""
-                                             "  FROM zorva_fis.base_credito_pis_cofins t"
-                                             "  JOIN zorva_fis.base_credito_cfop tc"
-                                             "    ON t.codigo_credito = tc.codigo_base_credito"
-                                             " WHERE tc.codigo_natureza_operacao = %1"
-                                             " ORDER BY t.codigo_credito")
-                                  .arg(cfop),
-                              1, 2);
+  const QVariant v =
+      pesquisa(DBEdit49, item_buscas::BaseCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
   if (v.isNull()) return;
-  escreve("CODIGO_BASE_CREDITO", v);
+  poe("CODIGO_BASE_CREDITO", v);
   DBEdit49->refresh();
   DBEdit49Exit();
 }
 
 void J::b_tipo_creditoClick() {
-  DBEdit50->setFocus();
-  const QString cfop = QString::number(qint64(numeroItem("CODIGO_NATUREZA_OPERACAO")));
-  const QVariant v = Pesquisa(QStringLiteral("SELECT t.codigo_credito AS \"Código\","
-                                             " t.descricao AS \"Descrição\""
-                                             "  FROM zorva_fis.tipo_credito_pis_cofins t"
-                                             "  JOIN zorva_fis.tipo_credito_cfop tc"
-                                             "    ON t.codigo_credito = tc.codigo_tipo_credito"
-                                             " WHERE tc.codigo_natureza_operacao = %1"
-                                             " ORDER BY t.codigo_credito")
-                                  .arg(cfop),
-                              1, 2);
+  const QVariant v =
+      pesquisa(DBEdit50, item_buscas::TipoCreditoDevolucao(numeroItem("CODIGO_NATUREZA_OPERACAO")));
   if (v.isNull()) return;
-  escreve("CODIGO_TIPO_CREDITO", v);
+  poe("CODIGO_TIPO_CREDITO", v);
   DBEdit50->refresh();
   DBEdit50Exit();
 }

@@ -14,8 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "frame/bases/C_DetailGrid5.h"
-#include "invoices/hooks/EditorOutrosItens.h"
+#include "invoice_items/windows/JanelaOutroItem.h"
 
 class QFrame;
 class QGroupBox;
@@ -45,14 +44,12 @@ struct ContextoEditorDevolucao {
   std::function<bool()> usuario_autorizado_alterar_notas;
 };
 
-class TF_NotasEntradaDetalheItemDevolucao : public TF_DetailGrid5, public EditorOutroItem {
+class TF_NotasEntradaDetalheItemDevolucao : public JanelaOutroItem {
   Q_OBJECT
  public:
   explicit TF_NotasEntradaDetalheItemDevolucao(ContextoEditorDevolucao contexto,
                                                QWidget* parent = nullptr);
   ~TF_NotasEntradaDetalheItemDevolucao() override;
-
-  TF_DetailGrid5& janela() override { return *this; }
 
   // ---- computations -----------------------------------------------------------------
   // VALOR_TOTAL of the row being edited (business line of the invoice's company).
@@ -122,10 +119,6 @@ class TF_NotasEntradaDetalheItemDevolucao : public TF_DetailGrid5, public Editor
   double CFOP_Old = 0;
   QString ramoAtividade;  // the business line of the invoice's company
 
-  // ---- data sets --------------------------------------------------------------------
-  data::Query* Q_BaseCreditoCFOP = nullptr;    // the CFOP's default PIS/COFINS credit
-  data::Query* Q_AliquotaPisCofins = nullptr;  // the CFOP's PIS/COFINS tax observations
-
   // ---- controls ---------------------------------------------------------------------
   QFrame* Panel1 = nullptr;
   QFrame* Panel2 = nullptr;
@@ -187,14 +180,13 @@ class TF_NotasEntradaDetalheItemDevolucao : public TF_DetailGrid5, public Editor
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  data::Session& db() const;
   data::Query& item() const;
   const data::Query& nota() const;
-  bool editando() const;
   QVariant valorItem(const char* campo) const;
   QString textoItem(const char* campo) const;
   double numeroItem(const char* campo) const;
-  void escreve(const char* campo, const QVariant& v);
+  // Writes a column of the item while it is edited (see item_apoio::PoeColuna).
+  void poe(const char* campo, const QVariant& v);
   void ligaCampos();
   void ligaEventos();
   // Runs one of the three situation exits for the show; false when it refused.

@@ -3,13 +3,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
-#include "frame/routines/Funcoes.h"
+#include "invoice_items/rules/BuscasItem.h"
 #include "invoice_items/rules/CodigosFiscaisItem.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/LayoutItemEstoque.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemApoio.h"
 #include "invoices/windows/RegrasTributarias.h"
 #include "invoices/windows/VistaControle.h"
 #include "platform/widgets/DbControls.h"
@@ -47,22 +47,9 @@ void TF_NotasEntradaDetalheItem::configurarDief(const QString& p_operacao,
 }
 
 bool TF_NotasEntradaDetalheItem::existeObservacaoImposto(int tipoImposto) {
-  // A failing look-up counts as no observation.
-  try {
-    return primeiraLinha(
-               QStringLiteral(
-                   "SELECT 1 existe   FROM zorva_mat.observacao_imposto obs  WHERE "
-                   "obs.sequencial_natureza_operacao         = :sequencial_natureza_operacao    "
-                   "AND obs.codigo_tipo_imposto                  = :tipo_imposto    AND "
-                   "coalesce(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa"),
-               {{QStringLiteral("sequencial_natureza_operacao"),
-                 valorItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))},
-                {QStringLiteral("tipo_imposto"), tipoImposto},
-                {QStringLiteral("codigo_empresa"), valorNota(QStringLiteral("CODIGO_EMPRESA"))}})
-        .has_value();
-  } catch (const data::DatabaseError&) {
-    return false;
-  }
+  return item_estoque::ExisteObservacaoImposto(
+      db(), valorItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO")), tipoImposto,
+      valorNota(QStringLiteral("CODIGO_EMPRESA")));
 }
 
 void TF_NotasEntradaDetalheItem::DBEdit22Enter() {
@@ -87,57 +74,31 @@ void TF_NotasEntradaDetalheItem::DBEdit22Exit() {
     escreveItem(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"), QVariant());
     throw widgets::SilentAbort();
   }
-  const auto natureza = primeiraLinha(
-      QStringLiteral(
-          "SELECT tipo_natureza, nome, operacao, operacao_st_dief, operacao_st_dief_sem\n"
-          "  FROM zorva_mat.natureza_operacao\n"
-          " WHERE codigo_natureza_operacao = :codigo_natureza_operacao"),
-      {{QStringLiteral("codigo_natureza_operacao"), cfop}});
+  const auto natureza = item_estoque::LeNatureza(db(), cfop);
   if (!natureza) recusa(QStringLiteral("CFOP inexistente !"));
-  const QString tipo = natureza->value(0).toString();
+  const QString tipo = natureza->tipo;
   const QString direcao = item_estoque::RecusaDirecaoCfop(
       numeroNota(QStringLiteral("EH_FRETE")) == 1, textoNota(QStringLiteral("UF_EMPRESA")),
       textoNota(QStringLiteral("UF_CLIENTE_FORNECEDOR")), tipo);
   if (!direcao.isEmpty()) recusa(direcao);
-  escreveItem(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"), natureza->value(1));
+  escreveItem(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"), natureza->nome);
 
   defineCaixa(cbPis, existeObservacaoImposto(3));
   defineCaixa(cbCofins, existeObservacaoImposto(4));
 
-  configurarDief(natureza->value(2).toString(), tipo, numeroItem(QStringLiteral("valor_icms_st")));
+  configurarDief(natureza->operacao, tipo, numeroItem(QStringLiteral("valor_icms_st")));
   escreveItem(QStringLiteral("OPERACAO_ST_DIEF"),
               item_estoque::OperacaoDiefCfop(numeroItem(QStringLiteral("valor_icms_st")),
                                              numeroItem(QStringLiteral("valor_icms_st_retido")),
-                                             natureza->value(3), natureza->value(4)));
+                                             natureza->diefComSt, natureza->diefSemSt));
 
-  Q_BaseCreditoCFOP->close();
-  Q_BaseCreditoCFOP->paramByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).setValue(cfop);
-  Q_BaseCreditoCFOP->open();
-  std::optional<item_estoque::CreditoCfop> setup;
-  if (!Q_BaseCreditoCFOP->isEmpty()) {
-    auto v = [this](const char* c) {
-      return Q_BaseCreditoCFOP->fieldByName(QString::fromLatin1(c)).value();
-    };
-    setup = item_estoque::CreditoCfop{v("codigo_base_credito"), v("descricao_base_credito"),
-                                      v("codigo_tipo_credito"), v("descricao_tipo_credito")};
-  }
-  const item_estoque::DecisaoCreditoCfop credito = item_estoque::DecideCreditoCfop(
-      setup, cfop, Cfop_Old, valorItem(QStringLiteral("CODIGO_BASE_CREDITO")).isNull(),
+  const item_estoque::CreditoDaCfop credito = item_estoque::AplicaCreditoCfop(
+      db(), cfop, Cfop_Old, valorItem(QStringLiteral("CODIGO_BASE_CREDITO")).isNull(),
       valorItem(QStringLiteral("CODIGO_TIPO_CREDITO")).isNull());
-  if (credito.limpa) {
-    for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
-                          "DESCRICAO_TIPO_CREDITO"})
-      escreveItem(QString::fromLatin1(c), QVariant());
-    widgets::Dialogs::error(credito.mensagem);
+  for (const auto& [coluna, valor] : credito.colunas) escreveItem(coluna, valor);
+  if (!credito.recusa.isEmpty()) {
+    widgets::Dialogs::error(credito.recusa);
     throw widgets::SilentAbort();
-  }
-  if (credito.tomaBase) {
-    escreveItem(QStringLiteral("CODIGO_BASE_CREDITO"), setup->base);
-    escreveItem(QStringLiteral("DESCRICAO_BASE_CREDITO"), setup->descricaoBase);
-  }
-  if (credito.tomaTipo) {
-    escreveItem(QStringLiteral("CODIGO_TIPO_CREDITO"), setup->tipo);
-    escreveItem(QStringLiteral("DESCRICAO_TIPO_CREDITO"), setup->descricaoTipo);
   }
 }
 
@@ -146,13 +107,7 @@ void TF_NotasEntradaDetalheItem::b_cfopClick() {
   const QString tipo = item_estoque::TipoNaturezaBusca(
       numeroNota(QStringLiteral("EH_FRETE")) == 1, textoNota(QStringLiteral("UF_EMPRESA")),
       textoNota(QStringLiteral("UF_CLIENTE_FORNECEDOR")));
-  // The type is one of three fixed texts: it goes into the statement as a literal.
-  QString sql = QStringLiteral(
-      "SELECT /*PRG #6775*/ nome AS \"Descrição\", codigo_natureza_operacao AS \"Código\"\n"
-      "  FROM zorva_mat.natureza_operacao\n");
-  if (!tipo.isEmpty()) sql += QStringLiteral(" WHERE tipo_natureza = '%1'\n").arg(tipo);
-  sql += QStringLiteral(" ORDER BY nome");
-  const QVariant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch);
+  const QVariant v = item_apoio::Pesquisa(item_buscas::CfopEstoque(tipo));
   if (v.isNull()) return;
   escreveItem(QStringLiteral("CODIGO_NATUREZA_OPERACAO"), v);
   DBEdit22Exit();
@@ -181,15 +136,9 @@ void TF_NotasEntradaDetalheItem::DBEdit23Exit() {
   }
   const QString codigo = sit_trib_New.trimmed();
   if (!codigo.isEmpty()) {
-    escreveItem(
-        QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA"),
-        BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"), QStringLiteral("descricao"),
-                   QStringLiteral("codigo_situacao_tributaria"), QString(), codigo));
-    V_CodigoTipoTributacao =
-        BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"),
-                   QStringLiteral("codigo_tipo_tributacao"),
-                   QStringLiteral("codigo_situacao_tributaria"), QString(), codigo)
-            .toInt();
+    escreveItem(QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA"),
+                item_estoque::DescricaoSituacaoIcms(db(), codigo));
+    V_CodigoTipoTributacao = item_estoque::TipoTributacaoSituacaoIcms(db(), codigo);
   }
   if (textoItem(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).isEmpty()) {
     widgets::Dialogs::error(QStringLiteral("Informe uma situação tributária válida"));
@@ -216,12 +165,7 @@ void TF_NotasEntradaDetalheItem::DBEdit23Exit() {
 
 void TF_NotasEntradaDetalheItem::b_STributariaClick() {
   DBEdit23->setFocus();
-  const QVariant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT /*PRG #6775*/ Descricao AS \"Descrição\", Codigo_situacao_tributaria "
-                     "AS \"Código\"\n"
-                     "  FROM ZORVA_FIS.Situacao_Tributaria\n"
-                     " ORDER BY Descricao"),
-      2, 1, 1, pgWordSearch);
+  const QVariant v = item_apoio::Pesquisa(item_buscas::SituacaoIcmsEstoque());
   if (v.isNull()) return;
   escreveItem(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), v);
   DBEdit23Exit();

@@ -7,11 +7,12 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
+#include "invoice_items/rules/BuscasItem.h"
+#include "invoice_items/rules/ConsultasOutrosItens.h"
 #include "invoice_items/rules/ItemGado.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
 #include "ui_U_NotasEntradaDetalheItemGado.h"
@@ -28,18 +29,6 @@ namespace {
 
 Decimal decimal(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::de(v.toDouble()); }
 
-void estado(QWidget* w, bool habilitado) {
-  widgets::applyFieldState(
-      w, habilitado ? widgets::FieldState::Editable : widgets::FieldState::Disabled);
-  if (!habilitado)
-    widgets::paintField(w, widgets::FieldColours::standard().inactiveBorder,
-                        widgets::FieldColours::standard().grayText);
-}
-
-int inteiro(const data::Result& r, int coluna) {
-  return r.rowCount() > 0 && !r.isNull(0, coluna) ? int(r.value(0, coluna).toDouble()) : 0;
-}
-
 const QString kQuestao = QStringLiteral(
     "Este item sofreu alterações que poderão refletir nos campos Base de Cálculo de ICMS e Valor "
     "Imposto! Deseja reprocessar o valor destes campos? ");
@@ -47,20 +36,13 @@ const QString kQuestao = QStringLiteral(
 }  // namespace
 
 TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoItemGado ctx)
-    : TF_DetailGrid5(nullptr),
+    : JanelaOutroItem(ctx.db, nullptr),
       ui(std::make_unique<Ui::TF_NotasEntradaDetalheItemEspecie>()),
       ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheItemEspecie"));
   setWindowTitle(QStringLiteral("Detalhes dos Itens da Nota de Entrada"));
   ui->setupUi(clientArea());
-  setToolButtonVisible(B_Novo, false);
-  Novo1->setVisible(false);
-
-  widgets::DataSource* ds = ctx_.DS_ItemEspecieNota;
-  const struct {
-    widgets::DbControl* c;
-    const char* campo;
-  } ligacoes[] = {
+  const std::initializer_list<Ligacao> ligacoes = {
       {ui->DBEdit1, "ID_ESPECIE_GADO"},
       {ui->DBText3, "DESCRICAO"},
       {ui->DBEdit5, "CODIGO_UNIDADE_MEDIDA"},
@@ -99,42 +81,34 @@ TF_NotasEntradaDetalheItemEspecie::TF_NotasEntradaDetalheItemEspecie(ContextoIte
       {ui->DBEdit57, "VALOR_COFINS_NFE"},
       {ui->DBEdit55, "CRED_PRESUMIDO_PISCOFINS"},
   };
-  for (const auto& l : ligacoes) l.c->bind(ds, QString::fromLatin1(l.campo));
+  liga(ctx_.DS_ItemEspecieNota, ligacoes);
 
   using J = TF_NotasEntradaDetalheItemEspecie;
-  auto membro = [this](void (J::*m)()) { return [this, m] { (this->*m)(); }; };
-  auto sai = [](widgets::DbEdit* e, std::function<void()> f) { e->onExit = std::move(f); };
-  auto busca = [this, membro](widgets::DbEdit* e, QAbstractButton* b, void (J::*m)()) {
-    connect(b, &QAbstractButton::clicked, this,
-            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
-    e->onLookup = membro(m);
-  };
-  sai(ui->DBEdit1, membro(&J::DBEdit1Exit));
-  sai(ui->DBEdit2, membro(&J::DBEdit2Exit));
-  sai(ui->DBEdit3, membro(&J::DBEdit2Exit));
-  sai(ui->DBEdit5, membro(&J::DBEdit5Exit));
-  sai(ui->DBEdit8, membro(&J::DBEdit5Exit));
-  sai(ui->DBEdit6, membro(&J::DBEdit6Exit));
-  sai(ui->DBEdit16, membro(&J::DBEdit6Exit));
-  sai(ui->Edt_IcmsDiferido, membro(&J::Edt_IcmsDiferidoExit));
-  sai(ui->DBEdit18, membro(&J::DBEdit18Exit));
-  sai(ui->DBEdit4, membro(&J::DBEdit18Exit));
-  sai(ui->DBEdit20, membro(&J::DBEdit20Exit));
-  sai(ui->DBEdit38, membro(&J::DBEdit38Exit));
-  sai(ui->DBEdit49, membro(&J::DBEdit49Exit));
-  sai(ui->DBEdit50, membro(&J::DBEdit50Exit));
-  sai(ui->DBEdit51, membro(&J::DBEdit51Exit));
-  for (widgets::DbEdit* e : {ui->DBEdit52, ui->DBEdit53, ui->DBEdit54})
-    sai(e, membro(&J::DBEdit52Exit));
-  busca(ui->DBEdit1, ui->SpeedButton2, &J::SpeedButton2Click);
-  busca(ui->DBEdit5, ui->SpeedButton3, &J::SpeedButton3Click);
-  busca(ui->DBEdit18, ui->b_cfop, &J::b_cfopClick);
-  busca(ui->DBEdit4, ui->b_cfop, &J::b_cfopClick);
-  busca(ui->DBEdit20, ui->b_STributaria, &J::b_STributariaClick);
-  busca(ui->DBEdit38, ui->b_pesquisa_st_ipi, &J::b_pesquisa_st_ipiClick);
-  busca(ui->DBEdit49, ui->b_base_credito, &J::b_base_creditoClick);
-  busca(ui->DBEdit50, ui->b_tipo_credito, &J::b_tipo_creditoClick);
-  busca(ui->DBEdit51, ui->b_sit_pis_cofins, &J::b_sit_pis_cofinsClick);
+  sai(ui->DBEdit1, &J::DBEdit1Exit);
+  sai(ui->DBEdit2, &J::DBEdit2Exit);
+  sai(ui->DBEdit3, &J::DBEdit2Exit);
+  sai(ui->DBEdit5, &J::DBEdit5Exit);
+  sai(ui->DBEdit8, &J::DBEdit5Exit);
+  sai(ui->DBEdit6, &J::DBEdit6Exit);
+  sai(ui->DBEdit16, &J::DBEdit6Exit);
+  sai(ui->Edt_IcmsDiferido, &J::Edt_IcmsDiferidoExit);
+  sai(ui->DBEdit18, &J::DBEdit18Exit);
+  sai(ui->DBEdit4, &J::DBEdit18Exit);
+  sai(ui->DBEdit20, &J::DBEdit20Exit);
+  sai(ui->DBEdit38, &J::DBEdit38Exit);
+  sai(ui->DBEdit49, &J::DBEdit49Exit);
+  sai(ui->DBEdit50, &J::DBEdit50Exit);
+  sai(ui->DBEdit51, &J::DBEdit51Exit);
+  for (widgets::DbEdit* e : {ui->DBEdit52, ui->DBEdit53, ui->DBEdit54}) sai(e, &J::DBEdit52Exit);
+  buscaPor(ui->DBEdit1, ui->SpeedButton2, &J::SpeedButton2Click);
+  buscaPor(ui->DBEdit5, ui->SpeedButton3, &J::SpeedButton3Click);
+  buscaPor(ui->DBEdit18, ui->b_cfop, &J::b_cfopClick);
+  buscaPor(ui->DBEdit4, ui->b_cfop, &J::b_cfopClick);
+  buscaPor(ui->DBEdit20, ui->b_STributaria, &J::b_STributariaClick);
+  buscaPor(ui->DBEdit38, ui->b_pesquisa_st_ipi, &J::b_pesquisa_st_ipiClick);
+  buscaPor(ui->DBEdit49, ui->b_base_credito, &J::b_base_creditoClick);
+  buscaPor(ui->DBEdit50, ui->b_tipo_credito, &J::b_tipo_creditoClick);
+  buscaPor(ui->DBEdit51, ui->b_sit_pis_cofins, &J::b_sit_pis_cofinsClick);
   // The values the exits compare with: the field's value when its control was entered.
   for (widgets::DbEdit* e : {ui->DBEdit2, ui->DBEdit3, ui->DBEdit6, ui->DBEdit16, ui->DBEdit52,
                              ui->DBEdit53, ui->DBEdit54})
@@ -157,34 +131,10 @@ bool TF_NotasEntradaDetalheItemEspecie::eventFilter(QObject* o, QEvent* e) {
   return TF_DetailGrid5::eventFilter(o, e);
 }
 
-data::Session& TF_NotasEntradaDetalheItemEspecie::db() const {
-  return ctx_.db ? *ctx_.db : *DataModule_Library->Database1;
-}
-
-QVariant TF_NotasEntradaDetalheItemEspecie::valor(const char* campo) const {
-  const data::Field* f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-  return f ? f->value() : QVariant();
-}
-
-QString TF_NotasEntradaDetalheItemEspecie::texto(const char* campo) const {
-  const data::Field* f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-  return f ? f->asString() : QString();
-}
-
 QString TF_NotasEntradaDetalheItemEspecie::textoNota(const char* campo) const {
   const data::Field* f =
       ctx_.Q_Nota_Entrada ? ctx_.Q_Nota_Entrada->findField(QString::fromLatin1(campo)) : nullptr;
   return f ? f->asString() : QString();
-}
-
-bool TF_NotasEntradaDetalheItemEspecie::editando() const {
-  return MainTable && frame::editor::editing(*MainTable);
-}
-
-void TF_NotasEntradaDetalheItemEspecie::escreve(const char* campo, const QVariant& v) {
-  if (!editando()) return;
-  if (data::Field* f = MainTable->findField(QString::fromLatin1(campo)))
-    if (f->value() != v || f->isNull() != v.isNull()) f->setValue(v);
 }
 
 bool TF_NotasEntradaDetalheItemEspecie::mudouDesdeEntrada(widgets::DbEdit* e,
@@ -203,30 +153,9 @@ void TF_NotasEntradaDetalheItemEspecie::verifica_situacao(
     const QString& situacao_icms, const QString& situacao_ipi, const QString& situacao_pis_cofins,
     bool pergunta, bool atualiza, bool atualiza_base_ipi, bool atualiza_valor_ipi,
     bool atualiza_pis_cofins) {
-  // 1. The situations' types (codes bound as text; no row reads as 0).
-  item_gado::Situacoes s;
-  {
-    const data::Result r =
-        db().exec(QStringLiteral("SELECT codigo_tipo_tributacao, codigo_tipo_reducao,"
-                                 " substituicao_tributaria, diferimento"
-                                 "  FROM zorva_fis.situacao_tributaria"
-                                 " WHERE codigo_situacao_tributaria = $1::text"),
-                  {{situacao_icms}});
-    s.tipoIcms = inteiro(r, 0);
-    s.tipoReducao = inteiro(r, 1);
-    s.diferimento = inteiro(r, 3);
-  }
-  s.tipoIpi = inteiro(db().exec(QStringLiteral("SELECT codigo_tipo_tributacao"
-                                               "  FROM zorva_fis.situacao_tributaria_ipi"
-                                               " WHERE codigo_situacao_ipi = $1::text"),
-                                {{situacao_ipi}}),
-                      0);
-  s.tipoPisCofins =
-      inteiro(db().exec(QStringLiteral("SELECT codigo_tipo_tributacao"
-                                       "  FROM zorva_fis.situacao_tributaria_pis_cofins"
-                                       " WHERE codigo_situacao_pis_cofins = $1::text"),
-                        {{situacao_pis_cofins}}),
-              0);
+  // 1. The situations' types.
+  const item_gado::Situacoes s =
+      outros_itens::SituacoesGado(db(), situacao_icms, situacao_ipi, situacao_pis_cofins);
 
   item_gado::Valores v;
   v.total = decimal(valor("VALOR_TOTAL"));
@@ -344,9 +273,7 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit20Exit() {
   if (codigo_situacao_tributaria_new != codigo_situacao_tributaria_old &&
       !codigo_situacao_tributaria_new.isEmpty())
     escreve("DESCRICAO_SITUACAO_TRIBUTARIA",
-            BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"), QStringLiteral("descricao"),
-                       QStringLiteral("codigo_situacao_tributaria"), QString(),
-                       codigo_situacao_tributaria_new));
+            outros_itens::DescricaoSituacaoIcms(codigo_situacao_tributaria_new));
   if (ui->DBEdit20->text().isEmpty()) {
     widgets::Dialogs::error(QStringLiteral("Informe uma situação tributária válida"));
     ui->DBEdit20->setFocus();
@@ -362,9 +289,7 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit20Exit() {
 void TF_NotasEntradaDetalheItemEspecie::DBEdit38Exit() {
   const QString codigo = texto("SITUACAO_TRIBUTARIA_IPI").trimmed();
   if (codigo.isEmpty()) return;
-  const QVariant descricao =
-      BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_ipi"), QStringLiteral("descricao"),
-                 QStringLiteral("codigo_situacao_ipi"), QStringLiteral("operacao = 'E'"), codigo);
+  const QVariant descricao = outros_itens::DescricaoSituacaoIpiEntrada(codigo);
   if (descricao.isNull()) {
     widgets::Dialogs::error(QStringLiteral("Informe uma situação tributária válida"));
     ui->DBEdit38->setFocus();
@@ -383,25 +308,15 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit51Exit() {
     return;
   }
   escreve("DESCRICAO_SITUACAO_PIS_COFINS",
-          BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_situacao_pis_cofins"),
-                     QStringLiteral("operacao = 'E'"), texto("SITUACAO_TRIBUTARIA_PIS")));
+          outros_itens::DescricaoSituacaoPisCofinsEntrada(texto("SITUACAO_TRIBUTARIA_PIS")));
   sit_trib_pis_cofins_new = texto("SITUACAO_TRIBUTARIA_PIS");
   if (sit_trib_pis_cofins_new == sit_trib_pis_cofins_old) return;
   // The situation's default rates by the invoice company's PIS/COFINS regime.
-  const data::Result r = db().exec(
-      QStringLiteral(
-          "SELECT CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
-          "            THEN s.aliq_pis_nao_cumulativo ELSE s.aliq_pis_cumulativo END,"
-          "       CASE WHEN coalesce(e.incidencia_trib_pis_cofins, 1) = 1"
-          "            THEN s.aliq_cofins_nao_cumulativo ELSE s.aliq_cofins_cumulativo END"
-          "  FROM zorva_fis.situacao_tributaria_pis_cofins s"
-          "  JOIN zorva_fis.empresa e ON e.codigo_empresa = $2::numeric"
-          " WHERE s.codigo_situacao_pis_cofins = $1::text"),
-      {{sit_trib_pis_cofins_new}, {textoNota("CODIGO_EMPRESA")}});
-  if (r.rowCount() == 0) return;
-  escreve("ALIQUOTA_PERCENTUAL_PIS", r.value(0, 0));
-  escreve("ALIQUOTA_PERCENTUAL_COFINS", r.value(0, 1));
+  const auto aliquotas = outros_itens::AliquotasPadraoPisCofins(db(), sit_trib_pis_cofins_new,
+                                                                textoNota("CODIGO_EMPRESA"));
+  if (!aliquotas) return;
+  escreve("ALIQUOTA_PERCENTUAL_PIS", aliquotas->pis);
+  escreve("ALIQUOTA_PERCENTUAL_COFINS", aliquotas->cofins);
   verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"),
                     sit_trib_pis_cofins_new, false, true, true, true, true);
 }
@@ -413,12 +328,7 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit18Exit() {
     escreve("DESCRICAO_NATUREZA_OPERACAO", QVariant());
     return;
   }
-  const data::Result r = db().exec(QStringLiteral("SELECT nome, tipo_natureza"
-                                                  "  FROM zorva_mat.natureza_operacao"
-                                                  " WHERE codigo_natureza_operacao = $1::numeric"),
-                                   {{cfop}});
-  const QString nome = r.rowCount() > 0 ? r.text(0, 0) : QString();
-  const QString tipo = r.rowCount() > 0 ? r.text(0, 1) : QString();
+  const auto [nome, tipo] = outros_itens::LeNaturezaGado(db(), cfop);
   if (auto msg = item_gado::VerificaDirecaoCfop(textoNota("UF_EMPRESA"),
                                                 textoNota("UF_CLIENTE_FORNECEDOR"), tipo)) {
     widgets::Dialogs::error(*msg);
@@ -430,24 +340,18 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit18Exit() {
 
 void TF_NotasEntradaDetalheItemEspecie::DBEdit1Exit() {
   if (valor("ID_ESPECIE_GADO").isNull()) return;
-  escreve("DESCRICAO", BuscaValor(QStringLiteral("zorva_pec.especie_gado"),
-                                  QStringLiteral("descricao"), QStringLiteral("id_especie_gado"),
-                                  QString(), valor("ID_ESPECIE_GADO").toDouble()));
+  escreve("DESCRICAO", outros_itens::DescricaoEspecieGado(valor("ID_ESPECIE_GADO").toDouble()));
 }
 
 void TF_NotasEntradaDetalheItemEspecie::DBEdit5Exit() {
   const QString unidade = texto("CODIGO_UNIDADE_MEDIDA");
   if (unidade.isEmpty()) return;
-  escreve("DESCRICAO_UNIDADE_MEDIDA",
-          BuscaValor(QStringLiteral("zorva_mat.unidade_medida"), QStringLiteral("descricao"),
-                     QStringLiteral("codigo_unidade_medida"), QString(), unidade));
+  escreve("DESCRICAO_UNIDADE_MEDIDA", outros_itens::DescricaoUnidadeMedida(unidade));
 }
 
 void TF_NotasEntradaDetalheItemEspecie::DBEdit49Exit() {
   escreve("DESCRICAO_BASE_CREDITO",
-          BuscaValor(QStringLiteral("zorva_fis.base_credito_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_credito"), QString(),
-                     valor("CODIGO_BASE_CREDITO_PISCOFINS").toDouble()));
+          outros_itens::DescricaoBaseCredito(valor("CODIGO_BASE_CREDITO_PISCOFINS").toDouble()));
 }
 
 void TF_NotasEntradaDetalheItemEspecie::DBEdit50Exit() {
@@ -456,36 +360,20 @@ void TF_NotasEntradaDetalheItemEspecie::DBEdit50Exit() {
     return;
   }
   escreve("DESCRICAO_TIPO_CREDITO",
-          BuscaValor(QStringLiteral("zorva_fis.tipo_credito_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_credito"), QString(),
-                     valor("CODIGO_TIPO_CREDITO_PISCOFINS").toDouble()));
+          outros_itens::DescricaoTipoCredito(valor("CODIGO_TIPO_CREDITO_PISCOFINS").toDouble()));
 }
 
 // ---- look-ups ------------------------------------------------------------------------
 
-namespace {
-QVariant busca(const QString& sql, int retorno, int pesquisa) {
-  return F_PesquisaGlobal5->Open(sql, retorno, pesquisa, 1, pgWordSearch);
-}
-}  // namespace
-
 void TF_NotasEntradaDetalheItemEspecie::SpeedButton2Click() {
-  ui->DBEdit1->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT id_especie_gado AS \"Código\", descricao AS"
-                                          " \"Espécie Gado\", sexo AS \"Sexo\"\n"
-                                          "  FROM zorva_pec.especie_gado"),
-                           1, 1);
+  const QVariant v = pesquisa(ui->DBEdit1, item_buscas::EspecieGado());
   if (v.isNull()) return;
   escreve("ID_ESPECIE_GADO", v);
   DBEdit1Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::SpeedButton3Click() {
-  ui->DBEdit5->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT codigo_unidade_medida AS \"Código\","
-                                          " descricao AS \"Unidade de Medida\"\n"
-                                          "  FROM zorva_mat.unidade_medida"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit5, item_buscas::UnidadeMedidaGado());
   if (v.isNull()) return;
   escreve("CODIGO_UNIDADE_MEDIDA", v);
   DBEdit5Exit();
@@ -493,77 +381,44 @@ void TF_NotasEntradaDetalheItemEspecie::SpeedButton3Click() {
 
 void TF_NotasEntradaDetalheItemEspecie::b_cfopClick() {
   ui->DBEdit18->setFocus();
-  // The type is one of three fixed texts: it goes into the statement as a literal.
   const QString tipo =
       item_gado::TipoNaturezaBusca(textoNota("UF_EMPRESA"), textoNota("UF_CLIENTE_FORNECEDOR"));
-  const QVariant v = busca(QStringLiteral("SELECT nome AS \"Descrição\", codigo_natureza_operacao"
-                                          " AS \"Código\"\n"
-                                          "  FROM zorva_mat.natureza_operacao\n"
-                                          " WHERE tipo_natureza = '%1'\n"
-                                          " ORDER BY nome")
-                               .arg(tipo),
-                           2, 1);
+  const QVariant v = pesquisa(nullptr, item_buscas::CfopGado(tipo));
   if (v.isNull()) return;
   escreve("CODIGO_NATUREZA_OPERACAO", v);
   DBEdit18Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::b_STributariaClick() {
-  ui->DBEdit20->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT descricao AS \"Descrição\","
-                                          " codigo_situacao_tributaria AS \"Código\"\n"
-                                          "  FROM zorva_fis.situacao_tributaria\n"
-                                          " ORDER BY descricao"),
-                           2, 1);
+  const QVariant v = pesquisa(ui->DBEdit20, item_buscas::SituacaoIcmsGado());
   if (v.isNull()) return;
   escreve("CODIGO_SITUACAO_TRIBUTARIA", v);
   DBEdit20Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::b_pesquisa_st_ipiClick() {
-  ui->DBEdit38->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT descricao AS \"Descrição\","
-                                          " codigo_situacao_ipi AS \"Código\"\n"
-                                          "  FROM zorva_fis.situacao_tributaria_ipi\n"
-                                          " ORDER BY descricao"),
-                           2, 1);
+  const QVariant v = pesquisa(ui->DBEdit38, item_buscas::SituacaoIpiGado());
   if (v.isNull()) return;
   escreve("SITUACAO_TRIBUTARIA_IPI", v);
   DBEdit38Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::b_base_creditoClick() {
-  ui->DBEdit49->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT codigo_credito AS \"Código\", descricao AS"
-                                          " \"Descrição\"\n"
-                                          "  FROM zorva_fis.base_credito_pis_cofins\n"
-                                          " ORDER BY codigo_credito"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit49, item_buscas::BaseCreditoGado());
   if (v.isNull()) return;
   escreve("CODIGO_BASE_CREDITO_PISCOFINS", v);
   DBEdit49Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::b_tipo_creditoClick() {
-  ui->DBEdit50->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT codigo_credito AS \"Código\", descricao AS"
-                                          " \"Descrição\"\n"
-                                          "  FROM zorva_fis.tipo_credito_pis_cofins\n"
-                                          " ORDER BY codigo_credito"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit50, item_buscas::TipoCreditoGado());
   if (v.isNull()) return;
   escreve("CODIGO_TIPO_CREDITO_PISCOFINS", v);
   DBEdit50Exit();
 }
 
 void TF_NotasEntradaDetalheItemEspecie::b_sit_pis_cofinsClick() {
-  ui->DBEdit51->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT codigo_situacao_pis_cofins AS \"Código\","
-                                          " descricao AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.situacao_tributaria_pis_cofins\n"
-                                          " WHERE operacao = 'E'\n"
-                                          " ORDER BY codigo_situacao_pis_cofins"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit51, item_buscas::SituacaoPisCofinsGado());
   if (v.isNull()) return;
   escreve("SITUACAO_TRIBUTARIA_PIS", v);
   DBEdit51Exit();

@@ -6,8 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "frame/bases/C_DetailGrid5.h"
-#include "invoices/hooks/EditorOutrosItens.h"
+#include "invoice_items/windows/JanelaOutroItem.h"
 
 class TF_NotasEntradaDetalhe;
 
@@ -38,13 +37,11 @@ struct ContextoItemGado {
 // value run it when the value differs from the one the field had when it was entered. A
 // PIS/COFINS base the user typed is kept (the values follow it). The header's commit hook
 // regenerates the invoice's tax lines in the save.
-class TF_NotasEntradaDetalheItemEspecie : public TF_DetailGrid5, public EditorOutroItem {
+class TF_NotasEntradaDetalheItemEspecie : public JanelaOutroItem {
   Q_OBJECT
  public:
   explicit TF_NotasEntradaDetalheItemEspecie(ContextoItemGado ctx);
   ~TF_NotasEntradaDetalheItemEspecie() override;
-
-  TF_DetailGrid5& janela() override { return *this; }
 
   // Reads the three situations' types and recomputes the item (see item_gado).
   void verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi,
@@ -82,12 +79,7 @@ class TF_NotasEntradaDetalheItemEspecie : public TF_DetailGrid5, public EditorOu
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  data::Session& db() const;
-  QVariant valor(const char* campo) const;
-  QString texto(const char* campo) const;
   QString textoNota(const char* campo) const;
-  void escreve(const char* campo, const QVariant& v);
-  bool editando() const;
   // Whether the field of the control differs from its value when the control was entered.
   bool mudouDesdeEntrada(widgets::DbEdit* e, const char* campo) const;
   void recalcula(bool pergunta, bool atualiza, bool basePisDoTotal);

@@ -13,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/LayoutItemEstoque.h"
 #include "invoice_items/rules/LoteValidade.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
@@ -126,13 +127,8 @@ void TF_NotasEntradaDetalheItem::abreLotes() {
 }
 
 void TF_NotasEntradaDetalheItem::PageControl1Change() {
-  const auto familia = primeiraLinha(
-      QStringLiteral("SELECT f.lote_validade_compra\n"
-                     "  FROM zorva_mat.familia f\n"
-                     "  JOIN zorva_mat.material m ON m.codigo_familia = f.codigo_familia\n"
-                     " WHERE m.codigo_material = :codigo_material"),
-      {{QStringLiteral("codigo_material"), valorItem(QStringLiteral("CODIGO_MATERIAL"))}});
-  LoteValidadeCompra = familia ? familia->value(0).toInt() : 0;
+  LoteValidadeCompra =
+      item_estoque::LoteValidadeCompra(db(), valorItem(QStringLiteral("CODIGO_MATERIAL")));
   if (!item_estoque::LoteAplica(textoItem(QStringLiteral("UTILIZA_LOTE_VALIDADE")),
                                 numeroNota(QStringLiteral("TRANSFERENCIA")),
                                 textoNota(QStringLiteral("SITUACAO"))))
@@ -141,18 +137,8 @@ void TF_NotasEntradaDetalheItem::PageControl1Change() {
   abreLotes();
   if (!Q_LoteValidade->isEmpty()) return;
   // The first visit: the lots the item's NF-e declares, stored at once.
-  {
-    data::Transaction tx(db());
-    data::Query gera(db());
-    gera.setSql(QStringLiteral(
-        "SELECT pkg_lote_validade.gera_lote_validade(:sequencial_item, :codigo_material)"));
-    gera.paramByName(QStringLiteral("sequencial_item"))
-        .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-    gera.paramByName(QStringLiteral("codigo_material"))
-        .setValue(valorItem(QStringLiteral("CODIGO_MATERIAL")));
-    gera.open();
-    tx.commit();
-  }
+  item_estoque::GeraLotes(db(), valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")),
+                          valorItem(QStringLiteral("CODIGO_MATERIAL")));
   abreLotes();
   if (!Q_LoteValidade->isEmpty()) {
     DBGrid2->setFocus();
@@ -196,21 +182,7 @@ void TF_NotasEntradaDetalheItem::Adiciona1Click() {
       !Q_LoteValidade->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).isNull()) {
     for (const QString& c : campos) produto << Q_LoteValidade->fieldByName(c).value();
   } else {
-    data::Query p(db());
-    p.setSql(
-        QStringLiteral("SELECT p.sequencial_produto, p.codigo_produto, p.descricao,\n"
-                       "       u.descricao AS descricao_unidade_medida\n"
-                       "  FROM zorva_ven.produto p\n"
-                       "  LEFT JOIN zorva_mat.unidade_medida u ON u.codigo_unidade_medida = "
-                       "p.codigo_unidade_medida\n"
-                       " WHERE p.codigo_material = :codigo_material\n"
-                       " ORDER BY p.sequencial_produto\n"
-                       " LIMIT 1"));
-    p.paramByName(QStringLiteral("codigo_material"))
-        .setValue(valorItem(QStringLiteral("CODIGO_MATERIAL")));
-    p.open();
-    if (!p.isEmpty())
-      for (int i = 0; i < campos.size(); ++i) produto << p.field(i).value();
+    produto = item_estoque::PrimeiroProduto(db(), valorItem(QStringLiteral("CODIGO_MATERIAL")));
   }
   Q_LoteValidade->append();
   Q_LoteValidade->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
@@ -271,19 +243,9 @@ void TF_NotasEntradaDetalheItem::Q_LoteValidadeBeforePost() {
   // total over the item's stock quantity (only the expiry date of a returned invoice's
   // lots changes, which leaves the total as it is).
   if (!r && !q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull()) {
-    data::Query total(db());
-    total.setSql(SqlTotalComLote());
-    total.paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
-        .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-    for (const char* c :
-         {"ID_LOTE_VALIDADE", "ITEM_TRANSFERENCIA", "SEQUENCIAL_PRODUTO", "QUANTIDADE"}) {
-      const QString campo = QString::fromLatin1(c);
-      total.paramByName(campo).setValue(q.fieldByName(campo).value());
-    }
-    total.open();
-    const QString excesso =
-        VerificaTotalLote(total.fieldByName(QStringLiteral("QUANTIDADE")).asFloat(),
-                          numeroItem(QStringLiteral("QUANTIDADE_UND")));
+    const QString excesso = VerificaTotalLote(
+        item_estoque::TotalComLote(db(), valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")), q),
+        numeroItem(QStringLiteral("QUANTIDADE_UND")));
     if (!excesso.isEmpty()) {
       widgets::Dialogs::error(excesso);
       selecionaColunaLote(ColunaQuantidade);
@@ -329,15 +291,6 @@ bool TF_NotasEntradaDetalheItem::FechaLotes() {
     if (!editando()) item().edit();
     return false;
   }
-  data::Transaction tx(db());
-  data::Query apaga(db());
-  apaga.setSql(
-      QStringList{QStringLiteral("DELETE /*PRG# 6775*/ FROM ZORVA_MAT.LOTE_VALIDADE "),
-                  QStringLiteral(" WHERE QUANTIDADE = 0 "),
-                  QStringLiteral("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ")});
-  apaga.paramByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
-      .setValue(valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-  apaga.execSql();
-  tx.commit();
+  item_estoque::ApagaLotesZerados(db(), valorItem(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
   return true;
 }

@@ -6,11 +6,12 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
+#include "invoice_items/rules/BuscasItem.h"
+#include "invoice_items/rules/ConsultasOutrosItens.h"
 #include "invoice_items/rules/ItemNota.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
 #include "ui_U_NotasEntradaDetalheItemNota.h"
@@ -33,33 +34,16 @@ std::optional<int> inteiro(const QVariant& v) {
   return int(v.toDouble());
 }
 
-// A field the tax situation opens (window colour) or closes (inactive-border colour).
-void estado(QWidget* w, bool habilitado) {
-  widgets::applyFieldState(
-      w, habilitado ? widgets::FieldState::Editable : widgets::FieldState::Disabled);
-  if (!habilitado)
-    widgets::paintField(w, widgets::FieldColours::standard().inactiveBorder,
-                        widgets::FieldColours::standard().grayText);
-}
-
 }  // namespace
 
 TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota ctx)
-    : TF_DetailGrid5(nullptr),
+    : JanelaOutroItem(ctx.db, nullptr),
       ui(std::make_unique<Ui::TF_NotasEntradaDetalheItemNota>()),
       ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("F_NotasEntradaDetalheItemNota"));
   setWindowTitle(QStringLiteral("Detalhe dos Itens  da Nota de Entrada"));
   ui->setupUi(clientArea());
-  // The items come from the NF-e: the window only changes them.
-  setToolButtonVisible(B_Novo, false);
-  Novo1->setVisible(false);
-
-  widgets::DataSource* ds = ctx_.DS_ItemNotaServico;
-  const struct {
-    widgets::DbControl* c;
-    const char* campo;
-  } ligacoes[] = {
+  const std::initializer_list<Ligacao> ligacoes = {
       {ui->DBEdit1, "DESCRICAO"},
       {ui->DBEdit2, "CODIGO_UNIDADE_MEDIDA"},
       {ui->DBText2, "DESCRICAO_UNIDADE_MEDIDA"},
@@ -97,42 +81,34 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
       {ui->dbeAliquotaIss, "ALIQUOTA_ISS"},
       {ui->dbeValorIss, "VALOR_ISS"},
   };
-  for (const auto& l : ligacoes) l.c->bind(ds, QString::fromLatin1(l.campo));
+  liga(ctx_.DS_ItemNotaServico, ligacoes);
 
   using J = TF_NotasEntradaDetalheItemNota;
-  auto membro = [this](void (J::*m)()) { return [this, m] { (this->*m)(); }; };
-  auto sai = [](widgets::DbEdit* e, std::function<void()> f) { e->onExit = std::move(f); };
-  // A look-up: the button and F3 in the field run the same action (F3 also while the
-  // button is disabled).
-  auto busca = [this, membro](widgets::DbEdit* e, QAbstractButton* b, void (J::*m)()) {
-    connect(b, &QAbstractButton::clicked, this,
-            [this, m] { widgets::guarded(this, [this, m] { (this->*m)(); }); });
-    e->onLookup = membro(m);
-  };
-  sai(ui->DBEdit2, membro(&J::DBEdit2Exit));
-  for (widgets::DbEdit* e : {ui->DBEdit3, ui->DBEdit4, ui->DBEdit5})
-    sai(e, membro(&J::ValorTotalExit));
-  sai(ui->DBEdit6, membro(&J::IcmsExit));
-  sai(ui->Edt_IcmsDiferido, membro(&J::IcmsExit));
-  sai(ui->DBEdit8, membro(&J::DBEdit8Exit));
-  sai(ui->DBEdit9, membro(&J::DBEdit9Exit));
-  sai(ui->DBEdit10, membro(&J::DBEdit10Exit));
-  sai(ui->DBEdit11, membro(&J::DBEdit11Exit));
-  sai(ui->dbeBaseCreditoPisCofins, membro(&J::dbeBaseCreditoPisCofinsExit));
-  sai(ui->dbeTipoCreditoPisCofins, membro(&J::dbeTipoCreditoPisCofinsExit));
-  sai(ui->dbeSituacaoTributariaPisCofins, membro(&J::dbeSituacaoTributariaPisCofinsExit));
-  sai(ui->dbeAliquotaPis, membro(&J::dbeAliquotaPisExit));
-  sai(ui->dbeAliquotaCofins, membro(&J::dbeAliquotaCofinsExit));
-  sai(ui->dbeBaseCalculoIss, membro(&J::IssExit));
-  sai(ui->dbeAliquotaIss, membro(&J::IssExit));
-  busca(ui->DBEdit2, ui->SpeedButton1, &J::SpeedButton1Click);
-  busca(ui->DBEdit9, ui->SpeedButton2, &J::SpeedButton2Click);
-  busca(ui->DBEdit10, ui->SpeedButton3, &J::SpeedButton3Click);
-  busca(ui->DBEdit11, ui->b_classificacao_fiscal, &J::b_classificacao_fiscalClick);
-  busca(ui->dbeBaseCreditoPisCofins, ui->btnBaseCreditoPisCofins, &J::btnBaseCreditoPisCofinsClick);
-  busca(ui->dbeTipoCreditoPisCofins, ui->btnTipoCreditoPisCofins, &J::btnTipoCreditoPisCofinsClick);
-  busca(ui->dbeSituacaoTributariaPisCofins, ui->btnSituacaoTributariaPisCofins,
-        &J::btnSituacaoTributariaPisCofinsClick);
+  sai(ui->DBEdit2, &J::DBEdit2Exit);
+  for (widgets::DbEdit* e : {ui->DBEdit3, ui->DBEdit4, ui->DBEdit5}) sai(e, &J::ValorTotalExit);
+  sai(ui->DBEdit6, &J::IcmsExit);
+  sai(ui->Edt_IcmsDiferido, &J::IcmsExit);
+  sai(ui->DBEdit8, &J::DBEdit8Exit);
+  sai(ui->DBEdit9, &J::DBEdit9Exit);
+  sai(ui->DBEdit10, &J::DBEdit10Exit);
+  sai(ui->DBEdit11, &J::DBEdit11Exit);
+  sai(ui->dbeBaseCreditoPisCofins, &J::dbeBaseCreditoPisCofinsExit);
+  sai(ui->dbeTipoCreditoPisCofins, &J::dbeTipoCreditoPisCofinsExit);
+  sai(ui->dbeSituacaoTributariaPisCofins, &J::dbeSituacaoTributariaPisCofinsExit);
+  sai(ui->dbeAliquotaPis, &J::dbeAliquotaPisExit);
+  sai(ui->dbeAliquotaCofins, &J::dbeAliquotaCofinsExit);
+  sai(ui->dbeBaseCalculoIss, &J::IssExit);
+  sai(ui->dbeAliquotaIss, &J::IssExit);
+  buscaPor(ui->DBEdit2, ui->SpeedButton1, &J::SpeedButton1Click);
+  buscaPor(ui->DBEdit9, ui->SpeedButton2, &J::SpeedButton2Click);
+  buscaPor(ui->DBEdit10, ui->SpeedButton3, &J::SpeedButton3Click);
+  buscaPor(ui->DBEdit11, ui->b_classificacao_fiscal, &J::b_classificacao_fiscalClick);
+  buscaPor(ui->dbeBaseCreditoPisCofins, ui->btnBaseCreditoPisCofins,
+           &J::btnBaseCreditoPisCofinsClick);
+  buscaPor(ui->dbeTipoCreditoPisCofins, ui->btnTipoCreditoPisCofins,
+           &J::btnTipoCreditoPisCofinsClick);
+  buscaPor(ui->dbeSituacaoTributariaPisCofins, ui->btnSituacaoTributariaPisCofins,
+           &J::btnSituacaoTributariaPisCofinsClick);
   connect(ui->pcTrbutacao, &QTabWidget::currentChanged, this, &J::pcTrbutacaoChange);
   // Shown only: the CFOP's name and the descriptions.
   widgets::applyFieldState(ui->DBEdit12, widgets::FieldState::Editable);
@@ -140,35 +116,6 @@ TF_NotasEntradaDetalheItemNota::TF_NotasEntradaDetalheItemNota(ContextoItemNota 
 }
 
 TF_NotasEntradaDetalheItemNota::~TF_NotasEntradaDetalheItemNota() = default;
-
-data::Session& TF_NotasEntradaDetalheItemNota::db() const {
-  return ctx_.db ? *ctx_.db : *DataModule_Library->Database1;
-}
-
-QVariant TF_NotasEntradaDetalheItemNota::valor(const char* campo) const {
-  const data::Field* f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-  return f ? f->value() : QVariant();
-}
-
-QString TF_NotasEntradaDetalheItemNota::texto(const char* campo) const {
-  const data::Field* f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-  return f ? f->asString() : QString();
-}
-
-bool TF_NotasEntradaDetalheItemNota::editando() const {
-  return MainTable && frame::editor::editing(*MainTable);
-}
-
-void TF_NotasEntradaDetalheItemNota::escreve(const char* campo, const QVariant& v) {
-  if (!editando()) return;
-  if (data::Field* f = MainTable->findField(QString::fromLatin1(campo))) {
-    if (f->value() != v || f->isNull() != v.isNull()) f->setValue(v);
-  }
-}
-
-QVariant TF_NotasEntradaDetalheItemNota::busca(const QString& sql, int retorno, int pesquisa) {
-  return F_PesquisaGlobal5->Open(sql, retorno, pesquisa, 1, pgWordSearch);
-}
 
 double TF_NotasEntradaDetalheItemNota::valorTotal() const {
   return item_nota::ValorTotal(texto("CODIGO_UNIDADE_MEDIDA"), decimal(valor("VALOR_UNITARIO")),
@@ -249,23 +196,16 @@ void TF_NotasEntradaDetalheItemNota::IssExit() {
 void TF_NotasEntradaDetalheItemNota::DBEdit2Exit() {
   const QString unidade = texto("CODIGO_UNIDADE_MEDIDA");
   if (unidade.isEmpty()) return;
-  escreve("DESCRICAO_UNIDADE_MEDIDA",
-          BuscaValor(QStringLiteral("zorva_mat.unidade_medida"), QStringLiteral("descricao"),
-                     QStringLiteral("codigo_unidade_medida"), QString(), unidade));
+  escreve("DESCRICAO_UNIDADE_MEDIDA", outros_itens::DescricaoUnidadeMedida(unidade));
 }
 
 void TF_NotasEntradaDetalheItemNota::DBEdit9Exit() {
   const QString codigo = texto("CODIGO_SITUACAO_TRIBUTARIA");
   const QVariant descricao =
-      codigo.isEmpty()
-          ? QVariant()
-          : BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"), QStringLiteral("descricao"),
-                       QStringLiteral("codigo_situacao_tributaria"), QString(), codigo);
+      codigo.isEmpty() ? QVariant() : outros_itens::DescricaoSituacaoIcms(codigo);
   escreve("DESCRICAO_SITUACAO_TRIBUTARIA", descricao);
   if (descricao.isNull()) return;
-  const QVariant tipo = BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria"),
-                                   QStringLiteral("codigo_tipo_tributacao"),
-                                   QStringLiteral("codigo_situacao_tributaria"), QString(), codigo);
+  const QVariant tipo = outros_itens::TipoSituacaoIcms(codigo);
   HabilitaCampoDiferimento(codigo, ui->Edt_IcmsDiferido);
   const EfeitoSituacao e = item_nota::EfeitoSituacaoIcms(tipo.isNull() ? 0 : inteiro(tipo));
   estado(ui->DBEdit6, e == EfeitoSituacao::Habilita);
@@ -279,19 +219,14 @@ void TF_NotasEntradaDetalheItemNota::DBEdit9Exit() {
 void TF_NotasEntradaDetalheItemNota::DBEdit10Exit() {
   const QString codigo = texto("SITUACAO_TRIBUTARIA_IPI");
   if (!codigo.isEmpty())
-    escreve(
-        "DESCRICAO_SITUACAO_IPI",
-        BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_ipi"), QStringLiteral("descricao"),
-                   QStringLiteral("codigo_situacao_ipi"), QString(), codigo));
+    escreve("DESCRICAO_SITUACAO_IPI", outros_itens::DescricaoSituacaoIpi(codigo));
   const QVariant descricao = codigo.isEmpty() ? QVariant() : valor("DESCRICAO_SITUACAO_IPI");
   if (auto msg = item_nota::VerificaSituacaoIpi(descricao)) {
     widgets::Dialogs::error(*msg);
     if (ui->DBEdit10->isVisible()) ui->DBEdit10->setFocus();
     throw widgets::SilentAbort();
   }
-  const QVariant tipo = BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_ipi"),
-                                   QStringLiteral("codigo_tipo_tributacao"),
-                                   QStringLiteral("codigo_situacao_ipi"), QString(), codigo);
+  const QVariant tipo = outros_itens::TipoSituacaoIpi(codigo);
   const bool habilita = item_nota::EfeitoSituacaoIpi(inteiro(tipo)) == EfeitoSituacao::Habilita;
   estado(ui->DBEdit8, habilita);
   estado(ui->dbeValorIpi, habilita);
@@ -308,13 +243,9 @@ void TF_NotasEntradaDetalheItemNota::DBEdit11Exit() {
     escreve("ID_CLASSIFICACAO_FISCAL", QVariant());
     return;
   }
-  const QString tabela = QStringLiteral("zorva_fis.classificacao_fiscal");
-  escreve("DESCRICAO_CLASSIFICACAO_FISCAL",
-          BuscaValor(tabela, QStringLiteral("substr(descricao, 1, 250)"),
-                     QStringLiteral("codigo_ncm"), QString(), codigo.toString()));
-  escreve("ID_CLASSIFICACAO_FISCAL",
-          BuscaValor(tabela, QStringLiteral("id_classificacao_fiscal"),
-                     QStringLiteral("codigo_ncm"), QString(), codigo.toString()));
+  const auto c = outros_itens::LeClassificacaoFiscal(codigo.toString());
+  escreve("DESCRICAO_CLASSIFICACAO_FISCAL", c.descricao);
+  escreve("ID_CLASSIFICACAO_FISCAL", c.id);
 }
 
 void TF_NotasEntradaDetalheItemNota::dbeBaseCreditoPisCofinsExit() {
@@ -324,9 +255,7 @@ void TF_NotasEntradaDetalheItemNota::dbeBaseCreditoPisCofinsExit() {
     return;
   }
   escreve("DESCRICAO_BASE_CREDITO",
-          BuscaValor(QStringLiteral("zorva_fis.base_credito_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_credito"), QString(),
-                     valor("CODIGO_BASE_CREDITO_PISCOFINS").toDouble()));
+          outros_itens::DescricaoBaseCredito(valor("CODIGO_BASE_CREDITO_PISCOFINS").toDouble()));
 }
 
 void TF_NotasEntradaDetalheItemNota::dbeTipoCreditoPisCofinsExit() {
@@ -336,17 +265,13 @@ void TF_NotasEntradaDetalheItemNota::dbeTipoCreditoPisCofinsExit() {
     return;
   }
   escreve("DESCRICAO_TIPO_CREDITO",
-          BuscaValor(QStringLiteral("zorva_fis.tipo_credito_pis_cofins"),
-                     QStringLiteral("descricao"), QStringLiteral("codigo_credito"), QString(),
-                     valor("CODIGO_TIPO_CREDITO_PISCOFINS").toDouble()));
+          outros_itens::DescricaoTipoCredito(valor("CODIGO_TIPO_CREDITO_PISCOFINS").toDouble()));
 }
 
 void TF_NotasEntradaDetalheItemNota::dbeSituacaoTributariaPisCofinsExit() {
   if (!ui->dbeSituacaoTributariaPisCofins->text().isEmpty()) {
     escreve("DESCRICAO_SITUACAO_PIS_COFINS",
-            BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_pis_cofins"),
-                       QStringLiteral("descricao"), QStringLiteral("codigo_situacao_pis_cofins"),
-                       QStringLiteral("operacao = 'E'"), texto("SITUACAO_TRIBUTARIA_PIS")));
+            outros_itens::DescricaoSituacaoPisCofinsEntrada(texto("SITUACAO_TRIBUTARIA_PIS")));
   } else {
     for (const char* c :
          {"SITUACAO_TRIBUTARIA_PIS", "SITUACAO_TRIBUTARIA_COFINS", "DESCRICAO_SITUACAO_PIS_COFINS"})
@@ -356,11 +281,7 @@ void TF_NotasEntradaDetalheItemNota::dbeSituacaoTributariaPisCofinsExit() {
 }
 
 void TF_NotasEntradaDetalheItemNota::verifica_situacao_pis_cofins(int codigo) {
-  // The code as the situation table keeps it: two digits.
-  const QVariant tipo = BuscaValor(QStringLiteral("zorva_fis.situacao_tributaria_pis_cofins"),
-                                   QStringLiteral("codigo_tipo_tributacao"),
-                                   QStringLiteral("codigo_situacao_pis_cofins"), QString(),
-                                   QStringLiteral("%1").arg(codigo, 2, 10, QLatin1Char('0')));
+  const QVariant tipo = outros_itens::TipoSituacaoPisCofins(codigo);
   const bool habilita = item_nota::EfeitoSituacaoPisCofins(tipo.isNull() ? 0 : *inteiro(tipo)) ==
                         EfeitoSituacao::Habilita;
   if (!habilita)
@@ -375,44 +296,28 @@ void TF_NotasEntradaDetalheItemNota::verifica_situacao_pis_cofins(int codigo) {
 // ---- look-ups ------------------------------------------------------------------------
 
 void TF_NotasEntradaDetalheItemNota::SpeedButton1Click() {
-  ui->DBEdit2->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG# 6975*/ codigo_unidade_medida AS "
-                                          "\"Código\", descricao AS \"Unidade de Medida\"\n"
-                                          "  FROM zorva_mat.unidade_medida"),
-                           1, 1);
+  const QVariant v = pesquisa(ui->DBEdit2, item_buscas::UnidadeMedidaNota());
   if (v.isNull()) return;
   escreve("CODIGO_UNIDADE_MEDIDA", v);
   DBEdit2Exit();
 }
 
 void TF_NotasEntradaDetalheItemNota::SpeedButton2Click() {
-  ui->DBEdit9->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG# 6975*/ codigo_situacao_tributaria AS "
-                                          "\"Código\", descricao AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.situacao_tributaria"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit9, item_buscas::SituacaoIcmsNota());
   if (v.isNull()) return;
   escreve("CODIGO_SITUACAO_TRIBUTARIA", v);
   DBEdit9Exit();
 }
 
 void TF_NotasEntradaDetalheItemNota::SpeedButton3Click() {
-  ui->DBEdit10->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG# 6975*/ codigo_situacao_ipi AS "
-                                          "\"Código\", descricao AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.situacao_tributaria_ipi"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit10, item_buscas::SituacaoIpiNota());
   if (v.isNull()) return;
   escreve("SITUACAO_TRIBUTARIA_IPI", v);
   DBEdit10Exit();
 }
 
 void TF_NotasEntradaDetalheItemNota::b_classificacao_fiscalClick() {
-  ui->DBEdit11->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG# 6975*/ codigo_ncm AS \"Código\","
-                                          " substr(descricao, 1, 250) AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.classificacao_fiscal"),
-                           1, 2);
+  const QVariant v = pesquisa(ui->DBEdit11, item_buscas::ClassificacaoFiscalNota());
   if (v.isNull()) return;
   escreve("CODIGO_CLASSIFICACAO_FISCAL", v);
   DBEdit11Exit();
@@ -420,11 +325,7 @@ void TF_NotasEntradaDetalheItemNota::b_classificacao_fiscalClick() {
 
 void TF_NotasEntradaDetalheItemNota::btnBaseCreditoPisCofinsClick() {
   if (ui->dbeBaseCreditoPisCofins->isEnabled()) ui->dbeBaseCreditoPisCofins->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG #1757*/ codigo_credito AS \"Código\","
-                                          " descricao AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.base_credito_pis_cofins\n"
-                                          " ORDER BY codigo_credito"),
-                           1, 2);
+  const QVariant v = pesquisa(nullptr, item_buscas::BaseCreditoNota());
   if (v.isNull()) return;
   escreve("CODIGO_BASE_CREDITO_PISCOFINS", v);
   dbeBaseCreditoPisCofinsExit();
@@ -432,11 +333,7 @@ void TF_NotasEntradaDetalheItemNota::btnBaseCreditoPisCofinsClick() {
 
 void TF_NotasEntradaDetalheItemNota::btnTipoCreditoPisCofinsClick() {
   if (ui->dbeTipoCreditoPisCofins->isEnabled()) ui->dbeTipoCreditoPisCofins->setFocus();
-  const QVariant v = busca(QStringLiteral("SELECT /*PRG #1757*/ codigo_credito AS \"Código\","
-                                          " descricao AS \"Descrição\"\n"
-                                          "  FROM zorva_fis.tipo_credito_pis_cofins\n"
-                                          " ORDER BY codigo_credito"),
-                           1, 2);
+  const QVariant v = pesquisa(nullptr, item_buscas::TipoCreditoNota());
   if (v.isNull()) return;
   escreve("CODIGO_TIPO_CREDITO_PISCOFINS", v);
   dbeTipoCreditoPisCofinsExit();
@@ -445,13 +342,7 @@ void TF_NotasEntradaDetalheItemNota::btnTipoCreditoPisCofinsClick() {
 void TF_NotasEntradaDetalheItemNota::btnSituacaoTributariaPisCofinsClick() {
   if (ui->dbeSituacaoTributariaPisCofins->isEnabled())
     ui->dbeSituacaoTributariaPisCofins->setFocus();
-  const QVariant v =
-      busca(QStringLiteral("SELECT /*PRG #4489*/ codigo_situacao_pis_cofins AS \"Código\","
-                           " substr(descricao, 1, 254) AS \"Descrição\"\n"
-                           "  FROM zorva_fis.situacao_tributaria_pis_cofins\n"
-                           " WHERE operacao = 'E'\n"
-                           " ORDER BY codigo_situacao_pis_cofins"),
-            1, 2);
+  const QVariant v = pesquisa(nullptr, item_buscas::SituacaoPisCofinsNota());
   if (v.isNull()) return;
   escreve("SITUACAO_TRIBUTARIA_PIS", v);
   escreve("SITUACAO_TRIBUTARIA_COFINS", v);

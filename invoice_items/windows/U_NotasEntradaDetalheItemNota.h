@@ -4,11 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "frame/bases/C_DetailGrid5.h"
-#include "invoices/hooks/EditorOutrosItens.h"
+#include "invoice_items/windows/JanelaOutroItem.h"
 
-class QAbstractButton;
-class QTabWidget;
 class TF_NotasEntradaDetalhe;
 
 namespace data {
@@ -42,13 +39,11 @@ struct ContextoItemNota {
 // Look-ups: each button opens the global search dialog and a confirmed row runs the
 // field's exit; F3 in the field runs the button's action even when the button is
 // disabled.
-class TF_NotasEntradaDetalheItemNota : public TF_DetailGrid5, public EditorOutroItem {
+class TF_NotasEntradaDetalheItemNota : public JanelaOutroItem {
   Q_OBJECT
  public:
   explicit TF_NotasEntradaDetalheItemNota(ContextoItemNota ctx);
   ~TF_NotasEntradaDetalheItemNota() override;
-
-  TF_DetailGrid5& janela() override { return *this; }
 
   // Applies the PIS/COFINS situation's type to the PIS/COFINS fields.
   void verifica_situacao_pis_cofins(int codigo);
@@ -80,12 +75,6 @@ class TF_NotasEntradaDetalheItemNota : public TF_DetailGrid5, public EditorOutro
   void FormShow() override;
 
  private:
-  data::Session& db() const;
-  QVariant valor(const char* campo) const;
-  QString texto(const char* campo) const;
-  void escreve(const char* campo, const QVariant& v);
-  bool editando() const;
-  QVariant busca(const QString& sql, int retorno, int pesquisa);
   // The line total as the statement computes it, from the row's current values.
   double valorTotal() const;
 

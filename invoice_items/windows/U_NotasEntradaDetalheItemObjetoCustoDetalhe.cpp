@@ -10,6 +10,7 @@
 #include "frame/dialogs/C_PesquisaGlobal.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/bases/WindowChrome.h"
+#include "invoice_items/rules/ConsultasOutrosItens.h"
 #include "invoice_items/rules/ObjetoCustoItem.h"
 #include "ui_U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
 #include "platform/widgets/DataSource.h"
@@ -169,9 +170,7 @@ void TF_NotasEntradaDetalheItemObjetoCustoDetalhe::DBEdit2Exit() {
   const QString msg = VerificaEmpenhoLinha(q.session(), ctx, empenho);
   if (msg != QLatin1String("Empenho não cadastrado ou não permitido para o usuário!")) {
     ed::edit(q);
-    poe(q, "DESCRICAO_EMPENHO",
-        BuscaValor(QStringLiteral("zorva_ger.empenho"), QStringLiteral("descricao"),
-                   QStringLiteral("codigo_empenho"), QString(), empenho));
+    poe(q, "DESCRICAO_EMPENHO", outros_itens::DescricaoEmpenho(empenho));
     DBText2->refresh();
   }
   if (!msg.isEmpty()) recusa(msg, DBEdit2);
@@ -190,9 +189,7 @@ void TF_NotasEntradaDetalheItemObjetoCustoDetalhe::DBEdit1Exit() {
       VerificaObjetoCustoLinha(q.session(), ctx, valor(q, "CODIGO_EMPENHO"), objeto);
   if (msg != QLatin1String("Objeto Custo não cadastrado ou não permitido para o usuário!")) {
     ed::edit(q);
-    poe(q, "DESCRICAO_OBJETO_CUSTO",
-        BuscaValor(QStringLiteral("zorva_ger.objeto_custo"), QStringLiteral("descricao"),
-                   QStringLiteral("codigo_objeto_custo"), QString(), objeto));
+    poe(q, "DESCRICAO_OBJETO_CUSTO", outros_itens::DescricaoObjetoCusto(objeto));
     DBText1->refresh();
   }
   if (!msg.isEmpty()) recusa(msg, DBEdit1);

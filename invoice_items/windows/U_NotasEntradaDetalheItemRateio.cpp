@@ -3,13 +3,12 @@
 // checks of a posted line and the closing check of the split total.
 
 #include <QAction>
-#include <QLocale>
 #include <QPushButton>
-#include <cmath>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/ObjetoCustoItem.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
@@ -22,13 +21,6 @@
 #include "platform/widgets/EventErrors.h"
 
 namespace {
-
-qint64 centavos(double v) { return std::llround(v * 100.0); }
-
-// "##,###,###,##0.00" with Brazilian separators.
-QString formataValor(qint64 c) {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c / 100.0, 'f', 2);
-}
 
 [[noreturn]] void recusa(const QString& texto) {
   widgets::Dialogs::error(texto);
@@ -60,10 +52,7 @@ void TF_NotasEntradaDetalheItem::criaRateio() {
 
   Q_Total_Custo = new data::Query(db(), this);
   Q_Total_Custo->setObjectName(QStringLiteral("Q_Total_Custo"));
-  Q_Total_Custo->setSql(QStringLiteral(
-      "SELECT valor_distribuido, a_distribuir_, valor_total, valor_mercadoria, a_distribuir,\n"
-      "       vlr_aux\n"
-      "  FROM pkg_objeto_custo_item.total_custo(:valor_desconto, :MATERIAL, :NOTA_ENTRADA)"));
+  item_estoque::PreparaTotalCusto(*Q_Total_Custo);
   Q_Total_Custo->afterOpen = [this](data::DataSet&) { Q_Total_CustoAfterOpen(); };
   DS_Total_Custo = new widgets::DataSource(Q_Total_Custo, this);
   DS_Total_Custo->setObjectName(QStringLiteral("DS_Total_Custo"));
@@ -196,38 +185,21 @@ void TF_NotasEntradaDetalheItem::Q_Objeto_Custo_EmpenhoBeforePost() {
 bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
   if (numeroItem(QStringLiteral("VALOR_MERCADORIA")) == 0) return true;
   Valor_Total(this);
-  const double total = numeroItem(QStringLiteral("VALOR_TOTAL"));
-  double aRatear = total;
-  if (numeroNota(QStringLiteral("DESCONTOS")) > 0 &&
-      numeroNota(QStringLiteral("TOTAL_PRODUTOS")) + numeroNota(QStringLiteral("VALOR_SERVICO")) >
-          0)
-    aRatear = total - numeroItem(QStringLiteral("DESCONTO_NOTA"));
-  aRatear +=
-      numeroItem(QStringLiteral("VALOR_FRETE")) + numeroItem(QStringLiteral("DESPESAS_ACESSORIAS"));
-  const qint64 valorItemCentavos = centavos(aRatear);
-
-  // The item's own lines, whether or not the split query holds one.
-  data::Query soma(db());
-  soma.setSql(
-      QStringList{QStringLiteral("SELECT /*PRG# 6775*/ COALESCE(SUM(VALOR),0) TOTAL FROM "
-                                 "ZORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "),
-                  QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
-                  QStringLiteral("  and  codigo_material = :codigo_material"),
-                  QStringLiteral("  and  codigo_almoxarifado = :codigo_almoxarifado")});
-  soma.paramByName(QStringLiteral("sequencial_nota_entrada"))
-      .setValue(valorItem(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
-  soma.paramByName(QStringLiteral("codigo_material"))
-      .setValue(valorItem(QStringLiteral("CODIGO_MATERIAL")));
-  soma.paramByName(QStringLiteral("codigo_almoxarifado"))
-      .setValue(valorItem(QStringLiteral("CODIGO_ALMOXARIFADO")));
-  soma.open();
-  const qint64 rateio = centavos(soma.fieldByName(QStringLiteral("TOTAL")).asFloat());
-  if (rateio == valorItemCentavos) return true;
-  widgets::Dialogs::error(QStringLiteral("O total do rateio custo ( ") + formataValor(rateio) +
-                          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
-                          QStringLiteral("valor da nota ( ") +
-                          (total != 0 ? formataValor(valorItemCentavos) : QString()) +
-                          QStringLiteral(" ) !"));
+  item_estoque::EntradaRateio e;
+  e.valorMercadoria = numeroItem(QStringLiteral("VALOR_MERCADORIA"));
+  e.valorTotal = numeroItem(QStringLiteral("VALOR_TOTAL"));
+  e.descontoNota = numeroItem(QStringLiteral("DESCONTO_NOTA"));
+  e.frete = numeroItem(QStringLiteral("VALOR_FRETE"));
+  e.despesas = numeroItem(QStringLiteral("DESPESAS_ACESSORIAS"));
+  e.descontosNota = numeroNota(QStringLiteral("DESCONTOS"));
+  e.totalProdutosNota = numeroNota(QStringLiteral("TOTAL_PRODUTOS"));
+  e.valorServicoNota = numeroNota(QStringLiteral("VALOR_SERVICO"));
+  e.notaEntrada = valorItem(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+  e.material = valorItem(QStringLiteral("CODIGO_MATERIAL"));
+  e.almoxarifado = valorItem(QStringLiteral("CODIGO_ALMOXARIFADO"));
+  const QString recusa = item_estoque::VerificaRateio(db(), e);
+  if (recusa.isEmpty()) return true;
+  widgets::Dialogs::error(recusa);
   if (!editando()) item().edit();
   return false;
 }

@@ -11,8 +11,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
-#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/routines/Funcoes.h"
+#include "invoice_items/rules/BuscasItem.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/windows/LiberacaoManual.h"
 #include "invoice_items/rules/PisCofinsItem.h"
 #include "invoice_items/rules/TributacaoItem.h"
@@ -75,22 +76,7 @@ bool Sim(const QString& pergunta) {
 
 // The company's deductions of the PIS and COFINS bases (null read as 0).
 tributacao::DeducoesPisCofins DeducoesEmpresa(J& j) {
-  const auto e = PrimeiraLinha(
-      j.db(),
-      QStringLiteral("SELECT coalesce(e.deduz_icms_pis, 0) AS deduz_icms_pis,"
-                     "       coalesce(e.deduz_icms_cofins, 0) AS deduz_icms_cofins,"
-                     "       coalesce(e.deduz_fecp_base_pis, 0) AS deduz_fecp_base_pis,"
-                     "       coalesce(e.deduz_fecp_base_cofins, 0) AS deduz_fecp_base_cofins"
-                     "  FROM zorva_fis.empresa e"
-                     " WHERE e.codigo_empresa = :codigo_empresa"),
-      {{"codigo_empresa", Numero(j.nota(), "CODIGO_EMPRESA")}});
-  tributacao::DeducoesPisCofins d;
-  if (!e) return d;
-  d.icmsPis = e->inteiro("deduz_icms_pis") == 1;
-  d.icmsCofins = e->inteiro("deduz_icms_cofins") == 1;
-  d.fecpPis = e->inteiro("deduz_fecp_base_pis") == 1;
-  d.fecpCofins = e->inteiro("deduz_fecp_base_cofins") == 1;
-  return d;
+  return item_estoque::DeducoesEmpresa(j.db(), Numero(j.nota(), "CODIGO_EMPRESA"));
 }
 
 tributacao::FlagsBasePisCofins FlagsDoItem(const data::DataSet& i) {
@@ -130,12 +116,6 @@ QString FormaDifal(J& j) {
   return regras::BuscaFormaCalculoDifal(j.db(), e);
 }
 
-// The search dialog over a statement; the chosen value, null when cancelled.
-QVariant Pesquisa(const QString& sql, int resultado) {
-  return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, resultado, 1, 0, pgWordSearch)
-                           : QVariant();
-}
-
 }  // namespace
 
 // ---- the tax-situation check -----------------------------------------------------------
@@ -155,40 +135,7 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   e.situacaoPisCofins = situacao_pis_cofins;
 
   // The situations' rows; a code without a row reads as type 0.
-  if (const auto s = PrimeiraLinha(
-          db(),
-          QStringLiteral("SELECT /*PRG #6775*/ codigo_tipo_tributacao AS tipo_tributacao_icms,"
-                         "       substituicao_tributaria, codigo_tipo_reducao AS tipo_reducao_icms,"
-                         "       diferimento"
-                         "  FROM zorva_fis.situacao_tributaria"
-                         " WHERE codigo_situacao_tributaria = :codigo"),
-          {{"codigo", situacao_icms}})) {
-    e.icms.tipoTributacao = s->inteiro("tipo_tributacao_icms");
-    e.icms.substituicao = s->inteiro("substituicao_tributaria") == 1;
-    e.icms.tipoReducao = s->inteiro("tipo_reducao_icms");
-    e.icms.diferimento = s->inteiro("diferimento");
-  }
-  if (const auto s = PrimeiraLinha(
-          db(),
-          QStringLiteral("SELECT /*PRG #6775*/ codigo_tipo_tributacao AS tipo_tributacao_ipi"
-                         "  FROM zorva_fis.situacao_tributaria_ipi"
-                         " WHERE codigo_situacao_ipi = :codigo"),
-          {{"codigo", situacao_ipi}}))
-    e.tipoTributacaoIPI = s->inteiro("tipo_tributacao_ipi");
-  if (const auto s = PrimeiraLinha(db(),
-                                   QStringLiteral("SELECT codigo_tipo_tributacao"
-                                                  "  FROM zorva_fis.situacao_tributaria_pis_cofins"
-                                                  " WHERE codigo_situacao_pis_cofins = :codigo"),
-                                   {{"codigo", situacao_pis_cofins}}))
-    e.tipoTributacaoPisCofins = s->inteiro("codigo_tipo_tributacao");
-  if (!Nulo(i, "CODIGO_NATUREZA_OPERACAO")) {
-    const auto c = PrimeiraLinha(db(),
-                                 QStringLiteral("SELECT /*PRG #6775*/ TIPO_NATUREZA, NOME"
-                                                "  FROM ZORVA_MAT.NATUREZA_OPERACAO"
-                                                " WHERE CODIGO_NATUREZA_OPERACAO = :cfop"),
-                                 {{"cfop", Numero(i, "CODIGO_NATUREZA_OPERACAO")}});
-    e.cfopNaturezaFE = c && c->texto("tipo_natureza") == QLatin1String("FE");
-  }
+  item_estoque::LeSituacoes(db(), Coluna(i, "CODIGO_NATUREZA_OPERACAO"), e);
 
   e.valorMercadoria = ValorDe(i, "VALOR_MERCADORIA");
   e.valorTotal = ValorDe(i, "VALOR_TOTAL");
@@ -360,12 +307,7 @@ void TF_NotasEntradaDetalheItem::DBEdit38Exit() {
     DBEdit38->setFocus();
     throw widgets::SilentAbort();
   }
-  const auto d =
-      PrimeiraLinha(db(),
-                    QStringLiteral("SELECT descricao FROM zorva_fis.situacao_tributaria_ipi"
-                                   " WHERE codigo_situacao_ipi = :codigo"),
-                    {{"codigo", sitTribIPINew}});
-  PoeColuna(i, "DESCRICAO_SITUACAO_IPI", d ? d->valor("descricao") : QVariant());
+  PoeColuna(i, "DESCRICAO_SITUACAO_IPI", item_estoque::DescricaoSituacaoIpi(db(), sitTribIPINew));
   PedidoVerificacao p;
   p.define(Pedido::AtualizaBaseIpi, mudou);
   p.define(Pedido::AtualizaValorIpi, !LiberacaoMarcada(*this, Liberacao::Ipi));
@@ -375,12 +317,7 @@ void TF_NotasEntradaDetalheItem::DBEdit38Exit() {
 void TF_NotasEntradaDetalheItem::SpeedButton11Click() {
   widgets::guarded(this, [this] {
     DBEdit38->setFocus();
-    const QVariant v = Pesquisa(QStringLiteral("SELECT /*PRG #1757*/ Descricao AS \"Descrição\","
-                                               " Codigo_situacao_ipi AS \"Código\""
-                                               "  FROM ZORVA_FIS.Situacao_Tributaria_ipi"
-                                               " WHERE OPERACAO = 'E'"
-                                               " ORDER BY Descricao"),
-                                2);
+    const QVariant v = Pesquisa(item_buscas::SituacaoIpiEstoque());
     if (v.isNull()) return;
     PoeColuna(item(), "SITUACAO_TRIBUTARIA_IPI", v);
     DBEdit38->refresh();
@@ -401,12 +338,8 @@ void TF_NotasEntradaDetalheItem::DBEditRubroExit() {
     throw widgets::SilentAbort();
   }
   if (!codigo.trimmed().isEmpty()) {
-    const auto d =
-        PrimeiraLinha(db(),
-                      QStringLiteral("SELECT descricao FROM zorva_fis.situacao_tributaria"
-                                     " WHERE codigo_situacao_tributaria = :codigo"),
-                      {{"codigo", codigo}});
-    PoeColuna(i, "DESCRICAO_SITUACAO_TRIBUTARIA", d ? d->valor("descricao") : QVariant());
+    PoeColuna(i, "DESCRICAO_SITUACAO_TRIBUTARIA",
+              item_estoque::DescricaoSituacaoIcms(db(), codigo));
   }
   if (DBEditRubro->text().isEmpty()) {
     widgets::Dialogs::error(QStringLiteral("Informe uma situação tributária válida"));
@@ -423,11 +356,7 @@ void TF_NotasEntradaDetalheItem::DBEditRubroExit() {
 void TF_NotasEntradaDetalheItem::B_RubroClick() {
   widgets::guarded(this, [this] {
     DBEditRubro->setFocus();
-    const QVariant v = Pesquisa(QStringLiteral("SELECT /*PRG #6775*/ Descricao AS \"Descrição\","
-                                               " Codigo_situacao_tributaria AS \"Código\""
-                                               "  FROM ZORVA_FIS.Situacao_Tributaria"
-                                               " ORDER BY Descricao"),
-                                2);
+    const QVariant v = Pesquisa(item_buscas::RubroIva());
     if (v.isNull()) return;
     PoeColuna(item(), "CODIGO_SITUACAO_TRIBUTARIA", v);
     DBEditRubro->refresh();
@@ -469,106 +398,19 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
       throw widgets::SilentAbort();
     }
   }
-  const auto descricao =
-      PrimeiraLinha(db(),
-                    QStringLiteral("SELECT Descricao FROM ZORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
-                                   " WHERE CODIGO_SITUACAO_PIS_COFINS = :codigo"
-                                   "   AND OPERACAO = 'E'"),
-                    {{"codigo", codigo}});
   PoeColuna(i, "DESCRICAO_SITUACAO_PIS_COFINS",
-            descricao ? descricao->valor("descricao") : QVariant());
+            item_estoque::DescricaoSituacaoPisCofins(db(), codigo));
   Verifica(*this, PedidoSaidaSituacaoPisCofins(mudou, LiberacoesMarcadas(*this)));
 
-  // The classification rows of the item's NCM (the classifications whose code, reduced
-  // to its digits, is the NCM) for its CFOP and the situation, from the legal-person or
-  // the natural-person table by the supplier's type.
-  QList<ClassificacaoPisCofins> classificacoes;
-  const auto entidade = PrimeiraLinha(db(),
-                                      QStringLiteral("SELECT e.tipo_entidade"
-                                                     "  FROM zorva_ven.entidade e"
-                                                     "  JOIN zorva_mat.fornecedor f"
-                                                     "    ON f.id_entidade = e.id_entidade"
-                                                     " WHERE f.codigo_fornecedor = :fornecedor"),
-                                      {{"fornecedor", Coluna(i, "CODIGO_FORNECEDOR")}});
-  if (entidade) {
-    // The table name comes from this list, never from the row.
-    const QString tabela = entidade->texto("tipo_entidade") == QLatin1String("J")
-                               ? QStringLiteral("zorva_fis.classificacao_fiscal_pc")
-                               : QStringLiteral("zorva_fis.classificacao_fiscal_pc_fisica");
-    data::Query q(db());
-    q.setSql(QStringLiteral(
-                 "SELECT pc.id_classificacao_fiscal, pc.id_natureza_receita_pis_cofins,"
-                 "       pc.id_observacao_pis_cofins, pc.aliquota_pis, pc.aliquota_cofins,"
-                 "       s.codigo_situacao_pis_cofins AS situacao, s.codigo_tipo_tributacao,"
-                 "       s.incide_custo_medio"
-                 "  FROM %1 pc"
-                 "  JOIN zorva_mat.natureza_operacao o"
-                 "    ON o.codigo_natureza_operacao = pc.codigo_natureza_operacao"
-                 "  LEFT JOIN zorva_fis.situacao_tributaria_pis_cofins s"
-                 "    ON s.codigo_situacao_pis_cofins = pc.codigo_situacao_pis_cofins"
-                 "  LEFT JOIN zorva_fis.natureza_receita_pis_cofins nr"
-                 "    ON nr.id_natureza_receita_pis_cofins = pc.id_natureza_receita_pis_cofins"
-                 "  LEFT JOIN zorva_fis.observacao_pis_cofins ob"
-                 "    ON ob.id_observacao_pis_cofins = pc.id_observacao_pis_cofins"
-                 " WHERE pc.id_classificacao_fiscal IN (SELECT t.id_classificacao_fiscal"
-                 "                                       FROM zorva_fis.classificacao_fiscal t"
-                 "                                      WHERE zorva.so_numero(t.codigo_ncm) = :ncm)"
-                 "   AND pc.codigo_natureza_operacao = :natureza_operacao"
-                 "   AND pc.codigo_situacao_pis_cofins = :codigo_situacao"
-                 " ORDER BY pc.codigo_natureza_operacao, pc.id_classificacao_fiscal")
-                 .arg(tabela));
-    q.paramByName(QStringLiteral("ncm")).setAsString(Texto(i, "NCM"));
-    q.paramByName(QStringLiteral("natureza_operacao"))
-        .setAsString(Texto(i, "CODIGO_NATUREZA_OPERACAO"));
-    q.paramByName(QStringLiteral("codigo_situacao")).setAsString(codigo);
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      ClassificacaoPisCofins c;
-      c.idClassificacaoFiscal = Numero(q, "id_classificacao_fiscal");
-      if (!Nulo(q, "id_natureza_receita_pis_cofins"))
-        c.idNaturezaReceita = Numero(q, "id_natureza_receita_pis_cofins");
-      if (!Nulo(q, "id_observacao_pis_cofins"))
-        c.idObservacao = Numero(q, "id_observacao_pis_cofins");
-      c.aliquotaPis = AliquotaDe(q, "aliquota_pis");
-      c.aliquotaCofins = AliquotaDe(q, "aliquota_cofins");
-      if (!Nulo(q, "situacao"))
-        c.situacao = TipoSituacaoPisCofins{Inteiro(q, "codigo_tipo_tributacao"),
-                                           Inteiro(q, "incide_custo_medio")};
-      classificacoes << c;
-    }
-  }
-
-  // The situation's row with the company's regime: the defaults and the base flags.
-  std::optional<SituacaoPisCofinsEmpresa> situacao;
-  if (const auto s = PrimeiraLinha(
-          db(),
-          QStringLiteral(
-              "SELECT S.CODIGO_TIPO_TRIBUTACAO, S.INCIDE_CUSTO_MEDIO, E.INCIDENCIA_TRIB_PIS_COFINS,"
-              "       S.ALIQ_PIS_NAO_CUMULATIVO, S.ALIQ_PIS_CUMULATIVO,"
-              "       S.ALIQ_COFINS_NAO_CUMULATIVO, S.ALIQ_COFINS_CUMULATIVO,"
-              "       S.POSSUI_EXCECAO_BASE_PIS_COFINS, S.DEDUZ_ICMS_BASE_PIS,"
-              "       S.DEDUZ_ICMS_BASE_COFINS, S.DEDUZ_FECP_BASE_PIS, S.DEDUZ_FECP_BASE_COFINS"
-              "  FROM ZORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, ZORVA_FIS.EMPRESA E"
-              " WHERE S.CODIGO_SITUACAO_PIS_COFINS = :CODIGO"
-              "   AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-          {{"CODIGO", codigo}, {"CODIGO_EMPRESA", Numero(nota(), "CODIGO_EMPRESA")}})) {
-    SituacaoPisCofinsEmpresa x;
-    x.tipo = {s->inteiro("codigo_tipo_tributacao"), s->inteiro("incide_custo_medio")};
-    if (!s->nulo("incidencia_trib_pis_cofins"))
-      x.incidenciaTribPisCofins = s->inteiro("incidencia_trib_pis_cofins");
-    x.pisNaoCumulativo = tributacao::Aliquota::de(s->numero("aliq_pis_nao_cumulativo"));
-    x.pisCumulativo = tributacao::Aliquota::de(s->numero("aliq_pis_cumulativo"));
-    x.cofinsNaoCumulativo = tributacao::Aliquota::de(s->numero("aliq_cofins_nao_cumulativo"));
-    x.cofinsCumulativo = tributacao::Aliquota::de(s->numero("aliq_cofins_cumulativo"));
-    x.flags.possuiExcecao = s->inteiro("possui_excecao_base_pis_cofins") == 1;
-    x.flags.deduzIcmsPis = s->inteiro("deduz_icms_base_pis") == 1;
-    x.flags.deduzIcmsCofins = s->inteiro("deduz_icms_base_cofins") == 1;
-    x.flags.deduzFecpPis = s->inteiro("deduz_fecp_base_pis") == 1;
-    x.flags.deduzFecpCofins = s->inteiro("deduz_fecp_base_cofins") == 1;
-    situacao = x;
-  }
-
-  const auto escolha = EscolheAliquotasPisCofins(classificacoes, situacao, mudou);
+  // The rates of the situation for the item's NCM, CFOP and supplier.
+  item_estoque::EntradaSituacaoPisCofins e;
+  e.situacao = codigo;
+  e.fornecedor = Coluna(i, "CODIGO_FORNECEDOR");
+  e.ncm = Texto(i, "NCM");
+  e.cfop = Texto(i, "CODIGO_NATUREZA_OPERACAO");
+  e.empresa = Numero(nota(), "CODIGO_EMPRESA");
+  e.mudou = mudou;
+  const auto escolha = item_estoque::DecideSituacaoPisCofins(db(), e);
   if (!escolha) return;
   cbPis->setChecked(escolha->creditos.marcadas);
   cbCofins->setChecked(escolha->creditos.marcadas);
@@ -607,13 +449,7 @@ void TF_NotasEntradaDetalheItem::DBEdit50Exit() {
 void TF_NotasEntradaDetalheItem::b_sit_pis_cofinsClick() {
   widgets::guarded(this, [this] {
     DBEdit51->setFocus();
-    const QVariant v =
-        Pesquisa(QStringLiteral("SELECT /*PRG #1757*/ s.codigo_situacao_pis_cofins AS \"Código\","
-                                " s.descricao AS \"Descrição\""
-                                "  FROM zorva_fis.situacao_tributaria_pis_cofins s"
-                                " WHERE s.operacao = 'E'"
-                                " ORDER BY s.codigo_situacao_pis_cofins"),
-                 1);
+    const QVariant v = Pesquisa(item_buscas::SituacaoPisCofinsEstoque());
     if (v.isNull()) return;
     PoeColuna(item(), "SITUACAO_TRIBUTARIA_PIS", v);
     DBEdit51->refresh();
@@ -624,18 +460,8 @@ void TF_NotasEntradaDetalheItem::b_sit_pis_cofinsClick() {
 void TF_NotasEntradaDetalheItem::b_base_creditoClick() {
   widgets::guarded(this, [this] {
     DBEdit49->setFocus();
-    // The CFOP goes into the statement as a number (a numeric column of the row).
-    const QString cfop = QString::number(qint64(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     const QVariant v =
-        Pesquisa(QStringLiteral("SELECT /*PRG #6775*/ t.codigo_credito AS \"Código\","
-                                " t.descricao AS \"Descrição\""
-                                "  FROM zorva_fis.base_credito_pis_cofins t"
-                                "  JOIN zorva_fis.base_credito_cfop tc"
-                                "    ON t.codigo_credito = tc.codigo_base_credito"
-                                " WHERE tc.codigo_natureza_operacao = %1"
-                                "   ORDER BY t.codigo_credito ")
-                     .arg(cfop),
-                 1);
+        Pesquisa(item_buscas::BaseCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     if (v.isNull()) return;
     PoeColuna(item(), "CODIGO_BASE_CREDITO", v);
     DBEdit49->refresh();
@@ -646,17 +472,8 @@ void TF_NotasEntradaDetalheItem::b_base_creditoClick() {
 void TF_NotasEntradaDetalheItem::b_tipo_creditoClick() {
   widgets::guarded(this, [this] {
     DBEdit50->setFocus();
-    const QString cfop = QString::number(qint64(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     const QVariant v =
-        Pesquisa(QStringLiteral("SELECT /*PRG #1757*/ t.codigo_credito AS \"Código\","
-                                " t.descricao AS \"Descrição\""
-                                "  FROM zorva_fis.tipo_credito_pis_cofins t"
-                                "  JOIN zorva_fis.tipo_credito_cfop tc"
-                                "    ON t.codigo_credito = tc.codigo_tipo_credito"
-                                " WHERE tc.codigo_natureza_operacao = %1"
-                                "   ORDER BY t.codigo_credito ")
-                     .arg(cfop),
-                 1);
+        Pesquisa(item_buscas::TipoCreditoEstoque(Numero(item(), "CODIGO_NATUREZA_OPERACAO")));
     if (v.isNull()) return;
     PoeColuna(item(), "CODIGO_TIPO_CREDITO", v);
     DBEdit50->refresh();
@@ -710,29 +527,12 @@ void TF_NotasEntradaDetalheItem::HabilitaCamposDesoneracao(widgets::DbEdit* aliq
 
 bool TF_NotasEntradaDetalheItem::PossuiBeneficioICMS(const QString& situacao,
                                                      const QVariant& empresa) {
-  return PrimeiraLinha(
-             db(),
-             QStringLiteral("SELECT codigo_beneficio   "
-                            "FROM zorva_fis.empresa_beneficio_icms   "
-                            "WHERE codigo_empresa               = :codigo_empresa  "
-                            "AND codigo_situacao_tributaria = :codigo_situacao_tributaria  "),
-             {{"codigo_empresa", empresa.toDouble()}, {"codigo_situacao_tributaria", situacao}})
-      .has_value();
+  return item_estoque::PossuiBeneficioIcms(db(), situacao, empresa);
 }
 
 QString TF_NotasEntradaDetalheItem::BuscaCodigoAjusteDesoneracao(const QString& uf,
                                                                  const QVariant& categoria) {
-  const auto l = PrimeiraLinha(
-      db(),
-      QStringLiteral("  select codigo_ajuste cod_ajuste_icms_desonerado "
-                     "          ,  id_historico_icms   "
-                     "        from zorva_mat.categoria_ajustes_efd "
-                     "       where uf                           = :uf  "
-                     "         and finalidade                   = 'ID' "
-                     "         and sequencial_categoria_entrada = :sequencial_categoria_entrada"
-                     "       order by id_categoria_ajustes_efd"),
-      {{"uf", uf}, {"sequencial_categoria_entrada", categoria.toDouble()}});
-  return l ? l->texto("cod_ajuste_icms_desonerado") : QString();
+  return item_estoque::CodigoAjusteDesoneracao(db(), uf, categoria);
 }
 
 void TF_NotasEntradaDetalheItem::CalculaDesoneracao() {

@@ -10,6 +10,7 @@
 #include "platform/data/Query.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemApoio.h"
+#include "invoice_items/rules/ConsultasItemEstoque.h"
 #include "invoice_items/rules/ValoresItem.h"
 #include "invoices/windows/RegrasTributarias.h"
 #include "platform/widgets/DbControls.h"
@@ -139,102 +140,10 @@ void SaiMembro(J& j, Membro m) {
   }
 }
 
-// One item row as the landed cost reads it, and a chain invoice: by column name.
+// One item row as the landed cost reads it: by column name.
 tributacao::LinhaCustoItem LinhaCusto(const data::DataSet& r) {
   return tributacao::LinhaCustoItemDe([&r](const QString& c) { return Numero(r, c); });
 }
-
-tributacao::NotaCadeia NotaDaLinha(const data::DataSet& r) {
-  return tributacao::NotaCadeiaDe([&r](const QString& c) { return Numero(r, c); });
-}
-
-// The chain queries of the window on the shared session.
-class CadeiaDaJanela : public tributacao::FonteCadeiaNotas {
- public:
-  explicit CadeiaDaJanela(J& j) : j_(j) {
-    // The partner of an invoice: its supplier, or its customer for a return category.
-    static const QString parceiro = QStringLiteral(
-        "CASE WHEN coalesce(cat.devolucao, 0) = 0 THEN n.codigo_fornecedor"
-        " ELSE n.codigo_cliente END");
-    if (j_.Q_NF_Complementar->sql().isEmpty())
-      j_.Q_NF_Complementar->setSql(
-          QStringLiteral(
-              "SELECT n.sequencial_nota_entrada, n.codigo_empresa, n.nota_entrada, n.serie,\n"
-              "       n.codigo_fornecedor, n.codigo_cliente, %1 AS cod_cli_for,\n"
-              "       coalesce(cat.devolucao, 0) AS devolucao\n"
-              "  FROM zorva_mat.nota_entrada g\n"
-              "  JOIN zorva_mat.nota_entrada n ON n.nota_complemento = g.nota_entrada\n"
-              "                               AND n.serie_complemento = g.serie\n"
-              "  JOIN zorva_mat.categoria_nota_entrada cat\n"
-              "    ON cat.sequencial_categoria_entrada = n.sequencial_categoria_entrada\n"
-              " WHERE g.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-              "   AND g.codigo_empresa = :empresa\n"
-              "   AND CASE WHEN :devolucao = 0 THEN n.codigo_fornecedor"
-              " ELSE n.codigo_cliente END = :cli_for\n"
-              " ORDER BY n.sequencial_nota_entrada")
-              .arg(parceiro));
-    if (j_.Q_NF_Origem->sql().isEmpty())
-      j_.Q_NF_Origem->setSql(
-          QStringLiteral(
-              "SELECT n.sequencial_nota_entrada, n.codigo_empresa, n.nota_entrada, n.serie,\n"
-              "       %1 AS cod_cli_for, coalesce(cat.devolucao, 0) AS devolucao\n"
-              "  FROM zorva_mat.nota_entrada g\n"
-              "  JOIN zorva_mat.nota_entrada n ON n.nota_entrada = g.nota_complemento\n"
-              "                               AND n.serie = g.serie_complemento\n"
-              "  JOIN zorva_mat.categoria_nota_entrada cat\n"
-              "    ON cat.sequencial_categoria_entrada = n.sequencial_categoria_entrada\n"
-              " WHERE g.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-              "   AND g.codigo_empresa = :empresa\n"
-              "   AND CASE WHEN :devolucao = 0 THEN n.codigo_fornecedor"
-              " ELSE n.codigo_cliente END = :cli_for\n"
-              " ORDER BY n.sequencial_nota_entrada")
-              .arg(parceiro));
-    if (j_.Q_NF_Item->sql().isEmpty())
-      j_.Q_NF_Item->setSql(QStringLiteral(
-          "SELECT n.codigo_indice, n.data_emissao, n.codigo_empresa,\n"
-          "       n.total_produtos AS total_produtos_nota, n.descontos AS descontos_nota,\n"
-          "       n.despesas_acessorias AS despesas_acessorias_nota, n.frete AS frete_nota, i.*\n"
-          "  FROM zorva_mat.item_entrada i\n"
-          "  JOIN zorva_mat.nota_entrada n ON n.sequencial_nota_entrada = "
-          "i.sequencial_nota_entrada\n"
-          " WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-          "   AND i.codigo_material = :codigo_material\n"
-          " ORDER BY i.sequencial_item_entrada"));
-  }
-
-  std::optional<tributacao::NotaCadeia> complementar(const tributacao::NotaCadeia& n) override {
-    return corrente(*j_.Q_NF_Complementar, n);
-  }
-  std::optional<tributacao::NotaCadeia> origem(const tributacao::NotaCadeia& n) override {
-    return corrente(*j_.Q_NF_Origem, n);
-  }
-  std::optional<tributacao::LinhaCustoItem> primeiroItem(const tributacao::NotaCadeia& n,
-                                                         double codigoMaterial) override {
-    data::Query& q = *j_.Q_NF_Item;
-    q.close();
-    q.paramByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(n.sequencial);
-    q.paramByName(QStringLiteral("codigo_material")).setAsFloat(codigoMaterial);
-    q.open();
-    if (q.isEmpty()) return std::nullopt;
-    q.first();
-    return LinhaCusto(q);
-  }
-
- private:
-  static std::optional<tributacao::NotaCadeia> corrente(data::Query& q,
-                                                        const tributacao::NotaCadeia& n) {
-    q.close();
-    q.paramByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(n.sequencial);
-    q.paramByName(QStringLiteral("empresa")).setAsFloat(n.empresa);
-    q.paramByName(QStringLiteral("devolucao")).setAsInteger(n.devolucao);
-    q.paramByName(QStringLiteral("cli_for")).setAsFloat(n.cliFor);
-    q.open();
-    if (q.isEmpty()) return std::nullopt;
-    q.first();
-    return NotaDaLinha(q);
-  }
-  J& j_;
-};
 
 // The ICMS value copied into the highlighted ICMS of an item of tax type 1, with the
 // PIS/COFINS recompute that follows. Not re-entered: the recompute may write the ICMS
@@ -309,15 +218,10 @@ void TF_NotasEntradaDetalheItem::Valor_Unitario(QObject*) {
   data::Query& i = item();
   data::Query& n = nota();
   const double categoria = Numero(n, "SEQUENCIAL_CATEGORIA_ENTRADA");
-  const auto cat = PrimeiraLinha(db(),
-                                 QStringLiteral("SELECT coalesce(devolucao, 0) AS devolucao"
-                                                "  FROM zorva_mat.categoria_nota_entrada"
-                                                " WHERE sequencial_categoria_entrada = :categoria"),
-                                 {{"categoria", categoria}});
   tributacao::NotaCadeia atual;
   atual.sequencial = Numero(n, "SEQUENCIAL_NOTA_ENTRADA");
   atual.empresa = Numero(n, "CODIGO_EMPRESA");
-  atual.devolucao = cat ? cat->inteiro("devolucao") : 0;
+  atual.devolucao = item_estoque::LeCategoria(db(), categoria).devolucao;
   atual.cliFor = Numero(n, atual.devolucao != 0 ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR");
 
   // The edited row carries the current invoice's values, and its DIFAL is computed
@@ -329,7 +233,7 @@ void TF_NotasEntradaDetalheItem::Valor_Unitario(QObject*) {
   PoeColuna(i, "FRETE_NOTA", Coluna(n, "FRETE"));
   if (Inteiro(i, "CREDITA_DIFERENCIAL_ALIQUOTA") == 1) CalculaDifal();
 
-  CadeiaDaJanela cadeia(*this);
+  item_estoque::CadeiaNotas cadeia(*Q_NF_Complementar, *Q_NF_Origem, *Q_NF_Item);
   const auto custo =
       tributacao::Valor_Unitario(cadeia, atual, LinhaCusto(i), Numero(i, "CODIGO_MATERIAL"));
   PoeColuna(i, "VALOR_UNITARIO", custo.valorUnitario.real());
@@ -502,16 +406,8 @@ void TF_NotasEntradaDetalheItem::cbDifalClick() {
 }
 
 void TF_NotasEntradaDetalheItem::CreditoPisCofinsPelaSituacao() {
-  const auto linha =
-      PrimeiraLinha(db(),
-                    QStringLiteral("SELECT codigo_tipo_tributacao, incide_custo_medio"
-                                   "  FROM zorva_fis.situacao_tributaria_pis_cofins"
-                                   " WHERE codigo_situacao_pis_cofins = :codigo"),
-                    {{"codigo", Texto(item(), "SITUACAO_TRIBUTARIA_PIS")}});
-  std::optional<tributacao::TipoSituacaoPisCofins> tipo;
-  if (linha)
-    tipo = tributacao::TipoSituacaoPisCofins{linha->inteiro("codigo_tipo_tributacao"),
-                                             linha->inteiro("incide_custo_medio")};
+  const auto tipo =
+      item_estoque::LeTipoSituacaoPisCofins(db(), Texto(item(), "SITUACAO_TRIBUTARIA_PIS"));
   const auto c = tributacao::CreditosPelaSituacao(tipo);
   if (!c) return;
   cbPis->setChecked(c->marcadas);

@@ -26,6 +26,7 @@
 #include "invoice_items/rules/CodigosFiscaisItem.h"
 #include "invoice_items/rules/LayoutItemEstoque.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "tests/invoice_items/ContextoItemEstoqueTeste.h"
 #include "invoices/hooks/EditorItemEstoque.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
@@ -179,15 +180,9 @@ class NotasEntradaDetalheItem : public ::testing::Test {
     itens->setUpdateObject(upd.get());
     itens->open();
     dsItem = std::make_unique<widgets::DataSource>(itens.get());
-    ContextoItemEstoque c;
-    c.db = &s;
-    c.Q_Item_Entrada = itens.get();
-    c.DS_Item_Entrada = dsItem.get();
-    c.Q_Nota_Entrada = notaRow.get();
+    ContextoItemEstoque c = ContextoItemEstoqueTeste(s, *itens, *dsItem, *notaRow);
     c.V_PossuiRegimeEspecial = [this] { return regimeEspecial; };
-    c.vnotaTransferenciaICMS = [] { return 0.0; };
     c.vRealizaApontamentoRetornoNotaRemessa = [this] { return apontamentoRemessa; };
-    c.FORMA_CALCULO_DIFAL = [] { return QStringLiteral("U"); };
     c.CODIGO_PAIS_EMPRESA = [this] { return pais; };
     janela = std::make_unique<TF_NotasEntradaDetalheItem>(std::move(c));
   }

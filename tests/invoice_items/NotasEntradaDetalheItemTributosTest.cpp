@@ -14,6 +14,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "tests/invoice_items/ContextoItemEstoqueTeste.h"
 #include "invoices/windows/VistaControle.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
@@ -121,16 +122,8 @@ class NotasEntradaDetalheItemTributos : public ::testing::Test {
     item->open();
     item->edit();
     fonte = std::make_unique<widgets::DataSource>(item.get());
-    ContextoItemEstoque c;
-    c.db = &s;
-    c.Q_Item_Entrada = item.get();
-    c.DS_Item_Entrada = fonte.get();
-    c.Q_Nota_Entrada = nota.get();
-    c.V_PossuiRegimeEspecial = [] { return 0.0; };
-    c.vnotaTransferenciaICMS = [] { return 0.0; };
-    c.vRealizaApontamentoRetornoNotaRemessa = [] { return 0; };
+    ContextoItemEstoque c = ContextoItemEstoqueTeste(s, *item, *fonte, *nota);
     c.FORMA_CALCULO_DIFAL = [] { return QString(); };
-    c.CODIGO_PAIS_EMPRESA = [] { return 1058.0; };
     janela = std::make_unique<TF_NotasEntradaDetalheItem>(std::move(c));
   }
 

@@ -15,6 +15,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "tests/invoice_items/ContextoItemEstoqueTeste.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
 #include "invoices/hooks/EditorItemEstoque.h"
 #include "platform/widgets/DataSource.h"
@@ -84,16 +85,7 @@ class RateioItem : public ::testing::Test {
     itens->setUpdateObject(upd.get());
     itens->open();
     dsItem = std::make_unique<widgets::DataSource>(itens.get());
-    ContextoItemEstoque c;
-    c.db = &s;
-    c.Q_Item_Entrada = itens.get();
-    c.DS_Item_Entrada = dsItem.get();
-    c.Q_Nota_Entrada = notaRow.get();
-    c.V_PossuiRegimeEspecial = [] { return 0.0; };
-    c.vnotaTransferenciaICMS = [] { return 0.0; };
-    c.vRealizaApontamentoRetornoNotaRemessa = [] { return 0; };
-    c.FORMA_CALCULO_DIFAL = [] { return QStringLiteral("U"); };
-    c.CODIGO_PAIS_EMPRESA = [] { return 1058.0; };
+    ContextoItemEstoque c = ContextoItemEstoqueTeste(s, *itens, *dsItem, *notaRow);
     janela = std::make_unique<TF_NotasEntradaDetalheItem>(std::move(c));
   }
 
