@@ -5,7 +5,6 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -21,6 +20,7 @@
 #include "ui_U_Banco.h"
 #include "ui_U_Banco_Cheque.h"
 #include "ui_U_Banco_Extrato.h"
+#include "ui_U_Banco_Lista.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
@@ -69,7 +69,7 @@ widgets::DataSource* fonte(data::Query* q, QObject* dono, const char* nome) {
 
 // ---- the list ---------------------------------------------------------------------------
 
-TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent) {
+TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent), ui(std::make_unique<Ui::TF_Banco>()) {
   setObjectName(QStringLiteral("F_Banco"));
   setWindowTitle(QStringLiteral("Banco"));
   resize(640, 460);
@@ -88,18 +88,13 @@ TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent) {
   DS_Banco = fonte(Q_Banco, this, "DS_Banco");
   MainTable = Q_Banco;
 
-  auto* l = new QVBoxLayout(clientArea());
-  l->setContentsMargins(0, 0, 0, 0);
-  DBGrid1 = new widgets::DbGrid(clientArea());
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  auto* leitura = new widgets::DataSource(Q_Banco, this);
-  leitura->setReadOnly(true);
-  DBGrid1->setDataSource(leitura);
+  ui->setupUi(clientArea());
+  DBGrid1 = ui->DBGrid1;
+  DBGrid1->setDataSource(leitura(Q_Banco, this));
   DBGrid1->setColumns(
       {widgets::column(QStringLiteral("CODIGO_BANCO"), QStringLiteral("Código"), 60),
        widgets::column(QStringLiteral("NOME"), QStringLiteral("Nome"), 300),
        widgets::column(QStringLiteral("HOME_PAGE"), QStringLiteral("Home Page"), 200)});
-  l->addWidget(DBGrid1);
   Grid = DBGrid1;
   B_Print->setEnabled(true);
   Imprime1->setEnabled(true);

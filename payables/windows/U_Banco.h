@@ -33,6 +33,7 @@ class TF_Banco_Detalhe_Extrato_Bancario;
 class TF_TipoCodBar;
 
 namespace Ui {
+class TF_Banco;
 class TF_Banco_Detalhe;
 class TF_Banco_Detalhe_Extrato_Bancario;
 class TF_Detalhe_Banco_Cheque;
@@ -56,6 +57,9 @@ class TF_Banco : public TF_EntryGrid2 {
   void B_NovoClick();
   void B_AlteraClick() override;
   void B_ExcluiClick() override;
+
+ private:
+  std::unique_ptr<Ui::TF_Banco> ui;
 };
 
 extern QPointer<TF_Banco> F_Banco;
