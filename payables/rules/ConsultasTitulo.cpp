@@ -30,6 +30,8 @@ QString sqlTituloGravado() {
       " WHERE t.sequencial_titulo_pagar = :CHAVE");
 }
 
+namespace {
+
 QString sqlPrazoVencimento() {
   return QStringLiteral(
       "SELECT /*PRG #4044*/ coalesce(p.dias_minimo_vencimento, 0) AS dias_minimo,\n"
@@ -42,6 +44,33 @@ QString sqlPrazoVencimento() {
       "       CAST(:DATA_VENCIMENTO AS date) - CAST(:DATA_EMISSAO AS date) AS dias\n"
       "  FROM (SELECT 1) um\n"
       "  LEFT JOIN zorva_fin.parametros p ON p.codigo_empresa = :CODIGO_EMPRESA_LOCAL");
+}
+}  // namespace
+
+PrazoVencimento lePrazoVencimento(data::Session& s, const QVariant& dataVencimento,
+                                  const QVariant& dataEmissao, const QVariant& empresaLocal,
+                                  const QVariant& empresa, const QVariant& chave) {
+  data::Query q(s);
+  q.setSql(sqlPrazoVencimento());
+  q.paramByName(QStringLiteral("DATA_VENCIMENTO")).setValue(dataVencimento);
+  q.paramByName(QStringLiteral("DATA_EMISSAO")).setValue(dataEmissao);
+  q.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).setValue(empresaLocal);
+  q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+  q.paramByName(QStringLiteral("CHAVE")).setValue(chave);
+  q.open();
+  PrazoVencimento p;
+  p.minimoLocal = q.fieldByName(QStringLiteral("dias_minimo")).asInteger();
+  p.minimoEmpenho = q.fieldByName(QStringLiteral("dias_minimo_empenho")).asInteger();
+  const data::Field& dias = q.fieldByName(QStringLiteral("dias"));
+  if (!dias.isNull()) p.dias = dias.asInteger();
+  return p;
+}
+
+std::optional<QString> recusaPrazoVencimento(const PrazoVencimento& p) {
+  const qint64 minimo = p.minimoEmpenho >= 0 ? p.minimoEmpenho : p.minimoLocal;
+  if (minimo > 0 && p.dias && *p.dias < minimo)
+    return QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo);
+  return std::nullopt;
 }
 
 bool utilizaAcademico(data::Session& s) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace data {
 class Session;
 class UpdateSql;
@@ -21,10 +23,21 @@ namespace titulos {
 QString sqlDadosGravados();
 // The stored title, as the save's lock compares it (:CHAVE).
 QString sqlTituloGravado();
-// The minimum due term of the collection place and of the cost lines' commitments, and
-// the title's term (:DATA_VENCIMENTO, :DATA_EMISSAO, :CODIGO_EMPRESA_LOCAL,
-// :CODIGO_EMPRESA, :CHAVE).
-QString sqlPrazoVencimento();
+// The due term of a title being changed, checked as its window closes: the minimum term
+// of the local company's parameters (0 without them), the shortest own term of the
+// commitments of the title's cost lines (-1: none has one) and the title's term in days
+// (due date less issue date; nothing when either is empty).
+struct PrazoVencimento {
+  qint64 minimoLocal = 0;
+  qint64 minimoEmpenho = -1;
+  std::optional<qint64> dias;
+};
+PrazoVencimento lePrazoVencimento(data::Session& s, const QVariant& dataVencimento,
+                                  const QVariant& dataEmissao, const QVariant& empresaLocal,
+                                  const QVariant& empresa, const QVariant& chave);
+// The refusal of a term shorter than the minimum: a commitment's own term (0 or more)
+// replaces the company's; a minimum of 0 asks for nothing. Nothing: the term is fine.
+std::optional<QString> recusaPrazoVencimento(const PrazoVencimento& p);
 // "utiliza_academico" is on.
 bool utilizaAcademico(data::Session& s);
 // Whether the kind of settlement is a cancellation.

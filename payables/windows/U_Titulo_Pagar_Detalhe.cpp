@@ -724,25 +724,12 @@ bool TF_Titulo_Pagar_Detalhe::verificaFechamento() {
   // An incompletely distributed title keeps the window open.
   if (AtivaOuDesativa) Verifica_Rateio();
   if (AtivaOuDesativa && (t.updatesPending() || RegistroAlterado(&t))) {
-    // The minimum due term of the collection place, or of the cost lines' commitments.
-    data::Query q(db());
-    q.setSql(titulos::sqlPrazoVencimento());
-    q.paramByName(QStringLiteral("DATA_VENCIMENTO")).setValue(valor(t, "DATA_VENCIMENTO"));
-    q.paramByName(QStringLiteral("DATA_EMISSAO")).setValue(valor(t, "DATA_EMISSAO"));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))
-        .setValue(valor(t, "CODIGO_EMPRESA_LOCAL"));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(valor(t, "CODIGO_EMPRESA"));
-    q.paramByName(QStringLiteral("CHAVE")).setValue(valor(t, "SEQUENCIAL_TITULO_PAGAR"));
-    q.open();
-    // A commitment of the cost lines with a term of its own (0 or more) replaces the
-    // company's; of several, the shortest.
-    const qint64 porEmpenho = q.fieldByName(QStringLiteral("dias_minimo_empenho")).asInteger();
-    const qint64 minimo =
-        porEmpenho >= 0 ? porEmpenho : q.fieldByName(QStringLiteral("dias_minimo")).asInteger();
-    const data::Field& dias = q.fieldByName(QStringLiteral("dias"));
-    if (minimo > 0 && !dias.isNull() && dias.asInteger() < minimo) {
-      widgets::Dialogs::information(
-          QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo));
+    const titulos::PrazoVencimento p = titulos::lePrazoVencimento(
+        db(), valor(t, "DATA_VENCIMENTO"), valor(t, "DATA_EMISSAO"),
+        valor(t, "CODIGO_EMPRESA_LOCAL"), valor(t, "CODIGO_EMPRESA"),
+        valor(t, "SEQUENCIAL_TITULO_PAGAR"));
+    if (const auto recusa = titulos::recusaPrazoVencimento(p)) {
+      widgets::Dialogs::information(*recusa);
       PageControl1->setCurrentWidget(ui->TabSheet1);
       if (ui->DBDateEdit2->isEnabled()) ui->DBDateEdit2->setFocus();
       return false;
