@@ -1,5 +1,6 @@
 #include "payables/rules/GeracaoParcelas.h"
 
+#include "frame/routines/Funcoes.h"
 #include "platform/data/Session.h"
 
 namespace titulos {
@@ -157,6 +158,23 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
     r.ultimaComSaldo = r.parcelas.last().valor != e.valorTitulo;
   tx.commit();
   return r;
+}
+
+QString sqlBuscaEmpresaLocal() {
+  return QStringLiteral(
+      "SELECT e.codigo_empresa AS \"Código Empresa\", e.razao_social AS \"Razão "
+      "Social\"\n  FROM zorva_fis.empresa e\n"
+      " WHERE e.codigo_empresa IN (SELECT p.codigo_empresa FROM "
+      "zorva.empresas_permitidas p)");
+}
+
+QString razaoSocialEmpresaLocal(const QString& codigo) {
+  bool ok = false;
+  const qint64 c = codigo.trimmed().toLongLong(&ok);
+  if (!ok) return {};
+  return BuscaValor(QStringLiteral("ZORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"),
+                    QStringLiteral("Codigo_Empresa"), QString(), c)
+      .toString();
 }
 
 }  // namespace titulos

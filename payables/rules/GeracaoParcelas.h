@@ -52,4 +52,11 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p);
 // The installments a run would create now (numbers, due dates, values), nothing written.
 QList<Parcela> previaParcelas(data::Session& s, const PedidoParcelas& p);
 
+// The search of the local company of forecast installments: the companies the user may
+// work for.
+QString sqlBuscaEmpresaLocal();
+// The legal name of the local company typed; "" when the text is not a code or no
+// company has it.
+QString razaoSocialEmpresaLocal(const QString& codigo);
+
 }  // namespace titulos

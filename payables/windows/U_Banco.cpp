@@ -1,16 +1,10 @@
 #include "payables/windows/U_Banco.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -21,7 +15,12 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_RotinasInterface.h"
 #include "frame/bases/WindowChrome.h"
+#include "payables/rules/RegrasBanco.h"
 #include "payables/windows/U_TipoCodBar.h"
+#include "ui_U_Banco.h"
+#include "ui_U_Banco_Cheque.h"
+#include "ui_U_Banco_Extrato.h"
+#include "ui_U_Banco_Lista.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
@@ -35,101 +34,11 @@ using frame::guarded;
 
 namespace {
 
-// The columns the register writes back (everything but the read-only part).
-const char* const kEscritas[] = {"CODIGO_BANCO",
-                                 "NOME",
-                                 "HOME_PAGE",
-                                 "BANCO_CORRESPONDENTE",
-                                 "CODIGO_ISPB",
-                                 "REMESSA_PAGAMENTO_ELETRONICO",
-                                 "RETORNO_PAGAMENTO_ELETRONICO",
-                                 "LEIAUTE_PAGFOR",
-                                 "VERSAO_LEIAUTE_ARQUIVO_PAGFOR",
-                                 "DENSIDADE_GRAVACAO_PAGFOR",
-                                 "NUMERO_INICIAL_REMESSA_PAGFOR",
-                                 "QUANTIDADE_LINHAS",
-                                 "LARGURA",
-                                 "DIGITO_IMPRESSORA_CHEQUE",
-                                 "QUANTIDADE_CHEQUES",
-                                 "IMPRESSAO_OITAVOS",
-                                 "LINHA_VALOR",
-                                 "COLUNA_VALOR",
-                                 "LINHA_EXTENSO1",
-                                 "COLUNA_EXTENSO1",
-                                 "LINHA_EXTENSO2",
-                                 "COLUNA_EXTENSO2",
-                                 "LINHA_NOMINAL",
-                                 "COLUNA_NOMINAL",
-                                 "LINHA_DATA",
-                                 "COLUNA_DATA",
-                                 "LINHA_ANO",
-                                 "COLUNA_ANO",
-                                 "LINHA_VENCIMENTO",
-                                 "COLUNA_VENCIMENTO",
-                                 "COLUNA_VALOR_CHEQUE2",
-                                 "COLUNA_EXTENSO1_CHEQUE2",
-                                 "COLUNA_EXTENSO2_CHEQUE2",
-                                 "COLUNA_NOMINAL_CHEQUE2",
-                                 "COLUNA_DATA_CHEQUE2",
-                                 "COLUNA_ANO_CHEQUE2",
-                                 "COLUNA_VALOR_CHEQUE3",
-                                 "COLUNA_EXTENSO1_CHEQUE3",
-                                 "COLUNA_EXTENSO2_CHEQUE3",
-                                 "COLUNA_NOMINAL_CHEQUE3",
-                                 "COLUNA_DATA_CHEQUE3",
-                                 "COLUNA_ANO_CHEQUE3",
-                                 "DESCRICAO_VENCIMENTO",
-                                 "ANO_QUANTIDADE_CASAS",
-                                 "TAXA",
-                                 "ENDERECO",
-                                 "CIDADE",
-                                 "CEP",
-                                 "SEQUENCIAL_CONTA_GARANTIDA",
-                                 "INCIDE_FLUXO",
-                                 "SEQUENCIAL_CONTA_COBRANCA",
-                                 "TIPO_NUMERACAO_BOLETO",
-                                 "NUMERO_DOCUMENTO_BOLETO"};
-
-// The cheque columns a new bank starts at 0 (the due date's two are left empty).
-const char* const kZeradas[] = {"LINHA_VALOR",
-                                "COLUNA_VALOR",
-                                "LINHA_EXTENSO1",
-                                "COLUNA_EXTENSO1",
-                                "LINHA_EXTENSO2",
-                                "COLUNA_EXTENSO2",
-                                "LINHA_NOMINAL",
-                                "COLUNA_NOMINAL",
-                                "LINHA_DATA",
-                                "COLUNA_DATA",
-                                "LINHA_ANO",
-                                "COLUNA_ANO",
-                                "COLUNA_VALOR_CHEQUE2",
-                                "COLUNA_EXTENSO1_CHEQUE2",
-                                "COLUNA_EXTENSO2_CHEQUE2",
-                                "COLUNA_NOMINAL_CHEQUE2",
-                                "COLUNA_DATA_CHEQUE2",
-                                "COLUNA_ANO_CHEQUE2",
-                                "COLUNA_VALOR_CHEQUE3",
-                                "COLUNA_EXTENSO1_CHEQUE3",
-                                "COLUNA_EXTENSO2_CHEQUE3",
-                                "COLUNA_NOMINAL_CHEQUE3",
-                                "COLUNA_DATA_CHEQUE3",
-                                "COLUNA_ANO_CHEQUE3",
-                                "IMPRESSAO_OITAVOS",
-                                "QUANTIDADE_CHEQUES",
-                                "LARGURA",
-                                "QUANTIDADE_LINHAS"};
-
-void poe(data::DataSet& q, const char* campo, const QVariant& v) {
-  q.fieldByName(QString::fromLatin1(campo)).setValue(v);
-}
-
-widgets::DbEdit* campo(QWidget* pai, const char* nome, widgets::DataSource* ds,
-                       const char* coluna) {
-  auto* e = new widgets::DbEdit(pai);
-  e->setObjectName(QString::fromLatin1(nome));
-  e->bind(ds, QString::fromLatin1(coluna));
-  return e;
+// A check's refusal: shown, and the post stops.
+void recusa(const QString& mensagem) {
+  if (mensagem.isEmpty()) return;
+  widgets::Dialogs::information(mensagem);
+  throw widgets::SilentAbort();
 }
 
 // What is typed into the edit turns upper or lower case.
@@ -143,12 +52,11 @@ void caixa(widgets::DbEdit* e, bool maiusculas) {
   });
 }
 
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QToolButton(pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
+// The grids show a query without editing it.
+widgets::DataSource* leitura(data::Query* q, QObject* dono) {
+  auto* d = new widgets::DataSource(q, dono);
+  d->setReadOnly(true);
+  return d;
 }
 
 widgets::DataSource* fonte(data::Query* q, QObject* dono, const char* nome) {
@@ -157,73 +65,11 @@ widgets::DataSource* fonte(data::Query* q, QObject* dono, const char* nome) {
   return d;
 }
 
-// A statement's first value with the binds given, null when there is no row.
-QVariant primeiro(data::Session& s, const QString& sql, const QVector<data::BoundValue>& v) {
-  const data::Result r = s.exec(sql, v);
-  return r.rowCount() == 0 || r.isNull(0, 0) ? QVariant() : r.value(0, 0);
-}
-
 }  // namespace
 
 // ---- the list ---------------------------------------------------------------------------
 
-QString TF_Banco::sqlBancos() {
-  return QStringLiteral(
-      "SELECT * FROM (\n"
-      "SELECT /*PRG# 3466*/ B.*, CC.NUMERO_CONTA, CC.NOME AS NOME_CONTA_CORRENTE\n"
-      "  FROM ZORVA_FIN.BANCO B\n"
-      "  LEFT JOIN ZORVA_FIN.CONTA_CORRENTE CC\n"
-      "    ON CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE\n"
-      " ORDER BY B.CODIGO_BANCO\n"
-      ") BANCOS");
-}
-
-void TF_Banco::configuraAtualizacao(data::UpdateSql& u) {
-  QStringList nomes, valores, atribuicoes;
-  for (const char* c : kEscritas) {
-    const QString n = QString::fromLatin1(c);
-    const QString v = n == QLatin1String("NUMERO_INICIAL_REMESSA_PAGFOR")
-                          ? QStringLiteral("nvl(:NUMERO_INICIAL_REMESSA_PAGFOR,1)")
-                          : QLatin1Char(':') + n;
-    nomes << n;
-    valores << v;
-    atribuicoes << n + QStringLiteral(" = ") + v;
-  }
-  u.insertSql = QStringList{
-      QStringLiteral("INSERT INTO ZORVA_FIN.BANCO (%1)").arg(nomes.join(QStringLiteral(", "))),
-      QStringLiteral("VALUES (%1)").arg(valores.join(QStringLiteral(", ")))};
-  u.modifySql = QStringList{QStringLiteral("UPDATE ZORVA_FIN.BANCO SET"),
-                            atribuicoes.join(QStringLiteral(",\n")),
-                            QStringLiteral("WHERE CODIGO_BANCO = :OLD_CODIGO_BANCO")};
-  u.deleteSql = QStringList{QStringLiteral("DELETE FROM ZORVA_FIN.BANCO"),
-                            QStringLiteral("WHERE CODIGO_BANCO = :OLD_CODIGO_BANCO")};
-}
-
-void TF_Banco::novoBanco(data::DataSet& q) {
-  poe(q, "BANCO_CORRESPONDENTE", 0);
-  poe(q, "TIPO_NUMERACAO_BOLETO", QStringLiteral("B"));
-  poe(q, "NUMERO_DOCUMENTO_BOLETO", QStringLiteral("T"));
-  for (const char* c : kZeradas) poe(q, c, 0);
-  poe(q, "ANO_QUANTIDADE_CASAS", 4);
-  poe(q, "DESCRICAO_VENCIMENTO", QStringLiteral("BOM PARA "));
-  poe(q, "LEIAUTE_PAGFOR", QStringLiteral("CNAB 240"));
-  poe(q, "NUMERO_INICIAL_REMESSA_PAGFOR", 1);
-}
-
-void TF_Banco::antesDeGravarBanco(data::DataSet& q) {
-  data::Field& n = q.fieldByName(QStringLiteral("NUMERO_INICIAL_REMESSA_PAGFOR"));
-  if (n.isNull() || n.asFloat() < 1) n.setValue(1);
-  // Typed keys are filtered in the edit; a pasted text is checked here.
-  const QString ispb = q.fieldByName(QStringLiteral("CODIGO_ISPB")).asString().trimmed();
-  static const QRegularExpression digitos(QStringLiteral("^[0-9]{0,8}$"));
-  if (!digitos.match(ispb).hasMatch()) {
-    widgets::Dialogs::information(
-        QStringLiteral("O Código ISPB deve conter somente números, até 8 dígitos."));
-    throw widgets::SilentAbort();
-  }
-}
-
-TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent) {
+TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent), ui(std::make_unique<Ui::TF_Banco>()) {
   setObjectName(QStringLiteral("F_Banco"));
   setWindowTitle(QStringLiteral("Banco"));
   resize(640, 460);
@@ -231,29 +77,24 @@ TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent) {
   data::Session& db = *DataModule_Library->Database1;
   Q_Banco = new data::Query(db, this);
   Q_Banco->setObjectName(QStringLiteral("Q_Banco"));
-  Q_Banco->setSql(sqlBancos());
+  Q_Banco->setSql(bancos::sqlBancos());
   Q_Banco->setCachedUpdates(true);
   UpdateSQL1 = new data::UpdateSql(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-  configuraAtualizacao(*UpdateSQL1);
+  bancos::configuraAtualizacao(*UpdateSQL1);
   Q_Banco->setUpdateObject(UpdateSQL1);
-  Q_Banco->afterInsert = [](data::DataSet& q) { novoBanco(q); };
-  Q_Banco->beforePost = [](data::DataSet& q) { antesDeGravarBanco(q); };
+  Q_Banco->afterInsert = [](data::DataSet& q) { bancos::novoBanco(q); };
+  Q_Banco->beforePost = [](data::DataSet& q) { recusa(bancos::antesDeGravarBanco(q)); };
   DS_Banco = fonte(Q_Banco, this, "DS_Banco");
   MainTable = Q_Banco;
 
-  auto* l = new QVBoxLayout(clientArea());
-  l->setContentsMargins(0, 0, 0, 0);
-  DBGrid1 = new widgets::DbGrid(clientArea());
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  auto* leitura = new widgets::DataSource(Q_Banco, this);
-  leitura->setReadOnly(true);
-  DBGrid1->setDataSource(leitura);
+  ui->setupUi(clientArea());
+  DBGrid1 = ui->DBGrid1;
+  DBGrid1->setDataSource(leitura(Q_Banco, this));
   DBGrid1->setColumns(
       {widgets::column(QStringLiteral("CODIGO_BANCO"), QStringLiteral("Código"), 60),
        widgets::column(QStringLiteral("NOME"), QStringLiteral("Nome"), 300),
        widgets::column(QStringLiteral("HOME_PAGE"), QStringLiteral("Home Page"), 200)});
-  l->addWidget(DBGrid1);
   Grid = DBGrid1;
   B_Print->setEnabled(true);
   Imprime1->setEnabled(true);
@@ -286,356 +127,152 @@ void TF_Banco::B_ExcluiClick() {
 // ---- the editor ---------------------------------------------------------------------------
 
 TF_Banco_Detalhe::TF_Banco_Detalhe(widgets::DataSource* dsBanco, QWidget* parent)
-    : TF_DetailGrid2(parent), DS_Banco(dsBanco) {
+    : TF_DetailGrid2(parent), DS_Banco(dsBanco), ui(std::make_unique<Ui::TF_Banco_Detalhe>()) {
   setObjectName(QStringLiteral("F_Banco_Detalhe"));
   setWindowTitle(QStringLiteral("Detalhes do Banco"));
   resize(720, 480);
+  ui->setupUi(clientArea());
   if (auto* lista = qobject_cast<TF_Banco*>(parent)) JanelaDireitos = lista;
   data::Session& db = static_cast<data::Query*>(dsBanco->dataSet())->session();
-  QWidget* area = clientArea();
-  auto* raiz = new QVBoxLayout(area);
+  PageControl1 = ui->PageControl1;
+  DBEdit_CODIGO_BANCO = ui->DBEdit_CODIGO_BANCO;
+  DBEdit_NOME = ui->DBEdit_NOME;
+  DBEdit_HOME_PAGE = ui->DBEdit_HOME_PAGE;
+  DBCheckBox_BANCO_CORRESPONDENTE = ui->DBCheckBox_BANCO_CORRESPONDENTE;
+  DBEdit_CODIGO_ISPB = ui->DBEdit_CODIGO_ISPB;
+  DBComboBox_LEIAUTE_PAGFOR = ui->DBComboBox_LEIAUTE_PAGFOR;
+  cxGridTipoCodBar = ui->cxGridTipoCodBar;
+  DBGridHistorico = ui->DBGridHistorico;
+  DBGridProduto = ui->DBGridProduto;
 
-  // Header.
-  auto* cab = new QGridLayout;
-  DBEdit_CODIGO_BANCO = campo(area, "DBEdit_CODIGO_BANCO", DS_Banco, "CODIGO_BANCO");
-  DBEdit_NOME = campo(area, "DBEdit_NOME", DS_Banco, "NOME");
-  DBEdit_HOME_PAGE = campo(area, "DBEdit_HOME_PAGE", DS_Banco, "HOME_PAGE");
-  DBCheckBox_BANCO_CORRESPONDENTE = new widgets::DbCheckBox(area);
-  DBCheckBox_BANCO_CORRESPONDENTE->setObjectName(QStringLiteral("DBCheckBox_BANCO_CORRESPONDENTE"));
-  DBCheckBox_BANCO_CORRESPONDENTE->setText(QStringLiteral("Banco Correspondente"));
+  // The bank's own fields.
+  const struct {
+    widgets::DbEdit* edit;
+    const char* coluna;
+  } campos[] = {{ui->DBEdit_CODIGO_BANCO, "CODIGO_BANCO"},
+                {ui->DBEdit_NOME, "NOME"},
+                {ui->DBEdit_HOME_PAGE, "HOME_PAGE"},
+                {ui->DBEdit_REMESSA, "REMESSA_PAGAMENTO_ELETRONICO"},
+                {ui->DBEdit_RETORNO, "RETORNO_PAGAMENTO_ELETRONICO"},
+                {ui->DBEdit_CODIGO_ISPB, "CODIGO_ISPB"},
+                {ui->DBEdit_VERSAO, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR"},
+                {ui->DBEdit_DENSIDADE, "DENSIDADE_GRAVACAO_PAGFOR"},
+                {ui->DBEdit_NUMERO_INICIAL, "NUMERO_INICIAL_REMESSA_PAGFOR"},
+                {ui->DBEdit_QUANTIDADE_LINHAS, "QUANTIDADE_LINHAS"},
+                {ui->DBEdit_LARGURA, "LARGURA"},
+                {ui->DBEdit_DIGITO_IMPRESSORA, "DIGITO_IMPRESSORA_CHEQUE"},
+                {ui->DBEdit_QUANTIDADE_CHEQUES, "QUANTIDADE_CHEQUES"}};
+  for (const auto& c : campos) c.edit->bind(DS_Banco, QString::fromLatin1(c.coluna));
   DBCheckBox_BANCO_CORRESPONDENTE->setValues(1, 0);
   DBCheckBox_BANCO_CORRESPONDENTE->bind(DS_Banco, QStringLiteral("BANCO_CORRESPONDENTE"));
-  cab->addWidget(new QLabel(QStringLiteral("Banco"), area), 0, 0);
-  cab->addWidget(DBEdit_CODIGO_BANCO, 1, 0);
-  cab->addWidget(new QLabel(QStringLiteral("Nome"), area), 0, 1);
-  cab->addWidget(DBEdit_NOME, 1, 1);
-  cab->addWidget(new QLabel(QStringLiteral("Página Web"), area), 2, 0, 1, 2);
-  cab->addWidget(DBEdit_HOME_PAGE, 3, 0, 1, 2);
-  cab->addWidget(DBCheckBox_BANCO_CORRESPONDENTE, 3, 2);
-  cab->setColumnStretch(1, 1);
-  raiz->addLayout(cab);
+  DBComboBox_LEIAUTE_PAGFOR->setItems({QStringLiteral("CNAB 240"), QStringLiteral("CNAB 320"),
+                                       QStringLiteral("CNAB 400"), QStringLiteral("CNAB 500"),
+                                       QStringLiteral("CNAB 600")});
+  DBComboBox_LEIAUTE_PAGFOR->bind(DS_Banco, QStringLiteral("LEIAUTE_PAGFOR"));
+  DBEdit_CODIGO_ISPB->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,8}")), DBEdit_CODIGO_ISPB));
+  caixa(ui->DBEdit_REMESSA, false);
+  caixa(ui->DBEdit_RETORNO, false);
+  caixa(DBEdit_CODIGO_ISPB, false);
+  caixa(ui->DBEdit_NUMERO_INICIAL, true);
   DBEdit_CODIGO_BANCO->onExit = [this] { DBEdit_CODIGO_BANCOExit(); };
   FirstTabField = DBEdit_CODIGO_BANCO;
 
-  PageControl1 = new QTabWidget(area);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  raiz->addWidget(PageControl1, 1);
+  // The drawn cheque: each part opens its position.
+  const struct {
+    QToolButton* botao;
+    const char* parte;
+  } partes[] = {
+      {ui->btnValor, "Valores"},        {ui->btnExtenso, "Extenso"}, {ui->btnExtenso2, "Extenso2"},
+      {ui->btnNominal, "Nominal"},      {ui->btnData, "Data"},       {ui->btnAno, "Ano"},
+      {ui->btnVencimento, "Vencimento"}};
+  for (const auto& x : partes)
+    connect(x.botao, &QToolButton::clicked, this, [this, parte = QString::fromLatin1(x.parte)] {
+      guarded([this, &parte] { AbrePosicaoCheque(parte); });
+    });
 
-  // Electronic payment.
-  {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("TabPagamentoEletronico"));
-    auto* f = new QFormLayout(p);
-    auto* remessa = campo(p, "DBEdit_REMESSA", DS_Banco, "REMESSA_PAGAMENTO_ELETRONICO");
-    auto* retorno = campo(p, "DBEdit_RETORNO", DS_Banco, "RETORNO_PAGAMENTO_ELETRONICO");
-    caixa(remessa, false);
-    caixa(retorno, false);
-    f->addRow(QStringLiteral("Gera Remessa"), remessa);
-    f->addRow(QStringLiteral("Processa Retorno"), retorno);
-    DBComboBox_LEIAUTE_PAGFOR = new widgets::DbComboBox(p);
-    DBComboBox_LEIAUTE_PAGFOR->setObjectName(QStringLiteral("DBComboBox_LEIAUTE_PAGFOR"));
-    DBComboBox_LEIAUTE_PAGFOR->setItems({QStringLiteral("CNAB 240"), QStringLiteral("CNAB 320"),
-                                         QStringLiteral("CNAB 400"), QStringLiteral("CNAB 500"),
-                                         QStringLiteral("CNAB 600")});
-    DBComboBox_LEIAUTE_PAGFOR->bind(DS_Banco, QStringLiteral("LEIAUTE_PAGFOR"));
-    f->addRow(QStringLiteral("Leiaute"), DBComboBox_LEIAUTE_PAGFOR);
-    DBEdit_CODIGO_ISPB = campo(p, "DBEdit_CODIGO_ISPB", DS_Banco, "CODIGO_ISPB");
-    DBEdit_CODIGO_ISPB->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,8}")), DBEdit_CODIGO_ISPB));
-    caixa(DBEdit_CODIGO_ISPB, false);
-    f->addRow(QStringLiteral("Codigo ISPB"), DBEdit_CODIGO_ISPB);
-    auto* versao = campo(p, "DBEdit_VERSAO", DS_Banco, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR");
-    versao->setMaxLength(3);
-    f->addRow(QStringLiteral("Versão Layout Arquivo"), versao);
-    auto* densidade = campo(p, "DBEdit_DENSIDADE", DS_Banco, "DENSIDADE_GRAVACAO_PAGFOR");
-    densidade->setMaxLength(5);
-    f->addRow(QStringLiteral("Densidade Gravação Remessa"), densidade);
-    auto* numero = campo(p, "DBEdit_NUMERO_INICIAL", DS_Banco, "NUMERO_INICIAL_REMESSA_PAGFOR");
-    numero->setMaxLength(5);
-    caixa(numero, true);
-    f->addRow(QStringLiteral("Número Inícial Remessa"), numero);
-    PageControl1->addTab(p, QStringLiteral("Pagamento Eletrônico"));
-  }
-
-  // Cheque: the form's size and the drawn cheque whose parts open their positions.
-  {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("TabCheque"));
-    auto* v = new QVBoxLayout(p);
-    auto* f = new QGridLayout;
-    const struct {
-      const char* rotulo;
-      const char* nome;
-      const char* coluna;
-    } tamanhos[] = {{"Quantidade Linhas", "DBEdit_QUANTIDADE_LINHAS", "QUANTIDADE_LINHAS"},
-                    {"Largura", "DBEdit_LARGURA", "LARGURA"},
-                    {"Digito Impressora", "DBEdit_DIGITO_IMPRESSORA", "DIGITO_IMPRESSORA_CHEQUE"},
-                    {"Quantidade Cheques", "DBEdit_QUANTIDADE_CHEQUES", "QUANTIDADE_CHEQUES"}};
-    int i = 0;
-    for (const auto& t : tamanhos) {
-      f->addWidget(new QLabel(QString::fromUtf8(t.rotulo), p), 0, i);
-      f->addWidget(campo(p, t.nome, DS_Banco, t.coluna), 1, i);
-      ++i;
-    }
-    v->addLayout(f);
-    auto* cheque = new QGroupBox(p);
-    cheque->setObjectName(QStringLiteral("pnlCheque"));
-    auto* g = new QGridLayout(cheque);
-    const struct {
-      const char* nome;
-      const char* texto;
-      const char* parte;
-      int linha, coluna;
-    } partes[] = {
-        {"btnValor", "&R$ 1.234,78", "Valores", 0, 3},
-        {"btnExtenso", "(&Hum mil, Duzentos e trinta e quatro reais e Setenta e ", "Extenso", 1, 0},
-        {"btnExtenso2", "&Oito Centavos)****************************", "Extenso2", 2, 0},
-        {"btnNominal", "No&me da Empresa", "Nominal", 3, 0},
-        {"btnData", "C&idade, Dia de Mês ", "Data", 4, 1},
-        {"btnAno", "&Ano", "Ano", 4, 2},
-        {"btnVencimento", "&Vencimento", "Vencimento", 5, 0},
-    };
-    g->addWidget(new QLabel(QStringLiteral("Pague por este cheque"), cheque), 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Nominal a"), cheque), 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("Assinatura"), cheque), 5, 3);
-    for (const auto& x : partes) {
-      QToolButton* b = botao(cheque, x.nome, QString::fromUtf8(x.texto));
-      g->addWidget(b, x.linha, x.coluna);
-      connect(b, &QToolButton::clicked, this, [this, parte = QString::fromLatin1(x.parte)] {
-        guarded([this, &parte] { AbrePosicaoCheque(parte); });
-      });
-    }
-    v->addWidget(cheque, 1);
-    PageControl1->addTab(p, QStringLiteral("Cheque"));
-  }
+  const struct {
+    QToolButton* botao;
+    void (TF_Banco_Detalhe::*f)();
+  } botoes[] = {{ui->B_AdicionaTipo, &TF_Banco_Detalhe::B_AdicionaTipoClick},
+                {ui->B_ModificaTipo, &TF_Banco_Detalhe::B_ModificaTipoClick},
+                {ui->B_ExcluiTipo, &TF_Banco_Detalhe::B_ExcluiTipoClick},
+                {ui->B_CopiaTipo, &TF_Banco_Detalhe::B_CopiaTipoClick},
+                {ui->B_AdicionaHistorico, &TF_Banco_Detalhe::B_AdicionaHistoricoClick},
+                {ui->B_ModificaHistorico, &TF_Banco_Detalhe::B_ModificaHistoricoClick},
+                {ui->B_ExcluiHistorico, &TF_Banco_Detalhe::B_ExcluiHistoricoClick},
+                {ui->B_AdicionaProduto, &TF_Banco_Detalhe::B_AdicionaProdutoClick},
+                {ui->B_ExcluiProduto, &TF_Banco_Detalhe::B_ExcluiProdutoClick}};
+  for (const auto& b : botoes)
+    connect(b.botao, &QToolButton::clicked, this,
+            [this, f = b.f] { guarded([this, f] { (this->*f)(); }); });
 
   // Bar-code layout types.
-  {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("TabTipoCodBar"));
-    auto* v = new QVBoxLayout(p);
-    auto* h = new QHBoxLayout;
-    const struct {
-      const char* nome;
-      const char* texto;
-      void (TF_Banco_Detalhe::*f)();
-    } bs[] = {{"B_AdicionaTipo", "Adiciona", &TF_Banco_Detalhe::B_AdicionaTipoClick},
-              {"B_ModificaTipo", "Modifica", &TF_Banco_Detalhe::B_ModificaTipoClick},
-              {"B_ExcluiTipo", "Exclui", &TF_Banco_Detalhe::B_ExcluiTipoClick},
-              {"B_CopiaTipo", "&Copia", &TF_Banco_Detalhe::B_CopiaTipoClick}};
-    for (const auto& b : bs) {
-      QToolButton* w = botao(p, b.nome, QString::fromLatin1(b.texto));
-      h->addWidget(w);
-      connect(w, &QToolButton::clicked, this,
-              [this, f = b.f] { guarded([this, f] { (this->*f)(); }); });
-    }
-    h->addStretch(1);
-    auto* legenda = new QLabel(QStringLiteral("Código de Barra Padrão"), p);
-    legenda->setStyleSheet(QStringLiteral("color: blue"));
-    h->addWidget(legenda);
-    v->addLayout(h);
-    Q_TipoCodBar = new data::Query(db, this);
-    Q_TipoCodBar->setObjectName(QStringLiteral("Q_TipoCodBar"));
-    Q_TipoCodBar->setSql(
-        QStringLiteral("SELECT t.* --PRG# 3467\n"
-                       "  FROM zorva_fin.tipo_codbar t\n"
-                       " WHERE t.codigo_banco = :codigo_banco\n"
-                       " ORDER BY t.id_tipo_codbar"));
-    Q_TipoCodBar->setCachedUpdates(true);
-    auto* u = new data::UpdateSql(this);
-    u->insertSql = QStringList{
-        QStringLiteral("INSERT INTO ZORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO,"
-                       " CODIGO_BARRA_PADRAO)"),
-        QStringLiteral(
-            "VALUES (:ID_TIPO_CODBAR, :CODIGO_BANCO, :DESCRICAO, :CODIGO_BARRA_PADRAO)")};
-    u->modifySql = QStringList{
-        QStringLiteral("UPDATE ZORVA_FIN.TIPO_CODBAR SET CODIGO_BANCO = :CODIGO_BANCO,"
-                       " DESCRICAO = :DESCRICAO, CODIGO_BARRA_PADRAO = :CODIGO_BARRA_PADRAO"),
-        QStringLiteral("WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR")};
-    u->deleteSql = QStringList{QStringLiteral("DELETE FROM ZORVA_FIN.TIPO_CODBAR"),
-                               QStringLiteral("WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR")};
-    Q_TipoCodBar->setUpdateObject(u);
-    Q_TipoCodBar->afterInsert = [this](data::DataSet& q) {
-      poe(q, "ID_TIPO_CODBAR",
-          QVariant::fromValue(
-              qint64(ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_TIPO_CODBAR")))));
-      poe(q, "CODIGO_BANCO", codigoBanco());
-      poe(q, "CODIGO_BARRA_PADRAO", 0);
-    };
-    Q_TipoCodBar->beforePost = [](data::DataSet& q) { TF_TipoCodBar::AntesDeGravarTipo(q); };
-    DS_TipoCodBar = fonte(Q_TipoCodBar, this, "DS_TipoCodBar");
-    cxGridTipoCodBar = new widgets::DbGrid(p);
-    cxGridTipoCodBar->setObjectName(QStringLiteral("cxGridTipoCodBar"));
-    auto* leitura = new widgets::DataSource(Q_TipoCodBar, this);
-    leitura->setReadOnly(true);
-    cxGridTipoCodBar->setDataSource(leitura);
-    cxGridTipoCodBar->setColumns(
-        {widgets::column(QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("Código"), 70),
-         widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300)});
-    // The default type in blue; a selected row keeps the selection's white.
-    cxGridTipoCodBar->setRowColours([this](int linha) -> std::optional<widgets::RowColours> {
-      data::Field* f = Q_TipoCodBar->findField(QStringLiteral("CODIGO_BARRA_PADRAO"));
-      if (!f || Q_TipoCodBar->valueAt(linha, f->index()).toInt() != 1) return std::nullopt;
-      return widgets::RowColours{QColor(), QColor(Qt::blue)};
-    });
-    connect(cxGridTipoCodBar, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded([this] { B_ModificaTipoClick(); }); });
-    connect(cxGridTipoCodBar, &widgets::DbGrid::titleClicked, this,
-            [this](const QString& c) { guarded([&] { OrdenaPorColuna(cxGridTipoCodBar, c); }); });
-    v->addWidget(cxGridTipoCodBar, 1);
-    PageControl1->addTab(p, QStringLiteral("Tipos de Códigos de Barra"));
-  }
+  Q_TipoCodBar = new data::Query(db, this);
+  Q_TipoCodBar->setObjectName(QStringLiteral("Q_TipoCodBar"));
+  Q_TipoCodBar->setSql(bancos::sqlTiposCodBar());
+  Q_TipoCodBar->setCachedUpdates(true);
+  auto* tipos = new data::UpdateSql(this);
+  bancos::configuraAtualizacaoTipos(*tipos);
+  Q_TipoCodBar->setUpdateObject(tipos);
+  Q_TipoCodBar->afterInsert = [this](data::DataSet& q) {
+    bancos::novoTipoCodBar(q, codigoBanco());
+  };
+  Q_TipoCodBar->beforePost = [](data::DataSet& q) { TF_TipoCodBar::AntesDeGravarTipo(q); };
+  DS_TipoCodBar = fonte(Q_TipoCodBar, this, "DS_TipoCodBar");
+  cxGridTipoCodBar->setDataSource(leitura(Q_TipoCodBar, this));
+  cxGridTipoCodBar->setColumns(
+      {widgets::column(QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("Código"), 70),
+       widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300)});
+  // The default type in blue; a selected row keeps the selection's white.
+  cxGridTipoCodBar->setRowColours([this](int linha) -> std::optional<widgets::RowColours> {
+    data::Field* f = Q_TipoCodBar->findField(QStringLiteral("CODIGO_BARRA_PADRAO"));
+    if (!f || Q_TipoCodBar->valueAt(linha, f->index()).toInt() != 1) return std::nullopt;
+    return widgets::RowColours{QColor(), QColor(Qt::blue)};
+  });
+  connect(cxGridTipoCodBar, &QAbstractItemView::doubleClicked, this,
+          [this] { guarded([this] { B_ModificaTipoClick(); }); });
+  connect(cxGridTipoCodBar, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& c) { guarded([&] { OrdenaPorColuna(cxGridTipoCodBar, c); }); });
 
   // Statement histories.
-  {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("TabExtrato"));
-    auto* v = new QVBoxLayout(p);
-    auto* h = new QHBoxLayout;
-    const struct {
-      const char* nome;
-      const char* texto;
-      void (TF_Banco_Detalhe::*f)();
-    } bs[] = {{"B_AdicionaHistorico", "&Adiciona", &TF_Banco_Detalhe::B_AdicionaHistoricoClick},
-              {"B_ModificaHistorico", "&Modifica", &TF_Banco_Detalhe::B_ModificaHistoricoClick},
-              {"B_ExcluiHistorico", "&Exclui", &TF_Banco_Detalhe::B_ExcluiHistoricoClick}};
-    for (const auto& b : bs) {
-      QToolButton* w = botao(p, b.nome, QString::fromLatin1(b.texto));
-      h->addWidget(w);
-      connect(w, &QToolButton::clicked, this,
-              [this, f = b.f] { guarded([this, f] { (this->*f)(); }); });
-    }
-    h->addStretch(1);
-    v->addLayout(h);
-    Q_Historico = new data::Query(db, this);
-    Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
-    Q_Historico->setSql(QStringLiteral(
-        "SELECT /*PRG# 3467*/ H.*, HC.DESCRICAO AS DESC_HIST_CRE, HD.DESCRICAO AS DESC_HIST_DEB\n"
-        "  FROM ZORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO H\n"
-        "  LEFT JOIN ZORVA_FIN.HISTORICO_BANCARIO HC\n"
-        "    ON HC.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO\n"
-        "  LEFT JOIN ZORVA_FIN.HISTORICO_BANCARIO HD\n"
-        "    ON HD.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO_DEB\n"
-        " WHERE H.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO"));
-    Q_Historico->setCachedUpdates(true);
-    auto* u = new data::UpdateSql(this);
-    const QString cols = QStringLiteral(
-        "CODIGO_BANCO, HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO,"
-        " CODIGO_HISTORICO_BANCARIO_DEB, ATUALIZA_EXTRATO, FORMA_BUSCA_HIST_BANCARIO");
-    u->insertSql = QStringList{
-        QStringLiteral("INSERT INTO ZORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO"
-                       " (ID_HISTOR_CONCILIACAO_EXTRATO, %1)")
-            .arg(cols),
-        QStringLiteral(
-            "VALUES (:ID_HISTOR_CONCILIACAO_EXTRATO, :CODIGO_BANCO, :HISTORICO_CORRESPONDENTE,"
-            " :CODIGO_HISTORICO_BANCARIO, :CODIGO_HISTORICO_BANCARIO_DEB, :ATUALIZA_EXTRATO,"
-            " :FORMA_BUSCA_HIST_BANCARIO)")};
-    u->modifySql = QStringList{
-        QStringLiteral(
-            "UPDATE ZORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO SET CODIGO_BANCO = :CODIGO_BANCO,"
-            " HISTORICO_CORRESPONDENTE = :HISTORICO_CORRESPONDENTE,"
-            " CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,"
-            " CODIGO_HISTORICO_BANCARIO_DEB = :CODIGO_HISTORICO_BANCARIO_DEB,"
-            " ATUALIZA_EXTRATO = :ATUALIZA_EXTRATO,"
-            " FORMA_BUSCA_HIST_BANCARIO = :FORMA_BUSCA_HIST_BANCARIO"),
-        QStringLiteral("WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO")};
-    u->deleteSql = QStringList{
-        QStringLiteral("DELETE FROM ZORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO"),
-        QStringLiteral("WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO")};
-    Q_Historico->setUpdateObject(u);
-    Q_Historico->afterInsert = [this](data::DataSet& q) {
-      poe(q, "ID_HISTOR_CONCILIACAO_EXTRATO",
-          QVariant::fromValue(qint64(
-              ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_HISTOR_CONCILIACAO_EXTRATO")))));
-      poe(q, "CODIGO_BANCO", codigoBanco());
-      poe(q, "ATUALIZA_EXTRATO", 1);
-      poe(q, "FORMA_BUSCA_HIST_BANCARIO", 0);
-    };
-    Q_Historico->beforePost = [](data::DataSet& q) {
-      if (q.fieldByName(QStringLiteral("HISTORICO_CORRESPONDENTE"))
-              .asString()
-              .trimmed()
-              .isEmpty()) {
-        widgets::Dialogs::information(QStringLiteral("Campo descrição precisa ser preenchido."));
-        throw widgets::SilentAbort();
-      }
-    };
-    DS_Historico = fonte(Q_Historico, this, "DS_Historico");
-    DBGridHistorico = new widgets::DbGrid(p);
-    DBGridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
-    auto* leitura = new widgets::DataSource(Q_Historico, this);
-    leitura->setReadOnly(true);
-    DBGridHistorico->setDataSource(leitura);
-    DBGridHistorico->setColumns(
-        {widgets::column(QStringLiteral("HISTORICO_CORRESPONDENTE"),
-                         QStringLiteral("Descrição Extrato"), 200),
-         widgets::column(QStringLiteral("CODIGO_HISTORICO_BANCARIO"),
-                         QStringLiteral("Histórico Crédito"), 90),
-         widgets::column(QStringLiteral("DESC_HIST_CRE"), QStringLiteral("Descrição"), 150),
-         widgets::column(QStringLiteral("CODIGO_HISTORICO_BANCARIO_DEB"),
-                         QStringLiteral("Histórico Débito"), 90),
-         widgets::column(QStringLiteral("DESC_HIST_DEB"), QStringLiteral("Descrição"), 150)});
-    connect(DBGridHistorico, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded([this] { B_ModificaHistoricoClick(); }); });
-    connect(DBGridHistorico, &widgets::DbGrid::titleClicked, this,
-            [this](const QString& c) { guarded([&] { OrdenaPorColuna(DBGridHistorico, c); }); });
-    v->addWidget(DBGridHistorico, 1);
-    PageControl1->addTab(p, QStringLiteral("Extrato Bancário"));
-  }
+  Q_Historico = new data::Query(db, this);
+  Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
+  Q_Historico->setSql(bancos::sqlHistoricos());
+  Q_Historico->setCachedUpdates(true);
+  auto* historicos = new data::UpdateSql(this);
+  bancos::configuraAtualizacaoHistoricos(*historicos);
+  Q_Historico->setUpdateObject(historicos);
+  Q_Historico->afterInsert = [this](data::DataSet& q) { bancos::novoHistorico(q, codigoBanco()); };
+  Q_Historico->beforePost = [](data::DataSet& q) { recusa(bancos::antesDeGravarHistorico(q)); };
+  DS_Historico = fonte(Q_Historico, this, "DS_Historico");
+  DBGridHistorico->setDataSource(leitura(Q_Historico, this));
+  DBGridHistorico->setColumns(
+      {widgets::column(QStringLiteral("HISTORICO_CORRESPONDENTE"),
+                       QStringLiteral("Descrição Extrato"), 200),
+       widgets::column(QStringLiteral("CODIGO_HISTORICO_BANCARIO"),
+                       QStringLiteral("Histórico Crédito"), 90),
+       widgets::column(QStringLiteral("DESC_HIST_CRE"), QStringLiteral("Descrição"), 150),
+       widgets::column(QStringLiteral("CODIGO_HISTORICO_BANCARIO_DEB"),
+                       QStringLiteral("Histórico Débito"), 90),
+       widgets::column(QStringLiteral("DESC_HIST_DEB"), QStringLiteral("Descrição"), 150)});
+  connect(DBGridHistorico, &QAbstractItemView::doubleClicked, this,
+          [this] { guarded([this] { B_ModificaHistoricoClick(); }); });
+  connect(DBGridHistorico, &widgets::DbGrid::titleClicked, this,
+          [this](const QString& c) { guarded([&] { OrdenaPorColuna(DBGridHistorico, c); }); });
 
-  // Financial products.
-  {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("TabProdutos"));
-    auto* v = new QVBoxLayout(p);
-    auto* h = new QHBoxLayout;
-    QToolButton* a = botao(p, "B_AdicionaProduto", QStringLiteral("Adiciona"));
-    QToolButton* e = botao(p, "B_ExcluiProduto", QStringLiteral("Exclui"));
-    connect(a, &QToolButton::clicked, this,
-            [this] { guarded([this] { B_AdicionaProdutoClick(); }); });
-    connect(e, &QToolButton::clicked, this,
-            [this] { guarded([this] { B_ExcluiProdutoClick(); }); });
-    h->addWidget(a);
-    h->addWidget(e);
-    h->addStretch(1);
-    v->addLayout(h);
-    Q_Produto = new data::Query(db, this);
-    Q_Produto->setObjectName(QStringLiteral("Q_Produto"));
-    Q_Produto->setSql(
-        QStringLiteral("SELECT BP.*, P.DESCRICAO\n"
-                       "  FROM ZORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
-                       "  JOIN ZORVA_FIN.PRODUTO_FINANCEIRO P ON P.ID_PRODUTO_FINANCEIRO = "
-                       "BP.ID_PRODUTO_FINANCEIRO\n"
-                       " WHERE BP.CODIGO_BANCO = :CODIGO_BANCO\n"
-                       " ORDER BY BP.ID_BANCO_PRODUTO_FINANCEIRO"));
-    // Product links are written as they are posted or deleted.
-    auto* u = new data::UpdateSql(this);
-    u->insertSql = QStringList{
-        QStringLiteral("INSERT INTO ZORVA_FIN.BANCO_PRODUTO_FINANCEIRO"
-                       " (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO, CODIGO_BANCO)"),
-        QStringLiteral(
-            "VALUES (:ID_BANCO_PRODUTO_FINANCEIRO, :ID_PRODUTO_FINANCEIRO, :CODIGO_BANCO)")};
-    u->modifySql = QStringList{
-        QStringLiteral("UPDATE ZORVA_FIN.BANCO_PRODUTO_FINANCEIRO SET ID_PRODUTO_FINANCEIRO ="
-                       " :ID_PRODUTO_FINANCEIRO"),
-        QStringLiteral("WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO")};
-    u->deleteSql = QStringList{
-        QStringLiteral("DELETE FROM ZORVA_FIN.BANCO_PRODUTO_FINANCEIRO"),
-        QStringLiteral("WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO")};
-    Q_Produto->setUpdateObject(u);
-    DS_Produto = fonte(Q_Produto, this, "DS_Produto");
-    DBGridProduto = new widgets::DbGrid(p);
-    DBGridProduto->setObjectName(QStringLiteral("DBGridProduto"));
-    auto* leitura = new widgets::DataSource(Q_Produto, this);
-    leitura->setReadOnly(true);
-    DBGridProduto->setDataSource(leitura);
-    DBGridProduto->setColumns(
-        {widgets::column(QStringLiteral("ID_PRODUTO_FINANCEIRO"), QStringLiteral("Código"), 70),
-         widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300)});
-    v->addWidget(DBGridProduto, 1);
-    PageControl1->addTab(p, QStringLiteral("Produtos Financeiros"));
-  }
+  // Financial products: their links are written as they are posted or deleted.
+  Q_Produto = new data::Query(db, this);
+  Q_Produto->setObjectName(QStringLiteral("Q_Produto"));
+  Q_Produto->setSql(bancos::sqlProdutos());
+  auto* produtos = new data::UpdateSql(this);
+  bancos::configuraAtualizacaoProdutos(*produtos);
+  Q_Produto->setUpdateObject(produtos);
+  DS_Produto = fonte(Q_Produto, this, "DS_Produto");
+  DBGridProduto->setDataSource(leitura(Q_Produto, this));
+  DBGridProduto->setColumns(
+      {widgets::column(QStringLiteral("ID_PRODUTO_FINANCEIRO"), QStringLiteral("Código"), 70),
+       widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300)});
 
   F_TipoCodBar = new TF_TipoCodBar(DS_TipoCodBar, this);
   F_Extrato = new TF_Banco_Detalhe_Extrato_Bancario(DS_Historico, this);
@@ -671,24 +308,7 @@ void TF_Banco_Detalhe::abreSubRegistros() {
 }
 
 bool TF_Banco_Detalhe::VerificaBancoHomologacao(const QVariant& codigo) {
-  if (codigo.isNull()) return false;
-  return primeiro(banco().session(),
-                  QStringLiteral("SELECT 1 FROM zorva_fin.agencia a\n"
-                                 "  JOIN zorva_fin.conta_corrente c ON c.sequencial_agencia = "
-                                 "a.sequencial_agencia\n"
-                                 " WHERE a.codigo_banco = $1\n"
-                                 "   AND (EXISTS (SELECT 1 FROM zorva_fin.homologacao_boleto h\n"
-                                 "                 WHERE h.sequencial_conta_corrente = "
-                                 "c.sequencial_conta_corrente)\n"
-                                 "        OR EXISTS (SELECT 1 FROM zorva_fin.conta_corrente o\n"
-                                 "                     JOIN zorva_fin.homologacao_boleto h\n"
-                                 "                       ON h.sequencial_conta_corrente = "
-                                 "o.sequencial_conta_corrente\n"
-                                 "                    WHERE o.seq_conta_correspondente = "
-                                 "c.sequencial_conta_corrente))\n"
-                                 " LIMIT 1"),
-                  {data::BoundValue{codigo}})
-      .isValid();
+  return bancos::bancoHomologado(banco().session(), codigo);
 }
 
 void TF_Banco_Detalhe::HabilitaDadosBanco(bool habilita) {
@@ -700,19 +320,9 @@ void TF_Banco_Detalhe::HabilitaDadosBanco(bool habilita) {
 void TF_Banco_Detalhe::DBEdit_CODIGO_BANCOExit() {
   data::Query& q = banco();
   if (!ed::editing(q)) return;
-  const QVariant codigo = codigoBanco();
-  QVariant nome, pagina;
-  if (!codigo.isNull()) {
-    const auto t = BuscaRegistro(QStringLiteral("ZORVA_FIN.BANCO"),
-                                 {QStringLiteral("NOME"), QStringLiteral("HOME_PAGE")},
-                                 QStringLiteral("CODIGO_BANCO"), QString(), codigo);
-    if (t) {
-      nome = t->byName(QStringLiteral("NOME")).value();
-      pagina = t->byName(QStringLiteral("HOME_PAGE")).value();
-    }
-  }
-  q.fieldByName(QStringLiteral("NOME")).setValue(nome);
-  q.fieldByName(QStringLiteral("HOME_PAGE")).setValue(pagina);
+  const bancos::DecisaoCodigoBanco d = bancos::saidaCodigoBanco(codigoBanco());
+  q.fieldByName(QStringLiteral("NOME")).setValue(d.nome);
+  q.fieldByName(QStringLiteral("HOME_PAGE")).setValue(d.homePage);
 }
 
 void TF_Banco_Detalhe::garanteBanco() {
@@ -743,10 +353,7 @@ void TF_Banco_Detalhe::B_ExcluiTipoClick() {
     throw widgets::SilentAbort();
   }
   const QVariant id = Q_TipoCodBar->fieldByName(QStringLiteral("ID_TIPO_CODBAR")).value();
-  const QVariant n =
-      BuscaValor(QStringLiteral("ZORVA_FIN.CONFIG_BOLETO"), QStringLiteral("COUNT(1)"),
-                 QStringLiteral("ID_TIPO_CODBAR"), QString(), id);
-  if (!n.isNull() && n.toInt() > 0 &&
+  if (bancos::camposDoTipo(banco().session(), id) > 0 &&
       widgets::Dialogs::message(
           widgets::MsgIcon::Confirmation, QStringLiteral(".:: Confirmação ::."),
           QStringLiteral("Existem registros de campos para esse tipo de CodBar.\n"
@@ -801,30 +408,11 @@ void TF_Banco_Detalhe::B_ExcluiHistoricoClick() {
 
 void TF_Banco_Detalhe::B_AdicionaProdutoClick() {
   garanteBanco();
-  // The search dialog takes a statement without binds: the bank reaches it through a
-  // setting of the session.
-  banco().session().exec(QStringLiteral("SELECT set_config('zorva.banco_produto', $1, false)"),
-                         {data::BoundValue{codigoBanco().toString()}});
-  const QVariant produto = F_PesquisaGlobal5->Open(
-      QStringLiteral(
-          "SELECT P.ID_PRODUTO_FINANCEIRO AS \"Código\", P.DESCRICAO AS \"Descrição\"\n"
-          "  FROM ZORVA_FIN.PRODUTO_FINANCEIRO P\n"
-          " WHERE NOT EXISTS (SELECT 1 FROM ZORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
-          "                    WHERE BP.ID_PRODUTO_FINANCEIRO = P.ID_PRODUTO_FINANCEIRO\n"
-          "                      AND BP.CODIGO_BANCO =\n"
-          "                          CAST(current_setting('zorva.banco_produto') AS numeric))"),
-      1, 2, 1, pgWordSearch);
+  bancos::marcaBancoProduto(banco().session(), codigoBanco());
+  const QVariant produto =
+      F_PesquisaGlobal5->Open(bancos::sqlBuscaProduto(), 1, 2, 1, pgWordSearch);
   if (produto.isNull()) return;
-  Q_Produto->append();
-  poe(*Q_Produto, "ID_BANCO_PRODUTO_FINANCEIRO",
-      QVariant::fromValue(
-          qint64(ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_BANCO_PRODUTO_FINANCEIRO")))));
-  poe(*Q_Produto, "CODIGO_BANCO", codigoBanco());
-  poe(*Q_Produto, "ID_PRODUTO_FINANCEIRO", produto);
-  poe(*Q_Produto, "DESCRICAO",
-      BuscaValor(QStringLiteral("ZORVA_FIN.PRODUTO_FINANCEIRO"), QStringLiteral("DESCRICAO"),
-                 QStringLiteral("ID_PRODUTO_FINANCEIRO"), QString(), produto));
-  Q_Produto->post();
+  bancos::novoProduto(banco().session(), *Q_Produto, codigoBanco(), produto);
 }
 
 void TF_Banco_Detalhe::B_ExcluiProdutoClick() {
@@ -875,7 +463,7 @@ const PosicaoCheque kPosicoes[] = {
 
 TF_Detalhe_Banco_Cheque::TF_Detalhe_Banco_Cheque(const QString& parte, widgets::DataSource* ds,
                                                  QWidget* parent)
-    : TF_Global_Form(parent) {
+    : TF_Global_Form(parent), ui(std::make_unique<Ui::TF_Detalhe_Banco_Cheque>()) {
   const PosicaoCheque* p = &kPosicoes[0];
   for (const PosicaoCheque& x : kPosicoes)
     if (parte == QLatin1String(x.parte)) p = &x;
@@ -883,25 +471,27 @@ TF_Detalhe_Banco_Cheque::TF_Detalhe_Banco_Cheque(const QString& parte, widgets::
   setWindowTitle(QString::fromUtf8(p->legenda));
   QToolButton* sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"));
   connect(sair, &QToolButton::clicked, this, [this] { guarded([this] { B_SairClick(); }); });
-  auto* f = new QFormLayout(clientArea());
-  auto* linha = campo(clientArea(), "DBEdit_Linha", ds, p->linha);
-  auto* coluna = campo(clientArea(), "DBEdit_Coluna", ds, p->coluna);
-  linha->setValidator(new QIntValidator(linha));
-  coluna->setValidator(new QIntValidator(coluna));
-  f->addRow(QStringLiteral("Linha"), linha);
-  f->addRow(QStringLiteral("Coluna"), coluna);
-  primeiro = linha;
+  ui->setupUi(clientArea());
+  ui->DBEdit_Linha->bind(ds, QString::fromLatin1(p->linha));
+  ui->DBEdit_Coluna->bind(ds, QString::fromLatin1(p->coluna));
+  ui->DBEdit_Linha->setValidator(new QIntValidator(ui->DBEdit_Linha));
+  ui->DBEdit_Coluna->setValidator(new QIntValidator(ui->DBEdit_Coluna));
+  primeiro = ui->DBEdit_Linha;
+  // The year's digits only for the year, the due-date text only for the due date.
   if (parte == QLatin1String("Ano")) {
-    auto* casas = new widgets::DbComboBox(clientArea());
-    casas->setObjectName(QStringLiteral("DBComboBox_ANO_QUANTIDADE_CASAS"));
-    casas->setItems({QStringLiteral("4 - AAAA"), QStringLiteral("2 - AA")}, {4, 2});
-    casas->bind(ds, QStringLiteral("ANO_QUANTIDADE_CASAS"));
-    f->addRow(QStringLiteral("Qtd. Caracteres"), casas);
-  } else if (parte == QLatin1String("Vencimento")) {
-    f->addRow(QStringLiteral("Descrição"),
-              campo(clientArea(), "DBEdit_DESCRICAO_VENCIMENTO", ds, "DESCRICAO_VENCIMENTO"));
+    ui->DBComboBox_ANO_QUANTIDADE_CASAS->setItems(
+        {QStringLiteral("4 - AAAA"), QStringLiteral("2 - AA")}, {4, 2});
+    ui->DBComboBox_ANO_QUANTIDADE_CASAS->bind(ds, QStringLiteral("ANO_QUANTIDADE_CASAS"));
+  } else {
+    ui->layoutPosicaoCheque->removeRow(ui->DBComboBox_ANO_QUANTIDADE_CASAS);
   }
+  if (parte == QLatin1String("Vencimento"))
+    ui->DBEdit_DESCRICAO_VENCIMENTO->bind(ds, QStringLiteral("DESCRICAO_VENCIMENTO"));
+  else
+    ui->layoutPosicaoCheque->removeRow(ui->DBEdit_DESCRICAO_VENCIMENTO);
 }
+
+TF_Detalhe_Banco_Cheque::~TF_Detalhe_Banco_Cheque() = default;
 
 void TF_Detalhe_Banco_Cheque::B_SairClick() {
   // The value being typed reaches the record before the window goes.
@@ -914,44 +504,32 @@ void TF_Detalhe_Banco_Cheque::B_SairClick() {
 
 TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(widgets::DataSource* ds,
                                                                      QWidget* parent)
-    : TF_DetailGrid2(parent) {
+    : TF_DetailGrid2(parent), ui(std::make_unique<Ui::TF_Banco_Detalhe_Extrato_Bancario>()) {
   setObjectName(QStringLiteral("F_Banco_Detalhe_Extrato_Bancario"));
   setWindowTitle(QStringLiteral("Banco Extrato Bancário"));
   resize(520, 260);
-  QWidget* a = clientArea();
-  auto* f = new QFormLayout(a);
-  auto* forma = new widgets::DbRadioGroup(a);
-  forma->setObjectName(QStringLiteral("RG_FormaBusca"));
-  forma->setTitle(QStringLiteral("Forma Busca"));
-  forma->setItems({QStringLiteral("Texto Exato"), QStringLiteral("Texto Iniciado Por")}, {0, 1});
-  forma->bind(ds, QStringLiteral("FORMA_BUSCA_HIST_BANCARIO"));
-  f->addRow(forma);
-  DBEdit_HISTORICO_CORRESPONDENTE =
-      campo(a, "DBEdit_HISTORICO_CORRESPONDENTE", ds, "HISTORICO_CORRESPONDENTE");
+  ui->setupUi(clientArea());
+  ui->RG_FormaBusca->setItems({QStringLiteral("Texto Exato"), QStringLiteral("Texto Iniciado Por")},
+                              {0, 1});
+  ui->RG_FormaBusca->bind(ds, QStringLiteral("FORMA_BUSCA_HIST_BANCARIO"));
+  DBEdit_HISTORICO_CORRESPONDENTE = ui->DBEdit_HISTORICO_CORRESPONDENTE;
+  DBEdit_HISTORICO_CORRESPONDENTE->bind(ds, QStringLiteral("HISTORICO_CORRESPONDENTE"));
   caixa(DBEdit_HISTORICO_CORRESPONDENTE, true);
-  f->addRow(QStringLiteral("Descrição"), DBEdit_HISTORICO_CORRESPONDENTE);
+  DBEdit_CREDITO = ui->DBEdit_CREDITO;
+  DBEdit_DEBITO = ui->DBEdit_DEBITO;
+  edt_DescricaoCredito = ui->edt_DescricaoCredito;
+  edt_DescricaoDebito = ui->edt_DescricaoDebito;
   const struct {
-    const char* rotulo;
-    const char* nome;
+    widgets::DbEdit* edit;
+    QToolButton* botao;
     const char* coluna;
     const char* tipo;
-    const char* botao;
-    const char* descricao;
-  } historicos[] = {{"Histórico Bancário Crédito", "DBEdit_CREDITO", "CODIGO_HISTORICO_BANCARIO",
-                     "C", "B_Credito", "edt_DescricaoCredito"},
-                    {"Histórico Bancário Débito", "DBEdit_DEBITO", "CODIGO_HISTORICO_BANCARIO_DEB",
-                     "D", "B_Debito", "edt_DescricaoDebito"}};
+  } historicos[] = {{DBEdit_CREDITO, ui->B_Credito, "CODIGO_HISTORICO_BANCARIO", "C"},
+                    {DBEdit_DEBITO, ui->B_Debito, "CODIGO_HISTORICO_BANCARIO_DEB", "D"}};
   for (const auto& h : historicos) {
-    auto* linha = new QHBoxLayout;
-    auto* e = campo(a, h.nome, ds, h.coluna);
-    auto* b = botao(a, h.botao, QStringLiteral("..."));
-    auto* d = new QLineEdit(a);
-    d->setObjectName(QString::fromLatin1(h.descricao));
-    d->setReadOnly(true);
-    linha->addWidget(e);
-    linha->addWidget(b);
-    linha->addWidget(d, 1);
-    f->addRow(QString::fromUtf8(h.rotulo), linha);
+    widgets::DbEdit* e = h.edit;
+    QToolButton* b = h.botao;
+    e->bind(ds, QString::fromLatin1(h.coluna));
     const QString tipo = QString::fromLatin1(h.tipo);
     e->onExit = [this, tipo] { HistoricoExit(tipo); };
     e->onLookup = [b] { b->click(); };
@@ -961,14 +539,7 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(widgets::Da
         if (!p) return;
         p->LigaSessao();
         p->Query->close();
-        p->Query->setSql(
-            QStringLiteral(
-                "SELECT H.DESCRICAO AS \"Descrição\", H.CODIGO_HISTORICO_BANCARIO AS \"Código\"\n"
-                "  FROM ZORVA_FIN.HISTORICO_BANCARIO H\n"
-                "  JOIN ZORVA_FIN.ESPECIE_MOVIMENTO E ON E.CODIGO_ESPECIE_MOVIMENTO = "
-                "H.CODIGO_ESPECIE_MOVIMENTO\n"
-                " WHERE E.TIPO = '%1' AND upper(H.DESCRICAO) LIKE :WordSearch")
-                .arg(tipo));
+        p->Query->setSql(bancos::sqlBuscaHistorico(tipo));
         p->ResultField = 2;
         p->WordSearch = true;
         const QVariant codigo = p->Open();
@@ -979,17 +550,13 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(widgets::Da
         HistoricoExit(tipo);
       });
     });
-    (tipo == QLatin1String("C") ? DBEdit_CREDITO : DBEdit_DEBITO) = e;
-    (tipo == QLatin1String("C") ? edt_DescricaoCredito : edt_DescricaoDebito) = d;
   }
-  auto* atualiza = new widgets::DbCheckBox(a);
-  atualiza->setObjectName(QStringLiteral("DBCheckBox_ATUALIZA_EXTRATO"));
-  atualiza->setText(QStringLiteral("Atualiza Extrato"));
-  atualiza->setValues(1, 0);
-  atualiza->bind(ds, QStringLiteral("ATUALIZA_EXTRATO"));
-  f->addRow(atualiza);
+  ui->DBCheckBox_ATUALIZA_EXTRATO->setValues(1, 0);
+  ui->DBCheckBox_ATUALIZA_EXTRATO->bind(ds, QStringLiteral("ATUALIZA_EXTRATO"));
   FirstTabField = DBEdit_HISTORICO_CORRESPONDENTE;
 }
+
+TF_Banco_Detalhe_Extrato_Bancario::~TF_Banco_Detalhe_Extrato_Bancario() = default;
 
 void TF_Banco_Detalhe_Extrato_Bancario::FormShow() {
   TF_DetailGrid2::FormShow();
@@ -1013,29 +580,23 @@ void TF_Banco_Detalhe_Extrato_Bancario::HistoricoExit(const QString& tipo) {
   widgets::DbEdit* e = credito ? DBEdit_CREDITO : DBEdit_DEBITO;
   QLineEdit* d = credito ? edt_DescricaoCredito : edt_DescricaoDebito;
   data::Field* f = e->field();
-  if (!f || f->isNull() || f->asString().trimmed().isEmpty()) {
+  if (!f) {
     d->clear();
     return;
   }
-  const data::Result r =
-      static_cast<data::Query&>(f->dataSet())
-          .session()
-          .exec(QStringLiteral("SELECT H.DESCRICAO, E.TIPO FROM ZORVA_FIN.HISTORICO_BANCARIO H\n"
-                               "  JOIN ZORVA_FIN.ESPECIE_MOVIMENTO E\n"
-                               "    ON E.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
-                               " WHERE H.CODIGO_HISTORICO_BANCARIO = $1"),
-                {data::BoundValue{f->value()}});
-  const auto recusa = [e](const QString& texto) {
-    widgets::Dialogs::information(texto);
+  const bancos::DecisaoHistorico h =
+      bancos::saidaHistorico(static_cast<data::Query&>(f->dataSet()).session(), f->value(), tipo);
+  if (h.limpa) {
+    d->clear();
+    return;
+  }
+  if (!h.recusa.isEmpty()) {
+    widgets::Dialogs::information(h.recusa);
     e->setFocus();
     throw widgets::SilentAbort();
-  };
-  if (r.rowCount() == 0) recusa(QStringLiteral("Histórico Bancário Inexistente."));
-  if (r.value(0, 1).toString() != tipo)
-    recusa(credito ? QStringLiteral("Histórico Bancário não é do tipo 'Crédito'.")
-                   : QStringLiteral("Histórico Bancário não é do tipo 'Débito'."));
-  d->setText(r.value(0, 0).toString());
+  }
+  d->setText(h.descricao.toString());
   MainTable
       ->fieldByName(credito ? QStringLiteral("DESC_HIST_CRE") : QStringLiteral("DESC_HIST_DEB"))
-      .setValue(r.value(0, 0));
+      .setValue(h.descricao);
 }

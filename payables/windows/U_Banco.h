@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/bases/C_EntryGrid2.h"
@@ -31,6 +32,13 @@ class TF_Banco_Detalhe;
 class TF_Banco_Detalhe_Extrato_Bancario;
 class TF_TipoCodBar;
 
+namespace Ui {
+class TF_Banco;
+class TF_Banco_Detalhe;
+class TF_Banco_Detalhe_Extrato_Bancario;
+class TF_Detalhe_Banco_Cheque;
+}  // namespace Ui
+
 // The bank register: the banks in a grid; "Novo", "Altera" (and a double click) and
 // "Exclui" run the editor on the list's query. Created as the global F_Banco, through
 // which the editor and its dialogs reach the current bank.
@@ -50,14 +58,8 @@ class TF_Banco : public TF_EntryGrid2 {
   void B_AlteraClick() override;
   void B_ExcluiClick() override;
 
-  // The list's statement and the update object of Q_Banco.
-  static QString sqlBancos();
-  static void configuraAtualizacao(data::UpdateSql& u);
-  // The defaults of a new bank.
-  static void novoBanco(data::DataSet& q);
-  // Before a bank is posted: the first remittance number at least 1, the ISPB code
-  // digits only, up to 8.
-  static void antesDeGravarBanco(data::DataSet& q);
+ private:
+  std::unique_ptr<Ui::TF_Banco> ui;
 };
 
 extern QPointer<TF_Banco> F_Banco;
@@ -118,6 +120,7 @@ class TF_Banco_Detalhe : public TF_DetailGrid2 {
   void FormShow() override;
 
  private:
+  std::unique_ptr<Ui::TF_Banco_Detalhe> ui;
   data::Query& banco() const;
   QVariant codigoBanco() const;
   // The bank stored before a row refers to it; then back in editing.
@@ -130,6 +133,7 @@ class TF_Banco_Detalhe_Extrato_Bancario : public TF_DetailGrid2 {
   Q_OBJECT
  public:
   explicit TF_Banco_Detalhe_Extrato_Bancario(widgets::DataSource* ds, QWidget* parent = nullptr);
+  ~TF_Banco_Detalhe_Extrato_Bancario() override;
   widgets::DbEdit* DBEdit_HISTORICO_CORRESPONDENTE = nullptr;
   widgets::DbEdit* DBEdit_CREDITO = nullptr;
   widgets::DbEdit* DBEdit_DEBITO = nullptr;
@@ -141,6 +145,9 @@ class TF_Banco_Detalhe_Extrato_Bancario : public TF_DetailGrid2 {
 
  protected:
   void FormShow() override;
+
+ private:
+  std::unique_ptr<Ui::TF_Banco_Detalhe_Extrato_Bancario> ui;
 };
 
 // The position of one part of the cheque on the form (line and column, and the
@@ -151,6 +158,10 @@ class TF_Detalhe_Banco_Cheque : public TF_Global_Form {
   // `parte`: "Valores", "Extenso", "Extenso2", "Nominal", "Data", "Ano" or "Vencimento".
   TF_Detalhe_Banco_Cheque(const QString& parte, widgets::DataSource* dsBanco,
                           QWidget* parent = nullptr);
+  ~TF_Detalhe_Banco_Cheque() override;
   void B_SairClick() override;
   QWidget* primeiro = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TF_Detalhe_Banco_Cheque> ui;
 };

@@ -1,14 +1,16 @@
 #include "payables/windows/U_TipoCodBar.h"
 
 #include <QAction>
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
+#include "payables/rules/RegrasTipoCodBar.h"
+#include "ui_U_TipoCodBar.h"
+#include "ui_U_TipoCodBar_Campo.h"
+#include "ui_U_TipoCodBar_Copia.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal.h"
@@ -34,152 +36,61 @@ data::Session& sessaoDe(const data::DataSet& q) {
   return static_cast<const data::Query&>(q).session();
 }
 
-QVariant primeiro(data::Session& s, const QString& sql, const QVector<data::BoundValue>& v) {
-  const data::Result r = s.exec(sql, v);
-  return r.rowCount() == 0 || r.isNull(0, 0) ? QVariant() : r.value(0, 0);
-}
-
-widgets::DbEdit* campo(QWidget* pai, const char* nome, widgets::DataSource* ds,
-                       const char* coluna) {
-  auto* e = new widgets::DbEdit(pai);
-  e->setObjectName(QString::fromLatin1(nome));
-  e->bind(ds, QString::fromLatin1(coluna));
-  return e;
-}
-
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QToolButton(pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setText(texto);
-  return b;
-}
-
 }  // namespace
 
 // ---- the type --------------------------------------------------------------------------------
 
 void TF_TipoCodBar::AntesDeGravarTipo(data::DataSet& tipo) {
-  data::Field& padrao = tipo.fieldByName(QStringLiteral("CODIGO_BARRA_PADRAO"));
-  if (padrao.asInteger() != 1) return;
-  const QVariant outro =
-      primeiro(sessaoDe(tipo),
-               QStringLiteral("SELECT 1 FROM zorva_fin.tipo_codbar WHERE codigo_banco = $1"
-                              " AND codigo_barra_padrao = 1 AND id_tipo_codbar <> $2"),
-               {data::BoundValue{tipo.fieldByName(QStringLiteral("CODIGO_BANCO")).value()},
-                data::BoundValue{tipo.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).value()}});
-  if (outro.isValid()) {
-    widgets::Dialogs::message(
-        widgets::MsgIcon::Information, kInformacao,
-        QStringLiteral("Operação não permitida! Já existe um Tipo de Codigo de "
-                       "Barras Padrão para este Banco."));
-    throw widgets::SilentAbort();
-  }
-  padrao.setValue(1);
+  const QString recusa = bancos::antesDeGravarTipo(tipo);
+  if (recusa.isEmpty()) return;
+  widgets::Dialogs::message(widgets::MsgIcon::Information, kInformacao, recusa);
+  throw widgets::SilentAbort();
 }
 
 bool TF_TipoCodBar::CampoValido(data::Session& s, const QString& nome) {
-  // The catalogue keeps the names in lower case; the register names them in upper
-  // case, and only so.
-  if (nome.isEmpty()) return false;
-  return primeiro(s,
-                  QStringLiteral("SELECT 1 FROM information_schema.columns"
-                                 " WHERE table_schema = 'zorva_fin'"
-                                 " AND table_name = 'titulo_pagar_modalidade'"
-                                 " AND upper(column_name) = $1 AND $1 = upper($1)"),
-                  {data::BoundValue{nome}})
-      .isValid();
+  return bancos::campoValido(s, nome);
 }
 
 TF_TipoCodBar::TF_TipoCodBar(widgets::DataSource* dsTipo, QWidget* parent)
-    : TF_DetailGrid2(parent), DS_TipoCodBar(dsTipo) {
+    : TF_DetailGrid2(parent), DS_TipoCodBar(dsTipo), ui(std::make_unique<Ui::TF_TipoCodBar>()) {
   setObjectName(QStringLiteral("F_TipoCodBar"));
   setWindowTitle(QStringLiteral("Tipo de CodBar"));
   resize(620, 420);
-  QWidget* a = clientArea();
-  auto* v = new QVBoxLayout(a);
-  auto* f = new QFormLayout;
-  auto* codigo = new widgets::DbText(a);
-  codigo->setObjectName(QStringLiteral("DBText_ID_TIPO_CODBAR"));
-  codigo->bind(dsTipo, QStringLiteral("ID_TIPO_CODBAR"));
-  f->addRow(QStringLiteral("Código"), codigo);
-  auto* descricao = campo(a, "DBEdit_DESCRICAO", dsTipo, "DESCRICAO");
-  f->addRow(QStringLiteral("Descrição"), descricao);
-  auto* padrao = new widgets::DbCheckBox(a);
-  padrao->setObjectName(QStringLiteral("DBCheckBox_PADRAO"));
-  padrao->setText(QStringLiteral("Padrão"));
-  padrao->setValues(1, 0);
-  padrao->bind(dsTipo, QStringLiteral("CODIGO_BARRA_PADRAO"));
-  f->addRow(padrao);
-  v->addLayout(f);
-  FirstTabField = descricao;
-
-  auto* h = new QHBoxLayout;
-  const char* const nomes[] = {"B_AdicionaCampo", "B_ModificaCampo", "B_ExcluiCampo"};
-  const char* const textos[] = {"Adiciona", "Modifica", "Exclui"};
-  for (int i = 0; i < 3; ++i) {
-    QToolButton* b = botao(a, nomes[i], QString::fromLatin1(textos[i]));
-    h->addWidget(b);
+  ui->setupUi(clientArea());
+  ui->DBText_ID_TIPO_CODBAR->bind(dsTipo, QStringLiteral("ID_TIPO_CODBAR"));
+  ui->DBEdit_DESCRICAO->bind(dsTipo, QStringLiteral("DESCRICAO"));
+  ui->DBCheckBox_PADRAO->setValues(1, 0);
+  ui->DBCheckBox_PADRAO->bind(dsTipo, QStringLiteral("CODIGO_BARRA_PADRAO"));
+  FirstTabField = ui->DBEdit_DESCRICAO;
+  int i = 0;
+  for (QToolButton* b : {ui->B_AdicionaCampo, ui->B_ModificaCampo, ui->B_ExcluiCampo}) {
     connect(b, &QToolButton::clicked, this,
             [this, i] { guarded([this, i] { ChamaCadastroConfigBoleto(i); }); });
+    ++i;
   }
-  h->addStretch(1);
-  v->addLayout(h);
 
   data::Session& s = sessaoDe(*dsTipo->dataSet());
   Q_Config_Boleto = new data::Query(s, this);
   Q_Config_Boleto->setObjectName(QStringLiteral("Q_Config_Boleto"));
-  Q_Config_Boleto->setSql(
-      QStringLiteral("Select /*PRG# 3467*/ * from Zorva_Fin.v_Config_Boleto\n"
-                     " where ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
-                     " order by Tipo, Ordem"));
+  Q_Config_Boleto->setSql(bancos::sqlCamposTipo());
   Q_Config_Boleto->setCachedUpdates(true);
   auto* u = new data::UpdateSql(this);
-  u->insertSql = QStringList{
-      QStringLiteral(
-          "insert into Zorva_Fin.Config_Boleto (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR,"
-          " CODIGO_BANCO, TIPO, ORDEM, NOME_CAMPO, DESCRICAO, POSICAO, TAMANHO)"),
-      QStringLiteral(
-          "values (:SEQUENCIAL_CONFIG_BOLETO, :ID_TIPO_CODBAR, :CODIGO_BANCO, :TIPO, :ORDEM,"
-          " :NOME_CAMPO, :DESCRICAO, :POSICAO, :TAMANHO)")};
-  u->modifySql = QStringList{
-      QStringLiteral("update Zorva_Fin.Config_Boleto set ID_TIPO_CODBAR = :ID_TIPO_CODBAR,"
-                     " CODIGO_BANCO = :CODIGO_BANCO, TIPO = :TIPO, ORDEM = :ORDEM,"
-                     " NOME_CAMPO = :NOME_CAMPO, DESCRICAO = :DESCRICAO, POSICAO = :POSICAO,"
-                     " TAMANHO = :TAMANHO"),
-      QStringLiteral("where SEQUENCIAL_CONFIG_BOLETO = :OLD_SEQUENCIAL_CONFIG_BOLETO")};
-  u->deleteSql =
-      QStringList{QStringLiteral("delete from Zorva_Fin.Config_Boleto"),
-                  QStringLiteral("where SEQUENCIAL_CONFIG_BOLETO = :OLD_SEQUENCIAL_CONFIG_BOLETO")};
+  bancos::configuraAtualizacaoCampos(*u);
   Q_Config_Boleto->setUpdateObject(u);
   Q_Config_Boleto->afterInsert = [this](data::DataSet& q) {
-    const QVariant tipo =
-        DS_TipoCodBar->dataSet()->fieldByName(QStringLiteral("ID_TIPO_CODBAR")).value();
-    q.fieldByName(QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"))
-        .setValue(QVariant::fromValue(
-            qint64(ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_CONFIG_BOLETO")))));
-    q.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(tipo);
-    q.fieldByName(QStringLiteral("TIPO")).setValue(0);
-    q.fieldByName(QStringLiteral("ORDEM"))
-        .setValue(primeiro(sessaoDe(q),
-                           QStringLiteral("SELECT nvl(max(ordem),0)+1 FROM zorva_fin.config_boleto"
-                                          " WHERE id_tipo_codbar = $1 AND tipo = $2"),
-                           {data::BoundValue{tipo}, data::BoundValue{0}}));
+    bancos::novoCampo(
+        q, DS_TipoCodBar->dataSet()->fieldByName(QStringLiteral("ID_TIPO_CODBAR")).value());
   };
   Q_Config_Boleto->beforePost = [](data::DataSet& q) {
-    const QString nome = q.fieldByName(QStringLiteral("NOME_CAMPO")).asString();
-    if (!CampoValido(sessaoDe(q), nome)) {
-      widgets::Dialogs::error(QStringLiteral("Nome de Campo Inválido!"));
-      throw widgets::SilentAbort();
-    }
-    data::Field& d = q.fieldByName(QStringLiteral("DESCRICAO"));
-    if (q.state() == data::DataSetState::Insert && d.asString().trimmed().isEmpty())
-      d.setValue(nome);
+    const QString recusa = bancos::saidaNomeCampo(q);
+    if (recusa.isEmpty()) return;
+    widgets::Dialogs::error(recusa);
+    throw widgets::SilentAbort();
   };
   DS_Config_Boleto = new widgets::DataSource(Q_Config_Boleto, this);
   DS_Config_Boleto->setObjectName(QStringLiteral("DS_Config_Boleto"));
 
-  cxGridCampos = new widgets::DbGrid(a);
-  cxGridCampos->setObjectName(QStringLiteral("cxGridCampos"));
+  cxGridCampos = ui->cxGridCampos;
   auto* leitura = new widgets::DataSource(Q_Config_Boleto, this);
   leitura->setReadOnly(true);
   cxGridCampos->setDataSource(leitura);
@@ -190,7 +101,6 @@ TF_TipoCodBar::TF_TipoCodBar(widgets::DataSource* dsTipo, QWidget* parent)
        widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Campo"), 150),
        widgets::column(QStringLiteral("POSICAO"), QStringLiteral("Posição"), 60),
        widgets::column(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 60)});
-  v->addWidget(cxGridCampos, 1);
 
   F_Config_Boleto = new TF_Config_Boleto(DS_Config_Boleto, this);
 }
@@ -237,46 +147,38 @@ void TF_TipoCodBar::ChamaCadastroConfigBoleto(int botao) {
 // ---- a field ----------------------------------------------------------------------------------
 
 TF_Config_Boleto::TF_Config_Boleto(widgets::DataSource* ds, QWidget* parent)
-    : TF_DetailGrid2(parent) {
+    : TF_DetailGrid2(parent), ui(std::make_unique<Ui::TF_Config_Boleto>()) {
   setObjectName(QStringLiteral("F_Config_Boleto"));
   setWindowTitle(QStringLiteral("Detalhes Pagamento Eletrônico"));
   resize(460, 280);
-  QWidget* a = clientArea();
-  auto* f = new QFormLayout(a);
-  f->addRow(QStringLiteral("Ordem"), campo(a, "DBEdit_ORDEM", ds, "ORDEM"));
-  auto* linha = new QHBoxLayout;
-  DBEdit_NOME_CAMPO = campo(a, "DBEdit_NOME_CAMPO", ds, "NOME_CAMPO");
-  B_Campo = botao(a, "B_Campo", QStringLiteral("..."));
-  B_Campo->setToolTip(QStringLiteral("Pesquisa Proprietário"));
-  linha->addWidget(DBEdit_NOME_CAMPO, 1);
-  linha->addWidget(B_Campo);
-  f->addRow(QStringLiteral("Campo"), linha);
-  f->addRow(QStringLiteral("Descrição"), campo(a, "DBEdit_DESCRICAO", ds, "DESCRICAO"));
-  f->addRow(QStringLiteral("Posição"), campo(a, "DBEdit_POSICAO", ds, "POSICAO"));
-  f->addRow(QStringLiteral("Tamanho"), campo(a, "DBEdit_TAMANHO", ds, "TAMANHO"));
-  auto* tipo = new widgets::DbRadioGroup(a);
-  tipo->setObjectName(QStringLiteral("RG_TIPO"));
-  tipo->setTitle(QStringLiteral(" Tipo "));
-  tipo->setItems({QStringLiteral("Código Barra"), QStringLiteral("Linha Digitável")}, {0, 1});
-  tipo->bind(ds, QStringLiteral("TIPO"));
-  f->addRow(tipo);
+  ui->setupUi(clientArea());
+  DBEdit_NOME_CAMPO = ui->DBEdit_NOME_CAMPO;
+  B_Campo = ui->B_Campo;
+  const struct {
+    widgets::DbEdit* edit;
+    const char* coluna;
+  } campos[] = {{ui->DBEdit_ORDEM, "ORDEM"},
+                {ui->DBEdit_NOME_CAMPO, "NOME_CAMPO"},
+                {ui->DBEdit_DESCRICAO, "DESCRICAO"},
+                {ui->DBEdit_POSICAO, "POSICAO"},
+                {ui->DBEdit_TAMANHO, "TAMANHO"}};
+  for (const auto& c : campos) c.edit->bind(ds, QString::fromLatin1(c.coluna));
+  ui->RG_TIPO->setItems({QStringLiteral("Código Barra"), QStringLiteral("Linha Digitável")},
+                        {0, 1});
+  ui->RG_TIPO->bind(ds, QStringLiteral("TIPO"));
   FirstTabField = DBEdit_NOME_CAMPO;
   DBEdit_NOME_CAMPO->onExit = [this] { DBEdit_NOME_CAMPOExit(); };
   DBEdit_NOME_CAMPO->onLookup = [this] { B_Campo->click(); };
   connect(B_Campo, &QToolButton::clicked, this, [this] { guarded([this] { B_CampoClick(); }); });
 }
 
+TF_Config_Boleto::~TF_Config_Boleto() = default;
+
 void TF_Config_Boleto::DBEdit_NOME_CAMPOExit() {
   if (!MainTable || !ed::editing(*MainTable)) return;
-  const QString nome = MainTable->fieldByName(QStringLiteral("NOME_CAMPO")).asString();
-  if (!TF_TipoCodBar::CampoValido(MainTable->session(), nome)) {
-    // On leaving the field it only warns; the save refuses.
-    widgets::Dialogs::error(QStringLiteral("Nome de Campo Inválido!"));
-    return;
-  }
-  data::Field& d = MainTable->fieldByName(QStringLiteral("DESCRICAO"));
-  if (MainTable->state() == data::DataSetState::Insert && d.asString().trimmed().isEmpty())
-    d.setValue(nome);
+  // On leaving the field it only warns; the save refuses.
+  const QString recusa = bancos::saidaNomeCampo(*MainTable);
+  if (!recusa.isEmpty()) widgets::Dialogs::error(recusa);
 }
 
 void TF_Config_Boleto::B_CampoClick() {
@@ -284,11 +186,7 @@ void TF_Config_Boleto::B_CampoClick() {
   if (!p || !MainTable) return;
   p->LigaSessao();
   p->Query->close();
-  p->Query->setSql(QStringLiteral(
-      "SELECT /*PRG# 3496*/ upper(column_name) AS \"Nome do Campo\"\n"
-      "  FROM information_schema.columns\n"
-      " WHERE table_schema = 'zorva_fin' AND table_name = 'titulo_pagar_modalidade'\n"
-      " ORDER BY ordinal_position"));
+  p->Query->setSql(bancos::sqlBuscaCampo());
   p->ResultField = 1;
   p->WordSearch = false;
   const QVariant nome = p->Open();
@@ -300,30 +198,18 @@ void TF_Config_Boleto::B_CampoClick() {
 
 // ---- the copy ---------------------------------------------------------------------------------
 
-TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* parent) : TFilter(parent) {
+TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* parent)
+    : TFilter(parent), ui(std::make_unique<Ui::TF_Copia_Config_Boleto>()) {
   setObjectName(QStringLiteral("F_Copia_Config_Boleto"));
   setWindowTitle(QStringLiteral("Copiar Configuração do Boleto de um Banco para Outro"));
   auto* corpo = new QWidget(this);
-  auto* f = new QFormLayout(corpo);
-  lblBancoOrigem = new QLabel(corpo);
-  lblBancoOrigem->setObjectName(QStringLiteral("lblBancoOrigem"));
-  lblTipoCodBar = new QLabel(corpo);
-  lblTipoCodBar->setObjectName(QStringLiteral("lblTipoCodBar"));
-  f->addRow(QStringLiteral("Banco Origem"), lblBancoOrigem);
-  f->addRow(QStringLiteral("Tipo CodBar"), lblTipoCodBar);
-  auto* linha = new QHBoxLayout;
-  edtBancoDestino = new QLineEdit(corpo);
-  edtBancoDestino->setObjectName(QStringLiteral("edtBancoDestino"));
+  ui->setupUi(corpo);
+  lblBancoOrigem = ui->lblBancoOrigem;
+  lblTipoCodBar = ui->lblTipoCodBar;
+  edtBancoDestino = ui->edtBancoDestino;
   edtBancoDestino->setValidator(new QIntValidator(0, 9999, edtBancoDestino));
-  B_BancoDestino = new QToolButton(corpo);
-  B_BancoDestino->setObjectName(QStringLiteral("B_BancoDestino"));
-  B_BancoDestino->setText(QStringLiteral("..."));
-  lblNomeBancoDestino = new QLabel(corpo);
-  lblNomeBancoDestino->setObjectName(QStringLiteral("lblNomeBancoDestino"));
-  linha->addWidget(edtBancoDestino);
-  linha->addWidget(B_BancoDestino);
-  linha->addWidget(lblNomeBancoDestino, 1);
-  f->addRow(QStringLiteral("Banco Destino"), linha);
+  B_BancoDestino = ui->B_BancoDestino;
+  lblNomeBancoDestino = ui->lblNomeBancoDestino;
   if (auto* l = qobject_cast<QBoxLayout*>(layout())) l->insertWidget(1, corpo);
   auto* f3 = new QAction(edtBancoDestino);
   f3->setShortcut(QKeySequence(Qt::Key_F3));
@@ -336,16 +222,15 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* parent) : TFilter(parent
           [this] { guarded([this] { edtBancoDestinoExit(); }); });
 }
 
+TF_Copia_Config_Boleto::~TF_Copia_Config_Boleto() = default;
+
 void TF_Copia_Config_Boleto::showEvent(QShowEvent* e) {
   TFilter::showEvent(e);
   guarded([this] {
-    const QVariant nome = BuscaValor(QStringLiteral("ZORVA_FIN.Banco"), QStringLiteral("Nome"),
-                                     QStringLiteral("codigo_banco"), QString(), codigoBancoOrigem);
+    const QVariant nome = bancos::nomeBanco(codigoBancoOrigem);
     lblBancoOrigem->setText(QString::number(qint64(codigoBancoOrigem)) + QStringLiteral(" - ") +
                             nome.toString());
-    const QVariant tipo =
-        BuscaValor(QStringLiteral("ZORVA_FIN.TIPO_CODBAR"), QStringLiteral("DESCRICAO"),
-                   QStringLiteral("ID_TIPO_CODBAR"), QString(), idTipoCodBarOrigem);
+    const QVariant tipo = bancos::descricaoTipo(idTipoCodBarOrigem);
     lblTipoCodBar->setText(QString::number(qint64(idTipoCodBarOrigem)) + QStringLiteral(" - ") +
                            tipo.toString());
     edtBancoDestino->setFocus();
@@ -354,11 +239,7 @@ void TF_Copia_Config_Boleto::showEvent(QShowEvent* e) {
 
 void TF_Copia_Config_Boleto::edtBancoDestinoExit() {
   const qint64 codigo = edtBancoDestino->text().trimmed().toLongLong();
-  lblNomeBancoDestino->setText(
-      codigo == 0 ? QString()
-                  : BuscaValor(QStringLiteral("ZORVA_FIN.Banco"), QStringLiteral("Nome"),
-                               QStringLiteral("codigo_banco"), QString(), codigo)
-                        .toString());
+  lblNomeBancoDestino->setText(codigo == 0 ? QString() : bancos::nomeBanco(codigo).toString());
 }
 
 void TF_Copia_Config_Boleto::B_BancoDestinoClick() {
@@ -366,10 +247,7 @@ void TF_Copia_Config_Boleto::B_BancoDestinoClick() {
   if (!p) return;
   p->LigaSessao();
   p->Query->close();
-  p->Query->setSql(
-      QStringLiteral("SELECT /*PRG #3564*/ Nome AS \"Nome\", codigo_banco AS \"Código\"\n"
-                     "  FROM ZORVA_FIN.Banco WHERE upper(Nome) LIKE :WordSearch\n"
-                     " ORDER BY Nome"));
+  p->Query->setSql(bancos::sqlBuscaBanco());
   p->ResultField = 2;
   p->WordSearch = true;
   const QVariant codigo = p->Open();
@@ -380,39 +258,14 @@ void TF_Copia_Config_Boleto::B_BancoDestinoClick() {
 
 void TF_Copia_Config_Boleto::B_OKClick() {
   data::Session& s = *DataModule_Library->Database1;
-  const QString digitado = edtBancoDestino->text().trimmed();
-  const qint64 destino = digitado.toLongLong();
-  if (BuscaValor(QStringLiteral("ZORVA_FIN.Banco"), QStringLiteral("codigo_banco"),
-                 QStringLiteral("codigo_banco"), QString(), destino)
-          .isNull()) {
-    widgets::Dialogs::message(widgets::MsgIcon::Warning, kAdvertencia,
-                              QStringLiteral("Banco Destino informado (") + digitado +
-                                  QStringLiteral(") não encontrado !\nInforme um Banco válido!"));
+  const QString recusa = bancos::recusaBancoDestino(edtBancoDestino->text());
+  if (!recusa.isEmpty()) {
+    widgets::Dialogs::message(widgets::MsgIcon::Warning, kAdvertencia, recusa);
     edtBancoDestino->setFocus();
     return;
   }
   try {
-    // /*PRG #3564*/ the type and its fields, in one unit of work; a copy is never the
-    // destination bank's default.
-    data::Transaction t(s);
-    const data::Result novo = s.exec(
-        QStringLiteral("INSERT INTO zorva_fin.tipo_codbar (id_tipo_codbar, codigo_banco, descricao,"
-                       " codigo_barra_padrao)\n"
-                       "SELECT nextval('zorva_fin.sq_tipo_codbar'), $2, descricao, 0\n"
-                       "  FROM zorva_fin.tipo_codbar WHERE id_tipo_codbar = $1\n"
-                       "RETURNING id_tipo_codbar"),
-        {data::BoundValue{idTipoCodBarOrigem}, data::BoundValue{destino}});
-    if (novo.rowCount() == 1)
-      s.exec(QStringLiteral(
-                 "INSERT INTO zorva_fin.config_boleto (sequencial_config_boleto, id_tipo_codbar,"
-                 " codigo_banco, ordem, descricao, nome_campo, posicao, tamanho, tipo)\n"
-                 "SELECT nextval('zorva_fin.sq_config_boleto'), $2, $3, ordem, descricao,"
-                 " nome_campo, posicao, tamanho, tipo\n"
-                 "  FROM zorva_fin.config_boleto WHERE id_tipo_codbar = $1\n"
-                 " ORDER BY tipo, ordem"),
-             {data::BoundValue{idTipoCodBarOrigem}, data::BoundValue{novo.value(0, 0)},
-              data::BoundValue{destino}});
-    t.commit();
+    bancos::copiaTipo(s, idTipoCodBarOrigem, edtBancoDestino->text().trimmed().toLongLong());
   } catch (const std::exception& e) {
     widgets::Dialogs::message(widgets::MsgIcon::Warning, kAdvertencia,
                               QStringLiteral("Problemas ao Copiar Tipo. Processo Cancelado!\n\n") +

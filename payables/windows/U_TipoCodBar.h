@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QVariant>
+#include <memory>
 
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/dialogs/C_Filter.h"
@@ -24,6 +25,12 @@ class DbGrid;
 }  // namespace widgets
 
 class TF_Config_Boleto;
+
+namespace Ui {
+class TF_TipoCodBar;
+class TF_Config_Boleto;
+class TF_Copia_Config_Boleto;
+}  // namespace Ui
 
 class TF_TipoCodBar : public TF_DetailGrid2 {
   Q_OBJECT
@@ -48,6 +55,7 @@ class TF_TipoCodBar : public TF_DetailGrid2 {
   void FormShow() override;
 
  private:
+  std::unique_ptr<Ui::TF_TipoCodBar> ui;
   void abreCampos();
 };
 
@@ -55,16 +63,21 @@ class TF_Config_Boleto : public TF_DetailGrid2 {
   Q_OBJECT
  public:
   TF_Config_Boleto(widgets::DataSource* dsCampo, QWidget* parent = nullptr);
+  ~TF_Config_Boleto() override;
   widgets::DbEdit* DBEdit_NOME_CAMPO = nullptr;
   QToolButton* B_Campo = nullptr;
   void DBEdit_NOME_CAMPOExit();
   void B_CampoClick();
+
+ private:
+  std::unique_ptr<Ui::TF_Config_Boleto> ui;
 };
 
 class TF_Copia_Config_Boleto : public TFilter {
   Q_OBJECT
  public:
   explicit TF_Copia_Config_Boleto(QWidget* parent = nullptr);
+  ~TF_Copia_Config_Boleto() override;
   double codigoBancoOrigem = 0;
   double idTipoCodBarOrigem = 0;
 
@@ -80,4 +93,7 @@ class TF_Copia_Config_Boleto : public TFilter {
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  std::unique_ptr<Ui::TF_Copia_Config_Boleto> ui;
 };

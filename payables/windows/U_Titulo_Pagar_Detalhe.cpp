@@ -24,7 +24,9 @@
 #include "frame/bases/WindowChrome.h"
 #include "payables/hooks/EditorModalidade.h"
 #include "payables/windows/ModalidadeTitulo.h"
+#include "payables/rules/CamposTitulo.h"
 #include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/rules/ConsultasTitulo.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "payables/windows/U_Titulo_Pagar_Parcelas.h"
 #include "payables/windows/U_Titulo_Pagar_Ocorrencia.h"
@@ -168,7 +170,7 @@ void TF_Titulo_Pagar_Detalhe::montaOrigem() {
   // The academic origin by the configuration; "Adiantamento" is never chosen here.
   academico_ = false;
   try {
-    academico_ = ValorConfiguracao(db(), QStringLiteral("utiliza_academico")).toInt() == 1;
+    academico_ = titulos::utilizaAcademico(db());
   } catch (const std::exception&) {
   }
   QVariantList valores;
@@ -412,15 +414,7 @@ titulos::EntradaEstadoEditor TF_Titulo_Pagar_Detalhe::entradaEstado() {
   // The stored title: alterar_distribuicao of the user, the integration record, the
   // stored approval and the days to the original due date, in one round trip.
   data::Query q(db());
-  q.setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ (SELECT f.alterar_distribuicao FROM zorva_rh.funcionario f\n"
-      "                       WHERE f.username = zorva.usuario()) AS alterar_distribuicao,\n"
-      "       EXISTS (SELECT 1 FROM zorva_rh.funcionario f WHERE f.username = zorva.usuario())"
-      " AS tem_funcionario,\n"
-      "       t.numero_recno_dataflex, t.situacao_aprovacao,\n"
-      "       CAST(:DATA_VENCIMENTO_ORIGINAL AS date) - CAST(sysdate() AS date) AS dias\n"
-      "  FROM (SELECT 1) um\n"
-      "  LEFT JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = :CHAVE"));
+  q.setSql(titulos::sqlDadosGravados());
   q.paramByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))
       .setValue(valor(t, "DATA_VENCIMENTO_ORIGINAL"));
   q.paramByName(QStringLiteral("CHAVE")).setValue(inteiro(t, "SEQUENCIAL_TITULO_PAGAR"));
@@ -432,11 +426,12 @@ titulos::EntradaEstadoEditor TF_Titulo_Pagar_Detalhe::entradaEstado() {
   if (!q.fieldByName(QStringLiteral("dias")).isNull())
     e.diasAteVencimento = q.fieldByName(QStringLiteral("dias")).asInteger();
 
-  e.localCobrancaUsuario = e.origem == QStringLiteral("M") && localCobranca(db(), t).has_value();
+  e.localCobrancaUsuario = e.origem == QStringLiteral("M") &&
+                           titulos::localCobranca(db(), valor(t, "CODIGO_EMPRESA")).has_value();
   e.dataEmissaoLiberada = titulos::habilitarDataEmissao(e.modo == titulos::ModoTitulo::Inserindo
                                                             ? titulos::Estado::Inserindo
                                                             : titulos::Estado::Alterando,
-                                                        e.origem, diasEmissaoAvulso(db()));
+                                                        e.origem, titulos::diasEmissaoAvulso(db()));
   if (e.modo == titulos::ModoTitulo::Consultando) e.dataEmissaoLiberada = false;
   return e;
 }
@@ -465,11 +460,9 @@ void TF_Titulo_Pagar_Detalhe::mostraSituacaoBaixa() {
   QString texto;
   if (t.active() && !t.isEmpty() && !nulo(t, "DATA_BAIXA")) {
     const QString dia = valor(t, "DATA_BAIXA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QVariant cancela =
-        BuscaValor(QStringLiteral("ZORVA_FIN.TIPO_BAIXA"), QStringLiteral("cancelamento"),
-                   QStringLiteral("CODIGO_TIPO_BAIXA"), QString(), valor(t, "CODIGO_TIPO_BAIXA"));
-    texto = (!cancela.isNull() && cancela.toInt() == 1 ? QStringLiteral("Título cancelado em %1.")
-                                                        : QStringLiteral("Título pago em %1."))
+    texto = (titulos::baixaDeCancelamento(valor(t, "CODIGO_TIPO_BAIXA"))
+                 ? QStringLiteral("Título cancelado em %1.")
+                 : QStringLiteral("Título pago em %1."))
                 .arg(dia);
   }
   aviso->setText(texto);
@@ -516,10 +509,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     t.fieldByName(QStringLiteral("ORIGEM")).setValue(QStringLiteral("M"));
 
   if (!inserindo()) {
-    const QVariant pedido =
-        BuscaValor(QStringLiteral("ZORVA_FIN.TITULO_PAGAR"), QStringLiteral("pedido_cheque"),
-                   kChave, QString(), valor(t, "SEQUENCIAL_TITULO_PAGAR"));
-    if (!pedido.isNull() && pedido.toInt() == 1)
+    if (titulos::temPedidoCheque(valor(t, "SEQUENCIAL_TITULO_PAGAR")))
       widgets::Dialogs::information(
           QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
   }
@@ -580,31 +570,14 @@ void TF_Titulo_Pagar_Detalhe::Gravar(data::Query& ds) {
 
 void TF_Titulo_Pagar_Detalhe::aplicaDesvinculo() {
   if (!desvincularNotas_) return;
-  const QVariant chave = valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR");
-  for (const char* sql : {"UPDATE ZORVA_FIN.TITULO_PAGAR\n   SET SEQUENCIAL_NOTA_ENTRADA = NULL\n"
-                          " WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR",
-                          "DELETE FROM ZORVA_MAT.VENCIMENTOS_NOTA\nWHERE SEQUENCIAL_TITULO_PAGAR = "
-                          ":SEQUENCIAL_TITULO_PAGAR"}) {
-    data::Query q(db());
-    q.setSql(QString::fromLatin1(sql));
-    q.paramByName(kChave).setValue(chave);
-    q.execSql();
-  }
+  titulos::desvinculaNotas(db(), valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR"));
 }
 
 void TF_Titulo_Pagar_Detalhe::verificaBloqueios() {
   data::Query& t = titulo_();
   if (t.state() != data::DataSetState::Edit) return;
   data::Query q(db());
-  q.setSql(
-      QStringLiteral("SELECT /*PRG #4044*/ t.*, e.codigo_especie,\n"
-                     "       EXISTS (SELECT 1 FROM zorva_fin.pagamento_titulo p\n"
-                     "                WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar) "
-                     "AS tem_pagamentos\n"
-                     "  FROM zorva_fin.titulo_pagar t\n"
-                     "  LEFT JOIN zorva_fin.especie_titulo e\n"
-                     "    ON e.sequencial_especie_titulo = t.sequencial_especie_titulo\n"
-                     " WHERE t.sequencial_titulo_pagar = :CHAVE"));
+  q.setSql(titulos::sqlTituloGravado());
   q.paramByName(QStringLiteral("CHAVE")).setValue(inteiro(t, "SEQUENCIAL_TITULO_PAGAR"));
   q.open();
   if (q.isEmpty()) return;
@@ -751,35 +724,12 @@ bool TF_Titulo_Pagar_Detalhe::verificaFechamento() {
   // An incompletely distributed title keeps the window open.
   if (AtivaOuDesativa) Verifica_Rateio();
   if (AtivaOuDesativa && (t.updatesPending() || RegistroAlterado(&t))) {
-    // The minimum due term of the collection place, or of the cost lines' commitments.
-    data::Query q(db());
-    q.setSql(QStringLiteral(
-        "SELECT /*PRG #4044*/ coalesce(p.dias_minimo_vencimento, 0) AS dias_minimo,\n"
-        "       (SELECT coalesce(min(e.dias_minimo_vencimento), -1)\n"
-        "          FROM zorva_fin.custo_titulo_pagar c\n"
-        "          JOIN zorva_fin.parametros pt ON pt.codigo_empresa = :CODIGO_EMPRESA\n"
-        "          JOIN zorva_fin.parametros_empenho e\n"
-        "            ON e.id_parametro = pt.id_parametro AND e.codigo_empenho = c.codigo_empenho\n"
-        "         WHERE c.sequencial_titulo_pagar = :CHAVE) AS dias_minimo_empenho,\n"
-        "       CAST(:DATA_VENCIMENTO AS date) - CAST(:DATA_EMISSAO AS date) AS dias\n"
-        "  FROM (SELECT 1) um\n"
-        "  LEFT JOIN zorva_fin.parametros p ON p.codigo_empresa = :CODIGO_EMPRESA_LOCAL"));
-    q.paramByName(QStringLiteral("DATA_VENCIMENTO")).setValue(valor(t, "DATA_VENCIMENTO"));
-    q.paramByName(QStringLiteral("DATA_EMISSAO")).setValue(valor(t, "DATA_EMISSAO"));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))
-        .setValue(valor(t, "CODIGO_EMPRESA_LOCAL"));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(valor(t, "CODIGO_EMPRESA"));
-    q.paramByName(QStringLiteral("CHAVE")).setValue(valor(t, "SEQUENCIAL_TITULO_PAGAR"));
-    q.open();
-    // A commitment of the cost lines with a term of its own (0 or more) replaces the
-    // company's; of several, the shortest.
-    const qint64 porEmpenho = q.fieldByName(QStringLiteral("dias_minimo_empenho")).asInteger();
-    const qint64 minimo =
-        porEmpenho >= 0 ? porEmpenho : q.fieldByName(QStringLiteral("dias_minimo")).asInteger();
-    const data::Field& dias = q.fieldByName(QStringLiteral("dias"));
-    if (minimo > 0 && !dias.isNull() && dias.asInteger() < minimo) {
-      widgets::Dialogs::information(
-          QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo));
+    const titulos::PrazoVencimento p = titulos::lePrazoVencimento(
+        db(), valor(t, "DATA_VENCIMENTO"), valor(t, "DATA_EMISSAO"),
+        valor(t, "CODIGO_EMPRESA_LOCAL"), valor(t, "CODIGO_EMPRESA"),
+        valor(t, "SEQUENCIAL_TITULO_PAGAR"));
+    if (const auto recusa = titulos::recusaPrazoVencimento(p)) {
+      widgets::Dialogs::information(*recusa);
       PageControl1->setCurrentWidget(ui->TabSheet1);
       if (ui->DBDateEdit2->isEnabled()) ui->DBDateEdit2->setFocus();
       return false;

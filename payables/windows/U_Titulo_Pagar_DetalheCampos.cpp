@@ -12,6 +12,7 @@
 #include "frame/bases/WindowChrome.h"
 #include "invoices/windows/BuscaCampo.h"
 #include "invoices/rules/NotasEntradaCampos.h"
+#include "payables/rules/CamposTitulo.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "ui_U_Titulo_Pagar_Detalhe.h"
@@ -23,33 +24,6 @@
 
 namespace ed = frame::editor;
 using namespace titulo_detalhe;
-
-namespace titulo_detalhe {
-
-std::optional<LocalCobranca> localCobranca(data::Session& s, const data::DataSet& titulo) {
-  data::Query q(s);
-  q.setSql(
-      QStringLiteral("select /*PRG #4044*/ p.codigo_empresa_local, e.razao_social\n"
-                     "  from zorva_fin.parametro_local_cobranca p\n"
-                     "  join zorva_fis.empresa e on p.codigo_empresa_local = e.codigo_empresa\n"
-                     " where p.codigo_empresa = :codigo_empresa\n"
-                     "   and upper(p.usuario) = zorva.usuario()"));
-  q.paramByName(QStringLiteral("codigo_empresa")).setValue(valor(titulo, "CODIGO_EMPRESA"));
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
-  return LocalCobranca{q.field(0).value(), q.field(1).asString()};
-}
-
-qint64 diasEmissaoAvulso(data::Session& s) {
-  data::Query q(s);
-  q.setSql(
-      QStringLiteral(" SELECT C.VALOR_N FROM ZORVA_FIS.PARAMETRO_CONTABIL C"
-                     " WHERE C.NOME = 'p$dias_emissao_titulo_avulso'"));
-  q.open();
-  return q.isEmpty() ? 0 : q.field(0).asInteger();
-}
-
-}  // namespace titulo_detalhe
 
 namespace {
 
@@ -78,15 +52,23 @@ BuscaCampo busca(QString sql, int resultado, QString coluna, bool palavra = fals
 constexpr int Iniciado = 1;
 constexpr int Contendo = 3;
 
-const QString kEmpresas = QStringLiteral(
-    "select /*PRG #4044*/ codigo_empresa \"Código Empresa\", razao_social \"Razão Social\" "
-    "from zorva_fis.empresa where codigo_empresa in (select * from zorva.empresas_permitidas)");
-
 [[noreturn]] void recusa(widgets::MsgIcon icone, const QString& texto, QWidget* foco = nullptr,
                          const QString& titulo = {}) {
   if (foco && foco->isEnabled()) foco->setFocus();
   widgets::Dialogs::message(icone, titulo, texto, widgets::MsgButtons::Ok);
   throw widgets::SilentAbort();
+}
+
+// Applies an exit's decision: its values, then its refusal (the focus on `campo`).
+void aplica(data::DataSet& t, const titulos::DecisaoSaida& d, QWidget* campo) {
+  for (const auto& [coluna, v] : d.valores) poe(t, coluna.toLatin1().constData(), v);
+  if (!d.recusa) return;
+  const titulos::Recusa& r = *d.recusa;
+  const widgets::MsgIcon icone =
+      r.tipo == titulos::TipoMensagem::Informacao ? widgets::MsgIcon::Information
+      : r.tipo == titulos::TipoMensagem::Aviso    ? widgets::MsgIcon::Warning
+                                                  : widgets::MsgIcon::Error;
+  recusa(icone, r.mensagem, d.focaCampo ? campo : nullptr, r.titulo);
 }
 
 }  // namespace
@@ -112,57 +94,31 @@ void TF_Titulo_Pagar_Detalhe::ligaBuscas() {
       if (botao->isEnabled()) botao->click();
     };
   };
-  liga(ui->b_Empresa, ui->DBEdit20,
-       [] { return busca5(kEmpresas, 1, QStringLiteral("CODIGO_EMPRESA"), Iniciado, 2); });
-  liga(ui->B_Local, ui->DBEdit13,
-       [] { return busca5(kEmpresas, 1, QStringLiteral("CODIGO_EMPRESA_LOCAL"), Iniciado, 2); });
-  liga(ui->B_Especie, ui->DBEdit15, [] {
-    return busca(
-        QStringLiteral("SELECT E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\"\n"
-                       "  FROM ZORVA_FIN.ESPECIE_TITULO E\n"
-                       " WHERE EXISTS (SELECT 1 FROM ZORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
-                       "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO\n"
-                       "                  AND U.USUARIO = zorva.usuario())\n"
-                       " ORDER BY E.DESCRICAO"),
-        2, QStringLiteral("CODIGO_ESPECIE"));
+  liga(ui->b_Empresa, ui->DBEdit20, [] {
+    return busca5(titulos::sqlBuscaEmpresas(), 1, QStringLiteral("CODIGO_EMPRESA"), Iniciado, 2);
   });
+  liga(ui->B_Local, ui->DBEdit13, [] {
+    return busca5(titulos::sqlBuscaEmpresas(), 1, QStringLiteral("CODIGO_EMPRESA_LOCAL"), Iniciado,
+                  2);
+  });
+  liga(ui->B_Especie, ui->DBEdit15,
+       [] { return busca(titulos::sqlBuscaEspecie(), 2, QStringLiteral("CODIGO_ESPECIE")); });
   liga(ui->b_Fornecedor, ui->DBEdit2, [] {
-    return busca5(
-        QStringLiteral("SELECT F.razao_social \"Nome\", F.codigo_fornecedor \"Código\", F.cgc "
-                       "\"CNPJ\", F.nome_fantasia \"Nome Fantasia\"\n"
-                       "  FROM ZORVA_MAT.FORNECEDOR F\n"
-                       "  JOIN zorva_ven.entidade e ON F.id_entidade = e.id_entidade\n"
-                       " WHERE F.situacao = 'A'"),
-        2, QStringLiteral("CODIGO_FORNECEDOR"), Iniciado, 1);
+    return busca5(titulos::sqlBuscaFornecedor(), 2, QStringLiteral("CODIGO_FORNECEDOR"), Iniciado,
+                  1);
   });
   liga(
       ui->B_Contrato, ui->DBEdit18,
       [this] {
-        BuscaCampo b = busca5(
-            QStringLiteral(
-                "SELECT C.id_contrato AS \"Contrato\", C.numero_contrato AS \"Número\",\n"
-                "       F.razao_social AS \"Fornecedor\", T.descricao AS \"Tipo\"\n"
-                "  FROM zorva_fin.contrato C\n"
-                "  JOIN zorva_fin.tipo_contrato T ON T.id_tipo_contrato = C.id_tipo_contrato\n"
-                "  LEFT JOIN zorva_mat.fornecedor F ON F.codigo_fornecedor = C.codigo_fornecedor\n"
-                " WHERE T.tipo IN ('FO', 'DP', 'CG')\n"
-                "   AND (C.codigo_fornecedor IS NULL OR C.codigo_fornecedor = %1)\n"
-                " ORDER BY C.id_contrato")
-                .arg(inteiro(titulo_(), "CODIGO_FORNECEDOR")),
-            1, QStringLiteral("ID_CONTRATO"), Iniciado, 1);
+        BuscaCampo b = busca5(titulos::sqlBuscaContrato(inteiro(titulo_(), "CODIGO_FORNECEDOR")), 1,
+                              QStringLiteral("ID_CONTRATO"), Iniciado, 1);
         return b;
       },
       false);
-  liga(ui->b_indice, ui->DBEdit4, [] {
-    return busca(QStringLiteral("SELECT descricao \"Descricao\", codigo_indice \"Código\" FROM "
-                                "ZORVA_FIN.Indice"),
-                 2, QStringLiteral("CODIGO_INDICE"));
-  });
-  liga(ui->b_Banco, ui->DBEdit10, [] {
-    return busca(QStringLiteral("SELECT nome_banco \"Banco\", codigo_banco \"Código\" FROM "
-                                "ZORVA_FIN.Banco WHERE upper(nome_banco) like :wordsearch"),
-                 2, QStringLiteral("CODIGO_BANCO"), true);
-  });
+  liga(ui->b_indice, ui->DBEdit4,
+       [] { return busca(titulos::sqlBuscaIndice(), 2, QStringLiteral("CODIGO_INDICE")); });
+  liga(ui->b_Banco, ui->DBEdit10,
+       [] { return busca(titulos::sqlBuscaBanco(), 2, QStringLiteral("CODIGO_BANCO"), true); });
   connect(ui->btnFavorecido, &QAbstractButton::clicked, this,
           [this] { frame::guarded([this] { btnFavorecidoClick(); }); });
   ui->edtFavorecido->onLookup = [this] {
@@ -171,30 +127,15 @@ void TF_Titulo_Pagar_Detalhe::ligaBuscas() {
   // The enrolments of the courses the title's company gives.
   ui->b_Matricula->setToolTip(QStringLiteral("Matrícula"));
   liga(ui->b_Matricula, ui->dbdtDocumento, [this] {
-    return busca5(
-        QStringLiteral("SELECT CAST(M.id_matricula AS text) \"Matricula\", M.ano \"Ano\",\n"
-                       "       P.id_pessoa \"Código\", P.nome \"Aluno\", M.situacao "
-                       "\"Situação\"\n"
-                       "  FROM zorva_acad.matricula M\n"
-                       "  JOIN zorva_acad.pessoa P ON P.id_pessoa = M.id_pessoa\n"
-                       "  JOIN zorva_acad.serie S ON S.id_serie = M.id_serie\n"
-                       "  JOIN zorva_acad.curso C ON C.id_curso = S.id_curso\n"
-                       " WHERE C.codigo_empresa = %1\n"
-                       " ORDER BY P.nome, M.ano")
-            .arg(inteiro(titulo_(), "CODIGO_EMPRESA")),
-        1, QStringLiteral("DOCUMENTO"), Iniciado, 1);
+    return busca5(titulos::sqlBuscaMatricula(inteiro(titulo_(), "CODIGO_EMPRESA")), 1,
+                  QStringLiteral("DOCUMENTO"), Iniciado, 1);
   });
 }
 
 // ---- companies ---------------------------------------------------------------------------
 
 void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(const QVariant& codigo, QWidget* c) {
-  data::Query q(db());
-  q.setSql(QStringLiteral(
-      "SELECT count(*) FROM zorva.empresas_permitidas WHERE codigo_empresa = :codigo_empresa"));
-  q.paramByName(QStringLiteral("codigo_empresa")).setValue(codigo);
-  q.open();
-  if (q.field(0).asInteger() == 0) {
+  if (!titulos::empresaPermitida(db(), codigo)) {
     if (c && c->isEnabled()) c->setFocus();
     throw std::runtime_error("Empresa não permitida!");
   }
@@ -203,7 +144,7 @@ void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(const QVariant& codigo, Q
 void TF_Titulo_Pagar_Detalhe::DefineEmpresaLocal() {
   data::Query& t = titulo_();
   if (texto(t, "ORIGEM") != QStringLiteral("M")) return;
-  const auto local = localCobranca(db(), t);
+  const auto local = titulos::localCobranca(db(), valor(t, "CODIGO_EMPRESA"));
   const widgets::FieldColours& cores = widgets::FieldColours::standard();
   if (local) {
     if (editando() && (inserindo() || inteiro(t, "CODIGO_EMPRESA_LOCAL") == 0)) {
@@ -225,46 +166,31 @@ void TF_Titulo_Pagar_Detalhe::DBEdit20Exit() {
   data::Query& t = titulo_();
   VerificaEmpresaPermitida(valor(t, "CODIGO_EMPRESA"), ui->DBEdit20);
   DefineEmpresaLocal();
-  poe(t, "RAZAO_SOCIAL_EMPRESA",
-      BuscaValor(QStringLiteral("ZORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"),
-                 QStringLiteral("Codigo_Empresa"), QString(), valor(t, "CODIGO_EMPRESA")));
+  poe(t, "RAZAO_SOCIAL_EMPRESA", titulos::razaoSocialEmpresa(valor(t, "CODIGO_EMPRESA")));
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit() {
   if (ui->DBEdit13->text().trimmed().isEmpty() || !editando()) return;
   data::Query& t = titulo_();
   VerificaEmpresaPermitida(valor(t, "CODIGO_EMPRESA_LOCAL"), ui->DBEdit13);
-  poe(t, "RAZAO_SOCIAL_LOCAL",
-      BuscaValor(QStringLiteral("ZORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"),
-                 QStringLiteral("Codigo_Empresa"), QString(), valor(t, "CODIGO_EMPRESA_LOCAL")));
+  poe(t, "RAZAO_SOCIAL_LOCAL", titulos::razaoSocialEmpresa(valor(t, "CODIGO_EMPRESA_LOCAL")));
 }
 
 // ---- species, number, supplier, contract ---------------------------------------------------
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit() {
   data::Query& t = titulo_();
-  const QString codigo = ui->DBEdit15->text().trimmed();
-  QVariant descricao;
-  if (!codigo.isEmpty())
-    descricao = BuscaValor(
-        QStringLiteral("ZORVA_FIN.ESPECIE_TITULO E"), QStringLiteral("E.Descricao"),
-        QStringLiteral("E.Codigo_Especie"),
-        QStringLiteral("EXISTS (SELECT 1 FROM ZORVA_FIN.ESPECIE_TITULO_USUARIO U WHERE "
-                       "U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = "
-                       "zorva.usuario())"),
-        codigo);
-  if (descricao.toString().isEmpty()) {
-    widgets::Dialogs::information(
-        QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
-    if (editando()) {
-      poe(t, "CODIGO_ESPECIE", QVariant());
-      poe(t, "DESCRICAO_ESPECIE_TITULO", QVariant());
-    }
+  const titulos::DecisaoSaida d = titulos::saidaEspecie(ui->DBEdit15->text().trimmed());
+  if (d.recusa) {
+    // The message first; then the species goes from the row.
+    widgets::Dialogs::information(d.recusa->mensagem);
+    if (editando())
+      for (const auto& [coluna, v] : d.valores) poe(t, coluna.toLatin1().constData(), v);
     ui->DBEdit15->refresh();
     ui->DBEdit15->setFocus();
     throw widgets::SilentAbort();
   }
-  if (editando()) poe(t, "DESCRICAO_ESPECIE_TITULO", descricao);
+  if (editando()) aplica(t, d, ui->DBEdit15);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit1Exit() {
@@ -281,49 +207,15 @@ void TF_Titulo_Pagar_Detalhe::DBEdit1Exit() {
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit() {
   if (ui->DBEdit2->text().trimmed().isEmpty() || !editando()) return;
   data::Query& t = titulo_();
-  data::Query q(db());
-  q.setSql(QStringLiteral(
-      "select /*PRG #4044*/ f.codigo_fornecedor, f.razao_social, f.cgc,\n"
-      "       zorva_mat.situacao_fornecedor(f.codigo_fornecedor) situacao_f,\n"
-      "       CASE WHEN length(f.cgc) = 14 THEN 'J' ELSE 'F' END tipo_pessoa, f.id_entidade\n"
-      "  from zorva_mat.fornecedor f\n"
-      " where f.codigo_fornecedor = :codigo_fornecedor and f.situacao = 'A'"));
-  q.paramByName(QStringLiteral("codigo_fornecedor")).setValue(valor(t, "CODIGO_FORNECEDOR"));
-  q.open();
-  if (q.isEmpty()) {
-    poe(t, "RAZAO_SOCIAL_FORNECEDOR", QVariant());
-    return;
-  }
-  poe(t, "RAZAO_SOCIAL_FORNECEDOR", q.fieldByName(QStringLiteral("razao_social")).value());
-  poe(t, "CGC_FORNECEDOR", q.fieldByName(QStringLiteral("cgc")).value());
-  poe(t, "TIPO_PESSOA_FORNECEDOR", q.fieldByName(QStringLiteral("tipo_pessoa")).value());
-  const data::Field& entidade = q.fieldByName(QStringLiteral("id_entidade"));
-  if (!entidade.isNull() && EntidadeAtiva(entidade.asFloat()) == 0)
-    recusa(widgets::MsgIcon::Error,
-           QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
-                          "Cadastro de Entidades! "));
-  if (q.fieldByName(QStringLiteral("situacao_f")).asString() == QStringLiteral("B"))
-    recusa(widgets::MsgIcon::Warning,
-           QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"),
-           ui->DBEdit2, QStringLiteral("Fornecedor bloqueado"));
+  aplica(t, titulos::saidaFornecedor(db(), valor(t, "CODIGO_FORNECEDOR")), ui->DBEdit2);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit18Exit() {
   data::Query& t = titulo_();
   if (titulos::codigoOrigem(RG_Origem->itemIndex(), academico_) != QStringLiteral("T")) return;
   if (ui->DBEdit18->text().trimmed().isEmpty()) return;
-  data::Query q(db());
-  q.setSql(
-      QStringLiteral("SELECT /*PRG #4044*/ count(*) FROM zorva_fin.contrato C\n"
-                     "  JOIN zorva_fin.tipo_contrato T ON T.id_tipo_contrato = C.id_tipo_contrato\n"
-                     " WHERE T.tipo IN ('FO', 'DP', 'CG') AND C.id_contrato = :p_id_contrato\n"
-                     "   AND coalesce(C.codigo_fornecedor, :p_fornecedor) = :p_fornecedor"));
-  q.paramByName(QStringLiteral("p_id_contrato")).setValue(valor(t, "ID_CONTRATO"));
-  q.paramByName(QStringLiteral("p_fornecedor")).setValue(valor(t, "CODIGO_FORNECEDOR"));
-  q.open();
-  if (q.field(0).asInteger() == 0)
-    recusa(widgets::MsgIcon::Warning,
-           QStringLiteral("Este contrato não pertence a este fornecedor !"), ui->DBEdit18);
+  aplica(t, titulos::saidaContrato(db(), valor(t, "ID_CONTRATO"), valor(t, "CODIGO_FORNECEDOR")),
+         ui->DBEdit18);
 }
 
 // ---- dates and bank ------------------------------------------------------------------------
@@ -351,9 +243,7 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit() {
 void TF_Titulo_Pagar_Detalhe::DBEdit10Exit() {
   if (ui->DBEdit10->text().trimmed().isEmpty() || !editando()) return;
   data::Query& t = titulo_();
-  poe(t, "NOME_BANCO",
-      BuscaValor(QStringLiteral("ZORVA_FIN.Banco"), QStringLiteral("nome_banco"),
-                 QStringLiteral("Codigo_Banco"), QString(), valor(t, "CODIGO_BANCO")));
+  poe(t, "NOME_BANCO", titulos::nomeBanco(valor(t, "CODIGO_BANCO")));
 }
 
 // ---- favoured party ------------------------------------------------------------------------
@@ -364,16 +254,7 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick() {
     widgets::Dialogs::error(QStringLiteral("Informe o Fornecedor!"));
     throw widgets::SilentAbort();
   }
-  const QString sql =
-      QStringLiteral(
-          "SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\",\n"
-          "       CCE.CONTA_CORRENTE || '-' || CCE.DIGITO_CONTA \"Conta\",\n"
-          "       CCE.CODIGO_AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", F.CGC \"CNPJ\"\n"
-          "  FROM ZORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
-          "  JOIN ZORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO\n"
-          " WHERE CCE.ID_ENTIDADE = (SELECT F2.ID_ENTIDADE FROM ZORVA_MAT.FORNECEDOR F2\n"
-          "                           WHERE F2.CODIGO_FORNECEDOR = %1)")
-          .arg(inteiro(t, "CODIGO_FORNECEDOR"));
+  const QString sql = titulos::sqlBuscaFavorecido(inteiro(t, "CODIGO_FORNECEDOR"));
   const QVariant v = ExecutaBusca(busca5(sql, 1, QStringLiteral("CODIGO_FAVORECIDO"), Contendo, 2));
   if (v.isNull()) return;
   ed::edit(t);
@@ -385,48 +266,17 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick() {
 void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit() {
   data::Query& t = titulo_();
   if (nulo(t, "CODIGO_FAVORECIDO") || inteiro(t, "CODIGO_FAVORECIDO") == 0 || !editando()) return;
-  data::Query q(db());
-  q.setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, CCE.TIPO_PESSOA,\n"
-      "       CCE.CODIGO_BANCO, CCE.CODIGO_AGENCIA, CCE.DIGITO_AGENCIA, CCE.CONTA_CORRENTE,\n"
-      "       CCE.DIGITO_CONTA, B.NOME_BANCO\n"
-      "  FROM ZORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
-      "  JOIN ZORVA_MAT.FORNECEDOR F ON CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE\n"
-      "  JOIN ZORVA_MAT.FORNECEDOR F2 ON CCE.ID_ENTIDADE = F2.ID_ENTIDADE\n"
-      "  JOIN ZORVA_FIN.BANCO B ON CCE.CODIGO_BANCO = B.CODIGO_BANCO\n"
-      " WHERE F.CODIGO_FORNECEDOR = :favorecido AND F2.CODIGO_FORNECEDOR = :fornecedor\n"
-      " ORDER BY CCE.ID_CONTA_CORRENTE_ENTIDADE LIMIT 1"));
-  q.paramByName(QStringLiteral("favorecido")).setValue(valor(t, "CODIGO_FAVORECIDO"));
-  q.paramByName(QStringLiteral("fornecedor")).setValue(valor(t, "CODIGO_FORNECEDOR"));
-  q.open();
-  if (q.isEmpty()) {
-    for (const char* n : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
-                          "CONTA_CORRENTE_FAV"})
-      poe(t, n, QVariant());
-    recusa(widgets::MsgIcon::Warning,
-           QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"), ui->edtFavorecido);
-  }
-  const auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
-  poe(t, "RAZAO_FAVORECIDO", c("RAZAO_SOCIAL"));
-  poe(t, "CGC_FAVORECIDO", c("CGC"));
-  poe(t, "BANCO_FAV", c("CODIGO_BANCO") + QLatin1Char('-') + c("NOME_BANCO"));
-  poe(t, "CODIGO_AGENCIA_FAV", c("CODIGO_AGENCIA") + QLatin1Char('-') + c("DIGITO_AGENCIA"));
-  poe(t, "CONTA_CORRENTE_FAV", c("CONTA_CORRENTE") + QLatin1Char('-') + c("DIGITO_CONTA"));
-  poe(t, "CODIGO_BANCO_FAVORECIDO_CCE", q.fieldByName(QStringLiteral("CODIGO_BANCO")).value());
-  poe(t, "TIPO_PESSOA_FAVORECIDO_CCE", c("TIPO_PESSOA"));
-  poe(t, "CONTA_FAVORECIDO_CCE", c("CONTA_CORRENTE"));
-  poe(t, "DIGITO_CONTA_FAVORECIDO_CCE", c("DIGITO_CONTA"));
-  poe(t, "AGENCIA_FAVORECIDO_CCE", c("CODIGO_AGENCIA"));
-  poe(t, "DIGITO_AGENCIA_CCE", c("DIGITO_AGENCIA"));
-  aplicaMascaraFavorecido(c("TIPO_PESSOA"));
+  const titulos::DecisaoFavorecido d =
+      titulos::saidaFavorecido(db(), valor(t, "CODIGO_FAVORECIDO"), valor(t, "CODIGO_FORNECEDOR"));
+  aplica(t, d, ui->edtFavorecido);
+  aplicaMascaraFavorecido(d.tipoPessoa);
 }
 
 void TF_Titulo_Pagar_Detalhe::aplicaMascaraFavorecido(const QString& tipoPessoa) {
   const bool juridica = tipoPessoa == QStringLiteral("J");
   ui->lblCNPJ->setText(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
-  const QVariant mascara = ValorConfiguracao(
-      db(), juridica ? QStringLiteral("MASCARA_CNPJ") : QStringLiteral("MASCARA_CPF"));
-  if (data::Field* f = campo(titulo_(), "CGC_FAVORECIDO")) f->setEditMask(mascara.toString());
+  if (data::Field* f = campo(titulo_(), "CGC_FAVORECIDO"))
+    f->setEditMask(titulos::mascaraDocumento(db(), tipoPessoa));
   ui->DBEdit_CGC_FAVORECIDO->refresh();
 }
 

@@ -47,13 +47,4 @@ void poe(data::DataSet& q, const char* nome, const QVariant& v);
 // dates as ISO, texts trimmed, "." of an empty bank number as empty.
 QString comparavel(const data::Field* f);
 
-// The user's collection place of the title's company (code and name); nothing without one.
-struct LocalCobranca {
-  QVariant codigo;
-  QString nome;
-};
-std::optional<LocalCobranca> localCobranca(data::Session& s, const data::DataSet& titulo);
-// p$dias_emissao_titulo_avulso (0 without it).
-qint64 diasEmissaoAvulso(data::Session& s);
-
 }  // namespace titulo_detalhe

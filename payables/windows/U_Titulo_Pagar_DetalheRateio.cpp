@@ -17,6 +17,7 @@
 #include "frame/bases/WindowChrome.h"
 #include "payables/rules/CustoTituloPagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/rules/ConsultasTitulo.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/windows/U_Titulo_Pagar_Parcelas.h"
@@ -48,41 +49,10 @@ void TF_Titulo_Pagar_Detalhe::criaConsultasRateio() {
   data::Session& s = db();
   Q_Custo_Titulo_Pagar = new data::Query(s, this);
   Q_Custo_Titulo_Pagar->setObjectName(QStringLiteral("Q_Custo_Titulo_Pagar"));
-  Q_Custo_Titulo_Pagar->setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ c.id_custo_titulo_pagar, c.sequencial_titulo_pagar, c.codigo_empenho,\n"
-      "       c.codigo_objeto_custo, c.valor, c.origem, c.observacao, c.id_historico,\n"
-      "       CASE WHEN o.codigo_objeto_custo IS NOT NULL\n"
-      "            THEN '(' || trim(CAST(o.codigo_objeto_custo AS text)) || ') ' || "
-      "trim(o.descricao)\n"
-      "       END AS descricao_objeto_custo,\n"
-      "       '(' || trim(CAST(e.codigo_empenho AS text)) || ') ' || trim(e.descricao) AS "
-      "descricao_empenho,\n"
-      "       h.codigo_historico, h.descricao AS descricao_historico\n"
-      "  FROM zorva_fin.custo_titulo_pagar c\n"
-      "  JOIN zorva_ger.empenho e ON e.codigo_empenho = c.codigo_empenho\n"
-      "  LEFT JOIN zorva_ger.objeto_custo o ON o.codigo_objeto_custo = c.codigo_objeto_custo\n"
-      "  LEFT JOIN zorva_fis.historico h ON h.id_historico = c.id_historico\n"
-      " WHERE c.sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
-      " ORDER BY c.codigo_objeto_custo, c.id_custo_titulo_pagar"));
+  Q_Custo_Titulo_Pagar->setSql(titulos::sqlCustoTitulo());
   auto* upd = new data::UpdateSql(Q_Custo_Titulo_Pagar);
   upd->setObjectName(QStringLiteral("Upd_Custo_Titulo_Pagar"));
-  upd->modifySql = {QStringLiteral(
-      "UPDATE zorva_fin.custo_titulo_pagar SET sequencial_titulo_pagar = "
-      ":SEQUENCIAL_TITULO_PAGAR,\n"
-      "       codigo_objeto_custo = :CODIGO_OBJETO_CUSTO, codigo_empenho = :CODIGO_EMPENHO,\n"
-      "       valor = coalesce(:VALOR, 0), observacao = :OBSERVACAO, id_historico = :ID_HISTORICO\n"
-      " WHERE id_custo_titulo_pagar = :OLD_ID_CUSTO_TITULO_PAGAR")};
-  upd->insertSql = {QStringLiteral(
-      "INSERT INTO zorva_fin.custo_titulo_pagar\n"
-      "  (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_objeto_custo, codigo_empenho, "
-      "valor,\n"
-      "   observacao, id_historico)\n"
-      "VALUES (:ID_CUSTO_TITULO_PAGAR, :SEQUENCIAL_TITULO_PAGAR, :CODIGO_OBJETO_CUSTO, "
-      ":CODIGO_EMPENHO,\n"
-      "        coalesce(:VALOR, 0), :OBSERVACAO, :ID_HISTORICO)")};
-  upd->deleteSql = {
-      QStringLiteral("DELETE FROM zorva_fin.custo_titulo_pagar\n"
-                     " WHERE id_custo_titulo_pagar = :OLD_ID_CUSTO_TITULO_PAGAR")};
+  titulos::configuraAtualizacaoCusto(*upd);
   Q_Custo_Titulo_Pagar->setUpdateObject(upd);
   Q_Custo_Titulo_Pagar->setCachedUpdates(true);
   Q_Custo_Titulo_Pagar->afterInsert = [this](data::DataSet&) { Q_Custo_Titulo_PagarAfterInsert(); };
@@ -100,13 +70,7 @@ void TF_Titulo_Pagar_Detalhe::criaConsultasRateio() {
 
   Q_Total_Custo = new data::Query(s, this);
   Q_Total_Custo->setObjectName(QStringLiteral("Q_Total_Custo"));
-  Q_Total_Custo->setSql(QStringLiteral(
-      "SELECT /*PRG #4044*/ sum(c.valor) AS valor_distribuido, t.valor - sum(c.valor) AS "
-      "a_distribuir\n"
-      "  FROM zorva_fin.custo_titulo_pagar c\n"
-      "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = c.sequencial_titulo_pagar\n"
-      " WHERE t.sequencial_titulo_pagar = :SEQUENCIAL_TITULO_PAGAR\n"
-      " GROUP BY t.valor"));
+  Q_Total_Custo->setSql(titulos::sqlTotalCusto());
 }
 
 void TF_Titulo_Pagar_Detalhe::ligaRateio() {
@@ -234,11 +198,7 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
   e.editavel = AtivaOuDesativa;
   e.valorTitulo = dinheiro(t, "VALOR");
   if (!e.editavel || e.valorTitulo.centavos == 0) return;
-  e.especieObrigaRateio =
-      BuscaValor(QStringLiteral("ZORVA_FIN.ESPECIE_TITULO"),
-                 QStringLiteral("obrigatorio_rateio_custo_pagar"), QStringLiteral("Codigo_especie"),
-                 QString(), valor(t, "CODIGO_ESPECIE"))
-          .toInt() == 1;
+  e.especieObrigaRateio = titulos::especieObrigaRateio(valor(t, "CODIGO_ESPECIE"));
   if (!e.especieObrigaRateio) return;
   e.somaLinhas = titulos::leRateioGravado(db(), valor(t, "SEQUENCIAL_TITULO_PAGAR")).soma;
   if (auto r = titulos::verificaRateio(e)) {
@@ -364,10 +324,8 @@ void TF_Titulo_Pagar_Detalhe::b_excluiClick() {
 void TF_Titulo_Pagar_Detalhe::SpeedButton4Click() {
   ui->Edit2->setFocus();
   if (!F_PesquisaGlobal5) return;
-  const QVariant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT /*PRG #4044*/ id_tabela_rateio AS \"Tabela\", descricao AS "
-                     "\"Descrição\"\n  FROM zorva_ger.tabela_rateio"),
-      1, 2, 2, pgWordSearch);
+  const QVariant v =
+      F_PesquisaGlobal5->Open(titulos::sqlBuscaTabelaRateio(), 1, 2, 2, pgWordSearch);
   if (v.isNull()) return;
   ui->Edit2->setText(v.toString());
   Edit2Exit();
@@ -377,11 +335,7 @@ void TF_Titulo_Pagar_Detalhe::Edit2Exit() {
   const QString codigo = ui->Edit2->text().trimmed();
   bool numero = false;
   const qint64 id = codigo.toLongLong(&numero);
-  ui->Label39->setText(numero ? BuscaValor(QStringLiteral("ZORVA_GER.TABELA_RATEIO"),
-                                           QStringLiteral("DESCRICAO"),
-                                           QStringLiteral("ID_TABELA_RATEIO"), QString(), id)
-                                    .toString()
-                              : QString());
+  ui->Label39->setText(numero ? titulos::descricaoTabelaRateio(id) : QString());
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton5Click() {
@@ -402,8 +356,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click() {
           ui->Label39->text() + QLatin1Char('?')))
     return;
   data::Transaction tx(db());
-  db().exec(QStringLiteral("SELECT pkg_tabela_rateio_item.incluir_custo_titulo_pagar($1, $2)"),
-            {{double(id)}, {valor(t, "SEQUENCIAL_TITULO_PAGAR"), data::FieldType::Float}});
+  titulos::incluiCustoTabelaRateio(db(), id, valor(t, "SEQUENCIAL_TITULO_PAGAR"));
   tx.commit();
   reabreRateio();
 }

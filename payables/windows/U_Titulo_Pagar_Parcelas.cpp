@@ -2,9 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +10,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
@@ -22,6 +19,7 @@
 #include "frame/bases/WindowChrome.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_DetalheInterno.h"
+#include "ui_U_Titulo_Pagar_Parcelas.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/KeyNavigator.h"
@@ -33,22 +31,19 @@ using namespace titulo_detalhe;
 
 namespace {
 
-QButtonGroup* radios(QGroupBox* caixa, const QStringList& itens, int colunas) {
-  auto* grupo = new QButtonGroup(caixa);
-  auto* l = new QGridLayout(caixa);
-  for (int i = 0; i < itens.size(); ++i) {
-    auto* b = new QRadioButton(itens[i], caixa);
-    b->setObjectName(caixa->objectName() + QString::number(i));
-    grupo->addButton(b, i);
-    l->addWidget(b, i / colunas, i % colunas);
-  }
-  return grupo;
+QButtonGroup* grupo(QGroupBox* caixa, std::initializer_list<QRadioButton*> botoes) {
+  auto* g = new QButtonGroup(caixa);
+  int i = 0;
+  for (QRadioButton* b : botoes) g->addButton(b, i++);
+  return g;
 }
 
 }  // namespace
 
 TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TF_Titulo_Pagar_Detalhe* editor)
-    : TF_Single_Form(editor), editor_(editor) {
+    : TF_Single_Form(editor),
+      ui(std::make_unique<Ui::TF_GerarParcelasContasPagar>()),
+      editor_(editor) {
   setObjectName(QStringLiteral("F_GerarParcelasContasPagar"));
   setWindowTitle(QStringLiteral("Gerar Parcelas Contas Pagar"));
   resize(560, 460);
@@ -58,78 +53,30 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TF_Titulo_Pagar_Detalhe
                        QStringLiteral("Gera as parcelas"), B_Sair);
   connect(B_OK, &QToolButton::clicked, this, [this] { frame::guarded([this] { B_OKClick(); }); });
 
-  QWidget* area = clientArea();
-  auto* raiz = new QVBoxLayout(area);
-  auto* form = new QFormLayout;
-  raiz->addLayout(form);
-  Edit1 = new QLineEdit(area);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  form->addRow(QStringLiteral("Parcelas"), Edit1);
-  Label7 = new QLabel(area);
-  Label7->setObjectName(QStringLiteral("Label7"));
-  form->addRow(QStringLiteral("Valor Parcela"), Label7);
-
-  TirvelRadioGroup1 = new QGroupBox(area);
-  TirvelRadioGroup1->setObjectName(QStringLiteral("TirvelRadioGroup1"));
-  modos = radios(
-      TirvelRadioGroup1,
-      {QStringLiteral("Data Fixa"), QStringLiteral("Dia Fixo"), QStringLiteral("Projeção Dias")},
-      3);
-  form->addRow(QStringLiteral("Prazo"), TirvelRadioGroup1);
-  auto* datas = new QHBoxLayout;
-  cxDateEdit1 = new QDateEdit(area);
-  cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-  cxDateEdit1->setCalendarPopup(true);
-  cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  edtDiaFixo = new QSpinBox(area);
-  edtDiaFixo->setObjectName(QStringLiteral("edtDiaFixo"));
-  edtDiaFixo->setRange(1, 31);
-  Edit2 = new QLineEdit(QStringLiteral("30"), area);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
-  datas->addWidget(cxDateEdit1);
-  datas->addWidget(edtDiaFixo);
-  datas->addWidget(Edit2);
-  datas->addStretch();
-  form->addRow(QString(), datas);
-
-  cxRadioGroup1 = new QGroupBox(area);
-  cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
-  origens =
-      radios(cxRadioGroup1, {QStringLiteral("Manter  Origem"), QStringLiteral("Previsão")}, 2);
-  form->addRow(QStringLiteral("Origem"), cxRadioGroup1);
-
-  Panel2 = new QWidget(area);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  auto* painel = new QFormLayout(Panel2);
-  painel->setContentsMargins(0, 0, 0, 0);
-  auto* local = new QHBoxLayout;
-  EditEmpresaLocal = new QLineEdit(Panel2);
-  EditEmpresaLocal->setObjectName(QStringLiteral("EditEmpresaLocal"));
-  EditEmpresaLocal->setMaximumWidth(80);
-  B_Local = new QToolButton(Panel2);
-  B_Local->setObjectName(QStringLiteral("B_Local"));
-  B_Local->setText(QStringLiteral("..."));
-  Label10 = new QLabel(Panel2);
-  Label10->setObjectName(QStringLiteral("Label10"));
-  local->addWidget(EditEmpresaLocal);
-  local->addWidget(B_Local);
-  local->addWidget(Label10, 1);
-  painel->addRow(QStringLiteral("Local"), local);
-  cxDateEdit2 = new QDateEdit(Panel2);
-  cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
-  cxDateEdit2->setCalendarPopup(true);
-  cxDateEdit2->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  painel->addRow(QStringLiteral("Emissão"), cxDateEdit2);
-  raiz->addWidget(Panel2);
-
-  GridPrevia = new QTableWidget(0, 3, area);
-  GridPrevia->setObjectName(QStringLiteral("GridPrevia"));
+  ui->setupUi(clientArea());
+  Edit1 = ui->Edit1;
+  Label7 = ui->Label7;
+  TirvelRadioGroup1 = ui->TirvelRadioGroup1;
+  cxDateEdit1 = ui->cxDateEdit1;
+  edtDiaFixo = ui->edtDiaFixo;
+  Edit2 = ui->Edit2;
+  cxRadioGroup1 = ui->cxRadioGroup1;
+  Panel2 = ui->Panel2;
+  EditEmpresaLocal = ui->EditEmpresaLocal;
+  B_Local = ui->B_Local;
+  Label10 = ui->Label10;
+  cxDateEdit2 = ui->cxDateEdit2;
+  GridPrevia = ui->GridPrevia;
+  // The groups' ids are the choices' numbers.
+  modos = grupo(TirvelRadioGroup1,
+                {ui->TirvelRadioGroup10, ui->TirvelRadioGroup11, ui->TirvelRadioGroup12});
+  origens = grupo(cxRadioGroup1, {ui->cxRadioGroup10, ui->cxRadioGroup11});
+  GridPrevia->setColumnCount(3);
   GridPrevia->setHorizontalHeaderLabels(
       {QStringLiteral("Número"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
   GridPrevia->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridPrevia->horizontalHeader()->setStretchLastSection(true);
   GridPrevia->verticalHeader()->hide();
-  raiz->addWidget(GridPrevia, 1);
 
   connect(modos, &QButtonGroup::idClicked, this,
           [this] { frame::guarded([this] { TirvelRadioGroup1Click(); }); });
@@ -210,12 +157,8 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click() {
 void TF_GerarParcelasContasPagar::B_LocalClick() {
   EditEmpresaLocal->setFocus();
   if (!F_PesquisaGlobal2) return;
-  const QVariant v = F_PesquisaGlobal2->Open(
-      QStringLiteral("SELECT e.codigo_empresa AS \"Código Empresa\", e.razao_social AS \"Razão "
-                     "Social\"\n  FROM zorva_fis.empresa e\n"
-                     " WHERE e.codigo_empresa IN (SELECT p.codigo_empresa FROM "
-                     "zorva.empresas_permitidas p)"),
-      1, 2, 0, pgWordSearch);
+  const QVariant v =
+      F_PesquisaGlobal2->Open(titulos::sqlBuscaEmpresaLocal(), 1, 2, 0, pgWordSearch);
   if (v.isNull()) return;
   EditEmpresaLocal->setText(v.toString());
   EditEmpresaLocalExit();
@@ -224,13 +167,7 @@ void TF_GerarParcelasContasPagar::B_LocalClick() {
 void TF_GerarParcelasContasPagar::EditEmpresaLocalExit() {
   const QString codigo = EditEmpresaLocal->text().trimmed();
   if (codigo.isEmpty()) return;
-  bool ok = false;
-  const qint64 c = codigo.toLongLong(&ok);
-  Label10->setText(ok ? BuscaValor(QStringLiteral("ZORVA_FIS.EMPRESA"),
-                                   QStringLiteral("Razao_social"), QStringLiteral("Codigo_Empresa"),
-                                   QString(), c)
-                            .toString()
-                      : QString());
+  Label10->setText(titulos::razaoSocialEmpresaLocal(codigo));
 }
 
 titulos::PedidoParcelas TF_GerarParcelasContasPagar::pedido(bool exigeCompleto) {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "frame/bases/C_Form.h"
 #include "payables/rules/GeracaoParcelas.h"
@@ -15,6 +16,10 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 class TF_Titulo_Pagar_Detalhe;
+
+namespace Ui {
+class TF_GerarParcelasContasPagar;
+}
 
 // "Gerar Parcelas Contas Pagar": splits the title open in the title editor into
 // installments, new titles copied from it with their own number, due date and value and
@@ -67,6 +72,7 @@ class TF_GerarParcelasContasPagar : public TF_Single_Form {
 
  private:
   titulos::PedidoParcelas pedido(bool exigeCompleto);
+  std::unique_ptr<Ui::TF_GerarParcelasContasPagar> ui;
   TF_Titulo_Pagar_Detalhe* editor_;
 };
 
