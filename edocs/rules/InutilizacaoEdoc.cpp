@@ -114,6 +114,8 @@ ParametrosInutilizacao lerParametrosInutilizacao(data::Session& s, const FaixaIn
         cte ? QVector<data::BoundValue>{{f.codigo_empresa},
                                         {f.id_entidade_emit, data::FieldType::Float}}
             : QVector<data::BoundValue>{{f.codigo_empresa}});
+  } catch (const data::DatabaseError&) {
+    throw;  // as it came: its kind (a lost connection) is the caller's to see
   } catch (const std::exception& e) {
     throw ErroEdoc(mensagemErro(e));
   }

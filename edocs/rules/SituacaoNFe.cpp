@@ -100,6 +100,8 @@ void setarSituacaoNFeCancelada(data::Session& s, ManagerEdoc& m, double id, cons
     }
     s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
     tx.commit();
+  } catch (const data::DatabaseError&) {
+    throw;  // as it came: its kind (a lost connection) is the caller's to see
   } catch (const std::exception& e) {
     throw ErroEdoc(mensagemErro(e));
   }
