@@ -41,21 +41,10 @@ UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = D
   aprovacao_pagamento = 0;
 )SQL";
 
-class NotasEntradaDistribuicaoCusto : public ::testing::Test {
+class NotasEntradaDistribuicaoCusto : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    CarregaModulo(db->conn(), erros);
-  }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    lista.reset();
-    if (!db) return;
-    DescarregaModulo();
-  }
+  void preparaBase() override { ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao))); }
+  void liberaJanelas() override { lista.reset(); }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
   // The session's user with the two rights, or without a row (`rights` < 0).
@@ -122,9 +111,7 @@ class NotasEntradaDistribuicaoCusto : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
 };
 
 // Changing and deleting a line both need PERMITE_EXCLUIR_DISTRIB_FIN; with payment

@@ -56,24 +56,19 @@ BEGIN
 END $$;
 )SQL";
 
-class NotasEntradaDetalhe : public ::testing::Test {
+class NotasEntradaDetalhe : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
     // Errors that reach the application's handler (the error window) are recorded.
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    lista.reset();
-    if (!db) return;
-    DescarregaModulo();
-  }
+  void liberaJanelas() override { lista.reset(); }
 
   // A demo invoice of company 1 matching `condicao` (over zorva_mat.nota_entrada n).
   double demo(const QString& condicao) {
@@ -133,9 +128,7 @@ class NotasEntradaDetalhe : public ::testing::Test {
     EXPECT_FALSE(w.isVisible());
   }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
 };
 
 // A purchase with stock items: a freight typed in the header is stored, the

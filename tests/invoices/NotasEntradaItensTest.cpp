@@ -135,13 +135,12 @@ class EditorFalso : public EditorItemEstoque {
   std::unique_ptr<TF_DetailGrid2> janela_;
 };
 
-class NotasEntradaItens : public ::testing::Test {
+class NotasEntradaItens : public ModuloCarregadoTeste {
  protected:
+  void preparaBase() override { ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao))); }
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaEditorItemEstoque([this](TF_NotasEntradaDetalhe& cabecalho) {
       auto e = std::make_unique<EditorFalso>(cabecalho);
       editor = e.get();
@@ -150,13 +149,9 @@ class NotasEntradaItens : public ::testing::Test {
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     lista.reset();
     InstalaEditorItemEstoque({});
-    if (!db) return;
-    DescarregaModulo();
   }
 
   // The demo purchase of company 1 with the most stock items that have an NF-e item.
@@ -219,10 +214,8 @@ class NotasEntradaItens : public ::testing::Test {
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
   EditorFalso* editor = nullptr;
-  QStringList erros;
 };
 
 // The stock-item page: its grid on the list, its button enabled by rows, the editor

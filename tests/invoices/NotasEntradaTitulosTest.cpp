@@ -176,11 +176,9 @@ class TitulosFalsos : public TitulosNota {
   data::UpdateSql upd_;
 };
 
-class NotasEntradaTitulos : public ::testing::Test {
+class NotasEntradaTitulos : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     ASSERT_TRUE(db->exec(QStringLiteral(
         "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL")));
     // The session's user may use every species.
@@ -188,18 +186,17 @@ class NotasEntradaTitulos : public ::testing::Test {
         "INSERT INTO zorva_fin.especie_titulo_usuario (id_especie_titulo, usuario)"
         " SELECT sequencial_especie_titulo, upper(session_user) FROM zorva_fin.especie_titulo"
         " ON CONFLICT DO NOTHING")));
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaTitulosNota([this] { return std::make_unique<TitulosFalsos>(uso); });
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     InstalaTitulosNota({});
     lista.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
 
   // A demo invoice of company 1 with a supplier, without stock items or titles.
@@ -256,9 +253,7 @@ class NotasEntradaTitulos : public ::testing::Test {
   }
   QString sql(const QString& s) { return db->scalar(s); }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
   UsoTitulos uso;
   widgets::ScriptedDialogs qualquer;  // no message box ever waits for a user
 };

@@ -30,29 +30,26 @@ using widgets::MsgIcon;
 using widgets::MsgResult;
 
 // The invoice header's title commands on the real title list and editor.
-class TitulosNotaJanela : public ::testing::Test {
+class TitulosNotaJanela : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     // The session's user may use the duplicates only, and sees every title.
     ASSERT_TRUE(db->exec(QStringLiteral(
         "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL;"
         "DELETE FROM zorva_fin.especie_titulo_usuario WHERE usuario = upper(session_user);"
         "INSERT INTO zorva_fin.especie_titulo_usuario (id_especie_titulo, usuario)"
         " VALUES (1, upper(session_user))")));
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaTitulosNota(&CriaTitulosNota);
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     InstalaTitulosNota({});
     lista.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
 
   double nota() {
@@ -104,9 +101,7 @@ class TitulosNotaJanela : public ::testing::Test {
   }
   QString sql(const QString& s) { return db->scalar(s); }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
   widgets::ScriptedDialogs qualquer;
 };
 
