@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -70,25 +71,13 @@ class NotasEntradaDistribuicaoCusto : public ModuloCarregadoTeste {
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
-    const QDate dia =
-        QDate::fromString(db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada"
-                                                    " WHERE sequencial_nota_entrada = %1")
-                                         .arg(chave)),
-                          Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
-    const bool abriu = widgets::ModalRunner::withNextModal(
-        [&] { lista->B_AlteraClick(); },
-        [&](QDialog& d) {
-          auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-          ASSERT_NE(w, nullptr);
-          ASSERT_TRUE(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TabSheet9)));
-          w->PageControl1->setCurrentWidget(w->TabSheet9);
-          script(*w);
-        });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
+      ASSERT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheet9)));
+      w.PageControl1->setCurrentWidget(w.TabSheet9);
+      script(w);
+    }));
   }
   // Closes the header without saving and without the distribution check.
   static void fecha(TF_NotasEntradaDetalhe& w, widgets::ScriptedDialogs& dialogs) {

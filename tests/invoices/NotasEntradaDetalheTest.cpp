@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/DatabaseError.h"
@@ -80,30 +81,12 @@ class NotasEntradaDetalhe : public ModuloCarregadoTeste {
     return chave.toDouble();
   }
   // The list run on the invoice's book date, positioned on it.
-  void listaNota(double chave) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-  }
+  void listaNota(double chave) { MostraNotaNaLista(*lista, *db, chave); }
   // Opens the header editor on the invoice from the list and runs `script` in it.
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
     listaNota(chave);
     if (HasFatalFailure()) return;
-    const bool abriu =
-        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
-                                            [&](QDialog& d) {
-                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-                                              ASSERT_NE(w, nullptr);
-                                              script(*w);
-                                            });
-    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, script));
   }
   QString coluna(double chave, const char* expressao) {
     return db->scalar(

@@ -12,6 +12,7 @@
 #include <vector>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -166,24 +167,9 @@ class NotasEntradaItens : public ModuloCarregadoTeste {
     return chave.toDouble();
   }
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-    const bool abriu =
-        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
-                                            [&](QDialog& d) {
-                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-                                              ASSERT_NE(w, nullptr);
-                                              script(*w);
-                                            });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, script));
   }
   // Opens the current stock item in its editor through the page's button.
   void editaItem(TF_NotasEntradaDetalhe& w, const std::function<void(TF_DetailGrid2&)>& script) {
