@@ -222,11 +222,7 @@ class NotasEntradaTitulos : public ModuloCarregadoTeste {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
       script(w);
-      w.alterou_tributacao = false;
-      w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.TabSheet9), false);
-      widgets::ScriptedDialogs fecha;
-      fecha.answer(MsgResult::No);
-      w.B_SairClick();
+      FechaCabecalhoSemGravar(w);
     }));
   }
   // A title of the invoice stored directly; its key.

@@ -70,11 +70,7 @@ class TitulosNotaJanela : public ModuloCarregadoTeste {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
       script(w);
-      w.alterou_tributacao = false;
-      w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.TabSheet9), false);
-      widgets::ScriptedDialogs fecha;
-      fecha.answer(MsgResult::No);
-      w.B_SairClick();
+      FechaCabecalhoSemGravar(w);
     }));
   }
   QString titulo(double chaveNota, int especie) {

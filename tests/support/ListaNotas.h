@@ -1,5 +1,6 @@
 // The invoice list of a suite on the loaded module, driven as a user drives it: shown
-// on the book day of one invoice and standing on it, the header editor opened from it.
+// on the book day of one invoice and standing on it, the header editor opened from it
+// and closed without saving.
 // Header-only: the suites that use it link the invoices.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "platform/data/Query.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ModalRunner.h"
 
 // The list on the book day (data_livro) of the invoice `chave`, standing on it; a fatal
@@ -41,4 +43,14 @@ inline bool AbreCabecalhoDaLista(TF_NotasEntrada& lista,
                                                ASSERT_NE(w, nullptr);
                                                script(*w);
                                              });
+}
+
+// Closes the header editor without saving: no question on the taxes, the distribution
+// page hidden (no distribution check), "No" to the question whether to save.
+inline void FechaCabecalhoSemGravar(TF_NotasEntradaDetalhe& w) {
+  w.alterou_tributacao = false;
+  w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.TabSheet9), false);
+  widgets::ScriptedDialogs fecha;
+  fecha.answer(widgets::MsgResult::No);
+  w.B_SairClick();
 }
