@@ -9,6 +9,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/SaidasNFe.h"
@@ -145,14 +146,14 @@ QList<ComandoModelo> comandosModelo(data::Session& s, double numero) {
 }
 
 QString comandoPesquisaParametro(data::Session& s, double numero, const QString& nome) {
-  const data::Result r =
-      s.exec(QStringLiteral("SELECT q.comando_sql FROM zorva.modelo_documento_parametro p"
-                            "  JOIN zorva.modelo_documento_query q"
-                            "    ON q.id_modelo_documento_query = p.id_modelo_documento_query"
-                            " WHERE p.id_modelo_documento = $1 AND upper(p.nome) = upper($2)"
-                            " ORDER BY p.ordem LIMIT 1"),
-             {{numero}, {nome}});
-  return r.rowCount() ? r.text(0, 0) : QString();
+  return data::firstText(
+      s,
+      QStringLiteral("SELECT q.comando_sql FROM zorva.modelo_documento_parametro p"
+                     "  JOIN zorva.modelo_documento_query q"
+                     "    ON q.id_modelo_documento_query = p.id_modelo_documento_query"
+                     " WHERE p.id_modelo_documento = $1 AND upper(p.nome) = upper($2)"
+                     " ORDER BY p.ordem LIMIT 1"),
+      {{numero}, {nome}});
 }
 
 void substituiClausulaIn(data::Session& s, int chave, const QVariantList& valores) {

@@ -331,6 +331,8 @@ TRetornoManager montarLoteNFe(JanelaEdoc& janela, QList<NFeSelecionada>& selecao
     return aplicarRetornoLote(janela, selecao, janela.manager().consultaLote(lote), true);
   } catch (const widgets::SilentAbort&) {
     throw;
+  } catch (const data::DatabaseError&) {
+    throw;  // as it came: its kind (a lost connection) is the caller's to see
   } catch (const std::exception& e) {
     throw ErroEdoc(mensagemErro(e));
   }
@@ -356,6 +358,8 @@ TRetornoManager enviarNFeUnica(JanelaEdoc& janela, double id, const QString& cha
     return aplicarRetornoLote(janela, {nfe}, janela.manager().consultaLote(lote), false);
   } catch (const widgets::SilentAbort&) {
     throw;
+  } catch (const data::DatabaseError&) {
+    throw;  // as it came: its kind (a lost connection) is the caller's to see
   } catch (const std::exception& e) {
     throw ErroEdoc(mensagemErro(e));
   }

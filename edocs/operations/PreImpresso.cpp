@@ -7,6 +7,7 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "edocs/documents/LayoutNotaFiscal.h"
 #include "edocs/rules/CancelamentoNFe.h"
@@ -104,11 +105,12 @@ void imprimirFormulario(const QString& arquivo, const QString& midia, const QStr
 }
 
 QString impressoraPreferida(data::Session& s) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT p.impressora FROM zorva.usuario_preferencias p"
-                     "  JOIN zorva_rh.funcionario f ON f.id_entidade = p.id_entidade"
-                     " WHERE upper(trim(f.username)) = upper(trim(zorva.usuario())) LIMIT 1"));
-  return r.rowCount() ? r.text(0, 0).trimmed() : QString();
+  return data::firstText(
+             s, QStringLiteral(
+                    "SELECT p.impressora FROM zorva.usuario_preferencias p"
+                    "  JOIN zorva_rh.funcionario f ON f.id_entidade = p.id_entidade"
+                    " WHERE upper(trim(f.username)) = upper(trim(zorva.usuario())) LIMIT 1"))
+      .trimmed();
 }
 
 void setarSituacaoNotaImpressa(data::Session& s, double id) {

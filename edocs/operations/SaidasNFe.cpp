@@ -369,15 +369,12 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
 }
 
 bool enviaEmailBoleto(data::Session& s, int codigo_empresa) {
-  try {
-    const data::Result r = s.exec(
-        QStringLiteral("SELECT coalesce(max(enviar_email_boleto), 0) FROM zorva_fin.parametros"
-                       " WHERE codigo_empresa = $1"),
-        {{QVariant(codigo_empresa), data::FieldType::Unknown}});
-    return r.text(0, 0).toInt() == 1;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // A parameter that cannot be read is no "0": the error goes on to the window.
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT coalesce(max(enviar_email_boleto), 0) FROM zorva_fin.parametros"
+                            " WHERE codigo_empresa = $1"),
+             {{QVariant(codigo_empresa), data::FieldType::Unknown}});
+  return r.text(0, 0).toInt() == 1;
 }
 
 bool verificaSelecaoExportaXml(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {

@@ -1,6 +1,7 @@
 #include "edocs/rules/SituacaoNFe.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "edocs/documents/Tx2NFe.h"
 #include "edocs/manager/ErrosManager.h"
@@ -100,6 +101,8 @@ void setarSituacaoNFeCancelada(data::Session& s, ManagerEdoc& m, double id, cons
     }
     s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
     tx.commit();
+  } catch (const data::DatabaseError&) {
+    throw;  // as it came: its kind (a lost connection) is the caller's to see
   } catch (const std::exception& e) {
     throw ErroEdoc(mensagemErro(e));
   }
@@ -156,9 +159,8 @@ void gravarTX2NFe(data::Session& s, double id, const QString& texto) {
 }
 
 QString buscarDescricaoSituacao(data::Session& s, const QString& codigo) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT left(zorva_nfe.descricao_situacao($1, 'NF'), 100)"), {{codigo}});
-  return r.rowCount() > 0 ? r.text(0, 0) : QString();
+  return data::firstText(
+      s, QStringLiteral("SELECT left(zorva_nfe.descricao_situacao($1, 'NF'), 100)"), {{codigo}});
 }
 
 }  // namespace edocs

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/Certificado.h"
@@ -32,14 +33,15 @@ bool permiteContingenciaFSDA(data::Session& s, double codigo_empresa) {
 }
 
 int documentosEPECPendentes(data::Session& s, double codigo_empresa) {
-  const data::Result r = s.exec(QStringLiteral("SELECT count(*) FROM zorva_nfe.nota_fiscal nf "
-                                               " WHERE substr(nf.chave_acesso, 21, 2) = '55' "
-                                               "   AND nf.chave_acesso IS NOT NULL "
-                                               "   AND nf.situacao = 'P' "
-                                               "   AND nf.forma_emissao = 4 "
-                                               "   AND nf.codigo_empresa = $1"),
-                                {{codigo_empresa}});
-  return r.rowCount() > 0 ? r.value(0, 0).toInt() : 0;
+  return data::firstValue(s,
+                          QStringLiteral("SELECT count(*) FROM zorva_nfe.nota_fiscal nf "
+                                         " WHERE substr(nf.chave_acesso, 21, 2) = '55' "
+                                         "   AND nf.chave_acesso IS NOT NULL "
+                                         "   AND nf.situacao = 'P' "
+                                         "   AND nf.forma_emissao = 4 "
+                                         "   AND nf.codigo_empresa = $1"),
+                          {{codigo_empresa}})
+      .toInt();
 }
 
 QDateTime dataVigenciaNotaTecnicaBanco(data::Session& s, const QString& codigo,
@@ -62,10 +64,12 @@ QString consultarNumeroAutomatico(ManagerEdoc& manager, const QString& documento
 }
 
 double tipoDocumentoNFe(data::Session& s, double id_nota_fiscal) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT tipo_documento FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
-      {{id_nota_fiscal}});
-  return r.rowCount() > 0 ? r.value(0, 0).toDouble() : 0;
+  return data::firstValue(
+             s,
+             QStringLiteral(
+                 "SELECT tipo_documento FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+             {{id_nota_fiscal}})
+      .toDouble();
 }
 
 QDate dataServidor(data::Session& s) {

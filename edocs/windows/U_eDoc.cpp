@@ -107,14 +107,6 @@ class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
   int imprime_;
 };
 
-widgets::DbColumn coluna(const char* campo, const QString& titulo, int largura) {
-  widgets::DbColumn c;
-  c.fieldName = QLatin1String(campo);
-  c.caption = titulo;
-  c.width = largura;
-  return c;
-}
-
 }  // namespace
 
 TF_eDoc::TF_eDoc(QWidget* parent) : TF_eDoc(sessaoDoModulo(), parent) {}
@@ -364,14 +356,15 @@ void TF_eDoc::monta() {
     ds->setObjectName(QStringLiteral("DS_") + q->objectName().mid(2));
     grade->setDataSource(ds);
     grade->setReadOnly(true);
-    grade->setColumns({coluna("SEL", QStringLiteral("Sel"), 30),
-                       coluna("ID_NOTA_FISCAL", QStringLiteral("ID"), 70),
-                       coluna("NUMERO_DOCUMENTO", QStringLiteral("Documento"), 80),
-                       coluna("SERIE", QStringLiteral("Série"), 40),
-                       coluna("SITUACAO", QStringLiteral("Situação"), 60),
-                       coluna("NOME_DEST", QStringLiteral("Destinatário"), 250),
-                       coluna("VALOR_TOTAL", QStringLiteral("Valor Total"), 90),
-                       coluna("REENTREGA", QStringLiteral("Reentrega"), 70)});
+    grade->setColumns(
+        {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
+         widgets::column(QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("ID"), 70),
+         widgets::column(QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 80),
+         widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+         widgets::column(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 60),
+         widgets::column(QStringLiteral("NOME_DEST"), QStringLiteral("Destinatário"), 250),
+         widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
+         widgets::column(QStringLiteral("REENTREGA"), QStringLiteral("Reentrega"), 70)});
   }
 
   // The emission-mode part: its group beside the log, its strips above the pages.

@@ -59,18 +59,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent)
   DBCtrlGrid1 = ui_->DBCtrlGrid1;
   DBCtrlGrid1->setDataSource(DS_Criterio);
   DBCtrlGrid1->setReadOnly(true);
-  auto coluna = [](const char* campo, const QString& titulo, int largura) {
-    widgets::DbColumn c;
-    c.fieldName = QLatin1String(campo);
-    c.caption = titulo;
-    c.width = largura;
-    return c;
-  };
   // The connector and the second value have no title (a blank one, not the field's name).
   DBCtrlGrid1->setColumns(
-      {coluna("CONECTOR", QStringLiteral(" "), 50), coluna("CAMPO", QStringLiteral("Campo"), 160),
-       coluna("OPERADOR", QStringLiteral("Operador"), 110),
-       coluna("VALOR1", QStringLiteral("Valor"), 130), coluna("VALOR2", QStringLiteral(" "), 130)});
+      {widgets::column(QStringLiteral("CONECTOR"), QStringLiteral(" "), 50),
+       widgets::column(QStringLiteral("CAMPO"), QStringLiteral("Campo"), 160),
+       widgets::column(QStringLiteral("OPERADOR"), QStringLiteral("Operador"), 110),
+       widgets::column(QStringLiteral("VALOR1"), QStringLiteral("Valor"), 130),
+       widgets::column(QStringLiteral("VALOR2"), QStringLiteral(" "), 130)});
   DBComboBox3 = ui_->DBComboBox3;
   DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
   DBComboBox3->bind(DS_Criterio, QStringLiteral("CONECTOR"));

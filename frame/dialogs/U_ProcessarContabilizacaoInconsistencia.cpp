@@ -65,19 +65,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   cxGrid1 = ui->cxGrid1;
   cxGrid1->setDataSource(DS_Inconsistencia);
   cxGrid1->setReadOnly(true);
-  auto coluna = [](const char* campo, const QString& titulo, int largura) {
-    widgets::DbColumn c;
-    c.fieldName = QLatin1String(campo);
-    c.caption = titulo;
-    c.width = largura;
-    return c;
-  };
-  cxGrid1->setColumns({coluna("CODIGO_EMPRESA", QStringLiteral("Empresa"), 60),
-                       coluna("DATA", QStringLiteral("Data"), 130),
-                       coluna("CHAVE", QStringLiteral("Chave"), 80),
-                       coluna("ESPECIE", QStringLiteral("Espécie"), 60),
-                       coluna("DOCUMENTO", QStringLiteral("Documento"), 100),
-                       coluna("DESCRICAO", QStringLiteral("Descrição"), 300)});
+  cxGrid1->setColumns(
+      {widgets::column(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 60),
+       widgets::column(QStringLiteral("DATA"), QStringLiteral("Data"), 130),
+       widgets::column(QStringLiteral("CHAVE"), QStringLiteral("Chave"), 80),
+       widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 60),
+       widgets::column(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 100),
+       widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300)});
   cxGrid1->horizontalHeader()->setStretchLastSection(true);
   cxGrid1->verticalHeader()->hide();
   frame::applyGridStyles(cxGrid1);

@@ -5,6 +5,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
 
@@ -43,7 +44,7 @@ QVariant retencaoPermitida(data::Session& db, const QVariant& tipoImposto, const
                      " WHERE p.codigo_tipo_imposto = $1::numeric AND r.codigo_retencao = $2::text"
                      " ORDER BY r.id_tipo_retencao_irrf LIMIT 1"),
       {{tipoImposto}, {codigo.toString().trimmed()}});
-  return r.rowCount() > 0 ? r.value(0, 0) : QVariant();
+  return data::firstValue(r);
 }
 
 }  // namespace
@@ -253,7 +254,7 @@ ResultadoNota SaidaCodigoRetencao(data::Session& db, data::DataSet& linha) {
   const data::Result r = db.exec(QStringLiteral("SELECT descricao FROM zorva_fis.tipo_retencao_irrf"
                                                 " WHERE id_tipo_retencao_irrf = $1::numeric"),
                                  {{id}});
-  define(linha, "DESCRICAO_CODIGO_RETENCAO", r.rowCount() > 0 ? r.value(0, 0) : QVariant());
+  define(linha, "DESCRICAO_CODIGO_RETENCAO", data::firstValue(r));
   return std::nullopt;
 }
 

@@ -4,19 +4,10 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 
 namespace {
-
-QString texto(const data::DataSet& ds, const char* campo) {
-  const data::Field* f = ds.findField(QString::fromLatin1(campo));
-  return f ? f->asString() : QString();
-}
-
-QVariant valor(const data::DataSet& ds, const char* campo) {
-  const data::Field* f = ds.findField(QString::fromLatin1(campo));
-  return f ? f->value() : QVariant();
-}
 
 bool nuloOuZero(const QVariant& v) { return v.isNull() || !v.isValid() || v.toDouble() == 0; }
 
@@ -47,7 +38,7 @@ void FormataTituloPagarNota(data::DataSet& q) {
     if (data::Field* f = q.findField(QString::fromLatin1(c)))
       f->setDisplayFormat(QStringLiteral("##,###,##0.00"));
   if (data::Field* f = q.findField(QStringLiteral("VALOR")))
-    f->setDisplayFormat(q.isEmpty() ? QString() : texto(q, "MASCARA"));
+    f->setDisplayFormat(q.isEmpty() ? QString() : data::fieldText(q, "MASCARA"));
 }
 
 void PreparaVencimentosNota(data::Query& q) {
@@ -93,7 +84,7 @@ void VerificaEmpresaTituloNota(data::Session& s, data::DataSet& titulo) {
                             " WHERE CODIGO_EMPRESA = $1"
                             "   AND ZORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
              {data::BoundValue{empresa.value()}});
-  empresa.setValue(r.rowCount() > 0 ? r.value(0, 0) : QVariant());
+  empresa.setValue(data::firstValue(r));
 }
 
 // ---- a title for the invoice -------------------------------------------------------
@@ -122,12 +113,12 @@ QVariant EmpenhoFornecedor(data::Query& q, const QString& cgcFornecedor) {
 TituloDaNota DadosTituloNota(data::Session& s, const data::DataSet& nota, const QVariant& empenho,
                              const QVariant& empresaLocal) {
   TituloDaNota t;
-  const QVariant empresa = valor(nota, "CODIGO_EMPRESA");
+  const QVariant empresa = data::fieldValue(nota, "CODIGO_EMPRESA");
 
   // The supplier: the invoice's, or the customer's own supplier record. The title
   // refers to a supplier, so a customer without one is refused rather than stored
   // under its customer code.
-  QVariant fornecedor = valor(nota, "CODIGO_FORNECEDOR");
+  QVariant fornecedor = data::fieldValue(nota, "CODIGO_FORNECEDOR");
   if (nuloOuZero(fornecedor)) {
     const data::Result r = s.exec(
         QStringLiteral("SELECT (SELECT MIN(F.CODIGO_FORNECEDOR) FROM ZORVA_MAT.FORNECEDOR F"
@@ -140,7 +131,7 @@ TituloDaNota DadosTituloNota(data::Session& s, const data::DataSet& nota, const 
                        "                WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"
                        "                  AND TE.CODIGO_TIPO_ENTIDADE = 3)"
                        " ORDER BY 1 NULLS LAST LIMIT 1"),
-        {data::BoundValue{valor(nota, "CODIGO_CLIENTE")}});
+        {data::BoundValue{data::fieldValue(nota, "CODIGO_CLIENTE")}});
     if (r.rowCount() == 0 || r.isNull(0, 0)) {
       t.recusa = QStringLiteral("Atenção! Este cliente não é um fornecedor!");
       return t;
@@ -193,10 +184,11 @@ TituloDaNota DadosTituloNota(data::Session& s, const data::DataSet& nota, const 
     if (r.rowCount() > 0) razaoSocial = r.value(0, 0);
   }
 
-  const QVariant entrada = valor(nota, "DATA_ENTRADA");
-  const QString numero = texto(nota, "NOTA_ENTRADA");
+  const QVariant entrada = data::fieldValue(nota, "DATA_ENTRADA");
+  const QString numero = data::fieldText(nota, "NOTA_ENTRADA");
   t.campos = {
-      {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), valor(nota, "SEQUENCIAL_NOTA_ENTRADA")},
+      {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+       data::fieldValue(nota, "SEQUENCIAL_NOTA_ENTRADA")},
       {QStringLiteral("NOTA_ENTRADA"), numero},
       {QStringLiteral("CODIGO_EMPRESA"), empresa},
       {QStringLiteral("CODIGO_EMPRESA_LOCAL"), empresaLocal},
@@ -206,11 +198,11 @@ TituloDaNota DadosTituloNota(data::Session& s, const data::DataSet& nota, const 
       {QStringLiteral("DATA_VENCIMENTO"), entrada},
       {QStringLiteral("CODIGO_INDICE"), 1},
       {QStringLiteral("ORIGEM"), QStringLiteral("M")},
-      {QStringLiteral("VALOR"), valor(nota, "VALOR_TOTAL")},
+      {QStringLiteral("VALOR"), data::fieldValue(nota, "VALOR_TOTAL")},
       {QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral(".")},
       {QStringLiteral("CODIGO_EMPENHO"), empenho},
       {QStringLiteral("NUMERO_TITULO"),
-       NumeroTituloNota(numero, complemento, valor(nota, "NUMERO_COMPLEMENTO"))},
+       NumeroTituloNota(numero, complemento, data::fieldValue(nota, "NUMERO_COMPLEMENTO"))},
       {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), especie},
       {QStringLiteral("DESCRICAO_ESPECIE_TITULO"), descricaoEspecie},
       {QStringLiteral("CODIGO_ESPECIE"), codigoEspecie},
@@ -295,18 +287,19 @@ QString FormataCentavos(qint64 centavos) {
 }
 
 QString VerificaVencimentos(data::Session& s, const data::DataSet& nota) {
-  const std::optional<qint64> total = CentavosDeTexto(textoDecimal(valor(nota, "VALOR_TOTAL")));
+  const std::optional<qint64> total =
+      CentavosDeTexto(textoDecimal(data::fieldValue(nota, "VALOR_TOTAL")));
   if (!total || *total == 0) return {};
   const data::Result categoria =
       s.exec(QStringLiteral("SELECT OBRIGATORIO_TITULO_PAGAR FROM ZORVA_MAT.CATEGORIA_NOTA_ENTRADA"
                             " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = $1"),
-             {data::BoundValue{valor(nota, "SEQUENCIAL_CATEGORIA_ENTRADA")}});
+             {data::BoundValue{data::fieldValue(nota, "SEQUENCIAL_CATEGORIA_ENTRADA")}});
   if (categoria.rowCount() == 0 || categoria.isNull(0, 0) || categoria.value(0, 0).toInt() != 1)
     return {};
   const data::Result r = s.exec(
       QStringLiteral("SELECT CAST(COALESCE(SUM(VALOR), 0) AS TEXT) FROM ZORVA_FIN.TITULO_PAGAR"
                      " WHERE SEQUENCIAL_NOTA_ENTRADA = $1"),
-      {data::BoundValue{valor(nota, "SEQUENCIAL_NOTA_ENTRADA")}});
+      {data::BoundValue{data::fieldValue(nota, "SEQUENCIAL_NOTA_ENTRADA")}});
   const qint64 soma = CentavosDeTexto(r.text(0, 0)).value_or(0);
   if (soma == *total) return {};
   return QStringLiteral("O total dos vencimentos ( ") + FormataCentavos(soma) +

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/bases/EditorProtocol.h"
 #include "invoices/windows/U_Consulta_Divergencia_Baixar.h"
@@ -32,11 +33,6 @@ QDateTime comoDataHora(const QVariant& v) {
   if (v.isNull()) return {};
   if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
   return v.toDateTime();
-}
-
-QString textoCampo(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->asString() : QString();
 }
 
 // The orders of the invoice supplier's family whose document number, trimmed, is
@@ -169,8 +165,8 @@ void FormataOrdemCompraEntregue(data::DataSet& q) { formataValorTotal(q); }
 
 ResultadoNota VerificaOrdemCompraEntregue(data::Query& ordem, data::Query& nota, data::Session& db,
                                           bool validarEmissao) {
-  QString referencia = textoCampo(nota, "CGC_MATRIZ").trimmed();
-  if (referencia.isEmpty()) referencia = textoCampo(nota, "CGC_FORNECEDOR").trimmed();
+  QString referencia = data::fieldText(nota, "CGC_MATRIZ").trimmed();
+  if (referencia.isEmpty()) referencia = data::fieldText(nota, "CGC_FORNECEDOR").trimmed();
 
   const data::Result r =
       db.exec(kSqlOrdemCompra,

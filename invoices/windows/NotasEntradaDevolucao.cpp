@@ -1,23 +1,12 @@
 #include "invoices/windows/NotasEntradaDevolucao.h"
 
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "invoices/windows/NotasEntradaOutrosItens.h"
 #include "invoices/windows/RegrasTributarias.h"
 
 namespace {
-
-QVariant valor(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->value() : QVariant();
-}
-QString texto(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->asString() : QString();
-}
-void define(data::DataSet& ds, const char* nome, const QVariant& v) {
-  if (data::Field* f = ds.findField(QString::fromLatin1(nome))) f->setValue(v);
-}
 
 // Two keys read from different places (a numeric column, a text) name the same row.
 bool mesmaChave(const QVariant& a, const QVariant& b) {
@@ -49,11 +38,11 @@ std::optional<QString> RecusaDevolucaoDaNota(data::Session& db, const QVariant& 
       {{idDevolucao}});
   if (r.rowCount() == 0)
     return QStringLiteral("Devolução de cliente não encontrada para este item!");
-  if (!mesmaChave(r.value(0, 0), valor(nota, "SEQUENCIAL_NOTA_ENTRADA")))
+  if (!mesmaChave(r.value(0, 0), data::fieldValue(nota, "SEQUENCIAL_NOTA_ENTRADA")))
     return QStringLiteral("Esta devolução de cliente não foi recebida por esta nota de entrada!");
-  if (!r.isNull(0, 1) && !mesmaChave(r.value(0, 1), valor(nota, "CODIGO_EMPRESA")))
+  if (!r.isNull(0, 1) && !mesmaChave(r.value(0, 1), data::fieldValue(nota, "CODIGO_EMPRESA")))
     return QStringLiteral("Esta devolução de cliente é de outra empresa!");
-  if (!mesmaChave(r.value(0, 2), valor(nota, "CODIGO_CLIENTE")))
+  if (!mesmaChave(r.value(0, 2), data::fieldValue(nota, "CODIGO_CLIENTE")))
     return QStringLiteral("Esta devolução de cliente é de outro cliente!");
   return std::nullopt;
 }
@@ -63,38 +52,39 @@ std::optional<RecusaItem> VerificaItemDevolucaoAntesGravar(data::Session& db, da
                                                            const ContextoItemDevolucao& ctx,
                                                            CamposItemDevolucao& campos) {
   const RecusaItem mostrada;  // the check showed its own message
-  if (auto r = RecusaDevolucaoDaNota(db, valor(item, "ID_DEVOLUCAO_CLIENTE"), nota))
+  if (auto r = RecusaDevolucaoDaNota(db, data::fieldValue(item, "ID_DEVOLUCAO_CLIENTE"), nota))
     return recusa(*r);
-  const QVariant cfop = valor(item, "CODIGO_NATUREZA_OPERACAO");
+  const QVariant cfop = data::fieldValue(item, "CODIGO_NATUREZA_OPERACAO");
   if (!regras::ValidaCFOPEntrada(db, cfop)) return mostrada;
-  if (auto r = VerificaIcmsDiferido(valor(item, "ICMS_DIFERIDO"))) return r;
+  if (auto r = VerificaIcmsDiferido(data::fieldValue(item, "ICMS_DIFERIDO"))) return r;
   if (!regras::ValidaBaseCreditoCFOP(db, campos.descricaoBaseCredito, cfop,
-                                     valor(item, "CODIGO_BASE_CREDITO")))
+                                     data::fieldValue(item, "CODIGO_BASE_CREDITO")))
     return mostrada;
   if (!regras::ValidaTipoCreditoCFOP(db, campos.descricaoTipoCredito, cfop,
-                                     valor(item, "CODIGO_TIPO_CREDITO")))
+                                     data::fieldValue(item, "CODIGO_TIPO_CREDITO")))
     return mostrada;
-  if (!regras::ValidaSituacaoTributariaICMS(db, texto(item, "SITUACAO_TRIBUTARIA_ICMS"), true,
-                                            campos.aliquotaIcms, ctx.notaTransferenciaIcms,
+  if (!regras::ValidaSituacaoTributariaICMS(db, data::fieldText(item, "SITUACAO_TRIBUTARIA_ICMS"),
+                                            true, campos.aliquotaIcms, ctx.notaTransferenciaIcms,
                                             campos.valorIcms, nullptr, QString(),
                                             ctx.possuiRegimeEspecial))
     return mostrada;
-  if (!regras::ValidaSituacaoTributariaIPI(db, texto(item, "SITUACAO_TRIBUTARIA_IPI"), true,
-                                           campos.aliquotaIpi, campos.valorIpi, nullptr))
+  if (!regras::ValidaSituacaoTributariaIPI(db, data::fieldText(item, "SITUACAO_TRIBUTARIA_IPI"),
+                                           true, campos.aliquotaIpi, campos.valorIpi, nullptr))
     return mostrada;
   if (!regras::ValidaSituacaoTributariaPisCofins(
-          db, texto(item, "SITUACAO_TRIBUTARIA_PIS"), true, campos.aliquotaPis, campos.valorPis,
-          campos.aliquotaCofins, campos.valorCofins, nullptr, nullptr))
+          db, data::fieldText(item, "SITUACAO_TRIBUTARIA_PIS"), true, campos.aliquotaPis,
+          campos.valorPis, campos.aliquotaCofins, campos.valorCofins, nullptr, nullptr))
     return mostrada;
 
   // The product key of the code shown; the NCM the item is stored with.
   const data::Result p = db.exec(QStringLiteral("SELECT sequencial_produto FROM zorva_ven.produto"
                                                 " WHERE codigo_produto = $1"),
-                                 {{texto(item, "CODIGO_PRODUTO")}});
+                                 {{data::fieldText(item, "CODIGO_PRODUTO")}});
   if (p.rowCount() == 0) return recusa(QStringLiteral("Produto inexistente !"));
-  define(item, "SEQUENCIAL_PRODUTO", p.value(0, 0));
-  if (texto(item, "NCM").isEmpty()) define(item, "NCM", valor(item, "NCM_ITEM"));
-  if (auto r = ValidaNcm(db, texto(item, "NCM"))) return r;
+  data::setFieldIfPresent(item, "SEQUENCIAL_PRODUTO", p.value(0, 0));
+  if (data::fieldText(item, "NCM").isEmpty())
+    data::setFieldIfPresent(item, "NCM", data::fieldValue(item, "NCM_ITEM"));
+  if (auto r = ValidaNcm(db, data::fieldText(item, "NCM"))) return r;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
 #include "invoices/windows/RegrasTributarias.h"
@@ -104,28 +105,6 @@ QStringList exclui(const char* tabela, const char* chave) {
 }
 
 constexpr auto Z = Atribuicao::NuloZero;
-
-// ---- reading a row ---------------------------------------------------------------------
-
-QVariant valor(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->value() : QVariant();
-}
-double numero(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->asFloat() : 0;
-}
-QString texto(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->asString() : QString();
-}
-bool nulo(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return !f || f->isNull();
-}
-void define(data::DataSet& ds, const char* nome, const QVariant& v) {
-  if (data::Field* f = ds.findField(QString::fromLatin1(nome))) f->setValue(v);
-}
 
 // Quantities compared as stored (4 decimals).
 qint64 emDecimos4(double v) { return std::llround(v * 10000.0); }
@@ -703,32 +682,33 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
                                                const ContextoItemEstoque& ctx,
                                                CamposItemEstoque& campos) {
   // 1. The NCM the item is stored with: its own, or its NF-e item's.
-  define(item, "NCM", valor(item, "NCM_ITEM"));
+  data::setFieldIfPresent(item, "NCM", data::fieldValue(item, "NCM_ITEM"));
 
   // 2 to 5. CFOP, deferral, credit base and type, tax situations, natural person.
-  const QVariant cfop = valor(item, "CODIGO_NATUREZA_OPERACAO");
+  const QVariant cfop = data::fieldValue(item, "CODIGO_NATUREZA_OPERACAO");
   if (!regras::ValidaCFOPEntrada(db, cfop)) return recusada();
-  if (auto r = VerificaIcmsDiferido(valor(item, "ICMS_DIFERIDO"))) return {r, {}};
+  if (auto r = VerificaIcmsDiferido(data::fieldValue(item, "ICMS_DIFERIDO"))) return {r, {}};
   if (!regras::ValidaBaseCreditoCFOP(db, campos.descricaoBaseCredito, cfop,
-                                     valor(item, "CODIGO_BASE_CREDITO")))
+                                     data::fieldValue(item, "CODIGO_BASE_CREDITO")))
     return recusada();
   if (!regras::ValidaTipoCreditoCFOP(db, campos.descricaoTipoCredito, cfop,
-                                     valor(item, "CODIGO_TIPO_CREDITO")))
+                                     data::fieldValue(item, "CODIGO_TIPO_CREDITO")))
     return recusada();
-  const QString situacao = texto(item, "CODIGO_SITUACAO_TRIBUTARIA");
+  const QString situacao = data::fieldText(item, "CODIGO_SITUACAO_TRIBUTARIA");
   if (!regras::ValidaSituacaoTributariaICMS(db, situacao, true, campos.aliquotaIcms,
                                             ctx.notaTransferenciaIcms, campos.valorIcms, nullptr,
                                             QString(), ctx.possuiRegimeEspecial))
     return recusada();
-  if (!regras::ValidaSituacaoTributariaIPI(db, texto(item, "SITUACAO_TRIBUTARIA_IPI"), true,
-                                           campos.aliquotaIpi, campos.valorIpi, nullptr))
+  if (!regras::ValidaSituacaoTributariaIPI(db, data::fieldText(item, "SITUACAO_TRIBUTARIA_IPI"),
+                                           true, campos.aliquotaIpi, campos.valorIpi, nullptr))
     return recusada();
-  const QString situacaoPis = texto(item, "SITUACAO_TRIBUTARIA_PIS");
+  const QString situacaoPis = data::fieldText(item, "SITUACAO_TRIBUTARIA_PIS");
   if (!regras::ValidaSituacaoTributariaPisCofins(db, situacaoPis, true, campos.aliquotaPis,
                                                  campos.valorPis, campos.aliquotaCofins,
                                                  campos.valorCofins, nullptr, nullptr))
     return recusada();
-  if (!regras::ValidaPessoaFisicaPisCofins(db, situacaoPis, valor(nota, "CODIGO_FORNECEDOR")))
+  if (!regras::ValidaPessoaFisicaPisCofins(db, situacaoPis,
+                                           data::fieldValue(nota, "CODIGO_FORNECEDOR")))
     return recusada();
 
   // 6. Whether the user changed the item (the tax lines are regenerated only then).
@@ -739,23 +719,24 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
     const data::Result r =
         db.exec(QStringLiteral("SELECT q FROM pkg_conta_corrente_estoque.quantidade_convertida("
                                "$1::numeric, $2::numeric, $3::text) AS q WHERE q IS NOT NULL"),
-                {{valor(item, "CODIGO_MATERIAL")},
-                 {valor(item, "QUANTIDADE_UND")},
-                 {texto(item, "UNIDADE_ENTRADA")}});
-    define(item, "QUANTIDADE",
-           r.rowCount() > 0 ? r.value(0, 0) : valor(item, "QUANTIDADE_CONVERSAO"));
+                {{data::fieldValue(item, "CODIGO_MATERIAL")},
+                 {data::fieldValue(item, "QUANTIDADE_UND")},
+                 {data::fieldText(item, "UNIDADE_ENTRADA")}});
+    data::setFieldIfPresent(
+        item, "QUANTIDADE",
+        r.rowCount() > 0 ? r.value(0, 0) : data::fieldValue(item, "QUANTIDADE_CONVERSAO"));
   }
 
   // 8. A lot-controlled material: the item's quantity is its lots' total.
-  if (texto(item, "UTILIZA_LOTE_VALIDADE") == QLatin1String("S") &&
+  if (data::fieldText(item, "UTILIZA_LOTE_VALIDADE") == QLatin1String("S") &&
       item.state() == data::DataSetState::Edit) {
     const double lotes = ctx.totalLote ? ctx.totalLote() : 0;
-    if (emDecimos4(numero(item, "QUANTIDADE_UND")) != emDecimos4(lotes))
+    if (emDecimos4(data::fieldNumber(item, "QUANTIDADE_UND")) != emDecimos4(lotes))
       return {erro("Quantidade da Nota divergente da Quantidade do Lote!"), alterou};
   }
 
   // 9. Direct use.
-  define(item, "APLICACAO_DIRETA", ctx.aplicacaoDireta ? 1 : 0);
+  data::setFieldIfPresent(item, "APLICACAO_DIRETA", ctx.aplicacaoDireta ? 1 : 0);
 
   // 10. ICMS substitution, by the item's ICMS situation (read once for step 13 too).
   bool situacaoExiste = false;
@@ -773,31 +754,31 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
     }
   }
   if (substituicao == 1) {
-    if (numero(item, "BASE_CALCULO_ICMS_ST") == 0)
+    if (data::fieldNumber(item, "BASE_CALCULO_ICMS_ST") == 0)
       return {erro("Informe Base Calculo ICMS ST ", campos_item::BaseIcmsSt), alterou};
-    if (numero(item, "ALIQUOTA_ICMS_ST") == 0)
+    if (data::fieldNumber(item, "ALIQUOTA_ICMS_ST") == 0)
       return {erro("Informe Aliquota ICMS ST ", campos_item::AliquotaIcmsSt), alterou};
-    if (numero(item, "VALOR_ICMS_ST") == 0)
+    if (data::fieldNumber(item, "VALOR_ICMS_ST") == 0)
       return {erro("Informe Valor ICMS ST ", campos_item::ValorIcmsSt), alterou};
   } else {
-    define(item, "BASE_CALCULO_ICMS_ST", 0);
-    define(item, "ALIQUOTA_ICMS_ST", 0);
-    define(item, "ALIQUOTA_REDUCAO_ICMS_ST", 0);
-    const int formatoSt = int(numero(item, "FORMATO_ICMS_ST_RETIDO"));
+    data::setFieldIfPresent(item, "BASE_CALCULO_ICMS_ST", 0);
+    data::setFieldIfPresent(item, "ALIQUOTA_ICMS_ST", 0);
+    data::setFieldIfPresent(item, "ALIQUOTA_REDUCAO_ICMS_ST", 0);
+    const int formatoSt = int(data::fieldNumber(item, "FORMATO_ICMS_ST_RETIDO"));
     const bool comFormato = formatoSt == 1 || formatoSt == 2;
-    if (numero(item, "VALOR_ICMS_ST") > 0 && !comFormato)
+    if (data::fieldNumber(item, "VALOR_ICMS_ST") > 0 && !comFormato)
       return {erro("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de "
                    "ICMS ST, é Obrigatório Informar o Formato!",
                    campos_item::FormatoIcmsSt, true),
               alterou};
-    if (formatoSt == 2 && (numero(item, "BASE_CALCULO_ICMS_ST_RETIDO") == 0 ||
-                           numero(item, "ALIQUOTA_ICMS_ST_RETIDO") == 0))
+    if (formatoSt == 2 && (data::fieldNumber(item, "BASE_CALCULO_ICMS_ST_RETIDO") == 0 ||
+                           data::fieldNumber(item, "ALIQUOTA_ICMS_ST_RETIDO") == 0))
       return {erro("Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no "
                    "Momento da Entrada no Estabecimento, é Obrigatório Informar Base de "
                    "Calculo, Aliquota e Valor!",
                    campos_item::FormatoIcmsSt, true),
               alterou};
-    if (comFormato && numero(item, "VALOR_ICMS_ST_RETIDO") == 0)
+    if (comFormato && data::fieldNumber(item, "VALOR_ICMS_ST_RETIDO") == 0)
       return {erro("Quando ICMS ST Sem Aproveitamento de Crédito for informado o Formato, é "
                    "Obrigatório Informar o valor de ICMS ST!",
                    campos_item::FormatoIcmsSt, true),
@@ -805,25 +786,25 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
   }
 
   // 11. The NCM, when the item has one.
-  if (!nulo(item, "NCM"))
-    if (auto r = ValidaNcm(db, texto(item, "NCM"))) return {r, alterou};
+  if (!data::fieldIsNull(item, "NCM"))
+    if (auto r = ValidaNcm(db, data::fieldText(item, "NCM"))) return {r, alterou};
 
   // 12. The remittance an item returns, when the category asks for it.
   if (ctx.realizaApontamentoRetornoNotaRemessa == 1) {
-    if (numero(item, "SEQUENCIAL_NOTA_SAIDA") == 0)
+    if (data::fieldNumber(item, "SEQUENCIAL_NOTA_SAIDA") == 0)
       return {erro("Operação não permitida! A Categoria Nota Entrada está configurada para "
                    "Realizar apontamento de Retorno por Nota de Remessa, portanto, torna-se "
                    "obrigatório o preenchimento da Nota Remessa!",
                    campos_item::NotaRemessa),
               alterou};
   } else {
-    define(item, "SEQUENCIAL_NOTA_SAIDA", QVariant());
+    data::setFieldIfPresent(item, "SEQUENCIAL_NOTA_SAIDA", QVariant());
   }
 
   // 13. A situation that reduces the base needs the reduction.
   if (!situacao.isEmpty()) {
     if (!situacaoExiste) return {erro("Código Situação Tributária ICMS inválido!"), alterou};
-    if (tipoReducao > 0 && numero(item, "REDUCAO_ICMS") == 0)
+    if (tipoReducao > 0 && data::fieldNumber(item, "REDUCAO_ICMS") == 0)
       return {erro("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é "
                    "necessário informar a Aliquota de Redução.",
                    campos_item::ReducaoIcms),
@@ -831,8 +812,9 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
   }
 
   // 14. The double-base DIFAL needs the internal rate.
-  if (texto(nota, "FORMA_CALCULO_DIFAL") == QLatin1String("D") &&
-      numero(item, "DIFERENCIAL_ALIQUOTA") > 0 && numero(item, "ALIQUOTA_ICMS_INTERNO") <= 0)
+  if (data::fieldText(nota, "FORMA_CALCULO_DIFAL") == QLatin1String("D") &&
+      data::fieldNumber(item, "DIFERENCIAL_ALIQUOTA") > 0 &&
+      data::fieldNumber(item, "ALIQUOTA_ICMS_INTERNO") <= 0)
     return {erro("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota "
                  "Interna referente ao Diferencial de Alíquota.",
                  campos_item::AliquotaInterna),
@@ -844,11 +826,12 @@ VerificacaoItem VerificaItemEstoqueAntesGravar(data::Session& db, data::DataSet&
 // ---- after a stock item is written ---------------------------------------------------------
 
 double SomaIcmsSt(data::Session& db, const QVariant& sequencialNota) {
-  const data::Result r =
-      db.exec(QStringLiteral("SELECT COALESCE(sum(valor_icms_st), 0) FROM zorva_mat.item_entrada"
-                             " WHERE sequencial_nota_entrada = $1::numeric"),
-              {{sequencialNota}});
-  return r.rowCount() > 0 ? r.value(0, 0).toDouble() : 0;
+  return data::firstValue(
+             db,
+             QStringLiteral("SELECT COALESCE(sum(valor_icms_st), 0) FROM zorva_mat.item_entrada"
+                            " WHERE sequencial_nota_entrada = $1::numeric"),
+             {{sequencialNota}})
+      .toDouble();
 }
 
 void GeraTributacaoItem(data::Session& db, const QVariant& sequencialNota) {

@@ -3,38 +3,22 @@
 #include <QWidget>
 
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/bases/C_DetailGrid5.h"
 #include "frame/U_RotinasInterface.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 
-namespace {
-
-QVariant valor(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->value() : QVariant();
-}
-
-QString texto(const data::DataSet& ds, const char* nome) {
-  const data::Field* f = ds.findField(QString::fromLatin1(nome));
-  return f ? f->asString() : QString();
-}
-
-void define(data::DataSet& ds, const char* nome, const QVariant& v) {
-  if (data::Field* f = ds.findField(QString::fromLatin1(nome))) f->setValue(v);
-}
-
-}  // namespace
-
 VerificacaoOutroItem VerificaItemNotaServicoAntesGravar(data::Session& db, data::DataSet& item) {
   VerificacaoOutroItem v;
-  if ((v.recusa = ValidaNcm(db, texto(item, "NCM")))) return v;
-  define(item, "SITUACAO_TRIBUTARIA_COFINS", valor(item, "SITUACAO_TRIBUTARIA_PIS"));
-  if ((v.recusa = VerificaIcmsDiferido(valor(item, "ICMS_DIFERIDO")))) return v;
-  const QString descricao = texto(item, "DESCRICAO");
+  if ((v.recusa = ValidaNcm(db, data::fieldText(item, "NCM")))) return v;
+  data::setFieldIfPresent(item, "SITUACAO_TRIBUTARIA_COFINS",
+                          data::fieldValue(item, "SITUACAO_TRIBUTARIA_PIS"));
+  if ((v.recusa = VerificaIcmsDiferido(data::fieldValue(item, "ICMS_DIFERIDO")))) return v;
+  const QString descricao = data::fieldText(item, "DESCRICAO");
   if (descricao.size() > TamanhoDescricaoItemNota) {
-    define(item, "DESCRICAO", descricao.left(TamanhoDescricaoItemNota));
+    data::setFieldIfPresent(item, "DESCRICAO", descricao.left(TamanhoDescricaoItemNota));
     v.aviso = QStringLiteral(
                   "A descrição do item tem %1 caracteres; serão gravados somente os "
                   "primeiros %2.")
@@ -45,9 +29,9 @@ VerificacaoOutroItem VerificaItemNotaServicoAntesGravar(data::Session& db, data:
 }
 
 std::optional<RecusaItem> VerificaItemEspecieAntesGravar(data::Session& db, data::DataSet& item) {
-  if (auto r = ValidaNcm(db, texto(item, "NCM"))) return r;
-  if (auto r = VerificaIcmsDiferido(valor(item, "ICMS_DIFERIDO"))) return r;
-  if (valor(item, "CODIGO_NATUREZA_OPERACAO").isNull()) {
+  if (auto r = ValidaNcm(db, data::fieldText(item, "NCM"))) return r;
+  if (auto r = VerificaIcmsDiferido(data::fieldValue(item, "ICMS_DIFERIDO"))) return r;
+  if (data::fieldValue(item, "CODIGO_NATUREZA_OPERACAO").isNull()) {
     RecusaItem r;
     r.texto =
         QStringLiteral("Atenção! Não é possível gravar sem informar o \"CFOP\", verifique. !");

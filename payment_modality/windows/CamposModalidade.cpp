@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal.h"
 #include "frame/bases/EditorProtocol.h"
@@ -195,7 +196,7 @@ void dbeFilialCitiBankExit(ContextoModalidade& c) {
       c.sessao->exec(QStringLiteral("select /*PRG #6018 */ * from (") + SQL_FilialCitiBank() +
                          QStringLiteral(") filial where \"Código\" = $1"),
                      {data::BoundValue{codigo}});
-  c.tela->setLegenda(rotulo, r.rowCount() > 0 ? r.text(0, 1) : QString());
+  c.tela->setLegenda(rotulo, data::firstText(r, 1));
 }
 
 // ---- tabs --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/U_Datamodule_Library.h"
 #include "payment_modality/windows/FormasLancamentoInterno.h"
@@ -338,7 +339,7 @@ void BancoFavorecidoSantander(ContextoModalidade& ctx) {
   const data::Result nome =
       sessao(ctx).exec(QStringLiteral("SELECT nome FROM zorva_fin.banco WHERE codigo_banco = $1"),
                        {data::BoundValue{banco}});
-  poe(ctx, "BANCO_CREDITO", nome.rowCount() > 0 ? nome.text(0, 0) : QString());
+  poe(ctx, "BANCO_CREDITO", data::firstText(nome));
 }
 
 void cmbBanrisulModalidadeChange(ContextoModalidade& ctx) {

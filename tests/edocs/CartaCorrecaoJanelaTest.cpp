@@ -24,20 +24,14 @@ using testing_support::TestDatabase;
 
 namespace {
 
-class CartaCorrecaoJanela : public ::testing::Test {
+class CartaCorrecaoJanela : public ModuloCarregadoTeste {
  protected:
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     fake.cartasCorrecao();
     ASSERT_TRUE(db->exec(
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
-  }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    if (db) DescarregaModulo();
   }
   int nfe(const char* condicao) {
     return db
@@ -47,8 +41,6 @@ class CartaCorrecaoJanela : public ::testing::Test {
   }
 
   widgets::ScriptedDialogs dialogs;
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
   fake::FakeManager fake;
 };
 

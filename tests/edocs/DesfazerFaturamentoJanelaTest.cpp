@@ -18,12 +18,11 @@ using testing_support::TestDatabase;
 
 namespace {
 
-class PaginaRomaneio : public ::testing::Test {
+class PaginaRomaneio : public ModuloCarregadoTeste {
  protected:
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     ASSERT_TRUE(db->exec(
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
     empresa = db->scalar(QStringLiteral("SELECT min(codigo_empresa) FROM zorva_fis.empresa"));
@@ -47,16 +46,9 @@ class PaginaRomaneio : public ::testing::Test {
     janela->Q_Romaneio->open();
     dialogs.clear();  // the window's own set-up messages
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    janela.reset();
-    if (db) DescarregaModulo();
-  }
+  void liberaJanelas() override { janela.reset(); }
 
   widgets::ScriptedDialogs dialogs;
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
   fake::FakeManager fake;
   std::unique_ptr<TF_eDoc> janela;
   QString empresa;

@@ -7,6 +7,7 @@
 
 #include "tests/edocs/CenarioEdoc.h"
 #include "tests/edocs/Impressao.h"
+#include "tests/support/FalhaInjetada.h"
 #include "edocs/operations/EnvioNFe.h"
 #include "edocs/rules/OperacoesNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
@@ -561,4 +562,26 @@ TEST(EnvioNFe, CategoriaSemMovimentoDeEstorno) {
         categoria + u'-' + descricao))
         << j.textoLog().toStdString();
   }
+}
+
+// A database failure in a send is the database's error as it came (a lost connection stays
+// one), not a text made of it; the run's log reads the same words either way. Nothing
+// reaches the manager and the NF-e stays as it was.
+TEST(EnvioNFe, FalhaDoBancoNoEnvioGuardaSeuTipo) {
+  REQUIRE_DATABASE();
+  CenarioEdoc c;
+  c.fake.autorizarTudo();
+  const auto l = c.notas(kDigitacao, 1);
+  ASSERT_EQ(l.size(), 1);
+  ObjetoAusente ausente(c.db, QStringLiteral("SEQUENCE"),
+                        QStringLiteral("zorva_nfe.sq_numero_lote"));
+  try {
+    edocs::enviarNFeUnica(c.janela, l[0].id_nota_fiscal, l[0].chave_acesso);
+    ADD_FAILURE() << "sent without a batch number";
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), ObjetoAusente::sqlState());
+    EXPECT_EQ(edocs::mensagemErro(e), e.message());
+  }
+  EXPECT_TRUE(c.lotesEnviados().empty());
+  EXPECT_EQ(c.coluna(l[0].id_nota_fiscal, "situacao"), "D");
 }

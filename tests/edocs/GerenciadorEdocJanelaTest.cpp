@@ -36,12 +36,11 @@ using testing_support::TestDatabase;
 
 namespace {
 
-class GerenciadorEdoc : public ::testing::Test {
+class GerenciadorEdoc : public ModuloCarregadoTeste {
  protected:
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     fake.autorizarTudo();
     fake.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
                 fake::Resposta{200, "text/plain; charset=utf-8",
@@ -52,12 +51,7 @@ class GerenciadorEdoc : public ::testing::Test {
     ASSERT_TRUE(db->exec(
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    janela.reset();
-    if (db) DescarregaModulo();
-  }
+  void liberaJanelas() override { janela.reset(); }
 
   // A demo NF-e the company issued itself.
   int nfe(const QString& condicao) {
@@ -98,8 +92,6 @@ class GerenciadorEdoc : public ::testing::Test {
   }
 
   widgets::ScriptedDialogs dialogs;
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
   fake::FakeManager fake;
   std::unique_ptr<TF_eDoc> janela;
   bool aberta = false;

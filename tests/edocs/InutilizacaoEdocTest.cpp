@@ -9,6 +9,7 @@
 
 #include "tests/edocs/CenarioEdoc.h"
 #include "edocs/manager/ErrosManager.h"
+#include "tests/support/FalhaInjetada.h"
 #include "edocs/rules/InutilizacaoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
@@ -401,5 +402,21 @@ TEST(InutilizacaoEdoc, DialogoCTeEmpresaDaFaixa) {
               esperada);
     EXPECT_EQ(d.cxGrid1->rowCount(), 1);
     EXPECT_EQ(d.cxGrid1->item(0, 5)->text(), QStringLiteral("135260000000999"));
+  }
+}
+
+// Parameters that cannot be read are the database's error as it came (a lost connection
+// stays one), not a text made of it; the dialog shows the same words either way.
+TEST(InutilizacaoEdoc, ParametrosIlegiveisSaoErroDoBanco) {
+  REQUIRE_DATABASE();
+  CenarioEdoc c;
+  const edocs::FaixaInutilizacao f = faixa(empresa(c), 20, 25);
+  ObjetoAusente ausente(c.db, QStringLiteral("TABLE"), QStringLiteral("zorva_nfe.parametros"));
+  try {
+    edocs::lerParametrosInutilizacao(c.sessao, f);
+    ADD_FAILURE() << "parameters read without their table";
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), ObjetoAusente::sqlState());
+    EXPECT_EQ(edocs::mensagemErro(e), e.message());
   }
 }

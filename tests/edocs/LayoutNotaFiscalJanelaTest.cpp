@@ -37,23 +37,11 @@ using testing_support::TestDatabase;
 
 namespace {
 
-class LayoutNotaFiscalJanela : public ::testing::Test {
+class LayoutNotaFiscalJanela : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
-  }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    if (db) DescarregaModulo();
-  }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
   widgets::ScriptedDialogs dialogs;
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
 };
 
 // Where a text was drawn on the first page of a PDF file (mm); empty when it is not there.

@@ -28,12 +28,11 @@ using testing_support::TestDatabase;
 
 namespace {
 
-class PaginaCarga : public ::testing::Test {
+class PaginaCarga : public ModuloCarregadoTeste {
  protected:
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     fake.autorizarTudo();
     fake.quando("GET", "/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO",
                 fake::Resposta{200, "text/plain; charset=utf-8",
@@ -45,12 +44,7 @@ class PaginaCarga : public ::testing::Test {
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
     janela = std::make_unique<TF_eDoc>();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    janela.reset();
-    if (db) DescarregaModulo();
-  }
+  void liberaJanelas() override { janela.reset(); }
 
   static int naLista(int chave) {
     return DataModule_Library->Database1
@@ -87,8 +81,6 @@ class PaginaCarga : public ::testing::Test {
   }
 
   widgets::ScriptedDialogs dialogs;
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
   fake::FakeManager fake;
   std::unique_ptr<TF_eDoc> janela;
 };

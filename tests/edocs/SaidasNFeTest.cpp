@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "tests/edocs/CenarioEdoc.h"
+#include "tests/support/FalhaInjetada.h"
 #include "tests/edocs/Impressao.h"
 #include "edocs/operations/SaidasNFe.h"
 #include "frame/Arquivos.h"
@@ -551,4 +552,24 @@ TEST(SaidasNFe, EmailGuardadoComQuebraDeLinha) {
   for (const auto& l : j.linhas)
     registrado |= l.cor == edocs::CorLog::Vermelho && l.texto.contains("quebras de linha");
   EXPECT_TRUE(registrado) << j.textoLog().toStdString();
+}
+
+// The slips' e-mail setting that cannot be read is the database's error, not a company
+// that sends no slips: the question is not skipped as if the answer were "0"; the error
+// goes on to the window and the buttons are enabled again.
+TEST(SaidasNFe, ParametroDosBoletosIlegivel) {
+  CenarioEdoc c;
+  auto& j = c.janela;
+  j.selecao = {nota(71, "A")};
+  j.respostas = {false};
+  ObjetoAusente ausente(c.db, QStringLiteral("TABLE"), QStringLiteral("zorva_fin.parametros"));
+  try {
+    edocs::reenviarEmailFacade(j);
+    ADD_FAILURE() << "the setting read as 0";
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), ObjetoAusente::sqlState());
+  }
+  EXPECT_EQ(j.perguntas, QStringList{"Deseja reenviar o email da nota Fiscal eletrônica?"});
+  ASSERT_FALSE(j.habilitacoes.isEmpty());
+  EXPECT_TRUE(j.habilitacoes.last().first);
 }

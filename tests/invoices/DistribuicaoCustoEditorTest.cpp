@@ -53,26 +53,21 @@ const char* kContaEmpresa =
 const char* kGrupo =
     "O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !";
 
-class DistribuicaoCustoEditor : public ::testing::Test {
+class DistribuicaoCustoEditor : public ModuloCarregadoTeste {
  protected:
+  void preparaBase() override { ASSERT_TRUE(db->exec(QString::fromUtf8(kDados))); }
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(QString::fromUtf8(kDados)));
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     linhas = std::make_unique<data::Query>(sessao());
     PreparaDistribuicaoCusto(*linhas, upd);
     linhas->paramByName(QStringLiteral("sequencial_nota_entrada")).setValue(-1);
     linhas->open();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     editor.reset();
     ds.reset();
     linhas.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
@@ -122,8 +117,6 @@ class DistribuicaoCustoEditor : public ::testing::Test {
                           .arg(QString::fromUtf8(coluna), sql));
   }
 
-  std::unique_ptr<TestDatabase> db;
-  QStringList erros;
   data::UpdateSql upd;
   std::unique_ptr<data::Query> linhas;
   std::unique_ptr<widgets::DataSource> ds;

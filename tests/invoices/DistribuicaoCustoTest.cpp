@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -41,21 +42,10 @@ UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = D
   aprovacao_pagamento = 0;
 )SQL";
 
-class NotasEntradaDistribuicaoCusto : public ::testing::Test {
+class NotasEntradaDistribuicaoCusto : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    CarregaModulo(db->conn(), erros);
-  }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    lista.reset();
-    if (!db) return;
-    DescarregaModulo();
-  }
+  void preparaBase() override { ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao))); }
+  void liberaJanelas() override { lista.reset(); }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
   // The session's user with the two rights, or without a row (`rights` < 0).
@@ -81,25 +71,13 @@ class NotasEntradaDistribuicaoCusto : public ::testing::Test {
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
-    const QDate dia =
-        QDate::fromString(db->scalar(QStringLiteral("SELECT data_livro FROM zorva_mat.nota_entrada"
-                                                    " WHERE sequencial_nota_entrada = %1")
-                                         .arg(chave)),
-                          Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave));
-    const bool abriu = widgets::ModalRunner::withNextModal(
-        [&] { lista->B_AlteraClick(); },
-        [&](QDialog& d) {
-          auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-          ASSERT_NE(w, nullptr);
-          ASSERT_TRUE(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TabSheet9)));
-          w->PageControl1->setCurrentWidget(w->TabSheet9);
-          script(*w);
-        });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
+      ASSERT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheet9)));
+      w.PageControl1->setCurrentWidget(w.TabSheet9);
+      script(w);
+    }));
   }
   // Closes the header without saving and without the distribution check.
   static void fecha(TF_NotasEntradaDetalhe& w, widgets::ScriptedDialogs& dialogs) {
@@ -122,9 +100,7 @@ class NotasEntradaDistribuicaoCusto : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
 };
 
 // Changing and deleting a line both need PERMITE_EXCLUIR_DISTRIB_FIN; with payment

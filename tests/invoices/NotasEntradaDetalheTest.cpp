@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/DatabaseError.h"
@@ -56,24 +57,19 @@ BEGIN
 END $$;
 )SQL";
 
-class NotasEntradaDetalhe : public ::testing::Test {
+class NotasEntradaDetalhe : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
     // Errors that reach the application's handler (the error window) are recorded.
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
-    lista.reset();
-    if (!db) return;
-    DescarregaModulo();
-  }
+  void liberaJanelas() override { lista.reset(); }
 
   // A demo invoice of company 1 matching `condicao` (over zorva_mat.nota_entrada n).
   double demo(const QString& condicao) {
@@ -85,30 +81,12 @@ class NotasEntradaDetalhe : public ::testing::Test {
     return chave.toDouble();
   }
   // The list run on the invoice's book date, positioned on it.
-  void listaNota(double chave) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-  }
+  void listaNota(double chave) { MostraNotaNaLista(*lista, *db, chave); }
   // Opens the header editor on the invoice from the list and runs `script` in it.
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
     listaNota(chave);
     if (HasFatalFailure()) return;
-    const bool abriu =
-        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
-                                            [&](QDialog& d) {
-                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-                                              ASSERT_NE(w, nullptr);
-                                              script(*w);
-                                            });
-    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, script));
   }
   QString coluna(double chave, const char* expressao) {
     return db->scalar(
@@ -133,9 +111,7 @@ class NotasEntradaDetalhe : public ::testing::Test {
     EXPECT_FALSE(w.isVisible());
   }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
 };
 
 // A purchase with stock items: a freight typed in the header is stored, the

@@ -34,21 +34,12 @@ namespace {
 using testing_support::TestDatabase;
 using widgets::MsgResult;
 
-class NotasEntradaImpostos : public ::testing::Test {
+class NotasEntradaImpostos : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    CarregaModulo(db->conn(), erros);
-  }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     fonte.reset();
     lista.reset();
     janela.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
@@ -108,12 +99,10 @@ class NotasEntradaImpostos : public ::testing::Test {
         .toInt();
   }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> janela;
   std::unique_ptr<data::Query> lista;
   data::UpdateSql upd;
   std::unique_ptr<widgets::DataSource> fonte;
-  QStringList erros;
 };
 
 // The value of a typed tax: base × rate / 100 in cents, half away from zero, in fixed

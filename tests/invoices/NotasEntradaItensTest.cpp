@@ -12,6 +12,7 @@
 #include <vector>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -135,13 +136,12 @@ class EditorFalso : public EditorItemEstoque {
   std::unique_ptr<TF_DetailGrid2> janela_;
 };
 
-class NotasEntradaItens : public ::testing::Test {
+class NotasEntradaItens : public ModuloCarregadoTeste {
  protected:
+  void preparaBase() override { ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao))); }
   void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
-    ASSERT_TRUE(db->exec(QString::fromUtf8(kConfiguracao)));
-    CarregaModulo(db->conn(), erros);
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaEditorItemEstoque([this](TF_NotasEntradaDetalhe& cabecalho) {
       auto e = std::make_unique<EditorFalso>(cabecalho);
       editor = e.get();
@@ -150,13 +150,9 @@ class NotasEntradaItens : public ::testing::Test {
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     lista.reset();
     InstalaEditorItemEstoque({});
-    if (!db) return;
-    DescarregaModulo();
   }
 
   // The demo purchase of company 1 with the most stock items that have an NF-e item.
@@ -171,24 +167,9 @@ class NotasEntradaItens : public ::testing::Test {
     return chave.toDouble();
   }
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-    const bool abriu =
-        widgets::ModalRunner::withNextModal([&] { lista->B_AlteraClick(); },
-                                            [&](QDialog& d) {
-                                              auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-                                              ASSERT_NE(w, nullptr);
-                                              script(*w);
-                                            });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, script));
   }
   // Opens the current stock item in its editor through the page's button.
   void editaItem(TF_NotasEntradaDetalhe& w, const std::function<void(TF_DetailGrid2&)>& script) {
@@ -219,10 +200,8 @@ class NotasEntradaItens : public ::testing::Test {
   }
   data::Session& sessao() { return *DataModule_Library->Database1; }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
   EditorFalso* editor = nullptr;
-  QStringList erros;
 };
 
 // The stock-item page: its grid on the list, its button enabled by rows, the editor

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -176,11 +177,9 @@ class TitulosFalsos : public TitulosNota {
   data::UpdateSql upd_;
 };
 
-class NotasEntradaTitulos : public ::testing::Test {
+class NotasEntradaTitulos : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     ASSERT_TRUE(db->exec(QStringLiteral(
         "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL")));
     // The session's user may use every species.
@@ -188,18 +187,17 @@ class NotasEntradaTitulos : public ::testing::Test {
         "INSERT INTO zorva_fin.especie_titulo_usuario (id_especie_titulo, usuario)"
         " SELECT sequencial_especie_titulo, upper(session_user) FROM zorva_fin.especie_titulo"
         " ON CONFLICT DO NOTHING")));
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaTitulosNota([this] { return std::make_unique<TitulosFalsos>(uso); });
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     InstalaTitulosNota({});
     lista.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
 
   // A demo invoice of company 1 with a supplier, without stock items or titles.
@@ -220,29 +218,12 @@ class NotasEntradaTitulos : public ::testing::Test {
   }
   // Opens the header editor on the invoice from the list and runs `script` in it.
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-    const bool abriu = widgets::ModalRunner::withNextModal(
-        [&] { lista->B_AlteraClick(); },
-        [&](QDialog& d) {
-          auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-          ASSERT_NE(w, nullptr);
-          script(*w);
-          w->alterou_tributacao = false;
-          w->PageControl1->setTabVisible(w->PageControl1->indexOf(w->TabSheet9), false);
-          widgets::ScriptedDialogs fecha;
-          fecha.answer(MsgResult::No);
-          w->B_SairClick();
-        });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
+      script(w);
+      FechaCabecalhoSemGravar(w);
+    }));
   }
   // A title of the invoice stored directly; its key.
   QString titulo(double chaveNota, const char* origem, const char* valor = "100.00") {
@@ -256,9 +237,7 @@ class NotasEntradaTitulos : public ::testing::Test {
   }
   QString sql(const QString& s) { return db->scalar(s); }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
   UsoTitulos uso;
   widgets::ScriptedDialogs qualquer;  // no message box ever waits for a user
 };

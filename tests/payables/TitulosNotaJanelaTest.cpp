@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/ListaNotas.h"
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
@@ -30,29 +31,26 @@ using widgets::MsgIcon;
 using widgets::MsgResult;
 
 // The invoice header's title commands on the real title list and editor.
-class TitulosNotaJanela : public ::testing::Test {
+class TitulosNotaJanela : public ModuloCarregadoTeste {
  protected:
-  void SetUp() override {
-    REQUIRE_DATABASE();
-    db = std::make_unique<TestDatabase>();
+  void preparaBase() override {
     // The session's user may use the duplicates only, and sees every title.
     ASSERT_TRUE(db->exec(QStringLiteral(
         "UPDATE zorva.config_zorva SET ativa_log_auditoria = 0, data_sistema_custo_ne = NULL;"
         "DELETE FROM zorva_fin.especie_titulo_usuario WHERE usuario = upper(session_user);"
         "INSERT INTO zorva_fin.especie_titulo_usuario (id_especie_titulo, usuario)"
         " VALUES (1, upper(session_user))")));
-    CarregaModulo(db->conn(), erros);
+  }
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
     InstalaTitulosNota(&CriaTitulosNota);
     lista.reset(TF_NotasEntrada::Create());
     lista->show();
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+  void liberaJanelas() override {
     InstalaTitulosNota({});
     lista.reset();
-    if (!db) return;
-    DescarregaModulo();
   }
 
   double nota() {
@@ -68,29 +66,12 @@ class TitulosNotaJanela : public ::testing::Test {
     return chave.toDouble();
   }
   void abre(double chave, const std::function<void(TF_NotasEntradaDetalhe&)>& script) {
-    const QDate dia = QDate::fromString(
-        db->scalar(
-            QStringLiteral(
-                "SELECT data_livro FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada = %1")
-                .arg(chave)),
-        Qt::ISODate);
-    lista->TirvelDateTimeEdit1->setDate(dia);
-    lista->TirvelDateTimeEdit2->setDate(dia);
-    lista->b_executaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->locate("SEQUENCIAL_NOTA_ENTRADA", chave)) << chave;
-    const bool abriu = widgets::ModalRunner::withNextModal(
-        [&] { lista->B_AlteraClick(); },
-        [&](QDialog& d) {
-          auto* w = qobject_cast<TF_NotasEntradaDetalhe*>(&d);
-          ASSERT_NE(w, nullptr);
-          script(*w);
-          w->alterou_tributacao = false;
-          w->PageControl1->setTabVisible(w->PageControl1->indexOf(w->TabSheet9), false);
-          widgets::ScriptedDialogs fecha;
-          fecha.answer(MsgResult::No);
-          w->B_SairClick();
-        });
-    EXPECT_TRUE(abriu);
+    MostraNotaNaLista(*lista, *db, chave);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(AbreCabecalhoDaLista(*lista, [&](TF_NotasEntradaDetalhe& w) {
+      script(w);
+      FechaCabecalhoSemGravar(w);
+    }));
   }
   QString titulo(double chaveNota, int especie) {
     return db->scalar(
@@ -104,9 +85,7 @@ class TitulosNotaJanela : public ::testing::Test {
   }
   QString sql(const QString& s) { return db->scalar(s); }
 
-  std::unique_ptr<TestDatabase> db;
   std::unique_ptr<TF_NotasEntrada> lista;
-  QStringList erros;
   widgets::ScriptedDialogs qualquer;
 };
 

@@ -1,7 +1,7 @@
 // A write made to fail in the database, to see what a save leaves behind when one of
 // its statements fails: a trigger on the table that raises "falha injetada" for the
 // rows that meet the condition (over NEW and OLD), either as the statement runs or,
-// deferred, at COMMIT. Dropped with the object.
+// deferred, at COMMIT. Dropped with the object. A read made to fail: ObjetoAusente.
 #pragma once
 
 #include <QString>
@@ -48,4 +48,32 @@ class FalhaInjetada {
  private:
   testing_support::TestDatabase& db_;
   QString tabela_;
+};
+
+// A read made to fail, where no trigger can: the table or sequence is renamed away while
+// the object lives, so every statement that names it fails (SQLSTATE 42P01); it gets its
+// name back with the object.
+class ObjetoAusente {
+ public:
+  // `tipo`: TABLE or SEQUENCE; `nome`: schema-qualified.
+  ObjetoAusente(testing_support::TestDatabase& db, const QString& tipo, const QString& nome)
+      : db_(db), tipo_(tipo), nome_(nome) {
+    db_.exec(QStringLiteral("ALTER %1 %2 RENAME TO %3").arg(tipo_, nome_, afastado()));
+  }
+  ~ObjetoAusente() {
+    const QString esquema = nome_.section(QLatin1Char('.'), 0, 0);
+    db_.exec(QStringLiteral("ALTER %1 %2.%3 RENAME TO %4")
+                 .arg(tipo_, esquema, afastado(), nome_.section(QLatin1Char('.'), 1)));
+  }
+  ObjetoAusente(const ObjetoAusente&) = delete;
+  ObjetoAusente& operator=(const ObjetoAusente&) = delete;
+
+  static QString sqlState() { return QStringLiteral("42P01"); }
+
+ private:
+  QString afastado() const {
+    return nome_.section(QLatin1Char('.'), 1) + QStringLiteral("_ausente");
+  }
+  testing_support::TestDatabase& db_;
+  QString tipo_, nome_;
 };
