@@ -29,9 +29,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchReport.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "bench/BenchReport.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "BenchReport.h"
-#include "FakeManager.h"
+#include "bench/BenchReport.h"
+#include "tests/support/FakeManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 
 namespace {

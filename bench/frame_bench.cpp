@@ -26,15 +26,15 @@
 #include <set>
 #include <string>
 
-#include "BenchReport.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "frame/C_EntryGrid2.h"
-#include "frame/Funcoes.h"
+#include "bench/BenchReport.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "frame/bases/C_EntryGrid2.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbGrid.h"
 
 namespace {
 

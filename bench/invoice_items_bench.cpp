@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
-#include "invoice_items/VerificaSituacao.h"
+#include "bench/BenchReport.h"
+#include "invoice_items/rules/VerificaSituacao.h"
 
 using namespace tributacao;
 

@@ -37,13 +37,13 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "bench/BenchReport.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "invoices/U_NotasEntrada.h"
-#include "widgets/DbGrid.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "platform/widgets/DbGrid.h"
 
 namespace {
 

@@ -29,11 +29,11 @@
 #include <xlsxwriter.h>
 #endif
 
-#include "BenchReport.h"
-#include "data/MemDataSet.h"
-#include "reports/Listing.h"
-#include "reports/Renderer.h"
-#include "reports/Xlsx.h"
+#include "bench/BenchReport.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/reports/Listing.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/Xlsx.h"
 
 namespace {
 

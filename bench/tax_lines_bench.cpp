@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
+#include "bench/BenchReport.h"
 
 namespace {
 

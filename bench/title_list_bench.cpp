@@ -28,15 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
-#include "data/Params.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "bench/BenchReport.h"
+#include "platform/data/Params.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "payables/TituloPagarConsulta.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "widgets/DbGrid.h"
+#include "payables/rules/TituloPagarConsulta.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "platform/widgets/DbGrid.h"
 
 namespace {
 

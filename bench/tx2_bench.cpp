@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
-#include "data/Params.h"
-#include "data/Session.h"
+#include "bench/BenchReport.h"
+#include "platform/data/Params.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/InstrucoesTx2NFe.h"
 #include "edocs/documents/LeitorTx2NFe.h"
 

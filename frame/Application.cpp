@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "widgets/EventErrors.h"
+#include "platform/widgets/EventErrors.h"
 
 namespace frame {
 

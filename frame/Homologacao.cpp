@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "frame/U_Datamodule_Library.h"
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 QString FormataEspecieCobranca(double idEspecieCobranca) {
   const long long n = std::llround(idEspecieCobranca);  // halves away from zero

@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "frame/routines/SessaoBiblioteca.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -14,6 +15,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
   Database1->setObjectName(QStringLiteral("Database1"));
   Database1->setDatabaseName(QStringLiteral("Data_Base"));
   Database1->afterConnect = [this](data::Session& s) { Database1AfterConnect(s); };
+  frame::defineSessaoBiblioteca(Database1);
   siLangDispatcher_Main = new frame::LangDispatcher(this);
   siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
   Main_StyleRepository = frame::GridStyles::standard();
@@ -23,6 +25,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
 TDataModule_Library::~TDataModule_Library() {
   // An adopted connection belongs to the host: close() only lets go of it.
   if (Database1) Database1->close();
+  if (frame::sessaoBibliotecaOuNula() == Database1) frame::defineSessaoBiblioteca(nullptr);
 }
 
 void TDataModule_Library::DataModuleCreate() { cxLocalizer.loadFromFile(localizationFile(), 1); }

@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 
-#include "frame/GridLocalizer.h"
-#include "frame/GridStyles.h"
-#include "frame/LangDispatcher.h"
+#include "frame/bases/GridLocalizer.h"
+#include "frame/bases/GridStyles.h"
+#include "frame/routines/LangDispatcher.h"
 
 namespace data {
 class Session;

@@ -6,14 +6,14 @@
 #include <QPointer>
 #include <utility>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "frame/Application.h"
-#include "frame/C_PesquisaGlobal.h"
-#include "frame/Funcoes.h"
+#include "frame/dialogs/C_PesquisaGlobal.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Erro.h"
-#include "widgets/Dialogs.h"
+#include "frame/dialogs/U_Erro.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace frame {
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "frame/DateFormat.h"
-#include "system/Clock.h"
+#include "frame/routines/DateFormat.h"
+#include "platform/system/Clock.h"
 
 class QDialog;
 typedef struct pg_conn PGconn;

@@ -24,16 +24,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "frame/files/Arquivos.h"
-#include "data/DataSet.h"
-#include "data/Field.h"
-#include "data/MemDataSet.h"
-#include "frame/Funcoes.h"
-#include "reports/Xlsx.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FieldColours.h"
+#include "frame/Arquivos.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemDataSet.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/reports/Xlsx.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldColours.h"
 
 using widgets::FieldColours;
 using widgets::FieldState;

@@ -11,15 +11,16 @@
 #include "edocs/windows/U_eDoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
-#include "invoice_items/RecalculoTributosItens.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
-#include "invoice_items/U_NotasEntradaDetalheItemGado.h"
-#include "invoice_items/U_NotasEntradaDetalheItemNota.h"
-#include "invoices/CartaCorrecaoNota.h"
-#include "invoices/GerenciadorNFe.h"
-#include "invoices/U_NotasEntrada.h"
-#include "payables/TitulosNotaJanela.h"
+#include "invoice_items/windows/RecalculoTributosItens.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemDevolucao.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemGado.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemNota.h"
+#include "invoices/hooks/CartaCorrecaoNota.h"
+#include "invoices/hooks/GerenciadorNFe.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "payables/windows/TitulosNotaJanela.h"
+#include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void load() {
   InstalaEditorOutroItem(TipoOutroItem::NotaServico, &CriaEditorItemNota);
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
   InstalaTitulosNota(&CriaTitulosNota);
+  InstalaEditorModalidade(&editorModalidadeJanela);
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "frame/Funcoes.h"
-#include "frame/utility/Rotinas.h"
+#include "frame/routines/Funcoes.h"
+#include "frame/routines/Rotinas.h"
 
 namespace edocs {
 

@@ -6,8 +6,8 @@
 #include <QSet>
 #include <cmath>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 namespace edocs {
 

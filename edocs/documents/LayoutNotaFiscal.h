@@ -43,7 +43,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "reports/PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace data {
 class Query;

@@ -2,10 +2,10 @@
 
 #include <QHash>
 
-#include "data/DataSet.h"
-#include "data/Field.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/InstrucoesTx2NFe.h"
 
 namespace edocs::documents {

@@ -11,7 +11,7 @@
 #include <QList>
 #include <QString>
 
-#include "reports/PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace edocs {
 

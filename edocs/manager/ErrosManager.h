@@ -10,7 +10,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "net/HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 namespace edocs {
 

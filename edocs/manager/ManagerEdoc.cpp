@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "edocs/manager/ErrosManager.h"
-#include "net/UrlEncoding.h"
+#include "platform/net/UrlEncoding.h"
 
 namespace edocs {
 

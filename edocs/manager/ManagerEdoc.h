@@ -27,7 +27,7 @@
 #include <QStringList>
 
 #include "edocs/manager/ParametrosManager.h"
-#include "net/HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 namespace edocs {
 

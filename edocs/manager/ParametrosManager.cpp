@@ -1,6 +1,6 @@
 #include "edocs/manager/ParametrosManager.h"
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 
 namespace edocs {

@@ -5,13 +5,13 @@
 #include <QUrl>
 #include <QTimeZone>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/manager/ParametrosManager.h"
-#include "files/Arquivos.h"
-#include "net/UrlEncoding.h"
-#include "system/SafeFile.h"
+#include "frame/Arquivos.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/system/SafeFile.h"
 
 namespace edocs {
 

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "files/Arquivos.h"
-#include "reports/Renderer.h"
+#include "frame/Arquivos.h"
+#include "platform/reports/Renderer.h"
 
 namespace edocs {
 

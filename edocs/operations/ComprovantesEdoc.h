@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "edocs/operations/ConferenciaNFe.h"
-#include "edocs/operations/ContextoEdoc.h"
-#include "reports/PageModel.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "platform/reports/PageModel.h"
 
 namespace edocs {
 

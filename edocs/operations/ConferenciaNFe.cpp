@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/operations/SaidasNFe.h"
 
 namespace edocs {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <functional>
 
-#include "edocs/operations/ContextoEdoc.h"
-#include "reports/PageModel.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "platform/reports/PageModel.h"
 
 namespace edocs {
 

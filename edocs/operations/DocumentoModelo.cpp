@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "data/Field.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "reports/Listing.h"
-#include "reports/Report.h"
-#include "system/SafeFile.h"
+#include "platform/reports/Listing.h"
+#include "platform/reports/Report.h"
+#include "platform/system/SafeFile.h"
 
 namespace edocs {
 

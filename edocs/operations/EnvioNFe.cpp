@@ -1,16 +1,16 @@
 #include "edocs/operations/EnvioNFe.h"
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/LeitorTx2NFe.h"
 #include "edocs/documents/Tx2NFe.h"
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/operations/AplicaRetorno.h"
-#include "edocs/operations/Certificado.h"
-#include "edocs/operations/OperacoesNFe.h"
-#include "edocs/operations/SituacaoNFe.h"
-#include "edocs/operations/StatusServico.h"
-#include "edocs/operations/VerificacoesEdoc.h"
-#include "widgets/SilentAbort.h"
+#include "edocs/rules/AplicaRetorno.h"
+#include "edocs/rules/Certificado.h"
+#include "edocs/rules/OperacoesNFe.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/StatusServico.h"
+#include "edocs/rules/VerificacoesEdoc.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace edocs {
 

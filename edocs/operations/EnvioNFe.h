@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "edocs/manager/RetornoManager.h"
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace edocs {
 

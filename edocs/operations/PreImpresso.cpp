@@ -5,16 +5,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/LayoutNotaFiscal.h"
-#include "edocs/operations/CancelamentoNFe.h"
+#include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "edocs/operations/SituacaoNFe.h"
-#include "files/Arquivos.h"
-#include "frame/Funcoes.h"
-#include "reports/Renderer.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "frame/Arquivos.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/reports/Renderer.h"
 
 namespace edocs {
 

@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace data {
 class Session;

@@ -11,16 +11,16 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/XmlNFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/ComprovantesEdoc.h"
 #include "edocs/operations/ConferenciaNFe.h"
-#include "edocs/operations/SituacaoNFe.h"
-#include "files/Arquivos.h"
-#include "system/Pdf.h"
-#include "system/SafeFile.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "frame/Arquivos.h"
+#include "platform/system/Pdf.h"
+#include "platform/system/SafeFile.h"
 
 namespace edocs {
 

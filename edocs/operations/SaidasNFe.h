@@ -18,7 +18,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace edocs {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace edocs {
 

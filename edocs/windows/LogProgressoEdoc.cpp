@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace edocs {
 

@@ -6,7 +6,7 @@
 
 #include <QTextEdit>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace edocs {
 

@@ -6,7 +6,7 @@
 
 #include <QGroupBox>
 
-#include "edocs/operations/PreferenciasEdoc.h"
+#include "edocs/rules/PreferenciasEdoc.h"
 
 class QCheckBox;
 class QComboBox;

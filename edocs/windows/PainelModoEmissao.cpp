@@ -16,14 +16,14 @@
 
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/operations/Certificado.h"
-#include "edocs/operations/ModoEmissao.h"
-#include "edocs/operations/StatusServico.h"
-#include "edocs/operations/VerificacoesEdoc.h"
+#include "edocs/rules/Certificado.h"
+#include "edocs/rules/ModoEmissao.h"
+#include "edocs/rules/StatusServico.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs/windows/U_eDocEpec.h"
 #include "frame/Application.h"
-#include "frame/Funcoes.h"
-#include "widgets/SilentAbort.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace edocs {
 

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 class QComboBox;
 class QWidget;

@@ -16,17 +16,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ErrosManager.h"
-#include "edocs/operations/VerificacoesEdoc.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "frame/U_Datamodule_Library.h"
-#include "system/Shell.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
-#include "widgets/SilentAbort.h"
+#include "platform/system/Shell.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
+#include "platform/widgets/SilentAbort.h"
 
 QPointer<TF_CartaCorrecaoEletronica> F_CartaCorrecaoEletronica;
 

@@ -9,7 +9,7 @@
 
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/CartaCorrecao.h"
-#include "frame/C_EntryGrid5.h"
+#include "frame/bases/C_EntryGrid5.h"
 
 class QCheckBox;
 class QComboBox;

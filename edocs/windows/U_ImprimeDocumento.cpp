@@ -12,19 +12,19 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "frame/C_PesquisaGlobal5.h"
+#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/files/Arquivos.h"
-#include "reports/Renderer.h"
-#include "reports/Report.h"
-#include "system/Shell.h"
+#include "frame/Arquivos.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/Report.h"
+#include "platform/system/Shell.h"
 #include "ui_U_ImprimeDocumento.h"
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
-#include "widgets/SilentAbort.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
+#include "platform/widgets/SilentAbort.h"
 
 TF_ImprimeDocumento* F_ImprimeDocumento = nullptr;
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "edocs/operations/DocumentoModelo.h"
-#include "frame/C_Print_Form5.h"
+#include "frame/bases/C_Print_Form5.h"
 
 class QGroupBox;
 class QLabel;

@@ -5,8 +5,8 @@
 // manager is identified with the emitter's CNPJ; a granted range is stored with its
 // protocol and the grid lists the emitter's voided ranges, newest first.
 
-#include "edocs/operations/InutilizacaoEdoc.h"
-#include "frame/C_DetailGrid5.h"
+#include "edocs/rules/InutilizacaoEdoc.h"
+#include "frame/bases/C_DetailGrid5.h"
 
 class QComboBox;
 class QLabel;

@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/operations/SituacaoNFe.h"
-#include "widgets/Dialogs.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 

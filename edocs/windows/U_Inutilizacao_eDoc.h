@@ -5,8 +5,8 @@
 // sends the range to the manager and stores it once granted; the grid lists the ranges
 // already voided, newest first.
 
-#include "edocs/operations/InutilizacaoEdoc.h"
-#include "frame/C_DetailGrid5.h"
+#include "edocs/rules/InutilizacaoEdoc.h"
+#include "frame/bases/C_DetailGrid5.h"
 
 class QComboBox;
 class QLineEdit;

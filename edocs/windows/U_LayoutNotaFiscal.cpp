@@ -10,22 +10,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
-#include "files/Arquivos.h"
-#include "frame/Funcoes.h"
+#include "frame/Arquivos.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Relatorio_Default.h"
-#include "reports/Renderer.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
-#include "widgets/SilentAbort.h"
+#include "frame/bases/U_Relatorio_Default.h"
+#include "platform/reports/Renderer.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

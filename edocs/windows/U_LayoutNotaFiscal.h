@@ -12,8 +12,8 @@
 #include <QString>
 
 #include "edocs/documents/LayoutNotaFiscal.h"
-#include "frame/C_DetailGrid5.h"
-#include "frame/C_EntryGrid5.h"
+#include "frame/bases/C_DetailGrid5.h"
+#include "frame/bases/C_EntryGrid5.h"
 
 class QGroupBox;
 class QPushButton;

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
 
 namespace {
 

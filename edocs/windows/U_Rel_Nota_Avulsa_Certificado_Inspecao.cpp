@@ -15,18 +15,18 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "data/Field.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "frame/Funcoes.h"
-#include "frame/NumEdit.h"
+#include "frame/routines/Funcoes.h"
+#include "frame/bases/NumEdit.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Preview.h"
-#include "frame/files/Arquivos.h"
-#include "reports/Renderer.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "frame/dialogs/U_Preview.h"
+#include "frame/Arquivos.h"
+#include "platform/reports/Renderer.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 using edocs::CelulasTexto;
 using edocs::TipoDocumentoCertificado;

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "edocs/documents/CertificadoSanitario.h"
-#include "frame/C_Print_Form.h"
+#include "frame/bases/C_Print_Form.h"
 
 class QButtonGroup;
 class QGroupBox;

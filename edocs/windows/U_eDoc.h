@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/operations/CancelamentoCarga.h"
-#include "edocs/operations/CargaEdoc.h"
+#include "edocs/rules/CancelamentoCarga.h"
+#include "edocs/rules/CargaEdoc.h"
 #include "edocs/operations/ConferenciaNFe.h"
-#include "edocs/operations/ContextoEdoc.h"
-#include "edocs/operations/DesfazerFaturamento.h"
-#include "frame/C_Form5.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/DesfazerFaturamento.h"
+#include "frame/bases/C_Form5.h"
 
 class QAction;
 class QGroupBox;

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/MemDataSet.h"
-#include "data/Session.h"
-#include "frame/C_PesquisaGlobal5.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Session.h"
+#include "frame/dialogs/C_PesquisaGlobal5.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <QMap>
 #include <functional>
 
-#include "edocs/operations/CancelamentoCarga.h"
-#include "edocs/operations/CancelamentoNFe.h"
-#include "frame/C_Form5.h"
+#include "edocs/rules/CancelamentoCarga.h"
+#include "edocs/rules/CancelamentoNFe.h"
+#include "frame/bases/C_Form5.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -10,15 +10,15 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "data/Query.h"
-#include "data/Session.h"
-#include "edocs/operations/OperacoesNFe.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "edocs/rules/OperacoesNFe.h"
 #include "frame/Application.h"
 #include "frame/U_RotinasInterface.h"
 #include "ui_U_eDocEpec.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbGrid.h"
-#include "widgets/SilentAbort.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

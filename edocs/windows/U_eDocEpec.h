@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "edocs/operations/ContextoEdoc.h"
-#include "frame/C_DetailGrid5.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "frame/bases/C_DetailGrid5.h"
 
 class QLabel;
 class QTextEdit;

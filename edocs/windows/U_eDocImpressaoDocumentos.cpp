@@ -3,18 +3,18 @@
 #include <QCheckBox>
 #include <QToolButton>
 
-#include "data/Field.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/files/Arquivos.h"
-#include "reports/Renderer.h"
-#include "reports/Report.h"
+#include "frame/Arquivos.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/Report.h"
 #include "ui_U_eDocImpressaoDocumentos.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 TF_eDocImpressaoDocumentos* F_eDocImpressaoDocumentos = nullptr;
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "frame/C_Print_Form5.h"
+#include "frame/bases/C_Print_Form5.h"
 
 class QCheckBox;
 

@@ -7,9 +7,9 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "data/Session.h"
-#include "edocs/operations/ContextoEdoc.h"
-#include "widgets/EventErrors.h"
+#include "platform/data/Session.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "platform/widgets/EventErrors.h"
 
 namespace edocs {
 

@@ -7,8 +7,8 @@
 #include <QValidator>
 #include <stdexcept>
 
-#include "data/Session.h"
-#include "widgets/Dialogs.h"
+#include "platform/data/Session.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace edocs {
 

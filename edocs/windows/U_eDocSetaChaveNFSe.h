@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-#include "frame/C_Filter5.h"
+#include "frame/dialogs/C_Filter5.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 TF_eDocValidaNumeroNota::TF_eDocValidaNumeroNota(QWidget* parent) : TFilter5(parent) {
   setObjectName(QStringLiteral("F_eDocValidaNumeroNota"));

@@ -3,7 +3,7 @@
 // The confirmation of the first pre-printed form: the user types the number printed on
 // the form in the printer, and printing goes on only when it is the next document's.
 
-#include "frame/C_Filter5.h"
+#include "frame/dialogs/C_Filter5.h"
 
 class QLineEdit;
 class QGroupBox;

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
 
 TF_eDoc_Impressao_Comprovantes::TF_eDoc_Impressao_Comprovantes(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_eDoc_Impressao_Comprovantes"));

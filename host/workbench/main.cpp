@@ -23,10 +23,11 @@
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoices/U_NotasEntrada.h"
-#include "payables/TitulosNotaJanela.h"
-#include "widgets/Dialogs.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "payables/windows/TitulosNotaJanela.h"
+#include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/widgets/Dialogs.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -38,6 +39,7 @@ void carregaModulo() {
   frame::setNotasEntradaFactory([]() -> QDialog* { return TF_NotasEntrada::Create(); });
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaTitulosNota(&CriaTitulosNota);
+  InstalaEditorModalidade(&editorModalidadeJanela);
   frame::Load();
 }
 

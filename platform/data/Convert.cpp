@@ -1,4 +1,4 @@
-#include "Convert.h"
+#include "platform/data/Convert.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "DatabaseError.h"
+#include "platform/data/DatabaseError.h"
 
 namespace data::convert {
 

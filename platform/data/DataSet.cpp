@@ -1,10 +1,10 @@
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 
-#include "DataSetImpl.h"
+#include "platform/data/DataSetImpl.h"
 
 namespace data {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Field.h"
-#include "Types.h"
+#include "platform/data/Field.h"
+#include "platform/data/Types.h"
 
 namespace data {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "DataSet.h"
-#include "MemDataSet.h"
-#include "PgValue.h"
-#include "Session.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/PgValue.h"
+#include "platform/data/Session.h"
 
 namespace data {
 

@@ -1,4 +1,4 @@
-#include "DatabaseError.h"
+#include "platform/data/DatabaseError.h"
 
 namespace data {
 

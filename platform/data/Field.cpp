@@ -1,12 +1,12 @@
-#include "Field.h"
+#include "platform/data/Field.h"
 
 #include <QLocale>
 #include <cmath>
 #include <limits>
 
-#include "Convert.h"
-#include "DataSet.h"
-#include "DataSetImpl.h"
+#include "platform/data/Convert.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetImpl.h"
 
 namespace data {
 

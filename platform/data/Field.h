@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "Types.h"
+#include "platform/data/Types.h"
 #include "platform/money/Money.h"
 
 namespace data {

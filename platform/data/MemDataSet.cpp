@@ -1,6 +1,6 @@
-#include "MemDataSet.h"
+#include "platform/data/MemDataSet.h"
 
-#include "DataSetImpl.h"
+#include "platform/data/DataSetImpl.h"
 
 namespace data {
 

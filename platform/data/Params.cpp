@@ -1,4 +1,4 @@
-#include "Params.h"
+#include "platform/data/Params.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "Session.h"
+#include "platform/data/Session.h"
 
 namespace data {
 

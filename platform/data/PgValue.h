@@ -16,8 +16,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Convert.h"
-#include "Types.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Types.h"
 
 namespace data::pg {
 

@@ -1,11 +1,11 @@
-#include "Query.h"
+#include "platform/data/Query.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 #include <atomic>
 
-#include "DataSetImpl.h"
+#include "platform/data/DataSetImpl.h"
 
 namespace data {
 

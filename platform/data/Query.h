@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "DataSet.h"
-#include "Params.h"
-#include "Session.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Params.h"
+#include "platform/data/Session.h"
 
 namespace data {
 

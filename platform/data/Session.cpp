@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "platform/data/Session.h"
 
 #include <libpq-fe.h>
 
@@ -7,10 +7,10 @@
 #include <exception>
 #include <vector>
 
-#include "Convert.h"
-#include "DataSet.h"
-#include "PgValue.h"
-#include "Query.h"
+#include "platform/data/Convert.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/PgValue.h"
+#include "platform/data/Query.h"
 
 namespace data {
 

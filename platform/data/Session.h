@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "DatabaseError.h"
-#include "Types.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Types.h"
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;

@@ -1,4 +1,4 @@
-#include "net/Charset.h"
+#include "platform/net/Charset.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "net/HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "net/Charset.h"
+#include "platform/net/Charset.h"
 
 namespace net {
 

@@ -1,4 +1,4 @@
-#include "Barcode.h"
+#include "platform/reports/Barcode.h"
 
 #include <zint.h>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace reports {
 

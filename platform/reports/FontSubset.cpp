@@ -1,4 +1,4 @@
-#include "FontSubset.h"
+#include "platform/reports/FontSubset.h"
 
 #include <algorithm>
 #include <cmath>

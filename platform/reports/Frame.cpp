@@ -1,4 +1,4 @@
-#include "Frame.h"
+#include "platform/reports/Frame.h"
 
 namespace reports {
 

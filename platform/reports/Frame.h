@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include "Report.h"
+#include "platform/reports/Report.h"
 
 namespace reports {
 

@@ -1,7 +1,7 @@
-#include "Listing.h"
+#include "platform/reports/Listing.h"
 
-#include "TextLayout.h"
-#include "data/DataSet.h"
+#include "platform/reports/TextLayout.h"
+#include "platform/data/DataSet.h"
 
 namespace reports {
 

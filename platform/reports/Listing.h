@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "Frame.h"
-#include "Report.h"
-#include "data/Types.h"
+#include "platform/reports/Frame.h"
+#include "platform/reports/Report.h"
+#include "platform/data/Types.h"
 
 namespace reports {
 

@@ -1,4 +1,4 @@
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace reports {
 

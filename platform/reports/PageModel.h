@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "Types.h"
+#include "platform/reports/Types.h"
 
 namespace reports {
 

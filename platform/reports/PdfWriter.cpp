@@ -1,4 +1,4 @@
-#include "PdfWriter.h"
+#include "platform/reports/PdfWriter.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,11 +23,11 @@
 #include <tuple>
 #include <vector>
 
-#include "Barcode.h"
-#include "FontSubset.h"
-#include "Renderer.h"
-#include "ReportError.h"
-#include "TextLayout.h"
+#include "platform/reports/Barcode.h"
+#include "platform/reports/FontSubset.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/TextLayout.h"
 
 namespace reports {
 

@@ -5,7 +5,7 @@
 // subset of its TrueType program, with a map back to Unicode so the text can be
 // searched and copied); page contents are compressed.
 
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 class QIODevice;
 

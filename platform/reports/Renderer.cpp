@@ -1,4 +1,4 @@
-#include "Renderer.h"
+#include "platform/reports/Renderer.h"
 
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -9,11 +9,11 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "Barcode.h"
-#include "PdfWriter.h"
-#include "ReportError.h"
-#include "TextLayout.h"
-#include "system/SafeFile.h"
+#include "platform/reports/Barcode.h"
+#include "platform/reports/PdfWriter.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/TextLayout.h"
+#include "platform/system/SafeFile.h"
 
 namespace reports {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 class QPainter;
 class QPrinter;

@@ -1,10 +1,10 @@
-#include "Report.h"
+#include "platform/reports/Report.h"
 
 #include <QHash>
 #include <cmath>
 
-#include "TextLayout.h"
-#include "data/DataSet.h"
+#include "platform/reports/TextLayout.h"
+#include "platform/data/DataSet.h"
 
 namespace reports {
 

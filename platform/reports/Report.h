@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace data {
 class DataSet;

@@ -1,4 +1,4 @@
-#include "TextLayout.h"
+#include "platform/reports/TextLayout.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

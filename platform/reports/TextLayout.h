@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-#include "PageModel.h"
+#include "platform/reports/PageModel.h"
 
 namespace reports {
 

@@ -1,4 +1,4 @@
-#include "Xlsx.h"
+#include "platform/reports/Xlsx.h"
 
 #include <zlib.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "ReportError.h"
-#include "data/DataSet.h"
-#include "system/SafeFile.h"
+#include "platform/reports/ReportError.h"
+#include "platform/data/DataSet.h"
+#include "platform/system/SafeFile.h"
 
 namespace reports {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "Types.h"
-#include "data/Types.h"
+#include "platform/reports/Types.h"
+#include "platform/data/Types.h"
 
 namespace data {
 class DataSet;

@@ -1,4 +1,4 @@
-#include "system/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace sys {
 

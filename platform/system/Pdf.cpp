@@ -1,7 +1,7 @@
 // New code: no PointerHolder, only std::shared_ptr in qpdf's interfaces.
 #define POINTERHOLDER_TRANSITION 4
 
-#include "system/Pdf.h"
+#include "platform/system/Pdf.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "system/SafeFile.h"
+#include "platform/system/SafeFile.h"
 
 namespace sys {
 

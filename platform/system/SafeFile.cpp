@@ -1,4 +1,4 @@
-#include "system/SafeFile.h"
+#include "platform/system/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "system/FileError.h"
+#include "platform/system/FileError.h"
 
 class QIODevice;
 

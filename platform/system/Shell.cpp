@@ -1,4 +1,4 @@
-#include "system/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <QDesktopServices>
 #include <QFile>

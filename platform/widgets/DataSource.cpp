@@ -1,6 +1,6 @@
-#include "widgets/DataSource.h"
+#include "platform/widgets/DataSource.h"
 
-#include "widgets/DbControls.h"
+#include "platform/widgets/DbControls.h"
 
 namespace widgets {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "data/DataSet.h"
+#include "platform/data/DataSet.h"
 
 namespace widgets {
 

@@ -1,6 +1,6 @@
-#include "widgets/DbControls.h"
+#include "platform/widgets/DbControls.h"
 
-#include "widgets/FieldColours.h"
+#include "platform/widgets/FieldColours.h"
 
 #include <QApplication>
 #include <QButtonGroup>

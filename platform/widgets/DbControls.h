@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "widgets/DataSource.h"
+#include "platform/widgets/DataSource.h"
 
 class QButtonGroup;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "widgets/DbGrid.h"
+#include "platform/widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,9 +8,9 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 
-#include "data/DataSetImpl.h"
-#include "widgets/DbControls.h"
-#include "widgets/EventErrors.h"
+#include "platform/data/DataSetImpl.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/EventErrors.h"
 
 namespace widgets {
 

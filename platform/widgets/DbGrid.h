@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "widgets/DataSource.h"
+#include "platform/widgets/DataSource.h"
 
 namespace widgets {
 

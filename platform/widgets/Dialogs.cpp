@@ -1,4 +1,4 @@
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

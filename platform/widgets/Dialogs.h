@@ -4,11 +4,9 @@
 #include <QString>
 #include <deque>
 
-namespace widgets {
+#include "platform/widgets/MessageKinds.h"
 
-enum class MsgIcon { Error, Warning, Information, Confirmation };
-enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
-enum class MsgResult { None, Ok, Cancel, Yes, No };
+namespace widgets {
 
 // One message as it was asked for, and the answer it got.
 struct ShownMessage {

@@ -1,12 +1,12 @@
-#include "widgets/EventErrors.h"
+#include "platform/widgets/EventErrors.h"
 
 #include <QString>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace widgets {
 

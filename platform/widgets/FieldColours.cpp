@@ -1,8 +1,8 @@
-#include "widgets/FieldColours.h"
+#include "platform/widgets/FieldColours.h"
 
 #include <QWidget>
 
-#include "widgets/DbControls.h"
+#include "platform/widgets/DbControls.h"
 
 namespace widgets {
 

@@ -1,4 +1,4 @@
-#include "widgets/KeyNavigator.h"
+#include "platform/widgets/KeyNavigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,8 +9,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
 
 namespace widgets {
 

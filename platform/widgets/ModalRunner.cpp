@@ -1,4 +1,4 @@
-#include "widgets/ModalRunner.h"
+#include "platform/widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "widgets/Translation.h"
+#include "platform/widgets/Translation.h"
 
 #include <QVariant>
 

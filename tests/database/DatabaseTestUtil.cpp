@@ -1,4 +1,4 @@
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 #include <gtest/gtest.h>
 

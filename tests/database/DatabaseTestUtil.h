@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 namespace dbtest {
 

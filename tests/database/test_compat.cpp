@@ -1,7 +1,7 @@
 // Oracle date semantics and the user helpers.
 #include <gtest/gtest.h>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

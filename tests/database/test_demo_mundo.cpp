@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

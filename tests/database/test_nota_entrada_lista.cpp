@@ -11,10 +11,10 @@
 
 #include <QDate>
 
-#include "DatabaseTestUtil.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "invoices/NotasEntradaRegras.h"
+#include "tests/database/DatabaseTestUtil.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "invoices/windows/NotasEntradaRegras.h"
 
 using namespace dbtest;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <string>
 
-#include "DatabaseTestUtil.h"
-#include "frame/utility/ChaveAcesso.h"
+#include "tests/database/DatabaseTestUtil.h"
+#include "frame/routines/ChaveAcesso.h"
 
 using namespace dbtest;
 

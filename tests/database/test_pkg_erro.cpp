@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 using ::testing::HasSubstr;

@@ -1,7 +1,7 @@
 // Session state of the core package: company, current window and its rights.
 #include <gtest/gtest.h>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

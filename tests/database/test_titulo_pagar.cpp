@@ -4,7 +4,7 @@
 // deleting a title and on changing the favoured party of an approved one.
 #include <gtest/gtest.h>
 
-#include "DatabaseTestUtil.h"
+#include "tests/database/DatabaseTestUtil.h"
 
 using namespace dbtest;
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "FakeManager.h"
-#include "JanelaEdocTeste.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/JanelaEdocTeste.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "frame/U_Datamodule_Library.h"
 

@@ -12,14 +12,14 @@
 #include <QToolButton>
 #include <memory>
 
-#include "CenarioEdoc.h"
-#include "data/DatabaseError.h"
-#include "data/MemDataSet.h"
-#include "edocs/operations/SituacaoNFe.h"
-#include "edocs/operations/PassosExternos.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/MemDataSet.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/PassosExternos.h"
 #include "edocs/windows/U_eDocCancelamento.h"
-#include "frame/Funcoes.h"
-#include "widgets/Dialogs.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 

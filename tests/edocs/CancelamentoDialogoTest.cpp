@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "edocs/windows/U_eDocCancelamento.h"
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 TEST(CancelamentoDialogo, OkESair) {
   struct Caso {

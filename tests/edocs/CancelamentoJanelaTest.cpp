@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <memory>
 
-#include "FakeManager.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 

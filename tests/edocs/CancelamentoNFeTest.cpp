@@ -4,8 +4,8 @@
 // the selection.
 #include <gtest/gtest.h>
 
-#include "CenarioEdoc.h"
-#include "edocs/operations/CancelamentoNFe.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "edocs/rules/CancelamentoNFe.h"
 
 using teste::CenarioEdoc;
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTimeZone>
 
-#include "CenarioEdoc.h"
+#include "tests/edocs/CenarioEdoc.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/operations/CartaCorrecao.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeManager.h"
-#include "JanelaEdocTeste.h"
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/JanelaEdocTeste.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "edocs/manager/ManagerEdoc.h"
 
 namespace teste {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "edocs/documents/CertificadoSanitario.h"
-#include "reports/Renderer.h"
+#include "platform/reports/Renderer.h"
 
 namespace {
 

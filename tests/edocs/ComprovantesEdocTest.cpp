@@ -7,10 +7,10 @@
 #include <QComboBox>
 #include <QRegularExpression>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
 #include "edocs/operations/ComprovantesEdoc.h"
-#include "edocs/operations/PreferenciasEdoc.h"
+#include "edocs/rules/PreferenciasEdoc.h"
 #include "edocs/windows/PainelImpressoraEdoc.h"
 
 namespace {

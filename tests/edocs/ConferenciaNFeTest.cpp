@@ -6,11 +6,11 @@
 #include <QBuffer>
 #include <QPdfDocument>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
 #include "edocs/operations/ConferenciaNFe.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "reports/Renderer.h"
+#include "platform/reports/Renderer.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "AmbienteModoTeste.h"
-#include "data/Query.h"
+#include "tests/edocs/AmbienteModoTeste.h"
+#include "platform/data/Query.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDocEpec.h"
-#include "widgets/DbGrid.h"
-#include "widgets/ModalRunner.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

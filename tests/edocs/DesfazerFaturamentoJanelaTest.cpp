@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "FakeManager.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
 #include "edocs/windows/U_eDoc.h"
-#include "frame/Funcoes.h"
-#include "widgets/Dialogs.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/widgets/Dialogs.h"
 
 using testing_support::TestDatabase;
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CenarioEdoc.h"
-#include "edocs/operations/DesfazerFaturamento.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "edocs/rules/DesfazerFaturamento.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "CenarioEdoc.h"
-#include "edocs/operations/CancelamentoNFe.h"
-#include "edocs/operations/OperacoesNFe.h"
-#include "edocs/operations/VerificacoesEdoc.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "edocs/rules/CancelamentoNFe.h"
+#include "edocs/rules/OperacoesNFe.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 
 using teste::CenarioEdoc;
 

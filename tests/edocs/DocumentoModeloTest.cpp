@@ -18,20 +18,20 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
-#include "data/Query.h"
+#include "platform/data/Query.h"
 #include "frame/U_Datamodule_Library.h"
-#include "reports/PageModel.h"
-#include "reports/Report.h"
-#include "system/Pdf.h"
-#include "system/Shell.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/reports/PageModel.h"
+#include "platform/reports/Report.h"
+#include "platform/system/Pdf.h"
+#include "platform/system/Shell.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 using testing_support::TestDatabase;
 

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
 #include "edocs/operations/EnvioNFe.h"
-#include "edocs/operations/OperacoesNFe.h"
-#include "edocs/operations/SituacaoNFe.h"
+#include "edocs/rules/OperacoesNFe.h"
+#include "edocs/rules/SituacaoNFe.h"
 
 using teste::CenarioEdoc;
 

@@ -20,17 +20,17 @@
 #include <QTimer>
 #include <memory>
 
-#include "FakeManager.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 

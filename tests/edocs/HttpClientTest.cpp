@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeManager.h"
-#include "net/Charset.h"
-#include "net/HttpClient.h"
+#include "tests/support/FakeManager.h"
+#include "platform/net/Charset.h"
+#include "platform/net/HttpClient.h"
 
 TEST(HttpClient, DecodesTheAnswerByItsCharset) {
   struct Caso {

@@ -9,17 +9,17 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/ModeloOffice.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "frame/U_Datamodule_Library.h"
-#include "system/Shell.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/system/Shell.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 using testing_support::TestDatabase;
 

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include "CenarioEdoc.h"
-#include "edocs/operations/InutilizacaoEdoc.h"
-#include "edocs/operations/SituacaoNFe.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "edocs/rules/InutilizacaoEdoc.h"
+#include "edocs/rules/SituacaoNFe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 using teste::CenarioEdoc;
 

@@ -15,23 +15,23 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "Impressao.h"
-#include "JanelaEdocTeste.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/edocs/Impressao.h"
+#include "tests/support/JanelaEdocTeste.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/LayoutNotaFiscal.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Relatorio_Default.h"
-#include "reports/PageModel.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "frame/bases/U_Relatorio_Default.h"
+#include "platform/reports/PageModel.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 

@@ -9,12 +9,12 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 
-#include "Impressao.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/edocs/Impressao.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/LayoutNotaFiscal.h"
-#include "reports/Renderer.h"
+#include "platform/reports/Renderer.h"
 
 using testing_support::TestDatabase;
 

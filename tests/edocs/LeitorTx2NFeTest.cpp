@@ -5,8 +5,8 @@
 
 #include <QMap>
 
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "edocs/documents/LeitorTx2NFe.h"
 
 using namespace edocs::documents;

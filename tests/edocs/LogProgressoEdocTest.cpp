@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include "edocs/windows/LogProgressoEdoc.h"
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 using edocs::CorLog;
 using edocs::LogProgressoEdoc;

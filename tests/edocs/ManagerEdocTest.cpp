@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "FakeManager.h"
+#include "tests/support/FakeManager.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "CenarioEdoc.h"
-#include "edocs/operations/CancelamentoNFe.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/operations/CartaCorrecao.h"
-#include "edocs/operations/InutilizacaoEdoc.h"
-#include "edocs/operations/OperacoesNFe.h"
+#include "edocs/rules/InutilizacaoEdoc.h"
+#include "edocs/rules/OperacoesNFe.h"
 #include "edocs/operations/SaidasNFe.h"
 
 using teste::CenarioEdoc;

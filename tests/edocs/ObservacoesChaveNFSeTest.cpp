@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/windows/U_eDocSetaChaveNFSe.h"
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 

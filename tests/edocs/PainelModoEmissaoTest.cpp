@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "AmbienteModoTeste.h"
-#include "edocs/operations/VerificacoesEdoc.h"
+#include "tests/edocs/AmbienteModoTeste.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

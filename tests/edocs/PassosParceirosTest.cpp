@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "edocs/operations/DataFaturamento.h"
-#include "edocs/operations/PassosExternos.h"
+#include "edocs/rules/DataFaturamento.h"
+#include "edocs/rules/PassosExternos.h"
 
 namespace {
 

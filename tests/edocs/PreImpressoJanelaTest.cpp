@@ -16,15 +16,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
 #include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 

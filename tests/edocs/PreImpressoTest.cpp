@@ -12,11 +12,11 @@
 #include <QPdfDocument>
 #include <QTemporaryDir>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
-#include "edocs/operations/CancelamentoNFe.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
+#include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/operations/PreImpresso.h"
-#include "files/Arquivos.h"
+#include "frame/Arquivos.h"
 
 using teste::CenarioEdoc;
 

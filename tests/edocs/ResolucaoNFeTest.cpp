@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
-#include "edocs/operations/OperacoesNFe.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
+#include "edocs/rules/OperacoesNFe.h"
 
 using teste::CenarioEdoc;
 

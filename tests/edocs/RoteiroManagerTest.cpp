@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeManager.h"
+#include "tests/support/FakeManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/manager/RetornoManager.h"
 

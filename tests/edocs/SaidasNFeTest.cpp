@@ -11,12 +11,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "CenarioEdoc.h"
-#include "Impressao.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "tests/edocs/Impressao.h"
 #include "edocs/operations/SaidasNFe.h"
-#include "files/Arquivos.h"
-#include "system/Pdf.h"
-#include "system/Shell.h"
+#include "frame/Arquivos.h"
+#include "platform/system/Pdf.h"
+#include "platform/system/Shell.h"
 
 using teste::CenarioEdoc;
 

@@ -3,11 +3,11 @@
 // identification header alone.
 #include <gtest/gtest.h>
 
-#include "CenarioEdoc.h"
-#include "data/DatabaseError.h"
+#include "tests/edocs/CenarioEdoc.h"
+#include "platform/data/DatabaseError.h"
 #include "edocs/manager/ParametrosManager.h"
 #include "edocs/operations/CartaCorrecao.h"
-#include "edocs/operations/InutilizacaoEdoc.h"
+#include "edocs/rules/InutilizacaoEdoc.h"
 
 using teste::CenarioEdoc;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "edocs/operations/Certificado.h"
-#include "edocs/operations/StatusServico.h"
+#include "edocs/rules/Certificado.h"
+#include "edocs/rules/StatusServico.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <memory>
 #include <optional>
 
-#include "TestDatabase.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
 #include "frame/Application.h"
-#include "frame/Funcoes.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Erro.h"
+#include "frame/dialogs/U_Erro.h"
 #include "frame/U_Library.h"
 #include "module/exports.h"
-#include "invoices/U_NotasEntrada.h"
-#include "system/Clock.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using testing_support::TestDatabase;
 

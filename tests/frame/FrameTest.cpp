@@ -11,18 +11,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "data/Session.h"
+#include "platform/data/Session.h"
 #include "frame/Application.h"
-#include "frame/C_PesquisaGlobal.h"
-#include "frame/GridLocalizer.h"
+#include "frame/dialogs/C_PesquisaGlobal.h"
+#include "frame/bases/GridLocalizer.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Erro.h"
+#include "frame/dialogs/U_Erro.h"
 #include "frame/U_Library.h"
-#include "frame/WindowChrome.h"
-#include "system/FileError.h"
-#include "widgets/Dialogs.h"
-#include "widgets/EventErrors.h"
-#include "widgets/SilentAbort.h"
+#include "frame/bases/WindowChrome.h"
+#include "platform/system/FileError.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
+#include "platform/widgets/SilentAbort.h"
 
 using namespace frame;
 

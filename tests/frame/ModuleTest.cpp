@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 #include "module/exports.h"
 
 using testing_support::TestDatabase;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "TestDatabase.h"
-#include "invoice_items/TributacaoItem.h"
+#include "tests/support/TestDatabase.h"
+#include "invoice_items/rules/TributacaoItem.h"
 
 using namespace tributacao;
 

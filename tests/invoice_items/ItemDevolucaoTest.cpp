@@ -1,4 +1,4 @@
-#include "invoice_items/ItemDevolucao.h"
+#include "invoice_items/rules/ItemDevolucao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "invoice_items/ItemGado.h"
+#include "invoice_items/rules/ItemGado.h"
 
 #include <gtest/gtest.h>
 

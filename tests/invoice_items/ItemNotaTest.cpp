@@ -1,4 +1,4 @@
-#include "invoice_items/ItemNota.h"
+#include "invoice_items/rules/ItemNota.h"
 
 #include <gtest/gtest.h>
 

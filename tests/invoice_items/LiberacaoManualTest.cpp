@@ -1,4 +1,4 @@
-#include "invoice_items/LiberacaoManual.h"
+#include "invoice_items/windows/LiberacaoManual.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "invoice_items/LoteValidade.h"
+#include "invoice_items/rules/LoteValidade.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,16 @@
 #include <memory>
 #include <string>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
 #include "frame/U_Datamodule_Library.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using namespace lote_validade;
 

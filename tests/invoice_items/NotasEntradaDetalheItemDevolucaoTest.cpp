@@ -12,17 +12,17 @@
 #include <functional>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "invoice_items/U_NotasEntradaDetalheItemDevolucao.h"
-#include "invoices/EditorOutrosItens.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemDevolucao.h"
+#include "invoices/hooks/EditorOutrosItens.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -17,23 +17,23 @@
 #include <functional>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "invoice_items/CodigosFiscaisItem.h"
-#include "invoice_items/LayoutItemEstoque.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoices/EditorItemEstoque.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "invoice_items/rules/CodigosFiscaisItem.h"
+#include "invoice_items/rules/LayoutItemEstoque.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoices/hooks/EditorItemEstoque.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

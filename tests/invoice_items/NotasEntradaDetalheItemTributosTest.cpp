@@ -7,17 +7,17 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoices/VistaControle.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoices/windows/VistaControle.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 

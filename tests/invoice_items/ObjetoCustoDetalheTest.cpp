@@ -7,16 +7,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "../frame_routines/RoutinesFixture.h"
-#include "data/Query.h"
-#include "frame/C_PesquisaGlobal.h"
-#include "invoice_items/ObjetoCustoItem.h"
-#include "invoice_items/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/frame/routines/RoutinesFixture.h"
+#include "platform/data/Query.h"
+#include "frame/dialogs/C_PesquisaGlobal.h"
+#include "invoice_items/rules/ObjetoCustoItem.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <memory>
 #include <vector>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/EditorProtocol.h"
-#include "invoice_items/U_NotasEntradaDetalheItemGado.h"
-#include "invoice_items/U_NotasEntradaDetalheItemNota.h"
-#include "invoices/EditorOutrosItens.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/bases/EditorProtocol.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemGado.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemNota.h"
+#include "invoices/hooks/EditorOutrosItens.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 using testing_support::TestDatabase;
 using widgets::MsgResult;

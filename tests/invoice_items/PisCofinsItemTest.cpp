@@ -1,4 +1,4 @@
-#include "invoice_items/PisCofinsItem.h"
+#include "invoice_items/rules/PisCofinsItem.h"
 
 #include <gtest/gtest.h>
 

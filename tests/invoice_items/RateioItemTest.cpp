@@ -8,19 +8,19 @@
 #include <functional>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
-#include "invoice_items/U_NotasEntradaDetalheItem.h"
-#include "invoice_items/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
-#include "invoices/EditorItemEstoque.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
+#include "invoice_items/windows/U_NotasEntradaDetalheItemObjetoCustoDetalhe.h"
+#include "invoices/hooks/EditorItemEstoque.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

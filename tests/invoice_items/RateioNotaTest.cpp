@@ -8,18 +8,18 @@
 #include <functional>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
 #include "frame/U_Datamodule_Library.h"
-#include "invoice_items/RecalculoTributosItens.h"
-#include "invoices/TributosItensEstoque.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "invoice_items/windows/RecalculoTributosItens.h"
+#include "invoices/hooks/TributosItensEstoque.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "invoice_items/TributacaoItem.h"
+#include "invoice_items/rules/TributacaoItem.h"
 
 #include <gtest/gtest.h>
 

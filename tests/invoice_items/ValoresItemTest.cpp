@@ -1,4 +1,4 @@
-#include "invoice_items/ValoresItem.h"
+#include "invoice_items/rules/ValoresItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "invoice_items/VerificaSituacao.h"
+#include "invoice_items/rules/VerificaSituacao.h"
 
 #include <gtest/gtest.h>
 

@@ -7,19 +7,19 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/C_PesquisaGlobal5.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "frame/U_Datamodule_Library.h"
-#include "invoices/NotasEntradaCampos.h"
-#include "invoices/NotasEntradaCusto.h"
-#include "invoices/U_NotasEntradaDetalheCusto.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "invoices/rules/NotasEntradaCampos.h"
+#include "invoices/rules/NotasEntradaCusto.h"
+#include "invoices/windows/U_NotasEntradaDetalheCusto.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "../frame_routines/RoutinesFixture.h"
-#include "invoices/U_ImpressaoConfigurada.h"
+#include "tests/frame/routines/RoutinesFixture.h"
+#include "invoices/windows/U_ImpressaoConfigurada.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "../frame_routines/RoutinesFixture.h"
-#include "data/Query.h"
-#include "invoices/U_Consulta_Divergencia_Baixar.h"
-#include "invoices/U_HistoricoAlteracaoNFEntrada.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "tests/frame/routines/RoutinesFixture.h"
+#include "platform/data/Query.h"
+#include "invoices/windows/U_Consulta_Divergencia_Baixar.h"
+#include "invoices/windows/U_HistoricoAlteracaoNFEntrada.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

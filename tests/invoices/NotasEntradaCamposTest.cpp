@@ -7,14 +7,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "frame/C_PesquisaGlobal.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "frame/dialogs/C_PesquisaGlobal.h"
 #include "frame/U_Library.h"
-#include "invoices/NotasEntradaCampos.h"
-#include "invoices/NotasEntradaRegras.h"
-#include "widgets/ModalRunner.h"
+#include "invoices/windows/BuscaCampo.h"
+#include "invoices/rules/NotasEntradaCampos.h"
+#include "invoices/windows/NotasEntradaRegras.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

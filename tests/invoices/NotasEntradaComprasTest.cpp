@@ -7,19 +7,19 @@
 #include <QToolButton>
 #include <memory>
 
-#include "../frame_routines/RoutinesFixture.h"
-#include "data/Query.h"
-#include "frame/C_PesquisaGlobal2.h"
-#include "invoices/NotasEntradaCompras.h"
-#include "invoices/U_Consulta_Divergencia_Baixar.h"
-#include "invoices/U_Consulta_Divergencia_Detalhe.h"
-#include "invoices/U_NotasEntradaFrete.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/frame/routines/RoutinesFixture.h"
+#include "platform/data/Query.h"
+#include "frame/dialogs/C_PesquisaGlobal2.h"
+#include "invoices/windows/NotasEntradaCompras.h"
+#include "invoices/windows/U_Consulta_Divergencia_Baixar.h"
+#include "invoices/windows/U_Consulta_Divergencia_Detalhe.h"
+#include "invoices/windows/U_NotasEntradaFrete.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

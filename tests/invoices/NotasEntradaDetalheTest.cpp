@@ -13,20 +13,20 @@
 #include <map>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/FieldColours.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/FieldColours.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
-#include "TestDatabase.h"
-#include "data/Session.h"
-#include "invoices/NotasEntradaLayout.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Session.h"
+#include "invoices/rules/NotasEntradaLayout.h"
 
 namespace {
 

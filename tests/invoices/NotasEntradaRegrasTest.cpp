@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "invoices/NotasEntradaRegras.h"
+#include "invoices/windows/NotasEntradaRegras.h"
 
 namespace {
 

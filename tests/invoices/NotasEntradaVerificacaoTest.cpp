@@ -6,15 +6,15 @@
 #include <functional>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "frame/EditorProtocol.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "frame/bases/EditorProtocol.h"
 #include "frame/U_Library.h"
-#include "invoices/NotasEntradaVerificacao.h"
-#include "invoices/U_NotasEntrada.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "invoices/rules/NotasEntradaVerificacao.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <QWidget>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "invoices/RegrasTributarias.h"
-#include "invoices/VistaControle.h"
-#include "invoices/VistaMemoria.h"
-#include "widgets/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FieldColours.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "invoices/windows/RegrasTributarias.h"
+#include "invoices/windows/VistaControle.h"
+#include "invoices/windows/VistaMemoria.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldColours.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "FalhaInjetada.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "payables/U_Banco.h"
-#include "payables/U_TipoCodBar.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/support/FalhaInjetada.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "payables/windows/U_Banco.h"
+#include "payables/windows/U_TipoCodBar.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // names.
 #include <gtest/gtest.h>
 
-#include "payables/ValoresTitulo.h"
+#include "payables/rules/ValoresTitulo.h"
 
 using namespace titulos;
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "payables/EstadoTituloEditor.h"
-#include "payables/RegrasTitulo.h"
+#include "payables/rules/EstadoTituloEditor.h"
+#include "payables/rules/RegrasTitulo.h"
 
 using namespace titulos;
 

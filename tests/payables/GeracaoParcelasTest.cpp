@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Session.h"
-#include "payables/GeracaoParcelas.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Session.h"
+#include "payables/rules/GeracaoParcelas.h"
 
 using namespace titulos;
 using testing_support::TestDatabase;

@@ -13,17 +13,17 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/EditorProtocol.h"
-#include "payables/EditorModalidade.h"
-#include "payables/ModalidadeTitulo.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/bases/EditorProtocol.h"
+#include "payables/hooks/EditorModalidade.h"
+#include "payables/windows/ModalidadeTitulo.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // each installment adding up to it.
 #include <gtest/gtest.h>
 
-#include "payables/ParcelasTitulo.h"
+#include "payables/rules/ParcelasTitulo.h"
 
 using namespace titulos;
 

@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-#include "payables/RateioTitulo.h"
+#include "payables/rules/RateioTitulo.h"
 
 using namespace titulos;
 

@@ -12,20 +12,20 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/Funcoes.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
-#include "frame/U_Relatorio_Default.h"
-#include "payables/Dinheiro.h"
-#include "payables/ReciboPagamento.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/ValorExtenso.h"
-#include "reports/Renderer.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "frame/bases/U_Relatorio_Default.h"
+#include "payables/rules/Dinheiro.h"
+#include "payables/windows/ReciboPagamento.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/rules/ValorExtenso.h"
+#include "platform/reports/Renderer.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-#include "payables/RegrasModalidade.h"
+#include "payables/windows/RegrasModalidade.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "payables/RegrasTitulo.h"
+#include "payables/rules/RegrasTitulo.h"
 
 using namespace titulos;
 

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "data/MemDataSet.h"
-#include "payables/RelatorioHistoricoPagamento.h"
-#include "reports/PageModel.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SilentAbort.h"
+#include "platform/data/MemDataSet.h"
+#include "payables/windows/RelatorioHistoricoPagamento.h"
+#include "platform/reports/PageModel.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <QAbstractButton>
 #include <memory>
 
-#include "FalhaInjetada.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "frame/C_DetailGrid2.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "tests/support/FalhaInjetada.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "frame/bases/C_DetailGrid2.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <set>
 
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "payables/TituloPagarConsulta.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "payables/rules/TituloPagarConsulta.h"
 
 using namespace titulos;
 

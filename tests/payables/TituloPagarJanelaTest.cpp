@@ -12,16 +12,16 @@
 #include <memory>
 #include <set>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/C_DetailGrid2.h"
-#include "frame/EditorProtocol.h"
-#include "frame/U_Relatorio_Default.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "reports/PageModel.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/bases/C_DetailGrid2.h"
+#include "frame/bases/EditorProtocol.h"
+#include "frame/bases/U_Relatorio_Default.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "platform/reports/PageModel.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 using namespace titulos;
 

@@ -18,19 +18,19 @@
 #include <memory>
 #include <optional>
 
-#include "FileFaults.h"
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "payables/AnexosOcorrencia.h"
-#include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
-#include "payables/U_Titulo_Pagar_Ocorrencia.h"
-#include "system/Shell.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/SilentAbort.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "payables/windows/AnexosOcorrencia.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/windows/U_Titulo_Pagar_Ocorrencia.h"
+#include "platform/system/Shell.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <functional>
 #include <memory>
 
-#include "ModuloCarregado.h"
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "frame/U_Relatorio_Default.h"
-#include "invoices/TitulosNota.h"
-#include "invoices/U_NotasEntrada.h"
-#include "invoices/U_NotasEntradaDetalhe.h"
-#include "payables/TitulosNotaJanela.h"
-#include "payables/U_Titulo_Pagar_Detalhe.h"
-#include "widgets/DbControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ModalRunner.h"
+#include "tests/support/ModuloCarregado.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "frame/bases/U_Relatorio_Default.h"
+#include "invoices/hooks/TitulosNota.h"
+#include "invoices/windows/U_NotasEntrada.h"
+#include "invoices/windows/U_NotasEntradaDetalhe.h"
+#include "payables/windows/TitulosNotaJanela.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "payables/ValorExtenso.h"
+#include "payables/rules/ValorExtenso.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "payables/ValoresTitulo.h"
+#include "payables/rules/ValoresTitulo.h"
 
 using namespace titulos;
 

@@ -1,4 +1,4 @@
-#include "FakeManager.h"
+#include "tests/support/FakeManager.h"
 
 #include <httplib.h>
 

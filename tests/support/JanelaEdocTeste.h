@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "edocs/operations/ContextoEdoc.h"
+#include "edocs/rules/ContextoEdoc.h"
 
 namespace teste {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeManager.h"
+#include "tests/support/FakeManager.h"
 
 namespace fake {
 

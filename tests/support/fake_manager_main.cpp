@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "FakeManager.h"
+#include "tests/support/FakeManager.h"
 
 int main(int argc, char** argv) {
   std::string delimitador = "|";

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -77,6 +80,33 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
     EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
     EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
   }
+}
+
+// The README's list of the workbench's windows is the list the workbench prints.
+TEST(Workbench, TheReadmeNamesEveryWindowItOpens) {
+  QProcess p;
+  p.start(QStringLiteral(ZORVA_WORKBENCH), {QStringLiteral("--list")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QSet<QString> listadas;
+  for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+    const QString nome = linha.section('\t', 0, 0).trimmed();
+    if (!nome.isEmpty()) listadas.insert(nome);
+  }
+  ASSERT_FALSE(listadas.isEmpty());
+
+  QFile readme(QStringLiteral(ZORVA_README));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString texto = QString::fromUtf8(readme.readAll());
+  const qsizetype inicio = texto.indexOf(QStringLiteral("## The window workbench"));
+  ASSERT_GE(inicio, 0);
+  const qsizetype fim = texto.indexOf(QStringLiteral("\n## "), inicio + 1);
+  const QString secao = texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+  QSet<QString> nomeadas;
+  static const QRegularExpression item(QStringLiteral("^- `(TF_\\w+)"),
+                                       QRegularExpression::MultilineOption);
+  for (auto it = item.globalMatch(secao); it.hasNext();) nomeadas.insert(it.next().captured(1));
+  for (const QString& n : listadas) EXPECT_TRUE(nomeadas.contains(n)) << n.toStdString();
+  for (const QString& n : nomeadas) EXPECT_TRUE(listadas.contains(n)) << n.toStdString();
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 #include <libpq-fe.h>
 
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/MemDataSet.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 using namespace data;
 using testing_support::TestDatabase;

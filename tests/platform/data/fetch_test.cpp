@@ -2,7 +2,7 @@
 // rest through the event loop or on demand, and the session usable all along.
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 using namespace data;
 using testing_support::TestDatabase;

@@ -2,12 +2,12 @@
 // that the database receives them exactly.
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 
 #include <functional>
 #include <memory>
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"

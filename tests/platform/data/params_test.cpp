@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 
-#include "data/Params.h"
+#include "platform/data/Params.h"
 
 using namespace data;
 

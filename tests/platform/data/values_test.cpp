@@ -2,16 +2,16 @@
 // them, and refused with a clear message when they cannot be kept as they stand.
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/MemDataSet.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 using namespace data;
 using testing_support::TestDatabase;

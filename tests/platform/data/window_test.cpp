@@ -3,14 +3,14 @@
 // and a row changed here keeps its values whatever is dropped.
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "tests/platform/data/Print.h"
 
 #include <memory>
 
-#include "TestDatabase.h"
-#include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "data/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
 
 using namespace data;
 using testing_support::TestDatabase;

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "reports/Barcode.h"
-#include "reports/Renderer.h"
+#include "platform/reports/Barcode.h"
+#include "platform/reports/Renderer.h"
 
 using namespace reports;
 

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "data/MemDataSet.h"
+#include "platform/data/MemDataSet.h"
 
 // An open in-memory data set of `rows` rows: CODIGO text "000<n>", GRUPO text (a new
 // group every `perGroup` rows), VALOR float, EMISSAO date.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Fixtures.h"
-#include "reports/Listing.h"
+#include "tests/platform/reports/Fixtures.h"
+#include "platform/reports/Listing.h"
 
 using namespace reports;
 

@@ -9,13 +9,13 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "FileFaults.h"
-#include "Fixtures.h"
-#include "reports/Listing.h"
-#include "reports/Renderer.h"
-#include "reports/ReportError.h"
-#include "reports/Xlsx.h"
-#include "system/Pdf.h"
+#include "tests/support/FileFaults.h"
+#include "tests/platform/reports/Fixtures.h"
+#include "platform/reports/Listing.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/Xlsx.h"
+#include "platform/system/Pdf.h"
 
 using namespace reports;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Fixtures.h"
-#include "reports/Barcode.h"
-#include "reports/Report.h"
-#include "reports/TextLayout.h"
+#include "tests/platform/reports/Fixtures.h"
+#include "platform/reports/Barcode.h"
+#include "platform/reports/Report.h"
+#include "platform/reports/TextLayout.h"
 
 using namespace reports;
 

@@ -15,12 +15,12 @@
 #include <functional>
 #include <map>
 
-#include "Fixtures.h"
-#include "reports/Barcode.h"
-#include "reports/Listing.h"
-#include "reports/Renderer.h"
-#include "reports/ReportError.h"
-#include "reports/TextLayout.h"
+#include "tests/platform/reports/Fixtures.h"
+#include "platform/reports/Barcode.h"
+#include "platform/reports/Listing.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/TextLayout.h"
 
 using namespace reports;
 

@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-#include "data/MemDataSet.h"
-#include "reports/Report.h"
-#include "reports/TextLayout.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/reports/Report.h"
+#include "platform/reports/TextLayout.h"
 
 using namespace reports;
 

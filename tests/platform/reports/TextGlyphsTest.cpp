@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "reports/Renderer.h"
-#include "reports/TextLayout.h"
+#include "platform/reports/Renderer.h"
+#include "platform/reports/TextLayout.h"
 
 using namespace reports;
 

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "data/MemDataSet.h"
-#include "reports/ReportError.h"
-#include "reports/Xlsx.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/Xlsx.h"
 
 using namespace reports;
 

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "FileFaults.h"
-#include "system/SafeFile.h"
+#include "tests/support/FileFaults.h"
+#include "platform/system/SafeFile.h"
 
 using testing_files::DiskFullAfter;
 using testing_files::everything;

@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "WidgetTestSupport.h"
-#include "data/MemDataSet.h"
-#include "widgets/DbControls.h"
-#include "widgets/FieldColours.h"
+#include "tests/platform/widgets/WidgetTestSupport.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/FieldColours.h"
 
 using namespace widgets;
 using data::DataSetState;

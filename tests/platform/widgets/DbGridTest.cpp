@@ -8,12 +8,12 @@
 #include <QSignalSpy>
 #include <set>
 
-#include "TestDatabase.h"
-#include "WidgetTestSupport.h"
-#include "data/MemDataSet.h"
-#include "data/Query.h"
-#include "data/Session.h"
-#include "widgets/DbGrid.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/platform/widgets/WidgetTestSupport.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "platform/widgets/DbGrid.h"
 
 using namespace widgets;
 using data::FieldType;

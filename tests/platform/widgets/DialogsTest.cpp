@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "widgets/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 using namespace widgets;
 

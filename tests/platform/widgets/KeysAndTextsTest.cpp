@@ -8,15 +8,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "WidgetTestSupport.h"
-#include "data/MemDataSet.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FieldColours.h"
-#include "widgets/KeyNavigator.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/Translation.h"
+#include "tests/platform/widgets/WidgetTestSupport.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldColours.h"
+#include "platform/widgets/KeyNavigator.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/Translation.h"
 
 using namespace widgets;
 
