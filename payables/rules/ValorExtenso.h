@@ -22,7 +22,7 @@
 
 #include <stdexcept>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulos {
 
@@ -35,6 +35,6 @@ class ValorSemExtenso : public std::runtime_error {
 // The largest amount, in cents, written in words.
 inline constexpr qint64 MaiorValorExtenso = 999'999'999'999'999;
 
-QString ValorExtenso(Valor valor);
+QString ValorExtenso(money::Money valor);
 
 }  // namespace titulos

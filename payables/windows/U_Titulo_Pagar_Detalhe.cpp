@@ -469,7 +469,7 @@ void TF_Titulo_Pagar_Detalhe::mostraSituacaoBaixa() {
         BuscaValor(QStringLiteral("ZORVA_FIN.TIPO_BAIXA"), QStringLiteral("cancelamento"),
                    QStringLiteral("CODIGO_TIPO_BAIXA"), QString(), valor(t, "CODIGO_TIPO_BAIXA"));
     texto = (!cancela.isNull() && cancela.toInt() == 1 ? QStringLiteral("Título cancelado em %1.")
-                                                        : QStringLiteral("Título pago em %1."))
+                                                       : QStringLiteral("Título pago em %1."))
                 .arg(dia);
   }
   aviso->setText(texto);
@@ -703,7 +703,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
   if (editando()) Gravar(t);
   TF_GerarParcelasContasPagar& g = *F_GerarParcelasContasPagar;
   g.Edit1->setText(QStringLiteral("1"));
-  g.Label7->setText(dinheiro(t, "VALOR").formatado());
+  g.Label7->setText(dinheiro(t, "VALOR").formatted());
   g.cxDateEdit1->setDate(valor(t, "DATA_VENCIMENTO_ORIGINAL").toDate());
   g.setModo(2);
   g.exec();

@@ -165,8 +165,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::recusa(const QString& texto, QWidget* foco) 
 
 void TF_Titulo_Pagar_Detalhe_Custo::mostraTotais() {
   const titulos::TotaisRateio t = editor_->totaisCusto();
-  L_Distribuido->setText(t.distribuido.formatado());
-  L_ADistribuir->setText(t.aDistribuir.formatado());
+  L_Distribuido->setText(t.distribuido.formatted());
+  L_ADistribuir->setText(t.aDistribuir.formatted());
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::FormShow() {

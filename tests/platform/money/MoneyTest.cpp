@@ -150,6 +150,7 @@ TEST(Money, WritesPlainAndBrazilianTextsWhateverTheLocale) {
       {5, "0.05", "0,05"},
       {-5, "-0.05", "-0,05"},
       {123456, "1234.56", "1.234,56"},
+      {123450, "1234.50", "1.234,50"},
       {123456780, "1234567.80", "1.234.567,80"},
       {-100000, "-1000.00", "-1.000,00"},
       {99999, "999.99", "999,99"},
@@ -243,6 +244,7 @@ TEST(Money, ProductsWithFactorsAndRatesRoundOnceByTheRule) {
       {"12,5 % of -0,20", money::percentOf(m("-0,20"), Rate(125000), A), m("-0,03")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+  EXPECT_EQ(std::llround(2.03 * 0.5 * 100), 101);  // what the first case is about
   EXPECT_FALSE(money::divided(m("1"), Factor{}, E).has_value());
   // Sums stay exact: ten times 0,10 is 1,00.
   Money sum;
