@@ -9,6 +9,7 @@
 #include "platform/data/Session.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "platform/widgets/DbControls.h"
+#include "platform/money/Money.h"
 
 namespace item_apoio {
 
@@ -32,12 +33,22 @@ QString Texto(const data::DataSet& ds, const QString& nome) {
 
 bool Nulo(const data::DataSet& ds, const QString& nome) { return Coluna(ds, nome).isNull(); }
 
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Valor::de(Numero(ds, nome));
+namespace {
+
+const data::Field* Campo(const data::DataSet& ds, const QString& nome) {
+  return ds.active() ? ds.findField(nome) : nullptr;
 }
 
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Aliquota::de(Numero(ds, nome));
+}  // namespace
+
+money::Money ValorDe(const data::DataSet& ds, const QString& nome) {
+  const data::Field* f = Campo(ds, nome);
+  return f ? f->asMoney() : money::Money();
+}
+
+money::Rate AliquotaDe(const data::DataSet& ds, const QString& nome) {
+  const data::Field* f = Campo(ds, nome);
+  return f ? f->asRate() : money::Rate();
 }
 
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v) {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 #include "invoice_items/rules/ValoresItem.h"
 
 class QCheckBox;
@@ -37,18 +37,18 @@ double Numero(const data::DataSet& ds, const QString& nome);
 int Inteiro(const data::DataSet& ds, const QString& nome);
 QString Texto(const data::DataSet& ds, const QString& nome);
 bool Nulo(const data::DataSet& ds, const QString& nome);
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome);
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome);
+money::Money ValorDe(const data::DataSet& ds, const QString& nome);
+money::Rate AliquotaDe(const data::DataSet& ds, const QString& nome);
 
 // Writes a column of the row while it is edited or inserted (a row only shown takes
 // no derivation); a value equal to the one held is not written again, so the
 // controls bound to it are not told of a change that did not happen.
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v);
-inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Valor v) {
-  PoeColuna(ds, nome, QVariant(v.reais()));
+inline void PoeColuna(data::DataSet& ds, const QString& nome, money::Money v) {
+  PoeColuna(ds, nome, QVariant(v.toDouble()));
 }
-inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Aliquota a) {
-  PoeColuna(ds, nome, QVariant(a.percentual()));
+inline void PoeColuna(data::DataSet& ds, const QString& nome, money::Rate a) {
+  PoeColuna(ds, nome, QVariant(a.toDouble()));
 }
 
 // One row of a select, its columns by name (any case).

@@ -20,15 +20,9 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 #include "platform/widgets/EventErrors.h"
+#include "platform/money/Money.h"
 
 namespace {
-
-qint64 centavos(double v) { return std::llround(v * 100.0); }
-
-// "##,###,###,##0.00" with Brazilian separators.
-QString formataValor(qint64 c) {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c / 100.0, 'f', 2);
-}
 
 [[noreturn]] void recusa(const QString& texto) {
   widgets::Dialogs::error(texto);
@@ -204,7 +198,7 @@ bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
     aRatear = total - numeroItem(QStringLiteral("DESCONTO_NOTA"));
   aRatear +=
       numeroItem(QStringLiteral("VALOR_FRETE")) + numeroItem(QStringLiteral("DESPESAS_ACESSORIAS"));
-  const qint64 valorItemCentavos = centavos(aRatear);
+  const money::Money valorDoItem = money::Money::fromDouble(aRatear);
 
   // The item's own lines, whether or not the split query holds one.
   data::Query soma(db());
@@ -221,12 +215,12 @@ bool TF_NotasEntradaDetalheItem::Verifica_Rateio() {
   soma.paramByName(QStringLiteral("codigo_almoxarifado"))
       .setValue(valorItem(QStringLiteral("CODIGO_ALMOXARIFADO")));
   soma.open();
-  const qint64 rateio = centavos(soma.fieldByName(QStringLiteral("TOTAL")).asFloat());
-  if (rateio == valorItemCentavos) return true;
-  widgets::Dialogs::error(QStringLiteral("O total do rateio custo ( ") + formataValor(rateio) +
+  const money::Money rateio = soma.fieldByName(QStringLiteral("TOTAL")).asMoney();
+  if (rateio == valorDoItem) return true;
+  widgets::Dialogs::error(QStringLiteral("O total do rateio custo ( ") + rateio.formatted() +
                           QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
                           QStringLiteral("valor da nota ( ") +
-                          (total != 0 ? formataValor(valorItemCentavos) : QString()) +
+                          (total != 0 ? valorDoItem.formatted() : QString()) +
                           QStringLiteral(" ) !"));
   if (!editando()) item().edit();
   return false;

@@ -223,7 +223,7 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   e.totalProdutos = ValorDe(n, "TOTAL_PRODUTOS");
   e.valorServico = ValorDe(n, "VALOR_SERVICO");
   e.exclusaoPisCofins.liminar = Inteiro(n, "LIMINAR_EXCLUIR_ICMS_BASE_PIS") == 1;
-  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.centavos > 0) {
+  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.cents() > 0) {
     const auto d =
         DeducoesAplicaveis(FlagsDoItem(i), FlagsDoItem(i).possuiExcecao ? DeducoesPisCofins{}
                                                                         : DeducoesEmpresa(*this));
@@ -234,7 +234,7 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   }
   e.transferenciaICMS = ctx_.vnotaTransferenciaICMS && ctx_.vnotaTransferenciaICMS() == 1;
   e.regimeEspecial = ctx_.V_PossuiRegimeEspecial && ctx_.V_PossuiRegimeEspecial() == 1;
-  e.aliquotaDigitada = Aliquota::de(aliq_New);
+  e.aliquotaDigitada = money::Rate::fromDouble(aliq_New);
   e.sitTribNew = sit_trib_New;
   e.pedidos = {pergunta,
                atualiza_base,
@@ -324,8 +324,8 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   V_CodigoTipoReducao = r.editor.tipoReducao;
   V_CodigoSituacaoTributaria = r.editor.codigoSituacao;
   sit_trib_Old = r.editor.sitTribOld;
-  if (r.editor.valorICMSDesoneracao) V_Valor_ICMS = r.editor.valorICMSDesoneracao->reais();
-  if (r.editor.valorDesonerado) V_Valor_Desonerado = r.editor.valorDesonerado->reais();
+  if (r.editor.valorICMSDesoneracao) V_Valor_ICMS = r.editor.valorICMSDesoneracao->toDouble();
+  if (r.editor.valorDesonerado) V_Valor_Desonerado = r.editor.valorDesonerado->toDouble();
 
   if (r.verificaDifal) VerificaCalculoDifal();
 
@@ -556,10 +556,10 @@ void TF_NotasEntradaDetalheItem::DBEdit51Exit() {
     x.tipo = {s->inteiro("codigo_tipo_tributacao"), s->inteiro("incide_custo_medio")};
     if (!s->nulo("incidencia_trib_pis_cofins"))
       x.incidenciaTribPisCofins = s->inteiro("incidencia_trib_pis_cofins");
-    x.pisNaoCumulativo = tributacao::Aliquota::de(s->numero("aliq_pis_nao_cumulativo"));
-    x.pisCumulativo = tributacao::Aliquota::de(s->numero("aliq_pis_cumulativo"));
-    x.cofinsNaoCumulativo = tributacao::Aliquota::de(s->numero("aliq_cofins_nao_cumulativo"));
-    x.cofinsCumulativo = tributacao::Aliquota::de(s->numero("aliq_cofins_cumulativo"));
+    x.pisNaoCumulativo = money::Rate::fromDouble(s->numero("aliq_pis_nao_cumulativo"));
+    x.pisCumulativo = money::Rate::fromDouble(s->numero("aliq_pis_cumulativo"));
+    x.cofinsNaoCumulativo = money::Rate::fromDouble(s->numero("aliq_cofins_nao_cumulativo"));
+    x.cofinsCumulativo = money::Rate::fromDouble(s->numero("aliq_cofins_cumulativo"));
     x.flags.possuiExcecao = s->inteiro("possui_excecao_base_pis_cofins") == 1;
     x.flags.deduzIcmsPis = s->inteiro("deduz_icms_base_pis") == 1;
     x.flags.deduzIcmsCofins = s->inteiro("deduz_icms_base_cofins") == 1;
@@ -747,7 +747,7 @@ void TF_NotasEntradaDetalheItem::CalculaDesoneracao() {
   e.resolucao = Inteiro(i, "POSSUI_RESOLUCAO_ICMS_SEFAZ");
   e.exigeBeneficio = Inteiro(n, "EXIGE_BENEFICIO_FISCAL_ICMS") == 1;
   e.aliquotaDesoneracao = AliquotaDe(i, "ALIQUOTA_DESONERACAO");
-  if (e.exigeBeneficio && e.aliquotaDesoneracao.dezMilesimos > 0)
+  if (e.exigeBeneficio && e.aliquotaDesoneracao.units() > 0)
     e.beneficioCadastrado =
         PossuiBeneficioICMS(V_CodigoSituacaoTributaria, Coluna(n, "CODIGO_EMPRESA"));
   e.suframa = Texto(n, "SUFRAMA");
@@ -954,11 +954,11 @@ void TF_NotasEntradaDetalheItem::DbEdtValorAproveitamentoICMSSTExit(QObject*) {
   data::Query& i = item();
   std::optional<int> formato;
   if (!Nulo(i, "FORMATO_ICMS_ST_RETIDO")) formato = Inteiro(i, "FORMATO_ICMS_ST_RETIDO");
-  std::optional<tributacao::Valor> retido;
+  std::optional<money::Money> retido;
   if (!Nulo(i, "VALOR_ICMS_ST_RETIDO")) retido = ValorDe(i, "VALOR_ICMS_ST_RETIDO");
   const auto s = tributacao::DecideSaidaValorIcmsSt(formato, retido);
   if (s.copiaRetido)
-    PoeColuna(i, "VALOR_ICMS_ST", s.valorIcmsSt ? QVariant(s.valorIcmsSt->reais()) : QVariant());
+    PoeColuna(i, "VALOR_ICMS_ST", s.valorIcmsSt ? QVariant(s.valorIcmsSt->toDouble()) : QVariant());
   Valor_Unitario();
   DBEdit22Exit();
 }
