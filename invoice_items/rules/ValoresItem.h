@@ -28,7 +28,7 @@ namespace tributacao {
 
 // An exact decimal number: unidades × 10^−casas. Quantities (4 decimals), unit prices
 // and unit costs (10 decimals) and the unrounded intermediate values of the item
-// computations are kept in it; amounts and rates convert from Valor and Aliquota
+// computations are kept in it; amounts and rates convert from money::Money and money::Rate
 // without loss. Arithmetic is exact (a product carries the sum of both scales);
 // only Divide and arredondado round, by the rule given.
 class Decimal {

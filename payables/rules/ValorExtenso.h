@@ -1,6 +1,6 @@
 // An amount in Portuguese words, as receipts print it: the reais, then the centavos.
 //
-//   ValorExtenso(Valor::emCentavos(100101)) == "mil e um reais e um centavo"
+//   ValorExtenso(money::Money(100101)) == "mil e um reais e um centavo"
 //
 // Rules kept here:
 // - the whole part is followed by "real" (one) or "reais"; "de reais" after a round
