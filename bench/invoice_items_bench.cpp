@@ -48,43 +48,43 @@ std::vector<EntradaVerificaSituacao> itens() {
     e.cfopNaturezaFE = sorte(10);
 
     const qint64 m = entre(100, 10'000'000);
-    e.valorMercadoria = Valor{m};
-    e.valorIPI = Valor{sorte(30) ? m * entre(0, 15) / 100 : 0};
-    e.valorTotal = Valor{m + e.valorIPI.centavos};
-    e.aliquotaICMS = Aliquota{aliquotas[entre(0, 5)]};
-    e.reducaoICMS = Aliquota{s == 1 ? 416667 : 0};
-    e.baseICMS = Valor{sorte(60) ? m : 0};
-    e.valorICMS = Valor{m * 12 / 100};
-    e.icmsDiferido = Aliquota{s == 5 ? 333333 : 0};
-    e.aliquotaIPI = Aliquota{entre(0, 15) * 10000};
-    e.baseIPI = Valor{m};
+    e.valorMercadoria = money::Money{m};
+    e.valorIPI = money::Money{sorte(30) ? m * entre(0, 15) / 100 : 0};
+    e.valorTotal = money::Money{m + e.valorIPI.cents()};
+    e.aliquotaICMS = money::Rate{aliquotas[entre(0, 5)]};
+    e.reducaoICMS = money::Rate{s == 1 ? 416667 : 0};
+    e.baseICMS = money::Money{sorte(60) ? m : 0};
+    e.valorICMS = money::Money{m * 12 / 100};
+    e.icmsDiferido = money::Rate{s == 5 ? 333333 : 0};
+    e.aliquotaIPI = money::Rate{entre(0, 15) * 10000};
+    e.baseIPI = money::Money{m};
     e.formatoSTRetido = int(entre(0, 2));
-    e.valorSTRetido = Valor{sorte(50) ? m / 10 : 0};
-    e.basePis = Valor{m};
-    e.baseCofins = Valor{m};
-    e.aliquotaPis = Aliquota{16500};
-    e.aliquotaCofins = Aliquota{76000};
-    e.icmsDestacado = Valor{sorte(30) ? m * 12 / 100 : 0};
-    e.valorCombatePobreza = Valor{sorte(10) ? m / 50 : 0};
-    e.baseISS = Valor{sorte(10) ? m : 0};
-    e.aliquotaISS = Aliquota{50000};
+    e.valorSTRetido = money::Money{sorte(50) ? m / 10 : 0};
+    e.basePis = money::Money{m};
+    e.baseCofins = money::Money{m};
+    e.aliquotaPis = money::Rate{16500};
+    e.aliquotaCofins = money::Rate{76000};
+    e.icmsDestacado = money::Money{sorte(30) ? m * 12 / 100 : 0};
+    e.valorCombatePobreza = money::Money{sorte(10) ? m / 50 : 0};
+    e.baseISS = money::Money{sorte(10) ? m : 0};
+    e.aliquotaISS = money::Rate{50000};
     e.creditaICMS = int(entre(0, 1));
     e.creditaICMSST = int(entre(0, 1));
     e.creditaIPI = int(entre(0, 1));
-    e.aliquotaDesoneracao = Aliquota{sorte(20) ? 100000 : 0};
-    e.valorDesoneracao = Valor{sorte(20) ? m / 20 : 0};
+    e.aliquotaDesoneracao = money::Rate{sorte(20) ? 100000 : 0};
+    e.valorDesoneracao = money::Money{sorte(20) ? m / 20 : 0};
     e.emEdicao = sorte(90);
 
     const qint64 produtos = m * entre(1, 40) + entre(0, 99);
-    e.totalProdutos = Valor{produtos};
-    e.valorServico = Valor{sorte(15) ? entre(0, produtos) : 0};
-    e.descontos = Valor{sorte(40) ? produtos * entre(1, 500) / 10000 : 0};
-    e.despesasAcessorias = Valor{sorte(30) ? entre(1, produtos / 20 + 1) : 0};
-    e.frete = Valor{sorte(50) ? entre(1, produtos / 10 + 1) : 0};
+    e.totalProdutos = money::Money{produtos};
+    e.valorServico = money::Money{sorte(15) ? entre(0, produtos) : 0};
+    e.descontos = money::Money{sorte(40) ? produtos * entre(1, 500) / 10000 : 0};
+    e.despesasAcessorias = money::Money{sorte(30) ? entre(1, produtos / 20 + 1) : 0};
+    e.frete = money::Money{sorte(50) ? entre(1, produtos / 10 + 1) : 0};
     e.exclusaoPisCofins = {sorte(30), true, true, sorte(50), sorte(50)};
     e.transferenciaICMS = sorte(5);
     e.regimeEspecial = sorte(10);
-    e.aliquotaDigitada = Aliquota{120000};
+    e.aliquotaDigitada = money::Rate{120000};
 
     auto& p = e.pedidos;
     p.pergunta = sorte(30);
@@ -115,7 +115,7 @@ void BM_item_recompute(benchmark::State& state) {
     qint64 soma = 0;
     for (const auto& e : v) {
       VerificaSituacao(e, confirma, r);
-      soma += r.gravados.baseICMS.value_or(Valor{}).centavos;
+      soma += r.gravados.baseICMS.value_or(money::Money{}).cents();
     }
     benchmark::DoNotOptimize(soma);
   }
@@ -127,18 +127,18 @@ void BM_item_sum_columns(benchmark::State& state) {
   for (auto _ : state) {
     qint64 soma = 0;
     for (const auto& e : v) {
-      soma += e.valorMercadoria.centavos + e.valorTotal.centavos + e.aliquotaICMS.dezMilesimos +
-              e.reducaoICMS.dezMilesimos + e.baseICMS.centavos + e.valorICMS.centavos +
-              e.icmsDiferido.dezMilesimos + e.aliquotaIPI.dezMilesimos + e.valorIPI.centavos +
-              e.baseIPI.centavos + e.formatoSTRetido + e.valorSTRetido.centavos +
-              e.basePis.centavos + e.baseCofins.centavos + e.aliquotaPis.dezMilesimos +
-              e.aliquotaCofins.dezMilesimos + e.icmsDestacado.centavos +
-              e.valorCombatePobreza.centavos + e.baseISS.centavos + e.aliquotaISS.dezMilesimos +
-              e.creditaICMS + e.creditaICMSST + e.creditaIPI + e.aliquotaDesoneracao.dezMilesimos +
-              e.valorDesoneracao.centavos + e.descontos.centavos + e.despesasAcessorias.centavos +
-              e.frete.centavos + e.totalProdutos.centavos + e.valorServico.centavos +
-              e.icms.tipoTributacao + e.icms.tipoReducao + e.icms.diferimento +
-              e.tipoTributacaoIPI + e.tipoTributacaoPisCofins + e.aliquotaDigitada.dezMilesimos;
+      soma += e.valorMercadoria.cents() + e.valorTotal.cents() + e.aliquotaICMS.units() +
+              e.reducaoICMS.units() + e.baseICMS.cents() + e.valorICMS.cents() +
+              e.icmsDiferido.units() + e.aliquotaIPI.units() + e.valorIPI.cents() +
+              e.baseIPI.cents() + e.formatoSTRetido + e.valorSTRetido.cents() + e.basePis.cents() +
+              e.baseCofins.cents() + e.aliquotaPis.units() + e.aliquotaCofins.units() +
+              e.icmsDestacado.cents() + e.valorCombatePobreza.cents() + e.baseISS.cents() +
+              e.aliquotaISS.units() + e.creditaICMS + e.creditaICMSST + e.creditaIPI +
+              e.aliquotaDesoneracao.units() + e.valorDesoneracao.cents() + e.descontos.cents() +
+              e.despesasAcessorias.cents() + e.frete.cents() + e.totalProdutos.cents() +
+              e.valorServico.cents() + e.icms.tipoTributacao + e.icms.tipoReducao +
+              e.icms.diferimento + e.tipoTributacaoIPI + e.tipoTributacaoPisCofins +
+              e.aliquotaDigitada.units();
     }
     benchmark::DoNotOptimize(soma);
   }
@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
   // The baseline is no peer doing the same work: it only sums the columns the recompute
   // reads, the floor any pass over those items costs.
   if (reporter.times.count(ours) && reporter.times.count(base))
-    std::printf("item_recompute ratio %.2f (against a floor, not a peer: the items' columns summed)\n",
-                reporter.times[ours] / reporter.times[base]);
+    std::printf(
+        "item_recompute ratio %.2f (against a floor, not a peer: the items' columns summed)\n",
+        reporter.times[ours] / reporter.times[base]);
   else
     bench::failure("invoice_items_bench", "item_recompute not measured");
   return bench::exitStatus(0);

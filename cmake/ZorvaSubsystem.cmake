@@ -3,7 +3,8 @@
 #
 # A subsystem folder is two static libraries:
 #   NAME_rules  rules/ (and RULES_DIRS): decisions, statements and computations over
-#               QtCore, the data layer and the frame's routines, never a widget;
+#               QtCore, the data layer, the money type and the frame's routines, never a
+#               widget;
 #   NAME        windows/, hooks/ (and WINDOWS_DIRS): the windows and the factories the
 #               module installs, over NAME_rules and the frame.
 # Every include is spelled from the repository root, the one include directory.
@@ -18,7 +19,7 @@ function(zorva_subsystem name)
   endforeach()
   add_library(${name}_rules STATIC ${_rules})
   target_include_directories(${name}_rules PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name}_rules PUBLIC frame_routines platform_data Qt6::Core ${S_RULES_LIBS})
+  target_link_libraries(${name}_rules PUBLIC frame_routines platform_data platform_money Qt6::Core ${S_RULES_LIBS})
   foreach(_b ${S_BUILDS_ON})
     target_link_libraries(${name}_rules PUBLIC ${_b}_rules)
   endforeach()

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <cmath>
 
 #include "platform/data/Session.h"
+#include "platform/money/Money.h"
 #include "edocs/operations/SaidasNFe.h"
 #include "frame/Arquivos.h"
 #include "platform/reports/Renderer.h"
@@ -127,7 +127,7 @@ double copia(reports::Page& p, double topo, const NotaComprovante& n, const Pagi
 double ItemComprovante::total() const {
   const double base =
       unidade.trimmed().compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0 ? peso : quantidade;
-  return std::round((base * valor_unitario + valor_st) * 100.0) / 100.0;
+  return money::Money::fromDouble(base * valor_unitario + valor_st).toDouble();
 }
 
 QList<PaginaComprovante> quebrasComprovante(int itens, int linhas) {

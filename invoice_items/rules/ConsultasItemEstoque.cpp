@@ -9,6 +9,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/money/Money.h"
 #include "platform/data/Session.h"
 
 namespace item_estoque {
@@ -544,17 +545,6 @@ void ApagaLotesZerados(data::Session& db, const QVariant& item) {
 
 // ---- decisions -------------------------------------------------------------------------
 
-namespace {
-
-qint64 centavos(double v) { return std::llround(v * 100.0); }
-
-// "##,###,###,##0.00" with Brazilian separators.
-QString formataValor(qint64 c) {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c / 100.0, 'f', 2);
-}
-
-}  // namespace
-
 SaidaCodigo SaidaAlmoxarifado(const QVariant& codigo) {
   SaidaCodigo s;
   if (codigo.isNull() || codigo.toString().isEmpty() || codigo.toDouble() == 0) return s;
@@ -601,7 +591,7 @@ QString VerificaRateio(data::Session& db, const EntradaRateio& e) {
   if (e.descontosNota > 0 && e.totalProdutosNota + e.valorServicoNota > 0)
     aRatear = e.valorTotal - e.descontoNota;
   aRatear += e.frete + e.despesas;
-  const qint64 valorItemCentavos = centavos(aRatear);
+  const money::Money valorDoItem = money::Money::fromDouble(aRatear);
 
   // The item's own lines, whether or not the split query holds one.
   data::Query soma(db);
@@ -615,12 +605,12 @@ QString VerificaRateio(data::Session& db, const EntradaRateio& e) {
   soma.paramByName(QStringLiteral("codigo_material")).setValue(e.material);
   soma.paramByName(QStringLiteral("codigo_almoxarifado")).setValue(e.almoxarifado);
   soma.open();
-  const qint64 rateio = centavos(soma.fieldByName(QStringLiteral("TOTAL")).asFloat());
-  if (rateio == valorItemCentavos) return QString();
-  return QStringLiteral("O total do rateio custo ( ") + formataValor(rateio) +
+  const money::Money rateio = soma.fieldByName(QStringLiteral("TOTAL")).asMoney();
+  if (rateio == valorDoItem) return QString();
+  return QStringLiteral("O total do rateio custo ( ") + rateio.formatted() +
          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
          QStringLiteral("valor da nota ( ") +
-         (e.valorTotal != 0 ? formataValor(valorItemCentavos) : QString()) + QStringLiteral(" ) !");
+         (e.valorTotal != 0 ? valorDoItem.formatted() : QString()) + QStringLiteral(" ) !");
 }
 
 std::optional<tributacao::EscolhaPisCofins> DecideSituacaoPisCofins(
@@ -706,10 +696,10 @@ std::optional<tributacao::EscolhaPisCofins> DecideSituacaoPisCofins(
               s->inteiro(QStringLiteral("incide_custo_medio"))};
     if (!s->nulo(QStringLiteral("incidencia_trib_pis_cofins")))
       x.incidenciaTribPisCofins = s->inteiro(QStringLiteral("incidencia_trib_pis_cofins"));
-    x.pisNaoCumulativo = Aliquota::de(n("aliq_pis_nao_cumulativo"));
-    x.pisCumulativo = Aliquota::de(n("aliq_pis_cumulativo"));
-    x.cofinsNaoCumulativo = Aliquota::de(n("aliq_cofins_nao_cumulativo"));
-    x.cofinsCumulativo = Aliquota::de(n("aliq_cofins_cumulativo"));
+    x.pisNaoCumulativo = money::Rate::fromDouble(n("aliq_pis_nao_cumulativo"));
+    x.pisCumulativo = money::Rate::fromDouble(n("aliq_pis_cumulativo"));
+    x.cofinsNaoCumulativo = money::Rate::fromDouble(n("aliq_cofins_nao_cumulativo"));
+    x.cofinsCumulativo = money::Rate::fromDouble(n("aliq_cofins_cumulativo"));
     x.flags.possuiExcecao = um("possui_excecao_base_pis_cofins");
     x.flags.deduzIcmsPis = um("deduz_icms_base_pis");
     x.flags.deduzIcmsCofins = um("deduz_icms_base_cofins");

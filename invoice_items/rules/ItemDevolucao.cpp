@@ -4,9 +4,6 @@
 
 namespace devolucao {
 
-using tributacao::Arredondamento;
-using tributacao::DivideArredondando;
-
 namespace {
 
 // A working amount: 1e-10 of a real.
@@ -14,29 +11,32 @@ using Montante = __int128;
 constexpr qint64 MontantePorCentavo = 100'000'000;  // per cent
 
 Montante arredonda(__int128 numerador, __int128 denominador) {
-  return DivideArredondando(numerador, denominador, Arredondamento::MeioLongeDoZero);
+  return money::divideRounded(numerador, denominador, money::Rounding::HalfAwayFromZero);
 }
 
-Montante de(Valor v) { return Montante(v.centavos) * MontantePorCentavo; }
+Montante de(money::Money v) { return Montante(v.cents()) * MontantePorCentavo; }
 Montante de(Preco p) { return p.unidades; }
-Valor valor(Montante m) {
-  return Valor{DivideArredondando(m, MontantePorCentavo, Arredondamento::MeioLongeDoZero)};
+money::Money valor(Montante m) {
+  return money::Money{
+      money::divideRounded(m, MontantePorCentavo, money::Rounding::HalfAwayFromZero)};
 }
 
 // m × q (a price times a quantity).
 Montante vezes(Montante m, Quantidade q) { return arredonda(m * q.dezMilesimos, 10'000); }
 // m × a / 100.
-Montante percentual(Montante m, Aliquota a) { return arredonda(m * a.dezMilesimos, Aliquota::Cem); }
-// m × (1 − a / 100) and m × (1 + a / 100).
-Montante menos(Montante m, Aliquota a) {
-  return arredonda(m * (Aliquota::Cem - a.dezMilesimos), Aliquota::Cem);
+Montante percentual(Montante m, money::Rate a) {
+  return arredonda(m * a.units(), money::Rate::Hundred);
 }
-Montante mais(Montante m, Aliquota a) {
-  return arredonda(m * (Aliquota::Cem + a.dezMilesimos), Aliquota::Cem);
+// m × (1 − a / 100) and m × (1 + a / 100).
+Montante menos(Montante m, money::Rate a) {
+  return arredonda(m * (money::Rate::Hundred - a.units()), money::Rate::Hundred);
+}
+Montante mais(Montante m, money::Rate a) {
+  return arredonda(m * (money::Rate::Hundred + a.units()), money::Rate::Hundred);
 }
 
 bool positivo(Quantidade q) { return q.dezMilesimos > 0; }
-bool positivo(Aliquota a) { return a.dezMilesimos > 0; }
+bool positivo(money::Rate a) { return a.units() > 0; }
 
 // The quantity basis of the recomputation: the weight of an item sold by the "KG" with
 // a weight above 0, the quantity otherwise.
@@ -50,14 +50,14 @@ Quantidade Quantidade::de(double q) { return Quantidade{std::llround(std::round(
 
 Preco Preco::de(double reais) { return Preco{std::llround(reais * 1e10)}; }
 
-Valor ValorTotal(const QString& ramoAtividade, const QString& unidade, Quantidade quantidade,
-                 Quantidade peso, Preco valorUnitario) {
+money::Money ValorTotal(const QString& ramoAtividade, const QString& unidade, Quantidade quantidade,
+                        Quantidade peso, Preco valorUnitario) {
   const bool porPeso = ramoAtividade == QLatin1String(RamoFrigorifico) &&
                        unidade == QLatin1String(UnidadeQuilo) && positivo(peso);
   const Quantidade q = porPeso ? peso : quantidade;
   // price (1e-10) × quantity (1e-4) is exact in 1e-14; a cent is 1e12 of those.
-  return Valor{DivideArredondando(__int128(valorUnitario.unidades) * q.dezMilesimos,
-                                  1'000'000'000'000, Arredondamento::MeioParaPar)};
+  return money::Money{money::divideRounded(__int128(valorUnitario.unidades) * q.dezMilesimos,
+                                           1'000'000'000'000, money::Rounding::HalfEven)};
 }
 
 bool SuframaValida(const QString& suframa, const QDate& validade, const QDate& dia) {
@@ -100,10 +100,10 @@ ResultadoSituacoes VerificaSituacaoTributaria(const EntradaSituacoes& e) {
       r.valorIpi = valor(percentual(total, e.aliquotaIpi));
     }
   } else {
-    r.aliquotaIpi = Aliquota{};
+    r.aliquotaIpi = money::Rate{};
     if (e.atualiza) {
       r.baseIpi = e.valorTotal;
-      r.valorIpi = Valor{};
+      r.valorIpi = money::Money{};
     }
   }
   if (e.atualiza) {
@@ -112,10 +112,10 @@ ResultadoSituacoes VerificaSituacaoTributaria(const EntradaSituacoes& e) {
       r.valorPis = valor(percentual(total, e.aliquotaPis));
       r.valorCofins = valor(percentual(total, e.aliquotaCofins));
     } else {
-      r.aliquotaPis = Aliquota{};
-      r.aliquotaCofins = Aliquota{};
-      r.valorPis = Valor{};
-      r.valorCofins = Valor{};
+      r.aliquotaPis = money::Rate{};
+      r.aliquotaCofins = money::Rate{};
+      r.valorPis = money::Money{};
+      r.valorCofins = money::Money{};
     }
   }
   return r;
@@ -126,7 +126,8 @@ ResultadoRecalculo RecalculaImpostos(const EntradaRecalculo& e) {
   // 1, 2. The line total on the quantity basis.
   const Quantidade q = base(e.unidade, e.quantidade, e.peso);
   const Montante total = vezes(de(e.valorUnitario), q);
-  r.valorTotal = Valor{DivideArredondando(total, MontantePorCentavo, Arredondamento::MeioParaPar)};
+  r.valorTotal =
+      money::Money{money::divideRounded(total, MontantePorCentavo, money::Rounding::HalfEven)};
 
   // 3, 4. The gross ICMS base: the reduction (not for a public body), the promotional
   // discount, then the insurance.
@@ -136,17 +137,17 @@ ResultadoRecalculo RecalculaImpostos(const EntradaRecalculo& e) {
   s = menos(s, e.descontoPromocional) + de(e.seguro);
 
   // 5. Without SUFRAMA at the sale, an IPI situation that is not taxed carries no IPI.
-  Aliquota aliquotaIpi = e.aliquotaIpi;
-  Valor valorIpi = e.valorIpi;
+  money::Rate aliquotaIpi = e.aliquotaIpi;
+  money::Money valorIpi = e.valorIpi;
   if (e.ipi && !e.suframaValidaItem && e.tipoTributacaoIpi != 1) {
-    aliquotaIpi = Aliquota{};
-    valorIpi = Valor{};
+    aliquotaIpi = money::Rate{};
+    valorIpi = money::Money{};
     r.aliquotaIpi = aliquotaIpi;
     r.valorIpi = valorIpi;
   }
 
   // 6-8. Rate R, base B, amount V, IPI base I and amount P, aggregated IPI A, reduction D.
-  Aliquota aliquota;
+  money::Rate aliquota;
   Montante b = 0, v = 0, i = 0, p = 0, d = 0;
   if (!positivo(e.aliquotaIcms) || e.vendaOrgaoPublico) {
     b = s;
@@ -187,7 +188,7 @@ ResultadoRecalculo RecalculaImpostos(const EntradaRecalculo& e) {
   }
 
   // 9. ICMS.
-  Aliquota aliquotaIcmsLinha = e.aliquotaIcms;
+  money::Rate aliquotaIcmsLinha = e.aliquotaIcms;
   if (e.icms) {
     aliquotaIcmsLinha = aliquota;
     r.aliquotaIcms = aliquota;
@@ -196,8 +197,9 @@ ResultadoRecalculo RecalculaImpostos(const EntradaRecalculo& e) {
     r.valorIcms = valor(menos(tributado, e.icmsDiferido));
     r.baseIsentasOutras = valor(b);
     if (!e.vendaOrgaoPublico && d > 0) r.baseReducao = valor(d);
-    r.valorDescontoIcmsIsento =
-        e.tipoTributacaoIcms == 2 ? valor(percentual(b, e.aliquotaDescontoIcmsIsento)) : Valor{};
+    r.valorDescontoIcmsIsento = e.tipoTributacaoIcms == 2
+                                    ? valor(percentual(b, e.aliquotaDescontoIcmsIsento))
+                                    : money::Money{};
   }
 
   // 10. IPI, unless SUFRAMA frees the invoice of it.

@@ -15,12 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 
 namespace devolucao {
-
-using tributacao::Aliquota;
-using tributacao::Valor;
 
 // A quantity or a weight, with four decimals.
 struct Quantidade {
@@ -44,8 +41,8 @@ inline constexpr char UnidadeQuilo[] = "KG";
 // The line total: price × weight for a "FRIG" company's item sold by the "KG" with a
 // weight above 0, price × quantity otherwise; to the cent, halves to the even cent.
 // `ramoAtividade` is the business line of the invoice's company.
-Valor ValorTotal(const QString& ramoAtividade, const QString& unidade, Quantidade quantidade,
-                 Quantidade peso, Preco valorUnitario);
+money::Money ValorTotal(const QString& ramoAtividade, const QString& unidade, Quantidade quantidade,
+                        Quantidade peso, Preco valorUnitario);
 
 // A SUFRAMA registration is valid on a day when there is one and its validity does not
 // end before that day.
@@ -70,8 +67,8 @@ struct TiposSituacao {
 
 struct EntradaSituacoes {
   TiposSituacao tipos;
-  Valor valorTotal;  // VALOR_TOTAL
-  Aliquota aliquotaIpi, aliquotaPis, aliquotaCofins;
+  money::Money valorTotal;  // VALOR_TOTAL
+  money::Rate aliquotaIpi, aliquotaPis, aliquotaCofins;
   bool atualiza = true;  // refresh the IPI and PIS/COFINS bases and values
 };
 
@@ -84,10 +81,10 @@ struct ResultadoSituacoes {
   bool zeraReducao = false;        // REDUCAO_BASE_ICMS := 0
   bool zeraIcms = false;           // ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE := 0 (and the reduction)
   bool substituicao = false;       // the ICMS ST fields: enabled; disabled zeroes them
-  std::optional<Aliquota> aliquotaIpi;
-  std::optional<Valor> baseIpi, valorIpi;
-  std::optional<Aliquota> aliquotaPis, aliquotaCofins;
-  std::optional<Valor> basePis, valorPis, valorCofins;
+  std::optional<money::Rate> aliquotaIpi;
+  std::optional<money::Money> baseIpi, valorIpi;
+  std::optional<money::Rate> aliquotaPis, aliquotaCofins;
+  std::optional<money::Money> basePis, valorPis, valorCofins;
 };
 
 ResultadoSituacoes VerificaSituacaoTributaria(const EntradaSituacoes& e);
@@ -104,10 +101,10 @@ struct EntradaRecalculo {
   Preco valorUnitario;
   // The sale being returned.
   bool vendaOrgaoPublico = false;
-  Aliquota descontoPromocional, descontoConcedido;
+  money::Rate descontoPromocional, descontoConcedido;
   Preco valorUnitarioPauta;
-  Valor seguro, frete;
-  Aliquota margemLucro, anulacaoProporcional;
+  money::Money seguro, frete;
+  money::Rate margemLucro, anulacaoProporcional;
   bool agregarIpiIcms = false;
   // SUFRAMA validity at the sale's emission and at the invoice's emission.
   bool suframaValidaItem = false;
@@ -115,11 +112,11 @@ struct EntradaRecalculo {
   // The row as it stands.
   int tipoTributacaoIcms = 0, tipoTributacaoIpi = 0;
   bool substituicaoTributaria = false;
-  Aliquota aliquotaIcms, reducaoBaseIcms, icmsDiferido, aliquotaDescontoIcmsIsento;
-  Aliquota aliquotaIcmsSt, reducaoIcmsSt;
-  Aliquota aliquotaIpi;
-  Valor valorIpi;
-  Aliquota aliquotaPis, aliquotaCofins;
+  money::Rate aliquotaIcms, reducaoBaseIcms, icmsDiferido, aliquotaDescontoIcmsIsento;
+  money::Rate aliquotaIcmsSt, reducaoIcmsSt;
+  money::Rate aliquotaIpi;
+  money::Money valorIpi;
+  money::Rate aliquotaPis, aliquotaCofins;
   // The invoice's PIS/COFINS rules.
   bool beneficioPisCofins = false, deduzIcmsPis = false, deduzIcmsCofins = false;
   // The tax kinds (3 PIS, 4 COFINS) of the tax observations of the item's CFOP for the
@@ -128,14 +125,15 @@ struct EntradaRecalculo {
 };
 
 struct ResultadoRecalculo {
-  Valor valorTotal;  // VALOR_TOTAL (to the cent, halves to even)
-  std::optional<Aliquota> aliquotaIcms;
-  std::optional<Valor> baseIcms, valorIcms, baseIsentasOutras, baseReducao, valorDescontoIcmsIsento;
+  money::Money valorTotal;  // VALOR_TOTAL (to the cent, halves to even)
+  std::optional<money::Rate> aliquotaIcms;
+  std::optional<money::Money> baseIcms, valorIcms, baseIsentasOutras, baseReducao,
+      valorDescontoIcmsIsento;
   std::optional<int> modalidadeIcms;  // 1 guideline price, 3 operation value
-  std::optional<Aliquota> aliquotaIpi;
-  std::optional<Valor> valorIpi, baseIpi;
-  std::optional<Valor> baseIcmsSt, valorIcmsSt;
-  std::optional<Valor> basePis, valorPis, baseCofins, valorCofins;
+  std::optional<money::Rate> aliquotaIpi;
+  std::optional<money::Money> valorIpi, baseIpi;
+  std::optional<money::Money> baseIcmsSt, valorIcmsSt;
+  std::optional<money::Money> basePis, valorPis, baseCofins, valorCofins;
 };
 
 ResultadoRecalculo RecalculaImpostos(const EntradaRecalculo& e);

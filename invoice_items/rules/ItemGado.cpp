@@ -3,7 +3,7 @@
 namespace item_gado {
 
 namespace {
-constexpr auto kBanco = tributacao::Arredondamento::MeioLongeDoZero;
+constexpr auto kBanco = money::Rounding::HalfAwayFromZero;
 const Decimal kCentesimo = Decimal::emUnidades(1, 2);  // 1 / 100, exact
 const Decimal kCem = Decimal::inteiro(100);
 

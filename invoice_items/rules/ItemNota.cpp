@@ -3,11 +3,11 @@
 namespace item_nota {
 
 namespace {
-constexpr auto kBanco = tributacao::Arredondamento::MeioLongeDoZero;
+constexpr auto kBanco = money::Rounding::HalfAwayFromZero;
 const Decimal kCem = Decimal::inteiro(100);
 
 // a x b / 100 to the cent.
-Valor percentual(const Decimal& a, const Decimal& b) {
+money::Money percentual(const Decimal& a, const Decimal& b) {
   // Dividing by 100 is exact: two more decimals.
   const Decimal p = a * b * Decimal::emUnidades(1, 2);
   return p.valor(kBanco);
@@ -19,15 +19,15 @@ Decimal ValorTotal(const QString& unidade, const Decimal& valorUnitario, const D
   return valorUnitario * (unidade == QLatin1String("KG") ? peso : quantidade);
 }
 
-Valor ValorTotalItem(const Decimal& valorTotal) { return valorTotal.valor(kBanco); }
+money::Money ValorTotalItem(const Decimal& valorTotal) { return valorTotal.valor(kBanco); }
 
-Valor ValorIcms(const Decimal& total, const Decimal& aliquota, const Decimal& diferido) {
+money::Money ValorIcms(const Decimal& total, const Decimal& aliquota, const Decimal& diferido) {
   Decimal v = total * aliquota * Decimal::emUnidades(1, 2);
   if (diferido > Decimal()) v = v * (kCem - diferido) * Decimal::emUnidades(1, 2);
   return v.valor(kBanco);
 }
 
-Valor ValorAliquota(const Decimal& base, const Decimal& aliquota) {
+money::Money ValorAliquota(const Decimal& base, const Decimal& aliquota) {
   return percentual(base, aliquota);
 }
 

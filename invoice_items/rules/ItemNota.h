@@ -18,7 +18,6 @@
 namespace item_nota {
 
 using tributacao::Decimal;
-using tributacao::Valor;
 
 // "Valor Total": the unit price times the weight when the unit is exactly "KG"
 // (case-sensitive: "kg" is not it), else times the quantity. Not rounded.
@@ -26,15 +25,15 @@ Decimal ValorTotal(const QString& unidade, const Decimal& valorUnitario, const D
                    const Decimal& peso);
 
 // The stored item total: ValorTotal to the cent.
-Valor ValorTotalItem(const Decimal& valorTotal);
+money::Money ValorTotalItem(const Decimal& valorTotal);
 
 // The ICMS value: total x rate / 100; with a deferral above 0 only the share not
 // deferred, (1 - deferral / 100) of it (a deferral of 100 gives 0; one of 0 or below
 // leaves the whole value). The base reduction does not enter it.
-Valor ValorIcms(const Decimal& total, const Decimal& aliquota, const Decimal& diferido);
+money::Money ValorIcms(const Decimal& total, const Decimal& aliquota, const Decimal& diferido);
 
 // A value at a rate: base x rate / 100 (IPI, PIS, COFINS, ISS).
-Valor ValorAliquota(const Decimal& base, const Decimal& aliquota);
+money::Money ValorAliquota(const Decimal& base, const Decimal& aliquota);
 
 // What the ICMS situation's type does: type 1 enables the rate and the value; any
 // other disables them and zeroes the rate, the value and the deferral. No situation

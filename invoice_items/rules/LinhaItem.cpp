@@ -25,12 +25,14 @@ QString Texto(const data::DataSet& ds, const QString& nome) {
 
 bool Nulo(const data::DataSet& ds, const QString& nome) { return Coluna(ds, nome).isNull(); }
 
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Valor::de(Numero(ds, nome));
+money::Money ValorDe(const data::DataSet& ds, const QString& nome) {
+  const data::Field* f = ds.active() ? ds.findField(nome) : nullptr;
+  return f ? f->asMoney() : money::Money();
 }
 
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome) {
-  return tributacao::Aliquota::de(Numero(ds, nome));
+money::Rate AliquotaDe(const data::DataSet& ds, const QString& nome) {
+  const data::Field* f = ds.active() ? ds.findField(nome) : nullptr;
+  return f ? f->asRate() : money::Rate();
 }
 
 std::optional<Linha> PrimeiraLinha(data::Session& db, const QString& sql,

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 
 namespace data {
 class DataSet;
@@ -28,8 +28,8 @@ double Numero(const data::DataSet& ds, const QString& nome);
 int Inteiro(const data::DataSet& ds, const QString& nome);
 QString Texto(const data::DataSet& ds, const QString& nome);
 bool Nulo(const data::DataSet& ds, const QString& nome);
-tributacao::Valor ValorDe(const data::DataSet& ds, const QString& nome);
-tributacao::Aliquota AliquotaDe(const data::DataSet& ds, const QString& nome);
+money::Money ValorDe(const data::DataSet& ds, const QString& nome);
+money::Rate AliquotaDe(const data::DataSet& ds, const QString& nome);
 
 // One row of a select, its columns by name (any case).
 class Linha {

@@ -77,7 +77,7 @@ std::optional<BasesPisCofins> CalculaBasePisCofins(const EntradaBasePisCofins& e
     Decimal b = t;
     if (deduzIcms) b = b - icms;
     if (deduzFecp) b = b - fecp;
-    return b.valor(Arredondamento::MeioLongeDoZero);
+    return b.valor(money::Rounding::HalfAwayFromZero);
   };
   return BasesPisCofins{base(d.icmsPis, d.fecpPis), base(d.icmsCofins, d.fecpCofins)};
 }

@@ -5,7 +5,7 @@
 // value from the PIS and COFINS bases under the company's court injunction.
 #pragma once
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 #include "invoice_items/rules/ValoresItem.h"
 
 #include <QList>
@@ -33,8 +33,8 @@ struct ClassificacaoPisCofins {
   double idClassificacaoFiscal = 0;
   std::optional<double> idNaturezaReceita;  // id_natureza_receita_pis_cofins
   std::optional<double> idObservacao;       // id_observacao_pis_cofins
-  Aliquota aliquotaPis;
-  Aliquota aliquotaCofins;
+  money::Rate aliquotaPis;
+  money::Rate aliquotaCofins;
   // The situation's codigo_tipo_tributacao and incide_custo_medio; empty without a
   // situation row.
   std::optional<TipoSituacaoPisCofins> situacao;
@@ -45,18 +45,18 @@ struct ClassificacaoPisCofins {
 struct SituacaoPisCofinsEmpresa {
   TipoSituacaoPisCofins tipo;
   std::optional<int> incidenciaTribPisCofins;  // the company's regime: null or 1 non-cumulative
-  Aliquota pisNaoCumulativo;                   // ALIQ_PIS_NAO_CUMULATIVO
-  Aliquota pisCumulativo;                      // ALIQ_PIS_CUMULATIVO
-  Aliquota cofinsNaoCumulativo;                // ALIQ_COFINS_NAO_CUMULATIVO
-  Aliquota cofinsCumulativo;                   // ALIQ_COFINS_CUMULATIVO
+  money::Rate pisNaoCumulativo;                // ALIQ_PIS_NAO_CUMULATIVO
+  money::Rate pisCumulativo;                   // ALIQ_PIS_CUMULATIVO
+  money::Rate cofinsNaoCumulativo;             // ALIQ_COFINS_NAO_CUMULATIVO
+  money::Rate cofinsCumulativo;                // ALIQ_COFINS_CUMULATIVO
   FlagsBasePisCofins flags;
 };
 
 // The rates of the company's regime: the non-cumulative ones when
 // INCIDENCIA_TRIB_PIS_COFINS is null or 1, else the cumulative ones.
 struct AliquotasPisCofins {
-  Aliquota pis;
-  Aliquota cofins;
+  money::Rate pis;
+  money::Rate cofins;
   friend bool operator==(const AliquotasPisCofins&, const AliquotasPisCofins&) = default;
 };
 AliquotasPisCofins AliquotasPadrao(const SituacaoPisCofinsEmpresa& s);
@@ -107,15 +107,15 @@ struct EntradaBasePisCofins {
   Decimal mercadoria;
   Decimal despesas;
   Decimal descontos;
-  Valor icmsDestacado;        // VALOR_ICMS_DESTACADO_NFE
-  Valor valorCombatePobreza;  // DIFAL_VALOR_COMBATE_POBREZA
-  FlagsBasePisCofins item;    // the item's flags
-  DeducoesPisCofins empresa;  // the company's (read when the item has no exception)
+  money::Money icmsDestacado;        // VALOR_ICMS_DESTACADO_NFE
+  money::Money valorCombatePobreza;  // DIFAL_VALOR_COMBATE_POBREZA
+  FlagsBasePisCofins item;           // the item's flags
+  DeducoesPisCofins empresa;         // the company's (read when the item has no exception)
 };
 
 struct BasesPisCofins {
-  Valor pis;     // BASE_CALCULO_PIS
-  Valor cofins;  // BASE_CALCULO_COFINS
+  money::Money pis;     // BASE_CALCULO_PIS
+  money::Money cofins;  // BASE_CALCULO_COFINS
   friend bool operator==(const BasesPisCofins&, const BasesPisCofins&) = default;
 };
 

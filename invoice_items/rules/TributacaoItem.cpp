@@ -4,7 +4,7 @@ namespace tributacao {
 
 namespace {
 
-constexpr qint64 Cem = Aliquota::Cem;
+constexpr qint64 Cem = money::Rate::Hundred;
 using int128 = __int128;
 
 bool ehFormaUnica(const QString& forma) { return forma.trimmed() == QLatin1String("U"); }
@@ -14,22 +14,25 @@ bool ehFormaUnica(const QString& forma) { return forma.trimmed() == QLatin1Strin
 // ---------------------------------------------------------------------------
 // Relieved ICMS
 
-ICMSDesonerado CalculaValorICMSDesonerado(Valor base, Aliquota aliquota, Aliquota reducao) {
+ICMSDesonerado CalculaValorICMSDesonerado(money::Money base, money::Rate aliquota,
+                                          money::Rate reducao) {
   // Both over the denominator 100 % × 100 %, so the relieved value is taken from the
   // unrounded ICMS.
   const int128 den = int128(Cem) * Cem;
-  const int128 icms = int128(base.centavos) * (Cem - reducao.dezMilesimos) * aliquota.dezMilesimos;
-  const int128 cheio = int128(base.centavos) * aliquota.dezMilesimos * Cem;
-  return {ValorArredondado(icms, den, Arredondamento::MeioParaPar),
-          ValorArredondado(cheio - icms, den, Arredondamento::MeioParaPar)};
+  const int128 icms = int128(base.cents()) * (Cem - reducao.units()) * aliquota.units();
+  const int128 cheio = int128(base.cents()) * aliquota.units() * Cem;
+  return {money::Money::fromRatio(icms, den, money::Rounding::HalfEven),
+          money::Money::fromRatio(cheio - icms, den, money::Rounding::HalfEven)};
 }
 
 Desoneracao CalculaDesoneracao(const EntradaDesoneracao& e) {
   Desoneracao r{e.valor, e.motivo, e.codigoAjusteAtual, false};
-  const qint64 a = e.aliquotaDesoneracao.dezMilesimos;
-  const auto modo = Arredondamento::MeioLongeDoZero;
+  const qint64 a = e.aliquotaDesoneracao.units();
+  const auto modo = money::Rounding::HalfAwayFromZero;
 
-  const auto simples = [&] { return ValorArredondado(int128(e.baseICMS.centavos) * a, Cem, modo); };
+  const auto simples = [&] {
+    return money::Money::fromRatio(int128(e.baseICMS.cents()) * a, Cem, modo);
+  };
   const auto exigeAliquotaMenorQueCem = [&] {
     if (a >= Cem)
       throw ErroTributacao(QStringLiteral(
@@ -38,31 +41,31 @@ Desoneracao CalculaDesoneracao(const EntradaDesoneracao& e) {
   // m / (1 − a) × a
   const auto porDentro = [&] {
     exigeAliquotaMenorQueCem();
-    return ValorArredondado(int128(e.mercadoria.centavos) * a, Cem - a, modo);
+    return money::Money::fromRatio(int128(e.mercadoria.cents()) * a, Cem - a, modo);
   };
   // m × (1 − a × (1 − r)) / (1 − a) − m, which is m × a × r / (1 − a)
   const auto porDentroReduzido = [&] {
     exigeAliquotaMenorQueCem();
-    return ValorArredondado(int128(e.mercadoria.centavos) * a * e.reducaoICMS.dezMilesimos,
-                            int128(Cem - a) * Cem, modo);
+    return money::Money::fromRatio(int128(e.mercadoria.cents()) * a * e.reducaoICMS.units(),
+                                   int128(Cem - a) * Cem, modo);
   };
-  const auto motivo9 = [&](Valor v, bool comCodigo) {
+  const auto motivo9 = [&](money::Money v, bool comCodigo) {
     r.valor = v;
-    if (v.centavos > 0) {
+    if (v.cents() > 0) {
       r.motivo = 9;
       if (comCodigo) r.codigoAjuste = e.codigoAjuste;
     }
   };
   const auto limpa = [&] {
-    if (r.valor.centavos > 0) {
-      r.valor = Valor{};
+    if (r.valor.cents() > 0) {
+      r.valor = money::Money{};
       r.motivo.reset();
       r.codigoAjuste.clear();
     }
   };
   const auto regraDiferimento = [&] {
     if (e.diferimento == 0 && e.tipoReducao > 0) {
-      if (e.reducaoICMS.dezMilesimos > 0)
+      if (e.reducaoICMS.units() > 0)
         motivo9(porDentroReduzido(), true);
       else
         limpa();
@@ -85,7 +88,7 @@ Desoneracao CalculaDesoneracao(const EntradaDesoneracao& e) {
                                e.validadeSuframa.isValid() && e.dataEntrada <= e.validadeSuframa;
     if (suframaValida || e.orgaoPublico) {
       r.valor = simples();
-      if (r.valor.centavos > 0) r.motivo = (e.orgaoPublico && !temSuframa) ? 8 : 7;
+      if (r.valor.cents() > 0) r.motivo = (e.orgaoPublico && !temSuframa) ? 8 : 7;
       return r;
     }
   }
@@ -123,46 +126,49 @@ Desoneracao CalculaDesoneracao(const EntradaDesoneracao& e) {
 
 namespace {
 
-void verificaAliquotasDifal(Aliquota diferencial, Aliquota origem, Aliquota interna) {
-  if (diferencial.dezMilesimos < 0 || origem.dezMilesimos < 0 || interna.dezMilesimos < 0)
+void verificaAliquotasDifal(money::Rate diferencial, money::Rate origem, money::Rate interna) {
+  if (diferencial.units() < 0 || origem.units() < 0 || interna.units() < 0)
     throw ErroTributacao(
         QStringLiteral("As alíquotas do DIFAL não podem ser negativas. Por favor verifique!"));
-  if (interna.dezMilesimos >= Cem)
+  if (interna.units() >= Cem)
     throw ErroTributacao(
         QStringLiteral("A alíquota interna de ICMS deve ser menor que 100%. Por favor verifique!"));
 }
 
 }  // namespace
 
-Aliquota CalculaPercentualDifal(Aliquota aliquotaICMS, Aliquota aliquotaOrigem) {
-  const qint64 d = aliquotaICMS.dezMilesimos - aliquotaOrigem.dezMilesimos;
-  return Aliquota{d < 0 ? -d : d};
+money::Rate CalculaPercentualDifal(money::Rate aliquotaICMS, money::Rate aliquotaOrigem) {
+  const qint64 d = aliquotaICMS.units() - aliquotaOrigem.units();
+  return money::Rate{d < 0 ? -d : d};
 }
 
-Valor CalculaBaseDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                       Aliquota aliquotaOrigem, Aliquota aliquotaInterna, bool liberaBase,
-                       Valor baseAtual) {
+money::Money CalculaBaseDifal(const QString& forma, money::Money mercadoria,
+                              money::Rate diferencial, money::Rate aliquotaOrigem,
+                              money::Rate aliquotaInterna, bool liberaBase,
+                              money::Money baseAtual) {
   if (liberaBase) return baseAtual;
   verificaAliquotasDifal(diferencial, aliquotaOrigem, aliquotaInterna);
   if (ehFormaUnica(forma)) return mercadoria;
-  return ValorArredondado(int128(mercadoria.centavos) * (Cem - aliquotaOrigem.dezMilesimos),
-                          Cem - aliquotaInterna.dezMilesimos, Arredondamento::MeioLongeDoZero);
+  return money::Money::fromRatio(int128(mercadoria.cents()) * (Cem - aliquotaOrigem.units()),
+                                 Cem - aliquotaInterna.units(), money::Rounding::HalfAwayFromZero);
 }
 
-Valor CalculaValorDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                        Aliquota aliquotaOrigem, Aliquota aliquotaInterna, Valor base) {
+money::Money CalculaValorDifal(const QString& forma, money::Money mercadoria,
+                               money::Rate diferencial, money::Rate aliquotaOrigem,
+                               money::Rate aliquotaInterna, money::Money base) {
   verificaAliquotasDifal(diferencial, aliquotaOrigem, aliquotaInterna);
-  const auto modo = Arredondamento::MeioLongeDoZero;
+  const auto modo = money::Rounding::HalfAwayFromZero;
   if (ehFormaUnica(forma))
-    return ValorArredondado(int128(base.centavos) * diferencial.dezMilesimos, Cem, modo);
-  return ValorArredondado(int128(base.centavos) * aliquotaInterna.dezMilesimos -
-                              int128(mercadoria.centavos) * aliquotaOrigem.dezMilesimos,
-                          Cem, modo);
+    return money::Money::fromRatio(int128(base.cents()) * diferencial.units(), Cem, modo);
+  return money::Money::fromRatio(int128(base.cents()) * aliquotaInterna.units() -
+                                     int128(mercadoria.cents()) * aliquotaOrigem.units(),
+                                 Cem, modo);
 }
 
-BaseValorDifal CalculaBaseValorDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                                     Aliquota aliquotaOrigem, Aliquota aliquotaInterna,
-                                     bool liberaBase, Valor baseAtual) {
+BaseValorDifal CalculaBaseValorDifal(const QString& forma, money::Money mercadoria,
+                                     money::Rate diferencial, money::Rate aliquotaOrigem,
+                                     money::Rate aliquotaInterna, bool liberaBase,
+                                     money::Money baseAtual) {
   BaseValorDifal r;
   r.base = CalculaBaseDifal(forma, mercadoria, diferencial, aliquotaOrigem, aliquotaInterna,
                             liberaBase, baseAtual);
@@ -172,44 +178,44 @@ BaseValorDifal CalculaBaseValorDifal(const QString& forma, Valor mercadoria, Ali
 }
 
 PartilhaDifal CalculaDifalPartilha(const EntradaPartilhaDifal& e) {
-  const auto par = Arredondamento::MeioParaPar;
+  const auto par = money::Rounding::HalfEven;
   // percentual × valor / 100, to the even cent
-  const auto R = [&](qint64 percentual, Valor v) {
-    return ValorArredondado(int128(percentual) * v.centavos, Cem, par);
+  const auto R = [&](qint64 percentual, money::Money v) {
+    return money::Money::fromRatio(int128(percentual) * v.cents(), Cem, par);
   };
 
   PartilhaDifal p;
-  p.partilha = e.partilha.dezMilesimos == 0 ? Aliquota{Cem} : e.partilha;
-  p.pobreza = e.pobreza.dezMilesimos > 0 ? e.pobreza : Aliquota{};
-  const qint64 dest = e.destino.dezMilesimos, inter = e.interestadual.dezMilesimos;
-  const qint64 red = e.reducaoDestino.dezMilesimos, share = p.partilha.dezMilesimos;
-  const qint64 pov = p.pobreza.dezMilesimos;
+  p.partilha = e.partilha.units() == 0 ? money::Rate{Cem} : e.partilha;
+  p.pobreza = e.pobreza.units() > 0 ? e.pobreza : money::Rate{};
+  const qint64 dest = e.destino.units(), inter = e.interestadual.units();
+  const qint64 red = e.reducaoDestino.units(), share = p.partilha.units();
+  const qint64 pov = p.pobreza.units();
 
   if (dest <= 0 || inter <= 0 || share <= 0) {
     p.calculado = true;
     return p;
   }
-  if (e.mercadoria.centavos <= 0) return p;
+  if (e.mercadoria.cents() <= 0) return p;
   p.calculado = true;
 
-  const Aliquota diff = CalculaPercentualDifal(e.destino, e.interestadual);
-  const Valor B =
-      CalculaBaseDifal(e.forma, e.mercadoria, diff, e.interestadual, e.destino, false, Valor{});
-  Valor V = CalculaValorDifal(e.forma, e.mercadoria, diff, e.interestadual, e.destino, B);
-  const Valor I = R(inter, e.mercadoria);  // the ICMS at the interstate rate
+  const money::Rate diff = CalculaPercentualDifal(e.destino, e.interestadual);
+  const money::Money B = CalculaBaseDifal(e.forma, e.mercadoria, diff, e.interestadual, e.destino,
+                                          false, money::Money{});
+  money::Money V = CalculaValorDifal(e.forma, e.mercadoria, diff, e.interestadual, e.destino, B);
+  const money::Money I = R(inter, e.mercadoria);  // the ICMS at the interstate rate
 
   if (ehFormaUnica(e.forma)) {
     p.baseDestino = B;
     p.baseCalculada = true;
     if (red > 0) {
-      const Valor Bd =
-          ValorArredondado(int128(B.centavos) * (Cem - red), Cem, Arredondamento::MeioLongeDoZero);
+      const money::Money Bd = money::Money::fromRatio(int128(B.cents()) * (Cem - red), Cem,
+                                                      money::Rounding::HalfAwayFromZero);
       V = R(dest, Bd) - I;
     }
     p.valorDestino = R(share, V);
     p.valorInicio = R(Cem - share, V);
     // The poverty fund over the stored base, before the destination's reduction.
-    p.valorPobreza = pov > 0 ? R(pov, p.baseDestino) : Valor{};
+    p.valorPobreza = pov > 0 ? R(pov, p.baseDestino) : money::Money{};
     return p;
   }
 
@@ -217,19 +223,19 @@ PartilhaDifal CalculaDifalPartilha(const EntradaPartilhaDifal& e) {
     p.baseDestino = B;
     p.baseCalculada = true;
   } else {
-    Valor Bd = e.mercadoria - I;
+    money::Money Bd = e.mercadoria - I;
     if (red > 0) Bd = R(Cem - red, Bd);
     qint64 k = dest + pov;
     if (k >= Cem && dest < Cem) k = dest;
     if (k >= Cem)
       throw ErroTributacao(QStringLiteral(
           "A alíquota de ICMS da UF de término deve ser menor que 100%. Por favor verifique!"));
-    p.baseDestino = ValorArredondado(int128(Bd.centavos) * Cem, Cem - k, par);
+    p.baseDestino = money::Money::fromRatio(int128(Bd.cents()) * Cem, Cem - k, par);
     p.baseCalculada = true;
     V = R(k, p.baseDestino) - I;
   }
-  p.valorPobreza = pov > 0 ? R(pov, e.mercadoria) : Valor{};
-  const Valor liquido = V - p.valorPobreza;
+  p.valorPobreza = pov > 0 ? R(pov, e.mercadoria) : money::Money{};
+  const money::Money liquido = V - p.valorPobreza;
   p.valorDestino = R(share, liquido);
   p.valorInicio = liquido - p.valorDestino;
   return p;

@@ -9,7 +9,7 @@
 // infinity.
 #pragma once
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -34,13 +34,14 @@ class ErroTributacao : public std::runtime_error {
 // Relieved ICMS
 
 struct ICMSDesonerado {
-  Valor icms;
-  Valor desonerado;
+  money::Money icms;
+  money::Money desonerado;
 };
 
 // ICMS = (base − base × reduction / 100) × rate / 100; relieved = base × rate / 100 −
 // that ICMS, taken before rounding; both rounded to the cent, halves to the even cent.
-ICMSDesonerado CalculaValorICMSDesonerado(Valor base, Aliquota aliquota, Aliquota reducao);
+ICMSDesonerado CalculaValorICMSDesonerado(money::Money base, money::Rate aliquota,
+                                          money::Rate reducao);
 
 // What the relief computation of an item reads. The caller resolves the look-ups:
 // whether the company has the ICMS benefit registered for the situation, and the
@@ -58,19 +59,19 @@ struct EntradaDesoneracao {
   QDateTime dataEntrada;
   QDateTime validadeSuframa;  // invalid: no validity
   bool orgaoPublico = false;
-  Aliquota aliquotaDesoneracao;
-  Aliquota reducaoICMS;
-  Valor baseICMS;
-  Valor mercadoria;
+  money::Rate aliquotaDesoneracao;
+  money::Rate reducaoICMS;
+  money::Money baseICMS;
+  money::Money mercadoria;
   QString codigoAjuste;  // the adjustment code to write with motive 9
   // The item's relief as it stands.
-  Valor valor;
+  money::Money valor;
   std::optional<int> motivo;
   QString codigoAjusteAtual;
 };
 
 struct Desoneracao {
-  Valor valor;
+  money::Money valor;
   std::optional<int> motivo;  // 7 SUFRAMA, 8 public body, 9 other; empty is null
   QString codigoAjuste;       // empty is null
   bool liberaValor = false;   // every recomputation withdraws the manual release
@@ -86,56 +87,58 @@ Desoneracao CalculaDesoneracao(const EntradaDesoneracao& e);
 // DIFAL
 
 // |rate − origin-state rate|.
-Aliquota CalculaPercentualDifal(Aliquota aliquotaICMS, Aliquota aliquotaOrigem);
+money::Rate CalculaPercentualDifal(money::Rate aliquotaICMS, money::Rate aliquotaOrigem);
 
 // The DIFAL base. Form "U" (single base): m. Form "D" and any other form (double
 // base, the tax inside its own base): (m − m × orig / 100) / (1 − int / 100), as the
 // DIFAL tab reads every form other than "U". A released
 // base comes back as given. Rounded to the cent, halves away from zero. A negative
 // rate, or an internal rate of 100 % or more, is refused.
-Valor CalculaBaseDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                       Aliquota aliquotaOrigem, Aliquota aliquotaInterna, bool liberaBase,
-                       Valor baseAtual);
+money::Money CalculaBaseDifal(const QString& forma, money::Money mercadoria,
+                              money::Rate diferencial, money::Rate aliquotaOrigem,
+                              money::Rate aliquotaInterna, bool liberaBase, money::Money baseAtual);
 
 // The DIFAL value over a base. Form "U": base × diff / 100; any other form:
 // base × int / 100 − m × orig / 100. Rounded to the cent, halves away from zero; rates checked
 // as for the base.
-Valor CalculaValorDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                        Aliquota aliquotaOrigem, Aliquota aliquotaInterna, Valor base);
+money::Money CalculaValorDifal(const QString& forma, money::Money mercadoria,
+                               money::Rate diferencial, money::Rate aliquotaOrigem,
+                               money::Rate aliquotaInterna, money::Money base);
 
 struct BaseValorDifal {
-  Valor base;
-  Valor valor;
+  money::Money base;
+  money::Money valor;
 };
 // The base, then the value over that base.
-BaseValorDifal CalculaBaseValorDifal(const QString& forma, Valor mercadoria, Aliquota diferencial,
-                                     Aliquota aliquotaOrigem, Aliquota aliquotaInterna,
-                                     bool liberaBase, Valor baseAtual);
+BaseValorDifal CalculaBaseValorDifal(const QString& forma, money::Money mercadoria,
+                                     money::Rate diferencial, money::Rate aliquotaOrigem,
+                                     money::Rate aliquotaInterna, bool liberaBase,
+                                     money::Money baseAtual);
 
 // What the DIFAL tab's computation reads (a null percentage is passed as 0).
 struct EntradaPartilhaDifal {
   QString forma;
-  Valor mercadoria;
-  Aliquota destino;  // DIFAL_ALIQUOTA_ICMS_DESTINO
-  Aliquota interestadual;
-  Aliquota reducaoDestino;
-  Aliquota partilha;  // destination's share
-  Aliquota pobreza;   // poverty fund
+  money::Money mercadoria;
+  money::Rate destino;  // DIFAL_ALIQUOTA_ICMS_DESTINO
+  money::Rate interestadual;
+  money::Rate reducaoDestino;
+  money::Rate partilha;  // destination's share
+  money::Rate pobreza;   // poverty fund
 };
 
 struct PartilhaDifal {
   // The percentages as written back: a share of 0 becomes 100, a poverty rate not
   // above 0 becomes 0.
-  Aliquota partilha;
-  Aliquota pobreza;
+  money::Rate partilha;
+  money::Rate pobreza;
   // False when the merchandise value is not above 0: the tab's values stay as they
   // are (the members below are then not to be written).
   bool calculado = false;
-  Valor baseDestino;  // written only when baseCalculada
+  money::Money baseDestino;  // written only when baseCalculada
   bool baseCalculada = false;
-  Valor valorInicio;
-  Valor valorDestino;
-  Valor valorPobreza;
+  money::Money valorInicio;
+  money::Money valorDestino;
+  money::Money valorPobreza;
 };
 
 // The DIFAL sharing of the tab "DIFAL". Amounts rounded to the cent, halves to the

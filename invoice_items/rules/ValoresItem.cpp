@@ -12,7 +12,7 @@ namespace tributacao {
 namespace {
 
 using int128 = __int128;
-constexpr auto Longe = Arredondamento::MeioLongeDoZero;
+constexpr auto Longe = money::Rounding::HalfAwayFromZero;
 
 [[noreturn]] void foraDoIntervalo() {
   throw std::overflow_error("Decimal: value out of the 128-bit range");
@@ -35,23 +35,6 @@ int128 potencia10(int n) {
   int128 p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;
-}
-
-// n / d rounded to a whole number by the rule (d not 0), over the full 128 bits.
-int128 divide(int128 n, int128 d, Arredondamento modo) {
-  if (d == 0) throw std::logic_error("Decimal: division by zero");
-  if (d < 0) {
-    n = -n;
-    d = -d;
-  }
-  const bool negativo = n < 0;
-  const int128 a = negativo ? -n : n;
-  int128 q = a / d;
-  const int128 resto = a % d;
-  // resto * 2 may overflow for a huge d; compare resto with d − resto instead.
-  const int128 falta = d - resto;
-  if (resto > falta || (resto == falta && (modo == Longe || q % 2 != 0))) ++q;
-  return negativo ? -q : q;
 }
 
 // Parses [-+]digits[.digits][e[-+]digits]; exponent only when permitted.
@@ -150,25 +133,25 @@ QString Decimal::texto() const {
   return neg ? QLatin1Char('-') + digitos : digitos;
 }
 
-Decimal Decimal::arredondado(int casas, Arredondamento modo) const {
+Decimal Decimal::arredondado(int casas, money::Rounding modo) const {
   if (casas >= casas_) return Decimal(multiplica(unidades_, potencia10(casas - casas_)), casas);
-  const int128 q = divide(unidades_, potencia10(casas_ - casas), modo);
+  const int128 q = money::divideRoundedWide(unidades_, potencia10(casas_ - casas), modo);
   if (casas >= 0) return Decimal(q, casas);
   return Decimal(multiplica(q, potencia10(-casas)), 0);
 }
 
-Valor Decimal::valor(Arredondamento modo) const {
+money::Money Decimal::valor(money::Rounding modo) const {
   const int128 c = arredondado(2, modo).unidades();
   if (c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
     foraDoIntervalo();
-  return Valor{qint64(c)};
+  return money::Money{qint64(c)};
 }
 
-Aliquota Decimal::aliquota(Arredondamento modo) const {
+money::Rate Decimal::aliquota(money::Rounding modo) const {
   const int128 c = arredondado(4, modo).unidades();
   if (c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
     foraDoIntervalo();
-  return Aliquota{qint64(c)};
+  return money::Rate{qint64(c)};
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
@@ -193,13 +176,13 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   return x <=> y;
 }
 
-Decimal Divide(const Decimal& a, const Decimal& b, int casas, Arredondamento modo) {
+Decimal Divide(const Decimal& a, const Decimal& b, int casas, money::Rounding modo) {
   if (b.zero()) throw std::logic_error("Divide: division by zero");
   // a.u × 10^−a.c / (b.u × 10^−b.c) = q × 10^−casas, q = a.u × 10^(casas + b.c − a.c) / b.u
   const int e = casas + b.casas() - a.casas();
   const int128 n = e >= 0 ? multiplica(a.unidades(), potencia10(e)) : a.unidades();
   const int128 d = e >= 0 ? b.unidades() : multiplica(b.unidades(), potencia10(-e));
-  const int128 q = divide(n, d, modo);
+  const int128 q = money::divideRoundedWide(n, d, modo);
   if (casas >= 0) return Decimal::emUnidades(q, casas);
   return Decimal::emUnidades(multiplica(q, potencia10(-casas)), 0);
 }
@@ -216,7 +199,7 @@ double Redonda(double VR, int casasDecimais) {
 }
 
 Decimal RedondaValores(const Decimal& Vr, int Casas) {
-  return Vr.arredondado(Casas, Arredondamento::MeioParaPar);
+  return Vr.arredondado(Casas, money::Rounding::HalfEven);
 }
 
 double RedondaValores(double Vr, int Casas) {
@@ -226,29 +209,32 @@ double RedondaValores(double Vr, int Casas) {
 // ---------------------------------------------------------------------------
 // Goods value, unit price
 
-std::optional<Valor> Valor_Total_Item(const Decimal& quantidadeConversao,
-                                      const Decimal& valorUnitarioItem,
-                                      Aliquota percentualDescontoItem, Valor valorDescontoItem) {
+std::optional<money::Money> Valor_Total_Item(const Decimal& quantidadeConversao,
+                                             const Decimal& valorUnitarioItem,
+                                             money::Rate percentualDescontoItem,
+                                             money::Money valorDescontoItem) {
   const Decimal total = Redonda(quantidadeConversao * valorUnitarioItem, 2);
   if (total.zero()) return std::nullopt;
-  const Decimal desconto = percentualDescontoItem.dezMilesimos != 0
+  const Decimal desconto = percentualDescontoItem.units() != 0
                                ? porCento(Decimal::de(percentualDescontoItem) * total)
                                : Decimal::de(valorDescontoItem);
   return (total - desconto).valor(Longe);
 }
 
-std::optional<Decimal> Valor_Unitario_Item(Valor valorMercadoria, const Decimal& valorUnitarioItem,
-                                           Aliquota percentualDescontoItem, Valor valorDescontoItem,
+std::optional<Decimal> Valor_Unitario_Item(money::Money valorMercadoria,
+                                           const Decimal& valorUnitarioItem,
+                                           money::Rate percentualDescontoItem,
+                                           money::Money valorDescontoItem,
                                            const Decimal& quantidadeConversao) {
-  if (valorMercadoria.centavos <= 0 || valorUnitarioItem > Decimal()) return std::nullopt;
+  if (valorMercadoria.cents() <= 0 || valorUnitarioItem > Decimal()) return std::nullopt;
   if (quantidadeConversao.zero())
     throw ErroTributacao(QStringLiteral(
         "Informe a quantidade do item para calcular o valor unitário. Por favor verifique!"));
   const Decimal mercadoria = Decimal::de(valorMercadoria);
-  if (percentualDescontoItem.dezMilesimos <= 0)
+  if (percentualDescontoItem.units() <= 0)
     return Divide(mercadoria + Decimal::de(valorDescontoItem), quantidadeConversao,
                   CasasValorUnitario, Longe);
-  if (percentualDescontoItem.dezMilesimos >= Aliquota::Cem)
+  if (percentualDescontoItem.units() >= money::Rate::Hundred)
     throw ErroTributacao(QStringLiteral(
         "O percentual de desconto do item deve ser menor que 100%. Por favor verifique!"));
   // goods / ((100 − p) / 100) / quantity, with one rounding.
@@ -262,16 +248,16 @@ std::optional<Decimal> Valor_Unitario_Item(Valor valorMercadoria, const Decimal&
 
 Decimal ContribuicaoCustoItem(const LinhaCustoItem& l) {
   const Decimal vm = Decimal::de(l.mercadoria);
-  const auto parte = [&](Valor daNota) {
-    if (l.totalProdutosNota.centavos == 0) return Decimal();
+  const auto parte = [&](money::Money daNota) {
+    if (l.totalProdutosNota.cents() == 0) return Decimal();
     return Divide(Decimal::de(daNota) * vm, Decimal::de(l.totalProdutosNota), CasasCalculoCusto,
                   Longe);
   };
   const Decimal descontoNota = parte(l.descontosNota);
   const Decimal despesasNota = parte(l.despesasAcessoriasNota);
   const Decimal freteNota = parte(l.freteNota);
-  const auto percentualOuValor = [&](Aliquota p, Valor v) {
-    return p.dezMilesimos != 0 ? porCento(Decimal::de(p) * vm) : Decimal::de(v);
+  const auto percentualOuValor = [&](money::Rate p, money::Money v) {
+    return p.units() != 0 ? porCento(Decimal::de(p) * vm) : Decimal::de(v);
   };
   const Decimal descontoCusto = percentualOuValor(l.percentualDesconto, l.valorDesconto);
   const Decimal acrescimoCusto = percentualOuValor(l.percentualAcrescimo, l.valorAcrescimo);
@@ -294,8 +280,12 @@ Decimal ContribuicaoCustoItem(const LinhaCustoItem& l) {
 }
 
 LinhaCustoItem LinhaCustoItemDe(const std::function<double(const QString& coluna)>& campo) {
-  const auto valor = [&](const char* c) { return Valor::de(campo(QString::fromLatin1(c))); };
-  const auto aliquota = [&](const char* c) { return Aliquota::de(campo(QString::fromLatin1(c))); };
+  const auto valor = [&](const char* c) {
+    return money::Money::fromDouble(campo(QString::fromLatin1(c)));
+  };
+  const auto aliquota = [&](const char* c) {
+    return money::Rate::fromDouble(campo(QString::fromLatin1(c)));
+  };
   const auto flag = [&](const char* c) { return campo(QString::fromLatin1(c)) == 1; };
   LinhaCustoItem l;
   l.quantidadeUnd = Decimal::de(campo(QStringLiteral("QUANTIDADE_UND")));
@@ -625,9 +615,9 @@ PedidoVerificacao PedidoSaidaIcmsDiferido(Liberacoes marcadas) {
 }
 
 std::optional<PedidoVerificacao> PedidoSaidaValorCombatePobreza(bool liminarExcluirIcms,
-                                                                Valor icmsDestacado,
+                                                                money::Money icmsDestacado,
                                                                 Liberacoes marcadas) {
-  if (!liminarExcluirIcms || icmsDestacado.centavos <= 0) return std::nullopt;
+  if (!liminarExcluirIcms || icmsDestacado.cents() <= 0) return std::nullopt;
   return PedidoVerificacao{Pedido::AtualizaBasePisCofins}
       .define(Pedido::AtualizaValorPis, !marcadas[Liberacao::Pis])
       .define(Pedido::AtualizaValorCofins, !marcadas[Liberacao::Cofins]);
@@ -675,12 +665,12 @@ const char* ColunaCredito(Credito c) {
 }
 
 std::optional<CliqueCredito> DecideCliqueCredito(Credito c, bool marcada, bool editando,
-                                                 Aliquota aliquotaPercentual) {
+                                                 money::Rate aliquotaPercentual) {
   if (!editando) return std::nullopt;
   CliqueCredito r;
   r.valor = marcada ? 1 : 0;
   if (c == Credito::Pis || c == Credito::Cofins)
-    r.aliquotaCreditada = marcada ? aliquotaPercentual : Aliquota{};
+    r.aliquotaCreditada = marcada ? aliquotaPercentual : money::Rate{};
   return r;
 }
 

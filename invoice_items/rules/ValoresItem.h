@@ -9,7 +9,7 @@
 // these, and writes the answers back (or runs the steps they name, in their order).
 #pragma once
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 #include "invoice_items/rules/TributacaoItem.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ namespace tributacao {
 
 // An exact decimal number: unidades × 10^−casas. Quantities (4 decimals), unit prices
 // and unit costs (10 decimals) and the unrounded intermediate values of the item
-// computations are kept in it; amounts and rates convert from Valor and Aliquota
+// computations are kept in it; amounts and rates convert from money::Money and money::Rate
 // without loss. Arithmetic is exact (a product carries the sum of both scales);
 // only Divide and arredondado round, by the rule given.
 class Decimal {
@@ -38,9 +38,9 @@ class Decimal {
     return Decimal(unidades, casas);
   }
   static constexpr Decimal inteiro(qint64 n) { return Decimal(n, 0); }
-  static constexpr Decimal de(Valor v) { return Decimal(v.centavos, 2); }
+  static constexpr Decimal de(money::Money v) { return Decimal(v.cents(), 2); }
   // The rate in percent (12.5 % is 12.5).
-  static constexpr Decimal de(Aliquota a) { return Decimal(a.dezMilesimos, 4); }
+  static constexpr Decimal de(money::Rate a) { return Decimal(a.units(), 4); }
   // A value read from a floating-point field: the decimal of its 15 significant digits,
   // as the database reads a floating-point parameter into a numeric (1.005 is 1.005,
   // not the binary 1.00499999...). Infinity and NaN are refused (std::invalid_argument).
@@ -61,10 +61,10 @@ class Decimal {
 
   // Rounded to casas decimals by the rule (casas below 0 rounds to tens, hundreds...;
   // the result then has 0 decimals). More decimals than the value has only rescale.
-  Decimal arredondado(int casas, Arredondamento modo) const;
+  Decimal arredondado(int casas, money::Rounding modo) const;
   // To the cent / to four decimals of percent, by the rule.
-  Valor valor(Arredondamento modo) const;
-  Aliquota aliquota(Arredondamento modo) const;
+  money::Money valor(money::Rounding modo) const;
+  money::Rate aliquota(money::Rounding modo) const;
 
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
@@ -83,7 +83,7 @@ class Decimal {
 // a / b with casas decimals, rounded by the rule. b must not be 0 (std::logic_error);
 // the callers check their own divisors first. Values beyond the 128-bit range raise
 // std::overflow_error (no item value comes near it).
-Decimal Divide(const Decimal& a, const Decimal& b, int casas, Arredondamento modo);
+Decimal Divide(const Decimal& a, const Decimal& b, int casas, money::Rounding modo);
 
 // ---------------------------------------------------------------------------
 // Roundings
@@ -110,9 +110,10 @@ double RedondaValores(double Vr, int Casas);
 // goods = total − discount, rounded to the cent (half away from zero, the column's
 // rounding). Empty when total is 0: VALOR_MERCADORIA is then left as it is.
 // (1 × 0.125 gives 0.13.)
-std::optional<Valor> Valor_Total_Item(const Decimal& quantidadeConversao,
-                                      const Decimal& valorUnitarioItem,
-                                      Aliquota percentualDescontoItem, Valor valorDescontoItem);
+std::optional<money::Money> Valor_Total_Item(const Decimal& quantidadeConversao,
+                                             const Decimal& valorUnitarioItem,
+                                             money::Rate percentualDescontoItem,
+                                             money::Money valorDescontoItem);
 
 // Decimals of VALOR_UNITARIO_ITEM and of VALOR_UNITARIO (numeric(21,10)).
 inline constexpr int CasasValorUnitario = 10;
@@ -123,12 +124,15 @@ inline constexpr int CasasValorUnitario = 10;
 // price = gross / purchase quantity, at 10 decimals, a half away from zero. A purchase
 // quantity of 0, and a discount percentage of 100 or more (the gross would be infinite
 // or negative), are refused with ErroTributacao.
-std::optional<Decimal> Valor_Unitario_Item(Valor valorMercadoria, const Decimal& valorUnitarioItem,
-                                           Aliquota percentualDescontoItem, Valor valorDescontoItem,
+std::optional<Decimal> Valor_Unitario_Item(money::Money valorMercadoria,
+                                           const Decimal& valorUnitarioItem,
+                                           money::Rate percentualDescontoItem,
+                                           money::Money valorDescontoItem,
                                            const Decimal& quantidadeConversao);
 
 // VALOR_TOTAL = VALOR_IPI + VALOR_MERCADORIA + VALOR_ICMS_ST.
-constexpr Valor Valor_Total(Valor valorIpi, Valor valorMercadoria, Valor valorIcmsSt) {
+constexpr money::Money Valor_Total(money::Money valorIpi, money::Money valorMercadoria,
+                                   money::Money valorIcmsSt) {
   return valorIpi + valorMercadoria + valorIcmsSt;
 }
 
@@ -141,31 +145,31 @@ constexpr Valor Valor_Total(Valor valorIpi, Valor valorMercadoria, Valor valorIc
 // the row's CODIGO_EMPRESA, TOTAL_PRODUTOS_NOTA, DESCONTOS_NOTA,
 // DESPESAS_ACESSORIAS_NOTA and FRETE_NOTA). A flag is true when its column is 1.
 struct LinhaCustoItem {
-  Decimal quantidadeUnd;  // QUANTIDADE_UND, the stock quantity
-  Valor mercadoria;       // VALOR_MERCADORIA
-  Valor totalProdutosNota;
-  Valor descontosNota;
-  Valor despesasAcessoriasNota;
-  Valor freteNota;
-  Aliquota percentualDesconto;  // cost discount
-  Valor valorDesconto;
-  Aliquota percentualAcrescimo;  // cost surcharge
-  Valor valorAcrescimo;
-  Valor valorIpi;
+  Decimal quantidadeUnd;    // QUANTIDADE_UND, the stock quantity
+  money::Money mercadoria;  // VALOR_MERCADORIA
+  money::Money totalProdutosNota;
+  money::Money descontosNota;
+  money::Money despesasAcessoriasNota;
+  money::Money freteNota;
+  money::Rate percentualDesconto;  // cost discount
+  money::Money valorDesconto;
+  money::Rate percentualAcrescimo;  // cost surcharge
+  money::Money valorAcrescimo;
+  money::Money valorIpi;
   bool creditaIpi = false;
-  Aliquota ipi;  // IPI rate
+  money::Rate ipi;  // IPI rate
   bool creditaIcms = false;
-  Aliquota icms;  // ICMS rate
-  Aliquota reducaoIcms;
+  money::Rate icms;  // ICMS rate
+  money::Rate reducaoIcms;
   bool creditaPis = false;
-  Valor valorPis;  // VALOR_PIS_NFE
+  money::Money valorPis;  // VALOR_PIS_NFE
   bool creditaCofins = false;
-  Valor valorCofins;  // VALOR_COFINS_NFE
-  Valor valorIcmsSt;  // counted whatever CREDITA_ICMS_ST holds
+  money::Money valorCofins;  // VALOR_COFINS_NFE
+  money::Money valorIcmsSt;  // counted whatever CREDITA_ICMS_ST holds
   // DIFAL counted only when credited. When the edited row credits DIFAL, the editor
   // runs its DIFAL computation on it first and reads VALOR_DIFERENCIAL_ALIQUOTA after.
   bool creditaDifal = false;
-  Valor valorDifal;  // VALOR_DIFERENCIAL_ALIQUOTA
+  money::Money valorDifal;  // VALOR_DIFERENCIAL_ALIQUOTA
 };
 
 // The row read by column name (campo answers a column's value, 0 for null; a flag is
@@ -433,7 +437,7 @@ PedidoVerificacao PedidoSaidaIcmsDiferido(Liberacoes marcadas);
 // empty: no call): atualiza_base_pis_cofins, and the PIS and COFINS values when their
 // override is not checked.
 std::optional<PedidoVerificacao> PedidoSaidaValorCombatePobreza(bool liminarExcluirIcms,
-                                                                Valor icmsDestacado,
+                                                                money::Money icmsDestacado,
                                                                 Liberacoes marcadas);
 
 // Value fields whose exit only recomputes values.
@@ -464,7 +468,7 @@ struct CliqueCredito {
   int valor = 0;  // into the credit column: 1 checked, 0 not
   // PIS and COFINS: ALIQUOTA_PIS / ALIQUOTA_COFINS := this (the typed rate when
   // credited, else 0); empty for the other boxes.
-  std::optional<Aliquota> aliquotaCreditada;
+  std::optional<money::Rate> aliquotaCreditada;
   // Always: the landed unit cost is recomputed (Valor_Unitario), after the column is
   // written.
   bool recalculaCusto = true;
@@ -473,7 +477,7 @@ struct CliqueCredito {
 // A click on a credit box. Empty (nothing happens) unless the item row is being edited
 // or inserted. aliquotaPercentual is ALIQUOTA_PERCENTUAL_PIS or _COFINS for those boxes.
 std::optional<CliqueCredito> DecideCliqueCredito(Credito c, bool marcada, bool editando,
-                                                 Aliquota aliquotaPercentual = {});
+                                                 money::Rate aliquotaPercentual = {});
 
 // The row of ZORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS for the PIS/COFINS situation
 // (a null column is 0).

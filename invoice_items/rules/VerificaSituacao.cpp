@@ -10,7 +10,7 @@ namespace tributacao {
 
 namespace {
 
-constexpr qint64 Cem = Aliquota::Cem;
+constexpr qint64 Cem = money::Rate::Hundred;
 
 inline bool cabe64(__int128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
 
@@ -56,22 +56,21 @@ inline qint64 arredondaMisto(__int128 z, __int128 fr, __int128 den, __int128 m) 
 }
 
 // num / den (den > 0) to the cent, halves away from zero.
-inline Valor divideValor(__int128 num, __int128 den) {
+inline money::Money divideValor(__int128 num, __int128 den) {
   const bool negativo = num < 0;
   const __int128 q = divideChao(2 * (negativo ? -num : num) + den, 2 * den).q;
-  return Valor{qint64(negativo ? -q : q)};
+  return money::Money{qint64(negativo ? -q : q)};
 }
 
 // amount × rate / 100, to the cent.
-inline Valor aplica(Valor v, Aliquota a) {
-  return divideValor(__int128(v.centavos) * a.dezMilesimos, Cem);
+inline money::Money aplica(money::Money v, money::Rate a) {
+  return divideValor(__int128(v.cents()) * a.units(), Cem);
 }
 
 // The ICMS value over a base: base × rate / 100 × (1 − deferral / 100), to the cent.
-inline Valor valorICMS(Valor base, Aliquota aliquota, Aliquota diferido) {
-  return divideValor(
-      __int128(base.centavos) * aliquota.dezMilesimos * (Cem - diferido.dezMilesimos),
-      __int128(Cem) * Cem);
+inline money::Money valorICMS(money::Money base, money::Rate aliquota, money::Rate diferido) {
+  return divideValor(__int128(base.cents()) * aliquota.units() * (Cem - diferido.units()),
+                     __int128(Cem) * Cem);
 }
 
 // The item's net share of the invoice's expenses, freight and discount (d − q), as
@@ -92,18 +91,18 @@ inline QuocienteResto fracao(__int128 numerador, __int128& divisor) {
 }
 
 Parcela parcelaDaNota(const EntradaVerificaSituacao& e) {
-  const __int128 m = e.valorMercadoria.centavos;
+  const __int128 m = e.valorMercadoria.cents();
   // Discount and expenses are shared over products plus services, freight over the
   // products alone. A divisor of 0 spreads nothing: that share is 0 (q = d = 0 when
   // products + services is 0), never a division by zero.
-  __int128 produtosServicos = __int128(e.totalProdutos.centavos) + e.valorServico.centavos;
-  __int128 produtos = e.totalProdutos.centavos;
+  __int128 produtosServicos = __int128(e.totalProdutos.cents()) + e.valorServico.cents();
+  __int128 produtos = e.totalProdutos.cents();
   __int128 sobreTotal = 0;  // expenses − discount, spread over products + services
   if (produtosServicos != 0) {
-    if (e.despesasAcessorias.centavos > 0) sobreTotal += e.despesasAcessorias.centavos;
-    if (e.descontos.centavos > 0) sobreTotal -= e.descontos.centavos;
+    if (e.despesasAcessorias.cents() > 0) sobreTotal += e.despesasAcessorias.cents();
+    if (e.descontos.cents() > 0) sobreTotal -= e.descontos.cents();
   }
-  const __int128 frete = produtos != 0 && e.frete.centavos > 0 ? e.frete.centavos : 0;
+  const __int128 frete = produtos != 0 && e.frete.cents() > 0 ? e.frete.cents() : 0;
   if (sobreTotal == 0) produtosServicos = 1;
   if (frete == 0) produtos = 1;
 
@@ -123,12 +122,13 @@ Parcela parcelaDaNota(const EntradaVerificaSituacao& e) {
 
 // m + X − reduction × (total + X) / 100, to the cent, with X the net share: the
 // ICMS base with its reduction. With total = m it is n − reduction × n / 100.
-Valor baseReduzida(Valor m, Valor total, const Parcela& x, Aliquota reducao) {
-  const __int128 red = reducao.dezMilesimos;
+money::Money baseReduzida(money::Money m, money::Money total, const Parcela& x,
+                          money::Rate reducao) {
+  const __int128 red = reducao.units();
   const __int128 k = Cem - red;
   const QuocienteResto f = divideChao(x.resto * k, x.den);
-  const __int128 z = __int128(Cem) * m.centavos - red * total.centavos + x.inteiro * k + f.q;
-  return Valor{arredondaMisto(z, f.r, x.den, Cem)};
+  const __int128 z = __int128(Cem) * m.cents() - red * total.cents() + x.inteiro * k + f.q;
+  return money::Money{arredondaMisto(z, f.r, x.den, Cem)};
 }
 
 constexpr EstadoCampo Ativo{true, CorCampo::Janela};
@@ -171,38 +171,38 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   c.diferencialAliquota = Inativo;
 
   // Deferral.
-  Aliquota diferido = e.icmsDiferido;
+  money::Rate diferido = e.icmsDiferido;
   if (e.icms.diferimento == 1) {
     c.diferimento = {true, CorCampo::Branca};
   } else {
     c.diferimento = {false, CorCampo::Menu};
-    diferido = Aliquota{};
+    diferido = money::Rate{};
     g.icmsDiferido = diferido;
   }
 
   // Shares of the invoice and the net value n = m + d − q.
   const Parcela x = parcelaDaNota(e);
-  const Valor m = e.valorMercadoria;
+  const money::Money m = e.valorMercadoria;
   // n + ajuste rounded once (the half of n + ajuste goes away from zero, not the
   // half of the share alone).
-  const auto liquido = [&](Valor ajuste) {
-    return Valor{arredondaMisto(x.inteiro + m.centavos + ajuste.centavos, x.resto, x.den, 1)};
+  const auto liquido = [&](money::Money ajuste) {
+    return money::Money{arredondaMisto(x.inteiro + m.cents() + ajuste.cents(), x.resto, x.den, 1)};
   };
-  const Valor n = liquido(Valor{});
+  const money::Money n = liquido(money::Money{});
 
   // ICMS.
-  Valor base = e.baseICMS;
-  Aliquota aliquota = e.aliquotaICMS;
+  money::Money base = e.baseICMS;
+  money::Rate aliquota = e.aliquotaICMS;
   if (e.icms.tipoTributacao == 1) {
-    Aliquota reducao = e.reducaoICMS;
+    money::Rate reducao = e.reducaoICMS;
     if (e.icms.tipoReducao != 0) {
       c.reducaoICMS = Ativo;
     } else {
       c.reducaoICMS = Inativo;
-      reducao = Aliquota{};
+      reducao = money::Rate{};
       g.reducaoICMS = reducao;
     }
-    if (base.centavos == 0 || p.atualiza_base) {
+    if (base.cents() == 0 || p.atualiza_base) {
       base = baseReduzida(m, e.valorTotal, x, reducao);
       g.baseICMS = base;
     } else if (p.pergunta) {
@@ -226,16 +226,16 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
       c.aliquotaICMS = Ativo;
       c.baseICMS = Ativo;
     } else {
-      aliquota = Aliquota{};
+      aliquota = money::Rate{};
     }
     g.aliquotaICMS = aliquota;
-    g.reducaoICMS = Aliquota{};
-    if (base.centavos == 0 || p.atualiza_base) {
+    g.reducaoICMS = money::Rate{};
+    if (base.cents() == 0 || p.atualiza_base) {
       base = n;
       g.baseICMS = base;
     }
     if (!digitada) {
-      g.valorICMS = Valor{};
+      g.valorICMS = money::Money{};
     }
     if (p.atualiza_valor_imposto && transferencia) {
       g.valorICMS = valorICMS(base, aliquota, diferido);
@@ -244,17 +244,17 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
 
   // IPI.
   if (e.tipoTributacaoIPI == 1) {
-    Valor baseIPI = e.baseIPI;
+    money::Money baseIPI = e.baseIPI;
     if (p.atualiza_base_ipi) {
       baseIPI = n;
       g.baseIPI = baseIPI;
     }
     if (p.atualiza_valor_ipi) g.valorIPI = aplica(baseIPI, e.aliquotaIPI);
   } else {
-    g.aliquotaIPI = Aliquota{};
+    g.aliquotaIPI = money::Rate{};
     // The IPI typed for the item is part of the base.
     if (p.atualiza_base_ipi) g.baseIPI = liquido(e.valorIPI);
-    if (p.atualiza_valor_ipi) g.valorIPI = Valor{};
+    if (p.atualiza_valor_ipi) g.valorIPI = money::Money{};
   }
 
   // Substitution.
@@ -272,7 +272,7 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
     if (e.formatoSTRetido == 1 || e.formatoSTRetido == 2) {
       c.retidosST = Ativo;
       c.valorSTNoRetido = true;
-      if (e.formatoSTRetido == 1 && e.valorSTRetido.centavos == 0) g.valorICMSST = Valor{};
+      if (e.formatoSTRetido == 1 && e.valorSTRetido.cents() == 0) g.valorICMSST = money::Money{};
     } else {
       c.retidosST = Inativo;
       c.valorSTSemCredito = Inativo;
@@ -280,16 +280,16 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   }
 
   // PIS and COFINS bases.
-  Valor basePis = e.basePis;
-  Valor baseCofins = e.baseCofins;
+  money::Money basePis = e.basePis;
+  money::Money baseCofins = e.baseCofins;
   if (p.atualiza_base_pis_cofins) {
     basePis = n;
     baseCofins = basePis;
   }
-  if (e.icmsDestacado.centavos > 0 && e.exclusaoPisCofins.liminar) {
+  if (e.icmsDestacado.cents() > 0 && e.exclusaoPisCofins.liminar) {
     // The highlighted ICMS and the poverty-fund value taken out of the net value.
     const ExclusaoBasePisCofins& d = e.exclusaoPisCofins;
-    const Valor zero{};
+    const money::Money zero{};
     basePis = liquido(zero - (d.deduzIcmsPis ? e.icmsDestacado : zero) -
                       (d.deduzFecpPis ? e.valorCombatePobreza : zero));
     baseCofins = liquido(zero - (d.deduzIcmsCofins ? e.icmsDestacado : zero) -
@@ -308,7 +308,7 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
   }
 
   // ISS.
-  Valor baseISS = e.baseISS;
+  money::Money baseISS = e.baseISS;
   if (p.atualiza_base_iss) {
     baseISS = n;
     g.baseISS = baseISS;
@@ -326,10 +326,10 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
 
   // The special-regime relief, through the relief rate.
   if (p.atualiza_valor_desoneracao && e.regimeEspecial && e.emEdicao) {
-    r.editor.valorICMSDesoneracao = Valor{};
-    r.editor.valorDesonerado = Valor{};
-    Valor desoneracao = e.valorDesoneracao;
-    if (e.aliquotaDesoneracao.dezMilesimos > 0) {
+    r.editor.valorICMSDesoneracao = money::Money{};
+    r.editor.valorDesonerado = money::Money{};
+    money::Money desoneracao = e.valorDesoneracao;
+    if (e.aliquotaDesoneracao.units() > 0) {
       const ICMSDesonerado d = CalculaValorICMSDesonerado(base, aliquota, e.aliquotaDesoneracao);
       r.editor.valorICMSDesoneracao = d.icms;
       r.editor.valorDesonerado = d.desonerado;
@@ -337,8 +337,8 @@ void VerificaSituacao(const EntradaVerificaSituacao& e,
       desoneracao = d.desonerado;
       g.valorDesoneracao = desoneracao;
     }
-    if (e.aliquotaDesoneracao.dezMilesimos == 0 && desoneracao.centavos > 0)
-      g.valorDesoneracao = Valor{};
+    if (e.aliquotaDesoneracao.units() == 0 && desoneracao.cents() > 0)
+      g.valorDesoneracao = money::Money{};
   }
 }
 

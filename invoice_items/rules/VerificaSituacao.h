@@ -25,7 +25,7 @@
 // The function keeps no state: two calls with the same input give the same answer.
 #pragma once
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 
 #include <QString>
 
@@ -88,39 +88,39 @@ struct EntradaVerificaSituacao {
   bool cfopNaturezaFE = false;
 
   // Item columns.
-  Valor valorMercadoria;         // VALOR_MERCADORIA (m)
-  Valor valorTotal;              // VALOR_TOTAL
-  Aliquota aliquotaICMS;         // ICMS
-  Aliquota reducaoICMS;          // REDUCAO_ICMS
-  Valor baseICMS;                // BASE_CALCULO_ICMS (null as 0: "not filled")
-  Valor valorICMS;               // VALOR_ICMS_NFE
-  Aliquota icmsDiferido;         // ICMS_DIFERIDO
-  Aliquota aliquotaIPI;          // IPI
-  Valor valorIPI;                // VALOR_IPI (the IPI value typed for the item)
-  Valor baseIPI;                 // BASE_CALCULO_IPI
-  int formatoSTRetido = 0;       // FORMATO_ICMS_ST_RETIDO; 0 is empty
-  Valor valorSTRetido;           // VALOR_ICMS_ST_RETIDO
-  Valor basePis;                 // BASE_CALCULO_PIS
-  Valor baseCofins;              // BASE_CALCULO_COFINS
-  Aliquota aliquotaPis;          // ALIQUOTA_PERCENTUAL_PIS
-  Aliquota aliquotaCofins;       // ALIQUOTA_PERCENTUAL_COFINS
-  Valor icmsDestacado;           // VALOR_ICMS_DESTACADO_NFE
-  Valor valorCombatePobreza;     // DIFAL_VALOR_COMBATE_POBREZA
-  Valor baseISS;                 // BASE_CALCULO_ISS
-  Aliquota aliquotaISS;          // ALIQUOTA_ISS
-  int creditaICMS = 0;           // CREDITA_ICMS
-  int creditaICMSST = 0;         // CREDITA_ICMS_ST
-  int creditaIPI = 0;            // CREDITA_IPI
-  Aliquota aliquotaDesoneracao;  // ALIQUOTA_DESONERACAO
-  Valor valorDesoneracao;        // VALOR_DESONERACAO
-  bool emEdicao = false;         // the item row is being edited or inserted
+  money::Money valorMercadoria;      // VALOR_MERCADORIA (m)
+  money::Money valorTotal;           // VALOR_TOTAL
+  money::Rate aliquotaICMS;          // ICMS
+  money::Rate reducaoICMS;           // REDUCAO_ICMS
+  money::Money baseICMS;             // BASE_CALCULO_ICMS (null as 0: "not filled")
+  money::Money valorICMS;            // VALOR_ICMS_NFE
+  money::Rate icmsDiferido;          // ICMS_DIFERIDO
+  money::Rate aliquotaIPI;           // IPI
+  money::Money valorIPI;             // VALOR_IPI (the IPI value typed for the item)
+  money::Money baseIPI;              // BASE_CALCULO_IPI
+  int formatoSTRetido = 0;           // FORMATO_ICMS_ST_RETIDO; 0 is empty
+  money::Money valorSTRetido;        // VALOR_ICMS_ST_RETIDO
+  money::Money basePis;              // BASE_CALCULO_PIS
+  money::Money baseCofins;           // BASE_CALCULO_COFINS
+  money::Rate aliquotaPis;           // ALIQUOTA_PERCENTUAL_PIS
+  money::Rate aliquotaCofins;        // ALIQUOTA_PERCENTUAL_COFINS
+  money::Money icmsDestacado;        // VALOR_ICMS_DESTACADO_NFE
+  money::Money valorCombatePobreza;  // DIFAL_VALOR_COMBATE_POBREZA
+  money::Money baseISS;              // BASE_CALCULO_ISS
+  money::Rate aliquotaISS;           // ALIQUOTA_ISS
+  int creditaICMS = 0;               // CREDITA_ICMS
+  int creditaICMSST = 0;             // CREDITA_ICMS_ST
+  int creditaIPI = 0;                // CREDITA_IPI
+  money::Rate aliquotaDesoneracao;   // ALIQUOTA_DESONERACAO
+  money::Money valorDesoneracao;     // VALOR_DESONERACAO
+  bool emEdicao = false;             // the item row is being edited or inserted
 
   // Invoice columns (the current row of the invoice list).
-  Valor descontos;           // DESCONTOS
-  Valor despesasAcessorias;  // DESPESAS_ACESSORIAS
-  Valor frete;               // FRETE
-  Valor totalProdutos;       // TOTAL_PRODUTOS
-  Valor valorServico;        // VALOR_SERVICO
+  money::Money descontos;           // DESCONTOS
+  money::Money despesasAcessorias;  // DESPESAS_ACESSORIAS
+  money::Money frete;               // FRETE
+  money::Money totalProdutos;       // TOTAL_PRODUTOS
+  money::Money valorServico;        // VALOR_SERVICO
   ExclusaoBasePisCofins exclusaoPisCofins;
 
   // Header editor flags (from the invoice's entry category), each true when 1.
@@ -128,8 +128,8 @@ struct EntradaVerificaSituacao {
   bool regimeEspecial = false;     // V_PossuiRegimeEspecial
 
   // Editor fields read.
-  Aliquota aliquotaDigitada;  // aliq_New: the ICMS rate last left in the rate edit
-  QString sitTribNew;         // sit_trib_New
+  money::Rate aliquotaDigitada;  // aliq_New: the ICMS rate last left in the rate edit
+  QString sitTribNew;            // sit_trib_New
 
   PedidosVerificaSituacao pedidos;
 };
@@ -172,28 +172,28 @@ struct EstadosCampos {
 
 // The item columns written; an empty member is not written.
 struct ValoresGravados {
-  std::optional<Aliquota> icmsDiferido;  // ICMS_DIFERIDO := 0 without a deferral
-  std::optional<Aliquota> reducaoICMS;   // REDUCAO_ICMS
-  std::optional<Aliquota> aliquotaICMS;  // ICMS
-  std::optional<Valor> baseICMS;         // BASE_CALCULO_ICMS
-  std::optional<Valor> valorICMS;        // VALOR_ICMS_NFE
-  std::optional<Aliquota> aliquotaIPI;   // IPI
-  std::optional<Valor> baseIPI;          // BASE_CALCULO_IPI
-  std::optional<Valor> valorIPI;         // VALOR_IPI_NFE
+  std::optional<money::Rate> icmsDiferido;  // ICMS_DIFERIDO := 0 without a deferral
+  std::optional<money::Rate> reducaoICMS;   // REDUCAO_ICMS
+  std::optional<money::Rate> aliquotaICMS;  // ICMS
+  std::optional<money::Money> baseICMS;     // BASE_CALCULO_ICMS
+  std::optional<money::Money> valorICMS;    // VALOR_ICMS_NFE
+  std::optional<money::Rate> aliquotaIPI;   // IPI
+  std::optional<money::Money> baseIPI;      // BASE_CALCULO_IPI
+  std::optional<money::Money> valorIPI;     // VALOR_IPI_NFE
   // BASE_CALCULO_ICMS_ST, ALIQUOTA_ICMS_ST, ALIQUOTA_REDUCAO_ICMS_ST and
   // ANULACAO_PROPORCIONAL := 0.
   bool zeraSTComCredito = false;
   // FORMATO_ICMS_ST_RETIDO := null and BASE_CALCULO_ICMS_ST_RETIDO,
   // ALIQUOTA_ICMS_ST_RETIDO, ALIQUOTA_RED_ICMS_ST_RETIDO := 0.
   bool limpaSTRetido = false;
-  std::optional<Valor> valorICMSST;       // VALOR_ICMS_ST
-  std::optional<Valor> basePis;           // BASE_CALCULO_PIS
-  std::optional<Valor> baseCofins;        // BASE_CALCULO_COFINS
-  std::optional<Valor> valorPis;          // VALOR_PIS_NFE
-  std::optional<Valor> valorCofins;       // VALOR_COFINS_NFE
-  std::optional<Valor> baseISS;           // BASE_CALCULO_ISS
-  std::optional<Valor> valorISS;          // VALOR_ISS
-  std::optional<Valor> valorDesoneracao;  // VALOR_DESONERACAO
+  std::optional<money::Money> valorICMSST;       // VALOR_ICMS_ST
+  std::optional<money::Money> basePis;           // BASE_CALCULO_PIS
+  std::optional<money::Money> baseCofins;        // BASE_CALCULO_COFINS
+  std::optional<money::Money> valorPis;          // VALOR_PIS_NFE
+  std::optional<money::Money> valorCofins;       // VALOR_COFINS_NFE
+  std::optional<money::Money> baseISS;           // BASE_CALCULO_ISS
+  std::optional<money::Money> valorISS;          // VALOR_ISS
+  std::optional<money::Money> valorDesoneracao;  // VALOR_DESONERACAO
   friend bool operator==(const ValoresGravados&, const ValoresGravados&) = default;
 };
 
@@ -216,8 +216,8 @@ struct CamposEditor {
   QString codigoSituacao;  // V_CodigoSituacaoTributaria := the ICMS situation
   QString sitTribOld;      // sit_trib_Old := sit_trib_New
   // V_Valor_ICMS and V_Valor_Desonerado: set only by the special-regime relief step.
-  std::optional<Valor> valorICMSDesoneracao;
-  std::optional<Valor> valorDesonerado;
+  std::optional<money::Money> valorICMSDesoneracao;
+  std::optional<money::Money> valorDesonerado;
   friend bool operator==(const CamposEditor&, const CamposEditor&) = default;
 };
 

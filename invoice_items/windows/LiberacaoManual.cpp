@@ -88,7 +88,7 @@ std::optional<DecisaoLiberacao> DecideLiberacao(const EntradaLiberacao& e) {
       return valor(ValidacaoLiberacao::SituacaoIpi, {Pedido::AtualizaValorIpi});
 
     case Liberacao::Iss:
-      if (e.baseIss.centavos <= 0 || e.aliquotaIss.dezMilesimos <= 0) return recusa(edicao);
+      if (e.baseIss.cents() <= 0 || e.aliquotaIss.units() <= 0) return recusa(edicao);
       return valor(ValidacaoLiberacao::ValoresIss, {Pedido::AtualizaValorIss});
 
     case Liberacao::Pis:
@@ -128,7 +128,7 @@ std::optional<DecisaoLiberacao> DecideLiberacao(const EntradaLiberacao& e) {
 }
 
 SaidaValorIcmsSt DecideSaidaValorIcmsSt(std::optional<int> formatoIcmsStRetido,
-                                        std::optional<Valor> valorIcmsStRetido) {
+                                        std::optional<money::Money> valorIcmsStRetido) {
   if (formatoIcmsStRetido == 1 || formatoIcmsStRetido == 2) return {true, valorIcmsStRetido};
   return {};
 }

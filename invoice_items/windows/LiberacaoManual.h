@@ -5,7 +5,7 @@
 // verifica_situacao must recompute. Also the exit rule of the ICMS-ST value edits.
 #pragma once
 
-#include "invoice_items/rules/Arredondamento.h"
+#include "platform/money/Money.h"
 #include "invoice_items/rules/ValoresItem.h"
 #include "platform/widgets/FieldColours.h"
 
@@ -74,8 +74,8 @@ struct EntradaLiberacao {
   bool situacaoIcms = false;
   bool situacaoIpi = false;
   bool situacaoPisCofins = false;
-  Valor baseIss;         // BASE_CALCULO_ISS (null as 0)
-  Aliquota aliquotaIss;  // ALIQUOTA_ISS (null as 0)
+  money::Money baseIss;     // BASE_CALCULO_ISS (null as 0)
+  money::Rate aliquotaIss;  // ALIQUOTA_ISS (null as 0)
 };
 
 // The name of the edit a box releases ("DBEdit5").
@@ -108,11 +108,11 @@ struct SaidaValorIcmsSt {
   // With the retained-ST format 1 or 2 the edit shows VALOR_ICMS_ST_RETIDO, which is
   // copied: VALOR_ICMS_ST := valorIcmsSt (empty: null).
   bool copiaRetido = false;
-  std::optional<Valor> valorIcmsSt;
+  std::optional<money::Money> valorIcmsSt;
   // Then, always: the landed unit cost (Valor_Unitario) and the CFOP field's exit
   // with the same sender.
 };
 SaidaValorIcmsSt DecideSaidaValorIcmsSt(std::optional<int> formatoIcmsStRetido,
-                                        std::optional<Valor> valorIcmsStRetido);
+                                        std::optional<money::Money> valorIcmsStRetido);
 
 }  // namespace tributacao

@@ -18,8 +18,6 @@ namespace {
 
 using item_apoio::Linha;
 using item_apoio::PrimeiraLinha;
-using tributacao::Aliquota;
-using tributacao::Valor;
 
 // Each item with what its recompute looks up: the three situations' rows, the CFOP's
 // nature, the material's fiscal classification, its invoice's values, its supplier's
@@ -75,16 +73,16 @@ class Item {
   double numero(const QString& c) const { return l_.numero(c); }
   int inteiro(const char* c) const { return l_.inteiro(QString::fromLatin1(c)); }
   QString texto(const char* c) const { return l_.texto(QString::fromLatin1(c)); }
-  Valor valorDe(const char* c) const { return Valor::de(numero(c)); }
-  Aliquota aliquotaDe(const char* c) const { return Aliquota::de(numero(c)); }
+  money::Money valorDe(const char* c) const { return money::Money::fromDouble(numero(c)); }
+  money::Rate aliquotaDe(const char* c) const { return money::Rate::fromDouble(numero(c)); }
 
   void poe(const char* c, const QVariant& v) {
     const QString nome = QString::fromLatin1(c);
     l_.define(nome, v);
     if (!colunas_.contains(nome)) colunas_ << nome;
   }
-  void poe(const char* c, Valor v) { poe(c, QVariant(v.reais())); }
-  void poe(const char* c, Aliquota a) { poe(c, QVariant(a.percentual())); }
+  void poe(const char* c, money::Money v) { poe(c, QVariant(v.toDouble())); }
+  void poe(const char* c, money::Rate a) { poe(c, QVariant(a.toDouble())); }
 
   // The UPDATE of the columns written, by the item's key; nothing without a column.
   void grava(data::Session& db) const {
@@ -212,7 +210,7 @@ tributacao::EntradaVerificaSituacao EntradaDoItem(const Item& i, const ContextoT
   e.totalProdutos = i.valorDe("TOTAL_PRODUTOS_NOTA");
   e.valorServico = i.valorDe("VALOR_SERVICO_NOTA");
   e.exclusaoPisCofins.liminar = i.inteiro("LIMINAR_EXCLUIR_ICMS_BASE_PIS") == 1;
-  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.centavos > 0) {
+  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.cents() > 0) {
     FlagsBasePisCofins item;
     item.possuiExcecao = i.inteiro("POSSUI_EXCECAO_BASE_PIS_COFINS") == 1;
     item.deduzIcmsPis = i.inteiro("DEDUZ_ICMS_BASE_PIS") == 1;

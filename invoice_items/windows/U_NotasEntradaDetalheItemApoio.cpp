@@ -9,6 +9,7 @@
 #include "frame/dialogs/C_PesquisaGlobal5.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "platform/widgets/DbControls.h"
+#include "platform/money/Money.h"
 
 namespace item_apoio {
 

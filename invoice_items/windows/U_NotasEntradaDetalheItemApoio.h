@@ -11,9 +11,9 @@
 #include <optional>
 #include <utility>
 
-#include "invoice_items/rules/Arredondamento.h"
 #include "invoice_items/rules/BuscasItem.h"
 #include "invoice_items/rules/LinhaItem.h"
+#include "platform/money/Money.h"
 #include "invoice_items/rules/ValoresItem.h"
 
 class QCheckBox;
@@ -32,11 +32,11 @@ namespace item_apoio {
 // no derivation); a value equal to the one held is not written again, so the
 // controls bound to it are not told of a change that did not happen.
 void PoeColuna(data::DataSet& ds, const QString& nome, const QVariant& v);
-inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Valor v) {
-  PoeColuna(ds, nome, QVariant(v.reais()));
+inline void PoeColuna(data::DataSet& ds, const QString& nome, money::Money v) {
+  PoeColuna(ds, nome, QVariant(v.toDouble()));
 }
-inline void PoeColuna(data::DataSet& ds, const QString& nome, tributacao::Aliquota a) {
-  PoeColuna(ds, nome, QVariant(a.percentual()));
+inline void PoeColuna(data::DataSet& ds, const QString& nome, money::Rate a) {
+  PoeColuna(ds, nome, QVariant(a.toDouble()));
 }
 
 // The search dialog over a look-up: the picked value, null when cancelled.

@@ -325,7 +325,7 @@ void J::Valor_Total() {
   if (item().state() != data::DataSetState::Edit) return;
   const data::Query& i = item();
   const QString ramo = RamoAtividadeEmpresa(Numero(nota(), QStringLiteral("CODIGO_EMPRESA")));
-  const devolucao::Valor total = devolucao::ValorTotal(
+  const money::Money total = devolucao::ValorTotal(
       ramo, Texto(i, QStringLiteral("CODIGO_UNIDADE_MEDIDA")),
       QuantidadeDe(i, QStringLiteral("QUANTIDADE")), QuantidadeDe(i, QStringLiteral("PESO")),
       PrecoDe(i, QStringLiteral("VALOR_UNITARIO")));
@@ -366,11 +366,11 @@ void J::verifica_situacao_tributaria(const QString& situacao_icms, const QString
                           "ALIQUOTA_REDUCAO_ICMS_ST", "VALOR_ICMS_ST"})
       poe(c, 0);
   }
-  auto poeValor = [this](const char* c, const std::optional<devolucao::Valor>& v) {
-    if (v) poe(c, v->reais());
+  auto poeValor = [this](const char* c, const std::optional<money::Money>& v) {
+    if (v) poe(c, v->toDouble());
   };
-  auto poeAliquota = [this](const char* c, const std::optional<devolucao::Aliquota>& a) {
-    if (a) poe(c, a->percentual());
+  auto poeAliquota = [this](const char* c, const std::optional<money::Rate>& a) {
+    if (a) poe(c, a->toDouble());
   };
   poeAliquota("ALIQUOTA_IPI_NFE", r.aliquotaIpi);
   poeValor("BASE_CALCULO_IPI", r.baseIpi);
@@ -440,12 +440,12 @@ void J::recalcula_impostos(bool atualiza_icms, bool atualiza_st, bool atualiza_i
   }
   const devolucao::ResultadoRecalculo r = devolucao::RecalculaImpostos(e);
 
-  poe("VALOR_TOTAL", r.valorTotal.reais());
-  auto poeValor = [this](const char* c, const std::optional<devolucao::Valor>& v) {
-    if (v) poe(c, v->reais());
+  poe("VALOR_TOTAL", r.valorTotal.toDouble());
+  auto poeValor = [this](const char* c, const std::optional<money::Money>& v) {
+    if (v) poe(c, v->toDouble());
   };
-  auto poeAliquota = [this](const char* c, const std::optional<devolucao::Aliquota>& a) {
-    if (a) poe(c, a->percentual());
+  auto poeAliquota = [this](const char* c, const std::optional<money::Rate>& a) {
+    if (a) poe(c, a->toDouble());
   };
   poeAliquota("ALIQUOTA_IPI_NFE", r.aliquotaIpi);
   poeAliquota("ALIQUOTA_ICMS_NFE", r.aliquotaIcms);

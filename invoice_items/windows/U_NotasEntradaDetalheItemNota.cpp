@@ -154,32 +154,32 @@ void TF_NotasEntradaDetalheItemNota::ValorTotalExit() {
   const double total = valorTotal();
   escreve("Valor Total", total);
   // The stored total follows the line total, so that the tax lines follow the item.
-  escreve("VALOR_TOTAL_ITEM", item_nota::ValorTotalItem(Decimal::de(total)).reais());
+  escreve("VALOR_TOTAL_ITEM", item_nota::ValorTotalItem(Decimal::de(total)).toDouble());
 }
 
 void TF_NotasEntradaDetalheItemNota::IcmsExit() {
   escreve("VALOR_ICMS_NFE",
           item_nota::ValorIcms(decimal(valor("Valor Total")), decimal(valor("ALIQUOTA_ICMS")),
                                decimal(valor("ICMS_DIFERIDO")))
-              .reais());
+              .toDouble());
 }
 
 void TF_NotasEntradaDetalheItemNota::DBEdit8Exit() {
   escreve("VALOR_IPI",
           item_nota::ValorAliquota(decimal(valor("Valor Total")), decimal(valor("ALIQUOTA_IPI")))
-              .reais());
+              .toDouble());
 }
 
 void TF_NotasEntradaDetalheItemNota::dbeAliquotaPisExit() {
   escreve("VALOR_PIS_NFE", item_nota::ValorAliquota(decimal(valor("Valor Total")),
                                                     decimal(valor("ALIQUOTA_PERCENTUAL_PIS")))
-                               .reais());
+                               .toDouble());
 }
 
 void TF_NotasEntradaDetalheItemNota::dbeAliquotaCofinsExit() {
   escreve("VALOR_COFINS_NFE", item_nota::ValorAliquota(decimal(valor("Valor Total")),
                                                        decimal(valor("ALIQUOTA_PERCENTUAL_COFINS")))
-                                  .reais());
+                                  .toDouble());
 }
 
 void TF_NotasEntradaDetalheItemNota::IssExit() {
@@ -188,7 +188,7 @@ void TF_NotasEntradaDetalheItemNota::IssExit() {
     escreve("BASE_CALCULO_ISS", valor("Valor Total"));
   escreve("VALOR_ISS", item_nota::ValorAliquota(decimal(valor("BASE_CALCULO_ISS")),
                                                 decimal(valor("ALIQUOTA_ISS")))
-                           .reais());
+                           .toDouble());
 }
 
 // ---- codes and situations ----------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 #include "platform/widgets/EventErrors.h"
+#include "platform/money/Money.h"
 
 namespace {
 

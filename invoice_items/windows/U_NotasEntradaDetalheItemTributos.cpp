@@ -170,7 +170,7 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   e.totalProdutos = ValorDe(n, "TOTAL_PRODUTOS");
   e.valorServico = ValorDe(n, "VALOR_SERVICO");
   e.exclusaoPisCofins.liminar = Inteiro(n, "LIMINAR_EXCLUIR_ICMS_BASE_PIS") == 1;
-  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.centavos > 0) {
+  if (e.exclusaoPisCofins.liminar && e.icmsDestacado.cents() > 0) {
     const auto d =
         DeducoesAplicaveis(FlagsDoItem(i), FlagsDoItem(i).possuiExcecao ? DeducoesPisCofins{}
                                                                         : DeducoesEmpresa(*this));
@@ -181,7 +181,7 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   }
   e.transferenciaICMS = ctx_.vnotaTransferenciaICMS && ctx_.vnotaTransferenciaICMS() == 1;
   e.regimeEspecial = ctx_.V_PossuiRegimeEspecial && ctx_.V_PossuiRegimeEspecial() == 1;
-  e.aliquotaDigitada = Aliquota::de(aliq_New);
+  e.aliquotaDigitada = money::Rate::fromDouble(aliq_New);
   e.sitTribNew = sit_trib_New;
   e.pedidos = {pergunta,
                atualiza_base,
@@ -271,8 +271,8 @@ void TF_NotasEntradaDetalheItem::verifica_situacao(
   V_CodigoTipoReducao = r.editor.tipoReducao;
   V_CodigoSituacaoTributaria = r.editor.codigoSituacao;
   sit_trib_Old = r.editor.sitTribOld;
-  if (r.editor.valorICMSDesoneracao) V_Valor_ICMS = r.editor.valorICMSDesoneracao->reais();
-  if (r.editor.valorDesonerado) V_Valor_Desonerado = r.editor.valorDesonerado->reais();
+  if (r.editor.valorICMSDesoneracao) V_Valor_ICMS = r.editor.valorICMSDesoneracao->toDouble();
+  if (r.editor.valorDesonerado) V_Valor_Desonerado = r.editor.valorDesonerado->toDouble();
 
   if (r.verificaDifal) VerificaCalculoDifal();
 
@@ -547,7 +547,7 @@ void TF_NotasEntradaDetalheItem::CalculaDesoneracao() {
   e.resolucao = Inteiro(i, "POSSUI_RESOLUCAO_ICMS_SEFAZ");
   e.exigeBeneficio = Inteiro(n, "EXIGE_BENEFICIO_FISCAL_ICMS") == 1;
   e.aliquotaDesoneracao = AliquotaDe(i, "ALIQUOTA_DESONERACAO");
-  if (e.exigeBeneficio && e.aliquotaDesoneracao.dezMilesimos > 0)
+  if (e.exigeBeneficio && e.aliquotaDesoneracao.units() > 0)
     e.beneficioCadastrado =
         PossuiBeneficioICMS(V_CodigoSituacaoTributaria, Coluna(n, "CODIGO_EMPRESA"));
   e.suframa = Texto(n, "SUFRAMA");
@@ -754,11 +754,11 @@ void TF_NotasEntradaDetalheItem::DbEdtValorAproveitamentoICMSSTExit(QObject*) {
   data::Query& i = item();
   std::optional<int> formato;
   if (!Nulo(i, "FORMATO_ICMS_ST_RETIDO")) formato = Inteiro(i, "FORMATO_ICMS_ST_RETIDO");
-  std::optional<tributacao::Valor> retido;
+  std::optional<money::Money> retido;
   if (!Nulo(i, "VALOR_ICMS_ST_RETIDO")) retido = ValorDe(i, "VALOR_ICMS_ST_RETIDO");
   const auto s = tributacao::DecideSaidaValorIcmsSt(formato, retido);
   if (s.copiaRetido)
-    PoeColuna(i, "VALOR_ICMS_ST", s.valorIcmsSt ? QVariant(s.valorIcmsSt->reais()) : QVariant());
+    PoeColuna(i, "VALOR_ICMS_ST", s.valorIcmsSt ? QVariant(s.valorIcmsSt->toDouble()) : QVariant());
   Valor_Unitario();
   DBEdit22Exit();
 }

@@ -161,7 +161,7 @@ void CliqueCredito(J& j, tributacao::Credito c, QCheckBox* caixa, const char* al
   data::Query& i = j.item();
   const auto d = tributacao::DecideCliqueCredito(
       c, caixa->isChecked(), j.editando(),
-      aliquota ? AliquotaDe(i, QString::fromLatin1(aliquota)) : tributacao::Aliquota{});
+      aliquota ? AliquotaDe(i, QString::fromLatin1(aliquota)) : money::Rate{});
   if (!d) return;
   PoeColuna(i, QString::fromLatin1(tributacao::ColunaCredito(c)), d->valor);
   if (d->recalculaCusto) j.Valor_Unitario();

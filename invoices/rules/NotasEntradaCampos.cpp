@@ -8,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
+#include "platform/money/Money.h"
 
 namespace {
 
@@ -686,7 +687,7 @@ void PreparaTotalCusto(data::Query& q) {
 }
 
 QString VerificaTotalDistribuicao(double distribuido, double totalNota) {
-  if (qRound64(distribuido * 100) == qRound64(totalNota * 100)) return {};
+  if (money::Money::fromDouble(distribuido) == money::Money::fromDouble(totalNota)) return {};
   return QStringLiteral("O total do rateio custo ( ") + valorTexto(distribuido) +
          QStringLiteral(" ) não confere com o ") + QLatin1Char('\n') +
          QStringLiteral("valor da nota ( ") + valorTexto(totalNota) + QStringLiteral(" ) !");

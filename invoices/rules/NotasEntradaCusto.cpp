@@ -111,8 +111,6 @@ QString listaObjetos(bool unificado, const QVariant& empresa, const QVariant& em
 
 }  // namespace
 
-qint64 Centavos(double valor) { return qRound64(valor * 100); }
-
 QString RecusaDireitoDistribuicao(const DireitosDistribuicao& d, OperacaoDistribuicao op,
                                   bool aprovacaoPagamento, bool possuiTituloAprovado) {
   const QString acao =

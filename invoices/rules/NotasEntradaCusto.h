@@ -45,9 +45,6 @@ QString VerificaDireitoDistribuicao(data::Session& db, const QVariant& sequencia
 bool DistribuicaoDoItem(data::Session& db, const QVariant& sequencialNota,
                         const QVariant& codigoEmpenho);
 
-// Amounts compared in cents.
-qint64 Centavos(double valor);
-
 // A new line: its key, the invoice, origin "M" and the value still to distribute.
 void IniciaDistribuicao(data::DataSet& linha, const QVariant& sequencialNota, const QVariant& id,
                         double aDistribuir);

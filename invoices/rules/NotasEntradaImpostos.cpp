@@ -8,6 +8,7 @@
 #include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
 #include "frame/routines/Funcoes.h"
+#include "platform/money/Money.h"
 
 namespace {
 
@@ -156,14 +157,13 @@ void IniciaOutraTributacao(data::DataSet& linha, const QVariant& sequencialNota)
 // ---- values ---------------------------------------------------------------------------------
 
 std::optional<double> ValorImposto(const QVariant& base, const QVariant& aliquota) {
-  // In fixed point: the base in cents, the rate in ten-thousandths of a percent, so
-  // base × rate / 100 in cents is their product / 10^6.
-  const std::int64_t centavos = std::llround((nulo(base) ? 0.0 : base.toDouble()) * 100.0);
-  const std::int64_t taxa = std::llround((nulo(aliquota) ? 0.0 : aliquota.toDouble()) * 10000.0);
-  if (centavos < 0 || taxa < 0) return std::nullopt;
-  const std::int64_t produto = centavos * taxa;
-  const std::int64_t resultado = (produto + 500000) / 1000000;
-  return static_cast<double>(resultado) / 100.0;
+  // In fixed point: the base in cents, the rate to four decimals, the value to the cent
+  // with halves away from zero (as the column rounds).
+  const money::Money b = nulo(base) ? money::Money() : money::Money::fromDouble(base.toDouble());
+  const money::Rate a =
+      nulo(aliquota) ? money::Rate() : money::Rate::fromDouble(aliquota.toDouble());
+  if (b < money::Money() || a < money::Rate()) return std::nullopt;
+  return money::percentOf(b, a, money::Rounding::HalfAwayFromZero).toDouble();
 }
 
 ResultadoNota SaidaValorImposto(data::DataSet& linha, const char* foco) {

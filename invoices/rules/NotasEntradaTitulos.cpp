@@ -6,6 +6,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
+#include "platform/money/Money.h"
 
 namespace {
 
@@ -253,38 +254,12 @@ bool TituloSoDesvincula(const QString& origem) {
 // ---- due-date check ----------------------------------------------------------------
 
 std::optional<qint64> CentavosDeTexto(const QString& t) {
-  QString s = t.trimmed();
-  if (s.isEmpty()) return std::nullopt;
-  bool negativo = false;
-  if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-    negativo = s.startsWith(QLatin1Char('-'));
-    s.remove(0, 1);
-  }
-  const int ponto = s.indexOf(QLatin1Char('.'));
-  const QString inteiros = ponto < 0 ? s : s.left(ponto);
-  const QString decimais = ponto < 0 ? QString() : s.mid(ponto + 1);
-  if (inteiros.isEmpty() && decimais.isEmpty()) return std::nullopt;
-  auto digitos = [](const QString& d) {
-    for (QChar c : d)
-      if (!c.isDigit() || c.unicode() > '9') return false;
-    return true;
-  };
-  if (!digitos(inteiros) || !digitos(decimais) || inteiros.size() > 15) return std::nullopt;
-  qint64 c = 0;
-  for (QChar ch : inteiros) c = c * 10 + (ch.unicode() - '0');
-  for (int i = 0; i < 2; ++i) c = c * 10 + (i < decimais.size() ? decimais[i].unicode() - '0' : 0);
-  if (decimais.size() > 2 && decimais[2].unicode() >= '5') ++c;  // halves away from zero
-  return negativo ? -c : c;
+  // A plain decimal only: the exponents the database never writes for a numeric are refused.
+  if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return std::nullopt;
+  return money::plainDecimalUnits(t, 2, money::Rounding::HalfAwayFromZero);
 }
 
-QString FormataCentavos(qint64 centavos) {
-  const bool negativo = centavos < 0;
-  const quint64 a = negativo ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
-  QString inteiros = QString::number(a / 100);
-  for (int i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, QLatin1Char('.'));
-  return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') +
-         QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
+QString FormataCentavos(qint64 centavos) { return money::Money(centavos).formatted(); }
 
 QString VerificaVencimentos(data::Session& s, const data::DataSet& nota) {
   const std::optional<qint64> total =

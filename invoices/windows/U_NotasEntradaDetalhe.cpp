@@ -47,6 +47,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FieldColours.h"
 #include "platform/widgets/SilentAbort.h"
+#include "platform/money/Money.h"
 
 QPointer<TF_NotasEntradaDetalhe> F_NotasEntradaDetalhe;
 
@@ -1788,11 +1789,10 @@ void TF_NotasEntradaDetalhe::b_AdicionaCustoClick() {
   if (ed::editing(q)) gravaEEdita();
   reabreDistribuicao();
   if (!Q_Total_Custo->isEmpty()) {
-    const qint64 resto =
-        Centavos(Q_Total_Custo->fieldByName(QStringLiteral("A_DISTRIBUIR")).asFloat());
-    const qint64 distribuido =
-        Centavos(Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asFloat());
-    if (resto == 0 && distribuido > 0) {
+    const money::Money resto = Q_Total_Custo->fieldByName(QStringLiteral("A_DISTRIBUIR")).asMoney();
+    const money::Money distribuido =
+        Q_Total_Custo->fieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).asMoney();
+    if (resto == money::Money() && distribuido > money::Money()) {
       widgets::Dialogs::warning(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
       return;
     }

@@ -266,14 +266,15 @@ RateioGravado leRateioGravado(data::Session& s, const QVariant& chaveTitulo) {
       {numero(chaveTitulo)});
   RateioGravado g;
   if (!r.rowCount()) return g;
-  g.valorTitulo = Valor::deTexto(r.text(0, 0)).value_or(Valor{});
+  g.valorTitulo = money::Money::fromText(r.text(0, 0)).value_or(money::Money{});
   g.temLinhas = r.value(0, 1).toLongLong() > 0;
-  g.soma = Valor::deTexto(r.text(0, 2)).value_or(Valor{});
+  g.soma = money::Money::fromText(r.text(0, 2)).value_or(money::Money{});
   return g;
 }
 
 bool regeneracaoDevida(data::Session& s, const QVariant& chaveTitulo,
-                       const QVariant& sequencialNota, const QDate& dataEmissao, Valor valorAtual) {
+                       const QVariant& sequencialNota, const QDate& dataEmissao,
+                       money::Money valorAtual) {
   if (sequencialNota.isNull()) return false;
   const RateioGravado g = leRateioGravado(s, chaveTitulo);
   const data::Result c =

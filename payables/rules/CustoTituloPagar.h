@@ -50,16 +50,17 @@ EntradaBloqueioNota leBloqueioNota(data::Session& s, const QVariant& sequencialN
 
 // The stored state of a title's distribution: its value, whether it has lines, their sum.
 struct RateioGravado {
-  Valor valorTitulo;
+  money::Money valorTitulo;
   bool temLinhas = false;
-  Valor soma;
+  money::Money soma;
 };
 RateioGravado leRateioGravado(data::Session& s, const QVariant& chaveTitulo);
 
 // Whether the title's lines are due to be rebuilt from its invoice (`valorAtual`: the
 // value being edited), and the rebuild itself (inside the caller's unit of work).
 bool regeneracaoDevida(data::Session& s, const QVariant& chaveTitulo,
-                       const QVariant& sequencialNota, const QDate& dataEmissao, Valor valorAtual);
+                       const QVariant& sequencialNota, const QDate& dataEmissao,
+                       money::Money valorAtual);
 void regeneraCustos(data::Session& s, const QVariant& chaveTitulo);
 
 }  // namespace titulos

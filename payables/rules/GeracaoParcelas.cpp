@@ -7,7 +7,9 @@ namespace titulos {
 
 namespace {
 
-Valor centavos(const QString& texto) { return Valor::deTexto(texto).value_or(Valor{}); }
+money::Money centavos(const QString& texto) {
+  return money::Money::fromText(texto).value_or(money::Money{});
+}
 
 const char* const kCopiaTitulo =
     "INSERT INTO /*PRG#6123*/ zorva_fin.titulo_pagar\n"
@@ -133,13 +135,13 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
               {{chave},
                {parcela.numero},
                {parcela.vencimento},
-               {double(parcela.valor.centavos) / 100.0},
+               {double(parcela.valor.cents()) / 100.0},
                {origem},
                {p.emissao.isValid() ? QVariant(p.emissao) : QVariant(), data::FieldType::Date},
                {p.empresaLocal, data::FieldType::Float},
                {p.chaveTitulo}});
     for (int i = 0; i < parcela.custos.size(); ++i) {
-      if (parcela.custos[i].centavos == 0) continue;  // a share of nothing is no line
+      if (parcela.custos[i].cents() == 0) continue;  // a share of nothing is no line
       s.execOne(
           QStringLiteral("INSERT INTO zorva_fin.custo_titulo_pagar\n"
                          "  (sequencial_titulo_pagar, codigo_objeto_custo, valor, codigo_empenho,\n"
@@ -147,7 +149,7 @@ ResultadoParcelas geraParcelas(data::Session& s, const PedidoParcelas& p) {
                          "VALUES ($1, $2, $3, $4, $5, $6)"),
           {{chave},
            {custos.value(i, 1), data::FieldType::Float},
-           {double(parcela.custos[i].centavos) / 100.0},
+           {double(parcela.custos[i].cents()) / 100.0},
            {custos.value(i, 2), data::FieldType::Float},
            {custos.value(i, 3), data::FieldType::String},
            {custos.value(i, 4), data::FieldType::Float}});

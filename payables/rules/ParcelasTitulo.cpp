@@ -50,17 +50,17 @@ QString numeroParcela(const QString& numero, int i) {
   return r;
 }
 
-QList<Valor> copiaCustos(const QList<Valor>& linhas, Valor total) {
-  QList<Valor> r = linhas;
+QList<money::Money> copiaCustos(const QList<money::Money>& linhas, money::Money total) {
+  QList<money::Money> r = linhas;
   if (r.isEmpty()) return r;
-  Valor soma;
+  money::Money soma;
   bool negativa = false;
-  for (const Valor& v : linhas) {
+  for (const money::Money& v : linhas) {
     soma = soma + v;
-    negativa = negativa || v.centavos < 0;
+    negativa = negativa || v.cents() < 0;
   }
   if (soma == total) return r;
-  if (soma.centavos <= 0 || negativa) {
+  if (soma.cents() <= 0 || negativa) {
     // No proportion to keep: the last line takes the difference.
     r.last() = r.last() + (total - soma);
     return r;
@@ -71,9 +71,9 @@ QList<Valor> copiaCustos(const QList<Valor>& linhas, Valor total) {
   __int128 acumulado = 0;
   qint64 anterior = 0;
   for (qsizetype i = 0; i < r.size(); ++i) {
-    acumulado += linhas[i].centavos;
-    const qint64 ate = divideArredondando(__int128(total.centavos) * acumulado, soma.centavos);
-    r[i] = Valor::emCentavos(ate - anterior);
+    acumulado += linhas[i].cents();
+    const qint64 ate = money::roundHalfEven(__int128(total.cents()) * acumulado, soma.cents());
+    r[i] = money::Money::fromCents(ate - anterior);
     anterior = ate;
   }
   return r;
@@ -87,8 +87,8 @@ QList<Parcela> planoParcelas(const EntradaParcelas& e) {
     p.vencimento = vencimentoParcela(e.modo, e.base, i, e.dias);
     p.valor = e.valorTitulo;
     if (!e.previsao && i == e.quantidade && e.saldoNota) {
-      const Valor falta = *e.saldoNota - e.valorTitulo * (e.quantidade - 1);
-      if (falta.centavos > 0) p.valor = falta;
+      const money::Money falta = *e.saldoNota - e.valorTitulo * (e.quantidade - 1);
+      if (falta.cents() > 0) p.valor = falta;
     }
     p.custos = copiaCustos(e.custos, p.valor);
     r << p;

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulos {
 
@@ -47,7 +47,7 @@ QString numeroParcela(const QString& numero, int i);
 // line of a positive installment is never negative. A line may come out 0,00 (nothing
 // to write). Lines that sum to zero or less, or hold a negative one, have no proportion:
 // the last one takes the difference. No lines, none.
-QList<Valor> copiaCustos(const QList<Valor>& linhas, Valor total);
+QList<money::Money> copiaCustos(const QList<money::Money>& linhas, money::Money total);
 
 // What a run of the generator reads.
 struct EntradaParcelas {
@@ -56,18 +56,18 @@ struct EntradaParcelas {
   QDate base;
   int dias = 30;
   QString numeroTitulo;
-  Valor valorTitulo;
+  money::Money valorTitulo;
   bool previsao = false;  // the new titles are forecasts: no invoice remainder
   // The title's invoice: its total less every title of it (the source included), before
   // the run. Nothing for a title without an invoice.
-  std::optional<Valor> saldoNota;
-  QList<Valor> custos;  // the title's cost lines
+  std::optional<money::Money> saldoNota;
+  QList<money::Money> custos;  // the title's cost lines
 };
 struct Parcela {
   QString numero;
   QDate vencimento;
-  Valor valor;
-  QList<Valor> custos;
+  money::Money valor;
+  QList<money::Money> custos;
 };
 // One installment per pass. Each takes the title's value, except the last one of a title
 // of an invoice (not a forecast): when the invoice still lacks something after the others,

@@ -45,12 +45,12 @@ std::optional<Recusa> verificaPermissaoDistribuicao(AcaoDistribuicao acao,
 }
 
 std::optional<Recusa> verificaRateio(const EntradaVerificaRateio& e) {
-  if (!e.editavel || e.valorTitulo.centavos == 0 || !e.especieObrigaRateio) return std::nullopt;
+  if (!e.editavel || e.valorTitulo.cents() == 0 || !e.especieObrigaRateio) return std::nullopt;
   if (e.somaLinhas == e.valorTitulo) return std::nullopt;
   return recusa(TipoMensagem::Erro,
-                QStringLiteral("O total do rateio custo ( ") + e.somaLinhas.formatado() +
+                QStringLiteral("O total do rateio custo ( ") + e.somaLinhas.formatted() +
                     QStringLiteral(" ) não confere com o \nvalor do título ( ") +
-                    e.valorTitulo.formatado() + QStringLiteral(" ) !"));
+                    e.valorTitulo.formatted() + QStringLiteral(" ) !"));
 }
 
 qint64 prazoMinimo(qint64 minimoEmpresa, qint64 minimoEmpenho) {
@@ -92,19 +92,19 @@ bool regeneracaoDevida(bool temNota, bool temLinhas, bool valorMudou, const QDat
          dataEmissao.isValid() && dataSistemaCusto <= dataEmissao;
 }
 
-TotaisRateio totaisRateio(Valor valorTitulo, bool temLinhas, Valor somaLinhas) {
+TotaisRateio totaisRateio(money::Money valorTitulo, bool temLinhas, money::Money somaLinhas) {
   TotaisRateio t;
   t.temLinhas = temLinhas;
-  t.distribuido = temLinhas ? somaLinhas : Valor{};
+  t.distribuido = temLinhas ? somaLinhas : money::Money{};
   t.aDistribuir = temLinhas ? valorTitulo - somaLinhas : valorTitulo;
   return t;
 }
 
-std::optional<QString> avisoRestante(Valor valorTitulo, const TotaisRateio& t) {
-  Valor falta;
+std::optional<QString> avisoRestante(money::Money valorTitulo, const TotaisRateio& t) {
+  money::Money falta;
   if (!t.temLinhas)
     falta = valorTitulo;
-  else if (t.aDistribuir.centavos > 0)
+  else if (t.aDistribuir.cents() > 0)
     falta = t.aDistribuir;
   else
     return std::nullopt;
@@ -112,8 +112,8 @@ std::optional<QString> avisoRestante(Valor valorTitulo, const TotaisRateio& t) {
          QStringLiteral(" a serem distribuídos na apuração dos custos!!!");
 }
 
-QString valorComoTexto(Valor v) {
-  QString t = v.texto();  // "1234.50"
+QString valorComoTexto(money::Money v) {
+  QString t = v.text();  // "1234.50"
   if (t.contains(QLatin1Char('.'))) {
     while (t.endsWith(QLatin1Char('0'))) t.chop(1);
     if (t.endsWith(QLatin1Char('.'))) t.chop(1);

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "invoices/rules/ContaObjetoCusto.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "payables/rules/RegrasTitulo.h"
 
 namespace titulos {
@@ -42,9 +42,9 @@ std::optional<Recusa> verificaPermissaoDistribuicao(AcaoDistribuicao acao,
 // (the stored amounts are cents already), so the workstation's number format plays no part.
 struct EntradaVerificaRateio {
   bool editavel = true;  // AtivaOuDesativa
-  Valor valorTitulo;
+  money::Money valorTitulo;
   bool especieObrigaRateio = false;
-  Valor somaLinhas;  // the stored lines; no line is 0
+  money::Money somaLinhas;  // the stored lines; no line is 0
 };
 std::optional<Recusa> verificaRateio(const EntradaVerificaRateio& e);
 
@@ -81,15 +81,15 @@ bool regeneracaoDevida(bool temNota, bool temLinhas, bool valorMudou, const QDat
 // The totals of the page: without lines the whole value is still to distribute.
 struct TotaisRateio {
   bool temLinhas = false;
-  Valor distribuido;
-  Valor aDistribuir;
+  money::Money distribuido;
+  money::Money aDistribuir;
 };
-TotaisRateio totaisRateio(Valor valorTitulo, bool temLinhas, Valor somaLinhas);
+TotaisRateio totaisRateio(money::Money valorTitulo, bool temLinhas, money::Money somaLinhas);
 // The warning after a line was deleted, when something is left to distribute.
-std::optional<QString> avisoRestante(Valor valorTitulo, const TotaisRateio& t);
+std::optional<QString> avisoRestante(money::Money valorTitulo, const TotaisRateio& t);
 // An amount as a field gives it as text: Brazilian decimal comma, no grouping, no
 // trailing zeros ("1234,5", "100").
-QString valorComoTexto(Valor v);
+QString valorComoTexto(money::Money v);
 
 // What the account of a line's commitment does to its cost object (unified chart): the
 // rule both cost-line editors share.

@@ -92,13 +92,13 @@ std::optional<Recusa> verificaAntesGravar(Titulo& t, const ContextoGravacao& c) 
       return aviso(QStringLiteral("Este contrato não pertence a este fornecedor !"));
   }
   // 9: the abatement always equals the occurrences' sum
-  t.abatimento = c.somaAbatimentoOcorrencias.value_or(Valor{});
+  t.abatimento = c.somaAbatimentoOcorrencias.value_or(money::Money{});
   // 10
   if (!c.empresaPermitida) return erro(QStringLiteral("Empresa não permitida para este usuário! "));
   if (!c.localPermitido)
     return erro(QStringLiteral("Local de Cobrança não permitido para este usuário! "));
   // 11
-  if (t.desconto && t.desconto->centavos != 0 && !t.dataDesconto.isValid())
+  if (t.desconto && t.desconto->cents() != 0 && !t.dataDesconto.isValid())
     return erro(QStringLiteral(
                     "Foi informado Desconto para este Título mas não foi informado a Data Limite "
                     "do Desconto. Por favor, verifique!"),
@@ -146,7 +146,7 @@ NovoTitulo novoTitulo(const ContextoInclusao& c) {
   t.origem = QStringLiteral("D");
   t.usuarioCriacao = c.usuario;
   t.modalidadePagamento = QStringLiteral("00");
-  t.desconto = Valor{};
+  t.desconto = money::Money{};
   t.tipoDesconto = QStringLiteral("P");
   t.descTipoDesconto = QStringLiteral("%");
   const Especie e = especiePadrao(c.especiesPermitidas);

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulos {
 
@@ -48,11 +48,11 @@ struct Titulo {
   qint64 contratoCambio = 0;  // number of exchange contracts
   QDate dataEmissao;
   QDate dataVencimento;
-  std::optional<Valor> desconto;
+  std::optional<money::Money> desconto;
   QDate dataDesconto;
   QString descTipoDesconto = QStringLiteral("%");
   QString tipoDesconto = QStringLiteral("P");
-  Valor abatimento;
+  money::Money abatimento;
   qint64 codigoIndice = 0;
   QString descricaoIndice;
   qint64 codigoUsuario = 0;
@@ -76,11 +76,11 @@ struct ContextoGravacao {
   QString descricaoTitulo;                 // the database's payee text of the key
   std::optional<bool> matriculaDaEmpresa;  // origin "C": the enrolment belongs
   bool editorTemLinhasCusto = false;
-  std::optional<qint64> diasVencimentoFuturo;      // parameters row of the collection place
-  std::optional<QString> situacaoFornecedor;       // nothing: no supplier row
-  std::optional<bool> entidadeFornecedorAtiva;     // nothing: no entity
-  std::optional<Contrato> contrato;                // nothing: not found
-  std::optional<Valor> somaAbatimentoOcorrencias;  // nothing: no qualifying occurrence
+  std::optional<qint64> diasVencimentoFuturo;             // parameters row of the collection place
+  std::optional<QString> situacaoFornecedor;              // nothing: no supplier row
+  std::optional<bool> entidadeFornecedorAtiva;            // nothing: no entity
+  std::optional<Contrato> contrato;                       // nothing: not found
+  std::optional<money::Money> somaAbatimentoOcorrencias;  // nothing: no qualifying occurrence
   bool empresaPermitida = true;
   bool localPermitido = true;
   qint64 diasEmissaoAvulso = 0;                    // p$dias_emissao_titulo_avulso

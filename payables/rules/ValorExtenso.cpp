@@ -77,13 +77,13 @@ QString inteiro(qint64 n) {
 ValorSemExtenso::ValorSemExtenso(const QString& mensagem)
     : std::runtime_error(mensagem.toStdString()) {}
 
-QString ValorExtenso(Valor valor) {
-  qint64 c = valor.centavos;
+QString ValorExtenso(money::Money valor) {
+  qint64 c = valor.cents();
   // Compared before any negation: the smallest 64-bit value has no positive counterpart.
   if (c > MaiorValorExtenso || c < -MaiorValorExtenso)
     throw ValorSemExtenso(QStringLiteral("Valor %1 acima do que um cheque ou boleto imprime "
                                          "por extenso (até 9.999.999.999.999,99).")
-                              .arg(valor.formatado()));
+                              .arg(valor.formatted()));
   const bool negativo = c < 0;
   if (negativo) c = -c;
   const qint64 reais = c / 100;

@@ -1,6 +1,6 @@
 // An amount in Portuguese words, as receipts print it: the reais, then the centavos.
 //
-//   ValorExtenso(Valor::emCentavos(100101)) == "mil e um reais e um centavo"
+//   ValorExtenso(money::Money(100101)) == "mil e um reais e um centavo"
 //
 // Rules kept here:
 // - the whole part is followed by "real" (one) or "reais"; "de reais" after a round
@@ -22,7 +22,7 @@
 
 #include <stdexcept>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulos {
 
@@ -35,6 +35,6 @@ class ValorSemExtenso : public std::runtime_error {
 // The largest amount, in cents, written in words.
 inline constexpr qint64 MaiorValorExtenso = 999'999'999'999'999;
 
-QString ValorExtenso(Valor valor);
+QString ValorExtenso(money::Money valor);
 
 }  // namespace titulos

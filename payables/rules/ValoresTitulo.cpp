@@ -3,13 +3,13 @@
 namespace titulos {
 
 namespace {
-bool positivo(Valor v) { return v.centavos > 0; }
+bool positivo(money::Money v) { return v.cents() > 0; }
 }  // namespace
 
-Valor valorLiquido(const ValoresTitulo& t, QDate hoje) {
-  if (t.dataBaixa.isValid()) return Valor{};
+money::Money valorLiquido(const ValoresTitulo& t, QDate hoje) {
+  if (t.dataBaixa.isValid()) return money::Money{};
   const bool abatimento = positivo(t.abatimento);
-  const Valor base = abatimento ? t.valor - t.abatimento : t.valor;
+  const money::Money base = abatimento ? t.valor - t.abatimento : t.valor;
 
   QDate vencimento = t.dataVencimentoOriginal;
   if (vencimento.isValid() && hoje.dayOfWeek() == Qt::Monday) {
@@ -19,24 +19,26 @@ Valor valorLiquido(const ValoresTitulo& t, QDate hoje) {
       vencimento = vencimento.addDays(1);
   }
   const bool atrasado = vencimento.isValid() && hoje > vencimento;
-  const Valor multa = atrasado && positivo(t.multa) ? t.multa : Valor{};
-  const Valor mora =
-      atrasado && positivo(t.moraDiaria) ? t.moraDiaria * vencimento.daysTo(hoje) : Valor{};
-  const Valor juros = positivo(t.valorJuros) ? t.valorJuros : Valor{};
+  const money::Money multa = atrasado && positivo(t.multa) ? t.multa : money::Money{};
+  const money::Money mora =
+      atrasado && positivo(t.moraDiaria) ? t.moraDiaria * vencimento.daysTo(hoje) : money::Money{};
+  const money::Money juros = positivo(t.valorJuros) ? t.valorJuros : money::Money{};
 
-  Valor desconto;
+  money::Money desconto;
   if (t.dataDesconto.isValid() && t.dataDesconto >= hoje && t.desconto && positivo(*t.desconto)) {
     // the amount typed as a percentage: cents × 1 000 000 hundred-millionths of a percent
     desconto = t.descTipoDesconto == QStringLiteral("%")
-                   ? porcento(t.valor, Fator{t.desconto->centavos * (Fator::Um / 100)})
+                   ? money::percentOf(
+                         t.valor, money::Factor{t.desconto->cents() * (money::Factor::One / 100)},
+                         money::Rounding::HalfEven)
                    : *t.desconto;
   }
-  Valor descontoDiario;
+  money::Money descontoDiario;
   if (t.dataVencimentoOriginal.isValid() && t.dataVencimentoOriginal > hoje &&
       positivo(t.descontoDiario))
     descontoDiario = t.descontoDiario * hoje.daysTo(t.dataVencimentoOriginal);
 
-  Valor soma = base + multa + mora + juros;
+  money::Money soma = base + multa + mora + juros;
   if (!abatimento)
     soma = soma - desconto - descontoDiario;
   else
@@ -45,31 +47,33 @@ Valor valorLiquido(const ValoresTitulo& t, QDate hoje) {
 }
 
 void aplicaPercentualMulta(ValoresTitulo& t) {
-  if (t.jurosMulta.unidades > 0) t.multa = porcento(t.valor, t.jurosMulta);
+  if (t.jurosMulta.units() > 0)
+    t.multa = money::percentOf(t.valor, t.jurosMulta, money::Rounding::HalfEven);
 }
 
 void aplicaPercentualMora(ValoresTitulo& t) {
-  if (t.jurosMora.unidades > 0) t.moraDiaria = porcento(t.valor, t.jurosMora);
-  if (t.moraDiaria.centavos != 0 && t.valorJuros.centavos != 0) t.valorJuros = Valor{};
+  if (t.jurosMora.units() > 0)
+    t.moraDiaria = money::percentOf(t.valor, t.jurosMora, money::Rounding::HalfEven);
+  if (t.moraDiaria.cents() != 0 && t.valorJuros.cents() != 0) t.valorJuros = money::Money{};
 }
 
 void aplicaJuros(ValoresTitulo& t) {
-  if (t.valorJuros.centavos != 0 && t.moraDiaria.centavos != 0) {
-    t.moraDiaria = Valor{};
-    t.jurosMora = Fator{};
+  if (t.valorJuros.cents() != 0 && t.moraDiaria.cents() != 0) {
+    t.moraDiaria = money::Money{};
+    t.jurosMora = money::Factor{};
   }
 }
 
 void aplicaDescontoDiario(ValoresTitulo& t) {
   if (positivo(t.descontoDiario) && t.desconto && positivo(*t.desconto)) {
-    t.desconto = Valor{};
+    t.desconto = money::Money{};
     t.dataDesconto = QDate();
   }
 }
 
 bool aplicaDesconto(ValoresTitulo& t) {
-  if (t.desconto && t.desconto->centavos != 0) {
-    if (t.descontoDiario.centavos != 0) t.descontoDiario = Valor{};
+  if (t.desconto && t.desconto->cents() != 0) {
+    if (t.descontoDiario.cents() != 0) t.descontoDiario = money::Money{};
     return true;
   }
   t.dataDesconto = QDate();
@@ -86,14 +90,14 @@ std::optional<QString> verificaDataDesconto(ValoresTitulo& t) {
   return std::nullopt;
 }
 
-Fator valorIndiceHoje(bool achouLinha, const std::optional<Fator>& valor) {
-  if (!achouLinha) return Fator::inteiro(1);
-  return valor.value_or(Fator{});
+money::Factor valorIndiceHoje(bool achouLinha, const std::optional<money::Factor>& valor) {
+  if (!achouLinha) return money::Factor::fromInteger(1);
+  return valor.value_or(money::Factor{});
 }
 
-ConversaoInclusao converteInclusao(Valor valor, qint64 codigoIndice, Fator taxa) {
+ConversaoInclusao converteInclusao(money::Money valor, qint64 codigoIndice, money::Factor taxa) {
   ConversaoInclusao c;
-  const Valor convertido = vezes(valor, taxa);
+  const money::Money convertido = money::times(valor, taxa, money::Rounding::HalfEven);
   if (codigoIndice == 1) {
     c.valorTotal = convertido;
     c.valorTitulo = valor;
@@ -106,24 +110,26 @@ ConversaoInclusao converteInclusao(Valor valor, qint64 codigoIndice, Fator taxa)
   return c;
 }
 
-ConversaoInclusao converteNovoTitulo(Valor valor, qint64 codigoIndice,
-                                     std::optional<qint64> moedaNacional, Fator taxa) {
+ConversaoInclusao converteNovoTitulo(money::Money valor, qint64 codigoIndice,
+                                     std::optional<qint64> moedaNacional, money::Factor taxa) {
   const bool nacional = codigoIndice == moedaNacional.value_or(1);
   return converteInclusao(valor, nacional ? 1 : (codigoIndice == 1 ? 0 : codigoIndice), taxa);
 }
 
-Valor valorTituloNacional(Valor valor, bool estrangeira, Fator taxaTitulo) {
-  return estrangeira ? vezes(valor, taxaTitulo) : valor;
+money::Money valorTituloNacional(money::Money valor, bool estrangeira, money::Factor taxaTitulo) {
+  return estrangeira ? money::times(valor, taxaTitulo, money::Rounding::HalfEven) : valor;
 }
 
-Valor valorAtualizadoDolar(Valor valor, Fator liquidado) {
+money::Money valorAtualizadoDolar(money::Money valor, money::Factor liquidado) {
   // the settled part comes unrounded from the database: cents first, halves to even
-  const Valor liquidadoCentavos{divideArredondando(liquidado.unidades, Fator::Um / 100)};
+  const money::Money liquidadoCentavos{
+      money::roundHalfEven(liquidado.units(), money::Factor::One / 100)};
   return valor - liquidadoCentavos;
 }
 
-Valor valorAtualizadoEstrangeiro(Valor valor, Fator liquidado, Fator taxaHoje) {
-  return vezes(valorAtualizadoDolar(valor, liquidado), taxaHoje);
+money::Money valorAtualizadoEstrangeiro(money::Money valor, money::Factor liquidado,
+                                        money::Factor taxaHoje) {
+  return money::times(valorAtualizadoDolar(valor, liquidado), taxaHoje, money::Rounding::HalfEven);
 }
 
 bool mostraCotacaoDia(std::optional<qint64> indice, std::optional<qint64> moedaNacional,
@@ -131,9 +137,9 @@ bool mostraCotacaoDia(std::optional<qint64> indice, std::optional<qint64> moedaN
   return indice && indice != moedaNacional && indice != moedaEstrangeira1;
 }
 
-QString textoCotacaoDia(QDate dia, Fator taxa) {
-  const qint64 milesimos =
-      divideArredondando(taxa.unidades, Fator::Um / 1000, Arredondamento::MeioLongeDoZero);
+QString textoCotacaoDia(QDate dia, money::Factor taxa) {
+  const qint64 milesimos = money::divideRounded(taxa.units(), money::Factor::One / 1000,
+                                                money::Rounding::HalfAwayFromZero);
   const qint64 a = milesimos < 0 ? -milesimos : milesimos;
   return QStringLiteral("%1 - %2%3,%4")
       .arg(dia.toString(QStringLiteral("dd/MM/yyyy")),

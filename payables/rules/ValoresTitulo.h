@@ -9,24 +9,24 @@
 
 #include <optional>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulos {
 
 struct ValoresTitulo {
-  Valor valor;  // in the title's currency
-  Valor abatimento;
-  Valor despesas;                                  // entered, never part of the net value
-  std::optional<Valor> desconto;                   // empty stays empty
+  money::Money valor;  // in the title's currency
+  money::Money abatimento;
+  money::Money despesas;                           // entered, never part of the net value
+  std::optional<money::Money> desconto;            // empty stays empty
   QString descTipoDesconto = QStringLiteral("%");  // "%" percent of valor, "$" amount
   QDate dataDesconto;                              // last day the discount applies
-  Valor descontoDiario;                            // per day paid before the original due date
-  Valor multa;
-  Fator jurosMulta;  // fine in percent of valor
-  Valor moraDiaria;
-  Fator jurosMora;  // daily late interest in percent of valor
-  Valor valorJuros;
-  Valor taxaBoleto;
+  money::Money descontoDiario;                     // per day paid before the original due date
+  money::Money multa;
+  money::Factor jurosMulta;  // fine in percent of valor
+  money::Money moraDiaria;
+  money::Factor jurosMora;  // daily late interest in percent of valor
+  money::Money valorJuros;
+  money::Money taxaBoleto;
   QDate dataVencimentoOriginal;
   QDate dataVencimento;
   QDate dataBaixa;  // set: settled
@@ -38,7 +38,7 @@ struct ValoresTitulo {
 // while it runs and the daily discount per day before the original due date (with an
 // abatement only one of the two: the discount when there is one), plus the bank-slip fee.
 // A title without original due date is never overdue.
-Valor valorLiquido(const ValoresTitulo& t, QDate hoje);
+money::Money valorLiquido(const ValoresTitulo& t, QDate hoje);
 
 // Leaving the fine percentage: with a positive percentage the fine becomes that percent of
 // the value.
@@ -60,38 +60,39 @@ std::optional<QString> verificaDataDesconto(ValoresTitulo& t);
 
 // The rate of an index as the editor reads it: 1 when the statement found no row, 0 when
 // the database gave null.
-Fator valorIndiceHoje(bool achouLinha, const std::optional<Fator>& valor);
+money::Factor valorIndiceHoje(bool achouLinha, const std::optional<money::Factor>& valor);
 
 // A new title's value in national currency, worked out when its value is typed. The
 // editor tests the index code 1 itself (not the configured national currency): index 1
 // keeps VALOR_TITULO = valor and VALOR_TOTAL = valor × rate; any other index the reverse.
 struct ConversaoInclusao {
-  Valor valorTotal;       // the foreign-currency column
-  Valor valorTitulo;      // national currency ("Original")
-  Valor valorAtualizado;  // valor × rate
-  Valor valorAberto;      // valor
+  money::Money valorTotal;       // the foreign-currency column
+  money::Money valorTitulo;      // national currency ("Original")
+  money::Money valorAtualizado;  // valor × rate
+  money::Money valorAberto;      // valor
 };
-ConversaoInclusao converteInclusao(Valor valor, qint64 codigoIndice, Fator taxa);
+ConversaoInclusao converteInclusao(money::Money valor, qint64 codigoIndice, money::Factor taxa);
 // The same conversion with the national currency as the configuration names it
 // (MOEDA_NACIONAL); index 1 counts as national only when the configuration has none.
-ConversaoInclusao converteNovoTitulo(Valor valor, qint64 codigoIndice,
-                                     std::optional<qint64> moedaNacional, Fator taxa);
+ConversaoInclusao converteNovoTitulo(money::Money valor, qint64 codigoIndice,
+                                     std::optional<qint64> moedaNacional, money::Factor taxa);
 
 // The list's columns of a title in a foreign currency (index other than the national one):
 // VALOR_TITULO at the title's rate (a contract title's exchange contract rate when it has
 // one, else today's rate), and the updated values from the settled part (rounded to cents
 // first) at today's rate. A national title keeps VALOR_TITULO = valor; its updated value
 // is the database's, and in the title's currency it is that ÷ today's rate.
-Valor valorTituloNacional(Valor valor, bool estrangeira, Fator taxaTitulo);
-Valor valorAtualizadoEstrangeiro(Valor valor, Fator liquidado, Fator taxaHoje);
-Valor valorAtualizadoDolar(Valor valor, Fator liquidado);
+money::Money valorTituloNacional(money::Money valor, bool estrangeira, money::Factor taxaTitulo);
+money::Money valorAtualizadoEstrangeiro(money::Money valor, money::Factor liquidado,
+                                        money::Factor taxaHoje);
+money::Money valorAtualizadoDolar(money::Money valor, money::Factor liquidado);
 
 // "Cotação Dia" shows for an index that is set and is neither the national currency nor
 // the configured foreign currency 1; its text is the date, " - " and the rate with three
 // decimals ("FM9990D000": no padding, decimal comma).
 bool mostraCotacaoDia(std::optional<qint64> indice, std::optional<qint64> moedaNacional,
                       std::optional<qint64> moedaEstrangeira1);
-QString textoCotacaoDia(QDate dia, Fator taxa);
+QString textoCotacaoDia(QDate dia, money::Factor taxa);
 // The exchange-closing panel shows when the configured national currency could be read
 // and differs from the title's index.
 bool mostraFechamentoCambio(std::optional<qint64> moedaNacional, qint64 indice);

@@ -17,10 +17,10 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "platform/money/Money.h"
 
 namespace modalidade {
 
-using titulos::Valor;
 namespace ed = frame::editor;
 
 namespace {
@@ -43,9 +43,9 @@ const Padrao kPadroes[] = {
     {"chave_pix", "chave_pix", nullptr},
 };
 
-Valor dinheiroDe(const data::DataSet& q, const char* nome) {
+money::Money dinheiroDe(const data::DataSet& q, const char* nome) {
   data::Field* f = q.findField(QString::fromLatin1(nome));
-  return f && !f->isNull() ? ArredondaValor(f->value()) : Valor{};
+  return f && !f->isNull() ? ArredondaValor(f->value()) : money::Money{};
 }
 
 }  // namespace
@@ -232,15 +232,15 @@ void reabreTotais(data::Query& totais, const QVariant& titulo) {
 }
 
 // VALOR_TOTAL − VALOR_MODALIDADE_BAIXADA (0 without a row).
-Valor lancadoEmAberto(data::Query& totais) {
-  if (totais.isEmpty()) return Valor{};
+money::Money lancadoEmAberto(data::Query& totais) {
+  if (totais.isEmpty()) return money::Money{};
   return dinheiroDe(totais, "VALOR_TOTAL") - dinheiroDe(totais, "VALOR_MODALIDADE_BAIXADA");
 }
 
 }  // namespace
 
 void preencheNovo(data::Query& q, data::Query& totais, const QVariant& tituloChave,
-                  Valor valorAtualizado, const QVariant& fornecedor) {
+                  money::Money valorAtualizado, const QVariant& fornecedor) {
   auto poe = [&](const char* c, const QVariant& v) {
     q.fieldByName(QString::fromLatin1(c)).setValue(v);
   };
@@ -254,7 +254,7 @@ void preencheNovo(data::Query& q, data::Query& totais, const QVariant& tituloCha
   poe("VALOR_OUTRAS_ENTIDADES", 0);
   poe("CODIGO_INDICE", 1);
   reabreTotais(totais, tituloChave);
-  poe("VALOR", (valorAtualizado - lancadoEmAberto(totais)).texto().toDouble());
+  poe("VALOR", (valorAtualizado - lancadoEmAberto(totais)).toDouble());
   const data::Result r = q.session().exec(
       QStringLiteral("SELECT tipo_conta FROM zorva_mat.fornecedor WHERE codigo_fornecedor = $1"),
       {data::BoundValue{fornecedor}});
@@ -397,7 +397,7 @@ void AbaModalidade::abre(bool carteira) {
   depoisDoOpen(carteira);
 }
 
-Valor AbaModalidade::TotalBaixasSemModalidade() {
+money::Money AbaModalidade::TotalBaixasSemModalidade() {
   if (ed_.sql_baixa.isEmpty() && ed_.Q_Baixa) ed_.sql_baixa = ed_.Q_Baixa->sqlText();
   data::Query q(static_cast<data::Query*>(ed_.DS_TituloPagar->dataSet())->session());
   q.setSql(
@@ -407,9 +407,9 @@ Valor AbaModalidade::TotalBaixasSemModalidade() {
       .setValue(titulo_detalhe::valor(*ed_.DS_TituloPagar->dataSet(), "SEQUENCIAL_TITULO_PAGAR"));
   q.paramByName(QStringLiteral("HOJE")).setValue(DataHoraServidor().date());
   q.open();
-  Valor soma;
+  money::Money soma;
   for (q.first(); !q.eof(); q.next()) {
-    const Valor bruto = dinheiroDe(q, "BRUTO");
+    const money::Money bruto = dinheiroDe(q, "BRUTO");
     soma = q.fieldByName(QStringLiteral("ESTORNO")).asInteger() == 0 ? soma + bruto : soma - bruto;
   }
   return soma;
@@ -422,13 +422,14 @@ bool AbaModalidade::editavel() const {
 
 void AbaModalidade::depoisDoOpen(bool carteira) {
   data::Query& titulo = *static_cast<data::Query*>(ed_.DS_TituloPagar->dataSet());
-  const Valor liquido = ed_.CalculaValorLiquidoTitulo(DataHoraServidor().date());
-  const Valor pago = TotalBaixasSemModalidade();
+  const money::Money liquido = ed_.CalculaValorLiquidoTitulo(DataHoraServidor().date());
+  const money::Money pago = TotalBaixasSemModalidade();
   const bool temRegistros = !Q_Titulo_Modalidade->isEmpty();
   Q_Titulo_Modalidade->first();
-  const Valor lancado = temRegistros ? dinheiroDe(*Q_Titulo_Modalidade, "VALOR_TOTAL_LANCADO") -
-                                           dinheiroDe(*Q_Titulo_Modalidade, "VALOR_TOTAL_REJEITADO")
-                                     : Valor{};
+  const money::Money lancado = temRegistros
+                                   ? dinheiroDe(*Q_Titulo_Modalidade, "VALOR_TOTAL_LANCADO") -
+                                         dinheiroDe(*Q_Titulo_Modalidade, "VALOR_TOTAL_REJEITADO")
+                                   : money::Money{};
   const bool baixado = titulo_detalhe::nulo(titulo, "DATA_BAIXA") == false;
   const Carteira c = calculaCarteira(liquido, pago, lancado, temRegistros, baixado);
   const auto permitido = [&](const char* n) {
@@ -457,8 +458,7 @@ void AbaModalidade::poeCarteira(const Carteira& c) {
   // only in the row is saved again.
   const QVariant gravado = titulo.fieldByName(QStringLiteral("VALOR_CARTEIRA")).oldValue();
   if (titulo_detalhe::dinheiroOuVazio(titulo, "VALOR_CARTEIRA") == c.valorCarteira &&
-      !gravado.isNull() &&
-      Valor::deTexto(QString::number(gravado.toDouble(), 'f', 2)) == c.valorCarteira)
+      !gravado.isNull() && money::Money::fromDouble(gravado.toDouble()) == c.valorCarteira)
     return;
   titulo_detalhe::poeDinheiro(titulo, "VALOR_CARTEIRA", c.valorCarteira);
   ed_.Calcula_Valor_Liquido();
@@ -483,9 +483,9 @@ void AbaModalidade::gravaCarteira() {
       {data::BoundValue{chave, data::FieldType::Float}});
   const bool temRegistros = n.value(0, 0).toLongLong() > 0;
   reabreTotais(*Q_Total_Modalidade, chave);
-  const Valor lancado = temRegistros && !Q_Total_Modalidade->isEmpty()
-                            ? dinheiroDe(*Q_Total_Modalidade, "VALOR_TOTAL")
-                            : Valor{};
+  const money::Money lancado = temRegistros && !Q_Total_Modalidade->isEmpty()
+                                   ? dinheiroDe(*Q_Total_Modalidade, "VALOR_TOTAL")
+                                   : money::Money{};
   const bool baixado = titulo_detalhe::nulo(titulo, "DATA_BAIXA") == false;
   // A failure further on leaves the title's carteira as it was before this save.
   data::Field& campo = titulo.fieldByName(QStringLiteral("VALOR_CARTEIRA"));

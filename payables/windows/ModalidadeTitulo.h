@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "payables/hooks/EditorModalidade.h"
 
 namespace data {
@@ -43,7 +43,7 @@ void configuraAtualizacao(data::UpdateSql& u);
 
 // Writes the defaults of a new record (key, title, modality "01", value, account type).
 void preencheNovo(data::Query& q, data::Query& totais, const QVariant& tituloChave,
-                  titulos::Valor valorAtualizado, const QVariant& fornecedor);
+                  money::Money valorAtualizado, const QVariant& fornecedor);
 
 // Runs the checks on the current row of `q` (edit or insert state). A refusal is
 // shown and stops the post silently; values the checks changed stay in the row.
@@ -71,7 +71,7 @@ class AbaModalidade : public QObject {
   // changed and the value moved).
   void abre(bool carteira);
   // Total of the title's payments not made through a modality record.
-  titulos::Valor TotalBaixasSemModalidade();
+  money::Money TotalBaixasSemModalidade();
   // Inside the unit of work that stores or deletes a record: the title's
   // VALOR_CARTEIRA brought up to date from the records as they now stand in the
   // database, the title saved with it when it is being changed (what reopening the

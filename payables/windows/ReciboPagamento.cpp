@@ -80,12 +80,12 @@ QVariant val(const data::Result& r, int linha, const char* coluna) {
   return {};
 }
 
-Valor dinheiro(const QVariant& v) {
+money::Money dinheiro(const QVariant& v) {
   if (v.isNull()) return {};
-  return Valor::deTexto(v.toString()).value_or(Valor{});
+  return money::Money::fromText(v.toString()).value_or(money::Money{});
 }
 
-QString extenso(Valor v) { return QLatin1Char('(') + ValorExtenso(v) + QLatin1Char(')'); }
+QString extenso(money::Money v) { return QLatin1Char('(') + ValorExtenso(v) + QLatin1Char(')'); }
 
 // The company block of every receipt.
 Recibo empresa(data::Session& s, const QVariant& codigo) {
@@ -120,7 +120,7 @@ QString campo(const QString& titulo, const QString& valor, int largura) {
 // their sum (the paid value).
 struct Formas {
   QStringList linhas;
-  Valor total;
+  money::Money total;
 };
 
 Formas formasPagamento(data::Session& s, const QVariant& parte, bool cliente) {
@@ -182,7 +182,7 @@ Formas formasPagamento(data::Session& s, const QVariant& parte, bool cliente) {
       {data::BoundValue{parte}, data::BoundValue{cliente ? 1 : 0}});
   Formas f;
   for (int i = 0; i < r.rowCount(); ++i) {
-    const Valor v = dinheiro(val(r, i, "valor"));
+    const money::Money v = dinheiro(val(r, i, "valor"));
     f.total = f.total + v;
     f.linhas << campo(QStringLiteral("Tipo: "), txt(r, i, "tipo"), 30) + QLatin1Char(' ') +
                     campo(QStringLiteral("Documento: "), txt(r, i, "documento"), 35) +
@@ -196,7 +196,7 @@ Formas formasPagamento(data::Session& s, const QVariant& parte, bool cliente) {
 // The payments of a party on the date (layouts C and D).
 struct Historico {
   QString frase;
-  Valor total;
+  money::Money total;
   QStringList descricoes, observacoes;
 };
 
@@ -324,7 +324,7 @@ QString FrasePagamento(int qtdBaixas, const QDate& dataBaixa, const QDate& dataP
   return {};
 }
 
-QString Formata(Valor v) { return v.formatado(); }
+QString Formata(money::Money v) { return v.formatted(); }
 
 std::optional<QDate> UltimoPagamento(data::Session& s, const QVariant& titulo) {
   const data::Result r =
@@ -381,13 +381,13 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
         QStringLiteral(" ORDER BY g.numero_titulo, g.sequencial_titulo_pagar"));
     for (int i = 0; i < r.rowCount(); ++i) {
       Recibo x = base;
-      const Valor valor = dinheiro(val(r, i, "valor"));
+      const money::Money valor = dinheiro(val(r, i, "valor"));
       x[QStringLiteral("RECEBEMOS_DE")] =
           QStringLiteral("Recebemos de ") + base.value(QStringLiteral("EMPRESA_MAIUSCULA"));
       x[QStringLiteral("VALOR")] = Formata(valor);
       x[QStringLiteral("EXTENSO")] = extenso(valor);
-      const Valor acrescimos = dinheiro(val(r, i, "acrescimos"));
-      const Valor descontos = dinheiro(val(r, i, "descontos"));
+      const money::Money acrescimos = dinheiro(val(r, i, "acrescimos"));
+      const money::Money descontos = dinheiro(val(r, i, "descontos"));
       x[QStringLiteral("ACRESCIMOS")] = Formata(acrescimos);
       x[QStringLiteral("DESCONTOS")] = Formata(descontos);
       // The paper adds up: the net value is the value with its additions and less its
@@ -451,7 +451,7 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
   const Formas primeira =
       r.rowCount() > 0 ? formasPagamento(s, val(r, 0, "parte"), val(r, 0, "eh_cliente").toBool())
                        : Formas{};
-  if (primeira.total <= Valor{}) {
+  if (primeira.total <= money::Money{}) {
     widgets::Dialogs::warning(QStringLiteral("Não existe pagamento para o título ") +
                               p.numeroTituloAtual + QStringLiteral("!"));
     throw widgets::SilentAbort();
@@ -471,7 +471,7 @@ std::vector<Recibo> MontaRecibos(data::Session& s, const Pedido& p) {
       x[QString::fromLatin1(c).toUpper()] = txt(r, i, c);
     x[QStringLiteral("ATUAL_EMISSAO")] = emissao;
     x[QStringLiteral("REFERENTE")] = QStringLiteral("referente ao pagamento do(s):");
-    const Valor valorTitulo = dinheiro(val(r, i, "valor_titulo"));
+    const money::Money valorTitulo = dinheiro(val(r, i, "valor_titulo"));
     Formas formas;
     switch (p.layout) {
       case Layout::B:

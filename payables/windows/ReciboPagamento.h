@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/dialogs/C_Filter.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "platform/reports/PageModel.h"
 
 class QDateEdit;
@@ -45,7 +45,7 @@ QString DataPorExtenso(const QDate& d);
 QString FrasePagamento(int qtdBaixas, const QDate& dataBaixa, const QDate& dataPagamento);
 
 // "1.234,56".
-QString Formata(Valor v);
+QString Formata(money::Money v);
 
 // One receipt: the texts it prints, by name (see the .cpp for the names).
 using Recibo = QHash<QString, QString>;

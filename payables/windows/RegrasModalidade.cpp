@@ -1,7 +1,6 @@
 #include "payables/windows/RegrasModalidade.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <initializer_list>
 
@@ -9,33 +8,7 @@
 
 namespace modalidade {
 
-using titulos::Valor;
-
 namespace {
-
-// A plain decimal text ("-12.345") to cents, halves to the even cent.
-std::optional<Valor> centavosDeDecimal(QString t) {
-  t = t.trimmed();
-  static const QRegularExpression forma(QStringLiteral("^([-+]?)(\\d*)(?:\\.(\\d*))?$"));
-  const QRegularExpressionMatch m = forma.match(t);
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
-  const bool negativo = m.captured(1) == QLatin1String("-");
-  QString inteiros = m.captured(2);
-  QString decimais = m.captured(3);
-  if (inteiros.size() > 15) return std::nullopt;
-  while (decimais.size() < 3) decimais += QLatin1Char('0');
-  qint64 centavos =
-      (inteiros.isEmpty() ? 0 : inteiros.toLongLong()) * 100 + decimais.left(2).toInt();
-  // The rest after the cents decides: more than a half up, a half to the even cent.
-  const QString resto = decimais.mid(2);
-  const int primeiro = resto.at(0).digitValue();
-  bool maisQueMeio = primeiro > 5;
-  if (primeiro == 5)
-    for (int i = 1; i < resto.size(); ++i)
-      if (resto.at(i) != QLatin1Char('0')) maisQueMeio = true;
-  if (maisQueMeio || (primeiro == 5 && !maisQueMeio && centavos % 2 == 1)) ++centavos;
-  return Valor::emCentavos(negativo ? -centavos : centavos);
-}
 
 bool umDe(const QString& v, std::initializer_list<const char*> lista) {
   for (const char* s : lista)
@@ -150,16 +123,12 @@ std::optional<Recusa> itensCodigoBarras(const Registro& r) {
 
 }  // namespace
 
-Valor ArredondaValor(const QVariant& valor) {
-  if (valor.isNull()) return Valor{};
-  QString texto;
-  if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
-    texto = QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
-  else
-    texto = valor.toString();
-  if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-    texto = QString::number(valor.toDouble(), 'f', 10);
-  return centavosDeDecimal(texto).value_or(Valor{});
+money::Money ArredondaValor(const QVariant& valor) {
+  if (valor.isNull()) return money::Money{};
+  const QString texto = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float
+                            ? QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest)
+                            : valor.toString();
+  return money::Money(money::plainDecimalUnits(texto, 2, money::Rounding::HalfEven).value_or(0));
 }
 
 QVariant Registro::valor(const QString& campo) const { return campos_.value(campo.toUpper()); }
@@ -240,16 +209,16 @@ std::optional<Recusa> verificaGravacao(Registro& r, const ContextoGravacao& c) {
   if (c.setaValorCampoBoleto) c.setaValorCampoBoleto(true);
 
   // 3. The records together never pay more than the title's net value.
-  const Valor valor = ArredondaValor(r.valor(QStringLiteral("VALOR")));
-  const Valor total =
+  const money::Money valor = ArredondaValor(r.valor(QStringLiteral("VALOR")));
+  const money::Money total =
       c.inserindo ? c.totalLancado + valor : c.totalLancado - c.valorAnterior + valor;
-  if (ArredondaValor(c.valorLiquidoTitulo.texto()) < total)
+  if (c.valorLiquidoTitulo < total)
     return aviso(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"),
                  Foco::Valor);
 
   // 4. A slip's amount is one of the title's.
-  const Valor boleto = ArredondaValor(r.valor(QStringLiteral("VALOR_DOCUMENTO")));
-  if (favorecido != 33 && boleto > Valor{} && boleto != c.valorTitulo &&
+  const money::Money boleto = ArredondaValor(r.valor(QStringLiteral("VALOR_DOCUMENTO")));
+  if (favorecido != 33 && boleto > money::Money{} && boleto != c.valorTitulo &&
       boleto != c.valorAbertoTitulo && boleto != c.valorAtualizadoTitulo)
     return aviso(QStringLiteral("Atenção! O valor aberto do título é diferente do valor contido na "
                                 "linha digitável do Boleto. Verifique!"),
@@ -317,18 +286,18 @@ std::optional<Recusa> verificaGravacao(Registro& r, const ContextoGravacao& c) {
   return std::nullopt;
 }
 
-Carteira calculaCarteira(Valor liquido, Valor pagoForaRegistros, Valor lancado, bool temRegistros,
-                         bool baixado) {
+Carteira calculaCarteira(money::Money liquido, money::Money pagoForaRegistros, money::Money lancado,
+                         bool temRegistros, bool baixado) {
   Carteira c;
-  const Valor d = liquido - pagoForaRegistros;
-  const Valor r = d - lancado;
-  c.adicionaHabilitado = r > Valor{};
+  const money::Money d = liquido - pagoForaRegistros;
+  const money::Money r = d - lancado;
+  c.adicionaHabilitado = r > money::Money{};
   c.favorecidoHabilitado = !temRegistros;
   if (!baixado) {
     if (!temRegistros)
-      c.valorCarteira = std::max(d, Valor{});
-    else if (d > Valor{})
-      c.valorCarteira = std::max(r, Valor{});
+      c.valorCarteira = std::max(d, money::Money{});
+    else if (d > money::Money{})
+      c.valorCarteira = std::max(r, money::Money{});
   }
   return c;
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "platform/widgets/Dialogs.h"
 
 namespace modalidade {
@@ -19,7 +19,7 @@ namespace modalidade {
 // An amount rounded to the cent, halves to the even cent, from the value's decimal
 // text (a floating-point value by its shortest text, so 0.295 rounds as written, to
 // 0.30, and 0.125 to 0.12). Empty and non-numeric values count as 0.
-titulos::Valor ArredondaValor(const QVariant& valor);
+money::Money ArredondaValor(const QVariant& valor);
 
 // The record as the checks read and change it: fields by name, compared without
 // regard to case. `alterados` names the fields the checks wrote.
@@ -53,11 +53,11 @@ struct Recusa {
 // What the checks read beside the record, taken at the moment of the check.
 struct ContextoGravacao {
   bool inserindo = true;
-  titulos::Valor valorAnterior;  // the stored VALOR of the record being changed
+  money::Money valorAnterior;  // the stored VALOR of the record being changed
   // The title's records as stored: launched minus rejected, minus those already paid.
-  titulos::Valor totalLancado;
-  titulos::Valor valorLiquidoTitulo;
-  titulos::Valor valorTitulo, valorAbertoTitulo, valorAtualizadoTitulo;
+  money::Money totalLancado;
+  money::Money valorLiquidoTitulo;
+  money::Money valorTitulo, valorAbertoTitulo, valorAtualizadoTitulo;
   bool validarCnpjCpf = false;
   QString leiautePagfor;  // the modality editor's
   // The modality editor's bar-code field grid into the record (todosCampos true).
@@ -76,11 +76,11 @@ struct Carteira {
   bool adicionaHabilitado = false;
   bool favorecidoHabilitado = false;
   // The title's new VALOR_CARTEIRA; nothing when it stays as it is.
-  std::optional<titulos::Valor> valorCarteira;
+  std::optional<money::Money> valorCarteira;
 };
 // liquido: the title's net value (0 when settled); pagoForaRegistros: its payments not
 // made through a record; lancado: the records' launched minus rejected value.
-Carteira calculaCarteira(titulos::Valor liquido, titulos::Valor pagoForaRegistros,
-                         titulos::Valor lancado, bool temRegistros, bool baixado);
+Carteira calculaCarteira(money::Money liquido, money::Money pagoForaRegistros, money::Money lancado,
+                         bool temRegistros, bool baixado);
 
 }  // namespace modalidade

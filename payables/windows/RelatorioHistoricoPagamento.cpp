@@ -9,27 +9,28 @@
 #include "frame/bases/WindowChrome.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "platform/money/Money.h"
 
 using reports::BandKind;
 using reports::HAlign;
 
 namespace titulos {
 
-QString FormataResumo(Valor v) { return v.formatado(); }
+QString FormataResumo(money::Money v) { return v.formatted(); }
 
 namespace {
 
 // The amount a label shows ("1.234,56"); nothing when it shows none.
-std::optional<Valor> valorDoRotulo(const QWidget& janela, const char* nome) {
+std::optional<money::Money> valorDoRotulo(const QWidget& janela, const char* nome) {
   const auto* l = janela.findChild<const QLabel*>(QString::fromLatin1(nome));
   if (!l) return std::nullopt;
-  return Valor::deTexto(l->text());
+  return money::Money::fromText(l->text());
 }
 
-Valor valorDoCampo(const data::DataSet& ds, const char* nome) {
+money::Money valorDoCampo(const data::DataSet& ds, const char* nome) {
   const data::Field* f = ds.findField(QString::fromLatin1(nome));
   if (!f || f->isNull() || ds.isEmpty()) return {};
-  return Valor::deTexto(f->asString()).value_or(Valor{});
+  return f->asMoney();
 }
 
 // A line of the screen is shown when its caption or its value is.
@@ -52,8 +53,8 @@ ResumoHistorico ResumoDaTela(const QWidget& editor, const data::DataSet& titulo)
   r.original = valorDoRotulo(editor, "DBText_VALOR_TITULO").value_or(valorDoCampo(titulo, "VALOR"));
   r.atualizado = valorDoRotulo(editor, "DBText_VALOR_ATUALIZADO_N")
                      .value_or(valorDoCampo(titulo, "VALOR_ATUALIZADO"));
-  r.liquidadoNacional = valorDoRotulo(editor, "lbLiquidadoN").value_or(Valor{});
-  r.liquidadoEstrangeira = valorDoRotulo(editor, "lbLiquidado1E").value_or(Valor{});
+  r.liquidadoNacional = valorDoRotulo(editor, "lbLiquidadoN").value_or(money::Money{});
+  r.liquidadoEstrangeira = valorDoRotulo(editor, "lbLiquidado1E").value_or(money::Money{});
   r.emAberto = valorDoRotulo(editor, "lbAbertoN").value_or(valorDoCampo(titulo, "VALOR_ABERTO"));
   r.nacionalVisivel = linhaVisivel(editor, "LbNacional", "lbLiquidadoN");
   r.estrangeiraVisivel = linhaVisivel(editor, "LbEstrangeira1", "lbLiquidado1E");
@@ -105,7 +106,7 @@ QString textoDe(const data::DataSet& ds, int linha, const QStringList& campos, b
     if (ds.isNullAt(linha, i)) return QString();
     if (dinheiro)
       return titulos::FormataResumo(
-          titulos::Valor::deTexto(ds.valueAt(linha, i).toString()).value_or(titulos::Valor{}));
+          money::Money::fromText(ds.valueAt(linha, i).toString()).value_or(money::Money{}));
     const QVariant v = ds.valueAt(linha, i);
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.typeId() == QMetaType::QDateTime)
@@ -172,7 +173,7 @@ void RelatorioHistoricoPagamento::Prepara(const data::DataSet& titulo, const dat
     const QString valor =
         QString::fromLatin1(d.campo) == QLatin1String("VALOR")
             ? titulos::FormataResumo(
-                  titulos::Valor::deTexto(campoTitulo(titulo, d.campo)).value_or(titulos::Valor{}))
+                  money::Money::fromText(campoTitulo(titulo, d.campo)).value_or(money::Money{}))
             : campoTitulo(titulo, d.campo);
     cab.addText({d.x + 21, d.y, d.x == 0 && d.y < 10 ? 170.0 : 45.0, 4.5}, valor, normal).name =
         QString::fromLatin1(d.campo);
@@ -205,8 +206,8 @@ void RelatorioHistoricoPagamento::Prepara(const data::DataSet& titulo, const dat
   report_.removeBand(BandKind::Summary);
   reports::Band& resumoBanda = report_.band(BandKind::Summary, 32);
   resumoBanda.addLine({120, 1}, {197, 1}, 0.2);
-  const titulos::Valor valores[] = {resumo.original, resumo.atualizado, resumo.liquidadoNacional,
-                                    resumo.liquidadoEstrangeira, resumo.emAberto};
+  const money::Money valores[] = {resumo.original, resumo.atualizado, resumo.liquidadoNacional,
+                                  resumo.liquidadoEstrangeira, resumo.emAberto};
   QString textos[] = {QStringLiteral("Original"), QStringLiteral("Atualizado"),
                       QStringLiteral("Liquidado"), QStringLiteral("Liquidado"),
                       QStringLiteral("Em Aberto")};

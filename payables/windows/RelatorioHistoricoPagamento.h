@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "frame/bases/U_Relatorio_Default.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 class QWidget;
 class TF_DetailGrid2;
@@ -21,11 +21,11 @@ namespace titulos {
 
 // The summary as the screen shows it.
 struct ResumoHistorico {
-  Valor original;              // the title's VALOR
-  Valor atualizado;            // the screen's updated value (VALOR_ATUALIZADO)
-  Valor liquidadoNacional;     // settled in the national currency
-  Valor liquidadoEstrangeira;  // settled in the first foreign currency
-  Valor emAberto;              // the history's open value
+  money::Money original;              // the title's VALOR
+  money::Money atualizado;            // the screen's updated value (VALOR_ATUALIZADO)
+  money::Money liquidadoNacional;     // settled in the national currency
+  money::Money liquidadoEstrangeira;  // settled in the first foreign currency
+  money::Money emAberto;              // the history's open value
   // Whether the screen shows each settled line, with its caption.
   bool nacionalVisivel = true;
   bool estrangeiraVisivel = true;
@@ -34,7 +34,7 @@ struct ResumoHistorico {
 };
 
 // "1.234,56", "-0,50" ("#,0.00;-#,0.00").
-QString FormataResumo(Valor v);
+QString FormataResumo(money::Money v);
 
 // The summary as the editor's "Histórico Pagamento" tab shows it, read from its
 // controls (the title row gives what a control lacks).

@@ -33,6 +33,7 @@
 #include "platform/widgets/FieldColours.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "platform/money/Money.h"
 
 QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;
 
@@ -104,9 +105,9 @@ const int kColunaPagFor = 10;
 
 // A value of the row read as exact cents (the database keeps cents; a converted amount
 // is rounded to them as shown).
-Valor centavos(const QVariant& v) {
+money::Money centavos(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return {};
-  return Valor::deTexto(QString::number(v.toDouble(), 'f', 2)).value_or(Valor{});
+  return money::Money::fromDouble(v.toDouble());
 }
 
 std::optional<qint64> codigo(const data::Field* f) {
@@ -153,10 +154,10 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   // and the rows with their amounts and descriptions are read by key for the parts in use
   // only, sixteen parts of 250 rows kept in memory (the others read again when needed).
   Q_TituloPagar->setFetchInChunks(250);
-  Q_TituloPagar->setWindowedRead(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16,
-                                 [](const QStringList& sql) {
-                                   return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), {}};
-                                 });
+  Q_TituloPagar->setWindowedRead(
+      QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16, [](const QStringList& sql) {
+        return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), {}};
+      });
   Q_TituloPagar->beforeOpen = [this](data::DataSet&) { Q_TituloPagarBeforeOpen(); };
   Q_TituloPagar->afterOpen = [this](data::DataSet&) { Q_TituloPagarAfterOpen(); };
   Q_TituloPagar->afterInsert = [this](data::DataSet&) { Q_TituloPagarAfterInsert(); };
@@ -547,11 +548,11 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   t.contratoCambio = qint64(f("CONTRATO_CAMBIO").asFloat());
   t.dataEmissao = f("DATA_EMISSAO").asDate();
   t.dataVencimento = f("DATA_VENCIMENTO").asDate();
-  if (!f("DESCONTO").isNull()) t.desconto = centavos(f("DESCONTO").value());
+  if (!f("DESCONTO").isNull()) t.desconto = f("DESCONTO").asMoney();
   t.dataDesconto = f("DATA_DESCONTO").asDate();
   t.descTipoDesconto = f("DESC_TIPO_DESCONTO").asString();
   t.tipoDesconto = f("TIPO_DESCONTO").asString();
-  t.abatimento = centavos(f("ABATIMENTO").value());
+  t.abatimento = f("ABATIMENTO").asMoney();
   t.codigoIndice = qint64(f("CODIGO_INDICE").asFloat());
   t.codigoUsuario = qint64(f("CODIGO_USUARIO").asFloat());
   t.usuarioCriacao = f("USUARIO_CRIACAO").asString();
@@ -658,7 +659,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   if (!g("ENTIDADE_ATIVA").isNull()) c.entidadeFornecedorAtiva = g("ENTIDADE_ATIVA").asFloat() != 0;
   if (g("CONTRATOS").asFloat() > 0)
     c.contrato = Contrato{g("TIPO_CONTRATO").asString(), codigo(&g("FORNECEDOR_CONTRATO"))};
-  if (!g("ABATIMENTO").isNull()) c.somaAbatimentoOcorrencias = centavos(g("ABATIMENTO").value());
+  if (!g("ABATIMENTO").isNull()) c.somaAbatimentoOcorrencias = g("ABATIMENTO").asMoney();
   c.empresaPermitida = g("EMPRESA_PERMITIDA").asFloat() > 0;
   c.localPermitido = g("LOCAL_PERMITIDO").asFloat() > 0;
   c.diasEmissaoAvulso = qint64(g("DIAS_EMISSAO").asFloat());
@@ -674,7 +675,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   if (!r || r->tipo != TipoMensagem::ErroConversao) {
     f("SEQUENCIAL_ESPECIE_TITULO").setAsFloat(double(t.sequencialEspecie));
     f("FAVORECIDO").setAsString(t.favorecido);
-    f("ABATIMENTO").setAsFloat(double(t.abatimento.centavos) / 100.0);
+    f("ABATIMENTO").setAsFloat(double(t.abatimento.cents()) / 100.0);
     f("TIPO_DESCONTO").setAsString(t.tipoDesconto);
     poeCodigo(f("ID_CONTA_CORRENTE_ENTIDADE"), t.idContaCorrenteEntidade);
   }
@@ -892,7 +893,7 @@ reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) con
     if (c.valor)
       det.addFunction(
           {c.x, 0, c.largura, 4.5},
-          [campo](const BandContext& b) { return centavos(b.value(campo)).formatado(); }, normal,
+          [campo](const BandContext& b) { return centavos(b.value(campo)).formatted(); }, normal,
           HAlign::Right);
     else
       det.addField({c.x, 0, c.largura, 4.5}, campo, normal);
@@ -907,12 +908,12 @@ reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) con
     total.addFunction(
         {c.x, 1.5, c.largura, 5},
         [campo](const BandContext& b) {
-          Valor soma;
+          money::Money soma;
           const data::Field* f = b.dataSet ? b.dataSet->findField(campo) : nullptr;
           if (f)
             for (int i = 0; i < b.dataSet->recordCount(); ++i)
               soma = soma + centavos(b.dataSet->valueAt(i, f->index()));
-          return soma.formatado();
+          return soma.formatted();
         },
         negrito, HAlign::Right);
   }

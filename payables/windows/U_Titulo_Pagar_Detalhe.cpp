@@ -676,7 +676,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
   if (editando()) Gravar(t);
   TF_GerarParcelasContasPagar& g = *F_GerarParcelasContasPagar;
   g.Edit1->setText(QStringLiteral("1"));
-  g.Label7->setText(dinheiro(t, "VALOR").formatado());
+  g.Label7->setText(dinheiro(t, "VALOR").formatted());
   g.cxDateEdit1->setDate(valor(t, "DATA_VENCIMENTO_ORIGINAL").toDate());
   g.setModo(2);
   g.exec();

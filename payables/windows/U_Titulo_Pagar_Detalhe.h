@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "frame/bases/C_DetailGrid2.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "payables/rules/EstadoTituloEditor.h"
 #include "payables/rules/RateioTitulo.h"
 #include "payables/rules/RegrasTitulo.h"
@@ -126,10 +126,10 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   void AtivaDesativaControle();
   // VALOR_ATUALIZADO from the database and the net value, while editing.
   void Calcula_Valor_Liquido();
-  titulos::Valor CalculaValorLiquidoTitulo(QDate hoje) const;
+  money::Money CalculaValorLiquidoTitulo(QDate hoje) const;
   void MostraFechamentoCambio();
   QString BuscaCifraMoeda(const QVariant& codigo);
-  titulos::Fator ValorIndiceHoje(const QVariant& codigo);
+  money::Factor ValorIndiceHoje(const QVariant& codigo);
   void MostraPaineisMoeda(bool estrangeira);
   void DefineEmpresaLocal();
   // Raises "Empresa não permitida!" with the focus on `controle` when the company is not

@@ -9,7 +9,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 namespace titulo_detalhe {
 
@@ -35,12 +35,12 @@ inline bool nulo(const data::DataSet& q, const char* nome) {
   return !f || f->isNull();
 }
 // An amount of the row, exact to the cent (0 for empty).
-titulos::Valor dinheiro(const data::DataSet& q, const char* nome);
-std::optional<titulos::Valor> dinheiroOuVazio(const data::DataSet& q, const char* nome);
-titulos::Fator fator(const data::DataSet& q, const char* nome);
+money::Money dinheiro(const data::DataSet& q, const char* nome);
+std::optional<money::Money> dinheiroOuVazio(const data::DataSet& q, const char* nome);
+money::Factor fator(const data::DataSet& q, const char* nome);
 // Writes an amount when it differs from the field's (nothing is touched otherwise).
-void poeDinheiro(data::DataSet& q, const char* nome, const std::optional<titulos::Valor>& v);
-void poeFator(data::DataSet& q, const char* nome, titulos::Fator v);
+void poeDinheiro(data::DataSet& q, const char* nome, const std::optional<money::Money>& v);
+void poeFator(data::DataSet& q, const char* nome, money::Factor v);
 // Writes a value when it differs (absent fields are skipped).
 void poe(data::DataSet& q, const char* nome, const QVariant& v);
 // A field's value as the save's lock compares it: numbers without trailing zeros,

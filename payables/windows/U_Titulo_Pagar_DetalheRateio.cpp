@@ -157,16 +157,16 @@ void TF_Titulo_Pagar_Detalhe::reabreTotalCusto() {
   Q_Total_Custo->paramByName(kChave).setValue(valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR"));
   Q_Total_Custo->open();
   const titulos::TotaisRateio t = totaisCusto();
-  ui->DBText_TOTAL_CUSTO->setText(t.distribuido.formatado());
+  ui->DBText_TOTAL_CUSTO->setText(t.distribuido.formatted());
   const struct {
     const char* nome;
-    titulos::Valor v;
+    money::Money v;
   } rotulos[] = {{"L_ValorTitulo", dinheiro(titulo_(), "VALOR")},
                  {"L_Distribuido", t.distribuido},
                  {"L_ADistribuir", t.aDistribuir}};
   for (const auto& r : rotulos)
     if (auto* l = ui->Panel4->findChild<QLabel*>(QString::fromLatin1(r.nome)))
-      l->setText(r.v.formatado());
+      l->setText(r.v.formatted());
   if (F_Titulo_Pagar_Detalhe_Custo && F_Titulo_Pagar_Detalhe_Custo->isVisible())
     F_Titulo_Pagar_Detalhe_Custo->mostraTotais();
 }
@@ -175,7 +175,7 @@ titulos::TotaisRateio TF_Titulo_Pagar_Detalhe::totaisCusto() const {
   const bool temLinhas = Q_Total_Custo->active() && !Q_Total_Custo->isEmpty();
   titulos::TotaisRateio t = titulos::totaisRateio(
       dinheiro(titulo_(), "VALOR"), temLinhas,
-      temLinhas ? dinheiro(*Q_Total_Custo, "VALOR_DISTRIBUIDO") : titulos::Valor{});
+      temLinhas ? dinheiro(*Q_Total_Custo, "VALOR_DISTRIBUIDO") : money::Money{});
   if (temLinhas) t.aDistribuir = dinheiro(*Q_Total_Custo, "A_DISTRIBUIR");
   return t;
 }
@@ -197,7 +197,7 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
   titulos::EntradaVerificaRateio e;
   e.editavel = AtivaOuDesativa;
   e.valorTitulo = dinheiro(t, "VALOR");
-  if (!e.editavel || e.valorTitulo.centavos == 0) return;
+  if (!e.editavel || e.valorTitulo.cents() == 0) return;
   e.especieObrigaRateio = titulos::especieObrigaRateio(valor(t, "CODIGO_ESPECIE"));
   if (!e.especieObrigaRateio) return;
   e.somaLinhas = titulos::leRateioGravado(db(), valor(t, "SEQUENCIAL_TITULO_PAGAR")).soma;
@@ -230,7 +230,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarAfterInsert() {
       .setValue(ProximoSequencial(QStringLiteral("ZORVA_FIN.SQ_CUSTO_TITULO_PAGAR")));
   l.fieldByName(kChave).setValue(valor(titulo_(), "SEQUENCIAL_TITULO_PAGAR"));
   reabreTotalCusto();
-  l.fieldByName(QStringLiteral("VALOR")).setValue(totaisCusto().aDistribuir.texto().toDouble());
+  l.fieldByName(QStringLiteral("VALOR")).setValue(totaisCusto().aDistribuir.toDouble());
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost() {

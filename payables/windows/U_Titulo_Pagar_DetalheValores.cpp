@@ -21,28 +21,27 @@
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/money/Money.h"
 
 namespace ed = frame::editor;
 using namespace titulo_detalhe;
-using titulos::Fator;
-using titulos::Valor;
 
 namespace titulo_detalhe {
 
-Valor dinheiro(const data::DataSet& q, const char* nome) {
-  return dinheiroOuVazio(q, nome).value_or(Valor{});
+money::Money dinheiro(const data::DataSet& q, const char* nome) {
+  return dinheiroOuVazio(q, nome).value_or(money::Money{});
 }
 
-std::optional<Valor> dinheiroOuVazio(const data::DataSet& q, const char* nome) {
+std::optional<money::Money> dinheiroOuVazio(const data::DataSet& q, const char* nome) {
   data::Field* f = campo(q, nome);
   if (!f || f->isNull()) return std::nullopt;
-  return Valor::deTexto(QString::number(f->asFloat(), 'f', 2));
+  return f->asMoney();
 }
 
-Fator fator(const data::DataSet& q, const char* nome) {
+money::Factor fator(const data::DataSet& q, const char* nome) {
   data::Field* f = campo(q, nome);
-  if (!f || f->isNull()) return Fator{};
-  return Fator::deTexto(QString::number(f->asFloat(), 'f', 8)).value_or(Fator{});
+  if (!f || f->isNull()) return money::Factor{};
+  return f->asFactor();
 }
 
 void poe(data::DataSet& q, const char* nome, const QVariant& v) {
@@ -53,18 +52,18 @@ void poe(data::DataSet& q, const char* nome, const QVariant& v) {
   f->setValue(v);
 }
 
-void poeDinheiro(data::DataSet& q, const char* nome, const std::optional<Valor>& v) {
+void poeDinheiro(data::DataSet& q, const char* nome, const std::optional<money::Money>& v) {
   if (!v) {
     poe(q, nome, QVariant());
     return;
   }
   if (dinheiroOuVazio(q, nome) == v) return;
-  poe(q, nome, double(v->centavos) / 100.0);
+  poe(q, nome, double(v->cents()) / 100.0);
 }
 
-void poeFator(data::DataSet& q, const char* nome, Fator v) {
+void poeFator(data::DataSet& q, const char* nome, money::Factor v) {
   if (!nulo(q, nome) && fator(q, nome) == v) return;
-  poe(q, nome, double(v.unidades) / double(Fator::Um));
+  poe(q, nome, double(v.units()) / double(money::Factor::One));
 }
 
 QString comparavel(const data::Field* f) {
@@ -249,17 +248,17 @@ void TF_Titulo_Pagar_Detalhe::reabreResumo() {
   const bool contaInternacional = inteiro(r, "CONTA_MOEDA_INTERNACIONAL") == 1;
   const bool temEstrangeira1 = !nulo(r, "MOEDA_ESTRANGEIRA1");
   const bool temPagamentoEstrangeiro = !nulo(r, "MOEDA_INTERNACIONAL1");
-  ui->lbLiquidadoN->setText(dinheiro(r, "VALOR_LIQUIDADO_N").formatado());
+  ui->lbLiquidadoN->setText(dinheiro(r, "VALOR_LIQUIDADO_N").formatted());
   // valor_liquidado1_e / 2_e: the configured foreign currency unless it was not paid in,
   // or the currencies paid in when asked to.
-  const Valor e1 = !contaInternacional && dinheiro(r, "SOMA_ESTRANGEIRA1").centavos != 0
-                       ? dinheiro(r, "SOMA_ESTRANGEIRA1")
-                       : dinheiro(r, "SOMA_INTERNACIONAL1");
-  const Valor e2 = !contaInternacional && dinheiro(r, "SOMA_ESTRANGEIRA2").centavos != 0
-                       ? dinheiro(r, "SOMA_ESTRANGEIRA2")
-                       : dinheiro(r, "SOMA_INTERNACIONAL2");
-  ui->lbLiquidado1E->setText(e1.formatado());
-  ui->lbLiquidado2E->setText(e2.formatado());
+  const money::Money e1 = !contaInternacional && dinheiro(r, "SOMA_ESTRANGEIRA1").cents() != 0
+                              ? dinheiro(r, "SOMA_ESTRANGEIRA1")
+                              : dinheiro(r, "SOMA_INTERNACIONAL1");
+  const money::Money e2 = !contaInternacional && dinheiro(r, "SOMA_ESTRANGEIRA2").cents() != 0
+                              ? dinheiro(r, "SOMA_ESTRANGEIRA2")
+                              : dinheiro(r, "SOMA_INTERNACIONAL2");
+  ui->lbLiquidado1E->setText(e1.formatted());
+  ui->lbLiquidado2E->setText(e2.formatted());
   bool linha1 = false, linha2 = false;
   if (!temEstrangeira1 && !contaInternacional && !temPagamentoEstrangeiro) {
   } else if (!contaInternacional && !temPagamentoEstrangeiro) {
@@ -288,8 +287,8 @@ void TF_Titulo_Pagar_Detalhe::reabreResumo() {
     w->setVisible(linha2);
   // "Em Aberto": the history's open value, or the updated value without history.
   ui->lbAbertoN->setText(Q_Baixa->active() && !Q_Baixa->isEmpty()
-                             ? dinheiro(*Q_Baixa, "VALOR_ABERTO").formatado()
-                             : dinheiro(t, "VALOR_ATUALIZADO").formatado());
+                             ? dinheiro(*Q_Baixa, "VALOR_ABERTO").formatted()
+                             : dinheiro(t, "VALOR_ATUALIZADO").formatted());
   mostraCotacaoDia(false);
 }
 
@@ -308,15 +307,14 @@ QString TF_Titulo_Pagar_Detalhe::BuscaCifraMoeda(const QVariant& codigo) {
   return q.isEmpty() ? QString() : q.field(0).asString();
 }
 
-Fator TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const QVariant& codigo) {
+money::Factor TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const QVariant& codigo) {
   data::Query q(db());
   q.setSql(titulos::sqlValorIndice());
   q.paramByName(QStringLiteral("INDICE")).setValue(codigo);
   q.paramByName(QStringLiteral("DATA")).setValue(DataHoraServidor().date());
   q.open();
-  std::optional<Fator> v;
-  if (!q.isEmpty() && !q.field(0).isNull())
-    v = Fator::deTexto(QString::number(q.field(0).asFloat(), 'f', 8));
+  std::optional<money::Factor> v;
+  if (!q.isEmpty() && !q.field(0).isNull()) v = q.field(0).asFactor();
   return titulos::valorIndiceHoje(!q.isEmpty(), v);
 }
 
@@ -349,7 +347,7 @@ void TF_Titulo_Pagar_Detalhe::MostraFechamentoCambio() {
   // Hidden, the closing is cleared: only on a title being changed, never by showing one.
   if (!mostra && editando()) {
     poe(t, "DATA_FECHAMENTO_CAMBIO", QVariant());
-    poeDinheiro(t, "VALOR_FECHAMENTO_CAMBIO", Valor{});
+    poeDinheiro(t, "VALOR_FECHAMENTO_CAMBIO", money::Money{});
   }
 }
 
@@ -392,7 +390,7 @@ void TF_Titulo_Pagar_Detalhe::gravaValores(const titulos::ValoresTitulo& v) {
   poe(t, "DATA_DESCONTO", v.dataDesconto.isValid() ? QVariant(v.dataDesconto) : QVariant());
 }
 
-Valor TF_Titulo_Pagar_Detalhe::CalculaValorLiquidoTitulo(QDate hoje) const {
+money::Money TF_Titulo_Pagar_Detalhe::CalculaValorLiquidoTitulo(QDate hoje) const {
   return titulos::valorLiquido(valores(), hoje);
 }
 
@@ -403,14 +401,15 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
   q.setSql(titulos::sqlValorAtualizado());
   q.paramByName(QStringLiteral("CHAVE")).setValue(inteiro(t, "SEQUENCIAL_TITULO_PAGAR"));
   q.open();
-  poeDinheiro(t, "VALOR_ATUALIZADO", q.isEmpty() ? Valor{} : dinheiro(q, "valor_atualizado"));
+  poeDinheiro(t, "VALOR_ATUALIZADO",
+              q.isEmpty() ? money::Money{} : dinheiro(q, "valor_atualizado"));
   poeDinheiro(t, "VALOR_LIQUIDO", CalculaValorLiquidoTitulo(QDate::currentDate()));
 }
 
 // ---- amount exits -------------------------------------------------------------------------
 
 void TF_Titulo_Pagar_Detalhe::dbMultaPercExit() {
-  if (editando() && fator(titulo_(), "JUROS_MULTA").unidades > 0) {
+  if (editando() && fator(titulo_(), "JUROS_MULTA").units() > 0) {
     titulos::ValoresTitulo v = valores();
     titulos::aplicaPercentualMulta(v);
     gravaValores(v);
@@ -482,7 +481,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit8Exit() {
 }
 
 void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit() {
-  if (editando() && dinheiro(titulo_(), "TAXA_BOLETO").centavos != 0) Calcula_Valor_Liquido();
+  if (editando() && dinheiro(titulo_(), "TAXA_BOLETO").cents() != 0) Calcula_Valor_Liquido();
 }
 
 // Leaving the value: the cost lines spread again over the new value when the invoice
@@ -495,7 +494,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit7Exit() {
   if (!inserindo()) return;
   data::Query& t = titulo_();
   reabreCotacao();
-  const Fator taxa = ValorIndiceHoje(valor(t, "CODIGO_INDICE"));
+  const money::Factor taxa = ValorIndiceHoje(valor(t, "CODIGO_INDICE"));
   const auto c = titulos::converteNovoTitulo(
       dinheiro(t, "VALOR"), inteiro(t, "CODIGO_INDICE"),
       moedaNacional_.isNull() ? std::nullopt : std::optional<qint64>(moedaNacional_.toLongLong()),
@@ -656,10 +655,10 @@ void TF_Titulo_Pagar_Detalhe::reabreHistoricos() {
        {std::pair{ui->DBText_VALOR_ADIANTAMENTO, "VALOR_ADIANTAMENTO"},
         std::pair{ui->DBText_T_COMPENSADO, "T_COMPENSADO"},
         std::pair{ui->DBText_T_RESARCIDO, "T_RESARCIDO"}, std::pair{ui->DBText_SALDO, "SALDO"}})
-    campo->setText(Q_Total->isEmpty() ? QString() : dinheiro(*Q_Total, nome).formatado());
+    campo->setText(Q_Total->isEmpty() ? QString() : dinheiro(*Q_Total, nome).formatted());
   ui->DBText_TOTAL_PAGO->setText(Q_TitulosAdiantamento->isEmpty()
                                      ? QString()
-                                     : dinheiro(*Q_TitulosAdiantamento, "TOTAL_PAGO").formatado());
+                                     : dinheiro(*Q_TitulosAdiantamento, "TOTAL_PAGO").formatted());
 
   // The conversion the title came from or went into.
   sequencialConversao_ = QVariant();
@@ -674,7 +673,7 @@ void TF_Titulo_Pagar_Detalhe::reabreHistoricos() {
       ui->DBText_DATA_CONVERSAO->setText(q.fieldByName(QStringLiteral("data_conversao"))
                                              .asDate()
                                              .toString(QStringLiteral("dd/MM/yyyy")));
-      ui->DBText_VALOR_CONVERSAO->setText(dinheiro(q, "valor").formatado());
+      ui->DBText_VALOR_CONVERSAO->setText(dinheiro(q, "valor").formatted());
     }
   }
   if (sequencialConversao_.isNull())

@@ -114,8 +114,8 @@ bool TF_Titulo_Pagar_Detalhe_Custo::origemTravada() const {
 
 void TF_Titulo_Pagar_Detalhe_Custo::mostraTotais() {
   const titulos::TotaisRateio t = editor_->totaisCusto();
-  L_Distribuido->setText(t.distribuido.formatado());
-  L_ADistribuir->setText(t.aDistribuir.formatado());
+  L_Distribuido->setText(t.distribuido.formatted());
+  L_ADistribuir->setText(t.aDistribuir.formatted());
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::FormShow() {

@@ -217,7 +217,7 @@ void TF_GerarParcelasContasPagar::AtualizaPrevia() {
     GridPrevia->setItem(i, 0, new QTableWidgetItem(p.numero));
     GridPrevia->setItem(i, 1,
                         new QTableWidgetItem(p.vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    auto* v = new QTableWidgetItem(p.valor.formatado());
+    auto* v = new QTableWidgetItem(p.valor.formatted());
     v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GridPrevia->setItem(i, 2, v);
   }
@@ -272,7 +272,7 @@ void TF_GerarParcelasContasPagar::B_OKClick() {
       v_new_sequencial = r.chaves.last();
       v_numero_titulo = r.parcelas.last().numero;
     }
-    if (r.ultimaComSaldo) Label7->setText(r.parcelas.last().valor.formatado());
+    if (r.ultimaComSaldo) Label7->setText(r.parcelas.last().valor.formatted());
   }
   widgets::Dialogs::information(QStringLiteral("Parcelas geradas com sucesso !"));
   Edit1->setFocus();

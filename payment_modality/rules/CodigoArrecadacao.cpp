@@ -38,7 +38,7 @@ DecomposicaoArrecadacao DecompoeCodBarArrecadacao(const QString& codigo, QDate e
       r.identificadorValor != QLatin1Char('7') && r.identificadorValor != QLatin1Char('9');
   bool ok = false;
   const qint64 centavos = codigo.mid(4, 11).toLongLong(&ok);
-  r.valor = Valor::emCentavos(ok ? centavos : 0);
+  r.valor = money::Money::fromCents(ok ? centavos : 0);
   r.DataVencimento = vencimentoDoCampoLivre(codigo, emissao);
 
   const int modulo = ModuloArrecadacao(r.identificadorValor);

@@ -5,7 +5,7 @@
 // code and the block's own check digit.
 #pragma once
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -34,7 +34,7 @@ struct TCodBarFEBRABAN {
   QString linhaDigitavelBloco3;
   QString linhaDigitavelBloco4;
   QDate DataVencimento;  // invalid: the code carries no usable due date
-  Valor valor;
+  money::Money valor;
   QChar segmento;            // position 2
   QChar identificadorValor;  // position 3
   // Identifiers 7 and 9 carry a quantity of a reference index rather than reais: the

@@ -65,7 +65,7 @@ std::optional<DadosCodigoBarras> LeCodigoBarras(const QString& codigo) {
   dados.moeda = codigo.at(3);
   dados.digitoGeral = codigo.at(4);
   dados.fatorVencimento = trecho(codigo, 6, 9).toInt();
-  dados.valor = Valor::emCentavos(trecho(codigo, 10, 19).toLongLong());
+  dados.valor = money::Money::fromCents(trecho(codigo, 10, 19).toLongLong());
   dados.campoLivre = trecho(codigo, 20, 44);
   return dados;
 }

@@ -8,7 +8,7 @@
 // the factor with the amount.
 #pragma once
 
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -73,7 +73,7 @@ struct DadosCodigoBarras {
   QChar moeda;              // '9' is the real
   QChar digitoGeral;        // position 5
   int fatorVencimento = 0;  // 0: the slip has no due date
-  Valor valor;              // positions 10-19 in cents
+  money::Money valor;       // positions 10-19 in cents
   QString campoLivre;       // 25 digits
 };
 

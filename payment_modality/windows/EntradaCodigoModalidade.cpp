@@ -308,7 +308,7 @@ void aplicaCodigoArrecadacao(ContextoModalidade& ctx, const PaginaArrecadacao& p
   grava(ctx, campoBloco(4), c.linhaDigitavelBloco4);
   grava(ctx, CampoLinha, c.linhaDigitavel());
   if (c.valorEmReais) {
-    const double valor = double(c.valor.centavos) / 100.0;
+    const double valor = double(c.valor.cents()) / 100.0;
     grava(ctx, QStringLiteral("VALOR"), valor);
     if (p.valorDocumento) grava(ctx, QStringLiteral("VALOR_DOCUMENTO"), valor);
   }

@@ -11,6 +11,7 @@
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_ModalidadeTela.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "platform/money/Money.h"
 
 namespace modalidade {
 
@@ -134,7 +135,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
     for (const titulos::ValorCampoBoleto& v : d.valores) {
       data::Field& f = r->fieldByName(v.nomeCampo);
       if (v.ehValorDocumento())
-        f.setAsFloat(static_cast<double>(v.centavos) / 100.0);
+        f.setAsMoney(money::Money(v.centavos));
       else if (numerica(f))
         f.setAsFloat(v.texto.toDouble());
       else

@@ -243,6 +243,74 @@ QByteArray Field::asBlob() const {
   return v.toByteArray();
 }
 
+namespace {
+
+constexpr qint64 tenTo(int n) {
+  qint64 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// The units of a locale-free number at `scale` decimals, halves away from zero (as a
+// numeric column rounds), or the refusal: not a number, or too large to keep.
+qint64 unitsOfPlain(const QString& text, int scale) {
+  if (const auto u = money::plainDecimalUnits(text, scale, money::Rounding::HalfAwayFromZero))
+    return *u;
+  double d = 0;
+  if (!convert::parseNumber(text, d) || !std::isfinite(d)) convert::refuseNumber(text);
+  throw DatabaseError::usage(
+      QStringLiteral("O número %1 está fora do intervalo de um valor monetário.").arg(text));
+}
+
+}  // namespace
+
+qint64 Field::decimalUnits(int scale) const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) {
+    if (!s) return 0;
+    switch (ds_.d_->srcType(index_)) {
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+      case FieldType::Float:
+        return unitsOfPlain(QString::fromLatin1(s, len), scale);
+      default:
+        break;
+    }
+  }
+  const QVariant v = value();
+  if (v.isNull() || !v.isValid()) return 0;
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      // The shortest text that reads back as the double: what the database receives.
+      return unitsOfPlain(QString::fromLatin1(pg::doubleText(v.toDouble())), scale);
+    case QMetaType::QString: {
+      const QString t = v.toString();
+      if (t.isEmpty()) return 0;  // an empty text is NULL
+      const QString n = convert::numberText(t);
+      if (n.isNull()) convert::refuseNumber(t);
+      return unitsOfPlain(n, scale);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+      return unitsOfPlain(QString::number(v.toLongLong()), scale);
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+      return unitsOfPlain(QString::number(v.toULongLong()), scale);
+    default:
+      convert::refuseNumber(valueText(type_, v));
+  }
+}
+
+money::Money Field::asMoney() const { return money::Money(decimalUnits(2)); }
+money::Rate Field::asRate() const { return money::Rate(decimalUnits(4)); }
+money::Factor Field::asFactor() const { return money::Factor(decimalUnits(8)); }
+
 QString formatDisplay(const Field& f, const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QString();
   const QString fmt = f.displayFormat();
@@ -406,5 +474,27 @@ void Field::setAsDateTime(const QDateTime& v) { setValue(v); }
 void Field::setAsDate(const QDate& v) { setValue(v); }
 void Field::setAsBlob(const QByteArray& v) { setValue(v); }
 void Field::clear() { setValue(QVariant()); }
+
+void Field::setDecimal(qint64 units, int scale, const QString& text) {
+  // The edit buffer keeps a number as a double, and the database receives its shortest
+  // text: exact for up to 15 significant digits, so more is refused rather than changed.
+  constexpr qint64 exact = 1'000'000'000'000'000;
+  if (units >= exact || units <= -exact)
+    throw DatabaseError::usage(
+        QStringLiteral("O número %1 tem mais dígitos do que o campo '%2' guarda exatamente.")
+            .arg(text, displayLabel()));
+  switch (type_) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return setValue(text);
+    default:
+      // A correctly rounded quotient: the double nearest to the decimal.
+      return setValue(double(units) / double(tenTo(scale)));
+  }
+}
+
+void Field::setAsMoney(money::Money v) { setDecimal(v.cents(), 2, v.text()); }
+void Field::setAsRate(money::Rate v) { setDecimal(v.units(), 4, v.text()); }
+void Field::setAsFactor(money::Factor v) { setDecimal(v.units(), 8, v.text()); }
 
 }  // namespace data

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/data/Types.h"
+#include "platform/money/Money.h"
 
 namespace data {
 
@@ -55,6 +56,14 @@ class Field {
   QDateTime asDateTime() const;
   QDate asDate() const;
   QByteArray asBlob() const;
+  // Exact money from the column's decimal text (never through a double): an amount to
+  // the cent, a rate to four decimals, a factor to eight; more decimals are rounded
+  // halves away from zero, as a numeric column rounds. Zero for NULL. A value that is
+  // not a number (a text that does not read as one, NaN, an infinity) or does not fit
+  // is refused with a DatabaseError of kind Usage.
+  money::Money asMoney() const;
+  money::Rate asRate() const;
+  money::Factor asFactor() const;
   // Display text: displayFormat applied under pt-BR (comma decimals, "dd/mm/yyyy").
   QString displayText() const;
 
@@ -70,6 +79,12 @@ class Field {
   void setAsDateTime(const QDateTime& v);
   void setAsDate(const QDate& v);
   void setAsBlob(const QByteArray& v);
+  // Written so that the database receives exactly the value's decimal text. A value of
+  // more than 15 significant digits (beyond what a number of the edit buffer keeps
+  // exactly) is refused with a DatabaseError of kind Usage.
+  void setAsMoney(money::Money v);
+  void setAsRate(money::Rate v);
+  void setAsFactor(money::Factor v);
   void clear();
 
   // Events: onValidate may throw to refuse the value; onChange runs after it is stored.
@@ -85,6 +100,9 @@ class Field {
   }
 
  private:
+  qint64 decimalUnits(int scale) const;
+  void setDecimal(qint64 units, int scale, const QString& text);
+
   DataSet& ds_;
   int index_;
   QString name_;

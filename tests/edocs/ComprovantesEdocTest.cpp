@@ -178,7 +178,9 @@ TEST(ComprovanteEntrega, TotalDaLinhaPeloPesoNosItensVendidosPorKg) {
   } casos[] = {{"KG", 2, 512.4, 18.75, 0, 9607.5},    // the weight, not the two carcasses
                {"kg ", 3, 10.005, 1, 0.1, 10.11},     // 10.005 + 0.1, rounded
                {"CX", 10, 200, 64.9, 23.37, 672.37},  // volumes plus the ICMS-ST
-               {"", 4, 99, 2.5, 0, 10}};
+               {"", 4, 99, 2.5, 0, 10},
+               // 1.005 is stored as 1.00499...: the half cent it stands for goes up
+               {"UN", 1, 0, 1.005, 0, 1.01}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.unidade);
     edocs::ItemComprovante it;

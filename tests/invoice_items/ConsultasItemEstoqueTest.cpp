@@ -190,8 +190,8 @@ TEST_F(ConsultasItemEstoque, DecideSituacaoPisCofinsPelaClassificacaoOuPelaSitua
     EXPECT_EQ(r->origem, c.origem);
     ASSERT_EQ(r->aliquotas.has_value(), c.pis != 0);
     if (r->aliquotas) {
-      EXPECT_EQ(r->aliquotas->pis, tributacao::Aliquota::de(c.pis));
-      EXPECT_EQ(r->aliquotas->cofins, tributacao::Aliquota::de(c.cofins));
+      EXPECT_EQ(r->aliquotas->pis, money::Rate::fromDouble(c.pis));
+      EXPECT_EQ(r->aliquotas->cofins, money::Rate::fromDouble(c.cofins));
     }
     // The flags are the situation's on either path.
     ASSERT_TRUE(r->flags.has_value());

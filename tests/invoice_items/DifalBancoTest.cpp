@@ -17,12 +17,12 @@ using namespace tributacao;
 
 namespace {
 
-std::string texto(Valor v) { return v.texto().toStdString(); }
+std::string texto(money::Money v) { return v.text().toStdString(); }
 
-std::string texto(Aliquota a) {
-  const qint64 d = a.dezMilesimos < 0 ? -a.dezMilesimos : a.dezMilesimos;
+std::string texto(money::Rate a) {
+  const qint64 d = a.units() < 0 ? -a.units() : a.units();
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%lld.%04lld", a.dezMilesimos < 0 ? "-" : "",
+  std::snprintf(buf, sizeof buf, "%s%lld.%04lld", a.units() < 0 ? "-" : "",
                 static_cast<long long>(d / 10000), static_cast<long long>(d % 10000));
   return buf;
 }
@@ -72,7 +72,7 @@ Resultado banco(PGconn* c, const char* sql, const std::vector<std::optional<std:
 template <typename F>
 Resultado cpp(F f) {
   try {
-    return Resultado{f().centavos, {}};
+    return Resultado{f().cents(), {}};
   } catch (const ErroTributacao& e) {
     return Resultado{std::nullopt, e.what()};
   }
@@ -133,8 +133,8 @@ TEST(DifalBanco, PackageAndEngineGiveTheSameBaseValueAndRefusals) {
   const char* sqlValor =
       "SELECT pkg_item_entrada.calcula_valor_dif_aliquota($1, $2, $3, $4, $5, $6)";
   for (const auto& k : casos) {
-    const Valor m{k.mercadoria}, atual{k.baseAtual};
-    const Aliquota o{k.origem}, i{k.interna}, d{k.diferencial};
+    const money::Money m{k.mercadoria}, atual{k.baseAtual};
+    const money::Rate o{k.origem}, i{k.interna}, d{k.diferencial};
     SCOPED_TRACE(std::string("form '") + k.forma + "' m " + texto(m) + " orig " + texto(o) +
                  " int " + texto(i) + " diff " + texto(d) + (k.libera ? " released" : ""));
     const Resultado base = cpp([&] {
@@ -145,7 +145,7 @@ TEST(DifalBanco, PackageAndEngineGiveTheSameBaseValueAndRefusals) {
                      texto(atual)}),
               base);
     // The value over the base just computed (or over the typed base when refused).
-    const Valor sobre = base.centavos ? Valor{*base.centavos} : atual;
+    const money::Money sobre = base.centavos ? money::Money{*base.centavos} : atual;
     const Resultado valor =
         cpp([&] { return CalculaValorDifal(QString::fromLatin1(k.forma), m, d, o, i, sobre); });
     EXPECT_EQ(banco(c, sqlValor, {k.forma, texto(m), texto(sobre), texto(d), texto(i), texto(o)}),

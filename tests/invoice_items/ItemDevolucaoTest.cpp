@@ -9,15 +9,15 @@ using namespace devolucao;
 
 namespace {
 
-Valor V(double reais) { return Valor::de(reais); }
-Aliquota A(double percentual) { return Aliquota::de(percentual); }
+money::Money V(double reais) { return money::Money::fromDouble(reais); }
+money::Rate A(double percentual) { return money::Rate::fromDouble(percentual); }
 Quantidade Q(double q) { return Quantidade::de(q); }
 Preco P(double p) { return Preco::de(p); }
 constexpr std::nullopt_t nada = std::nullopt;
 
-QString texto(const std::optional<Valor>& v) { return v ? v->texto() : QStringLiteral("-"); }
-QString texto(const std::optional<Aliquota>& a) {
-  return a ? QString::number(a->percentual()) : QStringLiteral("-");
+QString texto(const std::optional<money::Money>& v) { return v ? v->text() : QStringLiteral("-"); }
+QString texto(const std::optional<money::Rate>& a) {
+  return a ? QString::number(a->toDouble()) : QStringLiteral("-");
 }
 
 }  // namespace
@@ -391,7 +391,7 @@ TEST(ItemDevolucao, Recomputation) {
     ResultadoRecalculo x = comum();
     c.espera(x);
     const ResultadoRecalculo r = RecalculaImpostos(e);
-    EXPECT_EQ(r.valorTotal, x.valorTotal) << r.valorTotal.texto().toStdString();
+    EXPECT_EQ(r.valorTotal, x.valorTotal) << r.valorTotal.text().toStdString();
     EXPECT_EQ(texto(r.aliquotaIcms), texto(x.aliquotaIcms));
     EXPECT_EQ(texto(r.baseIcms), texto(x.baseIcms));
     EXPECT_EQ(texto(r.valorIcms), texto(x.valorIcms));

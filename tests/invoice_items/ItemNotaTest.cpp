@@ -9,7 +9,7 @@ using namespace item_nota;
 
 namespace {
 Decimal D(const char* texto) { return Decimal::deTexto(QString::fromLatin1(texto)).value(); }
-std::string T(const Valor& v) { return v.texto().toStdString(); }
+std::string T(const money::Money& v) { return v.text().toStdString(); }
 }  // namespace
 
 TEST(ItemNota, LineTotalGoesByWeightOnlyForTheUnitKG) {

@@ -285,8 +285,8 @@ TEST(DecideLiberacao, BoxSituationAndOriginTable) {
     e.marcadas = c.marcadas;
     e.origem = c.origem;
     e.situacaoIcms = e.situacaoIpi = e.situacaoPisCofins = c.situacao;
-    e.baseIss = c.situacao ? Valor::de(100) : Valor{};
-    e.aliquotaIss = Aliquota::de(5);
+    e.baseIss = c.situacao ? money::Money::fromDouble(100) : money::Money{};
+    e.aliquotaIss = money::Rate::fromDouble(5);
     const auto d = DecideLiberacao(e);
     ASSERT_TRUE(d) << c.nome;
     EXPECT_EQ(d->colunas, c.colunas) << c.nome;
@@ -315,8 +315,8 @@ TEST(DecideLiberacao, NothingOutsideEditingAndAnIssRateOfZero) {
   e.editando = true;
   e.caixa = L::Iss;
   e.marcadas = {L::Iss};
-  e.baseIss = Valor::de(100);
-  e.aliquotaIss = Aliquota{};
+  e.baseIss = money::Money::fromDouble(100);
+  e.aliquotaIss = money::Rate{};
   const auto d = DecideLiberacao(e);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->desmarcar, QList<L>{L::Iss});
@@ -325,12 +325,16 @@ TEST(DecideLiberacao, NothingOutsideEditingAndAnIssRateOfZero) {
 TEST(DecideSaidaValorIcmsSt, RetainedFormatsCopyTheRetainedValue) {
   struct Caso {
     std::optional<int> formato;
-    std::optional<Valor> retido;
+    std::optional<money::Money> retido;
     bool copia;
   };
   const Caso casos[] = {
-      {1, Valor::de(12.34), true},  {2, Valor::de(12.34), true},  {2, std::nullopt, true},
-      {0, Valor::de(12.34), false}, {3, Valor::de(12.34), false}, {std::nullopt, Valor{}, false},
+      {1, money::Money::fromDouble(12.34), true},
+      {2, money::Money::fromDouble(12.34), true},
+      {2, std::nullopt, true},
+      {0, money::Money::fromDouble(12.34), false},
+      {3, money::Money::fromDouble(12.34), false},
+      {std::nullopt, money::Money{}, false},
   };
   for (const auto& c : casos) {
     const auto s = DecideSaidaValorIcmsSt(c.formato, c.retido);

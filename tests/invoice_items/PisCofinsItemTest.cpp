@@ -6,8 +6,8 @@ using namespace tributacao;
 
 namespace {
 
-Valor V(double reais) { return Valor::de(reais); }
-Aliquota A(double percentual) { return Aliquota::de(percentual); }
+money::Money V(double reais) { return money::Money::fromDouble(reais); }
+money::Rate A(double percentual) { return money::Rate::fromDouble(percentual); }
 Decimal D(const char* texto) { return Decimal::deTexto(QString::fromLatin1(texto)).value(); }
 
 ClassificacaoPisCofins classificacao(double id, std::optional<double> natureza,

@@ -9,36 +9,10 @@ using namespace tributacao;
 
 namespace {
 
-Valor V(double reais) { return Valor::de(reais); }
-Aliquota A(double percentual) { return Aliquota::de(percentual); }
+money::Money V(double reais) { return money::Money::fromDouble(reais); }
+money::Rate A(double percentual) { return money::Rate::fromDouble(percentual); }
 
 }  // namespace
-
-TEST(Arredondamento, TiesByRuleAndSign) {
-  struct Caso {
-    qint64 num, den;
-    qint64 par, longe;
-  };
-  const Caso casos[] = {
-      {5, 2, 2, 3},   {7, 2, 4, 4},   {-5, 2, -2, -3},   {-7, 2, -4, -4}, {5, -2, -2, -3},
-      {26, 10, 3, 3}, {24, 10, 2, 2}, {-26, 10, -3, -3}, {0, 7, 0, 0},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(DivideArredondando(c.num, c.den, Arredondamento::MeioParaPar), c.par)
-        << c.num << "/" << c.den;
-    EXPECT_EQ(DivideArredondando(c.num, c.den, Arredondamento::MeioLongeDoZero), c.longe)
-        << c.num << "/" << c.den;
-  }
-}
-
-TEST(Arredondamento, FieldValuesReadToTheCentAndRateToFourDecimals) {
-  EXPECT_EQ(V(1073.17).centavos, 107317);
-  EXPECT_EQ(V(0.1 + 0.2).centavos, 30);
-  EXPECT_EQ(V(-2.675).centavos, -268);
-  EXPECT_EQ(A(12.3456).dezMilesimos, 123456);
-  EXPECT_EQ(V(-0.05).texto(), QStringLiteral("-0.05"));
-  EXPECT_EQ(V(1234.5).texto(), QStringLiteral("1234.50"));
-}
 
 TEST(CalculaValorICMSDesonerado, ReducedIcmsAndReliefHalvesToEven) {
   struct Caso {
@@ -265,7 +239,7 @@ TEST(CalculaBaseValorDifal, SingleAndDoubleBase) {
   };
   for (const auto& c : casos) {
     const QString forma = QString::fromLatin1(c.forma);
-    const Aliquota diff = CalculaPercentualDifal(A(c.interna), A(c.orig));
+    const money::Rate diff = CalculaPercentualDifal(A(c.interna), A(c.orig));
     const auto r = CalculaBaseValorDifal(forma, V(c.m), diff, A(c.orig), A(c.interna), c.libera,
                                          V(c.baseAtual));
     EXPECT_EQ(r.base, V(c.base)) << c.forma << " " << c.m;

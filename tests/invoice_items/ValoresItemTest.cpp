@@ -11,7 +11,7 @@
 
 namespace tributacao {
 void PrintTo(const Decimal& d, std::ostream* os) { *os << d.texto().toStdString(); }
-void PrintTo(const Valor& v, std::ostream* os) { *os << v.texto().toStdString(); }
+void PrintTo(const money::Money& v, std::ostream* os) { *os << v.text().toStdString(); }
 }  // namespace tributacao
 
 using namespace tributacao;
@@ -19,8 +19,8 @@ using namespace tributacao;
 namespace {
 
 Decimal D(const char* texto) { return Decimal::deTexto(QString::fromLatin1(texto)).value(); }
-Valor V(double reais) { return Valor::de(reais); }
-Aliquota A(double percentual) { return Aliquota::de(percentual); }
+money::Money V(double reais) { return money::Money::fromDouble(reais); }
+money::Rate A(double percentual) { return money::Rate::fromDouble(percentual); }
 
 }  // namespace
 
@@ -386,7 +386,7 @@ TEST(Valor_Unitario, ChainOfComplementsSummedFromEitherEnd) {
     EXPECT_EQ(r.total, D(c.total)) << c.nome;
     EXPECT_EQ(r.quantidade, D(c.quantidade)) << c.nome;
     EXPECT_EQ(r.valorUnitario,
-              Divide(D(c.total), D(c.quantidade), 10, Arredondamento::MeioLongeDoZero))
+              Divide(D(c.total), D(c.quantidade), 10, money::Rounding::HalfAwayFromZero))
         << c.nome;
     EXPECT_EQ(f.itensLidos, c.lidos) << c.nome;
   }

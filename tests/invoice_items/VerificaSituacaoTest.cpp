@@ -8,8 +8,8 @@ using namespace tributacao;
 
 namespace {
 
-Valor V(double reais) { return Valor::de(reais); }
-Aliquota A(double percentual) { return Aliquota::de(percentual); }
+money::Money V(double reais) { return money::Money::fromDouble(reais); }
+money::Rate A(double percentual) { return money::Rate::fromDouble(percentual); }
 
 // A taxed item of goods 1000.00 on an invoice of products 4000.00, discount 200.00,
 // expenses 40.00 and freight 80.00: q = 50, d = 10 + 20, n = 980.
@@ -32,15 +32,15 @@ EntradaVerificaSituacao item() {
   return e;
 }
 
-std::optional<Valor> OV(double reais) { return V(reais); }
-std::optional<Aliquota> OA(double percentual) { return A(percentual); }
+std::optional<money::Money> OV(double reais) { return V(reais); }
+std::optional<money::Rate> OA(double percentual) { return A(percentual); }
 constexpr std::nullopt_t nada = std::nullopt;
 
 constexpr EstadoCampo Ativo{true, CorCampo::Janela};
 constexpr EstadoCampo Inativo{false, CorCampo::Cinza};
 
 // The net value as the ISS base shows it.
-Valor liquido(EntradaVerificaSituacao e) {
+money::Money liquido(EntradaVerificaSituacao e) {
   e.pedidos = {};
   e.pedidos.atualiza_base_iss = true;
   return *VerificaSituacao(e).gravados.baseISS;
@@ -94,7 +94,7 @@ TEST(VerificaSituacao, IcmsBaseRecomputeAndTheQuestion) {
     double baseAtual;
     bool pergunta, atualizaBase;
     std::optional<bool> resposta;  // empty: no answer expected
-    std::optional<Valor> base;
+    std::optional<money::Money> base;
   };
   const Caso casos[] = {
       {0, false, false, std::nullopt, OV(872)},  {0, true, false, std::nullopt, OV(872)},
@@ -168,8 +168,8 @@ TEST(VerificaSituacao, IcmsControlsRateAndValueBySituation) {
     bool transferencia, regime;
     const char* situacao;
     bool atualizaValor;
-    std::optional<Aliquota> aliquota, reducao;
-    std::optional<Valor> valor;
+    std::optional<money::Rate> aliquota, reducao;
+    std::optional<money::Money> valor;
     EstadoCampo reducaoCampo;
     bool rateEditavel;
   };
@@ -226,8 +226,8 @@ TEST(VerificaSituacao, DeferralAndInternalRateControls) {
   struct Caso {
     int diferimento;
     bool fe;
-    std::optional<Valor> valor;
-    std::optional<Aliquota> diferido;
+    std::optional<money::Money> valor;
+    std::optional<money::Rate> diferido;
     EstadoCampo campo, interna;
   };
   const Caso casos[] = {
@@ -255,8 +255,8 @@ TEST(VerificaSituacao, IpiByTaxType) {
   struct Caso {
     int tipo;
     bool base, valor;
-    std::optional<Aliquota> aliquota;
-    std::optional<Valor> baseIPI, valorIPI;
+    std::optional<money::Rate> aliquota;
+    std::optional<money::Money> baseIPI, valorIPI;
   };
   const Caso casos[] = {
       {1, true, true, nada, OV(980), OV(49.00)},  // new base 980 × 5 %
@@ -288,7 +288,7 @@ TEST(VerificaSituacao, SubstitutionAndRetainedFormats) {
     double retido;
     EstadoCampo comCredito, semCredito, valorSem, retidos;
     bool vinculaRetido, zeraComCredito, limpaRetido;
-    std::optional<Valor> valorST;
+    std::optional<money::Money> valorST;
   };
   const Caso casos[] = {
       {true, 1, 0, Ativo, Inativo, Inativo, Inativo, false, false, true, nada},
@@ -323,7 +323,7 @@ TEST(VerificaSituacao, PisCofinsBasesAndValues) {
     bool base;
     double destacado;
     bool liminar;
-    std::optional<Valor> basePis, baseCofins, valorPis, valorCofins;
+    std::optional<money::Money> basePis, baseCofins, valorPis, valorCofins;
   };
   // Rates 1.65 % and 7.6 %; kept bases 100 and 200; highlighted ICMS 117.60 and a
   // poverty fund of 20 (deducted from PIS for ICMS only, from COFINS for both).
@@ -391,7 +391,7 @@ TEST(VerificaSituacao, SpecialRegimeRelief) {
     const char* nome;
     bool pedido, regime, edicao;
     double aliquota, atual;
-    std::optional<Valor> icms, desoneracao, editorIcms, editorDesonerado;
+    std::optional<money::Money> icms, desoneracao, editorIcms, editorDesonerado;
   };
   // Base 980 at 12 % with a relief rate of 10 %: ICMS 105.84, relieved 11.76.
   const Caso casos[] = {

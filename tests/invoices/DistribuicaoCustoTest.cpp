@@ -25,6 +25,7 @@
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/money/Money.h"
 
 namespace {
 
@@ -237,18 +238,20 @@ TEST_F(NotasEntradaDistribuicaoCusto, LinesAddedChangedAndDeletedThroughTheComma
     qint64 total = 0;
     editor(adiciona, [&] {
       EXPECT_EQ(w.Q_DistribuicaoCusto->state(), data::DataSetState::Insert);
-      total = Centavos(db->scalar(QStringLiteral("SELECT valor_total FROM zorva_mat.nota_entrada"
-                                                 " WHERE sequencial_nota_entrada = %1")
-                                      .arg(chave))
-                           .toDouble());
+      total =
+          money::Money::fromText(db->scalar(QStringLiteral("SELECT valor_total FROM "
+                                                           "zorva_mat.nota_entrada"
+                                                           " WHERE sequencial_nota_entrada = %1")
+                                                .arg(chave)))
+              ->cents();
       EXPECT_GT(total, 60000);
-      EXPECT_EQ(Centavos(w.Q_DistribuicaoCusto->fieldByName("VALOR").asFloat()), total);
+      EXPECT_EQ(w.Q_DistribuicaoCusto->fieldByName("VALOR").asMoney().cents(), total);
       w.Q_DistribuicaoCusto->fieldByName("VALOR").setAsFloat(600);
     });
     const QString resto = QString::number((total - 60000) / 100.0, 'f', 2);
     EXPECT_EQ(linhas(chave), QStringLiteral("600.00M"));
     editor(adiciona, [&] {
-      EXPECT_EQ(Centavos(w.Q_DistribuicaoCusto->fieldByName("VALOR").asFloat()), total - 60000);
+      EXPECT_EQ(w.Q_DistribuicaoCusto->fieldByName("VALOR").asMoney().cents(), total - 60000);
     });
     EXPECT_EQ(linhas(chave), QStringLiteral("600.00M|") + resto + QLatin1Char('M'));
     // Nothing left: refused before the editor opens.

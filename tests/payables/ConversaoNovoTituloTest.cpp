@@ -22,10 +22,11 @@ TEST(ValoresTitulo, NewTitleConversionByTheConfiguredNationalCurrency) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    const auto r = converteNovoTitulo(*Valor::deTexto(QStringLiteral("100")), c.indice, c.nacional,
-                                      *Fator::deTexto(QString::fromLatin1(c.taxa)));
-    EXPECT_EQ(r.valorTitulo, *Valor::deTexto(QString::fromLatin1(c.titulo)));
-    EXPECT_EQ(r.valorTotal, *Valor::deTexto(QString::fromLatin1(c.total)));
-    EXPECT_EQ(r.valorAberto, *Valor::deTexto(QStringLiteral("100")));
+    const auto r =
+        converteNovoTitulo(*money::Money::fromText(QStringLiteral("100")), c.indice, c.nacional,
+                           *money::Factor::fromText(QString::fromLatin1(c.taxa)));
+    EXPECT_EQ(r.valorTitulo, *money::Money::fromText(QString::fromLatin1(c.titulo)));
+    EXPECT_EQ(r.valorTotal, *money::Money::fromText(QString::fromLatin1(c.total)));
+    EXPECT_EQ(r.valorAberto, *money::Money::fromText(QStringLiteral("100")));
   }
 }

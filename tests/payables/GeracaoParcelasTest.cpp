@@ -94,7 +94,7 @@ TEST_F(GeracaoParcelas, LastInstallmentTakesWhatTheInvoiceLacks) {
   const ResultadoParcelas r = geraParcelas(*sessao, pedido(24, 2));
   ASSERT_EQ(r.parcelas.size(), 2);
   EXPECT_TRUE(r.ultimaComSaldo);
-  EXPECT_EQ(r.parcelas[1].valor, Valor{5});
+  EXPECT_EQ(r.parcelas[1].valor, money::Money{5});
   EXPECT_EQ(db->scalar(QStringLiteral(
                 "SELECT string_agg(t.valor || '=' || (SELECT sum(c.valor) FROM "
                 "zorva_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = "
@@ -125,7 +125,7 @@ TEST_F(GeracaoParcelas, ARemainderIsSpreadOverTheLinesWithoutNegativeOrZeroLines
       "zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 24)")));
   const ResultadoParcelas r = geraParcelas(*sessao, pedido(24, 2));
   ASSERT_EQ(r.parcelas.size(), 2);
-  EXPECT_EQ(r.parcelas[1].valor, Valor{1});
+  EXPECT_EQ(r.parcelas[1].valor, money::Money{1});
   EXPECT_EQ(db->scalar(QStringLiteral(
                 "SELECT string_agg(t.valor || '=' || (SELECT string_agg(c.valor || '/' || "
                 "c.codigo_empenho, ' ' ORDER BY c.id_custo_titulo_pagar) FROM "

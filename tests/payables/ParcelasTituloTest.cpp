@@ -9,10 +9,10 @@ using namespace titulos;
 
 namespace {
 
-Valor reais(const char* t) { return *Valor::deTexto(QString::fromLatin1(t)); }
-Valor soma(const QList<Valor>& v) {
-  Valor s;
-  for (const Valor& x : v) s = s + x;
+money::Money reais(const char* t) { return *money::Money::fromText(QString::fromLatin1(t)); }
+money::Money soma(const QList<money::Money>& v) {
+  money::Money s;
+  for (const money::Money& x : v) s = s + x;
   return s;
 }
 
@@ -75,10 +75,10 @@ TEST(ParcelasTitulo, NumbersFollowTheTitles) {
 }
 
 TEST(ParcelasTitulo, CostLinesAlwaysAddUpToTheInstallment) {
-  const QList<Valor> linhas{reais("33.33"), reais("33.33"), reais("33.34")};
+  const QList<money::Money> linhas{reais("33.33"), reais("33.33"), reais("33.34")};
   struct {
-    Valor total;
-    QList<Valor> esperado;
+    money::Money total;
+    QList<money::Money> esperado;
   } casos[] = {
       {reais("100"), linhas},
       // any other installment: each line its share, to the cent, adding up to it
@@ -86,7 +86,7 @@ TEST(ParcelasTitulo, CostLinesAlwaysAddUpToTheInstallment) {
       {reais("90"), {reais("30.00"), reais("29.99"), reais("30.01")}},
   };
   for (const auto& c : casos) {
-    const QList<Valor> r = copiaCustos(linhas, c.total);
+    const QList<money::Money> r = copiaCustos(linhas, c.total);
     EXPECT_EQ(r, c.esperado);
     EXPECT_EQ(soma(r), c.total);
   }
@@ -94,22 +94,24 @@ TEST(ParcelasTitulo, CostLinesAlwaysAddUpToTheInstallment) {
   // A small remainder: never a negative line (70,00 and -50,00 for 20,00), a share of
   // nothing is 0,00; lines with no proportion (summing to zero) leave it to the last one.
   const struct {
-    QList<Valor> linhas;
-    Valor total;
-    QList<Valor> esperado;
+    QList<money::Money> linhas;
+    money::Money total;
+    QList<money::Money> esperado;
   } restos[] = {
       {{reais("70"), reais("30")}, reais("20"), {reais("14"), reais("6")}},
       {{reais("1000"), reais("250")}, reais("0.01"), {reais("0.01"), reais("0")}},
-      {{reais("0.01"), reais("0.01"), reais("0.01")}, reais("0.02"),
+      {{reais("0.01"), reais("0.01"), reais("0.01")},
+       reais("0.02"),
        {reais("0.01"), reais("0"), reais("0.01")}},
-      {{reais("9999999999999.99"), reais("0.01")}, reais("9999999999999.99"),
+      {{reais("9999999999999.99"), reais("0.01")},
+       reais("9999999999999.99"),
        {reais("9999999999999.98"), reais("0.01")}},
       {{reais("0"), reais("0")}, reais("5"), {reais("0"), reais("5")}},
   };
   for (const auto& c : restos) {
-    const QList<Valor> r = copiaCustos(c.linhas, c.total);
-    EXPECT_EQ(r, c.esperado) << c.total.texto().toStdString();
-    for (const Valor& v : r) EXPECT_GE(v.centavos, 0);
+    const QList<money::Money> r = copiaCustos(c.linhas, c.total);
+    EXPECT_EQ(r, c.esperado) << c.total.text().toStdString();
+    for (const money::Money& v : r) EXPECT_GE(v.cents(), 0);
   }
 }
 
@@ -118,9 +120,9 @@ TEST(ParcelasTitulo, PlanValuesAndTheInvoicesRemainder) {
     const char* nome;
     int quantidade;
     const char* valor;
-    std::optional<Valor> saldoNota;  // invoice total less its titles, the source included
+    std::optional<money::Money> saldoNota;  // invoice total less its titles, the source included
     bool previsao;
-    QList<Valor> esperado;
+    QList<money::Money> esperado;
   } casos[] = {
       {"one, no invoice", 1, "250", std::nullopt, false, {reais("250")}},
       {"many, no invoice",
@@ -163,7 +165,7 @@ TEST(ParcelasTitulo, PlanValuesAndTheInvoicesRemainder) {
     // When the invoice still lacked something, its titles now add up to it exactly.
     if (c.saldoNota && !c.previsao && !p.isEmpty() &&
         *c.saldoNota > e.valorTitulo * (c.quantidade - 1)) {
-      Valor total;
+      money::Money total;
       for (const Parcela& x : p) total = total + x.valor;
       EXPECT_EQ(total, *c.saldoNota);
     }

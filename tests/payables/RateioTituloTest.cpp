@@ -11,7 +11,7 @@ using namespace titulos;
 
 namespace {
 
-Valor reais(const char* t) { return *Valor::deTexto(QString::fromLatin1(t)); }
+money::Money reais(const char* t) { return *money::Money::fromText(QString::fromLatin1(t)); }
 
 TEST(RateioTitulo, PermissionRefusalsAndTheirTexts) {
   const QString semAcesso = QStringLiteral(
@@ -69,12 +69,12 @@ TEST(RateioTitulo, LinesMustAddUpToTheTitleWhateverTheLocale) {
     struct {
       bool editavel, obriga;
       const char* valor;
-      Valor soma;
+      money::Money soma;
       bool recusa;
     } casos[] = {
         {true, true, "100.00", reais("33.33") + reais("33.33") + reais("33.34"), false},
         {true, true, "100.00", reais("33.33") * 3, true},
-        {true, true, "100.00", Valor{}, true},           // no line at all
+        {true, true, "100.00", money::Money{}, true},    // no line at all
         {true, true, "100.00", reais("100.01"), true},   // more than the title
         {true, false, "100.00", reais("99.99"), false},  // the species does not require it
         {false, true, "100.00", reais("99.99"), false},  // opened view-only
@@ -86,7 +86,7 @@ TEST(RateioTitulo, LinesMustAddUpToTheTitleWhateverTheLocale) {
       e.especieObrigaRateio = c.obriga;
       e.valorTitulo = reais(c.valor);
       e.somaLinhas = c.soma;
-      EXPECT_EQ(verificaRateio(e).has_value(), c.recusa) << c.valor << " " << c.soma.centavos;
+      EXPECT_EQ(verificaRateio(e).has_value(), c.recusa) << c.valor << " " << c.soma.cents();
     }
   }
   QLocale::setDefault(QLocale::c());
@@ -170,8 +170,8 @@ TEST(RateioTitulo, InvoiceLockAndRegeneration) {
 }
 
 TEST(RateioTitulo, TotalsAndTheWarningAfterADeletion) {
-  const Valor titulo = reais("1250.50");
-  const TotaisRateio sem = totaisRateio(titulo, false, Valor{});
+  const money::Money titulo = reais("1250.50");
+  const TotaisRateio sem = totaisRateio(titulo, false, money::Money{});
   EXPECT_EQ(sem.aDistribuir, titulo);  // a new line proposes the whole value
   EXPECT_EQ(
       avisoRestante(titulo, sem),

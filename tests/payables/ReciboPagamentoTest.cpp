@@ -18,7 +18,7 @@
 #include "frame/routines/Funcoes.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/bases/U_Relatorio_Default.h"
-#include "payables/rules/Dinheiro.h"
+#include "platform/money/Money.h"
 #include "payables/windows/ReciboPagamento.h"
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/rules/ValorExtenso.h"
@@ -123,9 +123,9 @@ QString pdfTexto(const reports::Document& doc, int* paginas) {
 }
 
 TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
-  const titulos::Valor pago21 =
-      *titulos::Valor::deTexto(sql("SELECT valor_liquido FROM zorva_fin.pagamento_titulo WHERE "
-                                   "sequencial_titulo_pagar = 21"));
+  const money::Money pago21 =
+      *money::Money::fromText(sql("SELECT valor_liquido FROM zorva_fin.pagamento_titulo WHERE "
+                                  "sequencial_titulo_pagar = 21"));
   const QDate dia21 = QDate::fromString(sql("SELECT data_pagamento FROM zorva_fin.pagamento_titulo "
                                             "WHERE sequencial_titulo_pagar = 21"),
                                         Qt::ISODate);
@@ -133,7 +133,7 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   // B: the paid value, and the title's value in words.
   std::vector<rc::Recibo> b = monta(Layout::B);
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0]["VALOR_RECEBIDO"], pago21.formatado());
+  EXPECT_EQ(b[0]["VALOR_RECEBIDO"], pago21.formatted());
   EXPECT_EQ(b[0]["EXTENSO"], QStringLiteral("(dois mil e quinhentos reais)"));
   EXPECT_EQ(b[0]["REFERENTE"], QStringLiteral("referente ao pagamento do(s):"));
   EXPECT_EQ(b[0]["FECHO"], QStringLiteral("Por ser verdade, firmo o presente recibo, dando ampla, "
@@ -143,7 +143,7 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   std::vector<rc::Recibo> c = monta(Layout::C, dia21);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0]["REFERENTE"], QStringLiteral("referente ao pagamento parcial do(s):"));
-  EXPECT_EQ(c[0]["VALOR_RECEBIDO"], pago21.formatado());
+  EXPECT_EQ(c[0]["VALOR_RECEBIDO"], pago21.formatted());
   EXPECT_EQ(c[0]["EXTENSO"], QLatin1Char('(') + titulos::ValorExtenso(pago21) + QLatin1Char(')'));
   EXPECT_TRUE(c[0]["FORMAS"].startsWith(QStringLiteral("Liquidação Nº ")))
       << c[0]["FORMAS"].toStdString();
@@ -169,7 +169,7 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
     pagos << r["NUMERO_TITULO"] + QLatin1Char('=') + r["VALOR_RECEBIDO"];
   pagos.sort();
   EXPECT_EQ(pagos.join(QLatin1Char(' ')).toStdString(),
-            (b[0]["NUMERO_TITULO"] + QLatin1Char('=') + pago21.formatado() +
+            (b[0]["NUMERO_TITULO"] + QLatin1Char('=') + pago21.formatted() +
              QStringLiteral(" SERV-0417=600,00"))
                 .toStdString());
 
@@ -191,7 +191,7 @@ TEST_F(Recibos, LayoutsBCFAndAWithTheirAmounts) {
   for (const rc::Recibo& r : a) {
     SCOPED_TRACE(r["NUMERO_TITULO"].toStdString());
     const auto v = [&](const char* campo) {
-      return titulos::Valor::deTexto(r[QString::fromLatin1(campo)]).value_or(titulos::Valor{-1});
+      return money::Money::fromText(r[QString::fromLatin1(campo)]).value_or(money::Money{-1});
     };
     EXPECT_EQ(v("LIQUIDO"), v("VALOR") + v("ACRESCIMOS") - v("DESCONTOS"))
         << r["VALOR"].toStdString() << " " << r["ACRESCIMOS"].toStdString() << " "

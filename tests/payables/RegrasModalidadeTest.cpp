@@ -9,10 +9,10 @@
 namespace {
 
 using namespace modalidade;
-using titulos::Valor;
+using money::Money;
 using widgets::MsgIcon;
 
-Valor reais(const char* t) { return *Valor::deTexto(QString::fromLatin1(t)); }
+money::Money reais(const char* t) { return *money::Money::fromText(QString::fromLatin1(t)); }
 
 TEST(RegrasModalidade, ArredondaValorHalvesToEvenOnTheDecimalText) {
   const struct {
@@ -31,7 +31,7 @@ TEST(RegrasModalidade, ArredondaValorHalvesToEvenOnTheDecimalText) {
       {1000.0, 100000},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(ArredondaValor(c.entrada).centavos, c.centavos) << c.entrada.toString().toStdString();
+    EXPECT_EQ(ArredondaValor(c.entrada).cents(), c.centavos) << c.entrada.toString().toStdString();
 }
 
 // The payee's number goes through the module's one CPF/CNPJ check: masked or bare,

@@ -103,7 +103,7 @@ TEST(RegrasTitulo, EveryRefusalOfTheSaveChecks) {
        "Empresa não permitida para este usuário! ", ""},
       {"collection place not permitted", [](Caso& k) { k.c.localPermitido = false; }, E::Erro,
        "Local de Cobrança não permitido para este usuário! ", ""},
-      {"discount without date", [](Caso& k) { k.t.desconto = Valor{500}; }, E::Erro,
+      {"discount without date", [](Caso& k) { k.t.desconto = money::Money{500}; }, E::Erro,
        "Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
        "Por favor, "
        "verifique!",
@@ -191,7 +191,7 @@ TEST(RegrasTitulo, ChecksThatPassAtTheirEdges) {
          k.t.idContrato = 5;
          k.c.contrato = Contrato{"DP", std::nullopt};
        }},
-      {"discount 0 without date", [](Caso& k) { k.t.desconto = Valor{0}; }},
+      {"discount 0 without date", [](Caso& k) { k.t.desconto = money::Money{0}; }},
       {"empty discount without date", [](Caso& k) { k.t.desconto.reset(); }},
       {"issued 5 days back",
        [](Caso& k) {
@@ -237,7 +237,7 @@ TEST(RegrasTitulo, ChecksThatPassAtTheirEdges) {
 TEST(RegrasTitulo, SaveAdjustsTheFieldsItOwns) {
   Caso k = valido();
   k.t.modalidadePagamento.clear();
-  k.t.abatimento = Valor{5000};  // typed 50,00
+  k.t.abatimento = money::Money{5000};  // typed 50,00
   k.t.descTipoDesconto = "$";
   k.t.codigoFavorecido = 30;
   k.c.contaFavorecido = 77;
@@ -246,15 +246,15 @@ TEST(RegrasTitulo, SaveAdjustsTheFieldsItOwns) {
   ASSERT_FALSE(verificaAntesGravar(k.t, k.c).has_value());
   EXPECT_EQ(k.t.modalidadePagamento, "00");
   EXPECT_EQ(k.t.sequencialEspecie, 1);
-  EXPECT_EQ(k.t.abatimento, Valor{0});  // no qualifying occurrence
+  EXPECT_EQ(k.t.abatimento, money::Money{0});  // no qualifying occurrence
   EXPECT_EQ(k.t.tipoDesconto, "V");
   EXPECT_EQ(k.t.favorecido, "Um nome de favorecido bem comprido, com ");
   EXPECT_EQ(k.t.idContaCorrenteEntidade, 77);
 
-  k.c.somaAbatimentoOcorrencias = Valor{2000};
+  k.c.somaAbatimentoOcorrencias = money::Money{2000};
   k.t.codigoFavorecido = -1;  // none: the account link goes
   ASSERT_FALSE(verificaAntesGravar(k.t, k.c).has_value());
-  EXPECT_EQ(k.t.abatimento, Valor{2000});
+  EXPECT_EQ(k.t.abatimento, money::Money{2000});
   EXPECT_FALSE(k.t.idContaCorrenteEntidade.has_value());
 }
 
@@ -284,7 +284,7 @@ TEST(RegrasTitulo, NewTitleDefaults) {
   EXPECT_EQ(n.titulo.modalidadePagamento, "00");
   EXPECT_EQ(n.titulo.codigoEspecie, "TIT");
   EXPECT_EQ(n.descricaoEspecie, "Título");
-  EXPECT_EQ(n.titulo.desconto, Valor{0});
+  EXPECT_EQ(n.titulo.desconto, money::Money{0});
   EXPECT_EQ(n.titulo.tipoDesconto, "P");
   EXPECT_EQ(n.titulo.descTipoDesconto, "%");
   EXPECT_EQ(n.titulo.codigoIndice, 1);

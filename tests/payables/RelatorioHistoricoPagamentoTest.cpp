@@ -13,8 +13,8 @@
 namespace {
 
 using data::FieldType;
+using money::Money;
 using titulos::ResumoHistorico;
-using titulos::Valor;
 
 // A title and its payment history as the editor holds them.
 struct Historico {
@@ -45,11 +45,11 @@ struct Historico {
 
 ResumoHistorico resumo(bool nacional, bool estrangeira) {
   ResumoHistorico r;
-  r.original = Valor::emCentavos(100000);
-  r.atualizado = Valor::emCentavos(101050);
-  r.liquidadoNacional = Valor::emCentavos(80000);
-  r.liquidadoEstrangeira = Valor::emCentavos(15000);
-  r.emAberto = Valor::emCentavos(-2050);
+  r.original = money::Money::fromCents(100000);
+  r.atualizado = money::Money::fromCents(101050);
+  r.liquidadoNacional = money::Money::fromCents(80000);
+  r.liquidadoEstrangeira = money::Money::fromCents(15000);
+  r.emAberto = money::Money::fromCents(-2050);
   r.nacionalVisivel = nacional;
   r.estrangeiraVisivel = estrangeira;
   r.legendaNacional = QStringLiteral("Liquidado (R$) ");

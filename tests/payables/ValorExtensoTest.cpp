@@ -6,7 +6,7 @@
 
 namespace {
 
-using titulos::Valor;
+using money::Money;
 using titulos::ValorExtenso;
 
 // Each line written out by hand, then read again against the number.
@@ -51,7 +51,7 @@ TEST(ValorExtenso, AmountsInWords) {
       {-250, "menos dois reais e cinquenta centavos"},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(ValorExtenso(Valor::emCentavos(c.centavos)), QString::fromUtf8(c.texto))
+    EXPECT_EQ(ValorExtenso(money::Money::fromCents(c.centavos)), QString::fromUtf8(c.texto))
         << c.centavos;
 }
 
@@ -61,19 +61,18 @@ TEST(ValorExtenso, AmountsInWords) {
 // at both ends of the 64-bit range (negating the smallest value is undefined).
 TEST(ValorExtenso, RefusesAmountsBeyondWhatIsPrinted) {
   const qint64 casos[] = {titulos::MaiorValorExtenso + 1, -titulos::MaiorValorExtenso - 1,
-                          std::numeric_limits<qint64>::max(),
-                          std::numeric_limits<qint64>::min()};
+                          std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
   for (qint64 c : casos) {
     try {
-      ValorExtenso(Valor::emCentavos(c));
+      ValorExtenso(money::Money::fromCents(c));
       ADD_FAILURE() << c << " was written in words";
     } catch (const titulos::ValorSemExtenso& e) {
       EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("9.999.999.999.999,99")))
           << e.what();
     }
   }
-  EXPECT_EQ(ValorExtenso(Valor::emCentavos(-titulos::MaiorValorExtenso)).left(20),
+  EXPECT_EQ(ValorExtenso(money::Money::fromCents(-titulos::MaiorValorExtenso)).left(20),
             QStringLiteral("menos nove trilhões "));
-  EXPECT_EQ(Valor::emCentavos(std::numeric_limits<qint64>::min()).formatado(),
+  EXPECT_EQ(money::Money::fromCents(std::numeric_limits<qint64>::min()).formatted(),
             QStringLiteral("-92.233.720.368.547.758,08"));
 }

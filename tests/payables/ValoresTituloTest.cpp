@@ -1,4 +1,4 @@
-// Exact money, the net value of a title, the amount-field exits and the currency
+// The net value of a title, the amount-field exits and the currency
 // conversions.
 #include <gtest/gtest.h>
 
@@ -9,55 +9,9 @@
 using namespace titulos;
 
 namespace {
-Valor v(const char* t) { return *Valor::deTexto(QString::fromUtf8(t)); }
-Fator f(const char* t) { return *Fator::deTexto(QString::fromUtf8(t)); }
+money::Money v(const char* t) { return *money::Money::fromText(QString::fromUtf8(t)); }
+money::Factor f(const char* t) { return *money::Factor::fromText(QString::fromUtf8(t)); }
 }  // namespace
-
-TEST(Dinheiro, ReadsDecimalTextsExactly) {
-  const struct {
-    const char* texto;
-    qint64 centavos;  // -1: not a number
-  } casos[] = {
-      {"1.234,56", 123456}, {"1234,56", 123456},
-      {"1234.56", 123456},  {"1.234", 123400},
-      {"10", 1000},         {" -0,5 ", -50},
-      {"0,005", 0},         {"0,015", 2},
-      {"2,675", 268},       {"", -1},
-      {"abc", -1},          {"1,2,3", -1},
-      {"12.34.5", -1},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.texto);
-    const auto r = Valor::deTexto(c.texto);
-    if (c.centavos == -1)
-      EXPECT_FALSE(r.has_value());
-    else
-      EXPECT_EQ(r.value_or(Valor{-999}).centavos, c.centavos);
-  }
-  EXPECT_EQ(f("5,2").texto(), "5.2");
-  EXPECT_EQ(f("5.200").texto(), "5.2");  // a rate's '.' is a decimal mark
-  EXPECT_EQ(v("1234567,8").formatado(), "1.234.567,80");
-  EXPECT_EQ(v("-0,05").formatado(), "-0,05");
-}
-
-TEST(Dinheiro, ProductsWhereBinaryFloatingPointIsWrong) {
-  // 50 % of 2,03 is 1,015: the half cent goes to the even 1,02. In double the product
-  // is 101,4999... cents, which rounds to 1,01.
-  EXPECT_EQ(porcento(v("2,03"), f("50")), v("1,02"));
-  EXPECT_EQ(std::llround(2.03 * 0.5 * 100), 101);
-  // a fine of 2 % on 0,75 is 1,5 cents exactly: to the even 0,02; 0,25 cents half of 0,05
-  EXPECT_EQ(porcento(v("0,75"), f("2")), v("0,02"));
-  EXPECT_EQ(porcento(v("0,25"), f("2")), v("0,00"));
-  // a half to the even cent, downwards: 0,125 → 0,12
-  EXPECT_EQ(vezes(v("0,25"), f("0,5")), v("0,12"));
-  EXPECT_EQ(vezes(v("0,25"), f("0,5"), Arredondamento::MeioLongeDoZero), v("0,13"));
-  // sums stay exact: ten times 0,10 is 1,00
-  Valor soma;
-  for (int i = 0; i < 10; ++i) soma = soma + v("0,10");
-  EXPECT_EQ(soma, v("1,00"));
-  EXPECT_EQ(dividido(v("520,00"), f("5,2")), v("100,00"));
-  EXPECT_FALSE(dividido(v("1"), Fator{}).has_value());
-}
 
 TEST(ValoresTitulo, NetValue) {
   // 13/06/2026 is a Saturday, 14/06 a Sunday, 15/06 a Monday.
@@ -166,7 +120,7 @@ TEST(ValoresTitulo, FieldExits) {
   t.valorJuros = v("15");
   aplicaJuros(t);  // interest typed: the late interest and its percentage go
   EXPECT_EQ(t.moraDiaria, v("0"));
-  EXPECT_EQ(t.jurosMora, Fator{});
+  EXPECT_EQ(t.jurosMora, money::Factor{});
   EXPECT_EQ(t.valorJuros, v("15"));
 
   t.desconto = v("10");
@@ -213,8 +167,8 @@ TEST(ValoresTitulo, CurrencyConversions) {
   // a rate with many decimals rounds once: 333,33 × 5,12345678 = 1707,8018...
   EXPECT_EQ(converteInclusao(v("333,33"), 2, f("5,12345678")).valorTitulo, v("1707,80"));
 
-  EXPECT_EQ(valorIndiceHoje(false, std::nullopt), Fator::inteiro(1));
-  EXPECT_EQ(valorIndiceHoje(true, std::nullopt), Fator{});
+  EXPECT_EQ(valorIndiceHoje(false, std::nullopt), money::Factor::fromInteger(1));
+  EXPECT_EQ(valorIndiceHoje(true, std::nullopt), money::Factor{});
   EXPECT_EQ(valorIndiceHoje(true, f("5,1")), f("5,1"));
 
   // list columns of a foreign title: the settled part to cents first, halves to even

@@ -52,7 +52,7 @@ TEST(CodigoArrecadacao, DecomposesValidCodes) {
     EXPECT_EQ(r.codigo.codigoBarra, codigo);
     EXPECT_EQ(r.codigo.linhaDigitavel(), QString::fromLatin1(c.linha)) << c.codigo;
     EXPECT_EQ(r.codigo.linhaDigitavelBloco2, QString::fromLatin1(c.linha).mid(12, 12));
-    EXPECT_EQ(r.codigo.valor, Valor::emCentavos(c.centavos)) << c.codigo;
+    EXPECT_EQ(r.codigo.valor, money::Money::fromCents(c.centavos)) << c.codigo;
     EXPECT_EQ(r.codigo.DataVencimento, c.vencimento) << c.codigo;
     EXPECT_EQ(r.codigo.valorEmReais, c.emReais) << c.codigo;
     EXPECT_EQ(TemVencimentoCodBarArrecadacao(codigo, Emissao), c.vencimento.isValid());
@@ -98,7 +98,7 @@ TEST(CodigoArrecadacao, RefusedCodesWriteNothing) {
     EXPECT_EQ(r.mensagem, c.mensagem) << c.codigo.toStdString();
     EXPECT_TRUE(r.codigo.codigoBarra.isEmpty());
     EXPECT_TRUE(r.codigo.linhaDigitavel().isEmpty());
-    EXPECT_EQ(r.codigo.valor, Valor{});
+    EXPECT_EQ(r.codigo.valor, money::Money{});
   }
 }
 

@@ -120,7 +120,7 @@ TEST(CodigoBarras, FieldsOfTheCode) {
   EXPECT_EQ(dados->moeda, QLatin1Char('9'));
   EXPECT_EQ(dados->digitoGeral, QLatin1Char('6'));
   EXPECT_EQ(dados->fatorVencimento, 1000);
-  EXPECT_EQ(dados->valor, Valor::emCentavos(12345));
+  EXPECT_EQ(dados->valor, money::Money::fromCents(12345));
   EXPECT_EQ(dados->campoLivre, "0000001234567890123456789");
 }
 
