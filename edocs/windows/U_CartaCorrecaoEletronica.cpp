@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,12 +12,13 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "edocs/manager/ErrosManager.h"
+#include "edocs/rules/RegrasCartaCorrecao.h"
 #include "edocs/rules/VerificacoesEdoc.h"
+#include "edocs/windows/MostraMensagem.h"
 #include "frame/U_Datamodule_Library.h"
 #include "platform/system/Shell.h"
 #include "platform/widgets/DataSource.h"
@@ -27,14 +26,15 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventErrors.h"
 #include "platform/widgets/SilentAbort.h"
+#include "ui_U_CartaCorrecaoEletronica.h"
+#include "ui_U_CartaCorrecaoEletronicaDetalhe.h"
+#include "ui_U_CartaCorrecaoEletronicaImpressao.h"
 
 QPointer<TF_CartaCorrecaoEletronica> F_CartaCorrecaoEletronica;
 
 namespace {
 
 data::Session& sessao() { return *DataModule_Library->Database1; }
-
-QString cr() { return QStringLiteral("\r"); }
 
 // Whether the print system names a default printer (`lpstat -d`).
 bool temImpressoraPadrao() {
@@ -54,29 +54,18 @@ bool temImpressoraPadrao() {
 }  // namespace
 
 TF_CartaCorrecaoEletronica::TF_CartaCorrecaoEletronica(QWidget* parent)
-    : TF_EntryGrid5(parent), manager_({}, edocs::ManagerEdoc::timeoutsPadrao()) {
+    : TF_EntryGrid5(parent),
+      ui(std::make_unique<Ui::TF_CartaCorrecaoEletronica>()),
+      manager_({}, edocs::ManagerEdoc::timeoutsPadrao()) {
   setObjectName(QStringLiteral("F_CartaCorrecaoEletronica"));
   setWindowTitle(QStringLiteral("Carta de Correção Eletrônica "));
   resize(820, 460);
 
-  MainTable->setSql(QStringList{
-      QStringLiteral("SELECT c.id_nota_fiscal_cce, n.id_nota_fiscal, c.sequencial_evento,"),
-      QStringLiteral("       c.numero_protocolo, c.data_registro_evento, c.texto_correcao,"),
-      QStringLiteral("       CASE WHEN c.id_nota_fiscal_cce IS NOT NULL THEN"),
-      QStringLiteral("         to_char(c.data_registro_evento, 'DD/MM/YYYY HH24:MI') || ' ' || "
-                     "coalesce(c.usuario, '') END AS criacao,"),
-      QStringLiteral("       CASE WHEN c.data_ultimo_email IS NOT NULL THEN"),
-      QStringLiteral("         to_char(c.data_ultimo_email, 'DD/MM/YYYY HH24:MI') || ' ' || "
-                     "coalesce(c.usuario_ultimo_email, '') END AS email"),
-      QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-      QStringLiteral(
-          "  LEFT JOIN zorva_nfe.nota_fiscal_cce c ON c.id_nota_fiscal = n.id_nota_fiscal"),
-      QStringLiteral(" WHERE n.id_nota_fiscal = :id_nota_fiscal"),
-      QStringLiteral(" ORDER BY c.sequencial_evento")});
+  MainTable->setSql(edocs::sqlCartasNFe());
 
-  lblNFe = new QLabel(clientArea());
-  cxGrid1DBTableView1 = new widgets::DbGrid(clientArea());
-  cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+  ui->setupUi(clientArea());
+  lblNFe = ui->lblNFe;
+  cxGrid1DBTableView1 = ui->cxGrid1DBTableView1;
   cxGrid1DBTableView1->setDataSource(DS_MainTable);
   cxGrid1DBTableView1->setReadOnly(true);
   cxGrid1DBTableView1->setColumns({
@@ -96,9 +85,6 @@ TF_CartaCorrecaoEletronica::TF_CartaCorrecaoEletronica(QWidget* parent)
     return widgets::RowColours{QColor(), QColor(Qt::red)};
   });
   Grid = cxGrid1DBTableView1;
-  auto* l = new QVBoxLayout(clientArea());
-  l->addWidget(lblNFe);
-  l->addWidget(cxGrid1DBTableView1, 1);
 
   B_Pesquisa_Principal->setText(QStringLiteral("&Reenviar Email"));
   B_Pesquisa_Principal->setToolTip(QStringLiteral("Reenviar Email"));
@@ -135,16 +121,11 @@ void TF_CartaCorrecaoEletronica::conectar() {
 
 void TF_CartaCorrecaoEletronica::gerenciarCCE(int idNotaFiscal, qint16& quantidade) {
   nfe_ = edocs::lerNFeCarta(sessao(), idNotaFiscal);
-  if (nfe_.situacao != QLatin1String("A")) {
-    widgets::Dialogs::message(
-        widgets::MsgIcon::Warning, QStringLiteral("Atenção"),
-        QStringLiteral(
-            "Somente é possível gerar carta de correção eletrônica para NFe Autorizada!"));
+  if (const auto recusa = edocs::recusaCartaNFe(nfe_.situacao)) {
+    edocs::mostraMensagem(*recusa);
     throw widgets::SilentAbort();
   }
-  lblNFe->setText((nfe_.tipo_documento == 1 ? QStringLiteral("NF-e de saída ")
-                                            : QStringLiteral("NF-e de entrada ")) +
-                  QStringLiteral("- chave ") + nfe_.chave_acesso);
+  lblNFe->setText(edocs::legendaNFeCarta(nfe_.tipo_documento, nfe_.chave_acesso));
   reabrir(0);
   quantidade = qint16(quantidadeCartas());
   exec();
@@ -233,36 +214,30 @@ void TF_CartaCorrecaoEletronica::enviarCCE() {
   statusEmail_ = r.emailEnviado;
   if (r.idCarta > 0) reabrir(r.idCarta);
   detalhe_->habilitarControles(true);
-  if (r.falha == edocs::ResultadoEnvioCarta::Falha::Envio)
-    widgets::Dialogs::error(QStringLiteral("Problemas ao enviar CCe!") + cr() + r.mensagem);
-  else if (r.falha == edocs::ResultadoEnvioCarta::Falha::Transmissao)
-    widgets::Dialogs::error(QStringLiteral("Ocorreu um erro durante a transmissão da CCe.") + cr() +
-                            QStringLiteral("Verifique a mensagem destacada em vermelho no campo "
-                                           "\"Progresso da Operação\" !"));
+  const edocs::FalhaEnvioCarta falha = r.falha == edocs::ResultadoEnvioCarta::Falha::Envio
+                                           ? edocs::FalhaEnvioCarta::Envio
+                                       : r.falha == edocs::ResultadoEnvioCarta::Falha::Transmissao
+                                           ? edocs::FalhaEnvioCarta::Transmissao
+                                           : edocs::FalhaEnvioCarta::Nenhuma;
+  if (const auto m = edocs::mensagemFalhaEnvioCarta(falha, r.mensagem)) edocs::mostraMensagem(*m);
 }
 
 void TF_CartaCorrecaoEletronica::B_Pesquisa_PrincipalClick() {
   const double carta = cartaAtual();
   if (carta <= 0) return;
-  if (widgets::Dialogs::message(
-          widgets::MsgIcon::Confirmation, QStringLiteral("Atenção"),
-          QStringLiteral("Deseja reenviar XML da Carta de Correção Eletrônica ?"),
-          widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
+  if (widgets::Dialogs::message(widgets::MsgIcon::Confirmation, QStringLiteral("Atenção"),
+                                edocs::perguntaReenvioCarta(),
+                                widgets::MsgButtons::YesNo) != widgets::MsgResult::Yes)
     return;
   try {
     conectar();
     edocs::CartaCorrecaoNFe envio(sessao(), manager_,
                                   [this](const QString& t, edocs::CorLog c) { exibirLog(t, c); });
     const QString ultimo = envio.enviarEmail(carta, true);
-    widgets::Dialogs::information(
-        QStringLiteral(
-            "XML da Carta de Correção Eletrônica enviado com sucesso para o Destinatário "
-            "da NFe!") +
-        cr() + QStringLiteral("Enviada para: ") + ultimo);
+    edocs::mostraMensagem(edocs::mensagemReenvioCarta(ultimo));
     reabrir(carta);
   } catch (const std::exception& e) {
-    widgets::Dialogs::error(QStringLiteral("Problemas ao reenviar e-mail!") + cr() +
-                            QString::fromUtf8(e.what()));
+    edocs::mostraMensagem(edocs::mensagemFalhaReenvioCarta(QString::fromUtf8(e.what())));
   }
 }
 
@@ -285,33 +260,20 @@ void TF_CartaCorrecaoEletronica::B_PrintClick() {
 
 TF_CartaCorrecaoEletronicaDetalhe::TF_CartaCorrecaoEletronicaDetalhe(
     TF_CartaCorrecaoEletronica& cartas)
-    : QDialog(&cartas), cartas_(cartas) {
-  setObjectName(QStringLiteral("F_CartaCorrecaoEletronicaDetalhe"));
-  setWindowTitle(QStringLiteral("Carta de Correcao Eletrônica Detalhe"));
-  resize(640, 420);
-  auto* l = new QVBoxLayout(this);
-  l->addWidget(new QLabel(QStringLiteral("Texto da Correção"), this));
-  cxMemoTextoCorrecao = new QPlainTextEdit(this);
-  cxMemoTextoCorrecao->setObjectName(QStringLiteral("cxMemoTextoCorrecao"));
-  l->addWidget(cxMemoTextoCorrecao, 1);
-  l->addWidget(new QLabel(QStringLiteral("Progresso da Operação"), this));
-  logProgresso = new QTextEdit(this);
-  logProgresso->setObjectName(QStringLiteral("logProgresso"));
-  logProgresso->setReadOnly(true);
-  l->addWidget(logProgresso, 1);
-  auto* botoes = new QHBoxLayout;
-  B_Grava = new QPushButton(QStringLiteral("&OK"), this);
-  B_Grava->setObjectName(QStringLiteral("B_Grava"));
-  B_Sair = new QPushButton(QStringLiteral("&Sair"), this);
-  B_Sair->setObjectName(QStringLiteral("B_Sair"));
-  botoes->addStretch();
-  botoes->addWidget(B_Grava);
-  botoes->addWidget(B_Sair);
-  l->addLayout(botoes);
+    : QDialog(&cartas),
+      ui(std::make_unique<Ui::TF_CartaCorrecaoEletronicaDetalhe>()),
+      cartas_(cartas) {
+  ui->setupUi(this);
+  cxMemoTextoCorrecao = ui->cxMemoTextoCorrecao;
+  logProgresso = ui->logProgresso;
+  B_Grava = ui->B_Grava;
+  B_Sair = ui->B_Sair;
   connect(B_Grava, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_GravaClick(); }); });
   connect(B_Sair, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TF_CartaCorrecaoEletronicaDetalhe::~TF_CartaCorrecaoEletronicaDetalhe() = default;
 
 void TF_CartaCorrecaoEletronicaDetalhe::limparFormulario() {
   cxMemoTextoCorrecao->clear();
@@ -326,52 +288,30 @@ void TF_CartaCorrecaoEletronicaDetalhe::habilitarControles(bool on) {
 
 void TF_CartaCorrecaoEletronicaDetalhe::B_GravaClick() {
   cartas_.enviarCCE();
-  if (cartas_.getcStat() != QLatin1String("135")) return;
-  if (cartas_.getcStatusEmail())
-    widgets::Dialogs::information(QStringLiteral("Carta de Correção enviada com sucesso! "));
-  else
-    widgets::Dialogs::warning(
-        QStringLiteral("Carta de Correção enviada com sucesso! ") + QStringLiteral("\r") +
-        QStringLiteral("ATENÇÃO: Ocorreu um erro de envio de e-mail do xml ao destinatário. Por "
-                       "favor execute o reenvio de e-mail manualmente na tela anterior."));
-  accept();
+  const edocs::DecisaoGravaCarta d =
+      edocs::decideGravaCarta(cartas_.getcStat(), cartas_.getcStatusEmail());
+  if (d.mensagem) edocs::mostraMensagem(*d.mensagem);
+  if (d.fechar) accept();
 }
 
 // ---- print dialog ---------------------------------------------------------------------
 
 TF_CartaCorrecaoEletronicaImpressao::TF_CartaCorrecaoEletronicaImpressao(
     TF_CartaCorrecaoEletronica& cartas)
-    : QDialog(&cartas), cartas_(cartas) {
-  setObjectName(QStringLiteral("F_CartaCorrecaoEletronicaImpressao"));
-  setWindowTitle(QStringLiteral("Carta de Correção Eletrônica - Impressão"));
-  auto* l = new QVBoxLayout(this);
-  auto* grupo = new QGroupBox(QStringLiteral("Gerenciador e-Doc"), this);
-  auto* g = new QVBoxLayout(grupo);
-  g->addWidget(new QLabel(QStringLiteral("Impressão"), grupo));
-  CheckUtilizaImpressaoEdoc = new QCheckBox(QStringLiteral("Utilizar Gerenciador eDoc"), grupo);
-  CheckUtilizaImpressaoEdoc->setObjectName(QStringLiteral("CheckUtilizaImpressaoEdoc"));
-  ComboBoxImpressoras = new QComboBox(grupo);
-  ComboBoxImpressoras->setObjectName(QStringLiteral("ComboBoxImpressoras"));
-  g->addWidget(CheckUtilizaImpressaoEdoc);
-  g->addWidget(ComboBoxImpressoras);
-  l->addWidget(grupo);
-  B_Print = new QPushButton(QStringLiteral("&Imprime"), this);
-  B_Print->setObjectName(QStringLiteral("B_Print"));
-  B_Print->setToolTip(QStringLiteral("Imprimir CCe"));
-  l->addWidget(B_Print);
+    : QDialog(&cartas),
+      ui(std::make_unique<Ui::TF_CartaCorrecaoEletronicaImpressao>()),
+      cartas_(cartas) {
+  ui->setupUi(this);
+  CheckUtilizaImpressaoEdoc = ui->CheckUtilizaImpressaoEdoc;
+  ComboBoxImpressoras = ui->ComboBoxImpressoras;
+  B_Print = ui->B_Print;
 
   // The user's preference and the company's printers of the manager.
-  data::Session& s = sessao();
-  const data::Result pref = s.exec(QStringLiteral(
-      "SELECT p.utiliza_impressao_edoc, p.impressora FROM zorva.usuario_preferencias p"
-      "  JOIN zorva_rh.funcionario f ON f.id_entidade = p.id_entidade"
-      " WHERE upper(trim(f.username)) = upper(trim(zorva.usuario())) LIMIT 1"));
-  const data::Result par = s.exec(
-      QStringLiteral("SELECT impressoras_edoc FROM zorva_nfe.parametros WHERE codigo_empresa = $1"),
-      {{cartas.nfe().codigo_empresa}});
-  impressoras_ = par.rowCount() ? par.text(0, 0) : QString();
-  const bool usa = pref.rowCount() > 0 && pref.text(0, 0).toInt() != 0;
-  preferida_ = pref.rowCount() ? pref.text(0, 1) : QString();
+  const edocs::PreferenciaImpressaoCarta pref =
+      edocs::lerPreferenciaImpressaoCarta(sessao(), cartas.nfe().codigo_empresa);
+  impressoras_ = pref.impressoras;
+  preferida_ = pref.preferida;
+  const bool usa = pref.utilizaEdoc;
   connect(CheckUtilizaImpressaoEdoc, &QCheckBox::toggled, this,
           [this] { CheckUtilizaImpressaoEdocClick(); });
   CheckUtilizaImpressaoEdoc->setChecked(usa);
@@ -379,6 +319,8 @@ TF_CartaCorrecaoEletronicaImpressao::TF_CartaCorrecaoEletronicaImpressao(
   connect(B_Print, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_PrintClick(); }); });
 }
+
+TF_CartaCorrecaoEletronicaImpressao::~TF_CartaCorrecaoEletronicaImpressao() = default;
 
 void TF_CartaCorrecaoEletronicaImpressao::CheckUtilizaImpressaoEdocClick() {
   ComboBoxImpressoras->clear();
@@ -394,9 +336,9 @@ void TF_CartaCorrecaoEletronicaImpressao::CheckUtilizaImpressaoEdocClick() {
 }
 
 QString TF_CartaCorrecaoEletronicaImpressao::impressoraSelecionadaCCe() const {
-  if (!CheckUtilizaImpressaoEdoc->isChecked() || ComboBoxImpressoras->currentIndex() <= 0)
-    return {};
-  return ComboBoxImpressoras->currentText();
+  return edocs::impressoraEscolhidaCarta(CheckUtilizaImpressaoEdoc->isChecked(),
+                                         ComboBoxImpressoras->currentIndex(),
+                                         ComboBoxImpressoras->currentText());
 }
 
 void TF_CartaCorrecaoEletronicaImpressao::B_PrintClick() {

@@ -20,6 +20,12 @@ class QTextEdit;
 
 class TF_CartaCorrecaoEletronicaDetalhe;
 
+namespace Ui {
+class TF_CartaCorrecaoEletronica;
+class TF_CartaCorrecaoEletronicaDetalhe;
+class TF_CartaCorrecaoEletronicaImpressao;
+}  // namespace Ui
+
 class TF_CartaCorrecaoEletronica : public TF_EntryGrid5 {
   Q_OBJECT
  public:
@@ -59,6 +65,7 @@ class TF_CartaCorrecaoEletronica : public TF_EntryGrid5 {
   void exibirLog(const QString& texto, edocs::CorLog cor);
   void conectar();
 
+  std::unique_ptr<Ui::TF_CartaCorrecaoEletronica> ui;
   edocs::ManagerEdoc manager_;
   edocs::NFeCarta nfe_;
   QString cStat_;
@@ -72,6 +79,7 @@ class TF_CartaCorrecaoEletronicaDetalhe : public QDialog {
   Q_OBJECT
  public:
   explicit TF_CartaCorrecaoEletronicaDetalhe(TF_CartaCorrecaoEletronica& cartas);
+  ~TF_CartaCorrecaoEletronicaDetalhe() override;
   void limparFormulario();
   void habilitarControles(bool on);
   void B_GravaClick();
@@ -81,6 +89,7 @@ class TF_CartaCorrecaoEletronicaDetalhe : public QDialog {
   QPushButton* B_Sair = nullptr;
 
  private:
+  std::unique_ptr<Ui::TF_CartaCorrecaoEletronicaDetalhe> ui;
   TF_CartaCorrecaoEletronica& cartas_;
 };
 
@@ -90,6 +99,7 @@ class TF_CartaCorrecaoEletronicaImpressao : public QDialog {
   Q_OBJECT
  public:
   explicit TF_CartaCorrecaoEletronicaImpressao(TF_CartaCorrecaoEletronica& cartas);
+  ~TF_CartaCorrecaoEletronicaImpressao() override;
   void CheckUtilizaImpressaoEdocClick();
   QString impressoraSelecionadaCCe() const;
   void B_PrintClick();
@@ -99,8 +109,10 @@ class TF_CartaCorrecaoEletronicaImpressao : public QDialog {
   int v_cte = 0;
 
  private:
+  std::unique_ptr<Ui::TF_CartaCorrecaoEletronicaImpressao> ui;
   TF_CartaCorrecaoEletronica& cartas_;
-  QString impressoras_, preferida_;
+  QString impressoras_;
+  QString preferida_;
 };
 
 extern QPointer<TF_CartaCorrecaoEletronica> F_CartaCorrecaoEletronica;

@@ -1,19 +1,18 @@
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 
 #include <QDir>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/operations/SaidasNFe.h"
+#include "edocs/rules/RegrasLayoutNotaFiscal.h"
+#include "edocs/windows/MostraMensagem.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "frame/Arquivos.h"
 #include "frame/routines/Funcoes.h"
@@ -26,6 +25,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventErrors.h"
 #include "platform/widgets/SilentAbort.h"
+#include "ui_U_LayoutNotaFiscal.h"
+#include "ui_U_LayoutNotaFiscalDetalhe.h"
 
 namespace {
 
@@ -38,30 +39,24 @@ void escondeBotao(QToolBar* barra, QToolButton* b) {
 
 // ---- the list -------------------------------------------------------------------------
 
-TF_LayoutNotaFiscal::TF_LayoutNotaFiscal(QWidget* parent) : TF_EntryGrid5(parent) {
+TF_LayoutNotaFiscal::TF_LayoutNotaFiscal(QWidget* parent)
+    : TF_EntryGrid5(parent), ui(std::make_unique<Ui::TF_LayoutNotaFiscal>()) {
   setObjectName(QStringLiteral("F_LayoutNotaFiscal"));
   setWindowTitle(QStringLiteral("Layout Nota Fiscal"));
   resize(560, 420);
 
-  MainTable->setSql(QStringList{QStringLiteral("SELECT l.*"),
-                                QStringLiteral("  FROM zorva_fis.layout_nota_fiscal l"),
-                                QStringLiteral(" ORDER BY l.id_layout_nota_fiscal")});
-  UPD_MainTable->insertSql = QStringList{
-      QStringLiteral("INSERT INTO zorva_fis.layout_nota_fiscal (id_layout_nota_fiscal, descricao)"),
-      QStringLiteral("VALUES (:ID_LAYOUT_NOTA_FISCAL, :DESCRICAO)")};
-  UPD_MainTable->modifySql =
-      QStringList{QStringLiteral("UPDATE zorva_fis.layout_nota_fiscal SET descricao = :DESCRICAO"),
-                  QStringLiteral(" WHERE id_layout_nota_fiscal = :OLD_ID_LAYOUT_NOTA_FISCAL")};
-  UPD_MainTable->deleteSql =
-      QStringList{QStringLiteral("DELETE FROM zorva_fis.layout_nota_fiscal"),
-                  QStringLiteral(" WHERE id_layout_nota_fiscal = :OLD_ID_LAYOUT_NOTA_FISCAL")};
+  const edocs::SqlLayouts sql = edocs::sqlLayouts();
+  MainTable->setSql(sql.consulta);
+  UPD_MainTable->insertSql = sql.insere;
+  UPD_MainTable->modifySql = sql.altera;
+  UPD_MainTable->deleteSql = sql.exclui;
   MainTable->afterInsert = [](data::DataSet& q) {
     q.fieldByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"))
-        .setValue(ProximoSequencial(QStringLiteral("ZORVA_FIS.SQ_LAYOUT_NOTA_FISCAL")));
+        .setValue(ProximoSequencial(edocs::sequenciaLayout()));
   };
 
-  cxGridLayout = new widgets::DbGrid(clientArea());
-  cxGridLayout->setObjectName(QStringLiteral("cxGridLayout"));
+  ui->setupUi(clientArea());
+  cxGridLayout = ui->cxGridLayout;
   auto* leitura = new widgets::DataSource(MainTable, this);
   leitura->setReadOnly(true);
   cxGridLayout->setDataSource(leitura);
@@ -70,8 +65,6 @@ TF_LayoutNotaFiscal::TF_LayoutNotaFiscal(QWidget* parent) : TF_EntryGrid5(parent
       {widgets::column(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"), QStringLiteral("Código"), 70),
        widgets::column(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320)});
   Grid = cxGridLayout;
-  auto* l = new QVBoxLayout(clientArea());
-  l->addWidget(cxGridLayout, 1);
 
   escondeBotao(ToolBar1, B_Localiza);
   escondeBotao(ToolBar1, B_Print);
@@ -110,32 +103,17 @@ void TF_LayoutNotaFiscal::B_ExcluiClick() {
 // ---- the editor -----------------------------------------------------------------------
 
 TF_LayoutNotaFiscalDetalhe::TF_LayoutNotaFiscalDetalhe(widgets::DataSource* ds, QWidget* parent)
-    : TF_DetailGrid5(parent) {
+    : TF_DetailGrid5(parent), ui(std::make_unique<Ui::TF_LayoutNotaFiscalDetalhe>()) {
   setObjectName(QStringLiteral("F_LayoutNotaFiscalDetalhe"));
   setWindowTitle(QStringLiteral("Detalhes Layout Nota Fiscal"));
   resize(520, 220);
-  QWidget* a = clientArea();
-  auto* v = new QVBoxLayout(a);
-  auto* f = new QFormLayout;
-  DBTextCodigo = new widgets::DbText(a);
-  DBTextCodigo->setObjectName(QStringLiteral("DBTextCodigo"));
+  ui->setupUi(clientArea());
+  DBTextCodigo = ui->DBTextCodigo;
+  DBEditDescricao = ui->DBEditDescricao;
+  GroupBoxLayout = ui->GroupBoxLayout;
+  B_AbrirArquivo = ui->B_AbrirArquivo;
   DBTextCodigo->bind(ds, QStringLiteral("ID_LAYOUT_NOTA_FISCAL"));
-  f->addRow(QStringLiteral("Código"), DBTextCodigo);
-  DBEditDescricao = new widgets::DbEdit(a);
-  DBEditDescricao->setObjectName(QStringLiteral("DBEditDescricao"));
   DBEditDescricao->bind(ds, QStringLiteral("DESCRICAO"));
-  DBEditDescricao->setMaxLength(40);
-  f->addRow(QStringLiteral("Descrição"), DBEditDescricao);
-  v->addLayout(f);
-  GroupBoxLayout = new QGroupBox(QStringLiteral("Layout"), a);
-  GroupBoxLayout->setObjectName(QStringLiteral("GroupBoxLayout"));
-  auto* g = new QHBoxLayout(GroupBoxLayout);
-  B_AbrirArquivo = new QPushButton(QStringLiteral("A&brir Arquivo"), GroupBoxLayout);
-  B_AbrirArquivo->setObjectName(QStringLiteral("B_AbrirArquivo"));
-  g->addWidget(B_AbrirArquivo);
-  g->addStretch(1);
-  v->addWidget(GroupBoxLayout);
-  v->addStretch(1);
   FirstTabField = DBEditDescricao;
   connect(B_AbrirArquivo, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_AbrirArquivoClick(); }); });
@@ -147,14 +125,15 @@ data::Session& TF_LayoutNotaFiscalDetalhe::sessao() const { return MainTable->se
 
 void TF_LayoutNotaFiscalDetalhe::B_AbrirArquivoClick() {
   ExecutaOnExit();
-  // A row cannot be stored without its description: it is asked for before the save.
-  if (MainTable->fieldByName(QStringLiteral("DESCRICAO")).asString().trimmed().isEmpty()) {
-    widgets::Dialogs::error(
-        QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"));
+  const data::DataSetState estado = MainTable->state();
+  const edocs::DecisaoAbrirLayout d = edocs::decideAbrirLayout(
+      MainTable->fieldByName(QStringLiteral("DESCRICAO")).asString(),
+      estado == data::DataSetState::Insert || estado == data::DataSetState::Edit);
+  if (d.recusa) {
+    edocs::mostraMensagem(*d.recusa);
     return;
   }
-  const data::DataSetState estado = MainTable->state();
-  if (estado == data::DataSetState::Insert || estado == data::DataSetState::Edit) {
+  if (d.gravarAntes) {
     Grava();
     MainTable->edit();
   }
@@ -186,9 +165,8 @@ void TF_LayoutNotaFiscalDetalhe::DesignReport() {
   designer.aoImprimir = [](const edocs::LayoutNotaFiscal& l) { imprimirModelo(l); };
   designer.aoVisualizar = [&s, id, &designer](const edocs::LayoutNotaFiscal& l) {
     const double nota = edocs::notaParaVisualizacao(s, id);
-    if (nota <= 0) {
-      widgets::Dialogs::warning(
-          QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!"));
+    if (const auto recusa = edocs::recusaVisualizacaoLayout(nota)) {
+      edocs::mostraMensagem(*recusa);
       return;
     }
     edocs::FontesDadosLayout fontes(s);
@@ -205,11 +183,7 @@ void TF_LayoutNotaFiscalDetalhe::DesignReport() {
 
 void TF_LayoutNotaFiscalDetalhe::gravarDocumento(data::Session& s, double id,
                                                  const QByteArray& documento) {
-  data::Transaction tx(s);
-  s.execOne(QStringLiteral("UPDATE zorva_fis.layout_nota_fiscal SET layout = $1"
-                           " WHERE id_layout_nota_fiscal = $2"),
-            {{QString::fromUtf8(documento)}, {id, data::FieldType::Float}});
-  tx.commit();
+  edocs::gravarDocumentoLayout(s, id, documento);
 }
 
 void TF_LayoutNotaFiscalDetalhe::imprimirModelo(const edocs::LayoutNotaFiscal& l) {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "edocs/documents/LayoutNotaFiscal.h"
 #include "frame/bases/C_DetailGrid5.h"
@@ -31,6 +32,11 @@ class DbText;
 class TF_LayoutNotaFiscalDesigner;
 class TF_LayoutNotaFiscalDetalhe;
 
+namespace Ui {
+class TF_LayoutNotaFiscal;
+class TF_LayoutNotaFiscalDetalhe;
+}  // namespace Ui
+
 // The printer the designer's test print goes to.
 inline const QString kImpressoraDesigner = QStringLiteral("Epson LX-300");
 
@@ -49,6 +55,9 @@ class TF_LayoutNotaFiscal : public TF_EntryGrid5 {
 
  protected:
   void FormShow() override;
+
+ private:
+  std::unique_ptr<Ui::TF_LayoutNotaFiscal> ui;
 };
 
 class TF_LayoutNotaFiscalDetalhe : public TF_DetailGrid5 {
@@ -80,4 +89,5 @@ class TF_LayoutNotaFiscalDetalhe : public TF_DetailGrid5 {
 
  private:
   data::Session& sessao() const;
+  std::unique_ptr<Ui::TF_LayoutNotaFiscalDetalhe> ui;
 };

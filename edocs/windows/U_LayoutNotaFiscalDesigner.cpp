@@ -4,23 +4,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleOptionGraphicsItem>
-#include <QVBoxLayout>
 #include <cmath>
 
+#include "edocs/windows/SuperficieLayout.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventErrors.h"
+#include "ui_U_LayoutNotaFiscalDesigner.h"
 
 namespace {
 
@@ -117,45 +114,41 @@ class ItemCampoLayout : public QGraphicsRectItem {
 TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNotaFiscal& layout,
                                                          edocs::CatalogoCamposLayout catalogo,
                                                          QWidget* parent)
-    : QDialog(parent), layout_(layout), catalogo_(std::move(catalogo)) {
-  setObjectName(QStringLiteral("RB_Designer"));
-  setWindowTitle(QStringLiteral("Gerador de Relatórios"));
-  resize(1100, 720);
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TF_LayoutNotaFiscalDesigner>()),
+      layout_(layout),
+      catalogo_(std::move(catalogo)) {
+  ui->setupUi(this);
+  ViewPagina = ui->ViewPagina;
+  CenaPagina = ViewPagina->cena();
+  cbCampo = ui->cbCampo;
+  edtTexto = ui->edtTexto;
+  spX = ui->spX;
+  spY = ui->spY;
+  spLargura = ui->spLargura;
+  spAltura = ui->spAltura;
+  cbAlinhamento = ui->cbAlinhamento;
+  edtFormato = ui->edtFormato;
+  spTamanhoFonte = ui->spTamanhoFonte;
+  ckNegrito = ui->ckNegrito;
+  ckQuebraLinha = ui->ckQuebraLinha;
+  spLarguraPagina = ui->spLarguraPagina;
+  spAlturaPagina = ui->spAlturaPagina;
+  ckBandaItens = ui->ckBandaItens;
+  spTopoItens = ui->spTopoItens;
+  spAlturaLinha = ui->spAlturaLinha;
+  spLinhas = ui->spLinhas;
+  ckContinua = ui->ckContinua;
+  lblPosicao = ui->lblPosicao;
+  B_NovoCampo = ui->B_NovoCampo;
+  B_NovoCampoItens = ui->B_NovoCampoItens;
+  B_ExcluiCampo = ui->B_ExcluiCampo;
+  B_Imprimir = ui->B_Imprimir;
+  B_Visualizar = ui->B_Visualizar;
+  B_Salvar = ui->B_Salvar;
+  B_Fechar = ui->B_Fechar;
 
-  auto* principal = new QHBoxLayout(this);
-  CenaPagina = new QGraphicsScene(this);
-  CenaPagina->setObjectName(QStringLiteral("CenaPagina"));
-  ViewPagina = new QGraphicsView(CenaPagina, this);
-  ViewPagina->setObjectName(QStringLiteral("ViewPagina"));
-  ViewPagina->setRenderHint(QPainter::Antialiasing);
-  ViewPagina->setBackgroundBrush(QColor(200, 200, 200));
-  principal->addWidget(ViewPagina, 1);
-
-  auto* painel = new QWidget(this);
-  painel->setObjectName(QStringLiteral("PainelPropriedades"));
-  painel->setMaximumWidth(320);
-  auto* lateral = new QVBoxLayout(painel);
-  lateral->setContentsMargins(0, 0, 0, 0);
-  principal->addWidget(painel);
-  auto botao = [this](const char* nome, const QString& texto) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QLatin1String(nome));
-    return b;
-  };
-  auto duplo = [this](const char* nome, double maximo, double passo = kPasso) {
-    auto* s = new QDoubleSpinBox(this);
-    s->setObjectName(QLatin1String(nome));
-    s->setDecimals(1);
-    s->setRange(0, maximo);
-    s->setSingleStep(passo);
-    s->setSuffix(QStringLiteral(" mm"));
-    return s;
-  };
-
-  auto* grupoCampo = new QGroupBox(QStringLiteral("Campo"), this);
-  auto* fc = new QFormLayout(grupoCampo);
-  cbCampo = new QComboBox(this);
-  cbCampo->setObjectName(QStringLiteral("cbCampo"));
+  // "(texto fixo)" and every column of the pipelines.
   cbCampo->addItem(kTextoFixo);
   for (const QString& c : catalogo_.notaFiscal)
     cbCampo->addItem(edocs::kPipelineNotaFiscal + QLatin1Char('.') + c);
@@ -163,84 +156,6 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(const edocs::LayoutNota
     cbCampo->addItem(edocs::kPipelineItemNota + QLatin1Char('.') + c);
   for (const QString& c : catalogo_.comprovanteRetencao)
     cbCampo->addItem(edocs::kPipelineComprovanteRetencao + QLatin1Char('.') + c);
-  fc->addRow(QStringLiteral("Dado"), cbCampo);
-  edtTexto = new QLineEdit(this);
-  edtTexto->setObjectName(QStringLiteral("edtTexto"));
-  fc->addRow(QStringLiteral("Texto"), edtTexto);
-  spX = duplo("spX", 2000);
-  spY = duplo("spY", 2000);
-  spLargura = duplo("spLargura", 2000);
-  spAltura = duplo("spAltura", 2000);
-  spLargura->setMinimum(kPasso);
-  spAltura->setMinimum(kPasso);
-  fc->addRow(QStringLiteral("Esquerda"), spX);
-  fc->addRow(QStringLiteral("Topo"), spY);
-  fc->addRow(QStringLiteral("Largura"), spLargura);
-  fc->addRow(QStringLiteral("Altura"), spAltura);
-  cbAlinhamento = new QComboBox(this);
-  cbAlinhamento->setObjectName(QStringLiteral("cbAlinhamento"));
-  cbAlinhamento->addItems(
-      {QStringLiteral("Esquerda"), QStringLiteral("Centro"), QStringLiteral("Direita")});
-  fc->addRow(QStringLiteral("Alinhamento"), cbAlinhamento);
-  edtFormato = new QLineEdit(this);
-  edtFormato->setObjectName(QStringLiteral("edtFormato"));
-  edtFormato->setPlaceholderText(QStringLiteral("#,0.00  000000  dd/mm/yyyy"));
-  fc->addRow(QStringLiteral("Formato"), edtFormato);
-  spTamanhoFonte = new QDoubleSpinBox(this);
-  spTamanhoFonte->setObjectName(QStringLiteral("spTamanhoFonte"));
-  spTamanhoFonte->setRange(4, 72);
-  spTamanhoFonte->setDecimals(1);
-  spTamanhoFonte->setSuffix(QStringLiteral(" pt"));
-  fc->addRow(QStringLiteral("Fonte"), spTamanhoFonte);
-  ckNegrito = new QCheckBox(QStringLiteral("Negrito"), this);
-  ckNegrito->setObjectName(QStringLiteral("ckNegrito"));
-  ckQuebraLinha = new QCheckBox(QStringLiteral("Quebra linha"), this);
-  ckQuebraLinha->setObjectName(QStringLiteral("ckQuebraLinha"));
-  fc->addRow(ckNegrito);
-  fc->addRow(ckQuebraLinha);
-  lateral->addWidget(grupoCampo);
-
-  auto* grupoPagina = new QGroupBox(QStringLiteral("Página e Itens"), this);
-  auto* fp = new QFormLayout(grupoPagina);
-  spLarguraPagina = duplo("spLarguraPagina", 2000, 1);
-  spAlturaPagina = duplo("spAlturaPagina", 2000, 1);
-  spLarguraPagina->setMinimum(10);
-  spAlturaPagina->setMinimum(10);
-  fp->addRow(QStringLiteral("Largura"), spLarguraPagina);
-  fp->addRow(QStringLiteral("Altura"), spAlturaPagina);
-  ckBandaItens = new QCheckBox(QStringLiteral("Faixa de itens"), this);
-  ckBandaItens->setObjectName(QStringLiteral("ckBandaItens"));
-  fp->addRow(ckBandaItens);
-  spTopoItens = duplo("spTopoItens", 2000);
-  spAlturaLinha = duplo("spAlturaLinha", 100);
-  spAlturaLinha->setMinimum(kPasso);
-  spLinhas = new QSpinBox(this);
-  spLinhas->setObjectName(QStringLiteral("spLinhas"));
-  spLinhas->setRange(1, 1000);
-  ckContinua = new QCheckBox(QStringLiteral("Continua na página seguinte"), this);
-  ckContinua->setObjectName(QStringLiteral("ckContinua"));
-  fp->addRow(QStringLiteral("Topo"), spTopoItens);
-  fp->addRow(QStringLiteral("Altura linha"), spAlturaLinha);
-  fp->addRow(QStringLiteral("Linhas"), spLinhas);
-  fp->addRow(ckContinua);
-  lateral->addWidget(grupoPagina);
-
-  lblPosicao = new QLabel(this);
-  lblPosicao->setObjectName(QStringLiteral("lblPosicao"));
-  lateral->addWidget(lblPosicao);
-  B_NovoCampo = botao("B_NovoCampo", QStringLiteral("Novo Campo"));
-  B_NovoCampoItens = botao("B_NovoCampoItens", QStringLiteral("Novo Campo Itens"));
-  B_ExcluiCampo = botao("B_ExcluiCampo", QStringLiteral("Exclui Campo"));
-  B_Imprimir = botao("B_Imprimir", QStringLiteral("&Imprimir"));
-  B_Visualizar = botao("B_Visualizar", QStringLiteral("&Visualizar"));
-  B_Salvar = botao("B_Salvar", QStringLiteral("&Salvar"));
-  B_Fechar = botao("B_Fechar", QStringLiteral("&Fechar"));
-  for (QPushButton* b : {B_NovoCampo, B_NovoCampoItens, B_ExcluiCampo, B_Imprimir, B_Visualizar,
-                         B_Salvar, B_Fechar}) {
-    b->setAutoDefault(false);
-    lateral->addWidget(b);
-  }
-  lateral->addStretch(1);
 
   connect(B_NovoCampo, &QPushButton::clicked, this,
           [this] { widgets::guarded(this, [this] { B_NovoCampoClick(); }); });

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "edocs/documents/LayoutNotaFiscal.h"
 
@@ -19,13 +20,17 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGraphicsRectItem;
 class QGraphicsScene;
-class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 class ItemCampoLayout;
+class SuperficieLayout;
+
+namespace Ui {
+class TF_LayoutNotaFiscalDesigner;
+}
 
 class TF_LayoutNotaFiscalDesigner : public QDialog {
   Q_OBJECT
@@ -44,7 +49,7 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   const edocs::LayoutNotaFiscal& layout() const { return layout_; }
   bool alterado() const { return alterado_; }
 
-  QGraphicsView* ViewPagina = nullptr;
+  SuperficieLayout* ViewPagina = nullptr;
   QGraphicsScene* CenaPagina = nullptr;
   QComboBox* cbCampo = nullptr;  // "(texto fixo)" and every column of the pipelines
   QLineEdit* edtTexto = nullptr;
@@ -100,6 +105,7 @@ class TF_LayoutNotaFiscalDesigner : public QDialog {
   void alterar();
   void ajustarZoom();
 
+  std::unique_ptr<Ui::TF_LayoutNotaFiscalDesigner> ui;
   edocs::LayoutNotaFiscal layout_;
   edocs::CatalogoCamposLayout catalogo_;
   QList<ItemCampoLayout*> itens_;

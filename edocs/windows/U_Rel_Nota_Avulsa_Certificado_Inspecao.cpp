@@ -1,11 +1,9 @@
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 #include <QButtonGroup>
-#include <QToolButton>
 #include <QDate>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +11,13 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimeEdit>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "edocs/operations/SaidasNFe.h"
+#include "edocs/windows/MostraMensagem.h"
 #include "frame/routines/Funcoes.h"
 #include "frame/bases/NumEdit.h"
 #include "frame/U_Datamodule_Library.h"
@@ -27,80 +26,22 @@
 #include "platform/reports/Renderer.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "ui_U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 using edocs::CelulasTexto;
 using edocs::TipoDocumentoCertificado;
 
 namespace {
 
-const QString kSemProdutos = QStringLiteral("Não há produtos para imprimir!");
-const QString kRotinaGuiaQuenfar = QStringLiteral("ex_impressao_guia_transito_ulmaro");
-
-// The product lines of the outgoing invoice (situation 'I'), one row per product
-// description, unit, product and invoice, with the invoice-wide consignee, destination,
-// numbers and totals. `sif`: the first column is the product code with the plant's
-// inspection number, and there is no issue date.
-QString sqlRelatorio(bool sif) {
-  QStringList s;
-  s << QStringLiteral("SELECT --GESTÃO VENDAS");
-  if (sif) s << QStringLiteral("       p.codigo_produto || '/' || e.sif AS codigo_produto_sif,");
-  s << QStringLiteral("       coalesce(p.descricao_certificado, i.descricao) AS descricao,")
-    << QStringLiteral("       i.unidade AS volume1, p.especie_volume AS volume2,")
-    << QStringLiteral("       CASE WHEN i.sequencial_produto IS NULL THEN i.unidade")
-    << QStringLiteral("            ELSE p.especie_volume END AS natureza_volume,")
-    << QStringLiteral("       e.cidade || ' - ' || e.uf AS ponto_embarque, e.cidade,")
-    << QStringLiteral("       e.endereco AS endereco_origem, e.razao_social AS remetente,")
-    << QStringLiteral("       e.razao_social AS embarcador,")
-    << QStringLiteral("       e.estabelecimento_origem, e.sif,")
-    << QStringLiteral("       max(max(coalesce(i.marca, ' '))) OVER () AS marca,")
-    << QStringLiteral(
-           "       c.razao_social AS consignatario_ini, c.razao_social AS consignatario_fim,")
-    << QStringLiteral("       c.razao_social AS consignatario,")
-    << QStringLiteral("       cc.descricao || ' - ' || cc.uf AS destino_ini,")
-    << QStringLiteral("       cc.descricao || ' - ' || cc.uf AS destino_fim,")
-    << QStringLiteral("       cc.descricao || ' - ' || cc.uf AS destino,")
-    << QStringLiteral("       c.endereco || ', ' || c.numero AS endereco_destino_ini,")
-    << QStringLiteral("       c.endereco || ', ' || c.numero AS endereco_destino_fim,")
-    << QStringLiteral("       c.endereco || ', ' || c.numero AS endereco_destino,")
-    << QStringLiteral("       n.nota_saida AS nota_ini, n.nota_saida AS nota_fim,")
-    << QStringLiteral("       n.nota_saida::text AS notas,")
-    << QStringLiteral("       sum(i.quantidade) AS quantidade, sum(i.peso) AS peso,")
-    << QStringLiteral("       count(*) OVER () AS quantidade_total,")
-    << QStringLiteral("       sum(sum(i.peso)) OVER () AS peso_total,");
-  if (!sif) s << QStringLiteral("       n.data_emissao,");
-  s << QStringLiteral("       p.codigo_produto AS produto, n.nota_saida")
-    << QStringLiteral("  FROM zorva_mat.nota_saida n")
-    << QStringLiteral("  JOIN zorva_fin.cliente c ON c.codigo_cliente = n.codigo_cliente")
-    << QStringLiteral("  LEFT JOIN zorva_fin.cidade cc ON cc.id_cidade = c.codigo_cidade")
-    << QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa")
-    << QStringLiteral("  JOIN zorva_mat.item_nota_servico i")
-    << QStringLiteral("    ON i.sequencial_nota_saida = n.sequencial_nota_saida")
-    << QStringLiteral(
-           "  LEFT JOIN zorva_ven.produto p ON p.sequencial_produto = i.sequencial_produto")
-    << QStringLiteral(" WHERE n.sequencial_nota_saida = :NOTA_SAIDA")
-    << QStringLiteral("   AND n.situacao = 'I'")
-    << QStringLiteral(" GROUP BY coalesce(p.descricao_certificado, i.descricao), i.unidade,")
-    << QStringLiteral("          i.sequencial_produto, p.especie_volume, p.codigo_produto,")
-    << QStringLiteral("          n.sequencial_nota_saida, n.nota_saida, n.data_emissao,")
-    << QStringLiteral("          c.razao_social, cc.descricao, cc.uf, c.endereco, c.numero,")
-    << QStringLiteral("          e.cidade, e.uf, e.endereco, e.razao_social,")
-    << QStringLiteral("          e.estabelecimento_origem, e.sif")
-    << QStringLiteral(" ORDER BY descricao");
-  return s.join(QLatin1Char('\n'));
-}
-
-QLineEdit* edit(QWidget* pai, const char* nome, bool maiusculas = false) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(QString::fromLatin1(nome));
-  if (maiusculas)
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-      if (t != t.toUpper()) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-      }
-    });
-  return e;
+// What is typed in `e` is shown in capitals.
+void maiusculas(QLineEdit* e) {
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    if (t != t.toUpper()) {
+      const int pos = e->cursorPosition();
+      e->setText(t.toUpper());
+      e->setCursorPosition(pos);
+    }
+  });
 }
 
 QString texto(const data::DataSet& q, const char* coluna) {
@@ -160,7 +101,7 @@ const QHash<QString, edocs::RotinaCertificado>& edocs::RotinasCertificado() {
        })},
       {QStringLiteral("ex_impressao_guia_transito_quenfar"),
        rotinaPadrao(ImprimeTotaisGuiaTransitoQuenfar)},
-      {kRotinaGuiaQuenfar, rotinaPadrao(ImprimeTotaisGuiaTransitoQuenfar)},
+      {rotinaGuiaComSif(), rotinaPadrao(ImprimeTotaisGuiaTransitoQuenfar)},
       {QStringLiteral("ex_impressao_guia_transito_quenfar_vetrona"),
        rotinaPadrao(ImprimeTotaisGuiaTransitoQuenfarVetrona)},
       {QStringLiteral("ex_impressao_guia_transito_pradomar"),
@@ -174,123 +115,53 @@ const QHash<QString, edocs::RotinaCertificado>& edocs::RotinasCertificado() {
 }
 
 void edocs::abreCertificadoInspecao(data::Session& s, double id_nota_fiscal, QWidget* pai) {
-  const data::Result r =
-      s.exec(QStringLiteral("SELECT n.sequencial_nota_saida, n.nota_saida, n.codigo_empresa,"
-                            "       e.razao_social, e.cidade || ' - ' || e.uf"
-                            "  FROM zorva_mat.nota_saida n"
-                            "  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
-                            " WHERE n.id_nota_fiscal = $1"
-                            " ORDER BY n.sequencial_nota_saida LIMIT 1"),
-             {data::BoundValue{id_nota_fiscal}});
-  if (r.rowCount() == 0) {
-    widgets::Dialogs::warning(
-        QStringLiteral("A NF-e %1 não tem nota fiscal de saída para o certificado.")
-            .arg(qlonglong(id_nota_fiscal)));
+  const NotaCertificadoLida lida = lerNotaCertificado(s, id_nota_fiscal);
+  if (lida.aviso) {
+    mostraMensagem(*lida.aviso);
     return;
   }
-  NotaCertificado n;
-  n.sequencialNotaSaida = r.value(0, 0).toLongLong();
-  n.notaSaida = r.value(0, 1).toLongLong();
-  n.codigoEmpresa = r.value(0, 2).toInt();
-  n.nomeEmpresa = r.value(0, 3).toString();
-  n.cidade = r.value(0, 4).toString();
-  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(n, pai);
+  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(*lida.nota, pai);
   janela.exec();
 }
 
 TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao(
     const edocs::NotaCertificado& nota, QWidget* parent)
-    : TF_Print_Form(parent), nota_(nota) {
+    : TF_Print_Form(parent),
+      ui(std::make_unique<Ui::TF_Rel_Nota_Avulsa_Certificado_Inspecao>()),
+      nota_(nota) {
   setObjectName(QStringLiteral("F_Rel_Nota_Avulsa_Certificado_Inspecao"));
   setWindowTitle(QStringLiteral("Parâmetros de Impressão do Certificado / Guia"));
 
-  auto* g = new QGridLayout(clientArea());
-  rgTipoDocumento = new QGroupBox(QStringLiteral("Tipo Documento"), clientArea());
-  rgTipoDocumento->setObjectName(QStringLiteral("rgTipoDocumento"));
-  auto* tl = new QGridLayout(rgTipoDocumento);
+  ui->setupUi(clientArea());
+  rgTipoDocumento = ui->rgTipoDocumento;
+  edSerie = ui->edSerie;
+  edGrau1 = ui->edGrau1;
+  edGrau2 = ui->edGrau2;
+  edVias = ui->edVias;
+  TirvelDateTimeEdit3 = ui->TirvelDateTimeEdit3;
+  edNumeroLacre = ui->edNumeroLacre;
+  edtEstabelecimentoOrigem = ui->edtEstabelecimentoOrigem;
+  edMeioTransporte = ui->edMeioTransporte;
+  edPlaca = ui->edPlaca;
+  Memo1 = ui->Memo1;
+  EdtSif = ui->EdtSif;
+  lblSif = ui->lblSif;
   tipos_ = new QButtonGroup(this);
-  const QString nomes[] = {QStringLiteral("Guia Trânsito"),
-                           QStringLiteral("Certificado Sanitário")};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(nomes[i], rgTipoDocumento);
-    b->setObjectName(QStringLiteral("rgTipoDocumento%1").arg(i));
-    tipos_->addButton(b, i);
-    tl->addWidget(b, 0, i);
-  }
-  g->addWidget(rgTipoDocumento, 0, 0, 1, 4);
-
-  int linha = 1;
-  auto rotulo = [&](const QString& t, QWidget* w, int coluna, const char* nome = nullptr) {
-    auto* l = new QLabel(t, clientArea());
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    l->setBuddy(w);
-    g->addWidget(l, linha, coluna);
-    g->addWidget(w, linha, coluna + 1);
-    return l;
-  };
-  edSerie = edit(clientArea(), "edSerie");
-  edSerie->setText(QStringLiteral("1"));
-  rotulo(QStringLiteral("Série"), edSerie, 0);
-  edVias = new TNumEdit(clientArea());
-  edVias->setObjectName(QStringLiteral("edVias"));
+  tipos_->addButton(ui->rgTipoDocumento0, 0);
+  tipos_->addButton(ui->rgTipoDocumento1, 1);
   edVias->setDecimals(0);
   edVias->setShowSeparator(true);
   edVias->setValue(3);
-  rotulo(QStringLiteral("Vias"), edVias, 2);
-  ++linha;
-  auto* graus = new QWidget(clientArea());
-  auto* gl = new QHBoxLayout(graus);
-  gl->setContentsMargins(0, 0, 0, 0);
-  edGrau1 = edit(graus, "edGrau1");
-  edGrau1->setText(QStringLiteral("0"));
-  edGrau2 = edit(graus, "edGrau2");
-  edGrau2->setText(QStringLiteral("GRAUS"));
-  gl->addWidget(edGrau1);
-  gl->addWidget(edGrau2);
-  rotulo(QStringLiteral("Graus"), graus, 0);
-  TirvelDateTimeEdit3 = new QTimeEdit(clientArea());
-  TirvelDateTimeEdit3->setObjectName(QStringLiteral("TirvelDateTimeEdit3"));
-  TirvelDateTimeEdit3->setDisplayFormat(QStringLiteral("hh:mm"));
-  rotulo(QStringLiteral("Hora Lacre"), TirvelDateTimeEdit3, 2);
-  ++linha;
-  edNumeroLacre = edit(clientArea(), "edNumeroLacre");
-  rotulo(QStringLiteral("Número Lacre"), edNumeroLacre, 0);
-  EdtSif = edit(clientArea(), "EdtSif");
-  lblSif = rotulo(QStringLiteral("SIF"), EdtSif, 2, "lblSif");
-  ++linha;
-  edtEstabelecimentoOrigem = edit(clientArea(), "edtEstabelecimentoOrigem", true);
-  rotulo(QStringLiteral("Estabelecimento de Origem"), edtEstabelecimentoOrigem, 0);
-  ++linha;
-  edMeioTransporte = edit(clientArea(), "edMeioTransporte", true);
-  rotulo(QStringLiteral("Meio Transporte"), edMeioTransporte, 0);
-  edPlaca = edit(clientArea(), "edPlaca", true);
-  rotulo(QStringLiteral("Placa"), edPlaca, 2);
-  ++linha;
-  Memo1 = new QPlainTextEdit(clientArea());
-  Memo1->setObjectName(QStringLiteral("Memo1"));
+  for (QLineEdit* e : {edtEstabelecimentoOrigem, edMeioTransporte, edPlaca}) maiusculas(e);
   Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  auto* observacoes = new QLabel(QStringLiteral("Observações"), clientArea());
-  observacoes->setBuddy(Memo1);
-  g->addWidget(observacoes, linha, 0, Qt::AlignTop);
-  g->addWidget(Memo1, linha, 1, 1, 3);
 
   data::Session& db = *DataModule_Library->Database1;
-  Q_Parametro_Impressao = new data::Query(db, this);
-  Q_Parametro_Impressao->setObjectName(QStringLiteral("Q_Parametro_Impressao"));
-  Q_Parametro_Impressao->setSql(QStringList{
-      QStringLiteral("SELECT /*PRG 6005*/ coalesce(serie_certificado, '1') AS serie,"),
-      QStringLiteral("       coalesce(graus_certificado, 0) AS graus,"),
-      QStringLiteral("       coalesce(vias_certificado, 3) AS vias, informar_numero_sif"),
-      QStringLiteral("  FROM zorva_ven.parametros WHERE codigo_empresa = :CODIGO_EMPRESA")});
   Q_Verifica_Imprime_Dados = new data::Query(db, this);
   Q_Verifica_Imprime_Dados->setObjectName(QStringLiteral("Q_Verifica_Imprime_Dados"));
-  Q_Verifica_Imprime_Dados->setSql(QStringList{
-      QStringLiteral("SELECT imprime_dados_certificado, codigo_empresa,"),
-      QStringLiteral("       nome_planta_certificado, sif_planta_certificado"),
-      QStringLiteral("  FROM zorva_ven.parametros WHERE codigo_empresa = :CODIGO_EMPRESA")});
+  Q_Verifica_Imprime_Dados->setSql(edocs::sqlDadosImpressaoCertificado());
   Q_Relatorio = new data::Query(db, this);
   Q_Relatorio->setObjectName(QStringLiteral("Q_Relatorio"));
-  sqlRelatorio_ = sqlRelatorio(false);
+  sqlRelatorio_ = edocs::sqlRelatorioCertificado(false);
 
   Visualizador = [this](const reports::Document& doc) {
     TF_Preview p(this);
@@ -314,26 +185,15 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::FormShow() {
       .setAsInteger(nota_.codigoEmpresa);
   Q_Verifica_Imprime_Dados->open();
 
-  Q_Parametro_Impressao->close();
-  Q_Parametro_Impressao->paramByName(QStringLiteral("CODIGO_EMPRESA"))
-      .setAsInteger(nota_.codigoEmpresa);
-  Q_Parametro_Impressao->open();
-  if (!Q_Parametro_Impressao->isEmpty()) {
-    edSerie->setText(Q_Parametro_Impressao->fieldByName(QStringLiteral("SERIE")).asString());
-    edGrau1->setText(Q_Parametro_Impressao->fieldByName(QStringLiteral("GRAUS")).asString());
-    edVias->setValue(Q_Parametro_Impressao->fieldByName(QStringLiteral("VIAS")).asFloat());
-  }
-  const bool informaSif =
-      !Q_Parametro_Impressao->isEmpty() &&
-      Q_Parametro_Impressao->fieldByName(QStringLiteral("INFORMAR_NUMERO_SIF")).asInteger() == 1;
+  const edocs::ParametrosCertificado p = edocs::lerParametrosCertificado(
+      *DataModule_Library->Database1, nota_.codigoEmpresa, EmpresaAtual());
+  if (p.serie) edSerie->setText(*p.serie);
+  if (p.graus) edGrau1->setText(*p.graus);
+  if (p.vias) edVias->setValue(*p.vias);
   EdtSif->clear();
-  EdtSif->setVisible(informaSif);
-  lblSif->setVisible(informaSif);
-  if (informaSif)
-    EdtSif->setText(BuscaValor(QStringLiteral("zorva_fis.empresa"), QStringLiteral("sif"),
-                               QStringLiteral("codigo_empresa"), QString(), EmpresaAtual())
-                        .toString());
-  Q_Parametro_Impressao->close();
+  EdtSif->setVisible(p.informaSif);
+  lblSif->setVisible(p.informaSif);
+  if (p.informaSif) EdtSif->setText(p.sif);
 }
 
 void TF_Rel_Nota_Avulsa_Certificado_Inspecao::B_VisualizaClick(QObject* Sender) {
@@ -346,42 +206,34 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::B_ImprimeClick(QObject* Sender) {
 
 void TF_Rel_Nota_Avulsa_Certificado_Inspecao::imprime(bool visualiza) {
   const int tipo = tipoDocumento();
-  if (tipo < 0) {
-    widgets::Dialogs::information(QStringLiteral("Informe o tipo de Documento para imprimir!"));
+  if (const auto recusa = edocs::recusaTipoCertificado(tipo)) {
+    edocs::mostraMensagem(*recusa);
     return;
   }
-  data::Session& db = *DataModule_Library->Database1;
-  const QString rotinaGuia =
-      ValorConfiguracao(db, QStringLiteral("imprime_guia_transito")).toString().trimmed();
-  const QString rotinaCertificado =
-      ValorConfiguracao(db, QStringLiteral("imprime_certificado_inspecao")).toString().trimmed();
-  if (rotinaGuia == kRotinaGuiaQuenfar) sqlRelatorio_ = sqlRelatorio(true);
+  const edocs::DecisaoImpressaoCertificado d = edocs::decideImpressaoCertificado(
+      tipo, edocs::lerRotinasConfiguradas(*DataModule_Library->Database1));
+  if (d.relatorioComSif) sqlRelatorio_ = edocs::sqlRelatorioCertificado(true);
   Q_Relatorio->close();
   Q_Relatorio->setSql(sqlRelatorio_);
   Q_Relatorio->paramByName(QStringLiteral("NOTA_SAIDA")).setAsInteger(nota_.sequencialNotaSaida);
   Q_Relatorio->open();
   if (Q_Relatorio->isEmpty()) {
-    widgets::Dialogs::error(kSemProdutos);
+    edocs::mostraMensagem(edocs::mensagemSemProdutosCertificado());
     throw widgets::SilentAbort();
   }
-  const auto docTipo = static_cast<TipoDocumentoCertificado>(tipo);
+  const auto docTipo = d.guia ? TipoDocumentoCertificado::GuiaTransito
+                              : TipoDocumentoCertificado::CertificadoSanitario;
   geometria_ = edocs::geometriaCertificado(
-      docTipo, docTipo == TipoDocumentoCertificado::GuiaTransito ? rotinaGuia : rotinaCertificado,
-      geometria_, [this] { return VerificaProdutoComestivelNaoComestivel(); }, layout_comestivel);
+      docTipo, d.rotina, geometria_, [this] { return VerificaProdutoComestivelNaoComestivel(); },
+      layout_comestivel);
 
   paginas_ = {CelulasTexto()};
-  const QString rotina =
-      docTipo == TipoDocumentoCertificado::GuiaTransito ? rotinaGuia : rotinaCertificado;
   const auto& rotinas = edocs::RotinasCertificado();
-  const auto it = rotinas.find(rotina);
-  if (rotina.isEmpty() || it == rotinas.end()) {
+  const auto it = rotinas.find(d.rotina);
+  if (const auto recusa = edocs::recusaRotinaCertificado(d.guia, d.rotina, it != rotinas.end())) {
     // The job is closed without content: nothing reaches the printer.
     paginas_.clear();
-    widgets::Dialogs::error(
-        docTipo == TipoDocumentoCertificado::GuiaTransito
-            ? QStringLiteral("Não foi possível executar a impressão da(s) guia(s) de transito!")
-            : QStringLiteral(
-                  "Não foi possível executar a impressão do(s) certificado(s) sanitário!"));
+    edocs::mostraMensagem(*recusa);
     return;
   }
   (*it)(*this);
@@ -418,27 +270,17 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaDiversos() {
 }
 
 int TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaProdutoComestivelNaoComestivel() {
-  data::Query q(*DataModule_Library->Database1);
-  q.setSql(QStringList{
-      QStringLiteral("SELECT /*PRG#8939*/ DISTINCT coalesce(prod.comestivel, 0) AS comestivel"),
-      QStringLiteral("  FROM zorva_mat.nota_saida ns"),
-      QStringLiteral("  JOIN zorva_mat.item_nota_servico i"),
-      QStringLiteral("    ON i.sequencial_nota_saida = ns.sequencial_nota_saida"),
-      QStringLiteral(
-          "  JOIN zorva_ven.produto prod ON prod.sequencial_produto = i.sequencial_produto"),
-      QStringLiteral(" WHERE ns.nota_saida = :NOTA_SAIDA")});
-  q.paramByName(QStringLiteral("NOTA_SAIDA")).setAsInteger(nota_.notaSaida);
-  q.open();
-  if (q.isEmpty()) {
-    widgets::Dialogs::error(kSemProdutos);
+  const std::optional<int> comestivel =
+      edocs::produtoComestivelCertificado(*DataModule_Library->Database1, nota_.notaSaida);
+  if (!comestivel) {
+    edocs::mostraMensagem(edocs::mensagemSemProdutosCertificado());
     throw widgets::SilentAbort();
   }
-  return int(q.fieldByName(QStringLiteral("COMESTIVEL")).asInteger());
+  return *comestivel;
 }
 
 bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::metodoC() const {
-  return ValorConfiguracao(*DataModule_Library->Database1, QStringLiteral("calculo_faturamento"))
-             .toString() == QLatin1String("METODO_C");
+  return edocs::faturamentoMetodoC(*DataModule_Library->Database1);
 }
 
 edocs::RodapeCertificado TF_Rel_Nota_Avulsa_Certificado_Inspecao::rodape() const {

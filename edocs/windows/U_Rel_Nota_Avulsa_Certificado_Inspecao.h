@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "edocs/documents/CertificadoSanitario.h"
+#include "edocs/rules/RegrasCertificadoInspecao.h"
 #include "frame/bases/C_Print_Form.h"
 
 class QButtonGroup;
@@ -29,16 +31,11 @@ class Session;
 
 class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
-namespace edocs {
+namespace Ui {
+class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+}
 
-// What the window needs of the outgoing invoice and of the manager's current NF-e.
-struct NotaCertificado {
-  qlonglong sequencialNotaSaida = 0;
-  qlonglong notaSaida = 0;
-  int codigoEmpresa = 0;
-  QString nomeEmpresa;  // the manager's NOME_EMPRESA
-  QString cidade;       // the manager's CIDADE
-};
+namespace edocs {
 
 // A print routine: writes the product lines of Q_Relatorio and the form's footer into
 // the window's page, using the counters and helpers below.
@@ -73,7 +70,6 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   QLineEdit* EdtSif = nullptr;
   QLabel* lblSif = nullptr;
 
-  data::Query* Q_Parametro_Impressao = nullptr;
   data::Query* Q_Verifica_Imprime_Dados = nullptr;
   data::Query* Q_Relatorio = nullptr;
 
@@ -117,6 +113,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
 
  private:
   void imprime(bool visualiza);
+  std::unique_ptr<Ui::TF_Rel_Nota_Avulsa_Certificado_Inspecao> ui;
   edocs::NotaCertificado nota_;
   QButtonGroup* tipos_ = nullptr;
   edocs::GeometriaTexto geometria_;

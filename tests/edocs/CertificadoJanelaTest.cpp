@@ -81,6 +81,24 @@ TEST_F(CertificadoJanela, ParametrosAoMostrar) {
   EXPECT_EQ(outra.edVias->Value(), 3);  // no parameters row: the form's defaults
 }
 
+// Tab (and Enter) go through the typed fields in the form's order.
+TEST_F(CertificadoJanela, OrdemDosCampos) {
+  auto& w = abre();
+  QStringList ordem;
+  QWidget* primeiro = w.findChild<QWidget*>(QStringLiteral("rgTipoDocumento0"));
+  ASSERT_TRUE(primeiro);
+  QWidget* c = primeiro;
+  do {
+    if (c->isVisibleTo(&w) && (c->focusPolicy() & Qt::TabFocus) &&
+        w.clientArea()->isAncestorOf(c) && !c->objectName().startsWith(QLatin1String("qt_")))
+      ordem << c->objectName();
+    c = c->nextInFocusChain();
+  } while (c != primeiro);
+  EXPECT_EQ(ordem.join(QLatin1Char(' ')).toStdString(),
+            "rgTipoDocumento0 rgTipoDocumento1 edSerie edVias edGrau1 edGrau2 TirvelDateTimeEdit3 "
+            "edNumeroLacre EdtSif edtEstabelecimentoOrigem edMeioTransporte edPlaca Memo1");
+}
+
 TEST_F(CertificadoJanela, CertificadoEGuiaPelasRotinas) {
   auto& w = abre();
   widgets::ScriptedDialogs dialogos;

@@ -25,6 +25,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/PreImpresso.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
+#include "edocs/windows/SuperficieLayout.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/bases/U_Relatorio_Default.h"
@@ -58,6 +59,26 @@ QRectF caixaNoPdf(const QString& arquivo, const QString& texto) {
 }
 
 }  // namespace
+
+// Tab goes from the page through the field's, the page's and the band's properties to
+// the buttons, in the form's order.
+TEST(LayoutNotaFiscalDesigner, OrdemDosControles) {
+  TF_LayoutNotaFiscalDesigner d(TF_LayoutNotaFiscalDetalhe::layoutNovo(), {});
+  QStringList ordem;
+  QWidget* c = d.ViewPagina;
+  do {
+    // (the view's viewport and the spin boxes' own line edits are no controls of ours)
+    if (c->isVisibleTo(&d) && (c->focusPolicy() & Qt::TabFocus) && d.isAncestorOf(c) &&
+        !c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+      ordem << c->objectName();
+    c = c->nextInFocusChain();
+  } while (c != d.ViewPagina);
+  EXPECT_EQ(ordem.join(QLatin1Char(' ')).toStdString(),
+            "ViewPagina cbCampo edtTexto spX spY spLargura spAltura cbAlinhamento edtFormato "
+            "spTamanhoFonte ckNegrito ckQuebraLinha spLarguraPagina spAlturaPagina ckBandaItens "
+            "spTopoItens spAlturaLinha spLinhas ckContinua B_NovoCampo B_NovoCampoItens "
+            "B_ExcluiCampo B_Imprimir B_Visualizar B_Salvar B_Fechar");
+}
 
 TEST_F(LayoutNotaFiscalJanela, CampoMovidoSalvoReabertoEImpresso) {
   TF_LayoutNotaFiscal lista;

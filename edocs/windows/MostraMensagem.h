@@ -1,0 +1,19 @@
+#pragma once
+
+// Shows a rule's message through the message service, with its caption (the
+// service's own for its icon when it has none).
+
+#include "edocs/rules/MensagemJanela.h"
+#include "platform/widgets/Dialogs.h"
+
+namespace edocs {
+
+inline void mostraMensagem(const MensagemJanela& m) {
+  const widgets::MsgIcon icone = m.icone == IconeMensagem::Informacao
+                                     ? widgets::MsgIcon::Information
+                                 : m.icone == IconeMensagem::Aviso ? widgets::MsgIcon::Warning
+                                                                   : widgets::MsgIcon::Error;
+  widgets::Dialogs::message(icone, m.titulo, m.texto);
+}
+
+}  // namespace edocs
