@@ -69,13 +69,8 @@ QString sqlNotasEpec() {
 void limparTratadosEpec(data::Session& s) { limparChave(s, kChaveTratados); }
 
 void regenerarNFeEPEC(data::Session& s, double id_nota_fiscal) {
-  auto desligar = [&s] {
-    try {
-      s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
-    } catch (...) {
-    }
-  };
   try {
+    // The switch-off belongs to the unit of work: when it fails, nothing is kept.
     data::Transaction t(s);
     s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
     const data::Result nota =
@@ -93,12 +88,18 @@ void regenerarNFeEPEC(data::Session& s, double id_nota_fiscal) {
         s.exec(QStringLiteral("SELECT pkg_item_nota.gerar_item_nfe($1, CAST($2 AS text), 1)"),
                {{itens.value(i, 0)}, {origem}});
     }
+    s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
     t.commit();
   } catch (...) {
-    desligar();
+    // The regeneration's own error goes on; the session leaves the replication mode
+    // whatever the rollback restored. A failure of this switch-off on a session that
+    // just failed adds nothing to the error being thrown.
+    try {
+      s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
+    } catch (const data::DatabaseError&) {
+    }
     throw;
   }
-  desligar();
 }
 
 void entregarSelecaoEpec(data::Session& s, const QList<double>& ids, bool regenerar) {

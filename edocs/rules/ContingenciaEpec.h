@@ -25,7 +25,8 @@ QString sqlNotasEpec();
 void limparTratadosEpec(data::Session& s);
 
 // Regenerates one document's NF-e rows from its source document (the header, then each
-// item of the source) in one unit of work under the replication-mode bracket.
+// item of the source) in one unit of work under the replication-mode bracket. A failure
+// undoes the whole regeneration, the bracket included, and is thrown as it came.
 void regenerarNFeEPEC(data::Session& s, double id_nota_fiscal);
 
 // The ticked documents become the selection (key 1, the service invoices' titles of key
