@@ -583,8 +583,9 @@ void TF_eDoc::FormShow() {
             ? Q_Parametros->fieldByName(QStringLiteral("IMPRESSORAS_EDOC")).asString()
             : QString();
     painelImpressora_->carregarPreferenciasUsuario(sessao_, impressoras);
-  } catch (const std::exception& e) {
-    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    // The window opens all the same; the failure reaches the error window as it came.
+    widgets::handleEventError(this, std::current_exception());
   }
   PainelModo->faixaAlerta()->hide();
   PainelModo->faixaAlerta()->setEnabled(false);
@@ -624,8 +625,9 @@ void TF_eDoc::FormClose() {
   RichProgresso->limparLog();
   try {
     painelImpressora_->gravarPreferenciasUsuario(sessao_);
-  } catch (const std::exception& e) {
-    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    // The window closes all the same; the failure reaches the error window as it came.
+    widgets::handleEventError(this, std::current_exception());
   }
 }
 
@@ -663,6 +665,9 @@ void TF_eDoc::setarParametrosManager(const QVariant& cnpj) {
     const QString outro = cnpj.isNull() || !cnpj.isValid() ? QString() : cnpj.toString();
     manager_.setConexao(edocs::ConexaoManager::aPartirDe(p, outro));
     parametrosModo();
+  } catch (const data::DatabaseError&) {
+    // Not a fault of the configuration: the read itself failed, and the caller stops.
+    throw;
   } catch (const std::exception& e) {
     widgets::Dialogs::message(widgets::MsgIcon::Error, windowTitle(),
                               QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. "
