@@ -15,6 +15,7 @@
 #include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/CargaEdoc.h"
 #include "edocs/rules/DesfazerFaturamento.h"
+#include "edocs/rules/GerenciadorEdoc.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/rules/OperacoesNFe.h"
 #include "edocs/rules/PassosExternos.h"
@@ -53,39 +54,6 @@ data::Session& sessaoDoModulo() {
 
 const QString kSemDocumento =
     QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado");
-const QString kSelecioneNota = QStringLiteral("Atenção! Selecione uma nota para prosseguir! ");
-
-// The columns of the NF-e page's query; the two branches differ only in the view's
-// "visualizar" condition, which a 5860 installation does not apply.
-QStringList sqlNFe() {
-  const QString colunas = QStringLiteral(
-      "SELECT n.*, 1 AS sel, v.cnpj_emit,"
-      "       CASE WHEN n.tipo_documento = 1 THEN 'Saída' ELSE 'Entrada' END AS tipo,"
-      "       substr(zorva_nfe.descricao_situacao(n.situacao, 'NF'), 1, 100) AS situacao_nota,"
-      "       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS modo,"
-      "       concat(n.numero_protocolo, ' - ',"
-      "              to_char(n.data_autorizacao, 'dd/mm/yyyy HH24:MI:SS')) AS protocolo,"
-      "       concat(n.numero_protocolo_cancelamento, ' - ',"
-      "              to_char(n.data_cancelamento, 'dd/mm/yyyy HH24:MI:SS')) AS "
-      "protocolo_cancelamento,"
-      "       pkg_nota_fiscal.linha_digitavel_nota(n.sequencial_nota) AS linha_digitavel"
-      "  FROM zorva_nfe.nota_fiscal n"
-      "  JOIN zorva_nfe.vw_nfe2 v ON v.id_nota_fiscal = n.id_nota_fiscal"
-      " WHERE n.id_nota_fiscal = :id_nota_fiscal");
-  const QString pais =
-      QStringLiteral("coalesce((SELECT c.codigo_pais_empresa FROM zorva.config_zorva c), 0)");
-  return {colunas,
-          QStringLiteral("   AND ") + pais + QStringLiteral(" <> 5860 AND v.visualizar = 1"),
-          QStringLiteral("UNION ALL"), colunas,
-          QStringLiteral("   AND ") + pais + QStringLiteral(" = 5860")};
-}
-
-QString numeroTexto(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return {};
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok ? QString::number(d, 'f', 0) : v.toString();
-}
 
 // The cancellation dialog of printed invoices, with the run's reprint flag.
 class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
@@ -136,7 +104,7 @@ void TF_eDoc::montaQueries() {
     return q;
   };
   Q_NFe = query("Q_NFe");
-  Q_NFe->setSql(sqlNFe());
+  Q_NFe->setSql(edocs::sqlNFeGerenciador());
   Q_NFe->paramByName(QStringLiteral("id_nota_fiscal")).setDataType(data::FieldType::Float);
   Q_NFe->setCachedUpdates(true);
   Q_NFe->afterOpen = [](data::DataSet& ds) {
@@ -148,90 +116,26 @@ void TF_eDoc::montaQueries() {
   };
 
   Q_NFeSelecionada = query("Q_NFeSelecionada");
-  Q_NFeSelecionada->setSql(QStringList{
-      QStringLiteral(
-          "SELECT n.id_nota_fiscal, n.serie, n.especie, n.numero_documento, n.situacao,"),
-      QStringLiteral("       n.chave_acesso,"),
-      QStringLiteral("       substr(zorva_nfe.descricao_situacao(n.situacao, 'NF'), 1, 100) AS "
-                     "situacao_nota,"),
-      QStringLiteral("       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS "
-                     "modo,"),
-      QStringLiteral("       zorva_nfe.entidade_destinatario(n.id_nota_fiscal) AS id_entidade_dest,"),
-      QStringLiteral("       n.nome_dest, n.sequencial_nota,"),
-      QStringLiteral("       n.tipo_documento, n.forma_emissao, e.razao_social AS nome_empresa,"),
-      QStringLiteral("       e.cidade || ' - ' || e.uf AS cidade, n.codigo_empresa,"),
-      QStringLiteral("       coalesce(vp.nfe_tarja_cancelada, 0) AS nfe_tarja_cancelada,"),
-      QStringLiteral("       coalesce(vp.imprime_documento_pdf, 0) AS imprime_documento_pdf,"),
-      QStringLiteral("       pkg_nota_fiscal.linha_digitavel_nota(n.sequencial_nota) AS "
-                     "linha_digitavel,"),
-      QStringLiteral("       0 AS cte_importado_terceiro, 0 AS id_recepcao_produto,"),
-      QStringLiteral("       0 AS sequencial_pedido_destino, 0 AS finalizada_tranferencia_pedido,"),
-      QStringLiteral("       0 AS botao_tranferencia_pedido,"),
-      // The sales order the NF-e's exit invoice billed, and its items shipped with the
-      // reader (their boxes move between orders when the invoice is cancelled).
-      QStringLiteral("       (SELECT count(*) FROM zorva_mat.nota_saida ns"),
-      QStringLiteral("          JOIN zorva_ven.item_pedido ip"),
-      QStringLiteral("            ON ip.sequencial_pedido = ns.sequencial_pedido"),
-      QStringLiteral("         WHERE ns.id_nota_fiscal = n.id_nota_fiscal"),
-      QStringLiteral("           AND ip.modo_embarque = 'L') AS qtd_itens_leitor,"),
-      QStringLiteral("       'Não' AS reentrega,"),
-      QStringLiteral("       (SELECT max(ns.sequencial_pedido) FROM zorva_mat.nota_saida ns"),
-      QStringLiteral("         WHERE ns.id_nota_fiscal = n.id_nota_fiscal) AS sequencial_pedido"),
-      QStringLiteral("  FROM zorva_nfe.nota_fiscal n"),
-      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"),
-      QStringLiteral("  LEFT JOIN zorva_ven.parametros vp ON vp.codigo_empresa = n.codigo_empresa"),
-      QStringLiteral(" WHERE n.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c"),
-      QStringLiteral("                             WHERE c.chave = 1)"),
-      QStringLiteral(" ORDER BY n.data_criacao, n.serie, n.especie, n.numero_documento")});
+  Q_NFeSelecionada->setSql(edocs::sqlNFeSelecionadaGerenciador());
   Q_NFeSelecionada->setCachedUpdates(true);
 
   Q_Parametros = query("Q_Parametros");
-  Q_Parametros->setSql(QStringList{
-      // The manager's password is not among them: only the connection set-up reads it.
-      QStringLiteral("SELECT p.codigo_empresa, p.versao_xml, p.identificacao_ambiente_nfe,"),
-      QStringLiteral("       p.envia_hash_resp_tecnico, p.id_csrt_resp_tecnico, p.edoc_host,"),
-      QStringLiteral("       p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_delimitador,"),
-      QStringLiteral("       p.edoc_serie_scan, p.edoc_motivos_contingencia, p.impressoras_edoc,"),
-      QStringLiteral("       p.versao_cte_modal, p.qtd_dias_notificacao, p.ativa_controle_epec,"),
-      QStringLiteral("       p.controle_epec_intervalo,"),
-      QStringLiteral("       zorva.so_numero(e.cgc) AS cnpj, e.cidade, e.uf AS uf_empresa,"),
-      QStringLiteral("       CASE WHEN e.uf IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', "
-                     "'RN', 'RO',"),
-      QStringLiteral("                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO')"),
-      QStringLiteral("            THEN 'SVC-AN' ELSE 'SVC-RS' END AS svc,"),
-      QStringLiteral("       0 AS enviar_email_boleto"),
-      QStringLiteral("  FROM zorva_nfe.parametros p"),
-      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"),
-      QStringLiteral("  LEFT JOIN zorva_fin.parametros f ON f.codigo_empresa = p.codigo_empresa"),
-      QStringLiteral(" WHERE p.codigo_empresa = :codigo_empresa")});
+  Q_Parametros->setSql(edocs::sqlParametrosGerenciador());
   Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setDataType(data::FieldType::Float);
 
   Q_ParametrosVendas = query("Q_ParametrosVendas");
-  Q_ParametrosVendas->setSql(QStringList{
-      QStringLiteral("SELECT CASE WHEN vp.utiliza_monitoramento_viagem = 1"),
-      QStringLiteral("             AND vp.layout_integracao = 'R' THEN 1 ELSE 0 END"),
-      QStringLiteral("         AS utiliza_monitoramento_viagem,"),
-      QStringLiteral(
-          "       vp.imprime_recibo_pgto_entrega, vp.utiliza_nfe, vp.integra_safe_trace,"),
-      QStringLiteral("       vp.nao_enviar_transp_op_intermun, vp.id_documento_termo_compromisso,"),
-      QStringLiteral("       CASE WHEN length(e.cgc) = 11 THEN 'F' ELSE 'J' END AS tipo_pessoa"),
-      QStringLiteral("  FROM zorva_ven.parametros vp"),
-      QStringLiteral("  JOIN zorva_fis.empresa e ON e.codigo_empresa = vp.codigo_empresa"),
-      QStringLiteral(" WHERE vp.codigo_empresa = :CODIGO_EMPRESA")});
+  Q_ParametrosVendas->setSql(edocs::sqlParametrosVendasGerenciador());
   Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA"))
       .setDataType(data::FieldType::Float);
 
   // The lists of the other documents: their tables come with the subsystems that own
   // them, so each reads no row yet; the columns are the ones the pages show.
-  auto lista = [&](const char* nome, const QString& colunas) {
+  auto lista = [&](const char* nome, bool nfse) {
     data::Query* q = query(nome);
-    q->setSql(QStringLiteral("SELECT ") + colunas + QStringLiteral(" WHERE false"));
+    q->setSql(edocs::sqlListaDocumentosGerenciador(nfse));
     q->setCachedUpdates(true);
     return q;
   };
-  const QString documentos = QStringLiteral(
-      "0 AS sel, n.id_nota_fiscal, n.numero_documento, n.serie, n.chave_acesso, n.situacao,"
-      " n.nome_dest, n.valor_total, 'Não' AS reentrega FROM zorva_nfe.nota_fiscal n");
   Q_Romaneio = query("Q_Romaneio");
   Q_Romaneio->setSql(edocs::sqlRomaneio());
   Q_Romaneio->setCachedUpdates(true);
@@ -242,13 +146,12 @@ void TF_eDoc::montaQueries() {
       .setDataType(data::FieldType::Float);
   Q_OrdemCompra->setCachedUpdates(true);
   Q_OrdemCompra->afterOpen = Q_NFe->afterOpen;
-  Q_Cte = lista("Q_Cte", documentos);
-  Q_Viagem = lista("Q_Viagem", documentos);
+  Q_Cte = lista("Q_Cte", false);
+  Q_Viagem = lista("Q_Viagem", false);
   Q_ViagemCteNfe = query("Q_ViagemCteNfe");
   Q_ViagemCteNfe->setSql(edocs::sqlViagemCteNfe());
-  Q_MDFe = lista("Q_MDFe", documentos);
-  Q_NFSe = lista("Q_NFSe", documentos + QStringLiteral(", (SELECT NULL::numeric AS "
-                                                       "sequencial_titulo_receber) t"));
+  Q_MDFe = lista("Q_MDFe", false);
+  Q_NFSe = lista("Q_NFSe", true);
 }
 
 void TF_eDoc::monta() {
@@ -496,18 +399,9 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
   escolheEmissao(empresa, 605, false);
 
   // 8. The ICMS payment guide of the cattle purchase an NF-e settled.
-  V_ExistGuiaRecolhimento = false;
-  if (Q_NFe->fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("FE")) {
-    const data::Result ordem = sessao_.exec(
-        QStringLiteral("SELECT a.id_ordem_compra_gado FROM zorva_pec.acerto a"
-                       "  JOIN zorva_pec.acerto_nota_fiscal n ON n.id_acerto = a.id_acerto"
-                       " WHERE n.sequencial_nota_entrada = $1 LIMIT 1"),
-        {data::BoundValue{Q_NFe->fieldByName(QStringLiteral("SEQUENCIAL_NOTA")).value(),
-                          data::FieldType::Float}});
-    if (ordem.rowCount() > 0)
-      V_ExistGuiaRecolhimento =
-          existeGuiaRecolhimentoICMS(ordem.value(0, 0).toDouble(), int(empresa));
-  }
+  V_ExistGuiaRecolhimento = edocs::existeGuiaRecolhimentoNFe(
+      sessao_, Q_NFe->fieldByName(QStringLiteral("ORIGEM")).asString(),
+      Q_NFe->fieldByName(QStringLiteral("SEQUENCIAL_NOTA")).value(), int(empresa));
 
   // 9. The window; then the NF-e as the operations left it.
   fechado_ = false;
@@ -538,10 +432,7 @@ void TF_eDoc::leParametrosEmpresa(double empresa) {
 }
 
 void TF_eDoc::escolheEmissao(double empresa, int altura, bool mostraCertificadoAntes) {
-  const data::Result r = sessao_.exec(
-      QStringLiteral("SELECT utiliza_nfe FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
-      {data::BoundValue{empresa, data::FieldType::Float}});
-  const bool utilizaNfe = r.rowCount() > 0 && !r.isNull(0, 0) && r.value(0, 0).toInt() == 1;
+  const bool utilizaNfe = edocs::emiteNFeManager(sessao_, empresa);
   if (!utilizaNfe) {
     Panel1->hide();
     PainelModo->faixaCertificado()->hide();
@@ -685,8 +576,9 @@ void TF_eDoc::FormShow() {
             ? Q_Parametros->fieldByName(QStringLiteral("IMPRESSORAS_EDOC")).asString()
             : QString();
     painelImpressora_->carregarPreferenciasUsuario(sessao_, impressoras);
-  } catch (const std::exception& e) {
-    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    // The window opens all the same; the failure reaches the error window as it came.
+    widgets::handleEventError(this, std::current_exception());
   }
   PainelModo->faixaAlerta()->hide();
   PainelModo->faixaAlerta()->setEnabled(false);
@@ -726,8 +618,9 @@ void TF_eDoc::FormClose() {
   RichProgresso->limparLog();
   try {
     painelImpressora_->gravarPreferenciasUsuario(sessao_);
-  } catch (const std::exception& e) {
-    widgets::Dialogs::error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    // The window closes all the same; the failure reaches the error window as it came.
+    widgets::handleEventError(this, std::current_exception());
   }
 }
 
@@ -765,6 +658,9 @@ void TF_eDoc::setarParametrosManager(const QVariant& cnpj) {
     const QString outro = cnpj.isNull() || !cnpj.isValid() ? QString() : cnpj.toString();
     manager_.setConexao(edocs::ConexaoManager::aPartirDe(p, outro));
     parametrosModo();
+  } catch (const data::DatabaseError&) {
+    // Not a fault of the configuration: the read itself failed, and the caller stops.
+    throw;
   } catch (const std::exception& e) {
     widgets::Dialogs::message(widgets::MsgIcon::Error, windowTitle(),
                               QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. "
@@ -1043,44 +939,17 @@ void TF_eDoc::inverterSelecao() {
 }
 
 bool TF_eDoc::verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>& selecao) {
-  QStringList recusadas;
-  for (const edocs::NFeSelecionada& s : selecao) {
-    const bool contingencia =
-        (s.situacao == QLatin1String("D") || s.situacao == QLatin1String("P")) &&
-        s.forma_emissao != 1;
-    if (s.situacao != QLatin1String("A") && !contingencia)
-      recusadas << numeroTexto(s.numero_documento);
-  }
-  if (!recusadas.isEmpty()) {
-    aviso(QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") +
-          recusadas.join(QLatin1Char(',')) +
-          QStringLiteral(" pois somente é permitido a impressão de Documentos de notas fiscais "
-                         "Autorizadas ou Emitidas em Contingência! "));
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    aviso(kSelecioneNota);
-    return false;
-  }
-  return true;
+  const QString recusa = edocs::recusaSelecaoImpressao(selecao);
+  if (recusa.isEmpty()) return true;
+  aviso(recusa);
+  return false;
 }
 
 bool TF_eDoc::verificaSelecaoReenviarEmail(const QList<edocs::NFeSelecionada>& selecao) {
-  QStringList recusadas;
-  for (const edocs::NFeSelecionada& s : selecao)
-    if (!s.situacao.startsWith(QLatin1Char('A')) && !s.situacao.startsWith(QLatin1Char('C')))
-      recusadas << numeroTexto(s.numero_documento);
-  if (!recusadas.isEmpty()) {
-    aviso(QStringLiteral("Para a(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
-          QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
-                         "enviar e-mail de notas fiscais Autorizadas ou Canceladas! "));
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    aviso(kSelecioneNota);
-    return false;
-  }
-  return true;
+  const QString recusa = edocs::recusaSelecaoEmail(selecao);
+  if (recusa.isEmpty()) return true;
+  aviso(recusa);
+  return false;
 }
 
 void TF_eDoc::marcarSelecionadosNFe(const QList<edocs::NFeSelecionada>& processadas) {

@@ -12,6 +12,7 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "edocs/rules/ContingenciaEpec.h"
 #include "edocs/rules/OperacoesNFe.h"
 #include "frame/Application.h"
 #include "frame/U_RotinasInterface.h"
@@ -21,63 +22,6 @@
 #include "platform/widgets/SilentAbort.h"
 
 namespace {
-
-constexpr int kChaveSelecao = 1;      // the documents an operation works on
-constexpr int kChaveTratados = 2;     // the documents handled in this dialog
-constexpr int kChaveNfseTitulo = 10;  // the service invoices' selection
-
-const char* const kSqlNota =
-    R"(SELECT CASE WHEN nf.situacao IN ('P', 'D', 'R') THEN 1 ELSE 0 END AS sel,
-       coalesce(m.codigo, '55') AS modelo, nf.especie, nf.serie, nf.numero_documento,
-       substr(zorva_nfe.descricao_situacao(nf.situacao, 'NF'), 1, 100) AS descricao_situacao,
-       substr(zorva_nfe.descricao_forma_emissao(nf.forma_emissao), 1, 100) AS descricao_forma_emissao,
-       c.descricao AS categoria, nf.cnpj_destinatario AS destinatario, nf.nome_dest,
-       nf.data_emissao, nf.data_saida_entrada, nf.valor_total,
-       nf.usuario_criacao || ' ' || to_char(nf.data_criacao, 'DD/MM/YYYY HH24:MI:SS') AS criacao,
-       nf.id_nota_fiscal, nf.chave_acesso, nf.situacao, nf.codigo_empresa, nf.tipo_documento,
-       nf.forma_emissao, nf.peso_bruto,
-       count(*) FILTER (WHERE nf.situacao IN ('R', 'P')) OVER () AS qtd_erros,
-       count(*) FILTER (WHERE nf.situacao = 'A') OVER () AS qtd_autorizados,
-       count(*) OVER () AS qtd_total
-  FROM zorva_nfe.nota_fiscal nf
-  LEFT JOIN zorva_fis.modelo_documento_efd m ON m.id_modelo_documento_efd = nf.id_modelo_documento_efd
-  LEFT JOIN zorva_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = nf.categoria
- WHERE nf.forma_emissao = 4
-   AND (nf.situacao IN ('P', 'R')
-        OR nf.id_nota_fiscal IN (SELECT ci.numero FROM zorva.clausula_in ci WHERE ci.chave = 2))
- ORDER BY nf.numero_documento, nf.id_nota_fiscal)";
-
-// The selected-documents read of the manager window: the NF-e under key 1.
-const char* const kSqlSelecionadas =
-    R"(SELECT nf.id_nota_fiscal, nf.serie, nf.especie, nf.numero_documento,
-       nf.situacao, nf.chave_acesso, zorva_nfe.descricao_situacao(nf.situacao, 'NF') AS situacao_nota,
-       zorva_nfe.descricao_forma_emissao(nf.forma_emissao) AS modo, nf.nome_dest,
-       nf.sequencial_nota, nf.tipo_documento, nf.forma_emissao, nf.codigo_empresa,
-       pkg_nota_fiscal.linha_digitavel_nota(nf.sequencial_nota) AS linha_digitavel
-  FROM zorva_nfe.nota_fiscal nf
- WHERE nf.id_nota_fiscal IN (SELECT ci.numero FROM zorva.clausula_in ci WHERE ci.chave = 1)
- ORDER BY nf.data_criacao, nf.serie, nf.especie, nf.numero_documento)";
-
-void limparChave(data::Session& s, int chave) {
-  s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = $1"), {{chave}});
-}
-
-void inserirChave(data::Session& s, int chave, double id) {
-  s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES ($1, $2)"),
-         {{chave}, {id}});
-}
-
-// The items of a document's source, by its origin: the stock items of an incoming
-// invoice for the origins our NF-e packages generate.
-QString sqlItensOrigem(const QString& origem) {
-  const QString o = origem.trimmed().toUpper();
-  if (o == QLatin1String("ES") || o == QLatin1String("NE") || o == QLatin1String("FE") ||
-      o == QLatin1String("DV"))
-    return QStringLiteral(
-        "SELECT sequencial_item_entrada FROM zorva_mat.item_entrada "
-        "WHERE sequencial_nota_entrada = $1 ORDER BY sequencial_item_entrada");
-  return {};
-}
 
 // The selection column drawn as a check box: a click or the space bar ticks or unticks
 // the row (1/0 in the list's cache); the value is never typed.
@@ -204,7 +148,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
 
   Q_Nota = new data::Query(janela_.sessao(), this);
   Q_Nota->setObjectName(QStringLiteral("Q_Nota"));
-  Q_Nota->setSql(QString::fromUtf8(kSqlNota));
+  Q_Nota->setSql(edocs::sqlNotasEpec());
   Q_Nota->setCachedUpdates(true);
   // No statements: the ticks stay in the cache.
   upd_Nota = new data::UpdateSql(this);
@@ -277,7 +221,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(edocs::JanelaEdoc& janela, QWid
   // A new opening starts with no handled documents.
   vEnviandoSefaz = false;
   qtdEnvio = 0;
-  limparChave(janela_.sessao(), kChaveTratados);
+  edocs::limparTratadosEpec(janela_.sessao());
 }
 
 TF_eDocContingenciaEPEC::~TF_eDocContingenciaEPEC() = default;
@@ -336,61 +280,7 @@ void TF_eDocContingenciaEPEC::habilitarControles(bool habilitar) {
 }
 
 void TF_eDocContingenciaEPEC::regenerarNFeEPEC(double id_nota_fiscal) {
-  data::Session& s = janela_.sessao();
-  auto desligar = [&s] {
-    try {
-      s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
-    } catch (...) {
-    }
-  };
-  try {
-    data::Transaction t(s);
-    s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
-    const data::Result nota =
-        s.execOne(QStringLiteral("SELECT sequencial_nota, origem FROM zorva_nfe.nota_fiscal "
-                                 "WHERE id_nota_fiscal = $1"),
-                  {{id_nota_fiscal}});
-    const QVariant sequencial = nota.value(0, 0);
-    const QString origem = nota.text(0, 1);
-    s.exec(QStringLiteral("SELECT pkg_nota_fiscal.gerar_nfe($1, CAST($2 AS text), 1)"),
-           {{sequencial}, {origem}});
-    const QString sqlItens = sqlItensOrigem(origem);
-    if (!sqlItens.isEmpty()) {
-      const data::Result itens = s.exec(sqlItens, {{sequencial}});
-      for (int i = 0; i < itens.rowCount(); ++i)
-        s.exec(QStringLiteral("SELECT pkg_item_nota.gerar_item_nfe($1, CAST($2 AS text), 1)"),
-               {{itens.value(i, 0)}, {origem}});
-    }
-    t.commit();
-  } catch (...) {
-    desligar();
-    throw;
-  }
-  desligar();
-}
-
-QList<edocs::NFeSelecionada> TF_eDocContingenciaEPEC::lerSelecionadas() {
-  const data::Result r = janela_.sessao().exec(QString::fromUtf8(kSqlSelecionadas));
-  QList<edocs::NFeSelecionada> lista;
-  for (int i = 0; i < r.rowCount(); ++i) {
-    edocs::NFeSelecionada n;
-    n.id_nota_fiscal = r.value(i, 0).toDouble();
-    n.serie = r.text(i, 1);
-    n.especie = r.text(i, 2);
-    n.numero_documento = r.value(i, 3);
-    n.situacao = r.text(i, 4);
-    n.chave_acesso = r.text(i, 5);
-    n.situacao_nota = r.text(i, 6);
-    n.modo = r.text(i, 7);
-    n.nome_dest = r.text(i, 8);
-    n.sequencial_nota = r.value(i, 9);
-    n.tipo_documento = r.value(i, 10).toInt();
-    n.forma_emissao = r.value(i, 11).toInt();
-    n.codigo_empresa = r.value(i, 12).toInt();
-    n.linha_digitavel = r.text(i, 13);
-    lista << n;
-  }
-  return lista;
+  edocs::regenerarNFeEPEC(janela_.sessao(), id_nota_fiscal);
 }
 
 void TF_eDocContingenciaEPEC::processarDocumentosEPEC(bool regenerar) {
@@ -405,23 +295,17 @@ void TF_eDocContingenciaEPEC::processarDocumentosEPEC(bool regenerar) {
   try {
     if (!Q_Nota->active()) abrirNotas();
     postarEdicao();  // a tick typed in the grid counts
-    limparChave(s, kChaveSelecao);
-    limparChave(s, kChaveNfseTitulo);
     QList<double> marcados;
     Q_Nota->disableControls();
     for (Q_Nota->first(); !Q_Nota->eof(); Q_Nota->next())
       if (Q_Nota->fieldByName(QStringLiteral("sel")).asInteger() == 1)
         marcados << Q_Nota->fieldByName(QStringLiteral("id_nota_fiscal")).asFloat();
     Q_Nota->enableControls();
-    for (double id : marcados) {
-      if (regenerar) regenerarNFeEPEC(id);
-      inserirChave(s, kChaveSelecao, id);
-      inserirChave(s, kChaveTratados, id);
-    }
+    edocs::entregarSelecaoEpec(s, marcados, regenerar);
     qtdEnvio = 0;
     RichProgresso->clear();
     exibirLog(QStringLiteral("Aguarde o processamento em vermelho"), edocs::CorLog::Vermelho);
-    const QList<edocs::NFeSelecionada> selecao = lerSelecionadas();
+    const QList<edocs::NFeSelecionada> selecao = edocs::lerSelecaoEpec(s);
     Q_Nota->first();
     JanelaDaLista janela(*this, selecao);
     resolver_(janela, selecao);

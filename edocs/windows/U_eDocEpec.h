@@ -81,7 +81,6 @@ class TF_eDocContingenciaEPEC : public TF_DetailGrid5 {
   void postarEdicao();
   void atualizarContadores();
   void habilitarControles(bool habilitar);
-  QList<edocs::NFeSelecionada> lerSelecionadas();
 
   edocs::JanelaEdoc& janela_;
   ExecucaoResolver resolver_;

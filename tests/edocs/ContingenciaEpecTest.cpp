@@ -11,6 +11,7 @@
 
 #include "tests/edocs/AmbienteModoTeste.h"
 #include "platform/data/Query.h"
+#include "edocs/rules/ContingenciaEpec.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDocEpec.h"
 #include "platform/widgets/DbGrid.h"
@@ -232,6 +233,32 @@ TEST_F(ListaEpec, ARegenerationErrorStopsTheRunBeforeAnyResolution) {
                 ->exec(QStringLiteral("SELECT current_setting('zorva.replication_mode', true)"))
                 .text(0, 0),
             QStringLiteral("0"));
+}
+
+// The replication mode's switch-off is part of the regeneration: when the database
+// refuses it, the regeneration fails with the database's error, keeps nothing and
+// hands nothing to the resolve run.
+TEST_F(ListaEpec, AFailingSwitchOffOfTheReplicationModeFailsTheRegeneration) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "CREATE OR REPLACE FUNCTION pkg_rpl.disable_replication_mode() RETURNS void "
+      "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'modo de replicação preso'; END $$")));
+  data::Session& s = janela->sessao();
+  try {
+    edocs::regenerarNFeEPEC(s, ids[0]);
+    ADD_FAILURE() << "the regeneration looked like a success";
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.kind(), data::ErrorKind::Raised);
+    EXPECT_EQ(e.message(), QStringLiteral("modo de replicação preso"));
+  }
+  EXPECT_EQ(nomeDest(ids[0]), QStringLiteral("MARCA"));
+  EXPECT_FALSE(s.inTransaction());
+
+  TF_eDocContingenciaEPEC d(*janela, nullptr, resolverQueAutorizaOPrimeiro());
+  d.b_localizaClick();
+  EXPECT_THROW(d.b_ResolverClick(), data::DatabaseError);
+  EXPECT_TRUE(recebidos.isEmpty());
+  EXPECT_EQ(nomeDest(ids[0]), QStringLiteral("MARCA"));
+  EXPECT_TRUE(d.b_Resolver->isEnabled());
 }
 
 TEST_F(ListaEpec, OpenedFromTheAlertStripInTheNormalMode) {

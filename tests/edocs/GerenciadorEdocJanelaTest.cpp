@@ -568,3 +568,57 @@ TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
     EXPECT_TRUE(texto.contains(QStringLiteral("IMPRESSORA=Fiscal")));
   }
 }
+
+// A parameter the manager needs and does not have is the configuration's fault: the
+// window says so and goes on. A read of the parameters that fails in the database is
+// not: it reaches the caller with its kind, and no configuration message hides it.
+TEST_F(GerenciadorEdoc, AFailingReadOfTheManagerParametersIsNoConfigurationMessage) {
+  const int id = nfe(QStringLiteral("situacao = 'A' AND codigo_empresa = 1"));
+  QList<widgets::ShownMessage> semHost;
+  bool lancou = false;
+  QString estado;
+  abre(id, [&](TF_eDoc& w) {
+    dialogs.clear();
+    db->exec(QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_host = NULL"));
+    w.setarParametrosManager();
+    semHost = dialogs.messages();
+    dialogs.clear();
+    db->exec(QStringLiteral(
+        "ALTER TABLE zorva_nfe.parametros RENAME COLUMN edoc_serie_scan TO serie_scan_antiga"));
+    try {
+      w.setarParametrosManager();
+    } catch (const data::DatabaseError& e) {
+      lancou = true;
+      estado = e.sqlState();
+    }
+  });
+  ASSERT_TRUE(aberta);
+  ASSERT_EQ(semHost.size(), 1);
+  EXPECT_EQ(semHost[0].icon, widgets::MsgIcon::Error);
+  EXPECT_EQ(semHost[0].caption, QStringLiteral("Gerenciador e-Doc"));
+  EXPECT_EQ(semHost[0].text,
+            QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o "
+                           "erro retornado.\rAtenção! Host não configurado!"));
+  EXPECT_TRUE(lancou);
+  EXPECT_EQ(estado, QStringLiteral("42703"));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// The printer preference that cannot be read when the window opens, or written when it
+// closes, reaches the error window as the database's error; the window opens and closes
+// all the same and no plain message box stands for it.
+TEST_F(GerenciadorEdoc, APreferenceTheDatabaseRefusesReachesTheErrorWindow) {
+  const int id = nfe(QStringLiteral("situacao = 'A' AND codigo_empresa = 1"));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("ALTER TABLE zorva.usuario_preferencias RENAME TO usuario_preferencias_x")));
+  QStringList aoAbrir;
+  abre(id, [&](TF_eDoc&) { aoAbrir = erros; });
+  EXPECT_TRUE(aberta);
+  ASSERT_EQ(aoAbrir.size(), 1);
+  EXPECT_TRUE(aoAbrir[0].contains(QStringLiteral("usuario_preferencias"))) << aoAbrir[0].toStdString();
+  ASSERT_EQ(erros.size(), 2);
+  EXPECT_TRUE(erros[1].contains(QStringLiteral("usuario_preferencias"))) << erros[1].toStdString();
+  for (const widgets::ShownMessage& m : dialogs.messages())
+    EXPECT_NE(m.icon, widgets::MsgIcon::Error) << m.text.toStdString();
+  erros.clear();
+}
