@@ -179,11 +179,14 @@ Result Query::runStatement() {
                   BoundValue{old.text(0, 1), FieldType::String}};
     }
     // A windowed read is planned for its first part instead: what the user sees first
-    // comes before the rest is read.
+    // comes before the rest is read. Keys alone are all read soon after the first
+    // part, so they are planned for that (planned for their first part they came at half
+    // the pace), unless their statement asks for its first part.
+    const bool primeiraParte = !windowKey_.isEmpty() && (!keyed_ || keyed.firstPart);
     session_.execBeside(
         QStringLiteral("SELECT set_config('jit', 'off', true), "
                        "set_config('cursor_tuple_fraction', '%1', true)")
-            .arg(windowKey_.isEmpty() ? QStringLiteral("1") : QStringLiteral("0.01")));
+            .arg(primeiraParte ? QStringLiteral("0.01") : QStringLiteral("1")));
     changed = true;
     session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + cursorSql,
                         cursorValues);
