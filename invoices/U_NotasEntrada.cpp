@@ -118,6 +118,31 @@ data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStri
       QStringLiteral("^(\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*)+$"),
       QRegularExpression::CaseInsensitiveOption);
   if (!envoltorio.match(antes).hasMatch()) return {};
+  // Ordered by a column of the invoice itself (a title click, nothing else around the
+  // list): the key statement orders its own rows by that column, so that the server
+  // finds the first keys in that order through the invoice's indexes instead of
+  // computing and sorting every row of the list. Equal values come in key order.
+  static const QRegularExpression soOrdem(
+      QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression ordem(
+      QStringLiteral("^\\s*\\)\\s*X\\s*/\\* Clausula ORDER BY \\*/\\s*ORDER BY \"(\\w+)\" "
+                     "(ASC|DESC) /\\* ORDER (?:ASC|DESC) \\*/\\s*$"));
+  static const QStringList colunasDaNota = {
+      QStringLiteral("nota_entrada"), QStringLiteral("serie"),
+      QStringLiteral("especie"),      QStringLiteral("data_emissao"),
+      QStringLiteral("data_entrada"), QStringLiteral("valor_total"),
+      QStringLiteral("sequencial_categoria_entrada")};
+  if (soOrdem.match(antes).hasMatch()) {
+    const QRegularExpressionMatch m = ordem.match(texto.mid(at + base.size()));
+    if (m.hasMatch() && colunasDaNota.contains(m.captured(1).toLower())) {
+      const QString sentido = m.captured(2);
+      QStringList chaves = SqlChavesNotaEntrada();
+      chaves << QStringLiteral(" ORDER BY N.%1 %2, N.SEQUENCIAL_NOTA_ENTRADA %2")
+                    .arg(m.captured(1).toUpper(), sentido);
+      return {chaves, lista, true};
+    }
+  }
   const int estrela = antes.indexOf(QLatin1Char('*'));
   return {{antes.left(antes.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive)) +
                QStringLiteral("SELECT X.SEQUENCIAL_NOTA_ENTRADA") + antes.mid(estrela + 1) + base +
@@ -576,8 +601,14 @@ void TF_NotasEntrada::DBGrid1TitleClick(const QString& fieldName) {
   verificaPeriodo();
   if (q.active()) {
     poeParametros();
+    // Read by keys, the ordered list runs its key statement and, for the rows, the list's
+    // own statement, which is running now: the trial is of the key statement.
+    const QString ordenada = OrderedSql(q.sqlText(), campo, true);
+    const data::Query::KeyedStatements chaves =
+        q.keyedStatementsFor(ordenada.split(QLatin1Char('\n')));
     data::Query ensaio(q.session());
-    ensaio.setSql(QStringLiteral("SELECT * FROM (\n") + OrderedSql(q.sqlText(), campo, true) +
+    ensaio.setSql(QStringLiteral("SELECT * FROM (\n") +
+                  (chaves.keys.isEmpty() ? ordenada : chaves.keys.join(QLatin1Char('\n'))) +
                   QStringLiteral("\n) ENSAIO LIMIT 0"));
     for (const data::Param& p : q.params())
       if (data::Param* d = ensaio.params().find(p.name())) *d = p;
