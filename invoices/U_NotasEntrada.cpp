@@ -226,7 +226,7 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
 TF_NotasEntrada::~TF_NotasEntrada() {
   // The header editor goes first, while the session it clears its flag on is there;
   // then the base's destruction step: the list's query closes.
-  delete F_NotasEntradaDetalhe.data();
+  delete detalhe_.data();
   if (Q_Nota_Entrada) Q_Nota_Entrada->close();
 }
 
@@ -241,14 +241,18 @@ void TF_NotasEntrada::FormCreate() {
   MainTable = Q_Nota_Entrada;
 }
 
-void TF_NotasEntrada::criaDetalhe() {
-  F_NotasEntradaDetalhe = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+// The header editor is built the first time it is needed: the list opens and scrolls
+// without the editor's fields following every row.
+TF_NotasEntradaDetalhe* TF_NotasEntrada::detalhe() {
+  if (detalhe_) return detalhe_;
+  detalhe_ = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+  F_NotasEntradaDetalhe = detalhe_;
   // The editor is the list's: it reads the list's rights, so that a list showing
   // "&Visualiza" opens it view-only whatever rows the editor's own window has.
-  F_NotasEntradaDetalhe->JanelaDireitos = this;
+  detalhe_->JanelaDireitos = this;
   // After the header row is written, inside the same save: the database recalculates
   // the invoice (totals from the items). A failure there undoes the whole save.
-  F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {
+  detalhe_->OnCommit = [this](bool exclusao) {
     if (exclusao) return;
     AtualizaNotaEntrada(
         Q_Nota_Entrada->session(),
@@ -256,11 +260,15 @@ void TF_NotasEntrada::criaDetalhe() {
   };
   // Once committed, the row is read again so that the list shows what the
   // recalculation stored.
-  F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
+  detalhe_->AposGravar = [this] { ReleNotaAtual(); };
+  return detalhe_;
+}
+
+void TF_NotasEntrada::criaDetalhe() {
   GerenciarNFe = GerenciadorNFeInstalado();
   GerenciarCCE = CartaCorrecaoNotaInstalada();
   AlteraRegistroDetalhe = [this](data::Query& notas, bool empresaEditavel) {
-    TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
+    TF_NotasEntradaDetalhe* detalhe = this->detalhe();
     if (!detalhe) return;
     detalhe->DBEdit5->setEnabled(empresaEditavel);
     detalhe->b_empresa->setEnabled(empresaEditavel);
