@@ -284,15 +284,19 @@ void Query::scheduleFetch() {
 
 // One turn of the event loop reads parts for up to a tenth of a second: short enough for
 // the window to stay responsive, long enough not to repaint after every part. The first
-// turn reads one part, so that the first rows are painted early.
+// turn reads one part, so that the first rows are painted early; in a read by keys the
+// first part's rows are there already, and its first turn reads nothing: they are
+// painted before more keys come (keys in an index's order may take longer to come than
+// the paint).
 void Query::fetchSlice() {
   if (!cursor_) return;
   try {
     QElapsedTimer turn;
     turn.start();
     const bool first = cursor_->turns++ == 0;
-    while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
-    }
+    if (!(first && keyed_))
+      while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
+      }
   } catch (const DatabaseError& e) {
     if (!onFetchError) throw;
     onFetchError(e);
