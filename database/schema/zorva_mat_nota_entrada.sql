@@ -203,6 +203,8 @@ CREATE TABLE zorva_mat.nota_entrada (
   id_nota_fiscal               numeric(10) REFERENCES zorva_nfe.nota_fiscal
 );
 CREATE INDEX nota_entrada_empresa_livro ON zorva_mat.nota_entrada (codigo_empresa, data_livro);
+-- the invoice list ordered by number: its first rows in that order without sorting them all
+CREATE INDEX nota_entrada_numero ON zorva_mat.nota_entrada (nota_entrada);
 CREATE INDEX nota_entrada_nota_fiscal ON zorva_mat.nota_entrada (id_nota_fiscal);
 CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedor);
 -- the complementary invoices of an invoice (the landed cost's chain)

@@ -118,6 +118,31 @@ data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStri
       QStringLiteral("^(\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*)+$"),
       QRegularExpression::CaseInsensitiveOption);
   if (!envoltorio.match(antes).hasMatch()) return {};
+  // Ordered by a column of the invoice itself (a title click, nothing else around the
+  // list): the key statement orders its own rows by that column, so that the server
+  // finds the first keys in that order through the invoice's indexes instead of
+  // computing and sorting every row of the list. Equal values come in key order.
+  static const QRegularExpression soOrdem(
+      QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression ordem(
+      QStringLiteral("^\\s*\\)\\s*X\\s*/\\* Clausula ORDER BY \\*/\\s*ORDER BY \"(\\w+)\" "
+                     "(ASC|DESC) /\\* ORDER (?:ASC|DESC) \\*/\\s*$"));
+  static const QStringList colunasDaNota = {
+      QStringLiteral("nota_entrada"), QStringLiteral("serie"),
+      QStringLiteral("especie"),      QStringLiteral("data_emissao"),
+      QStringLiteral("data_entrada"), QStringLiteral("valor_total"),
+      QStringLiteral("sequencial_categoria_entrada")};
+  if (soOrdem.match(antes).hasMatch()) {
+    const QRegularExpressionMatch m = ordem.match(texto.mid(at + base.size()));
+    if (m.hasMatch() && colunasDaNota.contains(m.captured(1).toLower())) {
+      const QString sentido = m.captured(2);
+      QStringList chaves = SqlChavesNotaEntrada();
+      chaves << QStringLiteral(" ORDER BY N.%1 %2, N.SEQUENCIAL_NOTA_ENTRADA %2")
+                    .arg(m.captured(1).toUpper(), sentido);
+      return {chaves, lista, true};
+    }
+  }
   const int estrela = antes.indexOf(QLatin1Char('*'));
   return {{antes.left(antes.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive)) +
                QStringLiteral("SELECT X.SEQUENCIAL_NOTA_ENTRADA") + antes.mid(estrela + 1) + base +
@@ -201,7 +226,7 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
 TF_NotasEntrada::~TF_NotasEntrada() {
   // The header editor goes first, while the session it clears its flag on is there;
   // then the base's destruction step: the list's query closes.
-  delete F_NotasEntradaDetalhe.data();
+  delete detalhe_.data();
   if (Q_Nota_Entrada) Q_Nota_Entrada->close();
 }
 
@@ -216,14 +241,18 @@ void TF_NotasEntrada::FormCreate() {
   MainTable = Q_Nota_Entrada;
 }
 
-void TF_NotasEntrada::criaDetalhe() {
-  F_NotasEntradaDetalhe = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+// The header editor is built the first time it is needed: the list opens and scrolls
+// without the editor's fields following every row.
+TF_NotasEntradaDetalhe* TF_NotasEntrada::detalhe() {
+  if (detalhe_) return detalhe_;
+  detalhe_ = new TF_NotasEntradaDetalhe(DS_Nota_Entrada, this);
+  F_NotasEntradaDetalhe = detalhe_;
   // The editor is the list's: it reads the list's rights, so that a list showing
   // "&Visualiza" opens it view-only whatever rows the editor's own window has.
-  F_NotasEntradaDetalhe->JanelaDireitos = this;
+  detalhe_->JanelaDireitos = this;
   // After the header row is written, inside the same save: the database recalculates
   // the invoice (totals from the items). A failure there undoes the whole save.
-  F_NotasEntradaDetalhe->OnCommit = [this](bool exclusao) {
+  detalhe_->OnCommit = [this](bool exclusao) {
     if (exclusao) return;
     AtualizaNotaEntrada(
         Q_Nota_Entrada->session(),
@@ -231,11 +260,15 @@ void TF_NotasEntrada::criaDetalhe() {
   };
   // Once committed, the row is read again so that the list shows what the
   // recalculation stored.
-  F_NotasEntradaDetalhe->AposGravar = [this] { ReleNotaAtual(); };
+  detalhe_->AposGravar = [this] { ReleNotaAtual(); };
+  return detalhe_;
+}
+
+void TF_NotasEntrada::criaDetalhe() {
   GerenciarNFe = GerenciadorNFeInstalado();
   GerenciarCCE = CartaCorrecaoNotaInstalada();
   AlteraRegistroDetalhe = [this](data::Query& notas, bool empresaEditavel) {
-    TF_NotasEntradaDetalhe* detalhe = F_NotasEntradaDetalhe;
+    TF_NotasEntradaDetalhe* detalhe = this->detalhe();
     if (!detalhe) return;
     detalhe->DBEdit5->setEnabled(empresaEditavel);
     detalhe->b_empresa->setEnabled(empresaEditavel);
@@ -576,8 +609,14 @@ void TF_NotasEntrada::DBGrid1TitleClick(const QString& fieldName) {
   verificaPeriodo();
   if (q.active()) {
     poeParametros();
+    // Read by keys, the ordered list runs its key statement and, for the rows, the list's
+    // own statement, which is running now: the trial is of the key statement.
+    const QString ordenada = OrderedSql(q.sqlText(), campo, true);
+    const data::Query::KeyedStatements chaves =
+        q.keyedStatementsFor(ordenada.split(QLatin1Char('\n')));
     data::Query ensaio(q.session());
-    ensaio.setSql(QStringLiteral("SELECT * FROM (\n") + OrderedSql(q.sqlText(), campo, true) +
+    ensaio.setSql(QStringLiteral("SELECT * FROM (\n") +
+                  (chaves.keys.isEmpty() ? ordenada : chaves.keys.join(QLatin1Char('\n'))) +
                   QStringLiteral("\n) ENSAIO LIMIT 0"));
     for (const data::Param& p : q.params())
       if (data::Param* d = ensaio.params().find(p.name())) *d = p;

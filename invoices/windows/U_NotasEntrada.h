@@ -25,6 +25,7 @@ class DbGrid;
 namespace Ui {
 class TF_NotasEntrada;
 }
+class TF_NotasEntradaDetalhe;
 
 // The list of the incoming invoices of the companies the user may see, by company,
 // book-date period and the closed / cancelled / denied groups. Its query
@@ -79,7 +80,7 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   // commands stay disabled).
   //   AlteraRegistroDetalhe: runs the header editor modally on the list's query;
   //     `empresaEditavel` says whether its company field and button are enabled.
-  //     The list sets it to its own F_NotasEntradaDetalhe when it is created.
+  //     The list sets it to its own F_NotasEntradaDetalhe, created when first run.
   //   GerenciarNFe: shows the manager for the NF-e id.
   //   GerenciarCCE: shows the correction letters of the NF-e id and leaves their
   //     number in `quantidade`; it may abort silently (not authorised).
@@ -112,8 +113,10 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
 
  private:
   void FormCreate();
-  // The header editor: created once with the list, released with it.
+  // Where the header editor plugs in; the editor itself is created the first time it
+  // is needed (detalhe()), released with the list.
   void criaDetalhe();
+  TF_NotasEntradaDetalhe* detalhe();
   void ligaComandos();
   void montaGrade();
   void leSituacoesTelas();
@@ -130,6 +133,7 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   double empresaDoCombo() const;
 
   std::unique_ptr<Ui::TF_NotasEntrada> ui;
+  QPointer<TF_NotasEntradaDetalhe> detalhe_;
 };
 
 // Cleared when the window is freed.

@@ -179,11 +179,14 @@ Result Query::runStatement() {
                   BoundValue{old.text(0, 1), FieldType::String}};
     }
     // A windowed read is planned for its first part instead: what the user sees first
-    // comes before the rest is read.
+    // comes before the rest is read. Keys alone are all read soon after the first
+    // part, so they are planned for that (planned for their first part they came at half
+    // the pace), unless their statement asks for its first part.
+    const bool primeiraParte = !windowKey_.isEmpty() && (!keyed_ || keyed.firstPart);
     session_.execBeside(
         QStringLiteral("SELECT set_config('jit', 'off', true), "
                        "set_config('cursor_tuple_fraction', '%1', true)")
-            .arg(windowKey_.isEmpty() ? QStringLiteral("1") : QStringLiteral("0.01")));
+            .arg(primeiraParte ? QStringLiteral("0.01") : QStringLiteral("1")));
     changed = true;
     session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + cursorSql,
                         cursorValues);
@@ -281,15 +284,19 @@ void Query::scheduleFetch() {
 
 // One turn of the event loop reads parts for up to a tenth of a second: short enough for
 // the window to stay responsive, long enough not to repaint after every part. The first
-// turn reads one part, so that the first rows are painted early.
+// turn reads one part, so that the first rows are painted early; in a read by keys the
+// first part's rows are there already, and its first turn reads nothing: they are
+// painted before more keys come (keys in an index's order may take longer to come than
+// the paint).
 void Query::fetchSlice() {
   if (!cursor_) return;
   try {
     QElapsedTimer turn;
     turn.start();
     const bool first = cursor_->turns++ == 0;
-    while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
-    }
+    if (!(first && keyed_))
+      while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
+      }
   } catch (const DatabaseError& e) {
     if (!onFetchError) throw;
     onFetchError(e);

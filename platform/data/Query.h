@@ -75,8 +75,10 @@ class Query : public DataSet {
   // narrowed to "keyField = ANY(keys)". `keyField` names a numeric column of the result
   // that identifies its row; a row no longer found reads as nulls. A row changed here
   // keeps its values whatever is dropped. The cursor of a windowed read is planned for
-  // its first part, not for reading every row. Empty `keyField`: every part stays (the
-  // default). Takes effect at the next opening.
+  // its first part, not for reading every row; one that reads keys only reads them all
+  // anyway and is planned for that, unless its key statement asks for its first part
+  // (KeyedStatements::firstPart). Empty `keyField`: every part stays (the default).
+  // Takes effect at the next opening.
   //   `keySql`, when given, is a statement of the keys alone, in the order of the rows,
   // with parameters of the same names as the statement's: the cursor then reads keys
   // only, and each part's rows are read by their keys when first needed (the first part's
@@ -88,10 +90,13 @@ class Query : public DataSet {
   // alone in the order of the rows, with parameters named as the statement's; `rows`, when
   // given, the statement whose rows the parts read by their keys (the statement itself
   // when empty), for a statement that orders or narrows another one whose rows are read
-  // as they are. Empty `keys`: the cursor reads the statement's rows.
+  // as they are. Empty `keys`: the cursor reads the statement's rows. `firstPart`: the
+  // key cursor is planned for its first part (keys in an order an index of the server
+  // can give, whose first part comes long before the last key), not for reading them all.
   struct KeyedStatements {
     QStringList keys;
     QStringList rows;
+    bool firstPart = false;
   };
   // The same windowed read with its key statement chosen at each opening for the
   // statement of that moment (a statement the window edits before it opens, or orders
@@ -101,8 +106,10 @@ class Query : public DataSet {
   QString windowKey() const { return windowKey_; }
   // The statements a windowed read by keys runs for the statement of now (empty `keys`
   // when it reads the statement's own rows).
-  KeyedStatements keyedStatements() const {
-    return keySqlFor_ ? keySqlFor_(sql_) : KeyedStatements{};
+  KeyedStatements keyedStatements() const { return keyedStatementsFor(sql_); }
+  // The same for another statement (one the query is about to be given).
+  KeyedStatements keyedStatementsFor(const QStringList& sql) const {
+    return keySqlFor_ ? keySqlFor_(sql) : KeyedStatements{};
   }
   // A part that fails when read through the event loop ends the reading (the rows read
   // stay) and its DatabaseError is handed here; without a handler it is thrown from the

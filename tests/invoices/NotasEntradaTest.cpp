@@ -322,9 +322,19 @@ TEST_F(NotasEntrada, OrderedAndFilteredListsShowTheStatementsRowsInItsOrder) {
   confere(QStringLiteral("DESC_SITUACAO"), 5);
   janela->DBGrid1TitleClick(QStringLiteral("CCE"));
   confere(QStringLiteral("CCE"), 5);
-  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
-  janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
-  confere(QStringLiteral("NOTA_ENTRADA"), 5);
+  // Columns of the invoice itself are ordered on the keys' side: both ways, the same rows
+  // in the order of the statement ordered around the list.
+  for (const char* c : {"SERIE", "ESPECIE", "DATA_EMISSAO", "DATA_ENTRADA", "VALOR_TOTAL",
+                        "SEQUENCIAL_CATEGORIA_ENTRADA", "NOTA_ENTRADA"}) {
+    for (int vez = 0; vez < 2; ++vez) {
+      janela->DBGrid1TitleClick(QString::fromLatin1(c));
+      confere(QString::fromLatin1(c), 5);
+      EXPECT_TRUE(q.keyedStatements().keys.join(QLatin1Char('\n')).contains(
+          QStringLiteral("ORDER BY N.%1 %2").arg(QString::fromLatin1(c),
+                                                   vez ? QStringLiteral("DESC") : QStringLiteral("ASC"))))
+          << c;
+    }
+  }
   EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")),
             (QStringList{"10", "8", "3", "2", "1"}));
   // The filter: the list's statement narrowed, ordered by the last column clicked.
