@@ -33,8 +33,9 @@
 -- Invoice mix: about 8% customer returns (category 7, origin 'D', NF-e issued by the
 -- company); 7% cattle from rural producers (category 8, origin 'F', NF-e issued by the
 -- company, restricted to the users JOAO and ANA); electricity bills (model 06) of the
--- company's state's utility and freight CT-e (model 57, with their access keys) of the
--- carriers, without NF-e rows; transfers between the head office (1) and its branch (12);
+-- company's state's utility (without an electronic document row) and freight CT-e (model
+-- 57, with their access keys and a document row holding the freight line) of the
+-- carriers; transfers between the head office (1) and its branch (12);
 -- 1% imports of veterinary products by companies 1 and 2 (CFOP 3102, NF-e issued by the
 -- company); the rest purchases of goods, each category its kind of material at its
 -- market's prices and quantities. The stock items cover taxed, reduced-base, exempt,
@@ -368,7 +369,7 @@ INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_m
   (123, 'Cabo flexível de cobre', 'M', '85444900', 'N'),
   (124, 'Antibiótico injetável veterinário', 'FR', '30049099', 'S'),
   -- the freight service a carrier's CT-e bills (a service: NCM 00)
-  (125, 'Frete de mercadorias (serviço de transporte)', 'SV', '00', 'N');
+  (125, 'Serviço de frete', 'SV', '00', 'N');
 UPDATE zorva_mat.material m
    SET id_classificacao_fiscal = c.id_classificacao_fiscal,
        codigo_familia = CASE WHEN m.codigo_material IN (101, 102, 103) THEN 1
@@ -676,7 +677,8 @@ CREATE INDEX ON g_nota (sequencial_nota_entrada);
 ANALYZE g_nota;
 
 -- Model, numbering and the NF-e: models 55 (purchases, transfers, cattle, returns,
--- imports), 06 (electricity) and 57 (freight); only model 55 has an NF-e row here. The
+-- imports), 06 (electricity) and 57 (freight); models 55 and 57 have a document row in
+-- zorva_nfe.nota_fiscal (the CT-e's with its one freight line). The
 -- company issues the NF-e of cattle bought from producers, of customer returns and of
 -- its imports (emitente 0).
 ALTER TABLE g_nota
@@ -712,7 +714,7 @@ UPDATE g_nota SET
 -- The state of the other party (the supplier, or the customer of a return) decides the
 -- CFOP; the issuer's state and CNPJ go into the access key.
 UPDATE g_nota g SET
-  sit_nfe = CASE WHEN g.id_modelo <> 9 THEN NULL
+  sit_nfe = CASE WHEN g.id_modelo NOT IN (9, 10) THEN NULL
                  WHEN g.situacao = 'C' THEN 'C'
                  WHEN g.situacao = 'R' THEN 'G'
                  WHEN g.emitente = 0 AND g.situacao = 'A' THEN
@@ -752,8 +754,9 @@ INSERT INTO zorva_nfe.nota_fiscal
    situacao, emitente, forma_emissao, ambiente, origem, sequencial_nota, cnpj_emitente, nome_emitente,
    cnpj_destinatario, nome_dest, data_emissao, numero_protocolo, data_autorizacao, data_cancelamento,
    numero_protocolo_cancelamento, justificativa_cancelamento, usuario_transmissao, usuario_criacao, data_criacao)
-SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END, '55', g.serie, g.especie, g.numero, g.chave,
-       g.sit_nfe, g.emitente, g.forma_emissao, 1,
+SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END,
+       CASE WHEN g.id_modelo = 10 THEN '57' ELSE '55' END, g.serie, g.especie, g.numero, g.chave,
+       g.sit_nfe, g.emitente, CASE WHEN g.id_modelo = 10 THEN 1 ELSE g.forma_emissao END, 1,
        CASE g.tipo WHEN 'G' THEN 'FE' WHEN 'R' THEN 'DV' ELSE 'NE' END,
        g.sequencial_nota_entrada, g.cnpj_emitente,
        CASE WHEN g.emitente = 0 THEN e.razao_social ELSE f.razao_social END,
@@ -777,7 +780,7 @@ SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 
   JOIN zorva_mat.estado es ON es.uf = g.uf_emitente
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
   LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = g.codigo_cliente
- WHERE g.id_modelo = 9;
+ WHERE g.id_modelo IN (9, 10);
 SELECT setval('zorva_nfe.seq_nota_fiscal', (SELECT max(id_nota_fiscal) FROM zorva_nfe.nota_fiscal)::bigint);
 
 -- Items: one row per invoice and item number, with material, CFOP (inside or outside the
@@ -1064,7 +1067,7 @@ UPDATE g_item SET custo = round(
           + frete_parte + valor_ii + valor_st + valor_difal) / quantidade, 10)
  WHERE tipo IN ('P', 'X', 'I', 'T');
 
--- NF-e items (model 55 only).
+-- Items of the electronic documents: the NF-e's, and the CT-e's freight service.
 INSERT INTO zorva_nfe.item_nota
   (id_item_nota, id_nota_fiscal, numero_item, codigo_produto, descricao, ncm, cfop, unidade, quantidade,
    valor_unitario, valor_total, codigo_situacao_tributaria, base_calculo_icms, aliquota_icms, valor_icms,
@@ -1095,7 +1098,7 @@ SELECT i.id_item, g.id_nota_fiscal, i.numero_item,
   JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
   JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
   LEFT JOIN zorva_pec.especie_gado e ON e.id_especie_gado = 1 + i.codigo_material % 6
- WHERE g.id_modelo = 9;
+ WHERE g.id_modelo IN (9, 10);
 SELECT setval('zorva_nfe.seq_item_nota', (SELECT max(id_item_nota) FROM zorva_nfe.item_nota)::bigint);
 
 -- The headers, with their totals summed from the items.
@@ -1149,7 +1152,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        CASE WHEN g.tipo = 'E' THEN pm.codigo_grupo_tensao ELSE 0 END,
        CASE WHEN g.tipo = 'T' THEN f.codigo_cidade END,
        CASE WHEN g.tipo = 'T' THEN (SELECT min(id_cidade) FROM zorva_fin.cidade cc WHERE cc.uf = e.uf) END,
-       CASE WHEN g.id_modelo = 9 THEN g.id_nota_fiscal END
+       CASE WHEN g.id_modelo IN (9, 10) THEN g.id_nota_fiscal END
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
   JOIN zorva_mat.parametro_materiais pm ON pm.codigo_empresa = g.codigo_empresa
@@ -1181,9 +1184,7 @@ INSERT INTO zorva_mat.item_entrada
    tributacao_alterada_manual, liberado_valor_icms_nfe, liberado_valor_ipi_nfe, liberado_valor_pis_nfe,
    liberado_valor_cofins_nfe, liberado_valor_iss, libera_valor_desoneracao, aliquota_desoneracao,
    valor_desoneracao)
-SELECT i.id_item, i.sequencial_nota_entrada,
-       -- a CT-e has no NF-e item to point at
-       CASE WHEN i.tipo <> 'T' THEN i.id_item END, i.codigo_material,
+SELECT i.id_item, i.sequencial_nota_entrada, i.id_item, i.codigo_material,
        -- company 1 keeps the veterinary products in its pharmacy
        CASE WHEN g.codigo_empresa = 1 AND i.codigo_material IN (104, 124) THEN 12 ELSE g.codigo_empresa * 10 + 1 END,
        i.unidade_compra, m.codigo_unidade_medida, 'C',
