@@ -1,6 +1,9 @@
--- Demo: one payment-modality record for each paying bank that has none yet, on open
--- titles of company 1 that carry no other record (title 23 carries two: the Citibank one
--- is its second), so that the modality editor can be opened on every bank's tab.
+-- Demo: one payment-modality record for each paying bank that has none yet, so that the
+-- modality editor can be opened on every bank's tab. The banks that still operate pay open
+-- titles of company 1 that carry no other record. Banco Real, HSBC, Unibanco and
+-- Citibank's retail bank no longer operate: their records stay on the cancelled title 23,
+-- which no one pays, so that no title a clerk would pay today goes through them (with the
+-- Citibank DOC, within its value).
 -- The credits go to the account of the title's own supplier: the suppliers of these titles
 -- that have none get one at Bradesco, numbered after their code, with its modulo-11 digits.
 UPDATE zorva_mat.fornecedor f
@@ -9,7 +12,7 @@ UPDATE zorva_mat.fornecedor f
   FROM zorva_fin.titulo_pagar t
  CROSS JOIN LATERAL (SELECT lpad((1000 + t.codigo_fornecedor * 37 % 9000)::text, 4, '0') AS agencia,
                             lpad((100000 + t.codigo_fornecedor * 7919 % 900000)::text, 7, '0') AS conta) a
- WHERE t.codigo_fornecedor = f.codigo_fornecedor AND t.sequencial_titulo_pagar IN (6, 14, 18, 23)
+ WHERE t.codigo_fornecedor = f.codigo_fornecedor AND t.sequencial_titulo_pagar IN (6, 18, 23)
    AND f.codigo_banco IS NULL;
 
 INSERT INTO zorva_fin.titulo_pagar_modalidade
@@ -37,13 +40,13 @@ SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_soci
         (12, 6, 41, '03', 'DOC/TED', 5000.00, 237, '1234', '5', '0045678', '9', '1', '01', NULL, NULL,
          NULL, NULL, NULL, '018'),
         -- Banco Real: a tax without bar code
-        (13, 8, 356, '16', 'Tributo - DARF Normal', 800.00, NULL, NULL, NULL, NULL, NULL, '1', '22',
+        (13, 23, 356, '16', 'Tributo - DARF Normal', 120.00, NULL, NULL, NULL, NULL, NULL, '1', '22',
          NULL, NULL, NULL, NULL, NULL, NULL),
         -- HSBC: a credit in the supplier's account
-        (14, 14, 399, '01', 'Crédito Conta Corrente', 10000.00, 237, '1234', '5', '0045678', '9', '1',
+        (14, 23, 399, '01', 'Crédito Conta Corrente', 150.00, 237, '1234', '5', '0045678', '9', '1',
          '01', NULL, NULL, NULL, NULL, NULL, NULL),
         -- Unibanco: a credit in an account at the bank
-        (15, 16, 409, '02', 'Crédito em Conta Corrente do Unibanco', 7500.00, 409, '0101', '2',
+        (15, 23, 409, '02', 'Crédito em Conta Corrente do Unibanco', 100.00, 409, '0101', '2',
          '0012345', '6', '1', '2', NULL, NULL, NULL, NULL, NULL, '5'),
         -- Safra: a credit in an account
         (16, 18, 422, 'CC', 'Crédito em Conta Corrente', 3000.00, 237, '1234', '5', '0045678', '9',
@@ -52,7 +55,7 @@ SELECT v.id, v.titulo, v.banco, v.modalidade, v.descricao, v.valor, f.razao_soci
         (17, 20, 637, '45', 'Transferências via PIX', 2000.00, NULL, NULL, NULL, NULL, NULL, '1', '01',
          '02', 'financeiro@fornecedor.com.br', NULL, NULL, NULL, NULL),
         -- SICOOB: a utility bill with bar code, typed later
-        (18, 23, 756, '11', 'Pagamento de Contas e Tributos com Código de Barras', 400.00, NULL, NULL,
+        (18, 8, 756, '11', 'Pagamento de Contas e Tributos com Código de Barras', 400.00, NULL, NULL,
          NULL, NULL, NULL, '1', '01', NULL, NULL, NULL, NULL, NULL, NULL),
         -- Citibank: a DOC to another bank
         (19, 23, 745, '071', 'DOC COMPE', 300.00, 237, '1234', '5', '0045678', '9', '1', '01', NULL,

@@ -33,8 +33,9 @@
 -- Invoice mix: about 8% customer returns (category 7, origin 'D', NF-e issued by the
 -- company); 7% cattle from rural producers (category 8, origin 'F', NF-e issued by the
 -- company, restricted to the users JOAO and ANA); electricity bills (model 06) of the
--- company's state's utility and freight CT-e (model 57, with their access keys) of the
--- carriers, without NF-e rows; transfers between the head office (1) and its branch (12);
+-- company's state's utility (without an electronic document row) and freight CT-e (model
+-- 57, with their access keys and a document row holding the freight line) of the
+-- carriers; transfers between the head office (1) and its branch (12);
 -- 1% imports of veterinary products by companies 1 and 2 (CFOP 3102, NF-e issued by the
 -- company); the rest purchases of goods, each category its kind of material at its
 -- market's prices and quantities. The stock items cover taxed, reduced-base, exempt,
@@ -300,7 +301,7 @@ INSERT INTO zorva_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES
   ('BB', 'Bombona'), ('CX', 'Caixa'), ('DS', 'Dose'), ('FD', 'Fardo'), ('FR', 'Frasco'),
   ('GL', 'Galão'), ('KG', 'Quilograma'), ('L', 'Litro'), ('M', 'Metro'), ('PC', 'Pacote'),
   ('PCT', 'Pacote'), ('PR', 'Par'), ('RL', 'Rolo'), ('SC', 'Saco'), ('TN', 'Tonelada'),
-  ('UN', 'Unidade'), ('UND', 'Unidade');
+  ('SV', 'Serviço'), ('UN', 'Unidade'), ('UND', 'Unidade');
 
 -- Families and fiscal classifications of the materials.
 INSERT INTO zorva_mat.familia (codigo_familia, descricao, lote_validade_compra) VALUES
@@ -336,8 +337,10 @@ INSERT INTO zorva_fis.classificacao_fiscal
   (22, '3917.40.00', 'Acessórios para tubos de plásticos', 0, NULL),
   (23, '8544.49.00', 'Outros condutores elétricos para tensão não superior a 1.000 V', 0, NULL),
   (24, '3004.90.99', 'Outros medicamentos em doses', 0, NULL),
-  (25, '0102.29.90', 'Bovinos vivos, outros', 0, NULL);
-SELECT setval('zorva_fis.seq_classificacao_fiscal', 25);
+  (25, '0102.29.90', 'Bovinos vivos, outros', 0, NULL),
+  -- services have no NCM: the EFD's code 00
+  (26, '00', 'Serviço', 0, NULL);
+SELECT setval('zorva_fis.seq_classificacao_fiscal', 26);
 
 
 INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_medida, ncm, utiliza_lote_validade) VALUES
@@ -364,7 +367,9 @@ INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_m
   (121, 'Notebook corporativo', 'UN', '84713012', 'N'),
   (122, 'Conexão de PVC soldável', 'UN', '39174000', 'N'),
   (123, 'Cabo flexível de cobre', 'M', '85444900', 'N'),
-  (124, 'Antibiótico injetável veterinário', 'FR', '30049099', 'S');
+  (124, 'Antibiótico injetável veterinário', 'FR', '30049099', 'S'),
+  -- the freight service a carrier's CT-e bills (a service: NCM 00)
+  (125, 'Serviço de frete', 'SV', '00', 'N');
 UPDATE zorva_mat.material m
    SET id_classificacao_fiscal = c.id_classificacao_fiscal,
        codigo_familia = CASE WHEN m.codigo_material IN (101, 102, 103) THEN 1
@@ -672,7 +677,8 @@ CREATE INDEX ON g_nota (sequencial_nota_entrada);
 ANALYZE g_nota;
 
 -- Model, numbering and the NF-e: models 55 (purchases, transfers, cattle, returns,
--- imports), 06 (electricity) and 57 (freight); only model 55 has an NF-e row here. The
+-- imports), 06 (electricity) and 57 (freight); models 55 and 57 have a document row in
+-- zorva_nfe.nota_fiscal (the CT-e's with its one freight line). The
 -- company issues the NF-e of cattle bought from producers, of customer returns and of
 -- its imports (emitente 0).
 ALTER TABLE g_nota
@@ -708,7 +714,7 @@ UPDATE g_nota SET
 -- The state of the other party (the supplier, or the customer of a return) decides the
 -- CFOP; the issuer's state and CNPJ go into the access key.
 UPDATE g_nota g SET
-  sit_nfe = CASE WHEN g.id_modelo <> 9 THEN NULL
+  sit_nfe = CASE WHEN g.id_modelo NOT IN (9, 10) THEN NULL
                  WHEN g.situacao = 'C' THEN 'C'
                  WHEN g.situacao = 'R' THEN 'G'
                  WHEN g.emitente = 0 AND g.situacao = 'A' THEN
@@ -748,8 +754,9 @@ INSERT INTO zorva_nfe.nota_fiscal
    situacao, emitente, forma_emissao, ambiente, origem, sequencial_nota, cnpj_emitente, nome_emitente,
    cnpj_destinatario, nome_dest, data_emissao, numero_protocolo, data_autorizacao, data_cancelamento,
    numero_protocolo_cancelamento, justificativa_cancelamento, usuario_transmissao, usuario_criacao, data_criacao)
-SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END, '55', g.serie, g.especie, g.numero, g.chave,
-       g.sit_nfe, g.emitente, g.forma_emissao, 1,
+SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 1 END,
+       CASE WHEN g.id_modelo = 10 THEN '57' ELSE '55' END, g.serie, g.especie, g.numero, g.chave,
+       g.sit_nfe, g.emitente, CASE WHEN g.id_modelo = 10 THEN 1 ELSE g.forma_emissao END, 1,
        CASE g.tipo WHEN 'G' THEN 'FE' WHEN 'R' THEN 'DV' ELSE 'NE' END,
        g.sequencial_nota_entrada, g.cnpj_emitente,
        CASE WHEN g.emitente = 0 THEN e.razao_social ELSE f.razao_social END,
@@ -773,7 +780,7 @@ SELECT g.id_nota_fiscal, g.codigo_empresa, CASE WHEN g.emitente = 0 THEN 0 ELSE 
   JOIN zorva_mat.estado es ON es.uf = g.uf_emitente
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
   LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = g.codigo_cliente
- WHERE g.id_modelo = 9;
+ WHERE g.id_modelo IN (9, 10);
 SELECT setval('zorva_nfe.seq_nota_fiscal', (SELECT max(id_nota_fiscal) FROM zorva_nfe.nota_fiscal)::bigint);
 
 -- Items: one row per invoice and item number, with material, CFOP (inside or outside the
@@ -814,10 +821,12 @@ SELECT x.*,
          WHEN 'G' THEN 10 + pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item) % 51
          WHEN 'E' THEN 8000 + 10 * (pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item) % 11201)
          WHEN 'T' THEN 1
-         -- a customer returns part of what it bought: a tenth of a delivery
+         -- a customer returns part of what it bought: a tenth of a delivery; an import
+         -- comes in the lots worth its clearance costs, ten deliveries at once
          ELSE (p.qtd_min + p.passo * (pg_temp.h('qtd' || x.sequencial_nota_entrada || '/' || x.numero_item)
                                       % ((p.qtd_max - p.qtd_min) / p.passo + 1)))
               / CASE WHEN x.tipo = 'R' AND p.qtd_min >= 50 THEN 10 ELSE 1 END
+              * CASE WHEN x.tipo = 'I' THEN 10 ELSE 1 END
        END AS quantidade,
        CASE x.tipo
          WHEN 'G' THEN (ARRAY[5200, 4200, 3200, 2800, 2000, 1800])[1 + x.codigo_material % 6]
@@ -831,7 +840,8 @@ SELECT x.*,
   FROM (
 SELECT g.sequencial_nota_entrada, n AS numero_item,
        g.sequencial_nota_entrada * 10 + n AS id_item,
-       CASE WHEN g.tipo IN ('G', 'E', 'T') THEN 101 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % 20
+       CASE WHEN g.tipo = 'T' THEN 125
+            WHEN g.tipo IN ('G', 'E') THEN 101 + pg_temp.h('material' || g.sequencial_nota_entrada || '/' || n) % 20
             -- different materials on the lines of one invoice
             ELSE m.lista[1 + (pg_temp.h('material' || g.sequencial_nota_entrada) + n) % cardinality(m.lista)]
        END AS codigo_material,
@@ -904,12 +914,16 @@ UPDATE g_item SET cfop = 1252 WHERE tipo = 'E';
 -- The taxes of the stock items, as the item editor computes them from the goods value m
 -- and the item's share of the header's freight d (freight over the goods by goods value;
 -- the invoices have no discount or accessory expenses), n = m + d:
---   IPI      base n, value base x rate (situation 00 when charged, 03 otherwise)
+--   II       imports only: base the customs value m, value base x the rate of the
+--            material's tariff line; on the NF-e item (vII) and its totals, in the IPI
+--            and ICMS bases and, being no credit, in the landed cost
+--   IPI      base n (imports: m + II), value base x rate (situation 00 when charged, 03
+--            otherwise)
 --   ICMS ST  the supplier's: base (n + IPI) x 1.4 (MVA 40%) at the internal rate, less
 --            the own ICMS
 --   ICMS     taxed situations: base n - reduction x (m + IPI + ST + d) / 100, value
 --            base x rate x (1 - deferral / 100); imports: the base of the customs
---            clearance, the tax within its own base, typed by hand (m + IPI + PIS +
+--            clearance, the tax within its own base, typed by hand (m + II + IPI + PIS +
 --            COFINS) / (1 - rate / 100); other situations: base n, value 0 (on transfers
 --            with situation 090 the rate applies)
 --   PIS/COFINS  base n (less the highlighted ICMS when the supplier holds the court
@@ -928,6 +942,7 @@ UPDATE g_item SET cfop = 1252 WHERE tipo = 'E';
 ALTER TABLE g_item
   ADD COLUMN frete_parte numeric NOT NULL DEFAULT 0, ADD COLUMN valor_frete numeric NOT NULL DEFAULT 0,
   ADD COLUMN fator numeric NOT NULL DEFAULT 1, ADD COLUMN unidade_compra text, ADD COLUMN codigo_fabricante text,
+  ADD COLUMN aliquota_ii numeric NOT NULL DEFAULT 0, ADD COLUMN valor_ii numeric NOT NULL DEFAULT 0,
   ADD COLUMN base_ipi numeric, ADD COLUMN valor_ipi numeric NOT NULL DEFAULT 0,
   ADD COLUMN base_st numeric, ADD COLUMN aliquota_st numeric, ADD COLUMN valor_st numeric NOT NULL DEFAULT 0,
   ADD COLUMN base_icms numeric, ADD COLUMN valor_icms numeric NOT NULL DEFAULT 0, ADD COLUMN manual numeric NOT NULL DEFAULT 0,
@@ -974,12 +989,17 @@ UPDATE g_item i SET unidade_compra = CASE WHEN i.tipo IN ('P', 'I') THEN coalesc
   LEFT JOIN zorva_mat.conversao_unidade c
     ON c.codigo_material = u.codigo_material AND c.unidade_medida_conversao = u.unidade
  WHERE m.codigo_material = i.codigo_material AND g.sequencial_nota_entrada = i.sequencial_nota_entrada
-   AND i.tipo IN ('P', 'X', 'I');
+   AND i.tipo IN ('P', 'X', 'I', 'T');
 
-UPDATE g_item SET base_ipi = round(valor_mercadoria + frete_parte, 2),
-                  valor_ipi = round(round(valor_mercadoria + frete_parte, 2) * aliquota_ipi / 100, 2),
+-- The import tax of the imported veterinary products, at the rates of their tariff lines
+-- in this demo (vaccines 3002.30 at 4 %, antibiotics 3004.90 at 8 %).
+UPDATE g_item SET aliquota_ii = CASE codigo_material WHEN 104 THEN 4 ELSE 8 END,
+                  valor_ii = round(valor_mercadoria * CASE codigo_material WHEN 104 THEN 4 ELSE 8 END / 100, 2)
+ WHERE tipo = 'I';
+UPDATE g_item SET base_ipi = round(valor_mercadoria + frete_parte + valor_ii, 2),
+                  valor_ipi = round(round(valor_mercadoria + frete_parte + valor_ii, 2) * aliquota_ipi / 100, 2),
                   credita_ipi = CASE WHEN aliquota_ipi > 0 AND categoria = 1 THEN 1 ELSE 0 END
- WHERE tipo IN ('P', 'X', 'I');
+ WHERE tipo IN ('P', 'X', 'I', 'T');
 UPDATE g_item SET base_st = round((valor_mercadoria + frete_parte + valor_ipi) * 1.4, 2), aliquota_st = interna
  WHERE cst = '010';
 UPDATE g_item SET valor_st = round(base_st * aliquota_st / 100, 2)
@@ -1007,7 +1027,7 @@ UPDATE g_item i SET
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
   LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = g.codigo_fornecedor
- WHERE g.sequencial_nota_entrada = i.sequencial_nota_entrada AND i.tipo IN ('P', 'X', 'I');
+ WHERE g.sequencial_nota_entrada = i.sequencial_nota_entrada AND i.tipo IN ('P', 'X', 'I', 'T');
 UPDATE g_item SET aliquota_pis = CASE WHEN tipo = 'I' THEN 2.1 ELSE 1.65 END,
                   aliquota_cofins = CASE WHEN tipo = 'I' THEN 9.65 ELSE 7.6 END,
                   credita_pis = 1
@@ -1015,7 +1035,7 @@ UPDATE g_item SET aliquota_pis = CASE WHEN tipo = 'I' THEN 2.1 ELSE 1.65 END,
 UPDATE g_item SET valor_pis = round(base_pis * aliquota_pis / 100, 2),
                   valor_cofins = round(base_pis * aliquota_cofins / 100, 2)
  WHERE cst_pis IS NOT NULL;
-UPDATE g_item SET base_icms = round((valor_mercadoria + valor_ipi + valor_pis + valor_cofins) / (1 - aliquota_icms / 100), 2),
+UPDATE g_item SET base_icms = round((valor_mercadoria + valor_ii + valor_ipi + valor_pis + valor_cofins) / (1 - aliquota_icms / 100), 2),
                   manual = 1
  WHERE cst = '100';
 UPDATE g_item SET valor_icms = round(base_icms * aliquota_icms / 100, 2), credita_icms = 1
@@ -1044,14 +1064,15 @@ UPDATE g_item SET custo = round(
                  THEN aliquota_icms * (valor_mercadoria - valor_mercadoria * reducao / 100) / 100
                  ELSE valor_mercadoria * aliquota_icms / 100 END
           - credita_pis * (valor_pis + valor_cofins)
-          + frete_parte + valor_st + valor_difal) / quantidade, 10)
- WHERE tipo IN ('P', 'X', 'I');
+          + frete_parte + valor_ii + valor_st + valor_difal) / quantidade, 10)
+ WHERE tipo IN ('P', 'X', 'I', 'T');
 
--- NF-e items (model 55 only).
+-- Items of the electronic documents: the NF-e's, and the CT-e's freight service.
 INSERT INTO zorva_nfe.item_nota
   (id_item_nota, id_nota_fiscal, numero_item, codigo_produto, descricao, ncm, cfop, unidade, quantidade,
    valor_unitario, valor_total, codigo_situacao_tributaria, base_calculo_icms, aliquota_icms, valor_icms,
-   situacao_tributaria_ipi, aliquota_ipi, valor_ipi, situacao_tributaria_pis, valor_pis, valor_cofins)
+   situacao_tributaria_ipi, aliquota_ipi, valor_ipi, situacao_tributaria_pis, valor_pis, valor_cofins,
+   base_ii, despesas_aduaneiras, valor_ii, valor_iof, base_calculo_ipi)
 SELECT i.id_item, g.id_nota_fiscal, i.numero_item,
        CASE WHEN i.tipo = 'G' THEN 'GADO' || e.id_especie_gado
             ELSE coalesce(i.codigo_fabricante, lpad(i.codigo_material::text, 6, '0')) END,
@@ -1067,12 +1088,17 @@ SELECT i.id_item, g.id_nota_fiscal, i.numero_item,
        i.quantidade / i.fator, i.valor_unitario * i.fator, i.valor_mercadoria, i.cst,
        i.base_icms, i.aliquota_icms, i.valor_icms,
        CASE WHEN i.aliquota_ipi > 0 THEN '50' ELSE '53' END, i.aliquota_ipi, i.valor_ipi,
-       '01', round(i.valor_mercadoria * 0.0165, 2), round(i.valor_mercadoria * 0.076, 2)
+       '01',
+       -- an import's PIS/COFINS are the import ones, on the customs value
+       CASE WHEN i.tipo = 'I' THEN i.valor_pis ELSE round(i.valor_mercadoria * 0.0165, 2) END,
+       CASE WHEN i.tipo = 'I' THEN i.valor_cofins ELSE round(i.valor_mercadoria * 0.076, 2) END,
+       CASE WHEN i.tipo = 'I' THEN i.valor_mercadoria END, CASE WHEN i.tipo = 'I' THEN 0 END,
+       CASE WHEN i.tipo = 'I' THEN i.valor_ii END, CASE WHEN i.tipo = 'I' THEN 0 END, i.base_ipi
   FROM g_item i
   JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
   JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
   LEFT JOIN zorva_pec.especie_gado e ON e.id_especie_gado = 1 + i.codigo_material % 6
- WHERE g.id_modelo = 9;
+ WHERE g.id_modelo IN (9, 10);
 SELECT setval('zorva_nfe.seq_item_nota', (SELECT max(id_item_nota) FROM zorva_nfe.item_nota)::bigint);
 
 -- The headers, with their totals summed from the items.
@@ -1092,6 +1118,8 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        g.origem,
        CASE WHEN g.situacao = 'F' THEN 'S' ELSE 'N' END,
        g.codigo_fornecedor, g.codigo_cliente, 1,
+       -- a CT-e's line is a service: its value is the header's service value, as the
+       -- header's totals routine keeps it for a freight category
        CASE WHEN g.tipo = 'T' THEN 0 ELSE t.mercadoria END,
        0, g.frete, 0, t.ipi, t.st,
        CASE WHEN g.tipo = 'T' THEN t.mercadoria ELSE 0 END,
@@ -1124,7 +1152,7 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
        CASE WHEN g.tipo = 'E' THEN pm.codigo_grupo_tensao ELSE 0 END,
        CASE WHEN g.tipo = 'T' THEN f.codigo_cidade END,
        CASE WHEN g.tipo = 'T' THEN (SELECT min(id_cidade) FROM zorva_fin.cidade cc WHERE cc.uf = e.uf) END,
-       CASE WHEN g.id_modelo = 9 THEN g.id_nota_fiscal END
+       CASE WHEN g.id_modelo IN (9, 10) THEN g.id_nota_fiscal END
   FROM g_nota g
   JOIN zorva_fis.empresa e ON e.codigo_empresa = g.codigo_empresa
   JOIN zorva_mat.parametro_materiais pm ON pm.codigo_empresa = g.codigo_empresa
@@ -1134,7 +1162,9 @@ SELECT g.sequencial_nota_entrada, g.codigo_empresa, g.categoria, g.numero, g.ser
           FROM g_item GROUP BY sequencial_nota_entrada) t ON t.sequencial_nota_entrada = g.sequencial_nota_entrada;
 SELECT setval('zorva_mat.seq_nota_entrada', :notas_ate);
 
--- Stock items: purchases, transfers and imports, with the taxes computed above. The
+-- Stock items: purchases, transfers, imports and the carriers' freight service (one line
+-- of material 125 per CT-e, the page the freight category shows), with the taxes computed
+-- above. The
 -- purchase quantity is in the document's unit and the stock quantity in the material's;
 -- the entry unit is the stock unit. The PIS/COFINS credit base and type are the first
 -- ones the CFOP allows; the DIEF operation is the CFOP's with or without ST.
@@ -1182,7 +1212,7 @@ SELECT i.id_item, i.sequencial_nota_entrada, i.id_item, i.codigo_material,
   JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
   JOIN zorva_mat.material m ON m.codigo_material = i.codigo_material
   JOIN zorva_mat.natureza_operacao o ON o.codigo_natureza_operacao = i.cfop
- WHERE g.tipo IN ('P', 'X', 'I');
+ WHERE g.tipo IN ('P', 'X', 'I', 'T');
 SELECT setval('zorva_mat.seq_item_entrada', (SELECT max(sequencial_item_entrada) FROM zorva_mat.item_entrada)::bigint);
 
 -- Cattle items (invoices of rural producers): heads of a species; no IPI.
@@ -1199,7 +1229,7 @@ SELECT i.id_item, i.sequencial_nota_entrada, 1 + i.codigo_material % 6, i.id_ite
  WHERE i.tipo = 'G';
 SELECT setval('zorva_pec.seq_item_especie_nota', (SELECT max(id_item_especie_nota) FROM zorva_pec.item_especie_nota)::bigint);
 
--- Description items: the electricity bill and the freight service, one line each.
+-- Description items: the electricity bill, one line.
 INSERT INTO zorva_pec.item_descricao_nota
   (id_item_descricao_nota, sequencial_nota_entrada, descricao, codigo_unidade_medida, quantidade, valor_unitario,
    valor_total_item, codigo_natureza_operacao, ncm, codigo_situacao_tributaria, aliquota_icms, reducao_icms,
@@ -1217,7 +1247,7 @@ SELECT i.id_item, i.sequencial_nota_entrada,
        '03', 0, 0, '50', i.valor_mercadoria, 1.65, round(i.valor_mercadoria * 0.0165, 2),
        '50', i.valor_mercadoria, 7.6, round(i.valor_mercadoria * 0.076, 2)
   FROM g_item i JOIN g_nota g ON g.sequencial_nota_entrada = i.sequencial_nota_entrada
- WHERE i.tipo IN ('E', 'T');
+ WHERE i.tipo = 'E';
 SELECT setval('zorva_pec.seq_item_descricao_nota', (SELECT max(id_item_descricao_nota) FROM zorva_pec.item_descricao_nota)::bigint);
 
 -- Customer returns: the return, the exit invoice it refers to and its items.

@@ -167,6 +167,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
   DBGrid1 = ui_->DBGrid1;
   DBGrid1->setDataSource(DataSource1);
   DBGrid1->setReadOnly(true);
+  frame::pesquisa::MascaraDocumentos(DBGrid1);
   new frame::pesquisa::AjusteColunas(DBGrid1);
 
   frame::pesquisa::MontaMenus(*this, QStringLiteral("Pesquisar"), DBGrid1);

@@ -93,6 +93,7 @@ PesquisaFiltrada::PesquisaFiltrada(QWidget* parent, const QString& gridName,
   grid_->setObjectName(gridName);
   grid_->setDataSource(DataSource1);
   grid_->setReadOnly(true);
+  pesquisa::MascaraDocumentos(grid_);
   ajuste_ = new pesquisa::AjusteColunas(grid_);
 
   // Popup menus: the window's, and the search panel's.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "frame/Application.h"
 #include "frame/U_Datamodule_Library.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/DbControls.h"
 
 namespace frame::pesquisa {
 
@@ -59,6 +61,44 @@ void AjusteColunas::ajusta() {
   }
   ajustando_ = false;
 }
+
+namespace {
+
+bool colunaDeDocumento(const QString& coluna) {
+  static const QRegularExpression separador(QStringLiteral("[^A-Za-z]+"));
+  const QStringList palavras = coluna.toUpper().split(separador, Qt::SkipEmptyParts);
+  return palavras.contains(QLatin1String("CGC")) || palavras.contains(QLatin1String("CNPJ")) ||
+         palavras.contains(QLatin1String("CPF"));
+}
+
+}  // namespace
+
+void DelegadoDocumentos::initStyleOption(QStyleOptionViewItem* opcao,
+                                         const QModelIndex& indice) const {
+  QStyledItemDelegate::initStyleOption(opcao, indice);
+  if (!indice.model()) return;
+  const QString coluna =
+      indice.model()->headerData(indice.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+  opcao->text = TextoDaCelula(coluna, opcao->text);
+}
+
+QString DelegadoDocumentos::texto(const QModelIndex& indice) const {
+  QStyleOptionViewItem opcao;
+  initStyleOption(&opcao, indice);
+  return opcao.text;
+}
+
+QString TextoDaCelula(const QString& coluna, const QString& texto) {
+  if (!colunaDeDocumento(coluna)) return texto;
+  const QString d = texto.trimmed();
+  for (const QChar c : d)
+    if (!c.isDigit()) return texto;
+  if (d.size() == 14) return widgets::maskedText(QStringLiteral("99.999.999/9999-99"), d);
+  if (d.size() == 11) return widgets::maskedText(QStringLiteral("999.999.999-99"), d);
+  return texto;
+}
+
+void MascaraDocumentos(QTableView* grade) { grade->setItemDelegate(new DelegadoDocumentos(grade)); }
 
 QString EscapaLike(const QString& s) {
   QString r;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -46,6 +47,28 @@ class AjusteColunas : public QObject {
   bool repartir_ = false;
   bool ajustando_ = false;
 };
+
+// The text a search grid shows in a cell of the column titled `coluna`: in a column
+// of documents (a title with the word CGC, CNPJ or CPF: "CGC", "CNPJ/CPF") a CNPJ of
+// 14 digits or a CPF of 11 is shown masked ("12.345.678/0001-90", "123.456.789-09");
+// any other text, and every other column, as it is.
+QString TextoDaCelula(const QString& coluna, const QString& texto);
+
+// The delegate of a search grid: it draws (and sizes) each cell with TextoDaCelula of
+// its column's title.
+class DelegadoDocumentos : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  // The text the cell at `indice` shows.
+  QString texto(const QModelIndex& indice) const;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override;
+};
+
+// Shows a grid's document columns as TextoDaCelula says. Display only: the data set,
+// and so the value a search returns, keeps the bare digits.
+void MascaraDocumentos(QTableView* grade);
 
 // Runs a handler and hands what it throws to the application's exception handler.
 void Guarda(QWidget* dono, const std::function<void()>& f);

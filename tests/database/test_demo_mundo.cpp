@@ -108,3 +108,117 @@ SELECT codigo_barra_boleto, lpad((data_vencimento_boleto - date '2025-02-22' + 1
     EXPECT_EQ(codigo.substr(9, 10), b[2]) << codigo;
   }
 }
+
+// What the demo's papers hold: the carriers' CT-e bill their freight as one service line
+// on the items page, the imports carry the import taxes on their items and totals, and no
+// title a clerk would pay today goes through a bank that no longer operates.
+TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  PGconn* c = db.conn();
+  ASSERT_NE(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada WHERE id_modelo_documento_efd = 10"),
+            "0");
+  ASSERT_NE(value(c, "SELECT count(DISTINCT sequencial_nota_entrada) FROM zorva_mat.item_entrada"
+                     " WHERE codigo_natureza_operacao = 3102"),
+            "0");
+  const struct {
+    const char* regra;
+    const char* violacao;
+  } regras[] = {
+      {"a CT-e has one stock line, the freight service, of its whole service value",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.id_modelo_documento_efd = 10"
+       " AND ((SELECT count(*) FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada ="
+       " n.sequencial_nota_entrada AND i.codigo_material = 125 AND i.codigo_natureza_operacao % 1000"
+       " = 353 AND i.valor_mercadoria = n.valor_servico AND i.quantidade = 1) <> 1"
+       " OR (SELECT count(*) FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada ="
+       " n.sequencial_nota_entrada) <> 1"
+       " OR EXISTS (SELECT 1 FROM zorva_pec.item_descricao_nota d WHERE d.sequencial_nota_entrada ="
+       " n.sequencial_nota_entrada) OR n.valor_total <> n.valor_servico)"},
+      {"an imported item pays II on its customs value, an expense of the item",
+       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_nfe.item_nota t"
+       " ON t.id_item_nota = i.id_item_nota WHERE i.codigo_natureza_operacao = 3102"
+       " AND (t.valor_ii IS NULL OR t.valor_ii <= 0 OR t.base_ii <> i.valor_mercadoria"
+       " OR t.valor_ii <> round(t.base_ii * CASE i.codigo_material WHEN 104 THEN 4 ELSE 8 END / 100, 2))"},
+      {"an imported item's IPI base holds the II, its PIS/COFINS are the import ones",
+       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_nfe.item_nota t"
+       " ON t.id_item_nota = i.id_item_nota WHERE i.codigo_natureza_operacao = 3102"
+       " AND (i.base_calculo_ipi <> i.valor_mercadoria + t.valor_ii"
+       " OR (i.situacao_tributaria_pis = '50' AND (i.aliquota_pis <> 2.1 OR i.aliquota_cofins"
+       " <> 9.65 OR i.valor_pis_nfe <> round(i.valor_mercadoria * 0.021, 2)"
+       " OR i.valor_cofins_nfe <> round(i.valor_mercadoria * 0.0965, 2)))"
+       " OR t.valor_pis <> i.valor_pis_nfe OR t.valor_cofins <> i.valor_cofins_nfe)"},
+      {"an imported item's ICMS is within its own base over goods, II, IPI, PIS and COFINS",
+       "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_nfe.item_nota t"
+       " ON t.id_item_nota = i.id_item_nota WHERE i.codigo_natureza_operacao = 3102"
+       " AND (i.base_calculo_icms <> round((i.valor_mercadoria + t.valor_ii + i.valor_ipi"
+       " + i.valor_pis_nfe + i.valor_cofins_nfe) / (1 - i.icms / 100), 2)"
+       " OR i.valor_icms_nfe <> round(i.base_calculo_icms * i.icms / 100, 2))"},
+      {"an import's NF-e totals carry its II, in the document's value",
+       "SELECT count(*) FROM zorva_nfe.nota_fiscal_total t"
+       " JOIN (SELECT id_nota_fiscal, sum(valor_ii) ii, sum(valor_total) prod, sum(valor_ipi) ipi"
+       "         FROM zorva_nfe.item_nota GROUP BY 1 HAVING sum(valor_ii) > 0) s USING (id_nota_fiscal)"
+       " WHERE t.valor_ii <> s.ii OR t.valor_nf <> s.prod + s.ipi + s.ii + t.valor_st + t.valor_frete"
+       " + t.valor_seguro + t.valor_outros - t.valor_desconto"},
+      {"every import NF-e has its II",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE EXISTS (SELECT 1 FROM"
+       " zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
+       " AND i.codigo_natureza_operacao = 3102) AND NOT EXISTS (SELECT 1 FROM"
+       " zorva_nfe.nota_fiscal_total t WHERE t.id_nota_fiscal = n.id_nota_fiscal AND t.valor_ii > 0)"},
+      {"a bank that no longer operates pays no title still open",
+       "SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade m"
+       " JOIN zorva_fin.titulo_pagar t USING (sequencial_titulo_pagar)"
+       " WHERE (m.codigo_banco_modalidade IN (275, 356, 399, 409, 745)"
+       "        OR m.codigo_banco_fornecedor IN (275, 356, 399, 409, 745))"
+       "   AND t.data_baixa IS NULL"},
+      {"every paying bank's tab has a record to open",
+       "SELECT count(*) FROM unnest(ARRAY[1, 33, 41, 237, 341, 356, 399, 409, 422, 637, 745, 756]) b"
+       " WHERE NOT EXISTS (SELECT 1 FROM zorva_fin.titulo_pagar_modalidade m"
+       "                    WHERE m.codigo_banco_modalidade = b)"},
+      {"the company's own accounts are at banks that operate",
+       "SELECT count(*) FROM zorva_fin.conta_corrente c JOIN zorva_fin.agencia a USING"
+       " (sequencial_agencia) WHERE a.codigo_banco IN (275, 356, 399, 409, 745)"},
+  };
+  for (const auto& r : regras) {
+    SCOPED_TRACE(r.regra);
+    EXPECT_EQ(value(c, r.violacao), "0");
+  }
+}
+
+// Amounts of the size a Brazilian company sees on such papers: an electricity bill of some
+// tens of megawatt-hours at a tariff of well under two reais, cattle at the prices of the
+// arroba for each kind of animal, veterinary vaccines by the dose, and imports in lots
+// worth their clearance.
+TEST(DemoMundo, AmountsOfAPlausibleSize) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  PGconn* c = db.conn();
+  const struct {
+    const char* regra;
+    const char* violacao;
+  } regras[] = {
+      {"electricity: 1 to 200 MWh a month at R$ 0,50 to 1,50 the kWh",
+       "SELECT count(*) FROM zorva_pec.item_descricao_nota d JOIN zorva_mat.nota_entrada n"
+       " USING (sequencial_nota_entrada) WHERE n.id_modelo_documento_efd = 3"
+       " AND (d.codigo_unidade_medida <> 'KWH' OR d.quantidade NOT BETWEEN 1000 AND 200000"
+       "      OR d.valor_unitario NOT BETWEEN 0.50 AND 1.50)"},
+      {"cattle: a fat steer R$ 4.500 to 7.500 a head, a calf R$ 1.500 to 3.500, 1 to 200 heads",
+       "SELECT count(*) FROM zorva_pec.item_especie_nota i JOIN zorva_pec.especie_gado e"
+       " USING (id_especie_gado) WHERE i.quantidade NOT BETWEEN 1 AND 200"
+       " OR i.valor_unitario NOT BETWEEN CASE e.descricao WHEN 'Boi gordo' THEN 4500"
+       "   WHEN 'Vaca gorda' THEN 3500 WHEN 'Bezerro' THEN 1500 WHEN 'Bezerra' THEN 1500"
+       "   ELSE 2500 END"
+       "  AND CASE e.descricao WHEN 'Boi gordo' THEN 7500 WHEN 'Vaca gorda' THEN 6000"
+       "   WHEN 'Bezerro' THEN 3500 WHEN 'Bezerra' THEN 3500 ELSE 5000 END"},
+      {"vaccines: R$ 0,80 to 3,00 the dose",
+       "SELECT count(*) FROM zorva_mat.item_entrada WHERE codigo_material = 104"
+       " AND valor_mercadoria / nullif(quantidade_und, 0) NOT BETWEEN 0.80 AND 3.00"},
+      {"imports: at least R$ 10.000 a document",
+       "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE EXISTS (SELECT 1 FROM"
+       " zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
+       " AND i.codigo_natureza_operacao = 3102) AND n.total_produtos < 10000"},
+  };
+  for (const auto& r : regras) {
+    SCOPED_TRACE(r.regra);
+    EXPECT_EQ(value(c, r.violacao), "0");
+  }
+}

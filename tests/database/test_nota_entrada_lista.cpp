@@ -298,15 +298,21 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
   PGconn* c = db.conn();
-  // stock items: valor_total = items (goods + IPI) + freight; every kind of item summed
+  // stock items: valor_total = items (goods + IPI) + freight; every kind of item summed;
+  // the goods are the products, or the service value in a category of services or freight
+  // (the CT-e's freight line), as the header's totals routine keeps them
   EXPECT_EQ(
       value(
           c,
           "SELECT count(*) FROM zorva_mat.nota_entrada n"
+          " JOIN zorva_mat.categoria_nota_entrada k USING (sequencial_categoria_entrada)"
           " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t, sum(valor_mercadoria) m,"
           "              sum(valor_ipi) i FROM zorva_mat.item_entrada GROUP BY 1) x"
           "   ON x.s = n.sequencial_nota_entrada"
-          " WHERE n.valor_total <> x.t + n.frete OR n.total_produtos <> x.m OR n.valor_ipi <> x.i"),
+          " WHERE n.valor_total <> x.t + n.frete OR n.valor_ipi <> x.i"
+          "    OR CASE WHEN k.servicos = 1 OR k.frete = 1 THEN n.valor_servico + n.total_produtos"
+          "            ELSE n.total_produtos END <> x.m"
+          "    OR (k.servicos = 1 OR k.frete = 1) AND n.total_produtos <> 0"),
       "0");
   EXPECT_EQ(
       value(c,
@@ -327,12 +333,13 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
             "           ON i.id_devolucao_cliente_nota = dn.id_devolucao_cliente_nota GROUP BY 1) x"
             "   ON x.dv = d.id_devolucao_cliente WHERE n.valor_total <> x.t"),
       "0");
-  // the NF-e items add up to the invoice's goods
+  // the document's items add up to the invoice's goods (a CT-e's to its service value)
   EXPECT_EQ(value(c,
                   "SELECT count(*) FROM zorva_mat.nota_entrada n"
                   " JOIN (SELECT id_nota_fiscal f, sum(valor_total) t FROM zorva_nfe.item_nota "
                   "GROUP BY 1) x"
-                  "   ON x.f = n.id_nota_fiscal WHERE n.total_produtos <> x.t"),
+                  "   ON x.f = n.id_nota_fiscal WHERE CASE WHEN n.id_modelo_documento_efd = 10"
+                  " THEN n.valor_servico ELSE n.total_produtos END <> x.t"),
             "0");
   // every invoice has items, and a tax line when it has taxed items
   EXPECT_EQ(value(c,
@@ -361,8 +368,9 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
   EXPECT_GE(ids.size(), 120u);
   for (const auto& r : ids) EXPECT_TRUE(cnpjCpfValido(r[0])) << r[0];
 
-  // access keys: cUF of the issuer's state, AAMM of the issue, the issuer's CNPJ, model 55,
-  // series, number, emission mode, check digit; the invoice carries its NF-e's key
+  // access keys: cUF of the issuer's state, AAMM of the issue, the issuer's CNPJ, the
+  // document's model (55, or 57 for a carrier's CT-e), series, number, emission mode, check
+  // digit; the invoice carries its document's key
   const Rows chaves = query(
       c,
       "SELECT n.chave_acesso, es.codigo_orgao_sefaz::text, to_char(n.data_emissao, 'YYMM'),"
@@ -370,7 +378,8 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
       " n.forma_emissao::text, coalesce(e.chave_acesso_nfe, '<none>'),"
       " CASE WHEN e.id_nota_fiscal IS NULL AND n.tipo_documento = 1 AND EXISTS"
       "   (SELECT 1 FROM zorva_mat.nota_saida s WHERE s.id_nota_fiscal = n.id_nota_fiscal)"
-      "   THEN 'saida' ELSE 'entrada' END"
+      "   THEN 'saida' ELSE 'entrada' END,"
+      " CASE WHEN n.modelo = '57' AND e.id_modelo_documento_efd = 10 THEN '57' ELSE '55' END"
       " FROM zorva_nfe.nota_fiscal n"
       " JOIN zorva_mat.estado es ON es.codigo_orgao_sefaz::text = substr(n.chave_acesso, 1, 2)"
       " LEFT JOIN zorva_mat.nota_entrada e ON e.id_nota_fiscal = n.id_nota_fiscal");
@@ -383,7 +392,7 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
     EXPECT_EQ(chave.substr(2, 4), k[2]) << chave;
     EXPECT_EQ(chave.substr(6, 14), k[3]) << chave;
     EXPECT_TRUE(cnpjCpfValido(chave.substr(6, 14))) << chave;
-    EXPECT_EQ(chave.substr(20, 2), "55") << chave;
+    EXPECT_EQ(chave.substr(20, 2), k[9]) << chave;
     EXPECT_EQ(chave.substr(22, 3), k[4]) << chave;
     EXPECT_EQ(chave.substr(25, 9), k[5]) << chave;
     EXPECT_EQ(chave.substr(34, 1), k[6]) << chave;

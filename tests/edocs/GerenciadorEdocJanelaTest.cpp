@@ -28,6 +28,7 @@
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/U_Datamodule_Library.h"
+#include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ModalRunner.h"
@@ -426,6 +427,43 @@ TEST_F(GerenciadorEdoc, TheAccessKeysPopUpMenuCopiesTheKeyOfTheNFeShown) {
                                " = %1")
                     .arg(id)));
   EXPECT_EQ(copiada.size(), 44);
+}
+
+// The issuer's CNPJ shows punctuated while the field holds the bare digits, and the
+// access key shows whole: all 44 digits, none cut at the edit's left edge.
+TEST_F(GerenciadorEdoc, TheIssuersCnpjShowsMaskedAndTheAccessKeyWhole) {
+  const int id =
+      nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'A' AND chave_acesso IS"
+                         " NOT NULL"));
+  const QString cnpj = db->scalar(
+      QStringLiteral("SELECT cnpj_emit FROM zorva_nfe.vw_nfe2 WHERE id_nota_fiscal = %1").arg(id));
+  const QString chaveGuardada = db->scalar(
+      QStringLiteral("SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1")
+          .arg(id));
+  ASSERT_EQ(cnpj.size(), 14);
+  ASSERT_EQ(chaveGuardada.size(), 44);
+  QString mostradoCnpj, guardadoCnpj, mostradaChave;
+  bool chaveCabe = false;
+  abre(id, [&](TF_eDoc& w) {
+    auto* emitente = w.findChild<widgets::DbEdit*>(QStringLiteral("DBEditCnpjEmit"));
+    auto* chave = w.findChild<widgets::DbEdit*>(QStringLiteral("DBEditChave"));
+    ASSERT_NE(emitente, nullptr);
+    ASSERT_NE(chave, nullptr);
+    w.show();
+    QCoreApplication::processEvents();
+    mostradoCnpj = emitente->text();
+    guardadoCnpj = emitente->field() ? emitente->field()->asString() : QString();
+    mostradaChave = chave->text();
+    chaveCabe = chave->fontMetrics().horizontalAdvance(chave->text()) <
+                chave->contentsRect().width() - chave->textMargins().left() -
+                    chave->textMargins().right();
+  });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(mostradoCnpj, cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" +
+                              cnpj.mid(8, 4) + "-" + cnpj.mid(12, 2));
+  EXPECT_EQ(guardadoCnpj, cnpj);
+  EXPECT_EQ(mostradaChave, chaveGuardada);
+  EXPECT_TRUE(chaveCabe);
 }
 
 // A manager that does not answer: while the window waits, a box shows the request and

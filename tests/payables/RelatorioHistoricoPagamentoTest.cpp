@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -125,6 +126,44 @@ TEST(RelatorioHistoricoPagamento, SummaryRowsFollowTheScreenAndEveryPrintStartsA
             QStringLiteral("ZORVA - Sistemas Corporativos (RB)"));
   EXPECT_DOUBLE_EQ(r.report().page.margins.left, 6.35);
   EXPECT_EQ(r.QRLabel1.caption(), QStringLiteral("Histórico Pagamento"));
+}
+
+// The screen's summary labels come in whatever form the editor shows them ("13000",
+// "6.471,88", "-20,5"); the print gives every amount in pt-BR with two places, each caption
+// on the line of its value.
+TEST(RelatorioHistoricoPagamento, TheSummaryPrintsTheScreensAmountsInOneFormat) {
+  Historico h(1);
+  const struct {
+    const char* rotulo;
+    const char* tela;
+    const char* linha;
+    const char* impresso;
+  } casos[] = {
+      {"DBText_VALOR_TITULO", "13000", "Original", "13.000,00"},
+      {"DBText_VALOR_ATUALIZADO_N", "13.000", "Atualizado", "13.000,00"},
+      {"lbLiquidadoN", "6.471,88", "LiquidadoNacional", "6.471,88"},
+      {"lbLiquidado1E", "0", "LiquidadoEstrangeira", "0,00"},
+      {"lbAbertoN", "6528.12", "EmAberto", "6.528,12"},
+  };
+  QWidget tela;
+  for (const auto& c : casos) {
+    auto* l = new QLabel(QString::fromUtf8(c.tela), &tela);
+    l->setObjectName(QString::fromLatin1(c.rotulo));
+  }
+  RelatorioHistoricoPagamento r;
+  r.Prepara(h.titulo, h.baixa, titulos::ResumoDaTela(tela, h.titulo));
+  const reports::Band* b = r.report().findBand(reports::BandKind::Summary);
+  ASSERT_NE(b, nullptr);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.linha);
+    const QString nome = QString::fromLatin1(c.linha);
+    const reports::Element* t = b->find(nome + "Titulo");
+    const reports::Element* v = b->find(nome + "Valor");
+    ASSERT_TRUE(t && v);
+    EXPECT_EQ(std::get<reports::TextItem>(v->item).text, QString::fromUtf8(c.impresso));
+    EXPECT_DOUBLE_EQ(t->box().top(), v->box().top());
+    EXPECT_DOUBLE_EQ(t->box().height(), v->box().height());
+  }
 }
 
 TEST(RelatorioHistoricoPagamento, APdfIsWrittenWithOneLinePerPayment) {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "tests/frame/search/SearchFixture.h"
+#include "frame/dialogs/PesquisaPecas.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
@@ -104,6 +105,68 @@ TEST_F(Pesquisa, Dialog2ShowsTheLayoutPicksTheRowAndCancelGivesNull) {
                                d.B_Cancela->click();
                              });
   EXPECT_TRUE(v.isNull());
+}
+
+// The supplier search: its CNPJ column shows masked in every dialog's grid, while
+// the value picked from it comes back bare, as the field it fills stores it.
+TEST_F(Pesquisa, DocumentColumnsShowMaskedAndReturnTheBareDigits) {
+  ASSERT_TRUE(db->exec("ALTER TABLE pesq_t ADD COLUMN cgc varchar(14);"
+                       "UPDATE pesq_t SET cgc = CASE codigo WHEN 1 THEN '12345678000190'"
+                       " WHEN 2 THEN '12345678909' ELSE 'EX' || codigo END"));
+  const QString sql =
+      "select nome \"Razão Social\", codigo \"Código\", cgc \"CGC\" from pesq_t order by codigo";
+  auto mostrado = [](widgets::DbGrid* grade, int linha, const QString& coluna) {
+    auto* m = grade->gridModel();
+    int c = 0;
+    while (c < m->columnCount() &&
+           m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() != coluna)
+      ++c;
+    auto* delegado = dynamic_cast<frame::pesquisa::DelegadoDocumentos*>(grade->itemDelegate());
+    if (!delegado || c == m->columnCount()) return QStringLiteral("(no such column)");
+    return delegado->texto(m->index(linha, c));
+  };
+  auto confere = [&](widgets::DbGrid* grade) {
+    EXPECT_EQ(mostrado(grade, 0, "CGC"), "12.345.678/0001-90");
+    EXPECT_EQ(mostrado(grade, 1, "CGC"), "123.456.789-09");
+    EXPECT_EQ(mostrado(grade, 2, "CGC"), "EX3");
+    EXPECT_EQ(mostrado(grade, 0, "Código"), "1");
+  };
+  QVariant v;
+  {
+    SCOPED_TRACE("F_PesquisaGlobal5");
+    TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
+    ModalRunner::withNextModal([&] { v = d.Open(sql, 3, 1, 1, pgWordSearch); },
+                               [&](QDialog& w) {
+                                 confere(w.findChild<widgets::DbGrid*>("DBGrid1"));
+                                 d.B_OK->click();
+                               });
+    EXPECT_EQ(v.toString(), "12345678000190");
+  }
+  {
+    SCOPED_TRACE("F_PesquisaGlobal2");
+    TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
+    ModalRunner::withNextModal([&] { v = d.Open(sql, 3, 1, 1, pgWordSearch); },
+                               [&](QDialog& w) {
+                                 confere(w.findChild<widgets::DbGrid*>("DBGrid1"));
+                                 ASSERT_TRUE(vaiPara(*d.Query, "Código", "2"));
+                                 d.B_OK->click();
+                               });
+    EXPECT_EQ(v.toString(), "12345678909");
+  }
+  {
+    SCOPED_TRACE("F_PesquisaGlobal");
+    TF_PesquisaGlobal& d = *F_PesquisaGlobal;
+    d.Query->clearSql();
+    d.Query->addSql(sql);
+    d.ResultField = 3;
+    d.WordSearch = false;
+    ModalRunner::withNextModal([&] { v = d.Open(); },
+                               [&](QDialog&) {
+                                 confere(d.DBGrid1);
+                                 d.B_OK->click();
+                               });
+    EXPECT_EQ(v.toString(), "12345678000190");
+  }
 }
 
 // Dialogs 2 and 5: a second search replaces the first filter, and the order chosen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/dialogs/C_PesquisaGlobal.h"
+#include "frame/dialogs/PesquisaPecas.h"
 
 namespace {
 
@@ -87,6 +88,36 @@ TEST(MontaPesquisa, WrapsTheStatementBetweenTheMarkers) {
       frame::MontaPesquisa("select 1 a", "WHERE \"a\" = :VALOR_PESQUISA", "ORDER BY \"a\""),
       (QStringList{"SELECT * FROM (", "select 1 a", ") X", "/* Clausula WHERE */",
                    "WHERE \"a\" = :VALOR_PESQUISA", "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
+}
+
+// Documents show masked only in a column titled for them, and only when they have the
+// digits of a CNPJ or a CPF; anything else shows as it is.
+TEST(TextoDaCelula, MasksCnpjAndCpfInDocumentColumnsOnly) {
+  const struct {
+    const char* coluna;
+    const char* texto;
+    const char* mostrado;
+  } casos[] = {
+      {"CGC", "12345678000190", "12.345.678/0001-90"},
+      {"CNPJ", "12345678000190", "12.345.678/0001-90"},
+      {"CNPJ/CPF", "12345678909", "123.456.789-09"},
+      {"CPF", " 12345678909 ", "123.456.789-09"},
+      {"cgc fornecedor", "12345678000190", "12.345.678/0001-90"},
+      {"CGC", "12.345.678/0001-90", "12.345.678/0001-90"},  // already masked
+      {"CGC", "1234567800019", "1234567800019"},            // 13 digits
+      {"CGC", "EX0000000001", "EX0000000001"},              // a foreign supplier's code
+      {"CGC", "", ""},
+      {"Código", "12345678000190", "12345678000190"},
+      {"Inscrição Estadual", "12345678909", "12345678909"},
+      {"CGCX", "12345678000190", "12345678000190"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.coluna);
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(frame::pesquisa::TextoDaCelula(QString::fromUtf8(c.coluna),
+                                             QString::fromUtf8(c.texto)),
+              QString::fromUtf8(c.mostrado));
+  }
 }
 
 }  // namespace
