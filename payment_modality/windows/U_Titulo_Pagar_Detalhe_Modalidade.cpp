@@ -115,8 +115,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
   resize(980, 700);
   F_Titulo_Pagar_Detalhe_Modalidade = this;
 
-  B_AtualizaCadForn = addToolButton(QStringLiteral("B_AtualizaCadForn"),
-                                    QStringLiteral("&Atualizar Fornecedor"), {}, B_Sair);
+  B_AtualizaCadForn = addToolButton(
+      QStringLiteral("B_AtualizaCadForn"), QStringLiteral("&Atualizar Fornecedor"),
+      QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"), B_Sair);
   B_Leitor = addToolButton(
       QStringLiteral("B_Leitor"), QStringLiteral("&Leitor"),
       QStringLiteral("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"), B_Sair);

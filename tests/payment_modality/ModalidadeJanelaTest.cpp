@@ -1013,6 +1013,42 @@ INSTANTIATE_TEST_SUITE_P(
       return "Banco" + std::to_string(i.param.banco) + (i.param.leiaute && i.param.leiaute[5] == '2' ? "Cnab240" : "");
     });
 
+TEST_F(ModalidadeJanela, LookUpAndRegisterButtonsCarryTheirHints) {
+  const QString pesquisa = QStringLiteral("Pesquisa Banco");
+  const QString cadastro = QStringLiteral("Cadastrar Bancos");
+  const struct {
+    const char* botao;
+    const QString& dica;
+  } casos[] = {
+      {"SpeedButton6", pesquisa},          {"psqTipoCodBarBB", pesquisa},
+      {"psqTipoCodBar", pesquisa},         {"psqTipoCodBarbradesco", pesquisa},
+      {"psqTipoCodBarHSBC", pesquisa},     {"psqTipoCodBarReal", pesquisa},
+      {"psqTipoCodBarUnb", pesquisa},      {"psqTipoCodBarCtb", pesquisa},
+      {"psqTipoCodBarItau", pesquisa},     {"psqTipoCodBarSantander", pesquisa},
+      {"SpBTipoCodigoBarraSicoob", pesquisa}, {"btnSafraTipoCodigoBarra", pesquisa},
+      {"btnSofisaTipoCodigoBarra", pesquisa}, {"btnBanrisulTipoCodigoBarra", pesquisa},
+      {"cadBanco", cadastro},              {"SpeedButton15", cadastro},
+      {"SpeedButton17", cadastro},         {"SpeedButton19", cadastro},
+      {"SpeedButton21", cadastro},         {"SpeedButton14", cadastro},
+      {"SpeedButton25", cadastro},         {"SpeedButton11", cadastro},
+      {"SpeedButton5", cadastro},          {"SpeedButton31", cadastro},
+      {"SpeedButton36", cadastro},         {"SpeedButton35", cadastro},
+      {"btnCadastraBancoSafra", cadastro}, {"SpeedButton7", cadastro},
+  };
+  insereRegistro(60, 1, "31");
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(60, [&](Janela& j) {
+    for (const auto& c : casos) {
+      QWidget* b = j.controle(QString::fromLatin1(c.botao));
+      ASSERT_NE(b, nullptr) << c.botao;
+      EXPECT_EQ(b->toolTip(), c.dica) << c.botao;
+    }
+    EXPECT_EQ(j.B_AtualizaCadForn->toolTip(),
+              QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"));
+    j.B_Sair->click();
+  });
+}
+
 TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
   // Every bank with the modality codes its launch forms give (and a few it does not),
   // in insert and edit state, through the steps the window binds; each control name a
