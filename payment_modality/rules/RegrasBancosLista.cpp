@@ -566,6 +566,14 @@ void AplicaPadroesSicoob(ContextoModalidade& ctx) {
   }
 }
 
+QString TipoPessoaFavorecidoSicoob(const QString& numero) {
+  QString n = numero.trimmed();
+  n.remove(QLatin1Char('.')).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
+  if (n.size() == 14) return QStringLiteral("J");
+  if (n.size() == 11) return QStringLiteral("F");
+  return {};
+}
+
 #undef COLS_BARRAS
 #undef COLS_FGTS
 #undef COLS_TRIBUTO

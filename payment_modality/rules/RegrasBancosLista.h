@@ -33,6 +33,13 @@ void AplicaPadroesSofisa(ContextoModalidade& ctx);
 void AplicaPaginaSicoob(ContextoModalidade& ctx);
 void AplicaPadroesSicoob(ContextoModalidade& ctx);
 
+// SICOOB's pages show the favoured party's number but no person type, and the save
+// checks that number as the type asks (a CPF for "F"). Before the save the type follows
+// the number: "J" for fourteen positions (a CNPJ, masked or not), "F" for eleven (a
+// CPF); an empty text keeps the type (no number, or one of neither length, which the
+// save refuses as before).
+QString TipoPessoaFavorecidoSicoob(const QString& numero);
+
 // The controls of a list-driven bank's tab that the routines use (null: the bank has
 // none). The bank exits and the Banrisul key-type click run through the context's
 // `saida` with the control's name.

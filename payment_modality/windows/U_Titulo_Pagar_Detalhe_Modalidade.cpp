@@ -20,6 +20,7 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_ModalidadeLeiaute.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_ModalidadeTela.h"
+#include "ui_U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"
@@ -106,14 +107,17 @@ data::Query* listaDoBanco(data::Session& s, QObject* dono, const char* nome, con
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
     TF_Titulo_Pagar_Detalhe* editor)
-    : TF_DetailGrid2(editor), editor_(editor) {
+    : TF_DetailGrid2(editor),
+      ui(std::make_unique<Ui::TF_Titulo_Pagar_Detalhe_Modalidade>()),
+      editor_(editor) {
   setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
   setWindowTitle(QStringLiteral("Modalidade de Pagamento"));
   resize(980, 700);
   F_Titulo_Pagar_Detalhe_Modalidade = this;
 
-  B_AtualizaCadForn = addToolButton(QStringLiteral("B_AtualizaCadForn"),
-                                    QStringLiteral("&Atualizar Fornecedor"), {}, B_Sair);
+  B_AtualizaCadForn = addToolButton(
+      QStringLiteral("B_AtualizaCadForn"), QStringLiteral("&Atualizar Fornecedor"),
+      QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"), B_Sair);
   B_Leitor = addToolButton(
       QStringLiteral("B_Leitor"), QStringLiteral("&Leitor"),
       QStringLiteral("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"), B_Sair);
@@ -146,7 +150,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(
   Q_EmpresaLocal->setObjectName(QStringLiteral("Q_EmpresaLocal"));
   Q_EmpresaLocal->setSql(modalidade::sqlEmpresaLocal());
 
-  controles_ = modalidade::janela::constroi(clientArea(), dsRegistro_, DS_Grid);
+  ui->setupUi(clientArea());
+  controles_ = modalidade::janela::prepara(clientArea(), dsRegistro_, DS_Grid);
   tela_ = std::make_unique<modalidade::janela::TelaWidgets>(controles_);
   for (const char* n : {"cmbBanrisulModalidade", "cmbSafraModalidade", "cmbSofisaModalidade",
                         "DBLkC_ModalidadeSicoob"})
@@ -409,6 +414,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
             QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é "
                            "obrigatório o campo \"CHAVE PIX\" prenchido! Por favor verifique"));
     }
+  }
+  if (numero(r, "CODIGO_BANCO_MODALIDADE") == 756 && emEdicao(r)) {
+    const QString tipo =
+        modalidade::TipoPessoaFavorecidoSicoob(texto(r, "CNPJ_CPF_FAVORECIDO"));
+    if (!tipo.isEmpty() && tipo != texto(r, "TIPO_PESSOA_FAVORECIDO"))
+      r->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).setValue(tipo);
   }
   TF_DetailGrid2::Grava();
 }

@@ -30,6 +30,9 @@ class LeitorCodigoBarras;
 namespace modalidade::janela {
 class TelaWidgets;
 }
+namespace Ui {
+class TF_Titulo_Pagar_Detalhe_Modalidade;
+}
 
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
   Q_OBJECT
@@ -88,6 +91,7 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
   void padroesDoFornecedor();
   void limpaPix();
 
+  std::unique_ptr<Ui::TF_Titulo_Pagar_Detalhe_Modalidade> ui;
   TF_Titulo_Pagar_Detalhe* editor_;
   widgets::DataSource* dsRegistro_ = nullptr;
   std::unique_ptr<modalidade::janela::TelaWidgets> tela_;

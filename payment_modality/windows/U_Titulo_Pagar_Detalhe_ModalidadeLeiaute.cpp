@@ -3,17 +3,17 @@
 #include "frame/routines/Rotinas.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QFrame>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <utility>
 
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/DbGrid.h"
@@ -874,23 +874,45 @@ const Controle tabela[] = {
 };
 // clang-format on
 
-// A container's rows: controls with a caption open a row (caption, control); buttons,
-// lights and the names shown beside a code join the row before them; panels, groups,
-// memos and grids take a row of their own; a page control goes below everything.
-struct Conteudo {
-  QVBoxLayout* linhas = nullptr;
-  QHBoxLayout* linha = nullptr;
-  QVBoxLayout* rodape = nullptr;
+// A tab's scroll area follows what its page shows: when the rules show or hide the
+// page's panels, the page's new size reaches the scroll area, which sizes the page and
+// its scroll bar again.
+class SegueConteudo : public QObject {
+ public:
+  explicit SegueConteudo(QScrollArea* rolagem) : QObject(rolagem), rolagem_(rolagem) {
+    if (QWidget* dentro = rolagem->widget()) dentro->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest && o == rolagem_->widget()) {
+      QEvent pedido(QEvent::LayoutRequest);
+      QCoreApplication::sendEvent(rolagem_, &pedido);
+    }
+    return false;
+  }
+
+ private:
+  QScrollArea* rolagem_;
 };
 
-bool juntaALinha(const Controle& c) {
-  if (c.tipo == T::Botao || c.tipo == T::Led || c.tipo == T::DbTexto) return true;
-  if (c.tipo != T::Rotulo) return false;
-  const QString n = QString::fromLatin1(c.nome);
-  return n.contains(QLatin1String("BancoForn"), Qt::CaseInsensitive) ||
-         n == QLatin1String("lbbanco") || n == QLatin1String("Label21") ||
-         n.startsWith(QLatin1String("lblCodBar")) || n.startsWith(QLatin1String("LblCodBar")) ||
-         n == QLatin1String("lblFilialCitiBank");
+// The focus follows the table: each control after the one before it, a radio group's
+// buttons after their group, a page control's tab bar and its scroll buttons after the
+// page control. Widgets that hand their focus to another (a page control to its tab
+// bar, a scroll area's viewport to the scroll area) are set aside while the chain is
+// laid, so that each widget moves alone and not with what it holds.
+void ordenaFoco(QWidget* corpo, const QList<QWidget*>& ordem) {
+  QList<std::pair<QWidget*, QWidget*>> procuradores;
+  for (QWidget* x : corpo->findChildren<QWidget*>())
+    if (x->focusProxy()) {
+      procuradores.append(std::pair{x, x->focusProxy()});
+      x->setFocusProxy(nullptr);
+    }
+  QWidget* antes = nullptr;
+  for (QWidget* x : ordem) {
+    if (!x || x->focusPolicy() == Qt::NoFocus) continue;
+    if (antes) QWidget::setTabOrder(antes, x);
+    antes = x;
+  }
+  for (const auto& [x, p] : procuradores) x->setFocusProxy(p);
 }
 
 }  // namespace
@@ -962,211 +984,94 @@ void GrupoOpcoes::setItemIndex(int i) {
   emit escolhido(i);
 }
 
-QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
-                                  widgets::DataSource* grade) {
+QHash<QString, QWidget*> prepara(QWidget* corpo, widgets::DataSource* registro,
+                                 widgets::DataSource* grade) {
+  QHash<QString, QWidget*> todos;
+  for (QWidget* x : corpo->findChildren<QWidget*>()) todos.insert(x->objectName(), x);
   QHash<QString, QWidget*> w;
-  QHash<QWidget*, Conteudo> conteudos;
-  auto conteudo = [&](QWidget* c) -> Conteudo& {
-    auto it = conteudos.find(c);
-    if (it != conteudos.end()) return *it;
-    Conteudo n;
-    auto* v = new QVBoxLayout(c);
-    v->setContentsMargins(4, 4, 4, 4);
-    v->setSpacing(3);
-    n.linhas = new QVBoxLayout;
-    n.rodape = new QVBoxLayout;
-    v->addLayout(n.linhas);
-    v->addLayout(n.rodape, 1);
-    return *conteudos.insert(c, n);
-  };
-  // Where a container's controls go: a tab's controls sit in a scroll area.
-  QHash<QString, QWidget*> interior;
-  auto dentroDe = [&](const char* pai) -> QWidget* {
-    const QString p = QString::fromLatin1(pai);
-    if (p.isEmpty()) return corpo;
-    return interior.value(p, w.value(p, corpo));
-  };
-
-  // An edit whose caption is also a label of its own in the same container (the rules
-  // enable and disable that label) shows that label as its caption, once.
-  QSet<QString> rotulos;
-  for (const Controle& c : tabela)
-    if (c.tipo == T::Rotulo && *c.legenda)
-      rotulos.insert(QString::fromLatin1(c.pai) + QLatin1Char('|') + QString::fromUtf16(c.legenda));
-  QHash<QString, QHBoxLayout*> linhaDoRotulo;  // an edit's row waiting for its label
-  QHash<QString, QLabel*> rotuloPosto;         // a label placed before its edit
-
+  QList<QWidget*> ordem;
   for (const Controle& c : tabela) {
     const QString nome = QString::fromLatin1(c.nome);
-    const QString legenda = QString::fromUtf16(c.legenda);
     const QString coluna = QString::fromLatin1(c.coluna);
-    const QString chaveRotulo = QString::fromLatin1(c.pai) + QLatin1Char('|') + legenda;
-    QWidget* pai = dentroDe(c.pai);
-    QWidget* novo = nullptr;
+    QWidget* x = todos.value(nome);
+    if (!x) throw std::logic_error("modality editor: no control " + nome.toStdString());
+    w.insert(nome, x);
     widgets::DataSource* fonte = coluna == QLatin1String("VALOR_CAMPO") ? grade : registro;
     switch (c.tipo) {
       case T::Aba: {
-        auto* pg = qobject_cast<QTabWidget*>(w.value(QString::fromLatin1(c.pai)));
-        auto* pagina = new QWidget;
-        pagina->setObjectName(nome);
-        auto* rolagem = new QScrollArea(pagina);
-        rolagem->setWidgetResizable(true);
-        rolagem->setFrameShape(QFrame::NoFrame);
-        auto* dentro = new QWidget;
-        rolagem->setWidget(dentro);
-        auto* v = new QVBoxLayout(pagina);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(rolagem);
-        if (pg) pg->addTab(pagina, legenda);
-        interior.insert(nome, dentro);
-        w.insert(nome, pagina);
+        auto* rolagem = qobject_cast<QScrollArea*>(todos.value(QStringLiteral("rolagem_") + nome));
+        if (rolagem) new SegueConteudo(rolagem);
+        ordem << rolagem;
         continue;
       }
       case T::Paginas: {
-        auto* pg = new QTabWidget(pai);
-        pg->setObjectName(nome);
-        conteudo(pai).rodape->addWidget(pg);
-        w.insert(nome, pg);
+        auto* pg = static_cast<QTabWidget*>(x);
+        ordem << pg << pg->tabBar();
+        // The tab bar's scroll buttons, after it, as the tab bar made them.
+        for (QObject* b : pg->tabBar()->children())
+          if (auto* botao = qobject_cast<QToolButton*>(b)) ordem << botao;
         continue;
       }
-      case T::Painel: {
-        auto* g = new QGroupBox(legenda, pai);
-        g->setFlat(legenda.isEmpty());
-        novo = g;
-        break;
-      }
-      case T::Rotulo:
-        novo = new QLabel(legenda, pai);
-        break;
-      case T::Edit:
-        novo = new QLineEdit(pai);
-        break;
       case T::DbEdit: {
-        auto* e = new widgets::DbEdit(pai);
+        auto* e = static_cast<widgets::DbEdit*>(x);
         e->bind(fonte, coluna);
         // A CNPJ or CPF shows its mask; it is typed and stored without one.
         if (coluna.startsWith(QLatin1String("CNPJ_CPF_")) || coluna == QLatin1String("ID_CONTRIBUINTE"))
           e->formatShown = &FormataCpfCnpj;
-        novo = e;
         break;
       }
-      case T::DbMemo: {
-        auto* m = new widgets::DbMemo(pai);
-        m->bind(fonte, coluna);
-        m->setMaximumHeight(60);
-        novo = m;
+      case T::DbMemo:
+        static_cast<widgets::DbMemo*>(x)->bind(fonte, coluna);
         break;
-      }
       case T::DbRadio: {
-        auto* g = new widgets::DbRadioGroup(pai);
-        g->setTitle(legenda);
+        auto* g = static_cast<widgets::DbRadioGroup*>(x);
         const Itens i = itens(c);
         g->setItems(i.legendas, i.valores);
         g->bind(fonte, coluna);
-        novo = g;
-        break;
+        ordem << g;
+        for (int b = 0; g->button(b); ++b) ordem << g->button(b);
+        continue;
       }
       case T::Radio: {
-        auto* g = new GrupoOpcoes(pai);
-        g->setTitle(legenda);
+        auto* g = static_cast<GrupoOpcoes*>(x);
         g->setItems(itens(c).legendas);
-        novo = g;
-        break;
+        ordem << g;
+        for (int b = 0; b < g->count(); ++b) ordem << g->button(b);
+        continue;
       }
       case T::DbCombo: {
-        auto* cb = new widgets::DbComboBox(pai);
+        auto* cb = static_cast<widgets::DbComboBox*>(x);
         cb->setItems(itens(c).legendas);
         cb->bind(fonte, coluna);
-        novo = cb;
         break;
       }
-      case T::DbLookup: {
-        auto* cb = new widgets::DbLookupCombo(pai);
-        cb->bind(fonte, coluna);
-        novo = cb;
+      case T::DbLookup:
+        static_cast<widgets::DbLookupCombo*>(x)->bind(fonte, coluna);
         break;
-      }
       case T::DbCheck: {
-        auto* ck = new widgets::DbCheckBox(pai);
-        ck->setText(legenda);
+        auto* ck = static_cast<widgets::DbCheckBox*>(x);
         ck->setValues(1, 0);
         ck->bind(fonte, coluna);
-        novo = ck;
         break;
       }
-      case T::DbTexto: {
-        auto* t = new widgets::DbText(pai);
-        t->bind(fonte, coluna);
-        novo = t;
+      case T::DbTexto:
+        static_cast<widgets::DbText*>(x)->bind(fonte, coluna);
         break;
-      }
-      case T::Botao: {
-        auto* b = new QToolButton(pai);
-        b->setText(legenda);
-        b->setFocusPolicy(Qt::NoFocus);
-        novo = b;
-        break;
-      }
       case T::Grade: {
-        auto* g = new widgets::DbGrid(pai);
+        auto* g = static_cast<widgets::DbGrid*>(x);
         g->setDataSource(grade);
         g->setColumns(
             {widgets::column(QStringLiteral("DESCRICAO_CAMPO"), QStringLiteral("Campo"), 220),
              widgets::column(QStringLiteral("VALOR_CAMPO"), QStringLiteral("Valor"), 260)});
         g->setReadOnly(true);
-        g->setMinimumHeight(120);
-        g->setMaximumHeight(150);
-        novo = g;
         break;
       }
-      case T::Led: {
-        auto* l = new QLabel(QStringLiteral("\u25CF"), pai);
-        l->setStyleSheet(QStringLiteral("color: #808080;"));
-        novo = l;
+      default:
         break;
-      }
     }
-    novo->setObjectName(nome);
-    w.insert(nome, novo);
-    Conteudo& ct = conteudo(pai);
-    const bool temLegenda =
-        !legenda.isEmpty() && (c.tipo == T::Edit || c.tipo == T::DbEdit || c.tipo == T::DbCombo ||
-                               c.tipo == T::DbLookup || c.tipo == T::DbMemo);
-    if (juntaALinha(c) && ct.linha) {
-      ct.linha->insertWidget(ct.linha->count() - 1, novo);
-      continue;
-    }
-    if (c.tipo == T::Rotulo && linhaDoRotulo.contains(chaveRotulo)) {
-      static_cast<QLabel*>(novo)->setMinimumWidth(150);
-      linhaDoRotulo.take(chaveRotulo)->insertWidget(0, novo);
-      continue;
-    }
-    ct.linha = new QHBoxLayout;
-    ct.linhas->addLayout(ct.linha);
-    if (temLegenda && rotuloPosto.contains(chaveRotulo)) {
-      QLabel* r = rotuloPosto.take(chaveRotulo);
-      if (QLayout* antes = r->parentWidget() ? r->parentWidget()->layout() : nullptr)
-        antes->removeWidget(r);
-      for (int i = 0; i < ct.linhas->count(); ++i)
-        if (auto* l = ct.linhas->itemAt(i)->layout()) l->removeWidget(r);
-      r->setMinimumWidth(150);
-      ct.linha->addWidget(r);
-    } else if (temLegenda && rotulos.contains(chaveRotulo) && !linhaDoRotulo.contains(chaveRotulo)) {
-      linhaDoRotulo.insert(chaveRotulo, ct.linha);
-    } else if (temLegenda) {
-      auto* r = new QLabel(legenda, pai);
-      r->setMinimumWidth(150);
-      ct.linha->addWidget(r);
-    }
-    if (c.tipo == T::Rotulo && rotulos.contains(chaveRotulo) && !rotuloPosto.contains(chaveRotulo))
-      rotuloPosto.insert(chaveRotulo, static_cast<QLabel*>(novo));
-    ct.linha->addWidget(novo, c.tipo == T::Botao || c.tipo == T::Led ? 0 : 1);
-    ct.linha->addStretch();
-    if (c.tipo == T::Painel || c.tipo == T::DbRadio || c.tipo == T::Radio || c.tipo == T::Grade ||
-        c.tipo == T::DbMemo)
-      ct.linha = nullptr;
+    ordem << x;
   }
-  for (auto it = conteudos.begin(); it != conteudos.end(); ++it) it->linhas->addStretch();
+  ordenaFoco(corpo, ordem);
   return w;
 }
 

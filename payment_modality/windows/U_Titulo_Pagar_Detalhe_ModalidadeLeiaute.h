@@ -1,8 +1,10 @@
 // The controls of the payment-modality editor as data: every bank tab, its page control
 // of sub-tabs, the panels of each sub-tab and their edits, memos, radio groups, combos,
 // labels and look-up buttons, each with its object name, its caption, the record column
-// it is bound to (data-aware controls) and its items. The editor builds its widgets
-// from this table; the rules find them by these names.
+// it is bound to (data-aware controls) and its items. The editor's form
+// (U_Titulo_Pagar_Detalhe_Modalidade.ui) holds these controls under these names; the
+// editor binds them and fills their items from this table, and the rules find them by
+// these names.
 #pragma once
 
 #include <QHash>
@@ -83,10 +85,11 @@ class GrupoOpcoes : public QGroupBox {
   int atual_ = -1;
 };
 
-// Builds the controls of the table into `corpo` (which gets a layout): data-aware
-// controls on `registro`, the field grid and its value edits on `grade`. Returns the
-// widgets by name.
-QHash<QString, QWidget*> constroi(QWidget* corpo, widgets::DataSource* registro,
-                                  widgets::DataSource* grade);
+// Readies the controls of the table that the form built into `corpo`: binds the
+// data-aware controls to `registro` (the field grid and its value edits to `grade`),
+// fills the items of the radio groups and combos and lays the focus in the table's
+// order. Returns the widgets by name.
+QHash<QString, QWidget*> prepara(QWidget* corpo, widgets::DataSource* registro,
+                                 widgets::DataSource* grade);
 
 }  // namespace modalidade::janela

@@ -831,7 +831,6 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
                                 "LINHA_DIGITAVEL_BLOCO3",
                                 "LINHA_DIGITAVEL_BLOCO4",
                                 "CHAVE_PIX",
-                                "PIX_QRCODE",
                                 "CODIGO_PARAMETRO_PAG_INSS",
                                 "HORA_CONSULTA_SALDO",
                                 "CODIGO_BANCO_MODALIDADE"};
@@ -878,11 +877,6 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
         cb->setCurrentIndex(item);
         emit cb->activated(item);
         codigo = j.MainTable->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString();
-        // Not yet savable from their pages: the PIX QR-code forms ask for a service and
-        // account type their pages do not offer, and SICOOB's slip and utility pages keep
-        // the supplier's CNPJ as an individual's number without showing it.
-        static const QSet<QString> pendentes = {"237 47", "341 47", "756 11", "756 30", "756 31"};
-        if (pendentes.contains(QString::number(b.banco) + QLatin1Char(' ') + codigo)) return;
         // The title's supplier is a company: the favoured party's person type follows.
         j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
             .setValue(QStringLiteral("J"));
@@ -981,6 +975,16 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
                       .toStdString(),
                   it.value().toStdString())
             << it.key().toStdString();
+      if (b.banco == 756) {
+        // SICOOB's pages show no person type: the stored one follows the stored number.
+        const QString numero =
+            db->scalar(QStringLiteral("SELECT cnpj_cpf_favorecido ") + ultimo).trimmed();
+        if (!numero.isEmpty())
+          EXPECT_EQ(
+              db->scalar(QStringLiteral("SELECT tipo_pessoa_favorecido ") + ultimo).toStdString(),
+              numero.size() == 14 ? "J" : "F")
+              << numero.toStdString();
+      }
       // The next form starts from the title's whole amount again.
       ASSERT_TRUE(db->exec(QStringLiteral("DELETE ") + ultimo));
     }
@@ -1008,6 +1012,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BancoLista>& i) {
       return "Banco" + std::to_string(i.param.banco) + (i.param.leiaute && i.param.leiaute[5] == '2' ? "Cnab240" : "");
     });
+
+TEST_F(ModalidadeJanela, LookUpAndRegisterButtonsCarryTheirHints) {
+  const QString pesquisa = QStringLiteral("Pesquisa Banco");
+  const QString cadastro = QStringLiteral("Cadastrar Bancos");
+  const struct {
+    const char* botao;
+    const QString& dica;
+  } casos[] = {
+      {"SpeedButton6", pesquisa},          {"psqTipoCodBarBB", pesquisa},
+      {"psqTipoCodBar", pesquisa},         {"psqTipoCodBarbradesco", pesquisa},
+      {"psqTipoCodBarHSBC", pesquisa},     {"psqTipoCodBarReal", pesquisa},
+      {"psqTipoCodBarUnb", pesquisa},      {"psqTipoCodBarCtb", pesquisa},
+      {"psqTipoCodBarItau", pesquisa},     {"psqTipoCodBarSantander", pesquisa},
+      {"SpBTipoCodigoBarraSicoob", pesquisa}, {"btnSafraTipoCodigoBarra", pesquisa},
+      {"btnSofisaTipoCodigoBarra", pesquisa}, {"btnBanrisulTipoCodigoBarra", pesquisa},
+      {"cadBanco", cadastro},              {"SpeedButton15", cadastro},
+      {"SpeedButton17", cadastro},         {"SpeedButton19", cadastro},
+      {"SpeedButton21", cadastro},         {"SpeedButton14", cadastro},
+      {"SpeedButton25", cadastro},         {"SpeedButton11", cadastro},
+      {"SpeedButton5", cadastro},          {"SpeedButton31", cadastro},
+      {"SpeedButton36", cadastro},         {"SpeedButton35", cadastro},
+      {"btnCadastraBancoSafra", cadastro}, {"SpeedButton7", cadastro},
+  };
+  insereRegistro(60, 1, "31");
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(60, [&](Janela& j) {
+    for (const auto& c : casos) {
+      QWidget* b = j.controle(QString::fromLatin1(c.botao));
+      ASSERT_NE(b, nullptr) << c.botao;
+      EXPECT_EQ(b->toolTip(), c.dica) << c.botao;
+    }
+    EXPECT_EQ(j.B_AtualizaCadForn->toolTip(),
+              QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"));
+    j.B_Sair->click();
+  });
+}
 
 TEST_F(ModalidadeJanela, EveryControlTheRulesTouchIsInTheWindow) {
   // Every bank with the modality codes its launch forms give (and a few it does not),

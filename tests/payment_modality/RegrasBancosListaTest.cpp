@@ -530,6 +530,20 @@ TEST(RegrasBancosLista, DefaultsOfANewRecord) {
   }
 }
 
+TEST(RegrasBancosLista, SicoobPersonTypeFollowsTheFavouredNumber) {
+  const struct {
+    const char* numero;
+    const char* tipo;  // "" keeps the record's
+  } casos[] = {
+      {"57503936000152", "J"},      {"57.503.936/0001-52", "J"}, {"12ABC34501DE35", "J"},
+      {" 11222333000181 ", "J"},    {"52998224725", "F"},        {"529.982.247-25", "F"},
+      {"", ""},                     {"   ", ""},                 {"5750393600015", ""},
+      {"575039360001520", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(modalidade::TipoPessoaFavorecidoSicoob(u(c.numero)), u(c.tipo)) << c.numero;
+}
+
 TEST(RegrasBancosLista, CreditAfterASlipEmptiesTheTypeLabels) {
   Cenario s(41, "01", DataSetState::Insert);
   s.ctx.V_ModalidadePagamento = u("31");
