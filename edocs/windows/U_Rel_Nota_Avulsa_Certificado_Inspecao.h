@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "edocs/documents/CertificadoSanitario.h"
-#include "edocs/rules/RegrasCertificadoInspecao.h"
+#include "edocs/rules/RegrasCertificadoSanitario.h"
 #include "frame/bases/C_Print_Form.h"
 
 class QButtonGroup;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "edocs/rules/RegrasCertificadoInspecao.h"
+#include "edocs/rules/RegrasCertificadoSanitario.h"
 #include "frame/U_Datamodule_Library.h"
 #include "platform/data/Session.h"
 #include "tests/support/ModuloCarregado.h"
@@ -18,7 +18,7 @@ using testing_support::TestDatabase;
 
 namespace {
 
-TEST(RegrasCertificadoInspecao, TipoERotina) {
+TEST(RegrasCertificadoSanitario, TipoERotina) {
   EXPECT_EQ(edocs::recusaTipoCertificado(-1),
             (MensagemJanela{IconeMensagem::Informacao,
                             QStringLiteral("Informe o tipo de Documento para imprimir!")}));
@@ -53,7 +53,7 @@ TEST(RegrasCertificadoInspecao, TipoERotina) {
   }
 }
 
-TEST(RegrasCertificadoInspecao, RotinaDesconhecida) {
+TEST(RegrasCertificadoSanitario, RotinaDesconhecida) {
   const QString naoGuia =
       QStringLiteral("Não foi possível executar a impressão da(s) guia(s) de transito!");
   const QString naoCertificado =
@@ -82,7 +82,7 @@ TEST(RegrasCertificadoInspecao, RotinaDesconhecida) {
       (MensagemJanela{IconeMensagem::Erro, QStringLiteral("Não há produtos para imprimir!")}));
 }
 
-class RegrasCertificadoInspecaoBanco : public ::testing::Test {
+class RegrasCertificadoSanitarioBanco : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_DATABASE();
@@ -99,7 +99,7 @@ class RegrasCertificadoInspecaoBanco : public ::testing::Test {
   QStringList erros;
 };
 
-TEST_F(RegrasCertificadoInspecaoBanco, NotaDeSaidaDaNFe) {
+TEST_F(RegrasCertificadoSanitarioBanco, NotaDeSaidaDaNFe) {
   const QString nfe =
       db->scalar(QStringLiteral("SELECT min(id_nota_fiscal) FROM zorva_mat.nota_saida"));
   ASSERT_FALSE(nfe.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(RegrasCertificadoInspecaoBanco, NotaDeSaidaDaNFe) {
                                            "certificado.")}));
 }
 
-TEST_F(RegrasCertificadoInspecaoBanco, ProdutoComestivel) {
+TEST_F(RegrasCertificadoSanitarioBanco, ProdutoComestivel) {
   const struct {
     const char* comestivel;
     int esperado;

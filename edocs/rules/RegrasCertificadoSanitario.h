@@ -35,7 +35,7 @@ struct NotaCertificadoLida {
 NotaCertificadoLida lerNotaCertificado(data::Session& s, double idNotaFiscal);
 
 // The printing parameters of the company, shown when the window opens: the series,
-// degrees and copies (when the company has parameters) and the inspection number (the
+// degrees and copies (when the company has parameters) and the SIF number (the
 // current company's, only when the company informs it).
 struct ParametrosCertificado {
   std::optional<QString> serie;
@@ -52,7 +52,7 @@ QStringList sqlDadosImpressaoCertificado();
 // The product lines of the outgoing invoice (:NOTA_SAIDA, situation 'I'), one row per
 // product description, unit, product and invoice, with the invoice-wide consignee,
 // destination, numbers and totals. `sif`: the first column is the product code with
-// the plant's inspection number, and there is no issue date.
+// the plant's SIF number, and there is no issue date.
 QString sqlRelatorioCertificado(bool sif);
 
 // The print routines the company configured (imprime_guia_transito and
@@ -61,13 +61,13 @@ struct RotinasConfiguradas {
   QString guia, certificado;
 };
 RotinasConfiguradas lerRotinasConfiguradas(data::Session& s);
-// The guide routine whose product lines carry the inspection number.
+// The guide routine whose product lines carry the SIF number.
 QString rotinaGuiaComSif();
 
 // A print of the document type `tipo` (0 guide, 1 certificate, -1 none chosen) is
 // refused without a type.
 std::optional<MensagemJanela> recusaTipoCertificado(int tipo);
-// Then: the routine of the type and whether the product lines carry the inspection
+// Then: the routine of the type and whether the product lines carry the SIF
 // number.
 struct DecisaoImpressaoCertificado {
   bool guia = false;

@@ -1,4 +1,4 @@
-#include "edocs/rules/RegrasCertificadoInspecao.h"
+#include "edocs/rules/RegrasCertificadoSanitario.h"
 
 #include "frame/routines/Funcoes.h"
 #include "platform/data/Query.h"
