@@ -151,8 +151,11 @@ class Pincel {
 
 // The bank-name area and the code box of a band's first line.
 void cabecalho(Pincel& d, const ViaBoleto& v, double base) {
-  d.imagem(3, 2, 160, base - 4, logotipo(v.banco.logo));
-  d.texto(4, 6, 162, base - 8, v.banco.txtNomeBanco, reports::Font{kArial, v.banco.pontos, true});
+  // A logo that keeps the name label beside it takes the left half of the area.
+  const bool ambos = v.banco.logo != Logo::Nenhum && !v.banco.txtNomeBanco.isEmpty();
+  d.imagem(3, 2, ambos ? 80 : 160, base - 4, logotipo(v.banco.logo));
+  d.texto(ambos ? 86 : 4, 6, ambos ? 80 : 162, base - 8, v.banco.txtNomeBanco,
+          reports::Font{kArial, v.banco.pontos, true});
   d.vertical(168, 6, base, 0.5);
   d.vertical(236, 6, base, 0.5);
   d.texto(168, 6, 68, base - 6, v.txtCodigoBanco, kCodigo, HAlign::Center);
@@ -198,8 +201,8 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
   d.texto(pc.nomeLeft, pc.nomeTop, c - pc.nomeLeft - 4, 12, v.txtNomeCedente, kValor);
   if (l.cnr || !v.txtCedenteRuaNumeroComplementoBairro.isEmpty() ||
       !v.txtCedenteCEPEstado.isEmpty()) {
-    d.texto(8, y2 + 19, 330, 11, v.txtCedenteRuaNumeroComplementoBairro, kRotulo);
-    d.texto(340, y2 + 19, c - 344, 11, v.txtCedenteCEPEstado, kRotulo);
+    d.texto(48, pc.enderecoTop, 290, 11, v.txtCedenteRuaNumeroComplementoBairro, kRotulo);
+    d.texto(340, pc.enderecoTop, c - 344, 11, v.txtCedenteCEPEstado, kRotulo);
   } else {
     d.texto(48, pc.enderecoTop, c - 52, 11, v.txtEnderecoCedente, kRotulo);
   }
@@ -262,18 +265,20 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
   // Payer, guarantor and write-off code.
   d.texto(8, y6 + 3, 40, 9, l.pagador, kRotulo);
   d.texto(48, y6 + 2, 350, 12, v.txtSacadoNome, kValorNegrito);
-  d.texto(400, y6 + 3, 80, 9, l.cpfPagador, kRotulo);
+  d.texto(400, y6 + 3, 110, 9, l.cpfPagador, kRotulo);
   d.texto(480, y6 + 2, 240, 12, v.txtSacadoCPFCGC, kValor, HAlign::Right);
   d.texto(48, y6 + 14, 672, 11, v.txtSacadoRuaNumeroComplemento, kValor);
   d.texto(48, y6 + 25, 672, 11, v.txtSacadoCEPBairroCidadeEstado, kValor);
   d.texto(8, y6 + 42, 60, 9, v.lblSacadoAvalista, kRotulo);
   d.texto(70, y6 + 41, 320, 12, v.txtSacadoAvalistaNome, kValor);
   d.texto(400, y6 + 41, 155, 12, v.txtSacadoAvalistaCPFCGC, kValor);
-  d.texto(c + 4, y6 + 42, 60, 9, QStringLiteral("Código de Baixa"), kRotulo);
-  d.texto(c + 60, y6 + 41, 100, 12, v.txtCodigoBaixa, kValor, HAlign::Right);
+  d.texto(c + 4, y6 + 34, 156, 9, QStringLiteral("Código de Baixa"), kRotulo);
+  d.texto(c + 4, y6 + 43, 156, 12, v.txtCodigoBaixa, kValor, HAlign::Right);
 
   if (l.cnr)
-    d.texto(8, y7 + 3, 300, 10, QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"), kLegendaNegrito);
+    d.texto(via == 3 ? 420 : 8, via == 3 ? y7 + 16 : y7 + 3, via == 3 ? 304 : 300, 10,
+            QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"), kLegendaNegrito,
+            via == 3 ? HAlign::Right : HAlign::Left);
   if (via == 1) {
     d.texto(400, y7 + 3, 324, 9, l.autenticacaoRecibo, kLegendaNegrito, HAlign::Right);
     d.corte(kAlturaVia1 - 10);
@@ -317,7 +322,7 @@ void desenhaEntrega(Pincel& d, const ViaBoleto& v, const Legendas& l) {
   d.campo(3, y2, 370, l.cedente, v.txtNomeCedente);
   d.campo(370, y2, m, l.agenciaCodigo, v.txtAgenciaCodigoCedente, kValor, HAlign::Right);
 
-  const double x[] = {3, 100, 190, 320, 370, m};
+  const double x[] = {3, 92, 200, 320, 370, m};
   for (int k = 1; k < 5; ++k) d.vertical(x[k], y3, y4);
   d.campo(x[0], y3, x[1], QStringLiteral("Número do Documento"), v.txtNumeroDocumento);
   d.campo(x[1], y3, x[2], QStringLiteral("Data do Processamento"), v.txtDataProcessamento);

@@ -536,6 +536,8 @@ FolhaBoleto PreencherBoletoSemRegistro(TqzTitulo& t, const QDate& hoje) {
     v.txtCodigoBanco = codigoDigito(t);
     camposBase(v, t, x, hoje);
     cedente(v, nome, {}, n);
+    // The name over the two address lines, where the other forms print the address.
+    v.posicaoCedente = posicao(n, true);
     v.txtParcela = t.Parcela;
     v.txtCedenteRuaNumeroComplementoBairro = t.Cedente.Endereco.Rua;
     v.txtCedenteCEPEstado = t.Cedente.Endereco.Complemento;
