@@ -10,6 +10,7 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "bank_slips/layouts/Boleto.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
@@ -21,6 +22,8 @@
 #include "edocs/windows/U_eDocSetaChaveNFSe.h"
 #include "edocs/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/dialogs/U_Preview.h"
+#include "host/workbench/BoletosDemonstracao.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/U_Library.h"
 #include "frame/bases/WindowChrome.h"
@@ -372,6 +375,29 @@ void abreDesignerLayout(const QVariant& layout, const std::function<void()>& pro
   lista.B_AlteraClick();
 }
 
+// The bank slip of a demo-like title of the bank --key, written as PDF into the module's
+// temporary folder and shown in the report viewer (whose Save keeps a copy): 21, 104 and 399 (unregistered) print on forms
+// of their own, every other bank on the general one.
+void abreBoleto(const QVariant& banco, const std::function<void()>& pronto) {
+  const int codigo = banco.isValid() ? banco.toInt() : 1;
+  if (codigo <= 0 || codigo > 999) throw Recusa("bank " + banco.toString().toStdString() + " not found");
+  const QString c = QStringLiteral("%1").arg(codigo, 3, 10, QLatin1Char('0'));
+  const std::unique_ptr<cobranca::TqzTitulo> t =
+      c == u"104"   ? tituloDoFormulario(boletos::Formulario::TBoleto104)
+      : c == u"399" ? tituloDoFormulario(boletos::Formulario::TBoletoSemRegistro)
+                    : tituloDemonstracao(c);
+  t->ImprimeComprovanteEntrega = cobranca::aSim;
+  boletos::Apresentacao a;
+  a.visualizar = [&pronto](const reports::Document& doc, const QString& titulo) {
+    TF_Preview preview;
+    preview.setWindowTitle(titulo.trimmed());
+    pronto();
+    preview.Execute(doc);
+  };
+  QStringList instrucoes;
+  boletos::GerarPDF(*t, QStringLiteral("V"), QStringLiteral("A"), instrucoes, a);
+}
+
 }  // namespace
 
 const std::vector<Janela>& Janelas() {
@@ -482,6 +508,11 @@ const std::vector<Janela>& Janelas() {
        false, &abreDocumentosCte},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
+      {QStringLiteral("TF_Preview"),
+       QStringLiteral("the report viewer on the bank slip of a demo-like title of the bank --key "
+                      "(default 1; 21, 104 and 399 unregistered print on their own forms), "
+                      "written as PDF first"),
+       false, &abreBoleto},
       {QStringLiteral("TF_LayoutNotaFiscalDesigner"),
        QStringLiteral("the designer on the layout --key (id_layout_nota_fiscal), from its "
                       "editor (demo: 1 and 2)"),

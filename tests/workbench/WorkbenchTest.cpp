@@ -61,6 +61,10 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_eDocImpressaoDocumentos", {}, 0},
       {"TF_LayoutNotaFiscal", {}, 0},
       {"TF_LayoutNotaFiscalDesigner", QStringLiteral("2"), 0},
+      {"TF_Preview", {}, 0},  // a bank slip of each form
+      {"TF_Preview", QStringLiteral("21"), 0},
+      {"TF_Preview", QStringLiteral("104"), 0},
+      {"TF_Preview", QStringLiteral("399"), 0},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
