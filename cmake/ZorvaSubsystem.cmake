@@ -31,6 +31,12 @@ function(zorva_subsystem name)
     file(GLOB _g CONFIGURE_DEPENDS ${_dir}/${_d}/*.cpp ${_dir}/${_d}/*.h ${_dir}/${_d}/*.ui)
     list(APPEND _windows ${_g})
   endforeach()
+  # A subsystem whose windows are still to come gets an empty source, so that its
+  # library (which the module links) exists all the same.
+  if(NOT _windows)
+    set(_windows ${CMAKE_CURRENT_BINARY_DIR}/${name}_windows_empty.cpp)
+    file(CONFIGURE OUTPUT ${_windows} CONTENT "// ${name}: no windows yet\n")
+  endif()
   add_library(${name} STATIC ${_windows})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${name}_rules frame ${S_BUILDS_ON} ${S_LIBS})
