@@ -146,6 +146,100 @@ void Registro::falha(const QString& texto) const {
   throw ErroArquivoCnab(QStringLiteral("Linha %1 do arquivo: %2").arg(linha_).arg(texto));
 }
 
+void Linha::poe(int de, int ate, const QString& campo) {
+  if (de != texto_.size() + 1 || campo.size() != ate - de + 1)
+    throw std::logic_error(QStringLiteral("Campo fora de lugar: posições %1 a %2, \"%3\" depois de %4 caracteres")
+                               .arg(de)
+                               .arg(ate)
+                               .arg(campo)
+                               .arg(texto_.size())
+                               .toStdString());
+  texto_ += campo;
+}
+
+void Linha::naoCabe(const QString& nome, const QString& valor, int largura) const {
+  throw ErroArquivoCnab(QStringLiteral("%1 não pode ir para o arquivo: %2 \"%3\" tem mais de %4 %5.")
+                            .arg(dono_, nome, valor)
+                            .arg(largura)
+                            .arg(largura == 1 ? QStringLiteral("caractere") : QStringLiteral("caracteres")));
+}
+
+Linha& Linha::fixo(int de, int ate, const QString& texto) {
+  poe(de, ate, texto);
+  return *this;
+}
+
+Linha& Linha::brancos(int de, int ate) {
+  poe(de, ate, QString(ate - de + 1, u' '));
+  return *this;
+}
+
+Linha& Linha::zeros(int de, int ate) {
+  poe(de, ate, QString(ate - de + 1, u'0'));
+  return *this;
+}
+
+Linha& Linha::numero(int de, int ate, const QString& valor, const QString& nome) {
+  const int largura = ate - de + 1;
+  const QString v = cobranca::Formatar(valor, int(valor.size()) + 1, true, u' ').trimmed();
+  qsizetype i = 0;
+  while (i < v.size() && v[i] == u'0') ++i;
+  if (v.size() - i > largura) naoCabe(nome, valor.trimmed(), largura);
+  poe(de, ate, cobranca::Formatar(valor, largura, false, u'0'));
+  return *this;
+}
+
+Linha& Linha::codigo(int de, int ate, const QString& valor, const QString& nome, QChar fill) {
+  const int largura = ate - de + 1;
+  const QString v = cobranca::Formatar(valor, int(valor.size()) + 1, true, u' ').trimmed();
+  if (v.size() > largura) naoCabe(nome, valor.trimmed(), largura);
+  poe(de, ate, cobranca::Formatar(valor, largura, true, fill));
+  return *this;
+}
+
+Linha& Linha::texto(int de, int ate, const QString& valor) {
+  poe(de, ate, cobranca::Formatar(valor, ate - de + 1, true, u' '));
+  return *this;
+}
+
+Linha& Linha::textoDireita(int de, int ate, const QString& valor) {
+  poe(de, ate, cobranca::Formatar(valor, ate - de + 1, false, u' '));
+  return *this;
+}
+
+Linha& Linha::valor(int de, int ate, money::Money v, const QString& nome) {
+  const int largura = ate - de + 1;
+  const qint64 c = v.cents();
+  if (c < 0)
+    throw ErroArquivoCnab(QStringLiteral("%1 não pode ir para o arquivo: %2 (%3) é negativo.")
+                              .arg(dono_, nome, v.formatted()));
+  const QString s = QString::number(c);
+  if (s.size() > largura) naoCabe(nome, v.formatted(), largura);
+  poe(de, ate, s.rightJustified(largura, u'0'));
+  return *this;
+}
+
+Linha& Linha::data6(int de, const QDate& d) {
+  poe(de, de + 5, d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QStringLiteral("000000"));
+  return *this;
+}
+
+Linha& Linha::data8(int de, const QDate& d) {
+  poe(de, de + 7, d.isValid() && d.year() >= 1000 && d.year() <= 9999
+                      ? d.toString(QStringLiteral("ddMMyyyy"))
+                      : QStringLiteral("00000000"));
+  return *this;
+}
+
+QString Linha::fim() const {
+  if (texto_.size() != tamanho_)
+    throw std::logic_error(QStringLiteral("Registro de %1 caracteres em vez de %2")
+                               .arg(texto_.size())
+                               .arg(tamanho_)
+                               .toStdString());
+  return texto_;
+}
+
 QString trecho(const QString& texto) {
   QString s = texto.left(40);
   for (QChar& c : s)

@@ -11,21 +11,15 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+
+#include "bank_slips/rules/qzCobranca.h"
+#include "platform/money/Money.h"
 
 namespace cnab {
 
-// A bank file or one of its records that cannot be written or read. The text is the
-// message for the user.
-class ErroArquivoCnab : public std::runtime_error {
- public:
-  explicit ErroArquivoCnab(const QString& text)
-      : std::runtime_error(text.toStdString()), text_(text) {}
-  const QString& text() const { return text_; }
-
- private:
-  QString text_;
-};
+// A bank file or one of its records that cannot be written or read; the text is the
+// user's message.
+using ErroArquivoCnab = cobranca::ErroCobranca;
 
 // The records of a file's bytes: Latin-1, split at LF, one trailing CR of each line
 // removed. The empty text after the last line end is no record.
@@ -75,6 +69,52 @@ class Registro {
  private:
   QString texto_;
   int linha_;
+};
+
+// A record being written, field by field from its first position on. Each field names
+// the positions the layout gives it, so a field out of place is a fault of the writer
+// (std::logic_error), never a shifted file.
+//
+// Values are fitted with Formatar. A number or a code (agency, account, our number, the
+// beneficiary's reference, a tax id, an amount) longer than its field would be cut and
+// name another title or account: it is refused with ErroArquivoCnab, the message saying
+// which value of what (`dono`, "O título de nosso número 123") does not fit. Free texts
+// (names, addresses, instructions) keep their first characters, as the layouts ask.
+class Linha {
+ public:
+  Linha(int tamanho, QString dono) : tamanho_(tamanho), dono_(std::move(dono)) {
+    texto_.reserve(tamanho);
+  }
+
+  // Fixed characters of the layout.
+  Linha& fixo(int de, int ate, const QString& texto);
+  Linha& brancos(int de, int ate);
+  Linha& zeros(int de, int ate);
+  // A number or code right-aligned with "0" on the left; leading zeros of the value do
+  // not count towards its width.
+  Linha& numero(int de, int ate, const QString& valor, const QString& nome);
+  // A reference left-aligned, blank-filled (fill: another fill character).
+  Linha& codigo(int de, int ate, const QString& valor, const QString& nome, QChar fill = u' ');
+  // Free text left-aligned, blank-filled, cut to the field.
+  Linha& texto(int de, int ate, const QString& valor);
+  // Free text right-aligned, blank-filled on the left.
+  Linha& textoDireita(int de, int ate, const QString& valor);
+  // An amount in cents, zero-filled; a negative amount or one beyond the field refused.
+  Linha& valor(int de, int ate, money::Money v, const QString& nome);
+  // A date as "ddmmyy" or "ddmmyyyy"; a date not set as zeros.
+  Linha& data6(int de, const QDate& d);
+  Linha& data8(int de, const QDate& d);
+
+  // The record; std::logic_error when it is not of its length.
+  QString fim() const;
+
+ private:
+  void poe(int de, int ate, const QString& campo);
+  [[noreturn]] void naoCabe(const QString& nome, const QString& valor, int largura) const;
+
+  QString texto_;
+  int tamanho_;
+  QString dono_;
 };
 
 // The first characters of a record's line for messages, without control characters.

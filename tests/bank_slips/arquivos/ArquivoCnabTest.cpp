@@ -14,7 +14,7 @@ QString erroDe(const std::function<void()>& f) {
   try {
     f();
   } catch (const ErroArquivoCnab& e) {
-    return e.text();
+    return e.mensagem();
   }
   return {};
 }
