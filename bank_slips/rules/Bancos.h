@@ -62,6 +62,58 @@ void ArquivosIndisponiveis(TqzRegrasBanco& r, const QString& codigo, const QStri
                            bool retornoComTextoDeRemessa = false);
 // The remittance and the return do nothing and answer false.
 void ArquivosSemEfeito(TqzRegrasBanco& r);
+// The remittance writer and the return reader of a bank that has its files (104, 341,
+// 653): the files' unit hands them in where the bank's rules are set up.
+inline void ArquivosCnab(TqzRegrasBanco& r, decltype(TqzRegrasBanco::GerarRemessa) gerar,
+                         decltype(TqzRegrasBanco::LerRetorno) ler) {
+  r.GerarRemessa = std::move(gerar);
+  r.LerRetorno = std::move(ler);
+}
+
+// Delphi's Trim: every character up to the blank goes at both ends.
+QString Aparar(const QString& s);
+// The bank-use text F(UsoBanco, n) when UsoBanco is not blank; otherwise it stays as passed.
+inline void UsoBancoFormatado(const TqzTitulo& t, int n, QString& AUsoBanco) {
+  if (!Aparar(Conta(t).UsoBanco).isEmpty()) AUsoBanco = F(Conta(t).UsoBanco, n);
+}
+// The remainder r of R11(x, 7) as banks 237, 329 and 457 print it: 1 "P", 0 "0", else 11 - r.
+QString DigitoRestoP(const QString& x);
+// F(ced, 7), or F(ced, its own length) when the code has 8 characters or more.
+inline QString CedenteMinimo7(const TqzTitulo& t) {
+  const QString& c = t.Cedente.CodigoCedente;
+  return F(c, std::max<int>(7, int(c.size())));
+}
+
+using Limites = std::vector<TLimiteCampo>;
+inline TLimiteCampo LimNossoNumero(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o nosso número"), t.NossoNumero, n};
+}
+inline TLimiteCampo LimAgencia(const TqzTitulo& t, int n) {
+  return {QStringLiteral("a agência"), Conta(t).CodigoAgencia, n};
+}
+inline TLimiteCampo LimConta(const TqzTitulo& t, int n) {
+  return {QStringLiteral("a conta"), Conta(t).NumeroConta, n};
+}
+inline TLimiteCampo LimCedente(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o código do cedente"), t.Cedente.CodigoCedente, n};
+}
+inline TLimiteCampo LimCarteira(const TqzTitulo& t, int n) {
+  return {QStringLiteral("a carteira"), t.Carteira, n};
+}
+inline TLimiteCampo LimConvenio(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o convênio"), t.Cedente.CodigoConvenio, n};
+}
+
+// Banks 212, 224, 246, 604, 643 and 707: one digit, one free field, one set of widths.
+QString DigitoGrupo212(const TqzTitulo& t);
+QString CampoLivreGrupo212(const TqzTitulo& t);
+Limites LimitesGrupo212(const TqzTitulo& t);
+// Banks 329 and 457.
+QString DigitoGrupo329(const TqzTitulo& t);
+QString CampoLivreGrupo329(const TqzTitulo& t);
+Limites LimitesGrupo329(const TqzTitulo& t);
+// Banks 275 and 356: the digit.
+QString DigitoGrupo275(const TqzTitulo& t);
 
 // The species most banks print.
 inline void EspecieDM(QString& AEspecieDocumento) { AEspecieDocumento = QStringLiteral("DM"); }

@@ -1,0 +1,40 @@
+// Banco Indusval (Voiter): our number and the company's code at the bank.
+#include "bank_slips/rules/Bancos.h"
+
+namespace cobranca {
+using namespace bancos;
+
+namespace {
+QString Digito(const TqzTitulo& t) { return Modulo10(F(t.NossoNumero, 8)); }
+}  // namespace
+
+const TqzRegrasBanco& RegrasBanco653() {
+  static const TqzRegrasBanco regras = [] {
+    TqzRegrasBanco r;
+    r.Codigo = QStringLiteral("653");
+    r.GetNomeBanco = [] { return QStringLiteral("Banco Indusval S. A. - Voiter"); };
+    r.GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate&) {
+      return QStringLiteral("30000") + F(t.NossoNumero, 8) + F(t.Cedente.CodigoEmpresaBanco, 8) +
+             QStringLiteral("0000");
+    };
+    r.CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) { return Digito(t); };
+    r.FormatarBoleto = [](const TqzTitulo& t, const QDate&, QString& ag, QString& nn,
+                          QString& carteira, QString& especie, QString& uso) {
+      ag = Ag(t) + u'/' + F(t.Cedente.CodigoCedente, 9) + u'-' + t.Cedente.DigitoCodigoCedente;
+      nn = F(t.NossoNumero, 8);
+      carteira = F(t.Carteira, 3);
+      EspecieDM(especie);
+      uso = Aparar(Conta(t).UsoBanco);
+    };
+    // The CNAB400 remittance writer and return reader, from the files' unit (not yet in).
+    ArquivosCnab(r, nullptr, nullptr);
+    r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimNossoNumero(t, 8),
+                     {QStringLiteral("o código da empresa no banco"), t.Cedente.CodigoEmpresaBanco, 8}};
+    };
+    return r;
+  }();
+  return regras;
+}
+
+}  // namespace cobranca

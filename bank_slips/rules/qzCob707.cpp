@@ -1,0 +1,35 @@
+// Daycoval: the digit and free field of 212.
+#include "bank_slips/rules/Bancos.h"
+
+namespace cobranca {
+using namespace bancos;
+
+const TqzRegrasBanco& RegrasBanco707() {
+  static const TqzRegrasBanco regras = [] {
+    static const QString Nome = QStringLiteral("DAYCOVAL");
+    TqzRegrasBanco r;
+    r.Codigo = QStringLiteral("707");
+    r.GetNomeBanco = [] { return Nome; };
+    r.GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate&) {
+      return CampoLivreGrupo212(t);
+    };
+    r.CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) {
+      return DigitoGrupo212(t);
+    };
+    r.FormatarBoleto = [](const TqzTitulo& t, const QDate&, QString& ag, QString& nn,
+                          QString& carteira, QString& especie, QString& uso) {
+      const TqzContaBancaria& c = Conta(t);
+      ag = Ag(t) + u'-' + c.DigitoAgencia + u'/' + F(t.Cedente.CodigoCedente, 7) + u'-' + t.Cedente.DigitoCodigoCedente;
+      nn = Ag(t) + c.DigitoAgencia + u'/' + F(t.Carteira, 3) + u'/' + F(t.NossoNumero, 10) + u'-' + DigitoGrupo212(t);
+      carteira = F(t.Carteira, 3);
+      EspecieDM(especie);
+      uso = c.UsoBanco;
+    };
+    ArquivosSemEfeito(r);
+    r.LimitesCampos = [](const TqzTitulo& t, const QDate&) { return LimitesGrupo212(t); };
+    return r;
+  }();
+  return regras;
+}
+
+}  // namespace cobranca
