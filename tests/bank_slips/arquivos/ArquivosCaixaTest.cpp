@@ -14,7 +14,6 @@ namespace {
 
 class ArquivosCaixa : public ::testing::Test {
  protected:
-  void SetUp() override { bancosDeArquivo(); }
   QTemporaryDir dir;
 };
 

@@ -5,7 +5,6 @@
 
 #include "bank_slips/rules/ArquivosCaixa.h"
 #include "bank_slips/rules/Cnab400Itau.h"
-#include "bank_slips/rules/RegrasBanco.h"
 #include "bank_slips/rules/qzCobranca.h"
 
 #include <QFile>
@@ -131,35 +130,6 @@ inline void colecao(TqzCobranca& c, const QString& banco, const QString& arquivo
     TqzTitulo t;
     preencher(t, i, banco);
     c.Titulos.Add(t);
-  }
-}
-
-// The bank rules the files are written and read with, as the library registers them;
-// stand-ins of the same operations until the library's units of these banks are in.
-inline void bancosDeArquivo() {
-  struct Banco {
-    const char* codigo;
-    const char* nome;
-    bool (*remessa)(TqzCobranca&, QStringList&);
-    bool (*retorno)(TqzCobranca&, const QStringList&);
-  };
-  static const Banco bancos[] = {
-      {"104", "Caixa Econ. Federal", arquivos::GerarRemessa104, arquivos::LerRetorno104},
-      {"341", "Banco Itaú S.A.", arquivos::GerarRemessa341, arquivos::LerRetorno341},
-      {"653", "Banco Indusval S. A. - Voiter", arquivos::GerarRemessa653, arquivos::LerRetorno653},
-  };
-  for (const Banco& b : bancos) {
-    if (RegrasDoBanco(QString::fromLatin1(b.codigo))) continue;
-    auto* r = new TqzRegrasBanco;
-    r->Codigo = QString::fromLatin1(b.codigo);
-    const QString nome = QString::fromUtf8(b.nome);
-    r->GetNomeBanco = [nome] { return nome; };
-    r->CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) {
-      return Modulo11(F(t.NossoNumero, 17), 9);
-    };
-    r->GerarRemessa = b.remessa;
-    r->LerRetorno = b.retorno;
-    RegistrarRegrasBanco(*r);
   }
 }
 

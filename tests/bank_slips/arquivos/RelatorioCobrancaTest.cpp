@@ -8,7 +8,6 @@ using namespace cobranca;
 using namespace cenario;
 
 TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
-  bancosDeArquivo();
   TqzCobranca c;
   c.NomeArquivo = "/tmp/retorno.ret";
   c.NumeroArquivo = 7;
@@ -28,7 +27,6 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   b.Cedente.TipoInscricao = tiOutro;
   b.Cedente.NumeroCPFCGC = "123";
   b.Cedente.ContaBancaria.Banco.setCodigo("104");
-  b.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
   b.Cedente.ContaBancaria.CodigoAgencia = " 1234 ";
   b.Cedente.ContaBancaria.NumeroConta = "12345";
   b.ValorDocumento = money::Money(9990);
@@ -42,6 +40,8 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   b.Sacado.NumeroCPFCGC = "11222333000181";
   b.Instrucoes = QStringList{"  ", ""};
   c.Titulos.Add(b);
+  // A title's copy keeps its account's own print settings, so the list's one is set.
+  c.Titulos[1].Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
 
   const QString iguais(80, u'='), tracos(80, u'-');
   const QStringList esperado{
@@ -107,5 +107,6 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
 
   // A bank the library does not know makes the report fail with the library's message.
   c.Titulos[1].Cedente.ContaBancaria.Banco.setCodigo("998");
+  c.Titulos[1].Cedente.ContaBancaria.ImprimirDigitoBoleto = 0;
   EXPECT_EQ(erroDe([&] { Relatorio(c); }), "O banco 998 não está disponível");
 }

@@ -14,7 +14,6 @@ namespace {
 
 class RemessaItau : public ::testing::Test {
  protected:
-  void SetUp() override { bancosDeArquivo(); }
   QTemporaryDir dir;
 };
 

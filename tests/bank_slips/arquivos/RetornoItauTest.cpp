@@ -36,7 +36,6 @@ QByteArray arquivo(const QStringList& linhas, const char* fim = "\r\n") {
 
 class RetornoItau : public ::testing::Test {
  protected:
-  void SetUp() override { bancosDeArquivo(); }
   // Reads the bytes as a return file through the collection.
   bool ler(const QByteArray& bytes) {
     c.NomeArquivo = dir.filePath("retorno.ret");
