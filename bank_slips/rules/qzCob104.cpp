@@ -1,6 +1,7 @@
 // Caixa Econômica Federal: the 17-digit our number (its first two digits the kind of
 // collection and who issues) spread over the free field with the beneficiary's code.
 #include "bank_slips/rules/Bancos.h"
+#include "bank_slips/rules/ArquivosCaixa.h"
 
 namespace cobranca {
 using namespace bancos;
@@ -63,8 +64,8 @@ const TqzRegrasBanco& RegrasBanco104() {
       especie = Especie(t.EspecieDocumento);
       uso = Aparar(Conta(t).UsoBanco);
     };
-    // The CNAB240 and CNAB400 remittance writer and return reader, from the files' unit (not yet in).
-    ArquivosCnab(r, nullptr, nullptr);
+    // The CNAB240 and CNAB400 remittance writer and return reader.
+    ArquivosCnab(r, arquivos::GerarRemessa104, arquivos::LerRetorno104);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimNossoNumero(t, 17), LimCedente(t, t.Cedente.Cedente7posicoes ? 7 : 6)};
     };

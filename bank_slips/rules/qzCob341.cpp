@@ -1,5 +1,6 @@
 // Itaú: wallet, our number and its digit, agency, account and the account's digit.
 #include "bank_slips/rules/Bancos.h"
+#include "bank_slips/rules/Cnab400Itau.h"
 
 namespace cobranca {
 using namespace bancos;
@@ -29,8 +30,8 @@ const TqzRegrasBanco& RegrasBanco341() {
       EspecieDM(especie);
       uso = Aparar(Conta(t).UsoBanco);
     };
-    // The CNAB400 remittance writer and return reader, from the files' unit (not yet in).
-    ArquivosCnab(r, nullptr, nullptr);
+    // The CNAB400 remittance writer and return reader.
+    ArquivosCnab(r, arquivos::GerarRemessa341, arquivos::LerRetorno341);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimConta(t, 5), LimCarteira(t, 3), LimNossoNumero(t, 8)};
     };

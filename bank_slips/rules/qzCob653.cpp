@@ -1,5 +1,6 @@
 // Banco Indusval (Voiter): our number and the company's code at the bank.
 #include "bank_slips/rules/Bancos.h"
+#include "bank_slips/rules/Cnab400Itau.h"
 
 namespace cobranca {
 using namespace bancos;
@@ -26,8 +27,8 @@ const TqzRegrasBanco& RegrasBanco653() {
       EspecieDM(especie);
       uso = Aparar(Conta(t).UsoBanco);
     };
-    // The CNAB400 remittance writer and return reader, from the files' unit (not yet in).
-    ArquivosCnab(r, nullptr, nullptr);
+    // The CNAB400 remittance writer and return reader.
+    ArquivosCnab(r, arquivos::GerarRemessa653, arquivos::LerRetorno653);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimNossoNumero(t, 8),
                      {QStringLiteral("o código da empresa no banco"), t.Cedente.CodigoEmpresaBanco, 8}};

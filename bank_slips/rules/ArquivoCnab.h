@@ -1,0 +1,123 @@
+#pragma once
+
+// Bank collection files (CNAB240 and CNAB400): fixed-width text records, one a line.
+// They are written in Latin-1 with CRLF after every record, through a temporary file
+// moved into place, and read with either line ending. The record readers below turn a
+// field that does not hold what its layout says into an error naming the line and the
+// positions, never into a wrong value.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "bank_slips/rules/qzCobranca.h"
+#include "platform/money/Money.h"
+
+namespace cnab {
+
+// A bank file or one of its records that cannot be written or read; the text is the
+// user's message.
+using ErroArquivoCnab = cobranca::ErroCobranca;
+
+// The records of a file's bytes: Latin-1, split at LF, one trailing CR of each line
+// removed. The empty text after the last line end is no record.
+QStringList registrosDe(const QByteArray& bytes);
+// The bytes of a file of these records: each record and CRLF, in Latin-1. A record with a
+// character Latin-1 cannot hold is refused (ErroArquivoCnab naming it).
+QByteArray bytesDe(const QStringList& registros);
+
+// The records of the file at the path (registrosDe). A file that cannot be read raises
+// ErroArquivoCnab with the reason.
+QStringList lerRegistros(const QString& caminho);
+// Writes the records (bytesDe) as the whole file at the path: the file is either the
+// whole new content or what it was, never a part. Failures raise ErroArquivoCnab.
+void gravarRegistros(const QString& caminho, const QStringList& registros);
+
+// One record of a return file as its reader sees it. Positions count from 1, both ends
+// included, as the banks' layouts give them. `linha` is the record's line in the file
+// (from 1), named in every error.
+class Registro {
+ public:
+  Registro(const QString& texto, int linha) : texto_(texto), linha_(linha) {}
+
+  int linha() const { return linha_; }
+  int tamanho() const { return int(texto_.size()); }
+  const QString& texto() const { return texto_; }
+
+  // The characters as they stand (blanks included).
+  QString campo(int de, int ate) const;
+  QChar caractere(int posicao) const;
+  // Trimmed.
+  QString aparado(int de, int ate) const { return campo(de, ate).trimmed(); }
+  // A whole number: digits, blanks around them allowed. Blank is `branco` when given,
+  // else an error; anything but digits is an error.
+  qint64 inteiro(int de, int ate) const;
+  qint64 inteiroOu(int de, int ate, qint64 branco) const;
+  // An amount written in cents (digits, blanks around them); blank is zero.
+  qint64 centavos(int de, int ate) const;
+  // A date written "ddmmyy" (years 70–99 in the 1900s, 00–69 in the 2000s) or
+  // "ddmmyyyy". All zeros or all blanks: no date (a null QDate). A date that does not
+  // exist is an error.
+  QDate data6(int de) const;
+  QDate data8(int de) const;
+
+  // An error about this record, prefixed with its line.
+  [[noreturn]] void falha(const QString& texto) const;
+
+ private:
+  QString texto_;
+  int linha_;
+};
+
+// A record being written, field by field from its first position on. Each field names
+// the positions the layout gives it, so a field out of place is a fault of the writer
+// (std::logic_error), never a shifted file.
+//
+// Values are fitted with Formatar. A number or a code (agency, account, our number, the
+// beneficiary's reference, a tax id, an amount) longer than its field would be cut and
+// name another title or account: it is refused with ErroArquivoCnab, the message saying
+// which value of what (`dono`, "O título de nosso número 123") does not fit. Free texts
+// (names, addresses, instructions) keep their first characters, as the layouts ask.
+class Linha {
+ public:
+  Linha(int tamanho, QString dono) : tamanho_(tamanho), dono_(std::move(dono)) {
+    texto_.reserve(tamanho);
+  }
+
+  // Fixed characters of the layout.
+  Linha& fixo(int de, int ate, const QString& texto);
+  Linha& brancos(int de, int ate);
+  Linha& zeros(int de, int ate);
+  // A number or code right-aligned with "0" on the left; leading zeros of the value do
+  // not count towards its width.
+  Linha& numero(int de, int ate, const QString& valor, const QString& nome);
+  // A reference left-aligned, blank-filled (fill: another fill character).
+  Linha& codigo(int de, int ate, const QString& valor, const QString& nome, QChar fill = u' ');
+  // Free text left-aligned, blank-filled, cut to the field.
+  Linha& texto(int de, int ate, const QString& valor);
+  // Free text right-aligned, blank-filled on the left.
+  Linha& textoDireita(int de, int ate, const QString& valor);
+  // An amount in cents, zero-filled; a negative amount or one beyond the field refused.
+  Linha& valor(int de, int ate, money::Money v, const QString& nome);
+  // A date as "ddmmyy" or "ddmmyyyy"; a date not set as zeros.
+  Linha& data6(int de, const QDate& d);
+  Linha& data8(int de, const QDate& d);
+
+  // The record; std::logic_error when it is not of its length.
+  QString fim() const;
+
+ private:
+  void poe(int de, int ate, const QString& campo);
+  [[noreturn]] void naoCabe(const QString& nome, const QString& valor, int largura) const;
+
+  QString texto_;
+  int tamanho_;
+  QString dono_;
+};
+
+// The first characters of a record's line for messages, without control characters.
+QString trecho(const QString& texto);
+
+}  // namespace cnab

@@ -1,0 +1,21 @@
+// The collection files of bank 104: the remittance in CNAB240 (file header, one batch
+// with a segment P and a segment Q a title, batch and file trailers) or CNAB400 (header,
+// one detail a title, trailer) by the collection's layout, and the return in either
+// layout by the length of its first record.
+#pragma once
+
+#include "bank_slips/rules/qzCobranca.h"
+
+#include <QStringList>
+
+namespace cobranca::arquivos {
+
+// By ACobranca.LayoutArquivo: CNAB240 or CNAB400 into Remessa (true); laOutro writes
+// nothing and answers false.
+bool GerarRemessa104(TqzCobranca& ACobranca, QStringList& Remessa);
+// Reads the return's lines into the collection; true. A file that fails leaves the
+// collection with no title and its file data as they were (LayoutArquivo set by the
+// first record's length all the same).
+bool LerRetorno104(TqzCobranca& ACobranca, const QStringList& Retorno);
+
+}  // namespace cobranca::arquivos

@@ -1,0 +1,154 @@
+// The collection files of 100 000 titles of bank 341 (CNAB400). Prints for scripts/bench:
+//   cnab_return_read ratio X       the return read into the collection's titles / the
+//                                  same file's lines read alone (its bytes, split)
+//   cnab_remittance_write ratio X  the remittance of the titles written / the same bytes
+//                                  written to a file
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bank_slips/rules/ArquivoCnab.h"
+#include "bank_slips/rules/Cnab400Itau.h"
+#include "bank_slips/rules/RegrasBanco.h"
+#include "bank_slips/rules/RemessaCobranca.h"
+#include "bench/BenchReport.h"
+
+using namespace cobranca;
+
+namespace {
+
+constexpr int kTitulos = 100000;
+
+QTemporaryDir* g_dir = nullptr;
+QString g_retorno;
+TqzCobranca* g_remessa = nullptr;
+QByteArray g_bytesRemessa;
+
+QString registro(int tamanho, std::initializer_list<std::pair<int, QString>> campos) {
+  QString s(tamanho, u' ');
+  for (const auto& [de, texto] : campos) s.replace(de - 1, texto.size(), texto);
+  return s;
+}
+
+QString n(qint64 v, int largura) { return QString::number(v).rightJustified(largura, u'0'); }
+
+void dados() {
+  g_dir = new QTemporaryDir;
+  g_retorno = g_dir->filePath("retorno.ret");
+  QByteArray b;
+  b.reserve(qsizetype(kTitulos + 2) * 402);
+  b += registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "COMERCIO ZORVA LTDA"}, {77, "341"},
+                      {95, "150126"}, {109, "00042"}, {395, "000001"}})
+           .toLatin1() + "\r\n";
+  for (int i = 0; i < kTitulos; ++i)
+    b += registro(400, {{1, "102"}, {4, "12345678000195"}, {18, "1234"}, {24, "12345"}, {29, "6"},
+                        {38, "NF" + n(i, 8)}, {63, n(i, 8)}, {83, "109"}, {109, i % 3 ? "06" : "02"},
+                        {153, n(10000 + i, 13)}, {174, "01"}, {176, n(250, 13)}, {215, n(0, 13)},
+                        {228, n(0, 13)}, {241, n(i % 100, 13)}, {267, n(41, 13)}, {280, n(0, 13)},
+                        {296, "201226"}, {325, "SACADO " + QString::number(i)}, {395, n(i + 2, 6)}})
+             .toLatin1() + "\r\n";
+  b += registro(400, {{1, "9"}, {395, n(kTitulos + 2, 6)}}).toLatin1() + "\r\n";
+  QFile f(g_retorno);
+  f.open(QIODevice::WriteOnly);
+  f.write(b);
+  f.close();
+
+  g_remessa = new TqzCobranca;
+  g_remessa->NomeArquivo = g_dir->filePath("remessa.rem");
+  g_remessa->DataArquivo = QDate(2026, 12, 16);
+  TqzTitulo t;
+  TqzCedente& c = t.Cedente;
+  c.TipoInscricao = tiPessoaJuridica;
+  c.NumeroCPFCGC = "12345678000195";
+  c.Nome = "Comercio Zorva Ltda";
+  c.ContaBancaria.Banco.setCodigo("341");
+  c.ContaBancaria.CodigoAgencia = "1234";
+  c.ContaBancaria.NumeroConta = "12345";
+  c.ContaBancaria.DigitoConta = "6";
+  t.Carteira = "109";
+  t.EspecieDocumento = edDuplicataMercantil;
+  t.DataDocumento = QDate(2026, 12, 1);
+  t.Sacado.NumeroCPFCGC = "12345678909";
+  t.Sacado.Endereco.Rua = "Rua das Flores";
+  t.Sacado.Endereco.Numero = "100";
+  t.Sacado.Endereco.Bairro = "Centro";
+  t.Sacado.Endereco.CEP = QStringLiteral("74000000");
+  t.Sacado.Endereco.Cidade = "Goiânia";
+  t.Sacado.Endereco.Estado = QStringLiteral("GO");
+  for (int i = 0; i < kTitulos; ++i) {
+    t.SeuNumero = "NF" + n(i, 8);
+    t.NossoNumero = n(i, 8);
+    t.NumeroDocumento = n(i, 8);
+    t.DataVencimento = QDate(2027, 1, 1).addDays(i % 60);
+    t.ValorDocumento = money::Money(10000 + i);
+    t.ValorDesconto = money::Money(i % 100);
+    t.Sacado.Nome = "Sacado " + QString::number(i);
+    g_remessa->Titulos.Add(t);
+  }
+  QStringList linhas;
+  arquivos::GerarRemessa341(*g_remessa, linhas);
+  g_bytesRemessa = cnab::bytesDe(linhas);
+}
+
+void BM_retorno_lido(benchmark::State& state) {
+  for (auto _ : state) {
+    TqzCobranca c;
+    c.NomeArquivo = g_retorno;
+    if (!LerRetorno(c) || c.Titulos.Count() != kTitulos) state.SkipWithError("retorno mal lido");
+    benchmark::DoNotOptimize(c.Titulos.Count());
+  }
+}
+
+// The plainest reading of the same file's lines: its bytes, one text a line.
+void BM_linhas_lidas(benchmark::State& state) {
+  for (auto _ : state) {
+    QFile f(g_retorno);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    QStringList linhas;
+    for (const QByteArray& l : b.split('\n')) linhas << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
+    if (linhas.size() < kTitulos + 2) state.SkipWithError("linhas mal lidas");
+    benchmark::DoNotOptimize(linhas.size());
+  }
+}
+
+void BM_remessa_gravada(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!GerarRemessa(*g_remessa)) state.SkipWithError("remessa não gravada");
+  }
+}
+
+// The same bytes written to a file.
+void BM_bytes_gravados(benchmark::State& state) {
+  const QString caminho = g_dir->filePath("bytes.rem");
+  for (auto _ : state) {
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(g_bytesRemessa);
+    f.close();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!RegrasDoBanco("341") || !RegrasDoBanco("341")->GerarRemessa) {
+    std::fprintf(stderr, "cnab_bench: the rules of bank 341 are not registered\n");
+    return 1;
+  }
+  dados();
+  bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  bench::Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::printRatio("cnab_return_read", reporter, "BM_retorno_lido", "BM_linhas_lidas");
+  bench::printRatio("cnab_remittance_write", reporter, "BM_remessa_gravada", "BM_bytes_gravados");
+  delete g_remessa;
+  delete g_dir;
+  return bench::exitStatus(0);
+}
