@@ -19,8 +19,9 @@ foreach(_f ${SOURCES})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" _inc "${_l}")
     get_filename_component(_base ${_inc} NAME)
     set(_bad FALSE)
-    if(_inc STREQUAL "platform/widgets/MessageKinds.h")
-      # The kinds of a message (enums only): a rule's decision names them.
+    if(_inc STREQUAL "platform/widgets/MessageKinds.h" OR _inc STREQUAL "platform/widgets/SilentAbort.h")
+      # The kinds of a message (enums only): a rule's decision names them; the silent
+      # abort is a plain exception that a rule may end an operation with.
     elseif(_inc MATCHES "^(QtWidgets|QtGui)/" OR _inc MATCHES "^platform/(widgets|reports)/"
        OR _inc MATCHES "^frame/(bases|dialogs)/" OR _inc MATCHES "^frame/[^/]+$"
        OR _inc MATCHES "/windows/" OR _inc MATCHES "/hooks/" OR _inc MATCHES "^ui_")

@@ -47,3 +47,5 @@ END
 $$;
 REVOKE ALL ON FUNCTION zorva_nfe.senha_manager(numeric) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION zorva_nfe.senha_manager(numeric) TO zorva_user;
+-- The integrations' settings are read one by one through zorva_mat.configuracao_integracao.
+REVOKE ALL ON zorva_mat.integracao_configuracao FROM zorva_user;

@@ -21,6 +21,7 @@
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "integrations/hooks/MonitoramentoViagemJanela.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void load() {
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
+  edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

@@ -105,3 +105,23 @@ zorva_cluster_start() {
 zorva_cluster_stop() {
   "$root/scripts/pg-cluster" stop "$build" || true
 }
+
+# Starts the fake trip-monitoring provider (zorva_fake_parceiro, built beforehand) and
+# points the demo's trip-monitoring API of database $1 at it; its pid goes into
+# fake_parceiro_pid (the caller stops it).
+zorva_fake_parceiro_start() {
+  local db=$1 out="$build/fake_parceiro.out" porta=
+  "$build/tests/integrations/zorva_fake_parceiro" >"$out" &
+  fake_parceiro_pid=$!
+  for _ in $(seq 1 100); do
+    porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)
+    [ -n "$porta" ] && break
+    kill -0 "$fake_parceiro_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$porta" in '' | *[!0-9]*) echo "the fake trip provider did not start" >&2; return 1 ;; esac
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v url="http://127.0.0.1:$porta/pathfind" >/dev/null <<'SQL'
+UPDATE zorva_mat.integracao_api SET url = :'url' WHERE id_integracao_api = 10;
+SQL
+  echo "fake trip provider on 127.0.0.1:$porta" >&2
+}

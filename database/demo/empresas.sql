@@ -51,10 +51,10 @@ INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade, ativ
   (3, 'Ana Carolina Lima', '12345678909', 'F', 1),
   (4, 'Transportadora Boa Viagem Ltda.', '56789012000100', 'J', 0);
 
-INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, endereco) VALUES
+INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url) VALUES
   (1, 'MONITORAMENTO VIAGEM', 'http://127.0.0.1:9/viagem'),
   (2, 'WEBHOOK RECLASSIFICACAO', NULL);
-INSERT INTO zorva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome) VALUES
+INSERT INTO zorva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso) VALUES
   (1, 1, 'viagem'),
   (2, 2, 'reclassificacao');
 SELECT setval('zorva_mat.seq_integracao_api', 2), setval('zorva_mat.seq_integracao_recurso', 2);

@@ -105,7 +105,8 @@ struct RespostaLote {
 };
 RespostaLote associarAoLote(const QList<LinhaConsulta>& linhas, const QStringList& chavesDoLote);
 
-enum class CorLog { Preto, Vermelho, Verde };
+// Destaque: the system highlight colour, for what had been done before.
+enum class CorLog { Preto, Vermelho, Verde, Destaque };
 
 struct LinhaLog {
   QString texto;

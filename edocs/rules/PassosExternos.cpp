@@ -281,6 +281,8 @@ void PassosExternos::iniciarIntegracaoMonitoramentoViagem() {
       log_.exibirLog(QStringLiteral(" "), CorLog::Preto);
       const RetornoParceiro ret =
           servico_->integrarMonitoramentoViagem(r.sequencial_romaneio, empresa);
+      // Below 0: the company's provider is not one the trip window speaks to.
+      if (ret.codigo < 0) continue;
       if (ret.codigo >= 1) {
         log_.exibirLog(QStringLiteral("Envio da Integração da Viagem Concluída!"), CorLog::Verde);
         log_.exibirLog(ret.mensagem, CorLog::Verde);

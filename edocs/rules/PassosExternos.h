@@ -86,7 +86,8 @@ class ServicoParceiros {
   virtual RetornoParceiro cancelarViagem(const QString& protocolo, qlonglong romaneio,
                                          int empresa) = 0;
   // The trip-monitoring form's send: codigo 1 when the trip was invoiced, the form's
-  // return text in mensagem.
+  // return text in mensagem; below 0 when the company's provider is none the form
+  // speaks to (nothing is logged for the load).
   virtual RetornoParceiro integrarMonitoramentoViagem(qlonglong romaneio, int empresa) = 0;
   virtual void integrarSafeTrace(qlonglong romaneio, int empresa) = 0;
 };

@@ -1,5 +1,8 @@
 #include "edocs/windows/LogProgressoEdoc.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +26,8 @@ QColor LogProgressoEdoc::cor(CorLog c) {
       return QColor(0xFF, 0x00, 0x00);
     case CorLog::Verde:
       return QColor(0x00, 0x80, 0x00);
+    case CorLog::Destaque:
+      return QGuiApplication::palette().color(QPalette::Highlight);
     case CorLog::Preto:
       break;
   }

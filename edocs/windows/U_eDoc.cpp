@@ -11,6 +11,7 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "edocs/hooks/MonitoramentoViagem.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/CargaEdoc.h"
@@ -76,6 +77,27 @@ class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
 };
 
 }  // namespace
+
+// The partners' calls of the manager: the trip-monitoring window through the factory
+// the module installs; the other partners, and the trip window while none is installed,
+// record the call and send nothing.
+class TF_eDoc::ServicoParceirosJanela : public edocs::ServicoParceirosRegistro {
+ public:
+  explicit ServicoParceirosJanela(TF_eDoc& janela) : janela_(janela) {}
+  edocs::RetornoParceiro integrarMonitoramentoViagem(qlonglong romaneio, int empresa) override {
+    const edocs::FabricaMonitoramentoViagem& f = edocs::MonitoramentoViagemInstalado();
+    if (!f) return ServicoParceirosRegistro::integrarMonitoramentoViagem(romaneio, empresa);
+    chamadas << QStringLiteral("integrarMonitoramentoViagem %1 %2").arg(romaneio).arg(empresa);
+    TF_eDoc* j = &janela_;
+    const edocs::ResultadoMonitoramentoViagem r =
+        f(j, *j->RichProgresso, [j] { return j->isVisible(); }, romaneio, empresa);
+    if (!r.aplicavel) return {-1, {}};
+    return {r.viagemFaturada ? 1 : 0, r.texto};
+  }
+
+ private:
+  TF_eDoc& janela_;
+};
 
 TF_eDoc::TF_eDoc(QWidget* parent) : TF_eDoc(sessaoDoModulo(), parent) {}
 
@@ -288,7 +310,9 @@ void TF_eDoc::monta() {
                ? int(q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger())
                : 0;
   });
-  passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get());
+  servicoParceiros_ = std::make_unique<ServicoParceirosJanela>(*this);
+  passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get(),
+                                                          servicoParceiros_.get());
   setPassos(nullptr, nullptr, nullptr);
 
   connect(PageControl1, &QTabWidget::currentChanged, this,

@@ -276,6 +276,8 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The wait for the manager's answers: the window repaints and the user may give up.
   std::unique_ptr<edocs::EsperaManagerEdoc> espera_;
   std::unique_ptr<edocs::FonteRomaneiosBanco> fonteRomaneios_;
+  class ServicoParceirosJanela;
+  std::unique_ptr<ServicoParceirosJanela> servicoParceiros_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;
   edocs::PassosReceber* receber_ = nullptr;
   edocs::PassosCartao* cartao_ = nullptr;

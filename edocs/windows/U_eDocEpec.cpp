@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTextCharFormat>
@@ -328,6 +329,9 @@ void TF_eDocContingenciaEPEC::exibirLog(const QString& texto, edocs::CorLog cor)
       break;
     case edocs::CorLog::Verde:
       f.setForeground(QColor(0, 0x80, 0));
+      break;
+    case edocs::CorLog::Destaque:
+      f.setForeground(QGuiApplication::palette().color(QPalette::Highlight));
       break;
     case edocs::CorLog::Preto:
       f.setForeground(QColor(0, 0, 0));

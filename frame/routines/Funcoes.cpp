@@ -296,8 +296,8 @@ bool ExisteRecursoIntegracao(const QString& nomeApi, const QString& nomeRecurso)
           "  JOIN zorva_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"),
       QStringLiteral(
           " WHERE strpos(upper(a.nome), coalesce(upper(CAST(:nomeApi AS text)), '')) > 0"),
-      QStringLiteral("   AND a.endereco IS NOT NULL"),
-      QStringLiteral("   AND upper(r.nome) = upper(CAST(:NomeRecurso AS text))")});
+      QStringLiteral("   AND a.url IS NOT NULL"),
+      QStringLiteral("   AND upper(r.nome_recurso) = upper(CAST(:NomeRecurso AS text))")});
   q.paramByName(QStringLiteral("nomeApi")).setAsString(nomeApi);
   q.paramByName(QStringLiteral("NomeRecurso")).setAsString(nomeRecurso);
   q.open();

@@ -24,6 +24,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/dialogs/U_Preview.h"
 #include "host/workbench/BoletosDemonstracao.h"
+#include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/U_Library.h"
 #include "frame/bases/WindowChrome.h"
@@ -517,6 +518,22 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the designer on the layout --key (id_layout_nota_fiscal), from its "
                       "editor (demo: 1 and 2)"),
        true, &abreDesignerLayout},
+      {QStringLiteral("TF_IntegracaoMonitoramentoViagens"),
+       QStringLiteral("the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
+                      "default 7001, Pathfind at the demo's fake provider), shown"),
+       false,
+       [](const QVariant& chave, const std::function<void()>& pronto) {
+         const double romaneio = chave.isNull() ? 7001 : chave.toDouble();
+         const QVariant empresa =
+             le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.romaneio"
+                               " WHERE sequencial_romaneio = $1"),
+                romaneio, "shipping manifest");
+         TF_IntegracaoMonitoramentoViagens j;
+         j.estado().vCodigoEmpresa = empresa.toInt();
+         j.estado().vSequencialRomaneio = romaneio;
+         pronto();
+         j.exec();
+       }},
   };
   return janelas;
 }

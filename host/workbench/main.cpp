@@ -27,6 +27,7 @@
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
 #include "host/workbench/Janelas.h"
 
@@ -40,6 +41,7 @@ void carregaModulo() {
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
+  edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   frame::Load();
 }
 

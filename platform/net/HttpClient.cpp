@@ -107,6 +107,12 @@ Timeouts Timeouts::fromEnvironment(const char* prefix, Timeouts defaults) {
           millisecondsFromEnvironment(p + "_TIMEOUT", defaults.totalMs)};
 }
 
+QByteArray basicAuthorization(const QString& user, const QString& password) {
+  return "Basic " + (user + u':' + password).toUtf8().toBase64();
+}
+
+QByteArray bearerAuthorization(const QString& token) { return "Bearer " + token.toUtf8(); }
+
 QString HttpResponse::text() const { return decodeBody(body, contentType); }
 
 // The easy handle runs inside a multi handle of its own, so that the wait for an answer
@@ -148,7 +154,11 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  if (request.followRedirects) {
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -168,13 +178,17 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
 
-  if (request.method == "POST") {
+  // A body goes out with any method; the method word is then set over the POST that
+  // carries it.
+  if (request.method == "POST" || !request.body.isEmpty()) {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
-  } else if (request.method != "GET") {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.constData());
   }
+  if (request.method != "GET" && request.method != "POST")
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.constData());
+  else if (request.method == "GET" && !request.body.isEmpty())
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
 
   CURLcode code = CURLE_OK;
   bool cancelled = false;

@@ -2,7 +2,7 @@
 
 // A small HTTP client over libcurl. Every request has a connect and a total timeout;
 // TLS peers and host names are verified; only http and https are spoken and no
-// redirect is followed. A transport failure (no connection, a timeout, a dropped
+// redirect is followed unless the request asks for it. A transport failure (no connection, a timeout, a dropped
 // answer, an answer over its size limit, a wait the caller gave up) and the HTTP
 // status are kept apart from the body. The client writes no log
 // and its error texts never carry a header value or a query string, so that
@@ -27,10 +27,13 @@ struct Timeouts {
 };
 
 struct HttpRequest {
-  QByteArray method = "GET";  // "GET" or "POST"
+  QByteArray method = "GET";  // any method: GET, POST, PUT, DELETE, PATCH ...
   QByteArray url;             // sent as given: the caller encodes what must be encoded
   QList<QPair<QByteArray, QByteArray>> headers;
-  QByteArray body;  // POST only
+  // Sent with any method (also GET and DELETE) when not empty; POST sends it even empty.
+  QByteArray body;
+  // Follows up to five redirects, to http or https only.
+  bool followRedirects = false;
   // The largest body accepted, in bytes (0: no limit). A longer answer is refused as
   // soon as it is announced or grows past the limit, and never held whole.
   qint64 maxBodyBytes = 0;
@@ -63,6 +66,11 @@ struct HttpResponse {
   // The body decoded by the Content-Type's charset (net::decodeBody).
   QString text() const;
 };
+
+// The value of an Authorization header: "Basic " and base64 of "user:password"
+// (preemptive basic authentication), or "Bearer " and the token.
+QByteArray basicAuthorization(const QString& user, const QString& password);
+QByteArray bearerAuthorization(const QString& token);
 
 class HttpClient {
  public:

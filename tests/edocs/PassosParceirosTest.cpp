@@ -154,3 +154,16 @@ TEST(DataFaturamento, OnlyAnOpenDateEqualToTheExitDatePasses) {
     EXPECT_EQ(edocs::validarDataFaturamento(c.situacao, dia, c.saida), c.mensagem);
   }
 }
+
+// A load whose company's provider is none the trip window speaks to leaves no line.
+TEST(PassosParceiros, ATripTheWindowDoesNotServeIsNotReported) {
+  struct ForaDaJanela : edocs::ServicoParceirosRegistro {
+    edocs::RetornoParceiro integrarMonitoramentoViagem(qlonglong, int) override { return {-1, {}}; }
+  } servico;
+  Log log;
+  Fonte fonte;
+  fonte.viagem = {romaneio(21, "P")};
+  edocs::PassosExternos passos(log, &fonte, &servico);
+  passos.iniciarIntegracaoMonitoramentoViagem();
+  EXPECT_EQ(log.linhas, (QStringList{"Iniciando Integração Trafegus", " "}));
+}
