@@ -105,3 +105,16 @@ zorva_cluster_start() {
 zorva_cluster_stop() {
   "$root/scripts/pg-cluster" stop "$build" || true
 }
+
+# zorva_load_master DB: the demo's master database (DB_master: the demo data and
+# database/master/demo.sql), reached from DB over the database link "MASTER".
+zorva_load_master() {
+  local db=$1 master=${1}_master
+  "$root/database/load" "$master" --date "$(date +%F)"
+  psql -X -q -v ON_ERROR_STOP=1 -d "$master" -f "$root/database/master/demo.sql" >/dev/null
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" \
+    -v conexao="host=$PGHOST port=$PGPORT dbname=$master user=$PGUSER" >/dev/null <<'SQL'
+DELETE FROM zorva_privado.link_banco WHERE nome = 'MASTER';
+INSERT INTO zorva_privado.link_banco (nome, conexao) VALUES ('MASTER', :'conexao');
+SQL
+}
