@@ -6,14 +6,15 @@
 #pragma once
 
 #include "platform/data/Session.h"
+#include "tests/support/MasterDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 struct CenarioCaixas {
   testing_support::TestDatabase db;
+  testing_support::MasterDatabase master{db};
   data::Session sessao;
 
   CenarioCaixas() {
-    db.criaMaster();
     const QString pedidos = QStringLiteral(
         "INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa,"
         " codigo_cliente, situacao)"
@@ -36,7 +37,7 @@ struct CenarioCaixas {
                 "  NULL, NULL, NULL, 0, 'ANA', 0.5),"
                 " (900103, 90011, 'CX1003', 1003, 18, 102, 1, 73, date '2026-03-01', 5, NULL,"
                 "  NULL, NULL, NULL, 0, 'ANA', 0.5);"));
-    db.execMaster(pedidos.arg(QStringLiteral("9101, 9102")) +
+    master.exec(pedidos.arg(QStringLiteral("9101, 9102")) +
                   QStringLiteral(
                       "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido,"
                       " sequencial_pedido, sequencial_produto, quantidade, modo_embarque) VALUES"
@@ -53,7 +54,7 @@ struct CenarioCaixas {
                          .arg(numero));
   }
   QString itemDaCaixaMaster(int numero) {
-    return db.scalarMaster(QStringLiteral("SELECT sequencial_item_pedido FROM"
+    return master.scalar(QStringLiteral("SELECT sequencial_item_pedido FROM"
                                           " zorva_ven.item_pedido_lote WHERE numero_caixa = %1")
                                .arg(numero));
   }

@@ -126,7 +126,7 @@ TEST(TransferenciaCaixasJanela, CompositeOriginOrderMovesItemByItem) {
 TEST(TransferenciaCaixasJanela, OrderFieldsFindOrdersOverTheLinkAndRefuseTheRest) {
   REQUIRE_DATABASE();
   CenarioCaixas c;
-  c.db.execMaster(QStringLiteral(
+  c.master.exec(QStringLiteral(
       "INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido,"
       " codigo_caixa, numero_caixa, peso, sequencial_produto) VALUES (910101, 91011, 'M1', 5001, 9, 101)"));
   widgets::ScriptedDialogs dialogos;

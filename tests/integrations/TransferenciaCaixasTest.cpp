@@ -126,7 +126,7 @@ TEST(TransferenciaCaixas, CopiesAcrossTheLinkTakeTheReceivingKeyAndClearTheirFie
   CenarioCaixas c;
   move(c, 9001, 9101, {1001}, Link::Local, Link::Remoto);
   EXPECT_EQ(c.itemDaCaixa(1001), QString());
-  EXPECT_EQ(c.db.scalarMaster(QStringLiteral(
+  EXPECT_EQ(c.master.scalar(QStringLiteral(
                 "SELECT concat_ws('|', id_item_pedido_lote, sequencial_item_pedido, codigo_caixa,"
                 " id_lote, peso, data_producao, sequencial_produto, quantidade, peso_embalagem,"
                 " liberado, usuario_criacao, sequencial_conta_corrente, data_devolucao,"
@@ -134,7 +134,7 @@ TEST(TransferenciaCaixas, CopiesAcrossTheLinkTakeTheReceivingKeyAndClearTheirFie
                 " FROM zorva_ven.item_pedido_lote WHERE numero_caixa = 1001")),
             QStringLiteral("700001|91011|CX1001|71|1234.560|2026-03-01|101|1.0000|0.500|1|") +
                 c.db.scalar(QStringLiteral("SELECT zorva.usuario()")));
-  EXPECT_EQ(c.db.scalarMaster(QStringLiteral("SELECT expedido FROM zorva_ven.item_pedido"
+  EXPECT_EQ(c.master.scalar(QStringLiteral("SELECT expedido FROM zorva_ven.item_pedido"
                                              " WHERE sequencial_item_pedido = 91011")),
             QStringLiteral("1"));
   EXPECT_EQ(controles(c, 1001), QStringLiteral("9001>9101"));
@@ -152,7 +152,7 @@ TEST(TransferenciaCaixas, CopiesAcrossTheLinkTakeTheReceivingKeyAndClearTheirFie
 
   // Between two master orders the box is re-pointed there.
   move(c, 9002, 9101, {1001}, Link::Local, Link::Remoto);
-  c.db.execMaster(QStringLiteral("UPDATE zorva_ven.item_pedido SET sequencial_produto = 101"
+  c.master.exec(QStringLiteral("UPDATE zorva_ven.item_pedido SET sequencial_produto = 101"
                                  " WHERE sequencial_item_pedido = 91021"));
   move(c, 9101, 9102, {1001}, Link::Remoto, Link::Remoto);
   EXPECT_EQ(c.itemDaCaixaMaster(1001), QStringLiteral("91021"));
@@ -169,7 +169,7 @@ TEST(TransferenciaCaixas, LeavesTheCallersTransactionOpenAndUndoesEverythingOnEr
   EXPECT_EQ(controles(c, 1001), QString());
 
   // A failure on the master after a local step: nothing stays on either side.
-  c.db.execMaster(QStringLiteral("DROP FUNCTION pkg_item_pedido_lote.atualiza_item_pedido(numeric) CASCADE"));
+  c.master.exec(QStringLiteral("DROP FUNCTION pkg_item_pedido_lote.atualiza_item_pedido(numeric) CASCADE"));
   try {
     move(c, 9001, 9101, {1001}, Link::Local, Link::Remoto);
     ADD_FAILURE() << "the move went on";

@@ -75,64 +75,13 @@ TestDatabase::TestDatabase() {
 
 TestDatabase::~TestDatabase() {
   if (conn_) PQfinish(conn_);
-  if (connMaster_) PQfinish(connMaster_);
   PGconn* admin = PQconnectdb(clusterConninfo().toUtf8().constData());
   if (PQstatus(admin) == CONNECTION_OK) {
     PQclear(PQexec(
         admin,
         QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_).toUtf8().constData()));
-    if (!master_.isEmpty())
-      PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                .arg(master_)
-                                .toUtf8()
-                                .constData()));
   }
   PQfinish(admin);
-}
-
-void TestDatabase::criaMaster() {
-  if (!master_.isEmpty()) return;
-  master_ = name_ + QStringLiteral("_m");
-  PGconn* admin = openOrThrow(clusterConninfo());
-  try {
-    runOn(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(master_));
-    runOn(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
-                     .arg(master_, env("ZORVA_TEMPLATE_DB", "zorva_template")));
-  } catch (...) {
-    PQfinish(admin);
-    throw;
-  }
-  PQfinish(admin);
-  // The link connects as the cluster's superuser, over the same socket.
-  QString sql = QStringLiteral("DELETE FROM zorva_privado.link_banco WHERE nome = 'MASTER';"
-                               "INSERT INTO zorva_privado.link_banco (nome, conexao) VALUES"
-                               " ('MASTER', '%1')");
-  QString alvo = clusterConninfo(master_);
-  alvo.replace(QLatin1Char('\''), QStringLiteral("''"));
-  runOn(conn(), sql.arg(alvo));
-}
-
-bool TestDatabase::execMaster(const QString& sql) {
-  if (!connMaster_) connMaster_ = openOrThrow(clusterConninfo(master_));
-  PGresult* r = PQexec(connMaster_, sql.toUtf8().constData());
-  const auto st = PQresultStatus(r);
-  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-  if (!ok) ADD_FAILURE() << "SQL failed on the master: " << sql.toStdString() << "\n" << PQresultErrorMessage(r);
-  PQclear(r);
-  return ok;
-}
-
-QString TestDatabase::scalarMaster(const QString& sql) {
-  if (!connMaster_) connMaster_ = openOrThrow(clusterConninfo(master_));
-  PGresult* r = PQexec(connMaster_, sql.toUtf8().constData());
-  QString out;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-    if (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
-  } else {
-    ADD_FAILURE() << "SQL failed on the master: " << sql.toStdString() << "\n" << PQresultErrorMessage(r);
-  }
-  PQclear(r);
-  return out;
 }
 
 QString TestDatabase::conninfo(const QString& user) const {

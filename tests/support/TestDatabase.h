@@ -33,20 +33,9 @@ class TestDatabase {
   // First column of the first row as text ("" for NULL or no row).
   QString scalar(const QString& sql);
 
-  // A second fresh database from the same template, reached from this one over the
-  // database link "MASTER" (dropped with this object). Call before a session of this
-  // database uses the link.
-  void criaMaster();
-  const QString& nomeMaster() const { return master_; }
-  // Run SQL on the master database; a failure is a test failure.
-  bool execMaster(const QString& sql);
-  QString scalarMaster(const QString& sql);
-
  private:
   QString name_;
   PGconn* conn_ = nullptr;
-  QString master_;
-  PGconn* connMaster_ = nullptr;
 };
 
 // Connection string of the cluster's maintenance database.
