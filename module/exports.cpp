@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
+#include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "invoice_items/windows/RecalculoTributosItens.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemDevolucao.h"
@@ -48,6 +50,7 @@ void load() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

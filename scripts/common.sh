@@ -125,3 +125,16 @@ UPDATE zorva_mat.integracao_api SET url = :'url' WHERE id_integracao_api = 10;
 SQL
   echo "fake trip provider on 127.0.0.1:$porta" >&2
 }
+
+# zorva_load_master DB: the demo's master database (DB_master: the demo data and
+# database/master/demo.sql), reached from DB over the database link "MASTER".
+zorva_load_master() {
+  local db=$1 master=${1}_master
+  "$root/database/load" "$master" --date "$(date +%F)"
+  psql -X -q -v ON_ERROR_STOP=1 -d "$master" -f "$root/database/master/demo.sql" >/dev/null
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" \
+    -v conexao="host=$PGHOST port=$PGPORT dbname=$master user=$PGUSER" >/dev/null <<'SQL'
+DELETE FROM zorva_privado.link_banco WHERE nome = 'MASTER';
+INSERT INTO zorva_privado.link_banco (nome, conexao) VALUES ('MASTER', :'conexao');
+SQL
+}

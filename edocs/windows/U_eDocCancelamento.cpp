@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "edocs/hooks/TransferenciaExpedicao.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal5.h"
@@ -55,9 +56,7 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
   setWindowTitle(QStringLiteral("Cancelamento"));
   vNotaFaturamento = notaFaturamento;
   if (!transferencia_)
-    transferencia_ = [](QWidget*) {
-      return std::make_unique<edocs::TransferenciaExpedicaoIndisponivel>();
-    };
+    transferencia_ = [this](QWidget* dono) { return TransferenciaExpedicaoInstalada(dono, sessao_); };
   pesquisa = [](const QString& sql, int coluna) {
     return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, coluna, 1, 0, pgWordSearch)
                              : QVariant();

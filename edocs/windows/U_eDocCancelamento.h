@@ -52,7 +52,7 @@ class TF_eDocCancelamento : public TF_Single_Form5 {
   // visible); `delimitador`: the manager's field delimiter, kept out of the justification.
   // `sessao` reads the company's parameters, receptions and orders (without one the
   // dialog asks only for the justification); `transferencia` makes the shipped-box
-  // transfer window (by default none is available).
+  // transfer window (by default the one the module installed, none without a session).
   TF_eDocCancelamento(QWidget* parent, const QList<edocs::NFeSelecionada>& selecao,
                       edocs::DadosCancelamento& dados, bool notaFaturamento,
                       const QString& delimitador, data::Session* sessao = nullptr,

@@ -28,6 +28,8 @@
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/U_Library.h"
 #include "frame/bases/WindowChrome.h"
+#include "frame/bases/NumEdit.h"
+#include "integrations/windows/U_ExportacaoProdutosExpedidos.h"
 #include "invoices/hooks/EditorItemEstoque.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "invoices/windows/U_NotasEntradaDetalhe.h"
@@ -346,6 +348,31 @@ void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto
   F_eDocImpressaoDocumentos = nullptr;
 }
 
+// The shipped-box transfer on two orders ("ORIGEM/DESTINO"; default the demo's order 501
+// and the master database's 9601), both looked up, as a user who typed them sees it.
+void abreTransferenciaCaixas(const QVariant& chave, const std::function<void()>& pronto) {
+  const QStringList partes = chave.toString().split(QLatin1Char('/'));
+  bool okO = false, okD = false;
+  const double origem = chave.isNull() ? 501 : partes.value(0).toDouble(&okO);
+  const double destino = chave.isNull() ? 9601 : partes.value(1).toDouble(&okD);
+  if (!chave.isNull() && (!okO || !okD))
+    throw Recusa("the key must be two orders, ORIGEM/DESTINO");
+  TF_ExportacaoProdutosExpedidos janela(sessao());
+  janela.nedtPedOrigem->setValue(origem);
+  janela.nedtPedDestino->setValue(destino);
+  janela.Edt_ItemOrigem->setText(QStringLiteral("0"));
+  janela.Edt_ItemDestino->setText(QStringLiteral("0"));
+  pronto();
+  QTimer::singleShot(0, &janela, [&janela] {
+    // Every product on both sides, as the item fields' exits list them.
+    janela.nedtPedOrigem->setEnabled(true);
+    janela.nedtPedDestino->setEnabled(true);
+    janela.Edt_ItemOrigemExit();
+    janela.Edt_ItemDestinoExit();
+  });
+  janela.exec();
+}
+
 void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
   TF_LayoutNotaFiscal lista;
   pronto();
@@ -534,6 +561,10 @@ const std::vector<Janela>& Janelas() {
          pronto();
          j.exec();
        }},
+      {QStringLiteral("TF_ExportacaoProdutosExpedidos"),
+       QStringLiteral("the shipped-box transfer between the orders --key (ORIGEM/DESTINO, "
+                      "default 501/9601: a local order and one of the master database)"),
+       false, &abreTransferenciaCaixas},
   };
   return janelas;
 }

@@ -20,9 +20,11 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/hooks/TransferenciaExpedicao.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
+#include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
@@ -42,6 +44,7 @@ void carregaModulo() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   frame::Load();
 }
 
