@@ -1,4 +1,5 @@
 // The module's exported entry points: each keeps every exception on this side.
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "module/exports.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ void load() {
   InstalaEditorOutroItem(TipoOutroItem::Especie, &CriaEditorItemGado);
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
+  cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

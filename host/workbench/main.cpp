@@ -28,6 +28,7 @@
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/widgets/Dialogs.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -40,6 +41,7 @@ void carregaModulo() {
   InstalaEditorItemEstoque(&CriaEditorItemEstoque);
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
+  cte::InstalaPaginaCTe();
   frame::Load();
 }
 
