@@ -1,5 +1,4 @@
 // The module's exported entry points: each keeps every exception on this side.
-#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "module/exports.h"
 
 #include <QCoreApplication>
@@ -10,6 +9,7 @@
 
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/windows/U_eDoc.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "invoice_items/windows/RecalculoTributosItens.h"

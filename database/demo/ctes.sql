@@ -103,7 +103,7 @@ INSERT INTO zorva_fis.cte_veiculo (id_cte_veiculo, id_cte, placa, tara, capacida
                                    tipo_propriedade_veiculo, tipo_rodado, tipo_carroceria, uf,
                                    proprietario_tipo, proprietario_cpf_cnpj, proprietario_rntrc,
                                    proprietario_nome, proprietario_ie, proprietario_uf)
-VALUES (9905, 905, 'GOY7A10', 7200, '40000', 'T', '00', '02', 'GO', 'J', '45678901000175',
+VALUES (9915, 905, 'GOY7A10', 7200, '40000', 'T', '00', '02', 'GO', 'J', '45678901000175',
         '87654321', 'Transportes Cerrado Ltda.', 'ISENTO', 'GO');
 INSERT INTO zorva_fis.cte_motorista (id_cte_motorista, id_cte, nome, cpf)
 SELECT 9000 + id_cte, id_cte, 'José Aparecido da Silva', '12345678909'

@@ -191,7 +191,7 @@ void descartarCTe(ManagerCTe& m, const QString& chave) {
     resposta = m.descarta(chave);
     m.cliente().validaException(resposta);
   } catch (const std::exception& e) {
-    if (resposta.contains(QLatin1String("não foi encontrad"))) return;
+    if (resposta.contains(QStringLiteral("não foi encontrad"))) return;
     throw ErroEdoc(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!") +
                    mensagemErro(e));
   }
