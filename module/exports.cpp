@@ -10,6 +10,7 @@
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
@@ -51,6 +52,7 @@ void load() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
+  cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

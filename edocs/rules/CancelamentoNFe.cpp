@@ -272,6 +272,14 @@ void cancelarDocumentoManager(JanelaEdoc& janela, DadosCancelamento& dados,
                        "situação \"Autorizada\"!"));
     return;
   }
+  QString situacaoMDFe;
+  if (possuiMDFeAtivo(s, 0, nfe.id_nota_fiscal, &situacaoMDFe)) {
+    janela.dialogos().aviso(
+        QStringLiteral("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe "
+                       "que está com a situação \"") +
+        situacaoMDFe + QStringLiteral("\"!"));
+    return;
+  }
   NFeSelecionada alvo = nfe;
   alvo.chave_acesso = doc.chave_acesso;
 

@@ -123,6 +123,55 @@ QString sqlListaDocumentosGerenciador(bool nfse) {
   return QStringLiteral("SELECT ") + documentos + titulo + QStringLiteral(" WHERE false");
 }
 
+namespace {
+
+QString colunasCTe() {
+  return QStringLiteral(
+      "SELECT CASE WHEN c.situacao IN ('P', 'D') AND coalesce(g.documento_manual, 0) = 0"
+      "            THEN 1 ELSE 0 END AS sel,"
+      "       c.id_cte, c.modelo_documento_fiscal, c.especie, c.numero_documento, c.serie,"
+      "       left(pkg_cte.descricao_situacao(c.situacao), 100) AS situacao,"
+      "       c.situacao AS situacao_codigo, c.destinatario_razao_social, c.data_emissao,"
+      "       c.valor_total_carga, coalesce(c.valor_prestacao_servico_total, 0)"
+      "         AS valor_prestacao_servico_total,"
+      "       c.forma_emissao, CASE c.forma_emissao WHEN 5 THEN 'FS-DA' WHEN 7 THEN 'SVC-RS'"
+      "         WHEN 8 THEN 'SVC-SP' ELSE 'Normal' END AS modo,"
+      "       zorva.so_numero(e.cgc) AS cnpj, c.codigo_empresa, c.chave_acesso,"
+      "       coalesce(g.documento_manual, 0) AS documento_manual"
+      "  FROM zorva_fis.cte c"
+      "  JOIN zorva_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
+      "  LEFT JOIN zorva_fis.categoria_cte g ON g.id_categoria_cte = c.id_categoria_cte"
+      " WHERE c.fechado = 1");
+}
+
+}  // namespace
+
+QString sqlCTeGerenciador() {
+  return colunasCTe() +
+         QStringLiteral("   AND c.id_cte IN (SELECT numero FROM zorva.clausula_in WHERE chave = 15)"
+                        " ORDER BY c.numero_documento, c.id_cte");
+}
+
+QString sqlViagemGerenciador() {
+  return colunasCTe() +
+         QStringLiteral("   AND c.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+                        "                     WHERE vp.id_cte_viagem IN (SELECT numero FROM"
+                        "                           zorva.clausula_in WHERE chave = 14))"
+                        " ORDER BY c.numero_documento, c.id_cte");
+}
+
+QString sqlMDFeGerenciador() {
+  return QStringLiteral(
+      "SELECT CASE WHEN m.situacao IN ('P', 'D') THEN 1 ELSE 0 END AS sel, m.id_mdfe,"
+      "       m.numero_documento, left(pkg_mdfe.descricao_situacao(m.situacao), 100) AS situacao,"
+      "       m.situacao AS situacao_codigo, m.codigo_empresa,"
+      "       (SELECT count(*) FROM zorva_fis.mdfe_documento d WHERE d.id_mdfe = m.id_mdfe)"
+      "         AS documentos"
+      "  FROM zorva_fis.mdfe m"
+      " WHERE m.id_mdfe IN (SELECT numero FROM zorva.clausula_in WHERE chave = 16)"
+      " ORDER BY m.numero_documento, m.id_mdfe");
+}
+
 bool emiteNFeManager(data::Session& s, double codigo_empresa) {
   const data::Result r = s.exec(
       QStringLiteral("SELECT utiliza_nfe FROM zorva_ven.parametros WHERE codigo_empresa = $1"),

@@ -76,4 +76,17 @@ QDate dataServidor(data::Session& s) {
   return s.execOne(QStringLiteral("SELECT CAST(sysdate() AS date)")).value(0, 0).toDate();
 }
 
+bool possuiMDFeAtivo(data::Session& s, double id_cte, double id_nota, QString* descricao) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT pkg_mdfe.descricao_situacao(m.situacao) FROM zorva_fis.mdfe m"
+                     " JOIN zorva_fis.mdfe_documento d ON d.id_mdfe = m.id_mdfe"
+                     " WHERE (($1 = 0 AND d.id_cte = $2) OR ($2 = 0 AND d.id_nota_fiscal = $1))"
+                     "   AND m.situacao NOT IN ('D', 'C')"
+                     " ORDER BY m.id_mdfe LIMIT 1"),
+      {{id_nota, data::FieldType::Float}, {id_cte, data::FieldType::Float}});
+  if (r.rowCount() == 0) return false;
+  if (descricao) *descricao = r.text(0, 0);
+  return true;
+}
+
 }  // namespace edocs

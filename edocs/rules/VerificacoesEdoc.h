@@ -48,6 +48,12 @@ QString consultarNumeroAutomatico(ManagerEdoc& manager, const QString& documento
 // tipo_documento of an NF-e (0 entry, 1 exit); 0 when there is no such NF-e.
 double tipoDocumentoNFe(data::Session& s, double id_nota_fiscal);
 
+// A manifest (MDF-e) that carries the CT-e (id_cte, with id_nota 0) or the NF-e (id_nota,
+// with id_cte 0) and is neither in typing ("D") nor cancelled ("C"): such a document may
+// not be cancelled. `descricao` gets that manifest's situation description. Every
+// manifest of the document counts, not only the first one found.
+bool possuiMDFeAtivo(data::Session& s, double id_cte, double id_nota, QString* descricao = nullptr);
+
 // The server's date (its clock, not this machine's).
 QDate dataServidor(data::Session& s);
 

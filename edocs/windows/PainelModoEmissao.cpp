@@ -87,6 +87,7 @@ struct PainelModoEmissao::Impl {
 
   QTimer* TimerAtualizaStatus = nullptr;
   QTimer* TimerStandBy = nullptr;
+  PainelModoEmissao::OutraPagina outraPagina;
 
   Impl(JanelaEdoc& j, QWidget* w) : janela(j), pai(w) {}
 };
@@ -248,12 +249,14 @@ bool PainelModoEmissao::semControle() const { return d->FSemControle; }
 
 // ---- modes ------------------------------------------------------------------------
 
-void PainelModoEmissao::carregarModosEmissaoNFe() {
+void PainelModoEmissao::carregarModosEmissaoNFe() { carregarModos(modosEmissaoNFe(d->p.uf_empresa)); }
+
+void PainelModoEmissao::carregarModos(const QStringList& modos) {
   QComboBox* c = d->comboModo;
   const int indice = c->currentIndex();
   const QSignalBlocker bloqueio(c);
   c->clear();
-  c->addItems(modosEmissaoNFe(d->p.uf_empresa));
+  c->addItems(modos);
   if (!d->vPermiteContigenciaFSDA) {
     c->setItemData(1, kMarcaDesabilitado, Qt::UserRole);
     c->setItemData(1, QBrush(Qt::gray), Qt::ForegroundRole);
@@ -318,6 +321,10 @@ void PainelModoEmissao::comboModoCloseUp(int indice) {
   if (!d->janela.dialogos().pergunta(
           QStringLiteral("Deseja realmente mudar o Modo de Transmissão?")))
     return;
+  if (d->outraPagina.mudarModo) {
+    d->outraPagina.mudarModo(c->currentIndex());
+    return;
+  }
   mudarModoEmissaoNFe(descricaoFormaEmissaoSelecionadaNFe());
   HabilitarControleContingenciaEPEC(true);
 }
@@ -415,6 +422,10 @@ void PainelModoEmissao::setStatusHabilitado(bool habilitado) {
 }
 
 void PainelModoEmissao::btnAtualizaStatusClick() {
+  if (d->outraPagina.atualizarStatus) {
+    d->outraPagina.atualizarStatus();
+    return;
+  }
   if (d->codigoPais == kPaisSemConsultaNFe) return;
   try {
     consultarStatusServico();
@@ -584,5 +595,34 @@ void PainelModoEmissao::VerificaVencimentoCertificado(const QString& tipo) {
   d->lblInfoCertificado->setText(aviso.texto);
   d->pnlVerificaCertificado->setVisible(!aviso.texto.isEmpty());
 }
+
+int PainelModoEmissao::indiceModo() const { return d->comboModo->currentIndex(); }
+
+void PainelModoEmissao::setIndiceModo(int indice) {
+  const QSignalBlocker bloqueio(d->comboModo);
+  d->comboModo->setCurrentIndex(indice);
+  d->tagCombo = d->comboModo->currentIndex();
+}
+
+void PainelModoEmissao::mostrarMotivoContingencia(bool visivel) {
+  d->GroupBoxMotivoContingencia->setVisible(visivel);
+}
+
+void PainelModoEmissao::mostrarStatus(const QString& ambiente, const QString& scan,
+                                      const QString& sefaz) {
+  d->lblAmbiente->setText(ambiente);
+  d->lblScan->setText(scan);
+  d->lblSefaz->setText(sefaz);
+}
+
+void PainelModoEmissao::mostrarAmbiente(const QString& ambiente) {
+  d->lblAmbiente->setText(ambiente);
+}
+
+bool PainelModoEmissao::statusHabilitado() const { return d->btnAtualizaStatus->isEnabled(); }
+
+void PainelModoEmissao::iniciarEsperaStatus() { d->TimerAtualizaStatus->start(); }
+
+void PainelModoEmissao::setOutraPagina(OutraPagina pagina) { d->outraPagina = std::move(pagina); }
 
 }  // namespace edocs

@@ -9,7 +9,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "edocs/rules/ContextoEdoc.h"
 
@@ -84,6 +86,24 @@ class PainelModoEmissao : public QObject {
   // certificate expired; otherwise the panel is hidden.
   bool verificaCertificadoVencido(const QString& retorno);
   void exibirMensagemFalhaComunicacao(bool visivel, const QString& texto);
+
+  // What the pages of the other documents (the CT-e page) use of the group: their own
+  // mode list, the combo's index, the motive group, the labels, the status button and its
+  // cool-down; and, while such a page shows, their status refresh and mode change in place
+  // of the NF-e ones (empty functions: the NF-e ones).
+  void carregarModos(const QStringList& modos);
+  int indiceModo() const;
+  void setIndiceModo(int indice);
+  void mostrarMotivoContingencia(bool visivel);
+  void mostrarStatus(const QString& ambiente, const QString& scan, const QString& sefaz);
+  void mostrarAmbiente(const QString& ambiente);
+  bool statusHabilitado() const;
+  void iniciarEsperaStatus();
+  struct OutraPagina {
+    std::function<void()> atualizarStatus;
+    std::function<void(int indice)> mudarModo;
+  };
+  void setOutraPagina(OutraPagina pagina);
 
  private:
   // sempre: also during the cool-down and in FS-DA or EPEC (after a refused change).

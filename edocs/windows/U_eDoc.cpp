@@ -26,6 +26,7 @@
 #include "edocs/windows/EsperaManagerEdoc.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
+#include "edocs/hooks/PaginaCTe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
@@ -169,10 +170,13 @@ void TF_eDoc::montaQueries() {
   Q_OrdemCompra->setCachedUpdates(true);
   Q_OrdemCompra->afterOpen = Q_NFe->afterOpen;
   Q_Cte = lista("Q_Cte", false);
+  Q_Cte->setSql(edocs::sqlCTeGerenciador());
   Q_Viagem = lista("Q_Viagem", false);
+  Q_Viagem->setSql(edocs::sqlViagemGerenciador());
   Q_ViagemCteNfe = query("Q_ViagemCteNfe");
   Q_ViagemCteNfe->setSql(edocs::sqlViagemCteNfe());
   Q_MDFe = lista("Q_MDFe", false);
+  Q_MDFe->setSql(edocs::sqlMDFeGerenciador());
   Q_NFSe = lista("Q_NFSe", true);
 }
 
@@ -291,6 +295,27 @@ void TF_eDoc::monta() {
          widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
          widgets::column(QStringLiteral("REENTREGA"), QStringLiteral("Reentrega"), 70)});
   }
+
+  // The CT-e and MDF-e lists show their own documents.
+  for (widgets::DbGrid* grade : {cxGridDBTCTeAvulso, cxGridDBTViagem})
+    grade->setColumns(
+        {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
+         widgets::column(QStringLiteral("ID_CTE"), QStringLiteral("ID"), 60),
+         widgets::column(QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 80),
+         widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+         widgets::column(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 100),
+         widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 60),
+         widgets::column(QStringLiteral("DESTINATARIO_RAZAO_SOCIAL"),
+                         QStringLiteral("Destinatário"), 230),
+         widgets::column(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL"),
+                         QStringLiteral("Valor Prestação"), 100),
+         widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
+  cxGridMDFe->setColumns(
+      {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
+       widgets::column(QStringLiteral("ID_MDFE"), QStringLiteral("ID"), 60),
+       widgets::column(QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 80),
+       widgets::column(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 100),
+       widgets::column(QStringLiteral("DOCUMENTOS"), QStringLiteral("Documentos"), 80)});
 
   // The emission-mode part: its group beside the log, its strips above the pages.
   PainelModo = new edocs::PainelModoEmissao(*this, this);
@@ -438,6 +463,123 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
   // 10.
   V_ExistGuiaRecolhimento = false;
   return resultado;
+}
+
+void TF_eDoc::mostraSomente(QWidget* pagina) {
+  for (QWidget* p : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
+                     TabSheetRomaneio, TabSheetNFe})
+    PageControl1->setTabVisible(PageControl1->indexOf(p), p == pagina);
+  const QSignalBlocker semTroca(PageControl1);
+  PageControl1->setCurrentWidget(pagina);
+}
+
+void TF_eDoc::preparaPaginaDocumentos(data::Query* q, const QString& documento) {
+  const double empresa = q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+  leParametrosEmpresa(empresa);
+  const data::Field* cnpj = q->findField(QStringLiteral("CNPJ"));
+  setarParametrosManager(cnpj && !cnpj->isNull() ? QVariant(cnpj->asString()) : QVariant());
+  PainelModo->VerificaVencimentoCertificado(documento);
+  PainelModo->faixaCertificado()->show();
+  PainelModo->carregarMotivosContingencia(
+      Q_Parametros->isEmpty()
+          ? QString()
+          : Q_Parametros->fieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).asString());
+  Panel1->show();
+  Pnl_Impressao->hide();
+}
+
+void TF_eDoc::gerenciarCTe() {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  mostraSomente(TabSheetCTe);
+  for (QWidget* w : {static_cast<QWidget*>(btnExportaRomaneioExcel),
+                     static_cast<QWidget*>(BtnCertificados),
+                     static_cast<QWidget*>(btnTermoCompromisso),
+                     static_cast<QWidget*>(btnComprovante)})
+    w->hide();
+  Panel4->show();
+  btnDocumentos->show();
+  LblDanfeDacte->setText(QStringLiteral("DACTE"));
+  Q_Cte->close();
+  Q_Cte->open();
+  if (Q_Cte->isEmpty()) {
+    widgets::Dialogs::warning(kSemDocumento);
+    return;
+  }
+  preparaPaginaDocumentos(Q_Cte, QStringLiteral("cte"));
+  if (const auto& abrir = operacoesPaginaCTe().abrir) abrir(*this);
+  fechado_ = false;
+  exec();
+}
+
+void TF_eDoc::gerenciarViagem() {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  mostraSomente(TabSheetViagem);
+  for (QWidget* w : {static_cast<QWidget*>(btnExportaRomaneioExcel),
+                     static_cast<QWidget*>(BtnCertificados),
+                     static_cast<QWidget*>(btnTermoCompromisso),
+                     static_cast<QWidget*>(btnComprovante)})
+    w->hide();
+  Panel4->show();
+  btnDocumentos->show();
+  LblDanfeDacte->setText(QStringLiteral("DACTE"));
+  Q_Viagem->close();
+  Q_Viagem->setSql(edocs::sqlViagemGerenciador());
+  Q_Viagem->open();
+  if (Q_Viagem->isEmpty()) {
+    widgets::Dialogs::warning(QStringLiteral("Nenhum documento eletrônico a ser gerenciado"));
+    return;
+  }
+  preparaPaginaDocumentos(Q_Viagem, QStringLiteral("cte"));
+  if (const auto& abrir = operacoesPaginaCTe().abrir) abrir(*this);
+  fechado_ = false;
+  exec();
+}
+
+void TF_eDoc::gerenciarMDFe() {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  mostraSomente(TabSheetMDFe);
+  Panel4->show();
+  for (QWidget* w : {static_cast<QWidget*>(btnEncerra), static_cast<QWidget*>(btnPreview),
+                     static_cast<QWidget*>(btnExporta)})
+    w->show();
+  for (QWidget* w : {static_cast<QWidget*>(btnComprovante), static_cast<QWidget*>(btnInutiliza),
+                     static_cast<QWidget*>(btnDocumentos),
+                     static_cast<QWidget*>(btnTermoCompromisso),
+                     static_cast<QWidget*>(BtnCertificados)})
+    w->hide();
+  LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
+  Q_MDFe->close();
+  Q_MDFe->open();
+  if (Q_MDFe->isEmpty()) {
+    widgets::Dialogs::warning(kSemDocumento);
+    return;
+  }
+  preparaPaginaDocumentos(Q_MDFe, QStringLiteral("mdfe"));
+  fechado_ = false;
+  exec();
+}
+
+void TF_eDoc::gerenciarNFSe(int chave) {
+  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
+  mostraSomente(TabSheetNFSe);
+  btnExportaRomaneioExcel->hide();
+  btnComprovante->hide();
+  Panel4->show();
+  Q_NFSe->close();
+  Q_NFSe->open();
+  if (Q_NFSe->isEmpty()) {
+    widgets::Dialogs::warning(kSemDocumento);
+    return;
+  }
+  Q_Parametros->close();
+  preparaPaginaDocumentos(Q_NFSe, QStringLiteral("nfse"));
+  (void)chave;
+  fechado_ = false;
+  exec();
 }
 
 void TF_eDoc::leParametrosEmpresa(double empresa) {
@@ -1004,13 +1146,21 @@ void TF_eDoc::btnEnviaClick() { gerenciaEnvio(); }
 void TF_eDoc::btnResolveClick() { gerenciaResolve(); }
 
 void TF_eDoc::gerenciaEnvio() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& envia = operacoesPaginaCTe().envia) envia(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnEnviaClick(*this);
 }
 
 void TF_eDoc::gerenciaResolve() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& resolve = operacoesPaginaCTe().resolve) resolve(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnResolveClick(*this);
 }
@@ -1038,6 +1188,10 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
 // "Cancela": the NF-e of the selection cancelled through the cancellation dialog, after
 // the load page's billing-date control.
 void TF_eDoc::btnCancelaClick() {
+  if (abaCTeAtiva() && !paginaVisivel(TabSheetRomaneio)) {
+    if (const auto& cancela = operacoesPaginaCTe().cancela) cancela(*this);
+    return;
+  }
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::EntradaCancelamento entrada;
   entrada.pagina = abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe

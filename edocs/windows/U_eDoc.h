@@ -145,6 +145,14 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The NF-e a cattle purchase order was settled by.
   void gerenciarOrdemCompra(int id_ordem_compra);
   bool existeGuiaRecolhimentoICMS(double id_ordem_compra_gado, int codigo_empresa);
+  // The pages another module of the host opens the window on, each alone, after listing
+  // the documents under a CLAUSULA_IN key: the stand-alone CT-e (key 15), the CT-e of the
+  // trips (key 14), the MDF-e (key 16), the NFS-e (the key given). The CT-e pages' commands
+  // are those installed for them (edocs/hooks/PaginaCTe.h).
+  void gerenciarCTe();
+  void gerenciarViagem();
+  void gerenciarMDFe();
+  void gerenciarNFSe(int chave);
   // The trip page of a load whose NF-e travel with CT-e.
   void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
   void verificarFaturamentoNFeCTe(int sequencial_romaneio);
@@ -266,6 +274,11 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // asked for the billing-date control).
   bool controlarDataFaturamentoRomaneio();
   void parametrosModo();
+  // Shows `pagina` alone and makes it current.
+  void mostraSomente(QWidget* pagina);
+  // The set-up of a list page's company: parameters, manager session, certificate of
+  // `documento`, contingency motives.
+  void preparaPaginaDocumentos(data::Query* q, const QString& documento);
   bool paginaVisivel(QWidget* pagina) const;
 
   data::Session& sessao_;

@@ -373,6 +373,28 @@ void abreTransferenciaCaixas(const QVariant& chave, const std::function<void()>&
   janela.exec();
 }
 
+// The e-document manager opened as another module of the host opens it on one of its
+// list pages: the ids of --key (separated by commas, `padrao` without a key) listed under
+// the CLAUSULA_IN key the page reads.
+void abreGerenciadorLista(const QVariant& chave, const QString& padrao, int clausula,
+                          const std::function<void(TF_eDoc&)>& abrir,
+                          const std::function<void()>& pronto) {
+  QVariantList ids;
+  const QString lista = chave.isNull() ? padrao : chave.toString();
+  for (const QString& id : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int n = id.trimmed().toInt(&ok);
+    if (!ok) throw Recusa("not an id: " + id.toStdString());
+    ids << n;
+  }
+  edocs::substituiClausulaIn(sessao(), clausula, ids);
+  const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());
+  F_eDoc = janela.get();
+  pronto();
+  abrir(*janela);
+  F_eDoc = nullptr;
+}
+
 void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
   TF_LayoutNotaFiscal lista;
   pronto();
@@ -534,6 +556,37 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the documents of the CT-e --key (ids separated by commas, default "
                       "901,902)"),
        false, &abreDocumentosCte},
+      {QStringLiteral("TF_eDoc_CTe"),
+       QStringLiteral("the e-document manager on the stand-alone CT-e --key (ids separated by "
+                      "commas under CLAUSULA_IN key 15, default 901,902,903,904,905)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QStringLiteral("901,902,903,904,905"), 15,
+                              [](TF_eDoc& j) { j.gerenciarCTe(); }, pronto);
+       }},
+      {QStringLiteral("TF_eDoc_Viagem"),
+       QStringLiteral("the e-document manager on the CT-e of the trips --key (ids separated by "
+                      "commas under CLAUSULA_IN key 14, default 1)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QStringLiteral("1"), 14, [](TF_eDoc& j) { j.gerenciarViagem(); },
+                              pronto);
+       }},
+      {QStringLiteral("TF_eDoc_MDFe"),
+       QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
+                      "CLAUSULA_IN key 16, default 951)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QStringLiteral("951"), 16, [](TF_eDoc& j) { j.gerenciarMDFe(); },
+                              pronto);
+       }},
+      {QStringLiteral("TF_eDoc_NFSe"),
+       QStringLiteral("the e-document manager on the NFS-e --key (invoice ids separated by "
+                      "commas under CLAUSULA_IN key 5; its list is not built yet)"),
+       true,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QString(), 5, [](TF_eDoc& j) { j.gerenciarNFSe(5); }, pronto);
+       }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
       {QStringLiteral("TF_Preview"),

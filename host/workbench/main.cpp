@@ -31,6 +31,7 @@
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -45,6 +46,7 @@ void carregaModulo() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
+  cte::InstalaPaginaCTe();
   frame::Load();
 }
 

@@ -149,6 +149,22 @@ void FakeManager::limpar() {
 }
 
 Resposta FakeManager::atender(const Requisicao& r) {
+  Resposta resposta = atenderSemObservar(r);
+  std::function<void(const Requisicao&, const Resposta&)> observador;
+  {
+    std::lock_guard lock(mutex_);
+    observador = observador_;
+  }
+  if (observador) observador(r, resposta);
+  return resposta;
+}
+
+void FakeManager::aoResponder(std::function<void(const Requisicao&, const Resposta&)> o) {
+  std::lock_guard lock(mutex_);
+  observador_ = std::move(o);
+}
+
+Resposta FakeManager::atenderSemObservar(const Requisicao& r) {
   Roteiro roteiro;
   {
     std::lock_guard lock(mutex_);

@@ -102,6 +102,11 @@ class FakeManager {
   // its address.
   std::string servirPdf(const std::string& caminho, int paginas);
 
+  // Told of every request with the answer it is about to get (on the fake's thread),
+  // after the script decided it: a test acts at that moment (a database connection lost
+  // while the manager accepts).
+  void aoResponder(std::function<void(const Requisicao&, const Resposta&)> observador);
+
   std::vector<Requisicao> requisicoes() const;
   void limpar();
   // Bytes of repeated answers (Resposta::repeticoes) sent so far.
@@ -109,6 +114,7 @@ class FakeManager {
 
  private:
   Resposta atender(const Requisicao& r);
+  Resposta atenderSemObservar(const Requisicao& r);
 
   std::unique_ptr<httplib::Server> servidor_;
   std::thread linha_;
@@ -117,6 +123,7 @@ class FakeManager {
   std::vector<Requisicao> recebidas_;
   std::vector<std::tuple<std::string, std::string, Resposta>> regras_;
   Roteiro roteiro_;
+  std::function<void(const Requisicao&, const Resposta&)> observador_;
   std::atomic<bool> parando_{false};
   std::atomic<std::size_t> repetidos_{0};
 };

@@ -33,6 +33,7 @@ struct DocumentoSimulado {
 struct EstadoSimulado {
   std::mutex mutex;
   std::map<std::string, DocumentoSimulado> documentos;
+  std::map<std::string, DocumentoSimulado> ctes;  // the CT-e, by key
   std::map<std::string, std::vector<std::string>> lotes;
   long long sequencia = 0;
   std::string modo = "Normal";
@@ -136,6 +137,129 @@ std::string maiusculas(std::string s) {
 
 Resposta texto(const std::string& corpo) { return {200, kTexto, corpo}; }
 
+
+// A CT-e's consultation line: protocol, key, cstat, motive, situation, e-mail flag,
+// addresses, cancellation date, authorisation date, number, series, and for a batch the
+// cancellation protocol and the wrapped XML.
+std::string linhaCTe(const std::string& chave, const DocumentoSimulado& d, const std::string& s,
+                     bool lote) {
+  const bool cancelado = d.situacao == "CANCELADA";
+  std::string linha = d.protocolo + s + chave + s + (cancelado ? "101" : "100") + s +
+                      (cancelado ? "Cancelamento de CT-e homologado" : "Autorizado o uso do CT-e") +
+                      s + d.situacao + s + "N" + s + s + d.dataCancelamento + s +
+                      d.dataAutorizacao + s + numeroDaChave(chave) + s + serieDaChave(chave);
+  if (lote)
+    linha += s + d.protocoloCancelamento + s + "<![CDATA[<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" +
+             chave + "\"/></CTe><protCTe><infProt><chCTe>" + chave + "</chCTe><nProt>" +
+             d.protocolo + "</nProt><cStat>100</cStat></infProt></protCTe></cteProc>]]>";
+  return linha;
+}
+
+// The CT-e service of the whole manager.
+Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& operacao,
+                    const std::string& s) {
+  const std::string& alvo = r.alvo;
+  auto invalida = [&](const std::string& chave) {
+    return texto(respostas::excecao("EspdManCTeHandleNotFoundException",
+                                    "Chave de acesso invalida: " + chave, s));
+  };
+  auto conhecido = [&](const std::string& chave) -> DocumentoSimulado& {
+    auto it = e.ctes.find(chave);
+    if (it != e.ctes.end()) return it->second;
+    DocumentoSimulado& d = e.ctes[chave];
+    d.situacao = "AUTORIZADA";
+    d.protocolo = novoProtocolo(e, chave, '1');
+    d.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+    return d;
+  };
+  if (r.metodo == "POST" && operacao == "envia") {
+    std::string corpo = r.corpo.rfind("arquivo=", 0) == 0 ? r.corpo.substr(8) : r.corpo;
+    std::string lote;
+    std::vector<std::string> chaves;
+    for (const std::string& l : linhasTexto(respostas::decodificar(corpo))) {
+      const std::string m = maiusculas(l);
+      if (m.rfind("IDLOTE=", 0) == 0) lote = l.substr(7);
+      if (m.rfind("ID_3=CTE", 0) == 0) chaves.push_back(l.substr(8));
+    }
+    for (const std::string& k : chaves)
+      if (!chaveValida(k)) return invalida(k);
+    for (const std::string& k : chaves) {
+      if (e.ctes.count(k) && e.ctes[k].situacao != "") continue;
+      DocumentoSimulado& d = e.ctes[k];
+      d.situacao = "AUTORIZADA";
+      d.protocolo = novoProtocolo(e, k, '1');
+      d.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+    }
+    // Without a batch header (layouts before 4.00) the batch is the next one drawn.
+    e.lotes["cte:" + lote] = chaves;
+    e.lotes["cte:ultimo"] = chaves;
+    return texto("OK" + s + "Lote " + lote + " recebido");
+  }
+  if (r.metodo == "GET" && operacao.rfind("consulta?", 0) == 0) {
+    if (alvo.find("Filtro=lote=") != std::string::npos) {
+      auto it = e.lotes.find("cte:" + valorFiltro(alvo, "Filtro=lote="));
+      if (it == e.lotes.end() || it->second.empty()) it = e.lotes.find("cte:ultimo");
+      std::string corpo;
+      if (it != e.lotes.end())
+        for (const std::string& k : it->second) corpo += linhaCTe(k, conhecido(k), s, true) + "\r\n";
+      return texto(corpo);
+    }
+    const std::string chave = valorFiltro(alvo, "Filtro=chave=");
+    if (!chaveValida(chave)) return texto("");
+    const auto it = e.ctes.find(chave);
+    if (alvo.find("Campos=xmlctecancelamento") != std::string::npos) {
+      if (it == e.ctes.end() || it->second.situacao != "CANCELADA") return texto("");
+      return texto("<![CDATA[<procEventoCTe versao=\"4.00\"><retEventoCTe><infEvento><chCTe>" +
+                   chave + "</chCTe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
+                   it->second.protocoloCancelamento + "</nProt></infEvento></retEventoCTe>"
+                   "</procEventoCTe>]]>");
+    }
+    if (it == e.ctes.end()) return texto("");
+    return texto(linhaCTe(chave, it->second, s, false));
+  }
+  if (r.metodo == "POST" && (operacao == "resolve" || operacao == "descarta")) {
+    const std::string chave = respostas::decodificar(respostas::campo(r.corpo, "chaveNota"));
+    if (!chaveValida(chave)) return invalida(chave);
+    if (operacao == "resolve") {
+      conhecido(chave);
+      return texto("OK" + s + "CT-e resolvido");
+    }
+    const auto it = e.ctes.find(chave);
+    if (it == e.ctes.end())
+      return texto(respostas::excecao("EspdManCTeDescartaException",
+                                      "CT-e não foi encontrado no Manager", s));
+    if (it->second.situacao == "AUTORIZADA" || it->second.situacao == "CANCELADA")
+      return texto(respostas::excecao("EspdManCTeDescartaException",
+                                      "CT-e " + it->second.situacao + " nao pode ser descartado", s));
+    e.ctes.erase(it);
+    return texto("OK" + s + "CT-e descartado");
+  }
+  if (r.metodo == "GET" && operacao.rfind("xml?", 0) == 0) {
+    const std::string chave = valorFiltro(alvo, "ChaveNota=");
+    if (!chaveValida(chave)) return invalida(chave);
+    conhecido(chave);
+    return texto("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" + chave + "\"/></CTe></cteProc>");
+  }
+  if (r.metodo == "POST" && operacao == "cancela") {
+    const std::string chave = respostas::decodificar(respostas::campo(r.corpo, "ChaveNota"));
+    const std::string justificativa =
+        respostas::decodificar(respostas::campo(r.corpo, "Justificativa"));
+    if (!chaveValida(chave)) return invalida(chave);
+    DocumentoSimulado& d = conhecido(chave);
+    if (justificativa.size() < 15)
+      return texto(s + "215" + s + "Rejeicao: Justificativa com menos de 15 caracteres");
+    if (d.situacao == "CANCELADA")
+      return texto(s + "218" + s + "Rejeicao: CT-e ja esta cancelado na base de dados da SEFAZ");
+    d.situacao = "CANCELADA";
+    d.protocoloCancelamento = novoProtocolo(e, chave, '1');
+    d.dataCancelamento = agora("%d/%m/%Y %H:%M:%S");
+    return texto(d.protocoloCancelamento + s + "135" + s + "Evento registrado e vinculado a CT-e");
+  }
+  return texto(respostas::excecao("EspdManNotSupportedException",
+                                  "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo +
+                                      " " + alvo,
+                                  s));
+}
 }  // namespace
 
 void FakeManager::simularManager(const std::string& s) {
@@ -204,6 +328,7 @@ void FakeManager::simularManager(const std::string& s) {
       return texto(respostas::inutilizacao(novoProtocolo(e, chaveFicticia, '1'),
                                            "Inutilizacao de numero homologado"));
     }
+    if (tipo == "cte") return servicoCTe(e, r, operacao, s);
     if (tipo != "nfe")
       return texto(respostas::excecao("EspdManNotSupportedException",
                                       "Pedido nao atendido pelo Manager de demonstracao: " +

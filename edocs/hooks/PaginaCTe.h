@@ -1,0 +1,19 @@
+// The commands of the document manager's CT-e page: they belong to the other electronic
+// documents, which build on this library; the module installs them before the first
+// manager window opens. Until then (and with an empty function) the CT-e page's commands
+// do nothing.
+#pragma once
+
+#include <functional>
+
+class TF_eDoc;
+
+struct OperacoesPaginaCTe {
+  // After the CT-e page was set up with its rows and the manager session: the CT-e modes,
+  // the status and the mode change of the CT-e.
+  std::function<void(TF_eDoc&)> abrir;
+  std::function<void(TF_eDoc&)> envia, resolve, cancela;
+};
+
+void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes);
+const OperacoesPaginaCTe& operacoesPaginaCTe();

@@ -1,0 +1,39 @@
+#pragma once
+
+// The CT-e runs on the document manager window's CT-e and trip pages: the window as the
+// runs see it (JanelaCTeEdoc) and the installation of the page's commands.
+
+#include "edocs_other/rules/JanelaCTe.h"
+
+class TF_eDoc;
+
+namespace cte {
+
+class JanelaCTeEdoc : public JanelaCTe {
+ public:
+  explicit JanelaCTeEdoc(TF_eDoc& janela) : j_(janela) {}
+
+  edocs::JanelaEdoc& edoc() override;
+  QList<double> idsMarcados() override;
+  void marcarSelecionadosCTe(const QList<CTeSelecionado>& processados) override;
+  int indiceModoCTe() override;
+  void setIndiceModoCTe(int indice) override;
+  QString motivoContingenciaSelecionado() override;
+  void mostrarMotivoContingencia(bool visivel) override;
+  bool statusHabilitado() override;
+  void setStatusHabilitado(bool habilitado) override;
+  void iniciarEsperaStatus() override;
+  void mostrarStatus(const StatusCTe& status) override;
+  void mostrarAmbiente(const QString& ambiente) override;
+  bool verificaCertificadoVencido(const QString& resposta) override;
+  bool viagemDoRomaneio() override;
+  bool dialogoCancelamento(QString& justificativa) override;
+
+ private:
+  TF_eDoc& j_;
+};
+
+// Installs the CT-e page's commands (OperacoesPaginaCTe of the document manager).
+void InstalaPaginaCTe();
+
+}  // namespace cte

@@ -1,0 +1,107 @@
+// The document manager opened on the demo's CT-e as another module opens it, with the
+// module loaded on a test database and the company's manager pointing at the fake
+// manager: the closed CT-e in typing are sent, the one in processing resolved, and one
+// of the authorised cancelled, from the page's buttons.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "edocs/windows/LogProgressoEdoc.h"
+#include "edocs/windows/U_eDoc.h"
+#include "edocs/windows/U_eDocCancelamento.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "frame/U_Datamodule_Library.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/ModuloCarregado.h"
+
+namespace {
+
+class PaginaCTe : public ModuloCarregadoTeste {
+ protected:
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
+    cte::InstalaPaginaCTe();
+    fake.simularManager();
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
+    data::Session& s = *DataModule_Library->Database1;
+    s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 15"));
+    for (int id : {901, 902, 903, 904, 905})
+      s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (15, $1)"),
+             {data::BoundValue{id}});
+  }
+  void liberaJanelas() override { janela.reset(); }
+
+  // Ticks exactly the CT-e `ids` of the page.
+  static void marca(TF_eDoc& w, const QList<int>& ids) {
+    data::Query* q = w.Q_Cte;
+    for (q->first(); !q->eof(); q->next()) {
+      q->edit();
+      q->fieldByName(QStringLiteral("SEL"))
+          .setAsInteger(ids.contains(int(q->fieldByName(QStringLiteral("ID_CTE")).asInteger())));
+      q->post();
+    }
+  }
+  QString situacoes() {
+    return db->scalar(QStringLiteral("SELECT string_agg(id_cte || situacao, ',' ORDER BY id_cte)"
+                                     " FROM zorva_fis.cte WHERE id_cte BETWEEN 901 AND 905"));
+  }
+
+  widgets::ScriptedDialogs dialogs;
+  fake::FakeManager fake;
+  std::unique_ptr<TF_eDoc> janela;
+};
+
+}  // namespace
+
+TEST_F(PaginaCTe, EnviaResolveECancela) {
+  ASSERT_EQ(situacoes(), QStringLiteral("901A,902P,903D,904D,905D"));
+  janela = std::make_unique<TF_eDoc>();
+  QString depoisEnvio, depoisResolve, log;
+  bool cancelamento = false, soCTe = false;
+  dialogs.answer(widgets::MsgResult::Yes);  // "Deseja realmente Cancelar esta(s) CTe(s)?"
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarCTe(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        soCTe = w.PageControl1->currentWidget() == w.TabSheetCTe &&
+                !w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetNFe));
+        marca(w, {903, 904, 905});
+        w.btnEnvia->click();
+        depoisEnvio = situacoes();
+        marca(w, {902});
+        w.btnResolve->click();
+        depoisResolve = situacoes();
+        marca(w, {903});
+        cancelamento = widgets::ModalRunner::withNextModal(
+            [&] { w.btnCancela->click(); },
+            [&](QDialog& d) {
+              auto* c = qobject_cast<TF_eDocCancelamento*>(&d);
+              ASSERT_NE(c, nullptr);
+              c->MemoJustificativaCancelamento->setPlainText(
+                  QStringLiteral("Frete lançado para o cliente errado"));
+              c->B_Sair->click();
+            });
+        log = w.RichProgresso->toPlainText();
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(soCTe);
+  EXPECT_EQ(depoisEnvio, QStringLiteral("901A,902P,903A,904A,905A")) << log.toStdString();
+  EXPECT_EQ(depoisResolve, QStringLiteral("901A,902A,903A,904A,905A")) << log.toStdString();
+  EXPECT_TRUE(cancelamento);
+  EXPECT_EQ(situacoes(), QStringLiteral("901A,902A,903C,904A,905A")) << log.toStdString();
+  EXPECT_EQ(db->scalar("SELECT justificativa_cancelamento FROM zorva_fis.cte WHERE id_cte = 903"),
+            QStringLiteral("Frete lançado para o cliente errado"));
+  QStringList textos;
+  for (const auto& m : dialogs.messages()) textos << m.text;
+  EXPECT_EQ(textos, QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
+}
