@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "edocs_other/coupons/GerenciadorCupons.h"
