@@ -137,7 +137,6 @@ QString limpo(QString t) {
 data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
-QString paraTexto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }  // namespace
 
@@ -244,7 +243,11 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
   pm.senha = p.edoc_senha;
   pm.delimitador = p.edoc_delimitador;
   pm.cnpj = p.cnpj;
-  manager_.setConexao(edocs::ConexaoManager::aPartirDe(pm));
+  try {
+    manager_.setConexao(edocs::ConexaoManager::aPartirDe(pm));
+  } catch (const edocs::ErroManagerEdoc& e) {
+    throw ErroCupom(e.mensagem());
+  }
   if (tipoConexao == TTipoConexao::tcDBE) pdv_ = p;
   origem_ = Origem_Envio_log;
 }

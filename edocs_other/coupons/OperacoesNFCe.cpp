@@ -382,6 +382,7 @@ TRetornoManager GerenciadorCupons::ConsultarNFCe(double id_Cupom, const QString&
 QString GerenciadorCupons::ResolverNFCe(double id_cupom, const QString& chave_Acesso,
                                         SaidaLogCupom* mmFita, TTipoEnvioNFCe TipoEnvio) {
   QString resultado;
+  bool recusado = false;  // the manager refused the resolve itself
   log(mmFita, 0, kTracos, CorLog::Preto);
   log(mmFita, 0, QStringLiteral("Consultando a %1...").arg(palavraTipo(TipoEnvio)), CorLog::Preto);
   try {
@@ -399,7 +400,9 @@ QString GerenciadorCupons::ResolverNFCe(double id_cupom, const QString& chave_Ac
       const QString resposta = manager_.post(caminho(TipoEnvio, QStringLiteral("resolve")),
                                              "chaveNota=" + enc(chave_Acesso).toLatin1());
       resultado = ReplaceCaracteres(resposta);
+      recusado = edocs::ManagerEdoc::ehRespostaErro(resposta);
       manager_.validaException(resposta);
+      recusado = false;
       r = consultarNFCeManager(chave_Acesso, TipoEnvio, id_cupom);
       processarRetornoNFCe(r, mmFita, TipoEnvio);
       log(mmFita, 0, r.descricaoRetorno, CorLog::Preto);
@@ -408,10 +411,10 @@ QString GerenciadorCupons::ResolverNFCe(double id_cupom, const QString& chave_Ac
     const QString m = mensagemDe(e);
     log(mmFita, 0, QStringLiteral("   ") + m, CorLog::Preto);
     exceptionStandBy = m.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
-    // Only the manager's own refusal says what became of the document. Without an
-    // answer (no connection, a time-out, an answer that cannot be read) the coupon stays
-    // as it was and nothing is discarded.
-    if (dynamic_cast<const edocs::ErroManager*>(&e)) {
+    // Only the manager's refusal of the resolve says what became of the document. Without
+    // an answer (no connection, a time-out, an answer that cannot be read, a consultation
+    // that failed) the coupon stays as it was and nothing is discarded.
+    if (recusado) {
       if (!m.contains(QLatin1String("EspdManNFCeHandleNotFoundException")) &&
           !m.contains(QLatin1String("O ManagerEdoc está em modo de contingência")) &&
           !m.contains(QLatin1String("EspdManNFCeStandByException")))

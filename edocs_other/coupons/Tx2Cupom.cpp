@@ -248,8 +248,7 @@ SELECT row_number() OVER (ORDER BY i.sequencial_ins, i.id_cupom_item) AS nitem_h
   LEFT JOIN zorva_pdv.parametros par ON par.codigo_empresa = c.codigo_empresa
   CROSS JOIN LATERAL (
     SELECT left(trim(CASE WHEN c.tipo_nota = 'NFE' THEN par.versao_xml ELSE par.versao_xml_nfce END), 1) = '3' AS l3) l
- WHERE i.id_cupom = $4::numeric AND c.codigo_empresa = $3::numeric
-   AND length($1::text || $2::text) >= 0
+ WHERE i.id_cupom = $2::numeric AND c.codigo_empresa = $1::numeric
  ORDER BY i.sequencial_ins, i.id_cupom_item
 )SQL");
 
@@ -347,9 +346,7 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
   const data::Result tot = s_.exec(kTotais, {num(existe900 ? 1 : 0), num(id), txt(v)});
   if (tot.rowCount() > 0) adicionarCamposTX2(l, tot, 0);
 
-  // Items: the environment of the homologation text comes from the display alone.
-  const data::Result itens = s_.exec(
-      kItens, {txt(modelo), txt(letraAmbiente(false)), num(empresa), num(id)});
+  const data::Result itens = s_.exec(kItens, {num(empresa), num(id)});
   for (int i = 0; i < itens.rowCount(); ++i) {
     l << QStringLiteral("INCLUIRITEM");
     adicionarCamposTX2(l, itens, i);

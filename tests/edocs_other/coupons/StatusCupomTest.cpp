@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "edocs_other/coupons/GerenciadorCupons.h"
