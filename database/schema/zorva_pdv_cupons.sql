@@ -439,3 +439,9 @@ LANGUAGE sql STABLE AS $$
     LEFT JOIN zorva_pdv.cidade cidc ON cidc.id_cidade = cpc.codigo_cidade
    WHERE c.id_cupom = p_id_cupom
 $$;
+
+-- The emission manager's password of the company's terminals: the column is closed to
+-- the application role, which reads it only through this function.
+CREATE FUNCTION zorva_pdv.senha_manager_pdv(p_codigo_empresa numeric) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ SELECT p.edoc_senha FROM zorva_pdv.parametros p WHERE p.codigo_empresa = p_codigo_empresa $$;

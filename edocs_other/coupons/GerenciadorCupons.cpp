@@ -175,7 +175,8 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
   if (tipoConexao == TTipoConexao::tcDBE) {
     const data::Result r = s_.exec(
         QStringLiteral(
-            "SELECT p.edoc_usuario, p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_senha,"
+            "SELECT p.edoc_usuario, p.edoc_host, p.edoc_porta, p.edoc_grupo,"
+            " zorva_pdv.senha_manager_pdv(p.codigo_empresa),"
             " p.edoc_serie_scan, p.edoc_motivos_contingencia, p.edoc_delimitador,"
             " p.versao_xml_nfce, p.versao_xml, zorva_pdv.so_numero(e.cgc) AS cnpj,"
             " p.impressoras_edoc, pdv.nfce_impressora, pdv.forma_impressao, pdv.serie_nota,"

@@ -125,3 +125,19 @@ TEST(SessaoCupom, EscritoresDoCupom) {
             c.g->GerarNFCeNumeroLote(cupons::TTipoEnvioNFCe::TeNFE));
   EXPECT_EQ(c.g->buscarDescricaoSituacaoNFCe("G"), "Denegada");
 }
+
+TEST(SessaoCupom, SenhaSoPelaSessao) {
+  REQUIRE_DATABASE();
+  CenarioCupom c;
+  c.sessao.exec(QStringLiteral("SET ROLE zorva_user"));
+  try {
+    c.sessao.exec(QStringLiteral("SELECT edoc_senha FROM zorva_pdv.parametros"));
+    ADD_FAILURE() << "the password was readable";
+  } catch (const data::DatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), "42501");
+  }
+  cupons::GerenciadorCupons g(c.sessao);
+  g.setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 7, TOrigemEnvio_Log::oePDV);
+  EXPECT_TRUE(g.manager().conexao().cookie().endsWith("&senha=segredo;"));
+  c.sessao.exec(QStringLiteral("RESET ROLE"));
+}
