@@ -49,3 +49,19 @@ REVOKE ALL ON FUNCTION zorva_nfe.senha_manager(numeric) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION zorva_nfe.senha_manager(numeric) TO zorva_user;
 -- The integrations' settings are read one by one through zorva_mat.configuracao_integracao.
 REVOKE ALL ON zorva_mat.integracao_configuracao FROM zorva_user;
+-- The terminals' manager password, likewise: every other column of their parameters stays
+-- readable; the password only through zorva_pdv.senha_manager_pdv.
+REVOKE SELECT ON zorva_pdv.parametros FROM zorva_user;
+DO $$
+DECLARE
+  colunas text;
+BEGIN
+  SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO colunas
+    FROM pg_attribute
+   WHERE attrelid = 'zorva_pdv.parametros'::regclass AND attnum > 0 AND NOT attisdropped
+     AND attname <> 'edoc_senha';
+  EXECUTE format('GRANT SELECT (%s) ON zorva_pdv.parametros TO zorva_user', colunas);
+END
+$$;
+REVOKE ALL ON FUNCTION zorva_pdv.senha_manager_pdv(numeric) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION zorva_pdv.senha_manager_pdv(numeric) TO zorva_user;

@@ -96,6 +96,19 @@ class FakeManager {
   // documents), and answers nothing to a consultation by key. A request it does not
   // serve gets the manager's error answer naming it.
   void simularManager(const std::string& delimitador = "|");
+  // The point-of-sale coupons (ManagerCupons.cpp). A manager of NFC-e (and NF-e of a
+  // coupon): a send ("arquivo" = the TX2 text) authorises the key of its ID_A03 line with
+  // a protocol and a date of its own; a consultation by key answers that coupon's line
+  // (nothing for a key it never received) and, asked for xmldestinatario, its wrapped XML;
+  // a cancel ("protocol{d}135{d}message") cancels an authorised coupon; a voiding is
+  // granted; resolve, discard, e-mail and prints answer "OK"; status and modes answer a
+  // manager in normal mode that does not number documents itself.
+  void simularCupons(const std::string& delimitador = "|");
+  // The SAT instance at a terminal: a send (the whole body the encoded TX2 text) issues a
+  // CF-e for its IdIntegracao ("protocol{d}key{d}06000{d}text"); the offline consultation
+  // by IdIntegracao answers "key{d}{d}status{d}{d}yyyymmdd{d}hhmmss{d}number{d}..." or
+  // "Nenhum registro foi encontrado"; a cancel of an issued key answers 07000.
+  void simularSat(const std::string& delimitador = "|");
   // The address of a path on this manager ("http://127.0.0.1:{porta}" + caminho).
   std::string endereco(const std::string& caminho) const;
   // Serves a PDF of `paginas` pages at `caminho` (a rule: GET of that target) and answers
