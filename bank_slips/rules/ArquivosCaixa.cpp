@@ -92,7 +92,7 @@ qint64 DiasDepois(const QDate& vencimento, const QDate& data) {
 }
 
 void ConfereBanco240(const TqzTitulo& t) {
-  if (CodigoBancoTitulo(t) != kCodigo)
+  if (!DoBanco(t, kCodigo))
     throw ErroCobranca(QStringLiteral("O título (Nosso Número: %1) não pertence ao banco %2 (%3)")
                            .arg(t.NossoNumero, kCodigo, kNome));
 }
@@ -106,8 +106,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
   const TqzCedente& ced = titulos[0].Cedente;
   const TqzContaBancaria& conta = ced.ContaBancaria;
   const QString dv = DigitoAgenciaConta(conta);
-  const QString numeroArquivo = QString::number(ACobranca.NumeroArquivo);
-  const QString dono = DonoArquivo();
+  const qint64 numeroArquivo = ACobranca.NumeroArquivo;
+  const TqzTitulo* const dono = nullptr;  // the file header and trailers
 
   QStringList linhas;
   linhas.reserve(2 * titulos.Count() + 4);
@@ -168,7 +168,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
     const TqzContaBancaria& c = t.Cedente.ContaBancaria;
-    const QString dono = DonoTitulo(t);
+    const TqzTitulo* const dono = &t;
     const QString movimento = CodigoMovimento240(t);
     const bool juros = t.ValorMoraJuros > money::Money();
     const bool desconto = t.ValorDesconto > money::Money();
@@ -178,7 +178,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
-                  .numero(9, 13, QString::number(2 * i + 1), QStringLiteral("o número do registro"))
+                  .numero(9, 13, qint64(2 * i + 1), QStringLiteral("o número do registro"))
                   .fixo(14, 14, QStringLiteral("P"))
                   .brancos(15, 15)
                   .fixo(16, 17, movimento)
@@ -223,7 +223,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
-                  .numero(9, 13, QString::number(2 * i + 2), QStringLiteral("o número do registro"))
+                  .numero(9, 13, qint64(2 * i + 2), QStringLiteral("o número do registro"))
                   .fixo(14, 14, QStringLiteral("Q"))
                   .brancos(15, 15)
                   .fixo(16, 17, movimento)
@@ -232,9 +232,9 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .texto(34, 73, sac.Nome)
                   .texto(74, 113, Endereco(sac.Endereco))
                   .texto(114, 128, sac.Endereco.Bairro)
-                  .codigo(129, 136, sac.Endereco.CEP, QStringLiteral("o CEP do sacado"), u'0')
+                  .codigo(129, 136, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(137, 151, sac.Endereco.Cidade)
-                  .textoDireita(152, 153, sac.Endereco.Estado)
+                  .textoDireita(152, 153, sac.Endereco.Estado.texto())
                   .fixo(154, 154, QStringLiteral("0"))
                   .zeros(155, 169)
                   .brancos(170, 240)
@@ -245,7 +245,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .fixo(4, 7, QStringLiteral("0001"))
                 .fixo(8, 8, QStringLiteral("5"))
                 .brancos(9, 17)
-                .numero(18, 23, QString::number(linhas.size()), QStringLiteral("o número de registros do lote"))
+                .numero(18, 23, qint64(linhas.size()), QStringLiteral("o número de registros do lote"))
                 .zeros(24, 29)
                 .zeros(30, 46)
                 .brancos(47, 69)
@@ -259,7 +259,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .fixo(8, 8, QStringLiteral("9"))
                 .brancos(9, 17)
                 .fixo(18, 23, QStringLiteral("000001"))
-                .numero(24, 29, QString::number(linhas.size() + 1), QStringLiteral("o número de registros do arquivo"))
+                .numero(24, 29, qint64(linhas.size() + 1), QStringLiteral("o número de registros do arquivo"))
                 .brancos(30, 240)
                 .fim();
   Remessa = std::move(linhas);
@@ -274,7 +274,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
   const TqzContaBancaria& conta = ced.ContaBancaria;
   QStringList linhas;
   linhas.reserve(titulos.Count() + 2);
-  linhas << cnab::Linha(400, DonoArquivo())
+  linhas << cnab::Linha(400, nullptr)
                 .fixo(1, 11, QStringLiteral("01REMESSA01"))
                 .texto(12, 26, QStringLiteral("COBRANCA"))
                 .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
@@ -286,12 +286,12 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .texto(80, 94, QStringLiteral("C ECON FEDERAL"))
                 .data6(95, ACobranca.DataArquivo)
                 .brancos(101, 389)
-                .numero(390, 394, QString::number(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
+                .numero(390, 394, qint64(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
                 .fixo(395, 400, QStringLiteral("000001"))
                 .fim();
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
-    if (CodigoBancoTitulo(t) != kCodigo)
+    if (!DoBanco(t, kCodigo))
       throw ErroCobranca(QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(kCodigo, kNome));
     // This layout registers titles only: any other command would reach the bank as a
     // registration.
@@ -302,7 +302,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
     const TqzContaBancaria& c = t.Cedente.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     const QString instrucoes = t.Instrucoes.isEmpty() ? QString() : t.Instrucoes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    linhas << cnab::Linha(400, DonoTitulo(t))
+    linhas << cnab::Linha(400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
                   .fixo(2, 3, Inscricao400(t.Cedente.TipoInscricao))
                   .numero(4, 17, t.Cedente.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
@@ -333,19 +333,19 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .texto(235, 274, sac.Nome)
                   .texto(275, 314, Endereco(sac.Endereco))
                   .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP, QStringLiteral("o CEP do sacado"), u'0')
+                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado)
+                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
                   .zeros(352, 367)
                   .brancos(368, 389)
                   .fixo(390, 394, QStringLiteral("00001"))
-                  .numero(395, 400, QString::number(i + 2), QStringLiteral("o número do registro"))
+                  .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
   }
-  linhas << cnab::Linha(400, DonoArquivo())
+  linhas << cnab::Linha(400, nullptr)
                 .fixo(1, 1, QStringLiteral("9"))
                 .brancos(2, 394)
-                .numero(395, 400, QString::number(titulos.Count() + 2), QStringLiteral("o número do registro"))
+                .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
                 .fim();
   Remessa = std::move(linhas);
   return true;
@@ -443,6 +443,8 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
   const QDate data = lote.data8(192);
   const int numero = int(lote.inteiroOu(184, 191, 0));
 
+  TqzBanco bancoLido;
+  bancoLido.setCodigo(h.campo(1, 3));
   TitulosLidos lidos;
   size_t i = 2;
   while (i < n - 2) {
@@ -457,7 +459,7 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
     ced.TipoInscricao = InscricaoLida(h.campo(18, 18), QStringLiteral("1"), QStringLiteral("2"));
     ced.NumeroCPFCGC = h.campo(19, 32);
     ced.CodigoCedente = h.campo(33, 48);
-    conta.Banco.setCodigo(h.campo(1, 3));
+    conta.Banco = bancoLido;
     conta.CodigoAgencia = h.campo(53, 57);
     conta.DigitoAgencia = h.campo(58, 58);
     conta.NumeroConta = h.campo(59, 70);
@@ -510,7 +512,9 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(kCodigo, kNome));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 400, Trailer400);
   const cnab::Registro& h = registros[0];
-  const QString codigoBanco = h.campo(77, 79);
+  // One bank for every title, fitted once.
+  TqzBanco bancoLido;
+  bancoLido.setCodigo(h.campo(77, 79));
   const QString nomeCedente = h.aparado(47, 76);
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(390, 394, 0));
@@ -524,7 +528,7 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
     ced.NumeroCPFCGC = r.campo(4, 17);
-    conta.Banco.setCodigo(codigoBanco);
+    conta.Banco = bancoLido;
     ced.Nome = nomeCedente;
     conta.CodigoAgencia = r.campo(18, 21);
     conta.NumeroConta = r.campo(22, 32);

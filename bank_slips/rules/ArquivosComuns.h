@@ -9,15 +9,11 @@
 
 namespace cobranca::arquivos {
 
-// Who a record belongs to, as a refusal names it.
-inline QString DonoTitulo(const TqzTitulo& t) {
-  return QStringLiteral("O título de nosso número %1").arg(t.NossoNumero.trimmed());
-}
-inline QString DonoArquivo() { return QStringLiteral("O cabeçalho do arquivo remessa"); }
-
-// The title's bank code as the files compare it, F(code, 3).
-inline QString CodigoBancoTitulo(const TqzTitulo& t) {
-  return Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3);
+// Whether the title's bank is the bank of this code (F(code, 3) as the files compare it:
+// the bank keeps its code fitted to three digits, or empty for none).
+inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
+  const QString& c = t.Cedente.ContaBancaria.Banco.Codigo();
+  return c.isEmpty() ? codigo == QLatin1String("000") : c == codigo;
 }
 
 // "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia".
