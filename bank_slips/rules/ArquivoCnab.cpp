@@ -119,6 +119,11 @@ QString Registro::campo(int de, int ate) const {
   return texto_.mid(de - 1, ate - de + 1);
 }
 
+QStringView Registro::vista(int de, int ate) const {
+  if (de < 1 || ate > texto_.size() || ate < de) campo(de, ate);
+  return QStringView(texto_).mid(de - 1, ate - de + 1);
+}
+
 QChar Registro::caractere(int posicao) const {
   if (posicao < 1 || posicao > texto_.size())
     falha(QStringLiteral("registro curto demais para a posição %1 (%2 caracteres)")

@@ -48,6 +48,7 @@ class Registro {
 
   // The characters as they stand (blanks included).
   QString campo(int de, int ate) const;
+  QStringView vista(int de, int ate) const;
   QChar caractere(int posicao) const;
   // Trimmed.
   QString aparado(int de, int ate) const { return campo(de, ate).trimmed(); }

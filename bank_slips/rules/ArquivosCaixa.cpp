@@ -77,7 +77,12 @@ QString Inscricao400(TTipoInscricao t) {
   return t == tiPessoaFisica ? QStringLiteral("01") : t == tiPessoaJuridica ? QStringLiteral("02") : QStringLiteral("03");
 }
 
-QString Endereco(const TqzEndereco& e) { return e.Rua + u' ' + e.Numero + u' ' + e.Complemento; }
+// Street, number and complement, joined in a text kept from one title to the next.
+QStringView Endereco(const TqzEndereco& e, QString& texto) {
+  texto.resize(0);
+  texto.append(e.Rua).append(u' ').append(e.Numero).append(u' ').append(e.Complemento);
+  return texto;
+}
 
 // The check digit of agency and account that the headers and segment P carry.
 QString DigitoAgenciaConta(const TqzContaBancaria& c) {
@@ -164,6 +169,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .brancos(200, 240)
                 .fim();
 
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
@@ -230,7 +236,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(18, 18, InscricaoSacado240(sac.TipoInscricao))
                   .numero(19, 33, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(34, 73, sac.Nome)
-                  .texto(74, 113, Endereco(sac.Endereco))
+                  .texto(74, 113, Endereco(sac.Endereco, endereco))
                   .texto(114, 128, sac.Endereco.Bairro)
                   .codigo(129, 136, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(137, 151, sac.Endereco.Cidade)
@@ -289,6 +295,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .numero(390, 394, qint64(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
                 .fixo(395, 400, QStringLiteral("000001"))
                 .fim();
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     if (!DoBanco(t, kCodigo))
@@ -331,7 +338,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(219, 220, Inscricao400(sac.TipoInscricao))
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 274, sac.Nome)
-                  .texto(275, 314, Endereco(sac.Endereco))
+                  .texto(275, 314, Endereco(sac.Endereco, endereco))
                   .texto(315, 326, sac.Endereco.Bairro)
                   .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(335, 349, sac.Endereco.Cidade)
@@ -445,6 +452,14 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
 
   TqzBanco bancoLido;
   bancoLido.setCodigo(h.campo(1, 3));
+  const TTipoInscricao inscricaoCedente = InscricaoLida(h.campo(18, 18), QStringLiteral("1"), QStringLiteral("2"));
+  const QString cpfCedente = h.campo(19, 32);
+  const QString codigoCedente = h.campo(33, 48);
+  const QString agencia = h.campo(53, 57);
+  const QString digitoAgencia = h.campo(58, 58);
+  const QString numeroConta = h.campo(59, 70);
+  const QString digitoConta = h.campo(71, 71);
+  const QString nomeCedente = h.aparado(73, 102);
   TitulosLidos lidos;
   size_t i = 2;
   while (i < n - 2) {
@@ -456,15 +471,15 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
-    ced.TipoInscricao = InscricaoLida(h.campo(18, 18), QStringLiteral("1"), QStringLiteral("2"));
-    ced.NumeroCPFCGC = h.campo(19, 32);
-    ced.CodigoCedente = h.campo(33, 48);
+    ced.TipoInscricao = inscricaoCedente;
+    ced.NumeroCPFCGC = cpfCedente;
+    ced.CodigoCedente = codigoCedente;
     conta.Banco = bancoLido;
-    conta.CodigoAgencia = h.campo(53, 57);
-    conta.DigitoAgencia = h.campo(58, 58);
-    conta.NumeroConta = h.campo(59, 70);
-    conta.DigitoConta = h.campo(71, 71);
-    ced.Nome = h.aparado(73, 102);
+    conta.CodigoAgencia = agencia;
+    conta.DigitoAgencia = digitoAgencia;
+    conta.NumeroConta = numeroConta;
+    conta.DigitoConta = digitoConta;
+    ced.Nome = nomeCedente;
 
     const cnab::Registro& r = registros[i++];
     t.TipoOcorrencia = Ocorrencia240(r.inteiro(16, 17));
@@ -520,6 +535,7 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
   const int numero = int(h.inteiroOu(390, 394, 0));
 
   TitulosLidos lidos;
+  Repetido cpf, agencia, conta_, digito, carteira;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
@@ -527,17 +543,17 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
-    ced.NumeroCPFCGC = r.campo(4, 17);
+    ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     conta.Banco = bancoLido;
     ced.Nome = nomeCedente;
-    conta.CodigoAgencia = r.campo(18, 21);
-    conta.NumeroConta = r.campo(22, 32);
-    conta.DigitoConta = r.campo(33, 33);
+    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
+    conta.NumeroConta = conta_.de(r.vista(22, 32));
+    conta.DigitoConta = digito.de(r.vista(33, 33));
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
     t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));
     t.MotivoRejeicaoComando = r.campo(80, 82);
-    t.Carteira = r.campo(107, 108);
+    t.Carteira = carteira.de(r.vista(107, 108));
     t.ValorDocumento = money::Money(r.centavos(153, 165));
     t.ValorDespesaCobranca = money::Money(r.centavos(176, 188));
     t.ValorIOF = money::Money(r.centavos(215, 227));

@@ -29,6 +29,19 @@ inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
 std::vector<cnab::Registro> RegistrosRetorno(const QStringList& Retorno, int tamanho,
                                             bool (*trailer)(const cnab::Registro&));
 
+// A field that most records of a file repeat (the beneficiary's account, the wallet):
+// the text of the record before is kept when the record holds the same.
+class Repetido {
+ public:
+  const QString& de(QStringView v) {
+    if (v != QStringView(ultimo_)) ultimo_ = v.toString();
+    return ultimo_;
+  }
+
+ private:
+  QString ultimo_;
+};
+
 // Titles read from a return, handed to the collection only once the whole file was read.
 class TitulosLidos {
  public:

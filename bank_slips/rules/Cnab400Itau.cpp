@@ -66,7 +66,12 @@ QString CodigoEspecie(TEspecieDocumento e) {
   }
 }
 
-QString Endereco(const TqzEndereco& e) { return e.Rua + u' ' + e.Numero + u' ' + e.Complemento; }
+// Street, number and complement, joined in a text kept from one title to the next.
+QStringView Endereco(const TqzEndereco& e, QString& texto) {
+  texto.resize(0);
+  texto.append(e.Rua).append(u' ').append(e.Numero).append(u' ').append(e.Complemento);
+  return texto;
+}
 
 bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& Remessa) {
   Remessa.clear();
@@ -95,6 +100,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .fixo(395, 400, QStringLiteral("000001"))
                   .fim();
   }
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     if (!DoBanco(t, banco.codigo))
@@ -137,7 +143,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 264, sac.Nome)
                   .brancos(265, 274)
-                  .texto(275, 314, Endereco(sac.Endereco))
+                  .texto(275, 314, Endereco(sac.Endereco, endereco))
                   .texto(315, 326, sac.Endereco.Bairro)
                   .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(335, 349, sac.Endereco.Cidade)
@@ -229,6 +235,7 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringLis
   const int numero = int(h.inteiroOu(109, 113, 0));
 
   TitulosLidos lidos;
+  Repetido cpf, agencia, conta_, digito, carteira;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
@@ -236,17 +243,17 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringLis
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3));
-    ced.NumeroCPFCGC = r.campo(4, 17);
+    ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     conta.Banco = bancoLido;
-    conta.CodigoAgencia = r.campo(18, 21);
-    conta.NumeroConta = r.campo(24, 28);
+    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
+    conta.NumeroConta = conta_.de(r.vista(24, 28));
     ced.CodigoCedente = conta.NumeroConta;
-    conta.DigitoConta = r.campo(29, 29);
+    conta.DigitoConta = digito.de(r.vista(29, 29));
     ced.DigitoCodigoCedente = conta.DigitoConta;
     ced.Nome = nomeCedente;
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 70);
-    t.Carteira = r.campo(83, 85);
+    t.Carteira = carteira.de(r.vista(83, 85));
     t.TipoOcorrencia = OcorrenciaLida(r.inteiro(109, 110));
     t.ValorDocumento = money::Money(r.centavos(153, 165));
     t.EspecieDocumento = EspecieLida(r);
