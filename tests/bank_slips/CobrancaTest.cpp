@@ -392,6 +392,27 @@ TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
   EXPECT_EQ(RegrasDoBanco(QStringLiteral("399"))->DataJuliano(QDate(2026, 2, 1)), 32);
 }
 
+TEST(RegrasCobranca, TheYearOfBradescosCorrespondent422IsTodays) {
+  TqzTitulo t;
+  Publicado(t);
+  TqzContaBancaria& c = t.Cedente.ContaBancaria;
+  c.Banco.setCodigo(QStringLiteral("237"));
+  c.BancoCorrespondente = QStringLiteral("422");
+  c.CodigoAgencia = QStringLiteral("1234");
+  c.NumeroConta = QStringLiteral("67890");
+  t.Carteira = QStringLiteral("9");
+  t.NossoNumero = QStringLiteral("1234567");
+  const TqzRegrasBanco* r = RegrasDoBanco(QStringLiteral("237"));
+  // Agency, wallet, the year, our number in eight digits and its digit, account, 0.
+  EXPECT_EQ(r->GetCampoLivreCodigoBarra(t, QDate(2031, 1, 2)),
+            QStringLiteral("1234093101234567900678900"));
+  EXPECT_EQ(r->GetCampoLivreCodigoBarra(t, QDate(2026, 12, 16)),
+            QStringLiteral("1234092601234567900678900"));
+  QString a, n, cart, e, u;
+  FormatarBoleto(t, QDate(2031, 1, 2), a, n, cart, e, u);
+  EXPECT_TRUE(n.startsWith(QStringLiteral("09/3101234567"))) << n.toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // The model
 
