@@ -5,6 +5,8 @@
 //                                  written to a file
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -138,6 +140,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cnab_bench: the rules of bank 341 are not registered\n");
     return 1;
   }
+  // Each side frees what it built before the next run: the allocator keeps that memory
+  // instead of handing it back and faulting it in again, which would time the
+  // allocator's trimming rather than the files.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   dados();
   bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))->Unit(benchmark::kMillisecond);

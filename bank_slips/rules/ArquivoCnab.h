@@ -48,6 +48,7 @@ class Registro {
 
   // The characters as they stand (blanks included).
   QString campo(int de, int ate) const;
+  QStringView vista(int de, int ate) const;
   QChar caractere(int posicao) const;
   // Trimmed.
   QString aparado(int de, int ate) const { return campo(de, ate).trimmed(); }
@@ -75,30 +76,31 @@ class Registro {
 // the positions the layout gives it, so a field out of place is a fault of the writer
 // (std::logic_error), never a shifted file.
 //
-// Values are fitted with Formatar. A number or a code (agency, account, our number, the
-// beneficiary's reference, a tax id, an amount) longer than its field would be cut and
-// name another title or account: it is refused with ErroArquivoCnab, the message saying
-// which value of what (`dono`, "O título de nosso número 123") does not fit. Free texts
-// (names, addresses, instructions) keep their first characters, as the layouts ask.
+// Values are fitted as Formatar fits them. A number or a code (agency, account, our
+// number, the beneficiary's reference, a tax id, an amount) longer than its field would
+// be cut and name another title or account: it is refused with ErroArquivoCnab, the
+// message naming the title (`titulo`; the file's header when none) and the value. Free
+// texts (names, addresses, instructions) keep their first characters, as the layouts ask.
 class Linha {
  public:
-  Linha(int tamanho, QString dono) : tamanho_(tamanho), dono_(std::move(dono)) {
+  Linha(int tamanho, const cobranca::TqzTitulo* titulo) : tamanho_(tamanho), titulo_(titulo) {
     texto_.reserve(tamanho);
   }
 
   // Fixed characters of the layout.
-  Linha& fixo(int de, int ate, const QString& texto);
+  Linha& fixo(int de, int ate, QStringView texto);
   Linha& brancos(int de, int ate);
   Linha& zeros(int de, int ate);
   // A number or code right-aligned with "0" on the left; leading zeros of the value do
   // not count towards its width.
-  Linha& numero(int de, int ate, const QString& valor, const QString& nome);
+  Linha& numero(int de, int ate, QStringView valor, const QString& nome);
+  Linha& numero(int de, int ate, qint64 valor, const QString& nome);
   // A reference left-aligned, blank-filled (fill: another fill character).
-  Linha& codigo(int de, int ate, const QString& valor, const QString& nome, QChar fill = u' ');
+  Linha& codigo(int de, int ate, QStringView valor, const QString& nome, QChar fill = u' ');
   // Free text left-aligned, blank-filled, cut to the field.
-  Linha& texto(int de, int ate, const QString& valor);
+  Linha& texto(int de, int ate, QStringView valor);
   // Free text right-aligned, blank-filled on the left.
-  Linha& textoDireita(int de, int ate, const QString& valor);
+  Linha& textoDireita(int de, int ate, QStringView valor);
   // An amount in cents, zero-filled; a negative amount or one beyond the field refused.
   Linha& valor(int de, int ate, money::Money v, const QString& nome);
   // A date as "ddmmyy" or "ddmmyyyy"; a date not set as zeros.
@@ -109,12 +111,19 @@ class Linha {
   QString fim() const;
 
  private:
-  void poe(int de, int ate, const QString& campo);
+  // Where the field starts: its first position must follow the last field.
+  void confere(int de, int ate) const;
+  // Appends the value fitted as Formatar(valor, ate - de + 1, esquerda, fill) does; gives
+  // the length of the value's significant part (trimmed, and without leading zeros when
+  // `semZeros`), which a refusal compares with the width.
+  int ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill, bool semZeros);
+  void digitos(qint64 n, int largura);
   [[noreturn]] void naoCabe(const QString& nome, const QString& valor, int largura) const;
+  QString dono() const;
 
   QString texto_;
   int tamanho_;
-  QString dono_;
+  const cobranca::TqzTitulo* titulo_;
 };
 
 // The first characters of a record's line for messages, without control characters.

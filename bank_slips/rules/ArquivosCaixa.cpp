@@ -77,7 +77,12 @@ QString Inscricao400(TTipoInscricao t) {
   return t == tiPessoaFisica ? QStringLiteral("01") : t == tiPessoaJuridica ? QStringLiteral("02") : QStringLiteral("03");
 }
 
-QString Endereco(const TqzEndereco& e) { return e.Rua + u' ' + e.Numero + u' ' + e.Complemento; }
+// Street, number and complement, joined in a text kept from one title to the next.
+QStringView Endereco(const TqzEndereco& e, QString& texto) {
+  texto.resize(0);
+  texto.append(e.Rua).append(u' ').append(e.Numero).append(u' ').append(e.Complemento);
+  return texto;
+}
 
 // The check digit of agency and account that the headers and segment P carry.
 QString DigitoAgenciaConta(const TqzContaBancaria& c) {
@@ -92,7 +97,7 @@ qint64 DiasDepois(const QDate& vencimento, const QDate& data) {
 }
 
 void ConfereBanco240(const TqzTitulo& t) {
-  if (CodigoBancoTitulo(t) != kCodigo)
+  if (!DoBanco(t, kCodigo))
     throw ErroCobranca(QStringLiteral("O título (Nosso Número: %1) não pertence ao banco %2 (%3)")
                            .arg(t.NossoNumero, kCodigo, kNome));
 }
@@ -106,8 +111,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
   const TqzCedente& ced = titulos[0].Cedente;
   const TqzContaBancaria& conta = ced.ContaBancaria;
   const QString dv = DigitoAgenciaConta(conta);
-  const QString numeroArquivo = QString::number(ACobranca.NumeroArquivo);
-  const QString dono = DonoArquivo();
+  const qint64 numeroArquivo = ACobranca.NumeroArquivo;
+  const TqzTitulo* const dono = nullptr;  // the file header and trailers
 
   QStringList linhas;
   linhas.reserve(2 * titulos.Count() + 4);
@@ -164,11 +169,12 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .brancos(200, 240)
                 .fim();
 
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
     const TqzContaBancaria& c = t.Cedente.ContaBancaria;
-    const QString dono = DonoTitulo(t);
+    const TqzTitulo* const dono = &t;
     const QString movimento = CodigoMovimento240(t);
     const bool juros = t.ValorMoraJuros > money::Money();
     const bool desconto = t.ValorDesconto > money::Money();
@@ -178,7 +184,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
-                  .numero(9, 13, QString::number(2 * i + 1), QStringLiteral("o número do registro"))
+                  .numero(9, 13, qint64(2 * i + 1), QStringLiteral("o número do registro"))
                   .fixo(14, 14, QStringLiteral("P"))
                   .brancos(15, 15)
                   .fixo(16, 17, movimento)
@@ -223,18 +229,18 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
-                  .numero(9, 13, QString::number(2 * i + 2), QStringLiteral("o número do registro"))
+                  .numero(9, 13, qint64(2 * i + 2), QStringLiteral("o número do registro"))
                   .fixo(14, 14, QStringLiteral("Q"))
                   .brancos(15, 15)
                   .fixo(16, 17, movimento)
                   .fixo(18, 18, InscricaoSacado240(sac.TipoInscricao))
                   .numero(19, 33, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(34, 73, sac.Nome)
-                  .texto(74, 113, Endereco(sac.Endereco))
+                  .texto(74, 113, Endereco(sac.Endereco, endereco))
                   .texto(114, 128, sac.Endereco.Bairro)
-                  .codigo(129, 136, sac.Endereco.CEP, QStringLiteral("o CEP do sacado"), u'0')
+                  .codigo(129, 136, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(137, 151, sac.Endereco.Cidade)
-                  .textoDireita(152, 153, sac.Endereco.Estado)
+                  .textoDireita(152, 153, sac.Endereco.Estado.texto())
                   .fixo(154, 154, QStringLiteral("0"))
                   .zeros(155, 169)
                   .brancos(170, 240)
@@ -245,7 +251,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .fixo(4, 7, QStringLiteral("0001"))
                 .fixo(8, 8, QStringLiteral("5"))
                 .brancos(9, 17)
-                .numero(18, 23, QString::number(linhas.size()), QStringLiteral("o número de registros do lote"))
+                .numero(18, 23, qint64(linhas.size()), QStringLiteral("o número de registros do lote"))
                 .zeros(24, 29)
                 .zeros(30, 46)
                 .brancos(47, 69)
@@ -259,7 +265,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .fixo(8, 8, QStringLiteral("9"))
                 .brancos(9, 17)
                 .fixo(18, 23, QStringLiteral("000001"))
-                .numero(24, 29, QString::number(linhas.size() + 1), QStringLiteral("o número de registros do arquivo"))
+                .numero(24, 29, qint64(linhas.size() + 1), QStringLiteral("o número de registros do arquivo"))
                 .brancos(30, 240)
                 .fim();
   Remessa = std::move(linhas);
@@ -274,7 +280,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
   const TqzContaBancaria& conta = ced.ContaBancaria;
   QStringList linhas;
   linhas.reserve(titulos.Count() + 2);
-  linhas << cnab::Linha(400, DonoArquivo())
+  linhas << cnab::Linha(400, nullptr)
                 .fixo(1, 11, QStringLiteral("01REMESSA01"))
                 .texto(12, 26, QStringLiteral("COBRANCA"))
                 .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
@@ -286,12 +292,13 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .texto(80, 94, QStringLiteral("C ECON FEDERAL"))
                 .data6(95, ACobranca.DataArquivo)
                 .brancos(101, 389)
-                .numero(390, 394, QString::number(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
+                .numero(390, 394, qint64(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
                 .fixo(395, 400, QStringLiteral("000001"))
                 .fim();
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
-    if (CodigoBancoTitulo(t) != kCodigo)
+    if (!DoBanco(t, kCodigo))
       throw ErroCobranca(QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(kCodigo, kNome));
     // This layout registers titles only: any other command would reach the bank as a
     // registration.
@@ -302,7 +309,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
     const TqzContaBancaria& c = t.Cedente.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     const QString instrucoes = t.Instrucoes.isEmpty() ? QString() : t.Instrucoes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    linhas << cnab::Linha(400, DonoTitulo(t))
+    linhas << cnab::Linha(400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
                   .fixo(2, 3, Inscricao400(t.Cedente.TipoInscricao))
                   .numero(4, 17, t.Cedente.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
@@ -331,21 +338,21 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .fixo(219, 220, Inscricao400(sac.TipoInscricao))
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 274, sac.Nome)
-                  .texto(275, 314, Endereco(sac.Endereco))
+                  .texto(275, 314, Endereco(sac.Endereco, endereco))
                   .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP, QStringLiteral("o CEP do sacado"), u'0')
+                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado)
+                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
                   .zeros(352, 367)
                   .brancos(368, 389)
                   .fixo(390, 394, QStringLiteral("00001"))
-                  .numero(395, 400, QString::number(i + 2), QStringLiteral("o número do registro"))
+                  .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
   }
-  linhas << cnab::Linha(400, DonoArquivo())
+  linhas << cnab::Linha(400, nullptr)
                 .fixo(1, 1, QStringLiteral("9"))
                 .brancos(2, 394)
-                .numero(395, 400, QString::number(titulos.Count() + 2), QStringLiteral("o número do registro"))
+                .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
                 .fim();
   Remessa = std::move(linhas);
   return true;
@@ -443,6 +450,16 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
   const QDate data = lote.data8(192);
   const int numero = int(lote.inteiroOu(184, 191, 0));
 
+  TqzBanco bancoLido;
+  bancoLido.setCodigo(h.campo(1, 3));
+  const TTipoInscricao inscricaoCedente = InscricaoLida(h.campo(18, 18), QStringLiteral("1"), QStringLiteral("2"));
+  const QString cpfCedente = h.campo(19, 32);
+  const QString codigoCedente = h.campo(33, 48);
+  const QString agencia = h.campo(53, 57);
+  const QString digitoAgencia = h.campo(58, 58);
+  const QString numeroConta = h.campo(59, 70);
+  const QString digitoConta = h.campo(71, 71);
+  const QString nomeCedente = h.aparado(73, 102);
   TitulosLidos lidos;
   size_t i = 2;
   while (i < n - 2) {
@@ -454,15 +471,15 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
-    ced.TipoInscricao = InscricaoLida(h.campo(18, 18), QStringLiteral("1"), QStringLiteral("2"));
-    ced.NumeroCPFCGC = h.campo(19, 32);
-    ced.CodigoCedente = h.campo(33, 48);
-    conta.Banco.setCodigo(h.campo(1, 3));
-    conta.CodigoAgencia = h.campo(53, 57);
-    conta.DigitoAgencia = h.campo(58, 58);
-    conta.NumeroConta = h.campo(59, 70);
-    conta.DigitoConta = h.campo(71, 71);
-    ced.Nome = h.aparado(73, 102);
+    ced.TipoInscricao = inscricaoCedente;
+    ced.NumeroCPFCGC = cpfCedente;
+    ced.CodigoCedente = codigoCedente;
+    conta.Banco = bancoLido;
+    conta.CodigoAgencia = agencia;
+    conta.DigitoAgencia = digitoAgencia;
+    conta.NumeroConta = numeroConta;
+    conta.DigitoConta = digitoConta;
+    ced.Nome = nomeCedente;
 
     const cnab::Registro& r = registros[i++];
     t.TipoOcorrencia = Ocorrencia240(r.inteiro(16, 17));
@@ -510,12 +527,15 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(kCodigo, kNome));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 400, Trailer400);
   const cnab::Registro& h = registros[0];
-  const QString codigoBanco = h.campo(77, 79);
+  // One bank for every title, fitted once.
+  TqzBanco bancoLido;
+  bancoLido.setCodigo(h.campo(77, 79));
   const QString nomeCedente = h.aparado(47, 76);
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(390, 394, 0));
 
   TitulosLidos lidos;
+  Repetido cpf, agencia, conta_, digito, carteira;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
@@ -523,17 +543,17 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
-    ced.NumeroCPFCGC = r.campo(4, 17);
-    conta.Banco.setCodigo(codigoBanco);
+    ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
+    conta.Banco = bancoLido;
     ced.Nome = nomeCedente;
-    conta.CodigoAgencia = r.campo(18, 21);
-    conta.NumeroConta = r.campo(22, 32);
-    conta.DigitoConta = r.campo(33, 33);
+    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
+    conta.NumeroConta = conta_.de(r.vista(22, 32));
+    conta.DigitoConta = digito.de(r.vista(33, 33));
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
     t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));
     t.MotivoRejeicaoComando = r.campo(80, 82);
-    t.Carteira = r.campo(107, 108);
+    t.Carteira = carteira.de(r.vista(107, 108));
     t.ValorDocumento = money::Money(r.centavos(153, 165));
     t.ValorDespesaCobranca = money::Money(r.centavos(176, 188));
     t.ValorIOF = money::Money(r.centavos(215, 227));

@@ -9,15 +9,11 @@
 
 namespace cobranca::arquivos {
 
-// Who a record belongs to, as a refusal names it.
-inline QString DonoTitulo(const TqzTitulo& t) {
-  return QStringLiteral("O título de nosso número %1").arg(t.NossoNumero.trimmed());
-}
-inline QString DonoArquivo() { return QStringLiteral("O cabeçalho do arquivo remessa"); }
-
-// The title's bank code as the files compare it, F(code, 3).
-inline QString CodigoBancoTitulo(const TqzTitulo& t) {
-  return Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3);
+// Whether the title's bank is the bank of this code (F(code, 3) as the files compare it:
+// the bank keeps its code fitted to three digits, or empty for none).
+inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
+  const QString& c = t.Cedente.ContaBancaria.Banco.Codigo();
+  return c.isEmpty() ? codigo == QLatin1String("000") : c == codigo;
 }
 
 // "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia".
@@ -32,6 +28,19 @@ inline QString CodigoBancoTitulo(const TqzTitulo& t) {
 // refused instead of read in part.
 std::vector<cnab::Registro> RegistrosRetorno(const QStringList& Retorno, int tamanho,
                                             bool (*trailer)(const cnab::Registro&));
+
+// A field that most records of a file repeat (the beneficiary's account, the wallet):
+// the text of the record before is kept when the record holds the same.
+class Repetido {
+ public:
+  const QString& de(QStringView v) {
+    if (v != QStringView(ultimo_)) ultimo_ = v.toString();
+    return ultimo_;
+  }
+
+ private:
+  QString ultimo_;
+};
 
 // Titles read from a return, handed to the collection only once the whole file was read.
 class TitulosLidos {

@@ -66,7 +66,12 @@ QString CodigoEspecie(TEspecieDocumento e) {
   }
 }
 
-QString Endereco(const TqzEndereco& e) { return e.Rua + u' ' + e.Numero + u' ' + e.Complemento; }
+// Street, number and complement, joined in a text kept from one title to the next.
+QStringView Endereco(const TqzEndereco& e, QString& texto) {
+  texto.resize(0);
+  texto.append(e.Rua).append(u' ').append(e.Numero).append(u' ').append(e.Complemento);
+  return texto;
+}
 
 bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& Remessa) {
   Remessa.clear();
@@ -78,7 +83,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
     const TqzContaBancaria& conta = ced.ContaBancaria;
-    const QString dono = DonoArquivo();
+    const TqzTitulo* const dono = nullptr;  // the file header and trailers
     linhas << cnab::Linha(400, dono)
                   .fixo(1, 11, QStringLiteral("01REMESSA01"))
                   .texto(12, 26, QStringLiteral("COBRANCA"))
@@ -95,15 +100,16 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .fixo(395, 400, QStringLiteral("000001"))
                   .fim();
   }
+  QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
-    if (CodigoBancoTitulo(t) != banco.codigo)
+    if (!DoBanco(t, banco.codigo))
       throw ErroCobranca(
           QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(banco.codigo, banco.nome));
     const TqzCedente& ced = t.Cedente;
     const TqzContaBancaria& conta = ced.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
-    linhas << cnab::Linha(400, DonoTitulo(t))
+    linhas << cnab::Linha(400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
                   .fixo(2, 3, Inscricao(ced.TipoInscricao))
                   .numero(4, 17, ced.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
@@ -137,19 +143,19 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 264, sac.Nome)
                   .brancos(265, 274)
-                  .texto(275, 314, Endereco(sac.Endereco))
+                  .texto(275, 314, Endereco(sac.Endereco, endereco))
                   .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP, QStringLiteral("o CEP do sacado"), u'0')
+                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
                   .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado)
+                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
                   .brancos(352, 394)
-                  .numero(395, 400, QString::number(i + 2), QStringLiteral("o número do registro"))
+                  .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
   }
-  linhas << cnab::Linha(400, DonoArquivo())
+  linhas << cnab::Linha(400, nullptr)
                 .fixo(1, 1, QStringLiteral("9"))
                 .brancos(2, 394)
-                .numero(395, 400, QString::number(titulos.Count() + 2),
+                .numero(395, 400, qint64(titulos.Count() + 2),
                         QStringLiteral("o número do registro"))
                 .fim();
   Remessa = std::move(linhas);
@@ -221,12 +227,15 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringLis
                            .arg(banco.codigo, banco.nome));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 400, Trailer400);
   const cnab::Registro& h = registros.front();
-  const QString codigoBanco = h.campo(77, 79);
+  // One bank for every title, fitted once.
+  TqzBanco bancoLido;
+  bancoLido.setCodigo(h.campo(77, 79));
   const QString nomeCedente = h.aparado(47, 76);
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(109, 113, 0));
 
   TitulosLidos lidos;
+  Repetido cpf, agencia, conta_, digito, carteira;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
@@ -234,17 +243,17 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringLis
     TqzCedente& ced = t.Cedente;
     TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3));
-    ced.NumeroCPFCGC = r.campo(4, 17);
-    conta.Banco.setCodigo(codigoBanco);
-    conta.CodigoAgencia = r.campo(18, 21);
-    conta.NumeroConta = r.campo(24, 28);
+    ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
+    conta.Banco = bancoLido;
+    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
+    conta.NumeroConta = conta_.de(r.vista(24, 28));
     ced.CodigoCedente = conta.NumeroConta;
-    conta.DigitoConta = r.campo(29, 29);
+    conta.DigitoConta = digito.de(r.vista(29, 29));
     ced.DigitoCodigoCedente = conta.DigitoConta;
     ced.Nome = nomeCedente;
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 70);
-    t.Carteira = r.campo(83, 85);
+    t.Carteira = carteira.de(r.vista(83, 85));
     t.TipoOcorrencia = OcorrenciaLida(r.inteiro(109, 110));
     t.ValorDocumento = money::Money(r.centavos(153, 165));
     t.EspecieDocumento = EspecieLida(r);

@@ -118,5 +118,9 @@ TEST_F(RemessaItau, CollectionRefusesWhatNoBankCanWrite) {
   colecao(c, "999", dir.filePath("x.txt"));
   EXPECT_EQ(erroDe([&] { GerarRemessa(c); }),
             "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  TqzCobranca bb;
+  colecao(bb, "001", dir.filePath("x.txt"));
+  EXPECT_EQ(erroDe([&] { GerarRemessa(bb); }),
+            "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA");
   EXPECT_FALSE(QFile::exists(dir.filePath("x.txt")));
 }

@@ -168,6 +168,9 @@ TEST_F(RetornoItau, ShortFilesAndTheBanksOwnChecks) {
     EXPECT_FALSE(ler(curto));
     EXPECT_EQ(c.Titulos.Count(), 0);
   }
+  // A bank whose reader reads nothing (237) does not report the file as read.
+  EXPECT_FALSE(ler(arquivo({cabecalho("237"), detalhe(), trailer()})));
+  EXPECT_EQ(c.LayoutArquivo, laCNAB400);
   c.NomeArquivo = "retorno.ret";
   EXPECT_EQ(erroDe([&] { arquivos::LerRetorno341(c, {}); }), "O retorno está vazio. Não há dados para processar");
   EXPECT_EQ(erroDe([&] { arquivos::LerRetorno653(c, {cabecalho("341"), detalhe(), trailer()}); }),
