@@ -558,10 +558,10 @@ const std::vector<Janela>& Janelas() {
        false, &abreDocumentosCte},
       {QStringLiteral("TF_eDoc_CTe"),
        QStringLiteral("the e-document manager on the stand-alone CT-e --key (ids separated by "
-                      "commas under CLAUSULA_IN key 15, default 901,902,903,904,905)"),
+                      "commas under CLAUSULA_IN key 15, default 901,902,903,906,907)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("901,902,903,904,905"), 15,
+         abreGerenciadorLista(k, QStringLiteral("901,902,903,906,907"), 15,
                               [](TF_eDoc& j) { j.gerenciarCTe(); }, pronto);
        }},
       {QStringLiteral("TF_eDoc_Viagem"),

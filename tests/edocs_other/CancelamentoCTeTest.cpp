@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/rules/CancelamentoCTe.h"
 #include "edocs_other/rules/OperacoesCTe.h"
@@ -247,4 +248,32 @@ TEST(CancelamentoCTe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
   c.sessao.drop();
   PQfinish(nova);
   c.sessao.adopt(c.db.conn());
+}
+
+// The NF-e cancellation refuses an invoice an active manifest carries, as the CT-e one.
+TEST(CancelamentoCTe, NFeLigadaAMDFeAtivoNaoECancelada) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  c.fake.simularManager();
+  const QString id = c.db.scalar(
+      "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0 AND situacao = 'A'"
+      " AND chave_acesso IS NOT NULL");
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'E');"
+      "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_nota_fiscal)"
+      " VALUES (71011, 7101, %1)").arg(id)));
+  edocs::NFeSelecionada nfe;
+  nfe.id_nota_fiscal = id.toDouble();
+  nfe.codigo_empresa = 1;
+  edocs::DadosCancelamento dados;
+  dados.justificativa = QStringLiteral("Nota emitida com valor errado");
+  dados.cancelamento_nota = true;
+  edocs::cancelarDocumentoManager(c.edoc, dados, nfe);
+  EXPECT_EQ(c.edoc.avisos,
+            QStringList{QStringLiteral("Atenção! A Nota Fiscal não poderá ser cancelada pois está "
+                                       "ligada a um MDFe que está com a situação \"Encerrada\"!")});
+  EXPECT_TRUE(c.fake.requisicoes().empty());
+  EXPECT_EQ(c.db.scalar("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + id),
+            QStringLiteral("A"));
 }

@@ -35,7 +35,7 @@ class PaginaCTe : public ModuloCarregadoTeste {
         QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
     data::Session& s = *DataModule_Library->Database1;
     s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 15"));
-    for (int id : {901, 902, 903, 904, 905})
+    for (int id : {901, 902, 903, 906, 907})
       s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (15, $1)"),
              {data::BoundValue{id}});
   }
@@ -53,7 +53,7 @@ class PaginaCTe : public ModuloCarregadoTeste {
   }
   QString situacoes() {
     return db->scalar(QStringLiteral("SELECT string_agg(id_cte || situacao, ',' ORDER BY id_cte)"
-                                     " FROM zorva_fis.cte WHERE id_cte BETWEEN 901 AND 905"));
+                                     " FROM zorva_fis.cte WHERE id_cte BETWEEN 901 AND 907"));
   }
 
   widgets::ScriptedDialogs dialogs;
@@ -64,7 +64,7 @@ class PaginaCTe : public ModuloCarregadoTeste {
 }  // namespace
 
 TEST_F(PaginaCTe, EnviaResolveECancela) {
-  ASSERT_EQ(situacoes(), QStringLiteral("901A,902P,903D,904D,905D"));
+  ASSERT_EQ(situacoes(), QStringLiteral("901A,902P,903D,906D,907D"));
   janela = std::make_unique<TF_eDoc>();
   QString depoisEnvio, depoisResolve, log;
   bool cancelamento = false, soCTe = false;
@@ -75,7 +75,7 @@ TEST_F(PaginaCTe, EnviaResolveECancela) {
         TF_eDoc& w = *janela;
         soCTe = w.PageControl1->currentWidget() == w.TabSheetCTe &&
                 !w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetNFe));
-        marca(w, {903, 904, 905});
+        marca(w, {903, 906, 907});
         w.btnEnvia->click();
         depoisEnvio = situacoes();
         marca(w, {902});
@@ -95,10 +95,10 @@ TEST_F(PaginaCTe, EnviaResolveECancela) {
       });
   ASSERT_TRUE(aberta);
   EXPECT_TRUE(soCTe);
-  EXPECT_EQ(depoisEnvio, QStringLiteral("901A,902P,903A,904A,905A")) << log.toStdString();
-  EXPECT_EQ(depoisResolve, QStringLiteral("901A,902A,903A,904A,905A")) << log.toStdString();
+  EXPECT_EQ(depoisEnvio, QStringLiteral("901A,902P,903A,906A,907A")) << log.toStdString();
+  EXPECT_EQ(depoisResolve, QStringLiteral("901A,902A,903A,906A,907A")) << log.toStdString();
   EXPECT_TRUE(cancelamento);
-  EXPECT_EQ(situacoes(), QStringLiteral("901A,902A,903C,904A,905A")) << log.toStdString();
+  EXPECT_EQ(situacoes(), QStringLiteral("901A,902A,903C,906A,907A")) << log.toStdString();
   EXPECT_EQ(db->scalar("SELECT justificativa_cancelamento FROM zorva_fis.cte WHERE id_cte = 903"),
             QStringLiteral("Frete lançado para o cliente errado"));
   QStringList textos;
