@@ -111,7 +111,8 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(data::Session& se
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->verticalHeader()->hide();
     grade->horizontalHeader()->setStretchLastSection(true);
-    grade->setColumnWidth(1, 260);
+    const int larguras[] = {95, 230, 95, 80, 55, 55, 95};
+    for (int i = 0; i < kTitulos.size(); ++i) grade->setColumnWidth(i, larguras[i]);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { AtualizaBotoesTransferencia(); });
   }
