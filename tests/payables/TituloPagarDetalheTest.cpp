@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -225,6 +226,51 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesAdvanceFromEachSource) {
   std::sort(esperado.begin(), esperado.end());
   std::sort(lidas.begin(), lidas.end());
   EXPECT_EQ(lidas, esperado);
+}
+
+// The payment-history summary of a dollar title partly paid in reais: every amount in
+// pt-BR with two places, each caption level with the values of its row in every column.
+TEST_F(TituloPagarDetalhe, PaymentHistorySummaryFormatsAndRows) {
+  abre(21, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    e.PageControl1->setCurrentWidget(w("TabSheet3"));
+    e.resize(1100, 700);
+    QCoreApplication::processEvents();
+    const QRegularExpression dinheiro(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    const char* rotulos[] = {"lbOriginal", "lbAtualizado", "LbNacional",
+                             "LbEstrangeira1", "LbEstrangeira2", "lbEmAberto"};
+    const char* colunas[][6] = {
+        {"DBText_VALOR_TITULO", "DBText_VALOR_ATUALIZADO_N", "lbLiquidadoN", "lbLiquidado1E",
+         "lbLiquidado2E", "lbAbertoN"},
+        {"DBText_VALOR_TOTAL", "DBText_VALOR_ATUALIZADO_DOLAR", "DBText_VALOR_LIQUIDO_DOLAR",
+         "DBText_VALOR_LIQUIDO_DOLAR1", "DBText_VALOR_LIQUIDO_DOLAR2",
+         "DBText_VALOR_ATUALIZADO_DOLAR2"},
+        {"DBText_VALOR_CAMBIO", "DBText_COTACAO_HOJE", "lbCotacaoVazia1", "lbCotacaoVazia2",
+         "lbCotacaoVazia3", "DBText_COTACAO_HOJE2"},
+    };
+    QWidget* aba = w("TabSheet3");
+    const auto centro = [&](QWidget* x) {
+      return x->mapTo(aba, QPoint(0, x->height() / 2)).y();
+    };
+    int linhas = 0;
+    for (int l = 0; l < 6; ++l) {
+      auto* r = w<QLabel>(rotulos[l]);
+      ASSERT_NE(r, nullptr) << rotulos[l];
+      if (!r->isVisible()) continue;
+      ++linhas;
+      for (int c = 0; c < 3; ++c) {
+        auto* v = w<QLabel>(colunas[c][l]);
+        ASSERT_NE(v, nullptr) << colunas[c][l];
+        if (!v->isVisible()) continue;
+        EXPECT_NEAR(centro(v), centro(r), 1) << rotulos[l] << ' ' << colunas[c][l];
+        if (c < 2) {
+          EXPECT_TRUE(dinheiro.match(v->text()).hasMatch())
+              << colunas[c][l] << " \"" << v->text().toStdString() << '"';
+        }
+      }
+    }
+    EXPECT_GE(linhas, 4);
+    e.close();
+  });
 }
 
 TEST_F(TituloPagarDetalhe, SuppliersCnpjShownWithItsMask) {
