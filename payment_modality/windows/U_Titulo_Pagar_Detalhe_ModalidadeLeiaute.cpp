@@ -728,7 +728,7 @@ const Controle tabela[] = {
     {T::DbEdit, "dbeCnpjCpfFavorecidoSicoob", "PnlFavorecidoSicoob", u"CNPJ/CPF", "CNPJ_CPF_FAVORECIDO", u""},
     {T::DbEdit, "dbeRazaoFavorecidoSicoob", "PnlFavorecidoSicoob", u"Favorecido", "RAZAO_SOCIAL_FAVORECIDO", u""},
     {T::DbRadio, "ckb_Banrisul_tipo_chave_pix", "pnlBanrisulPix", u"Tipo Chave", "TIPO_CHAVE", u"01=Telefone|02=E-mail|03=CPF/CNPJ|04=Chave Aleatória|05=Dados Bancários"},
-    {T::DbRadio, "ckb_Banrisul_tipo_conta_pix", "pnlBanrisulPix", u"Tipo Conta", "TIPO_CONTA", u""},
+    {T::DbRadio, "ckb_Banrisul_tipo_conta_pix", "pnlBanrisulPix", u"Tipo Conta", "TIPO_CONTA", u"01=Conta Corrente|02=Conta Pagamento|03=Conta Poupança"},
     {T::DbMemo, "edt_Banrisul_chave_pix", "pnlBanrisulPix", u"Chave PIX", "CHAVE_PIX", u""},
     {T::DbRadio, "rgpSafraCamaraCompensacao", "pnlSafraCamaraCompensacao", u"Câmara de Compensação", "CODIGO_COMPENSACAO", u"01=DOC|02=TED|03=CC"},
     {T::DbEdit, "dbeCnpjCpfFavorecidoCPF_CNPJSicoob", "PnlFavorecidoCPF_CNPJSicoob", u"CNPJ/CPF", "CNPJ_CPF_FAVORECIDO", u""},

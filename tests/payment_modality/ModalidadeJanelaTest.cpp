@@ -335,6 +335,8 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
       else
         t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_chave_pix"), c.tipoChave);
       j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(QString::fromLatin1(c.chave));
+      // The account of a PIX by bank data: "02" a payment account.
+      if (c.tipoChave == 4) t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_conta_pix"), 1);
       dialogs.clear();
       j.B_Grava->click();
       if (!c.recusa) {
@@ -356,6 +358,12 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
                                           "id_titulo_pagar_modalidade = %1")
                                .arg(id)),
                 c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
+      if (c.tipoChave == 4)
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_conta FROM "
+                                            "zorva_fin.titulo_pagar_modalidade WHERE "
+                                            "id_titulo_pagar_modalidade = %1")
+                                 .arg(id)),
+                  QStringLiteral("02"));
     }
   }
 }
