@@ -177,14 +177,15 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
       widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 80),
       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 80),
-      widgets::column(QStringLiteral("DESC_CATEGORIA"), QStringLiteral("Categoria"), 160),
+      // wide enough for the longest category of the register ("8 - COMPRA DE GADO ...")
+      widgets::column(QStringLiteral("DESC_CATEGORIA"), QStringLiteral("Categoria"), 280),
       widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90, dinheiroFmt,
                       Qt::AlignRight),
       widgets::column(QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 90, dinheiroFmt,
                       Qt::AlignRight),
       widgets::column(QStringLiteral("ADIANTAMENTO"), QStringLiteral("Valor Adiantamento"), 110,
                       dinheiroFmt, Qt::AlignRight),
-      widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 160),
+      widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 130),
   });
   criaConsultasHistorico();
 }

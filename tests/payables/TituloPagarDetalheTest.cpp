@@ -154,6 +154,11 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
     EXPECT_TRUE(total.contains(QLatin1Char(',')) && total.section(QLatin1Char(','), -1).size() == 2)
         << total.toStdString();
     EXPECT_EQ(g->model()->index(0, 8).data().toString(), QStringLiteral("0,00"));
+    // The category is read whole, the longest of the register too.
+    const QString categoria = g->model()->index(0, 5).data().toString();
+    EXPECT_TRUE(categoria.contains(QStringLiteral("COMERCIALIZAÇÃO"))) << categoria.toStdString();
+    EXPECT_LE(g->fontMetrics().horizontalAdvance(QStringLiteral("8 - COMPRA DE GADO DE PRODUTOR RURAL")) + 8,
+              g->columnWidth(5));
     e.close();
   });
 }
