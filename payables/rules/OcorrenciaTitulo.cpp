@@ -208,10 +208,16 @@ void PreparaAnexosNota(data::Query& q) {
       "  JOIN zorva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = x.sequencial_titulo_pagar\n"
       " WHERE (t.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
       "        AND NOT EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
-      "                         WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA))\n"
+      "                         WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA)\n"
+      "        AND NOT EXISTS (SELECT 1 FROM zorva_pec.acerto_forma_pagamento af\n"
+      "                         WHERE af.sequencial_titulo_pagar = t.sequencial_titulo_pagar))\n"
       "    OR EXISTS (SELECT 1 FROM zorva_mat.vencimentos_nota v\n"
       "                WHERE v.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
       "                  AND v.sequencial_titulo_pagar = t.sequencial_titulo_pagar)\n"
+      "    OR EXISTS (SELECT 1 FROM zorva_pec.acerto_forma_pagamento af\n"
+      "                 JOIN zorva_pec.acerto_nota_fiscal an ON an.id_acerto = af.id_acerto\n"
+      "                WHERE an.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA\n"
+      "                  AND af.sequencial_titulo_pagar = t.sequencial_titulo_pagar)\n"
       " ORDER BY 1, 5"));
 }
 

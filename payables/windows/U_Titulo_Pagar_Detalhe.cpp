@@ -114,6 +114,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(widgets::DataSource* dsTitulo, 
   widgets::paintField(ui->lbEstorno, QColor(), QColor(Qt::red));
 
   criaConsultas();
+  alinhaResumo();
   ligaRateio();
   AbaModalidade = new modalidade::AbaModalidade(*this);
   Q_Titulo_Modalidade = AbaModalidade->Q_Titulo_Modalidade;
@@ -500,6 +501,12 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
                           "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO"})
       if (data::Field* f = t.findField(QString::fromLatin1(n)))
         f->setDisplayFormat(v->displayFormat());
+  // The list set the formats after its controls had shown the row: show it again with
+  // them (the summary's displays read "13000" otherwise).
+  for (QWidget* w : clientArea()->findChildren<QWidget*>())
+    if (widgets::DbControl* c = widgets::DbControl::of(w);
+        c && c->widget() == w && c->dataSource() == DS_TituloPagar)
+      c->refresh();
 
   reabreDisplays();
   Ocorrencias->reabreAnexos();

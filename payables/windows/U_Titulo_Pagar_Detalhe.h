@@ -231,6 +231,7 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   void reabreDisplays();
   void reabreBaixa();
   void reabreResumo();
+  void alinhaResumo();
   void reabreCotacao();
   void reabreNotas();
   void criaConsultasHistorico();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -175,14 +177,15 @@ void TF_Titulo_Pagar_Detalhe::criaConsultas() {
       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
       widgets::column(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 80),
       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 80),
-      widgets::column(QStringLiteral("DESC_CATEGORIA"), QStringLiteral("Categoria"), 160),
+      // wide enough for the longest category of the register ("8 - COMPRA DE GADO ...")
+      widgets::column(QStringLiteral("DESC_CATEGORIA"), QStringLiteral("Categoria"), 280),
       widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90, dinheiroFmt,
                       Qt::AlignRight),
       widgets::column(QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 90, dinheiroFmt,
                       Qt::AlignRight),
       widgets::column(QStringLiteral("ADIANTAMENTO"), QStringLiteral("Valor Adiantamento"), 110,
                       dinheiroFmt, Qt::AlignRight),
-      widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 160),
+      widgets::column(QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordem Compra"), 130),
   });
   criaConsultasHistorico();
 }
@@ -290,6 +293,30 @@ void TF_Titulo_Pagar_Detalhe::reabreResumo() {
                              ? dinheiro(*Q_Baixa, "VALOR_ABERTO").formatted()
                              : dinheiro(t, "VALOR_ATUALIZADO").formatted());
   mostraCotacaoDia(false);
+}
+
+// The summary reads as one table: the caption column and the value columns have rows of
+// one height, packed from the top under a title of the same height, and every value sits
+// right-aligned in the same sunken cell, whether a bound display or a computed label.
+void TF_Titulo_Pagar_Detalhe::alinhaResumo() {
+  ui->pRotulos->setTitle(QStringLiteral(" "));
+  QGroupBox* colunas[] = {ui->pRotulos, ui->pMoedaNacional, ui->pCotacao, ui->pMoedaEstrangeira};
+  int altura = 0;
+  for (QGroupBox* g : colunas)
+    for (QLabel* c : g->findChildren<QLabel*>()) {
+      if (g != ui->pRotulos) {
+        c->setFrameShape(QFrame::StyledPanel);
+        c->setFrameShadow(QFrame::Sunken);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      } else {
+        c->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      }
+      altura = std::max(altura, c->sizeHint().height());
+    }
+  for (QGroupBox* g : colunas) {
+    for (QLabel* c : g->findChildren<QLabel*>()) c->setFixedHeight(altura);
+    if (auto* v = qobject_cast<QVBoxLayout*>(g->layout())) v->addStretch(1);
+  }
 }
 
 void TF_Titulo_Pagar_Detalhe::MostraPaineisMoeda(bool estrangeira) {

@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "tests/support/FalhaInjetada.h"
@@ -150,6 +154,126 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
     EXPECT_TRUE(total.contains(QLatin1Char(',')) && total.section(QLatin1Char(','), -1).size() == 2)
         << total.toStdString();
     EXPECT_EQ(g->model()->index(0, 8).data().toString(), QStringLiteral("0,00"));
+    // The category is read whole, the longest of the register too.
+    const QString categoria = g->model()->index(0, 5).data().toString();
+    EXPECT_TRUE(categoria.contains(QStringLiteral("COMERCIALIZAÇÃO"))) << categoria.toStdString();
+    EXPECT_LE(g->fontMetrics().horizontalAdvance(QStringLiteral("8 - COMPRA DE GADO DE PRODUTOR RURAL")) + 8,
+              g->columnWidth(5));
+    e.close();
+  });
+}
+
+// What advances already covered of each linked invoice, from each of the three ways a
+// title pays invoices: its own invoice, the invoices' due dates, a cattle settlement.
+TEST_F(TituloPagarDetalhe, LinkedInvoicesAdvanceFromEachSource) {
+  const QString n24 = coluna(24, "sequencial_nota_entrada");
+  const QString livre = QStringLiteral(
+      "SELECT %1(sequencial_nota_entrada) FROM zorva_mat.nota_entrada n WHERE NOT EXISTS ("
+      "SELECT 1 FROM zorva_mat.vencimentos_nota v WHERE v.sequencial_nota_entrada = "
+      "n.sequencial_nota_entrada)");
+  const QString nLivre = db->scalar(livre.arg(QStringLiteral("min")));
+  const QString nLivre2 = db->scalar(livre.arg(QStringLiteral("max")));
+  ASSERT_FALSE(n24.isEmpty());
+  ASSERT_NE(nLivre, nLivre2);
+  const auto total = [&](const QString& nota) {
+    const double v = db->scalar(QStringLiteral("SELECT valor_total FROM zorva_mat.nota_entrada "
+                                               "WHERE sequencial_nota_entrada = %1")
+                                    .arg(nota))
+                         .toDouble();
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+  };
+  // Due dates: the invoice of title 24 is also paid by the advance 34.
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_mat.vencimentos_nota SET valor_pago = 1000 WHERE sequencial_titulo_pagar = 24;"
+      "DELETE FROM zorva_mat.vencimentos_nota WHERE sequencial_titulo_pagar = 34;"
+      "INSERT INTO zorva_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar,"
+      " valor_pago) VALUES (%1, 34, 300);"
+      // a cattle settlement of two invoices, paid by title 33
+      "INSERT INTO zorva_pec.acerto (id_acerto, id_ordem_compra_gado, data) SELECT 7702,"
+      " min(id_ordem_compra_gado), date '2026-03-15' FROM zorva_pec.ordem_compra_gado;"
+      "INSERT INTO zorva_pec.acerto_nota_fiscal (id_acerto, sequencial_nota_entrada,"
+      " valor_adiantamento) VALUES (7702, %2, 100), (7702, %3, 50.25);"
+      "INSERT INTO zorva_pec.acerto_forma_pagamento (id_acerto, sequencial_titulo_pagar)"
+      " VALUES (7702, 33);")
+                           .arg(n24, nLivre, nLivre2)));
+  const QString ordem =
+      db->scalar(QStringLiteral("SELECT id_ordem_compra_gado FROM zorva_pec.acerto WHERE "
+                                "id_acerto = 7702"));
+  const auto linhas = [&](int titulo) {
+    QList<QStringList> r;
+    abre(titulo, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+      auto* g = e.findChild<widgets::DbGrid*>(QStringLiteral("cxGridDBTableView2"));
+      for (int l = 0; g && l < g->model()->rowCount(); ++l)
+        r << QStringList{g->model()->index(l, 7).data().toString(),
+                         g->model()->index(l, 8).data().toString(),
+                         g->model()->index(l, 9).data().toString()};
+      e.close();
+    });
+    return r;
+  };
+  const auto sem = [](QList<QStringList> r) {  // without the purchase-order column
+    for (auto& l : r) l.removeLast();
+    return r;
+  };
+  EXPECT_EQ(sem(linhas(24)), (QList<QStringList>{{"1.000,00", "300,00"}}));
+  EXPECT_EQ(sem(linhas(34)), (QList<QStringList>{{"300,00", "300,00"}}));
+  // An advance naming an invoice without due dates covers it with its whole value.
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("DELETE FROM zorva_mat.vencimentos_nota WHERE sequencial_titulo_pagar = 34;"
+                     "UPDATE zorva_fin.titulo_pagar SET sequencial_nota_entrada = %1 WHERE "
+                     "sequencial_titulo_pagar = 34")
+          .arg(nLivre)));
+  EXPECT_EQ(sem(linhas(34)), (QList<QStringList>{{total(nLivre), "2.000,00"}}));
+  // The settlement's invoices, each with the settlement's advances and its order and date.
+  const QString oc = ordem + QStringLiteral(" - 15/03/2026");
+  QList<QStringList> esperado{{total(nLivre), "150,25", oc}, {total(nLivre2), "150,25", oc}};
+  QList<QStringList> lidas = linhas(33);
+  std::sort(esperado.begin(), esperado.end());
+  std::sort(lidas.begin(), lidas.end());
+  EXPECT_EQ(lidas, esperado);
+}
+
+// The payment-history summary of a dollar title partly paid in reais: every amount in
+// pt-BR with two places, each caption level with the values of its row in every column.
+TEST_F(TituloPagarDetalhe, PaymentHistorySummaryFormatsAndRows) {
+  abre(21, false, [&](TF_Titulo_Pagar_Detalhe& e) {
+    e.PageControl1->setCurrentWidget(w("TabSheet3"));
+    e.resize(1100, 700);
+    QCoreApplication::processEvents();
+    const QRegularExpression dinheiro(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    const char* rotulos[] = {"lbOriginal", "lbAtualizado", "LbNacional",
+                             "LbEstrangeira1", "LbEstrangeira2", "lbEmAberto"};
+    const char* colunas[][6] = {
+        {"DBText_VALOR_TITULO", "DBText_VALOR_ATUALIZADO_N", "lbLiquidadoN", "lbLiquidado1E",
+         "lbLiquidado2E", "lbAbertoN"},
+        {"DBText_VALOR_TOTAL", "DBText_VALOR_ATUALIZADO_DOLAR", "DBText_VALOR_LIQUIDO_DOLAR",
+         "DBText_VALOR_LIQUIDO_DOLAR1", "DBText_VALOR_LIQUIDO_DOLAR2",
+         "DBText_VALOR_ATUALIZADO_DOLAR2"},
+        {"DBText_VALOR_CAMBIO", "DBText_COTACAO_HOJE", "lbCotacaoVazia1", "lbCotacaoVazia2",
+         "lbCotacaoVazia3", "DBText_COTACAO_HOJE2"},
+    };
+    QWidget* aba = w("TabSheet3");
+    const auto centro = [&](QWidget* x) {
+      return x->mapTo(aba, QPoint(0, x->height() / 2)).y();
+    };
+    int linhas = 0;
+    for (int l = 0; l < 6; ++l) {
+      auto* r = w<QLabel>(rotulos[l]);
+      ASSERT_NE(r, nullptr) << rotulos[l];
+      if (!r->isVisible()) continue;
+      ++linhas;
+      for (int c = 0; c < 3; ++c) {
+        auto* v = w<QLabel>(colunas[c][l]);
+        ASSERT_NE(v, nullptr) << colunas[c][l];
+        if (!v->isVisible()) continue;
+        EXPECT_NEAR(centro(v), centro(r), 1) << rotulos[l] << ' ' << colunas[c][l];
+        if (c < 2) {
+          EXPECT_TRUE(dinheiro.match(v->text()).hasMatch())
+              << colunas[c][l] << " \"" << v->text().toStdString() << '"';
+        }
+      }
+    }
+    EXPECT_GE(linhas, 4);
     e.close();
   });
 }

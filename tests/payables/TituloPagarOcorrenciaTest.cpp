@@ -540,6 +540,33 @@ TEST_F(TituloOcorrencia, AUserWithoutTheRightDeletesNothing) {
       "1");
 }
 
+// A title that pays a cattle settlement brings its files to the settlement's invoices.
+TEST_F(TituloOcorrencia, SettlementTitlesFilesReachItsInvoices) {
+  entra("joao");
+  const QString numero = QString::fromStdString(
+      sql("SELECT numero_titulo FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 21"));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_pec.acerto (id_acerto, id_ordem_compra_gado) SELECT 7703,"
+      " min(id_ordem_compra_gado) FROM zorva_pec.ordem_compra_gado;"
+      "INSERT INTO zorva_pec.acerto_nota_fiscal (id_acerto, sequencial_nota_entrada) SELECT 7703,"
+      " sequencial_nota_entrada FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 22;"
+      "INSERT INTO zorva_pec.acerto_forma_pagamento (id_acerto, sequencial_titulo_pagar)"
+      " VALUES (7703, 21)")));
+  widgets::ScriptedDialogs dialogs;
+  abre(22, [&](TF_Titulo_Pagar_Detalhe&) {
+    EXPECT_TRUE(widgets::ModalRunner::withNextModal(
+        [&] { oc().B_AnexosNotaEntradaClick(); },
+        [&](QDialog& d) {
+          auto& w = static_cast<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada&>(d);
+          ASSERT_EQ(w.Q_NotaEntradaAnexos->recordCount(), 1);
+          EXPECT_EQ(w.Q_NotaEntradaAnexos->fieldByName(QStringLiteral("ORIGEM")).asString(),
+                    QStringLiteral("Título - ") + numero);
+        }));
+    editor().close();
+  });
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().value(0).text.toStdString();
+}
+
 TEST_F(TituloOcorrencia, LinkedInvoiceDueDatesAndFiles) {
   entra("joao");
   const QString numero = QString::fromStdString(

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QRadioButton>
@@ -335,6 +337,8 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
       else
         t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_chave_pix"), c.tipoChave);
       j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(QString::fromLatin1(c.chave));
+      // The account of a PIX by bank data: "02" a payment account.
+      if (c.tipoChave == 4) t.setItemIndex(QStringLiteral("ckb_Banrisul_tipo_conta_pix"), 1);
       dialogs.clear();
       j.B_Grava->click();
       if (!c.recusa) {
@@ -356,6 +360,12 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
                                           "id_titulo_pagar_modalidade = %1")
                                .arg(id)),
                 c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
+      if (c.tipoChave == 4)
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_conta FROM "
+                                            "zorva_fin.titulo_pagar_modalidade WHERE "
+                                            "id_titulo_pagar_modalidade = %1")
+                                 .arg(id)),
+                  QStringLiteral("02"));
     }
   }
 }
@@ -1046,6 +1056,75 @@ TEST_F(ModalidadeJanela, LookUpAndRegisterButtonsCarryTheirHints) {
     EXPECT_EQ(j.B_AtualizaCadForn->toolTip(),
               QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"));
     j.B_Sair->click();
+  });
+}
+
+// The row layout that holds `w` itself, searched from `l` down.
+QBoxLayout* linhaDe(QLayout* l, QWidget* w) {
+  if (!l) return nullptr;
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (it->widget() == w) return qobject_cast<QBoxLayout*>(l);
+    if (QBoxLayout* r = linhaDe(it->layout(), w)) return r;
+  }
+  return nullptr;
+}
+
+// Every caption sits in the row of what it names: no label stands alone in a row, none is
+// repeated beside its own control, the account labels the enabling rules name are the
+// account edits' captions, and each slip page's bar-code caption, type description and
+// bank name share the row of their edits.
+TEST_F(ModalidadeJanela, EveryLabelSitsBesideTheControlItNames) {
+  insereRegistro(61, 341, "01");
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(61, [&](Janela& j) {
+    QStringList sos, repetidos;
+    for (QLabel* l : j.findChildren<QLabel*>()) {
+      QWidget* pai = l->parentWidget();
+      QBoxLayout* linha = pai ? linhaDe(pai->layout(), l) : nullptr;
+      if (!linha || linha->direction() != QBoxLayout::LeftToRight) continue;
+      bool acompanhado = false;
+      QStringList textos;
+      for (int i = 0; i < linha->count(); ++i) {
+        QWidget* w = linha->itemAt(i)->widget();
+        if (!w) continue;
+        if (auto* r = qobject_cast<QLabel*>(w))
+          textos << r->text();
+        else
+          acompanhado = true;
+      }
+      if (!acompanhado && !l->objectName().isEmpty()) sos << l->objectName();
+      if (!l->text().isEmpty() && textos.count(l->text()) > 1) repetidos << l->objectName();
+    }
+    sos.sort();
+    EXPECT_TRUE(sos.isEmpty()) << sos.join(u' ').toStdString();
+    EXPECT_TRUE(repetidos.isEmpty()) << repetidos.join(u' ').toStdString();
+    const auto mesmaLinha = [&](const char* a, const char* b) {
+      QWidget* x = j.controle(QString::fromLatin1(a));
+      QWidget* y = j.controle(QString::fromLatin1(b));
+      if (!x || !y) return false;
+      QBoxLayout* lx = linhaDe(x->parentWidget()->layout(), x);
+      return lx && lx == linhaDe(y->parentWidget()->layout(), y);
+    };
+    const char* pares[][2] = {
+        {"lblAgFornItau", "dbAgFornItau"},          {"lblDigAgFornItau", "dbDigAgFornItau"},
+        {"lblContaFornItau", "dbCcFornItau"},       {"lblDigContaFornItau", "dbDigCcFornItau"},
+        {"lblAgFornBradesco", "dbAgFornBradesco"},  {"lblDigContaFornBradesco", "dbDigCcFornBradesco"},
+        {"lblCodBarBB", "edtCodBarBB"},             {"lblTipoCodBarBB", "dbtTipoCodBarBB"},
+        {"lblBancoForn", "dbtCodBancoFornBB"},      {"lb_Linha_Barra", "ed_Codigo_Barra"},
+        {"Label20", "edtCodBarHSBC"},               {"Label21", "DBEdit13"},
+        {"Label296", "EdtCodBarraSicoob"},          {"lblExercicioBB", "dbeExercicioDataExercicioBB"},
+        {"Label3", "TirvelDBDateTimeEdit1"},        {"Label310", "Edt_CodigoPagamentoSicoob"},
+        {"psqBancoItau", "dbtCodBancoFornItau"},    {"SpeedButton2", "DBEdit19"},
+    };
+    for (const auto& p : pares) EXPECT_TRUE(mesmaLinha(p[0], p[1])) << p[0] << ' ' << p[1];
+    EXPECT_EQ(static_cast<QLabel*>(j.controle(QStringLiteral("lblDigAgFornItau")))->text(),
+              QStringLiteral("Dígito Agência"));
+    // The DOC page's account type, where its purpose step sends the focus.
+    EXPECT_TRUE(j.controle(QStringLiteral("TabSheet_doc"))
+                    ->isAncestorOf(j.controle(QStringLiteral("TirvelDBRadioGroup1"))));
+    dialogs.answer(widgets::MsgResult::No);
+    j.close();
   });
 }
 
