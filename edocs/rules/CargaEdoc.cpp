@@ -85,11 +85,11 @@ void termoCompromisso(JanelaEdoc& janela, const QVariant& id_documento_termo,
 
 void certificados(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao,
                   const JanelasCarga& janelas) {
-  if (!janelas.certificadoInspecao) {
+  if (!janelas.certificadoSanitario) {
     janela.dialogos().aviso(kIndisponivel);
     return;
   }
-  for (const NFeSelecionada& n : selecao) janelas.certificadoInspecao(n);
+  for (const NFeSelecionada& n : selecao) janelas.certificadoSanitario(n);
 }
 
 bool verificaSelecaoObservacoes(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {

@@ -41,7 +41,7 @@ struct JanelasCarga {
       imprimeDocumentoSemTela;
   // The sanitary-certificate window of one selected NF-e (its exit invoice and company),
   // shown modally.
-  std::function<void(const NFeSelecionada& nfe)> certificadoInspecao;
+  std::function<void(const NFeSelecionada& nfe)> certificadoSanitario;
   // The observation window over the selection, shown modally.
   std::function<void(const QList<NFeSelecionada>& selecao)> observacoes;
 };

@@ -29,7 +29,7 @@
 #include "edocs/hooks/PaginaCTe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
-#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs/windows/U_eDocValidaNumeroNota.h"
@@ -390,8 +390,8 @@ void TF_eDoc::FormCreate() {
     for (const auto& [nome, valor] : parametros) p.append({nome, valor});
     edocs::ImprimeDocumentoSemTela(p, id);
   };
-  janelasCarga.certificadoInspecao = [this](const edocs::NFeSelecionada& n) {
-    edocs::abreCertificadoInspecao(sessao_, n.id_nota_fiscal, this);
+  janelasCarga.certificadoSanitario = [this](const edocs::NFeSelecionada& n) {
+    edocs::abreCertificadoSanitario(sessao_, n.id_nota_fiscal, this);
   };
   janelasCarga.observacoes = [this](const QList<edocs::NFeSelecionada>&) {
     edocs::abrirObservacoesEdoc(*this, this);

@@ -13,7 +13,7 @@
 #include "bank_slips/layouts/Boleto.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
-#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
@@ -312,7 +312,7 @@ void abreCertificado(const QVariant& nota, const std::function<void()>& pronto) 
   n.codigoEmpresa = r.value(0, 1).toInt();
   n.nomeEmpresa = r.value(0, 2).toString();
   n.cidade = r.value(0, 3).toString();
-  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(n);
+  TF_Rel_Nota_Avulsa_Certificado_Sanitario janela(n);
   janela.setTipoDocumento(1);
   pronto();
   janela.exec();
@@ -544,7 +544,7 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_CartaCorrecaoEletronica"),
        QStringLiteral("the correction letters of the NF-e --key (id_nota_fiscal)"), true,
        &abreCartasCorrecao},
-      {QStringLiteral("TF_Rel_Nota_Avulsa_Certificado_Inspecao"),
+      {QStringLiteral("TF_Rel_Nota_Avulsa_Certificado_Sanitario"),
        QStringLiteral("the sanitary certificate / transit guide of the outgoing invoice --key "
                       "(sequencial_nota_saida)"),
        true, &abreCertificado},

@@ -20,7 +20,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "frame/U_Datamodule_Library.h"
-#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "frame/bases/NumEdit.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ModalRunner.h"
@@ -43,14 +43,14 @@ class CertificadoJanela : public ::testing::Test {
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     if (db) DescarregaModulo();
   }
-  TF_Rel_Nota_Avulsa_Certificado_Inspecao& abre(int empresa = 1) {
+  TF_Rel_Nota_Avulsa_Certificado_Sanitario& abre(int empresa = 1) {
     edocs::NotaCertificado n;
     n.sequencialNotaSaida = 770001;
     n.notaSaida = 4521;
     n.codigoEmpresa = empresa;
     n.nomeEmpresa = QStringLiteral("AGRO VALE VERDE LTDA");
     n.cidade = QStringLiteral("ANAPOLIS - GO");
-    janela = std::make_unique<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(n);
+    janela = std::make_unique<TF_Rel_Nota_Avulsa_Certificado_Sanitario>(n);
     janela->Visualizador = [this](const reports::Document& d) { vistos.push_back(d); };
     janela->show();
     return *janela;
@@ -60,7 +60,7 @@ class CertificadoJanela : public ::testing::Test {
 
   std::unique_ptr<TestDatabase> db;
   QStringList erros;
-  std::unique_ptr<TF_Rel_Nota_Avulsa_Certificado_Inspecao> janela;
+  std::unique_ptr<TF_Rel_Nota_Avulsa_Certificado_Sanitario> janela;
   std::vector<reports::Document> vistos;
 };
 
@@ -221,9 +221,9 @@ TEST_F(CertificadoJanela, AbertoPelaNFeDaNotaDeSaida) {
   ASSERT_GT(comSaida, 0);
   edocs::NotaCertificado vista;
   EXPECT_TRUE(widgets::ModalRunner::withNextModal(
-      [&] { edocs::abreCertificadoInspecao(s, comSaida, nullptr); },
+      [&] { edocs::abreCertificadoSanitario(s, comSaida, nullptr); },
       [&](QDialog& d) {
-        vista = static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao&>(d).nota();
+        vista = static_cast<TF_Rel_Nota_Avulsa_Certificado_Sanitario&>(d).nota();
       }));
   EXPECT_EQ(QString::number(vista.sequencialNotaSaida),
             db->scalar(QStringLiteral("SELECT min(sequencial_nota_saida) FROM zorva_mat.nota_saida"
@@ -232,7 +232,7 @@ TEST_F(CertificadoJanela, AbertoPelaNFeDaNotaDeSaida) {
   EXPECT_FALSE(vista.nomeEmpresa.isEmpty());
   EXPECT_TRUE(dialogos.messages().isEmpty());
   // An NF-e of an incoming invoice has no outgoing one.
-  edocs::abreCertificadoInspecao(s, 999999999, nullptr);
+  edocs::abreCertificadoSanitario(s, 999999999, nullptr);
   ASSERT_EQ(dialogos.messages().size(), 1);
   EXPECT_EQ(dialogos.messages()[0].icon, widgets::MsgIcon::Warning);
 }

@@ -280,7 +280,7 @@ TEST_F(PaginaCarga, TheTermOfCommitmentPrintsItsModelForTheLoadsOfTheTickedRows)
 
 TEST_F(PaginaCarga, CertificatesOpenOncePerSelectedNFeAndOnlyForAuthorisedOnes) {
   QList<double> certificados;
-  janela->janelasCarga.certificadoInspecao = [&](const edocs::NFeSelecionada& n) {
+  janela->janelasCarga.certificadoSanitario = [&](const edocs::NFeSelecionada& n) {
     certificados << n.id_nota_fiscal;
   };
   abreRomaneio({501});

@@ -56,7 +56,7 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Banco_Detalhe", QStringLiteral("237"), 0},
       {"TF_Banco_Detalhe", {}, 0},
       {"TF_TipoCodBar", QStringLiteral("1"), 0},
-      {"TF_Rel_Nota_Avulsa_Certificado_Inspecao", QStringLiteral("770001"), 0},
+      {"TF_Rel_Nota_Avulsa_Certificado_Sanitario", QStringLiteral("770001"), 0},
       {"TF_ImprimeDocumento", QStringLiteral("3"), 0},
       {"TF_eDocImpressaoDocumentos", {}, 0},
       {"TF_LayoutNotaFiscal", {}, 0},

@@ -3,7 +3,7 @@
 // "Parâmetros de Impressão do Certificado / Guia": what the clerk types for the sanitary
 // certificate or transit guide of one outgoing invoice. The page is set up for the
 // plant's pre-printed form and filled by the print routine the company configured
-// (config_zorva.imprime_certificado_inspecao / imprime_guia_transito), looked up by
+// (the certificate and transit-guide routine names of config_zorva), looked up by
 // name in RotinasCertificado; an empty or unknown name says the certificate (or
 // guide) could not be printed, and nothing is printed.
 
@@ -29,32 +29,32 @@ class Query;
 class Session;
 }  // namespace data
 
-class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+class TF_Rel_Nota_Avulsa_Certificado_Sanitario;
 
 namespace Ui {
-class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+class TF_Rel_Nota_Avulsa_Certificado_Sanitario;
 }
 
 namespace edocs {
 
 // A print routine: writes the product lines of Q_Relatorio and the form's footer into
 // the window's page, using the counters and helpers below.
-using RotinaCertificado = std::function<void(TF_Rel_Nota_Avulsa_Certificado_Inspecao&)>;
+using RotinaCertificado = std::function<void(TF_Rel_Nota_Avulsa_Certificado_Sanitario&)>;
 // The module's print routines by their configured names.
 const QHash<QString, RotinaCertificado>& RotinasCertificado();
 
 // The window of one NF-e of the document manager (its outgoing invoice found through the
 // NF-e), shown modally; an NF-e without an outgoing invoice gets a warning.
-void abreCertificadoInspecao(data::Session& s, double id_nota_fiscal, QWidget* pai);
+void abreCertificadoSanitario(data::Session& s, double id_nota_fiscal, QWidget* pai);
 
 }  // namespace edocs
 
-class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
+class TF_Rel_Nota_Avulsa_Certificado_Sanitario : public TF_Print_Form {
   Q_OBJECT
  public:
-  TF_Rel_Nota_Avulsa_Certificado_Inspecao(const edocs::NotaCertificado& nota,
+  TF_Rel_Nota_Avulsa_Certificado_Sanitario(const edocs::NotaCertificado& nota,
                                           QWidget* parent = nullptr);
-  ~TF_Rel_Nota_Avulsa_Certificado_Inspecao() override;
+  ~TF_Rel_Nota_Avulsa_Certificado_Sanitario() override;
 
   QGroupBox* rgTipoDocumento = nullptr;  // 0 "Guia Trânsito", 1 "Certificado Sanitário"
   QLineEdit* edSerie = nullptr;
@@ -113,7 +113,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
 
  private:
   void imprime(bool visualiza);
-  std::unique_ptr<Ui::TF_Rel_Nota_Avulsa_Certificado_Inspecao> ui;
+  std::unique_ptr<Ui::TF_Rel_Nota_Avulsa_Certificado_Sanitario> ui;
   edocs::NotaCertificado nota_;
   QButtonGroup* tipos_ = nullptr;
   edocs::GeometriaTexto geometria_;

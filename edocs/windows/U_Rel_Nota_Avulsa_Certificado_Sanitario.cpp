@@ -1,4 +1,4 @@
-#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -26,7 +26,7 @@
 #include "platform/reports/Renderer.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
-#include "ui_U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "ui_U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 
 using edocs::CelulasTexto;
 using edocs::TipoDocumentoCertificado;
@@ -54,7 +54,7 @@ QString texto(const data::DataSet& q, const char* coluna) {
 // plant's footer on the last page.
 edocs::RotinaCertificado rotinaPadrao(
     std::function<CelulasTexto(const edocs::RodapeCertificado&, bool metodoC)> totais) {
-  return [totais](TF_Rel_Nota_Avulsa_Certificado_Inspecao& w) {
+  return [totais](TF_Rel_Nota_Avulsa_Certificado_Sanitario& w) {
     data::Query& q = *w.Q_Relatorio;
     w.LinIni = 10;
     w.Lin = w.LinIni;
@@ -114,22 +114,22 @@ const QHash<QString, edocs::RotinaCertificado>& edocs::RotinasCertificado() {
   return rotinas;
 }
 
-void edocs::abreCertificadoInspecao(data::Session& s, double id_nota_fiscal, QWidget* pai) {
+void edocs::abreCertificadoSanitario(data::Session& s, double id_nota_fiscal, QWidget* pai) {
   const NotaCertificadoLida lida = lerNotaCertificado(s, id_nota_fiscal);
   if (lida.aviso) {
     mostraMensagem(*lida.aviso);
     return;
   }
-  TF_Rel_Nota_Avulsa_Certificado_Inspecao janela(*lida.nota, pai);
+  TF_Rel_Nota_Avulsa_Certificado_Sanitario janela(*lida.nota, pai);
   janela.exec();
 }
 
-TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao(
+TF_Rel_Nota_Avulsa_Certificado_Sanitario::TF_Rel_Nota_Avulsa_Certificado_Sanitario(
     const edocs::NotaCertificado& nota, QWidget* parent)
     : TF_Print_Form(parent),
-      ui(std::make_unique<Ui::TF_Rel_Nota_Avulsa_Certificado_Inspecao>()),
+      ui(std::make_unique<Ui::TF_Rel_Nota_Avulsa_Certificado_Sanitario>()),
       nota_(nota) {
-  setObjectName(QStringLiteral("F_Rel_Nota_Avulsa_Certificado_Inspecao"));
+  setObjectName(QStringLiteral("F_Rel_Nota_Avulsa_Certificado_Sanitario"));
   setWindowTitle(QStringLiteral("Parâmetros de Impressão do Certificado / Guia"));
 
   ui->setupUi(clientArea());
@@ -170,15 +170,15 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   };
 }
 
-TF_Rel_Nota_Avulsa_Certificado_Inspecao::~TF_Rel_Nota_Avulsa_Certificado_Inspecao() = default;
+TF_Rel_Nota_Avulsa_Certificado_Sanitario::~TF_Rel_Nota_Avulsa_Certificado_Sanitario() = default;
 
-int TF_Rel_Nota_Avulsa_Certificado_Inspecao::tipoDocumento() const { return tipos_->checkedId(); }
+int TF_Rel_Nota_Avulsa_Certificado_Sanitario::tipoDocumento() const { return tipos_->checkedId(); }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::setTipoDocumento(int tipo) {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::setTipoDocumento(int tipo) {
   if (QAbstractButton* b = tipos_->button(tipo)) b->setChecked(true);
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::FormShow() {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::FormShow() {
   TF_Print_Form::FormShow();
   Q_Verifica_Imprime_Dados->close();
   Q_Verifica_Imprime_Dados->paramByName(QStringLiteral("CODIGO_EMPRESA"))
@@ -196,15 +196,15 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::FormShow() {
   if (p.informaSif) EdtSif->setText(p.sif);
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::B_VisualizaClick(QObject* Sender) {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::B_VisualizaClick(QObject* Sender) {
   imprime(Sender == static_cast<QObject*>(B_Visualiza));
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::B_ImprimeClick(QObject* Sender) {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::B_ImprimeClick(QObject* Sender) {
   imprime(Sender == static_cast<QObject*>(B_Visualiza));
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::imprime(bool visualiza) {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::imprime(bool visualiza) {
   const int tipo = tipoDocumento();
   if (const auto recusa = edocs::recusaTipoCertificado(tipo)) {
     edocs::mostraMensagem(*recusa);
@@ -252,24 +252,24 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::imprime(bool visualiza) {
   }
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::Imprime(int linha, int coluna, const QString& texto,
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::Imprime(int linha, int coluna, const QString& texto,
                                                       const QString& fonte) {
   if (paginas_.isEmpty()) paginas_.append(CelulasTexto());
   paginas_.last().append({linha, coluna, texto, fonte});
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::NovaPagina() { paginas_.append(CelulasTexto()); }
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::NovaPagina() { paginas_.append(CelulasTexto()); }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotais(const CelulasTexto& celulas) {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::ImprimeTotais(const CelulasTexto& celulas) {
   for (const auto& c : celulas) Imprime(c.linha, c.coluna, c.texto, c.fonte);
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaDiversos() {
+void TF_Rel_Nota_Avulsa_Certificado_Sanitario::VerificaDiversos() {
   edocs::VerificaDiversos(diversos, texto(*Q_Relatorio, "CONSIGNATARIO"),
                           texto(*Q_Relatorio, "DESTINO"));
 }
 
-int TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaProdutoComestivelNaoComestivel() {
+int TF_Rel_Nota_Avulsa_Certificado_Sanitario::VerificaProdutoComestivelNaoComestivel() {
   const std::optional<int> comestivel =
       edocs::produtoComestivelCertificado(*DataModule_Library->Database1, nota_.notaSaida);
   if (!comestivel) {
@@ -279,11 +279,11 @@ int TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaProdutoComestivelNaoComesti
   return *comestivel;
 }
 
-bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::metodoC() const {
+bool TF_Rel_Nota_Avulsa_Certificado_Sanitario::metodoC() const {
   return edocs::faturamentoMetodoC(*DataModule_Library->Database1);
 }
 
-edocs::RodapeCertificado TF_Rel_Nota_Avulsa_Certificado_Inspecao::rodape() const {
+edocs::RodapeCertificado TF_Rel_Nota_Avulsa_Certificado_Sanitario::rodape() const {
   edocs::RodapeCertificado r;
   for (const char* c : {"NOTAS", "PONTO_EMBARQUE", "REMETENTE", "EMBARCADOR",
                         "ESTABELECIMENTO_ORIGEM", "DESTINO", "CIDADE"})
