@@ -14,6 +14,7 @@
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
+#include "integrations/rules/caixas/TransferenciaCaixas.h"
 #include "invoice_items/windows/RecalculoTributosItens.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItemDevolucao.h"
@@ -52,6 +53,7 @@ void load() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
+  edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.

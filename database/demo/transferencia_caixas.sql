@@ -2,7 +2,8 @@
 -- inspection numbers, for the box transfer of the NF-e cancellation dialog. Order 503's
 -- authorised NF-e 95003 can be cancelled for a new invoicing to order 504, which gets an
 -- item of the same product to receive its boxes; the master database (database/master)
--- holds order 9601 for moves over the link.
+-- holds order 9601 for moves over the link and order 9602, a destination of the
+-- dialog on the master.
 
 UPDATE zorva_ven.item_pedido_lote l
    SET numero_caixa = 100000 + l.id_item_pedido_lote,

@@ -54,12 +54,22 @@ bool recepcaoFisicaEncerrada(data::Session& s, qlonglong id_recepcao, int codigo
   return r.value(0, 0).toLongLong() > 0;
 }
 
-LeituraPedidoDestino lerPedidoDestino(data::Session& s, qlonglong pedido, int codigo_empresa) {
+namespace {
+LeituraPedidoOutraBase& leituraOutraBase() {
+  static LeituraPedidoOutraBase f;
+  return f;
+}
+}  // namespace
+
+void instalaLeituraPedidoOutraBase(LeituraPedidoOutraBase leitura) {
+  leituraOutraBase() = std::move(leitura);
+}
+
+QString sqlLeituraPedidoDestino() {
   // The order must be approved, the company's and on a load. Its product group rule:
   // an item whose product is a group's product or its substitute. Its composition rule:
   // the first item's product (by item) is built on the load or is a virtual composition.
-  const data::Result r = s.exec(
-      QStringLiteral(
+  return QStringLiteral(
           "SELECT count(*) AS pedidos, max(coalesce(r.expedido, 0)) AS expedido,"
           "       max((SELECT count(*) FROM zorva_ven.item_pedido_lote l"
           "              JOIN zorva_ven.item_pedido i ON i.sequencial_item_pedido = "
@@ -85,16 +95,31 @@ LeituraPedidoDestino lerPedidoDestino(data::Session& s, qlonglong pedido, int co
           "                 ORDER BY i.sequencial_item_pedido LIMIT 1)) AS composicao"
           "  FROM zorva_ven.pedido p"
           "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
-          " WHERE p.sequencial_pedido = $1 AND p.situacao = 'A' AND p.codigo_empresa = $2"),
-      {{pedido, data::FieldType::Float}, {codigo_empresa}});
+          " WHERE p.sequencial_pedido = $1 AND p.situacao = 'A' AND p.codigo_empresa = $2");
+}
+
+LeituraPedidoDestino leituraPedidoDestino(const QVariantList& linha) {
   LeituraPedidoDestino l;
-  if (r.rowCount() == 0) return l;
-  l.pedidos = r.value(0, 0).toInt();
-  l.expedido = r.value(0, 1).toInt();
-  l.lotesOutrosPedidos = r.value(0, 2).toInt();
-  l.lotesPedido = r.value(0, 3).toInt();
-  l.grupoProduto = r.value(0, 4).toBool();
-  l.composicao = r.value(0, 5).toBool();
+  if (linha.size() < 6) return l;
+  l.pedidos = linha[0].toInt();
+  l.expedido = linha[1].toInt();
+  l.lotesOutrosPedidos = linha[2].toInt();
+  l.lotesPedido = linha[3].toInt();
+  l.grupoProduto = linha[4].toBool();
+  l.composicao = linha[5].toBool();
+  return l;
+}
+
+LeituraPedidoDestino lerPedidoDestino(data::Session& s, qlonglong pedido, int codigo_empresa) {
+  const data::Result r = s.exec(sqlLeituraPedidoDestino(),
+                                {{pedido, data::FieldType::Float}, {codigo_empresa}});
+  LeituraPedidoDestino l;
+  if (r.rowCount() > 0) {
+    QVariantList linha;
+    for (int c = 0; c < 6; ++c) linha << r.value(0, c);
+    l = leituraPedidoDestino(linha);
+  }
+  if (l.pedidos == 0 && leituraOutraBase()) return leituraOutraBase()(s, pedido, codigo_empresa);
   return l;
 }
 

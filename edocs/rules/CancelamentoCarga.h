@@ -67,7 +67,17 @@ struct LeituraPedidoDestino {
   bool grupoProduto = false;   // an item's product belongs to a product group
   bool composicao = false;     // the first item's product ships as a composition
 };
+// Read in this database first; an order that is not here is read where the installed
+// reader of other databases finds it (the sales orders kept on the master database).
 LeituraPedidoDestino lerPedidoDestino(data::Session& s, qlonglong pedido, int codigo_empresa);
+// The reading's statement ($1 the order, $2 the company) and its row, for a reader that
+// runs it on another database.
+QString sqlLeituraPedidoDestino();
+LeituraPedidoDestino leituraPedidoDestino(const QVariantList& linha);
+// Installed by the module when the orders may live on another database; empty for none.
+using LeituraPedidoOutraBase =
+    std::function<LeituraPedidoDestino(data::Session& s, qlonglong pedido, int codigo_empresa)>;
+void instalaLeituraPedidoOutraBase(LeituraPedidoOutraBase leitura);
 
 // The destination typed for one document: empty when it may be used, else the warning.
 // The origin order cannot be its own destination; a destination other than the origin

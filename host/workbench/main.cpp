@@ -25,6 +25,7 @@
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
+#include "integrations/rules/caixas/TransferenciaCaixas.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
@@ -46,6 +47,7 @@ void carregaModulo() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
+  edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   cte::InstalaPaginaCTe();
   frame::Load();
 }

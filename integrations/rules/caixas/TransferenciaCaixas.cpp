@@ -464,4 +464,18 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
   return res;
 }
 
+edocs::LeituraPedidoDestino lerPedidoDestinoMaster(data::Session& s, qlonglong pedido,
+                                                   int codigo_empresa) {
+  if (!linkConfigurado(s)) return {};
+  const data::Result r =
+      s.exec(sobreLink(edocs::sqlLeituraPedidoDestino(), {Param::Numero, Param::Numero},
+                       QStringLiteral("pedidos numeric, expedido numeric, lotes_outros numeric,"
+                                      " lotes_pedido numeric, grupo boolean, composicao boolean")),
+             {{pedido, data::FieldType::Float}, {codigo_empresa}});
+  if (r.rowCount() == 0) return {};
+  QVariantList linha;
+  for (int c = 0; c < 6; ++c) linha << r.value(0, c);
+  return edocs::leituraPedidoDestino(linha);
+}
+
 }  // namespace caixas

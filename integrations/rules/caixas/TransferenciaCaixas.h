@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "edocs/rules/CancelamentoCarga.h"
 #include "integrations/rules/caixas/LinkMaster.h"
 
 namespace data {
@@ -106,5 +107,11 @@ bool ExcluirControleEtiqueta(data::Session& s, const QVariant& numero_caixa, dou
                              double destino);
 
 QString mensagemRecusaProdutos();
+
+// The NF-e cancellation dialog's reading of a destination order, on the master
+// database: the reader the module installs for orders that are not local (an empty
+// reading when the link is not configured).
+edocs::LeituraPedidoDestino lerPedidoDestinoMaster(data::Session& s, qlonglong pedido,
+                                                   int codigo_empresa);
 
 }  // namespace caixas
