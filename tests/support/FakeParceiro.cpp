@@ -76,6 +76,7 @@ void simularProvedorViagem(FakeManager& f) {
                   std::to_string(n) + "\",\"token_type\":\"bearer\"}");
     if (terminaCom(caminho, "/release"))
       return r.metodo == "GET" ? json("{\"status\":\"DONE\"}") : json("{}", 202);
+    if (terminaCom(caminho, "/revert")) return json("{\"status\":\"REVERTED\"}");
     return json("{\"success\":\"true\",\"data\":\"" + std::to_string(n) + "\"}");
   });
 }
