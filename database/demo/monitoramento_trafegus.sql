@@ -56,11 +56,21 @@ SELECT 7100 + k, 77100 + k, 2, c.codigo_cliente, date :'notas_hoje' - 1, date :'
   JOIN LATERAL (SELECT codigo_cliente FROM zorva_fin.cliente ORDER BY codigo_cliente
                  OFFSET k - 1 LIMIT 1) c ON true;
 
+-- Their NF-e, authorised, with keys carrying their check digit.
 INSERT INTO zorva_nfe.nota_fiscal
-  (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie, numero_documento, situacao,
-   emitente, origem, data_emissao, valor_total)
-SELECT 97100 + k, 2, 1, '1', 'NFE', 9100 + k, 'A', 0, 'VE', date :'notas_hoje', 800 * k + 0.5
-  FROM generate_series(1, 2) k;
+  (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie, numero_documento,
+   chave_acesso, situacao, emitente, forma_emissao, origem, cnpj_emitente, nome_emitente,
+   data_emissao, valor_total, data_criacao)
+SELECT 97100 + k, 2, 1, '1', 'NFE', 9100 + k, x.chave || pg_temp.dv11(x.chave, 9), 'A', 0, 1,
+       'VE', e.cgc, e.razao_social, date :'notas_hoje', 800 * k + 0.5,
+       date :'notas_hoje' + time '07:30'
+  FROM generate_series(1, 2) k
+  JOIN zorva_fis.empresa e ON e.codigo_empresa = 2
+  JOIN zorva_mat.estado es ON es.uf = e.uf
+  CROSS JOIN LATERAL (
+    SELECT lpad(es.codigo_orgao_sefaz::text, 2, '0') || to_char(date :'notas_hoje', 'YYMM')
+           || e.cgc || '55' || '001' || lpad((9100 + k)::text, 9, '0') || '1'
+           || lpad((91000 + k)::text, 8, '0') AS chave) x;
 INSERT INTO zorva_mat.nota_saida
   (sequencial_nota_saida, codigo_empresa, nota_saida, serie, data_emissao, situacao,
    codigo_cliente, id_nota_fiscal, sequencial_pedido, sequencial_pedido_faturado,
