@@ -120,8 +120,10 @@ zorva_fake_parceiro_start() {
     sleep 0.1
   done
   case "$porta" in '' | *[!0-9]*) echo "the fake trip provider did not start" >&2; return 1 ;; esac
-  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v url="http://127.0.0.1:$porta/pathfind" >/dev/null <<'SQL'
-UPDATE zorva_mat.integracao_api SET url = :'url' WHERE id_integracao_api = 10;
+  # The demo's providers (Pathfind, Trafegus) are registered at port 9 of this machine.
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v base="http://127.0.0.1:$porta" >/dev/null <<'SQL'
+UPDATE zorva_mat.integracao_api SET url = :'base' || substr(url, length('http://127.0.0.1:9') + 1)
+ WHERE url LIKE 'http://127.0.0.1:9/%';
 SQL
   echo "fake trip provider on 127.0.0.1:$porta" >&2
 }

@@ -600,7 +600,8 @@ const std::vector<Janela>& Janelas() {
        true, &abreDesignerLayout},
       {QStringLiteral("TF_IntegracaoMonitoramentoViagens"),
        QStringLiteral("the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
-                      "default 7001, Pathfind at the demo's fake provider), shown"),
+                      "default 7001, Pathfind at the demo's fake provider; 7101 of company 2, Trafegus at "
+                      "the same), shown"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const double romaneio = chave.isNull() ? 7001 : chave.toDouble();

@@ -11,6 +11,8 @@
 
 #include "edocs/rules/ContextoEdoc.h"
 #include "frame/U_Datamodule_Library.h"
+#include "integrations/rules/pathfind/MembrosPathfind.h"
+#include "integrations/rules/trafegus/MembrosTrafegus.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/widgets/DataSource.h"
@@ -75,6 +77,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     return true;
   });
   operacoes_ = std::make_unique<OperacoesViagem>(*cliente_);
+  integracoes::pathfind::InstalaMembros(*operacoes_);
+  integracoes::trafegus::InstalaMembros(*operacoes_);
 
   Q_Parametros = new data::Query(sessao_, this);
   Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));

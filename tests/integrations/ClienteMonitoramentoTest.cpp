@@ -213,7 +213,7 @@ TEST_F(Cliente, LogRowsOfTheWindow) {
             QStringLiteral("BuscarVeiculo Placa: ABC1D23 CONSULTA|Integração Pendente (Cliente)|1;"
                            "INCLUSÃO|Integração Concluida|0"));
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT ponteiro_integracao FROM zorva_mat.integracao_recurso"
-                                      " WHERE nome_recurso = 'BuscarVeiculo'")),
+                                      " WHERE nome_recurso = 'BuscarVeiculo' AND id_integracao_api = 50")),
             QStringLiteral("10/03/2026 14:00:00"));
 }
 

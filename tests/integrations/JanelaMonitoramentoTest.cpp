@@ -47,8 +47,8 @@ TEST_F(Janela, LinesGoToTheManagerWhileItIsVisible) {
   EXPECT_EQ(janela->Q_Romaneio->recordCount(), 2);
   EXPECT_EQ(janela->estado().vIdApi, 50);
   janela->btn_EnviaClick();
-  // No member of the send is installed in this build of the window: after the login the
-  // operation stops with its message and a failure row.
+  // The API has no resource for the load confirmation: after the login the operation
+  // stops with its message and a failure row.
   ASSERT_GE(gerente.linhas.size(), 2);
   EXPECT_EQ(gerente.linhas.first(), QStringLiteral("Integração Monitoramento de Viagens.."));
   EXPECT_TRUE(janela->memoRetorno->toPlainText().isEmpty());

@@ -12,8 +12,11 @@ namespace fake {
 // Answers as a provider that accepts everything: a login (POST to a path ending in
 // "/auth/login", or a password grant "/token") answers a new token ({"token": …} and
 // {"access_token": …}); a release request answers 202; a release look-up answers
-// {"status":"DONE"}; anything else {"success":"true","data":"<n>"} with n the number of
-// the request.
+// {"status":"DONE"}; a release reversal {"status":"REVERTED"}; under "/trafegus/" the
+// look-ups of vehicles, drivers, helpers and carriers find what was registered before
+// (else 404), registrations answer their code, a trip its "cod_viagem" and a status
+// change 201; anything else {"success":"true","data":"<n>"} with n the number of the
+// request.
 void simularProvedorViagem(FakeManager& f);
 
 // A JSON answer of the given status.

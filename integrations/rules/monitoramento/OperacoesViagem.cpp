@@ -195,6 +195,7 @@ bool OperacoesViagem::chama(const QString& membro, const QString& recurso, doubl
     throw std::runtime_error(
         (QStringLiteral("Operação ") + membro + QStringLiteral(" não disponível nesta versão"))
             .toStdString());
+  recursoChamado_ = recurso;
   return it.value()(AIdAPI, recurso);
 }
 
@@ -316,6 +317,7 @@ bool OperacoesViagem::executaBotao(
   e.vJsonEnvio.clear();
   e.vJsonRetorno.clear();
   e.vIdentificador.clear();
+  recursoChamado_.clear();
   QString resultado;
   try {
     (this->*operacao)(parametros_.layout_integracao, resultado, e.vIdApi);
@@ -326,7 +328,12 @@ bool OperacoesViagem::executaBotao(
     e.vJsonRetorno = QStringLiteral("Erro desconhecido");
   }
   cliente_.exibirLog(e.vJsonRetorno, CorLog::Preto);
-  const QString recurso = recursoDoMembro ? e.vRecurso : cliente_.ultimoRecurso();
+  QString recurso = recursoDoMembro ? e.vRecurso : cliente_.ultimoRecurso();
+  // A member's word that names no resource of the registry ("efetivarviagem") would
+  // lose the row: it is filed under the resource the member was called with.
+  if (recursoDoMembro && !recursoChamado_.isEmpty() &&
+      !LeParametrosIntegracao(cliente_.sessao(), e.vIdApi, recurso).encontrado)
+    recurso = recursoChamado_;
   cliente_.GravaLogIntegracao(recurso, 0, e.vIdentificador, e.vJsonRetorno, e.vJsonEnvio,
                               ComoNumero(e.vSequencialRomaneio), e.vStatusCode, e.vIdApi);
   return true;

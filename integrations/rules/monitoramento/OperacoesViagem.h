@@ -97,6 +97,7 @@ class OperacoesViagem {
   ParametrosEmpresa parametros_;
   QMap<QString, Membro> membros_;
   QString statusLido_;
+  QString recursoChamado_;  // the resource the dispatcher last called a member with
   bool emOperacao_ = false;
 };
 
