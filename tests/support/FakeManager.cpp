@@ -95,7 +95,7 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
   });
   // The body is read by the handler itself: the library refuses a form body of more than
   // 8 KB (a batch of a few NF-e) with 413 when it reads the form for us.
-  servidor_->Post(".*", [tratar](const httplib::Request& req, httplib::Response& res,
+  const auto comCorpo = [tratar](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& leitor) {
     std::string corpo;
     leitor([&corpo](const char* dados, size_t n) {
@@ -103,7 +103,12 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
       return true;
     });
     tratar(req, corpo, res);
-  });
+  };
+  servidor_->Post(".*", comCorpo);
+  // The REST partners also update, patch and delete, with a body.
+  servidor_->Put(".*", comCorpo);
+  servidor_->Patch(".*", comCorpo);
+  servidor_->Delete(".*", comCorpo);
   servidor_->set_keep_alive_timeout(2);
   servidor_->set_tcp_nodelay(true);
   porta_ = servidor_->bind_to_any_port("127.0.0.1");
