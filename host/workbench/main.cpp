@@ -20,10 +20,12 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
+#include "integrations/hooks/ReclassificacaoWebhook.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
 #include "invoices/windows/U_NotasEntrada.h"
@@ -46,6 +48,7 @@ void carregaModulo() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
+  InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
   frame::Load();
 }
