@@ -268,3 +268,77 @@ TEST_F(Webhook, ReclassificationRefused) {
             "Produto 2002 bloqueado");
   EXPECT_EQ(log().size(), 2);
 }
+
+// ---- Undoing the demo load's invoicing -----------------------------------------------
+
+#include "edocs/hooks/Reclassificacao.h"
+#include "edocs/rules/DesfazerFaturamento.h"
+#include "integrations/hooks/ReclassificacaoWebhook.h"
+#include "tests/edocs/CenarioEdoc.h"
+
+namespace {
+// The demo's load 501: order 501 with its NF-e in typing, shipped as boxes of product 101
+// for goods booked as product 102; the demo's webhook pointed at a fake.
+struct DesfazCarga : teste::CenarioEdoc {
+  fake::FakeManager webhook;
+  DesfazCarga() {
+    sessao.drop();
+    sessao.setParams({QStringLiteral("SERVER NAME=") + db.name(), QStringLiteral("USER NAME="),
+                      QStringLiteral("PASSWORD=")});
+    sessao.adopt(db.conn());
+    db.exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET url = '%1' WHERE id_integracao_api = 20")
+                .arg(QString::fromStdString(webhook.endereco("/webhook"))));
+    janela.selecao = notas(QStringLiteral("id_nota_fiscal = 95001"), 1);
+    InstalaReclassificacao(&PostaReclassificacaoCarga);
+  }
+  ~DesfazCarga() { InstalaReclassificacao({}); }
+  QList<edocs::LinhaRomaneio> linhas() const {
+    edocs::LinhaRomaneio l;
+    l.sel = true;
+    l.id_nota_fiscal = 95001;
+    l.sequencial_romaneio = 501;
+    l.sequencial_pedido = 501;
+    l.sequencial_nota_saida = 95101;
+    l.reentrega = QStringLiteral("Não");
+    return {l};
+  }
+  QString faturamento() {
+    return db.scalar("SELECT coalesce(data_faturamento::text, '-') FROM zorva_ven.pedido"
+                     " WHERE sequencial_pedido = 501");
+  }
+};
+}  // namespace
+
+TEST(DesfazerFaturamentoCarga, PostsTheReclassificationOnceUndone) {
+  REQUIRE_DATABASE();
+  DesfazCarga c;
+  ASSERT_EQ(c.janela.selecao.size(), 1);
+  const QString antes = c.faturamento();
+  ASSERT_NE(antes, "-");
+
+  // A refusal of the webhook rolls the undo back.
+  c.webhook.quando("POST", "/", fake::json("{\"status\":\"ERRO\",\"message\":\"Estoque fechado\"}"));
+  edocs::desfazerFaturamento(c.janela, c.linhas(), ReclassificacaoInstalada(c.sessao));
+  EXPECT_EQ(c.janela.erros, QStringList{"Estoque fechado"});
+  EXPECT_EQ(c.faturamento(), antes);
+
+  c.webhook.limpar();
+  c.webhook.responder(&fake::atenderWebhook);
+  edocs::desfazerFaturamento(c.janela, c.linhas(), ReclassificacaoInstalada(c.sessao));
+  EXPECT_EQ(c.janela.informacoes, QStringList{"Processamento Concluído!"});
+  EXPECT_EQ(c.faturamento(), "-");
+  ASSERT_EQ(c.webhook.requisicoes().size(), 1u);
+  const fake::Requisicao q = c.webhook.requisicoes()[0];
+  EXPECT_EQ(q.alvo, "/webhook/produtos/reclassificacao");
+  EXPECT_EQ(q.corpo,
+            "{\"documento\":\"Reclassificacao\",\"operacao\":\"delete\",\"id_integracao\":501,"
+            "\"dados\":{\"codigo_empresa\":1,\"data\":\"2026-03-07 00:00:00\",\"documento\":\"ROM501\","
+            "\"itens\":[{\"codigo_produto_origem\":\"000101\",\"codigo_almoxarifado_origem\":11,"
+            "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"000102\","
+            "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \",\"quantidade\":4,"
+            "\"peso\":90}]}}");
+  EXPECT_EQ(c.db.scalar("SELECT string_agg(identificador || ':' || situacao, ',' ORDER BY id_integracao_log)"
+                        " FROM zorva_mat.integracao_log"),
+            QStringLiteral("EXCLUSÃO:Integração Concluida,EXCLUSÃO:Integração Pendente (Cliente),"
+                           "EXCLUSÃO:Integração Concluida"));
+}
