@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
+#include "integrations/hooks/ReclassificacaoWebhook.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "integrations/rules/caixas/TransferenciaCaixas.h"
 #include "invoice_items/windows/RecalculoTributosItens.h"
@@ -54,6 +56,7 @@ void load() {
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
+  InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.

@@ -120,12 +120,17 @@ zorva_fake_parceiro_start() {
     sleep 0.1
   done
   case "$porta" in '' | *[!0-9]*) echo "the fake trip provider did not start" >&2; return 1 ;; esac
-  # The demo's providers (Pathfind, Trafegus) are registered at port 9 of this machine.
-  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v base="http://127.0.0.1:$porta" >/dev/null <<'SQL'
+  # The demo's providers (Pathfind, Trafegus) are registered at port 9 of this machine;
+  # the webhook and the checkout have no address until the fake partner is up.
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v base="http://127.0.0.1:$porta" \
+    -v webhook="http://127.0.0.1:$porta/webhook" -v checkout="http://127.0.0.1:$porta/checkout" \
+    >/dev/null <<'SQL'
 UPDATE zorva_mat.integracao_api SET url = :'base' || substr(url, length('http://127.0.0.1:9') + 1)
  WHERE url LIKE 'http://127.0.0.1:9/%';
+UPDATE zorva_mat.integracao_api SET url = :'webhook' WHERE id_integracao_api = 20;
+UPDATE zorva_mat.integracao_api SET url = :'checkout' WHERE id_integracao_api = 21;
 SQL
-  echo "fake trip provider on 127.0.0.1:$porta" >&2
+  echo "fake partners (trip provider, webhook, checkout) on 127.0.0.1:$porta" >&2
 }
 
 # zorva_load_master DB: the demo's master database (DB_master: the demo data and

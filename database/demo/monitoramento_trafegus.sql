@@ -6,26 +6,28 @@
 -- first loaded with its authorised CT-e, waiting to be sent.
 
 INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url, usuario, senha, dominio) VALUES
-  (20, 'TRAFEGUS', 'http://127.0.0.1:9/trafegus', 'zorva-demo', 'trafegus-demo-senha', NULL);
+  (40, 'TRAFEGUS', 'http://127.0.0.1:9/trafegus', 'zorva-demo', 'trafegus-demo-senha', NULL);
 INSERT INTO zorva_mat.integracao_recurso
   (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES
-  (20, 20, 'Authenticate', ''),
-  (21, 20, 'BuscarVeiculo', '/veiculo/'),
-  (22, 20, 'EnviarVeiculo', '/veiculo'),
-  (23, 20, 'BuscarMotorista', '/motorista/'),
-  (24, 20, 'EnviarMotorista', '/motorista'),
-  (25, 20, 'BuscarAjudante', '/ajudante/'),
-  (26, 20, 'EnviarAjudante', '/ajudante'),
-  (27, 20, 'BuscarTransportador', '/transportador/'),
-  (28, 20, 'EnviarTransportador', '/transportador'),
-  (29, 20, 'InserirViagem', '/viagem'),
-  (30, 20, 'AtualizarViagem', '/viagem/:id_viagem/status'),
-  (31, 20, 'cancelarViagem', '/viagem/:id_viagem/status');
-SELECT setval('zorva_mat.seq_integracao_api', 20), setval('zorva_mat.seq_integracao_recurso', 31);
+  (60, 40, 'Authenticate', ''),
+  (61, 40, 'BuscarVeiculo', '/veiculo/'),
+  (62, 40, 'EnviarVeiculo', '/veiculo'),
+  (63, 40, 'BuscarMotorista', '/motorista/'),
+  (64, 40, 'EnviarMotorista', '/motorista'),
+  (65, 40, 'BuscarAjudante', '/ajudante/'),
+  (66, 40, 'EnviarAjudante', '/ajudante'),
+  (67, 40, 'BuscarTransportador', '/transportador/'),
+  (68, 40, 'EnviarTransportador', '/transportador'),
+  (69, 40, 'InserirViagem', '/viagem'),
+  (70, 40, 'AtualizarViagem', '/viagem/:id_viagem/status'),
+  (71, 40, 'cancelarViagem', '/viagem/:id_viagem/status');
+SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api) FROM zorva_mat.integracao_api)),
+       setval('zorva_mat.seq_integracao_recurso',
+              (SELECT max(id_integracao_recurso) FROM zorva_mat.integracao_recurso));
 INSERT INTO zorva_mat.integracao_configuracao (nome, valor) VALUES ('trafegus_aplicacao', '417')
   ON CONFLICT (nome) DO UPDATE SET valor = excluded.valor;
 
-UPDATE zorva_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 20,
+UPDATE zorva_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 40,
        codigo_pgr_padrao = 12
  WHERE codigo_empresa = 2;
 

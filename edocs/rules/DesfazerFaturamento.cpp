@@ -116,15 +116,16 @@ void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
     if (!l.sel) continue;
     try {
       // The row's undo, its webhook and its retained ICMS-ST restoration stand or fall
-      // together.
+      // together. The partner is told only once the undo has been done here, so that a
+      // refused undo tells it nothing; a refused post rolls the undo back.
       data::Transaction tx(s);
-      if (reclassificacao) reclassificacao(l.sequencial_romaneio);
       s.exec(QStringLiteral("SELECT pkg_nota_saida.desfazer_faturamento($1, $2)"),
              {numero(l.sequencial_romaneio), numero(l.sequencial_pedido)});
       if (l.reentrega != QLatin1String("Sim")) {
         restaurarUnidadesICMSSTRetido(s, l.sequencial_nota_saida);
         excluirControleICMSSTRetido(s, l.sequencial_nota_saida);
       }
+      if (reclassificacao) reclassificacao(l.sequencial_romaneio);
       tx.commit();
     } catch (const std::exception& e) {
       janela.habilitaBotoes(true, true);

@@ -43,8 +43,8 @@ void restaurarUnidadesICMSSTRetido(data::Session& s, qlonglong sequencial_nota_s
 void excluirControleICMSSTRetido(data::Session& s, qlonglong sequencial_nota_saida);
 
 // The button "Desfazer Faturamento" over the rows of the load page. `reclassificacao`
-// (when set) sends the reclassification webhook of a load with operation "D"; a throw
-// rolls that row back.
+// (when set) sends the reclassification webhook of a load with operation "D" once the
+// row's undo has run, before it is committed; a throw rolls that row back.
 void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
                          const std::function<void(qlonglong)>& reclassificacao = {});
 

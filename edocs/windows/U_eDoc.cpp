@@ -11,6 +11,7 @@
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/MonitoramentoViagem.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/CancelamentoNFe.h"
@@ -1343,7 +1344,9 @@ void TF_eDoc::btnComprovanteClick() {
 }
 
 // "Desfazer Faturamento": the ticked rows of the load page.
-void TF_eDoc::btnDesfazerClick() { edocs::desfazerFaturamento(*this, linhasRomaneio()); }
+void TF_eDoc::btnDesfazerClick() {
+  edocs::desfazerFaturamento(*this, linhasRomaneio(), ReclassificacaoInstalada(sessao()));
+}
 
 QList<edocs::LinhaRomaneio> TF_eDoc::linhasRomaneio() {
   QList<edocs::LinhaRomaneio> linhas;

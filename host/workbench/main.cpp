@@ -20,10 +20,12 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
+#include "integrations/hooks/ReclassificacaoWebhook.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "integrations/rules/caixas/TransferenciaCaixas.h"
 #include "invoice_items/windows/U_NotasEntradaDetalheItem.h"
@@ -48,6 +50,7 @@ void carregaModulo() {
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
+  InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
   frame::Load();
 }

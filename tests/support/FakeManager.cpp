@@ -105,8 +105,10 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
     tratar(req, corpo, res);
   };
   servidor_->Post(".*", comCorpo);
-  // The REST partners also change (PUT) what they registered.
+  // The REST partners also update, patch and delete, with a body.
   servidor_->Put(".*", comCorpo);
+  servidor_->Patch(".*", comCorpo);
+  servidor_->Delete(".*", comCorpo);
   servidor_->set_keep_alive_timeout(2);
   servidor_->set_tcp_nodelay(true);
   porta_ = servidor_->bind_to_any_port("127.0.0.1");

@@ -1,6 +1,8 @@
 #include "tests/support/FakeParceiro.h"
 
 #include <atomic>
+#include <cctype>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,7 +24,6 @@ bool terminaCom(const std::string& s, const std::string& fim) {
 }  // namespace
 
 namespace {
-
 // Trafegus: the look-ups find what was registered before, registrations answer their
 // code, a trip its code, a status change 201.
 struct Trafegus {
@@ -61,23 +62,101 @@ bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int 
   return false;
 }
 
+Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
+               const std::shared_ptr<Trafegus>& t, const Requisicao& r) {
+  const int n = ++*contador;
+  const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
+  Resposta resposta;
+  if (trafegus(*t, r, caminho, n, resposta)) return resposta;
+  if (r.metodo == "POST" && (terminaCom(caminho, "/auth/login") || terminaCom(caminho, "/token")))
+    return json("{\"token\":\"tok-" + std::to_string(n) + "\",\"access_token\":\"tok-" +
+                std::to_string(n) + "\",\"token_type\":\"bearer\"}");
+  if (terminaCom(caminho, "/release"))
+    return r.metodo == "GET" ? json("{\"status\":\"DONE\"}") : json("{}", 202);
+  if (terminaCom(caminho, "/revert")) return json("{\"status\":\"REVERTED\"}");
+  return json("{\"success\":\"true\",\"data\":\"" + std::to_string(n) + "\"}");
+}
+
+// The number of a JSON member written as a number or a text of digits ("" when absent).
+std::string membro(const std::string& corpo, const std::string& chave) {
+  const std::string k = "\"" + chave + "\":";
+  const auto i = corpo.find(k);
+  if (i == std::string::npos) return {};
+  std::size_t j = i + k.size();
+  while (j < corpo.size() && (corpo[j] == ' ' || corpo[j] == '"')) ++j;
+  std::size_t fim = j;
+  while (fim < corpo.size() && std::isdigit(static_cast<unsigned char>(corpo[fim]))) ++fim;
+  return corpo.substr(j, fim - j);
+}
+
+std::string link(const std::string& id, const std::string& preco) {
+  return "{\"id\":\"" + id + "\",\"shortUrl\":\"https://checkout.exemplo/" + id +
+         "\",\"price\":" + (preco.empty() ? "0" : preco) +
+         ",\"expirationDate\":\"2099-12-31T23:59:59Z\"}";
+}
 }  // namespace
 
 void simularProvedorViagem(FakeManager& f) {
   auto contador = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
+  f.responder([contador, t](const Requisicao& r) { return viagem(contador, t, r); });
+}
+
+Resposta atenderCheckout(const Requisicao& r) {
+  static std::atomic<int> links{0};
+  static std::mutex mutex;
+  static std::map<std::string, std::string> precos;
+  if (!r.temCabecalho("Authorization")) return json("{\"message\":\"unauthorized\"}", 401);
+  const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
+  if (r.metodo == "POST" && terminaCom(caminho, "/token"))
+    return json("{\"access_token\":\"tok-" + std::to_string(++links) +
+                "\",\"token_type\":\"bearer\",\"expires_in\":3600}");
+  if (terminaCom(caminho, "/capture")) return json("{\"status\":2}");
+  if (terminaCom(caminho, "/void")) return json("{\"status\":5}");
+  const auto l = caminho.find("/links");
+  if (l != std::string::npos) {
+    std::string resto = caminho.substr(l + 6);
+    if (r.metodo == "POST" && resto.empty()) {
+      const std::string id = "L" + std::to_string(++links);
+      std::lock_guard<std::mutex> g(mutex);
+      precos[id] = membro(r.corpo, "price");
+      return json(link(id, precos[id]), 201);
+    }
+    if (!resto.empty() && resto[0] == '/') resto.erase(0, 1);
+    const bool pagamentos = terminaCom(resto, "/payments");
+    const std::string id = pagamentos ? resto.substr(0, resto.size() - 9) : resto;
+    std::lock_guard<std::mutex> g(mutex);
+    if (r.metodo == "PUT") precos[id] = membro(r.corpo, "price");
+    if (r.metodo == "DELETE") return json("", 204);
+    const std::string preco = precos.count(id) ? precos[id] : "10000";
+    if (pagamentos)
+      return json("{\"orders\":[{\"orderNumber\":\"O-" + id +
+                  "\",\"payment\":{\"createdDate\":\"2026-03-10T10:00:00\",\"status\":\"Paid\","
+                  "\"price\":" + (preco.empty() ? "0" : preco) + "}}]}");
+    return json(link(id, preco));
+  }
+  if (caminho.find("/orders/") != std::string::npos)
+    return json("{\"cart\":{\"items\":[{\"unitPrice\":10000}]},\"payment\":{\"createdDate\":"
+                "\"2026-03-10T09:00:00\",\"finishedDate\":\"2026-03-10T10:00:00\",\"status\":"
+                "\"Authorized\",\"authorizationCode\":\"A1\",\"brand\":\"Visa\"}}");
+  return json("{\"message\":\"not found\"}", 404);
+}
+
+void simularCheckout(FakeManager& f) { f.responder(&atenderCheckout); }
+
+Resposta atenderWebhook(const Requisicao& r) {
+  if (r.cabecalho("Authorization").rfind("Basic ", 0) != 0)
+    return json("{\"status\":\"ERRO\",\"message\":\"unauthorized\"}", 401);
+  return json("{\"status\":\"OK\",\"message\":\"Reclassificação recebida\"}");
+}
+
+void simularParceiros(FakeManager& f) {
+  auto contador = std::make_shared<std::atomic<int>>(0);
+  auto t = std::make_shared<Trafegus>();
   f.responder([contador, t](const Requisicao& r) {
-    const int n = ++*contador;
-    const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
-    Resposta resposta;
-    if (trafegus(*t, r, caminho, n, resposta)) return resposta;
-    if (r.metodo == "POST" && (terminaCom(caminho, "/auth/login") || terminaCom(caminho, "/token")))
-      return json("{\"token\":\"tok-" + std::to_string(n) + "\",\"access_token\":\"tok-" +
-                  std::to_string(n) + "\",\"token_type\":\"bearer\"}");
-    if (terminaCom(caminho, "/release"))
-      return r.metodo == "GET" ? json("{\"status\":\"DONE\"}") : json("{}", 202);
-    if (terminaCom(caminho, "/revert")) return json("{\"status\":\"REVERTED\"}");
-    return json("{\"success\":\"true\",\"data\":\"" + std::to_string(n) + "\"}");
+    if (r.alvo.rfind("/checkout", 0) == 0) return atenderCheckout(r);
+    if (r.alvo.rfind("/webhook", 0) == 0) return atenderWebhook(r);
+    return viagem(contador, t, r);
   });
 }
 

@@ -19,6 +19,24 @@ namespace fake {
 // request.
 void simularProvedorViagem(FakeManager& f);
 
+// A fake payment-link checkout (paths under "/checkout"): a POST to ".../token" answers a
+// bearer token for an hour; a POST to ".../links" creates link L<n> of the body's price
+// ({"id","shortUrl","price","expirationDate"}), a PUT or GET of ".../links/{id}" answers
+// that link, a DELETE 204; ".../links/{id}/payments" answers one paid order "O-{id}" of
+// the link's price; a GET of ".../orders/{number}" answers an authorised payment of
+// 10000 cents; a PUT of ".../capture" answers {"status":2} and of ".../void"
+// {"status":5}. A request without "Authorization" gets 401.
+void simularCheckout(FakeManager& f);
+fake::Resposta atenderCheckout(const Requisicao& r);
+
+// A fake webhook (paths under "/webhook"): every request with basic authentication
+// answers {"status":"OK","message":"Reclassificação recebida"}, one without 401.
+fake::Resposta atenderWebhook(const Requisicao& r);
+
+// The demo's partner: "/checkout..." the checkout, "/webhook..." the webhook, anything
+// else the trip provider.
+void simularParceiros(FakeManager& f);
+
 // A JSON answer of the given status.
 Resposta json(const std::string& corpo, int status = 200);
 

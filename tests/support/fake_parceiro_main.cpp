@@ -1,4 +1,5 @@
-// The fake trip-monitoring provider as a program, for the demo: it accepts everything it
+// The fake partners as a program, for the demo: the trip provider, the checkout and the
+// webhook (fake::simularParceiros); the trip provider accepts everything it
 // receives (fake::simularProvedorViagem), listens on a free port of 127.0.0.1, writes
 // "porta N" on its first line of output and runs until it is interrupted or terminated.
 #include <csignal>
@@ -15,7 +16,7 @@ int main() {
   pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
   fake::FakeManager parceiro;
-  fake::simularProvedorViagem(parceiro);
+  fake::simularParceiros(parceiro);
   std::printf("porta %d\n", parceiro.porta());
   std::fflush(stdout);
 
