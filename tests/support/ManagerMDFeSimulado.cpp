@@ -191,8 +191,15 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta) {
     if (r.metodo == "POST" && (op == "cancela" || op == "encerra" || op == "inccond")) {
       const std::string chave = evento("ChaveNota");
       if (!chaveValida(chave)) return invalida(chave);
-      const auto it = e->mdfe.find(chave);
-      if (it == e->mdfe.end()) return invalida(chave);
+      // A manifest it never saw is one the database holds as authorised since before this
+      // manager started (the demo's).
+      auto it = e->mdfe.find(chave);
+      if (it == e->mdfe.end()) {
+        it = e->mdfe.emplace(chave, MDFeSimulado{}).first;
+        it->second.situacao = "AUTORIZADA";
+        it->second.protocolo = e->protocolo(chave);
+        it->second.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+      }
       MDFeSimulado& m = it->second;
       if (op == "cancela") {
         if (evento("Justificativa").size() < 15)
