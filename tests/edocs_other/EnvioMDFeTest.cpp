@@ -155,3 +155,30 @@ TEST(ResolveMDFe, SituacaoDoManager) {
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/descarta"), 0);
   EXPECT_TRUE(c.vermelhas().join(u'\n').contains(QStringLiteral("Handle nao encontrado")));
 }
+
+// The mode change: to contingency the reason's group shows; a manager that refuses gets
+// the error box and the status shows the manager's real mode again.
+TEST(ModoMDFe, MudancaEFalha) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  c.fake.simularManager();
+  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("CONTINGENCIA"));
+  EXPECT_EQ(c.edoc.informacoes,
+            QStringList{QStringLiteral("Modo de Emissão alterado com sucesso para Contingência \n"
+                                       "Informe o Motivo da Contingência.")});
+  EXPECT_TRUE(c.janela.motivoVisivel);
+  EXPECT_EQ(c.contar("GET /ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA"), 1);
+
+  CenarioMDFe f;
+  f.fake.quando("GET", "/ManagerAPIWeb/mdfe/modo",
+                {200, "text/plain", fake::respostas::excecao("EspdManModoException", "Modo invalido")});
+  f.fake.quando("GET", "/ManagerAPIWeb/mdfe/status",
+                {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
+  f.janela.indiceModo = 1;
+  mdfe::mudarModoEmissaoMDFe(f.janela, QStringLiteral("CONTINGENCIA"));
+  ASSERT_EQ(f.edoc.erros.size(), 1);
+  EXPECT_TRUE(f.edoc.erros[0].startsWith(QStringLiteral(
+      "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\n")));
+  EXPECT_EQ(f.janela.indiceModo, 0);
+  EXPECT_EQ(f.contar("GET /ManagerAPIWeb/mdfe/status"), 1);
+}

@@ -209,3 +209,49 @@ TEST(CancelamentoMDFe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
   PQfinish(nova);
   c.sessao.adopt(c.db.conn());
 }
+
+// The e-mail goes to the billing addresses of the addressees of the manifest's CT-e, NF-e
+// and loose documents and of its issuer, each address once.
+TEST(EventosMDFe, EmailsDosDestinatariosEDoEmitente) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
+      " (7391, 'Destinatário avulso', '12345678909', 'F'), (7392, 'Serra Azul', '23456789000195', 'J');"
+      "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) VALUES"
+      " (73911, 7391, 'FA', 'avulso@exemplo.com.br'), (73912, 7391, 'PE', 'pessoal@exemplo.com.br'),"
+      " (73921, 7392, 'FA', 'FISCAL@serraazul.com.br'), (73922, 7391, 'FA', 'fiscal@serraazul.com.br');"
+      "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7391 WHERE id_mdfe_documento = 73013;"
+      "INSERT INTO zorva_fis.cte (id_cte, codigo_empresa, numero_documento, situacao, destinatario_id_entidade)"
+      " VALUES (7381, 1, 7381, 'A', 9002);"
+      "UPDATE zorva_fis.mdfe_documento SET id_cte = 7381, chave_acesso = NULL WHERE id_mdfe_documento = 73011")));
+  const QStringList e = mdfe::emailsMDFe(c.sessao, 7301);
+  EXPECT_TRUE(e.contains(QStringLiteral("avulso@exemplo.com.br")));
+  EXPECT_TRUE(e.contains(QStringLiteral("faturamento@valedoaraguaia.coop.br")));
+  EXPECT_FALSE(e.contains(QStringLiteral("pessoal@exemplo.com.br")));
+  EXPECT_EQ(e.filter(QStringLiteral("serraazul"), Qt::CaseInsensitive).size(), 1);
+}
+
+// The preview prints the closed, authorised and cancelled manifests and those sent in
+// contingency; one in typing is named in the warning and the others' PDF is opened.
+TEST(EventosMDFe, PreviewSoDosImprimiveis) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  enviar(c);
+  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D' WHERE id_mdfe = 7302")));
+  c.janela.marcados = {7301, 7302};
+  mdfe::previewMDFe(c.janela);
+  EXPECT_EQ(c.edoc.avisos,
+            QStringList{QStringLiteral("Os Documentos 7302 não serão impressos pois não se encontram "
+                                       "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
+                                       "Selecionados foram impressos!")});
+  ASSERT_EQ(c.janela.pdfs.size(), 1);
+  EXPECT_TRUE(c.janela.pdfs[0].endsWith(kChave7301 + QStringLiteral(".pdf")));
+  // in contingency it is printed while still in processing
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_fis.mdfe SET situacao = 'P', forma_emissao = 2 WHERE id_mdfe = 7302")));
+  c.edoc.avisos.clear();
+  mdfe::previewMDFe(c.janela);
+  EXPECT_TRUE(c.edoc.avisos.isEmpty());
+  EXPECT_EQ(c.janela.pdfs.size(), 2);
+}
