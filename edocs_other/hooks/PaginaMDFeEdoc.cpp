@@ -9,6 +9,7 @@
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocCancelamento.h"
+#include "edocs/windows/U_eDocObservacao.h"
 #include "edocs_other/mdfe/EventosMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
 #include "frame/Arquivos.h"
@@ -137,6 +138,24 @@ void abrir(TF_eDoc& janela) {
     b->setProperty("ligadoMDFe", true);
     QObject::connect(b, &QPushButton::clicked, &janela, [&janela] {
       naPagina(janela, [](JanelaMDFe& j) { inserirCondutorMDFe(j); });
+    });
+  }
+  if (auto* b = janela.findChild<QPushButton*>(QStringLiteral("btnObservacaoMDFe"));
+      b && !b->property("ligadoMDFe").toBool()) {
+    b->setProperty("ligadoMDFe", true);
+    QObject::connect(b, &QPushButton::clicked, &janela, [&janela] {
+      naPagina(janela, [&janela](JanelaMDFe& j) {
+        if (!podeAlterarMDFe(j)) return;
+        edocs::ObservacaoEdoc linha;
+        linha.tipo = QStringLiteral("mdf");
+        if (!observacaoMDFe(j, linha.id, linha.texto)) return;
+        TF_eDocObservacao dialogo(janela, linha, &janela);
+        const double id = linha.id;
+        dialogo.selecionarCTe = [id] { return QList<double>{id}; };
+        dialogo.exec();
+        janela.Q_MDFe->close();
+        janela.Q_MDFe->open();
+      });
     });
   }
   naPagina(janela, [](JanelaMDFe& j) { consultarStatusServicoMDFe(j); });

@@ -471,6 +471,25 @@ void exportarXmlMDFeFacade(JanelaMDFe& janela) {
   j.habilitaBotoes(true, false);
 }
 
+bool observacaoMDFe(JanelaMDFe& janela, double& id, QString& texto) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
+  if (selecao.isEmpty()) {
+    j.dialogos().aviso(QStringLiteral("Selecione um mdfe para prosseguir!"));
+    return false;
+  }
+  if (!fora(selecao, {QStringLiteral("D")}).isEmpty()) {
+    j.dialogos().aviso(QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!"));
+    return false;
+  }
+  id = selecao.first().id_mdfe;
+  const data::Result r = j.sessao().exec(
+      QStringLiteral("SELECT informacao_complementar FROM zorva_fis.mdfe WHERE id_mdfe = $1"),
+      {{id, data::FieldType::Float}});
+  texto = r.rowCount() ? r.text(0, 0) : QString();
+  return true;
+}
+
 void previewMDFe(JanelaMDFe& janela) {
   edocs::JanelaEdoc& j = janela.edoc();
   j.habilitaBotoes(false, false);

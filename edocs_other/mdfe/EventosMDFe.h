@@ -48,6 +48,10 @@ QStringList emailsMDFe(data::Session& s, double id);
 void exportarXmlMDFeFacade(JanelaMDFe& janela);
 void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pasta);
 
+// "Observações" of the page: the observations of the first ticked MDF-e, only while all
+// ticked are in typing; false after the warning.
+bool observacaoMDFe(JanelaMDFe& janela, double& id, QString& texto);
+
 // "Preview": the PDFs of the ticked printable MDF-e (closed, authorised or cancelled,
 // or sent in contingency) merged into one and opened.
 void previewMDFe(JanelaMDFe& janela);

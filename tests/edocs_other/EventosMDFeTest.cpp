@@ -8,6 +8,7 @@
 #include <QFile>
 #include <libpq-fe.h>
 
+#include "edocs/rules/ObservacaoEdoc.h"
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/mdfe/EventosMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
@@ -254,4 +255,26 @@ TEST(EventosMDFe, PreviewSoDosImprimiveis) {
   mdfe::previewMDFe(c.janela);
   EXPECT_TRUE(c.edoc.avisos.isEmpty());
   EXPECT_EQ(c.janela.pdfs.size(), 2);
+}
+
+// The observations: only of manifests in typing; the text goes into
+// informacao_complementar.
+TEST(EventosMDFe, ObservacoesSoEmDigitacao) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  double id = 0;
+  QString texto;
+  c.janela.marcados = {};
+  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
+  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7302")));
+  c.janela.marcados = {7301, 7302};
+  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
+  EXPECT_EQ(c.edoc.avisos, (QStringList{QStringLiteral("Selecione um mdfe para prosseguir!"),
+                                        QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")}));
+  c.janela.marcados = {7301};
+  ASSERT_TRUE(mdfe::observacaoMDFe(c.janela, id, texto));
+  EXPECT_EQ(id, 7301);
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("Carga|frágil")));
+  ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id}, QStringLiteral("Nova observação")));
+  EXPECT_EQ(c.coluna(7301, "informacao_complementar"), QStringLiteral("Nova observação"));
 }
