@@ -65,3 +65,19 @@ END
 $$;
 REVOKE ALL ON FUNCTION zorva_pdv.senha_manager_pdv(numeric) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION zorva_pdv.senha_manager_pdv(numeric) TO zorva_user;
+-- The insurers' web-service passwords: every other column of the insurers stays readable;
+-- the password only through zorva_fis.senha_seguradora.
+REVOKE SELECT ON zorva_fis.seguradora FROM zorva_user;
+DO $$
+DECLARE
+  colunas text;
+BEGIN
+  SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO colunas
+    FROM pg_attribute
+   WHERE attrelid = 'zorva_fis.seguradora'::regclass AND attnum > 0 AND NOT attisdropped
+     AND attname <> 'senha_web_service';
+  EXECUTE format('GRANT SELECT (%s) ON zorva_fis.seguradora TO zorva_user', colunas);
+END
+$$;
+REVOKE ALL ON FUNCTION zorva_fis.senha_seguradora(numeric) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION zorva_fis.senha_seguradora(numeric) TO zorva_user;

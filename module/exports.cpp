@@ -12,6 +12,7 @@
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/hooks/PaginaMDFeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "integrations/hooks/ReclassificacaoWebhook.h"
@@ -58,6 +59,7 @@ void load() {
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
+  mdfe::InstalaPaginaMDFe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

@@ -182,7 +182,7 @@ CREATE OR REPLACE VIEW zorva_fis.v_cte_tipo_medida AS
                         ('03', 'UNIDADE'), ('04', 'LITROS'), ('05', 'MMBTU'))
                 AS t(codigo_unidade_medida, tipo_medida);
 
--- Cargo insurance (responsavel_seguro: 0 sender ... 4 payer, 5 issuer).
+-- Cargo insurance (responsavel_seguro: 0 sender ... 3 recipient, 4 the CT-e's issuer, 5 payer).
 CREATE TABLE IF NOT EXISTS zorva_fis.cte_seguro (
   id_cte_seguro      numeric(10) PRIMARY KEY,
   id_cte             numeric(10) NOT NULL REFERENCES zorva_fis.cte ON DELETE CASCADE,

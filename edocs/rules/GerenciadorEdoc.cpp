@@ -162,13 +162,21 @@ QString sqlViagemGerenciador() {
 
 QString sqlMDFeGerenciador() {
   return QStringLiteral(
-      "SELECT CASE WHEN m.situacao IN ('P', 'D') THEN 1 ELSE 0 END AS sel, m.id_mdfe,"
-      "       m.numero_documento, left(pkg_mdfe.descricao_situacao(m.situacao), 100) AS situacao,"
-      "       m.situacao AS situacao_codigo, m.codigo_empresa,"
-      "       (SELECT count(*) FROM zorva_fis.mdfe_documento d WHERE d.id_mdfe = m.id_mdfe)"
-      "         AS documentos"
+      "SELECT 1 AS sel, 'MDF' AS especie, m.id_mdfe, m.codigo_empresa, m.numero_documento AS numero_mdfe,"
+      "       m.situacao AS situacao_mdfe, m.modelo_codigo_documento, m.serie, m.data_emissao,"
+      "       m.chave_acesso, m.forma_emissao, m.data_cancelamento, m.usuario_cancelamento,"
+      "       m.usuario_criacao, m.informacao_complementar, v.emitente_cnpj AS cnpj,"
+      "       v.emitente_razao_social, v.emitente_id_entidade, v.veiculo1_placa,"
+      "       left(pkg_mdfe.descricao_situacao(m.situacao), 100) AS descricao_situacao,"
+      "       left(pkg_mdfe.descricao_forma_emissao(m.forma_emissao), 100) AS modo,"
+      "       left(pkg_mdfe.descricao_tipo_emitente(m.tipo_emitente), 100) AS descricao_tipo_emitente,"
+      "       v.total_quantidade_cte + v.total_quantidade_ct + v.total_quantidade_nfe"
+      "         + v.total_quantidade_nf AS total_quantidade_doc,"
+      "       m.total_valor_mercadoria_transp"
       "  FROM zorva_fis.mdfe m"
+      "  JOIN zorva_fis.v_mdfe v ON v.id_mdfe = m.id_mdfe"
       " WHERE m.id_mdfe IN (SELECT numero FROM zorva.clausula_in WHERE chave = 16)"
+      "   AND m.situacao_fechamento = 'F'"
       " ORDER BY m.numero_documento, m.id_mdfe");
 }
 

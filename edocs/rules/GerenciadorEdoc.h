@@ -33,12 +33,15 @@ QStringList sqlParametrosVendasGerenciador();
 // A list page whose table comes with another subsystem: its columns, no row yet. The
 // NF-S-e list also carries the receivable title of each row.
 QString sqlListaDocumentosGerenciador(bool nfse);
-// The lists of the CT-e pages and of the MDF-e page: the closed stand-alone CT-e under
-// CLAUSULA_IN key 15, the closed CT-e of the trips under key 14, the MDF-e under key 16.
-// SEL is 1 for a document in typing or processing (a CT-e typed from paper never);
-// SITUACAO is the situation's description, SITUACAO_CODIGO its code.
+// The lists of the CT-e pages: the closed stand-alone CT-e under CLAUSULA_IN key 15, the
+// closed CT-e of the trips under key 14. SEL is 1 for a document in typing or processing
+// (a CT-e typed from paper never); SITUACAO is the situation's description,
+// SITUACAO_CODIGO its code.
 QString sqlCTeGerenciador();
 QString sqlViagemGerenciador();
+// The MDF-e page: the MDF-e under key 16 closed for sending (situacao_fechamento "F"), by
+// number, every row ticked; NUMERO_MDFE and SITUACAO_MDFE (its code) with the situation's,
+// the form's and the issuer kind's descriptions, the documents' count and the issuer.
 QString sqlMDFeGerenciador();
 
 // ---- reads --------------------------------------------------------------------------

@@ -19,6 +19,9 @@ QString sqlGravacao(const QString& tipo) {
         " WHERE id_nota_fiscal = $2");
   if (tipo == QLatin1String("ct"))
     return QStringLiteral("UPDATE zorva_fis.cte SET observacoes_gerais = $1 WHERE id_cte = $2");
+  if (tipo == QLatin1String("mdf"))
+    return QStringLiteral(
+        "UPDATE zorva_fis.mdfe SET informacao_complementar = $1 WHERE id_mdfe = $2");
   return QStringLiteral(
       "UPDATE zorva_mat.nota_saida SET observacoes_corpo = $1 WHERE id_nota_fiscal = $2");
 }

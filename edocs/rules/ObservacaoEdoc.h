@@ -30,7 +30,7 @@ ObservacaoEdoc lerObservacaoEdoc(data::Session& s, double id_nota_fiscal, double
 // `tipo`; empty for a single document.
 QString perguntaObservacoesEdoc(const QString& tipo, int quantidade);
 
-// Writes `texto` into every document of `ids` for the kind `tipo` ("ne", "ct"; any other:
+// Writes `texto` into every document of `ids` for the kind `tipo` ("ne", "ct", "mdf"; any other:
 // the outgoing note), all or none: one unit of work, a savepoint inside a transaction the
 // caller holds (which goes on, whatever happens here). Throws the database's error.
 void gravarObservacoes(data::Session& s, const QString& tipo, const QList<double>& ids,

@@ -28,6 +28,7 @@
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/hooks/PaginaCTe.h"
+#include "edocs/hooks/PaginaMDFe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
@@ -313,10 +314,22 @@ void TF_eDoc::monta() {
          widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
   cxGridMDFe->setColumns(
       {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
-       widgets::column(QStringLiteral("ID_MDFE"), QStringLiteral("ID"), 60),
-       widgets::column(QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 80),
-       widgets::column(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 100),
-       widgets::column(QStringLiteral("DOCUMENTOS"), QStringLiteral("Documentos"), 80)});
+       widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Esp"), 40),
+       widgets::column(QStringLiteral("MODELO_CODIGO_DOCUMENTO"), QStringLiteral("Mod"), 40),
+       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+       widgets::column(QStringLiteral("NUMERO_MDFE"), QStringLiteral("Documento"), 80),
+       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 120),
+       widgets::column(QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("Situação"), 100),
+       widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 90),
+       widgets::column(QStringLiteral("DESCRICAO_TIPO_EMITENTE"), QStringLiteral("Tipo MDFe"), 200),
+       widgets::column(QStringLiteral("EMITENTE_RAZAO_SOCIAL"), QStringLiteral("Emitente"), 220),
+       widgets::column(QStringLiteral("VEICULO1_PLACA"), QStringLiteral("Placa"), 70),
+       widgets::column(QStringLiteral("TOTAL_QUANTIDADE_DOC"), QStringLiteral("Qtd Doc."), 60),
+       widgets::column(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"), QStringLiteral("Valor Carga"), 100),
+       widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave Acesso"), 300),
+       widgets::column(QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 120),
+       widgets::column(QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário Cancelamento"), 120),
+       widgets::column(QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("Usuário Criação"), 120)});
 
   // The emission-mode part: its group beside the log, its strips above the pages.
   PainelModo = new edocs::PainelModoEmissao(*this, this);
@@ -559,6 +572,7 @@ void TF_eDoc::gerenciarMDFe() {
     return;
   }
   preparaPaginaDocumentos(Q_MDFe, QStringLiteral("mdfe"));
+  if (const auto& abrir = operacoesPaginaMDFe().abrir) abrir(*this);
   fechado_ = false;
   exec();
 }
@@ -1082,8 +1096,11 @@ void TF_eDoc::marcarTodos(bool marcar) {
       }
       q->enableControls();
       marcaGrade(grade, QStringLiteral("ID_NOTA_FISCAL"), valor, false, limite);
-    } else if (pagina != TabSheetMDFe) {
-      marcaGrade(grade, QStringLiteral("NUMERO_DOCUMENTO"), valor, false, 0);
+    } else {
+      marcaGrade(grade,
+                 pagina == TabSheetMDFe ? QStringLiteral("NUMERO_MDFE")
+                                        : QStringLiteral("NUMERO_DOCUMENTO"),
+                 valor, false, 0);
     }
     return;
   }
@@ -1093,12 +1110,14 @@ void TF_eDoc::inverterSelecao() {
   const std::pair<QWidget*, widgets::DbGrid*> paginas[] = {{TabSheetOrdemCompra, DBTVOrdemCompra},
                                                            {TabSheetRomaneio, DBTVRomaneio},
                                                            {TabSheetViagem, cxGridDBTViagem},
-                                                           {TabSheetCTe, cxGridDBTCTeAvulso}};
+                                                           {TabSheetCTe, cxGridDBTCTeAvulso},
+                                                           {TabSheetMDFe, cxGridMDFe}};
   for (const auto& [pagina, grade] : paginas) {
     if (!paginaVisivel(pagina)) continue;
     grade->dataSet()->first();
     marcaGrade(grade,
                pagina == TabSheetRomaneio ? QStringLiteral("ID_NOTA_FISCAL")
+               : pagina == TabSheetMDFe   ? QStringLiteral("NUMERO_MDFE")
                                           : QStringLiteral("NUMERO_DOCUMENTO"),
                0, true, 0);
     return;
@@ -1147,6 +1166,10 @@ void TF_eDoc::btnEnviaClick() { gerenciaEnvio(); }
 void TF_eDoc::btnResolveClick() { gerenciaResolve(); }
 
 void TF_eDoc::gerenciaEnvio() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().envia) f(*this);
+    return;
+  }
   if (abaCTeAtiva()) {
     if (const auto& envia = operacoesPaginaCTe().envia) envia(*this);
     return;
@@ -1157,6 +1180,10 @@ void TF_eDoc::gerenciaEnvio() {
 }
 
 void TF_eDoc::gerenciaResolve() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().resolve) f(*this);
+    return;
+  }
   if (abaCTeAtiva()) {
     if (const auto& resolve = operacoesPaginaCTe().resolve) resolve(*this);
     return;
@@ -1189,6 +1216,10 @@ edocs::TRetornoManager TF_eDoc::consultarDocumentoManager(const QString& chave, 
 // "Cancela": the NF-e of the selection cancelled through the cancellation dialog, after
 // the load page's billing-date control.
 void TF_eDoc::btnCancelaClick() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().cancela) f(*this);
+    return;
+  }
   if (abaCTeAtiva() && !paginaVisivel(TabSheetRomaneio)) {
     if (const auto& cancela = operacoesPaginaCTe().cancela) cancela(*this);
     return;
@@ -1236,6 +1267,10 @@ void TF_eDoc::btnImprimeClick() {
 }
 
 void TF_eDoc::btnPreviewClick() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().preview) f(*this);
+    return;
+  }
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
   edocs::previewFacade(*this, &logo_);
 }
@@ -1247,11 +1282,19 @@ void TF_eDoc::CopiarChaveAcesso1Click() {
 }
 
 void TF_eDoc::btnReenviaClick() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().reenvia) f(*this);
+    return;
+  }
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
   edocs::reenviarEmailFacade(*this);
 }
 
 void TF_eDoc::btnExportaClick() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().exporta) f(*this);
+    return;
+  }
   if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
   edocs::exportarXmlFacade(*this, [this] {
     return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
@@ -1261,7 +1304,12 @@ void TF_eDoc::btnExportaClick() {
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
 void TF_eDoc::btnDocumentosClick() {}
-void TF_eDoc::btnEncerraClick() {}
+void TF_eDoc::btnEncerraClick() {
+  if (abaMDFeAtiva()) {
+    if (const auto& f = operacoesPaginaMDFe().encerra) f(*this);
+    return;
+  }
+}
 
 // "Certificados": the sanitary certificates of the authorised (or contingency) NF-e.
 void TF_eDoc::BtnCertificadosClick() {

@@ -63,7 +63,7 @@ void TF_eDocObservacao::FormShow() {
 
 void TF_eDocObservacao::gravaObservacoes() {
   QList<double> ids;
-  if (linha_.tipo == QLatin1String("ct")) {
+  if (linha_.tipo == QLatin1String("ct") || linha_.tipo == QLatin1String("mdf")) {
     if (selecionarCTe) ids = selecionarCTe();
   } else {
     for (const edocs::NFeSelecionada& n : janela_.selecionarNFe()) ids << n.id_nota_fiscal;

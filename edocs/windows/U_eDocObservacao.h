@@ -38,7 +38,7 @@ class TF_eDocObservacao : public QDialog {
   QPushButton* B_Grava = nullptr;
   QPushButton* B_Cancela = nullptr;
 
-  // The CT-e ids of the window's CT-e selection (kind "ct").
+  // The ids of the window's CT-e selection (kind "ct") or of the MDF-e edited (kind "mdf").
   std::function<QList<double>()> selecionarCTe;
 
   // Read-only for a cancelled NF-e; the caret after the last character.

@@ -574,10 +574,10 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDoc_MDFe"),
        QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
-                      "CLAUSULA_IN key 16, default 951)"),
+                      "CLAUSULA_IN key 16, default 951,952)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("951"), 16, [](TF_eDoc& j) { j.gerenciarMDFe(); },
+         abreGerenciadorLista(k, QStringLiteral("951,952"), 16, [](TF_eDoc& j) { j.gerenciarMDFe(); },
                               pronto);
        }},
       {QStringLiteral("TF_eDoc_NFSe"),

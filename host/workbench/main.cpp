@@ -35,6 +35,7 @@
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/hooks/PaginaMDFeEdoc.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -52,6 +53,7 @@ void carregaModulo() {
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
+  mdfe::InstalaPaginaMDFe();
   frame::Load();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/FakeManager.h"
+#include "tests/support/ManagerMDFeSimulado.h"
 
 namespace fake {
 
@@ -267,8 +268,10 @@ void FakeManager::simularManager(const std::string& s) {
   // Protocols of different runs differ: the sequence starts from the clock.
   estado->sequencia = (static_cast<long long>(std::time(nullptr)) % 100000) * 10000;
   const int porta = porta_;
-  responder([estado, s, porta](const Requisicao& r) -> Resposta {
+  auto mdfe = std::make_shared<ServicoSimulado>(servicoMDFeSimulado(s, porta));
+  responder([estado, s, porta, mdfe](const Requisicao& r) -> Resposta {
     std::lock_guard lock(estado->mutex);
+    if (std::optional<Resposta> m = (*mdfe)(r)) return *m;
     EstadoSimulado& e = *estado;
     const std::string& alvo = r.alvo;
     auto comeca = [&](const std::string& prefixo) { return alvo.rfind(prefixo, 0) == 0; };

@@ -1,0 +1,31 @@
+-- The demo's cargo insurance: insurer 1 takes registrations by web service (the fake
+-- insurer of the demo, at the address of the setting ZORVA_SEGURO_ATM_URL), insurer 2 on
+-- paper only. CT-e 901, 902 and 903 are insured by company 1 as their issuer with insurer
+-- 1, not yet registered; 906 with insurer 2. The trip orders of 901 and 902 and the
+-- manifest 951 that carries 902 name the same policy.
+
+INSERT INTO zorva_fis.seguradora (id_seguradora, nome, cnpj, utiliza_web_service, codigo_atm,
+                                  usuario_web_service, senha_web_service,
+                                  bo_enviar_averbacao_pendente, numero_dia_envio) VALUES
+  (1, 'Cerrado Seguros S.A.', '33444555000172', 1, '10427', 'serraazul.averba', 'demo-atm-2026', 1, 30),
+  (2, 'Planalto Seguradora Ltda.', '22333444000160', 0, NULL, NULL, NULL, 0, NULL);
+
+INSERT INTO zorva_fis.cte_seguro (id_cte_seguro, id_cte, responsavel_seguro, nome_seguradora,
+                                  numero_apolice, valor_carga, id_seguradora, situacao_averbacao)
+SELECT 9000 + c.id_cte, c.id_cte, 4,
+       CASE WHEN c.id_cte = 906 THEN 'Planalto Seguradora Ltda.' ELSE 'Cerrado Seguros S.A.' END,
+       CASE WHEN c.id_cte = 906 THEN 'PL-2026-0088' ELSE 'RCTR-C 0104271' END,
+       c.valor_total_carga, CASE WHEN c.id_cte = 906 THEN 2 ELSE 1 END, 'P'
+  FROM zorva_fis.cte c
+ WHERE c.id_cte IN (901, 902, 903, 906);
+SELECT setval('zorva_fis.sq_cte_seguro', 10000);
+
+INSERT INTO zorva_fis.cte_viagem_pedido_seguro (id_cte_viagem_pedido, id_seguradora, numero_apolice)
+SELECT vp.id_cte_viagem_pedido, 1, 'RCTR-C 0104271'
+  FROM zorva_fis.cte_viagem_pedido vp
+ WHERE vp.id_cte IN (901, 902);
+
+INSERT INTO zorva_fis.mdfe_seguro (id_mdfe_seguro, id_mdfe, responsavel_seguro, cnpj_responsavel,
+                                   id_seguradora, nome_seguradora, cnpj_seguradora, numero_apolice)
+VALUES (9511, 951, 4, '23456789000195', 1, 'Cerrado Seguros S.A.', '33444555000172', 'RCTR-C 0104271');
+SELECT setval('zorva_fis.sq_mdfe_seguro', 10000);

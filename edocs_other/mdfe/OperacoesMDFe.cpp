@@ -1,0 +1,438 @@
+#include "edocs_other/mdfe/OperacoesMDFe.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "edocs/manager/ErrosManager.h"
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs/rules/AplicaRetorno.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/VerificacoesEdoc.h"
+#include "edocs_other/mdfe/ManagerMDFe.h"
+#include "edocs_other/mdfe/SituacaoMDFe.h"
+#include "edocs_other/mdfe/Tx2MDFe.h"
+#include "platform/data/Session.h"
+
+namespace mdfe {
+
+using edocs::CorLog;
+using edocs::ErroEdoc;
+using edocs::mensagemErro;
+using edocs::TRetornoManager;
+
+namespace {
+
+void registrar(JanelaMDFe& j, const QString& texto, CorLog cor = CorLog::Preto) {
+  j.edoc().log().exibirLog(texto, cor);
+}
+
+// Situations after which the manager is asked to settle the MDF-e itself.
+bool precisaResolver(const QString& situacao) {
+  return situacao.isEmpty() || situacao == QLatin1String("P") ||
+         situacao == QLatin1String("REGISTRADA") || situacao == QLatin1String("ENVIADA") ||
+         situacao == QLatin1String("REJEITADA");
+}
+
+void remarcar(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao) {
+  try {
+    janela.marcarSelecionadosMDFe(selecao);
+  } catch (const std::exception& e) {
+    registrar(janela, mensagemErro(e));
+  }
+}
+
+// A text with the part before the first `d` dropped (the whole text without one).
+QString semPrimeiroCampo(const QString& linha, const QString& d) {
+  const int p = d.isEmpty() ? -1 : linha.indexOf(d);
+  return p < 0 ? QString() : linha.mid(p + d.size());
+}
+
+// The first 14 fields of a send's consultation line (its 15th, the batch, is not read).
+QString camposConsulta(const QString& linha, const QString& d) {
+  if (d.isEmpty()) return linha;
+  const QStringList campos = linha.split(d);
+  return campos.size() <= 14 ? linha : campos.mid(0, 14).join(d);
+}
+
+}  // namespace
+
+QList<MDFeSelecionado> lerMDFeSelecionados(data::Session& s, const QList<double>& ids) {
+  {
+    data::Transaction tx(s);
+    s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 1"));
+    for (double id : ids)
+      s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, $1)"),
+             {{id, data::FieldType::Float}});
+    tx.commit();
+  }
+  const data::Result r = s.exec(QStringLiteral(
+      "SELECT m.id_mdfe, m.numero_documento, m.serie, m.situacao, m.chave_acesso,"
+      "       m.forma_emissao, m.codigo_empresa"
+      "  FROM zorva_fis.mdfe m"
+      " WHERE m.id_mdfe IN (SELECT DISTINCT numero FROM zorva.clausula_in WHERE chave = 1)"
+      " ORDER BY m.numero_documento, m.id_mdfe"));
+  QList<MDFeSelecionado> lista;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    MDFeSelecionado m;
+    m.id_mdfe = r.value(i, 0).toDouble();
+    m.numero_mdfe = r.value(i, 1);
+    m.serie = r.text(i, 2);
+    m.situacao = r.text(i, 3);
+    m.chave_acesso = r.text(i, 4);
+    m.forma_emissao = r.value(i, 5).toInt();
+    m.codigo_empresa = r.value(i, 6).toInt();
+    lista << m;
+  }
+  return lista;
+}
+
+QList<MDFeSelecionado> selecionarMDFe(JanelaMDFe& janela) {
+  return lerMDFeSelecionados(janela.edoc().sessao(), janela.idsMarcados());
+}
+
+bool podeAlterarMDFe(JanelaMDFe& janela) {
+  if (edocs::podeAlterarDocumentos(janela.edoc().sessao())) return true;
+  janela.edoc().dialogos().aviso(edocs::recusaSomenteConsulta());
+  return false;
+}
+
+QStringList modosEmissaoMDFe() { return {QStringLiteral("Normal"), QStringLiteral("Contingência")}; }
+
+FormaEmissaoMDFe formaEmissaoSelecionadaMDFe(int indice) {
+  if (indice == 1) return {2, QStringLiteral("CONTINGENCIA")};
+  return {};
+}
+
+StatusMDFe interpretarStatusMDFe(const QString& texto) {
+  StatusMDFe st;
+  auto limpo = [](QString t) {
+    return t.replace(u'|', u' ').replace(u';', u' ').trimmed();
+  };
+  const QString kAmbiente = QStringLiteral("AMBIENTE="), kModo = QStringLiteral("MODOATUAL="),
+                kNormal = QStringLiteral("NORMAL=");
+  const int a = texto.indexOf(kAmbiente);
+  const int m = a < 0 ? -1 : texto.indexOf(kModo, a);
+  const int n = m < 0 ? -1 : texto.indexOf(kNormal, m + kModo.size());
+  if (a < 0 || m < 0 || n < 0) {
+    st.erro = QStringLiteral("Resposta de status do MDFe não reconhecida pelo sistema: \"") +
+              texto.simplified().left(80) + QStringLiteral("\"");
+    return st;
+  }
+  const QString aposAmbiente = texto.mid(a + kAmbiente.size());
+  st.ambiente = limpo(aposAmbiente.left(aposAmbiente.indexOf(QLatin1String("MODOATUAL"))));
+  const QString aposModo = texto.mid(m + kModo.size());
+  const bool normal = aposModo.left(10).toUpper().contains(QLatin1String("NORMAL"));
+  const QString modo = aposModo.left(normal ? 6 : 12).trimmed();
+  st.indiceModo = modo == QLatin1String("Normal") ? 0 : 1;
+  QString aposNormal = texto.mid(n + 10);
+  const int e = aposNormal.indexOf(QStringLiteral("[Estatística]"));
+  st.sefaz = limpo(e < 0 ? aposNormal : aposNormal.left(e));
+  st.valido = true;
+  return st;
+}
+
+void consultarStatusServicoMDFe(JanelaMDFe& janela) {
+  if (!janela.statusHabilitado()) return;
+  janela.setStatusHabilitado(false);
+  try {
+    registrar(janela, QStringLiteral("Consultando Status do Serviço..."));
+    ManagerMDFe m(janela.edoc().manager());
+    const QString resposta = m.status();
+    if (janela.verificaCertificadoVencido(resposta)) return;
+    m.cliente().validaException(resposta);
+    const StatusMDFe st = interpretarStatusMDFe(resposta);
+    if (!st.valido) throw ErroEdoc(st.erro);
+    janela.mostrarStatus(st.ambiente, st.sefaz);
+    janela.setIndiceModoMDFe(st.indiceModo);
+    janela.mostrarMotivoContingencia(st.indiceModo == 1);
+    janela.edoc().log().limparLog();
+    janela.iniciarEsperaStatus();
+  } catch (const std::exception& e) {
+    // The button comes back so the status can be asked again.
+    janela.setStatusHabilitado(true);
+    throw ErroEdoc(mensagemErro(e));
+  }
+}
+
+void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  try {
+    j.log().limparLog();
+    registrar(janela, QStringLiteral("Solicitando alteração de modo ..."));
+    ManagerMDFe m(j.manager());
+    const QString resposta = m.mudarModo(modo);
+    registrar(janela, QStringLiteral("recuperando retorno ..."));
+    const QString d = j.manager().conexao().delimitador();
+    const int p = d.isEmpty() ? -1 : resposta.indexOf(d);
+    registrar(janela, (p < 0 ? resposta : resposta.mid(p + d.size())).trimmed());
+    if (modo.toUpper() != QLatin1String("NORMAL")) {
+      janela.mostrarMotivoContingencia(true);
+      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para "
+                                             "Contingência \nInforme o Motivo da Contingência."));
+    } else {
+      janela.mostrarMotivoContingencia(false);
+      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
+    }
+  } catch (const std::exception& e) {
+    j.dialogos().erro(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho "
+                                     "no campo Progresso!\n") +
+                      mensagemErro(e));
+    try {
+      consultarStatusServicoMDFe(janela);
+    } catch (const std::exception& s) {
+      registrar(janela, mensagemErro(s), CorLog::Vermelho);
+    }
+  }
+}
+
+bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
+                             const QString& operacao) {
+  edocs::DialogosEdoc& d = janela.edoc().dialogos();
+  const bool envio = operacao == QLatin1String("E");
+  bool ok = true;
+  if (selecao.isEmpty()) {
+    d.aviso(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "));
+    ok = false;
+  }
+  const QString exigida = envio ? QStringLiteral("D") : QStringLiteral("P");
+  bool recusada = false;
+  for (const MDFeSelecionado& m : selecao)
+    if (m.situacao != exigida) recusada = true;
+  if (recusada) {
+    d.aviso(envio ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize "
+                                   "o botão resolver caso tenha MDFe em Processamento.")
+                  : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\n"
+                                   "Utilize o botão enviar caso tenha MDFe em Digitação."));
+    ok = false;
+  }
+  if (envio && formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1 &&
+      janela.motivoContingenciaSelecionado().trimmed().isEmpty()) {
+    d.aviso(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+    ok = false;
+  }
+  return ok;
+}
+
+QString notaNaoAutorizadaDoRomaneio(data::Session& s, double id_mdfe) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT m.numero_documento FROM zorva_fis.mdfe m"
+                     "  JOIN zorva_mat.nota_saida n ON n.sequencial_romaneio = m.sequencial_romaneio"
+                     "  JOIN zorva_nfe.nota_fiscal f ON f.id_nota_fiscal = n.id_nota_fiscal"
+                     " WHERE m.id_mdfe = $1"
+                     "   AND f.situacao NOT IN ('A', 'T', 'C')"
+                     "   AND NOT (f.situacao = 'D' AND f.forma_emissao = 2)"
+                     " ORDER BY m.numero_documento, f.numero_documento LIMIT 1"),
+      {{id_mdfe, data::FieldType::Float}});
+  return r.rowCount() ? r.text(0, 0) : QString();
+}
+
+TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
+                               LeitorTx2MDFe& leitor) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  data::Session& s = j.sessao();
+  ManagerMDFe m(j.manager());
+  TRetornoManager retorno;
+  if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("MDFE")) == QLatin1String("1"))
+    throw ErroEdoc(QStringLiteral("Atenção! Operação não permitida!\n    O ducumento MDF-e está "
+                                  "com numeração\n      automática ativa no ManagerEdoc."));
+  registrar(janela, QStringLiteral("Montando lote de envio MDFe..."));
+  const qint64 lote =
+      s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_mdfe_numero_lote')")).value(0, 0)
+          .toLongLong();
+  QStringList texto{QStringLiteral("Formato=tx2")};
+  const QString d = j.manager().conexao().delimitador();
+  const ContextoTx2MDFe contexto = ContextoTx2MDFe::padrao(d, j.textoAmbiente());
+  QSet<QString> noLote;
+  TMDFe registro;  // one record serves every row
+  for (const MDFeSelecionado& sel : selecao) {
+    registro.id_mdfe = int(sel.id_mdfe);
+    setarFormaEmissaoMDFe(janela, registro);
+    setarSituacaoMDFeProcessamento(s, sel.id_mdfe);
+    try {
+      leitor.gerarTX2MDFe(registro, lote, contexto);
+    } catch (const std::exception& e) {
+      // Nothing of it was sent: back to typing, the batch goes on without it.
+      registrar(janela, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(": ") +
+                            mensagemErro(e),
+                CorLog::Vermelho);
+      setarSituacaoMDFeDigitacao(s, sel.id_mdfe);
+      continue;
+    }
+    texto << registro.MDFe;
+    noLote.insert(registro.chave_acesso);
+    registrar(janela, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(" adicionado ao lote."));
+  }
+  if (noLote.isEmpty()) {
+    registrar(janela, QStringLiteral("Nenhum MDFe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
+              CorLog::Vermelho);
+    return retorno;
+  }
+  registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+  const QString resposta = m.envia(texto);
+
+  // Each answer line names one key; each key is consulted on its own.
+  QStringList consultas;
+  QStringList chaves;
+  for (QString linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")),
+                                      Qt::SkipEmptyParts)) {
+    if (!linha.contains(QLatin1String("999")) &&
+        !linha.toUpper().contains(QStringLiteral("CONTINGÊNCIA")))
+      linha = semPrimeiroCampo(linha, d);
+    const int p = d.isEmpty() ? -1 : linha.indexOf(d);
+    const QString chave = (p < 0 ? linha : linha.left(p)).trimmed();
+    if (chave.isEmpty() || chaves.contains(chave)) continue;
+    chaves << chave;
+  }
+  for (const QString& chave : chaves) {
+    try {
+      for (const QString& l : m.consultaEnvio(chave).split(QRegularExpression(QStringLiteral("[\r\n]+")),
+                                                             Qt::SkipEmptyParts))
+        if (!l.trimmed().isEmpty()) consultas << l;
+    } catch (const std::exception& e) {
+      registrar(janela, QStringLiteral("MDFe de chave ") + chave +
+                            QStringLiteral(": consulta ao Manager eDoc falhou: ") + mensagemErro(e),
+                CorLog::Vermelho);
+    }
+  }
+
+  const FormaEmissaoMDFe forma = formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe());
+  QSet<QString> respondidas;
+  for (const QString& linha : consultas) {
+    const QStringList campos = d.isEmpty() ? QStringList{linha} : linha.split(d);
+    const QString chave = campos.value(1).trimmed();
+    const MDFeSelecionado* sel = nullptr;
+    for (const MDFeSelecionado& x : selecao)
+      if (!chave.isEmpty() && x.chave_acesso == chave && noLote.contains(chave)) sel = &x;
+    if (!sel) {
+      registrar(janela,
+                QStringLiteral("Retorno do Manager eDoc ignorado: a linha não é de um MDFe do lote (\"") +
+                    linha.simplified().left(80) + QStringLiteral("\")."),
+                CorLog::Vermelho);
+      continue;
+    }
+    try {
+      const edocs::LinhaConsulta l = edocs::processarRetornoManager(
+          sel->id_mdfe, camposConsulta(linha, d), forma.descricao, d,
+          edocs::PaginaDocumento::MDFe, edocs::descricaoSituacao(j));
+      if (!l.aplicavel()) throw ErroEdoc(edocs::problemaDocumentoManager(l.mensagem));
+      retorno = l.retorno;
+      retorno.descricaoFormaEmissao = forma.descricao;
+      aplicarRetornoMDFe(janela, retorno, 0);
+      exibirRetornoMDFe(janela, retorno);
+      respondidas.insert(chave);
+    } catch (const std::exception& e) {
+      try {
+        TMDFe r;
+        r.id_mdfe = int(sel->id_mdfe);
+        setarFormaEmissaoMDFe(janela, r);
+      } catch (const std::exception&) {
+      }
+      registrar(janela, mensagemErro(e), CorLog::Vermelho);
+    }
+  }
+  for (const MDFeSelecionado& sel : selecao)
+    if (noLote.contains(sel.chave_acesso) && !respondidas.contains(sel.chave_acesso))
+      registrar(janela,
+                QStringLiteral("MDFe ") + sel.numeroTexto() +
+                    QStringLiteral(": sem retorno do Manager eDoc; fica em processamento até ser "
+                                   "resolvido."),
+                CorLog::Vermelho);
+  return retorno;
+}
+
+void gerenciaEnvioMDFe(JanelaMDFe& janela) {
+  if (!podeAlterarMDFe(janela)) return;
+  edocs::JanelaEdoc& j = janela.edoc();
+  QList<MDFeSelecionado> selecao;
+  try {
+    selecao = selecionarMDFe(janela);
+    // Every ticked MDF-e is checked, not only the first.
+    for (const MDFeSelecionado& m : selecao) {
+      if (notaNaoAutorizadaDoRomaneio(j.sessao(), m.id_mdfe).isEmpty()) continue;
+      j.dialogos().aviso(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") +
+                         m.numeroTexto() + u'\n' +
+                         QStringLiteral("Possui nota(s) em que a situação não está Autorizada, "
+                                        "Cancelada ou Contingência."));
+      return;
+    }
+    if (!validarSelecaoEnvioMDFe(janela, selecao, QStringLiteral("E"))) return;
+    j.habilitaBotoes(false, false);
+    if (!selecao.isEmpty()) consultarStatusServicoMDFe(janela);
+    j.log().limparLog();
+    LeitorTx2MDFe leitor(j.sessao());
+    montarLoteMDFe(janela, selecao, leitor);
+    registrar(janela, QString());
+    remarcar(janela, selecao);
+  } catch (const std::exception& e) {
+    remarcar(janela, selecao);
+    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+  }
+  j.habilitaBotoes(true, false);
+}
+
+TRetornoManager resolverMDFe(JanelaMDFe& janela, double id, const QString& chave) {
+  TRetornoManager r;
+  r.id_documento = id;
+  edocs::JanelaEdoc& j = janela.edoc();
+  try {
+    registrar(janela, QStringLiteral("Consultando MDFe ..."));
+    r = consultarMDFeManager(janela, chave, id);
+    if (precisaResolver(r.situacao)) {
+      registrar(janela, QStringLiteral("Setando parâmetros ..."));
+      registrar(janela, QStringLiteral("Resolvendo MDFe..."));
+      ManagerMDFe m(j.manager());
+      QString resposta;
+      try {
+        resposta = m.resolve(chave);
+        m.cliente().validaException(resposta);
+      } catch (const std::exception& e) {
+        setarSituacaoMDFeDigitacao(j.sessao(), id);
+        // A manager that no longer holds the MDF-e has nothing to discard (it names the
+        // missing handle with the CT-e's or the MDF-e's exception).
+        const QString texto = mensagemErro(e) + resposta;
+        if (!texto.contains(QLatin1String("EspdManCTeHandleNotFoundException")) &&
+            !texto.contains(QLatin1String("EspdManMDFeHandleNotFoundException")))
+          descartarMDFe(m, chave);
+        throw;
+      }
+      r = consultarMDFeManager(janela, chave, id);
+    } else if (r.descricaoRetorno.isEmpty()) {
+      r.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
+    }
+    registrar(janela, QStringLiteral("Processando retorno..."));
+    aplicarRetornoMDFe(janela, r, 1);
+    exibirRetornoMDFe(janela, r);
+  } catch (const std::exception& e) {
+    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+  }
+  return r;
+}
+
+void gerenciaResolveMDFe(JanelaMDFe& janela) {
+  if (!podeAlterarMDFe(janela)) return;
+  edocs::JanelaEdoc& j = janela.edoc();
+  j.log().limparLog();
+  if (formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1) {
+    j.dialogos().aviso(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    return;
+  }
+  QList<MDFeSelecionado> selecao;
+  try {
+    selecao = selecionarMDFe(janela);
+    if (!validarSelecaoEnvioMDFe(janela, selecao, QStringLiteral("R"))) return;
+    j.habilitaBotoes(false, false);
+    if (!selecao.isEmpty()) consultarStatusServicoMDFe(janela);
+    for (const MDFeSelecionado& m : selecao) {
+      resolverMDFe(janela, m.id_mdfe, m.chave_acesso);
+      registrar(janela, QString());
+    }
+    remarcar(janela, selecao);
+  } catch (const std::exception& e) {
+    remarcar(janela, selecao);
+    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+  }
+  j.habilitaBotoes(true, false);
+}
+
+}  // namespace mdfe
