@@ -1,5 +1,7 @@
 #include "tests/support/FakeParceiro.h"
 
+#include "tests/support/FakeServicoViagem.h"
+
 #include <atomic>
 #include <memory>
 
@@ -21,7 +23,10 @@ bool terminaCom(const std::string& s, const std::string& fim) {
 
 void simularProvedorViagem(FakeManager& f) {
   auto contador = std::make_shared<std::atomic<int>>(0);
-  f.responder([contador](const Requisicao& r) {
+  auto soap = std::make_shared<std::atomic<int>>(0);
+  f.responder([contador, soap](const Requisicao& r) {
+    // The SOAP trip service lives beside the REST providers.
+    if (ehSoap(r)) return atenderServicoViagem(r, ++*soap);
     const int n = ++*contador;
     const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
     if (r.metodo == "POST" && (terminaCom(caminho, "/auth/login") || terminaCom(caminho, "/token")))

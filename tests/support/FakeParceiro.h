@@ -13,7 +13,8 @@ namespace fake {
 // "/auth/login", or a password grant "/token") answers a new token ({"token": …} and
 // {"access_token": …}); a release request answers 202; a release look-up answers
 // {"status":"DONE"}; anything else {"success":"true","data":"<n>"} with n the number of
-// the request.
+// the request. A SOAP call (SOAPAction header) is answered by the fake trip service
+// (FakeServicoViagem.h).
 void simularProvedorViagem(FakeManager& f);
 
 // A JSON answer of the given status.
