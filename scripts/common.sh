@@ -123,6 +123,11 @@ zorva_fake_parceiro_start() {
   psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v url="http://127.0.0.1:$porta/pathfind" >/dev/null <<'SQL'
 UPDATE zorva_mat.integracao_api SET url = :'url' WHERE id_integracao_api = 10;
 SQL
+  # The SOAP trip service lives on the same fake (demo/viagem_soap.sql).
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v url="http://127.0.0.1:$porta/ws/SiviraFullWebService.asmx" >/dev/null <<'SQL'
+UPDATE zorva_ven.parametros SET web_service_url = :'url'
+ WHERE web_service_url LIKE 'http://127.0.0.1:9/%';
+SQL
   echo "fake trip provider on 127.0.0.1:$porta" >&2
 }
 
