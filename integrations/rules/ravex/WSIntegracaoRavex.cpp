@@ -153,7 +153,7 @@ QByteArray EnvelopeCancelarViagem(const QString& ns, const QString& login, const
 
 std::optional<QString> TextoFault(const QByteArray& corpo) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(corpo.constData(), size_t(corpo.size()))) return std::nullopt;
+  if (!doc.load_buffer(corpo.constData(), size_t(corpo.size()), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;
   const pugi::xml_node env = doc.document_element();
   if (xml::nomeLocal(env) != "Envelope" || xml::namespaceDe(env) != kSoapEnv) return std::nullopt;
   const pugi::xml_node fault = xml::filho(xml::filho(env, "Body", kSoapEnv), "Fault", kSoapEnv);
@@ -168,7 +168,7 @@ std::optional<QString> TextoFault(const QByteArray& corpo) {
 Retorno LeRetorno(const QByteArray& corpo, const QString& ns, const QString& operacao,
                   const QString& elementoResultado) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result lido = doc.load_buffer(corpo.constData(), size_t(corpo.size()));
+  const pugi::xml_parse_result lido = doc.load_buffer(corpo.constData(), size_t(corpo.size()), pugi::parse_default | pugi::parse_ws_pcdata);
   if (!lido)
     throw FalhaSoap(QStringLiteral("resposta do webservice não é um XML válido (%1)")
                         .arg(QString::fromUtf8(lido.description()))

@@ -1,0 +1,8 @@
+#pragma once
+
+// The partners the module installs for the document manager's steps after an NF-e send
+// or cancel (edocs/hooks/ParceirosNFe.h): the SOAP trip service's send and cancel.
+
+#include "edocs/hooks/ParceirosNFe.h"
+
+edocs::ParceirosNFe parceirosNFeIntegracoes();
