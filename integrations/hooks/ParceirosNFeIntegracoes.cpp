@@ -1,6 +1,8 @@
 #include "integrations/hooks/ParceirosNFeIntegracoes.h"
 
 #include "integrations/rules/ravex/IntegracaoMonitoramento.h"
+#include "integrations/rules/safetrace/IntegracaoSafeTrace.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 
@@ -27,11 +29,19 @@ edocs::RetornoParceiro cancelaViagem(data::Session& sessao, const QString& proto
   return {protocolo, texto};
 }
 
+// The traceability library configured for this installation, loaded once per manifest.
+void integraSafeTrace(data::Session& sessao, qlonglong romaneio, int empresa) {
+  safetrace::TransporteBiblioteca transporte(safetrace::TransporteBiblioteca::caminhoConfigurado());
+  safetrace::IntegraSafeTrace(sessao, transporte, true, double(romaneio), empresa,
+                              [](const QString& aviso) { widgets::Dialogs::error(aviso); });
+}
+
 }  // namespace
 
 edocs::ParceirosNFe parceirosNFeIntegracoes() {
   edocs::ParceirosNFe p;
   p.enviarViagem = &enviaViagem;
   p.cancelarViagem = &cancelaViagem;
+  p.integrarSafeTrace = &integraSafeTrace;
   return p;
 }

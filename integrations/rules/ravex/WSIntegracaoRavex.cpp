@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QUrl>
 #include <cmath>
 #include <cstdio>
@@ -247,6 +249,11 @@ Retorno SiviraFullWebServiceSoap::chama(const QString& operacao, const QByteArra
                  {"SOAPAction", '"' + (c_.namespaceAlvo + u'/' + operacao).toUtf8() + '"'}};
   req.body = envelope;
   req.maxBodyBytes = 16 * 1024 * 1024;
+  // The window that waits keeps painting (no input reaches it meanwhile).
+  req.keepWaiting = [](int) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+  };
   const net::HttpResponse resp = http_.perform(req);
   if (!resp.transportOk()) throw FalhaSoap(resp.errorText.toStdString());
   // A SOAP 1.1 fault comes with status 500: its faultstring tells more than the status.
