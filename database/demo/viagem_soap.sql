@@ -28,7 +28,7 @@ UPDATE zorva_ven.romaneio
  WHERE sequencial_romaneio = 501;
 UPDATE zorva_ven.pedido
    SET ordem_carregamento = sequencial_pedido - 500, codigo_representante = 31,
-       data_entrega = date :'notas_hoje' + 1 + time '09:00'
+       data_entrega = date :'notas_hoje' + time '16:00'
  WHERE sequencial_romaneio = 501;
 UPDATE zorva_mat.nota_saida
    SET peso_bruto = 420.5 * (sequencial_nota_saida - 95100), peso_liquido = 400 * (sequencial_nota_saida - 95100),
