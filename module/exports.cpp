@@ -29,6 +29,7 @@
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
+#include "integrations/hooks/ParceirosNFeIntegracoes.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void load() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  edocs::InstalaParceirosNFe(parceirosNFeIntegracoes());
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);

@@ -130,7 +130,12 @@ UPDATE zorva_mat.integracao_api SET url = :'base' || substr(url, length('http://
 UPDATE zorva_mat.integracao_api SET url = :'webhook' WHERE id_integracao_api = 20;
 UPDATE zorva_mat.integracao_api SET url = :'checkout' WHERE id_integracao_api = 21;
 SQL
-  echo "fake partners (trip provider, webhook, checkout) on 127.0.0.1:$porta" >&2
+  # The SOAP trip service lives on the same fake (demo/viagem_soap.sql).
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v url="http://127.0.0.1:$porta/ws/SiviraFullWebService.asmx" >/dev/null <<'SQL'
+UPDATE zorva_ven.parametros SET web_service_url = :'url'
+ WHERE web_service_url LIKE 'http://127.0.0.1:9/%';
+SQL
+  echo "fake partners (trip providers, SOAP trip service, webhook, checkout) on 127.0.0.1:$porta" >&2
 }
 
 # zorva_load_master DB: the demo's master database (DB_master: the demo data and

@@ -13,6 +13,7 @@
 #include "platform/data/Session.h"
 #include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/MonitoramentoViagem.h"
+#include "edocs/hooks/ParceirosNFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/CargaEdoc.h"
@@ -96,6 +97,26 @@ class TF_eDoc::ServicoParceirosJanela : public edocs::ServicoParceirosRegistro {
         f(j, *j->RichProgresso, [j] { return j->isVisible(); }, romaneio, empresa);
     if (!r.aplicavel) return {-1, {}};
     return {r.viagemFaturada ? 1 : 0, r.texto};
+  }
+  edocs::RetornoParceiro enviarViagem(qlonglong romaneio, int empresa) override {
+    const edocs::ParceirosNFe& p = edocs::ParceirosNFeInstalados();
+    if (!p.enviarViagem) return ServicoParceirosRegistro::enviarViagem(romaneio, empresa);
+    chamadas << QStringLiteral("enviarViagem %1 %2").arg(romaneio).arg(empresa);
+    return p.enviarViagem(janela_.sessao_, romaneio, empresa);
+  }
+  edocs::RetornoParceiro cancelarViagem(const QString& protocolo, qlonglong romaneio,
+                                        int empresa) override {
+    const edocs::ParceirosNFe& p = edocs::ParceirosNFeInstalados();
+    if (!p.cancelarViagem)
+      return ServicoParceirosRegistro::cancelarViagem(protocolo, romaneio, empresa);
+    chamadas << QStringLiteral("cancelarViagem %1 %2 %3").arg(protocolo).arg(romaneio).arg(empresa);
+    return p.cancelarViagem(janela_.sessao_, protocolo, romaneio, empresa);
+  }
+  void integrarSafeTrace(qlonglong romaneio, int empresa) override {
+    const edocs::ParceirosNFe& p = edocs::ParceirosNFeInstalados();
+    if (!p.integrarSafeTrace) return ServicoParceirosRegistro::integrarSafeTrace(romaneio, empresa);
+    chamadas << QStringLiteral("integrarSafeTrace %1 %2").arg(romaneio).arg(empresa);
+    p.integrarSafeTrace(janela_.sessao_, romaneio, empresa);
   }
 
  private:

@@ -33,6 +33,7 @@
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
+#include "integrations/hooks/ParceirosNFeIntegracoes.h"
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "edocs_other/hooks/PaginaMDFeEdoc.h"
@@ -49,6 +50,7 @@ void carregaModulo() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  edocs::InstalaParceirosNFe(parceirosNFeIntegracoes());
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);

@@ -1,5 +1,7 @@
 #include "tests/support/FakeParceiro.h"
 
+#include "tests/support/FakeServicoViagem.h"
+
 #include <atomic>
 #include <cctype>
 #include <map>
@@ -62,8 +64,11 @@ bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int 
   return false;
 }
 
+// The trip providers: the SOAP trip service, Trafegus, and the REST providers.
 Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
-               const std::shared_ptr<Trafegus>& t, const Requisicao& r) {
+               const std::shared_ptr<std::atomic<int>>& soap, const std::shared_ptr<Trafegus>& t,
+               const Requisicao& r) {
+  if (ehSoap(r)) return atenderServicoViagem(r, ++*soap);
   const int n = ++*contador;
   const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
   Resposta resposta;
@@ -98,8 +103,9 @@ std::string link(const std::string& id, const std::string& preco) {
 
 void simularProvedorViagem(FakeManager& f) {
   auto contador = std::make_shared<std::atomic<int>>(0);
+  auto soap = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
-  f.responder([contador, t](const Requisicao& r) { return viagem(contador, t, r); });
+  f.responder([contador, soap, t](const Requisicao& r) { return viagem(contador, soap, t, r); });
 }
 
 Resposta atenderCheckout(const Requisicao& r) {
@@ -152,11 +158,12 @@ Resposta atenderWebhook(const Requisicao& r) {
 
 void simularParceiros(FakeManager& f) {
   auto contador = std::make_shared<std::atomic<int>>(0);
+  auto soap = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
-  f.responder([contador, t](const Requisicao& r) {
+  f.responder([contador, soap, t](const Requisicao& r) {
     if (r.alvo.rfind("/checkout", 0) == 0) return atenderCheckout(r);
     if (r.alvo.rfind("/webhook", 0) == 0) return atenderWebhook(r);
-    return viagem(contador, t, r);
+    return viagem(contador, soap, t, r);
   });
 }
 

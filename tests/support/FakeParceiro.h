@@ -16,7 +16,8 @@ namespace fake {
 // look-ups of vehicles, drivers, helpers and carriers find what was registered before
 // (else 404), registrations answer their code, a trip its "cod_viagem" and a status
 // change 201; anything else {"success":"true","data":"<n>"} with n the number of the
-// request.
+// request. A SOAP call (SOAPAction header) is answered by the fake trip service
+// (FakeServicoViagem.h).
 void simularProvedorViagem(FakeManager& f);
 
 // A fake payment-link checkout (paths under "/checkout"): a POST to ".../token" answers a
