@@ -126,6 +126,24 @@ SQL
   echo "fake trip provider on 127.0.0.1:$porta" >&2
 }
 
+# Starts the fake cargo insurer (zorva_fake_seguradora, built beforehand) and exports
+# its address as the insurer's endpoint setting (ZORVA_SEGURO_ATM_URL); its pid goes into
+# fake_seguradora_pid (the caller stops it).
+zorva_fake_seguradora_start() {
+  local out="$build/fake_seguradora.out" porta=
+  "$build/tests/edocs_other/zorva_fake_seguradora" >"$out" &
+  fake_seguradora_pid=$!
+  for _ in $(seq 1 100); do
+    porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)
+    [ -n "$porta" ] && break
+    kill -0 "$fake_seguradora_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$porta" in '' | *[!0-9]*) echo "the fake insurer did not start" >&2; return 1 ;; esac
+  export ZORVA_SEGURO_ATM_URL="http://127.0.0.1:$porta/ATMWebSvr"
+  echo "fake cargo insurer on 127.0.0.1:$porta" >&2
+}
+
 # zorva_load_master DB: the demo's master database (DB_master: the demo data and
 # database/master/demo.sql), reached from DB over the database link "MASTER".
 zorva_load_master() {

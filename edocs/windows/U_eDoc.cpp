@@ -309,6 +309,8 @@ void TF_eDoc::monta() {
                          QStringLiteral("Destinatário"), 230),
          widgets::column(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL"),
                          QStringLiteral("Valor Prestação"), 100),
+         widgets::column(QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("Averbação"), 110),
+         widgets::column(QStringLiteral("SITUACAO_AVERBACAO"), QStringLiteral("Sit. Averbação"), 90),
          widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
   cxGridMDFe->setColumns(
       {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
@@ -1230,12 +1232,20 @@ void TF_eDoc::btnInutilizaClick() {
 // ---- outputs: print, preview, e-mail and XML export of the NF-e page --------------
 
 void TF_eDoc::btnImprimeClick() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& imprime = operacoesPaginaCTe().imprime) imprime(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 
 void TF_eDoc::btnPreviewClick() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& preview = operacoesPaginaCTe().preview) preview(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   edocs::previewFacade(*this, &logo_);
 }
 
@@ -1246,12 +1256,20 @@ void TF_eDoc::CopiarChaveAcesso1Click() {
 }
 
 void TF_eDoc::btnReenviaClick() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& reenvia = operacoesPaginaCTe().reenvia) reenvia(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   edocs::reenviarEmailFacade(*this);
 }
 
 void TF_eDoc::btnExportaClick() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& exporta = operacoesPaginaCTe().exporta) exporta(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   edocs::exportarXmlFacade(*this, [this] {
     return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
   });

@@ -27,6 +27,7 @@ class JanelaCTeEdoc : public JanelaCTe {
   void mostrarAmbiente(const QString& ambiente) override;
   bool verificaCertificadoVencido(const QString& resposta) override;
   bool viagemDoRomaneio() override;
+  bool semControleFiscal() override;
   bool dialogoCancelamento(QString& justificativa) override;
 
  private:
