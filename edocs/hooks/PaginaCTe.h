@@ -17,6 +17,8 @@ struct OperacoesPaginaCTe {
   std::function<void(TF_eDoc&)> exporta, reenvia;
   // The printouts of the ticked CT-e: printed (imprime) or shown (preview).
   std::function<void(TF_eDoc&)> imprime, preview;
+  // "Documentos": the document-printing dialog of the ticked CT-e.
+  std::function<void(TF_eDoc&)> documentos;
 };
 
 void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes);

@@ -1277,7 +1277,10 @@ void TF_eDoc::btnExportaClick() {
 
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
-void TF_eDoc::btnDocumentosClick() {}
+void TF_eDoc::btnDocumentosClick() {
+  if (abaCTeAtiva())
+    if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*this);
+}
 void TF_eDoc::btnEncerraClick() {}
 
 // "Certificados": the sanitary certificates of the authorised (or contingency) NF-e.

@@ -15,7 +15,10 @@
 #include "edocs/rules/ObservacaoEdoc.h"
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/operations/ComprovantesEdoc.h"
+#include "edocs/operations/DocumentoModelo.h"
+#include "edocs_other/windows/CartaFreteImpressao.h"
 #include "edocs_other/windows/DacteConferencia.h"
+#include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "frame/FuncoesJanela.h"
 #include "frame/FuncoesJanela.h"
 #include "platform/data/Field.h"
@@ -205,6 +208,44 @@ void conferencia(TF_eDoc& janela, bool visualizar) {
   edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), visualizar);
 }
 
+// Messages of the printing runs outside the manager window, in message boxes.
+class DialogosCaixas : public edocs::DialogosEdoc {
+ public:
+  void aviso(const QString& t) override { widgets::Dialogs::warning(t); }
+  void erro(const QString& t) override {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, {}, t, widgets::MsgButtons::Ok);
+  }
+  void informacao(const QString& t) override {
+    widgets::Dialogs::message(widgets::MsgIcon::Information, {}, t, widgets::MsgButtons::Ok);
+  }
+  bool pergunta(const QString& t, const QString& titulo) override {
+    return widgets::Dialogs::message(widgets::MsgIcon::Confirmation, titulo, t,
+                                     widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+  }
+};
+
+// "Documentos" on a CT-e page: the document-printing dialog on the ticked CT-e.
+void btnDocumentosClick(TF_eDoc& janela) {
+  JanelaCTeEdoc j(janela);
+  const QList<CTeSelecionado> selecao = selecionarCTe(j);
+  if (selecao.isEmpty()) {
+    janela.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+    return;
+  }
+  QList<double> ids;
+  QVariantList chaves;
+  for (const CTeSelecionado& c : selecao) {
+    ids << c.id_cte;
+    chaves << c.id_cte;
+  }
+  edocs::substituiClausulaIn(janela.sessao(), 16, chaves);
+  TF_eDocImpressaoDocumentos dialogo(&janela);
+  ligaDocumentosCTe(dialogo, janela.sessao(), ids);
+  janela.habilitaBotoes(false, false);
+  dialogo.exec();
+  janela.habilitaBotoes(true, false);
+}
+
 QPushButton* botao(QWidget* pagina, const char* nome, const QString& texto) {
   auto* b = new QPushButton(texto, pagina);
   b->setObjectName(QLatin1String(nome));
@@ -301,6 +342,24 @@ void abrir(TF_eDoc& janela) {
 
 }  // namespace
 
+void ligaDocumentosCTe(TF_eDocImpressaoDocumentos& dialogo, data::Session& s,
+                       const QList<double>& ids) {
+  TF_eDocImpressaoDocumentos* d = &dialogo;
+  dialogo.imprimeCartaFrete = [d, &s, ids](bool imprimir) {
+    DialogosCaixas caixas;
+    imprimeCartaFrete(s, caixas, lerCTeSelecionados(s, ids), imprimir, edocs::saidaDocumento,
+                      [d](const QString& t, bool& rascunho) {
+                        return perguntaReimpressaoJanela(d, t, rascunho);
+                      },
+                      LogotipoEmpresa());
+  };
+  dialogo.previewAbastecimentoViagem = [&s, ids](bool imprimir) {
+    DialogosCaixas caixas;
+    previewAbastecimentoViagem(s, caixas, lerCTeSelecionados(s, ids), imprimir,
+                               edocs::saidaDocumento, LogotipoEmpresa());
+  };
+}
+
 void InstalaPaginaCTe() {
   OperacoesPaginaCTe o;
   o.abrir = &abrir;
@@ -317,6 +376,7 @@ void InstalaPaginaCTe() {
   o.reenvia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { reenviarEmailCTeFacade(c); }); };
   o.imprime = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, false); }); };
   o.preview = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, true); }); };
+  o.documentos = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { btnDocumentosClick(j); }); };
   InstalaOperacoesPaginaCTe(std::move(o));
 }
 
