@@ -52,3 +52,9 @@ UPDATE zorva_fis.cte_viagem_abastecimento a
        completar_tanque = CASE a.id_cte_viagem_abastecimento WHEN 2 THEN 1 ELSE 0 END,
        responsavel = 'MARIA', data_ordem = DATE '2026-03-09';
 INSERT INTO zorva_fis.parametros_usuario_2via (usuario) VALUES ('JOAO');
+
+-- The authorised XML of 901 as the emission manager returned it, which its insurance
+-- registration sends.
+UPDATE zorva_fis.cte
+   SET arquivo_cte = '<cteProc xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00"><CTe><infCte Id="CTe52261223456789000195570010000001011100001010" versao="4.00"/></CTe><protCTe versao="4.00"><infProt><chCTe>52261223456789000195570010000001011100001010</chCTe><nProt>152260000012345</nProt><cStat>100</cStat></infProt></protCTe></cteProc>'
+ WHERE id_cte = 901;
