@@ -214,7 +214,7 @@ QList<AbastecimentoViagem> lerAbastecimentos(data::Session& s) {
       "       coalesce((SELECT m.nome FROM zorva_fis.cte_motorista m WHERE m.id_cte = x.id_cte"
       "                  ORDER BY m.id_cte_motorista LIMIT 1), ''),"
       "       CASE WHEN a.completar_tanque = 1 THEN 'COMPLETAR O TANQUE'"
-      "            ELSE to_char(coalesce(a.litros, 0), 'FM999G990D000') || ' LITROS' END,"
+      "            ELSE replace(to_char(coalesce(a.litros, 0), 'FM999999990.000'), '.', ',') || ' LITROS' END,"
       "       coalesce(a.combustivel, ''), coalesce(a.responsavel, ''), coalesce(v.descricao, ''),"
       "       (row_number() OVER (ORDER BY a.numero_ordem, a.id_cte_viagem_abastecimento)) % 2"
       "  FROM zorva_fis.cte_viagem_abastecimento a"

@@ -26,8 +26,9 @@ struct Pena {
   reports::Page* p;
   void texto(double x, double y, double w, const QString& t, bool negrito = false, double tam = 7,
              reports::HAlign a = reports::HAlign::Left, QColor cor = Qt::black) {
+    // A little inside the copy's frame on both sides.
     reports::TextItem i;
-    i.box = QRectF(kM + x, y, w, kLinha);
+    i.box = QRectF(kM + 1.5 + x, y, w - 3, kLinha);
     i.text = t;
     i.font.pointSize = tam;
     i.font.bold = negrito;
@@ -81,24 +82,24 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
                    QStringLiteral("Endereço ") + c.emitente_endereco + QStringLiteral("  CEP ") +
                        c.emitente_cep);
       }
-      if (!retirar) pena.texto(128, y + 1, 66, t.contrato, true, 10, reports::HAlign::Right);
-      pena.texto(128, y + 6, 66, t.label278, true, 7, reports::HAlign::Right);
-      pena.texto(128, y + 10, 66, QStringLiteral("Nº ") + c.numero_carta_frete, true, 8,
+      if (!retirar) pena.texto(128, y + 1, 64, t.contrato, true, 10, reports::HAlign::Right);
+      pena.texto(128, y + 6, 64, t.label278, true, 7, reports::HAlign::Right);
+      pena.texto(128, y + 10, 64, QStringLiteral("Nº ") + c.numero_carta_frete, true, 8,
                  reports::HAlign::Right);
       y += 16;
       pena.texto(0, y, 120, QStringLiteral("SUBCONTRATADO: ") + c.subcontratado + QStringLiteral("  ") +
                                 c.subcontratado_cnpj);
-      pena.texto(120, y, 74, vias[v], true, 7, reports::HAlign::Right);
+      pena.texto(120, y, 72, vias[v], true, 7, reports::HAlign::Right);
       y += kLinha;
       pena.texto(0, y, 120, QStringLiteral("MOTORISTA: ") + c.motorista + QStringLiteral("  CPF ") +
                                 c.motorista_cpf);
-      pena.texto(120, y, 74, QStringLiteral("PLACAS: ") + c.placas, false, 7, reports::HAlign::Right);
+      pena.texto(120, y, 72, QStringLiteral("PLACAS: ") + c.placas, false, 7, reports::HAlign::Right);
       y += kLinha;
       pena.texto(0, y, 120, QStringLiteral("ORIGEM: ") + c.origem + QStringLiteral("  DESTINO: ") + c.destino);
-      pena.texto(120, y, 74, QStringLiteral("EMISSÃO: ") + c.data_emissao, false, 7, reports::HAlign::Right);
+      pena.texto(120, y, 72, QStringLiteral("EMISSÃO: ") + c.data_emissao, false, 7, reports::HAlign::Right);
       y += kLinha;
       pena.texto(0, y, 120, QStringLiteral("NOTAS FISCAIS: ") + c.notas);
-      pena.texto(120, y, 74,
+      pena.texto(120, y, 72,
                  QStringLiteral("PESO: ") + br().toString(c.quantidade_carga, 'f', 3), false, 7,
                  reports::HAlign::Right);
       y += kLinha + 1;
@@ -122,9 +123,17 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
         pena.texto(0, y, kL, l, l.startsWith(QLatin1String("A T E N")), 7, reports::HAlign::Center);
         y += kLinha - 0.5;
       }
-      if (semValor)
-        pena.texto(0, kM + v * kVia + kVia / 2 - 6, kL, QStringLiteral("Sem Valor"), true, 28,
-                   reports::HAlign::Center, QColor(200, 0, 0));
+      if (semValor) {
+        // The mark across the copy's free lower part, below its warnings.
+        reports::TextItem marca;
+        marca.box = QRectF(kM, y + 4, kL, 16);
+        marca.text = QStringLiteral("Sem Valor");
+        marca.font.pointSize = 28;
+        marca.font.bold = true;
+        marca.halign = reports::HAlign::Center;
+        marca.color = QColor(200, 0, 0);
+        pena.p->items.emplace_back(marca);
+      }
     }
   }
   return doc;
@@ -146,8 +155,8 @@ reports::Document montarAbastecimentos(const QList<AbastecimentoViagem>& ordens,
       pena.p->items.emplace_back(im);
     }
     pena.texto(25, y + 2, 110, a.emitente, true, 9);
-    pena.texto(125, y + 2, 69, QStringLiteral("ORDEM DE ABASTECIMENTO"), true, 9, reports::HAlign::Right);
-    pena.texto(125, y + 7, 69, QStringLiteral("Nº ") + a.numero_ordem, true, 9, reports::HAlign::Right);
+    pena.texto(125, y + 2, 67, QStringLiteral("ORDEM DE ABASTECIMENTO"), true, 9, reports::HAlign::Right);
+    pena.texto(125, y + 7, 67, QStringLiteral("Nº ") + a.numero_ordem, true, 9, reports::HAlign::Right);
     y += 18;
     const std::pair<QString, QString> campos[] = {
         {QStringLiteral("Data"), a.data},
