@@ -138,6 +138,43 @@ SQL
   echo "fake partners (trip providers, SOAP trip service, webhook, checkout) on 127.0.0.1:$porta" >&2
 }
 
+# Starts the fake emission manager (zorva_fake_manager, built beforehand) and points the
+# companies of database $1 at it; its pid goes into fake_manager_pid (the caller stops it).
+zorva_fake_manager_start() {
+  local db=$1 out="$build/fake_manager_wb.out" porta=
+  "$build/tests/edocs/zorva_fake_manager" >"$out" &
+  fake_manager_pid=$!
+  for _ in $(seq 1 100); do
+    porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)
+    [ -n "$porta" ] && break
+    kill -0 "$fake_manager_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$porta" in '' | *[!0-9]*) echo "the fake emission manager did not start" >&2; return 1 ;; esac
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v porta="$porta" >/dev/null <<'SQL'
+UPDATE zorva_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :porta;
+SQL
+  echo "fake emission manager on 127.0.0.1:$porta" >&2
+}
+
+# Starts the fake cargo insurer (zorva_fake_seguradora, built beforehand) and exports
+# its address as the insurer's endpoint setting (ZORVA_SEGURO_ATM_URL); its pid goes into
+# fake_seguradora_pid (the caller stops it).
+zorva_fake_seguradora_start() {
+  local out="$build/fake_seguradora.out" porta=
+  "$build/tests/edocs_other/zorva_fake_seguradora" >"$out" &
+  fake_seguradora_pid=$!
+  for _ in $(seq 1 100); do
+    porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)
+    [ -n "$porta" ] && break
+    kill -0 "$fake_seguradora_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$porta" in '' | *[!0-9]*) echo "the fake insurer did not start" >&2; return 1 ;; esac
+  export ZORVA_SEGURO_ATM_URL="http://127.0.0.1:$porta/ATMWebSvr"
+  echo "fake cargo insurer on 127.0.0.1:$porta" >&2
+}
+
 # zorva_load_master DB: the demo's master database (DB_master: the demo data and
 # database/master/demo.sql), reached from DB over the database link "MASTER".
 zorva_load_master() {

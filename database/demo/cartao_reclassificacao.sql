@@ -19,9 +19,9 @@ INSERT INTO zorva_mat.integracao_recurso
   (27, 21, 'ConsultarPagamentoCheckoutOrderNumber', 'orders'),
   (28, 21, 'CapturarTransacao', 'orders'),
   (29, 21, 'CancelarTransacao', 'orders');
-SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api) FROM zorva_mat.integracao_api)),
+SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api)::bigint FROM zorva_mat.integracao_api)),
        setval('zorva_mat.seq_integracao_recurso',
-              (SELECT max(id_integracao_recurso) FROM zorva_mat.integracao_recurso));
+              (SELECT max(id_integracao_recurso)::bigint FROM zorva_mat.integracao_recurso));
 
 INSERT INTO zorva_fin.especie_cobranca
   (id_especie_cobranca, descricao, prec_acresc_pre_autorizado, tipo_integracao_api, id_integracao_api)

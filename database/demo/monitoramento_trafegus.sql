@@ -21,9 +21,9 @@ INSERT INTO zorva_mat.integracao_recurso
   (69, 40, 'InserirViagem', '/viagem'),
   (70, 40, 'AtualizarViagem', '/viagem/:id_viagem/status'),
   (71, 40, 'cancelarViagem', '/viagem/:id_viagem/status');
-SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api) FROM zorva_mat.integracao_api)),
+SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api)::bigint FROM zorva_mat.integracao_api)),
        setval('zorva_mat.seq_integracao_recurso',
-              (SELECT max(id_integracao_recurso) FROM zorva_mat.integracao_recurso));
+              (SELECT max(id_integracao_recurso)::bigint FROM zorva_mat.integracao_recurso));
 INSERT INTO zorva_mat.integracao_configuracao (nome, valor) VALUES ('trafegus_aplicacao', '417')
   ON CONFLICT (nome) DO UPDATE SET valor = excluded.valor;
 

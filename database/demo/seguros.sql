@@ -29,3 +29,32 @@ INSERT INTO zorva_fis.mdfe_seguro (id_mdfe_seguro, id_mdfe, responsavel_seguro, 
                                    id_seguradora, nome_seguradora, cnpj_seguradora, numero_apolice)
 VALUES (9511, 951, 4, '23456789000195', 1, 'Cerrado Seguros S.A.', '33444555000172', 'RCTR-C 0104271');
 SELECT setval('zorva_fis.sq_mdfe_seguro', 10000);
+
+-- The freight letter of 901 (trip 1, subcontracted to Transportes Cerrado) with its
+-- contract values, and the trip's two fuelling orders at the road's stations; JOAO may
+-- reprint letters as clean copies.
+UPDATE zorva_fis.cte_viagem_pedido
+   SET total_subcontratacao = 3800.00, valor_seguro = 45.60, valor_pedagio = 120.00,
+       valor_inss = 83.60, valor_sistsenat = 9.50, valor_irrf = 0
+ WHERE id_cte_viagem = 1 AND id_cte = 901;
+UPDATE zorva_fis.cte_carta_frete
+   SET subcontratado_adiantamento = 1500.00, valor_combinado = 3800.00,
+       quantidade_entregue = 32000, percentual_tolerancia = 0.25, tipo_tolerancia = 'P',
+       outros_descontos = 0
+ WHERE id_cte_carta_frete = 1;
+UPDATE zorva_fis.cte_viagem_abastecimento a
+   SET numero_ordem = 7000 + a.id_cte_viagem_abastecimento,
+       fornecedor = CASE a.id_cte_viagem_abastecimento WHEN 1 THEN 'Posto Trevo BR-153 Ltda.'
+                                                       ELSE 'Auto Posto Rio Claro Ltda.' END,
+       fornecedor_cnpj = CASE a.id_cte_viagem_abastecimento WHEN 1 THEN '11444777000161'
+                                                            ELSE '22555888000172' END,
+       placa = 'GOX4F21', combustivel = 'ÓLEO DIESEL S10',
+       completar_tanque = CASE a.id_cte_viagem_abastecimento WHEN 2 THEN 1 ELSE 0 END,
+       responsavel = 'MARIA', data_ordem = DATE '2026-03-09';
+INSERT INTO zorva_fis.parametros_usuario_2via (usuario) VALUES ('JOAO');
+
+-- The authorised XML of 901 as the emission manager returned it, which its insurance
+-- registration sends.
+UPDATE zorva_fis.cte
+   SET arquivo_cte = '<cteProc xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00"><CTe><infCte Id="CTe52261223456789000195570010000001011100001010" versao="4.00"/></CTe><protCTe versao="4.00"><infProt><chCTe>52261223456789000195570010000001011100001010</chCTe><nProt>152260000012345</nProt><cStat>100</cStat></infProt></protCTe></cteProc>'
+ WHERE id_cte = 901;

@@ -13,6 +13,12 @@ struct OperacoesPaginaCTe {
   // the status and the mode change of the CT-e.
   std::function<void(TF_eDoc&)> abrir;
   std::function<void(TF_eDoc&)> envia, resolve, cancela;
+  // The outputs: the XML export and the e-mail of the ticked CT-e.
+  std::function<void(TF_eDoc&)> exporta, reenvia;
+  // The printouts of the ticked CT-e: printed (imprime) or shown (preview).
+  std::function<void(TF_eDoc&)> imprime, preview;
+  // "Documentos": the document-printing dialog of the ticked CT-e.
+  std::function<void(TF_eDoc&)> documentos;
 };
 
 void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes);

@@ -137,10 +137,22 @@ QString colunasCTe() {
       "       c.forma_emissao, CASE c.forma_emissao WHEN 5 THEN 'FS-DA' WHEN 7 THEN 'SVC-RS'"
       "         WHEN 8 THEN 'SVC-SP' ELSE 'Normal' END AS modo,"
       "       zorva.so_numero(e.cgc) AS cnpj, c.codigo_empresa, c.chave_acesso,"
-      "       coalesce(g.documento_manual, 0) AS documento_manual"
+      "       coalesce(g.documento_manual, 0) AS documento_manual,"
+      "       coalesce(g.documento_emitido_fora_sistema, 0) AS documento_emitido_fora_sistema,"
+      "       (SELECT min(vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+      "         WHERE vp.id_cte = c.id_cte) AS id_cte_viagem,"
+      "       sg.numero_averbacao,"
+      "       CASE coalesce(sg.situacao_averbacao, CASE WHEN sg.id_cte_seguro IS NOT NULL"
+      "                                                 THEN 'P' END)"
+      "         WHEN 'A' THEN 'Aut' WHEN 'P' THEN 'Proc' WHEN 'C' THEN 'Canc'"
+      "       END AS situacao_averbacao"
       "  FROM zorva_fis.cte c"
       "  JOIN zorva_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
       "  LEFT JOIN zorva_fis.categoria_cte g ON g.id_categoria_cte = c.id_categoria_cte"
+      "  LEFT JOIN LATERAL (SELECT s.id_cte_seguro, s.numero_averbacao, s.situacao_averbacao"
+      "                       FROM zorva_fis.cte_seguro s"
+      "                      WHERE s.id_cte = c.id_cte AND s.responsavel_seguro = 4"
+      "                      ORDER BY s.id_cte_seguro LIMIT 1) sg ON true"
       " WHERE c.fechado = 1");
 }
 

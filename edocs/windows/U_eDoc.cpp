@@ -332,6 +332,8 @@ void TF_eDoc::monta() {
                          QStringLiteral("Destinatário"), 230),
          widgets::column(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL"),
                          QStringLiteral("Valor Prestação"), 100),
+         widgets::column(QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("Averbação"), 110),
+         widgets::column(QStringLiteral("SITUACAO_AVERBACAO"), QStringLiteral("Sit. Averbação"), 90),
          widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
   cxGridMDFe->setColumns(
       {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
@@ -1283,7 +1285,11 @@ void TF_eDoc::btnInutilizaClick() {
 // ---- outputs: print, preview, e-mail and XML export of the NF-e page --------------
 
 void TF_eDoc::btnImprimeClick() {
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& imprime = operacoesPaginaCTe().imprime) imprime(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
   edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 
@@ -1292,7 +1298,11 @@ void TF_eDoc::btnPreviewClick() {
     if (const auto& f = operacoesPaginaMDFe().preview) f(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& preview = operacoesPaginaCTe().preview) preview(*this);
+    return;
+  }
+  if (abaNFSeAtiva()) return;
   edocs::previewFacade(*this, &logo_);
 }
 
@@ -1307,7 +1317,11 @@ void TF_eDoc::btnReenviaClick() {
     if (const auto& f = operacoesPaginaMDFe().reenvia) f(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& reenvia = operacoesPaginaCTe().reenvia) reenvia(*this);
+    return;
+  }
+  if (abaNFSeAtiva()) return;
   edocs::reenviarEmailFacade(*this);
 }
 
@@ -1316,7 +1330,11 @@ void TF_eDoc::btnExportaClick() {
     if (const auto& f = operacoesPaginaMDFe().exporta) f(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaCTeAtiva()) {
+    if (const auto& exporta = operacoesPaginaCTe().exporta) exporta(*this);
+    return;
+  }
+  if (abaNFSeAtiva()) return;
   edocs::exportarXmlFacade(*this, [this] {
     return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
   });
@@ -1324,7 +1342,10 @@ void TF_eDoc::btnExportaClick() {
 
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
-void TF_eDoc::btnDocumentosClick() {}
+void TF_eDoc::btnDocumentosClick() {
+  if (abaCTeAtiva())
+    if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*this);
+}
 void TF_eDoc::btnEncerraClick() {
   if (abaMDFeAtiva()) {
     if (const auto& f = operacoesPaginaMDFe().encerra) f(*this);

@@ -122,6 +122,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   int V_QtdeReentradaSelecionado = 0;
   int v_sequencial_romaneio_selecionado = 0;
   int v_sequencial_romaneio_viagem = 0;
+  int v_sequencial_viagem_selecionada = 0;
   int vParametroDataFaturamento = 0;
   int vCodigoEmpresa = 0;
   QString vDataFaturamento;

@@ -9,9 +9,28 @@
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs_other/rules/CancelamentoCTe.h"
 #include "edocs_other/rules/OperacoesCTe.h"
+#include "edocs_other/rules/AverbacaoCTe.h"
+#include "edocs_other/rules/PaginasCTe.h"
+#include "edocs_other/rules/SaidasCTe.h"
+#include "edocs/rules/ObservacaoEdoc.h"
+#include "edocs/windows/U_eDocObservacao.h"
+#include "edocs/operations/ComprovantesEdoc.h"
+#include "edocs/operations/DocumentoModelo.h"
+#include "edocs_other/windows/CartaFreteImpressao.h"
+#include "edocs_other/windows/DacteConferencia.h"
+#include "edocs/windows/U_eDocImpressaoDocumentos.h"
+#include "frame/FuncoesJanela.h"
+#include "frame/FuncoesJanela.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EventErrors.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace cte {
 
@@ -71,6 +90,7 @@ bool JanelaCTeEdoc::verificaCertificadoVencido(const QString& resposta) {
   return j_.PainelModo->verificaCertificadoVencido(resposta);
 }
 bool JanelaCTeEdoc::viagemDoRomaneio() { return j_.v_sequencial_romaneio_viagem != 0; }
+bool JanelaCTeEdoc::semControleFiscal() { return j_.FSemControle; }
 
 bool JanelaCTeEdoc::dialogoCancelamento(QString& justificativa) {
   DialogoCancelamentoJanela dialogo(&j_, false, j_.manager().conexao().delimitador());
@@ -93,7 +113,207 @@ void naPagina(TF_eDoc& janela, F&& passo) {
   }
 }
 
+// The action buttons by the last ticked CT-e.
+void aplicaBotoes(TF_eDoc& j, const BotoesCTe& b) {
+  switch (b.estado) {
+    case BotoesCTe::Todos:
+      j.habilitaBotoes(true, true);
+      break;
+    case BotoesCTe::SoImpressao:
+      j.btnImprime->setEnabled(true);
+      j.btnPreview->setEnabled(true);
+      for (QPushButton* x : {j.btnEnvia, j.btnResolve, j.btnCancela, j.btnEncerra, j.btnReenvia,
+                             j.btnExporta, j.btnInutiliza, j.btnDocumentos, j.BtnCertificados})
+        x->setEnabled(false);
+      j.btnTermoCompromisso->hide();
+      break;
+    case BotoesCTe::Nenhum:
+      j.habilitaBotoes(false, false);
+      break;
+  }
+  if (b.cancela) j.btnCancela->setEnabled(true);
+}
+
+// A tick changed on the CT-e or the trip grid.
+void marcouLinha(TF_eDoc& janela) {
+  naPagina(janela, [&janela](JanelaCTe& j) { aplicaBotoes(janela, botoesPelaSelecao(selecionarCTe(j))); });
+}
+
+// The MDF-e page of the romaneio and trip, shown when a manifest carries them.
+void habilitaEdocViagem(TF_eDoc& janela, int romaneio, int viagem) {
+  data::Query* q = janela.Q_MDFe;
+  q->close();
+  q->setSql(sqlMDFeRomaneioViagem());
+  q->paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(romaneio);
+  q->paramByName(QStringLiteral("ID_CTE_VIAGEM")).setAsFloat(viagem);
+  q->open();
+  if (!q->isEmpty())
+    janela.PageControl1->setTabVisible(janela.PageControl1->indexOf(janela.TabSheetMDFe), true);
+}
+
+void verificarViagemRomaneio(TF_eDoc& janela, int romaneio, int viagem) {
+  if (possuiMDFeRomaneioViagem(janela.sessao(), romaneio, viagem))
+    habilitaEdocViagem(janela, romaneio, viagem);
+}
+
+void Q_ViagemAfterScroll(TF_eDoc& janela) {
+  data::Query* q = janela.Q_Viagem;
+  if (janela.abaRomaneioVisivel() || !q->active() || q->isEmpty()) return;
+  const data::Field* f = q->findField(QStringLiteral("ID_CTE_VIAGEM"));
+  if (!f) return;
+  const int viagem = int(f->asInteger());
+  if (viagem == janela.v_sequencial_viagem_selecionada) return;
+  janela.v_sequencial_viagem_selecionada = viagem;
+  verificarViagemRomaneio(janela, 0, viagem);
+}
+
+// "Desfazer Manifestação" of the trip page.
+void btnDesfazerFaturamentoCTeClick(TF_eDoc& janela) {
+  VerificaPermissaoFaturarCTe();
+  JanelaCTeEdoc j(janela);
+  desfazerFaturamentoCTe(j);
+}
+
+// "Observações" of the trip page: the general observations of the first ticked CT-e
+// (in typing), written to every ticked one.
+void btnObservacoesViagemClick(TF_eDoc& janela) {
+  JanelaCTeEdoc j(janela);
+  const QList<CTeSelecionado> selecao = selecionarCTe(j);
+  if (!verificaSelecaoObservacoesCTe(j, selecao)) return;
+  const edocs::ObservacaoEdoc linha =
+      edocs::lerObservacaoEdoc(janela.sessao(), 0, selecao.first().id_cte);
+  TF_eDocObservacao dialogo(janela, linha, &janela);
+  dialogo.selecionarCTe = [selecao] {
+    QList<double> ids;
+    for (const CTeSelecionado& c : selecao) ids << c.id_cte;
+    return ids;
+  };
+  dialogo.exec();
+}
+
+// The conference copy of the ticked CT-e, printed or shown.
+void conferencia(TF_eDoc& janela, bool visualizar) {
+  JanelaCTeEdoc j(janela);
+  const QList<CTeSelecionado> selecao = selecionarCTe(j);
+  if (selecao.isEmpty()) {
+    janela.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+    return;
+  }
+  QList<double> ids;
+  for (const CTeSelecionado& c : selecao) ids << c.id_cte;
+  // The page counter starts again with every printout.
+  int contador = 0;
+  const reports::Document doc =
+      montarDacteConferencia(janela.sessao(), ids, contador, LogotipoEmpresa());
+  edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), visualizar);
+}
+
+// Messages of the printing runs outside the manager window, in message boxes.
+class DialogosCaixas : public edocs::DialogosEdoc {
+ public:
+  void aviso(const QString& t) override { widgets::Dialogs::warning(t); }
+  void erro(const QString& t) override {
+    widgets::Dialogs::message(widgets::MsgIcon::Error, {}, t, widgets::MsgButtons::Ok);
+  }
+  void informacao(const QString& t) override {
+    widgets::Dialogs::message(widgets::MsgIcon::Information, {}, t, widgets::MsgButtons::Ok);
+  }
+  bool pergunta(const QString& t, const QString& titulo) override {
+    return widgets::Dialogs::message(widgets::MsgIcon::Confirmation, titulo, t,
+                                     widgets::MsgButtons::YesNo) == widgets::MsgResult::Yes;
+  }
+};
+
+// "Documentos" on a CT-e page: the document-printing dialog on the ticked CT-e.
+void btnDocumentosClick(TF_eDoc& janela) {
+  JanelaCTeEdoc j(janela);
+  const QList<CTeSelecionado> selecao = selecionarCTe(j);
+  if (selecao.isEmpty()) {
+    janela.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+    return;
+  }
+  QList<double> ids;
+  QVariantList chaves;
+  for (const CTeSelecionado& c : selecao) {
+    ids << c.id_cte;
+    chaves << c.id_cte;
+  }
+  edocs::substituiClausulaIn(janela.sessao(), 16, chaves);
+  TF_eDocImpressaoDocumentos dialogo(&janela);
+  ligaDocumentosCTe(dialogo, janela.sessao(), ids);
+  janela.habilitaBotoes(false, false);
+  dialogo.exec();
+  janela.habilitaBotoes(true, false);
+}
+
+QPushButton* botao(QWidget* pagina, const char* nome, const QString& texto) {
+  auto* b = new QPushButton(texto, pagina);
+  b->setObjectName(QLatin1String(nome));
+  return b;
+}
+
+// What the CT-e and trip pages carry besides their grids, set up once per window: the
+// tick of a row by a click on its "Sel" cell, the trip page's commands, the trip
+// followed to its manifest.
+void montaPaginas(TF_eDoc& janela) {
+  if (janela.property("paginasCTeMontadas").toBool()) return;
+  janela.setProperty("paginasCTeMontadas", true);
+  for (widgets::DbGrid* g : {janela.cxGridDBTCTeAvulso, janela.cxGridDBTViagem}) {
+    QObject::connect(g, &QAbstractItemView::clicked, &janela, [&janela, g](const QModelIndex& i) {
+      widgets::guarded(&janela, [&] {
+        const widgets::DbColumn* c = g->gridModel()->column(i.column());
+        data::DataSet* q = g->dataSet();
+        if (!c || c->fieldName.compare(QLatin1String("SEL"), Qt::CaseInsensitive) != 0 || !q ||
+            !q->active() || q->isEmpty())
+          return;
+        q->edit();
+        data::Field& sel = q->fieldByName(QStringLiteral("SEL"));
+        sel.setAsInteger(sel.asInteger() == 1 ? 0 : 1);
+        q->post();
+        marcouLinha(janela);
+      });
+    });
+  }
+  // "Averbar Seguro" on both pages.
+  auto averbar = [&janela] {
+    widgets::guarded(&janela, [&janela] {
+      JanelaCTeEdoc j(janela);
+      btnAverbarSeguroClick(j);
+    });
+  };
+  auto* faixaCTe = new QHBoxLayout;
+  QPushButton* averbarManual =
+      botao(janela.TabSheetCTe, "btnAverbarSeguroManual", QStringLiteral("Averbar Seguro"));
+  faixaCTe->addWidget(averbarManual);
+  faixaCTe->addStretch();
+  if (auto* l = qobject_cast<QBoxLayout*>(janela.TabSheetCTe->layout())) l->addLayout(faixaCTe);
+  QObject::connect(averbarManual, &QPushButton::clicked, &janela, averbar);
+  auto* faixa = new QHBoxLayout;
+  QPushButton* averbarViagem =
+      botao(janela.TabSheetViagem, "btnAverbarSeguro", QStringLiteral("Averbar Seguro"));
+  faixa->addWidget(averbarViagem);
+  QObject::connect(averbarViagem, &QPushButton::clicked, &janela, averbar);
+  QPushButton* desfazer =
+      botao(janela.TabSheetViagem, "btnDesfazerFaturamentoCTe", QStringLiteral("Desfazer Manifestação"));
+  QPushButton* observacoes =
+      botao(janela.TabSheetViagem, "btnObservacoesViagem", QStringLiteral("Observações"));
+  faixa->addWidget(desfazer);
+  faixa->addWidget(observacoes);
+  faixa->addStretch();
+  QObject::connect(observacoes, &QPushButton::clicked, &janela, [&janela] {
+    widgets::guarded(&janela, [&janela] { btnObservacoesViagemClick(janela); });
+  });
+  if (auto* l = qobject_cast<QBoxLayout*>(janela.TabSheetViagem->layout())) l->addLayout(faixa);
+  QObject::connect(desfazer, &QPushButton::clicked, &janela, [&janela] {
+    widgets::guarded(&janela, [&janela] { btnDesfazerFaturamentoCTeClick(janela); });
+  });
+  janela.Q_Viagem->afterScroll = [&janela](data::DataSet&) {
+    widgets::guarded(&janela, [&janela] { Q_ViagemAfterScroll(janela); });
+  };
+}
+
 void abrir(TF_eDoc& janela) {
+  montaPaginas(janela);
   edocs::PainelModoEmissao* painel = janela.PainelModo;
   data::Query* q = janela.queryAtiva();
   const int empresa = q ? int(q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger()) : 0;
@@ -113,9 +333,32 @@ void abrir(TF_eDoc& janela) {
     retornaModoCTe(j);
     consultarStatusServicoCTe(j);
   });
+  // The trip page follows its current trip to the manifest that carries it.
+  if (q == janela.Q_Viagem && q->active() && !q->isEmpty()) {
+    janela.v_sequencial_viagem_selecionada = 0;
+    Q_ViagemAfterScroll(janela);
+  }
 }
 
 }  // namespace
+
+void ligaDocumentosCTe(TF_eDocImpressaoDocumentos& dialogo, data::Session& s,
+                       const QList<double>& ids) {
+  TF_eDocImpressaoDocumentos* d = &dialogo;
+  dialogo.imprimeCartaFrete = [d, &s, ids](bool imprimir) {
+    DialogosCaixas caixas;
+    imprimeCartaFrete(s, caixas, lerCTeSelecionados(s, ids), imprimir, edocs::saidaDocumento,
+                      [d](const QString& t, bool& rascunho) {
+                        return perguntaReimpressaoJanela(d, t, rascunho);
+                      },
+                      LogotipoEmpresa());
+  };
+  dialogo.previewAbastecimentoViagem = [&s, ids](bool imprimir) {
+    DialogosCaixas caixas;
+    previewAbastecimentoViagem(s, caixas, lerCTeSelecionados(s, ids), imprimir,
+                               edocs::saidaDocumento, LogotipoEmpresa());
+  };
+}
 
 void InstalaPaginaCTe() {
   OperacoesPaginaCTe o;
@@ -123,6 +366,17 @@ void InstalaPaginaCTe() {
   o.envia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { gerenciaEnvioCTe(c); }); };
   o.resolve = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { gerenciaResolveCTe(c); }); };
   o.cancela = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { cancelarCTeFacade(c); }); };
+  o.exporta = [](TF_eDoc& j) {
+    naPagina(j, [&j](JanelaCTe& c) {
+      exportarXmlCTeFacade(c, [&j] {
+        return QFileDialog::getExistingDirectory(&j, QStringLiteral("Selecione a pasta"));
+      });
+    });
+  };
+  o.reenvia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { reenviarEmailCTeFacade(c); }); };
+  o.imprime = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, false); }); };
+  o.preview = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, true); }); };
+  o.documentos = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { btnDocumentosClick(j); }); };
   InstalaOperacoesPaginaCTe(std::move(o));
 }
 

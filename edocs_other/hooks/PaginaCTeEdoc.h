@@ -6,6 +6,11 @@
 #include "edocs_other/rules/JanelaCTe.h"
 
 class TF_eDoc;
+class TF_eDocImpressaoDocumentos;
+
+namespace data {
+class Session;
+}
 
 namespace cte {
 
@@ -27,11 +32,17 @@ class JanelaCTeEdoc : public JanelaCTe {
   void mostrarAmbiente(const QString& ambiente) override;
   bool verificaCertificadoVencido(const QString& resposta) override;
   bool viagemDoRomaneio() override;
+  bool semControleFiscal() override;
   bool dialogoCancelamento(QString& justificativa) override;
 
  private:
   TF_eDoc& j_;
 };
+
+// The freight letters and the fuelling orders of the document-printing dialog, for the
+// CT-e `ids` (the manager's selection).
+void ligaDocumentosCTe(TF_eDocImpressaoDocumentos& dialogo, data::Session& s,
+                       const QList<double>& ids);
 
 // Installs the CT-e page's commands (OperacoesPaginaCTe of the document manager).
 void InstalaPaginaCTe();

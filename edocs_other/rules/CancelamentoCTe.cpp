@@ -1,5 +1,7 @@
 #include "edocs_other/rules/CancelamentoCTe.h"
 
+#include "edocs_other/rules/AverbacaoCTe.h"
+
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/CancelamentoNFe.h"
@@ -163,6 +165,11 @@ void cancelarCTeFacade(JanelaCTe& janela) {
     j.habilitaBotoes(false, false);
     DadosCancelamentoCTe dados;
     gerenciaCancelamentoCTe(janela, selecao, dados);
+    // The insurance of the CT-e as the cancellation left them (a cancelled one has its
+    // registration cancelled).
+    QList<double> ids;
+    for (const CTeSelecionado& c : selecao) ids << c.id_cte;
+    gerenciaAverbacaoSeguro(janela, lerCTeSelecionados(j.sessao(), ids));
   } catch (const std::exception& e) {
     try {
       janela.marcarSelecionadosCTe(selecao);

@@ -68,6 +68,9 @@ class JanelaCTe {
 
   // The trip of the romaneio the page follows has CT-e (Q_VerificaFat_NFe_CTe has a row).
   virtual bool viagemDoRomaneio() { return false; }
+  // The window runs without control of the fiscal document (FSemControle, set by its
+  // caller).
+  virtual bool semControleFiscal() { return false; }
 
   // The cancellation dialog: false when not confirmed; else the typed justification.
   virtual bool dialogoCancelamento(QString& justificativa) = 0;

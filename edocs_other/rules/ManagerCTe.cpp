@@ -59,6 +59,37 @@ QString ManagerCTe::xml(const QString& chave) {
   return m_.get(kRaiz + QStringLiteral("xml?ChaveNota=") + enc(chave));
 }
 
+QString ManagerCTe::xmlExportacao(const QString& chave) {
+  const edocs::ConexaoManager& c = m_.conexao();
+  const QString r = m_.get(kRaiz + QStringLiteral("xml?Grupo=") + enc(c.grupo()) +
+                           QStringLiteral("&CNPJ=") + enc(c.cnpj()) +
+                           QStringLiteral("&chavenota=") + enc(chave));
+  m_.validaException(r);
+  return r;
+}
+
+QString ManagerCTe::email(const QString& chave, const QString& destinatario,
+                          const QString& numero) {
+  // A line break inside a value would make a field of its own (a hidden copy, say).
+  auto linha = [](QString v) {
+    v.remove(QLatin1Char('\r'));
+    v.remove(QLatin1Char('\n'));
+    return v;
+  };
+  const QStringList campos = {
+      QStringLiteral("EmailDestinatario=") + linha(destinatario),
+      QStringLiteral("ChaveNota=") + linha(chave),
+      QStringLiteral("EmailCCo="),
+      QStringLiteral("EmailCC="),
+      QStringLiteral("Assunto=Envio de Conhecimento Transporte Eletrônico CT-e: ") + linha(numero),
+      QStringLiteral("Texto=Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
+      QStringLiteral("AnexaPDF=1")};
+  const QString r =
+      m_.post(kRaiz + QStringLiteral("email"), net::encodeUrlValue(campos.join(QStringLiteral("\r\n"))));
+  m_.validaException(r);
+  return r;
+}
+
 QString ManagerCTe::envia(const QStringList& linhasLote) {
   const QString r =
       m_.post(kRaiz + QStringLiteral("envia"),

@@ -35,6 +35,11 @@ class ManagerCTe {
   QString xmlCancelamento(const QString& chave);
   // GET /cte/xml?ChaveNota={K}: the authorised XML. Not checked.
   QString xml(const QString& chave);
+  // GET /cte/xml?Grupo={g}&CNPJ={c}&chavenota={K}: the XML to export. Checked.
+  QString xmlExportacao(const QString& chave);
+  // POST /cte/email: the form fields (one a line, joined by CR LF) encoded as one piece.
+  // Checked.
+  QString email(const QString& chave, const QString& destinatario, const QString& numero);
   // POST /cte/envia, "arquivo=" + the batch's text (lines joined by CR LF). Checked.
   QString envia(const QStringList& linhasLote);
   // POST /cte/resolve and /cte/descarta, "chaveNota=" + key. Not checked.

@@ -11,6 +11,7 @@
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/rules/VerificacoesEdoc.h"
+#include "edocs_other/rules/AverbacaoCTe.h"
 #include "edocs_other/rules/ManagerCTe.h"
 #include "edocs_other/rules/SituacaoCTe.h"
 #include "edocs_other/rules/Tx2CTe.h"
@@ -328,7 +329,8 @@ void gerenciaEnvioCTe(JanelaCTe& janela) {
     LeitorTx2CTe leitor(j.sessao());
     montarLoteCTe(janela, selecao, leitor);
     registrar(janela, QString());
-    remarcar(janela, selecao);
+    // The insurance run ticks the sent rows again.
+    gerenciaAverbacaoSeguro(janela, selecao);
   } catch (const std::exception& e) {
     remarcar(janela, selecao);
     registrar(janela, mensagemErro(e), CorLog::Vermelho);
@@ -402,7 +404,8 @@ void gerenciaResolveCTe(JanelaCTe& janela) {
       resolverCTe(janela, c.id_cte, c.chave_acesso);
       registrar(janela, QString());
     }
-    remarcar(janela, selecao);
+    // The insurance run ticks the resolved rows again.
+    gerenciaAverbacaoSeguro(janela, selecao);
   } catch (const std::exception& e) {
     remarcar(janela, selecao);
     registrar(janela, mensagemErro(e), CorLog::Vermelho);

@@ -16,6 +16,7 @@
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
+#include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
@@ -343,6 +344,10 @@ void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto
   edocs::substituiClausulaIn(sessao(), 16, ids);
   const std::unique_ptr<TF_eDocImpressaoDocumentos> janela(new TF_eDocImpressaoDocumentos());
   F_eDocImpressaoDocumentos = janela.get();
+  // The freight letters and fuelling orders of the same CT-e.
+  QList<double> idsCte;
+  for (const QVariant& id : ids) idsCte << id.toDouble();
+  cte::ligaDocumentosCTe(*janela, sessao(), idsCte);
   pronto();
   janela->exec();
   F_eDocImpressaoDocumentos = nullptr;

@@ -236,10 +236,21 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
     return texto("OK" + s + "CT-e descartado");
   }
   if (r.metodo == "GET" && operacao.rfind("xml?", 0) == 0) {
-    const std::string chave = valorFiltro(alvo, "ChaveNota=");
+    std::string chave = valorFiltro(alvo, "ChaveNota=");
+    if (chave.empty()) chave = valorFiltro(alvo, "chavenota=");
     if (!chaveValida(chave)) return invalida(chave);
     conhecido(chave);
     return texto("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" + chave + "\"/></CTe></cteProc>");
+  }
+  if (r.metodo == "POST" && operacao == "email") {
+    const std::string formulario = respostas::decodificar(r.corpo);
+    const std::string chave = respostas::campo(formulario, "ChaveNota");
+    if (!chaveValida(chave)) return invalida(chave);
+    conhecido(chave);
+    if (respostas::campo(formulario, "EmailDestinatario").empty())
+      return texto(
+          respostas::excecao("EspdManEmailException", "Destinatario do email nao informado", s));
+    return texto("OK,Email enviado com sucesso");
   }
   if (r.metodo == "POST" && operacao == "cancela") {
     const std::string chave = respostas::decodificar(respostas::campo(r.corpo, "ChaveNota"));
