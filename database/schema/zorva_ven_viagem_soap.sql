@@ -31,17 +31,10 @@ CREATE TABLE IF NOT EXISTS zorva_pec.pesagem (
   peso_bruto  numeric(15,3)
 );
 
--- A delivery place of a customer.
-CREATE TABLE IF NOT EXISTS zorva_fin.local_entrega (
-  sequencial_local_entrega numeric(10) PRIMARY KEY,
-  codigo_cliente           numeric(10) REFERENCES zorva_fin.cliente,
-  codigo_local             text,
-  endereco                 text,
-  bairro                   text,
-  cidade                   text,
-  latitude                 numeric(12,8),
-  longitude                numeric(12,8)
-);
+-- A delivery place of a customer (zorva_viagem_locais.sql): its code and city name.
+ALTER TABLE zorva_fin.local_entrega
+  ADD COLUMN IF NOT EXISTS codigo_local text,
+  ADD COLUMN IF NOT EXISTS cidade       text;
 
 CREATE TABLE IF NOT EXISTS zorva_fin.representante (
   codigo_representante numeric(10) PRIMARY KEY,

@@ -43,7 +43,9 @@ INSERT INTO zorva_fin.cliente (codigo_cliente, razao_social, cgc, endereco, nume
   codigo_cidade, latitude, longitude) VALUES
   (9901, 'Cliente A', '33444555000166', 'Rua A', '10', 'Centro', 9901, -15.6, -56.1),
   (9902, 'Cliente B', '44555666000177', 'Rua B', '20', 'Porto', 9901, NULL, NULL);
-INSERT INTO zorva_fin.local_entrega VALUES (501, 9902, 'L501', 'Av. Depósito 5', 'Distrito', 'Várzea Grande', -15.65, -56.13);
+INSERT INTO zorva_fin.local_entrega (sequencial_local_entrega, codigo_cliente, codigo_local,
+  endereco, bairro, cidade, latitude, longitude)
+  VALUES (501, 9902, 'L501', 'Av. Depósito 5', 'Distrito', 'Várzea Grande', '-15.65', '-56.13');
 INSERT INTO zorva_fin.representante VALUES (77, 'Vendedor Um', '65 3333-0000', 'vendedor@exemplo.com');
 INSERT INTO zorva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
   sequencial_romaneio, ordem_carregamento, codigo_representante, sequencial_local_entrega, data_entrega) VALUES
