@@ -26,15 +26,15 @@ reports::Report TF_Rel_DivergenciaHomologacao::relatorio(data::Query& q) {
   q.setSql(sqlDivergencias());
   q.open();
   std::vector<reports::ListingColumn> colunas = {
-      {QStringLiteral("Empresa:"), QStringLiteral("razao_social"), 0, 24, {}},
-      {QStringLiteral("Banco:"), QStringLiteral("banco_descricao"), 0, 18, {}},
-      {QStringLiteral("Agência:"), QStringLiteral("agencia_descricao"), 0, 12, {}},
-      {QStringLiteral("Conta Corrente:"), QStringLiteral("conta_descricao"), 0, 18, {}},
+      {QStringLiteral("Empresa:"), QStringLiteral("razao_social"), 0, 20, {}},
+      {QStringLiteral("Banco:"), QStringLiteral("banco_descricao"), 0, 16, {}},
+      {QStringLiteral("Agência:"), QStringLiteral("agencia_descricao"), 0, 10, {}},
+      {QStringLiteral("Conta Corrente:"), QStringLiteral("conta_descricao"), 0, 16, {}},
       {QStringLiteral("Espécie Cobrança:"), QStringLiteral("especie_cobranca_descricao"), 0, 18, {}},
-      {QStringLiteral("Título"), QStringLiteral("numero_titulo"), 0, 8, {}},
-      {QStringLiteral("Campo Alterado"), QStringLiteral("campo_alterado"), 0, 24, {}},
-      {QStringLiteral("Valor Antigo"), QStringLiteral("valor_antigo"), 0, 20, {}},
-      {QStringLiteral("Valor Novo"), QStringLiteral("valor_novo"), 0, 20, {}},
+      {QStringLiteral("Título"), QStringLiteral("numero_titulo"), 0, 7, {}},
+      {QStringLiteral("Campo Alterado"), QStringLiteral("campo_alterado"), 0, 34, {}},
+      {QStringLiteral("Valor Antigo"), QStringLiteral("valor_antigo"), 0, 14, {}},
+      {QStringLiteral("Valor Novo"), QStringLiteral("valor_novo"), 0, 14, {}},
   };
   reports::ListingOptions o;
   o.frame.title = QStringLiteral("Divergências Homologação Boleto");
