@@ -548,6 +548,30 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   d.PercentualJurosDiaAtraso = 0;
   d.ValorOutrosAcrescimos = 0;
   d.Demonstrativo = 0;
+  // the observation of the bank or account, expanded as on the slip (rebate option 0)
+  const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
+  const ObservacaoBanco obs = LeObservacaoBanco(s_, temCorrespondente ? Banco_Correspondente.toInt() : int(Codigo_Banco),
+                                                linha_.valor(QStringLiteral("seq_conta_corrente_default")));
+  if (obs.observacao) {
+    const OrigemTitulo o = LeOrigemTitulo(s_, qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber"))));
+    DadosObservacao dados;
+    dados.numeroNota = o.notaSaida;
+    dados.numeroPedido = o.numeroPedido;
+    dados.codigoCliente = o.codigoCliente;
+    dados.codigoAgente = o.codigoAgente;
+    dados.descontoAbatimento = linha_.numero(QStringLiteral("desconto_abatimento"));
+    dados.valorMulta = linha_.numero(QStringLiteral("valor_multa"));
+    dados.diasProtesto = linha_.inteiro(QStringLiteral("dias_protesto"));
+    dados.multa = linha_.numero(QStringLiteral("multa"));
+    dados.moraDiaria = linha_.numero(QStringLiteral("mora_diaria"));
+    dados.percentualMoraDiaria = linha_.numero(QStringLiteral("percentual_mora_diaria"));
+    dados.valorDesconto = linha_.numero(QStringLiteral("valor_desconto"));
+    dados.desconto = linha_.numero(QStringLiteral("desconto"));
+    dados.dataDesconto = linha_.data(QStringLiteral("data_desconto"));
+    dados.dataProtesto = linha_.data(QStringLiteral("data_protesto"));
+    dados.gerarObsPadraoVariaveis = obs.gerarObsPadraoVariaveis;
+    d.InstrucoesCaixa = ExpandeObservacao(*obs.observacao, dados, 0).texto;
+  }
   d.EmailNome = d.NomeSacado;
   d.NossoNumero = NumeroBoletoTitulo;
   if (!d.NossoNumero.isEmpty() && d.NossoNumero.size() < c.MascaraNossoNumero + 1) d.CalculaDacNossoNumero = true;

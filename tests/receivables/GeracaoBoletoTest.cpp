@@ -213,6 +213,7 @@ TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
   ASSERT_EQ(c->documentos.size(), 1);
   EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("1001"));
   EXPECT_EQ(c->documentos[0].CPFSacado, QStringLiteral("05049694981"));
+  EXPECT_TRUE(c->documentos[0].InstrucoesCaixa.startsWith(QString::fromUtf8("Não receber após 30 dias do vencimento.")));
   EXPECT_EQ(c->conta.CodigoAgencia, QStringLiteral("3344-5"));
   EXPECT_EQ(c->conta.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
