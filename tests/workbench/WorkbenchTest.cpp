@@ -65,6 +65,10 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_Preview", QStringLiteral("21"), 0},
       {"TF_Preview", QStringLiteral("104"), 0},
       {"TF_Preview", QStringLiteral("399"), 0},
+      // the demo's authorised invoice's slips, merged and previewed; the divergences
+      {"TF_eDocImpressaoBoleto", {}, 0},
+      {"TF_Rel_DivergenciaHomologacao", {}, 0},
+      {"TF_eDocImpressaoBoleto", QStringLiteral("x"), 6},
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
