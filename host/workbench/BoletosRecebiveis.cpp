@@ -1,6 +1,7 @@
 #include "host/workbench/BoletosRecebiveis.h"
 
 #include <cstdio>
+#include <string>
 
 #include <QImage>
 #include <QPdfDocument>
@@ -41,6 +42,12 @@ QList<qlonglong> notasDaChave(const QVariant& chave, const QString& padrao) {
     ids << id;
   }
   if (ids.isEmpty()) throw Recusa("no outgoing invoice with slips to generate");
+  for (qlonglong id : ids) {
+    const data::Result r = sessao().exec(
+        QStringLiteral("SELECT 1 FROM zorva_fin.relacionamento_titulo_receber WHERE sequencial_nota_saida = $1 LIMIT 1"),
+        {data::BoundValue{double(id)}});
+    if (r.rowCount() == 0) throw Recusa("outgoing invoice " + std::to_string(id) + " has no receivable titles");
+  }
   return ids;
 }
 
