@@ -24,8 +24,9 @@ SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api)::bi
               (SELECT max(id_integracao_recurso)::bigint FROM zorva_mat.integracao_recurso));
 
 INSERT INTO zorva_fin.especie_cobranca
-  (id_especie_cobranca, descricao, prec_acresc_pre_autorizado, tipo_integracao_api, id_integracao_api)
-VALUES (1, 'CARTÃO DE CRÉDITO - LINK DE PAGAMENTO', 10, 1, 21);
+  (id_especie_cobranca, descricao, tipo, prec_acresc_pre_autorizado, tipo_integracao_api,
+   id_integracao_api)
+VALUES (11, 'CARTÃO DE CRÉDITO - LINK DE PAGAMENTO', 'CT', 10, 1, 21);
 
 -- The goods of order 501 (product 102 in the books) were shipped as boxes of product
 -- 101: undoing the load's invoicing reclassifies them back.

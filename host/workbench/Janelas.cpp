@@ -25,6 +25,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/dialogs/U_Preview.h"
 #include "host/workbench/BoletosDemonstracao.h"
+#include "host/workbench/BoletosRecebiveis.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/U_Library.h"
@@ -620,6 +621,15 @@ const std::vector<Janela>& Janelas() {
          pronto();
          j.exec();
        }},
+      {QStringLiteral("TF_eDocImpressaoBoleto"),
+       QStringLiteral("the bank slips of the outgoing invoices --key (sequencial_nota_saida, "
+                      "separated by commas; default the demo's authorised ones) generated, stored, "
+                      "merged into one PDF and previewed"),
+       false, &abreBoletosNotas},
+      {QStringLiteral("TF_Rel_DivergenciaHomologacao"),
+       QStringLiteral("the homologation divergences of the slips of the outgoing invoices --key "
+                      "(default 95101, an approved pair whose key is missing), previewed"),
+       false, &abreDivergenciasHomologacao},
       {QStringLiteral("TF_ExportacaoProdutosExpedidos"),
        QStringLiteral("the shipped-box transfer between the orders --key (ORIGEM/DESTINO, "
                       "default 501/9601: a local order and one of the master database)"),

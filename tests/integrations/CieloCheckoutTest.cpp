@@ -79,7 +79,8 @@ class Checkout : public cenario::Integracao {
     if (!nota.isEmpty())
       db->exec(QStringLiteral("INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber,"
                               " codigo_empresa, numero_titulo, valor) VALUES (99100, 1, 'T-123', %1);"
-                              "INSERT INTO zorva_fin.relacionamento_titulo_receber VALUES (99100, 9100)")
+                              "INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_titulo_receber,"
+                              " sequencial_pedido) VALUES (99100, 9100)")
                    .arg(nota));
   }
   QString linha(const QString& sql) { return db->scalar(sql); }

@@ -86,6 +86,43 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
   }
 }
 
+// The receivables' slip windows (each walk generates slips, so they have a test of their
+// own): the demo's authorised invoice's slips merged and previewed, the divergences of the
+// approved pair without key, and an invoice without receivables refused.
+TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* janela;
+    QString chave;
+    int saida;
+  } casos[] = {
+      {"TF_eDocImpressaoBoleto", {}, 0},
+      {"TF_eDocImpressaoBoleto", {}, 0},  // the stored slips, previewed again
+      {"TF_Rel_DivergenciaHomologacao", {}, 0},
+      {"TF_eDocImpressaoBoleto", QStringLiteral("999999"), 6},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
+    const QString shot = dir.filePath(QStringLiteral("boleto%1.png").arg(++n));
+    QStringList args{
+        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
+    if (!c.chave.isEmpty()) args << "--key" << c.chave;
+    args << db.conninfo(QStringLiteral("joao"));
+    QProcess p;
+    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
+    ASSERT_TRUE(p.waitForFinished(90000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
+    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
+  }
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")), QStringLiteral("3"));
+}
+
 // The README's list of the workbench's windows is the list the workbench prints.
 TEST(Workbench, TheReadmeNamesEveryWindowItOpens) {
   QProcess p;
