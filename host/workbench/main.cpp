@@ -32,6 +32,7 @@
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -47,6 +48,7 @@ void carregaModulo() {
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
+  nfse::InstalaPaginaNFSe();
   frame::Load();
 }
 
