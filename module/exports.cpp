@@ -11,6 +11,7 @@
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/hooks/EmailsRomaneioEdoc.h"
 #include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
@@ -55,6 +56,7 @@ void load() {
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
   nfse::InstalaPaginaNFSe();
+  expedicao::InstalaEmailsRomaneio();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

@@ -588,6 +588,15 @@ const std::vector<Janela>& Janelas() {
          abreGerenciadorLista(k, QStringLiteral("96001,96002,96003"), 5,
                               [](TF_eDoc& j) { j.gerenciarNFSe(5); }, pronto);
        }},
+      {QStringLiteral("TF_eDoc_Romaneio"),
+       QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
+                      "commas under CLAUSULA_IN key 14, default 501: its send and e-mail resend "
+                      "queue the carrier's e-mail and the customer's expedition file)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QStringLiteral("501"), 14,
+                              [](TF_eDoc& j) { j.gerenciarRomaneio(); }, pronto);
+       }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
       {QStringLiteral("TF_Preview"),

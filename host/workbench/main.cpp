@@ -32,6 +32,7 @@
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/hooks/EmailsRomaneioEdoc.h"
 #include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "host/workbench/Janelas.h"
 
@@ -49,6 +50,7 @@ void carregaModulo() {
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
   nfse::InstalaPaginaNFSe();
+  expedicao::InstalaEmailsRomaneio();
   frame::Load();
 }
 

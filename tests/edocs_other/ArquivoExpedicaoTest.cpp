@@ -207,3 +207,217 @@ TEST(ArquivoExpedicao, Recusas) {
   EXPECT_THROW(gravarArquivo(pasta.filePath(QStringLiteral("nao/existe.txt")), "x"), ErroFormato);
 }
 
+// ---- the e-mails of the manifest page ----------------------------------------------------
+
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs_other/expedicao/EmailExpedicao.h"
+#include "tests/support/JanelaEdocTeste.h"
+
+namespace {
+
+// The customer of invoice 97001 (entity 97001, three billing addresses) asks for its file
+// in layout 9702 ("P"); the company's expedition text names the order.
+const char* const kClienteExpedicao = R"(
+INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade)
+VALUES (97001, 'Açougue Central, Ltda', '45678901000112', 'J');
+INSERT INTO zorva_fin.cliente (codigo_cliente, razao_social, cgc, id_entidade,
+  enviar_arquivo_expedicao_email, id_layout_arquivo_exp_rec)
+VALUES (97001, 'Açougue Central, Ltda', '45678901000112', 97001, 1, 9702);
+UPDATE zorva_mat.nota_saida SET codigo_cliente = 97001 WHERE sequencial_nota_saida = 97101;
+INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+VALUES (97001, 97001, 'FA', 'a@acougue.com.br'), (97002, 97001, 'FA', 'b@acougue.com.br'),
+       (97003, 97001, 'FA', 'c@acougue.com.br'), (97004, 97001, 'CO', 'comercial@acougue.com.br');
+INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+VALUES (7, 'Arquivo de expedição', 'expedicao@serraazul.com.br') ON CONFLICT DO NOTHING;
+INSERT INTO zorva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
+VALUES (9701, 7, 'Expedição do pedido <numero_pedido>', 'Segue o arquivo do pedido <NUMERO_PEDIDO>.');
+UPDATE zorva_ven.parametros SET id_auto_texto_exped_fat_email = 9701 WHERE codigo_empresa = 1;
+)";
+
+struct CenarioEmails : CenarioExpedicao {
+  edocs::ManagerEdoc manager;
+  teste::JanelaEdocTeste janela{s, manager};
+  QTemporaryDir pasta;
+
+  explicit CenarioEmails(bool cliente = true) {
+    if (cliente) EXPECT_TRUE(db.exec(QString::fromUtf8(kClienteExpedicao)));
+  }
+  edocs::NFeSelecionada nota(double id, const char* situacao = "A") {
+    const data::Result r = s.exec(
+        QStringLiteral("SELECT numero_documento, zorva_nfe.entidade_destinatario(id_nota_fiscal)"
+                       "  FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+        {{id, data::FieldType::Float}});
+    edocs::NFeSelecionada n;
+    n.id_nota_fiscal = id;
+    n.numero_documento = r.text(0, 0).toLongLong();
+    n.id_entidade_dest = r.isNull(0, 1) ? QVariant() : QVariant(r.text(0, 1).toDouble());
+    n.codigo_empresa = 1;
+    n.situacao = QString::fromLatin1(situacao);
+    return n;
+  }
+  QStringList log() const {
+    QStringList l;
+    for (const auto& x : janela.linhas) l << x.texto;
+    return l;
+  }
+  QString notificacoes(const char* colunas, const char* filtro = "true") {
+    const data::Result r = s.exec(QStringLiteral("SELECT string_agg(concat_ws('|', ") +
+                                  QString::fromUtf8(colunas) +
+                                  QStringLiteral("), E'\\n' ORDER BY n.id_notificacao)"
+                                                 "  FROM zorva.notificacao n WHERE ") +
+                                  QString::fromUtf8(filtro));
+    return r.text(0, 0);
+  }
+};
+
+}  // namespace
+
+TEST(ExpedicaoPorEmail, UmaNotificacaoComAnexoPorEndereco) {
+  REQUIRE_DATABASE();
+  CenarioEmails c;
+  const auto estado =
+      expedicao::enviarArquivoExpedicaoEmail(c.janela, {c.nota(97001)}, c.pasta.path());
+  EXPECT_EQ(c.log(), (QStringList{"Configurando Layout Da Expedição para envio de email...",
+                                  "Carregando parâmetros...",
+                                  "Envio de email com o Layout da Expedição finalizado."}));
+  EXPECT_EQ(estado.FcontrolaExibicaoMSGExpedicao, 1);
+  EXPECT_EQ(c.notificacoes("n.id_processo_notificacao, n.tipo, n.remetente, n.destinatario, "
+                           "n.assunto, n.mensagem, n.enviado, n.tabela, n.chave, n.codigo_empresa, "
+                           "(SELECT string_agg(a.nome_arquivo, ',') FROM zorva.notificacao_anexo a"
+                           "  WHERE a.id_notificacao = n.id_notificacao)"),
+            QStringLiteral(
+                "7|E|expedicao@serraazul.com.br|a@acougue.com.br|Expedição do pedido 88001|Segue o "
+                "arquivo do pedido 88001.|0|ZORVA_NFE.NOTA_FISCAL|97001|1|EXPEDICAO_NF5150.txt\n"
+                "7|E|expedicao@serraazul.com.br|b@acougue.com.br|Expedição do pedido 88001|Segue o "
+                "arquivo do pedido 88001.|0|ZORVA_NFE.NOTA_FISCAL|97001|1|EXPEDICAO_NF5150.txt\n"
+                "7|E|expedicao@serraazul.com.br|c@acougue.com.br|Expedição do pedido 88001|Segue o "
+                "arquivo do pedido 88001.|0|ZORVA_NFE.NOTA_FISCAL|97001|1|EXPEDICAO_NF5150.txt"));
+  // Each attachment is the whole file, read back; the file is gone.
+  const data::Result anexos = c.s.exec(QStringLiteral("SELECT anexo FROM zorva.notificacao_anexo"));
+  ASSERT_EQ(anexos.rowCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(anexos.value(i, 0).toByteArray(),
+              lerArquivo(QStringLiteral(ZORVA_CTE_GOLDEN) + QStringLiteral("/expedicao_P.txt")));
+  EXPECT_TRUE(QDir(c.pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(ExpedicaoPorEmail, ConfiguracoesQueNadaEnviam) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* nome;
+    const char* ajuste;
+    QStringList vermelhas;
+  } casos[] = {
+      {"layout inativo", "UPDATE zorva_ven.layout_arquivo_exp_rec SET ativo = 0 WHERE id_layout_arquivo_exp_rec = 9702",
+       {"Arquivo Expedição não enviado porque o Layout 9702 parametrizado nas Preferências do "
+        "Cliente 97001 não está Ativo."}},
+      {"layout de recepção", "UPDATE zorva_ven.layout_arquivo_exp_rec SET expedicao = 0 WHERE id_layout_arquivo_exp_rec = 9702",
+       {"Arquivo Expedição não enviado porque o Layout 9702 parametrizado nas Preferências do "
+        "Cliente 97001 não é do tipo Expedição."}},
+      {"cliente sem a opção", "UPDATE zorva_fin.cliente SET enviar_arquivo_expedicao_email = 0 WHERE codigo_cliente = 97001", {}},
+      {"sem caixas lidas", "DELETE FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 97001",
+       {"Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por Leitora "
+        "para envio do Arquivo por E-mail!"}},
+      {"sem endereço", "DELETE FROM zorva_ven.entidade_email WHERE id_entidade = 97001 AND tipo_mail = 'FA'",
+       {"Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do "
+        "documento 5150!"}},
+      {"sem auto-texto", "UPDATE zorva_ven.parametros SET id_auto_texto_exped_fat_email = NULL WHERE codigo_empresa = 1",
+       QStringList(3, QStringLiteral("Não foi possível enviar o arquivo da Expedição por E-mail, porque o "
+                                     "Auto Texto não foi configurado! Por favor, verifique os Parâmetros "
+                                     "Comerciais, aba Faturamento / Arquivo Expedição!"))},
+      {"valor longo demais",
+       "UPDATE zorva_fin.cliente SET id_layout_arquivo_exp_rec = 9703 WHERE codigo_cliente = 97001;"
+       "UPDATE zorva_ven.layout_exp_rec_campos SET formato = 'XXXXX' WHERE id_layout_arquivo_exp_rec = 9703 AND campo = 'NOME_DEST'",
+       {"Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout "
+        "configurado possui o campo 3 - Destinatario com problema de formato. Por favor, verifique o "
+        "Cadastro de Layout de Arquivo Expedição/Recepção! O valor \"Açougue Central, Ltda\" tem mais "
+        "de 5 caracteres."}},
+      {"formato desconhecido", "UPDATE zorva_ven.layout_arquivo_exp_rec SET formato = 'p' WHERE id_layout_arquivo_exp_rec = 9702", {}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    CenarioEmails c;
+    ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.ajuste)));
+    expedicao::enviarArquivoExpedicaoEmail(c.janela, {c.nota(97001)}, c.pasta.path());
+    QStringList v;
+    for (const auto& x : c.janela.linhas)
+      if (x.cor == edocs::CorLog::Vermelho) v << x.texto;
+    EXPECT_EQ(v, k.vermelhas);
+    EXPECT_EQ(c.s.execOne(QStringLiteral("SELECT count(*) FROM zorva.notificacao")).text(0, 0), "0");
+    EXPECT_TRUE(QDir(c.pasta.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(c.log().contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado.")));
+  }
+}
+
+// Manifest 97002 with 23 invoices and 97003 with one, both of a carrier that asked for the
+// e-mail (two addresses); 97004 of a carrier that did not.
+TEST(EmailTransportadora, GruposDeDezPorRomaneio) {
+  REQUIRE_DATABASE();
+  CenarioEmails c(false);
+  ASSERT_TRUE(c.db.exec(QStringLiteral(R"(
+INSERT INTO zorva_ven.entidade (id_entidade, nome, tipo_entidade) VALUES (97010, 'Transportes Cerrado', 'J'),
+  (97011, 'Rodo Sul', 'J');
+INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+VALUES (97010, 97010, 'FA', 'faturamento@cerrado.com.br'), (97011, 97010, 'CO', 'trafego@cerrado.com.br'),
+       (97012, 97011, 'FA', 'nf@rodosul.com.br');
+INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+VALUES (8, 'Transportadoras', 'logistica@serraazul.com.br') ON CONFLICT DO NOTHING;
+INSERT INTO zorva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
+VALUES (9702, 8, 'Romaneio <SEQUENCIAL_ROMANEIO> - placa <placa_veiculo>',
+        E'<Razao_Social_Transportadora>, notas da <razao_social_empresa>:\r\n<lista_dados_notas>');
+INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, id_entidade,
+  enviar_email_transportadora, id_auto_texto)
+VALUES (97010, 'Transportes Cerrado Ltda', 97010, 1, 9702), (97011, 'Rodo Sul Ltda', 97011, 0, 9702);
+UPDATE zorva_fis.empresa SET email_faturamento = 'faturamento@serraazul.com.br' WHERE codigo_empresa = 1;
+INSERT INTO zorva_ven.romaneio (sequencial_romaneio, codigo_empresa, sequencial_transportadora, placa_veiculo)
+VALUES (97002, 1, 97010, 'GOX4F21'), (97003, 1, 97010, 'GOY7A10'), (97004, 1, 97011, 'PRZ1A00');
+INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie,
+  numero_documento, situacao, emitente, data_emissao, valor_total, peso_bruto, chave_acesso)
+SELECT 97100 + k, 1, 1, '1', 'NFE', 6000 + k, 'A', 0, timestamp '2026-12-14 00:00', 100 * k + 0.5,
+       10.25 * k, '5226122345678900019555001' || lpad((6000 + k)::text, 9, '0') || '1000000001'
+  FROM generate_series(1, 25) k;
+INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie,
+  situacao, id_nota_fiscal, sequencial_pedido, sequencial_romaneio)
+SELECT 97200 + k, 1, 6000 + k, '1', 'I', 97100 + k, 8000 + k,
+       CASE WHEN k <= 23 THEN 97002 WHEN k = 24 THEN 97003 ELSE 97004 END
+  FROM generate_series(1, 25) k;
+)")));
+  // The ticked: one invoice of each manifest, and one not authorised.
+  expedicao::EnviarEmailTransportadora(
+      c.janela, {c.nota(97105), c.nota(97124), c.nota(97125), c.nota(97101, "D")});
+  EXPECT_EQ(c.log(), (QStringList{"Enviando e-mail para Transportadora ...",
+                                  "E-mail do Romaneio (97003) enviado para Transportadora (97010).",
+                                  "E-mail do Romaneio (97002) enviado para Transportadora (97010).",
+                                  "E-mail do Romaneio (97002) enviado para Transportadora (97010).",
+                                  "E-mail do Romaneio (97002) enviado para Transportadora (97010).",
+                                  "Envio de email para Transportadora finalizado."}));
+  EXPECT_EQ(c.notificacoes("n.destinatario, n.assunto, n.chave, n.remetente"),
+            QStringLiteral("faturamento@cerrado.com.br|Romaneio 97003 - placa GOY7A10|97124|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97003 - placa GOY7A10|97124|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97101|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97101|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97111|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97111|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97121|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97121|faturamento@serraazul.com.br"));
+  const data::Result m = c.s.exec(QStringLiteral(
+      "SELECT mensagem FROM zorva.notificacao WHERE destinatario = 'faturamento@cerrado.com.br'"
+      " ORDER BY id_notificacao"));
+  ASSERT_EQ(m.rowCount(), 4);
+  EXPECT_EQ(m.text(0, 0),
+            QStringLiteral("Transportes Cerrado Ltda, notas da Agropecuária Serra Azul Ltda.:\r\n"
+                           "     Pedido: 8024\r\n     Nota: 6024\r\n     Data: 14/12/2026\r\n"
+                           "     Chave de Acesso: 52261223456789000195550010000060241000000001\r\n"
+                           "     Peso Bruto: 246 Kg \r\n     Valor Total: R$ 2400,5\r\n\r\n"));
+  for (int i = 1; i <= 3; ++i) {
+    const QString t = m.text(i, 0);
+    EXPECT_EQ(t.count(QStringLiteral("     Pedido: ")), i < 3 ? 10 : 3) << i;
+    EXPECT_EQ(t.endsWith(QStringLiteral("CONTINUE...")), i < 3) << i;
+  }
+  EXPECT_TRUE(m.text(3, 0).contains(QStringLiteral("     Nota: 6021\r\n")));
+
+  // Nothing authorised ticked: nothing at all, not even a line.
+  c.janela.linhas.clear();
+  expedicao::EnviarEmailTransportadora(c.janela, {c.nota(97101, "P")});
+  EXPECT_TRUE(c.log().isEmpty());
+}
