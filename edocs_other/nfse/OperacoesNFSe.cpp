@@ -7,6 +7,7 @@
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/OperacoesNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/nfse/ManagerNFSe.h"
 #include "edocs_other/nfse/Tx2NFSe.h"
 #include "platform/data/Session.h"
@@ -155,12 +156,23 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
   QStringList lote{QStringLiteral("formato=tx2")};
   if (!cidadeTambaru(cidade)) lote << QStringLiteral("padrao=TecnoNFSe");
   lote << QStringLiteral("nomecidade=") + edocs::semQuebraDeLinha(cidade);
+  QList<NFeSelecionada> noLote;
   for (NFeSelecionada& n : selecao) {
     edocs::setarSituacaoNFeProcessamento(s, n.id_nota_fiscal);
     edocs::atualizarNumeracaoNFe(e, n);
-    lote << gerarTextoNFSe(s, n.id_nota_fiscal, cidade, j.impressoraPadraoEscolhida());
+    try {
+      lote << gerarTextoNFSe(s, n.id_nota_fiscal, cidade, j.impressoraPadraoEscolhida());
+    } catch (const edocs::ErroEdoc& ex) {
+      // An RPS that cannot be written is not sent: its invoice goes back to typing.
+      edocs::setarSituacaoNFeDigitacao(s, n.id_nota_fiscal);
+      log.exibirLog(ex.mensagem(), CorLog::Vermelho);
+      continue;
+    }
+    noLote << n;
     log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n) + QStringLiteral(" adicionada ao lote."));
   }
+  if (noLote.isEmpty()) return;
+  selecao = noLote;
   log.exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."));
   const QString resposta = m.envia(lote);
   const QString d = delimitador(j);
@@ -198,9 +210,17 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
   }
 }
 
+// A clerk who may only view invoices changes no document.
+static bool podeAlterar(edocs::JanelaEdoc& e) {
+  if (edocs::podeAlterarDocumentos(e.sessao())) return true;
+  e.dialogos().aviso(edocs::recusaSomenteConsulta());
+  return false;
+}
+
 void gerenciaEnvioNFSe(JanelaNFSe& j) {
   edocs::JanelaEdoc& e = j.edoc();
   try {
+    if (!podeAlterar(e)) return;
     QList<NFeSelecionada> selecao = j.selecionarNFSe();
     if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("E"))) return;
     if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);
@@ -248,6 +268,7 @@ void resolverNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
 void gerenciaResolveNFSe(JanelaNFSe& j) {
   edocs::JanelaEdoc& e = j.edoc();
   try {
+    if (!podeAlterar(e)) return;
     const QList<NFeSelecionada> selecao = j.selecionarNFSe();
     if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("R"))) return;
     if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);

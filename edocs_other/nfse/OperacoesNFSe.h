@@ -7,6 +7,7 @@
 // committed on its own (the NF-e writers), so a failure later in a run keeps what was
 // recorded before it.
 //
+// Send and resolve are refused, as for the NF-e, to a clerk who may only view invoices.
 // An answer of the manager changes only an invoice of the run: a line whose integration id
 // names another invoice, or that cannot be read, is logged and changes nothing.
 
@@ -68,6 +69,8 @@ void descartarNFSe(JanelaNFSe& janela, double id);
 // "Envia": the selection checked, the batch built, sent and answered, then the bank-slip
 // step of the receivables (PassosReceber::gerenciarEnvioBoletos) and the rows ticked again.
 void gerenciaEnvioNFSe(JanelaNFSe& janela);
+// The batch: each invoice in processing with its RPS; one whose RPS cannot be written goes
+// back to typing and leaves the selection (nothing is sent when none is left).
 void montarLoteNFSe(JanelaNFSe& janela, QList<edocs::NFeSelecionada>& selecao);
 // "Resolve": each invoice in processing consulted by its integration id, then by its RPS
 // number and series, and its answer applied; one neither finds goes back to typing.

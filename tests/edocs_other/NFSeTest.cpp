@@ -220,6 +220,32 @@ TEST(NFSe, EnvioAutorizado) {
             std::string::npos);
 }
 
+// An invoice whose RPS cannot be written (no outgoing note) is not sent and goes back to
+// typing; the others of the batch go on.
+TEST(NFSe, RpsSemNotaDeSaidaFicaForaDoLote) {
+  REQUIRE_DATABASE();
+  CenarioNFSe c;
+  c.fake.simularManager();
+  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET sequencial_nota = NULL WHERE id_nota_fiscal = 96001")));
+  c.janela.marcadas = {96001, 96002};
+  nfse::gerenciaEnvioNFSe(c.janela);
+  EXPECT_EQ(c.vermelhas(), QStringList{"A NFSe 96001 não tem os dados do RPS: verifique a nota de "
+                                       "saída e a cidade da empresa."});
+  EXPECT_EQ(c.coluna(96001, "situacao"), "D");
+  EXPECT_EQ(c.coluna(96002, "situacao"), "A");
+  const auto envios = c.pedidos("envia");
+  ASSERT_EQ(envios.size(), 1u);
+  EXPECT_EQ(lote(envios[0]).count(QStringLiteral("INCLUIRRPS")), 1);
+  EXPECT_EQ(c.janela.chaves, QStringList{"302"});
+
+  // None left: nothing is sent.
+  c.fake.limpar();
+  c.janela.marcadas = {96001};
+  nfse::gerenciaEnvioNFSe(c.janela);
+  EXPECT_TRUE(c.pedidos("envia").empty());
+  EXPECT_EQ(c.coluna(96001, "situacao"), "D");
+}
+
 // TAMBARU's batch names no TecnoNFSe standard.
 TEST(NFSe, LoteDeTambaru) {
   REQUIRE_DATABASE();
