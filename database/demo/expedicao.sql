@@ -41,6 +41,12 @@ SELECT nextval('zorva_ven.sq_entidade_email'), c.id_entidade, 'FA', 'recebimento
 ON CONFLICT DO NOTHING;
 
 UPDATE zorva_ven.romaneio SET placa_veiculo = 'GOX4F21' WHERE sequencial_romaneio = 501;
+-- the carrier's register entity, for its addresses
+INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade)
+SELECT 98001, t.razao_social, t.cgc, 'J' FROM zorva_ven.transportadora t
+ WHERE t.sequencial_transportadora = 1 AND t.id_entidade IS NULL;
+UPDATE zorva_ven.transportadora SET id_entidade = 98001
+ WHERE sequencial_transportadora = 1 AND id_entidade IS NULL;
 UPDATE zorva_ven.transportadora SET enviar_email_transportadora = 1, id_auto_texto = 9802
  WHERE sequencial_transportadora = 1;
 INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)

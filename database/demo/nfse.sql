@@ -46,6 +46,17 @@ SELECT 96100 + k, 1, 300 + k, '1', date :'notas_hoje', 'I', d.codigo_cliente, 96
   FROM generate_series(1, 3) k CROSS JOIN demo_nfse_cliente d;
 UPDATE zorva_nfe.nota_fiscal SET sequencial_nota = id_nota_fiscal + 100
  WHERE id_nota_fiscal BETWEEN 96001 AND 96003;
+-- their keys as every document of the demo has one (issuer's state, month, CNPJ, series,
+-- number, form, code and check digit)
+UPDATE zorva_nfe.nota_fiscal n
+   SET chave_acesso = (
+     SELECT k.c || pg_temp.dv11(k.c, 9)
+       FROM (SELECT lpad(es.codigo_orgao_sefaz::text, 2, '0') || to_char(date :'notas_hoje', 'YYMM')
+                    || e.cgc || '55001' || lpad(n.numero_documento::text, 9, '0') || '1'
+                    || lpad((96000 + n.numero_documento)::text, 8, '0') AS c
+               FROM zorva_fis.empresa e JOIN zorva_mat.estado es ON es.uf = e.uf
+              WHERE e.codigo_empresa = n.codigo_empresa) k)
+ WHERE n.id_nota_fiscal BETWEEN 96001 AND 96003;
 
 INSERT INTO zorva_mat.item_nota_servico
   (sequencial_nota_saida, descricao, unidade, quantidade, valor_unitario, valor_total,

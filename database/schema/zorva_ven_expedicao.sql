@@ -79,12 +79,12 @@ ALTER TABLE zorva_fin.cliente
 
 -- The company's text of the expedition e-mail (an auto-text of notification process 7).
 ALTER TABLE zorva_ven.parametros
-  ADD COLUMN IF NOT EXISTS id_auto_texto_exped_fat_email numeric(10) REFERENCES zorva.auto_texto;
+  ADD COLUMN IF NOT EXISTS id_auto_texto_exped_fat_email numeric(10) REFERENCES zorva.auto_texto ON DELETE SET NULL;
 
 -- A carrier told by e-mail of the invoices it carries (1), with its text.
 ALTER TABLE zorva_ven.transportadora
   ADD COLUMN IF NOT EXISTS enviar_email_transportadora numeric(1) NOT NULL DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS id_auto_texto numeric(10) REFERENCES zorva.auto_texto;
+  ADD COLUMN IF NOT EXISTS id_auto_texto numeric(10) REFERENCES zorva.auto_texto ON DELETE SET NULL;
 
 -- The vehicle of a manifest.
 ALTER TABLE zorva_ven.romaneio ADD COLUMN IF NOT EXISTS placa_veiculo varchar(8);
