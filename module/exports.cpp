@@ -13,6 +13,8 @@
 #include "edocs/windows/U_eDoc.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "edocs_other/hooks/PaginaMDFeEdoc.h"
+#include "edocs_other/hooks/EmailsRomaneioEdoc.h"
+#include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "integrations/hooks/ReclassificacaoWebhook.h"
@@ -62,6 +64,8 @@ void load() {
   InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
   mdfe::InstalaPaginaMDFe();
+  nfse::InstalaPaginaNFSe();
+  expedicao::InstalaEmailsRomaneio();
   InstalaGerenciadorNFe([](int idNotaFiscal) {
     // One manager window per call, released when it returns.
     const std::unique_ptr<TF_eDoc> janela(new TF_eDoc());

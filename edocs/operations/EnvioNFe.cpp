@@ -3,6 +3,7 @@
 #include "platform/data/Session.h"
 #include "edocs/documents/LeitorTx2NFe.h"
 #include "edocs/documents/Tx2NFe.h"
+#include "edocs/hooks/EmailsRomaneio.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/Certificado.h"
@@ -60,6 +61,7 @@ void passosAposLote(JanelaEdoc& j, const QList<NFeSelecionada>& lote) {
   if (j.utilizaSistemaMonitoramento()) j.passosParceiros().enviarViagemMonitoramento();
   if (j.utilizaIntegracaoSafeTrace()) j.passosParceiros().enviarRastreabilidadeSafeTrace();
   j.passosParceiros().iniciarIntegracaoMonitoramentoViagem();
+  enviarEmailsRomaneio(j);
 }
 
 // The rows refreshed after a failed run; a failure of the refresh is only logged.

@@ -13,6 +13,7 @@
 
 #include "platform/data/Session.h"
 #include "edocs/documents/XmlNFe.h"
+#include "edocs/hooks/EmailsRomaneio.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/ComprovantesEdoc.h"
@@ -366,6 +367,7 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
     janela.log().limparLog();
     janela.passosReceber().gerenciarEnvioBoletos(janela.selecionarNFe());
   }
+  enviarEmailsRomaneio(janela);
 }
 
 bool enviaEmailBoleto(data::Session& s, int codigo_empresa) {

@@ -123,6 +123,26 @@ QString sqlListaDocumentosGerenciador(bool nfse) {
   return QStringLiteral("SELECT ") + documentos + titulo + QStringLiteral(" WHERE false");
 }
 
+QString sqlNFSeGerenciador() {
+  return QStringLiteral(
+      "SELECT CASE WHEN n.situacao IN ('P', 'D') THEN 1 ELSE 0 END AS sel, n.modelo, n.especie,"
+      "       n.serie, n.numero_documento,"
+      "       substr(zorva_nfe.descricao_situacao(n.situacao, 'NF'), 1, 100) AS situacao_nota,"
+      "       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS modo,"
+      "       n.categoria, n.nome_dest, n.data_emissao, n.valor_total, n.data_criacao,"
+      "       n.id_nota_fiscal, n.chave_acesso, n.situacao, n.codigo_empresa, n.tipo_documento,"
+      "       n.forma_emissao, ns.sequencial_nota_saida,"
+      "       (SELECT min(r.sequencial_titulo_receber)"
+      "          FROM zorva_fin.relacionamento_titulo_receber r"
+      "         WHERE r.sequencial_nota_saida = ns.sequencial_nota_saida)"
+      "         AS sequencial_titulo_receber"
+      "  FROM zorva_nfe.nota_fiscal n"
+      "  LEFT JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = n.sequencial_nota"
+      " WHERE n.tipo_documento = 1"
+      "   AND n.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = :chave)"
+      " ORDER BY n.especie, n.serie, n.numero_documento");
+}
+
 namespace {
 
 QString colunasCTe() {

@@ -33,6 +33,9 @@ QStringList sqlParametrosVendasGerenciador();
 // A list page whose table comes with another subsystem: its columns, no row yet. The
 // NF-S-e list also carries the receivable title of each row.
 QString sqlListaDocumentosGerenciador(bool nfse);
+// The NFS-e page: the outgoing invoices listed under CLAUSULA_IN key :chave, those in
+// typing or processing ticked.
+QString sqlNFSeGerenciador();
 // The lists of the CT-e pages: the closed stand-alone CT-e under CLAUSULA_IN key 15, the
 // closed CT-e of the trips under key 14. SEL is 1 for a document in typing or processing
 // (a CT-e typed from paper never); SITUACAO is the situation's description,

@@ -623,6 +623,10 @@ bool PainelModoEmissao::statusHabilitado() const { return d->btnAtualizaStatus->
 
 void PainelModoEmissao::iniciarEsperaStatus() { d->TimerAtualizaStatus->start(); }
 
+void PainelModoEmissao::pararEsperaStatus() { d->TimerAtualizaStatus->stop(); }
+
+void PainelModoEmissao::habilitarModo(bool habilitado) { d->comboModo->setEnabled(habilitado); }
+
 void PainelModoEmissao::setOutraPagina(OutraPagina pagina) { d->outraPagina = std::move(pagina); }
 
 }  // namespace edocs

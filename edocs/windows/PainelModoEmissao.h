@@ -99,6 +99,8 @@ class PainelModoEmissao : public QObject {
   void mostrarAmbiente(const QString& ambiente);
   bool statusHabilitado() const;
   void iniciarEsperaStatus();
+  void pararEsperaStatus();
+  void habilitarModo(bool habilitado);
   struct OutraPagina {
     std::function<void()> atualizarStatus;
     std::function<void(int indice)> mudarModo;

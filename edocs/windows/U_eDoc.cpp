@@ -30,6 +30,7 @@
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/hooks/PaginaCTe.h"
 #include "edocs/hooks/PaginaMDFe.h"
+#include "edocs/hooks/PaginaNFSe.h"
 #include "edocs/windows/U_Inutilizacao_CTe.h"
 #include "edocs/windows/U_Inutilizacao_eDoc.h"
 #include "edocs/windows/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
@@ -201,6 +202,8 @@ void TF_eDoc::montaQueries() {
   Q_MDFe = lista("Q_MDFe", false);
   Q_MDFe->setSql(edocs::sqlMDFeGerenciador());
   Q_NFSe = lista("Q_NFSe", true);
+  Q_NFSe->setSql(edocs::sqlNFSeGerenciador());
+  Q_NFSe->paramByName(QStringLiteral("chave")).setDataType(data::FieldType::Float);
 }
 
 void TF_eDoc::monta() {
@@ -335,6 +338,17 @@ void TF_eDoc::monta() {
          widgets::column(QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("Averbação"), 110),
          widgets::column(QStringLiteral("SITUACAO_AVERBACAO"), QStringLiteral("Sit. Averbação"), 90),
          widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
+  cxGridNFSeDBTb->setColumns(
+      {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
+       widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 50),
+       widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
+       widgets::column(QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 80),
+       widgets::column(QStringLiteral("SITUACAO_NOTA"), QStringLiteral("Situação"), 110),
+       widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 60),
+       widgets::column(QStringLiteral("NOME_DEST"), QStringLiteral("Tomador"), 230),
+       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80),
+       widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
+       widgets::column(QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("ID"), 70)});
   cxGridMDFe->setColumns(
       {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
        widgets::column(QStringLiteral("ESPECIE"), QStringLiteral("Esp"), 40),
@@ -608,6 +622,7 @@ void TF_eDoc::gerenciarNFSe(int chave) {
   btnComprovante->hide();
   Panel4->show();
   Q_NFSe->close();
+  Q_NFSe->paramByName(QStringLiteral("chave")).setAsFloat(chave);
   Q_NFSe->open();
   if (Q_NFSe->isEmpty()) {
     widgets::Dialogs::warning(kSemDocumento);
@@ -615,7 +630,19 @@ void TF_eDoc::gerenciarNFSe(int chave) {
   }
   Q_Parametros->close();
   preparaPaginaDocumentos(Q_NFSe, QStringLiteral("nfse"));
-  (void)chave;
+  // The operations or, for a company that does not issue through the manager, the
+  // form-printing panel.
+  if (!edocs::emiteNFeManager(sessao_, Q_NFSe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat())) {
+    Panel1->hide();
+    Pnl_Impressao->show();
+    resize(width(), 607 - Panel1->minimumHeight());
+    BtnCancelaFormulario->setEnabled(false);
+  } else {
+    Panel1->show();
+    Pnl_Impressao->hide();
+    resize(width(), 600);
+  }
+  if (const auto& abrir = operacoesPaginaNFSe().abrir) abrir(*this);
   fechado_ = false;
   exec();
 }
@@ -1022,6 +1049,20 @@ QList<edocs::NFeSelecionada> TF_eDoc::selecionarNFe() {
   return leSelecionadas();
 }
 
+QList<edocs::NFeSelecionada> TF_eDoc::selecionarNFSe() {
+  LimpaClausulaIn(1);
+  widgets::DbGridModel* m = cxGridNFSeDBTb->gridModel();
+  const int sel = m->sectionOf(QStringLiteral("SEL"));
+  const int id = m->sectionOf(QStringLiteral("ID_NOTA_FISCAL"));
+  if (sel >= 0 && id >= 0)
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+      if (m->data(m->index(linha, sel)).toString() == QLatin1String("1"))
+        InsereClausulaIn(1, m->data(m->index(linha, id)).toString().toDouble());
+  Q_NFeSelecionada->close();
+  Q_NFeSelecionada->open();
+  return leSelecionadas();
+}
+
 QList<edocs::NFeSelecionada> TF_eDoc::leSelecionadas() {
   QList<edocs::NFeSelecionada> lista;
   data::Query& q = *Q_NFeSelecionada;
@@ -1197,7 +1238,11 @@ void TF_eDoc::gerenciaEnvio() {
     if (const auto& envia = operacoesPaginaCTe().envia) envia(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& envia = operacoesPaginaNFSe().envia) envia(*this);
+    return;
+  }
+  if (abaMDFeAtiva()) return;
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnEnviaClick(*this);
 }
@@ -1211,7 +1256,11 @@ void TF_eDoc::gerenciaResolve() {
     if (const auto& resolve = operacoesPaginaCTe().resolve) resolve(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& resolve = operacoesPaginaNFSe().resolve) resolve(*this);
+    return;
+  }
+  if (abaMDFeAtiva()) return;
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::btnResolveClick(*this);
 }
@@ -1220,7 +1269,11 @@ void TF_eDoc::btnAtualizaStatusClick() { atualizarStatusServico(); }
 
 void TF_eDoc::atualizarStatusServico() {
   if (codigoPais_ == 5860) return;
-  if (abaMDFeAtiva() || abaCTeAtiva() || abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& status = operacoesPaginaNFSe().atualizaStatus) status(*this);
+    return;
+  }
+  if (abaMDFeAtiva() || abaCTeAtiva()) return;
   // The panel's refresh writes a failure to the log in red and goes no further.
   PainelModo->btnAtualizaStatusClick();
 }
@@ -1321,7 +1374,10 @@ void TF_eDoc::btnReenviaClick() {
     if (const auto& reenvia = operacoesPaginaCTe().reenvia) reenvia(*this);
     return;
   }
-  if (abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& reenvia = operacoesPaginaNFSe().reenviaEmail) reenvia(*this);
+    return;
+  }
   edocs::reenviarEmailFacade(*this);
 }
 

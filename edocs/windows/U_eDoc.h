@@ -220,6 +220,8 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   edocs::PassosCartao& passosCartao() override { return *cartao_; }
   edocs::PassosParceiros& passosParceiros() override { return *parceiros_; }
   QList<edocs::NFeSelecionada> selecionarNFe() override;
+  // The NFS-e page's selection: CLAUSULA_IN key 1 cleared and filled with its ticked rows.
+  QList<edocs::NFeSelecionada> selecionarNFSe();
   void marcarSelecionadosNFe(const QList<edocs::NFeSelecionada>& processadas) override;
   void habilitaBotoes(bool habilitar, bool reabilitarExtras) override;
   int formaEmissaoSelecionadaNFe() override;

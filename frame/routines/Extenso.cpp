@@ -59,7 +59,9 @@ QString ValorPorExtenso(double valor) {
   else moeda = texto + QStringLiteral(" reais");
   if (centavos > 0) {
     const QString c = Centena(centavos) + (centavos == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
-    return moeda.isEmpty() ? c : moeda + QStringLiteral(" e ") + c;
+    moeda = moeda.isEmpty() ? c : moeda + QStringLiteral(" e ") + c;
   }
+  // A negative amount is never written as the positive one.
+  if (valor < 0 && centavosTotal > 0) moeda = QStringLiteral("menos ") + moeda;
   return moeda;
 }

@@ -588,10 +588,20 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDoc_NFSe"),
        QStringLiteral("the e-document manager on the NFS-e --key (invoice ids separated by "
-                      "commas under CLAUSULA_IN key 5; its list is not built yet)"),
-       true,
+                      "commas under CLAUSULA_IN key 5, default 96001,96002,96003)"),
+       false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QString(), 5, [](TF_eDoc& j) { j.gerenciarNFSe(5); }, pronto);
+         abreGerenciadorLista(k, QStringLiteral("96001,96002,96003"), 5,
+                              [](TF_eDoc& j) { j.gerenciarNFSe(5); }, pronto);
+       }},
+      {QStringLiteral("TF_eDoc_Romaneio"),
+       QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
+                      "commas under CLAUSULA_IN key 14, default 501: its send and e-mail resend "
+                      "queue the carrier's e-mail and the customer's expedition file)"),
+       false,
+       [](const QVariant& k, const std::function<void()>& pronto) {
+         abreGerenciadorLista(k, QStringLiteral("501"), 14,
+                              [](TF_eDoc& j) { j.gerenciarRomaneio(); }, pronto);
        }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},

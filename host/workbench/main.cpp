@@ -37,6 +37,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "edocs_other/hooks/PaginaMDFeEdoc.h"
+#include "edocs_other/hooks/EmailsRomaneioEdoc.h"
+#include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "host/workbench/Janelas.h"
 
 namespace {
@@ -56,6 +58,8 @@ void carregaModulo() {
   InstalaReclassificacao(&PostaReclassificacaoCarga);
   cte::InstalaPaginaCTe();
   mdfe::InstalaPaginaMDFe();
+  nfse::InstalaPaginaNFSe();
+  expedicao::InstalaEmailsRomaneio();
   frame::Load();
 }
 

@@ -27,7 +27,7 @@ TEST(Extenso, TheFrameAndTheDatabaseWriteTheSameWords) {
       {2001, "dois mil e um reais"},
       {1000000, "um milhão de reais"},
       {2500300.1, "dois milhões e quinhentos mil e trezentos reais e dez centavos"},
-      {-12.3, "doze reais e trinta centavos"},
+      {-12.3, "menos doze reais e trinta centavos"},
   };
   for (const Caso& c : casos) EXPECT_EQ(ValorPorExtenso(c.valor), QString::fromUtf8(c.texto)) << c.valor;
   if (testing_support::TestDatabase::unavailable()) GTEST_SKIP() << "no PostgreSQL cluster";

@@ -15,6 +15,7 @@
 
 #include "tests/support/FakeManager.h"
 #include "tests/support/ManagerMDFeSimulado.h"
+#include "tests/support/ManagerNFSe.h"
 
 namespace fake {
 
@@ -276,11 +277,12 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
 
 void FakeManager::simularManager(const std::string& s) {
   auto estado = std::make_shared<EstadoSimulado>();
+  auto nfse = novoEstadoNFSe();
   // Protocols of different runs differ: the sequence starts from the clock.
   estado->sequencia = (static_cast<long long>(std::time(nullptr)) % 100000) * 10000;
   const int porta = porta_;
   auto mdfe = std::make_shared<ServicoSimulado>(servicoMDFeSimulado(s, porta));
-  responder([estado, s, porta, mdfe](const Requisicao& r) -> Resposta {
+  responder([estado, nfse, s, porta, mdfe](const Requisicao& r) -> Resposta {
     std::lock_guard lock(estado->mutex);
     if (std::optional<Resposta> m = (*mdfe)(r)) return *m;
     EstadoSimulado& e = *estado;
@@ -343,6 +345,7 @@ void FakeManager::simularManager(const std::string& s) {
                                            "Inutilizacao de numero homologado"));
     }
     if (tipo == "cte") return servicoCTe(e, r, operacao, s);
+    if (tipo == "nfse") return servicoNFSe(*nfse, r, operacao, s);
     if (tipo != "nfe")
       return texto(respostas::excecao("EspdManNotSupportedException",
                                       "Pedido nao atendido pelo Manager de demonstracao: " +

@@ -1,0 +1,10 @@
+#pragma once
+
+// The manifest page's e-mails of the document manager (edocs/hooks/EmailsRomaneio.h): the
+// carriers' lists, then the customers' expedition files.
+
+namespace expedicao {
+
+void InstalaEmailsRomaneio();
+
+}  // namespace expedicao

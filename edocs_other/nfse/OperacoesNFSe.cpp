@@ -1,0 +1,366 @@
+#include "edocs_other/nfse/OperacoesNFSe.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "edocs/manager/ManagerEdoc.h"
+#include "edocs/rules/AplicaRetorno.h"
+#include "edocs/rules/OperacoesNFe.h"
+#include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/VerificacoesEdoc.h"
+#include "edocs_other/nfse/ManagerNFSe.h"
+#include "edocs_other/nfse/Tx2NFSe.h"
+#include "platform/data/Session.h"
+
+namespace nfse {
+
+namespace {
+
+using edocs::CorLog;
+using edocs::NFeSelecionada;
+using edocs::TRetornoManager;
+
+QString numeroTexto(const NFeSelecionada& n) {
+  return n.numero_documento.isNull() ? QString()
+                                     : QString::number(n.numero_documento.toLongLong());
+}
+
+QString delimitador(JanelaNFSe& j) { return j.edoc().manager().conexao().delimitador(); }
+
+bool temNenhum(const QString& resposta) {
+  return resposta.toUpper().contains(QLatin1String("NENHUM"));
+}
+
+// The text between `abre` and the next ")" ("rps(12)" gives "12").
+QString entre(const QString& linha, const QString& abre) {
+  const int i = linha.indexOf(abre, 0, Qt::CaseInsensitive);
+  if (i < 0) return {};
+  const int inicio = i + abre.size();
+  const int fim = linha.indexOf(u')', inicio);
+  return fim < 0 ? QString() : linha.mid(inicio, fim - inicio).trimmed();
+}
+
+// The answer read and checked against the invoices it may change.
+TRetornoManager lerParaAplicar(JanelaNFSe& j, const QString& linha, const QSet<qlonglong>& ids) {
+  const RetornoNFSe r = lerRetornoNFSe(linha, delimitador(j), edocs::descricaoSituacao(j.edoc()));
+  if (!r.problema.isEmpty()) throw edocs::ErroEdoc(r.problema);
+  if (!ids.contains(qlonglong(r.retorno.id_documento)))
+    throw edocs::ErroEdoc(
+        QStringLiteral("O Manager eDoc respondeu sobre a NFSe de código de integração \"%1\", "
+                       "que não está entre as NFSe processadas; nada foi alterado.")
+            .arg(r.retorno.id_documento == 0 ? QString()
+                                              : QString::number(qlonglong(r.retorno.id_documento))));
+  return r.retorno;
+}
+
+void aplicarEExibir(JanelaNFSe& j, const TRetornoManager& r) {
+  aplicarRetornoNFSe(j, r);
+  edocs::exibirRetornoManager(j.edoc(), r, QStringLiteral("NFS-e"));
+}
+
+QSet<qlonglong> idsDe(const QList<NFeSelecionada>& selecao) {
+  QSet<qlonglong> ids;
+  for (const NFeSelecionada& n : selecao) ids.insert(qlonglong(n.id_nota_fiscal));
+  return ids;
+}
+
+}  // namespace
+
+RetornoNFSe lerRetornoNFSe(const QString& linha, const QString& d,
+                           const edocs::DescreverSituacao& descrever) {
+  RetornoNFSe out;
+  const QString t = linha.trimmed();
+  if (t.isEmpty()) {
+    out.problema = QStringLiteral("O Manager eDoc não respondeu sobre a NFSe (resposta vazia).");
+    return out;
+  }
+  const QStringList c = d.isEmpty() ? QStringList{t} : t.split(d);
+  auto campo = [&c](int i) { return i < c.size() ? c.at(i).trimmed() : QString(); };
+  static const QRegularExpression numero(QStringLiteral("^[0-9]{1,10}$"));
+  if (c.size() < 4 || !numero.match(campo(1)).hasMatch()) {
+    out.problema = QStringLiteral("O Manager eDoc devolveu uma resposta que não é uma consulta de "
+                                  "NFSe: \"%1\"; nada foi alterado.")
+                       .arg(t.simplified().left(80));
+    return out;
+  }
+  TRetornoManager& r = out.retorno;
+  r.protocolo = campo(0);
+  r.chaveAcesso = campo(1);
+  r.descricaoRetorno = campo(2);
+  r.situacao = campo(3);
+  r.eMailEnviado = campo(4);
+  r.destinatariosEmail = campo(5);
+  r.dataCancelamento = campo(6);
+  r.dataAutorizacao = campo(7);
+  r.numero_documento = campo(8);
+  r.serie_documento = campo(9);
+  r.protocoloCancelamento = campo(10);
+  r.retorno_completo = linha;
+  r.id_documento = r.chaveAcesso.toDouble();
+  r.situacao = edocs::mapearSituacao(r.situacao, r.descricaoRetorno, false);
+  const QString palavra = r.situacao.toUpper();
+  if (palavra == QLatin1String("REGISTRADA") || palavra == QLatin1String("PENDENTE"))
+    r.situacao = QStringLiteral("D");
+  if (descrever && r.situacao.size() == 1) r.descricaoSituacao = descrever(r.situacao);
+  if (r.descricaoRetorno.isEmpty()) r.descricaoRetorno = r.descricaoSituacao;
+  return out;
+}
+
+void aplicarRetornoNFSe(JanelaNFSe& j, const TRetornoManager& r) {
+  data::Session& s = j.edoc().sessao();
+  const QString& sit = r.situacao;
+  if (sit == QLatin1String("A")) {
+    edocs::setarSituacaoNFeAutorizada(s, r);
+  } else if (sit == QLatin1String("G")) {
+    edocs::setarSituacaoNFeDenegada(s, r.id_documento);
+  } else if (sit == QLatin1String("C")) {
+    edocs::setarSituacaoNFeCancelada(s, j.edoc().manager(), r.id_documento, r.chaveAcesso,
+                                     r.protocoloCancelamento, r.dataCancelamento);
+  } else if (sit == QLatin1String("P")) {
+    edocs::setarSituacaoNFeProcessamento(s, r.id_documento);
+  } else if (sit == QLatin1String("D")) {
+    descartarNFSe(j, r.id_documento);
+    edocs::setarSituacaoNFeDigitacao(s, r.id_documento);
+  }
+}
+
+QString buscarHandleNFSe(JanelaNFSe& j, double id) {
+  const QString cnpj = j.cnpjEmpresa();
+  const QString integracao = QString::number(qlonglong(id));
+  const QString r = ManagerNFSe(j.edoc().manager()).consultaHandleIntegracao(cnpj, integracao);
+  if (temNenhum(r))
+    throw edocs::ErroEdoc(QStringLiteral("NFSe não encontrada no Manager e-Doc! CNPJ ") + cnpj +
+                          QStringLiteral("Código Integração: ") + integracao);
+  j.edoc().manager().validaException(r);
+  return r.trimmed();
+}
+
+void descartarNFSe(JanelaNFSe& j, double id) {
+  try {
+    const QString handle = buscarHandleNFSe(j, id);
+    const QString r = ManagerNFSe(j.edoc().manager()).descarta(handle);
+    j.edoc().manager().validaException(r);
+  } catch (const std::exception& e) {
+    throw edocs::ErroEdoc(QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!") +
+                          edocs::mensagemErro(e));
+  }
+}
+
+void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
+  edocs::JanelaEdoc& e = j.edoc();
+  edocs::LogProgresso& log = e.log();
+  data::Session& s = e.sessao();
+  ManagerNFSe m(e.manager());
+  const QString cidade = j.cidadeEmpresa();
+  log.exibirLog(QStringLiteral("Montando lote de envio NFSe..."));
+  QStringList lote{QStringLiteral("formato=tx2")};
+  if (!cidadeTambaru(cidade)) lote << QStringLiteral("padrao=TecnoNFSe");
+  lote << QStringLiteral("nomecidade=") + edocs::semQuebraDeLinha(cidade);
+  QList<NFeSelecionada> noLote;
+  for (NFeSelecionada& n : selecao) {
+    edocs::setarSituacaoNFeProcessamento(s, n.id_nota_fiscal);
+    edocs::atualizarNumeracaoNFe(e, n);
+    try {
+      lote << gerarTextoNFSe(s, n.id_nota_fiscal, cidade, j.impressoraPadraoEscolhida());
+    } catch (const edocs::ErroEdoc& ex) {
+      // An RPS that cannot be written is not sent: its invoice goes back to typing.
+      edocs::setarSituacaoNFeDigitacao(s, n.id_nota_fiscal);
+      log.exibirLog(ex.mensagem(), CorLog::Vermelho);
+      continue;
+    }
+    noLote << n;
+    log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n) + QStringLiteral(" adicionada ao lote."));
+  }
+  if (noLote.isEmpty()) return;
+  selecao = noLote;
+  log.exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."));
+  const QString resposta = m.envia(lote);
+  const QString d = delimitador(j);
+  const QSet<qlonglong> ids = idsDe(selecao);
+  static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
+  static const QRegularExpression handleValido(QStringLiteral("^[0-9]{1,18}$"));
+  const QStringList linhas = resposta.split(quebra, Qt::SkipEmptyParts);
+  for (int i = 0; i < linhas.size(); ++i) {
+    QString linha = linhas.at(i);
+    try {
+      if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive)) {
+        // The RPS is at the manager already: its answer is the consultation of that RPS.
+        linha = m.consultaRps(j.cnpjEmpresa(), entre(linha, QStringLiteral("rps(")),
+                              entre(linha, QStringLiteral("série(")));
+      } else {
+        const QString handle = (d.isEmpty() ? linha : linha.section(d, 0, 0)).trimmed();
+        if (handle.isEmpty()) break;
+        e.manager().validaException(linha);
+        if (!handleValido.match(handle).hasMatch())
+          throw edocs::ErroEdoc(QStringLiteral("O Manager eDoc devolveu ao envio uma resposta "
+                                               "sem o handle da NFSe: \"%1\"; nada foi alterado.")
+                                    .arg(linha.simplified().left(80)));
+        // The line's invoice is the one of the same place in the batch.
+        const NFeSelecionada& n = selecao.at(qMin(i, int(selecao.size()) - 1));
+        j.dialogoChaveNFSe(numeroTexto(n));
+        m.resolve(handle);
+        linha = m.consultaHandle(handle);
+      }
+      e.manager().validaException(linha);
+      aplicarEExibir(j, lerParaAplicar(j, linha, ids));
+    } catch (const std::exception& ex) {
+      log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+      e.marcarSelecionadosNFe(selecao);
+    }
+  }
+}
+
+// A clerk who may only view invoices changes no document.
+static bool podeAlterar(edocs::JanelaEdoc& e) {
+  if (edocs::podeAlterarDocumentos(e.sessao())) return true;
+  e.dialogos().aviso(edocs::recusaSomenteConsulta());
+  return false;
+}
+
+void gerenciaEnvioNFSe(JanelaNFSe& j) {
+  edocs::JanelaEdoc& e = j.edoc();
+  try {
+    if (!podeAlterar(e)) return;
+    QList<NFeSelecionada> selecao = j.selecionarNFSe();
+    if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("E"))) return;
+    if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);
+    e.log().limparLog();
+    montarLoteNFSe(j, selecao);
+    e.log().exibirLog(QString());
+    e.passosReceber().gerenciarEnvioBoletos(selecao);
+    e.marcarSelecionadosNFe(selecao);
+  } catch (const std::exception& ex) {
+    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+  }
+}
+
+void resolverNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
+  edocs::JanelaEdoc& e = j.edoc();
+  edocs::LogProgresso& log = e.log();
+  ManagerNFSe m(e.manager());
+  log.exibirLog(QStringLiteral("Resolvendo..."));
+  for (const NFeSelecionada& n : selecao) {
+    try {
+      log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n));
+      log.exibirLog(QStringLiteral("Consultando primeira tentativa..."));
+      QString r = m.consultaIntegracao(QString::number(qlonglong(n.id_nota_fiscal)));
+      e.manager().validaException(r);
+      if (temNenhum(r)) {
+        log.exibirLog(QStringLiteral("  NFSe não localizada..."));
+        log.exibirLog(QStringLiteral("Consultando segunda tentativa......"));
+        r = m.consultaRps(j.cnpjEmpresa(), numeroTexto(n), n.serie);
+        e.manager().validaException(r);
+      }
+      if (!temNenhum(r)) {
+        log.exibirLog(QStringLiteral("Resolvendo NFSe..."));
+        aplicarEExibir(j, lerParaAplicar(j, r, {qlonglong(n.id_nota_fiscal)}));
+      } else {
+        edocs::setarSituacaoNFeDigitacao(e.sessao(), n.id_nota_fiscal);
+        log.exibirLog(QStringLiteral("  NFSe não localizada, envie-a novamente..."));
+      }
+    } catch (const std::exception& ex) {
+      log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+      e.marcarSelecionadosNFe(selecao);
+    }
+  }
+}
+
+void gerenciaResolveNFSe(JanelaNFSe& j) {
+  edocs::JanelaEdoc& e = j.edoc();
+  try {
+    if (!podeAlterar(e)) return;
+    const QList<NFeSelecionada> selecao = j.selecionarNFSe();
+    if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("R"))) return;
+    if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);
+    e.log().limparLog();
+    resolverNFSe(j, selecao);
+    e.log().exibirLog(QString());
+    e.marcarSelecionadosNFe(selecao);
+  } catch (const std::exception& ex) {
+    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+  }
+}
+
+void consultarStatusServicoNFSe(JanelaNFSe& j) {
+  if (!j.statusHabilitado()) return;
+  j.setStatusHabilitado(false);
+  j.mostrarStatusNFSe();
+}
+
+bool verificaSelecaoReenviarEmailNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
+  QStringList recusadas;
+  for (const NFeSelecionada& n : selecao)
+    if (n.situacao != QLatin1String("A") && n.situacao != QLatin1String("C"))
+      recusadas << numeroTexto(n);
+  if (!recusadas.isEmpty()) {
+    j.edoc().dialogos().aviso(
+        QStringLiteral("Para a(s) NFSe(s) ") + recusadas.join(u',') +
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
+                       "enviar e-mail de NFSes Autorizadas ou Canceladas! "));
+    return false;
+  }
+  if (selecao.isEmpty()) {
+    j.edoc().dialogos().aviso(QStringLiteral("Atenção! Selecione uma NFS-e para prosseguir! "));
+    return false;
+  }
+  return true;
+}
+
+void enviarEmailNFSe(JanelaNFSe& j, double id, const QString& nome, const QString& numero,
+                     const QVariant& entidade) {
+  edocs::JanelaEdoc& e = j.edoc();
+  edocs::LogProgresso& log = e.log();
+  try {
+    log.exibirLog(QStringLiteral("Configurando envio de email..."));
+    log.exibirLog(QStringLiteral("Carregando parâmetros..."));
+    const data::Result emails = e.sessao().exec(
+        QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
+                       " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
+        {{entidade, data::FieldType::Float}});
+    if (emails.rowCount() == 0)
+      log.exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + nome +
+                        QStringLiteral(", nota :") + numero,
+                    CorLog::Vermelho);
+    ManagerNFSe m(e.manager());
+    for (int i = 0; i < emails.rowCount(); ++i) {
+      const QString handle = buscarHandleNFSe(j, id);
+      log.exibirLog(QStringLiteral("Enviando email..."));
+      const QString r =
+          m.email(emails.text(i, 0), handle, j.cnpjEmpresa(), j.cidadeEmpresa(), numero);
+      log.exibirLog(QStringLiteral("Recuperando retorno..."));
+      e.manager().validaException(r);
+      QString texto = r.trimmed();
+      texto.remove(QStringLiteral("OK,"));
+      log.exibirLog(texto + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") +
+                        nome,
+                    CorLog::Verde);
+    }
+  } catch (const std::exception& ex) {
+    e.habilitaBotoes(true, true);
+    log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+  }
+}
+
+void gerenciaEnvioemailsNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
+  edocs::JanelaEdoc& e = j.edoc();
+  e.habilitaBotoes(false, false);
+  for (const NFeSelecionada& n : selecao)
+    enviarEmailNFSe(j, n.id_nota_fiscal, n.nome_dest, numeroTexto(n), n.id_entidade_dest);
+  e.habilitaBotoes(true, false);
+}
+
+void gerenciaReenvioemailsNFSe(JanelaNFSe& j) {
+  edocs::JanelaEdoc& e = j.edoc();
+  try {
+    const QList<NFeSelecionada> selecao = j.selecionarNFSe();
+    if (!verificaSelecaoReenviarEmailNFSe(j, selecao)) return;
+    if (!e.dialogos().pergunta(QStringLiteral("Deseja reenviar o email da NFS-e?"))) return;
+    e.log().limparLog();
+    gerenciaEnvioemailsNFSe(j, selecao);
+  } catch (const std::exception& ex) {
+    e.habilitaBotoes(true, false);
+    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+  }
+}
+
+}  // namespace nfse

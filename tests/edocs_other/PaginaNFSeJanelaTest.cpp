@@ -1,0 +1,112 @@
+// The document manager opened on the demo's service invoices as another module opens it,
+// with the module loaded on a test database and the company's manager pointing at the fake
+// manager: only the NFS-e page shows, its status asks nothing of the manager, the ticked
+// invoice in typing is sent (the key dialog on its number) and authorised, and its e-mail
+// sent again.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "edocs/windows/LogProgressoEdoc.h"
+#include "edocs/windows/U_eDoc.h"
+#include "edocs/windows/U_eDocSetaChaveNFSe.h"
+#include "edocs_other/hooks/PaginaNFSeEdoc.h"
+#include "frame/U_Datamodule_Library.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ModalRunner.h"
+#include "tests/support/FakeManager.h"
+#include "tests/support/ModuloCarregado.h"
+
+namespace {
+
+class PaginaNFSe : public ModuloCarregadoTeste {
+ protected:
+  void SetUp() override {
+    ModuloCarregadoTeste::SetUp();
+    if (parou()) return;
+    nfse::InstalaPaginaNFSe();
+    fake.simularManager();
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_porta = %1").arg(fake.porta())));
+    data::Session& s = *DataModule_Library->Database1;
+    s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 5"));
+    for (int id : {96001, 96002, 96003})
+      s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (5, $1)"),
+             {data::BoundValue{id}});
+  }
+  void liberaJanelas() override { janela.reset(); }
+
+  static void marca(TF_eDoc& w, const QList<int>& ids) {
+    data::Query* q = w.Q_NFSe;
+    for (q->first(); !q->eof(); q->next()) {
+      q->edit();
+      q->fieldByName(QStringLiteral("SEL")).setAsInteger(
+          ids.contains(int(q->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger())));
+      q->post();
+    }
+  }
+  QString situacoes() {
+    return db->scalar(QStringLiteral("SELECT string_agg(id_nota_fiscal || situacao, ',' ORDER BY id_nota_fiscal)"
+                                     " FROM zorva_nfe.nota_fiscal"
+                                     " WHERE id_nota_fiscal BETWEEN 96001 AND 96003"));
+  }
+
+  widgets::ScriptedDialogs dialogs;
+  fake::FakeManager fake;
+  std::unique_ptr<TF_eDoc> janela;
+};
+
+}  // namespace
+
+TEST_F(PaginaNFSe, EnviaEReenviaEmail) {
+  ASSERT_EQ(situacoes(), QStringLiteral("96001D,96002D,96003A"));
+  janela = std::make_unique<TF_eDoc>();
+  QString depoisEnvio, numeroNoDialogo, log;
+  bool soNFSe = false, chave = false;
+  int linhas = 0, pedidosAntesDoEnvio = -1;
+  dialogs.answer(widgets::MsgResult::Yes);  // "Deseja reenviar o email da NFS-e?"
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarNFSe(5); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        soNFSe = w.PageControl1->currentWidget() == w.TabSheetNFSe &&
+                 !w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetNFe));
+        linhas = w.Q_NFSe->recordCount();
+        // The page's status asks nothing of the manager.
+        pedidosAntesDoEnvio = 0;
+        for (const auto& r : fake.requisicoes())
+          if (r.alvo.find("/status") != std::string::npos) ++pedidosAntesDoEnvio;
+        marca(w, {96001});
+        chave = widgets::ModalRunner::withNextModal(
+            [&] { w.btnEnvia->click(); },
+            [&](QDialog& d) {
+              auto* k = qobject_cast<TF_eDocSetaChaveNFSe*>(&d);
+              ASSERT_NE(k, nullptr);
+              numeroNoDialogo = k->edNFSe->text();
+              d.reject();
+            });
+        depoisEnvio = situacoes();
+        marca(w, {96001});
+        w.btnReenvia->click();
+        log = w.RichProgresso->toPlainText();
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(soNFSe);
+  EXPECT_EQ(linhas, 3);
+  EXPECT_EQ(pedidosAntesDoEnvio, 0);
+  EXPECT_TRUE(chave);
+  EXPECT_EQ(numeroNoDialogo, QStringLiteral("301"));
+  EXPECT_EQ(depoisEnvio, QStringLiteral("96001A,96002D,96003A")) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "E-mail enviado para contasapagar@cliente-servicos.com.br! Nota: 301 ! Destinatário :")))
+      << log.toStdString();
+  QStringList textos;
+  for (const auto& m : dialogs.messages()) textos << m.text;
+  EXPECT_EQ(textos, QStringList{QStringLiteral("Deseja reenviar o email da NFS-e?")});
+}
