@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "bank_slips/hooks/PassosRecebiveisEdoc.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
@@ -51,6 +52,7 @@ void load() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  edocs::InstalaPassosRecebiveis(&cobranca::passosRecebiveisEdoc);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {

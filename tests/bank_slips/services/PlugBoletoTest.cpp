@@ -10,6 +10,7 @@
 #include "bank_slips/services/FMXUtils.h"
 #include "bank_slips/services/U_PlugBoleto.h"
 #include "edocs/rules/ContextoEdoc.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/system/SafeFile.h"
 #include "platform/system/Shell.h"
@@ -90,7 +91,7 @@ QVariantList titulo(double seq, const QString& nn, const QString& conta = QStrin
           QDateTime(QDate(2026, 3, 10), QTime(0, 0)), 1234.5, 2.5, QStringLiteral("Brasil"), 3.0, id};
 }
 
-struct Cenario : ::testing::Test {
+struct PlugBoletoServico : ::testing::Test {
   fake::FakeManager servico;
   Dados dados;
   Dialogos dialogos;
@@ -124,7 +125,7 @@ struct Cenario : ::testing::Test {
   }
 };
 
-TEST_F(Cenario, TheRegistrationCarriesTheHeadersAndTheFieldsInOrder) {
+TEST_F(PlugBoletoServico, TheRegistrationCarriesTheHeadersAndTheFieldsInOrder) {
   fake::simularPlugBoleto(servico);
   data::MemDataSet ds;
   titulos(ds, {titulo(501, QStringLiteral("00000123"))});
@@ -179,7 +180,7 @@ TEST_F(Cenario, TheRegistrationCarriesTheHeadersAndTheFieldsInOrder) {
 }
 
 // Each answer of the registration: what the log shows, what is warned, what is written.
-TEST_F(Cenario, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurNumber) {
+TEST_F(PlugBoletoServico, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurNumber) {
   const QString naoIncluido = QStringLiteral("Boleto com título nosso número 77 não foi incluído. ");
   struct Caso {
     const char* nome;
@@ -262,7 +263,7 @@ TEST_F(Cenario, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurNumber) {
   }
 }
 
-TEST_F(Cenario, RefusedTitlesAreWarnedOnceAfterTheLastTitle) {
+TEST_F(PlugBoletoServico, RefusedTitlesAreWarnedOnceAfterTheLastTitle) {
   fake::simularPlugBoleto(servico);
   data::MemDataSet ds;
   titulos(ds, {titulo(1, QStringLiteral("11"), QString()), titulo(2, QStringLiteral("12")),
@@ -276,7 +277,7 @@ TEST_F(Cenario, RefusedTitlesAreWarnedOnceAfterTheLastTitle) {
   EXPECT_EQ(dados.atualizados, QStringList{QStringLiteral("PB1 2 PM")});
 }
 
-TEST_F(Cenario, AConsultedSlipIsStoredByteForByte) {
+TEST_F(PlugBoletoServico, AConsultedSlipIsStoredByteForByte) {
   auto estado = fake::simularPlugBoleto(servico);
   // A PDF with every byte value in it, as a binary PDF has.
   std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -334,7 +335,7 @@ TEST_F(Cenario, AConsultedSlipIsStoredByteForByte) {
   EXPECT_EQ(dialogos.erros.size(), 1);
 }
 
-TEST_F(Cenario, ASlipInFailureShowsTheServicesReasonAndStops) {
+TEST_F(PlugBoletoServico, ASlipInFailureShowsTheServicesReasonAndStops) {
   auto estado = fake::simularPlugBoleto(servico);
   estado->situacoes["PB1"] = "FALHA";
   estado->situacaoInicial = "FALHA";
@@ -372,7 +373,7 @@ TEST_F(Cenario, ASlipInFailureShowsTheServicesReasonAndStops) {
   EXPECT_TRUE(esperas.isEmpty());
 }
 
-TEST_F(Cenario, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors) {
+TEST_F(PlugBoletoServico, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors) {
   auto estado = fake::simularPlugBoleto(servico);
   estado->situacoes["11"] = "EMITIDO";
   estado->situacoes["12"] = "REGISTRADO";
