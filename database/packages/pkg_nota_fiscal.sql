@@ -432,14 +432,27 @@ $$;
 
 -- The typeable line of the bank slip of an invoice (zorva_mat.nota_entrada, or the
 -- source of an NF-e by sequencial_nota): the line of its NF-e's first duplicate (by due
--- date and number) that has one; null when no slip was issued.
+-- date and number) that has one; for an outgoing invoice (an NF-e of origin 'VE') without
+-- such a duplicate, the line of its first receivable title (by due date and key) that has
+-- a stored slip; null when no slip was issued.
 CREATE FUNCTION pkg_nota_fiscal.linha_digitavel_nota(p_sequencial_nota numeric) RETURNS text
 LANGUAGE sql STABLE
 AS $$
-  SELECT d.linha_digitavel
-    FROM zorva_nfe.nota_fiscal n
-    JOIN zorva_nfe.nota_fiscal_duplicata d ON d.id_nota_fiscal = n.id_nota_fiscal
-   WHERE n.sequencial_nota = p_sequencial_nota AND d.linha_digitavel IS NOT NULL
-   ORDER BY d.vencimento, d.numero
-   LIMIT 1
+  SELECT coalesce(
+    (SELECT d.linha_digitavel
+       FROM zorva_nfe.nota_fiscal n
+       JOIN zorva_nfe.nota_fiscal_duplicata d ON d.id_nota_fiscal = n.id_nota_fiscal
+      WHERE n.sequencial_nota = p_sequencial_nota AND d.linha_digitavel IS NOT NULL
+      ORDER BY d.vencimento, d.numero
+      LIMIT 1),
+    (SELECT t.linha_digitavel_boleto
+       FROM zorva_fin.relacionamento_titulo_receber r
+       JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
+      WHERE r.sequencial_nota_saida = p_sequencial_nota
+        AND EXISTS (SELECT 1 FROM zorva_nfe.nota_fiscal n
+                     WHERE n.sequencial_nota = p_sequencial_nota AND n.origem = 'VE')
+        AND EXISTS (SELECT 1 FROM zorva_fin.titulo_receber_boleto b
+                     WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber)
+      ORDER BY t.data_vencimento, t.sequencial_titulo_receber
+      LIMIT 1))
 $$;

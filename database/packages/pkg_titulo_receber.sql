@@ -1,0 +1,270 @@
+-- Package pkg_titulo_receber (of zorva_fin) and the routines the bank slips call: the our
+-- number of a title, the beneficiary code as the banks print it, the open and updated
+-- values of a receivable, the instalment of a title and the amount in words.
+--
+--   pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric) returns numeric
+--   pkg_titulo_receber.valor_atualizado(p_titulo numeric, p_data date) returns numeric
+--   pkg_remessa.formata_codigo_cedente(p_banco numeric, p_codigo text) returns text
+--   zorva_fin.parcela(p_titulo numeric) returns text
+--   zorva.extenso(p_valor numeric) returns text
+--
+-- pkg_titulo_receber.valor_aberto is in schema/zorva_fin_titulo_pagar_historico.sql (the
+-- payables read it too). Only geranossonumero writes; none of them commits.
+
+-- The our number of a title. A title that already has one (not null, not 0) keeps it, so
+-- generating its slip again reuses the number. Otherwise the counter is the bank's
+-- numero_boleto when the bank numbers per bank (tipo_numeracao_boleto 'B' or null), else
+-- the numero_boleto of the title's account (the bank's default account when the title
+-- names none). Title and counter rows are locked, so two sessions never get the same
+-- number; the caller commits at once to free the counter. next = counter + 1, and at
+-- least the account's nosso_numero_ini; beyond nosso_numero_fim (when set) the routine
+-- raises with the range-end text of the warning and writes nothing. The number is stored
+-- plain: the bank rules format it, add prefix or covenant and compute the check digit.
+-- A number handed out stays with its title even when its slip is refused later (gaps in
+-- the bank's sequence are allowed; reuse is not).
+CREATE FUNCTION pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric)
+RETURNS numeric
+LANGUAGE plpgsql
+AS $$
+DECLARE
+  t        record;
+  v_tipo   text;
+  v_conta  numeric;
+  v_cont   numeric;
+  v_prox   numeric;
+  c        record;
+BEGIN
+  SELECT tr.numero_titulo_banco, tr.codigo_banco, tr.sequencial_conta_corrente
+    INTO t
+    FROM zorva_fin.titulo_receber tr
+   WHERE tr.sequencial_titulo_receber = p_sequencial_titulo_receber
+     FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Título a receber % não encontrado.', p_sequencial_titulo_receber;
+  END IF;
+  IF coalesce(t.numero_titulo_banco, 0) <> 0 THEN
+    RETURN t.numero_titulo_banco;
+  END IF;
+  IF t.codigo_banco IS NULL THEN
+    RAISE EXCEPTION 'O título % não está relacionado a nenhum banco.', p_sequencial_titulo_receber;
+  END IF;
+
+  SELECT coalesce(b.tipo_numeracao_boleto, 'B') AS tipo, b.numero_boleto, b.nome,
+         coalesce(t.sequencial_conta_corrente, b.sequencial_conta_corrente) AS conta
+    INTO c
+    FROM zorva_fin.banco b
+   WHERE b.codigo_banco = t.codigo_banco
+     FOR UPDATE;
+  v_tipo := c.tipo;
+  v_conta := c.conta;
+  IF v_tipo = 'B' THEN
+    v_cont := coalesce(c.numero_boleto, 0);
+  ELSE
+    IF v_conta IS NULL THEN
+      RAISE EXCEPTION 'Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!';
+    END IF;
+    SELECT coalesce(cc.numero_boleto, 0) INTO v_cont
+      FROM zorva_fin.conta_corrente cc WHERE cc.sequencial_conta_corrente = v_conta
+       FOR UPDATE;
+  END IF;
+
+  SELECT cc.nosso_numero_ini, cc.nosso_numero_fim,
+         cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')' AS nome_conta
+    INTO c
+    FROM zorva_fin.conta_corrente cc WHERE cc.sequencial_conta_corrente = v_conta;
+  v_prox := coalesce(v_cont, 0) + 1;
+  IF c.nosso_numero_ini IS NOT NULL AND v_prox < c.nosso_numero_ini THEN
+    v_prox := c.nosso_numero_ini;
+  END IF;
+  IF c.nosso_numero_fim IS NOT NULL AND v_prox > c.nosso_numero_fim THEN
+    RAISE EXCEPTION '%',
+      'A faixa de nosso-número '
+      || CASE WHEN v_tipo = 'B' THEN 'acabou!' ELSE 'da conta corrente ' || c.nome_conta || ' acabou!' END
+      || chr(13) || 'Nosso-Número: ' || ' Atual  -> ' || v_prox::text || ' Limite -> ' || c.nosso_numero_fim::text
+      || chr(13) || 'Entre em contato com o Banco '
+      || (SELECT b.nome FROM zorva_fin.banco b WHERE b.codigo_banco = t.codigo_banco)
+      || ', para obter uma nova faixa.'
+      USING ERRCODE = 'P0001';
+  END IF;
+
+  IF v_tipo = 'B' THEN
+    UPDATE zorva_fin.banco SET numero_boleto = v_prox WHERE codigo_banco = t.codigo_banco;
+  ELSE
+    UPDATE zorva_fin.conta_corrente SET numero_boleto = v_prox WHERE sequencial_conta_corrente = v_conta;
+  END IF;
+  UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = v_prox
+   WHERE sequencial_titulo_receber = p_sequencial_titulo_receber;
+  RETURN v_prox;
+END
+$$;
+
+-- The updated value of a receivable on p_data: the open value; when p_data is after the
+-- due date, plus the fine (multa percent of the value) and mora_diaria per day late; less
+-- the discount (desconto percent of the value) while p_data is not after data_desconto.
+-- Never below 0; 0 once settled. Rounded half away from zero to cents at the end only.
+CREATE FUNCTION pkg_titulo_receber.valor_atualizado(p_titulo numeric, p_data date) RETURNS numeric
+LANGUAGE plpgsql STABLE
+AS $$
+BEGIN
+  RETURN (
+  SELECT CASE WHEN a.aberto <= 0 THEN 0 ELSE round(greatest(
+           a.aberto
+           + CASE WHEN p_data > t.data_vencimento
+                  THEN t.valor * greatest(coalesce(t.multa, 0), 0) / 100
+                       + greatest(coalesce(t.mora_diaria, 0), 0) * (p_data - t.data_vencimento)
+                  ELSE 0 END
+           - CASE WHEN t.data_desconto >= p_data AND coalesce(t.desconto, 0) > 0
+                  THEN t.valor * t.desconto / 100 ELSE 0 END, 0), 2) END
+    FROM zorva_fin.titulo_receber t
+    CROSS JOIN LATERAL (SELECT pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, p_data) AS aberto) a
+   WHERE t.sequencial_titulo_receber = p_titulo
+  );
+END
+$$;
+CREATE FUNCTION pkg_titulo_receber.valor_atualizado(p_titulo numeric, p_data timestamp) RETURNS numeric
+LANGUAGE sql STABLE
+AS $$ SELECT pkg_titulo_receber.valor_atualizado(p_titulo, CAST(p_data AS date)) $$;
+
+-- The beneficiary code as the bank's slip and remittance header print it: digits only,
+-- left-padded with zeros to the width of the bank's field (341 and 653: agency account of
+-- five digits and its digit, six; 104: sixteen); other banks get the digits unchanged. A
+-- code longer than the width raises rather than being cut. Null for a null code.
+CREATE SCHEMA pkg_remessa;
+CREATE FUNCTION pkg_remessa.formata_codigo_cedente(p_banco numeric, p_codigo text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+  v_digitos text := regexp_replace(coalesce(p_codigo, ''), '[^0-9]', '', 'g');
+  v_largura integer := CASE p_banco WHEN 341 THEN 6 WHEN 653 THEN 6 WHEN 104 THEN 16 END;
+BEGIN
+  IF p_codigo IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF v_largura IS NULL THEN
+    RETURN v_digitos;
+  END IF;
+  IF length(v_digitos) > v_largura THEN
+    RAISE EXCEPTION 'Código do cedente % maior que as % posições do banco %.', v_digitos, v_largura, p_banco;
+  END IF;
+  RETURN lpad(v_digitos, v_largura, '0');
+END
+$$;
+
+-- The instalment of a title as 'n/m': its place among the receivable titles of its
+-- outgoing invoice (by due date, then key) and their count. A title without an invoice
+-- is '1/1'; null for an unknown title.
+CREATE FUNCTION zorva_fin.parcela(p_titulo numeric) RETURNS text
+LANGUAGE sql STABLE
+AS $$
+  WITH nota AS (
+    SELECT min(r.sequencial_nota_saida) AS nota
+      FROM zorva_fin.relacionamento_titulo_receber r
+     WHERE r.sequencial_titulo_receber = p_titulo AND r.sequencial_nota_saida IS NOT NULL
+  ), irmaos AS (
+    SELECT t.sequencial_titulo_receber,
+           row_number() OVER (ORDER BY t.data_vencimento NULLS LAST, t.sequencial_titulo_receber) AS n,
+           count(*) OVER () AS m
+      FROM zorva_fin.titulo_receber t, nota
+     WHERE nota.nota IS NOT NULL
+       AND t.sequencial_titulo_receber IN (SELECT r.sequencial_titulo_receber
+                                             FROM zorva_fin.relacionamento_titulo_receber r
+                                            WHERE r.sequencial_nota_saida = nota.nota)
+  )
+  SELECT coalesce((SELECT i.n || '/' || i.m FROM irmaos i WHERE i.sequencial_titulo_receber = p_titulo),
+                  '1/1')
+   WHERE EXISTS (SELECT 1 FROM zorva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = p_titulo)
+$$;
+
+-- The words of 0 < n < 1000 ("cento e vinte e três"); '' for 0.
+CREATE FUNCTION zorva.extenso_centena(p_n integer) RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+  unidades text[] := ARRAY['um','dois','três','quatro','cinco','seis','sete','oito','nove','dez',
+                           'onze','doze','treze','quatorze','quinze','dezesseis','dezessete',
+                           'dezoito','dezenove'];
+  dezenas  text[] := ARRAY['dez','vinte','trinta','quarenta','cinquenta','sessenta','setenta',
+                           'oitenta','noventa'];
+  centenas text[] := ARRAY['cento','duzentos','trezentos','quatrocentos','quinhentos',
+                           'seiscentos','setecentos','oitocentos','novecentos'];
+  c integer := p_n / 100;
+  r integer := p_n % 100;
+  partes text[] := ARRAY[]::text[];
+BEGIN
+  IF p_n = 0 THEN RETURN ''; END IF;
+  IF p_n = 100 THEN RETURN 'cem'; END IF;
+  IF c > 0 THEN partes := partes || centenas[c]; END IF;
+  IF r > 0 AND r < 20 THEN
+    partes := partes || unidades[r];
+  ELSIF r >= 20 THEN
+    partes := partes || dezenas[r / 10];
+    IF r % 10 > 0 THEN partes := partes || unidades[r % 10]; END IF;
+  END IF;
+  RETURN array_to_string(partes, ' e ');
+END
+$$;
+
+-- An amount in Portuguese words as cheques and slips print it: "mil duzentos e trinta e
+-- quatro reais e cinquenta centavos", "um real", "zero reais" for 0, "um milhão de
+-- reais". A group of thousands follows the one above it with " e " when it is below a
+-- hundred or a round hundred, else with a blank, as the frame's ValorPorExtenso writes
+-- them (a test checks both on the same table). Negative amounts are written as their
+-- absolute value; rounded half away from zero to cents first.
+CREATE FUNCTION zorva.extenso(p_valor numeric) RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+  v        numeric := round(abs(coalesce(p_valor, 0)), 2);
+  inteiro  numeric := trunc(v);
+  centavos integer := ((v - trunc(v)) * 100)::integer;
+  grupos   integer[] := ARRAY[]::integer[];
+  singular text[] := ARRAY['', 'mil', 'milhão', 'bilhão', 'trilhão'];
+  plural   text[] := ARRAY['', 'mil', 'milhões', 'bilhões', 'trilhões'];
+  partes   text[] := ARRAY[]::text[];
+  g        integer;
+  i        integer;
+  texto    text := '';
+  resto    numeric := inteiro;
+  palavra  text;
+  moeda    text;
+BEGIN
+  WHILE resto > 0 LOOP
+    grupos := grupos || (resto % 1000)::integer;
+    resto := trunc(resto / 1000);
+  END LOOP;
+  -- grupos[1] units, grupos[2] thousands, ...
+  FOR i IN REVERSE coalesce(array_length(grupos, 1), 0) .. 1 LOOP
+    g := grupos[i];
+    CONTINUE WHEN g = 0;
+    IF i = 1 THEN
+      palavra := zorva.extenso_centena(g);
+    ELSIF i = 2 THEN
+      palavra := CASE WHEN g = 1 THEN 'mil' ELSE zorva.extenso_centena(g) || ' mil' END;
+    ELSE
+      palavra := zorva.extenso_centena(g) || ' ' || CASE WHEN g = 1 THEN singular[i] ELSE plural[i] END;
+    END IF;
+    IF texto = '' THEN
+      texto := palavra;
+    ELSIF g < 100 OR g % 100 = 0 THEN
+      texto := texto || ' e ' || palavra;
+    ELSE
+      texto := texto || ' ' || palavra;
+    END IF;
+  END LOOP;
+  IF inteiro = 0 THEN
+    moeda := CASE WHEN centavos = 0 THEN 'zero reais' ELSE '' END;
+  ELSIF inteiro = 1 THEN
+    moeda := 'um real';
+  ELSIF grupos[1] = 0 AND grupos[2] IS NOT DISTINCT FROM 0 AND array_length(grupos, 1) >= 3 THEN
+    moeda := texto || ' de reais';
+  ELSE
+    moeda := texto || ' reais';
+  END IF;
+  IF centavos > 0 THEN
+    palavra := zorva.extenso_centena(centavos) || CASE WHEN centavos = 1 THEN ' centavo' ELSE ' centavos' END;
+    IF moeda = '' THEN RETURN palavra; END IF;
+    RETURN moeda || ' e ' || palavra;
+  END IF;
+  RETURN moeda;
+END
+$$;

@@ -1,0 +1,564 @@
+#include "receivables/windows/U_EdocImpressaoBoleto.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "bank_slips/layouts/Boleto.h"
+#include "edocs/rules/ContextoEdoc.h"
+#include "edocs/windows/U_eDoc.h"
+#include "frame/Arquivos.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/dialogs/U_Notify.h"
+#include "frame/routines/Embaralha.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/system/FileError.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
+#include "receivables/windows/U_MensagemNossoNumero.h"
+#include "receivables/windows/U_Rel_DivergenciaHomologacao.h"
+
+using namespace recebiveis;
+
+namespace {
+
+data::Session& sessaoDoModulo() {
+  if (!DataModule_Library || !DataModule_Library->Database1)
+    throw data::DatabaseError::usage(QStringLiteral("Data_Base: the data module does not exist"));
+  return *DataModule_Library->Database1;
+}
+
+bool PaginaVisivel(QWidget* pagina) {
+  if (!F_eDoc || !F_eDoc->isVisible() || !pagina || !F_eDoc->PageControl1) return false;
+  const int i = F_eDoc->PageControl1->indexOf(pagina);
+  return i >= 0 && F_eDoc->PageControl1->isTabVisible(i) && F_eDoc->PageControl1->currentWidget() == pagina;
+}
+
+QString TextoErro(const std::exception& e) {
+  if (auto* b = dynamic_cast<const cobranca::ErroCobranca*>(&e)) return b->mensagem();
+  if (auto* d = dynamic_cast<const data::DatabaseError*>(&e)) return d->message();
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QObject* parent) : TF_eDocImpressaoBoleto(sessaoDoModulo(), parent) {}
+
+TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(data::Session& sessao, QObject* parent)
+    : QObject(parent), s_(sessao), qzBoleto(NovoTitulo()) {
+  setObjectName(QStringLiteral("F_eDocImpressaoBoleto"));
+  sql_boleto_laser = SqlBoletoLaser();
+  sql_boleto_avulso = SqlBoletoAvulso();
+  const ConfiguracaoBoleto c = LeConfiguracao(s_);
+  Metodo_Faturamento = c.metodoFaturamento;
+  Calculo_Mora = c.calculoMora;
+  Calculo_Multa = c.calculoMulta;
+}
+
+TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() = default;
+
+void TF_eDocImpressaoBoleto::erro(const QString& t) {
+  if (saidas.erro) saidas.erro(t);
+  else widgets::Dialogs::error(t);
+}
+void TF_eDocImpressaoBoleto::aviso(const QString& t) {
+  if (saidas.aviso) saidas.aviso(t);
+  else widgets::Dialogs::warning(t);
+}
+void TF_eDocImpressaoBoleto::informacao(const QString& t) {
+  if (saidas.informacao) saidas.informacao(t);
+  else widgets::Dialogs::information(t);
+}
+
+QString TF_eDocImpressaoBoleto::sqlDaExecucao(const QString& origem) const {
+  const bool avulso = gerente.mostraNFeOuNFSe
+                          ? gerente.mostraNFeOuNFSe()
+                          : (F_eDoc && (PaginaVisivel(F_eDoc->TabSheetNFe) || PaginaVisivel(F_eDoc->TabSheetNFSe)));
+  return SqlBoletoDaOrigem(avulso ? sql_boleto_avulso : sql_boleto_laser, origem);
+}
+
+void TF_eDocImpressaoBoleto::abreConsulta(const QString& origem, int opcaoValor, const QDate& dataBase) {
+  QString sql = sqlDaExecucao(origem);
+  sql.replace(QStringLiteral(":OPCAO_VALOR"), QStringLiteral("CAST($1 AS integer)"));
+  sql.replace(QStringLiteral(":DATA_BASE"), QStringLiteral("$2"));
+  linhas_ = std::make_unique<data::Result>(
+      s_.exec(sql, {data::BoundValue{opcaoValor}, data::BoundValue{dataBase, data::FieldType::Date}}));
+  linhaAtual_ = -1;
+}
+
+QString TF_eDocImpressaoBoleto::descricaoTitulo() const {
+  const QString nota = linha_.texto(QStringLiteral("nota_saida"));
+  QString d = QStringLiteral("Título %1").arg(linha_.texto(QStringLiteral("numero_titulo")));
+  if (!nota.isEmpty()) d += QStringLiteral(" da nota %1").arg(nota);
+  return d;
+}
+
+bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel) {
+  const bool nfse = gerente.mostraNFSe ? gerente.mostraNFSe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFSe));
+  QString origem = QStringLiteral("A");
+  QString operacao = Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N");
+  if (nfse && Operacao == opVisualizar) {
+    origem = QStringLiteral("M");
+    operacao = QStringLiteral("I");
+  }
+  return GerarBoleto(origem, operacao, 0, QDate::currentDate(), QString(), false, Enviar, SomenteLinhaDigitavel);
+}
+
+bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor,
+                                         const QDate& DataBase, const QString& Justificativa, bool regerar,
+                                         bool Enviar, bool SomenteLinhaDigitavel) {
+  bool resultado = true;
+  QStringList listaImpressao;
+  VDivergenciaHomologacao = false;
+  ultimoJunto_.clear();
+  abreConsulta(Origem, OpcaoValor, DataBase);
+  if (linhas_->rowCount() == 0) {
+    erro(QStringLiteral("Não há boletos a serem impressos!"));
+    throw widgets::SilentAbort();
+  }
+  linha_ = LinhaBoleto::deResultado(*linhas_, 0);
+  if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) {
+    if (linha_.nulo(QStringLiteral("codigo_banco"))) {
+      erro(QStringLiteral("O título referente a nota ") + linha_.texto(QStringLiteral("nota_saida")) +
+           QStringLiteral(" não esta relacionado a nenhum banco!"));
+      throw widgets::SilentAbort();
+    }
+    if (linha_.nulo(QStringLiteral("conta_corrente_default"))) {
+      erro(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+      throw widgets::SilentAbort();
+    }
+  }
+  // The PDF merge is linked in (libqpdf): nothing to install.
+  parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
+  cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
+
+  bool imprimirAoFinal = false;
+  for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
+    linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
+    const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+    if (linha_.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !SomenteLinhaDigitavel) {
+      erro(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"));
+      throw widgets::SilentAbort();
+    }
+    bool adicionaLista = true, enviaEmail = Enviar;
+    if (Origem == QLatin1String("A") && Enviar && linha_.inteiro(QStringLiteral("nao_emite_boleto_faturamento")) == 1) {
+      enviaEmail = false;
+      adicionaLista = false;
+    } else if (FEnviaBoletoApenasSeNaoExistir == 1) {
+      const bool existe = ExisteBoletoGerado(s_, titulo);
+      adicionaLista = !existe;
+      imprimirAoFinal = !existe;
+    } else {
+      adicionaLista = true;
+      imprimirAoFinal = true;
+    }
+    V_DadosAgenciaBoleto.clear();
+    V_PostoAgencia.clear();
+    V_ObservacaoBoleto.clear();
+    ObservacaoValorAbatimento = false;
+    ObservacaoDiasProtesto = false;
+    if (!linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) regerar = false;
+
+    QString caminho;
+    bool guardado = false;
+    if (!regerar) {
+      caminho = carregarBoleto(double(titulo));
+      if (Operacao != QLatin1String("N")) {
+        guardado = !caminho.isEmpty();
+        if (guardado) resultado = true;
+      } else if (!caminho.isEmpty()) {
+        if (GerarNotificacaoEnvioBoleto(double(titulo), enviaEmail)) {
+          guardado = true;
+          resultado = true;
+        } else {
+          guardado = true;
+          imprimirAoFinal = false;
+          regerar = false;
+          resultado = false;
+        }
+      }
+    }
+
+    if (regerar || !guardado) {
+      try {
+        Seq_Titulo = double(titulo);
+        Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
+        Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
+        conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
+        NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
+        const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
+        banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
+        sequencial_conta = temCorrespondente ? conta_correspondente
+                                             : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
+        VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
+        if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
+          if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
+          imprimeBoletoCobreBemX();
+          throw widgets::SilentAbort();
+        }
+        const TextosGuardados textos = preencheTitulo(OpcaoValor);
+        VDivergenciaHomologacao = false;
+        ValidaHomologacaoBoleto();
+        if (ExisteDivergenciaHomologacao(s_)) {
+          erro(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"));
+          if (saidas.relatorioDivergencias) saidas.relatorioDivergencias(s_);
+          else TF_Rel_DivergenciaHomologacao(s_).Pr_ImprimeDivergenciaHomologacao();
+          VDivergenciaHomologacao = true;
+        }
+        if (!VDivergenciaHomologacao) {
+          QStringList mensagem;
+          caminho = saidas.geraPdf ? saidas.geraPdf(*qzBoleto, Origem, mensagem)
+                                   : boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem);
+          BoletoGerado b;
+          b.titulo = titulo;
+          b.caminho = caminho;
+          b.origem = Origem;
+          b.mensagem = mensagem;
+          b.localPagamento = textos.localPagamento;
+          b.linhas = textos.linhas;
+          b.linhaDigitavel = textos.linhaDigitavel;
+          b.justificativa = Justificativa;
+          b.valor = linha_.numero(QStringLiteral("valor"));
+          b.idSerasaPefinItem = qlonglong(ID_SERASA_PEFIN_ITEM);
+          GravaBoletoGerado(s_, b);
+          resultado = true;
+          if (Origem == QLatin1String("A")) {
+            if (!GerarNotificacaoEnvioBoleto(double(titulo), enviaEmail)) {
+              imprimirAoFinal = false;
+              resultado = false;
+            }
+          } else {
+            GerarNotificacaoEnvioBoleto(double(titulo), caminho, enviaEmail);
+          }
+        } else {
+          caminho.clear();
+        }
+      } catch (const widgets::SilentAbort&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw ErroBoleto(QStringLiteral("Não foi possível gerar o boleto do %1: %2").arg(descricaoTitulo(), TextoErro(e)));
+      }
+    }
+    if (adicionaLista && !caminho.isEmpty()) listaImpressao << caminho;
+  }
+  if (imprimirAoFinal && Faturamento == 0) resultado = ImprimeBoletosGerados(listaImpressao);
+  return resultado;
+}
+
+TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor) {
+  qzBoleto = NovoTitulo();
+  ContextoPreenchimento c;
+  c.codigoBanco = int(Codigo_Banco);
+  c.bancoCorrespondente = Banco_Correspondente.isValid() ? Banco_Correspondente : QVariant();
+  c.numeroBoletoTitulo = NumeroBoletoTitulo;
+  c.configuracao = {Metodo_Faturamento, Calculo_Mora, Calculo_Multa};
+  c.opcaoValor = opcaoValor;
+  c.opcaoAbatimento = opcaoValor;
+  c.cedente = cedente_;
+  c.parametros = parametros_;
+  c.agencia = LeAgenciaBoleto(s_, linha_.valor(QStringLiteral("seq_conta_corrente_default")), conta_correspondente);
+  const int bancoObs = Banco_Correspondente.isNull() || !Banco_Correspondente.isValid()
+                           ? int(Codigo_Banco)
+                           : Banco_Correspondente.toInt();
+  c.observacao = LeObservacaoBanco(s_, bancoObs, linha_.valor(QStringLiteral("seq_conta_corrente_default")));
+  c.origem = LeOrigemTitulo(s_, qlonglong(Seq_Titulo));
+  c.agora = QDateTime::currentDateTime();
+  const TextosGuardados g = PreencheTitulo(*qzBoleto, linha_, c);
+  V_PostoAgencia = g.postoAgencia;
+  V_DadosAgenciaBoleto = g.dadosAgencia;
+  V_ObservacaoBoleto = g.observacaoBruta;
+  ObservacaoValorAbatimento = g.valorAbatimento;
+  ObservacaoDiasProtesto = g.diasProtesto;
+  return g;
+}
+
+void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
+  if (!linhas_ || linhaAtual_ < 0 || linhaAtual_ >= linhas_->rowCount()) return;
+  LimpaDivergencias(s_);
+  const QVariant conta = linha_.nulo(QStringLiteral("seq_conta_correspondente"))
+                             ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
+                             : linha_.valor(QStringLiteral("seq_conta_correspondente"));
+  const QVariant especie = linha_.valor(QStringLiteral("id_especie_cobranca"));
+  Homologacao h = LeHomologacao(s_, conta, especie);
+  if (h.id == 0) return;
+  const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+  if (h.versao.isEmpty() || h.versao == QLatin1String("0")) h.versao = QStringLiteral("1");
+  QString chave;
+  if (h.versao == QLatin1String("1")) {
+    static const char* const colunas[] = {
+        "numero_documento_boleto", "impressao_vencimento_fat", "complemento_cedente", "valor_minimo_boleto",
+        "nao_emite_boleto_faturamento", "taxa_adicional", "percentual_mora_diaria", "local_pagamento",
+        "carteira", "carteira_impressao", "especie_boleto", "nome_cedente", "imprime_endereco_cedente",
+        "endereco_cedente", "imprime_sacador_avalista", "uso_banco_cobranca", "imprime_digito_verificador",
+        "nosso_numero_regra_padrao", "aceite_cobranca", "codigo_cedente_formatado", "codigo_cedente",
+        "digito_cedente", "codigo_empresa_banco", "identificacao_empresa_cobranca",
+        "seq_conta_corrente_default", "conta_corrente_default", "digito_conta_corrente_default", "tipo_conta",
+        "multa", "tipo_identificador_boleto", "cobranca_registrada", "tipo_cobranca_carteira", "cip",
+        "boleto_responsabilidade", "dias_protesto", "codigo_convenio_pagamento",
+        "linha_digitavel_recib_pagador", "operacao_daycoval", "codigo_cedente_daycoval",
+        "digito_cedente_daycoval", "nome_beneficiario"};
+    QStringList v;
+    for (const char* c : colunas) v << linha_.texto(QString::fromLatin1(c));
+    v << (parametros_.imprimeComprovanteEntrega.isNull() ? QString() : parametros_.imprimeComprovanteEntrega.toString());
+    v << V_ObservacaoBoleto << V_PostoAgencia << linha_.texto(QStringLiteral("seq_conta_correspondente"))
+      << linha_.texto(QStringLiteral("banco_correspondente")) << V_DadosAgenciaBoleto;
+    v << (parametros_.descontoAbatimentoBoleto.isNull() ? QString() : parametros_.descontoAbatimentoBoleto.toString());
+    for (const char* c : {"nosso_numero_ini", "nosso_numero_fim", "prefixo_boleto", "quantidade_resta_msg", "flag_mensagem"})
+      v << linha_.texto(QString::fromLatin1(c));
+    chave = v.join(u'|');
+  }
+  const QString embaralhada = chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("E"), chave, QString());
+  if (h.homologado != QLatin1String("0") && !h.homologado.isEmpty()) {
+    if (h.versao != QLatin1String("1")) return;
+    const QString referencia = h.chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("D"), h.chave, QString());
+    bool quantidade = false;
+    const QVector<Divergencia> d = ComparaChaves(referencia, chave, quantidade);
+    GravaDivergencias(s_, conta, especie, titulo, d);
+    if (quantidade) {
+      if (saidas.erro) saidas.erro(QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
+      else widgets::Dialogs::message(widgets::MsgIcon::Error, QStringLiteral(".:: Erro ::."),
+                                     QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
+    }
+  } else {
+    GravaChaveHomologacao(s_, h, embaralhada, conta, especie, titulo);
+    if (saidas.aviso) saidas.aviso(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
+    else widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral(".:: Advertência ::."),
+                                   QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
+  }
+}
+
+bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta) {
+  try {
+    const std::optional<DadosFaixa> d = LeFaixaNossoNumero(s_, banco, conta);
+    if (!d) return false;
+    const AvisoFaixa a = AvaliaFaixa(*d);
+    if (!a.mensagem.isEmpty()) {
+      if (saidas.avisoNossoNumero) saidas.avisoNossoNumero(a.mensagem, conta);
+      else ExibeMensagemNossoNumero(a.mensagem, conta);
+    }
+    return a.esgotada;
+  } catch (const std::exception&) {
+    // the warning never stops a slip
+    return false;
+  }
+}
+
+QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo) {
+  const std::optional<BoletoGuardado> b = LeBoletoGuardado(s_, qlonglong(SequencialTitulo));
+  if (!b) return {};
+  try {
+    QString nome = b->nomeArquivo;
+    if (nome.isEmpty()) {
+      const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+      nome = QStringLiteral("Tit") + QString::number(qlonglong(SequencialTitulo)) + agora + QStringLiteral(".pdf");
+    }
+    nome = QFileInfo(nome).fileName();  // a stored name never leaves the folder
+    // a folder of the user's own for each slip loaded (inside the module's private one):
+    // the stored name is kept, for the e-mail attachment, and never meets another file
+    QTemporaryDir pasta(QDir(PastaTemporaria()).filePath(QStringLiteral("boleto-XXXXXX")));
+    if (!pasta.isValid()) throw sys::FileError(PastaTemporaria(), pasta.errorString());
+    pasta.setAutoRemove(false);
+    const QString sub = pasta.path();
+    const QString caminho = QDir(sub).filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b->pdf) != b->pdf.size())
+      throw sys::FileError(caminho, f.errorString());
+    f.close();
+    return caminho;
+  } catch (const std::exception& e) {
+    erro(QStringLiteral("Não foi possível carregar o boleto guardado do título %1: %2")
+             .arg(qlonglong(SequencialTitulo))
+             .arg(TextoErro(e)));
+    return {};
+  }
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
+  try {
+    const bool soAbre = ModoEmissaoDocumento(s_) == QLatin1String("V");
+    QString junto;
+    if (!Boletos.isEmpty()) JuntaArquivosPDF(Boletos, QStringLiteral("Merge.pdf"), junto);
+    if (junto.isEmpty()) {
+      informacao(QStringLiteral("Nenhum Boleto a Ser Impresso!"));
+      return true;
+    }
+    ultimoJunto_ = junto;
+    if (soAbre || Imprimir == 0) {
+      if (saidas.abre) saidas.abre(junto);
+      else AbreArquivo(junto);
+    } else {
+      if (saidas.imprime) saidas.imprime(junto);
+      else ImprimeArquivo(junto);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar) {
+  try {
+    const QString caminho = carregarBoleto(SequencialTitulo);
+    if (caminho.isEmpty()) return false;
+    if (Visualizar) return saidas.abre ? saidas.abre(caminho) : AbreArquivo(caminho);
+    return saidas.imprime ? saidas.imprime(caminho) : ImprimeArquivo(caminho);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+QString TF_eDocImpressaoBoleto::BuscaEmailsEntidade(const QVariant& entidade) {
+  return recebiveis::BuscaEmailsEntidade(s_, entidade);
+}
+
+bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar) {
+  return GerarNotificacaoEnvioBoleto(SequencialTitulo, QString(), Enviar);
+}
+
+bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar) {
+  if (!Enviar) return true;
+  const qlonglong titulo = qlonglong(SequencialTitulo);
+  if (!EmpresaEnviaBoleto(s_, titulo)) return true;
+  const std::optional<DadosEmail> d = LeDadosEmail(s_, titulo);
+  edocs::LogProgresso* log = gerente.log ? gerente.log() : (F_eDoc ? &F_eDoc->log() : nullptr);
+  if (!d) {
+    if (log) log->exibirLog(QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados."),
+                            edocs::CorLog::Vermelho);
+    else aviso(QStringLiteral("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados."));
+    return true;
+  }
+  const QString destinatarios = recebiveis::BuscaEmailsEntidade(s_, d->idEntidade);
+  auto n = std::make_shared<TNotificacoes>();
+  n->chave = SequencialTitulo;
+  n->tabela = QStringLiteral("ZORVA_FIN.TITULO_RECEBER");
+  n->remetente = d->remetente;
+  n->destinatario = destinatarios;
+  n->assunto = d->assunto;
+  n->mensagem = d->mensagem;
+  n->nome = d->razaoSocial;
+  n->codigoEmpresa = d->codigoEmpresa;
+  n->idProcesso = d->idProcesso;
+  n->Entidade->idEntidade = d->idEntidade;
+  TEntidade& e = *n->Entidade;
+  e.adicionarTag(QStringLiteral("<EMPRESA_CNPJ>"), d->empresaCnpj);
+  e.adicionarTag(QStringLiteral("<EMPRESA_RAZAO_SOCIAL>"), d->empresaRazaoSocial);
+  e.adicionarTag(QStringLiteral("<EMPRESA_ENDERECO>"), d->empresaEndereco);
+  e.adicionarTag(QStringLiteral("<EMPRESA_CEP>"), d->empresaCep);
+  e.adicionarTag(QStringLiteral("<EMPRESA_UF>"), d->empresaUf);
+  e.adicionarTag(QStringLiteral("<EMPRESA_CIDADE>"), d->empresaCidade);
+  e.adicionarTag(QStringLiteral("<CLIENTE_CNPJ>"), d->clienteCnpj);
+  e.adicionarTag(QStringLiteral("<CLIENTE_RAZAO_SOCIAL>"), d->razaoSocial);
+  for (const char* t : {"<CLIENTE_LISTA_ATRASADOS>", "<CLIENTE_TOTAL_ATRASADOS>", "<CLIENTE_LISTA_VENCER>",
+                        "<CLIENTE_TOTAL_VENCER>", "<CLIENTE_LISTA_ABERTOS>", "<CLIENTE_TOTAL_ABERTOS>",
+                        "<CLIENTE_LIMITE_CREDITO>", "<CLIENTE_SALDO_LIMITE_CREDITO>"})
+    e.adicionarTag(QString::fromLatin1(t), QString());
+  e.adicionarTag(QStringLiteral("<TITULO_DATA_VENCIMENTO>"), d->dataVencimento.toString(QStringLiteral("dd/MM/yyyy")));
+  e.adicionarTag(QStringLiteral("<TITULO_NUMERO_NOTA>"), d->notaSaida);
+  const QString arquivo = Caminho.isEmpty() ? carregarBoleto(SequencialTitulo) : Caminho;
+  if (!arquivo.isEmpty()) {
+    auto a = std::make_shared<TAnexo>();
+    const QString nome = QFileInfo(arquivo).fileName();
+    a->nomeArquivo = nome;
+    a->caminhoArquivo = arquivo;
+    a->tamanhoArquivo = TF_Notify::getTamanhoArquivoFormatado(arquivo);
+    n->ListaAnexos.AddObject(nome, a);
+    e.adicionarTag(QStringLiteral("<LISTA_ANEXO>"), nome);
+  }
+  if (!destinatarios.trimmed().isEmpty() && !d->remetente.trimmed().isEmpty()) {
+    TListaNotificacoes lista;
+    lista.AddObject(QString::number(titulo), n);
+    return TF_Notify::notificar(lista);
+  }
+  if (!AvisoNotificacaoExibido && log) {
+    const auto nfe = NFeDoTitulo(s_, titulo);
+    if (d->remetente.trimmed().isEmpty())
+      log->exibirLog(QStringLiteral("É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") +
+                         nfe.first + QStringLiteral(" série ") + nfe.second,
+                     edocs::CorLog::Vermelho);
+    if (destinatarios.trimmed().isEmpty())
+      log->exibirLog(QStringLiteral("É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para a NFe ") +
+                         nfe.first + QStringLiteral(" série ") + nfe.second,
+                     edocs::CorLog::Vermelho);
+    AvisoNotificacaoExibido = true;
+    return false;
+  }
+  return true;
+}
+
+void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
+  if (parametros_.caminhoImagensCobreBemX.isEmpty()) {
+    erro(QStringLiteral("É necessário informar o caminho das imagens nos Parâmetros Financeiro! "));
+    throw widgets::SilentAbort();
+  }
+  std::shared_ptr<ComponenteCobreBemX> comp = componente ? componente : std::make_shared<ComponenteIndisponivel>();
+  const AgenciaBoleto ag = LeAgenciaBoleto(s_, linha_.valor(QStringLiteral("seq_conta_corrente_default")), conta_correspondente);
+  ContaCobreBemX c;
+  c.CodigoAgencia = ag.codigoAgenciaDefault;
+  if (!ag.digitoAgenciaDefault.trimmed().isEmpty()) c.CodigoAgencia += u'-' + ag.digitoAgenciaDefault;
+  c.NumeroContaCorrente = linha_.texto(QStringLiteral("conta_corrente_default")) + u'-' +
+                          linha_.texto(QStringLiteral("digito_conta_corrente_default"));
+  c.CodigoCedente = linha_.texto(QStringLiteral("codigo_cedente_formatado")).trimmed();
+  c.InicioNossoNumero = QStringLiteral("1");
+  c.FimNossoNumero = QStringLiteral("4");
+  c.ProximoNossoNumero = QStringLiteral("2");
+  c.SmtpServidor = qEnvironmentVariable("ZORVA_COBREBEMX_SMTP");
+  c.SmtpPorta = 25;
+  c.URLImagensCodigoBarras = qEnvironmentVariable("ZORVA_COBREBEMX_IMAGENS") + QStringLiteral("/imagenscbe/");
+  c.URLLogotipo = qEnvironmentVariable("ZORVA_COBREBEMX_BANNERS") + QStringLiteral("/banners/BannerCBE.gif");
+  c.Assunto = QStringLiteral("Boleto de Cobrança");
+  c.EmailFromEndereco = linha_.texto(QStringLiteral("email_financeiro"));
+  c.EmailFromNome = linha_.texto(QStringLiteral("nome_empresa"));
+  QString caminhoExe = parametros_.caminhoImagensCobreBemX;
+  if (!caminhoExe.endsWith(u'\\')) caminhoExe += u'\\';
+  c.CaminhoImagensCodigoBarras = caminhoExe;
+  c.ArquivoLogotipo = caminhoExe + QStringLiteral("BannerCBX.gif");
+  c.MargemSuperior = 3;
+  c.LayoutBoleto = QStringLiteral("CarnetReciboTopo");
+  c.MascaraNossoNumero = comp->mascaraNossoNumero();
+
+  DocumentoCobreBemX d;
+  QString numero = linha_.texto(QStringLiteral("numero_documento"));
+  for (QChar ch : {u'"', u'*', u'/', u':', u'<', u'>', u'?', u'\\', u'|'}) numero.replace(ch, u'-');
+  d.NumeroDocumento = numero;
+  d.NomeSacado = linha_.texto(QStringLiteral("nome_cliente"));
+  if (linha_.texto(QStringLiteral("tipo_inscricao")) != QLatin1String("F"))
+    d.CNPJSacado = linha_.texto(QStringLiteral("cnpj_cliente"));
+  else
+    d.CPFSacado = linha_.texto(QStringLiteral("cnpj_cliente"));
+  d.EnderecoSacado = linha_.texto(QStringLiteral("endereco"));
+  d.BairroSacado = linha_.texto(QStringLiteral("bairro"));
+  d.CidadeSacado = linha_.texto(QStringLiteral("cidade"));
+  d.EstadoSacado = linha_.texto(QStringLiteral("uf"));
+  d.CepSacado = linha_.texto(QStringLiteral("cep"));
+  const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+  d.DataDocumento = hoje;
+  if (!linha_.nulo(QStringLiteral("data_vencimento")))
+    d.DataVencimento = linha_.data(QStringLiteral("data_vencimento")).toString(QStringLiteral("dd/MM/yyyy"));
+  d.DataProcessamento = hoje;
+  d.ValorDocumento = linha_.numero(QStringLiteral("valor"));
+  if (Calculo_Mora != QLatin1String("METODO_C")) d.ValorJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
+  else d.PercentualJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
+  if (Calculo_Multa != QLatin1String("METODO_A")) d.valorMultaAtraso = linha_.numero(QStringLiteral("multa"));
+  else d.PercentualMultaAtraso = linha_.numero(QStringLiteral("multa"));
+  d.ValorDesconto = parametros_.descontoAbatimentoBoleto.toInt() != 1 || ObservacaoValorAbatimento
+                        ? 0
+                        : linha_.numero(QStringLiteral("desconto_abatimento"));
+  d.PercentualJurosDiaAtraso = 0;
+  d.ValorOutrosAcrescimos = 0;
+  d.Demonstrativo = 0;
+  d.EmailNome = d.NomeSacado;
+  d.NossoNumero = NumeroBoletoTitulo;
+  if (!d.NossoNumero.isEmpty() && d.NossoNumero.size() < c.MascaraNossoNumero + 1) d.CalculaDacNossoNumero = true;
+  if (d.NossoNumero.isEmpty() || d.NossoNumero.toDouble() == 0) {
+    erro(QStringLiteral("Nosso Número em branco ou Inválido (") + d.NossoNumero + u')');
+    throw widgets::SilentAbort();
+  }
+  try {
+    comp->imprimeSemPreview(c, d);
+  } catch (const ErroComponente& e) {
+    erro(QString::fromUtf8(e.what()));
+    throw widgets::SilentAbort();
+  }
+}

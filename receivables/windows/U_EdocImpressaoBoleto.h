@@ -1,0 +1,150 @@
+// The bank-slip work window of the document manager: never shown, it holds the slip
+// query, the title object and the state of one run. A run turns the open receivable
+// titles of the selected outgoing invoices (zorva.clausula_in key 9) or of the selected
+// titles (key 10) into bank slips: our number, the title filled, the homologation check,
+// the PDF, the stored row, the e-mail notification; then the new slips merged and printed
+// or opened.
+//
+// The entry for the next steps of the manager:
+//
+//   TF_eDocImpressaoBoleto w(sessao);
+//   w.Empresa = empresa;
+//   w.setEnviaBoletoApenasSeNaoExistir(1);
+//   recebiveis::PreencheClausulaIn(sessao, 9, notas);
+//   w.GerenciarGeracaoBoleto(opEnviar, /*Enviar*/ true, /*SomenteLinhaDigitavel*/ false);
+//
+// A validation that told the user ends the run with widgets::SilentAbort; a failure of
+// one title (its our number, its bar code, its PDF, its row) ends it with
+// recebiveis::ErroBoleto, whose text names the title; the slips before it stay stored.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "bank_slips/rules/qzCobranca.h"
+#include "platform/data/Session.h"
+#include "receivables/rules/ConsultasBoleto.h"
+#include "receivables/rules/PreencheTitulo.h"
+#include "receivables/windows/ComponenteBoleto.h"
+
+namespace edocs {
+class LogProgresso;
+}
+
+namespace recebiveis {
+
+// A title whose slip could not be generated; the slips before it are stored.
+class ErroBoleto : public std::runtime_error {
+ public:
+  explicit ErroBoleto(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// Where a run speaks and prints. Empty members: the message boxes, the range warning
+// window, the desktop's viewer and CUPS, the report viewer; tests put their own.
+struct SaidasBoleto {
+  std::function<void(const QString&)> erro, aviso, informacao;
+  std::function<void(const QString& mensagem, const QVariant& conta)> avisoNossoNumero;
+  std::function<bool(const QString& arquivo)> abre, imprime;
+  std::function<void(data::Session&)> relatorioDivergencias;
+  // The slip's PDF (the library's rendering when empty): its path, the lines printed.
+  std::function<QString(cobranca::TqzTitulo&, const QString& origem, QStringList& mensagem)> geraPdf;
+};
+
+// What the run asks of the document manager; empty members read the open manager.
+struct GerenteBoleto {
+  std::function<bool()> mostraNFeOuNFSe;  // the manager is showing its NF-e or NFS-e page
+  std::function<bool()> mostraNFSe;       // ... its NFS-e page
+  std::function<edocs::LogProgresso*()> log;  // its progress log, null when not open
+};
+
+}  // namespace recebiveis
+
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
+class TF_eDocImpressaoBoleto : public QObject {
+  Q_OBJECT
+ public:
+  // On the data module's session when none is given.
+  explicit TF_eDocImpressaoBoleto(QObject* parent = nullptr);
+  explicit TF_eDocImpressaoBoleto(data::Session& sessao, QObject* parent = nullptr);
+  ~TF_eDocImpressaoBoleto() override;
+
+  QString caption() const { return QStringLiteral("Detalhe Nota Faturada"); }
+
+  // ---- fields of the window
+  double Empresa = 0;
+  int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+  void setEnviaBoletoApenasSeNaoExistir(int v) { FEnviaBoletoApenasSeNaoExistir = v; }
+  int Imprimir = 1;
+  int Faturamento = 0;
+  double ID_SERASA_PEFIN_ITEM = 0;
+  QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
+  QString sql_boleto_laser, sql_boleto_avulso;
+  double Seq_Titulo = 0, Codigo_Banco = 0;
+  QVariant Banco_Correspondente, conta_correspondente;
+  QVariant banco_NN, sequencial_conta;
+  QString NumeroBoletoTitulo;
+  bool ObservacaoValorAbatimento = false, ObservacaoDiasProtesto = false;
+  QString V_PostoAgencia, V_DadosAgenciaBoleto, V_ObservacaoBoleto;
+  bool VDivergenciaHomologacao = false;
+  bool AvisoNotificacaoExibido = false;
+
+  recebiveis::SaidasBoleto saidas;
+  recebiveis::GerenteBoleto gerente;
+  // The outside slip component; the unavailable one when not set.
+  std::shared_ptr<recebiveis::ComponenteCobreBemX> componente;
+
+  // ---- operations
+  bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
+  bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
+                   const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+  // The newest stored slip of the title written to a file of the user's own; its path,
+  // "" when the title has none. A failure to write it is shown and gives "".
+  QString carregarBoleto(double SequencialTitulo);
+  bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
+  bool ImprimeBoletosGerados(const QStringList& Boletos);
+  bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+  bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar);
+  QString BuscaEmailsEntidade(const QVariant& entidade);
+  // The our-number range warning for the bank and account; true when the next number
+  // lies beyond the range. Shows the warning; never fails.
+  bool VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta);
+  // The homologation check of the current row; the divergences go to the session's rows.
+  void ValidaHomologacaoBoleto();
+
+  // The statement of the run's slip query (for the tests and the manager's checks).
+  QString sqlDaExecucao(const QString& origem) const;
+  // The path of the merged file of the last run's print ("" when none).
+  QString ultimoArquivoJunto() const { return ultimoJunto_; }
+  // The rows of the last run's slip query.
+  const data::Result* linhasExecucao() const { return linhas_.get(); }
+
+ private:
+  data::Session& s_;
+  int FEnviaBoletoApenasSeNaoExistir = 0;
+  std::unique_ptr<data::Result> linhas_;
+  int linhaAtual_ = -1;
+  recebiveis::LinhaBoleto linha_;
+  recebiveis::ParametrosBoleto parametros_;
+  std::optional<recebiveis::DadosCedente> cedente_;
+  std::unique_ptr<cobranca::TqzTitulo> qzBoleto;
+  QString ultimoJunto_;
+
+  void erro(const QString& t);
+  void aviso(const QString& t);
+  void informacao(const QString& t);
+  void abreConsulta(const QString& origem, int opcaoValor, const QDate& dataBase);
+  recebiveis::TextosGuardados preencheTitulo(int opcaoValor);
+  void imprimeBoletoCobreBemX();
+  QString descricaoTitulo() const;
+};

@@ -1,0 +1,277 @@
+// Slip runs of the work window against the demo's receivables: the invoice 8103 (charge
+// type in homologation) and 8101 (approved without a reference key) of company 1, on the
+// Banco do Brasil account 1. PDFs, merge and notification rows are real; what is shown
+// and printed is recorded.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "edocs/rules/ContextoEdoc.h"
+#include "frame/Arquivos.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Library.h"
+#include "platform/system/Pdf.h"
+#include "platform/widgets/SilentAbort.h"
+#include "receivables/windows/U_EdocImpressaoBoleto.h"
+#include "receivables/windows/U_Rel_DivergenciaHomologacao.h"
+#include "bank_slips/layouts/Boleto.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace recebiveis;
+
+namespace {
+
+class LogGravado : public edocs::LogProgresso {
+ public:
+  QStringList linhas;
+  void exibirLog(const QString& texto, edocs::CorLog) override { linhas << texto; }
+  void limparLog() override { linhas.clear(); }
+};
+
+class ComponenteGravado : public ComponenteCobreBemX {
+ public:
+  QList<DocumentoCobreBemX> documentos;
+  ContaCobreBemX conta;
+  void imprimeSemPreview(const ContaCobreBemX& c, const DocumentoCobreBemX& d) override {
+    conta = c;
+    documentos << d;
+  }
+};
+
+class GeracaoBoleto : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DATABASE();
+    db = std::make_unique<testing_support::TestDatabase>();
+    frame::Load();
+    frame::DBSync(db->conn());
+    w = std::make_unique<TF_eDocImpressaoBoleto>(sessao());
+    w->Empresa = 1;
+    w->saidas.erro = [this](const QString& t) { erros << t; };
+    w->saidas.aviso = [this](const QString& t) { avisos << t; };
+    w->saidas.informacao = [this](const QString& t) { informacoes << t; };
+    w->saidas.avisoNossoNumero = [this](const QString& t, const QVariant&) { avisos << t; };
+    w->saidas.abre = [this](const QString& f) { return abertos << f, true; };
+    w->saidas.imprime = [this](const QString& f) { return impressos << f, true; };
+    w->saidas.relatorioDivergencias = [this](data::Session& s) {
+      relatorios << db->scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.divergencia_homologacao_boleto"));
+      (void)s;
+    };
+    w->gerente.mostraNFeOuNFSe = [] { return false; };
+    w->gerente.mostraNFSe = [] { return false; };
+    w->gerente.log = [this] { return &log; };
+  }
+  void TearDown() override {
+    w.reset();
+    if (db) {
+      frame::LibExit();
+      frame::Unload();
+    }
+  }
+  data::Session& sessao() { return *DataModule_Library->Database1; }
+  QString q(const QString& sql) { return db->scalar(sql); }
+  void x(const QString& sql) { ASSERT_TRUE(db->exec(sql)); }
+  void notas(const QList<qlonglong>& ids) { PreencheClausulaIn(sessao(), 9, ids); }
+
+  std::unique_ptr<testing_support::TestDatabase> db;
+  std::unique_ptr<TF_eDocImpressaoBoleto> w;
+  QStringList erros, avisos, informacoes, abertos, impressos, relatorios;
+  LogGravado log;
+};
+
+TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
+  notas({95103});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opEnviar, true, false));
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+
+  // three slips, one our number each, the typeable line on each title
+  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+            "1001,1002,1003");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"
+              " WHERE substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND origem = 'A' AND valor_boleto > 0"),
+            "3");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber"
+              " WHERE sequencial_titulo_receber IN (39001, 39002, 39003) AND length(linha_digitavel_boleto) = 54"),
+            "3");
+  // the account's observation, one sentence a line, the last one without its full stop kept
+  EXPECT_EQ(q("SELECT linha_instrucao_1 || '|' || linha_instrucao_2 || '|' || linha_instrucao_3 || '|' || linha_instrucao_4"
+              "  FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 39001"),
+            QString::fromUtf8("Não receber após 30 dias do vencimento.|Após o vencimento cobrar multa de R$ 24,69.|"
+                              "Juros de R$ 0,41 por dia de atraso.|Sujeito a Protesto após 5 dias do Vencimento"));
+  // the pair in homologation: a reference key per slip, a history row each, the warning
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.historico_homologacao WHERE tipo = 'B' AND sequencial_conta_corrente = 1"),
+            "3");
+  EXPECT_NE(q("SELECT chave_boleto FROM zorva_fin.homologacao_boleto WHERE id_especie_cobranca = 2"), "");
+  EXPECT_EQ(avisos.count(QString::fromUtf8("ATENÇÃO! Conta Corrente em Homologação!")), 3);
+  // one e-mail per slip to the client's financial address, the slip attached
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao n JOIN zorva.notificacao_anexo a USING (id_notificacao)"
+              " WHERE n.tabela = 'ZORVA_FIN.TITULO_RECEBER' AND n.destinatario = 'financeiro.cliente3@demonstracao.com.br'"
+              "   AND substr(a.anexo, 1, 4) = '%PDF'::bytea"),
+            "3");
+  // merged into one file of three pages and printed
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(sys::pdfPageSizes(impressos[0]).size(), 3);
+  EXPECT_TRUE(abertos.isEmpty());
+
+  // again, sending only what is not stored: the stored slips are e-mailed again, nothing
+  // new is stored and nothing printed
+  impressos.clear();
+  w->setEnviaBoletoApenasSeNaoExistir(1);
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opEnviar, true, false));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "3");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "6");
+  EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_F(GeracaoBoleto, ShowingOpensTheMergedFileForAUserWhoOpensDocuments) {
+  x("UPDATE zorva_rh.funcionario SET modo_emissao_documento_edoc = 'V' WHERE username = zorva.usuario()");
+  x("INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username, modo_emissao_documento_edoc)"
+    " SELECT 99001, 'Teste', zorva.usuario(), 'V' WHERE NOT EXISTS"
+    " (SELECT 1 FROM zorva_rh.funcionario WHERE username = zorva.usuario())");
+  notas({95103});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  EXPECT_EQ(abertos.size(), 1);
+  EXPECT_TRUE(impressos.isEmpty());
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "0");
+}
+
+TEST_F(GeracaoBoleto, AHomologatedPairWhoseSettingsChangedGetsNoSlip) {
+  notas({95101});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  // approved without a reference key: the count divergence for each title, no slip
+  EXPECT_EQ(erros.count(QString::fromUtf8(
+                "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!")),
+            2);
+  EXPECT_EQ(relatorios, QStringList({"1", "1"}));
+  EXPECT_EQ(q("SELECT valor_antigo || '/' || valor_novo FROM zorva_fin.divergencia_homologacao_boleto"), "-1/57");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  EXPECT_EQ(informacoes, QStringList({"Nenhum Boleto a Ser Impresso!"}));
+  // the report lists the divergence with its account, title, species, agency and bank
+  EXPECT_EQ(q("SELECT count(*) FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"), "1");
+}
+
+TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
+  x("UPDATE zorva_fin.conta_corrente SET numero_boleto = 1998 WHERE sequencial_conta_corrente = 1");
+  notas({95103});
+  try {
+    w->GerenciarGeracaoBoleto(opVisualizar, false, false);
+    FAIL() << "the run went on past the range";
+  } catch (const ErroBoleto& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("8103-2"))) << e.mensagem().toStdString();
+    EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8("acabou!"))) << e.mensagem().toStdString();
+  }
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM zorva_fin.titulo_receber_boleto"), "39001");
+  EXPECT_EQ(q("SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 39002"), "");
+  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1999");
+}
+
+TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
+  int n = 0;
+  w->saidas.geraPdf = [&n](cobranca::TqzTitulo& t, const QString& origem, QStringList& m) {
+    if (++n == 2) return QStringLiteral("/nonexistent/folder/slip.pdf");
+    return boletos::GerarPDF(t, QStringLiteral("X"), origem, m);
+  };
+  notas({95103});
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), ErroBoleto);
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM zorva_fin.titulo_receber_boleto"), "39001");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "1");
+}
+
+TEST_F(GeracaoBoleto, RefusalsOfTheRun) {
+  // nothing to print
+  notas({});
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("Não há boletos a serem impressos!"));
+  // a title without bank
+  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = 39001");
+  notas({95103});
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
+  // a title of an invoice not authorised
+  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = 1, situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 39001");
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
+                                                "Notas de Saída não autorizada!"));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+}
+
+TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
+  x("UPDATE zorva_fin.conta_corrente SET utiliza_cobrebemx = 1 WHERE sequencial_conta_corrente = 1");
+  x("UPDATE zorva_fin.parametros SET caminho_imagens_cobrebemx = 'C:\\CobreBemX' WHERE codigo_empresa = 1");
+  notas({95103});
+  // on this system: the component is not available
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(), ComponenteIndisponivel::mensagem());
+  // with a component: the first title's document, nothing stored, the run ends
+  auto c = std::make_shared<ComponenteGravado>();
+  w->componente = c;
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  ASSERT_EQ(c->documentos.size(), 1);
+  EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("1001"));
+  EXPECT_EQ(c->documentos[0].CPFSacado, QStringLiteral("05049694981"));
+  EXPECT_EQ(c->conta.CodigoAgencia, QStringLiteral("3344-5"));
+  EXPECT_EQ(c->conta.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+}
+
+TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
+  x("INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, boleto_impresso, data_criacao)"
+    " VALUES (39001, 'velho.pdf', 'velho'::bytea, localtimestamp - interval '1 day'),"
+    "        (39001, '  ', 'novo'::bytea, localtimestamp)");
+  const QString caminho = w->carregarBoleto(39001);
+  EXPECT_TRUE(QFileInfo(caminho).fileName().startsWith(QStringLiteral("Tit39001"))) << caminho.toStdString();
+  EXPECT_TRUE(caminho.endsWith(QStringLiteral(".pdf")));
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("novo"));
+  EXPECT_TRUE(QFile::permissions(QFileInfo(caminho).path()).testFlag(QFileDevice::ReadOwner));
+  EXPECT_FALSE(QFile::permissions(QFileInfo(caminho).path()).testFlag(QFileDevice::ReadOther));
+  EXPECT_EQ(w->carregarBoleto(39002), QString());
+  EXPECT_TRUE(erros.isEmpty());
+
+  // the module's temporary folder cannot be written: the clerk is told, nothing returned
+  const QString pasta = PastaTemporaria();
+  QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QString falha = w->carregarBoleto(39001);
+  QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (::geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(falha, QString());
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("39001")));
+  }
+}
+
+TEST_F(GeracaoBoleto, TheStatementFollowsTheManagersPage) {
+  w->gerente.mostraNFeOuNFSe = [] { return false; };
+  EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).contains(QStringLiteral("tipo_impressao_plugboleto")));
+  EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).contains(QStringLiteral("/*CRITERIO-01(I)*/")));
+  EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).endsWith(QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber ")));
+  w->gerente.mostraNFeOuNFSe = [] { return true; };
+  const QString avulso = w->sqlDaExecucao(QStringLiteral("M"));
+  EXPECT_FALSE(avulso.contains(QStringLiteral("tipo_impressao_plugboleto")));
+  EXPECT_TRUE(avulso.contains(QStringLiteral("/*CRITERIO-00(I)*/")));
+  EXPECT_TRUE(avulso.endsWith(QStringLiteral(" ORDER BY t.sequencial_titulo_receber ")));
+  // the separate-slip statement by title (origin "M"), the NFS-e page showing
+  w->gerente.mostraNFSe = [] { return true; };
+  PreencheClausulaIn(sessao(), 10, {39002});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text || origem, ',') FROM zorva_fin.titulo_receber_boleto"),
+            "39002M");
+}
+
+TEST_F(GeracaoBoleto, MissingAddressesAreLoggedOncePerWindow) {
+  x("DELETE FROM zorva_ven.entidade_email WHERE email LIKE 'financeiro.cliente%'");
+  notas({95103});
+  w->GerenciarGeracaoBoleto(opEnviar, true, false);
+  EXPECT_EQ(log.linhas, QStringList({QString::fromUtf8("É necessário informar o email do destinatário(Grupo Financeiro "
+                                                       "dos emails da Entidade) para a NFe 8103 série 1")}));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "0");
+  // the slips are stored all the same
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "3");
+}
+
+}  // namespace
