@@ -7,7 +7,6 @@
 #include <exception>
 #include <memory>
 
-#include "bank_slips/hooks/PassosRecebiveisEdoc.h"
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
@@ -24,6 +23,7 @@
 #include "invoices/hooks/GerenciadorNFe.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
+#include "receivables/hooks/PassosRecebiveisEdoc.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 
@@ -52,7 +52,7 @@ void load() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
-  edocs::InstalaPassosRecebiveis(&cobranca::passosRecebiveisEdoc);
+  edocs::InstalaPassosRecebiveis(&recebiveis::passosRecebiveisEdoc);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
   InstalaGerenciadorNFe([](int idNotaFiscal) {

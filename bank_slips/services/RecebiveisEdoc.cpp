@@ -42,7 +42,14 @@ SELECT t.sequencial_titulo_receber, t.numero_titulo_banco, t.codigo_banco,
             THEN coalesce(t.data_vencimento_original, t.data_vencimento)
             ELSE t.data_vencimento END AS data_vencimento,
        t.numero_titulo, t.valor, ec.aceite_cobranca, t.data_desconto, t.desconto, t.multa,
-       t.dias_protesto, t.desconto_abatimento, t.valor_multa, t.id_integracao_plugboleto
+       t.dias_protesto, t.id_integracao_plugboleto,
+       coalesce((SELECT sum(CASE WHEN ic.tipo_modificacao = 'S' THEN -1 ELSE 1 END
+                            * CAST(nullif(replace(trim(it.complemento), ',', '.'), '') AS numeric))
+                   FROM zorva_fin.instrucao_titulo it
+                   JOIN zorva_fin.instrucao_cobranca ic ON ic.id_instrucao_cobranca = it.id_instrucao_cobranca
+                  WHERE it.sequencial_titulo_receber = t.sequencial_titulo_receber
+                    AND ic.campo_modificacao = 'A' AND ic.tipo_complemento = 'N'), 0) AS desconto_abatimento,
+       round(t.valor * coalesce(t.multa, 0) / 100, 2) AS valor_multa
   FROM zorva_fin.titulo_receber t
   JOIN zorva_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca AND ec.tipo = 'CO'
   JOIN zorva_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
@@ -219,6 +226,8 @@ QString RecebiveisEdoc::tipoRemessaContaPadrao() {
       if (r.rowCount() > 0) tipo = r.text(0, 0).trimmed();
     }
   }
+  // The lists that chose the titles are no longer needed (the road opens them again).
+  for (const int chave : {9, 10, 13}) limpa(chave);
   return tipo.isEmpty() ? QStringLiteral("SM") : tipo;
 }
 

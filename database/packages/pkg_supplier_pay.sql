@@ -2,8 +2,9 @@
 -- The service is not reached from the database: each routine records its request in the
 -- outbox zorva.integracao_saida and acts on the answer the outbox holds for it. No answer
 -- yet: the request stays pending and the routine ends normally (the request is queued);
--- "OK": done; any other answer: the service's refusal, raised as the routine's error. A
--- request already pending for the same routine and NF-e is not queued twice.
+-- "OK": done; any other answer: the service's refusal, raised as the routine's error (the
+-- raise undoes the routine's statement, so the refusal stays in the outbox for the next
+-- try). A request already pending for the same routine and NF-e is not queued twice.
 CREATE SCHEMA pkg_supplier_pay;
 
 CREATE FUNCTION pkg_supplier_pay.dialogo(p_rotina text, p_chave numeric, p_requisicao jsonb)

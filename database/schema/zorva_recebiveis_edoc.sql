@@ -15,9 +15,7 @@ ALTER TABLE zorva_fin.banco
 -- tipo_remessa: the account's remittance type when it was registered.
 ALTER TABLE zorva_fin.titulo_receber
   ADD COLUMN IF NOT EXISTS id_integracao_plugboleto text,
-  ADD COLUMN IF NOT EXISTS tipo_remessa             varchar(2),
-  ADD COLUMN IF NOT EXISTS desconto_abatimento      numeric(15,2),
-  ADD COLUMN IF NOT EXISTS valor_multa              numeric(15,2);
+  ADD COLUMN IF NOT EXISTS tipo_remessa             varchar(2);
 
 -- A species of tipo 'CT' (card) with tipo_integracao_api 1 is paid through the card
 -- checkout; 'CA' prints duplicates instead of slips.

@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/hooks/PassosRecebiveis.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
@@ -29,6 +30,7 @@
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "receivables/hooks/PassosRecebiveisEdoc.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "platform/widgets/Dialogs.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
@@ -45,6 +47,7 @@ void carregaModulo() {
   InstalaTitulosNota(&CriaTitulosNota);
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
+  edocs::InstalaPassosRecebiveis(&recebiveis::passosRecebiveisEdoc);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   cte::InstalaPaginaCTe();
   frame::Load();

@@ -103,12 +103,13 @@ TEST_F(PassosCartaoSupplierPayTest, TheInvoicingGoesToTheServiceForTheNFeItMayBe
   EXPECT_EQ(log.linhas, esperadas);
   EXPECT_EQ(situacao(9402), QStringLiteral("P"));
   // 9401's request waits for its answer in the outbox, with the NF-e it tells of; the
-  // answered one took its request; 9403 (FS-DA, its type does not send) was not asked.
+  // refusal of 9402 stays as the service gave it (raised, it undid its own statement) for
+  // the next try; 9403 (FS-DA, its type does not send) was not asked.
   EXPECT_EQ(db->scalar(QStringLiteral(
-                "SELECT string_agg(chave || ':' || situacao || ':' || (requisicao->>'numero'), ','"
+                "SELECT string_agg(chave || ':' || situacao || ':' || coalesce(requisicao->>'numero', ''), ','"
                 " ORDER BY chave) FROM zorva.integracao_saida"
                 " WHERE rotina = 'zorva_ven.pkg_supplier_pay.enviarfaturamento'")),
-            QStringLiteral("9401:P:501,9402:R:502"));
+            QStringLiteral("9401:P:501,9402:R:"));
   // Asked again, a request still pending is not queued twice.
   p.enviarFaturamentoSupplierPay();
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva.integracao_saida WHERE chave = 9401")),
