@@ -1,5 +1,6 @@
 #include "bank_slips/services/RecebiveisEdoc.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include "edocs/rules/SituacaoNFe.h"
@@ -294,6 +295,12 @@ void RecebiveisEdoc::enviarBoletosPlugBoleto() {
   log.exibirLog(QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), CorLog::Preto);
   std::unique_ptr<ClientePlugBoleto> cliente =
       servicos_.clientePlugBoleto ? servicos_.clientePlugBoleto() : CriaHTTPPlugBoleto();
+  // The window repaints while a request waits for the service.
+  if (!cliente->aguardando)
+    cliente->aguardando = [](int) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      return true;
+    };
   DadosPlugBoletoBanco dados(s_);
   PlugBoleto pb(*cliente, dados, janela_.janela().dialogos(), servicos_.opcoesPlugBoleto);
   {
