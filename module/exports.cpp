@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "edocs/windows/U_CartaCorrecaoEletronica.h"
+#include "edocs/hooks/CheckoutCartao.h"
 #include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "edocs/windows/U_eDoc.h"
@@ -17,6 +18,7 @@
 #include "edocs_other/hooks/PaginaNFSeEdoc.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
+#include "integrations/hooks/CheckoutCartaoCielo.h"
 #include "integrations/hooks/ReclassificacaoWebhook.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "integrations/rules/caixas/TransferenciaCaixas.h"
@@ -29,6 +31,7 @@
 #include "invoices/hooks/GerenciadorNFe.h"
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
+#include "receivables/hooks/PassosRecebiveisEdoc.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "integrations/hooks/ParceirosNFeIntegracoes.h"
@@ -59,6 +62,8 @@ void load() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   edocs::InstalaParceirosNFe(parceirosNFeIntegracoes());
+  edocs::InstalaPassosRecebiveis(&recebiveis::passosRecebiveisEdoc);
+  edocs::InstalaCheckoutCartao(&CriaCheckoutCartao);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);

@@ -175,6 +175,30 @@ zorva_fake_seguradora_start() {
   echo "fake cargo insurer on 127.0.0.1:$porta" >&2
 }
 
+# Starts the fake bank-slip registration service (zorva_fake_plugboleto, built beforehand)
+# and points the module's settings of that service at it (ZORVA_PLUGBOLETO_*, exported;
+# the token is made up for the run); its pid goes into fake_plugboleto_pid (the caller
+# stops it).
+zorva_fake_plugboleto_start() {
+  local out="$build/fake_plugboleto.out" porta=
+  "$build/tests/bank_slips/services/zorva_fake_plugboleto" >"$out" &
+  fake_plugboleto_pid=$!
+  for _ in $(seq 1 100); do
+    porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)
+    [ -n "$porta" ] && break
+    kill -0 "$fake_plugboleto_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$porta" in '' | *[!0-9]*) echo "the fake slip registration service did not start" >&2; return 1 ;; esac
+  export ZORVA_PLUGBOLETO_URL="http://127.0.0.1:$porta"
+  export ZORVA_PLUGBOLETO_URL_DOWNLOAD="$ZORVA_PLUGBOLETO_URL"
+  export ZORVA_PLUGBOLETO_CNPJ_SH=${ZORVA_PLUGBOLETO_CNPJ_SH:-11222333000181}
+  export ZORVA_PLUGBOLETO_CNPJ_CEDENTE=${ZORVA_PLUGBOLETO_CNPJ_CEDENTE:-11222333000181}
+  ZORVA_PLUGBOLETO_TOKEN_SH=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  export ZORVA_PLUGBOLETO_TOKEN_SH
+  echo "fake slip registration service on 127.0.0.1:$porta" >&2
+}
+
 # zorva_load_master DB: the demo's master database (DB_master: the demo data and
 # database/master/demo.sql), reached from DB over the database link "MASTER".
 zorva_load_master() {

@@ -123,7 +123,8 @@ ALTER TABLE zorva_fin.cliente
 ALTER TABLE zorva_fin.parametros
   ADD COLUMN IF NOT EXISTS imprime_comprovante_entrega numeric(1),
   ADD COLUMN IF NOT EXISTS caminho_imagens_cobrebemx   text,
-  ADD COLUMN IF NOT EXISTS id_auto_texto               numeric(10) REFERENCES zorva.auto_texto,
+  ADD COLUMN IF NOT EXISTS id_auto_texto               numeric(10) REFERENCES zorva.auto_texto
+                                                          ON DELETE SET NULL,
   ADD COLUMN IF NOT EXISTS email_financeiro            text;
 
 -- Sales parameters of the slips: the least amount a slip is issued for, the fee added to

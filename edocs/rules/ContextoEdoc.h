@@ -67,11 +67,14 @@ class DialogosEdoc {
   virtual bool pergunta(const QString& texto, const QString& titulo = QString()) = 0;
 };
 
-// The receivables step run after every NF-e send (bank slips of the authorised invoices).
+// The receivables step run after every NF-e send (bank slips of the authorised invoices),
+// and the NF-e part of the "Documentos" button (duplicates, slips, return vouchers and the
+// pending-receipt list of the selection).
 class PassosReceber {
  public:
   virtual ~PassosReceber() = default;
   virtual void gerenciarEnvioBoletos(const QList<NFeSelecionada>& processadas) = 0;
+  virtual void imprimirDocumentos() {}
 };
 
 // The card-capture and supplier-payment steps of the load page's sends and cancellations.

@@ -1,5 +1,6 @@
 #include "edocs/windows/U_eDoc.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include "edocs/hooks/Reclassificacao.h"
 #include "edocs/hooks/MonitoramentoViagem.h"
 #include "edocs/hooks/ParceirosNFe.h"
+#include "edocs/hooks/PassosRecebiveis.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/CargaEdoc.h"
@@ -206,6 +208,42 @@ void TF_eDoc::montaQueries() {
   Q_NFSe->paramByName(QStringLiteral("chave")).setDataType(data::FieldType::Float);
 }
 
+// What the receivables steps read of the window: its pages' rows, the authorisation
+// check of a selection and the hourglass.
+class TF_eDoc::JanelaRecebiveisEdoc : public edocs::JanelaRecebiveis {
+ public:
+  explicit JanelaRecebiveisEdoc(TF_eDoc& w) : w_(w) {}
+  edocs::JanelaEdoc& janela() override { return w_; }
+  bool abaNFeVisivel() override { return w_.abaNFeVisivel(); }
+  QList<qlonglong> romaneiosPagina() override {
+    QList<qlonglong> r;
+    data::Query* q = w_.Q_Romaneio;
+    if (!q || !q->active()) return r;
+    const data::Bookmark b = q->bookmark();
+    for (q->first(); !q->eof(); q->next())
+      r << q->fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).asInteger();
+    if (q->bookmarkValid(b)) q->gotoBookmark(b);
+    return r;
+  }
+  QVariant nfeAtualPagina() override {
+    data::Query* q = w_.Q_NFe;
+    if (!q || !q->active() || q->isEmpty()) return {};
+    return q->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).value();
+  }
+  bool verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>& selecao) override {
+    return w_.verificaSelecaoAutorizada(selecao);
+  }
+  void cursorEspera(bool ligado) override {
+    if (ligado)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+
+ private:
+  TF_eDoc& w_;
+};
+
 void TF_eDoc::monta() {
   ui->setupUi(clientArea());
   PageControl1 = ui->PageControl1;
@@ -389,6 +427,12 @@ void TF_eDoc::monta() {
   servicoParceiros_ = std::make_unique<ServicoParceirosJanela>(*this);
   passosPadrao_ = std::make_unique<edocs::PassosExternos>(*RichProgresso, fonteRomaneios_.get(),
                                                           servicoParceiros_.get());
+  if (const edocs::FabricaPassosRecebiveis& f = edocs::PassosRecebiveisInstalados()) {
+    janelaRecebiveis_ = std::make_unique<JanelaRecebiveisEdoc>(*this);
+    edocs::PassosRecebiveis p = f(this, sessao_, *janelaRecebiveis_);
+    receberInstalado_ = std::move(p.receber);
+    cartaoInstalado_ = std::move(p.cartao);
+  }
   setPassos(nullptr, nullptr, nullptr);
 
   connect(PageControl1, &QTabWidget::currentChanged, this,
@@ -426,8 +470,12 @@ void TF_eDoc::monta() {
 
 void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
                         edocs::PassosParceiros* parceiros) {
-  receber_ = receber ? receber : passosPadrao_.get();
-  cartao_ = cartao ? cartao : passosPadrao_.get();
+  receber_ = receber           ? receber
+             : receberInstalado_ ? receberInstalado_.get()
+                                 : static_cast<edocs::PassosReceber*>(passosPadrao_.get());
+  cartao_ = cartao           ? cartao
+            : cartaoInstalado_ ? cartaoInstalado_.get()
+                               : static_cast<edocs::PassosCartao*>(passosPadrao_.get());
   parceiros_ = parceiros ? parceiros : passosPadrao_.get();
 }
 
@@ -1398,9 +1446,15 @@ void TF_eDoc::btnExportaClick() {
 
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
+// The NF-e and romaneio pages' documents: duplicates, slips, return vouchers and the
+// pending-receipt list of the selection, by the receivables steps; the CT-e pages' own.
 void TF_eDoc::btnDocumentosClick() {
-  if (abaCTeAtiva())
+  if (abaCTeAtiva()) {
     if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*this);
+    return;
+  }
+  if (abaMDFeAtiva()) return;
+  receber_->imprimirDocumentos();
 }
 void TF_eDoc::btnEncerraClick() {
   if (abaMDFeAtiva()) {

@@ -295,6 +295,12 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   class ServicoParceirosJanela;
   std::unique_ptr<ServicoParceirosJanela> servicoParceiros_;
   std::unique_ptr<edocs::PassosExternos> passosPadrao_;
+  // The receivables, card and supplier-payment steps the module installed
+  // (edocs/hooks/PassosRecebiveis.h), over the window's side of them.
+  class JanelaRecebiveisEdoc;
+  std::unique_ptr<JanelaRecebiveisEdoc> janelaRecebiveis_;
+  std::unique_ptr<edocs::PassosReceber> receberInstalado_;
+  std::unique_ptr<edocs::PassosCartao> cartaoInstalado_;
   edocs::PassosReceber* receber_ = nullptr;
   edocs::PassosCartao* cartao_ = nullptr;
   edocs::PassosParceiros* parceiros_ = nullptr;

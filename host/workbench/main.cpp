@@ -20,11 +20,14 @@
 #include <exception>
 #include <memory>
 
+#include "edocs/hooks/CheckoutCartao.h"
 #include "edocs/hooks/Reclassificacao.h"
+#include "edocs/hooks/PassosRecebiveis.h"
 #include "edocs/hooks/TransferenciaExpedicao.h"
 #include "frame/Application.h"
 #include "frame/U_Library.h"
 #include "host/HostSupport.h"
+#include "integrations/hooks/CheckoutCartaoCielo.h"
 #include "integrations/hooks/ReclassificacaoWebhook.h"
 #include "integrations/hooks/TransferenciaCaixasJanela.h"
 #include "integrations/rules/caixas/TransferenciaCaixas.h"
@@ -32,6 +35,7 @@
 #include "invoices/windows/U_NotasEntrada.h"
 #include "payables/windows/TitulosNotaJanela.h"
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "receivables/hooks/PassosRecebiveisEdoc.h"
 #include "integrations/hooks/MonitoramentoViagemJanela.h"
 #include "integrations/hooks/ParceirosNFeIntegracoes.h"
 #include "platform/widgets/Dialogs.h"
@@ -53,6 +57,8 @@ void carregaModulo() {
   InstalaEditorModalidade(&editorModalidadeJanela);
   edocs::InstalaMonitoramentoViagem(&monitoramentoViagemJanela);
   edocs::InstalaParceirosNFe(parceirosNFeIntegracoes());
+  edocs::InstalaPassosRecebiveis(&recebiveis::passosRecebiveisEdoc);
+  edocs::InstalaCheckoutCartao(&CriaCheckoutCartao);
   InstalaTransferenciaExpedicao(&CriaTransferenciaCaixas);
   edocs::instalaLeituraPedidoOutraBase(&caixas::lerPedidoDestinoMaster);
   InstalaReclassificacao(&PostaReclassificacaoCarga);

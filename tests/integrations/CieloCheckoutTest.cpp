@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "integrations/hooks/CheckoutCartaoCielo.h"
 #include "integrations/rules/checkout/CieloCheckout.h"
 #include "integrations/rules/checkout/ConexaoCheckout.h"
 #include "integrations/rules/registro/RegistroIntegracao.h"
@@ -357,6 +358,19 @@ TEST_F(Checkout, CaptureTheInvoiceAmount) {
   EXPECT_EQ(historico("operacao, status, valor"), "V|2|95.50");
   EXPECT_EQ(linha("SELECT cartao_situacao FROM zorva_ven.pedido WHERE sequencial_pedido = 9100"), "A");
   EXPECT_EQ(linha("SELECT identificador FROM zorva_mat.integracao_log"), "ALTERAÇÃO");
+}
+
+// The document manager's card steps reach the checkout through the factory the module
+// installs: the capture and the lookup answer as the client does.
+TEST_F(Checkout, TheManagersCardStepsUseThisClient) {
+  pedido("L1", "O1", "A", "100.00", "95.50");
+  db->exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET validade_token = now() + interval '1 day'"
+                          " WHERE id_integracao_api = 70"));
+  fake.quando("PUT", "/checkout/orders/O1/capture", fake::json("{\"status\":2}"));
+  const std::unique_ptr<edocs::CheckoutCartao> c = CriaCheckoutCartao(sessao);
+  EXPECT_EQ(c->CapturarTransacao(QStringLiteral("9100")), "OK");
+  EXPECT_EQ(historico("operacao, status, valor"), "V|2|95.50");
+  EXPECT_NE(c->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("9101")), "OK");
 }
 
 TEST_F(Checkout, CaptureOfTheWholeAmountAndItsRefusals) {

@@ -1,0 +1,54 @@
+#include "receivables/hooks/PassosRecebiveisEdoc.h"
+
+#include "bank_slips/services/PassosCartaoSupplierPay.h"
+#include "bank_slips/services/RecebiveisEdoc.h"
+#include "edocs/hooks/CheckoutCartao.h"
+#include "frame/Arquivos.h"
+#include "frame/Homologacao.h"
+#include "receivables/windows/U_EdocImpressaoBoleto.h"
+
+namespace recebiveis {
+
+namespace {
+
+// The slip work window for one step of the manager.
+class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
+ public:
+  JanelaBoletoEdoc(data::Session& s, edocs::JanelaRecebiveis& j) : w_(s), j_(j) {}
+  void setEmpresa(int empresa) override { w_.Empresa = empresa; }
+  void setEnviaBoletoApenasSeNaoExistir(int v) override { w_.setEnviaBoletoApenasSeNaoExistir(v); }
+  bool GerenciarGeracaoBoleto(cobranca::TOperacaoBoleto op, bool Enviar,
+                              bool SomenteLinhaDigitavel) override {
+    return w_.GerenciarGeracaoBoleto(static_cast<::TOperacaoBoleto>(static_cast<int>(op)), Enviar,
+                                     SomenteLinhaDigitavel);
+  }
+  void visualizarDuplicatas() override {
+    // The duplicate form is not part of the slip work window yet.
+    j_.janela().dialogos().erro(
+        QStringLiteral("Não foi possível executar a impressão da(s) duplicata(s)!"));
+  }
+
+ private:
+  TF_eDocImpressaoBoleto w_;
+  edocs::JanelaRecebiveis& j_;
+};
+
+}  // namespace
+
+edocs::PassosRecebiveis passosRecebiveisEdoc(QWidget*, data::Session& sessao,
+                                             edocs::JanelaRecebiveis& janela) {
+  cobranca::ServicosRecebiveis servicos;
+  servicos.janelaBoletos = [&sessao, &janela]() -> std::unique_ptr<cobranca::JanelaImpressaoBoleto> {
+    return std::make_unique<JanelaBoletoEdoc>(sessao, janela);
+  };
+  servicos.verificaHomologacao = &VerificaHomologacaoBoleto;
+  // The batch PDF of the registration service goes to the module's private folder.
+  servicos.opcoesPlugBoleto.pastaPdf = PastaTemporaria();
+  edocs::PassosRecebiveis p;
+  p.receber = std::make_unique<cobranca::RecebiveisEdoc>(sessao, janela, std::move(servicos));
+  p.cartao = std::make_unique<cobranca::PassosCartaoSupplierPay>(sessao, janela.janela().log(),
+                                                                 edocs::CheckoutCartaoInstalado());
+  return p;
+}
+
+}  // namespace recebiveis
