@@ -63,7 +63,7 @@ INSERT INTO zorva_nfe.nota_fiscal
   (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie, numero_documento,
    chave_acesso, situacao, emitente, forma_emissao, origem, cnpj_emitente, nome_emitente,
    data_emissao, valor_total, data_criacao)
-SELECT 97100 + k, 2, 1, '1', 'NFE', 9100 + k, x.chave || pg_temp.dv11(x.chave, 9), 'A', 0, 1,
+SELECT 98100 + k, 2, 1, '1', 'NFE', 9100 + k, x.chave || pg_temp.dv11(x.chave, 9), 'A', 0, 1,
        'VE', e.cgc, e.razao_social, date :'notas_hoje', 800 * k + 0.5,
        date :'notas_hoje' + time '07:30'
   FROM generate_series(1, 2) k
@@ -77,7 +77,7 @@ INSERT INTO zorva_mat.nota_saida
   (sequencial_nota_saida, codigo_empresa, nota_saida, serie, data_emissao, situacao,
    codigo_cliente, id_nota_fiscal, sequencial_pedido, sequencial_pedido_faturado,
    sequencial_romaneio, uf, uf_dest, valor_total)
-SELECT 97100 + k, 2, 9100 + k, '1', date :'notas_hoje', 'I', p.codigo_cliente, 97100 + k,
+SELECT 98100 + k, 2, 9100 + k, '1', date :'notas_hoje', 'I', p.codigo_cliente, 98100 + k,
        p.sequencial_pedido, p.sequencial_pedido, 7101, 'SP', c.uf, 800 * k + 0.5
   FROM generate_series(1, 2) k
   JOIN zorva_ven.pedido p ON p.sequencial_pedido = 7100 + k
@@ -88,7 +88,7 @@ UPDATE zorva_nfe.nota_fiscal n SET sequencial_nota = s.sequencial_nota_saida
 -- The authorised CT-e of the order loaded first (delivered last).
 INSERT INTO zorva_fis.cte (id_cte, codigo_empresa, numero_documento, serie, situacao,
                            valor_prestacao_servico_total)
-VALUES (97101, 2, 3101, '1', 'A', 350.00);
-INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao) VALUES (97101, 'Manifesto 7101');
+VALUES (98101, 2, 3101, '1', 'A', 350.00);
+INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao) VALUES (98101, 'Manifesto 7101');
 INSERT INTO zorva_fis.cte_viagem_pedido (id_cte_viagem, id_cte, sequencial_nota_saida)
-VALUES (97101, 97101, 97102);
+VALUES (98101, 98101, 98102);

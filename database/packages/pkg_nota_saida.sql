@@ -16,7 +16,8 @@ CREATE SCHEMA pkg_nota_saida;
 --    such an NF-e is cancelled, not undone. Its exit NF-e in typing ('D') is deleted with
 --    its items; a cancelled or denied NF-e stays as the fiscal record it is, and so does
 --    an NF-e that is not an exit document. The exit
---    invoice is deleted with its items.
+--    invoice is deleted with its items and the receivable titles raised for it; a
+--    received title among them raises and nothing is undone.
 --  - The order is back to not invoiced (no billing date).
 -- The retained ICMS-ST control of the deleted exit invoices is the caller's to restore
 -- and delete. With nothing left to undo a call only clears the order's billing date, so
@@ -56,6 +57,19 @@ BEGIN
     IF v_ns.situacao_nfe = 'D' AND v_ns.tipo_documento = 1 THEN
       DELETE FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = v_ns.id_nota_fiscal;
     END IF;
+    -- The receivable titles raised for the invoice go with it, unless one was received.
+    IF EXISTS (SELECT 1 FROM zorva_fin.relacionamento_titulo_receber r
+                 JOIN zorva_fin.titulo_receber t
+                   ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
+                WHERE r.sequencial_nota_saida = v_ns.sequencial_nota_saida
+                  AND t.data_baixa IS NOT NULL) THEN
+      RAISE EXCEPTION 'A nota de saída % tem títulos a receber baixados: estorne a baixa antes de desfazer o faturamento.',
+        v_ns.nota_saida;
+    END IF;
+    DELETE FROM zorva_fin.titulo_receber t
+     USING zorva_fin.relacionamento_titulo_receber r
+     WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber
+       AND r.sequencial_nota_saida = v_ns.sequencial_nota_saida;
     DELETE FROM zorva_mat.nota_saida WHERE sequencial_nota_saida = v_ns.sequencial_nota_saida;
   END LOOP;
 

@@ -74,6 +74,8 @@ CREATE TABLE IF NOT EXISTS zorva_ven.historico_transacao_cartao (
   codigo_autorizacao            text,
   link_preautorizacao           text
 );
+ALTER TABLE zorva_ven.historico_transacao_cartao
+  ALTER COLUMN id_historico_transacao_cartao SET DEFAULT nextval('zorva_ven.sq_historico_transacao_cartao');
 CREATE INDEX IF NOT EXISTS historico_transacao_cartao_pedido
   ON zorva_ven.historico_transacao_cartao (sequencial_pedido);
 

@@ -1,5 +1,7 @@
 #include "frame/routines/Extenso.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include <cmath>
@@ -49,7 +51,9 @@ QString ValorPorExtenso(double valor) {
     else if (i == 1) palavra = g == 1 ? QStringLiteral("mil") : Centena(g) + QStringLiteral(" mil");
     else palavra = Centena(g) + u' ' + QString::fromUtf8(g == 1 ? singular[i] : plural[i]);
     if (texto.isEmpty()) texto = palavra;
-    else if (g < 100 || g % 100 == 0) texto += QStringLiteral(" e ") + palavra;
+    else if ((g < 100 || g % 100 == 0) && std::all_of(grupos.begin(), grupos.begin() + i,
+                                                       [](int abaixo) { return abaixo == 0; }))
+      texto += QStringLiteral(" e ") + palavra;
     else texto += u' ' + palavra;
   }
   QString moeda;

@@ -340,7 +340,7 @@ TEST(NFSe, PendenteDescartadoEAutorizadaAplicada) {
 }
 
 // Neither consultation finds the RPS: back to typing; a discard whose handle the manager
-// does not have fails with the Part's text.
+// does not have fails with the system's own message.
 TEST(NFSe, ResolveNaoLocalizadaEDescarteSemHandle) {
   REQUIRE_DATABASE();
   CenarioNFSe c;

@@ -60,10 +60,10 @@ class Trafegus : public cenario::Integracao {
         FROM zorva_ven.pedido WHERE sequencial_pedido = 7102;
       UPDATE zorva_ven.pedido SET sequencial_local_entrega = 99001 WHERE sequencial_pedido = 7102;
       UPDATE zorva_mat.nota_saida SET uf = 'SP', uf_dest = 'SP', valor_total = 1000.00
-       WHERE sequencial_nota_saida = 97101;
+       WHERE sequencial_nota_saida = 98101;
       UPDATE zorva_mat.nota_saida SET uf = 'SP', uf_dest = 'GO', valor_total = 234.50
-       WHERE sequencial_nota_saida = 97102;
-      UPDATE zorva_nfe.nota_fiscal SET valor_total = 234.50 WHERE id_nota_fiscal = 97102;
+       WHERE sequencial_nota_saida = 98102;
+      UPDATE zorva_nfe.nota_fiscal SET valor_total = 234.50 WHERE id_nota_fiscal = 98102;
     )SQL"));
     relogio.set(agora());
     cliente = std::make_unique<ClienteMonitoramento>(sessao, estado, saida, relogio);
@@ -209,7 +209,7 @@ TEST_F(Trafegus, TripTypeAndPlacesAbroad) {
   ASSERT_EQ(v["locais"].size(), 1u);
   EXPECT_EQ(v["locais"][0]["vloc_descricao"], "Mercado Boa Vista");
   // Without an authorised CT-e neither the places nor the destination list one.
-  db->exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C' WHERE id_cte = 97101"));
+  db->exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C' WHERE id_cte = 98101"));
   const ojson s = ojson::parse(trafegus::DocumentoViagem(*cliente).toStdString())["viagem"][0];
   EXPECT_FALSE(s["locais"][0].contains("conhecimentos"));
   EXPECT_FALSE(s["destino"].contains("conhecimentos"));

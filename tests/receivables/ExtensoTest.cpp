@@ -26,7 +26,8 @@ TEST(Extenso, TheFrameAndTheDatabaseWriteTheSameWords) {
       {1234.5, "mil duzentos e trinta e quatro reais e cinquenta centavos"},
       {2001, "dois mil e um reais"},
       {1000000, "um milhão de reais"},
-      {2500300.1, "dois milhões e quinhentos mil e trezentos reais e dez centavos"},
+      {2500300.1, "dois milhões quinhentos mil e trezentos reais e dez centavos"},
+      {1500000, "um milhão e quinhentos mil reais"},
       {-12.3, "menos doze reais e trinta centavos"},
   };
   for (const Caso& c : casos) EXPECT_EQ(ValorPorExtenso(c.valor), QString::fromUtf8(c.texto)) << c.valor;
