@@ -587,34 +587,20 @@ void TF_eDoc::preparaPaginaDocumentos(data::Query* q, const QString& documento) 
   Pnl_Impressao->hide();
 }
 
-void TF_eDoc::gerenciarCTe() {
+void TF_eDoc::iniciaPaginaDocumentos(QWidget* pagina) {
   codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
   RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  mostraSomente(TabSheetCTe);
-  for (QWidget* w : {static_cast<QWidget*>(btnExportaRomaneioExcel),
-                     static_cast<QWidget*>(BtnCertificados),
-                     static_cast<QWidget*>(btnTermoCompromisso),
-                     static_cast<QWidget*>(btnComprovante)})
-    w->hide();
-  Panel4->show();
-  btnDocumentos->show();
-  LblDanfeDacte->setText(QStringLiteral("DACTE"));
-  Q_Cte->close();
-  Q_Cte->open();
-  if (Q_Cte->isEmpty()) {
-    widgets::Dialogs::warning(kSemDocumento);
-    return;
-  }
-  preparaPaginaDocumentos(Q_Cte, QStringLiteral("cte"));
-  if (const auto& abrir = operacoesPaginaCTe().abrir) abrir(*this);
+  mostraSomente(pagina);
+}
+
+void TF_eDoc::executaPaginaDocumentos(const std::function<void(TF_eDoc&)>& abrir) {
+  if (abrir) abrir(*this);
   fechado_ = false;
   exec();
 }
 
-void TF_eDoc::gerenciarViagem() {
-  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
-  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  mostraSomente(TabSheetViagem);
+void TF_eDoc::gerenciarPaginaCTe(QWidget* pagina, data::Query* lista, const QString& semDocumento) {
+  iniciaPaginaDocumentos(pagina);
   for (QWidget* w : {static_cast<QWidget*>(btnExportaRomaneioExcel),
                      static_cast<QWidget*>(BtnCertificados),
                      static_cast<QWidget*>(btnTermoCompromisso),
@@ -623,23 +609,27 @@ void TF_eDoc::gerenciarViagem() {
   Panel4->show();
   btnDocumentos->show();
   LblDanfeDacte->setText(QStringLiteral("DACTE"));
-  Q_Viagem->close();
-  Q_Viagem->setSql(edocs::sqlViagemGerenciador());
-  Q_Viagem->open();
-  if (Q_Viagem->isEmpty()) {
-    widgets::Dialogs::warning(QStringLiteral("Nenhum documento eletrônico a ser gerenciado"));
+  lista->close();
+  lista->open();
+  if (lista->isEmpty()) {
+    widgets::Dialogs::warning(semDocumento);
     return;
   }
-  preparaPaginaDocumentos(Q_Viagem, QStringLiteral("cte"));
-  if (const auto& abrir = operacoesPaginaCTe().abrir) abrir(*this);
-  fechado_ = false;
-  exec();
+  preparaPaginaDocumentos(lista, QStringLiteral("cte"));
+  executaPaginaDocumentos(operacoesPaginaCTe().abrir);
+}
+
+void TF_eDoc::gerenciarCTe() { gerenciarPaginaCTe(TabSheetCTe, Q_Cte, kSemDocumento); }
+
+void TF_eDoc::gerenciarViagem() {
+  Q_Viagem->close();
+  Q_Viagem->setSql(edocs::sqlViagemGerenciador());
+  gerenciarPaginaCTe(TabSheetViagem, Q_Viagem,
+                     QStringLiteral("Nenhum documento eletrônico a ser gerenciado"));
 }
 
 void TF_eDoc::gerenciarMDFe() {
-  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
-  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  mostraSomente(TabSheetMDFe);
+  iniciaPaginaDocumentos(TabSheetMDFe);
   Panel4->show();
   for (QWidget* w : {static_cast<QWidget*>(btnEncerra), static_cast<QWidget*>(btnPreview),
                      static_cast<QWidget*>(btnExporta)})
@@ -657,15 +647,11 @@ void TF_eDoc::gerenciarMDFe() {
     return;
   }
   preparaPaginaDocumentos(Q_MDFe, QStringLiteral("mdfe"));
-  if (const auto& abrir = operacoesPaginaMDFe().abrir) abrir(*this);
-  fechado_ = false;
-  exec();
+  executaPaginaDocumentos(operacoesPaginaMDFe().abrir);
 }
 
 void TF_eDoc::gerenciarNFSe(int chave) {
-  codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
-  RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  mostraSomente(TabSheetNFSe);
+  iniciaPaginaDocumentos(TabSheetNFSe);
   btnExportaRomaneioExcel->hide();
   btnComprovante->hide();
   Panel4->show();
@@ -690,9 +676,7 @@ void TF_eDoc::gerenciarNFSe(int chave) {
     Pnl_Impressao->hide();
     resize(width(), 600);
   }
-  if (const auto& abrir = operacoesPaginaNFSe().abrir) abrir(*this);
-  fechado_ = false;
-  exec();
+  executaPaginaDocumentos(operacoesPaginaNFSe().abrir);
 }
 
 void TF_eDoc::leParametrosEmpresa(double empresa) {

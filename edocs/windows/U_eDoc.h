@@ -10,6 +10,7 @@
 // manager's client set up for the active page's company, the progress log, the
 // dialogs, the outside steps and the selection of the active page.
 
+#include <functional>
 #include <QStringList>
 #include <memory>
 
@@ -282,6 +283,12 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   // The set-up of a list page's company: parameters, manager session, certificate of
   // `documento`, contingency motives.
   void preparaPaginaDocumentos(data::Query* q, const QString& documento);
+  // The start and the end of the openings of the other documents' pages: the company's
+  // country and `pagina` alone; the page's own opening step and the dialog.
+  void iniciaPaginaDocumentos(QWidget* pagina);
+  void executaPaginaDocumentos(const std::function<void(TF_eDoc&)>& abrir);
+  // The CT-e and trip pages over their list.
+  void gerenciarPaginaCTe(QWidget* pagina, data::Query* lista, const QString& semDocumento);
   bool paginaVisivel(QWidget* pagina) const;
 
   data::Session& sessao_;

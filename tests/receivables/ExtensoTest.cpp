@@ -1,39 +1,41 @@
-// The amount in words: the frame's routine and the database's zorva.extenso write the
-// same words for the same amounts.
+// The amount in words: the receipts' routine and the database's zorva.extenso (the slips
+// and service invoices) write the same words for the same amounts.
 #include <gtest/gtest.h>
 
-#include <libpq-fe.h>
-
-#include "frame/routines/Extenso.h"
+#include "payables/rules/ValorExtenso.h"
+#include "platform/money/Money.h"
 #include "tests/support/TestDatabase.h"
 
-TEST(Extenso, TheFrameAndTheDatabaseWriteTheSameWords) {
+TEST(Extenso, TheReceiptsAndTheDatabaseWriteTheSameWords) {
   struct Caso {
-    double valor;
+    qint64 centavos;
     const char* texto;
   } casos[] = {
       {0, "zero reais"},
-      {0.01, "um centavo"},
-      {0.5, "cinquenta centavos"},
-      {1, "um real"},
-      {1.01, "um real e um centavo"},
-      {2, "dois reais"},
-      {15.17, "quinze reais e dezessete centavos"},
-      {100, "cem reais"},
-      {101, "cento e um reais"},
-      {1000, "mil reais"},
-      {1100, "mil e cem reais"},
-      {1234.5, "mil duzentos e trinta e quatro reais e cinquenta centavos"},
-      {2001, "dois mil e um reais"},
-      {1000000, "um milhão de reais"},
-      {2500300.1, "dois milhões quinhentos mil e trezentos reais e dez centavos"},
-      {1500000, "um milhão e quinhentos mil reais"},
-      {-12.3, "menos doze reais e trinta centavos"},
+      {1, "um centavo"},
+      {50, "cinquenta centavos"},
+      {100, "um real"},
+      {101, "um real e um centavo"},
+      {200, "dois reais"},
+      {1517, "quinze reais e dezessete centavos"},
+      {10000, "cem reais"},
+      {10100, "cento e um reais"},
+      {100000, "mil reais"},
+      {110000, "mil e cem reais"},
+      {123450, "mil duzentos e trinta e quatro reais e cinquenta centavos"},
+      {200100, "dois mil e um reais"},
+      {100000000, "um milhão de reais"},
+      {250030010, "dois milhões quinhentos mil e trezentos reais e dez centavos"},
+      {150000000, "um milhão e quinhentos mil reais"},
+      {-1230, "menos doze reais e trinta centavos"},
   };
-  for (const Caso& c : casos) EXPECT_EQ(ValorPorExtenso(c.valor), QString::fromUtf8(c.texto)) << c.valor;
+  for (const Caso& c : casos)
+    EXPECT_EQ(titulos::ValorExtenso(money::Money::fromCents(c.centavos)), QString::fromUtf8(c.texto))
+        << c.centavos;
   if (testing_support::TestDatabase::unavailable()) GTEST_SKIP() << "no PostgreSQL cluster";
   testing_support::TestDatabase db;
   for (const Caso& c : casos)
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT zorva.extenso(%1)").arg(c.valor, 0, 'f', 2)), QString::fromUtf8(c.texto))
-        << c.valor;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT zorva.extenso(%1 / 100.0)").arg(c.centavos)),
+              QString::fromUtf8(c.texto))
+        << c.centavos;
 }
