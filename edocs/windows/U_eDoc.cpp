@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <utility>
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -206,6 +207,17 @@ void TF_eDoc::montaQueries() {
   Q_NFSe = lista("Q_NFSe", true);
   Q_NFSe->setSql(edocs::sqlNFSeGerenciador());
   Q_NFSe->paramByName(QStringLiteral("chave")).setDataType(data::FieldType::Float);
+  // The other documents' lists show their amounts in pt-BR with two places.
+  for (auto [q, campo] : {std::pair{Q_Cte, "VALOR_PRESTACAO_SERVICO_TOTAL"},
+                          std::pair{Q_Viagem, "VALOR_PRESTACAO_SERVICO_TOTAL"},
+                          std::pair{Q_MDFe, "TOTAL_VALOR_MERCADORIA_TRANSP"},
+                          std::pair{Q_NFSe, "VALOR_TOTAL"}})
+    q->afterOpen = [campo](data::DataSet& ds) {
+      if (data::Field* f = ds.findField(QLatin1String(campo))) {
+        f->setDisplayFormat(QStringLiteral("#,0.00"));
+        emit ds.dataSetChanged();
+      }
+    };
 }
 
 // What the receivables steps read of the window: its pages' rows, the authorisation
@@ -384,7 +396,7 @@ void TF_eDoc::monta() {
        widgets::column(QStringLiteral("SITUACAO_NOTA"), QStringLiteral("Situação"), 110),
        widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 60),
        widgets::column(QStringLiteral("NOME_DEST"), QStringLiteral("Tomador"), 230),
-       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80),
+       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90),
        widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
        widgets::column(QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("ID"), 70)});
   cxGridMDFe->setColumns(
@@ -393,7 +405,7 @@ void TF_eDoc::monta() {
        widgets::column(QStringLiteral("MODELO_CODIGO_DOCUMENTO"), QStringLiteral("Mod"), 40),
        widgets::column(QStringLiteral("SERIE"), QStringLiteral("Série"), 40),
        widgets::column(QStringLiteral("NUMERO_MDFE"), QStringLiteral("Documento"), 80),
-       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 120),
+       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 140),
        widgets::column(QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("Situação"), 100),
        widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 90),
        widgets::column(QStringLiteral("DESCRICAO_TIPO_EMITENTE"), QStringLiteral("Tipo MDFe"), 200),
@@ -402,7 +414,7 @@ void TF_eDoc::monta() {
        widgets::column(QStringLiteral("TOTAL_QUANTIDADE_DOC"), QStringLiteral("Qtd Doc."), 60),
        widgets::column(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"), QStringLiteral("Valor Carga"), 100),
        widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave Acesso"), 300),
-       widgets::column(QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 120),
+       widgets::column(QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 140),
        widgets::column(QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário Cancelamento"), 120),
        widgets::column(QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("Usuário Criação"), 120)});
 
