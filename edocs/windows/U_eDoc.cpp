@@ -396,7 +396,7 @@ void TF_eDoc::monta() {
        widgets::column(QStringLiteral("SITUACAO_NOTA"), QStringLiteral("Situação"), 110),
        widgets::column(QStringLiteral("MODO"), QStringLiteral("Modo"), 60),
        widgets::column(QStringLiteral("NOME_DEST"), QStringLiteral("Tomador"), 230),
-       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90),
+       widgets::column(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 140),
        widgets::column(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 90),
        widgets::column(QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("ID"), 70)});
   cxGridMDFe->setColumns(
