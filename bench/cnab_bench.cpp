@@ -1,8 +1,13 @@
 // The collection files of 100 000 titles of bank 341 (CNAB400). Prints for scripts/bench:
 //   cnab_return_read ratio X       the return read into the collection's titles / the
-//                                  same file's lines read alone (its bytes, split)
+//                                  same file's lines read alone (its bytes, split into
+//                                  one text a line)
 //   cnab_remittance_write ratio X  the remittance of the titles written / the same bytes
-//                                  written to a file
+//                                  written to a file the same way (a temporary file
+//                                  synced to the disk and renamed over the target)
+// and, as plain lines, the return read against its bytes split into lines without
+// making texts of them (the floor of any reader), and what making and freeing the
+// collection's titles alone takes.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -16,6 +21,7 @@
 #include "bank_slips/rules/RegrasBanco.h"
 #include "bank_slips/rules/RemessaCobranca.h"
 #include "bench/BenchReport.h"
+#include "platform/system/SafeFile.h"
 
 using namespace cobranca;
 
@@ -59,7 +65,7 @@ void dados() {
 
   g_remessa = new TqzCobranca;
   g_remessa->NomeArquivo = g_dir->filePath("remessa.rem");
-  g_remessa->DataArquivo = QDate(2026, 12, 16);
+  g_remessa->DataArquivo = QDateTime(QDate(2026, 12, 16), QTime(14, 30, 5));
   TqzTitulo t;
   TqzCedente& c = t.Cedente;
   c.TipoInscricao = tiPessoaJuridica;
@@ -89,9 +95,11 @@ void dados() {
     t.Sacado.Nome = "Sacado " + QString::number(i);
     g_remessa->Titulos.Add(t);
   }
-  QStringList linhas;
-  arquivos::GerarRemessa341(*g_remessa, linhas);
-  g_bytesRemessa = cnab::bytesDe(linhas);
+  arquivos::GerarArquivoRemessa341(*g_remessa, g_bytesRemessa);
+  // The file written is the one the titles give, byte for byte.
+  GerarRemessa(*g_remessa);
+  if (cnab::lerArquivo(g_remessa->NomeArquivo) != g_bytesRemessa)
+    bench::failure("cnab_bench", "the remittance written is not the remittance's bytes");
 }
 
 void BM_retorno_lido(benchmark::State& state) {
@@ -116,21 +124,39 @@ void BM_linhas_lidas(benchmark::State& state) {
   }
 }
 
+// The floor: the bytes split into lines, no text made of them.
+void BM_linhas_em_bytes(benchmark::State& state) {
+  for (auto _ : state) {
+    QFile f(g_retorno);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    const cnab::Linhas linhas = cnab::linhasDe(b);
+    if (linhas.size() < size_t(kTitulos + 2)) state.SkipWithError("linhas mal lidas");
+    benchmark::DoNotOptimize(linhas.size());
+  }
+}
+
+// What the collection's model asks of any reader: the titles of the file made and freed,
+// nothing read into them.
+void BM_titulos_feitos(benchmark::State& state) {
+  for (auto _ : state) {
+    TqzCobranca c;
+    for (int i = 0; i < kTitulos; ++i) c.Titulos.Insert(i, std::make_unique<TqzTitulo>());
+    benchmark::DoNotOptimize(c.Titulos.Count());
+  }
+}
+
 void BM_remessa_gravada(benchmark::State& state) {
   for (auto _ : state) {
     if (!GerarRemessa(*g_remessa)) state.SkipWithError("remessa não gravada");
   }
 }
 
-// The same bytes written to a file.
+// The same bytes written to a file as the remittance is: a temporary file beside it,
+// synced and renamed over it.
 void BM_bytes_gravados(benchmark::State& state) {
   const QString caminho = g_dir->filePath("bytes.rem");
-  for (auto _ : state) {
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(g_bytesRemessa);
-    f.close();
-  }
+  for (auto _ : state) sys::writeFile(caminho, g_bytesRemessa);
 }
 
 }  // namespace
@@ -148,6 +174,8 @@ int main(int argc, char** argv) {
   dados();
   bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_em_bytes", BM_linhas_em_bytes))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_titulos_feitos", BM_titulos_feitos))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
@@ -155,6 +183,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::printRatio("cnab_return_read", reporter, "BM_retorno_lido", "BM_linhas_lidas");
   bench::printRatio("cnab_remittance_write", reporter, "BM_remessa_gravada", "BM_bytes_gravados");
+  {
+    const bench::Figures* o = reporter.find("BM_retorno_lido");
+    const bench::Figures* b = reporter.find("BM_linhas_em_bytes");
+    if (o && b)
+      std::printf("cnab_return_read: against its bytes split into lines alone (%.3f ms) %.3f\n",
+                  b->median * 1e3, o->median / b->median);
+    const bench::Figures* t = reporter.find("BM_titulos_feitos");
+    if (o && t)
+      std::printf("cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
+                  kTitulos, t->median * 1e3, 100 * t->median / o->median);
+  }
+
   delete g_remessa;
   delete g_dir;
   return bench::exitStatus(0);

@@ -13,15 +13,15 @@ namespace {
 // A return file of 100 000 CNAB400 titles is some 40 MB; far larger is no bank's file.
 constexpr qint64 kLimiteArquivo = 512LL * 1024 * 1024;
 
-bool branco(QStringView s) {
-  for (QChar c : s)
-    if (c != u' ') return false;
+bool branco(QByteArrayView s) {
+  for (char c : s)
+    if (c != ' ') return false;
   return true;
 }
 
-bool soZeros(QStringView s) {
-  for (QChar c : s)
-    if (c != u'0') return false;
+bool soZeros(QByteArrayView s) {
+  for (char c : s)
+    if (c != '0') return false;
   return true;
 }
 
@@ -32,9 +32,9 @@ QString posicoes(int de, int ate) {
 
 }  // namespace
 
-QStringList registrosDe(const QByteArray& bytes) {
-  QStringList out;
-  out.reserve(bytes.size() / 240 + 1);
+Linhas linhasDe(const QByteArray& bytes) {
+  Linhas out;
+  out.reserve(size_t(bytes.size() / 240 + 1));
   const char* p = bytes.constData();
   const qsizetype n = bytes.size();
   qsizetype inicio = 0;
@@ -43,8 +43,28 @@ QStringList registrosDe(const QByteArray& bytes) {
     qsizetype fim = lf ? static_cast<const char*>(lf) - p : n;
     qsizetype corte = fim;
     if (corte > inicio && p[corte - 1] == '\r') --corte;
-    out.append(QString::fromLatin1(p + inicio, corte - inicio));
+    out.emplace_back(p + inicio, corte - inicio);
     inicio = fim + 1;
+  }
+  return out;
+}
+
+QStringList registrosDe(const QByteArray& bytes) {
+  QStringList out;
+  const Linhas linhas = linhasDe(bytes);
+  out.reserve(qsizetype(linhas.size()));
+  for (QByteArrayView l : linhas) out.append(QString::fromLatin1(l));
+  return out;
+}
+
+Linhas linhasDe(const QStringList& registros, std::vector<QByteArray>& guarda) {
+  guarda.clear();
+  guarda.reserve(size_t(registros.size()));
+  Linhas out;
+  out.reserve(size_t(registros.size()));
+  for (const QString& r : registros) {
+    guarda.push_back(r.toLatin1());
+    out.emplace_back(guarda.back());
   }
   return out;
 }
@@ -81,47 +101,47 @@ QByteArray bytesDe(const QStringList& registros) {
   return out;
 }
 
-QStringList lerRegistros(const QString& caminho) {
+QByteArray lerArquivo(const QString& caminho) {
   try {
-    return registrosDe(sys::readFile(caminho, kLimiteArquivo));
+    return sys::readFile(caminho, kLimiteArquivo);
+  } catch (const sys::FileError& e) {
+    throw ErroArquivoCnab(e.text());
+  }
+}
+
+QStringList lerRegistros(const QString& caminho) { return registrosDe(lerArquivo(caminho)); }
+
+void gravarArquivo(const QString& caminho, const QByteArray& bytes) {
+  try {
+    sys::writeFile(caminho, bytes);
   } catch (const sys::FileError& e) {
     throw ErroArquivoCnab(e.text());
   }
 }
 
 void gravarRegistros(const QString& caminho, const QStringList& registros) {
-  // The records go out in blocks, converted as they go: no second copy of the file.
-  constexpr qsizetype kBloco = 1 << 20;
-  try {
-    sys::writeFile(caminho, [&](QIODevice& out) {
-      QByteArray bloco;
-      bloco.reserve(kBloco + 1024);
-      int linha = 0;
-      for (const QString& r : registros) {
-        acrescenta(bloco, r, ++linha);
-        if (bloco.size() >= kBloco) {
-          if (out.write(bloco) != bloco.size()) return;
-          bloco.resize(0);
-        }
-      }
-      if (!bloco.isEmpty()) out.write(bloco);
-    });
-  } catch (const sys::FileError& e) {
-    throw ErroArquivoCnab(e.text());
-  }
+  gravarArquivo(caminho, bytesDe(registros));
 }
 
-QString Registro::campo(int de, int ate) const {
+QByteArrayView Registro::parte(int de, int ate) const {
   if (de < 1 || ate > texto_.size() || ate < de)
     falha(QStringLiteral("registro curto demais para as %1 (%2 caracteres)")
               .arg(posicoes(de, ate))
               .arg(texto_.size()));
-  return texto_.mid(de - 1, ate - de + 1);
+  return texto_.sliced(de - 1, ate - de + 1);
 }
 
-QStringView Registro::vista(int de, int ate) const {
-  if (de < 1 || ate > texto_.size() || ate < de) campo(de, ate);
-  return QStringView(texto_).mid(de - 1, ate - de + 1);
+QString Registro::campo(int de, int ate) const { return QString::fromLatin1(parte(de, ate)); }
+
+QLatin1StringView Registro::vista(int de, int ate) const { return QLatin1StringView(parte(de, ate)); }
+
+QString Registro::aparado(int de, int ate) const {
+  // What QString::trimmed() takes off, in Latin-1.
+  const auto espaco = [](char c) { return QChar(uchar(c)).isSpace(); };
+  QByteArrayView s = parte(de, ate);
+  while (!s.isEmpty() && espaco(s.front())) s = s.sliced(1);
+  while (!s.isEmpty() && espaco(s.back())) s.chop(1);
+  return QString::fromLatin1(s);
 }
 
 QChar Registro::caractere(int posicao) const {
@@ -129,24 +149,23 @@ QChar Registro::caractere(int posicao) const {
     falha(QStringLiteral("registro curto demais para a posição %1 (%2 caracteres)")
               .arg(posicao)
               .arg(texto_.size()));
-  return texto_.at(posicao - 1);
+  return QChar(uchar(texto_.at(posicao - 1)));
 }
 
 qint64 Registro::inteiroOu(int de, int ate, qint64 seBranco) const {
-  if (de < 1 || ate > texto_.size() || ate < de) campo(de, ate);
-  QStringView s = QStringView(texto_).mid(de - 1, ate - de + 1);
-  while (!s.isEmpty() && s.front() == u' ') s = s.mid(1);
-  while (!s.isEmpty() && s.back() == u' ') s.chop(1);
+  QByteArrayView s = parte(de, ate);
+  while (!s.isEmpty() && s.front() == ' ') s = s.sliced(1);
+  while (!s.isEmpty() && s.back() == ' ') s.chop(1);
   if (s.isEmpty()) {
     if (seBranco >= 0) return seBranco;
     falha(QStringLiteral("campo numérico em branco nas %1").arg(posicoes(de, ate)));
   }
   qint64 v = 0;
-  for (QChar c : s) {
-    if (c < u'0' || c > u'9')
+  for (char c : s) {
+    if (c < '0' || c > '9')
       falha(QStringLiteral("valor não numérico \"%1\" nas %2")
                 .arg(campo(de, ate), posicoes(de, ate)));
-    v = v * 10 + (c.unicode() - u'0');
+    v = v * 10 + (c - '0');
   }
   return v;
 }
@@ -156,23 +175,21 @@ qint64 Registro::inteiro(int de, int ate) const { return inteiroOu(de, ate, -1);
 qint64 Registro::centavos(int de, int ate) const { return inteiroOu(de, ate, 0); }
 
 QDate Registro::data6(int de) const {
-  if (de < 1 || de + 5 > texto_.size()) campo(de, de + 5);
-  const QStringView s = QStringView(texto_).mid(de - 1, 6);
+  const QByteArrayView s = parte(de, de + 5);
   if (branco(s) || soZeros(s)) return {};
   const int dia = int(inteiro(de, de + 1));
   const int mes = int(inteiro(de + 2, de + 3));
   const int ano = int(inteiro(de + 4, de + 5));
   const QDate d(ano < 70 ? 2000 + ano : 1900 + ano, mes, dia);
-  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(s.toString(), posicoes(de, de + 5)));
+  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 5), posicoes(de, de + 5)));
   return d;
 }
 
 QDate Registro::data8(int de) const {
-  if (de < 1 || de + 7 > texto_.size()) campo(de, de + 7);
-  const QStringView s = QStringView(texto_).mid(de - 1, 8);
+  const QByteArrayView s = parte(de, de + 7);
   if (branco(s) || soZeros(s)) return {};
   const QDate d(int(inteiro(de + 4, de + 7)), int(inteiro(de + 2, de + 3)), int(inteiro(de, de + 1)));
-  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(s.toString(), posicoes(de, de + 7)));
+  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 7), posicoes(de, de + 7)));
   return d;
 }
 
@@ -180,12 +197,20 @@ void Registro::falha(const QString& texto) const {
   throw ErroArquivoCnab(QStringLiteral("Linha %1 do arquivo: %2").arg(linha_).arg(texto));
 }
 
+Linha::Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo)
+    : arquivo_(arquivo), tamanho_(tamanho), titulo_(titulo) {
+  QByteArray& b = arquivo.bytes_;
+  const qsizetype antes = b.size();
+  b.resize(antes + tamanho + 2);
+  inicio_ = p_ = b.data() + antes;
+}
+
 void Linha::confere(int de, int ate) const {
-  if (de != texto_.size() + 1 || ate < de || ate > tamanho_)
+  if (de != escritos() + 1 || ate < de || ate > tamanho_)
     throw std::logic_error(QStringLiteral("Campo fora de lugar: posições %1 a %2 depois de %3 caracteres")
                                .arg(de)
                                .arg(ate)
-                               .arg(texto_.size())
+                               .arg(escritos())
                                .toStdString());
 }
 
@@ -206,19 +231,19 @@ namespace {
 // One Latin-1 character as Formatar leaves it: upper-cased, accented capitals folded to
 // plain letters, "?", controls and every other character beyond the printable range a
 // blank. (223, whose capital is two letters, is not asked for here.)
-char16_t dobra(char16_t u) {
-  if (u >= u'a' && u <= u'z') return char16_t(u - 32);
-  if (u < 32 || u == u'?') return u' ';
-  if (u <= 126) return u;
+char dobra(char16_t u) {
+  if (u >= u'a' && u <= u'z') return char(u - 32);
+  if (u < 32 || u == u'?') return ' ';
+  if (u <= 126) return char(u);
   if (u >= 224 && u <= 254 && u != 247) u = char16_t(u - 32);
-  if (u >= 192 && u <= 196) return u'A';
-  if (u == 199) return u'C';
-  if (u >= 200 && u <= 203) return u'E';
-  if (u >= 204 && u <= 207) return u'I';
-  if (u == 209) return u'N';
-  if (u >= 210 && u <= 214) return u'O';
-  if (u >= 217 && u <= 220) return u'U';
-  return u' ';
+  if (u >= 192 && u <= 196) return 'A';
+  if (u == 199) return 'C';
+  if (u >= 200 && u <= 203) return 'E';
+  if (u >= 204 && u <= 207) return 'I';
+  if (u == 209) return 'N';
+  if (u >= 210 && u <= 214) return 'O';
+  if (u >= 217 && u <= 220) return 'U';
+  return ' ';
 }
 
 }  // namespace
@@ -227,51 +252,56 @@ int Linha::ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill,
   confere(de, ate);
   const int largura = ate - de + 1;
   // Latin-1 text is fitted here character by character, as Formatar fits it, without
-  // building texts; anything else goes through Formatar itself.
+  // building texts; anything else goes through Formatar itself. What comes out is plain
+  // ASCII either way.
   qsizetype a = 0, b = valor.size();
   while (a < b && valor[a].unicode() <= 32) ++a;
   while (b > a && valor[b - 1].unicode() <= 32) --b;
-  QVarLengthArray<char16_t, 256> v;
+  QVarLengthArray<char, 256> v(b - a);
+  const char16_t* fonte = reinterpret_cast<const char16_t*>(valor.data());
   for (qsizetype i = a; i < b; ++i) {
-    const char16_t u = valor[i].unicode();
+    const char16_t u = fonte[i];
     if (u > 0xFF || u == 223) {
-      v.clear();
       const QString f = cobranca::Formatar(valor.toString(), int(valor.size()) * 2 + 2, true, u' ');
       qsizetype n = f.size();
       while (n > 0 && f[n - 1] == u' ') --n;
-      for (qsizetype k = 0; k < n; ++k) v.append(f[k].unicode());
+      v.resize(n);
+      for (qsizetype k = 0; k < n; ++k) v[k] = char(f[k].unicode());
       break;
     }
-    v.append(dobra(u));
+    v[i - a] = dobra(u);
   }
   qsizetype inicio = 0, fim = v.size();
-  while (inicio < fim && v[inicio] == u' ') ++inicio;
-  while (fim > inicio && v[fim - 1] == u' ') --fim;
+  while (inicio < fim && v[inicio] == ' ') ++inicio;
+  while (fim > inicio && v[fim - 1] == ' ') --fim;
   qsizetype util = fim - inicio;
   if (semZeros) {
     qsizetype i = inicio;
-    while (i < fim && v[i] == u'0') ++i;
+    while (i < fim && v[i] == '0') ++i;
     util = fim - i;
   }
   const qsizetype n = std::min<qsizetype>(v.size(), largura);
-  const QStringView parte = esquerda ? QStringView(v.data(), n) : QStringView(v.data() + v.size() - n, n);
-  if (!esquerda) texto_.resize(texto_.size() + (largura - n), fill);
-  texto_.append(parte);
-  if (esquerda) texto_.resize(texto_.size() + (largura - n), fill);
+  const char* parte = esquerda ? v.data() : v.data() + v.size() - n;
+  const char f = char(fill.unicode());
+  if (!esquerda) poe(f, largura - n);
+  std::memcpy(p_, parte, size_t(n));
+  p_ += n;
+  if (esquerda) poe(f, largura - n);
   return int(util);
 }
 
 void Linha::digitos(qint64 n, int largura) {
   char buf[24];
-  int k = 0;
+  int k = 24;
   do {
-    buf[k++] = char('0' + n % 10);
+    buf[--k] = char('0' + n % 10);
     n /= 10;
-  } while (n > 0 && k < 24);
-  if (k < largura) texto_.resize(texto_.size() + (largura - k), u'0');
-  char16_t d[24];
-  for (int i = 0; i < k; ++i) d[i] = char16_t(buf[k - 1 - i]);
-  texto_.append(QStringView(d, k));
+  } while (n > 0 && k > 0);
+  // The callers refuse a number longer than its field first: it would run into the next.
+  if (24 - k > largura) throw std::logic_error("Número mais longo que o seu campo");
+  if (24 - k < largura) poe('0', largura - (24 - k));
+  std::memcpy(p_, buf + k, size_t(24 - k));
+  p_ += 24 - k;
 }
 
 Linha& Linha::fixo(int de, int ate, QStringView texto) {
@@ -282,19 +312,27 @@ Linha& Linha::fixo(int de, int ate, QStringView texto) {
                                .arg(ate)
                                .arg(texto)
                                .toStdString());
-  texto_.append(texto);
+  for (QChar c : texto) {
+    const char16_t u = c.unicode();
+    if (u > 0xFF || u == u'\r' || u == u'\n')
+      throw ErroArquivoCnab(
+          QStringLiteral("Linha %1 do arquivo: o caractere \"%2\" não pode ser gravado no arquivo do banco")
+              .arg(arquivo_.registros_ + 1)
+              .arg(c));
+    *p_++ = char(u);
+  }
   return *this;
 }
 
 Linha& Linha::brancos(int de, int ate) {
   confere(de, ate);
-  texto_.resize(texto_.size() + (ate - de + 1), u' ');
+  poe(' ', ate - de + 1);
   return *this;
 }
 
 Linha& Linha::zeros(int de, int ate) {
   confere(de, ate);
-  texto_.resize(texto_.size() + (ate - de + 1), u'0');
+  poe('0', ate - de + 1);
   return *this;
 }
 
@@ -346,28 +384,43 @@ Linha& Linha::valor(int de, int ate, money::Money v, const QString& nome) {
 Linha& Linha::data6(int de, const QDate& d) {
   confere(de, de + 5);
   if (!d.isValid()) return zeros(de, de + 5);
-  digitos(d.day(), 2);
-  digitos(d.month(), 2);
-  digitos(((d.year() % 100) + 100) % 100, 2);
+  int ano = 0, mes = 0, dia = 0;
+  d.getDate(&ano, &mes, &dia);
+  digitos(dia, 2);
+  digitos(mes, 2);
+  digitos(((ano % 100) + 100) % 100, 2);
   return *this;
 }
 
 Linha& Linha::data8(int de, const QDate& d) {
   confere(de, de + 7);
-  if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return zeros(de, de + 7);
-  digitos(d.day(), 2);
-  digitos(d.month(), 2);
-  digitos(d.year(), 4);
+  int ano = 0, mes = 0, dia = 0;
+  if (d.isValid()) d.getDate(&ano, &mes, &dia);
+  if (ano < 1000 || ano > 9999) return zeros(de, de + 7);
+  digitos(dia, 2);
+  digitos(mes, 2);
+  digitos(ano, 4);
   return *this;
 }
 
-QString Linha::fim() const {
-  if (texto_.size() != tamanho_)
+Linha& Linha::hora6(int de, const QTime& t) {
+  confere(de, de + 5);
+  if (!t.isValid()) return zeros(de, de + 5);
+  digitos(t.hour(), 2);
+  digitos(t.minute(), 2);
+  digitos(t.second(), 2);
+  return *this;
+}
+
+void Linha::fim() {
+  if (escritos() != tamanho_)
     throw std::logic_error(QStringLiteral("Registro de %1 caracteres em vez de %2")
-                               .arg(texto_.size())
+                               .arg(escritos())
                                .arg(tamanho_)
                                .toStdString());
-  return texto_;
+  *p_++ = '\r';
+  *p_++ = '\n';
+  ++arquivo_.registros_;
 }
 
 QString trecho(const QString& texto) {

@@ -7,10 +7,15 @@
 // positions, never into a wrong value.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/money/Money.h"
@@ -21,37 +26,64 @@ namespace cnab {
 // user's message.
 using ErroArquivoCnab = cobranca::ErroCobranca;
 
-// The records of a file's bytes: Latin-1, split at LF, one trailing CR of each line
-// removed. The empty text after the last line end is no record.
+// The lines of a file as its readers take them: views into the file's bytes (Latin-1),
+// which outlive them.
+using Linhas = std::vector<QByteArrayView>;
+
+// The lines of a file's bytes: split at LF, one trailing CR of each line removed. The
+// empty text after the last line end is no line.
+Linhas linhasDe(const QByteArray& bytes);
+// The same lines as texts (Latin-1).
 QStringList registrosDe(const QByteArray& bytes);
 // The bytes of a file of these records: each record and CRLF, in Latin-1. A record with a
 // character Latin-1 cannot hold is refused (ErroArquivoCnab naming it).
 QByteArray bytesDe(const QStringList& registros);
+// The records as Latin-1 lines, for the readers that take lines: `guarda` keeps their
+// bytes. A character Latin-1 cannot hold (no file has one) reads as "?".
+Linhas linhasDe(const QStringList& registros, std::vector<QByteArray>& guarda);
 
-// The records of the file at the path (registrosDe). A file that cannot be read raises
-// ErroArquivoCnab with the reason.
+// The characters of a line from index `de` (from 0), at most `n`: fewer, or none, where the
+// line ends first (as QString::mid).
+inline QLatin1StringView meio(QByteArrayView linha, qsizetype de, qsizetype n) {
+  if (de >= linha.size()) return {};
+  return QLatin1StringView(linha.sliced(de, std::min(n, linha.size() - de)));
+}
+
+// A file's date and time as the collection keeps them: the wall-clock values as they
+// stand (Qt::UTC, so that no zone's daylight-saving gap moves them); a date alone is at
+// midnight, no date no value.
+inline QDateTime DataHora(const QDate& data, const QTime& hora = QTime(0, 0)) {
+  return data.isValid() ? QDateTime(data, hora, Qt::UTC) : QDateTime();
+}
+
+// The bytes of the file at the path. A file that cannot be read raises ErroArquivoCnab
+// with the reason.
+QByteArray lerArquivo(const QString& caminho);
+// The records of the file at the path (registrosDe of lerArquivo).
 QStringList lerRegistros(const QString& caminho);
-// Writes the records (bytesDe) as the whole file at the path: the file is either the
-// whole new content or what it was, never a part. Failures raise ErroArquivoCnab.
+// Writes the bytes as the whole file at the path: the file is either the whole new
+// content or what it was, never a part. Failures raise ErroArquivoCnab.
+void gravarArquivo(const QString& caminho, const QByteArray& bytes);
+// gravarArquivo of bytesDe(registros).
 void gravarRegistros(const QString& caminho, const QStringList& registros);
 
-// One record of a return file as its reader sees it. Positions count from 1, both ends
-// included, as the banks' layouts give them. `linha` is the record's line in the file
-// (from 1), named in every error.
+// One record of a return file as its reader sees it: a view into the file's bytes. Positions
+// count from 1, both ends included, as the banks' layouts give them. `linha` is the
+// record's line in the file (from 1), named in every error.
 class Registro {
  public:
-  Registro(const QString& texto, int linha) : texto_(texto), linha_(linha) {}
+  Registro(QByteArrayView texto, int linha) : texto_(texto), linha_(linha) {}
 
   int linha() const { return linha_; }
   int tamanho() const { return int(texto_.size()); }
-  const QString& texto() const { return texto_; }
+  QByteArrayView bytes() const { return texto_; }
 
   // The characters as they stand (blanks included).
   QString campo(int de, int ate) const;
-  QStringView vista(int de, int ate) const;
+  QLatin1StringView vista(int de, int ate) const;
   QChar caractere(int posicao) const;
   // Trimmed.
-  QString aparado(int de, int ate) const { return campo(de, ate).trimmed(); }
+  QString aparado(int de, int ate) const;
   // A whole number: digits, blanks around them allowed. Blank is `branco` when given,
   // else an error; anything but digits is an error.
   qint64 inteiro(int de, int ate) const;
@@ -68,13 +100,33 @@ class Registro {
   [[noreturn]] void falha(const QString& texto) const;
 
  private:
-  QString texto_;
+  // The field's bytes; an error when the record is too short for them.
+  QByteArrayView parte(int de, int ate) const;
+
+  QByteArrayView texto_;
   int linha_;
 };
 
-// A record being written, field by field from its first position on. Each field names
-// the positions the layout gives it, so a field out of place is a fault of the writer
-// (std::logic_error), never a shifted file.
+// The bytes of a file being written, record after record (Linha), each ended by CRLF.
+class Gravacao {
+ public:
+  // Room for `registros` records of `tamanho` characters.
+  Gravacao(qsizetype registros, int tamanho) { bytes_.reserve(registros * (tamanho + 2)); }
+
+  // The records ended so far.
+  int registros() const { return registros_; }
+  QByteArray& bytes() { return bytes_; }
+
+ private:
+  friend class Linha;
+  QByteArray bytes_;
+  int registros_ = 0;
+};
+
+// A record being written straight into its file's bytes (Gravacao), field by field from
+// its first position on, in Latin-1. Each field names the positions the layout gives
+// it, so a field out of place is a fault of the writer (std::logic_error), never a
+// shifted file; fim() ends the record.
 //
 // Values are fitted as Formatar fits them. A number or a code (agency, account, our
 // number, the beneficiary's reference, a tax id, an amount) longer than its field would
@@ -83,9 +135,9 @@ class Registro {
 // texts (names, addresses, instructions) keep their first characters, as the layouts ask.
 class Linha {
  public:
-  Linha(int tamanho, const cobranca::TqzTitulo* titulo) : tamanho_(tamanho), titulo_(titulo) {
-    texto_.reserve(tamanho);
-  }
+  // The record's room (and its CRLF) is taken at once at the end of the file's bytes,
+  // then filled field by field.
+  Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo);
 
   // Fixed characters of the layout.
   Linha& fixo(int de, int ate, QStringView texto);
@@ -106,9 +158,11 @@ class Linha {
   // A date as "ddmmyy" or "ddmmyyyy"; a date not set as zeros.
   Linha& data6(int de, const QDate& d);
   Linha& data8(int de, const QDate& d);
+  // A time of day as "hhmmss"; a time not set as zeros.
+  Linha& hora6(int de, const QTime& t);
 
-  // The record; std::logic_error when it is not of its length.
-  QString fim() const;
+  // Ends the record with CRLF; std::logic_error when it is not of its length.
+  void fim();
 
  private:
   // Where the field starts: its first position must follow the last field.
@@ -118,10 +172,18 @@ class Linha {
   // `semZeros`), which a refusal compares with the width.
   int ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill, bool semZeros);
   void digitos(qint64 n, int largura);
+  // The characters written of this record.
+  int escritos() const { return int(p_ - inicio_); }
+  void poe(char c, qsizetype n) {
+    std::memset(p_, c, size_t(n));
+    p_ += n;
+  }
   [[noreturn]] void naoCabe(const QString& nome, const QString& valor, int largura) const;
   QString dono() const;
 
-  QString texto_;
+  Gravacao& arquivo_;
+  char* inicio_;
+  char* p_;
   int tamanho_;
   const cobranca::TqzTitulo* titulo_;
 };

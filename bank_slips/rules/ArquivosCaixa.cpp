@@ -102,7 +102,7 @@ void ConfereBanco240(const TqzTitulo& t) {
                            .arg(t.NossoNumero, kCodigo, kNome));
 }
 
-bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
+bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
   Remessa.clear();
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0)
@@ -114,9 +114,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
   const qint64 numeroArquivo = ACobranca.NumeroArquivo;
   const TqzTitulo* const dono = nullptr;  // the file header and trailers
 
-  QStringList linhas;
-  linhas.reserve(2 * titulos.Count() + 4);
-  linhas << cnab::Linha(240, dono)
+  cnab::Gravacao arquivo(2 * titulos.Count() + 4, 240);
+  cnab::Linha(arquivo, 240, dono)
                 .fixo(1, 3, kCodigo)
                 .fixo(4, 7, QStringLiteral("0000"))
                 .fixo(8, 8, QStringLiteral("0"))
@@ -134,8 +133,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .texto(103, 132, QStringLiteral("CAIXA ECONOMICA FEDERAL"))
                 .brancos(133, 142)
                 .fixo(143, 143, QStringLiteral("1"))
-                .data8(144, ACobranca.DataArquivo)
-                .fixo(152, 157, QStringLiteral("000000"))
+                .data8(144, ACobranca.DataArquivo.date())
+                .hora6(152, ACobranca.DataArquivo.time())
                 .numero(158, 163, numeroArquivo, QStringLiteral("o número do arquivo"))
                 .fixo(164, 166, QStringLiteral("030"))
                 .zeros(167, 171)
@@ -144,7 +143,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                                                                            : QString())
                 .brancos(212, 240)
                 .fim();
-  linhas << cnab::Linha(240, dono)
+  cnab::Linha(arquivo, 240, dono)
                 .fixo(1, 3, kCodigo)
                 .fixo(4, 7, QStringLiteral("0001"))
                 .fixo(8, 8, QStringLiteral("1"))
@@ -165,7 +164,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .texto(74, 103, ced.Nome)
                 .brancos(104, 183)
                 .numero(184, 191, numeroArquivo, QStringLiteral("o número do arquivo"))
-                .data8(192, ACobranca.DataArquivo)
+                .data8(192, ACobranca.DataArquivo.date())
                 .brancos(200, 240)
                 .fim();
 
@@ -180,7 +179,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
     const bool desconto = t.ValorDesconto > money::Money();
     const qint64 diasProtesto = DiasDepois(t.DataVencimento, t.DataProtesto);
     const qint64 diasBaixa = DiasDepois(t.DataVencimento, t.DataBaixa);
-    linhas << cnab::Linha(240, dono)
+    cnab::Linha(arquivo, 240, dono)
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
@@ -225,7 +224,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .brancos(230, 240)
                   .fim();
     const TqzPessoa& sac = t.Sacado;
-    linhas << cnab::Linha(240, dono)
+    cnab::Linha(arquivo, 240, dono)
                   .fixo(1, 3, kCodigo)
                   .fixo(4, 7, QStringLiteral("0001"))
                   .fixo(8, 8, QStringLiteral("3"))
@@ -246,12 +245,12 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .brancos(170, 240)
                   .fim();
   }
-  linhas << cnab::Linha(240, dono)
+  cnab::Linha(arquivo, 240, dono)
                 .fixo(1, 3, kCodigo)
                 .fixo(4, 7, QStringLiteral("0001"))
                 .fixo(8, 8, QStringLiteral("5"))
                 .brancos(9, 17)
-                .numero(18, 23, qint64(linhas.size()), QStringLiteral("o número de registros do lote"))
+                .numero(18, 23, qint64(arquivo.registros()), QStringLiteral("o número de registros do lote"))
                 .zeros(24, 29)
                 .zeros(30, 46)
                 .brancos(47, 69)
@@ -259,28 +258,27 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .zeros(76, 92)
                 .brancos(93, 240)
                 .fim();
-  linhas << cnab::Linha(240, dono)
+  cnab::Linha(arquivo, 240, dono)
                 .fixo(1, 3, kCodigo)
                 .fixo(4, 7, QStringLiteral("9999"))
                 .fixo(8, 8, QStringLiteral("9"))
                 .brancos(9, 17)
                 .fixo(18, 23, QStringLiteral("000001"))
-                .numero(24, 29, qint64(linhas.size() + 1), QStringLiteral("o número de registros do arquivo"))
+                .numero(24, 29, qint64(arquivo.registros() + 1), QStringLiteral("o número de registros do arquivo"))
                 .brancos(30, 240)
                 .fim();
-  Remessa = std::move(linhas);
+  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
-bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
+bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
   Remessa.clear();
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
   const TqzCedente& ced = titulos[0].Cedente;
   const TqzContaBancaria& conta = ced.ContaBancaria;
-  QStringList linhas;
-  linhas.reserve(titulos.Count() + 2);
-  linhas << cnab::Linha(400, nullptr)
+  cnab::Gravacao arquivo(titulos.Count() + 2, 400);
+  cnab::Linha(arquivo, 400, nullptr)
                 .fixo(1, 11, QStringLiteral("01REMESSA01"))
                 .texto(12, 26, QStringLiteral("COBRANCA"))
                 .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
@@ -290,7 +288,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                 .texto(47, 76, ced.Nome)
                 .numero(77, 79, conta.Banco.Codigo(), QStringLiteral("o banco"))
                 .texto(80, 94, QStringLiteral("C ECON FEDERAL"))
-                .data6(95, ACobranca.DataArquivo)
+                .data6(95, ACobranca.DataArquivo.date())
                 .brancos(101, 389)
                 .numero(390, 394, qint64(ACobranca.NumeroArquivo), QStringLiteral("o número do arquivo"))
                 .fixo(395, 400, QStringLiteral("000001"))
@@ -309,7 +307,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
     const TqzContaBancaria& c = t.Cedente.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     const QString instrucoes = t.Instrucoes.isEmpty() ? QString() : t.Instrucoes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    linhas << cnab::Linha(400, &t)
+    cnab::Linha(arquivo, 400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
                   .fixo(2, 3, Inscricao400(t.Cedente.TipoInscricao))
                   .numero(4, 17, t.Cedente.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
@@ -349,12 +347,12 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QStringList& Remessa) {
                   .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
   }
-  linhas << cnab::Linha(400, nullptr)
+  cnab::Linha(arquivo, 400, nullptr)
                 .fixo(1, 1, QStringLiteral("9"))
                 .brancos(2, 394)
                 .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
                 .fim();
-  Remessa = std::move(linhas);
+  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
@@ -420,22 +418,22 @@ TTipoOcorrencia Ocorrencia400(qint64 codigo) {
 bool TrailerArquivo240(const cnab::Registro& r) { return r.caractere(8) == u'9'; }
 bool Trailer400(const cnab::Registro& r) { return r.caractere(1) == u'9'; }
 
-bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
+bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   ACobranca.Titulos.Clear();
-  if (Retorno.isEmpty()) RetornoVazio();
+  if (Retorno.empty()) RetornoVazio();
   if (Retorno[0].size() != 240) {
     ACobranca.LayoutArquivo = laOutro;
     throw ErroCobranca(QStringLiteral("Tamanho de registro diferente de 240 bytes. Tamanho = %1 bytes")
                            .arg(Retorno[0].size()));
   }
   ACobranca.LayoutArquivo = laCNAB240;
-  const QString& cab = Retorno[0];
-  if (cab.at(142) != u'2')
+  const QByteArrayView cab = Retorno[0];
+  if (cab.at(142) != '2')
     throw ErroCobranca(ACobranca.NomeArquivo +
                        QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
-  if (cab.left(3) != kCodigo)
+  if (cnab::meio(cab, 0, 3) != kCodigo)
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(kCodigo, kNome));
-  if (cab.at(7) != u'0')
+  if (cab.at(7) != '0')
     throw ErroCobranca(QStringLiteral(
         "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 240, TrailerArquivo240);
@@ -505,25 +503,25 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const QStringList& Retorno) {
     }
   }
   lidos.Entregar(ACobranca.Titulos);
-  ACobranca.DataArquivo = data;
+  ACobranca.DataArquivo = cnab::DataHora(data);
   ACobranca.NumeroArquivo = numero;
   return true;
 }
 
-bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
+bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   ACobranca.Titulos.Clear();
-  if (Retorno.isEmpty()) RetornoVazio();
+  if (Retorno.empty()) RetornoVazio();
   if (Retorno[0].size() != 400) {
     ACobranca.LayoutArquivo = laOutro;
     throw ErroCobranca(QStringLiteral("Tamanho de registro diferente de 400 bytes. Tamanho = %1 bytes")
                            .arg(Retorno[0].size()));
   }
   ACobranca.LayoutArquivo = laCNAB400;
-  const QString& cab = Retorno[0];
-  if (cab.left(19) != QLatin1String("02RETORNO01COBRANCA"))
+  const QByteArrayView cab = Retorno[0];
+  if (!cab.startsWith("02RETORNO01COBRANCA"))
     throw ErroCobranca(ACobranca.NomeArquivo +
                        QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
-  if (cab.mid(76, 3) != kCodigo)
+  if (cnab::meio(cab, 76, 3) != kCodigo)
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(kCodigo, kNome));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 400, Trailer400);
   const cnab::Registro& h = registros[0];
@@ -565,24 +563,32 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const QStringList& Retorno) {
     t.Sacado.Nome = r.aparado(325, 354);
   }
   lidos.Entregar(ACobranca.Titulos);
-  ACobranca.DataArquivo = data;
+  ACobranca.DataArquivo = cnab::DataHora(data);
   ACobranca.NumeroArquivo = numero;
   return true;
 }
 
 }  // namespace
 
-bool GerarRemessa104(TqzCobranca& ACobranca, QStringList& Remessa) {
+bool GerarArquivoRemessa104(TqzCobranca& ACobranca, QByteArray& Remessa) {
   switch (ACobranca.LayoutArquivo) {
     case laCNAB240: return GerarRemessaCNAB240(ACobranca, Remessa);
     case laCNAB400: return GerarRemessaCNAB400(ACobranca, Remessa);
-    default: return false;
+    default: Remessa.clear(); return false;
   }
 }
 
+bool GerarRemessa104(TqzCobranca& ACobranca, QStringList& Remessa) {
+  return GerarTextos(ACobranca, Remessa, GerarArquivoRemessa104);
+}
+
 bool LerRetorno104(TqzCobranca& ACobranca, const QStringList& Retorno) {
+  return LerTextos(ACobranca, Retorno, LerArquivoRetorno104);
+}
+
+bool LerArquivoRetorno104(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   ACobranca.Titulos.Clear();
-  if (Retorno.isEmpty()) RetornoVazio();
+  if (Retorno.empty()) RetornoVazio();
   const qsizetype tamanho = Retorno[0].size();
   if (tamanho == 240) {
     ACobranca.LayoutArquivo = laCNAB240;

@@ -6,7 +6,10 @@
 
 #include "bank_slips/rules/qzCobranca.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
+#include <vector>
 
 namespace cobranca::arquivos {
 
@@ -17,5 +20,10 @@ bool GerarRemessa104(TqzCobranca& ACobranca, QStringList& Remessa);
 // collection with no title and its file data as they were (LayoutArquivo set by the
 // first record's length all the same).
 bool LerRetorno104(TqzCobranca& ACobranca, const QStringList& Retorno);
+
+// The same files as bytes: Remessa becomes the file's bytes (Latin-1, CRLF after every
+// record); Retorno are the file's lines (cnab::linhasDe).
+bool GerarArquivoRemessa104(TqzCobranca& ACobranca, QByteArray& Remessa);
+bool LerArquivoRetorno104(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
 
 }  // namespace cobranca::arquivos

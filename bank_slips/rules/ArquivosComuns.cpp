@@ -11,13 +11,13 @@ void RetornoVazio() {
   throw ErroCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
 }
 
-std::vector<cnab::Registro> RegistrosRetorno(const QStringList& Retorno, int tamanho,
+std::vector<cnab::Registro> RegistrosRetorno(const cnab::Linhas& Retorno, int tamanho,
                                             bool (*trailer)(const cnab::Registro&)) {
-  qsizetype n = Retorno.size();
+  size_t n = Retorno.size();
   while (n > 0 && Retorno[n - 1].isEmpty()) --n;
   std::vector<cnab::Registro> r;
   r.reserve(size_t(n));
-  for (qsizetype i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     r.emplace_back(Retorno[i], int(i + 1));
     if (Retorno[i].size() != tamanho)
       r.back().falha(QStringLiteral("tamanho de registro inválido: %1 caracteres, e o layout tem %2")

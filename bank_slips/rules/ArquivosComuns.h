@@ -26,21 +26,40 @@ inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
 // empty lines at its end, each of the layout's length (else an error naming the line).
 // The last must be the trailer (`trailer` tells one), so that a file cut short is
 // refused instead of read in part.
-std::vector<cnab::Registro> RegistrosRetorno(const QStringList& Retorno, int tamanho,
+std::vector<cnab::Registro> RegistrosRetorno(const cnab::Linhas& Retorno, int tamanho,
                                             bool (*trailer)(const cnab::Registro&));
 
 // A field that most records of a file repeat (the beneficiary's account, the wallet):
 // the text of the record before is kept when the record holds the same.
 class Repetido {
  public:
-  const QString& de(QStringView v) {
-    if (v != QStringView(ultimo_)) ultimo_ = v.toString();
+  const QString& de(QLatin1StringView v) {
+    if (v != ultimo_) ultimo_ = QString(v);
     return ultimo_;
   }
 
  private:
   QString ultimo_;
 };
+
+// A reader of return lines run on texts (the bank rules' interface): the texts as Latin-1
+// lines, then the reader.
+template <typename Leitor>
+bool LerTextos(TqzCobranca& ACobranca, const QStringList& Retorno, Leitor ler) {
+  std::vector<QByteArray> guarda;
+  return ler(ACobranca, cnab::linhasDe(Retorno, guarda));
+}
+
+// A writer of a remittance's bytes run for its lines (the bank rules' interface): Remessa
+// is emptied, then holds the records written.
+template <typename Escritor>
+bool GerarTextos(TqzCobranca& ACobranca, QStringList& Remessa, Escritor gerar) {
+  Remessa.clear();
+  QByteArray bytes;
+  const bool gerado = gerar(ACobranca, bytes);
+  Remessa = cnab::registrosDe(bytes);
+  return gerado;
+}
 
 // Titles read from a return, handed to the collection only once the whole file was read.
 class TitulosLidos {

@@ -63,11 +63,16 @@ void ArquivosIndisponiveis(TqzRegrasBanco& r, const QString& codigo, const QStri
 // The remittance and the return do nothing and answer false.
 void ArquivosSemEfeito(TqzRegrasBanco& r);
 // The remittance writer and the return reader of a bank that has its files (104, 341,
-// 653): the files' unit hands them in where the bank's rules are set up.
+// 653), on texts and on bytes: the files' unit hands them in where the bank's rules are
+// set up.
 inline void ArquivosCnab(TqzRegrasBanco& r, decltype(TqzRegrasBanco::GerarRemessa) gerar,
-                         decltype(TqzRegrasBanco::LerRetorno) ler) {
+                         decltype(TqzRegrasBanco::LerRetorno) ler,
+                         decltype(TqzRegrasBanco::GerarArquivoRemessa) gerarBytes,
+                         decltype(TqzRegrasBanco::LerArquivoRetorno) lerBytes) {
   r.GerarRemessa = std::move(gerar);
   r.LerRetorno = std::move(ler);
+  r.GerarArquivoRemessa = std::move(gerarBytes);
+  r.LerArquivoRetorno = std::move(lerBytes);
 }
 
 // Delphi's Trim: every character up to the blank goes at both ends.

@@ -73,18 +73,17 @@ QStringView Endereco(const TqzEndereco& e, QString& texto) {
   return texto;
 }
 
-bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& Remessa) {
+bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Remessa) {
   Remessa.clear();
-  QStringList linhas;
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
-  linhas.reserve(titulos.Count() + 2);
+  cnab::Gravacao arquivo(titulos.Count() + 2, 400);
   {
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
     const TqzContaBancaria& conta = ced.ContaBancaria;
     const TqzTitulo* const dono = nullptr;  // the file header and trailers
-    linhas << cnab::Linha(400, dono)
+    cnab::Linha(arquivo, 400, dono)
                   .fixo(1, 11, QStringLiteral("01REMESSA01"))
                   .texto(12, 26, QStringLiteral("COBRANCA"))
                   .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
@@ -95,7 +94,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .texto(47, 76, ced.Nome)
                   .numero(77, 79, conta.Banco.Codigo(), QStringLiteral("o banco"))
                   .texto(80, 94, conta.Banco.Nome())
-                  .data6(95, ACobranca.DataArquivo)
+                  .data6(95, ACobranca.DataArquivo.date())
                   .brancos(101, 394)
                   .fixo(395, 400, QStringLiteral("000001"))
                   .fim();
@@ -109,7 +108,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
     const TqzCedente& ced = t.Cedente;
     const TqzContaBancaria& conta = ced.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
-    linhas << cnab::Linha(400, &t)
+    cnab::Linha(arquivo, 400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
                   .fixo(2, 3, Inscricao(ced.TipoInscricao))
                   .numero(4, 17, ced.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
@@ -152,13 +151,13 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QStringList& R
                   .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
   }
-  linhas << cnab::Linha(400, nullptr)
+  cnab::Linha(arquivo, 400, nullptr)
                 .fixo(1, 1, QStringLiteral("9"))
                 .brancos(2, 394)
                 .numero(395, 400, qint64(titulos.Count() + 2),
                         QStringLiteral("o número do registro"))
                 .fim();
-  Remessa = std::move(linhas);
+  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
@@ -216,13 +215,13 @@ TEspecieDocumento EspecieLida(const cnab::Registro& r) {
 
 bool Trailer400(const cnab::Registro& r) { return r.caractere(1) == u'9'; }
 
-bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringList& Retorno) {
+bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   ACobranca.Titulos.Clear();
-  if (Retorno.isEmpty()) RetornoVazio();
-  const QString& cabecalho = Retorno[0];
-  if (cabecalho.left(19) != QLatin1String("02RETORNO01COBRANCA"))
+  if (Retorno.empty()) RetornoVazio();
+  const QByteArrayView cabecalho = Retorno[0];
+  if (!cabecalho.startsWith("02RETORNO01COBRANCA"))
     throw ErroCobranca(ACobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"));
-  if (cabecalho.mid(76, 3) != banco.codigo)
+  if (cnab::meio(cabecalho, 76, 3) != banco.codigo)
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2")
                            .arg(banco.codigo, banco.nome));
   const std::vector<cnab::Registro> registros = RegistrosRetorno(Retorno, 400, Trailer400);
@@ -268,16 +267,21 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const QStringLis
     t.Sacado.Nome = r.aparado(325, 354);
   }
   lidos.Entregar(ACobranca.Titulos);
-  ACobranca.DataArquivo = data;
+  ACobranca.DataArquivo = cnab::DataHora(data);
   ACobranca.NumeroArquivo = numero;
   return true;
 }
 
 }  // namespace
 
-bool GerarRemessa341(TqzCobranca& c, QStringList& r) { return GerarRemessa(Itau(), c, r); }
-bool GerarRemessa653(TqzCobranca& c, QStringList& r) { return GerarRemessa(Indusval(), c, r); }
-bool LerRetorno341(TqzCobranca& c, const QStringList& r) { return LerRetorno(Itau(), c, r); }
-bool LerRetorno653(TqzCobranca& c, const QStringList& r) { return LerRetorno(Indusval(), c, r); }
+bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Itau(), c, r); }
+bool GerarArquivoRemessa653(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Indusval(), c, r); }
+bool LerArquivoRetorno341(TqzCobranca& c, const cnab::Linhas& r) { return LerRetorno(Itau(), c, r); }
+bool LerArquivoRetorno653(TqzCobranca& c, const cnab::Linhas& r) { return LerRetorno(Indusval(), c, r); }
+
+bool GerarRemessa341(TqzCobranca& c, QStringList& r) { return GerarTextos(c, r, GerarArquivoRemessa341); }
+bool GerarRemessa653(TqzCobranca& c, QStringList& r) { return GerarTextos(c, r, GerarArquivoRemessa653); }
+bool LerRetorno341(TqzCobranca& c, const QStringList& r) { return LerTextos(c, r, LerArquivoRetorno341); }
+bool LerRetorno653(TqzCobranca& c, const QStringList& r) { return LerTextos(c, r, LerArquivoRetorno653); }
 
 }  // namespace cobranca::arquivos

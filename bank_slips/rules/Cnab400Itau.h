@@ -5,7 +5,10 @@
 
 #include "bank_slips/rules/qzCobranca.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
+#include <vector>
 
 namespace cobranca::arquivos {
 
@@ -16,5 +19,12 @@ bool GerarRemessa653(TqzCobranca& ACobranca, QStringList& Remessa);
 // fails leaves the collection with no title and its file data as they were.
 bool LerRetorno341(TqzCobranca& ACobranca, const QStringList& Retorno);
 bool LerRetorno653(TqzCobranca& ACobranca, const QStringList& Retorno);
+
+// The same files as bytes: Remessa becomes the file's bytes (Latin-1, CRLF after every
+// record); Retorno are the file's lines (cnab::linhasDe).
+bool GerarArquivoRemessa341(TqzCobranca& ACobranca, QByteArray& Remessa);
+bool GerarArquivoRemessa653(TqzCobranca& ACobranca, QByteArray& Remessa);
+bool LerArquivoRetorno341(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
+bool LerArquivoRetorno653(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
 
 }  // namespace cobranca::arquivos

@@ -10,11 +10,14 @@
 
 #include "bank_slips/rules/qzCobranca.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace cobranca {
 
@@ -45,6 +48,13 @@ struct TqzRegrasBanco {
   std::function<bool(TqzCobranca& ACobranca, QStringList& Remessa)> GerarRemessa;
   // Fills the collection's file data and titles from the lines of a return file.
   std::function<bool(TqzCobranca& ACobranca, const QStringList& Retorno)> LerRetorno;
+  // Not published operations: the same files as bytes, for the banks that have them. The
+  // collection writes the remittance's bytes (Latin-1, CRLF after every record) as they
+  // are, and hands the reader the return's lines as views into the file's bytes; the
+  // files are those of GerarRemessa and LerRetorno, without a text a line.
+  std::function<bool(TqzCobranca& ACobranca, QByteArray& Remessa)> GerarArquivoRemessa;
+  std::function<bool(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno)>
+      LerArquivoRetorno;
   // Bank 399 only: the day of the year of a date. Nothing calls it.
   std::function<int(const QDate& DT)> DataJuliano;
 

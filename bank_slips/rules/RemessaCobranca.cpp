@@ -76,6 +76,11 @@ QString TextoOcorrencia(TTipoOcorrencia o) {
 }
 
 QString Data(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+// A date and time as the platform writes one: the date alone when the time is midnight.
+QString DataHora(const QDateTime& d) {
+  if (!d.isValid() || d.time() == QTime(0, 0)) return Data(d.date());
+  return Data(d.date()) + u' ' + d.time().toString(QStringLiteral("HH:mm:ss"));
+}
 QString Valor(money::Money v) { return v.formatted(); }
 bool Branco(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -115,7 +120,6 @@ bool GerarRemessa(TqzCobranca& ACobranca) {
   if (ACobranca.Titulos.Count() == 0)
     throw ErroCobranca(QStringLiteral(
         "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
-  QStringList remessa;
   if (ACobranca.TipoMovimento != tmRemessa && ACobranca.TipoMovimento != tmRemessaTeste)
     ACobranca.TipoMovimento = tmRemessa;
   const QString codigo = Formatar(ACobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), 3);
@@ -124,6 +128,14 @@ bool GerarRemessa(TqzCobranca& ACobranca) {
   if (!regras->GerarRemessa)
     throw ErroCobranca(
         QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível").arg(codigo));
+  // A bank that writes its file as bytes hands them over as they go to the disk.
+  if (regras->GerarArquivoRemessa) {
+    QByteArray bytes;
+    const bool gerado = regras->GerarArquivoRemessa(ACobranca, bytes);
+    if (gerado) cnab::gravarArquivo(ACobranca.NomeArquivo, bytes);
+    return gerado;
+  }
+  QStringList remessa;
   const bool gerado = regras->GerarRemessa(ACobranca, remessa);
   if (gerado) cnab::gravarRegistros(ACobranca.NomeArquivo, remessa);
   return gerado;
@@ -134,22 +146,24 @@ bool LerRetorno(TqzCobranca& ACobranca) {
   const QString& caminho = ACobranca.NomeArquivo;
   if (caminho.isEmpty() || !QFileInfo::exists(caminho))
     throw ErroCobranca(QStringLiteral("O arquivo %1 não foi localizado").arg(caminho));
-  QStringList linhas = cnab::lerRegistros(caminho);
-  while (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+  // The file's bytes stay whole while it is read: its lines are views into them.
+  const QByteArray bytes = cnab::lerArquivo(caminho);
+  cnab::Linhas linhas = cnab::linhasDe(bytes);
+  while (!linhas.empty() && linhas.back().isEmpty()) linhas.pop_back();
   if (linhas.size() < 3) return false;
 
-  const QString& primeira = linhas.first();
+  const QByteArrayView primeira = linhas.front();
   QString codigo;
   if (primeira.size() == 240) {
     ACobranca.LayoutArquivo = laCNAB240;
-    if (primeira.at(142) != u'2')
+    if (primeira.at(142) != '2')
       throw ErroCobranca(caminho + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
-    codigo = primeira.left(3);
+    codigo = QString::fromLatin1(primeira.first(3));
   } else if (primeira.size() == 400) {
     ACobranca.LayoutArquivo = laCNAB400;
-    if (primeira.left(19) != QLatin1String("02RETORNO01COBRANCA"))
+    if (!primeira.startsWith("02RETORNO01COBRANCA"))
       throw ErroCobranca(caminho + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
-    codigo = primeira.mid(76, 3);
+    codigo = QString::fromLatin1(primeira.sliced(76, 3));
   } else {
     ACobranca.LayoutArquivo = laOutro;
     throw ErroCobranca(caminho + QStringLiteral(
@@ -163,7 +177,11 @@ bool LerRetorno(TqzCobranca& ACobranca) {
     throw ErroCobranca(
         QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível").arg(codigo));
   // A bank whose reader reads nothing says so: the file was not read.
-  return regras->LerRetorno(ACobranca, linhas);
+  if (regras->LerArquivoRetorno) return regras->LerArquivoRetorno(ACobranca, linhas);
+  QStringList textos;
+  textos.reserve(qsizetype(linhas.size()));
+  for (QByteArrayView l : linhas) textos.append(QString::fromLatin1(l));
+  return regras->LerRetorno(ACobranca, textos);
 }
 
 QStringList GerarRelatorio(const TqzCobranca& c, const QDate& hoje) {
@@ -172,7 +190,7 @@ QStringList GerarRelatorio(const TqzCobranca& c, const QDate& hoje) {
   QStringList r;
   r << iguais << QString() << QStringLiteral("Nome do arquivo  : ") + c.NomeArquivo
     << QStringLiteral("Número do arquivo: ") + QString::number(c.NumeroArquivo)
-    << QStringLiteral("Data do arquivo  : ") + Data(c.DataArquivo);
+    << QStringLiteral("Data do arquivo  : ") + DataHora(c.DataArquivo);
   switch (c.LayoutArquivo) {
     case laCNAB240: r << QStringLiteral("Layout do arquivo: CNAB240"); break;
     case laCNAB400: r << QStringLiteral("Layout do arquivo: CNAB400"); break;

@@ -28,7 +28,8 @@ const TqzRegrasBanco& RegrasBanco653() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     // The CNAB400 remittance writer and return reader.
-    ArquivosCnab(r, arquivos::GerarRemessa653, arquivos::LerRetorno653);
+    ArquivosCnab(r, arquivos::GerarRemessa653, arquivos::LerRetorno653,
+                 arquivos::GerarArquivoRemessa653, arquivos::LerArquivoRetorno653);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimNossoNumero(t, 8),
                      {QStringLiteral("o código da empresa no banco"), t.Cedente.CodigoEmpresaBanco, 8}};

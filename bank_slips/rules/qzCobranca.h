@@ -17,6 +17,7 @@
 #include "platform/money/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -438,7 +439,9 @@ class TqzCobranca {
 
   QString NomeArquivo;
   int NumeroArquivo = 0;
-  QDate DataArquivo;
+  // The file's date and time (the time goes into CNAB240 file headers; a return gives
+  // its date at midnight), as the wall clock shows them.
+  QDateTime DataArquivo;
   TLayoutArquivo LayoutArquivo = laCNAB400;
   TTipoMovimento TipoMovimento = tmRetorno;
   TqzTituloList Titulos;

@@ -202,7 +202,7 @@ TEST_F(ArquivosCaixa, Cnab240ReturnOneTitlePerSegmentTAndItsU) {
   grava(c.NomeArquivo, (linhas.join("\r\n") + "\r\n").toLatin1());
   ASSERT_TRUE(LerRetorno(c));
   EXPECT_EQ(c.LayoutArquivo, laCNAB240);
-  EXPECT_EQ(c.DataArquivo, QDate(2026, 1, 15));
+  EXPECT_EQ(c.DataArquivo, QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC));
   EXPECT_EQ(c.NumeroArquivo, 42);
   ASSERT_EQ(c.Titulos.Count(), 2 + int(std::size(ocorrencias)));
   const TqzTitulo& t = c.Titulos[0];
@@ -258,7 +258,7 @@ TEST_F(ArquivosCaixa, Cnab400ReturnOccurrencesAndFields) {
   TqzCobranca c;
   ASSERT_TRUE(arquivos::LerRetorno104(c, linhas));
   EXPECT_EQ(c.LayoutArquivo, laCNAB400);
-  EXPECT_EQ(c.DataArquivo, QDate(2026, 1, 15));
+  EXPECT_EQ(c.DataArquivo, QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC));
   EXPECT_EQ(c.NumeroArquivo, 42);
   ASSERT_EQ(c.Titulos.Count(), int(std::size(ocorrencias)));
   int i = 0;

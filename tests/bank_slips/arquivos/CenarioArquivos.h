@@ -124,7 +124,7 @@ inline void preencher(TqzTitulo& t, int i, const QString& banco) {
 inline void colecao(TqzCobranca& c, const QString& banco, const QString& arquivo) {
   c.NomeArquivo = arquivo;
   c.NumeroArquivo = 7;
-  c.DataArquivo = QDate(2026, 12, 16);
+  c.DataArquivo = QDateTime(QDate(2026, 12, 16), QTime(14, 30, 5));
   c.TipoMovimento = tmRemessa;
   for (int i = 0; i < 2; ++i) {
     TqzTitulo t;

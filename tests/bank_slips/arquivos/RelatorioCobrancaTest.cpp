@@ -11,7 +11,7 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   TqzCobranca c;
   c.NomeArquivo = "/tmp/retorno.ret";
   c.NumeroArquivo = 7;
-  c.DataArquivo = QDate(2026, 12, 16);
+  c.DataArquivo = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7));
   c.LayoutArquivo = laCNAB240;
   c.TipoMovimento = tmRemessaTeste;
   TqzTitulo a;
@@ -49,7 +49,7 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
       "",
       "Nome do arquivo  : /tmp/retorno.ret",
       "Número do arquivo: 7",
-      "Data do arquivo  : 16/12/2026",
+      "Data do arquivo  : 16/12/2026 09:05:07",
       "Layout do arquivo: CNAB240",
       "Tipo de movimento: Remessa - Teste",
       "",

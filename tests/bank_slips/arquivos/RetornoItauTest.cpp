@@ -54,7 +54,7 @@ TEST_F(RetornoItau, ReadsTheFileDataAndEveryFieldOfEachDetail) {
     ASSERT_TRUE(ler(arquivo({cabecalho(), detalhe(), detalhe("02", "  ", "000000"), trailer()}, fim)));
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
     EXPECT_EQ(c.TipoMovimento, tmRetorno);
-    EXPECT_EQ(c.DataArquivo, QDate(2026, 1, 15));
+    EXPECT_EQ(c.DataArquivo, QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(c.NumeroArquivo, 42);
     ASSERT_EQ(c.Titulos.Count(), 2);
     const TqzTitulo& t = c.Titulos[0];
@@ -115,7 +115,7 @@ TEST_F(RetornoItau, OccurrenceSpeciesAndYearsAsTheBankWritesThem) {
   for (const auto& [codigo, _] : especies) linhas << detalhe("06", codigo);
   linhas << trailer();
   ASSERT_TRUE(ler(arquivo(linhas)));
-  EXPECT_EQ(c.DataArquivo, QDate(2069, 1, 1));
+  EXPECT_EQ(c.DataArquivo, QDateTime(QDate(2069, 1, 1), QTime(0, 0), Qt::UTC));
   ASSERT_EQ(c.Titulos.Count(), int(std::size(ocorrencias) + std::size(especies)));
   int i = 0;
   for (const auto& [codigo, membro] : ocorrencias) {
