@@ -1,6 +1,7 @@
 #include "bank_slips/layouts/DesenhoBoleto.h"
 
 #include "bank_slips/layouts/Logotipos.h"
+#include "platform/reports/TextLayout.h"
 
 namespace boletos {
 
@@ -81,6 +82,20 @@ Legendas legendas(Formulario f) {
       break;
   }
   return l;
+}
+
+// The lines a text takes in a box `larguraMm` wide, broken at words (a blank text stays
+// one line, as the forms use blank lines to space their instructions).
+QStringList linhasNaLargura(const QString& texto, double larguraMm, const reports::Font& f) {
+  if (texto.trimmed().isEmpty() || reports::textWidthMm(f, texto) <= larguraMm) return {texto};
+  reports::TextItem i;
+  i.box = QRectF(0, 0, larguraMm, 10000);
+  i.text = texto;
+  i.font = f;
+  i.mode = reports::TextMode::Wrap;
+  QStringList linhas;
+  for (const reports::TextLine& l : reports::layoutText(i).lines) linhas << l.text;
+  return linhas.isEmpty() ? QStringList{texto} : linhas;
 }
 
 // Draws in form units from a band's top-left corner.
@@ -248,10 +263,13 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
   d.texto(8, y5 + 1, c - 10, 9, v.lblInstrucoes, kRotulo);
   const double fimInstrucoes = l.asbace ? y6 - 13 : y6 - 1;
   double t = y5 + 12;
+  // a line longer than the box (an expanded observation) wraps inside it
   for (const QString& s : v.txtInstrucoes) {
-    if (t + 11 > fimInstrucoes) break;
-    d.texto(8, t, c - 12, 12, s, kValor);
-    t += 11;
+    for (const QString& parte : linhasNaLargura(s, Pincel::mm(c - 12), kValor)) {
+      if (t + 11 > fimInstrucoes) break;
+      d.texto(8, t, c - 12, 12, parte, kValor);
+      t += 11;
+    }
   }
   if (l.asbace) d.texto(8, y6 - 12, c - 12, 11, v.txtChaveASBACE, kValorNegrito);
   d.campo(c, y5, 724, l.desconto, v.txtValorDescontoAbatimento, kValor, HAlign::Right);

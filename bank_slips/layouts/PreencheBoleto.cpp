@@ -90,9 +90,20 @@ QStringList linhasPadrao(const TqzTitulo& t) {
   return l;
 }
 
+// The street, its number and complement; a part left blank adds no separator (an
+// address whose street already holds the number prints no trailing comma).
+QString ruaNumeroComplemento(const TqzEndereco& e) {
+  QString s = e.Rua.trimmed();
+  if (!e.Numero.trimmed().isEmpty()) s += QStringLiteral(", ") + e.Numero.trimmed();
+  if (!e.Complemento.trimmed().isEmpty()) s += QStringLiteral("   ") + e.Complemento.trimmed();
+  return s;
+}
+
 QString enderecoCedente(const TqzCedente& c) {
   const TqzEndereco& e = c.Endereco;
-  return e.Rua + QStringLiteral(", ") + e.Numero + QStringLiteral(" - ") + e.CEP.texto() +
+  QString rua = e.Rua.trimmed();
+  if (!e.Numero.trimmed().isEmpty()) rua += QStringLiteral(", ") + e.Numero.trimmed();
+  return rua + QStringLiteral(" - ") + e.CEP.texto() +
          u' ' + e.Bairro + u' ' + e.Cidade + u' ' + e.Estado.texto();
 }
 
@@ -213,8 +224,7 @@ void pagador(ViaBoleto& v, const TqzTitulo& t) {
       break;
   }
   const TqzEndereco& e = s.Endereco;
-  v.txtSacadoRuaNumeroComplemento =
-      (e.Rua + QStringLiteral(", ") + e.Numero + QStringLiteral("   ") + e.Complemento).toUpper();
+  v.txtSacadoRuaNumeroComplemento = ruaNumeroComplemento(e).toUpper();
   v.txtSacadoCEPBairroCidadeEstado =
       (FormatarMascara(kMascaraCEP, e.CEP.texto()) + QStringLiteral("    ") + e.Bairro +
        QStringLiteral("    ") + e.Cidade + QStringLiteral("    ") + e.Estado.texto())

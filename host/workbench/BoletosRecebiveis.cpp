@@ -104,6 +104,50 @@ void abreBoletosNotas(const QVariant& chave, const std::function<void()>& pronto
   recebiveis::LimpaClausulaIn(sessao(), 9);
 }
 
+void abreDuplicatas(const QVariant& chave, const std::function<void()>& pronto) {
+  const QList<qlonglong> notas = notasDaChave(chave, QStringLiteral("95101,95103"));
+  recebiveis::PreencheClausulaIn(sessao(), 8, notas);
+  TF_eDocImpressaoBoleto w(sessao());
+  w.saidas.duplicatas = [&pronto](const reports::Document& doc) {
+    TF_Preview preview;
+    preview.setWindowTitle(QStringLiteral("Duplicatas"));
+    pronto();
+    preview.Execute(doc);
+  };
+  w.VisualizarDuplicatas();
+  recebiveis::LimpaClausulaIn(sessao(), 8);
+}
+
+void abreImpressaoDireta(const QVariant& chave, const std::function<void()>& pronto) {
+  const QList<qlonglong> notas = notasDaChave(chave, QStringLiteral("95103"));
+  recebiveis::PreencheClausulaIn(sessao(), 9, notas);
+  TF_eDocImpressaoBoleto w(sessao());
+  w.Imprimir = 0;  // each slip shown, not printed
+  w.saidas.avisoNossoNumero = [](const QString& t, const QVariant&) {
+    std::fprintf(stderr, "zorva_workbench: %s\n", QString(t).replace(u'\r', u' ').toUtf8().constData());
+  };
+  // the first slip is the walk's window; the later ones go to standard error
+  bool mostrado = false;
+  w.saidas.apresentacao.visualizar = [&pronto, &mostrado](const reports::Document& doc, const QString& titulo) {
+    if (mostrado) {
+      std::fprintf(stderr, "zorva_workbench: one more slip printed directly: %s\n", titulo.toUtf8().constData());
+      return;
+    }
+    mostrado = true;
+    TF_Preview preview;
+    preview.setWindowTitle(titulo.trimmed());
+    pronto();
+    preview.Execute(doc);
+  };
+  try {
+    w.B_ImpressaoLaserClick();
+  } catch (const recebiveis::ErroBoleto& e) {
+    pronto();
+    widgets::Dialogs::error(e.mensagem());
+  }
+  recebiveis::LimpaClausulaIn(sessao(), 9);
+}
+
 void abreDivergenciasHomologacao(const QVariant& chave, const std::function<void()>& pronto) {
   const QList<qlonglong> notas = notasDaChave(chave, QStringLiteral("95101"));
   recebiveis::PreencheClausulaIn(sessao(), 9, notas);

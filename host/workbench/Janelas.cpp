@@ -636,6 +636,14 @@ const std::vector<Janela>& Janelas() {
                       "separated by commas; default the demo's authorised ones) generated, stored, "
                       "merged into one PDF and previewed"),
        false, &abreBoletosNotas},
+      {QStringLiteral("TF_eDocImpressaoBoleto_Duplicatas"),
+       QStringLiteral("the duplicates (\"F A T U R A\" / \"D U P L I C A T A\") of the outgoing invoices "
+                      "--key (sequencial_nota_saida, separated by commas; default 95101,95103), previewed"),
+       false, &abreDuplicatas},
+      {QStringLiteral("TF_eDocImpressaoBoleto_Impressao"),
+       QStringLiteral("the window's direct printing of the slips of the outgoing invoices --key "
+                      "(default 95103): a new our number each, nothing stored; the first slip shown"),
+       false, &abreImpressaoDireta},
       {QStringLiteral("TF_Rel_DivergenciaHomologacao"),
        QStringLiteral("the homologation divergences of the slips of the outgoing invoices --key "
                       "(default 95101, an approved pair whose key is missing), previewed"),

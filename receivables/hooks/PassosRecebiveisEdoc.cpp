@@ -14,7 +14,11 @@ namespace {
 // The slip work window for one step of the manager.
 class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
  public:
-  JanelaBoletoEdoc(data::Session& s, edocs::JanelaRecebiveis& j) : w_(s), j_(j) {}
+  JanelaBoletoEdoc(data::Session& s, edocs::JanelaRecebiveis& j, const std::function<void(TF_eDocImpressaoBoleto&)>& prepara)
+      : w_(s), j_(j) {
+    w_.saidas.informacao = [this](const QString& t) { j_.janela().dialogos().informacao(t); };
+    if (prepara) prepara(w_);
+  }
   void setEmpresa(int empresa) override { w_.Empresa = empresa; }
   void setEnviaBoletoApenasSeNaoExistir(int v) override { w_.setEnviaBoletoApenasSeNaoExistir(v); }
   bool GerenciarGeracaoBoleto(cobranca::TOperacaoBoleto op, bool Enviar,
@@ -22,11 +26,7 @@ class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
     return w_.GerenciarGeracaoBoleto(static_cast<::TOperacaoBoleto>(static_cast<int>(op)), Enviar,
                                      SomenteLinhaDigitavel);
   }
-  void visualizarDuplicatas() override {
-    // The duplicate form is not part of the slip work window yet.
-    j_.janela().dialogos().erro(
-        QStringLiteral("Não foi possível executar a impressão da(s) duplicata(s)!"));
-  }
+  void visualizarDuplicatas() override { w_.VisualizarDuplicatas(); }
 
  private:
   TF_eDocImpressaoBoleto w_;
@@ -35,12 +35,15 @@ class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
 
 }  // namespace
 
+std::unique_ptr<cobranca::JanelaImpressaoBoleto> janelaBoletoEdoc(
+    data::Session& sessao, edocs::JanelaRecebiveis& janela, const std::function<void(TF_eDocImpressaoBoleto&)>& prepara) {
+  return std::make_unique<JanelaBoletoEdoc>(sessao, janela, prepara);
+}
+
 edocs::PassosRecebiveis passosRecebiveisEdoc(QWidget*, data::Session& sessao,
                                              edocs::JanelaRecebiveis& janela) {
   cobranca::ServicosRecebiveis servicos;
-  servicos.janelaBoletos = [&sessao, &janela]() -> std::unique_ptr<cobranca::JanelaImpressaoBoleto> {
-    return std::make_unique<JanelaBoletoEdoc>(sessao, janela);
-  };
+  servicos.janelaBoletos = [&sessao, &janela]() { return janelaBoletoEdoc(sessao, janela); };
   servicos.verificaHomologacao = &VerificaHomologacaoBoleto;
   // The batch PDF of the registration service goes to the module's private folder.
   servicos.opcoesPlugBoleto.pastaPdf = PastaTemporaria();

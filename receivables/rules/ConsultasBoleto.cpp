@@ -210,6 +210,10 @@ QString SqlBoletoDaOrigem(const QString& sqlBase, const QString& origem) {
   return Liga(sqlBase, QStringLiteral("CRITERIO-00")) + QStringLiteral(" ORDER BY t.sequencial_titulo_receber ");
 }
 
+QString SqlBoletoImpressaoDireta(const QString& sqlBase) {
+  return Liga(sqlBase, QStringLiteral("CRITERIO-01")) + QStringLiteral(" ORDER BY t.nota_saida ");
+}
+
 void PreencheClausulaIn(data::Session& s, int chave, const QList<qlonglong>& ids) {
   LimpaClausulaIn(s, chave);
   for (qlonglong id : ids)

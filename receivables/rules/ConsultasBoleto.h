@@ -27,6 +27,8 @@ QString SqlBoletoAvulso();
 // The statement of a run: the criterion of the origin switched on ("A": invoices of key
 // 9, ordered by invoice and title; any other: titles of key 10, ordered by title).
 QString SqlBoletoDaOrigem(const QString& sqlBase, const QString& origem);
+// The statement of the window's direct printing: the invoices of key 9, by invoice.
+QString SqlBoletoImpressaoDireta(const QString& sqlBase);
 
 // The hand-over lists of the callers: the key cleared, then the ids put in.
 void PreencheClausulaIn(data::Session& s, int chave, const QList<qlonglong>& ids);

@@ -119,13 +119,18 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   conta.Banco.setCodigo(banco == 107 || banco == 741 ? QStringLiteral("237") : QString::number(banco));
   t.Cedente.Nome = l.texto(QStringLiteral("nome_cedente"));
   if (t.Cedente.Nome.isEmpty() && c.cedente) t.Cedente.Nome = c.cedente->cedente;
-  if (banco == 604) t.Cedente.Nome = l.texto(QStringLiteral("nome_beneficiario"));
+  const bool direta = c.impressaoDireta;
+  if (banco == 604 && !direta) t.Cedente.Nome = l.texto(QStringLiteral("nome_beneficiario"));
   if (l.inteiro(QStringLiteral("imprime_endereco_cedente")) == 1)
     t.Cedente.EnderecoCedente = l.texto(QStringLiteral("endereco_cedente"));
   t.Cedente.IdentificacaoEmpresa = l.texto(QStringLiteral("identificacao_empresa_cobranca"));
   t.Cedente.CodigoEmpresaBanco = l.texto(QStringLiteral("codigo_empresa_banco"));
   const QString codigoCedente = l.texto(QStringLiteral("codigo_cedente"));
-  if (banco == 707) {
+  if (direta) {
+    t.Cedente.CodigoCedente = Zeros(codigoCedente, 9);
+    t.Cedente.DigitoCodigoCedente = l.texto(QStringLiteral("digito_cedente"));
+    t.Cedente.CodigoConvenio = l.texto(QStringLiteral("codigo_empresa_banco"));
+  } else if (banco == 707) {
     t.Cedente.CodigoCedente = Zeros(l.texto(QStringLiteral("codigo_cedente_daycoval")), 9);
     t.Cedente.DigitoCodigoCedente = l.texto(QStringLiteral("digito_cedente_daycoval"));
     t.Cedente.CodigoConvenio = l.texto(QStringLiteral("operacao_daycoval"));
@@ -142,7 +147,7 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
     t.Cedente.DigitoCodigoCedente = l.texto(QStringLiteral("digito_cedente"));
     t.Cedente.CodigoConvenio = l.texto(QStringLiteral("codigo_empresa_banco"));
   }
-  t.Cedente.Cedente7posicoes = banco == 104 && codigoCedente.size() == 7;
+  t.Cedente.Cedente7posicoes = !direta && banco == 104 && codigoCedente.size() == 7;
   conta.NumeroConta = l.texto(QStringLiteral("conta_corrente_default"));
   conta.DigitoConta = l.texto(QStringLiteral("digito_conta_corrente_default"));
   conta.TipoConta = l.texto(QStringLiteral("tipo_conta"));
@@ -268,6 +273,7 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   e.cgcCedente = c.cedente ? c.cedente->cgc : QString();
   e.clienteRepresentante = l.texto(QStringLiteral("codigo_cliente_representante"));
   e.notaSaida = l.texto(QStringLiteral("nota_saida"));
+  e.impressaoDireta = direta;
   const InstrucoesFixas fixas = InstrucoesMetodo(e);
   if (fixas.especie) t.EspecieDocumento = *fixas.especie;
   instrucoes << fixas.linhas;

@@ -61,6 +61,10 @@ struct ContextoPreenchimento {
   ObservacaoBanco observacao;
   OrigemTitulo origem;
   QDateTime agora;
+  // The window's direct printing: the beneficiary code always the account's (nine
+  // digits, its digit, the company's bank code as covenant), without the bank rules of
+  // 604, 707, 224 and 33 or the 7-position code of 104; the fixed lines of that print.
+  bool impressaoDireta = false;
 };
 
 struct TextosGuardados {

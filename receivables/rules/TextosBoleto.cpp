@@ -125,10 +125,11 @@ InstrucoesFixas InstrucoesMetodo(const EntradaInstrucoes& e) {
   const QString& m = e.metodoFaturamento;
   const QString multa = QString::number(e.multa, 'g', 15).replace(u'.', u',');
   if (m == QLatin1String("METODO_B") && e.empresaLocal == 1) {
-    r.linhas << branco
-             << (e.valor > 300 ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
-                               : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"))
-             << branco << QStringLiteral("C.N.P.J./CEDENTE - ") + e.cgcCedente << branco;
+    r.linhas << branco;
+    if (!e.impressaoDireta)
+      r.linhas << (e.valor > 300 ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
+                                 : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
+    r.linhas << branco << QStringLiteral("C.N.P.J./CEDENTE - ") + e.cgcCedente << branco;
     if (!e.observacaoAdicionada) r.linhas << branco << branco;
     r.linhas << QStringLiteral("(") + e.clienteRepresentante + QStringLiteral(") (NF: ") + e.notaSaida +
                     QStringLiteral(")");
@@ -145,7 +146,11 @@ InstrucoesFixas InstrucoesMetodo(const EntradaInstrucoes& e) {
   } else if (m == QLatin1String("METODO_E") && !e.observacaoAdicionada &&
              e.bancoCorrespondente != QLatin1String("320")) {
     r.especie = cobranca::edFatura;
-    if (e.banco != 1) {
+    if (e.impressaoDireta) {
+      r.linhas << QStringLiteral("Apos o vencimento cobrar ") + multa + u'%';
+      if (!e.observacaoDiasProtesto) r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+      r.linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
+    } else if (e.banco != 1) {
       if (e.opcaoValor != 2) r.linhas << QStringLiteral("Apos o vencimento cobrar ") + multa + u'%';
       r.linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
       if (!e.observacaoDiasProtesto) r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");

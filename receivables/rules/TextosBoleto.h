@@ -71,6 +71,10 @@ struct EntradaInstrucoes {
   QString cgcCedente;
   QString clienteRepresentante;
   QString notaSaida;
+  // The window's direct printing (the hidden print button): no protest line under
+  // "METODO_B", and under "METODO_E" every bank's lines, the protest line before the
+  // payment-order one.
+  bool impressaoDireta = false;
 };
 
 struct InstrucoesFixas {

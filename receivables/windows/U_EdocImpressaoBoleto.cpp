@@ -12,12 +12,16 @@
 #include "frame/Arquivos.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/dialogs/U_Notify.h"
+#include "frame/dialogs/U_Preview.h"
+#include "frame/routines/Funcoes.h"
 #include "frame/routines/Embaralha.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
 #include "platform/system/FileError.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 #include "receivables/windows/U_MensagemNossoNumero.h"
+#include "receivables/windows/RelatorioDuplicata.h"
 #include "receivables/windows/U_Rel_DivergenciaHomologacao.h"
 
 using namespace recebiveis;
@@ -79,8 +83,8 @@ QString TF_eDocImpressaoBoleto::sqlDaExecucao(const QString& origem) const {
   return SqlBoletoDaOrigem(avulso ? sql_boleto_avulso : sql_boleto_laser, origem);
 }
 
-void TF_eDocImpressaoBoleto::abreConsulta(const QString& origem, int opcaoValor, const QDate& dataBase) {
-  QString sql = sqlDaExecucao(origem);
+void TF_eDocImpressaoBoleto::abreConsulta(const QString& sqlExecucao, int opcaoValor, const QDate& dataBase) {
+  QString sql = sqlExecucao;
   sql.replace(QStringLiteral(":OPCAO_VALOR"), QStringLiteral("CAST($1 AS integer)"));
   sql.replace(QStringLiteral(":DATA_BASE"), QStringLiteral("$2"));
   linhas_ = std::make_unique<data::Result>(
@@ -113,23 +117,13 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
   QStringList listaImpressao;
   VDivergenciaHomologacao = false;
   ultimoJunto_.clear();
-  abreConsulta(Origem, OpcaoValor, DataBase);
+  abreConsulta(sqlDaExecucao(Origem), OpcaoValor, DataBase);
   if (linhas_->rowCount() == 0) {
     erro(QStringLiteral("Não há boletos a serem impressos!"));
     throw widgets::SilentAbort();
   }
   linha_ = LinhaBoleto::deResultado(*linhas_, 0);
-  if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) {
-    if (linha_.nulo(QStringLiteral("codigo_banco"))) {
-      erro(QStringLiteral("O título referente a nota ") + linha_.texto(QStringLiteral("nota_saida")) +
-           QStringLiteral(" não esta relacionado a nenhum banco!"));
-      throw widgets::SilentAbort();
-    }
-    if (linha_.nulo(QStringLiteral("conta_corrente_default"))) {
-      erro(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
-      throw widgets::SilentAbort();
-    }
-  }
+  if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) confereContaPrimeiraLinha();
   // The PDF merge is linked in (libqpdf): nothing to install.
   parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
   cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
@@ -247,7 +241,83 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
   return resultado;
 }
 
-TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor) {
+void TF_eDocImpressaoBoleto::confereContaPrimeiraLinha() {
+  if (linha_.nulo(QStringLiteral("codigo_banco"))) {
+    erro(QStringLiteral("O título referente a nota ") + linha_.texto(QStringLiteral("nota_saida")) +
+         QStringLiteral(" não esta relacionado a nenhum banco!"));
+    throw widgets::SilentAbort();
+  }
+  if (linha_.nulo(QStringLiteral("conta_corrente_default"))) {
+    erro(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+    throw widgets::SilentAbort();
+  }
+}
+
+void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
+  const bool nfe = gerente.mostraNFe ? gerente.mostraNFe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFe));
+  abreConsulta(SqlBoletoImpressaoDireta(nfe ? sql_boleto_avulso : sql_boleto_laser), 0, DataHoraServidor().date());
+  if (linhas_->rowCount() == 0) {
+    erro(QStringLiteral("Não há boletos a serem impressos!"));
+    throw widgets::SilentAbort();
+  }
+  linha_ = LinhaBoleto::deResultado(*linhas_, 0);
+  confereContaPrimeiraLinha();
+  cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
+  for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
+    linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
+    ObservacaoValorAbatimento = false;
+    ObservacaoDiasProtesto = false;
+    try {
+      // the delivery-receipt flag of each title's own company
+      parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
+      const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+      Seq_Titulo = double(titulo);
+      Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
+      Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
+      conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
+      NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
+      const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
+      banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
+      sequencial_conta = temCorrespondente ? conta_correspondente
+                                           : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
+      VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
+      if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
+        if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
+        imprimeBoletoCobreBemX();
+        throw widgets::SilentAbort();
+      }
+      preencheTitulo(0, true);
+      if (Imprimir != 0) boletos::Imprimir(*qzBoleto, saidas.apresentacao);
+      else boletos::Visualizar(*qzBoleto, saidas.apresentacao);
+    } catch (const widgets::SilentAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ErroBoleto(QStringLiteral("Não foi possível imprimir o boleto do %1: %2").arg(descricaoTitulo(), TextoErro(e)));
+    }
+  }
+}
+
+bool TF_eDocImpressaoBoleto::VisualizarDuplicatas() {
+  data::Query Q_Duplicata(s_);
+  Q_Duplicata.setSql(SqlDuplicata());
+  Q_Duplicata.open();
+  const reports::Report ppRpDuplicata = RelatorioDuplicata(&Q_Duplicata);
+  const reports::Document paginas = ppRpDuplicata.build();
+  if (paginas.isEmpty()) {
+    informacao(QStringLiteral("Nenhuma duplicata a ser impressa!"));
+    return false;
+  }
+  if (saidas.duplicatas) {
+    saidas.duplicatas(paginas);
+  } else {
+    TF_Preview preview;
+    preview.setWindowTitle(QStringLiteral("Duplicatas"));
+    preview.Execute(paginas);
+  }
+  return true;
+}
+
+TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impressaoDireta) {
   qzBoleto = NovoTitulo();
   ContextoPreenchimento c;
   c.codigoBanco = int(Codigo_Banco);
@@ -265,10 +335,13 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor) {
   c.observacao = LeObservacaoBanco(s_, bancoObs, linha_.valor(QStringLiteral("seq_conta_corrente_default")));
   c.origem = LeOrigemTitulo(s_, qlonglong(Seq_Titulo));
   c.agora = QDateTime::currentDateTime();
+  c.impressaoDireta = impressaoDireta;
   const TextosGuardados g = PreencheTitulo(*qzBoleto, linha_, c);
-  V_PostoAgencia = g.postoAgencia;
-  V_DadosAgenciaBoleto = g.dadosAgencia;
-  V_ObservacaoBoleto = g.observacaoBruta;
+  if (!impressaoDireta) {
+    V_PostoAgencia = g.postoAgencia;
+    V_DadosAgenciaBoleto = g.dadosAgencia;
+    V_ObservacaoBoleto = g.observacaoBruta;
+  }
   ObservacaoValorAbatimento = g.valorAbatimento;
   ObservacaoDiasProtesto = g.diasProtesto;
   return g;

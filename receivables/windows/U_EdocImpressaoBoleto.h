@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bank_slips/layouts/Boleto.h"
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/data/Session.h"
 #include "receivables/rules/ConsultasBoleto.h"
@@ -58,12 +59,18 @@ struct SaidasBoleto {
   std::function<void(data::Session&)> relatorioDivergencias;
   // The slip's PDF (the library's rendering when empty): its path, the lines printed.
   std::function<QString(cobranca::TqzTitulo&, const QString& origem, QStringList& mensagem)> geraPdf;
+  // Where the direct printing shows and prints each slip (the report viewer and the
+  // default printer when empty).
+  boletos::Apresentacao apresentacao;
+  // The duplicates' pages (the report viewer when empty).
+  std::function<void(const reports::Document&)> duplicatas;
 };
 
 // What the run asks of the document manager; empty members read the open manager.
 struct GerenteBoleto {
   std::function<bool()> mostraNFeOuNFSe;  // the manager is showing its NF-e or NFS-e page
   std::function<bool()> mostraNFSe;       // ... its NFS-e page
+  std::function<bool()> mostraNFe;        // ... its NF-e page
   std::function<edocs::LogProgresso*()> log;  // its progress log, null when not open
 };
 
@@ -121,6 +128,13 @@ class TF_eDocImpressaoBoleto : public QObject {
   bool VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta);
   // The homologation check of the current row; the divergences go to the session's rows.
   void ValidaHomologacaoBoleto();
+  // The hidden "&Impressão" button: the slips of the invoices of key 9 printed (shown
+  // when Imprimir is 0) straight from the title object, each with a new our number,
+  // nothing stored, e-mailed or merged.
+  void B_ImpressaoLaserClick();
+  // The duplicates of the invoices of key 8 (Q_Duplicata) previewed in their report;
+  // false, after telling the user, when the invoices have none.
+  bool VisualizarDuplicatas();
 
   // The statement of the run's slip query (for the tests and the manager's checks).
   QString sqlDaExecucao(const QString& origem) const;
@@ -143,8 +157,9 @@ class TF_eDocImpressaoBoleto : public QObject {
   void erro(const QString& t);
   void aviso(const QString& t);
   void informacao(const QString& t);
-  void abreConsulta(const QString& origem, int opcaoValor, const QDate& dataBase);
-  recebiveis::TextosGuardados preencheTitulo(int opcaoValor);
+  void abreConsulta(const QString& sql, int opcaoValor, const QDate& dataBase);
+  void confereContaPrimeiraLinha();
+  recebiveis::TextosGuardados preencheTitulo(int opcaoValor, bool impressaoDireta = false);
   void imprimeBoletoCobreBemX();
   QString descricaoTitulo() const;
 };

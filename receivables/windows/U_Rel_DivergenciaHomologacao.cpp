@@ -2,7 +2,9 @@
 
 #include "frame/dialogs/U_Preview.h"
 #include "platform/data/Query.h"
-#include "platform/reports/Listing.h"
+#include "frame/FuncoesJanela.h"
+#include "frame/routines/Funcoes.h"
+#include "platform/reports/Frame.h"
 
 QString TF_Rel_DivergenciaHomologacao::sqlDivergencias() {
   return QStringLiteral(
@@ -11,7 +13,7 @@ QString TF_Rel_DivergenciaHomologacao::sqlDivergencias() {
       "       ag.codigo_agencia || ' - ' || coalesce(ag.nome, '') AS agencia_descricao,\n"
       "       cc.numero_conta || '-' || coalesce(cc.digito, '') || ' - ' || coalesce(cc.nome, '') AS conta_descricao,\n"
       "       ec.id_especie_cobranca || ' - ' || ec.descricao AS especie_cobranca_descricao,\n"
-      "       t.numero_titulo, d.campo_alterado, d.valor_antigo, d.valor_novo\n"
+      "       d.campo_alterado, d.valor_antigo, d.valor_novo\n"
       "  FROM zorva_fin.divergencia_homologacao_boleto d\n"
       "  JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = d.sequencial_conta_corrente\n"
       "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = d.sequencial_titulo_receber\n"
@@ -23,23 +25,60 @@ QString TF_Rel_DivergenciaHomologacao::sqlDivergencias() {
 }
 
 reports::Report TF_Rel_DivergenciaHomologacao::relatorio(data::Query& q) {
+  using reports::Font;
+  using reports::TextMode;
   q.setSql(sqlDivergencias());
   q.open();
-  std::vector<reports::ListingColumn> colunas = {
-      {QStringLiteral("Empresa:"), QStringLiteral("razao_social"), 0, 20, {}},
-      {QStringLiteral("Banco:"), QStringLiteral("banco_descricao"), 0, 16, {}},
-      {QStringLiteral("Agência:"), QStringLiteral("agencia_descricao"), 0, 10, {}},
-      {QStringLiteral("Conta Corrente:"), QStringLiteral("conta_descricao"), 0, 16, {}},
-      {QStringLiteral("Espécie Cobrança:"), QStringLiteral("especie_cobranca_descricao"), 0, 18, {}},
-      {QStringLiteral("Título"), QStringLiteral("numero_titulo"), 0, 7, {}},
-      {QStringLiteral("Campo Alterado"), QStringLiteral("campo_alterado"), 0, 34, {}},
-      {QStringLiteral("Valor Antigo"), QStringLiteral("valor_antigo"), 0, 14, {}},
-      {QStringLiteral("Valor Novo"), QStringLiteral("valor_novo"), 0, 14, {}},
-  };
-  reports::ListingOptions o;
-  o.frame.title = QStringLiteral("Divergências Homologação Boleto");
-  o.frame.productLine = QStringLiteral("MEROVANT Software");
-  return reports::listingReport(colunas, &q, o);
+  reports::Report r;
+  r.setDataSet(&q);
+  reports::ReportFrame f;
+  f.title = QStringLiteral("Divergências Homologação Boleto");
+  f.productLine = QStringLiteral("MEROVANT Software");
+  f.logo = LogotipoEmpresa();  // a company without a logo prints none
+  reports::applyFrame(r, f);
+  reports::Band& rodape = *r.findBand(reports::BandKind::PageFooter);
+  if (reports::Element* pagina = rodape.find(reports::frame::kPage))
+    std::get<reports::TextItem>(pagina->item).text = QStringLiteral("{page} de {pages}");
+  rodape.addText({46, 1.5, 12, 4}, QStringLiteral("Usuário:"), f.footerFont);
+  rodape.addText({58, 1.5, 40, 4}, UsuarioBanco(), f.footerFont).name = QStringLiteral("ppabl_USUARIO");
+
+  // the pair of the divergences (company, bank, agency, account, species) heads its rows,
+  // again at the top of each continued page
+  const Font rotulo{QStringLiteral("DejaVu Sans"), 8, true};
+  const Font texto{QStringLiteral("DejaVu Sans"), 8};
+  reports::Group& par = r.addGroup([](const data::DataSet& d, int linha) {
+    QStringList v;
+    for (int c = 0; c < 5; ++c) v << d.textAt(linha, c);
+    return QVariant(v.join(u'|'));
+  });
+  par.repeatHeader = true;
+  reports::Band& cabecalho = par.setHeader(38);
+  const struct {
+    const char* legenda;
+    const char* campo;
+  } linhas[] = {{"Empresa:", "razao_social"},
+                {"Banco:", "banco_descricao"},
+                {"Agência:", "agencia_descricao"},
+                {"Conta Corrente:", "conta_descricao"},
+                {"Espécie Cobrança:", "especie_cobranca_descricao"}};
+  double y = 1;
+  for (const auto& l : linhas) {
+    cabecalho.addText({0, y, 30, 4.5}, QString::fromUtf8(l.legenda), rotulo);
+    cabecalho.addField({30, y, 160, 4.5}, QString::fromLatin1(l.campo), texto);
+    y += 5.5;
+  }
+  cabecalho.addText({0, 31, 60, 4.5}, QStringLiteral("Campo Alterado"), rotulo);
+  cabecalho.addText({62, 31, 63, 4.5}, QStringLiteral("Valor Antigo"), rotulo);
+  cabecalho.addText({127, 31, 63, 4.5}, QStringLiteral("Valor Novo"), rotulo);
+  cabecalho.addLine({0, 36.5}, {190, 36.5}, 0.2);
+
+  // one row a divergence, the values as memos of as many lines as they need
+  reports::Band& detalhe = r.band(reports::BandKind::Detail, 5);
+  detalhe.stretch = true;
+  detalhe.addField({0, 0.5, 60, 4}, QStringLiteral("campo_alterado"), texto, reports::HAlign::Left, TextMode::Wrap);
+  detalhe.addField({62, 0.5, 63, 4}, QStringLiteral("valor_antigo"), texto, reports::HAlign::Left, TextMode::Wrap);
+  detalhe.addField({127, 0.5, 63, 4}, QStringLiteral("valor_novo"), texto, reports::HAlign::Left, TextMode::Wrap);
+  return r;
 }
 
 void TF_Rel_DivergenciaHomologacao::Pr_ImprimeDivergenciaHomologacao() {

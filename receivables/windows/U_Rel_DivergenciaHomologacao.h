@@ -1,6 +1,8 @@
 // The report of the homologation divergences of the session's last slip check: the
-// company, bank, agency, account and charge type of each, the value changed, its
-// homologated and its current value.
+// company's logo and the report's title; the company, bank, agency, account and charge
+// type of the pair as the heading of its rows; the value changed, its homologated and its
+// current value a row; the product line, the user, the issue time and the page count at
+// the foot.
 #pragma once
 
 #include "platform/data/Query.h"

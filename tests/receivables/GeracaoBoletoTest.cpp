@@ -13,6 +13,7 @@
 #include "frame/Arquivos.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
+#include "platform/data/Query.h"
 #include "platform/system/Pdf.h"
 #include "platform/widgets/SilentAbort.h"
 #include "receivables/windows/U_EdocImpressaoBoleto.h"
@@ -152,6 +153,19 @@ TEST_F(GeracaoBoleto, AHomologatedPairWhoseSettingsChangedGetsNoSlip) {
   EXPECT_EQ(informacoes, QStringList({"Nenhum Boleto a Ser Impresso!"}));
   // the report lists the divergence with its account, title, species, agency and bank
   EXPECT_EQ(q("SELECT count(*) FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"), "1");
+  // the pair heads the rows; the rows are the value changed and its two values
+  data::Query consulta(sessao());
+  const reports::Document d = TF_Rel_DivergenciaHomologacao(sessao()).relatorio(consulta).build();
+  ASSERT_EQ(d.pageCount(), 1);
+  const QStringList textos = d.pages.front().texts();
+  for (const QString& t : {QStringLiteral("Divergências Homologação Boleto"), QStringLiteral("Empresa:"),
+                           QStringLiteral("Banco:"), QStringLiteral("Agência:"), QStringLiteral("Conta Corrente:"),
+                           QStringLiteral("Espécie Cobrança:"), QStringLiteral("Campo Alterado"),
+                           QStringLiteral("Valor Antigo"), QStringLiteral("Valor Novo"),
+                           QStringLiteral("MEROVANT Software"), QStringLiteral("Usuário:"), QStringLiteral("1 de 1"),
+                           QStringLiteral("-1"), QStringLiteral("57")})
+    EXPECT_TRUE(textos.contains(t)) << t.toStdString();
+  EXPECT_EQ(textos.count(QStringLiteral("Empresa:")), 1);
 }
 
 TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
@@ -276,3 +290,48 @@ TEST_F(GeracaoBoleto, MissingAddressesAreLoggedOncePerWindow) {
 }
 
 }  // namespace
+
+// The hidden print button: a new our number for each slip, printed from the title object
+// (shown when Imprimir is 0); nothing stored, e-mailed, merged or checked for homologation,
+// and a title without a supplier code is checked for its bank all the same.
+TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
+  QStringList impressos, vistos;
+  w->saidas.apresentacao.imprimir = [&impressos](const reports::Document& d, const QString&) {
+    impressos << d.pages.back().texts().join(u'\n');
+  };
+  w->saidas.apresentacao.visualizar = [&vistos](const reports::Document& d, const QString&) {
+    vistos << d.pages.back().texts().join(u'\n');
+  };
+  notas({95103});
+  w->B_ImpressaoLaserClick();
+  ASSERT_EQ(impressos.size(), 3);
+  EXPECT_TRUE(vistos.isEmpty());
+  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+            "1001,1002,1003");
+  // the payer's street holds its number: no comma after it
+  EXPECT_TRUE(impressos[0].contains(QStringLiteral("RUA DAS PALMEIRAS, 120\n"))) << impressos[0].toStdString();
+  EXPECT_FALSE(impressos[0].contains(QStringLiteral("120,")));
+  for (const char* tabela : {"zorva_fin.titulo_receber_boleto", "zorva.notificacao", "zorva_fin.historico_homologacao"})
+    EXPECT_EQ(q(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))), "0") << tabela;
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "0");
+  EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+
+  // printed again: shown, each title keeping the number it was given
+  w->Imprimir = 0;
+  w->B_ImpressaoLaserClick();
+  EXPECT_EQ(vistos.size(), 3);
+  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+            "1001,1002,1003");
+
+  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL, supplier_codigo_autorizacao = 'AUT1'"
+    " WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
+  ASSERT_THROW(w->B_ImpressaoLaserClick(), widgets::SilentAbort);
+  ASSERT_FALSE(erros.isEmpty());
+  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
+  notas({});
+  ASSERT_THROW(w->B_ImpressaoLaserClick(), widgets::SilentAbort);
+  ASSERT_FALSE(erros.isEmpty());
+  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("Não há boletos a serem impressos!"));
+}

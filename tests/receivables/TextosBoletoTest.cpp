@@ -139,6 +139,37 @@ TEST(InstrucoesMetodo, TheFixedSetsOfEachBillingMethod) {
                          QString::fromUtf8("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.")}));
 }
 
+TEST(InstrucoesMetodo, TheDirectPrintingsLines) {
+  EntradaInstrucoes b;
+  b.metodoFaturamento = QStringLiteral("METODO_B");
+  b.empresaLocal = 1;
+  b.valor = 500;
+  b.cgcCedente = QStringLiteral("23456789000195");
+  b.clienteRepresentante = QStringLiteral("3/7");
+  b.notaSaida = QStringLiteral("8103");
+  b.impressaoDireta = true;
+  EXPECT_EQ(InstrucoesMetodo(b).linhas,
+            QStringList({"  ", "  ", "C.N.P.J./CEDENTE - 23456789000195", "  ", "  ", "  ", "(3/7) (NF: 8103)"}));
+
+  // every bank, bank 1 too, and the protest line before the payment-order one
+  EntradaInstrucoes m;
+  m.metodoFaturamento = QStringLiteral("METODO_E");
+  m.multa = 2;
+  m.impressaoDireta = true;
+  for (const int banco : {1, 237}) {
+    m.banco = banco;
+    m.observacaoDiasProtesto = false;
+    EXPECT_EQ(InstrucoesMetodo(m).linhas,
+              QStringList({"Apos o vencimento cobrar 2%", "Sujeito a protesto apos 03 dias do vencimento",
+                           "***Ordem de pagamento nao quita o boleto***"}))
+        << banco;
+    m.observacaoDiasProtesto = true;
+    EXPECT_EQ(InstrucoesMetodo(m).linhas,
+              QStringList({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***"}))
+        << banco;
+  }
+}
+
 TEST(AvaliaFaixa, EndEarlyWarningAndNoRange) {
   DadosFaixa d;
   d.tipoNumeracao = QStringLiteral("B");

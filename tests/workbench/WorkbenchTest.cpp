@@ -88,7 +88,8 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
 
 // The receivables' slip windows (each walk generates slips, so they have a test of their
 // own): the demo's authorised invoice's slips merged and previewed, the divergences of the
-// approved pair without key, and an invoice without receivables refused.
+// approved pair without key, the duplicates, the direct printing, and an invoice without
+// receivables refused.
 TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
   REQUIRE_DATABASE();
   TestDatabase db;
@@ -102,6 +103,8 @@ TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
       {"TF_eDocImpressaoBoleto", {}, 0},
       {"TF_eDocImpressaoBoleto", {}, 0},  // the stored slips, previewed again
       {"TF_Rel_DivergenciaHomologacao", {}, 0},
+      {"TF_eDocImpressaoBoleto_Duplicatas", {}, 0},
+      {"TF_eDocImpressaoBoleto_Impressao", {}, 0},  // printed directly: nothing stored
       {"TF_eDocImpressaoBoleto", QStringLiteral("999999"), 6},
   };
   int n = 0;

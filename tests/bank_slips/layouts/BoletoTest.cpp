@@ -14,6 +14,7 @@
 #include "bank_slips/layouts/DesenhoBoleto.h"
 #include "bank_slips/layouts/PreencheBoleto.h"
 #include "frame/Arquivos.h"
+#include "platform/reports/TextLayout.h"
 #include "platform/system/Clock.h"
 #include "tests/bank_slips/layouts/TituloTeste.h"
 
@@ -231,6 +232,42 @@ TEST(Boleto, BandasNaPagina) {
   EXPECT_EQ(doc.pages[1].bands[0].name, kBandaFichaCompensacao);
   EXPECT_EQ(doc.pages[1].itemsOf<reports::BarcodeItem>().size(), 1u);
   EXPECT_TRUE(doc.pages[0].itemsOf<reports::BarcodeItem>().empty());
+}
+
+// An address whose street already holds the number prints without a dangling comma,
+// and an instruction longer than the box (an expanded observation) wraps inside it,
+// every word kept, instead of running past the box's right edge.
+TEST(Boleto, EnderecoSemNumeroEInstrucaoLonga) {
+  auto t = titulo(QStringLiteral("001"));
+  t->Sacado.Endereco.Rua = QStringLiteral("Rua das Palmeiras, 120");
+  t->Sacado.Endereco.Numero.clear();
+  t->Sacado.Endereco.Complemento.clear();
+  const QString longa = QStringLiteral(
+      "Não receber após 30 dias do vencimento. Após o vencimento cobrar multa de R$ 24,69. "
+      "Juros de R$ 0,41 por dia de atraso. Sujeito a Protesto após 5 dias do Vencimento");
+  t->Instrucoes = QStringList{QStringLiteral("  "), longa};
+  FolhaBoleto folha;
+  const reports::Document doc = documentoBoleto(*t, kHoje, &folha);
+  EXPECT_EQ(folha.via3.txtSacadoRuaNumeroComplemento, QStringLiteral("RUA DAS PALMEIRAS, 120"));
+
+  const reports::Page& p = doc.pages.back();
+  const reports::TextItem* rotulo = nullptr;
+  const reports::TextItem* coluna = nullptr;  // the amounts' column beside the instructions
+  for (const reports::TextItem* i : p.itemsOf<reports::TextItem>()) {
+    if (i->text.startsWith(QStringLiteral("Instruções ("))) rotulo = i;
+    if (i->text == QStringLiteral("(-) Desconto/Abatimento")) coluna = i;
+  }
+  ASSERT_TRUE(rotulo && coluna);
+  QStringList partes;
+  for (const reports::TextItem* i : p.itemsOf<reports::TextItem>()) {
+    if (i->box.top() <= rotulo->box.top() || i->box.top() > coluna->box.top() + 40) continue;
+    if (i->box.left() > rotulo->box.left() + 1 || !longa.contains(i->text.trimmed()) || i->text.trimmed().isEmpty())
+      continue;
+    EXPECT_LE(i->box.left() + reports::textWidthMm(i->font, i->text), coluna->box.left()) << i->text.toStdString();
+    partes << i->text.trimmed();
+  }
+  EXPECT_GT(partes.size(), 1);
+  EXPECT_EQ(partes.join(u' '), longa);
 }
 
 }  // namespace
