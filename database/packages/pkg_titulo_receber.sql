@@ -156,19 +156,19 @@ $$;
 CREATE FUNCTION zorva_fin.parcela(p_titulo numeric) RETURNS text
 LANGUAGE sql STABLE
 AS $$
-  WITH nota AS (
-    SELECT min(r.sequencial_nota_saida) AS nota
-      FROM zorva_fin.relacionamento_titulo_receber r
-     WHERE r.sequencial_titulo_receber = p_titulo AND r.sequencial_nota_saida IS NOT NULL
-  ), irmaos AS (
+  WITH irmaos AS (
     SELECT t.sequencial_titulo_receber,
            row_number() OVER (ORDER BY t.data_vencimento NULLS LAST, t.sequencial_titulo_receber) AS n,
            count(*) OVER () AS m
-      FROM zorva_fin.titulo_receber t, nota
-     WHERE nota.nota IS NOT NULL
-       AND t.sequencial_titulo_receber IN (SELECT r.sequencial_titulo_receber
-                                             FROM zorva_fin.relacionamento_titulo_receber r
-                                            WHERE r.sequencial_nota_saida = nota.nota)
+      FROM zorva_fin.titulo_receber t
+     -- the invoice as a scalar sub-select, so the siblings are one hashed look-up, not
+     -- a sub-plan run again for every title
+     WHERE t.sequencial_titulo_receber IN (
+             SELECT r.sequencial_titulo_receber
+               FROM zorva_fin.relacionamento_titulo_receber r
+              WHERE r.sequencial_nota_saida = (SELECT min(r1.sequencial_nota_saida)
+                                                 FROM zorva_fin.relacionamento_titulo_receber r1
+                                                WHERE r1.sequencial_titulo_receber = p_titulo))
   )
   SELECT coalesce((SELECT i.n || '/' || i.m FROM irmaos i WHERE i.sequencial_titulo_receber = p_titulo),
                   '1/1')
