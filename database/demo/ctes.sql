@@ -113,3 +113,17 @@ SELECT 9000 + id_cte, id_cte, 'José Aparecido da Silva', '12345678909'
 INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, numero_documento, situacao)
 VALUES (951, 1, 31, 'A');
 INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (9511, 951, 902);
+
+-- 906 is a redispatch: its trip order names the two CT-e of the carrier that brought the
+-- grain to Goiânia (Transportes Cerrado; no role, so the keys name the issuer).
+UPDATE zorva_ven.entidade SET rg_inscricao = '104567893', uf = 'GO' WHERE id_entidade = 9001;
+INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao)
+VALUES (906, 'Redespacho Goiânia - Rio Claro');
+INSERT INTO zorva_fis.cte_viagem_pedido (id_cte_viagem, id_cte) VALUES (906, 906);
+INSERT INTO zorva_fis.viagem_pedido_docanterior (id_cte_viagem_pedido, chave_acesso)
+SELECT vp.id_cte_viagem_pedido, v.k
+  FROM zorva_fis.cte_viagem_pedido vp,
+       (VALUES (1, '52260345678901000175570010000005551000005557'),
+               (2, '52260345678901000175570010000005561000005562')) v(n, k)
+ WHERE vp.id_cte = 906
+ ORDER BY v.n;

@@ -273,47 +273,59 @@ QString instrucaoTagsCTeSeguro() {
  ORDER BY s.id_cte_seguro)");
 }
 
-// The issuer of the previous documents: the party named by emissor_doc_anterior_papel;
-// without a role, the CNPJ inside the previous document's key and the entity that has it.
+// The previous documents of a CT-e with the role of their issuer: those of its trip
+// orders when it is on one, else its own.
+const char* const kDocAnterior = R"(
+  JOIN (SELECT vp.id_cte, vp.emissor_doc_anterior_papel AS papel, a.chave_acesso,
+               a.id_viagem_pedido_docanterior AS ordem
+          FROM zorva_fis.cte_viagem_pedido vp
+          JOIN zorva_fis.viagem_pedido_docanterior a
+            ON a.id_cte_viagem_pedido = vp.id_cte_viagem_pedido
+        UNION ALL
+        SELECT a.id_cte, o.emissor_doc_anterior_papel, a.chave_acesso, a.id_cte_docanterior
+          FROM zorva_fis.cte_docanterior a
+          JOIN zorva_fis.cte o ON o.id_cte = a.id_cte
+         WHERE NOT EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp
+                            WHERE vp.id_cte = a.id_cte)) a ON a.id_cte = c.id_cte)";
+
+// The issuer of the previous documents: the party of the CT-e named by the role; without
+// a role, the CNPJ inside the previous document's key and the entity that has it.
 QString instrucaoCTeDocAnteriorEmissor() {
   return QStringLiteral(R"(SELECT DISTINCT
-  CASE c.emissor_doc_anterior_papel
+  CASE a.papel
     WHEN 0 THEN c.remetente_cnpj WHEN 1 THEN c.expedidor_cnpj WHEN 2 THEN c.recebedor_cnpj
     WHEN 3 THEN c.destinatario_cnpj WHEN 4 THEN c.tomador_cnpj
     ELSE substr(a.chave_acesso, 7, 14) END AS "CNPJ_284",
-  CASE c.emissor_doc_anterior_papel
+  CASE a.papel
     WHEN 0 THEN c.remetente_inscricao_estadual WHEN 1 THEN c.expedidor_inscricao_estadual
     WHEN 2 THEN c.recebedor_inscricao_estadual WHEN 3 THEN c.destinatario_inscricao_estadual
-    WHEN 4 THEN c.tomador_inscricao_estadual ELSE NULL END AS "IE_286",
-  CASE c.emissor_doc_anterior_papel
+    WHEN 4 THEN c.tomador_inscricao_estadual ELSE e.rg_inscricao END AS "IE_286",
+  CASE a.papel
     WHEN 0 THEN c.remetente_uf WHEN 1 THEN c.expedidor_uf WHEN 2 THEN c.recebedor_uf
-    WHEN 3 THEN c.destinatario_uf WHEN 4 THEN c.tomador_uf ELSE NULL END AS "UF_287",
-  CASE c.emissor_doc_anterior_papel
+    WHEN 3 THEN c.destinatario_uf WHEN 4 THEN c.tomador_uf ELSE e.uf END AS "UF_287",
+  CASE a.papel
     WHEN 0 THEN c.remetente_razao_social WHEN 1 THEN c.expedidor_razao_social
     WHEN 2 THEN c.recebedor_razao_social WHEN 3 THEN c.destinatario_razao_social
     WHEN 4 THEN c.tomador_razao_social ELSE e.nome END AS "xNome_288",
   c.id_cte
-  FROM zorva_fis.cte c
-  JOIN zorva_fis.cte_docanterior a ON a.id_cte = c.id_cte
-  LEFT JOIN zorva_ven.entidade e ON c.emissor_doc_anterior_papel IS NULL
+  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
+  LEFT JOIN zorva_ven.entidade e ON a.papel IS NULL
                                 AND e.cnpj_cpf = substr(a.chave_acesso, 7, 14)
  WHERE c.id_cte = :id_cte AND coalesce(c.tipo_servico, 0) NOT IN (3, 4))");
 }
 
 QString instrucaoCteDocAnterior() {
-  return QStringLiteral(R"(SELECT a.chave_acesso AS "chCTe_1410", a.id_cte_docanterior
-  FROM zorva_fis.cte c
-  JOIN zorva_fis.cte_docanterior a ON a.id_cte = c.id_cte
+  return QStringLiteral(R"(SELECT a.chave_acesso AS "chCTe_1410", a.ordem
+  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
  WHERE c.id_cte = :id_cte AND coalesce(c.tipo_servico, 0) NOT IN (3, 4)
- ORDER BY a.id_cte_docanterior)");
+ ORDER BY a.ordem)");
 }
 
 QString instrucaoTagsCTeDocMultimodal() {
-  return QStringLiteral(R"(SELECT a.chave_acesso AS "ChCTeMultimodal_1415", a.id_cte_docanterior
-  FROM zorva_fis.cte c
-  JOIN zorva_fis.cte_docanterior a ON a.id_cte = c.id_cte
+  return QStringLiteral(R"(SELECT a.chave_acesso AS "ChCTeMultimodal_1415", a.ordem
+  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
  WHERE c.id_cte = :id_cte AND c.tipo_servico = 4
- ORDER BY a.id_cte_docanterior)");
+ ORDER BY a.ordem)");
 }
 
 QString instrucaoTagsCTeComplemento() {

@@ -33,6 +33,34 @@ QStringList blocos(const QStringList& texto) {
   return b;
 }
 
+// Previous documents: 7001 rides a trip order that names two, issued by the carrier whose
+// CNPJ their keys carry (no role), and has one of its own that the order's replace; 7002,
+// on no trip, keeps its own, issued by its sender.
+void documentosAnteriores(CenarioCTe& c) {
+  ASSERT_TRUE(c.db.exec(QStringLiteral(R"(
+UPDATE zorva_ven.entidade SET rg_inscricao = '104567893', uf = 'GO' WHERE id_entidade = 9001;
+INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao) VALUES (7000, 'Redespacho');
+INSERT INTO zorva_fis.cte_viagem_pedido (id_cte_viagem, id_cte) VALUES (7000, 7001);
+INSERT INTO zorva_fis.viagem_pedido_docanterior (id_viagem_pedido_docanterior,
+  id_cte_viagem_pedido, chave_acesso)
+SELECT 70010 + v.n, vp.id_cte_viagem_pedido, v.k
+  FROM zorva_fis.cte_viagem_pedido vp,
+       (VALUES (2, '52260345678901000175570010000005561000005562'),
+               (1, '52260345678901000175570010000005551000005557')) v(n, k)
+ WHERE vp.id_cte = 7001;
+INSERT INTO zorva_fis.cte_docanterior (id_cte_docanterior, id_cte, chave_acesso) VALUES
+ (70011, 7001, '52121245678901000175570010000009011000009018'),
+ (70021, 7002, '52260367890123000116570010000012341000012341');
+UPDATE zorva_fis.cte SET emissor_doc_anterior_papel = 0 WHERE id_cte = 7002;
+)")));
+}
+
+QStringList linhasDe(const QStringList& texto, const QString& grupo) {
+  const qsizetype i = texto.indexOf(QStringLiteral("incluir") + grupo);
+  const qsizetype f = texto.indexOf(QStringLiteral("salvar") + grupo);
+  return i < 0 || f < i ? QStringList() : texto.mid(i, f - i + 1);
+}
+
 }  // namespace
 
 TEST(UFValida, CodigosDaListaEmPosicaoImpar) {
@@ -50,6 +78,7 @@ TEST(UFValida, CodigosDaListaEmPosicaoImpar) {
 TEST(Tx2CTe, TextoDosDoisCTeDeReferencia) {
   REQUIRE_DATABASE();
   CenarioCTe c;
+  documentosAnteriores(c);
   const QStringList t4 = gerar(c, 7001);
   const QStringList t3 = gerar(c, 7002);
   EXPECT_EQ(t4, golden("cte_7001_4_00.tx2")) << t4.join(u'\n').toStdString();
@@ -181,4 +210,37 @@ TEST(Tx2CTe, CabecalhoDoLoteSoNoLeiaute400) {
   EXPECT_EQ(l4, (QStringList{"incluirenviCTe", "idLote=" + QString::number(a), "versao=4.00 ",
                              "salvarenviCTe"}));
   EXPECT_TRUE(l3.isEmpty());
+}
+
+// The issuer of a trip order's previous documents is the CT-e's party its role names; a
+// multimodal CT-e sends them as its multimodal documents, a CT-e of service 3 not at all.
+TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
+  REQUIRE_DATABASE();
+  const QStringList chaves{QStringLiteral("chCTe_1410=52260345678901000175570010000005551000005557"),
+                           QStringLiteral("chCTe_1410=52260345678901000175570010000005561000005562")};
+  {
+    CenarioCTe c;
+    documentosAnteriores(c);
+    ASSERT_TRUE(c.db.exec(QStringLiteral(
+        "UPDATE zorva_fis.cte_viagem_pedido SET emissor_doc_anterior_papel = 3 WHERE id_cte = 7001")));
+    const QStringList e = linhasDe(gerar(c, 7001), QStringLiteral("emiDocAnt"));
+    EXPECT_EQ(e.mid(0, 5), (QStringList{"incluiremiDocAnt", "CNPJ_284=34567890000130", "UF_287=SP",
+                                        "xNome_288=Frigorífico Rio Claro", "incluiridDocAntEle"}))
+        << e.join(u'\n').toStdString();
+    EXPECT_EQ(e.filter(QStringLiteral("chCTe_1410=")), chaves);
+  }
+  {
+    CenarioCTe c;
+    documentosAnteriores(c);
+    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 4 WHERE id_cte = 7001")));
+    const QStringList t = gerar(c, 7001);
+    EXPECT_FALSE(t.contains(QStringLiteral("incluiremiDocAnt")));
+    EXPECT_EQ(t.filter(QStringLiteral("ChCTeMultimodal_1415=")),
+              (QStringList{"ChCTeMultimodal_1415=52260345678901000175570010000005551000005557",
+                           "ChCTeMultimodal_1415=52260345678901000175570010000005561000005562"}));
+    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 3 WHERE id_cte = 7001")));
+    const QString t3 = gerar(c, 7001).join(u'\n');
+    EXPECT_FALSE(t3.contains(QLatin1String("DocAnt")));
+    EXPECT_FALSE(t3.contains(QLatin1String("Multimodal")));
+  }
 }

@@ -269,6 +269,67 @@ TEST_F(Webhook, ReclassificationRefused) {
   EXPECT_EQ(log().size(), 2);
 }
 
+// The demo's other documents: cutting table 9701, incoming invoice 180 received as
+// another product, boning 9702 (a quarter sent to production rather than reclassified
+// and a product received as it was bought stay out).
+TEST_F(Webhook, ReclassificationOfTheOtherDocuments) {
+  fake.responder(&fake::atenderWebhook);
+  TReclassificacao r(sessao, sys::Clock::system(), {1000, 2000});
+  const auto item = [](const char* origem, const char* destino, const char* quantidade,
+                       const char* peso) {
+    return QStringLiteral("{\"codigo_produto_origem\":\"%1\",\"codigo_almoxarifado_origem\":11,"
+                          "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"%2\","
+                          "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \","
+                          "\"quantidade\":%3,\"peso\":%4}")
+        .arg(QLatin1String(origem), QLatin1String(destino), QLatin1String(quantidade),
+             QLatin1String(peso));
+  };
+  const struct {
+    const char* tipo;
+    const char* id;
+    QString dados;
+  } casos[] = {
+      {"OP", "9701",
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 06:30:00\",\"documento\":\"OP9701\",\"itens\":[" +
+           item("BV7001", "BV7002", "3", "181.45") + ',' + item("BV7001", "BV7003", "2", "103.05") +
+           "]}"},
+      {"NF", "180",
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-10 00:00:00\",\"documento\":\"NE180\",\"itens\":[" +
+           item("101", "97005", "650", "39000") + "]}"},
+      {"EP", "9702",
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 07:15:00\",\"documento\":\"EP9702\",\"itens\":[" +
+           item("97002", "BV7001", "2", "477.75") + ',' + item("97003", "BV7001", "1", "241.5") +
+           "]}"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    fake.limpar();
+    EXPECT_EQ(r.Post_Reclassificacao(c.id, "I", c.tipo, "N"), "OK");
+    ASSERT_EQ(fake.requisicoes().size(), 1u);
+    EXPECT_EQ(fake.requisicoes()[0].metodo, "POST");
+    EXPECT_EQ(QString::fromStdString(fake.requisicoes()[0].corpo),
+              QStringLiteral("{\"documento\":\"Reclassificacao\",\"operacao\":\"insert\","
+                             "\"id_integracao\":%1,\"dados\":%2}")
+                  .arg(QLatin1String(c.id), c.dados));
+    // another type's key finds nothing
+    EXPECT_EQ(r.Documento(c.id, "I", QString::fromLatin1(c.tipo) == "OP" ? "EP" : "OP"), "");
+  }
+
+  // A table that is not a cutting table is no "OP" document; an invoice whose receptions
+  // give no pair, and a boning whose quarters left the stock otherwise, have no items.
+  fake.limpar();
+  db->exec("UPDATE zorva_pcp.tabela_pcp SET operacao = 'D' WHERE id_tabela_pcp = 9701;"
+           "DELETE FROM zorva_ven.item_recepcao_produto WHERE sequencial_produto = 97005;"
+           "UPDATE zorva_ven.conta_corrente_estoque SET codigo_tipo_movimento = 98"
+           " WHERE id_tabela_pcp = 9702");
+  EXPECT_EQ(r.Post_Reclassificacao("9701", "I", "OP", "N"), "OK");
+  EXPECT_EQ(r.Post_Reclassificacao("180", "I", "NF", "N"),
+            "Não foi encontrado o item para a Reclassificacao informada: 180");
+  EXPECT_EQ(r.Post_Reclassificacao("9702", "I", "EP", "N"),
+            "Não foi encontrado o item para a Reclassificacao informada: 9702");
+  EXPECT_TRUE(fake.requisicoes().empty());
+}
+
 // ---- Undoing the demo load's invoicing -----------------------------------------------
 
 #include "edocs/hooks/Reclassificacao.h"

@@ -14,6 +14,9 @@
 //
 // The data layer keeps no origin text per field: the converter is told the origins of
 // the fields that need one (SetOrigem).
+//
+// Nor does it read nested datasets: the server returns none, and the webhook documents
+// put their detail rows into the master's object as the array of a second query.
 
 #include <QDate>
 #include <QDateTime>

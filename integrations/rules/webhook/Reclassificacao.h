@@ -13,8 +13,11 @@
 //                "codigo_almoxarifado_destino":3,"id_endereco_destino":" ",
 //                "quantidade":4,"peso":52.3}]}}
 //
-// The document types are "FAT" (the invoicing of a load, by its key), and "OP", "NF" and
-// "EP", whose registers this module does not keep: they find no document.
+// The document types, each by its key: "FAT" the invoicing of a load, "OP" a cutting
+// table (its production orders' product cut into its items' products), "NF" an incoming
+// invoice whose goods were received as another product of a composition, "EP" a boning
+// (the composition children of the weighed product, reclassified out of the stock).
+// Another type has no document.
 
 #include <QString>
 
