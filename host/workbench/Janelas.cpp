@@ -647,11 +647,11 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the trip monitoring as the routing window opens it, with the router's "
                       "\"Processa Retorno\" and \"Cancelar Rotas\" shown: company 1 on the Ravex "
                       "router at the demo's fake provider for this run, the manifest --key "
-                      "(default 7301, made from the route import 1, its invoiced trip sent) and "
+                      "(default 7371, made from the route import 1, its invoiced trip sent) and "
                       "its route import to cancel, default freight 1"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
-         const double romaneio = chave.isNull() ? 7301 : chave.toDouble();
+         const double romaneio = chave.isNull() ? 7371 : chave.toDouble();
          const QVariant retorno =
              le(QStringLiteral("SELECT coalesce(id_retorno_roteirizador, 0) FROM zorva_ven.romaneio"
                                " WHERE sequencial_romaneio = $1 AND codigo_empresa = 1"),

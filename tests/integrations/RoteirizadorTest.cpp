@@ -118,7 +118,7 @@ TEST_F(Roteirizador, ImportsTheDaysRouteAsAReleasedManifestWithItsOrders) {
                 "  JOIN zorva_ven.romaneio r ON r.id_retorno_roteirizador = rp.id_retorno_roteirizador"
                 " WHERE r.sequencial_romaneio = %1")
                 .arg(romaneio)),
-            QStringLiteral("7301|t|t|QRS-4E56|1,7302|t|t|QRS-4E56|2"));
+            QStringLiteral("7371|t|t|QRS-4E56|1,7372|t|t|QRS-4E56|2"));
   EXPECT_EQ(linhasLogDe(QStringLiteral("obterItensRota")),
             QStringLiteral("Atualização de Ítens Rotas Concluído INCLUSÃO|3,"
                            "Atualização de Ítens Rotas Concluído INCLUSÃO|3"));
@@ -126,15 +126,15 @@ TEST_F(Roteirizador, ImportsTheDaysRouteAsAReleasedManifestWithItsOrders) {
 }
 
 TEST_F(Roteirizador, RefusedOrdersStayUntouchedAndEndTheImportAfterTheirRoute) {
-  db->exec(QStringLiteral("UPDATE zorva_ven.pedido SET situacao = 'R' WHERE sequencial_pedido = 7302"));
+  db->exec(QStringLiteral("UPDATE zorva_ven.pedido SET situacao = 'R' WHERE sequencial_pedido = 7372"));
   fake.quando("GET", "/roteirizador/rotas?",
               fake::json(R"({"success":"true","data":[)"
                          R"({"id":"R-A","distanciaAjustadaemMetros":"5000","veiculo":{"Placa":"QRS-4E56"}},)"
                          R"({"id":"R-B","distanciaAjustadaemMetros":700,"veiculo":{"Placa":"QRS-4E56"}}]})"));
   // Already on manifest 7001, another company's, accepted with no loading order, refused.
   fake.quando("GET", "/roteirizador/rotas/R-A/itens",
-              fake::json(itens(pedido(7001, "1") + "," + pedido(7101, "2") + "," + pedido(7301, "null") +
-                               "," + pedido(7302, "4"))));
+              fake::json(itens(pedido(7001, "1") + "," + pedido(7101, "2") + "," + pedido(7371, "null") +
+                               "," + pedido(7372, "4"))));
   importa();
   EXPECT_EQ(saida.vermelhas(), (QStringList{QStringLiteral("Pedido já está vinculado a um romaneio"),
                                             QStringLiteral("Pedido não é da empresa corrente"),
@@ -150,10 +150,10 @@ TEST_F(Roteirizador, RefusedOrdersStayUntouchedAndEndTheImportAfterTheirRoute) {
   EXPECT_EQ(db->scalar(QStringLiteral(
                 "SELECT string_agg(concat_ws('|', sequencial_pedido, coalesce(sequencial_romaneio::text, '-'),"
                 "       situacao), ',' ORDER BY sequencial_pedido)"
-                "  FROM zorva_ven.pedido WHERE sequencial_pedido IN (7001, 7101, 7301, 7302)")),
-            QStringLiteral("7001|7001|A,7101|7101|A,7301|%1|A,7302|-|R").arg(romaneio));
+                "  FROM zorva_ven.pedido WHERE sequencial_pedido IN (7001, 7101, 7371, 7372)")),
+            QStringLiteral("7001|7001|A,7101|7101|A,7371|%1|A,7372|-|R").arg(romaneio));
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT coalesce(ordem_carregamento::text, 'null')"
-                                      "  FROM zorva_ven.retorno_roteirizador_pedido WHERE sequencial_pedido = 7301")),
+                                      "  FROM zorva_ven.retorno_roteirizador_pedido WHERE sequencial_pedido = 7371")),
             QStringLiteral("null"));
   EXPECT_EQ(linhasLog(QStringLiteral("identificador LIKE 'Atualização de Ítens Rotas Pendente%'")), 3);
   // The import ended after that route without its summary row and without a failure.

@@ -65,7 +65,7 @@ bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int 
 }
 
 // The Ravex router: the routes of a day (one route of the demo's truck), a route's
-// orders (the demo's orders 7301 and 7302), and its cancellation.
+// orders (the demo's orders 7371 and 7372), and its cancellation.
 bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Resposta& resposta) {
   const std::string raiz = "/roteirizador/";
   const auto pos = caminho.find(raiz);
@@ -75,8 +75,8 @@ bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Respos
     resposta = json("{\"success\":\"true\",\"data\":\"Roteirização cancelada\"}");
   } else if (terminaCom(resto, "/itens")) {
     resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
-                    ",\"data\":[{\"pedido\":{\"numero\":7301,\"ordemCarregamento\":1}},"
-                    "{\"pedido\":{\"numero\":7302,\"ordemCarregamento\":2}}]}");
+                    ",\"data\":[{\"pedido\":{\"numero\":7371,\"ordemCarregamento\":1}},"
+                    "{\"pedido\":{\"numero\":7372,\"ordemCarregamento\":2}}]}");
   } else {
     resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
                     ",\"data\":[{\"id\":\"R-" + std::to_string(n) +
