@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -510,6 +511,17 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_eDoc"),
        QStringLiteral("the e-document manager on the NF-e --key (id_nota_fiscal)"), true,
        &abreGerenciadorEdoc},
+      {QStringLiteral("TF_eDoc_ViagemSoap"),
+       QStringLiteral("the e-document manager on the NF-e --key (default 97401, the only one of "
+                      "load 7401) with company 1's trips sent to the SOAP trip service at the "
+                      "demo's fake partner for this run: its send sends the load's trip, its "
+                      "cancellation cancels it"),
+       false,
+       [](const QVariant& chave, const std::function<void()>& pronto) {
+         sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'R',"
+                                      " utiliza_monitoramento_viagem = 1 WHERE codigo_empresa = 1"));
+         abreGerenciadorEdoc(chave.isNull() ? QVariant(97401) : chave, pronto);
+       }},
       {QStringLiteral("TF_Titulo_Pagar_Detalhe_Ocorrencia"),
        QStringLiteral("a new occurrence of the title --key (sequencial_titulo_pagar), from its "
                       "editor"),
@@ -628,6 +640,33 @@ const std::vector<Janela>& Janelas() {
          TF_IntegracaoMonitoramentoViagens j;
          j.estado().vCodigoEmpresa = empresa.toInt();
          j.estado().vSequencialRomaneio = romaneio;
+         pronto();
+         j.exec();
+       }},
+      {QStringLiteral("TF_IntegracaoMonitoramentoViagens_Roteirizador"),
+       QStringLiteral("the trip monitoring as the routing window opens it, with the router's "
+                      "\"Processa Retorno\" and \"Cancelar Rotas\" shown: company 1 on the Ravex "
+                      "router at the demo's fake provider for this run, the manifest --key "
+                      "(default 7371, made from the route import 1, its invoiced trip sent) and "
+                      "its route import to cancel, default freight 1"),
+       false,
+       [](const QVariant& chave, const std::function<void()>& pronto) {
+         const double romaneio = chave.isNull() ? 7371 : chave.toDouble();
+         const QVariant retorno =
+             le(QStringLiteral("SELECT coalesce(id_retorno_roteirizador, 0) FROM zorva_ven.romaneio"
+                               " WHERE sequencial_romaneio = $1 AND codigo_empresa = 1"),
+                romaneio, "shipping manifest of company 1");
+         sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'X',"
+                                      " id_api_ravex = 80 WHERE codigo_empresa = 1"));
+         TF_IntegracaoMonitoramentoViagens j;
+         j.estado().vCodigoEmpresa = 1;
+         j.estado().vSequencialRomaneio = romaneio;
+         j.estado().vidRetornoRoteirizador = retorno.toDouble();
+         integracoes::JanelaChamadora chamadora;
+         chamadora.frete_padrao = QStringLiteral("1");
+         j.operacoes().chamadora = chamadora;
+         j.btnProcessaRetorno->show();
+         j.btnCancelaRota->show();
          pronto();
          j.exec();
        }},

@@ -64,6 +64,27 @@ bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int 
   return false;
 }
 
+// The Ravex router: the routes of a day (one route of the demo's truck), a route's
+// orders (the demo's orders 7371 and 7372), and its cancellation.
+bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Resposta& resposta) {
+  const std::string raiz = "/roteirizador/";
+  const auto pos = caminho.find(raiz);
+  if (pos == std::string::npos) return false;
+  const std::string resto = caminho.substr(pos + raiz.size());
+  if (r.metodo == "PUT") {
+    resposta = json("{\"success\":\"true\",\"data\":\"Roteirização cancelada\"}");
+  } else if (terminaCom(resto, "/itens")) {
+    resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
+                    ",\"data\":[{\"pedido\":{\"numero\":7371,\"ordemCarregamento\":1}},"
+                    "{\"pedido\":{\"numero\":7372,\"ordemCarregamento\":2}}]}");
+  } else {
+    resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
+                    ",\"data\":[{\"id\":\"R-" + std::to_string(n) +
+                    "\",\"distanciaAjustadaemMetros\":12345,\"veiculo\":{\"Placa\":\"QRS-4E56\"}}]}");
+  }
+  return true;
+}
+
 // The trip providers: the SOAP trip service, Trafegus, and the REST providers.
 Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
                const std::shared_ptr<std::atomic<int>>& soap, const std::shared_ptr<Trafegus>& t,
@@ -73,6 +94,7 @@ Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
   const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
   Resposta resposta;
   if (trafegus(*t, r, caminho, n, resposta)) return resposta;
+  if (roteirizador(r, caminho, n, resposta)) return resposta;
   if (r.metodo == "POST" && (terminaCom(caminho, "/auth/login") || terminaCom(caminho, "/token")))
     return json("{\"token\":\"tok-" + std::to_string(n) + "\",\"access_token\":\"tok-" +
                 std::to_string(n) + "\",\"token_type\":\"bearer\"}");

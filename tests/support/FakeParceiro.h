@@ -15,7 +15,9 @@ namespace fake {
 // {"status":"DONE"}; a release reversal {"status":"REVERTED"}; under "/trafegus/" the
 // look-ups of vehicles, drivers, helpers and carriers find what was registered before
 // (else 404), registrations answer their code, a trip its "cod_viagem" and a status
-// change 201; anything else {"success":"true","data":"<n>"} with n the number of the
+// change 201; under "/roteirizador/" a GET answers one route of the truck "QRS-4E56"
+// (12345 m), a GET ending in "/itens" the orders 7371 and 7372, a PUT a cancellation;
+// anything else {"success":"true","data":"<n>"} with n the number of the
 // request. A SOAP call (SOAPAction header) is answered by the fake trip service
 // (FakeServicoViagem.h).
 void simularProvedorViagem(FakeManager& f);

@@ -166,8 +166,12 @@ double Sequence(data::Session& s, const QString& nome) {
   bool permitida = false;
   for (const char* p : permitidas) permitida = permitida || minusculo == QLatin1String(p);
   if (!permitida) throw data::DatabaseError(QString(), erro, QString());
+  // The manifests' numbers come from the sequence their key draws from.
+  const QString sequencia = minusculo == QLatin1String("zorva_ven.sq_romaneio")
+                                ? QStringLiteral("zorva_ven.seq_romaneio")
+                                : minusculo;
   try {
-    return s.exec(QStringLiteral("SELECT nextval($1::regclass)"), {{minusculo}}).value(0, 0).toDouble();
+    return s.exec(QStringLiteral("SELECT nextval($1::regclass)"), {{sequencia}}).value(0, 0).toDouble();
   } catch (const data::DatabaseError& e) {
     if (e.kind() == data::ErrorKind::ConnectionLost) throw;
     throw data::DatabaseError(e.sqlState(), erro, e.message());
