@@ -21,6 +21,8 @@ namespace {
 // registration request carries. The account is the title's own, else its bank's default
 // account; the payment place that of the correspondent account's bank when there is one.
 // %1 is the selection: the titles under key 10, or those of the invoices under key 9.
+// OPCAO_VALOR: 0 the face value, 1 the value open on DATA_BASE, other the value updated
+// to DATA_BASE (fine, interest and discount), and then DATA_BASE is the due date too.
 const char* const kParametrosPlugBoleto = R"(
 SELECT t.sequencial_titulo_receber, t.numero_titulo_banco, t.codigo_banco,
        coalesce(t.sequencial_conta_corrente, b.sequencial_conta_corrente) AS seq_conta_corrente_default,
@@ -39,10 +41,17 @@ SELECT t.sequencial_titulo_receber, t.numero_titulo_banco, t.codigo_banco,
        'Brasil' AS "SacadoEnderecoPais",
        ci.uf, cl.razao_social AS nome_cliente,
        t.data_emissao,
-       CASE WHEN ec.impressao_vencimento_fat = 'O'
+       CASE WHEN CAST(:OPCAO_VALOR AS integer) = 2 THEN CAST(:DATA_BASE AS date)
+            WHEN ec.impressao_vencimento_fat = 'O'
             THEN coalesce(t.data_vencimento_original, t.data_vencimento)
             ELSE t.data_vencimento END AS data_vencimento,
-       t.numero_titulo, t.valor, ec.aceite_cobranca, t.data_desconto, t.desconto, t.multa,
+       t.numero_titulo,
+       CASE CAST(:OPCAO_VALOR AS integer)
+            WHEN 0 THEN t.valor
+            WHEN 1 THEN pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, CAST(:DATA_BASE AS date))
+            ELSE pkg_titulo_receber.valor_atualizado(t.sequencial_titulo_receber, CAST(:DATA_BASE AS date))
+       END AS valor,
+       ec.aceite_cobranca, t.data_desconto, t.desconto, t.multa,
        t.dias_protesto, t.id_integracao_plugboleto,
        coalesce((SELECT sum(CASE WHEN ic.tipo_modificacao = 'S' THEN -1 ELSE 1 END
                             * CAST(nullif(replace(trim(it.complemento), ',', '.'), '') AS numeric))
@@ -178,9 +187,14 @@ void RecebiveisEdoc::insere(int chave, const QList<double>& valores) {
             {{chave, data::FieldType::Integer}, {v, data::FieldType::Float}});
 }
 
+void RecebiveisEdoc::abrirParametrosPlugBoleto() {
+  // The road's titles carry their face value.
+  abrirParametrosPlugBoleto(0, QDate::currentDate());
+}
+
 // abrirNotasPlugBoleto and Visi: the titles of the romaneio page's invoices (key 9 from
 // the romaneios under key 13) or of the NF-e page's NF-e (key 10); on other pages none.
-void RecebiveisEdoc::abrirParametrosPlugBoleto() {
+void RecebiveisEdoc::abrirParametrosPlugBoleto(int OPCAO_VALOR, const QDate& DATA_BASE) {
   QString criterio;
   if (janela_.janela().abaRomaneioVisivel()) {
     limpa(13);
@@ -209,6 +223,8 @@ void RecebiveisEdoc::abrirParametrosPlugBoleto() {
   }
   Q_ParametrosPlugBoleto->close();
   Q_ParametrosPlugBoleto->setSql(QString::fromLatin1(kParametrosPlugBoleto).arg(criterio));
+  Q_ParametrosPlugBoleto->paramByName(QStringLiteral("OPCAO_VALOR")).setAsInteger(OPCAO_VALOR);
+  Q_ParametrosPlugBoleto->paramByName(QStringLiteral("DATA_BASE")).setAsDate(DATA_BASE);
   Q_ParametrosPlugBoleto->open();
 }
 
@@ -412,6 +428,10 @@ void RecebiveisEdoc::gerenciarEnvioBoletos(const QList<edocs::NFeSelecionada>& p
                                           : TOperacaoBoleto::opEnviar);
 }
 
+void RecebiveisEdoc::reenviarEmailBoletos(const QList<edocs::NFeSelecionada>& selecao) {
+  gerarBoletosNotasAutorizadas(selecao, TOperacaoBoleto::opReenviar);
+}
+
 void RecebiveisEdoc::imprimirDocumentos() {
   const QString tipo = tipoRemessaContaPadrao();
   if (tipo != QLatin1String("SM")) {
@@ -419,8 +439,22 @@ void RecebiveisEdoc::imprimirDocumentos() {
     return;
   }
   edocs::JanelaEdoc& j = janela_.janela();
-  j.habilitaBotoes(false, false);
-  AoSair reabilita{[&j] { j.habilitaBotoes(true, false); }};
+  // The companies that print pre-printed invoices (Paraguay) work from the print panel.
+  const bool painelImpressao =
+      servicos_.habilitaControlesImpressao &&
+      ValorConfiguracao(s_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+  auto habilita = [this, &j, painelImpressao](bool habilitar) {
+    if (painelImpressao)
+      servicos_.habilitaControlesImpressao(habilitar, false);
+    else
+      j.habilitaBotoes(habilitar, false);
+  };
+  habilita(false);
+  AoSair reabilita{[&habilita] { habilita(true); }};
+  if (servicos_.abaCTeOuMDFeAtiva && servicos_.abaCTeOuMDFeAtiva()) {
+    if (servicos_.documentosCTe) servicos_.documentosCTe();
+    return;
+  }
   {
     AoSair limpeza{[this] {
       for (const int chave : {7, 8, 9}) limpa(chave);
@@ -464,14 +498,94 @@ void RecebiveisEdoc::imprimirDocumentos() {
       else if (verificarHomologacaoContas())
         janela->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false);
     }
-    if (!selecao.isEmpty() && servicos_.visualizarVouchers)
-      servicos_.visualizarVouchers(selecao.first().id_nota_fiscal);
+    // The return vouchers of the first selected NF-e.
+    if (!selecao.isEmpty()) {
+      const QList<VoucherDevolucao> vouchers = lerVouchers(s_, selecao.first().id_nota_fiscal);
+      if (!vouchers.isEmpty() && servicos_.visualizarVouchers) servicos_.visualizarVouchers(vouchers);
+    }
   }
   // The pending-receipt list never reports an error.
   try {
-    if (servicos_.visualizarCanhotos) servicos_.visualizarCanhotos();
+    const QList<CanhotoPendente> canhotos = lerCanhotosPendentes(s_);
+    if (!canhotos.isEmpty() && servicos_.visualizarCanhotos) servicos_.visualizarCanhotos(canhotos);
   } catch (...) {
   }
+}
+
+QList<VoucherDevolucao> lerVouchers(data::Session& s, double idNotaFiscal) {
+  // The return report names the order itself, or (naming none) on its items.
+  const data::Result r = s.exec(
+      QStringLiteral(
+          "SELECT ne.sequencial_nota_entrada, ne.nota_entrada, coalesce(ne.serie, ''),"
+          "       ns.nota_saida, coalesce(ns.serie, ''), coalesce(cl.razao_social, ''),"
+          "       to_char(coalesce(ne.data_entrada, ne.data_emissao), 'DD/MM/YYYY'),"
+          "       ne.valor_total, ns.codigo_empresa"
+          "  FROM zorva_mat.nota_saida ns"
+          "  JOIN zorva_ven.boletim_ocorrencia_dev b"
+          "    ON b.sequencial_pedido = ns.sequencial_pedido"
+          "    OR (b.sequencial_pedido IS NULL AND EXISTS"
+          "        (SELECT 1 FROM zorva_ven.boletim_ocorrencia_dev_item bi"
+          "          WHERE bi.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev"
+          "            AND bi.sequencial_pedido = ns.sequencial_pedido))"
+          "  JOIN zorva_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada"
+          "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = coalesce(ne.codigo_cliente, ns.codigo_cliente)"
+          " WHERE ns.id_nota_fiscal = $1"
+          "   AND b.opcao_devolucao = 'C' AND b.voucher_utilizado = 0"
+          " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9"
+          " ORDER BY 1"),
+      {{qlonglong(idNotaFiscal), data::FieldType::LargeInt}});
+  QList<VoucherDevolucao> v;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    VoucherDevolucao x;
+    x.voucher = r.value(i, 0).toLongLong();
+    x.nota_entrada = r.text(i, 1);
+    x.serie_entrada = r.text(i, 2);
+    x.nota_saida = r.text(i, 3);
+    x.serie_saida = r.text(i, 4);
+    x.cliente = r.text(i, 5);
+    x.data_devolucao = r.text(i, 6);
+    x.valor_total = r.value(i, 7).toDouble();
+    x.codigo_empresa = r.value(i, 8).toInt();
+    v << x;
+  }
+  return v;
+}
+
+QList<CanhotoPendente> lerCanhotosPendentes(data::Session& s) {
+  // The customers of the loads under key 14 (a load counting by its master), their
+  // invoices issued at least canhoto_pendente_dias ago whose stub is not back; cancelled
+  // NF-e have no stub to return.
+  const data::Result r = s.exec(QStringLiteral(
+      "SELECT coalesce(cl.razao_social, ''), ns.nota_saida, coalesce(ns.serie, ''),"
+      "       to_char(ns.data_emissao, 'DD/MM/YYYY'), coalesce(ns.valor_total, 0),"
+      "       current_date - ns.data_emissao, ns.codigo_empresa"
+      "  FROM zorva_mat.nota_saida ns"
+      "  JOIN zorva_ven.parametros pv ON pv.codigo_empresa = ns.codigo_empresa"
+      "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = ns.codigo_cliente"
+      "  LEFT JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"
+      " WHERE pv.imprime_canhoto_pendente_fat = 1"
+      "   AND ns.data_retorno_canhoto IS NULL"
+      "   AND ns.data_emissao <= current_date - CAST(coalesce(pv.canhoto_pendente_dias, 0) AS integer)"
+      "   AND coalesce(nf.situacao, '') <> 'C'"
+      "   AND ns.codigo_cliente IN"
+      "       (SELECT n2.codigo_cliente FROM zorva_mat.nota_saida n2"
+      "          JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = n2.sequencial_romaneio"
+      "         WHERE coalesce(r.sequencial_romaneio_mestre, r.sequencial_romaneio) IN"
+      "               (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 14))"
+      " ORDER BY 1, ns.data_emissao, ns.nota_saida"));
+  QList<CanhotoPendente> v;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    CanhotoPendente x;
+    x.cliente = r.text(i, 0);
+    x.nota_saida = r.text(i, 1);
+    x.serie = r.text(i, 2);
+    x.data_emissao = r.text(i, 3);
+    x.valor_total = r.value(i, 4).toDouble();
+    x.dias = r.value(i, 5).toInt();
+    x.codigo_empresa = r.value(i, 6).toInt();
+    v << x;
+  }
+  return v;
 }
 
 }  // namespace cobranca

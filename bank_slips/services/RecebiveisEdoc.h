@@ -12,6 +12,7 @@
 // the NF-e page's NF-e, 12 the titles just registered, 13 the romaneio page's romaneios);
 // every key is cleared before it is filled and at the end of the step that filled it.
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "bank_slips/services/U_PlugBoleto.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/JanelaRecebiveis.h"
+#include "edocs/rules/ReenvioBoletos.h"
 
 namespace data {
 class Query;
@@ -42,28 +44,62 @@ class JanelaImpressaoBoleto {
   virtual void visualizarDuplicatas() = 0;
 };
 
+// One customer-return voucher of an NF-e: a return invoice, linked to the NF-e's order by
+// its return report, whose customer took the return as a credit not yet spent. The
+// voucher's number is the return invoice's key.
+struct VoucherDevolucao {
+  qlonglong voucher = 0;
+  QString nota_entrada, serie_entrada, nota_saida, serie_saida, cliente, data_devolucao;
+  double valor_total = 0;
+  int codigo_empresa = 0;
+};
+// The return vouchers of the NF-e, by voucher.
+QList<VoucherDevolucao> lerVouchers(data::Session& s, double idNotaFiscal);
+
+// One outgoing invoice whose signed delivery stub has not come back: of a customer of the
+// loads under CLAUSULA_IN key 14, older than its company's tolerance in days, when the
+// company prints the list (zorva_ven.parametros).
+struct CanhotoPendente {
+  QString cliente, nota_saida, serie, data_emissao;
+  double valor_total = 0;
+  int dias = 0;
+  int codigo_empresa = 0;
+};
+// By customer, issue date and invoice.
+QList<CanhotoPendente> lerCanhotosPendentes(data::Session& s);
+
 struct ServicosRecebiveis {
+  // The manager window's print panel (pre-printed invoices): its buttons switched off or
+  // on around the "Documentos" run; whether a CT-e or the MDF-e page is shown; the
+  // document-model window of the ticked CT-e (CLAUSULA_IN key 16). Empty: the manager's
+  // action buttons are switched instead; no CT-e page; nothing shown.
+  std::function<void(bool habilitar, bool habilitarNoErro)> habilitaControlesImpressao;
+  std::function<bool()> abaCTeOuMDFeAtiva;
+  std::function<void()> documentosCTe;
   // The slip print window. Empty: the local generation reports that it is not available.
   std::function<std::unique_ptr<JanelaImpressaoBoleto>()> janelaBoletos;
   // VerificaHomologacaoBoleto: whether the pair of account and species is homologated for
   // slips (it warns the user itself when not). Empty: every pair passes.
   std::function<bool(const QString& conta, double sequencialContaCorrente, double idEspecieCobranca)>
       verificaHomologacao;
-  // The previews of the return vouchers of an NF-e and of the pending-receipt list.
-  std::function<void(double idNotaFiscal)> visualizarVouchers;
-  std::function<void()> visualizarCanhotos;
+  // The previews of the return vouchers ("VOUCHER") and of the pending-receipt list
+  // ("Relação de Canhotos"); called only with rows. Empty: not shown.
+  std::function<void(const QList<VoucherDevolucao>&)> visualizarVouchers;
+  std::function<void(const QList<CanhotoPendente>&)> visualizarCanhotos;
   // The registration service's client. Empty: from the workstation's settings.
   std::function<std::unique_ptr<ClientePlugBoleto>()> clientePlugBoleto;
   // The waits and the PDF folder of the registration road.
   OpcoesPlugBoleto opcoesPlugBoleto;
 };
 
-class RecebiveisEdoc : public edocs::PassosReceber {
+class RecebiveisEdoc : public edocs::PassosReceber, public edocs::ReenvioEmailBoletos {
  public:
   RecebiveisEdoc(data::Session& s, edocs::JanelaRecebiveis& janela, ServicosRecebiveis servicos);
   ~RecebiveisEdoc() override;
 
   void gerenciarEnvioBoletos(const QList<edocs::NFeSelecionada>& processadas) override;
+  // The e-mail resend: the local generation of the selection's authorised NF-e again.
+  void reenviarEmailBoletos(const QList<edocs::NFeSelecionada>& selecao) override;
   void imprimirDocumentos() override;
 
   void gerarBoletosNotasAutorizadas(const QList<edocs::NFeSelecionada>& notas,
@@ -80,6 +116,10 @@ class RecebiveisEdoc : public edocs::PassosReceber {
 
   // The registration titles (Q_ParametrosPlugBoleto) as last opened.
   data::Query& parametrosPlugBoleto() { return *Q_ParametrosPlugBoleto; }
+  // Opens them for the page (see Visi) with their value by OPCAO_VALOR (0 face value,
+  // 1 open on DATA_BASE, other updated to DATA_BASE, which is then the due date). The
+  // manager's roads use the face value.
+  void abrirParametrosPlugBoleto(int OPCAO_VALOR, const QDate& DATA_BASE);
 
  private:
   void abrirParametrosPlugBoleto();

@@ -85,3 +85,19 @@ CREATE INDEX IF NOT EXISTS integracao_saida_rotina ON zorva.integracao_saida (ro
 -- duplicate is printed).
 ALTER TABLE zorva.config_zorva
   ADD COLUMN IF NOT EXISTS imprime_duplicata text;
+
+-- Customer returns taken as a credit: opcao_devolucao 'C' gives the customer a voucher (the
+-- number of the return invoice) that the "Documentos" button prints with the NF-e of the
+-- returned order until it is spent (voucher_utilizado 1).
+ALTER TABLE zorva_ven.boletim_ocorrencia_dev
+  ADD COLUMN IF NOT EXISTS opcao_devolucao   varchar(1),
+  ADD COLUMN IF NOT EXISTS voucher_utilizado numeric(1) NOT NULL DEFAULT 0;
+-- The stubs of delivered invoices: data_retorno_canhoto is the day the signed stub came
+-- back (null while it is out). A company that follows them (imprime_canhoto_pendente_fat
+-- 1) gets with the documents of its loads the list of its customers' stubs still out
+-- canhoto_pendente_dias days after the issue (null: 0).
+ALTER TABLE zorva_mat.nota_saida
+  ADD COLUMN IF NOT EXISTS data_retorno_canhoto date;
+ALTER TABLE zorva_ven.parametros
+  ADD COLUMN IF NOT EXISTS imprime_canhoto_pendente_fat numeric(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS canhoto_pendente_dias        numeric(4);

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "platform/data/Session.h"
+#include "edocs/rules/ReenvioBoletos.h"
 #include "edocs/documents/XmlNFe.h"
 #include "edocs/hooks/EmailsRomaneio.h"
 #include "edocs/manager/ErrosManager.h"
@@ -365,7 +366,11 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
       janela.dialogos().pergunta(
           QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"))) {
     janela.log().limparLog();
-    janela.passosReceber().gerenciarEnvioBoletos(janela.selecionarNFe());
+    const QList<NFeSelecionada> boletos = janela.selecionarNFe();
+    if (auto* reenvio = dynamic_cast<ReenvioEmailBoletos*>(&janela.passosReceber()))
+      reenvio->reenviarEmailBoletos(boletos);
+    else
+      janela.passosReceber().gerenciarEnvioBoletos(boletos);
   }
   enviarEmailsRomaneio(janela);
 }

@@ -459,6 +459,7 @@ void TF_eDoc::monta() {
       {btnExporta, &TF_eDoc::btnExportaClick},
       {btnInutiliza, &TF_eDoc::btnInutilizaClick},
       {btnDocumentos, &TF_eDoc::btnDocumentosClick},
+      {btnDocumentosPy, &TF_eDoc::btnDocumentosClick},
       {BtnCertificados, &TF_eDoc::BtnCertificadosClick},
       {btnComprovante, &TF_eDoc::btnComprovanteClick},
       {btnComprovantePy, &TF_eDoc::btnComprovanteClick},
@@ -1442,14 +1443,16 @@ void TF_eDoc::btnExportaClick() {
 
 // The commands of the operations that come with later work: present, enabled by the
 // window's rules, and doing nothing yet.
-// The NF-e and romaneio pages' documents: duplicates, slips, return vouchers and the
-// pending-receipt list of the selection, by the receivables steps; the CT-e pages' own.
+// "Documentos" (both buttons): the receivables steps run it on every page (the slips'
+// road first; the duplicates, slips, return vouchers and pending-receipt list of the NF-e;
+// the document-model window on the CT-e and MDF-e pages). Without them the CT-e pages
+// still open their documents.
 void TF_eDoc::btnDocumentosClick() {
-  if (abaCTeAtiva()) {
-    if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*this);
+  if (receber_ == passosPadrao_.get()) {
+    if (abaCTeAtiva() || abaMDFeAtiva())
+      if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*this);
     return;
   }
-  if (abaMDFeAtiva()) return;
   receber_->imprimirDocumentos();
 }
 void TF_eDoc::btnEncerraClick() {

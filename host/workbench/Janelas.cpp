@@ -27,6 +27,7 @@
 #include "frame/dialogs/U_Preview.h"
 #include "host/workbench/BoletosDemonstracao.h"
 #include "host/workbench/BoletosRecebiveis.h"
+#include "host/workbench/DocumentosRecebiveis.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/U_Library.h"
@@ -691,6 +692,14 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the shipped-box transfer between the orders --key (ORIGEM/DESTINO, "
                       "default 501/9601: a local order and one of the master database)"),
        false, &abreTransferenciaCaixas},
+      {QStringLiteral("TF_Preview_Voucher"),
+       QStringLiteral("the return vouchers of the NF-e --key (id_nota_fiscal, default 95003) as "
+                      "the manager's \"Documentos\" shows them, previewed"),
+       false, &abreVouchersEdoc},
+      {QStringLiteral("TF_Preview_Canhotos"),
+       QStringLiteral("the stubs still out (\"Relação de Canhotos\") of the customers of the loads "
+                      "--key (sequencial_romaneio, separated by commas, default 501), previewed"),
+       false, &abreCanhotosPendentesEdoc},
   };
   return janelas;
 }

@@ -1,10 +1,17 @@
 #include "receivables/hooks/PassosRecebiveisEdoc.h"
 
+#include <memory>
+
 #include "bank_slips/services/PassosCartaoSupplierPay.h"
 #include "bank_slips/services/RecebiveisEdoc.h"
 #include "edocs/hooks/CheckoutCartao.h"
+#include "edocs/hooks/PaginaCTe.h"
+#include "edocs/operations/ConferenciaNFe.h"
+#include "edocs/windows/U_eDoc.h"
 #include "frame/Arquivos.h"
 #include "frame/Homologacao.h"
+#include "frame/dialogs/U_Preview.h"
+#include "receivables/windows/RelatoriosDocumentosEdoc.h"
 #include "receivables/windows/U_EdocImpressaoBoleto.h"
 
 namespace recebiveis {
@@ -33,6 +40,12 @@ class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
   edocs::JanelaRecebiveis& j_;
 };
 
+// A report shown on the screen in a viewer of its own, released after.
+void visualiza(QWidget* dono, const reports::Document& doc) {
+  TF_Preview p(dono);
+  p.Execute(doc);
+}
+
 }  // namespace
 
 std::unique_ptr<cobranca::JanelaImpressaoBoleto> janelaBoletoEdoc(
@@ -40,11 +53,29 @@ std::unique_ptr<cobranca::JanelaImpressaoBoleto> janelaBoletoEdoc(
   return std::make_unique<JanelaBoletoEdoc>(sessao, janela, prepara);
 }
 
-edocs::PassosRecebiveis passosRecebiveisEdoc(QWidget*, data::Session& sessao,
+edocs::PassosRecebiveis passosRecebiveisEdoc(QWidget* gerente, data::Session& sessao,
                                              edocs::JanelaRecebiveis& janela) {
   cobranca::ServicosRecebiveis servicos;
   servicos.janelaBoletos = [&sessao, &janela]() { return janelaBoletoEdoc(sessao, janela); };
   servicos.verificaHomologacao = &VerificaHomologacaoBoleto;
+  // The manager window's own controls and its CT-e pages' documents.
+  if (auto* w = qobject_cast<TF_eDoc*>(gerente)) {
+    servicos.habilitaControlesImpressao = [w](bool habilitar, bool noErro) {
+      w->habilitaControlesImpressao(habilitar, noErro);
+    };
+    servicos.abaCTeOuMDFeAtiva = [w] { return w->abaCTeAtiva() || w->abaMDFeAtiva(); };
+    servicos.documentosCTe = [w] {
+      if (const auto& documentos = operacoesPaginaCTe().documentos) documentos(*w);
+    };
+  }
+  // The company logo of the vouchers is read once per window.
+  auto logo = std::make_shared<edocs::LogoJanela>();
+  servicos.visualizarVouchers = [gerente, &sessao, logo](const QList<cobranca::VoucherDevolucao>& v) {
+    visualiza(gerente, montarVouchers(v, logo->logo(sessao, v.first().codigo_empresa)));
+  };
+  servicos.visualizarCanhotos = [gerente](const QList<cobranca::CanhotoPendente>& c) {
+    visualiza(gerente, montarRelacaoCanhotos(c));
+  };
   // The batch PDF of the registration service goes to the module's private folder.
   servicos.opcoesPlugBoleto.pastaPdf = PastaTemporaria();
   edocs::PassosRecebiveis p;

@@ -126,6 +126,40 @@ TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")), QStringLiteral("3"));
 }
 
+// The reports of the manager's "Documentos" besides its slips: the demo NF-e 95003's return
+// voucher and load 501's stubs still out; an NF-e without a voucher refused.
+TEST(Workbench, TheDocumentsReportsOpenOnTheDemoData) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* janela;
+    QString chave;
+    int saida;
+  } casos[] = {
+      {"TF_Preview_Voucher", {}, 0},
+      {"TF_Preview_Voucher", QStringLiteral("95001"), 6},
+      {"TF_Preview_Canhotos", {}, 0},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
+    const QString shot = dir.filePath(QStringLiteral("documentos%1.png").arg(++n));
+    QStringList args{
+        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
+    if (!c.chave.isEmpty()) args << "--key" << c.chave;
+    args << db.conninfo(QStringLiteral("joao"));
+    QProcess p;
+    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
+    ASSERT_TRUE(p.waitForFinished(90000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
+    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
+  }
+}
+
 // The README's list of the workbench's windows is the list the workbench prints.
 TEST(Workbench, TheReadmeNamesEveryWindowItOpens) {
   QProcess p;

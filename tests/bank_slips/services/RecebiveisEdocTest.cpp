@@ -8,6 +8,8 @@
 
 #include "bank_slips/services/RecebiveisEdoc.h"
 #include "edocs/manager/ManagerEdoc.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/system/Shell.h"
 #include "platform/widgets/SilentAbort.h"
@@ -24,9 +26,12 @@ struct JanelaRecebiveisTeste : edocs::JanelaRecebiveis {
   QVariant nfe;
   bool autorizada = true;
   QList<bool> cursores;
+  bool cte = false;
+  QList<QPair<bool, bool>> controlesImpressao;
+  int documentosCte = 0;
   explicit JanelaRecebiveisTeste(teste::JanelaEdocTeste& x) : j(x) {}
   edocs::JanelaEdoc& janela() override { return j; }
-  bool abaNFeVisivel() override { return !j.romaneio; }
+  bool abaNFeVisivel() override { return !j.romaneio && !cte; }
   QList<qlonglong> romaneiosPagina() override { return {501}; }
   QVariant nfeAtualPagina() override { return nfe; }
   bool verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>&) override { return autorizada; }
@@ -72,6 +77,22 @@ class RecebiveisEdocTest : public ::testing::Test {
       return CriaHTTPPlugBoleto(c);
     };
     sv.opcoesPlugBoleto.espera = [this](int ms) { esperas << ms; };
+    sv.habilitaControlesImpressao = [this](bool h, bool e) {
+      recebiveis->controlesImpressao << qMakePair(h, e);
+    };
+    sv.abaCTeOuMDFeAtiva = [this] { return recebiveis->cte; };
+    sv.documentosCTe = [this] { ++recebiveis->documentosCte; };
+    sv.visualizarVouchers = [this](const QList<VoucherDevolucao>& v) {
+      for (const VoucherDevolucao& x : v)
+        vouchers << QStringLiteral("%1 %2/%3 %4/%5 %6")
+                        .arg(x.voucher)
+                        .arg(x.nota_entrada, x.serie_entrada, x.nota_saida, x.serie_saida)
+                        .arg(x.valor_total, 0, 'f', 2);
+    };
+    sv.visualizarCanhotos = [this](const QList<CanhotoPendente>& c) {
+      if (canhotosFalham) throw std::runtime_error("sem impressora");
+      for (const CanhotoPendente& x : c) canhotos << x.nota_saida;
+    };
     sv.opcoesPlugBoleto.pastaPdf = pasta.path();
     passos = std::make_unique<RecebiveisEdoc>(s, *recebiveis, sv);
   }
@@ -97,6 +118,8 @@ class RecebiveisEdocTest : public ::testing::Test {
   QTemporaryDir pasta;
   QStringList chamadas;
   QList<int> esperas;
+  QStringList vouchers, canhotos;
+  bool canhotosFalham = false;
   std::unique_ptr<RecebiveisEdoc> passos;
 };
 
@@ -216,6 +239,113 @@ TEST_F(RecebiveisEdocTest, TheDocumentsButtonPrintsDuplicatesAndSlipsOfTheSelect
   passos->imprimirDocumentos();
   EXPECT_EQ(chamadas, (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 0"),
                                    QStringLiteral("duplicatas")}));
+}
+
+TEST_F(RecebiveisEdocTest, OnTheCTePagesTheDocumentsButtonOpensTheDocumentModels) {
+  // Companies of Paraguay (5860) work from the print panel: its buttons are the ones
+  // switched off for the run and on again after it.
+  struct Caso {
+    int pais;
+    bool painel;
+  };
+  for (const Caso& c : {Caso{1058, false}, Caso{5860, true}}) {
+    SCOPED_TRACE(c.pais);
+    db->exec(QStringLiteral("UPDATE zorva.config_zorva SET codigo_pais_empresa = %1").arg(c.pais));
+    recebiveis->cte = true;
+    recebiveis->documentosCte = 0;
+    recebiveis->controlesImpressao.clear();
+    janela->habilitacoes.clear();
+    passos->imprimirDocumentos();
+    EXPECT_EQ(recebiveis->documentosCte, 1);
+    using Ciclo = QList<QPair<bool, bool>>;
+    const Ciclo ciclo{{false, false}, {true, false}};
+    EXPECT_EQ(recebiveis->controlesImpressao, (c.painel ? ciclo : Ciclo{}));
+    EXPECT_EQ(janela->habilitacoes, (c.painel ? Ciclo{} : ciclo));
+    EXPECT_TRUE(chamadas.isEmpty()) << chamadas.join(u';').toStdString();
+    EXPECT_TRUE(vouchers.isEmpty());
+  }
+}
+
+TEST_F(RecebiveisEdocTest, TheDocumentsButtonShowsTheReturnVouchersAndTheStubsStillOut) {
+  db->exec(QStringLiteral(
+      "UPDATE zorva_fin.conta_corrente SET tipo_remessa = 'SM' WHERE sequencial_conta_corrente = 2;"
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002;"
+      // Returns of the NF-e's order: a credit (shown), a credit spent, another option, and a
+      // credit whose report names the order on its items only (shown).
+      "INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_nota_entrada,"
+      "       sequencial_pedido, data_ocorrencia, opcao_devolucao, voucher_utilizado) VALUES"
+      "  (901, 1, 502, current_date, 'C', 0), (902, 2, 502, current_date, 'C', 1),"
+      "  (903, 3, 502, current_date, 'D', 0), (904, 4, NULL, current_date, 'C', 0);"
+      "INSERT INTO zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev_item,"
+      "       id_boletim_ocorrencia_dev, sequencial_pedido, quantidade) VALUES (901, 904, 502, 1);"
+      // The stubs of load 501's customers: company 1 follows them after 5 days.
+      "INSERT INTO zorva_ven.parametros (codigo_empresa, imprime_canhoto_pendente_fat, canhoto_pendente_dias)"
+      " VALUES (1, 1, 5) ON CONFLICT (codigo_empresa) DO UPDATE"
+      "   SET imprime_canhoto_pendente_fat = 1, canhoto_pendente_dias = 5;"
+      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 10 WHERE sequencial_nota_saida IN (95101, 95102);"
+      "UPDATE zorva_mat.nota_saida SET data_retorno_canhoto = current_date - 2 WHERE sequencial_nota_saida = 95102;"
+      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 4 WHERE sequencial_nota_saida = 95103;"
+      "INSERT INTO zorva.clausula_in (chave, numero) VALUES (14, 501)"));
+  janela->selecao = nfe95002();
+  passos->imprimirDocumentos();
+  EXPECT_EQ(vouchers.join(u','),
+            texto(QStringLiteral("SELECT string_agg(sequencial_nota_entrada || ' ' || nota_entrada || '/' ||"
+                                 " coalesce(serie, '') || ' 8102/1 ' || to_char(valor_total, 'FM9999990.00'),"
+                                 " ',' ORDER BY sequencial_nota_entrada)"
+                                 "  FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada IN (1, 4)")));
+  EXPECT_EQ(vouchers.size(), 2);
+  EXPECT_TRUE(canhotos.contains(QStringLiteral("8101"))) << canhotos.join(u',').toStdString();
+  EXPECT_FALSE(canhotos.contains(QStringLiteral("8102")));  // came back
+  EXPECT_FALSE(canhotos.contains(QStringLiteral("8103")));  // still within the 5 days
+
+  // The list never reports an error, and a company that does not follow its stubs gets none.
+  canhotosFalham = true;
+  EXPECT_NO_THROW(passos->imprimirDocumentos());
+  canhotosFalham = false;
+  canhotos.clear();
+  db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET imprime_canhoto_pendente_fat = 0 WHERE codigo_empresa = 1"));
+  passos->imprimirDocumentos();
+  EXPECT_TRUE(canhotos.isEmpty());
+}
+
+TEST_F(RecebiveisEdocTest, TheEmailResendGeneratesTheLocalSlipsAgain) {
+  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
+  for (const char* tipo : {"SM", "PM"}) {
+    SCOPED_TRACE(tipo);
+    db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = '%1' WHERE sequencial_conta_corrente = 2")
+                 .arg(QLatin1String(tipo)));
+    chamadas.clear();
+    servico.limpar();
+    passos->reenviarEmailBoletos(nfe95002());
+    // The registration service's slips are not e-mailed from here.
+    EXPECT_TRUE(servico.requisicoes().empty());
+    const QStringList geracao{QStringLiteral("empresa 1"), QStringLiteral("apenas 1"),
+                              QStringLiteral("homologacao 20480-3"), QStringLiteral("gera 1 1 0")};
+    EXPECT_EQ(chamadas, (QLatin1String(tipo) == QLatin1String("SM") ? geracao : QStringList{}));
+    EXPECT_EQ(chavesUsadas(), QString());
+  }
+}
+
+TEST_F(RecebiveisEdocTest, TheRegistrationTitlesCarryTheirValueByTheValueOption) {
+  // 1 500,00 due on 09/04/2026 with a 2 % fine, 500,00 of it received on 01/11/2026.
+  db->exec(QStringLiteral("UPDATE zorva_fin.titulo_receber SET valor_recebido = 500,"
+                          " data_recebimento = DATE '2026-11-01' WHERE sequencial_titulo_receber = 39021"));
+  const QDate base(2026, 12, 1);
+  struct Caso {
+    int opcao;
+    double valor;
+    QDate vencimento;
+  };
+  for (const Caso& c : {Caso{0, 1500.0, QDate(2026, 4, 9)}, Caso{1, 1000.0, QDate(2026, 4, 9)},
+                        Caso{2, 1030.0, base}}) {
+    SCOPED_TRACE(c.opcao);
+    passos->abrirParametrosPlugBoleto(c.opcao, base);
+    data::Query& q = passos->parametrosPlugBoleto();
+    q.first();
+    ASSERT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asInteger(), 39021);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), c.valor);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).value().toDate(), c.vencimento);
+  }
 }
 
 }  // namespace
