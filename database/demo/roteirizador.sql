@@ -7,15 +7,15 @@
 -- workbench's routing entry switches it to Ravex ("X") for its run.
 
 INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url, usuario, senha, dominio) VALUES
-  (80, 'RAVEX', 'http://127.0.0.1:9/ravex', 'zorva-demo', 'ravex-demo-senha', 'ZORVA');
+  (48, 'RAVEX', 'http://127.0.0.1:9/ravex', 'zorva-demo', 'ravex-demo-senha', 'ZORVA');
 INSERT INTO zorva_mat.integracao_recurso
   (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES
-  (800, 80, 'Authenticate', '/token'),
-  (801, 80, 'obterRotas', '/roteirizador/rotas?'),
-  (802, 80, 'obterItensRota', '/roteirizador/rotas/:id_rota/itens'),
-  (803, 80, 'cancelarRota', '/roteirizador/roteiros/:roteiro_integracao_ravex/cancelar'),
-  (804, 80, 'cancelarPedido', '/roteirizador/roteiros/:roteiro_integracao_ravex/pedidos/cancelar'),
-  (805, 80, 'cancelarViagemFaturada', '/viagens/:id_viagem_monitoramento/cancelar');
+  (160, 48, 'Authenticate', '/token'),
+  (161, 48, 'obterRotas', '/roteirizador/rotas?'),
+  (162, 48, 'obterItensRota', '/roteirizador/rotas/:id_rota/itens'),
+  (163, 48, 'cancelarRota', '/roteirizador/roteiros/:roteiro_integracao_ravex/cancelar'),
+  (164, 48, 'cancelarPedido', '/roteirizador/roteiros/:roteiro_integracao_ravex/pedidos/cancelar'),
+  (165, 48, 'cancelarViagemFaturada', '/viagens/:id_viagem_monitoramento/cancelar');
 SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api)::bigint FROM zorva_mat.integracao_api)),
        setval('zorva_mat.seq_integracao_recurso',
               (SELECT max(id_integracao_recurso)::bigint FROM zorva_mat.integracao_recurso));

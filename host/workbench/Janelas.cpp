@@ -658,7 +658,7 @@ const std::vector<Janela>& Janelas() {
                                " WHERE sequencial_romaneio = $1 AND codigo_empresa = 1"),
                 romaneio, "shipping manifest of company 1");
          sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'X',"
-                                      " id_api_ravex = 80 WHERE codigo_empresa = 1"));
+                                      " id_api_ravex = 48 WHERE codigo_empresa = 1"));
          TF_IntegracaoMonitoramentoViagens j;
          j.estado().vCodigoEmpresa = 1;
          j.estado().vSequencialRomaneio = romaneio;
