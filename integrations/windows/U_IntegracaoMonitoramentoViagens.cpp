@@ -12,6 +12,7 @@
 #include "edocs/rules/ContextoEdoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "integrations/rules/pathfind/MembrosPathfind.h"
+#include "integrations/rules/ravex_rest/MembrosRavex.h"
 #include "integrations/rules/trafegus/MembrosTrafegus.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -79,6 +80,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
   operacoes_ = std::make_unique<OperacoesViagem>(*cliente_);
   integracoes::pathfind::InstalaMembros(*operacoes_);
   integracoes::trafegus::InstalaMembros(*operacoes_);
+  integracoes::ravex_rest::InstalaMembros(*operacoes_);
 
   Q_Parametros = new data::Query(sessao_, this);
   Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));

@@ -15,10 +15,17 @@ namespace fake {
 // {"status":"DONE"}; a release reversal {"status":"REVERTED"}; under "/trafegus/" the
 // look-ups of vehicles, drivers, helpers and carriers find what was registered before
 // (else 404), registrations answer their code, a trip its "cod_viagem" and a status
-// change 201; anything else {"success":"true","data":"<n>"} with n the number of the
+// change 201; under "/ravex/" an invoiced trip is found by its identifier
+// (".../viagens-faturadas/identificador/{id}") once it was sent and a delivery by its
+// reference point (".../{trip}/entregas/ponto/{point}") once it was sent under that trip,
+// else 404 {"success":false}, a carrier look-up (".../transportadoras/...") finds
+// {"success":true,"id":"TR-<n>"}, and every send answers {"success":true,"data":"RX-<n>"};
+// anything else {"success":"true","data":"<n>"} with n the number of the
 // request. A SOAP call (SOAPAction header) is answered by the fake trip service
 // (FakeServicoViagem.h).
 void simularProvedorViagem(FakeManager& f);
+// The same provider as a script, for a test that answers some requests itself first.
+FakeManager::Roteiro provedorViagem();
 
 // A fake payment-link checkout (paths under "/checkout"): a POST to ".../token" answers a
 // bearer token for an hour; a POST to ".../links" creates link L<n> of the body's price
