@@ -62,11 +62,11 @@ QVariant le(const QString& sql, const QVariant& chave, const char* oQue) {
 }
 
 // The trip window as the order window opens it for the Ravex REST API: its current order
-// ("pedido:N", with its customer's type; the order's company) or vehicle ("veiculo:N";
-// the first company at that API), the matching hidden button shown.
+// ("N/1", with its customer's type; the order's company) or vehicle ("N/2"; the first
+// company at that API), the matching hidden button shown.
 void abreRegistrosRavex(const QString& chave, const std::function<void()>& pronto) {
-  const bool pedido = chave.startsWith(QLatin1String("pedido:"));
-  const QVariant codigo = chave.section(u':', 1).toDouble();
+  const bool pedido = chave.endsWith(QLatin1String("/1"));
+  const QVariant codigo = chave.section(u'/', 0, 0).toDouble();
   integracoes::JanelaChamadora janela;
   TF_IntegracaoMonitoramentoViagens j;
   if (pedido) {
@@ -656,12 +656,12 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
                       "default 7001, Pathfind at the demo's fake provider; 7101 of company 2, Trafegus at "
                       "the same; 7201 of company 12, the Ravex REST API at the same), shown; "
-                      "--key pedido:N (demo 7203) or veiculo:N (demo 73) opens it from the order "
-                      "window of company 12 with its \"Envia Pedidos\" or \"Envia Carga\" button"),
+                      "--key N/1 (order N, demo 7203) or N/2 (vehicle N, demo 73) opens it from the "
+                      "order window with its \"Envia Pedidos\" or \"Envia Carga\" button"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const QString texto = chave.toString();
-         if (texto.startsWith(QLatin1String("pedido:")) || texto.startsWith(QLatin1String("veiculo:"))) {
+         if (texto.endsWith(QLatin1String("/1")) || texto.endsWith(QLatin1String("/2"))) {
            abreRegistrosRavex(texto, pronto);
            return;
          }
