@@ -62,6 +62,43 @@ QVariant le(const QString& sql, const QVariant& chave, const char* oQue) {
   return r.value(0, 0);
 }
 
+// The trip window as the order window opens it for the Ravex REST API: its current order
+// ("N/1", with its customer's type; the order's company) or vehicle ("N/2"; the first
+// company at that API), the matching hidden button shown.
+void abreRegistrosRavex(const QString& chave, const std::function<void()>& pronto) {
+  const bool pedido = chave.endsWith(QLatin1String("/1"));
+  const QVariant codigo = chave.section(u'/', 0, 0).toDouble();
+  integracoes::JanelaChamadora janela;
+  TF_IntegracaoMonitoramentoViagens j;
+  if (pedido) {
+    j.estado().vCodigoEmpresa =
+        le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.pedido WHERE sequencial_pedido = $1"), codigo,
+           "order")
+            .toInt();
+    janela.sequencial_pedido = codigo;
+    const data::Result t = sessao().exec(
+        QStringLiteral("SELECT t.descricao FROM zorva_ven.pedido p"
+                       "  JOIN zorva_fin.cliente c ON c.codigo_cliente = coalesce(p.codigo_cliente_remessa, p.codigo_cliente)"
+                       "  LEFT JOIN zorva_fin.tipo_cliente t ON t.sequencial_tipo_cliente = c.sequencial_tipo_cliente"
+                       " WHERE p.sequencial_pedido = $1"),
+        {data::BoundValue{codigo}});
+    janela.descricao_tipo_cliente = t.rowCount() ? t.value(0, 0) : QVariant();
+    j.btnEnviaPedidos->show();
+  } else {
+    le(QStringLiteral("SELECT codigo FROM zorva_fro.equipamento WHERE codigo = $1"), codigo, "vehicle");
+    // The fleet is shared: the first company at the Ravex REST API sends it.
+    j.estado().vCodigoEmpresa =
+        le(QStringLiteral("SELECT min(codigo_empresa) FROM zorva_ven.parametros WHERE layout_integracao = $1"),
+           QStringLiteral("X"), "company at layout")
+            .toInt();
+    janela.codigo_equipamento = codigo;
+    j.btnEnviaCarga->show();
+  }
+  j.operacoes().chamadora = janela;
+  pronto();
+  j.exec();
+}
+
 // The invoice list run on the invoice's book date and positioned on it; then `depois`
 // with the list on screen.
 void naLista(const QVariant& nota, const std::function<void(TF_NotasEntrada&)>& depois) {
@@ -630,9 +667,16 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_IntegracaoMonitoramentoViagens"),
        QStringLiteral("the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
                       "default 7001, Pathfind at the demo's fake provider; 7101 of company 2, Trafegus at "
-                      "the same), shown"),
+                      "the same; 7201 of company 12, the Ravex REST API at the same), shown; "
+                      "--key N/1 (order N, demo 7203) or N/2 (vehicle N, demo 73) opens it from the "
+                      "order window with its \"Envia Pedidos\" or \"Envia Carga\" button"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
+         const QString texto = chave.toString();
+         if (texto.endsWith(QLatin1String("/1")) || texto.endsWith(QLatin1String("/2"))) {
+           abreRegistrosRavex(texto, pronto);
+           return;
+         }
          const double romaneio = chave.isNull() ? 7001 : chave.toDouble();
          const QVariant empresa =
              le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.romaneio"

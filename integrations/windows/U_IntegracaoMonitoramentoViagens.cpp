@@ -13,6 +13,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "integrations/rules/pathfind/MembrosPathfind.h"
 #include "integrations/rules/roteirizador/MembrosRoteirizador.h"
+#include "integrations/rules/ravex_rest/MembrosRavex.h"
 #include "integrations/rules/trafegus/MembrosTrafegus.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -81,6 +82,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
   integracoes::pathfind::InstalaMembros(*operacoes_);
   integracoes::trafegus::InstalaMembros(*operacoes_);
   integracoes::roteirizador::InstalaMembros(*operacoes_);
+  integracoes::ravex_rest::InstalaMembros(*operacoes_);
 
   Q_Parametros = new data::Query(sessao_, this);
   Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));

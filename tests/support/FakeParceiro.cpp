@@ -81,6 +81,58 @@ bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Respos
     resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
                     ",\"data\":[{\"id\":\"R-" + std::to_string(n) +
                     "\",\"distanciaAjustadaemMetros\":12345,\"veiculo\":{\"Placa\":\"QRS-4E56\"}}]}");
+    }
+  return true;
+}
+
+// The Ravex REST API: an invoiced trip is found by its identifier once it was sent, a
+// delivery by its reference point once it was sent under that trip, a carrier always
+// (by its document); every send answers {"success":true,"data":"<n>"}.
+struct Ravex {
+  std::mutex m;
+  std::map<std::string, std::string> viagens;  // identifier -> trip id
+  std::set<std::string> entregas;              // trip id + "/" + reference point
+};
+
+std::string campoTexto(const std::string& corpo, const std::string& chave) {
+  const std::string k = "\"" + chave + "\":\"";
+  const auto i = corpo.find(k);
+  if (i == std::string::npos) return {};
+  const auto fim = corpo.find('"', i + k.size());
+  return corpo.substr(i + k.size(), fim - i - k.size());
+}
+
+bool ravex(Ravex& x, const Requisicao& r, const std::string& caminho, int n, Resposta& resposta) {
+  const auto pos = caminho.find("/ravex/");
+  if (pos == std::string::npos || terminaCom(caminho, "/token")) return false;
+  const std::string resto = caminho.substr(pos + 6);
+  const std::string numero = std::to_string(n);
+  const std::string naoEncontrado = "{\"success\":false,\"message\":\"Registro não encontrado\"}";
+  std::lock_guard lock(x.m);
+  auto depois = [&resto](const std::string& marca) {
+    const auto i = resto.find(marca);
+    return i == std::string::npos ? std::string() : resto.substr(i + marca.size());
+  };
+  if (r.metodo == "GET" && resto.rfind("/transportadoras/", 0) == 0) {
+    resposta = json("{\"success\":true,\"id\":\"TR-" + numero + "\"}");
+  } else if (r.metodo == "GET" && resto.rfind("/viagens-faturadas/identificador/", 0) == 0) {
+    const auto v = x.viagens.find(depois("/identificador/"));
+    resposta = v == x.viagens.end() ? json(naoEncontrado, 404)
+                                    : json("{\"success\":true,\"data\":\"" + v->second + "\"}");
+  } else if (r.metodo == "GET" && resto.find("/entregas/ponto/") != std::string::npos) {
+    const std::string viagem = resto.substr(19, resto.find("/entregas") - 19);
+    resposta = x.entregas.count(viagem + "/" + depois("/entregas/ponto/"))
+                   ? json("{\"success\":true,\"data\":\"" + numero + "\"}")
+                   : json(naoEncontrado, 404);
+  } else {
+    const std::string id = "RX-" + numero;
+    if (r.metodo == "POST" && resto == "/viagens-faturadas")
+      x.viagens[campoTexto(r.corpo, "identificador")] = id;
+    if (r.metodo == "POST" && terminaCom(resto, "/entregas")) {
+      const std::string viagem = resto.substr(19, resto.size() - 19 - 9);
+      x.entregas.insert(viagem + "/" + campoTexto(r.corpo, "pontoReferenciaId"));
+    }
+    resposta = json("{\"success\":true,\"data\":\"" + id + "\"}");
   }
   return true;
 }
@@ -88,13 +140,14 @@ bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Respos
 // The trip providers: the SOAP trip service, Trafegus, and the REST providers.
 Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
                const std::shared_ptr<std::atomic<int>>& soap, const std::shared_ptr<Trafegus>& t,
-               const Requisicao& r) {
+               const Requisicao& r, Ravex* rx = nullptr) {
   if (ehSoap(r)) return atenderServicoViagem(r, ++*soap);
   const int n = ++*contador;
   const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
   Resposta resposta;
   if (trafegus(*t, r, caminho, n, resposta)) return resposta;
   if (roteirizador(r, caminho, n, resposta)) return resposta;
+  if (rx && ravex(*rx, r, caminho, n, resposta)) return resposta;
   if (r.metodo == "POST" && (terminaCom(caminho, "/auth/login") || terminaCom(caminho, "/token")))
     return json("{\"token\":\"tok-" + std::to_string(n) + "\",\"access_token\":\"tok-" +
                 std::to_string(n) + "\",\"token_type\":\"bearer\"}");
@@ -123,12 +176,15 @@ std::string link(const std::string& id, const std::string& preco) {
 }
 }  // namespace
 
-void simularProvedorViagem(FakeManager& f) {
+FakeManager::Roteiro provedorViagem() {
   auto contador = std::make_shared<std::atomic<int>>(0);
   auto soap = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
-  f.responder([contador, soap, t](const Requisicao& r) { return viagem(contador, soap, t, r); });
+  auto rx = std::make_shared<Ravex>();
+  return [contador, soap, t, rx](const Requisicao& r) { return viagem(contador, soap, t, r, rx.get()); };
 }
+
+void simularProvedorViagem(FakeManager& f) { f.responder(provedorViagem()); }
 
 Resposta atenderCheckout(const Requisicao& r) {
   static std::atomic<int> links{0};
@@ -182,10 +238,11 @@ void simularParceiros(FakeManager& f) {
   auto contador = std::make_shared<std::atomic<int>>(0);
   auto soap = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
-  f.responder([contador, soap, t](const Requisicao& r) {
+  auto rx = std::make_shared<Ravex>();
+  f.responder([contador, soap, t, rx](const Requisicao& r) {
     if (r.alvo.rfind("/checkout", 0) == 0) return atenderCheckout(r);
     if (r.alvo.rfind("/webhook", 0) == 0) return atenderWebhook(r);
-    return viagem(contador, soap, t, r);
+    return viagem(contador, soap, t, r, rx.get());
   });
 }
 

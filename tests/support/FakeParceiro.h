@@ -17,10 +17,17 @@ namespace fake {
 // (else 404), registrations answer their code, a trip its "cod_viagem" and a status
 // change 201; under "/roteirizador/" a GET answers one route of the truck "QRS-4E56"
 // (12345 m), a GET ending in "/itens" the orders 7371 and 7372, a PUT a cancellation;
+// under "/ravex/" an invoiced trip is found by its identifier
+// (".../viagens-faturadas/identificador/{id}") once it was sent and a delivery by its
+// reference point (".../{trip}/entregas/ponto/{point}") once it was sent under that trip,
+// else 404 {"success":false}, a carrier look-up (".../transportadoras/...") finds
+// {"success":true,"id":"TR-<n>"}, and every send answers {"success":true,"data":"RX-<n>"};
 // anything else {"success":"true","data":"<n>"} with n the number of the
 // request. A SOAP call (SOAPAction header) is answered by the fake trip service
 // (FakeServicoViagem.h).
 void simularProvedorViagem(FakeManager& f);
+// The same provider as a script, for a test that answers some requests itself first.
+FakeManager::Roteiro provedorViagem();
 
 // A fake payment-link checkout (paths under "/checkout"): a POST to ".../token" answers a
 // bearer token for an hour; a POST to ".../links" creates link L<n> of the body's price

@@ -35,12 +35,12 @@ bool ChamaRecurso(ClienteMonitoramento& cliente, const DescritorMembro& m, doubl
   if (!p.encontrado || p.usuarioNulo || p.senhaNula) {
     e.falha(999, m.palavra, {}, QStringLiteral("Autenticação Pendente"));
     cliente.exibirLog(TextoSemLogin(), CorLog::Vermelho);
-    return desiste(e, m.desistencia);
+    return desiste(e, m.desistenciaConfiguracao.value_or(m.desistencia));
   }
   if (NomeRecursoDifere(p.nome_recurso, ARecurso)) {
     e.falha(999, m.palavra, {}, QStringLiteral("Recurso Pendente"));
     cliente.exibirLog(TextoRecursoNaoParametrizado(ARecurso, AIdAPI), CorLog::Vermelho);
-    return desiste(e, m.desistencia);
+    return desiste(e, m.desistenciaConfiguracao.value_or(m.desistencia));
   }
 
   PedidoRest pedido;
@@ -59,11 +59,14 @@ bool ChamaRecurso(ClienteMonitoramento& cliente, const DescritorMembro& m, doubl
     // without the members sought.
     if (RespostaNaoObjeto(resposta.texto)) throw ErroRest(QString(), resposta.status);
     const bool ok = m.sucesso ? m.sucesso(resposta.status, resposta.texto) : resposta.status == 200;
+    if (!ok && m.recusa) return m.recusa(resposta.status, resposta.texto);
     if (!ok) throw ErroRest(QString(), resposta.status);
     e.vStatusCode = resposta.status;
     if (m.grava) m.grava(resposta.texto);
     if (!m.linhaSucesso.isEmpty()) cliente.exibirLog(m.linhaSucesso, CorLog::Verde);
-    cliente.GravaLogIntegracao(ARecurso, m.operacaoLog, m.identificadorLog, resposta.texto, envio,
+    const QString identificador =
+        m.identificadorDe ? m.identificadorDe(resposta.texto) : m.identificadorLog;
+    cliente.GravaLogIntegracao(ARecurso, m.operacaoLog, identificador, resposta.texto, envio,
                                m.chaveLog ? m.chaveLog() : ComoNumero(e.vSequencialRomaneio),
                                e.vStatusCode, AIdAPI);
     if (m.depois) m.depois(resposta.texto);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "integrations/rules/monitoramento/ClienteMonitoramento.h"
 
@@ -45,6 +46,15 @@ struct DescritorMembro {
   // The red line of an exchange failure: falhaAntes + the answer + falhaDepois.
   QString falhaAntes, falhaDepois;
   Desistencia desistencia = Desistencia::Aborta;
+  // How the member gives up when its credentials or resource are missing; as
+  // `desistencia` when unset.
+  std::optional<Desistencia> desistenciaConfiguracao;
+  // An answer that fails the success test without an error: handled here (the member's
+  // result) instead of the exchange failure, when set. Errors (no answer, JSON that is no
+  // object, a failure while storing) still take the failure path.
+  std::function<bool(int status, const QString& resposta)> recusa;
+  // The log identifier taken from the answer; identificadorLog when unset.
+  std::function<QString(const QString& resposta)> identificadorDe;
   // Follow-up work after a success (before true is returned).
   std::function<void(const QString& resposta)> depois;
 };

@@ -279,14 +279,18 @@ void exigeChamadora(const std::optional<JanelaChamadora>& c) {
 void OperacoesViagem::OperacaoEnviaCarga(const QString& AIntegracao, QString&, double AIdAPI) {
   if (!inicio(AIntegracao, AIdAPI)) return;
   exigeChamadora(chamadora);
-  chama(QStringLiteral("enviarTipoVeiculo"), QStringLiteral("enviarTipoVeiculo"), AIdAPI);
+  if (!envioCargaRavex)
+    throw std::runtime_error("Operação enviarTipoVeiculo não disponível nesta versão");
+  envioCargaRavex(AIdAPI);
 }
 
 void OperacoesViagem::OperacaoEnviaPedido(const QString& AIntegracao, QString&, double AIdAPI) {
   if (!inicio(AIntegracao, AIdAPI)) return;
   exigeChamadora(chamadora);
   estado().vSequencialPedido = chamadora->sequencial_pedido.toDouble();
-  chama(QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido"), AIdAPI);
+  if (!envioPedidoRavex)
+    throw std::runtime_error("Operação enviarPedido não disponível nesta versão");
+  envioPedidoRavex(AIdAPI);
 }
 
 void OperacoesViagem::OperacaoRoteirizadorRetorno(const QString& AIntegracao, QString&,

@@ -61,7 +61,16 @@ class OperacoesViagem {
   // Ravex REST send of the invoiced trip, its deliveries and invoices (the walk over the
   // trip queries); an operation without it ends with an error after the checks.
   std::function<void(double AIdAPI)> envioRavex;
+  // Ravex REST registrations from the order window: the order with its customer type,
+  // customer, products and items ("Envia Pedidos"), and the vehicle with its type and
+  // carrier ("Envia Carga"); they read `chamadora`.
+  std::function<void(double AIdAPI)> envioPedidoRavex;
+  std::function<void(double AIdAPI)> envioCargaRavex;
   std::optional<JanelaChamadora> chamadora;
+
+  // Calls an installed member with the resource name; "Operação … não disponível nesta
+  // versão" for a member not installed.
+  bool chama(const QString& membro, const QString& recurso, double AIdAPI);
 
   bool ValidaParametrizacao(const QString& AIntegracao, double AIdAPI);
 
@@ -88,7 +97,6 @@ class OperacoesViagem {
   bool emOperacao() const { return emOperacao_; }
 
  private:
-  bool chama(const QString& membro, const QString& recurso, double AIdAPI);
   bool inicio(const QString& AIntegracao, double AIdAPI);
   void falhaCheck(bool& resultado, const QString& recurso, const QString& identificador,
                   const QString& texto);
