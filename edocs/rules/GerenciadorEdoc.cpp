@@ -185,10 +185,16 @@ QString sqlCTeGerenciador() {
 }
 
 QString sqlViagemGerenciador() {
+  // Only the CT-e whose issuer has the CNPJ of the trip's issuer.
   return colunasCTe() +
          QStringLiteral("   AND c.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+                        "                      JOIN zorva_fis.cte_viagem v"
+                        "                        ON v.id_cte_viagem = vp.id_cte_viagem"
+                        "                      JOIN zorva_fis.empresa ev"
+                        "                        ON ev.codigo_empresa = v.codigo_empresa"
                         "                     WHERE vp.id_cte_viagem IN (SELECT numero FROM"
-                        "                           zorva.clausula_in WHERE chave = 14))"
+                        "                           zorva.clausula_in WHERE chave = 14)"
+                        "                       AND zorva.so_numero(ev.cgc) = zorva.so_numero(e.cgc))"
                         " ORDER BY c.numero_documento, c.id_cte");
 }
 
