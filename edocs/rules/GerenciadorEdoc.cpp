@@ -198,6 +198,15 @@ QString sqlViagemGerenciador() {
                         " ORDER BY c.numero_documento, c.id_cte");
 }
 
+int viagemFaturadaRomaneio(data::Session& s, int sequencial_romaneio) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT min(vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+                     "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = vp.sequencial_nota_saida"
+                     " WHERE ns.sequencial_romaneio = $1 AND vp.id_cte IS NOT NULL"),
+      {{double(sequencial_romaneio), data::FieldType::Float}});
+  return r.rowCount() > 0 && !r.isNull(0, 0) ? int(r.value(0, 0).toLongLong()) : 0;
+}
+
 QString sqlMDFeGerenciador() {
   return QStringLiteral(
       "SELECT 1 AS sel, 'MDF' AS especie, m.id_mdfe, m.codigo_empresa, m.numero_documento AS numero_mdfe,"
