@@ -2,8 +2,10 @@
 -- subcontracted carrier of trip 1 (Transportes Cerrado) as a supplier, the SEST/SENAT
 -- withholding kind and the natures of operation of transport bought to perform a
 -- transport (1351 inside the state, 2351 from another). Trip 1 is issued by company 1.
-INSERT INTO zorva_mat.fornecedor (codigo_fornecedor, razao_social, cgc, tipo_entidade, uf, id_entidade, ativo)
-VALUES (9001, 'Transportes Cerrado Ltda.', '45678901000175', 'J', 'GO', 9001, 1);
+INSERT INTO zorva_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, cgc, tipo_entidade,
+                                  inscricao_estadual, uf, id_entidade, ativo)
+VALUES (9001, 'Transportes Cerrado Ltda.', 'Transportes Cerrado', '45678901000175', 'J', '104567893',
+        'GO', 9001, 1);
 INSERT INTO zorva_fis.tipo_imposto
   (codigo_tipo_imposto, descricao, entrada, retencao_fonte, incluir_dirf, tipo_aliquota_imp_retencao,
    aliquota_fixa_imp_retencao, permitir_todas_categorias)
