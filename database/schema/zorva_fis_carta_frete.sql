@@ -54,3 +54,15 @@ ALTER TABLE zorva_fis.cte_viagem_abastecimento
   ADD COLUMN IF NOT EXISTS completar_tanque        numeric(1) NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS responsavel             text,
   ADD COLUMN IF NOT EXISTS data_ordem              date;
+
+-- The incoming invoice made from a freight letter (one per letter), which records the
+-- subcontracted freight bought from the carrier.
+ALTER TABLE zorva_mat.nota_entrada
+  ADD COLUMN IF NOT EXISTS sequencial_carta_frete numeric(10) REFERENCES zorva_fis.cte_carta_frete;
+CREATE UNIQUE INDEX IF NOT EXISTS nota_entrada_carta_frete
+  ON zorva_mat.nota_entrada (sequencial_carta_frete) WHERE sequencial_carta_frete IS NOT NULL;
+
+-- The company that issues a trip's CT-e: the trip page shows only the CT-e of an issuer
+-- with the trip issuer's CNPJ.
+ALTER TABLE zorva_fis.cte_viagem
+  ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4) REFERENCES zorva_fis.empresa;

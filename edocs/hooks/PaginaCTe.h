@@ -19,6 +19,9 @@ struct OperacoesPaginaCTe {
   std::function<void(TF_eDoc&)> imprime, preview;
   // "Documentos": the document-printing dialog of the ticked CT-e.
   std::function<void(TF_eDoc&)> documentos;
+  // The load page's romaneio (romaneio, 0) or a trip (0, trip) followed to the manifest
+  // that carries it: the MDF-e page shows when there is one.
+  std::function<void(TF_eDoc&, int romaneio, int viagem)> verificarViagemRomaneio;
 };
 
 void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes);

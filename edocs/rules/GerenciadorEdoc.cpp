@@ -185,11 +185,26 @@ QString sqlCTeGerenciador() {
 }
 
 QString sqlViagemGerenciador() {
+  // Only the CT-e whose issuer has the CNPJ of the trip's issuer.
   return colunasCTe() +
          QStringLiteral("   AND c.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+                        "                      JOIN zorva_fis.cte_viagem v"
+                        "                        ON v.id_cte_viagem = vp.id_cte_viagem"
+                        "                      JOIN zorva_fis.empresa ev"
+                        "                        ON ev.codigo_empresa = v.codigo_empresa"
                         "                     WHERE vp.id_cte_viagem IN (SELECT numero FROM"
-                        "                           zorva.clausula_in WHERE chave = 14))"
+                        "                           zorva.clausula_in WHERE chave = 14)"
+                        "                       AND zorva.so_numero(ev.cgc) = zorva.so_numero(e.cgc))"
                         " ORDER BY c.numero_documento, c.id_cte");
+}
+
+int viagemFaturadaRomaneio(data::Session& s, int sequencial_romaneio) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT min(vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+                     "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = vp.sequencial_nota_saida"
+                     " WHERE ns.sequencial_romaneio = $1 AND vp.id_cte IS NOT NULL"),
+      {{double(sequencial_romaneio), data::FieldType::Float}});
+  return r.rowCount() > 0 && !r.isNull(0, 0) ? int(r.value(0, 0).toLongLong()) : 0;
 }
 
 QString sqlMDFeGerenciador() {

@@ -42,6 +42,9 @@ QString sqlNFSeGerenciador();
 // SITUACAO_CODIGO its code.
 QString sqlCTeGerenciador();
 QString sqlViagemGerenciador();
+// The trip billed with a romaneio: the first trip whose trip order carries one of the
+// romaneio's outgoing invoices and a CT-e; 0 when none.
+int viagemFaturadaRomaneio(data::Session& s, int sequencial_romaneio);
 // The MDF-e page: the MDF-e under key 16 closed for sending (situacao_fechamento "F"), by
 // number, every row ticked; NUMERO_MDFE and SITUACAO_MDFE (its code) with the situation's,
 // the form's and the issuer kind's descriptions, the documents' count and the issuer.

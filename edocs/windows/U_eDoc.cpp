@@ -190,6 +190,9 @@ void TF_eDoc::montaQueries() {
   Q_Romaneio->setSql(edocs::sqlRomaneio());
   Q_Romaneio->setCachedUpdates(true);
   Q_Romaneio->afterOpen = [this](data::DataSet&) { Q_RomaneioAfterOpen(); };
+  Q_Romaneio->afterScroll = [this](data::DataSet&) {
+    widgets::guarded(this, [this] { Q_RomaneioAfterScroll(); });
+  };
   Q_OrdemCompra = query("Q_OrdemCompra");
   Q_OrdemCompra->setSql(edocs::sqlOrdemCompra());
   Q_OrdemCompra->paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))
@@ -757,6 +760,8 @@ void TF_eDoc::gerenciarRomaneio() {
     if (!Q_Romaneio->isEmpty()) {
       escolheEmissao(empresa, 600, true);
       verificarFaturamentoNFeCTe(v_sequencial_romaneio_selecionado);
+      if (operacoesPaginaCTe().verificarViagemRomaneio)
+        operacoesPaginaCTe().verificarViagemRomaneio(*this, v_sequencial_romaneio_selecionado, 0);
       fechado_ = false;
       exec();
       PainelModo->carregarModosEmissaoNFe();
@@ -820,7 +825,23 @@ bool TF_eDoc::existeGuiaRecolhimentoICMS(double id_ordem_compra_gado, int codigo
 }
 
 void TF_eDoc::verificarFaturamentoNFeCTe(int sequencial_romaneio) {
-  habilitaEdoc_Nfe_Cte(sequencial_romaneio);
+  // The trip billed with the romaneio's invoices (a trip order of one of them with a CT-e).
+  v_id_viagem_romaneio = edocs::viagemFaturadaRomaneio(sessao_, sequencial_romaneio);
+  v_sequencial_romaneio_viagem = v_id_viagem_romaneio != 0 ? sequencial_romaneio : 0;
+  if (v_id_viagem_romaneio != 0) habilitaEdoc_Nfe_Cte(sequencial_romaneio);
+}
+
+void TF_eDoc::Q_RomaneioAfterScroll() {
+  if (!Q_Romaneio->active() || Q_Romaneio->isEmpty()) return;
+  const data::Field* f = Q_Romaneio->findField(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+  if (!f) return;
+  const int romaneio = int(f->asInteger());
+  // Back and forth over the same romaneio asks nothing again.
+  if (romaneio == v_sequencial_romaneio_selecionado) return;
+  v_sequencial_romaneio_selecionado = romaneio;
+  verificarFaturamentoNFeCTe(romaneio);
+  if (operacoesPaginaCTe().verificarViagemRomaneio)
+    operacoesPaginaCTe().verificarViagemRomaneio(*this, romaneio, 0);
 }
 
 void TF_eDoc::habilitaEdoc_Nfe_Cte(int sequencial_romaneio) {

@@ -123,6 +123,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   int V_QtdeReentradaSelecionado = 0;
   int v_sequencial_romaneio_selecionado = 0;
   int v_sequencial_romaneio_viagem = 0;
+  int v_id_viagem_romaneio = 0;  // the trip billed with the romaneio followed
   int v_sequencial_viagem_selecionada = 0;
   int vParametroDataFaturamento = 0;
   int vCodigoEmpresa = 0;
@@ -266,6 +267,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void escolheEmissao(double empresa, int altura, bool mostraCertificadoAntes);
   void leParametrosEmpresa(double empresa);
   void Q_RomaneioAfterOpen();
+  void Q_RomaneioAfterScroll();
   void marcarTodos(bool marcar);
   void inverterSelecao();
   void marcaGrade(widgets::DbGrid* grade, const QString& colunaChave, int valor, bool inverter,

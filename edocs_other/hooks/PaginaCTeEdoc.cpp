@@ -19,7 +19,7 @@
 #include "edocs_other/windows/CartaFreteImpressao.h"
 #include "edocs_other/windows/DacteConferencia.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
-#include "frame/FuncoesJanela.h"
+#include "frame/Arquivos.h"
 #include "frame/FuncoesJanela.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -98,6 +98,22 @@ bool JanelaCTeEdoc::dialogoCancelamento(QString& justificativa) {
   dialogo.executar({}, QStringLiteral("0"), dados);
   justificativa = dados.justificativa;
   return dados.cancelamento_nota;
+}
+
+QString JanelaCTeEdoc::pastaTemporaria() { return PastaTemporaria(); }
+
+void JanelaCTeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
+  QString saida;
+  JuntaArquivosPDF(arquivos, nome, saida);
+  AbreArquivo(saida);
+}
+
+void JanelaCTeEdoc::mostrarConferencia(const QList<double>& ids) {
+  // The page counter starts again with every printout.
+  int contador = 0;
+  const reports::Document doc =
+      montarDacteConferencia(j_.sessao(), ids, contador, LogotipoEmpresa());
+  edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), true);
 }
 
 namespace {
@@ -191,23 +207,6 @@ void btnObservacoesViagemClick(TF_eDoc& janela) {
   dialogo.exec();
 }
 
-// The conference copy of the ticked CT-e, printed or shown.
-void conferencia(TF_eDoc& janela, bool visualizar) {
-  JanelaCTeEdoc j(janela);
-  const QList<CTeSelecionado> selecao = selecionarCTe(j);
-  if (selecao.isEmpty()) {
-    janela.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
-    return;
-  }
-  QList<double> ids;
-  for (const CTeSelecionado& c : selecao) ids << c.id_cte;
-  // The page counter starts again with every printout.
-  int contador = 0;
-  const reports::Document doc =
-      montarDacteConferencia(janela.sessao(), ids, contador, LogotipoEmpresa());
-  edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), visualizar);
-}
-
 // Messages of the printing runs outside the manager window, in message boxes.
 class DialogosCaixas : public edocs::DialogosEdoc {
  public:
@@ -244,6 +243,8 @@ void btnDocumentosClick(TF_eDoc& janela) {
   janela.habilitaBotoes(false, false);
   dialogo.exec();
   janela.habilitaBotoes(true, false);
+  // The letters printed now (or before, without their invoice) enter as incoming invoices.
+  geraNotaEntradaCartaFrete(janela.sessao(), ids);
 }
 
 QPushButton* botao(QWidget* pagina, const char* nome, const QString& texto) {
@@ -374,9 +375,10 @@ void InstalaPaginaCTe() {
     });
   };
   o.reenvia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { reenviarEmailCTeFacade(c); }); };
-  o.imprime = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, false); }); };
-  o.preview = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { conferencia(j, true); }); };
+  o.imprime = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { imprimeCTe(c); }); };
+  o.preview = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { previewCTe(c); }); };
   o.documentos = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { btnDocumentosClick(j); }); };
+  o.verificarViagemRomaneio = &verificarViagemRomaneio;
   InstalaOperacoesPaginaCTe(std::move(o));
 }
 

@@ -34,6 +34,9 @@ class JanelaCTeEdoc : public JanelaCTe {
   bool viagemDoRomaneio() override;
   bool semControleFiscal() override;
   bool dialogoCancelamento(QString& justificativa) override;
+  QString pastaTemporaria() override;
+  void abrirPdfs(const QStringList& arquivos, const QString& nome) override;
+  void mostrarConferencia(const QList<double>& ids) override;
 
  private:
   TF_eDoc& j_;

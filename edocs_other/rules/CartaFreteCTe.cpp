@@ -155,6 +155,32 @@ void registrarEmissaoCartaFrete(data::Session& s, double sequencial_carta_frete)
   tx.commit();
 }
 
+int geraNotaEntradaCartaFrete(data::Session& s, const QList<double>& ids) {
+  // The letters are read from the database, not from the last printing: a letter printed
+  // in an earlier run whose invoice failed is made now, one never printed is not.
+  QStringList lista;
+  for (double id : ids) lista << QString::number(id, 'f', 0);
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT DISTINCT cf.id_cte FROM zorva_fis.cte_carta_frete cf"
+                     " WHERE cf.id_cte = ANY (CAST($1 AS numeric[]))"
+                     "   AND EXISTS (SELECT 1 FROM zorva_fis.cte_carta_frete_emissao e"
+                     "                WHERE e.id_cte_carta_frete = cf.id_cte_carta_frete)"
+                     "   AND NOT EXISTS (SELECT 1 FROM zorva_mat.nota_entrada n"
+                     "                    WHERE n.sequencial_carta_frete = cf.id_cte_carta_frete)"
+                     " ORDER BY cf.id_cte"),
+      {{QStringLiteral("{") + lista.join(u',') + QStringLiteral("}")}});
+  int feitas = 0;
+  for (int i = 0; i < r.rowCount(); ++i) {
+    data::Transaction tx(s);
+    const data::Result n =
+        s.exec(QStringLiteral("SELECT pkg_cte.gerar_nota_entrada_carta_frete($1)"),
+               {{r.value(i, 0).toDouble(), data::FieldType::Float}});
+    tx.commit();
+    feitas += n.value(0, 0).toInt();
+  }
+  return feitas;
+}
+
 bool podeReimprimirSemMarca(data::Session& s) {
   return s.exec(QStringLiteral("SELECT 1 FROM zorva_fis.parametros_usuario_2via"
                                " WHERE usuario = trim(zorva.usuario())"))

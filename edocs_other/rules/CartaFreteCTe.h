@@ -57,6 +57,13 @@ bool podeReimprimirSemMarca(data::Session& s);
 // "Carta Frete  Nº [" + the numbers + "] já impressa." + line break + "Deseja reimprimir?"
 QString textoReimpressaoCartaFrete(const QList<CartaFrete>& cartas);
 
+// The incoming invoices of the freight letters of the CT-e `ids` (after the
+// document-printing dialog closes): every letter printed at least once that has no
+// invoice yet gets one (pkg_cte.gerar_nota_entrada_carta_frete), each CT-e in a unit of
+// work of its own. Returns how many were made; the first refusal is thrown, the invoices
+// made before it stay.
+int geraNotaEntradaCartaFrete(data::Session& s, const QList<double>& ids);
+
 // The warning texts of a letter by its CIOT registration.
 struct TextosCartaFrete {
   QStringList memo1, memo2, memo3;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "edocs_other/rules/ModoEmissaoCTe.h"
@@ -74,6 +75,12 @@ class JanelaCTe {
 
   // The cancellation dialog: false when not confirmed; else the typed justification.
   virtual bool dialogoCancelamento(QString& justificativa) = 0;
+  // The DACTE previews: the folder the manager's PDFs are downloaded to, the merged file
+  // `nome` of them opened for the user, and the conference copies of the CT-e the manager
+  // does not print (not authorised), shown.
+  virtual QString pastaTemporaria() { return {}; }
+  virtual void abrirPdfs(const QStringList& /*arquivos*/, const QString& /*nome*/) {}
+  virtual void mostrarConferencia(const QList<double>& /*ids*/) {}
 };
 
 // The selected CT-e of the session's CLAUSULA_IN key 1, filled with `ids` first.

@@ -55,6 +55,20 @@ QString ManagerCTe::xmlCancelamento(const QString& chave) {
   return r;
 }
 
+QString ManagerCTe::imprime(const QString& chave) {
+  const QString r = m_.get(kRaiz + QStringLiteral("imprime?ChaveNota=") + enc(chave) +
+                           QStringLiteral("&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1"));
+  m_.validaException(r);
+  return r;
+}
+
+QString ManagerCTe::enderecoPdf(const QString& chave) {
+  const QString r =
+      m_.get(kRaiz + QStringLiteral("imprime?ChaveNota=") + enc(chave) + QStringLiteral("&url=1"));
+  m_.validaException(r);
+  return r.trimmed();
+}
+
 QString ManagerCTe::xml(const QString& chave) {
   return m_.get(kRaiz + QStringLiteral("xml?ChaveNota=") + enc(chave));
 }

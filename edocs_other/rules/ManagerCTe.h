@@ -42,6 +42,11 @@ class ManagerCTe {
   QString email(const QString& chave, const QString& destinatario, const QString& numero);
   // POST /cte/envia, "arquivo=" + the batch's text (lines joined by CR LF). Checked.
   QString envia(const QStringList& linhasLote);
+  // The DACTE printed by the manager on its default printer ("imprime?...&Url=2");
+  // its answer checked.
+  QString imprime(const QString& chave);
+  // The address of the DACTE's PDF on the manager ("imprime?...&url=1"); checked.
+  QString enderecoPdf(const QString& chave);
   // POST /cte/resolve and /cte/descarta, "chaveNota=" + key. Not checked.
   QString resolve(const QString& chave);
   QString descarta(const QString& chave);

@@ -1,8 +1,10 @@
 #include "edocs_other/rules/SaidasCTe.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 
+#include "edocs/operations/SaidasNFe.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/rules/ManagerCTe.h"
@@ -189,6 +191,102 @@ void reenviarEmailCTeFacade(JanelaCTe& janela) {
   j.log().limparLog();
   gerenciaReenvioEmailsCte(janela, selecao);
   j.habilitaBotoes(true, false);
+}
+
+namespace {
+
+const QString kNadaParaImprimir = QStringLiteral("Nenhum Documento Selecionado para ser Impresso!");
+
+// The buttons enabled again however the run ends.
+class BotoesDesabilitados {
+ public:
+  explicit BotoesDesabilitados(edocs::JanelaEdoc& j) : j_(j) { j_.habilitaBotoes(false, false); }
+  ~BotoesDesabilitados() { j_.habilitaBotoes(true, false); }
+  BotoesDesabilitados(const BotoesDesabilitados&) = delete;
+  BotoesDesabilitados& operator=(const BotoesDesabilitados&) = delete;
+
+ private:
+  edocs::JanelaEdoc& j_;
+};
+
+// An access key names a file: letters and digits only.
+QString arquivoDaChave(const QString& pasta, const QString& chave) {
+  static const QRegularExpression valida(QStringLiteral("^[0-9A-Za-z]{1,60}$"));
+  if (!valida.match(chave).hasMatch())
+    throw edocs::ErroSaida(QStringLiteral("Chave de acesso inválida: \"%1\".").arg(chave));
+  return QDir(pasta).filePath(chave + QStringLiteral(".pdf"));
+}
+
+}  // namespace
+
+void imprimeCTe(JanelaCTe& janela) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  BotoesDesabilitados botoes(j);
+  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
+  if (selecao.isEmpty()) {
+    j.dialogos().aviso(kNadaParaImprimir);
+    return;
+  }
+  ManagerCTe manager(j.manager());
+  QStringList recusadas;
+  int feitas = 0;
+  for (const CTeSelecionado& c : selecao) {
+    // A CT-e of a contingency mode is printed before its authorisation.
+    if (!autorizadaOuCancelada(c) && c.forma_emissao == 1) {
+      recusadas << c.numeroTexto();
+      continue;
+    }
+    manager.imprime(c.chave_acesso);
+    ++feitas;
+  }
+  if (recusadas.isEmpty()) {
+    j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
+    return;
+  }
+  QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
+                  QStringLiteral(" não serão impressos pois não se encontram Autorizados, "
+                                 "Cancelados ou Denegados!");
+  if (feitas > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
+  j.dialogos().aviso(texto);
+}
+
+void previewCTe(JanelaCTe& janela) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  BotoesDesabilitados botoes(j);
+  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
+  if (selecao.isEmpty()) {
+    j.dialogos().aviso(kNadaParaImprimir);
+    return;
+  }
+  ManagerCTe manager(j.manager());
+  QList<double> locais;
+  QStringList arquivos;
+  for (const CTeSelecionado& c : selecao) {
+    if (!autorizadaOuCancelada(c) && c.forma_emissao != 5) {
+      locais << c.id_cte;
+      continue;
+    }
+    // A DACTE that cannot be had is said in the log; the others still show.
+    try {
+      const QString destino = arquivoDaChave(janela.pastaTemporaria(), c.chave_acesso);
+      edocs::baixarPdfManager(j.manager(), manager.enderecoPdf(c.chave_acesso), destino);
+      arquivos << destino;
+    } catch (const edocs::ErroSaida& e) {
+      j.log().exibirLog(QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") +
+                            e.mensagem(),
+                        CorLog::Vermelho);
+    } catch (const std::exception& e) {
+      j.log().exibirLog(QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") +
+                            edocs::mensagemErro(e),
+                        CorLog::Vermelho);
+    }
+  }
+  if (!arquivos.isEmpty())
+    janela.abrirPdfs(arquivos, QStringLiteral("Dactes") +
+                                   QDateTime::currentDateTime().toString(
+                                       QStringLiteral("ddMMyyyyhhmmss")) +
+                                   QStringLiteral(".pdf"));
+  if (!locais.isEmpty()) janela.mostrarConferencia(locais);
 }
 
 }  // namespace cte

@@ -42,4 +42,13 @@ void gerenciaReenvioEmailsCte(JanelaCTe& janela, const QList<CTeSelecionado>& se
 // "Reenvia Email" on a CT-e page.
 void reenviarEmailCTeFacade(JanelaCTe& janela);
 
+// "Imprime" on a CT-e page: the manager prints the DACTE of every ticked CT-e that is
+// authorised or cancelled (or issued in a contingency mode) on its default printer; the
+// others are listed as not printed.
+void imprimeCTe(JanelaCTe& janela);
+// "Preview" on a CT-e page: the DACTE PDFs of the authorised or cancelled (and FS-DA)
+// CT-e downloaded from the manager, merged into "Dactes<ddMMyyyyhhmmss>.pdf" and opened;
+// the conference copy of the others shown.
+void previewCTe(JanelaCTe& janela);
+
 }  // namespace cte

@@ -112,13 +112,14 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
           {QStringLiteral("IRRF"), c.valor_irrf},
           {QStringLiteral("SEGURO"), c.valor_seguro},
           {QStringLiteral("SALDO A RECEBER"), c.saldo_receber}};
+      // Three to a line: the longest caption ("ADIANTAMENTO DE FRETE:") needs its 40 mm.
       for (int i = 0; i < 8; ++i) {
-        const double x = (i % 4) * 48.5;
-        const double yy = y + (i / 4) * kLinha;
-        pena.texto(x, yy, 30, valores[i].first + QLatin1Char(':'), i == 7, 6.5);
-        pena.texto(x + 28, yy, 19, dinheiro(valores[i].second), i == 7, 6.5, reports::HAlign::Right);
+        const double x = (i % 3) * 64.5;
+        const double yy = y + (i / 3) * kLinha;
+        pena.texto(x, yy, 42, valores[i].first + QLatin1Char(':'), i == 7, 6.5);
+        pena.texto(x + 40, yy, 24, dinheiro(valores[i].second), i == 7, 6.5, reports::HAlign::Right);
       }
-      y += 2 * kLinha + 1;
+      y += 3 * kLinha + 1;
       for (const QString& l : *memos[v]) {
         pena.texto(0, y, kL, l, l.startsWith(QLatin1String("A T E N")), 7, reports::HAlign::Center);
         y += kLinha - 0.5;

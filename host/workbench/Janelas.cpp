@@ -18,6 +18,7 @@
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
+#include "edocs_other/rules/CartaFreteCTe.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"
@@ -391,6 +392,8 @@ void abreDocumentosCte(const QVariant& ctes, const std::function<void()>& pronto
   pronto();
   janela->exec();
   F_eDocImpressaoDocumentos = nullptr;
+  // As the manager's "Documentos" does: the letters printed enter as incoming invoices.
+  cte::geraNotaEntradaCartaFrete(sessao(), idsCte);
 }
 
 // The shipped-box transfer on two orders ("ORIGEM/DESTINO"; default the demo's order 501
@@ -610,7 +613,7 @@ const std::vector<Janela>& Janelas() {
        false, &abreImprimeDocumento},
       {QStringLiteral("TF_eDocImpressaoDocumentos"),
        QStringLiteral("the documents of the CT-e --key (ids separated by commas, default "
-                      "901,902)"),
+                      "901,902); the freight letters printed then enter as incoming invoices"),
        false, &abreDocumentosCte},
       {QStringLiteral("TF_eDoc_CTe"),
        QStringLiteral("the e-document manager on the stand-alone CT-e --key (ids separated by "

@@ -1,12 +1,18 @@
 // Freight letters: first prints write their emission row before printing, reprints carry
 // the "Sem Valor" marks unless a permitted user clears "Modo Rascunho.", the CIOT texts,
-// the own fleet without letters; the fuelling orders of the trips.
+// the own fleet without letters; the fuelling orders of the trips; the PDF files both
+// printouts write, read back; the incoming invoices of the printed letters.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPdfDocument>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "edocs_other/windows/CartaFreteImpressao.h"
 #include "edocs_other/windows/DacteConferencia.h"
+#include "platform/data/Session.h"
+#include "platform/reports/Renderer.h"
 #include "tests/edocs_other/CenarioCTe.h"
 
 namespace {
@@ -26,6 +32,22 @@ struct Saida {
     return t;
   }
 };
+
+// The text of every page of a printout written to a PDF file, as a reader gets it.
+QStringList textoDoPdf(const reports::Document& doc) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("saida.pdf"));
+  {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    reports::writePdf(doc, f);
+  }
+  QPdfDocument pdf;
+  if (pdf.load(arquivo) != QPdfDocument::Error::None) return {};
+  QStringList paginas;
+  for (int i = 0; i < pdf.pageCount(); ++i) paginas << pdf.getAllText(i).text();
+  return paginas;
+}
 
 class CartaFrete : public ::testing::Test {
  protected:
@@ -161,6 +183,70 @@ TEST_F(CartaFrete, ConferenciaDoCTe) {
   EXPECT_TRUE(segunda.contains(QStringLiteral("NF-e: 52261223456789000195550010000051011000051010")));
   EXPECT_TRUE(segunda.contains(QStringLiteral("Valor total da prestação: 4.850,00")))
       << segunda.join('|').toStdString();
+}
+
+TEST_F(CartaFrete, OsPdfsDaCartaEDoAbastecimento) {
+  teste::CenarioCTe& c = *p_;
+  Saida s;
+  cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901}), true, s.funcao(),
+                         [](const QString&, bool&) { return true; });
+  cte::previewAbastecimentoViagem(c.sessao, c.edoc, selecao({901}), false, s.funcao());
+  ASSERT_EQ(s.docs.size(), 2u);
+
+  const QStringList carta = textoDoPdf(s.docs[0]);
+  ASSERT_EQ(carta.size(), 1);
+  for (const char* t : {"CARTA FRETE", "Nº 0000000001101", "Transportes Cerrado Ltda.",
+                        "1ª VIA - MOTORISTA", "3ª VIA - EMITENTE", "SALDO A RECEBER:", "2.041,30",
+                        "ADIANTAMENTO DE FRETE:", "1.500,00", "NÃO VALE PARA RECEBIMENTO DE FRETE"})
+    EXPECT_TRUE(carta[0].contains(QString::fromUtf8(t))) << t << "\n" << carta[0].toStdString();
+  EXPECT_FALSE(carta[0].contains(QStringLiteral("Sem Valor")));
+
+  const QStringList ordens = textoDoPdf(s.docs[1]);
+  ASSERT_EQ(ordens.size(), 2);
+  EXPECT_TRUE(ordens[0].contains(QStringLiteral("ORDEM DE ABASTECIMENTO")));
+  EXPECT_TRUE(ordens[0].contains(QStringLiteral("Nº 7001")));
+  EXPECT_TRUE(ordens[0].contains(QStringLiteral("420,000 LITROS"))) << ordens[0].toStdString();
+  EXPECT_TRUE(ordens[1].contains(QStringLiteral("Nº 7002")));
+  EXPECT_TRUE(ordens[1].contains(QStringLiteral("COMPLETAR O TANQUE")));
+  EXPECT_TRUE(ordens[1].contains(QStringLiteral("Auto Posto Rio Claro Ltda.")));
+}
+
+TEST_F(CartaFrete, NotaDeEntradaDasCartasImpressas) {
+  teste::CenarioCTe& c = *p_;
+  auto notas = [&] {
+    return c.db.scalar(QStringLiteral(
+        "SELECT count(*) FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete = 1"));
+  };
+  // A letter never printed makes no invoice.
+  EXPECT_EQ(cte::geraNotaEntradaCartaFrete(c.sessao, {901, 902, 903}), 0);
+  EXPECT_EQ(notas(), QStringLiteral("0"));
+
+  Saida s;
+  cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901}), true, s.funcao(),
+                         [](const QString&, bool&) { return true; });
+  // The carrier is no active supplier: refused with its reason, nothing written.
+  c.db.exec(QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 0 WHERE codigo_fornecedor = 9001"));
+  try {
+    cte::geraNotaEntradaCartaFrete(c.sessao, {901});
+    ADD_FAILURE() << "no refusal";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+        QStringLiteral("O subcontratado Transportes Cerrado Ltda. não está cadastrado como fornecedor")))
+        << e.what();
+  }
+  EXPECT_EQ(notas(), QStringLiteral("0"));
+  EXPECT_FALSE(c.sessao.inTransaction());
+
+  // Once the register is right, the letter printed before gets its invoice; only once.
+  c.db.exec(QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 1 WHERE codigo_fornecedor = 9001"));
+  EXPECT_EQ(cte::geraNotaEntradaCartaFrete(c.sessao, {901, 902, 903}), 1);
+  EXPECT_EQ(notas(), QStringLiteral("1"));
+  EXPECT_EQ(cte::geraNotaEntradaCartaFrete(c.sessao, {901}), 0);
+  EXPECT_EQ(c.db.scalar(QStringLiteral(
+                "SELECT string_agg(valor::text, ' ' ORDER BY parcela) FROM zorva_fin.titulo_pagar t"
+                "  JOIN zorva_mat.nota_entrada n USING (sequencial_nota_entrada)"
+                " WHERE n.sequencial_carta_frete = 1")),
+            QStringLiteral("1500.00 2041.30"));
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ class JanelaCTeTeste : public cte::JanelaCTe {
     j = justificativa;
     return confirma;
   }
+  // The DACTE previews: the PDFs opened (files and merged name) and the conference copies.
+  QString pasta;
+  QList<QPair<QStringList, QString>> pdfsAbertos;
+  QList<QList<double>> conferencias;
+  QString pastaTemporaria() override { return pasta; }
+  void abrirPdfs(const QStringList& a, const QString& n) override { pdfsAbertos << qMakePair(a, n); }
+  void mostrarConferencia(const QList<double>& ids) override { conferencias << ids; }
 
  private:
   JanelaEdocTeste& j_;

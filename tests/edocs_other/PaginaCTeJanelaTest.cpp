@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "edocs/windows/U_eDocCancelamento.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/routines/Funcoes.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -105,3 +107,38 @@ TEST_F(PaginaCTe, EnviaResolveECancela) {
   for (const auto& m : dialogs.messages()) textos << m.text;
   EXPECT_EQ(textos, QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
 }
+
+// The load page followed row by row: a romaneio whose invoices a trip with CT-e carries
+// names that trip, and a manifest of its invoices shows the MDF-e page; back on a load
+// without trip the trip is forgotten.
+TEST_F(PaginaCTe, RomaneioSeguidoAteAViagemEOManifesto) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, numero_documento, situacao)"
+      " VALUES (99001, 2, 99001, 'A');"
+      "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_nota_fiscal)"
+      " SELECT 99001, 99001, min(id_nota_fiscal) FROM zorva_mat.nota_saida"
+      "  WHERE sequencial_romaneio = 7101")));
+  janela = std::make_unique<TF_eDoc>();
+  TF_eDoc& w = *janela;
+  for (int c : {501, 7101}) InsereClausulaIn(14, double(c));
+  {
+    const QSignalBlocker semTroca(w.PageControl1);
+    w.PageControl1->setCurrentWidget(w.TabSheetRomaneio);
+  }
+  const int mdfe = w.PageControl1->indexOf(w.TabSheetMDFe);
+  w.PageControl1->setTabVisible(mdfe, false);
+  w.Q_Romaneio->close();
+  w.Q_Romaneio->open();
+  ASSERT_TRUE(w.Q_Romaneio->locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 7101));
+  EXPECT_EQ(w.v_sequencial_romaneio_selecionado, 7101);
+  EXPECT_EQ(w.v_id_viagem_romaneio, 98101);
+  EXPECT_EQ(w.v_sequencial_romaneio_viagem, 7101);
+  EXPECT_TRUE(w.PageControl1->isTabVisible(mdfe));
+  EXPECT_EQ(w.Q_MDFe->recordCount(), 1);
+
+  ASSERT_TRUE(w.Q_Romaneio->locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 501));
+  EXPECT_EQ(w.v_sequencial_romaneio_selecionado, 501);
+  EXPECT_EQ(w.v_id_viagem_romaneio, 0);
+  EXPECT_EQ(w.v_sequencial_romaneio_viagem, 0);
+}
+

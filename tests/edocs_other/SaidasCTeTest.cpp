@@ -1,9 +1,11 @@
-// The CT-e outputs: the XML exported whole into the chosen folder or not at all, and the
-// e-mail through the manager to the taker's billing addresses.
+// The CT-e outputs: the XML exported whole into the chosen folder or not at all, the
+// e-mail through the manager to the taker's billing addresses, and the DACTE printed and
+// previewed through the manager.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "edocs_other/rules/SaidasCTe.h"
@@ -120,6 +122,90 @@ TEST(EmailCTe, TomadorSemEmailNaoPede) {
   EXPECT_EQ(c.vermelhas(),
             QStringList{QStringLiteral("Não existe email cadastrado para destinatário: Frigorífico "
                                        "Rio Claro, cte :7001")});
+}
+
+const std::string kImprime7001 = "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" +
+                                 teste::kChave7001.toStdString() +
+                                 "&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1";
+
+TEST(DacteCTe, ImpressoPeloManagerSoQuandoAutorizadoOuEmContingencia) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  c.fake.simularManager();
+  // 7001 authorised; 7002 in typing in normal emission stays out.
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
+  c.janela.marcados = {7001, 7002};
+  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(pedidos(c, kImprime7001), 1);
+  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 1);
+  EXPECT_EQ(c.edoc.avisos,
+            QStringList{QStringLiteral(
+                "Os Documentos 7002 não serão impressos pois não se encontram Autorizados, "
+                "Cancelados ou Denegados!\rOS outros Documentos Selecionados foram impressos!")});
+  EXPECT_EQ(c.edoc.habilitacoes.last(), qMakePair(true, false));
+
+  // 7002 issued in FS-DA prints before its authorisation: both go, no refusal.
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7002"));
+  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 3);
+  EXPECT_EQ(c.edoc.informacoes, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+
+  // Nothing printable: only the refusal.
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"));
+  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 3);
+  EXPECT_EQ(c.edoc.avisos.last(),
+            QStringLiteral("Os Documentos 7001, 7002 não serão impressos pois não se encontram "
+                           "Autorizados, Cancelados ou Denegados!"));
+}
+
+TEST(DacteCTe, PreviewBaixaOPdfDoManagerEConfereOsOutros) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  c.fake.simularManager();
+  QTemporaryDir pasta;
+  c.janela.pasta = pasta.path();
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
+  c.janela.marcados = {7001, 7002};
+  cte::previewCTe(c.janela);
+  ASSERT_EQ(c.janela.pdfsAbertos.size(), 1);
+  const QString arquivo = QDir(pasta.path()).filePath(teste::kChave7001 + QStringLiteral(".pdf"));
+  EXPECT_EQ(c.janela.pdfsAbertos[0].first, QStringList{arquivo});
+  EXPECT_TRUE(c.janela.pdfsAbertos[0].second.contains(
+      QRegularExpression(QStringLiteral("^Dactes\\d{14}\\.pdf$"))))
+      << c.janela.pdfsAbertos[0].second.toStdString();
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" + teste::kChave7001.toStdString() +
+                           "&url=1"),
+            1);
+  // 7002 (typing) gets its conference copy.
+  EXPECT_EQ(c.janela.conferencias, (QList<QList<double>>{{7002}}));
+  EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join('\n').toStdString();
+}
+
+TEST(DacteCTe, PreviewComPdfRecusadoDizNoLogESegue) {
+  REQUIRE_DATABASE();
+  // The manager answers an address of another server, and then a page that is not a PDF.
+  for (const std::string& endereco : {std::string("http://example.com/dacte.pdf"), std::string()}) {
+    CenarioCTe c;
+    const std::string proprio = "http://127.0.0.1:" + std::to_string(c.fake.porta());
+    c.fake.responder([&](const fake::Requisicao& r) -> fake::Resposta {
+      if (r.alvo.rfind("/ManagerAPIWeb/cte/imprime?", 0) == 0)
+        return {200, "text/plain", endereco.empty() ? proprio + "/pagina" : endereco};
+      return {200, "text/html", "<html>erro</html>"};
+    });
+    QTemporaryDir pasta;
+    c.janela.pasta = pasta.path();
+    c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A'"));
+    c.janela.marcados = {7001, 7002};
+    cte::previewCTe(c.janela);
+    EXPECT_TRUE(c.janela.pdfsAbertos.isEmpty());
+    EXPECT_EQ(c.vermelhas().size(), 2) << c.vermelhas().join('\n').toStdString();
+    EXPECT_TRUE(c.vermelhas().value(0).startsWith(QStringLiteral("CTe 7001: ")));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+  }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ std::string linhaCTe(const std::string& chave, const DocumentoSimulado& d, const
 
 // The CT-e service of the whole manager.
 Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& operacao,
-                    const std::string& s) {
+                    const std::string& s, const std::string& endereco) {
   const std::string& alvo = r.alvo;
   auto invalida = [&](const std::string& chave) {
     return texto(respostas::excecao("EspdManCTeHandleNotFoundException",
@@ -243,6 +243,14 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
     conhecido(chave);
     return texto("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" + chave + "\"/></CTe></cteProc>");
   }
+  // The DACTE: printed on the manager's printer, or the address of its PDF.
+  if (r.metodo == "GET" && operacao.rfind("imprime?", 0) == 0) {
+    const std::string chave = valorFiltro(alvo, "ChaveNota=");
+    if (!chaveValida(chave)) return invalida(chave);
+    conhecido(chave);
+    if (alvo.find("url=1") == std::string::npos) return texto("OK");
+    return texto(endereco + "/pdf/dacte-" + chave + ".pdf");
+  }
   if (r.metodo == "POST" && operacao == "email") {
     const std::string formulario = respostas::decodificar(r.corpo);
     const std::string chave = respostas::campo(formulario, "ChaveNota");
@@ -298,6 +306,16 @@ void FakeManager::simularManager(const std::string& s) {
     // The PDFs whose addresses the print requests answer.
     if (r.metodo == "GET" && comeca("/pdf/")) {
       const std::string nome = alvo.substr(5, alvo.find('.') - 5);
+      if (nome.rfind("dacte-", 0) == 0) {
+        const std::string chave = nome.substr(6);
+        const auto it = e.ctes.find(chave);
+        if (it == e.ctes.end()) return {404, kTexto, "no such file"};
+        return {200, "application/pdf",
+                respostas::pdfTexto({"DACTE - documento de demonstracao", "Chave de acesso: " + chave,
+                                     "Protocolo de autorizacao: " + it->second.protocolo + " - " +
+                                         it->second.dataAutorizacao,
+                                     "Situacao: " + it->second.situacao})};
+      }
       const bool carta = nome.rfind("cce-", 0) == 0;
       const std::string chave = carta ? nome.substr(4) : nome;
       if (!chaveValida(chave)) return {404, kTexto, "no such file"};
@@ -344,7 +362,7 @@ void FakeManager::simularManager(const std::string& s) {
       return texto(respostas::inutilizacao(novoProtocolo(e, chaveFicticia, '1'),
                                            "Inutilizacao de numero homologado"));
     }
-    if (tipo == "cte") return servicoCTe(e, r, operacao, s);
+    if (tipo == "cte") return servicoCTe(e, r, operacao, s, endereco);
     if (tipo == "nfse") return servicoNFSe(*nfse, r, operacao, s);
     if (tipo != "nfe")
       return texto(respostas::excecao("EspdManNotSupportedException",
