@@ -612,13 +612,13 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDoc_MDFe"),
        QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
-                      "CLAUSULA_IN key 16, default 951,952; \"952/contingencia\" puts the "
-                      "demo's manager in contingency first and picks the first motive, so that "
-                      "\"Envia\" sends in contingency)"),
+                      "CLAUSULA_IN key 16, default 951,952; \"952/2\" (emission form 2) puts "
+                      "the demo's manager in contingency first and picks the first motive, so "
+                      "that \"Envia\" sends in contingency)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
-         const bool contingencia = partes.value(1) == QLatin1String("contingencia");
+         const bool contingencia = partes.value(1) == QLatin1String("2");
          if (contingencia) managerEmContingencia();
          abreGerenciadorLista(k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"),
                               16,
