@@ -75,4 +75,19 @@ SELECT 96200 + n, 1, t.numero, t.valor, date :'notas_hoje' + t.dias, d.codigo_cl
   CROSS JOIN demo_nfse_cliente d;
 INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_nota_saida, sequencial_titulo_receber)
 VALUES (96101, 96201), (96102, 96202), (96102, 96203), (96102, 96204), (96103, 96205);
+-- The invoices' own items and duplicates, which their conference copy prints.
+INSERT INTO zorva_nfe.item_nota
+  (id_nota_fiscal, numero_item, codigo_produto, descricao, unidade, quantidade, valor_unitario,
+   valor_total)
+VALUES (96001, 1, 'S1401', 'Manutenção de ordenhadeira mecânica', 'H', 10, 120, 1200),
+       (96001, 2, 'S1402', 'Revisão do resfriador de leite', 'UN', 1, 650, 650),
+       (96002, 1, 'S0501', 'Assistência veterinária ao rebanho', 'H', 35, 120, 4200),
+       (96003, 1, 'S0502', 'Exame andrológico de touros', 'UN', 8, 120, 960);
+INSERT INTO zorva_nfe.nota_fiscal_fatura (id_nota_fiscal, numero_fatura, valor_original, valor_liquido)
+VALUES (96001, '301', 1850, 1850), (96002, '302', 4200, 4200), (96003, '303', 960, 960);
+INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor)
+VALUES (96001, 1, date :'notas_hoje' + 30, 1850),
+       (96002, 1, date :'notas_hoje' + 30, 1400), (96002, 2, date :'notas_hoje' + 60, 1400),
+       (96002, 3, date :'notas_hoje' + 90, 1400),
+       (96003, 1, date :'notas_hoje' + 15, 960);
 DROP TABLE demo_nfse_cliente;

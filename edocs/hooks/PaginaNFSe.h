@@ -12,6 +12,8 @@ struct OperacoesPaginaNFSe {
   // After the NFS-e page was set up with its rows and the manager session.
   std::function<void(TF_eDoc&)> abrir;
   std::function<void(TF_eDoc&)> envia, resolve, reenviaEmail, atualizaStatus;
+  // "Preview": the manager's PDFs and the conference copy of the ticked invoices.
+  std::function<void(TF_eDoc&)> preview;
 };
 
 void InstalaOperacoesPaginaNFSe(OperacoesPaginaNFSe operacoes);

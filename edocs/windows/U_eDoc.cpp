@@ -580,6 +580,10 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
   return resultado;
 }
 
+QList<QWidget*> TF_eDoc::botoesCargaOrdemCompra() const {
+  return {btnExportaRomaneioExcel, btnDesfazer, btnObservacoesRomaneio, btnObservacoesCompraGado};
+}
+
 void TF_eDoc::mostraSomente(QWidget* pagina) {
   for (QWidget* p : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
                      TabSheetRomaneio, TabSheetNFe})
@@ -655,6 +659,8 @@ void TF_eDoc::gerenciarMDFe() {
                      static_cast<QWidget*>(btnTermoCompromisso),
                      static_cast<QWidget*>(BtnCertificados)})
     w->hide();
+  // The load and purchase-order pages' own buttons: the MDF-e page has its observations.
+  for (QWidget* w : botoesCargaOrdemCompra()) w->hide();
   LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
   Q_MDFe->close();
   Q_MDFe->open();
@@ -1044,6 +1050,7 @@ void TF_eDoc::PageControl1Change() {
         {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnExporta, btnInutiliza},
         true);
     mostra({btnEncerra, BtnCertificados}, false);
+    for (QWidget* w : botoesCargaOrdemCompra()) w->show();
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
     setarParametrosManager();
     atualizarStatusServico();
@@ -1054,6 +1061,7 @@ void TF_eDoc::PageControl1Change() {
             BtnCertificados},
            false);
     mostra({btnEncerra, btnExporta}, true);
+    for (QWidget* w : botoesCargaOrdemCompra()) w->hide();
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
   }
 }
@@ -1421,7 +1429,10 @@ void TF_eDoc::btnPreviewClick() {
     if (const auto& preview = operacoesPaginaCTe().preview) preview(*this);
     return;
   }
-  if (abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& f = operacoesPaginaNFSe().preview) f(*this);
+    return;
+  }
   edocs::previewFacade(*this, &logo_);
 }
 

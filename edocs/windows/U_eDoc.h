@@ -254,6 +254,9 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   QMenu* ppChaveAcesso = nullptr;
   QAction* CopiarChaveAcesso1 = nullptr;
 
+  // The company logo of the local copies, read once per window.
+  edocs::LogoJanela& logoJanela() { return logo_; }
+
  protected:
   void FormShow() override;
   void done(int r) override;
@@ -282,6 +285,9 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   void parametrosModo();
   // Shows `pagina` alone and makes it current.
   void mostraSomente(QWidget* pagina);
+  // The buttons of the load and purchase-order pages that sit with the operations
+  // (spreadsheet export, undo invoicing, their observations).
+  QList<QWidget*> botoesCargaOrdemCompra() const;
   // The set-up of a list page's company: parameters, manager session, certificate of
   // `documento`, contingency motives.
   void preparaPaginaDocumentos(data::Query* q, const QString& documento);

@@ -1,12 +1,15 @@
 #include "edocs_other/hooks/PaginaNFSeEdoc.h"
 
 #include "edocs/hooks/PaginaNFSe.h"
+#include "edocs/operations/ComprovantesEdoc.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
 #include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocSetaChaveNFSe.h"
+#include "edocs_other/windows/ConferenciaNFSe.h"
+#include "frame/Arquivos.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 
@@ -80,6 +83,12 @@ void InstalaPaginaNFSe() {
   };
   o.atualizaStatus = [](TF_eDoc& j) {
     naPagina(j, [](JanelaNFSe& n) { consultarStatusServicoNFSe(n); });
+  };
+  o.preview = [](TF_eDoc& j) {
+    naPagina(j, [&j](JanelaNFSe& n) {
+      previewNFSe(n, edocs::saidaDocumento, &j.logoJanela(),
+                  [](const QString& arquivo) { AbreArquivo(arquivo); });
+    });
   };
   InstalaOperacoesPaginaNFSe(std::move(o));
 }

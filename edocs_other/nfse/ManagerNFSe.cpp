@@ -50,6 +50,14 @@ QString ManagerNFSe::consultaHandleIntegracao(const QString& cnpj, const QString
                 enc(cnpj) + QStringLiteral("+and+idintegracao=") + enc(idIntegracao));
 }
 
+QString ManagerNFSe::enderecoPdf(const QString& cidade, const QString& numero,
+                                 const QString& serie, const QString& chave) {
+  return m_.get(kRaiz + QStringLiteral("imprime?NomeCidade=") + enc(cidade) +
+                QStringLiteral("&NumRPS=") + enc(numero) + QStringLiteral("&SerieRPS=") +
+                enc(serie) + QStringLiteral("&ChaveNota=") + enc(chave) +
+                QStringLiteral("&url=1"));
+}
+
 QString ManagerNFSe::descarta(const QString& handle) {
   return m_.post(kRaiz + QStringLiteral("descarta"),
                  "NomeCidade=" + net::encodeUrlValue(QStringLiteral("Tambaru")) +

@@ -37,6 +37,10 @@ class ManagerNFSe {
   QString consultaRps(const QString& cnpj, const QString& numero, const QString& serie);
   // GET /nfse/consulta?limite=1&Campos=handle of the company's RPS with this integration id.
   QString consultaHandleIntegracao(const QString& cnpj, const QString& idIntegracao);
+  // GET /nfse/imprime?NomeCidade=…&NumRPS=…&SerieRPS=…&ChaveNota=…&url=1: the address of
+  // the RPS's PDF.
+  QString enderecoPdf(const QString& cidade, const QString& numero, const QString& serie,
+                      const QString& chave);
   // POST /nfse/descarta, "NomeCidade=Tambaru&handle={h}".
   QString descarta(const QString& handle);
   // POST /nfse/email: the e-mail form's lines (EmailTomador, Handle, CNPJ, NomeCidade,

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "platform/data/Query.h"
+#include "platform/net/HttpClient.h"
 #include "platform/data/Session.h"
 #include "bank_slips/layouts/Boleto.h"
 #include "edocs/operations/DocumentoModelo.h"
@@ -443,6 +445,36 @@ void abreGerenciadorLista(const QVariant& chave, const QString& padrao, int clau
   F_eDoc = nullptr;
 }
 
+// The demo's emission manager (company 1's) switched to contingency for the MDF-e, as
+// the mode combo of a window would ask it.
+void managerEmContingencia() {
+  const data::Result r = sessao().exec(
+      QStringLiteral("SELECT edoc_host, edoc_porta FROM zorva_nfe.parametros WHERE codigo_empresa = 1"));
+  if (r.rowCount() == 0 || r.isNull(0, 0)) throw Recusa("company 1 has no emission manager");
+  net::HttpClient cliente(net::Timeouts{2000, 5000});
+  net::HttpRequest pedido;
+  pedido.url = QStringLiteral("http://%1:%2/ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA")
+                   .arg(r.text(0, 0), r.text(0, 1))
+                   .toUtf8();
+  if (!cliente.perform(pedido).ok()) throw Recusa("the emission manager did not change its mode");
+}
+
+// Once the manager window shows its page: the first contingency motive chosen, as the
+// clerk chooses it.
+void escolheMotivoAoAbrir(TF_eDoc& janela) {
+  QPointer<TF_eDoc> j(&janela);
+  auto* t = new QTimer(&janela);
+  t->setInterval(50);
+  QObject::connect(t, &QTimer::timeout, &janela, [j, t] {
+    if (!j || !j->isVisible()) return;
+    if (auto* c = j->findChild<QComboBox*>(QStringLiteral("ComboBoxMotivoContingencia"));
+        c && c->count() > 0)
+      c->setCurrentIndex(0);
+    t->stop();
+  });
+  t->start();
+}
+
 void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
   TF_LayoutNotaFiscal lista;
   pronto();
@@ -633,10 +665,20 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDoc_MDFe"),
        QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
-                      "CLAUSULA_IN key 16, default 951,952)"),
+                      "CLAUSULA_IN key 16, default 951,952; \"952/2\" (emission form 2) puts "
+                      "the demo's manager in contingency first and picks the first motive, so "
+                      "that \"Envia\" sends in contingency)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("951,952"), 16, [](TF_eDoc& j) { j.gerenciarMDFe(); },
+         const QStringList partes = k.toString().split(QLatin1Char('/'));
+         const bool contingencia = partes.value(1) == QLatin1String("2");
+         if (contingencia) managerEmContingencia();
+         abreGerenciadorLista(k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"),
+                              16,
+                              [contingencia](TF_eDoc& j) {
+                                if (contingencia) escolheMotivoAoAbrir(j);
+                                j.gerenciarMDFe();
+                              },
                               pronto);
        }},
       {QStringLiteral("TF_eDoc_NFSe"),

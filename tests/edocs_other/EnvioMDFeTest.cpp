@@ -73,6 +73,52 @@ TEST(EnvioMDFe, LoteAutorizadoEGravado) {
   EXPECT_EQ(c.janela.marcacoes.first().size(), 2);
 }
 
+// A manager in contingency only registers the manifests: the answer names each key first,
+// each stays in processing with form 2, the motive and its date, and the log says it in
+// green; the resolve is refused until the mode is normal again, and then authorises them.
+TEST(EnvioMDFe, ContingenciaRegistraEResolveAutoriza) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  c.fake.simularManager();
+  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("CONTINGENCIA"));
+  c.janela.indiceModo = 1;
+  c.janela.motivo = QStringLiteral("Sem comunicação com a SEFAZ autorizadora");
+  c.janela.marcados = {7301, 7302};
+  mdfe::gerenciaEnvioMDFe(c.janela);
+  EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
+  EXPECT_EQ(c.janela.indiceModo, 1);  // the status read the manager's mode
+  for (double id : {7301.0, 7302.0}) {
+    EXPECT_EQ(c.coluna(id, "situacao"), QStringLiteral("P"));
+    EXPECT_EQ(c.coluna(id, "forma_emissao"), QStringLiteral("2"));
+    EXPECT_EQ(c.coluna(id, "contingencia_justificativa"), c.janela.motivo);
+    EXPECT_FALSE(c.coluna(id, "contingencia_data").isEmpty());
+    EXPECT_TRUE(c.coluna(id, "numero_protocolo").isEmpty());
+  }
+  EXPECT_EQ(c.contar("GET /ManagerAPIWeb/mdfe/consulta?Campos=nprotenvio"), 2);
+  bool verde = false;
+  for (const auto& l : c.edoc.linhas)
+    verde |= l.texto == QStringLiteral("MDFe: 7302 : Resultado: MDFe emitido em Contingência") &&
+             l.cor == edocs::CorLog::Verde;
+  EXPECT_TRUE(verde) << c.edoc.textoLog().toStdString();
+
+  mdfe::gerenciaResolveMDFe(c.janela);
+  EXPECT_TRUE(c.edoc.avisos.contains(
+      QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!")));
+  EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/resolve"), 0);
+
+  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("NORMAL"));
+  c.janela.indiceModo = 0;
+  mdfe::gerenciaResolveMDFe(c.janela);
+  EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
+  EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/resolve"), 2);
+  EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/descarta"), 0);
+  for (double id : {7301.0, 7302.0}) {
+    EXPECT_EQ(c.coluna(id, "situacao"), QStringLiteral("A"));
+    EXPECT_EQ(c.coluna(id, "numero_protocolo").size(), 15);
+    EXPECT_TRUE(c.coluna(id, "arquivo_mdfe").contains(QStringLiteral("<nProt>")));
+  }
+}
+
 TEST(EnvioMDFe, SelecaoRecusada) {
   REQUIRE_DATABASE();
   CenarioMDFe c;

@@ -17,7 +17,7 @@ const std::string kTexto = "text/plain; charset=utf-8";
 const std::string kRaiz = "/ManagerAPIWeb/mdfe/";
 
 struct MDFeSimulado {
-  std::string situacao;  // AUTORIZADA, CANCELADA, ENCERRADA
+  std::string situacao;  // REGISTRADA (in contingency), AUTORIZADA, CANCELADA, ENCERRADA
   std::string protocolo, dataAutorizacao, lote;
   std::string protocoloCancelamento, dataCancelamento;
   std::string protocoloEncerramento, dataEncerramento;
@@ -88,11 +88,20 @@ std::string linhaMDFe(const std::string& protocolo, const std::string& chave,
          serieDaChave(chave) + d + d + dataEncerramento + d + protocoloEncerramento;
 }
 
-ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta) {
+// Any mode but the normal one is a contingency.
+bool emContingencia(const std::function<std::string()>& modo) {
+  if (!modo) return false;
+  std::string m = modo();
+  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return m.find("NORMAL") == std::string::npos;
+}
+
+ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
+                                    std::function<std::string()> modo) {
   auto e = std::make_shared<Estado>();
   e->sequencia = (static_cast<long long>(std::time(nullptr)) % 100000) * 10000;
   const std::string endereco = "http://127.0.0.1:" + std::to_string(porta);
-  return [e, d, endereco](const Requisicao& r) -> std::optional<Resposta> {
+  return [e, d, endereco, modo](const Requisicao& r) -> std::optional<Resposta> {
     const std::string& alvo = r.alvo;
     if (r.metodo == "GET" && alvo.rfind("/pdf/mdfe-", 0) == 0) {
       const std::string chave = alvo.substr(10, alvo.find('.') - 10);
@@ -113,10 +122,13 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta) {
                                       "Chave de acesso invalida: " + chave, d));
     };
     auto linha = [&](const std::string& chave, const MDFeSimulado& m) {
-      const bool c = m.situacao == "CANCELADA", f = m.situacao == "ENCERRADA";
-      return m.protocolo + d + chave + d + (c ? "101" : f ? "132" : "100") + d +
-             (c ? "Cancelamento de MDF-e homologado"
-                : f ? "Encerramento de MDF-e homologado" : "Autorizado o uso do MDF-e") +
+      const bool c = m.situacao == "CANCELADA", f = m.situacao == "ENCERRADA",
+                 g = m.situacao == "REGISTRADA";
+      return m.protocolo + d + chave + d + (c ? "101" : f ? "132" : g ? "999" : "100") + d +
+             (c   ? "Cancelamento de MDF-e homologado"
+              : f ? "Encerramento de MDF-e homologado"
+              : g ? "MDF-e emitido em contingencia, aguardando transmissao"
+                  : "Autorizado o uso do MDF-e") +
              d + m.situacao + d + "N" + d + d + m.dataCancelamento + d + m.dataAutorizacao + d +
              numeroDaChave(chave) + d + serieDaChave(chave) + d + m.protocoloCancelamento + d +
              m.dataEncerramento + d + m.protocoloEncerramento;
@@ -137,6 +149,19 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta) {
       for (const std::string& k : chaves)
         if (!chaveValida(k)) return invalida(k);
       std::string resposta;
+      if (emContingencia(modo)) {
+        // Kept by the manager until it can reach the authority: the answer names the key
+        // first.
+        for (const std::string& k : chaves) {
+          MDFeSimulado& m = e->mdfe[k];
+          if (m.situacao.empty()) {
+            m.situacao = "REGISTRADA";
+            m.lote = lote;
+          }
+          resposta += k + d + "999" + d + "MDF-e registrado em CONTINGÊNCIA no Manager\r\n";
+        }
+        return texto(resposta);
+      }
       for (const std::string& k : chaves) {
         MDFeSimulado& m = e->mdfe[k];
         if (m.situacao.empty()) {
@@ -178,6 +203,12 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta) {
         if (it == e->mdfe.end())
           return texto(respostas::excecao("EspdManMDFeHandleNotFoundException",
                                           "MDF-e nao encontrado no Manager", d));
+        // Back in normal mode, a manifest registered in contingency is transmitted.
+        if (it->second.situacao == "REGISTRADA" && !emContingencia(modo)) {
+          it->second.situacao = "AUTORIZADA";
+          it->second.protocolo = e->protocolo(chave);
+          it->second.dataAutorizacao = agora("%d/%m/%Y %H:%M:%S");
+        }
         return texto("OK" + d + "MDF-e resolvido");
       }
       if (it != e->mdfe.end()) {

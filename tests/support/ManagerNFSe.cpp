@@ -55,6 +55,28 @@ std::string filtro(const std::string& alvo, const std::string& nome) {
   return {};
 }
 
+// The value of the query parameter `nome` ("...&NumRPS=301&...").
+std::string parametro(const std::string& alvo, const std::string& nome) {
+  const size_t q = alvo.find('?');
+  if (q == std::string::npos) return {};
+  size_t i = q + 1;
+  while (i <= alvo.size()) {
+    size_t fim = alvo.find('&', i);
+    if (fim == std::string::npos) fim = alvo.size();
+    const std::string par = alvo.substr(i, fim - i);
+    if (par.rfind(nome + "=", 0) == 0) return respostas::decodificar(par.substr(nome.size() + 1));
+    i = fim + 1;
+  }
+  return {};
+}
+
+bool soDigitos(const std::string& t) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string cnpjDoCookie(const Requisicao& r) {
   const std::string c = r.cabecalho("Cookie");
   const size_t i = c.find("cnpj=");
@@ -156,6 +178,15 @@ Resposta servicoNFSe(EstadoNFSe& e, const Requisicao& r, const std::string& oper
       return texto("EXCEPTION" + d + "EspdManNFSeEmailException" + d +
                    "NFS-e ou destinatario invalido");
     return texto("OK,E-mail enviado para " + destino);
+  }
+  if (r.metodo == "GET" && operacao.rfind("imprime?", 0) == 0) {
+    // The address of the RPS's PDF on this manager (any numbered RPS: the demo's
+    // authorised ones were sent before it started).
+    const std::string numero = parametro(r.alvo, "NumRPS"), serie = parametro(r.alvo, "SerieRPS");
+    if (!soDigitos(numero) || !soDigitos(serie))
+      return texto("EXCEPTION" + d + "EspdManNFSeImprimeException" + d + "RPS invalido: " +
+                   numero + "/" + serie);
+    return texto("http://" + r.cabecalho("Host") + "/pdf/nfse-" + numero + "-" + serie + ".pdf");
   }
   if (r.metodo == "GET" && operacao.rfind("consulta", 0) == 0) {
     const std::string& alvo = r.alvo;

@@ -289,7 +289,9 @@ void FakeManager::simularManager(const std::string& s) {
   // Protocols of different runs differ: the sequence starts from the clock.
   estado->sequencia = (static_cast<long long>(std::time(nullptr)) % 100000) * 10000;
   const int porta = porta_;
-  auto mdfe = std::make_shared<ServicoSimulado>(servicoMDFeSimulado(s, porta));
+  // The MDF-e service reads the mode under the lock its caller holds.
+  auto mdfe = std::make_shared<ServicoSimulado>(
+      servicoMDFeSimulado(s, porta, [estado] { return estado->modo; }));
   responder([estado, nfse, s, porta, mdfe](const Requisicao& r) -> Resposta {
     std::lock_guard lock(estado->mutex);
     if (std::optional<Resposta> m = (*mdfe)(r)) return *m;
@@ -315,6 +317,13 @@ void FakeManager::simularManager(const std::string& s) {
                                      "Protocolo de autorizacao: " + it->second.protocolo + " - " +
                                          it->second.dataAutorizacao,
                                      "Situacao: " + it->second.situacao})};
+      }
+      if (nome.rfind("nfse-", 0) == 0) {
+        const std::string rps = nome.substr(5);
+        return {200, "application/pdf",
+                respostas::pdfTexto({"NFS-e - documento de demonstracao",
+                                     "RPS " + rps.substr(0, rps.find('-')) + " serie " +
+                                         rps.substr(rps.find('-') + 1)})};
       }
       const bool carta = nome.rfind("cce-", 0) == 0;
       const std::string chave = carta ? nome.substr(4) : nome;
