@@ -95,9 +95,12 @@ TEST_F(CamposTitulo, SupplierFoundUnknownOrWithAnInactiveEntity) {
 }
 
 TEST_F(CamposTitulo, FavouredPartyIsTheFirstAccountOrRefused) {
-  // The last supplier's entity has two accounts favouring itself: Banco do Brasil first.
-  const QString ultimo =
-      db->scalar(QStringLiteral("SELECT max(codigo_fornecedor) FROM zorva_mat.fornecedor"));
+  // The demo supplier whose entity has two accounts favouring itself: Banco do Brasil first.
+  const QString ultimo = db->scalar(QStringLiteral(
+      "SELECT max(f.codigo_fornecedor) FROM zorva_mat.fornecedor f WHERE EXISTS (SELECT 1"
+      " FROM zorva_fin.conta_corrente_entidade c WHERE c.id_entidade = f.id_entidade"
+      " AND c.id_entidade_favorecido = f.id_entidade AND c.codigo_banco = 1)"));
+  ASSERT_FALSE(ultimo.isEmpty());
   const DecisaoFavorecido d = saidaFavorecido(*sessao, ultimo.toLongLong(), ultimo.toLongLong());
   ASSERT_FALSE(d.recusa);
   QHash<QString, QString> v;
