@@ -220,8 +220,9 @@ TEST_F(Cliente, LogRowsOfTheWindow) {
 TEST_F(Cliente, SequencesOfTheModuleOnly) {
   EXPECT_GT(Sequence(sessao, QStringLiteral(" zorva_mat.sq_integracao_log ")), 0);
   EXPECT_GT(Sequence(sessao, QStringLiteral("zorva_ven.SQ_PEDIDO_INTEGRACAO")), 0);
+  EXPECT_GT(Sequence(sessao, QStringLiteral("ZORVA_VEN.SQ_RETORNO_ROTEIRIZADOR")), 0);
   for (const char* nome : {"zorva_mat.sq_integracao_log; DROP TABLE x", "pg_catalog.pg_class",
-                           "ZORVA_VEN.SQ_RETORNO_ROTEIRIZADOR"}) {
+                           "ZORVA_VEN.SQ_NENHUMA"}) {
     SCOPED_TRACE(nome);
     try {
       Sequence(sessao, QString::fromUtf8(nome));
