@@ -872,6 +872,13 @@ SELECT g.sequencial_nota_entrada, n AS numero_item,
   CROSS JOIN LATERAL generate_series(1, CASE WHEN g.tipo IN ('P', 'X', 'R', 'I') THEN least(g.qtd_itens, cardinality(m.lista))
                                              ELSE g.qtd_itens END) n) x
   LEFT JOIN g_preco p ON p.codigo_material = x.codigo_material;
+-- The NF-e item keys follow the same rule as the NF-e's own: the item's key (0 on the first
+-- load), else after every NF-e item already there (the demo's other NF-e bring items of
+-- their own, with keys the items continued on top of it would otherwise take again).
+ALTER TABLE g_item ADD COLUMN id_item_nota numeric;
+UPDATE g_item SET id_item_nota = id_item
+       + greatest((SELECT coalesce(max(id_item_nota), 0) FROM zorva_nfe.item_nota)
+                  - (SELECT min(id_item) FROM g_item) + 1, 0);
 CREATE INDEX ON g_item (sequencial_nota_entrada, numero_item);
 ANALYZE g_item;
 
@@ -1073,7 +1080,7 @@ INSERT INTO zorva_nfe.item_nota
    valor_unitario, valor_total, codigo_situacao_tributaria, base_calculo_icms, aliquota_icms, valor_icms,
    situacao_tributaria_ipi, aliquota_ipi, valor_ipi, situacao_tributaria_pis, valor_pis, valor_cofins,
    base_ii, despesas_aduaneiras, valor_ii, valor_iof, base_calculo_ipi)
-SELECT i.id_item, g.id_nota_fiscal, i.numero_item,
+SELECT i.id_item_nota, g.id_nota_fiscal, i.numero_item,
        CASE WHEN i.tipo = 'G' THEN 'GADO' || e.id_especie_gado
             ELSE coalesce(i.codigo_fabricante, lpad(i.codigo_material::text, 6, '0')) END,
        CASE WHEN i.tipo = 'G' THEN e.descricao ELSE m.nome_material END,
@@ -1184,7 +1191,7 @@ INSERT INTO zorva_mat.item_entrada
    tributacao_alterada_manual, liberado_valor_icms_nfe, liberado_valor_ipi_nfe, liberado_valor_pis_nfe,
    liberado_valor_cofins_nfe, liberado_valor_iss, libera_valor_desoneracao, aliquota_desoneracao,
    valor_desoneracao)
-SELECT i.id_item, i.sequencial_nota_entrada, i.id_item, i.codigo_material,
+SELECT i.id_item, i.sequencial_nota_entrada, i.id_item_nota, i.codigo_material,
        -- company 1 keeps the veterinary products in its pharmacy
        CASE WHEN g.codigo_empresa = 1 AND i.codigo_material IN (104, 124) THEN 12 ELSE g.codigo_empresa * 10 + 1 END,
        i.unidade_compra, m.codigo_unidade_medida, 'C',
@@ -1222,7 +1229,7 @@ INSERT INTO zorva_pec.item_especie_nota
    situacao_tributaria_icms, aliquota_icms, base_calculo_icms, reducao_base_icms, valor_icms_nfe, icms_diferido,
    situacao_tributaria_pis, situacao_tributaria_cofins, base_calculo_pis, aliquota_percentual_pis,
    aliquota_percentual_cofins, valor_pis_nfe, valor_cofins_nfe, cred_presumido_piscofins)
-SELECT i.id_item, i.sequencial_nota_entrada, 1 + i.codigo_material % 6, i.id_item,
+SELECT i.id_item, i.sequencial_nota_entrada, 1 + i.codigo_material % 6, i.id_item_nota,
        i.quantidade, i.valor_unitario, i.valor_mercadoria, 'CB', i.cfop, '01022990', '051', '051', 0, 0, 0, 0, 100,
        '73', '73', i.valor_mercadoria, 0, 0, 0, 0, 1
   FROM g_item i
@@ -1275,7 +1282,7 @@ INSERT INTO zorva_ven.devolucao_cliente_item
    quantidade, peso, valor_unitario, codigo_natureza_operacao, ncm, situacao_tributaria_icms, base_calculo_icms,
    aliquota_icms_nfe, valor_icms_nfe, situacao_tributaria_ipi, aliquota_ipi_nfe, valor_ipi_nfe,
    situacao_tributaria_pis, situacao_tributaria_cofins, valor_pis_nfe, valor_cofins_nfe, valor_frete, valor_seguro)
-SELECT i.id_item, d.id_devolucao_cliente, i.id_item, i.codigo_material, d.codigo_cliente % 3 + 1,
+SELECT i.id_item, d.id_devolucao_cliente, i.id_item_nota, i.codigo_material, d.codigo_cliente % 3 + 1,
        i.quantidade, i.quantidade, i.valor_unitario, i.cfop, m.ncm, i.cst,
        round(i.valor_mercadoria * (1 - i.reducao / 100), 2), i.aliquota_icms,
        round(round(i.valor_mercadoria * (1 - i.reducao / 100), 2) * i.aliquota_icms / 100, 2),
