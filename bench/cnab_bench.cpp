@@ -6,8 +6,9 @@
 //                                  written to a file the same way (a temporary file
 //                                  synced to the disk and renamed over the target)
 // and, as plain lines, the return read against its bytes split into lines without
-// making texts of them (the floor of any reader), and what making and freeing the
-// collection's titles alone takes.
+// making texts of them (the floor of any reader) and against a plain reader of the same
+// fields into records of its own, and what making and freeing the collection's titles
+// alone takes.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "bank_slips/rules/ArquivoCnab.h"
 #include "bank_slips/rules/Cnab400Itau.h"
@@ -136,6 +139,54 @@ void BM_linhas_em_bytes(benchmark::State& state) {
   }
 }
 
+// A plain reader of the same file: its lines, the same fields of every detail read the
+// same way into a record of its own per title (the texts, amounts and dates the
+// collection's reader sets), the records kept until the file is read. What it lacks is
+// the collection's model: a title with its beneficiary, payer and guarantor, each with
+// an address and a bank account, some 2.9 KB a title before any text.
+struct TituloSimples {
+  int inscricao = 0, ocorrencia = 0, especie = 0;
+  QString cpf, agencia, conta, digito, seuNumero, nossoNumero, carteira, sacado;
+  money::Money valor, despesa, iof, abatimento, desconto, juros, outros;
+  QDate credito;
+};
+
+void BM_campos_lidos(benchmark::State& state) {
+  for (auto _ : state) {
+    const QByteArray b = cnab::lerArquivo(g_retorno);
+    const cnab::Linhas linhas = cnab::linhasDe(b);
+    std::vector<std::unique_ptr<TituloSimples>> titulos;
+    titulos.reserve(linhas.size());
+    for (size_t i = 1; i + 1 < linhas.size(); ++i) {
+      const cnab::Registro r(linhas[i], int(i + 1));
+      if (r.caractere(1) != u'1') continue;
+      auto t = std::make_unique<TituloSimples>();
+      t->inscricao = int(r.inteiro(2, 3));
+      t->cpf = r.campo(4, 17);
+      t->agencia = r.campo(18, 21);
+      t->conta = r.campo(24, 28);
+      t->digito = r.campo(29, 29);
+      t->seuNumero = r.aparado(38, 62);
+      t->nossoNumero = r.campo(63, 70);
+      t->carteira = r.campo(83, 85);
+      t->ocorrencia = int(r.inteiro(109, 110));
+      t->valor = money::Money(r.centavos(153, 165));
+      t->especie = int(r.inteiroOu(174, 175, 0));
+      t->despesa = money::Money(r.centavos(176, 188));
+      t->iof = money::Money(r.centavos(215, 227));
+      t->abatimento = money::Money(r.centavos(228, 240));
+      t->desconto = money::Money(r.centavos(241, 253));
+      t->juros = money::Money(r.centavos(267, 279));
+      t->outros = money::Money(r.centavos(280, 292));
+      t->credito = r.data6(296);
+      t->sacado = r.aparado(325, 354);
+      titulos.push_back(std::move(t));
+    }
+    if (titulos.size() != size_t(kTitulos)) state.SkipWithError("campos mal lidos");
+    benchmark::DoNotOptimize(titulos.size());
+  }
+}
+
 // What the collection's model asks of any reader: the titles of the file made and freed,
 // nothing read into them.
 void BM_titulos_feitos(benchmark::State& state) {
@@ -168,13 +219,16 @@ int main(int argc, char** argv) {
   }
   // Each side frees what it built before the next run: the allocator keeps that memory
   // instead of handing it back and faulting it in again, which would time the
-  // allocator's trimming rather than the files.
+  // allocator's trimming rather than the files. The files' buffers (some 40 MB) are
+  // above the largest threshold glibc accepts for mapping blocks of their own (32 MB),
+  // so no block is mapped on its own: every one comes from the heap kept.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_MAX, 0);
   dados();
   bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_linhas_em_bytes", BM_linhas_em_bytes))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_campos_lidos", BM_campos_lidos))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_titulos_feitos", BM_titulos_feitos))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))->Unit(benchmark::kMillisecond);
   bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))->Unit(benchmark::kMillisecond);
@@ -189,6 +243,11 @@ int main(int argc, char** argv) {
     if (o && b)
       std::printf("cnab_return_read: against its bytes split into lines alone (%.3f ms) %.3f\n",
                   b->median * 1e3, o->median / b->median);
+    const bench::Figures* c = reporter.find("BM_campos_lidos");
+    if (o && c)
+      std::printf("cnab_return_read: against a plain reader of the same fields into records of its own "
+                  "(%.3f ms) %.3f\n",
+                  c->median * 1e3, o->median / c->median);
     const bench::Figures* t = reporter.find("BM_titulos_feitos");
     if (o && t)
       std::printf("cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
