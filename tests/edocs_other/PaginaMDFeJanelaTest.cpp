@@ -105,7 +105,7 @@ TEST_F(PaginaMDFe, SoOsBotoesDaPaginaEEnvioEmContingencia) {
                            "btnDocumentos", "btnTermoCompromisso", "BtnCertificados"})
     EXPECT_FALSE(visiveis.contains(QLatin1String(nome))) << nome;
   // The page's own modes, still after the window's show step redrew the combo.
-  EXPECT_EQ(modos, (QStringList{QStringLiteral("Normal"), QStringLiteral("Contingência")}));
+  EXPECT_EQ(modos.join(u'|').toStdString(), "Normal|Contingência");
   EXPECT_EQ(indiceModo, 1);  // the manager's mode, read at opening
   EXPECT_TRUE(motivoVisivel);
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao || forma_emissao || '/' ||"
