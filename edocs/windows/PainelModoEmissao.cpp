@@ -63,6 +63,9 @@ struct PainelModoEmissao::Impl {
   // contact does not wait for it a second time.
   bool semRespostaNaAbertura = false;
   int tagCombo = 0;  // the last accepted item of the combo
+  // The modes another document's page put in the combo (empty: the NF-e ones), so that
+  // what redraws the combo redraws that page's list.
+  QStringList modosPagina;
 
   QPointer<QGroupBox> GroupBoxEdoc;
   QLabel* lblAmbiente = nullptr;
@@ -249,9 +252,13 @@ bool PainelModoEmissao::semControle() const { return d->FSemControle; }
 
 // ---- modes ------------------------------------------------------------------------
 
-void PainelModoEmissao::carregarModosEmissaoNFe() { carregarModos(modosEmissaoNFe(d->p.uf_empresa)); }
+void PainelModoEmissao::carregarModosEmissaoNFe() {
+  carregarModos(modosEmissaoNFe(d->p.uf_empresa));
+  d->modosPagina.clear();
+}
 
 void PainelModoEmissao::carregarModos(const QStringList& modos) {
+  d->modosPagina = modos;
   QComboBox* c = d->comboModo;
   const int indice = c->currentIndex();
   const QSignalBlocker bloqueio(c);
@@ -275,7 +282,11 @@ bool PainelModoEmissao::permiteContingenciaFSDA(int codigo_empresa) {
   d->vPermiteContigenciaFSDA = edocs::permiteContingenciaFSDA(d->janela.sessao(), codigo_empresa);
   // Not permitted: the combo draws FS-DA greyed out and refuses it.
   d->comboModo->setProperty("desenhoProprio", !d->vPermiteContigenciaFSDA);
-  carregarModosEmissaoNFe();
+  // The list stays the page's own (the MDF-e page's "Contingência" is no FS-DA).
+  if (d->modosPagina.isEmpty())
+    carregarModosEmissaoNFe();
+  else
+    carregarModos(QStringList(d->modosPagina));
   return d->vPermiteContigenciaFSDA;
 }
 

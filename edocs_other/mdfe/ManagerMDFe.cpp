@@ -1,7 +1,5 @@
 #include "edocs_other/mdfe/ManagerMDFe.h"
 
-#include <QRegularExpression>
-
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "platform/net/UrlEncoding.h"
@@ -9,10 +7,6 @@
 namespace mdfe {
 
 namespace {
-
-const QString kRaiz = QStringLiteral("/ManagerAPIWeb/mdfe/");
-
-QString enc(const QString& v) { return QString::fromLatin1(net::encodeUrlValue(v)); }
 
 // A value that goes on a line of its own: its line breaks would add a line.
 QString umaLinha(const QString& v) {
@@ -33,16 +27,8 @@ QByteArray formulario(std::initializer_list<std::pair<const char*, QString>> par
 
 }  // namespace
 
-QString ManagerMDFe::status() { return m_.get(kRaiz + QStringLiteral("status")); }
-
-QString ManagerMDFe::mudarModo(const QString& palavra) {
-  const QString r = m_.get(kRaiz + QStringLiteral("modo?Modo=") + enc(palavra));
-  m_.validaException(r);
-  return r;
-}
-
 QString ManagerMDFe::consultaChave(const QString& chave) {
-  return m_.get(kRaiz +
+  return m_.get(raiz() +
                 QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,"
                                "envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
                                "dtencerramento,nprotenc&Filtro=chave=") +
@@ -50,7 +36,7 @@ QString ManagerMDFe::consultaChave(const QString& chave) {
 }
 
 QString ManagerMDFe::consultaEnvio(const QString& chave) {
-  return m_.get(kRaiz +
+  return m_.get(raiz() +
                 QStringLiteral("consulta?Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,"
                                "email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
                                "dtEncerramento,nprotenc,nlote&Filtro=chave=") +
@@ -58,72 +44,32 @@ QString ManagerMDFe::consultaEnvio(const QString& chave) {
 }
 
 QString ManagerMDFe::xmlConsulta(const QString& chave) {
-  return m_.get(kRaiz + QStringLiteral("consulta?limite=1&Campos=xml&Visao=TspdMDFe&Filtro=chave=") +
+  return m_.get(raiz() +
+                QStringLiteral("consulta?limite=1&Campos=xml&Visao=TspdMDFe&Filtro=chave=") +
                 enc(chave));
 }
 
 QString ManagerMDFe::xmlCancelamento(const QString& chave) {
   return m_.get(
-      kRaiz +
+      raiz() +
       QStringLiteral("consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdMDFe&Filtro=chave=") +
       enc(chave));
 }
 
 QString ManagerMDFe::xml(const QString& chave) {
-  const QString r = m_.get(kRaiz + QStringLiteral("xml?ChaveNota=") + enc(chave));
+  const QString r = m_.get(raiz() + QStringLiteral("xml?ChaveNota=") + enc(chave));
   m_.validaException(r);
   return r;
-}
-
-QString ManagerMDFe::envia(const QStringList& linhasLote) {
-  const QString r =
-      m_.post(kRaiz + QStringLiteral("envia"),
-              "arquivo=" + net::encodeUrlValue(linhasLote.join(QStringLiteral("\r\n"))));
-  m_.validaException(r);
-  return r;
-}
-
-QString ManagerMDFe::resolve(const QString& chave) {
-  return m_.post(kRaiz + QStringLiteral("resolve"), "chaveNota=" + net::encodeUrlValue(chave));
-}
-
-QString ManagerMDFe::descarta(const QString& chave) {
-  return m_.post(kRaiz + QStringLiteral("descarta"), "chaveNota=" + net::encodeUrlValue(chave));
 }
 
 QString ManagerMDFe::cancela(const QString& chave, const QString& justificativa,
                              const QString& dhEvento) {
-  const QString caminho = kRaiz + QStringLiteral("cancela");
-  const QString r = m_.post(caminho, formulario({{"ChaveNota", chave},
-                                                 {"Justificativa", justificativa},
-                                                 {"DHEvento", dhEvento}}));
-  m_.validaException(r);
-  const QString t = r.trimmed();
-  const QString d = m_.conexao().delimitador();
-  const QStringList campos = d.isEmpty() ? QStringList{t} : t.split(d);
-  static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
-  QString problema;
-  if (t.isEmpty())
-    problema = QStringLiteral("a resposta veio vazia");
-  else if (t.startsWith(u'<'))
-    problema = QStringLiteral("a resposta é uma página HTML ou um XML, não o texto esperado");
-  else if (campos.size() < 3)
-    problema = QStringLiteral("a resposta não traz os campos esperados");
-  else if (!tresDigitos.match(campos.at(1).trimmed()).hasMatch())
-    problema = QStringLiteral("a resposta não traz um código de retorno");
-  if (problema.isEmpty()) return r;
-  const QString nome = QStringLiteral("POST ") + caminho;
-  throw edocs::ErroResposta(QStringLiteral("O Manager eDoc devolveu uma resposta inválida a %1: %2")
-                                    .arg(nome, problema) +
-                                (t.isEmpty() ? QString()
-                                             : QStringLiteral(" (\"") + t.simplified().left(80) +
-                                                   QStringLiteral("\")")) +
-                                u'.',
-                            nome);
+  return postCancela(
+      formulario({{"ChaveNota", chave}, {"Justificativa", justificativa}, {"DHEvento", dhEvento}}));
 }
 
 QString ManagerMDFe::encerra(const QString& chave, const EventoMDFe& e) {
-  const QString r = m_.post(kRaiz + QStringLiteral("encerra"),
+  const QString r = m_.post(raiz() + QStringLiteral("encerra"),
                             formulario({{"ChaveNota", chave},
                                         {"DHEvento", e.dhEvento},
                                         {"NumProtocolo", e.numProtocolo},
@@ -136,7 +82,7 @@ QString ManagerMDFe::encerra(const QString& chave, const EventoMDFe& e) {
 }
 
 QString ManagerMDFe::incluiCondutor(const QString& chave, const EventoMDFe& e) {
-  const QString r = m_.post(kRaiz + QStringLiteral("inccond"),
+  const QString r = m_.post(raiz() + QStringLiteral("inccond"),
                             formulario({{"ChaveNota", chave},
                                         {"DHEvento", e.dhEvento},
                                         {"NumProtocolo", e.numProtocolo},
@@ -158,15 +104,15 @@ QString ManagerMDFe::email(const QString& chave, const QString& destinatario) {
       QStringLiteral("Texto=Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos "
                      "Fiscais"),
       QStringLiteral("AnexaPDF=1")};
-  const QString r = m_.post(kRaiz + QStringLiteral("email"),
+  const QString r = m_.post(raiz() + QStringLiteral("email"),
                             net::encodeUrlValue(linhas.join(QStringLiteral("\r\n"))));
   m_.validaException(r);
   return r;
 }
 
 QString ManagerMDFe::enderecoPdf(const QString& chave) {
-  const QString r = m_.get(kRaiz + QStringLiteral("imprime?ChaveNota=") + enc(chave) +
-                           QStringLiteral("&Url=1"));
+  const QString r =
+      m_.get(raiz() + QStringLiteral("imprime?ChaveNota=") + enc(chave) + QStringLiteral("&Url=1"));
   m_.validaException(r);
   return r.trimmed();
 }

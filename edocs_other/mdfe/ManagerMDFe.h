@@ -10,9 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace edocs {
-class ManagerEdoc;
-}
+#include "edocs_other/rules/ServicoTransporte.h"
 
 namespace mdfe {
 
@@ -24,16 +22,13 @@ struct EventoMDFe {
   QString nomeCondutor, cpfCondutor;              // the driver inclusion
 };
 
-class ManagerMDFe {
+// Besides its own requests, those all the services share (status, mode, send, resolve,
+// discard) under /mdfe/.
+class ManagerMDFe : public transporte::ServicoTransporte {
  public:
-  explicit ManagerMDFe(edocs::ManagerEdoc& m) : m_(m) {}
+  explicit ManagerMDFe(edocs::ManagerEdoc& m)
+      : ServicoTransporte(m, QStringLiteral("/ManagerAPIWeb/mdfe/")) {}
 
-  edocs::ManagerEdoc& cliente() { return m_; }
-
-  // GET /mdfe/status. Not checked.
-  QString status();
-  // GET /mdfe/modo?Modo={palavra}. Checked.
-  QString mudarModo(const QString& palavra);
   // GET /mdfe/consulta of one key: one 14-field line. Not checked.
   QString consultaChave(const QString& chave);
   // GET /mdfe/consulta of one key with the batch's 15 fields. Not checked.
@@ -44,11 +39,6 @@ class ManagerMDFe {
   QString xmlCancelamento(const QString& chave);
   // GET /mdfe/xml?ChaveNota={K}: the XML export. Checked.
   QString xml(const QString& chave);
-  // POST /mdfe/envia, "arquivo=" + the batch's text (lines joined by CR LF). Checked.
-  QString envia(const QStringList& linhasLote);
-  // POST /mdfe/resolve and /mdfe/descarta, "chaveNota=" + key. Not checked.
-  QString resolve(const QString& chave);
-  QString descarta(const QString& chave);
   // POST /mdfe/cancela "ChaveNota={K}&Justificativa={J}&DHEvento={dh}". Checked; the
   // answer must read "protocol{d}cstat{d}message" with a three-digit cstat, anything
   // else (an empty body, an HTML page, garbage) is an ErroResposta.
@@ -65,9 +55,6 @@ class ManagerMDFe {
   QString email(const QString& chave, const QString& destinatario);
   // GET /mdfe/imprime?ChaveNota={K}&Url=1: the address of the PDF. Checked.
   QString enderecoPdf(const QString& chave);
-
- private:
-  edocs::ManagerEdoc& m_;
 };
 
 }  // namespace mdfe

@@ -12,6 +12,7 @@
 #include "edocs_other/mdfe/ManagerMDFe.h"
 #include "edocs_other/mdfe/SituacaoMDFe.h"
 #include "edocs_other/mdfe/Tx2MDFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/Session.h"
 
 namespace mdfe {
@@ -25,13 +26,6 @@ namespace {
 
 void registrar(JanelaMDFe& j, const QString& texto, CorLog cor = CorLog::Preto) {
   j.edoc().log().exibirLog(texto, cor);
-}
-
-// Situations after which the manager is asked to settle the MDF-e itself.
-bool precisaResolver(const QString& situacao) {
-  return situacao.isEmpty() || situacao == QLatin1String("P") ||
-         situacao == QLatin1String("REGISTRADA") || situacao == QLatin1String("ENVIADA") ||
-         situacao == QLatin1String("REJEITADA");
 }
 
 void remarcar(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao) {
@@ -58,14 +52,7 @@ QString camposConsulta(const QString& linha, const QString& d) {
 }  // namespace
 
 QList<MDFeSelecionado> lerMDFeSelecionados(data::Session& s, const QList<double>& ids) {
-  {
-    data::Transaction tx(s);
-    s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 1"));
-    for (double id : ids)
-      s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, $1)"),
-             {{id, data::FieldType::Float}});
-    tx.commit();
-  }
+  transporte::gravarSelecao(s, ids);
   const data::Result r = s.exec(QStringLiteral(
       "SELECT m.id_mdfe, m.numero_documento, m.serie, m.situacao, m.chave_acesso,"
       "       m.forma_emissao, m.codigo_empresa"
@@ -92,9 +79,7 @@ QList<MDFeSelecionado> selecionarMDFe(JanelaMDFe& janela) {
 }
 
 bool podeAlterarMDFe(JanelaMDFe& janela) {
-  if (edocs::podeAlterarDocumentos(janela.edoc().sessao())) return true;
-  janela.edoc().dialogos().aviso(edocs::recusaSomenteConsulta());
-  return false;
+  return transporte::podeAlterarDocumentos(janela.edoc());
 }
 
 QStringList modosEmissaoMDFe() { return {QStringLiteral("Normal"), QStringLiteral("Contingência")}; }
@@ -158,14 +143,8 @@ void consultarStatusServicoMDFe(JanelaMDFe& janela) {
 void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo) {
   edocs::JanelaEdoc& j = janela.edoc();
   try {
-    j.log().limparLog();
-    registrar(janela, QStringLiteral("Solicitando alteração de modo ..."));
     ManagerMDFe m(j.manager());
-    const QString resposta = m.mudarModo(modo);
-    registrar(janela, QStringLiteral("recuperando retorno ..."));
-    const QString d = j.manager().conexao().delimitador();
-    const int p = d.isEmpty() ? -1 : resposta.indexOf(d);
-    registrar(janela, (p < 0 ? resposta : resposta.mid(p + d.size())).trimmed());
+    transporte::solicitarModo(j, m, modo);
     if (modo.toUpper() != QLatin1String("NORMAL")) {
       janela.mostrarMotivoContingencia(true);
       j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para "
@@ -243,7 +222,7 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   QStringList texto{QStringLiteral("Formato=tx2")};
   const QString d = j.manager().conexao().delimitador();
   const ContextoTx2MDFe contexto = ContextoTx2MDFe::padrao(d, j.textoAmbiente());
-  QSet<QString> noLote;
+  QList<transporte::DocumentoLote> noLote;
   TMDFe registro;  // one record serves every row
   for (const MDFeSelecionado& sel : selecao) {
     registro.id_mdfe = int(sel.id_mdfe);
@@ -260,7 +239,7 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
       continue;
     }
     texto << registro.MDFe;
-    noLote.insert(registro.chave_acesso);
+    noLote << transporte::DocumentoLote{sel.id_mdfe, registro.chave_acesso, sel.numeroTexto()};
     registrar(janela, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
@@ -296,49 +275,22 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
     }
   }
 
-  const FormaEmissaoMDFe forma = formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe());
-  QSet<QString> respondidas;
-  for (const QString& linha : consultas) {
-    const QStringList campos = d.isEmpty() ? QStringList{linha} : linha.split(d);
-    const QString chave = campos.value(1).trimmed();
-    const MDFeSelecionado* sel = nullptr;
-    for (const MDFeSelecionado& x : selecao)
-      if (!chave.isEmpty() && x.chave_acesso == chave && noLote.contains(chave)) sel = &x;
-    if (!sel) {
-      registrar(janela,
-                QStringLiteral("Retorno do Manager eDoc ignorado: a linha não é de um MDFe do lote (\"") +
-                    linha.simplified().left(80) + QStringLiteral("\")."),
-                CorLog::Vermelho);
-      continue;
-    }
-    try {
-      const edocs::LinhaConsulta l = edocs::processarRetornoManager(
-          sel->id_mdfe, camposConsulta(linha, d), forma.descricao, d,
-          edocs::PaginaDocumento::MDFe, edocs::descricaoSituacao(j));
-      if (!l.aplicavel()) throw ErroEdoc(edocs::problemaDocumentoManager(l.mensagem));
-      retorno = l.retorno;
-      retorno.descricaoFormaEmissao = forma.descricao;
-      aplicarRetornoMDFe(janela, retorno, 0);
-      exibirRetornoMDFe(janela, retorno);
-      respondidas.insert(chave);
-    } catch (const std::exception& e) {
-      try {
-        TMDFe r;
-        r.id_mdfe = int(sel->id_mdfe);
-        setarFormaEmissaoMDFe(janela, r);
-      } catch (const std::exception&) {
-      }
-      registrar(janela, mensagemErro(e), CorLog::Vermelho);
-    }
-  }
-  for (const MDFeSelecionado& sel : selecao)
-    if (noLote.contains(sel.chave_acesso) && !respondidas.contains(sel.chave_acesso))
-      registrar(janela,
-                QStringLiteral("MDFe ") + sel.numeroTexto() +
-                    QStringLiteral(": sem retorno do Manager eDoc; fica em processamento até ser "
-                                   "resolvido."),
-                CorLog::Vermelho);
-  return retorno;
+  transporte::RegrasLote regras;
+  regras.sigla = QStringLiteral("MDFe");
+  regras.pagina = edocs::PaginaDocumento::MDFe;
+  regras.forma = formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).descricao;
+  regras.problemaDoDocumento = true;
+  regras.campos = [&d](const QString& linha) { return camposConsulta(linha, d); };
+  regras.aplicar = [&](const TRetornoManager& r) {
+    aplicarRetornoMDFe(janela, r, 0);
+    exibirRetornoMDFe(janela, r);
+  };
+  regras.reporForma = [&](double id) {
+    TMDFe r;
+    r.id_mdfe = int(id);
+    setarFormaEmissaoMDFe(janela, r);
+  };
+  return transporte::aplicarRespostasLote(j, consultas, noLote, regras);
 }
 
 void gerenciaEnvioMDFe(JanelaMDFe& janela) {
@@ -378,7 +330,7 @@ TRetornoManager resolverMDFe(JanelaMDFe& janela, double id, const QString& chave
   try {
     registrar(janela, QStringLiteral("Consultando MDFe ..."));
     r = consultarMDFeManager(janela, chave, id);
-    if (precisaResolver(r.situacao)) {
+    if (transporte::precisaResolver(r.situacao)) {
       registrar(janela, QStringLiteral("Setando parâmetros ..."));
       registrar(janela, QStringLiteral("Resolvendo MDFe..."));
       ManagerMDFe m(j.manager());

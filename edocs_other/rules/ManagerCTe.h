@@ -9,22 +9,17 @@
 #include <QString>
 #include <QStringList>
 
-namespace edocs {
-class ManagerEdoc;
-}
+#include "edocs_other/rules/ServicoTransporte.h"
 
 namespace cte {
 
-class ManagerCTe {
+// Besides its own requests, those all the services share (status, mode, send, resolve,
+// discard) under /cte/.
+class ManagerCTe : public transporte::ServicoTransporte {
  public:
-  explicit ManagerCTe(edocs::ManagerEdoc& m) : m_(m) {}
+  explicit ManagerCTe(edocs::ManagerEdoc& m)
+      : ServicoTransporte(m, QStringLiteral("/ManagerAPIWeb/cte/")) {}
 
-  edocs::ManagerEdoc& cliente() { return m_; }
-
-  // GET /cte/status. Not checked.
-  QString status();
-  // GET /cte/modo?Modo={palavra}. Checked.
-  QString mudarModo(const QString& palavra);
   // GET /cte/modo?getconfig. Checked.
   QString configuracao();
   // GET /cte/consulta of one key: one 11-field line. Not checked.
@@ -40,24 +35,16 @@ class ManagerCTe {
   // POST /cte/email: the form fields (one a line, joined by CR LF) encoded as one piece.
   // Checked.
   QString email(const QString& chave, const QString& destinatario, const QString& numero);
-  // POST /cte/envia, "arquivo=" + the batch's text (lines joined by CR LF). Checked.
-  QString envia(const QStringList& linhasLote);
   // The DACTE printed by the manager on its default printer ("imprime?...&Url=2");
   // its answer checked.
   QString imprime(const QString& chave);
   // The address of the DACTE's PDF on the manager ("imprime?...&url=1"); checked.
   QString enderecoPdf(const QString& chave);
-  // POST /cte/resolve and /cte/descarta, "chaveNota=" + key. Not checked.
-  QString resolve(const QString& chave);
-  QString descarta(const QString& chave);
   // POST /cte/cancela, "ChaveNota={K}&Justificativa={J}&fuso={F}&CNPJ={c}&Grupo={g}".
   // Checked; the answer must read "protocol{d}cstat{d}message" with a three-digit cstat,
   // anything else (an empty body, an HTML page, garbage, a truncated answer) is an
   // ErroResposta.
   QString cancela(const QString& chave, const QString& justificativa, const QString& fuso);
-
- private:
-  edocs::ManagerEdoc& m_;
 };
 
 }  // namespace cte

@@ -15,6 +15,7 @@
 #include "edocs_other/rules/ManagerCTe.h"
 #include "edocs_other/rules/SituacaoCTe.h"
 #include "edocs_other/rules/Tx2CTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/Session.h"
 
 namespace cte {
@@ -35,13 +36,6 @@ void registrar(JanelaCTe& j, const QString& texto, CorLog cor = CorLog::Preto) {
   j.edoc().log().exibirLog(texto, cor);
 }
 
-// Situations after which the manager is asked to settle the CT-e itself.
-bool precisaResolver(const QString& situacao) {
-  return situacao.isEmpty() || situacao == QLatin1String("P") ||
-         situacao == QLatin1String("REGISTRADA") || situacao == QLatin1String("ENVIADA") ||
-         situacao == QLatin1String("REJEITADA");
-}
-
 QString versaoCteModal(data::Session& s, int empresa) {
   const data::Result r = s.exec(
       QStringLiteral("SELECT versao_cte_modal FROM zorva_nfe.parametros WHERE codigo_empresa = $1"),
@@ -60,14 +54,7 @@ void remarcar(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
 }  // namespace
 
 QList<CTeSelecionado> lerCTeSelecionados(data::Session& s, const QList<double>& ids) {
-  {
-    data::Transaction tx(s);
-    s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 1"));
-    for (double id : ids)
-      s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, $1)"),
-             {{id, data::FieldType::Float}});
-    tx.commit();
-  }
+  transporte::gravarSelecao(s, ids);
   const data::Result r = s.exec(QStringLiteral(
       "SELECT c.id_cte, c.serie, c.especie, c.numero_documento, c.situacao, c.chave_acesso,"
       "       c.forma_emissao, coalesce(c.tomador_papel, 0), c.codigo_empresa, c.fechado,"
@@ -100,11 +87,7 @@ QList<CTeSelecionado> selecionarCTe(JanelaCTe& janela) {
   return lerCTeSelecionados(janela.edoc().sessao(), janela.idsMarcados());
 }
 
-bool podeAlterarCTe(JanelaCTe& janela) {
-  if (edocs::podeAlterarDocumentos(janela.edoc().sessao())) return true;
-  janela.edoc().dialogos().aviso(edocs::recusaSomenteConsulta());
-  return false;
-}
+bool podeAlterarCTe(JanelaCTe& janela) { return transporte::podeAlterarDocumentos(janela.edoc()); }
 
 void consultarStatusServicoCTe(JanelaCTe& janela) {
   if (!janela.statusHabilitado()) return;
@@ -130,14 +113,8 @@ void consultarStatusServicoCTe(JanelaCTe& janela) {
 void mudarModoEmissaoCTe(JanelaCTe& janela, const QString& modo) {
   edocs::JanelaEdoc& j = janela.edoc();
   try {
-    j.log().limparLog();
-    registrar(janela, QStringLiteral("Solicitando alteração de modo ..."));
     ManagerCTe m(j.manager());
-    const QString resposta = m.mudarModo(palavraModoCTe(modo));
-    registrar(janela, QStringLiteral("recuperando retorno ..."));
-    const QString d = j.manager().conexao().delimitador();
-    const int p = d.isEmpty() ? -1 : resposta.indexOf(d);
-    registrar(janela, (p < 0 ? resposta : resposta.mid(p + d.size())).trimmed());
+    transporte::solicitarModo(j, m, palavraModoCTe(modo));
     if (janela.indiceModoCTe() != 1) consultarStatusServicoCTe(janela);
     if (modo.toUpper() == QLatin1String("FS-DA")) {
       janela.mostrarMotivoContingencia(true);
@@ -234,9 +211,8 @@ TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& se
   lote << QStringLiteral("Formato=tx2");
   const QString d = j.manager().conexao().delimitador();
   const ContextoTx2CTe contexto = ContextoTx2CTe::padrao(d);
-  QHash<QString, int> noLote;  // key -> index in selecao
-  for (int i = 0; i < selecao.size(); ++i) {
-    const CTeSelecionado& c = selecao.at(i);
+  QList<transporte::DocumentoLote> noLote;
+  for (const CTeSelecionado& c : selecao) {
     if (!leitor.validarTagsCTe(c.numeroTexto(), c.id_cte, j.log())) continue;
     TCTe registro;
     registro.id_cte = int(c.id_cte);
@@ -253,7 +229,7 @@ TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& se
       continue;
     }
     lote << registro.CTe;
-    noLote.insert(registro.chave_acesso, i);
+    noLote << transporte::DocumentoLote{c.id_cte, registro.chave_acesso, c.numeroTexto()};
     registrar(janela, QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
@@ -264,56 +240,22 @@ TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& se
   registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
   m.envia(lote);
   const QString resposta = m.consultaLote(numeroLote);
-  const QList<CTeSelecionado> relidos = [&] {
-    QList<double> ids;
-    for (const CTeSelecionado& c : selecao) ids << c.id_cte;
-    return lerCTeSelecionados(s, ids);
-  }();
-  QSet<QString> respondidas;
-  const FormaEmissaoCTe forma = formaEmissaoSelecionadaCTe(janela.indiceModoCTe());
-  for (const QString& linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                             Qt::SkipEmptyParts)) {
-    if (linha.trimmed().isEmpty()) continue;
-    const QStringList campos = d.isEmpty() ? QStringList{linha} : linha.split(d);
-    const QString chave = campos.value(1).trimmed();
-    const auto c = std::find_if(relidos.begin(), relidos.end(), [&](const CTeSelecionado& x) {
-      return !chave.isEmpty() && x.chave_acesso == chave && noLote.contains(chave);
-    });
-    if (c == relidos.end()) {
-      registrar(janela,
-                QStringLiteral("Retorno do Manager eDoc ignorado: a linha não é de um CTe do lote (\"") +
-                    linha.simplified().left(80) + QStringLiteral("\")."),
-                CorLog::Vermelho);
-      continue;
-    }
-    try {
-      const edocs::LinhaConsulta l = edocs::processarRetornoManager(
-          c->id_cte, linha, forma.descricao, d, edocs::PaginaDocumento::CTe,
-          edocs::descricaoSituacao(j));
-      if (!l.aplicavel()) throw ErroEdoc(l.mensagem);
-      retorno = l.retorno;
-      retorno.descricaoFormaEmissao = forma.descricao;
-      aplicarRetornoCTe(janela, retorno, 0);
-      exibirResultadoCTe(janela, retorno);
-      respondidas.insert(chave);
-    } catch (const std::exception& e) {
-      try {
-        TCTe registro;
-        registro.id_cte = int(c->id_cte);
-        setarFormaEmissaoCTe(janela, registro);
-      } catch (const std::exception&) {
-      }
-      registrar(janela, mensagemErro(e), CorLog::Vermelho);
-    }
-  }
-  for (auto k = noLote.cbegin(); k != noLote.cend(); ++k)
-    if (!respondidas.contains(k.key()))
-      registrar(janela,
-                QStringLiteral("CTe ") + selecao.at(k.value()).numeroTexto() +
-                    QStringLiteral(": sem retorno do Manager eDoc; fica em processamento até ser "
-                                   "resolvido."),
-                CorLog::Vermelho);
-  return retorno;
+  transporte::RegrasLote regras;
+  regras.sigla = QStringLiteral("CTe");
+  regras.pagina = edocs::PaginaDocumento::CTe;
+  regras.forma = formaEmissaoSelecionadaCTe(janela.indiceModoCTe()).descricao;
+  regras.aplicar = [&](const TRetornoManager& r) {
+    aplicarRetornoCTe(janela, r, 0);
+    exibirResultadoCTe(janela, r);
+  };
+  regras.reporForma = [&](double id) {
+    TCTe registro;
+    registro.id_cte = int(id);
+    setarFormaEmissaoCTe(janela, registro);
+  };
+  return transporte::aplicarRespostasLote(
+      j, resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts), noLote,
+      regras);
 }
 
 void gerenciaEnvioCTe(JanelaCTe& janela) {
@@ -345,7 +287,7 @@ TRetornoManager resolverCTe(JanelaCTe& janela, double id, const QString& chave) 
   try {
     registrar(janela, QStringLiteral("Consultando CTe ..."));
     r = consultarCTeManager(janela, chave, id);
-    if (!precisaResolver(r.situacao)) {
+    if (!transporte::precisaResolver(r.situacao)) {
       if (r.descricaoRetorno.isEmpty())
         r.descricaoRetorno =
             QStringLiteral("CTe Resolvido, faça as correções e transmita novamente");

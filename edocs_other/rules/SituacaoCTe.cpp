@@ -8,6 +8,7 @@
 #include "edocs_other/rules/JanelaCTe.h"
 #include "edocs_other/rules/ManagerCTe.h"
 #include "edocs_other/rules/Tx2CTe.h"
+#include "edocs_other/rules/SituacaoTransporte.h"
 #include "platform/data/Session.h"
 
 namespace cte {
@@ -16,37 +17,12 @@ using edocs::CorLog;
 using edocs::ErroEdoc;
 using edocs::mensagemErro;
 using edocs::TRetornoManager;
+using transporte::comReplicacao;
+using transporte::executarSituacao;
 
 namespace {
 
-void executar(data::Session& s, const QString& prefixo, const QString& sql,
-              const QVector<data::BoundValue>& valores) {
-  try {
-    data::Transaction tx(s);
-    s.exec(sql, valores);
-    tx.commit();
-  } catch (const std::exception& e) {
-    throw ErroEdoc(prefixo + u'\r' + mensagemErro(e));
-  }
-}
-
 data::BoundValue idCTe(double id) { return {id, data::FieldType::Float}; }
-
-// Statements run with replication mode on, switched off again whatever happens.
-template <typename F>
-void comReplicacao(data::Session& s, F&& passos) {
-  s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
-  try {
-    passos();
-  } catch (...) {
-    try {
-      s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
-    } catch (...) {
-    }
-    throw;
-  }
-  s.exec(QStringLiteral("SELECT pkg_rpl.disable_replication_mode()"));
-}
 
 const QString kCancelarCTe =
     QStringLiteral("SELECT pkg_cte.cancelar_cte($1, CAST(sysdate() AS timestamp), $2)");
@@ -54,17 +30,17 @@ const QString kCancelarCTe =
 }  // namespace
 
 void setarSituacaoCTeProcessamento(data::Session& s, double id) {
-  executar(s, QStringLiteral("Problemas ao setar a CTe em processamento"),
-           QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P',"
-                          " usuario_transmissao = trim(zorva.usuario()) WHERE id_cte = $1"),
-           {idCTe(id)});
+  executarSituacao(s, QStringLiteral("Problemas ao setar a CTe em processamento"),
+                   QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P',"
+                                  " usuario_transmissao = trim(zorva.usuario()) WHERE id_cte = $1"),
+                   {idCTe(id)});
 }
 
 void setarSituacaoCTeDigitacao(data::Session& s, double id) {
-  executar(s, QStringLiteral("Problemas ao setar a CTe em digitação"),
-           QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"
-                          " WHERE id_cte = $1"),
-           {idCTe(id)});
+  executarSituacao(s, QStringLiteral("Problemas ao setar a CTe em digitação"),
+                   QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"
+                                  " WHERE id_cte = $1"),
+                   {idCTe(id)});
 }
 
 void setarSituacaoCTeDenegado(data::Session& s, double id) {
@@ -84,56 +60,41 @@ void setarSituacaoCTeDenegado(data::Session& s, double id) {
 
 void setarSituacaoCTeAutorizada(data::Session& s, const TRetornoManager& r) {
   if (r.situacao != QLatin1String("A")) return;
-  executar(s, QStringLiteral("Problemas ao setar a CTe para Autorizada"),
-           QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A',"
-                          " data_autorizacao = to_timestamp(nullif($2, ''),"
-                          " 'DD/MM/YYYY HH24:MI:SS')::timestamp,"
-                          " numero_protocolo = $3 WHERE id_cte = $1"),
-           {idCTe(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
+  executarSituacao(s, QStringLiteral("Problemas ao setar a CTe para Autorizada"),
+                   QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A',"
+                                  " data_autorizacao = to_timestamp(nullif($2, ''),"
+                                  " 'DD/MM/YYYY HH24:MI:SS')::timestamp,"
+                                  " numero_protocolo = $3 WHERE id_cte = $1"),
+                   {idCTe(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
 }
 
 void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QString& tipo,
                                double id) {
   data::Session& s = janela.edoc().sessao();
-  try {
-    const TRetornoManager r = consultarCTeManager(janela, chave, id);
-    ManagerCTe m(janela.edoc().manager());
-    const QString xml = buscarXmlCancelamentoCTe(m, chave);
-    data::Transaction tx(s);
-    comReplicacao(s, [&] {
-      s.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = $2,"
-                            " data_cancelamento = coalesce(to_timestamp(nullif($3, ''),"
-                            " 'DD/MM/YYYY HH24:MI:SS')::timestamp, data_cancelamento, sysdate())"
-                            " WHERE id_cte = $1"),
-             {idCTe(id), {xml}, {r.dataCancelamento.trimmed()}});
-    });
-    if (tipo == QLatin1String("R")) s.exec(kCancelarCTe, {idCTe(id), {QStringLiteral("C")}});
-    tx.commit();
-  } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao setar a CTe Cancelado") + u'\r' + mensagemErro(e));
-  }
+  ManagerCTe m(janela.edoc().manager());
+  transporte::gravarCancelamento(
+      s, QStringLiteral("Problemas ao setar a CTe Cancelado"), id,
+      [&] { return consultarCTeManager(janela, chave, id); },
+      [&] { return buscarXmlCancelamentoCTe(m, chave); },
+      QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = $2,"
+                     " data_cancelamento = coalesce(to_timestamp(nullif($3, ''),"
+                     " 'DD/MM/YYYY HH24:MI:SS')::timestamp, data_cancelamento, sysdate())"
+                     " WHERE id_cte = $1"),
+      [&] {
+        if (tipo == QLatin1String("R")) s.exec(kCancelarCTe, {idCTe(id), {QStringLiteral("C")}});
+      });
 }
 
 void setarFormaEmissaoCTe(JanelaCTe& janela, TCTe& cte) {
   const FormaEmissaoCTe f = formaEmissaoSelecionadaCTe(janela.indiceModoCTe());
   cte.descricaoFormaEmissao = f.descricao;
-  const bool fsda = f.codigo == 5;
-  try {
-    data::Session& s = janela.edoc().sessao();
-    data::Transaction tx(s);
-    s.exec(QStringLiteral("UPDATE zorva_fis.cte SET"
-                          " contingencia_data = CASE WHEN $2 THEN sysdate() END,"
-                          " contingencia_justificativa = CASE WHEN $2 THEN $3 END,"
-                          " forma_emissao = $4 WHERE id_cte = $1"),
-           {idCTe(cte.id_cte),
-            {fsda, data::FieldType::Boolean},
-            {janela.motivoContingenciaSelecionado()},
-            {f.codigo, data::FieldType::Integer}});
-    tx.commit();
-  } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao setar a forma de Emissão do CTe! ") +
-                   mensagemErro(e));
-  }
+  transporte::gravarFormaEmissao(
+      janela.edoc().sessao(), QStringLiteral("Problemas ao setar a forma de Emissão do CTe! "),
+      QStringLiteral("UPDATE zorva_fis.cte SET"
+                     " contingencia_data = CASE WHEN $2 THEN sysdate() END,"
+                     " contingencia_justificativa = CASE WHEN $2 THEN $3 END,"
+                     " forma_emissao = $4 WHERE id_cte = $1"),
+      cte.id_cte, f.codigo == 5, janela.motivoContingenciaSelecionado(), f.codigo);
 }
 
 void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
@@ -153,28 +114,12 @@ void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
 TRetornoManager consultarCTeManager(JanelaCTe& janela, const QString& chave, double id) {
   edocs::JanelaEdoc& j = janela.edoc();
   ManagerCTe m(j.manager());
-  const QString d = j.manager().conexao().delimitador();
-  const QList<edocs::LinhaConsulta> linhas = edocs::lerConsulta(
-      m.consultaChave(chave), d, edocs::PaginaDocumento::CTe, edocs::descricaoSituacao(j));
-  edocs::LinhaConsulta l = linhas.first();
-  l.retorno.id_documento = id;
-  if (l.problema == edocs::ProblemaLinha::Vazia) return l.retorno;
-  if (!l.aplicavel()) throw ErroEdoc(edocs::problemaDocumentoManager(l.mensagem));
-  if (l.retorno.chaveAcesso != chave)
-    throw ErroEdoc(edocs::problemaDocumentoManager(
-        QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") + l.retorno.chaveAcesso +
-        QStringLiteral(" não é a consultada (") + chave + QStringLiteral(")!")));
-  if (l.problema == edocs::ProblemaLinha::SituacaoDesconhecida)
-    j.log().exibirLog(edocs::problemaDocumentoManager(l.mensagem), CorLog::Vermelho);
-  return l.retorno;
+  return transporte::lerConsultaDocumento(j, m.consultaChave(chave), edocs::PaginaDocumento::CTe,
+                                          chave, id);
 }
 
 QString extrairXmlCancelamentoCTe(const QString& resposta) {
-  static const QString fim = QStringLiteral("</procEventoCTe>");
-  const QString resto = resposta.mid(9);
-  const int i = resto.indexOf(fim);
-  // Without its closing tag the event is not whole: nothing is kept rather than a piece.
-  return i < 0 ? QString() : resto.left(i + fim.size());
+  return transporte::extrairXmlEvento(resposta, QStringLiteral("</procEventoCTe>"));
 }
 
 QString buscarXmlCancelamentoCTe(ManagerCTe& m, const QString& chave) {
@@ -217,16 +162,8 @@ void aplicarRetornoCTe(JanelaCTe& janela, const TRetornoManager& r, int origem) 
 }
 
 edocs::LinhaLog textoResultadoCTe(const TRetornoManager& r) {
-  const QString inicio =
-      QStringLiteral("CTe: ") + r.numero_documento + QStringLiteral(" : Resultado: ");
-  const QString& sit = r.situacao;
-  if ((sit == QLatin1String("P") && r.descricaoFormaEmissao == QLatin1String("FS-DA")) ||
-      sit == QLatin1String("C"))
-    return {inicio + r.descricaoRetorno, CorLog::Verde};
-  const QString texto = inicio + r.codigoRetorno.trimmed() + QStringLiteral("  ") + r.descricaoRetorno;
-  if (sit == QLatin1String("P") || sit == QLatin1String("D") || sit == QLatin1String("G"))
-    return {texto, CorLog::Vermelho};
-  return {texto, sit == QLatin1String("A") ? CorLog::Verde : CorLog::Preto};
+  return transporte::textoResultadoDocumento(r, QStringLiteral("CTe: "), QStringLiteral("FS-DA"),
+                                             {QStringLiteral("A")});
 }
 
 void exibirResultadoCTe(JanelaCTe& janela, const TRetornoManager& r) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -475,6 +476,21 @@ void escolheMotivoAoAbrir(TF_eDoc& janela) {
   t->start();
 }
 
+// While the manager window is open: the cancellation's justification written as the clerk
+// writes it, whenever that dialog shows with it empty.
+void justificaCancelamentoAoAbrir(TF_eDoc& janela) {
+  auto* t = new QTimer(&janela);
+  t->setInterval(50);
+  QObject::connect(t, &QTimer::timeout, &janela, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("MemoJustificativaCancelamento"));
+        m && m->isVisible() && m->toPlainText().isEmpty())
+      m->setPlainText(QStringLiteral("Viagem desfeita: manifesto emitido por engano"));
+  });
+  t->start();
+}
+
 void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
   TF_LayoutNotaFiscal lista;
   pronto();
@@ -667,16 +683,19 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
                       "CLAUSULA_IN key 16, default 951,952; \"952/2\" (emission form 2) puts "
                       "the demo's manager in contingency first and picks the first motive, so "
-                      "that \"Envia\" sends in contingency)"),
+                      "that \"Envia\" sends in contingency; \"951/3\" writes the "
+                      "justification of \"Cancela\" when its dialog shows)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
          const bool contingencia = partes.value(1) == QLatin1String("2");
+         const bool justifica = partes.value(1) == QLatin1String("3");
          if (contingencia) managerEmContingencia();
          abreGerenciadorLista(k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"),
                               16,
-                              [contingencia](TF_eDoc& j) {
+                              [contingencia, justifica](TF_eDoc& j) {
                                 if (contingencia) escolheMotivoAoAbrir(j);
+                                if (justifica) justificaCancelamentoAoAbrir(j);
                                 j.gerenciarMDFe();
                               },
                               pronto);

@@ -72,7 +72,7 @@ class PaginaMDFe : public ModuloCarregadoTeste {
 TEST_F(PaginaMDFe, SoOsBotoesDaPaginaEEnvioEmContingencia) {
   modoDoManager("CONTINGENCIA");
   janela = std::make_unique<TF_eDoc>();
-  QStringList visiveis, observacoes, log;
+  QStringList visiveis, observacoes, log, modos;
   int indiceModo = -1;
   bool motivoVisivel = false;
   const bool aberta = widgets::ModalRunner::withNextModal(
@@ -86,6 +86,7 @@ TEST_F(PaginaMDFe, SoOsBotoesDaPaginaEEnvioEmContingencia) {
         }
         auto* modo = w.findChild<QComboBox*>(QStringLiteral("comboModo"));
         indiceModo = modo ? modo->currentIndex() : -1;
+        for (int i = 0; modo && i < modo->count(); ++i) modos << modo->itemText(i);
         auto* motivo = w.findChild<QComboBox*>(QStringLiteral("ComboBoxMotivoContingencia"));
         ASSERT_NE(motivo, nullptr);
         motivoVisivel = motivo->isVisibleTo(&w);
@@ -103,6 +104,8 @@ TEST_F(PaginaMDFe, SoOsBotoesDaPaginaEEnvioEmContingencia) {
                            "btnObservacoesCompraGado", "btnInutiliza", "btnComprovante",
                            "btnDocumentos", "btnTermoCompromisso", "BtnCertificados"})
     EXPECT_FALSE(visiveis.contains(QLatin1String(nome))) << nome;
+  // The page's own modes, still after the window's show step redrew the combo.
+  EXPECT_EQ(modos.join(u'|').toStdString(), "Normal|Contingência");
   EXPECT_EQ(indiceModo, 1);  // the manager's mode, read at opening
   EXPECT_TRUE(motivoVisivel);
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao || forma_emissao || '/' ||"
