@@ -1,7 +1,7 @@
 -- Demo: trip monitoring of company 12 at the Ravex REST API. The registry's Ravex API
 -- (its address is the demo's fake provider, set by scripts/demo and scripts/workbench)
 -- with its password grant and the resources of the registrations and of the invoiced
--- trip; a truck of a carrier already registered there; manifest 7201 with two invoiced
+-- trip with its cancellation; a truck of a carrier already registered there; manifest 7201 with two invoiced
 -- orders to two registered customers, one of them with its authorised CT-e, waiting to
 -- be sent; order 7203 of the same company not yet registered (its customer type,
 -- customer, products and items), and truck 73 not yet registered either.
@@ -27,7 +27,8 @@ INSERT INTO zorva_mat.integracao_recurso
   (143, 46, 'enviarNotasFiscais',
    '/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas'),
   (144, 46, 'enviarItensNotasFiscais',
-   '/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas/:id_integracao_monitoramento_nota/itens');
+   '/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas/:id_integracao_monitoramento_nota/itens'),
+  (145, 46, 'cancelarViagemFaturada', '/viagens-faturadas/:id_viagem_monitoramento/cancelar');
 SELECT setval('zorva_mat.seq_integracao_api', (SELECT max(id_integracao_api)::bigint FROM zorva_mat.integracao_api)),
        setval('zorva_mat.seq_integracao_recurso',
               (SELECT max(id_integracao_recurso)::bigint FROM zorva_mat.integracao_recurso));

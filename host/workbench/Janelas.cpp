@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <memory>
 
@@ -603,13 +604,33 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_eDoc_ViagemSoap"),
        QStringLiteral("the e-document manager on the NF-e --key (default 97401, the only one of "
                       "load 7401) with company 1's trips sent to the SOAP trip service at the "
-                      "demo's fake partner for this run: its send sends the load's trip, its "
-                      "cancellation cancels it"),
+                      "demo's fake partner and the traceability send of the NF-e's customer on "
+                      "for this run: its send sends the load's trip and its order's traceability "
+                      "message, its cancellation cancels the trip"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
+         const QVariant nota = chave.isNull() ? QVariant(97401) : chave;
          sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'R',"
-                                      " utiliza_monitoramento_viagem = 1 WHERE codigo_empresa = 1"));
-         abreGerenciadorEdoc(chave.isNull() ? QVariant(97401) : chave, pronto);
+                                      " utiliza_monitoramento_viagem = 1, integra_safe_trace = 1"
+                                      " WHERE codigo_empresa = 1"));
+         sessao().exec(QStringLiteral("UPDATE zorva_fin.cliente SET ativo_safe_trace = 1"
+                                      " WHERE codigo_cliente IN (SELECT codigo_cliente FROM zorva_mat.nota_saida"
+                                      "                           WHERE id_nota_fiscal = $1)"),
+                       {data::BoundValue{nota.toDouble()}});
+         // The cancel dialog's justification is written as a clerk would, so that a walk
+         // can confirm it with --click B_Sair.
+         auto* justifica = new QTimer(qApp);
+         justifica->setInterval(50);
+         QObject::connect(justifica, &QTimer::timeout, justifica, [] {
+           for (QWidget* w : QApplication::topLevelWidgets()) {
+             if (w->objectName() != QLatin1String("F_eDocCancelamento") || !w->isVisible()) continue;
+             if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("MemoJustificativaCancelamento"));
+                 m && m->toPlainText().isEmpty())
+               m->setPlainText(QStringLiteral("Carga não embarcada: pedido cancelado pelo cliente"));
+           }
+         });
+         justifica->start();
+         abreGerenciadorEdoc(nota, pronto);
        }},
       {QStringLiteral("TF_Titulo_Pagar_Detalhe_Ocorrencia"),
        QStringLiteral("a new occurrence of the title --key (sequencial_titulo_pagar), from its "

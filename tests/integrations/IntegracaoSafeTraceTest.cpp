@@ -64,9 +64,16 @@ TEST_F(IntegracaoSafeTraceTest, StoresEveryOrderAndSendsThoseOfEnabledCustomers)
                            "<numeroPedido>8802</numeroPedido><emailRetorno>rastreio@exemplo.com"
                            "</emailRetorno><sifFrigorifico>1234</sifFrigorifico><siglaWebService>"
                            "SAFETRACE</siglaWebService><entradas/><caixas/></pedido></pedidos>\r\n"));
-  // A second run sends nothing the service already accepted.
+  // A second run sends nothing the service already accepted; once 8802's own customer is
+  // enabled, a run sends that order, which was stored but never sent.
   IntegraSafeTrace(sessao, transporte, true, 81, 80);
   EXPECT_EQ(transporte.chamadas.size(), 1);
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_fin.cliente SET ativo_safe_trace = 1"
+      " WHERE codigo_cliente = (SELECT codigo_cliente FROM zorva_ven.pedido WHERE sequencial_pedido = 8802)")));
+  IntegraSafeTrace(sessao, transporte, true, 81, 80);
+  ASSERT_EQ(transporte.chamadas.size(), 2);
+  EXPECT_TRUE(QString::fromUtf8(transporte.chamadas[1][1]).contains(QStringLiteral("<numeroPedido>8802<")));
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_VEN.SAFETRACE'")),
             QStringLiteral("0"));
 }

@@ -87,7 +87,8 @@ bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Respos
 
 // The Ravex REST API: an invoiced trip is found by its identifier once it was sent, a
 // delivery by its reference point once it was sent under that trip, a carrier always
-// (by its document); every send answers {"success":true,"data":"<n>"}.
+// (by its document); every send answers {"success":true,"data":"<n>"}; a cancelled trip
+// is forgotten.
 struct Ravex {
   std::mutex m;
   std::map<std::string, std::string> viagens;  // identifier -> trip id
@@ -124,6 +125,13 @@ bool ravex(Ravex& x, const Requisicao& r, const std::string& caminho, int n, Res
     resposta = x.entregas.count(viagem + "/" + depois("/entregas/ponto/"))
                    ? json("{\"success\":true,\"data\":\"" + numero + "\"}")
                    : json(naoEncontrado, 404);
+  } else if (r.metodo == "PUT" && terminaCom(resto, "/cancelar") &&
+             resto.rfind("/viagens-faturadas/", 0) == 0) {
+    // A cancelled trip is no longer found by its identifier.
+    const std::string viagem = resto.substr(19, resto.size() - 19 - 9);
+    for (auto v = x.viagens.begin(); v != x.viagens.end();)
+      v = v->second == viagem ? x.viagens.erase(v) : std::next(v);
+    resposta = json("{\"success\":true,\"data\":\"Viagem cancelada\"}");
   } else {
     const std::string id = "RX-" + numero;
     if (r.metodo == "POST" && resto == "/viagens-faturadas")

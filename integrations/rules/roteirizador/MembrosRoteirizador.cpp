@@ -7,6 +7,7 @@
 #include "integrations/rules/monitoramento/ChamadaRecurso.h"
 #include "integrations/rules/monitoramento/FormatosViagem.h"
 #include "integrations/rules/monitoramento/OperacoesViagem.h"
+#include "integrations/rules/ravex_rest/ConsultasRavex.h"
 #include "integrations/rules/registro/RegistroIntegracao.h"
 #include "integrations/rules/trafegus/TrocaTrafegus.h"
 #include "platform/data/Session.h"
@@ -380,20 +381,16 @@ bool cancelarRota(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurs
   falhaCancelamento(c, palavra, resposta, motivo);
 }
 
-QString IdViagemFaturada(data::Session& s, int empresa, double romaneio) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT coalesce(r.id_viagem_monitoramento, '0') FROM zorva_ven.romaneio r"
-                     " WHERE r.sequencial_romaneio = $1 AND ($2 = 0 OR r.codigo_empresa = $2)"
-                     "   AND coalesce(r.situacao, ' ') <> 'c' AND coalesce(r.transbordo_carga, 0) = 0"),
-      {{romaneio}, {qlonglong(empresa)}});
-  return r.rowCount() ? r.text(0, 0).trimmed() : QStringLiteral("0");
-}
-
 bool cancelarViagemFaturada(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c.estado();
   data::Session& s = c.sessao();
   c.exibirLog(QStringLiteral("Cancelando Viagem Faturada"), CorLog::Preto);
-  const QString idViagem = IdViagemFaturada(s, e.vCodigoEmpresa, e.vSequencialRomaneio);
+  // The trip id as the send reads it: "0" for a manifest without one, and for one the
+  // send does not take (cancelled, transshipped, or with returned invoices).
+  const ravex_rest::Linha viagem =
+      ravex_rest::ViagemFaturada(s, e.vCodigoEmpresa, e.vSequencialRomaneio);
+  const QString idViagem =
+      viagem.existe ? viagem[QStringLiteral("id_monitoramento")].trimmed() : QStringLiteral("0");
   const ParametrosIntegracao p =
       RecursoVerificado(c, QStringLiteral("cancelarViagemFaturada"), AIdAPI, ARecurso);
   const QString corpo = QStringLiteral("{\"motivoId\":20020}");
@@ -412,23 +409,31 @@ bool cancelarViagemFaturada(ClienteMonitoramento& c, double AIdAPI, const QStrin
     // The trip, its deliveries, invoices and items lose their Ravex ids together, so
     // that the next send starts again from the trip.
     data::Transaction t(s);
-    const QVector<data::BoundValue> romaneio{{e.vSequencialRomaneio}};
     s.exec(QStringLiteral("UPDATE zorva_ven.romaneio SET id_viagem_monitoramento = NULL"
                           " WHERE sequencial_romaneio = $1"),
-           romaneio);
-    s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET id_entrega_monitoramento = NULL"
-                          " WHERE sequencial_romaneio = $1 AND situacao <> 'C'"),
-           romaneio);
-    const QString notas = QStringLiteral(
-        "SELECT nf.id_nota_fiscal FROM zorva_nfe.nota_fiscal nf"
-        "  JOIN zorva_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
-        " WHERE ns.sequencial_romaneio = $1 AND nf.situacao = 'A'");
-    s.exec(QStringLiteral("UPDATE zorva_nfe.item_nota SET id_integracao_monitoramento = NULL"
-                          " WHERE id_nota_fiscal IN (") + notas + u')',
-           romaneio);
-    s.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET id_integracao_monitoramento = NULL"
-                          " WHERE id_nota_fiscal IN (") + notas + u')',
-           romaneio);
+           {{e.vSequencialRomaneio}});
+    // The deliveries and invoices the send would read, each with its items.
+    for (const ravex_rest::Linha& entrega :
+         ravex_rest::Entregas(s, e.vCodigoEmpresa, e.vSequencialRomaneio)) {
+      e.vSequencialPedido = entrega.valores.value(QStringLiteral("sequencial_pedido")).toDouble();
+      s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET id_entrega_monitoramento = NULL"
+                            " WHERE sequencial_pedido = $1"),
+             {{e.vSequencialPedido}});
+    }
+    for (const ravex_rest::Linha& nota :
+         ravex_rest::NotasFiscais(s, e.vCodigoEmpresa, e.vSequencialRomaneio)) {
+      e.vSequencialNota = nota.valores.value(QStringLiteral("id_nota_fiscal")).toDouble();
+      s.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET id_integracao_monitoramento = NULL"
+                            " WHERE id_nota_fiscal = $1"),
+             {{e.vSequencialNota}});
+      for (const ravex_rest::Linha& item : ravex_rest::ItensNotasFiscais(
+               s, e.vSequencialNota, e.vSequencialRomaneio, e.vCodigoEmpresa)) {
+        e.vSequencialItemNota = item.valores.value(QStringLiteral("id_item_nota")).toDouble();
+        s.exec(QStringLiteral("UPDATE zorva_nfe.item_nota SET id_integracao_monitoramento = NULL"
+                              " WHERE id_item_nota = $1"),
+               {{e.vSequencialItemNota}});
+      }
+    }
     t.commit();
     c.exibirLog(QStringLiteral("Viagem Faturada cancelada com sucesso"), CorLog::Verde);
     c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Cancelamento Viagem Faturada Concluído"),

@@ -42,8 +42,6 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
 bool cancelarRota(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso);
 bool cancelarPedido(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso);
 
-// The invoiced trip of the manifest at Ravex ("0" when it has none).
-QString IdViagemFaturada(data::Session& s, int empresa, double romaneio);
 // The invoiced trip cancelled at Ravex; an exchange failure returns false.
 bool cancelarViagemFaturada(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso);
 

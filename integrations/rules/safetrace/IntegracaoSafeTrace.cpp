@@ -100,7 +100,8 @@ void GravaXMLSafeTrace(data::Session& sessao, const romaneio& r, double sequenci
 
 QString EnviaPedidoSafeTrace(data::Session& sessao, TraceabilityTransport& transporte,
                              const QString& url, const QString& usuario, const QString& senha,
-                             double sequencialRomaneio, double sequencialPedido) {
+                             double sequencialRomaneio, double sequencialPedido,
+                             int* enviados) {
   const data::Result r = sessao.exec(
       QStringLiteral("SELECT p.sequencial_pedido, sp.xml_remessa"
                      "  FROM zorva_fin.cliente c, zorva_ven.pedido p, zorva_ven.safetrace_pedido sp"
@@ -110,6 +111,7 @@ QString EnviaPedidoSafeTrace(data::Session& sessao, TraceabilityTransport& trans
                      "   AND sp.xml_remessa IS NOT NULL"),
       {{qlonglong(sequencialRomaneio)}, {qlonglong(sequencialPedido)}});
   QStringList respostas;
+  if (enviados) *enviados = r.rowCount();
   for (int i = 0; i < r.rowCount(); ++i)
     respostas << transporte.envioXML(url.toUtf8(), r.text(i, 1).toUtf8(), usuario.toUtf8(),
                                      senha.toUtf8());
@@ -205,14 +207,19 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
         continue;
       const romaneio r = CriaRomaneioSafeTrace(sessao, pedido, sequencialRomaneio);
       if (geraXml) GravaXMLSafeTrace(sessao, r, sequencialRomaneio);
-      resposta = EnviaPedidoSafeTrace(sessao, transporte, url, usuario, senha, sequencialRomaneio, pedido);
+      int enviados = 0;
+      resposta = EnviaPedidoSafeTrace(sessao, transporte, url, usuario, senha, sequencialRomaneio,
+                                      pedido, &enviados);
       if (resposta.toUpper().contains(QLatin1String("FALHA")))
         throw FalhaSafeTrace((resposta + QStringLiteral(" Pedido: ") + QString::number(qlonglong(pedido)))
                                  .toStdString());
       RegistraEnvioSafeTrace(sessao, QStringLiteral("E"), sequencialRomaneio);
-      sessao.exec(QStringLiteral("UPDATE zorva_ven.safetrace_pedido SET data_envio = sysdate()"
-                                 " WHERE sequencial_pedido = $1"),
-                  {{qlonglong(pedido)}});
+      // An order whose own customer is not enabled was stored but not sent: a later run,
+      // once the customer is, sends it.
+      if (enviados > 0)
+        sessao.exec(QStringLiteral("UPDATE zorva_ven.safetrace_pedido SET data_envio = sysdate()"
+                                   " WHERE sequencial_pedido = $1"),
+                    {{qlonglong(pedido)}});
     }
   } catch (...) {
     const QString erro = textoDe(std::current_exception());

@@ -58,10 +58,11 @@ class FalhaSafeTrace : public std::runtime_error {
 // Stores the manifest's text and each order's text of the record.
 void GravaXMLSafeTrace(data::Session& sessao, const romaneio& r, double sequencialRomaneio);
 // The stored text of one order of an enabled customer sent through the transport; no row
-// gives an empty answer.
+// gives an empty answer. `enviados`, when given, receives the number of texts sent.
 QString EnviaPedidoSafeTrace(data::Session& sessao, TraceabilityTransport& transporte,
                              const QString& url, const QString& usuario, const QString& senha,
-                             double sequencialRomaneio, double sequencialPedido);
+                             double sequencialRomaneio, double sequencialPedido,
+                             int* enviados = nullptr);
 void RegistraEnvioSafeTrace(data::Session& sessao, const QString& situacao, double sequencialRomaneio);
 void AtualizaSituacaoSafeTrace(data::Session& sessao, const QString& situacao,
                                double sequencialRomaneio);
