@@ -45,7 +45,7 @@ void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida,
     throw sys::PdfError(
         QStringLiteral("Nome inválido para o arquivo PDF de saída: \"%1\".").arg(nomeSaida));
   const QString saida = QDir(PastaTemporaria()).filePath(nome);
-  sys::mergePdfFiles(arquivos, saida);
+  sys::mergePdfFiles(arquivos, saida, sys::Durability::Transient);
   caminhoSaida = saida;
 }
 

@@ -29,7 +29,8 @@ QString PastaTemporaria();
 // and sets caminhoSaida to that path. nomeSaida is reduced to its last component
 // ("/" and "\" both separate), so it never leaves that folder; an empty name, "." or
 // ".." is refused. An existing file of that name is replaced. One input gives a copy
-// of that file alone. A failure throws sys::PdfError with a message for the user
+// of that file alone. The merged file is a working file of the process: whole or
+// absent, but not synced to the disk. A failure throws sys::PdfError with a message for the user
 // (sys::FileError when the temporary folder cannot be made).
 void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida, QString& caminhoSaida);
 

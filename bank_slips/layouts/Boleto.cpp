@@ -77,20 +77,21 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a) {
 
 QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao,
                  const QString& OrigemGeracao, QStringList& MensagemInstrucao,
-                 const Apresentacao& a) {
+                 const Apresentacao& a, reports::Document* paginas) {
   Q_UNUSED(OrigemGeracao);
   const QDateTime agora = relogio(a).now();
   FolhaBoleto f;
-  const reports::Document doc = documentoBoleto(titulo, agora.date(), &f);
+  reports::Document doc = documentoBoleto(titulo, agora.date(), &f);
   MensagemInstrucao = f.via1.txtInstrucoes;
   const QString arquivo = nomePdf(titulo, agora);
   reports::PdfInfo info;
   info.title = f.titulo.trimmed();
-  reports::writePdf(doc, arquivo, info);
+  reports::writePdf(doc, arquivo, info, sys::Durability::Transient);
   if (Operacao.startsWith(u'I'))
     imprime(doc, f.titulo, a);
   else if (Operacao.startsWith(u'V'))
     mostra(doc, f.titulo, a);
+  if (paginas) *paginas = std::move(doc);
   return arquivo;
 }
 

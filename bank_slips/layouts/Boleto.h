@@ -44,10 +44,13 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a = {});
 // number, the digits of now, ".pdf") and returns its full path; then prints it when
 // Operacao begins with "I" or shows it when Operacao begins with "V". OrigemGeracao is
 // kept for the callers: the PDF is written straight from the pages, so no PDF printer is
-// chosen for it. A PDF already written stays when printing or showing fails.
+// chosen for it. A PDF already written stays when printing or showing fails. The file is
+// a working file of the process (whole or absent, not synced to the disk): what must
+// last is stored by the caller. `paginas`, when given, receives the pages written, so
+// that a caller that merges slips need not read the file again.
 QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao,
                  const QString& OrigemGeracao, QStringList& MensagemInstrucao,
-                 const Apresentacao& a = {});
+                 const Apresentacao& a = {}, reports::Document* paginas = nullptr);
 
 // The first page of the general form filled for the title (whatever its bank), at the
 // form's 96 dots per inch, in black and white.

@@ -244,6 +244,8 @@ CREATE TABLE zorva_fin.titulo_receber_boleto (
 );
 CREATE INDEX titulo_receber_boleto_titulo
   ON zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, data_criacao DESC, id_titulo_receber_boleto DESC);
+-- A slip's PDF is compressed already: kept out of line as it comes, without another try.
+ALTER TABLE zorva_fin.titulo_receber_boleto ALTER COLUMN boleto_impresso SET STORAGE EXTERNAL;
 
 -- Credit-bureau (PEFIN) items: a slip generated for an item is kept on the item.
 CREATE SEQUENCE zorva_fin.sq_serasa_pefin_item;

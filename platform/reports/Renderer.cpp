@@ -294,13 +294,15 @@ void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info) {
   writePdfFile(doc, device, info);
 }
 
-void writePdf(const Document& doc, const QString& path, const PdfInfo& info) {
+void writePdf(const Document& doc, const QString& path, const PdfInfo& info,
+              sys::Durability durability) {
   if (path.isEmpty())
     throw ReportError(QStringLiteral("Não foi informado o caminho para salvar o arquivo."));
   if (doc.isEmpty())
     throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
   try {
-    sys::writeFile(path, [&](QIODevice& out) { writePdf(doc, out, info); });
+    sys::writeFile(path, [&](QIODevice& out) { writePdf(doc, out, info); },
+                   sys::FileAccess::Usual, durability);
   } catch (const sys::WriteError& e) {
     throw ReportError(e.text());
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/reports/PageModel.h"
+#include "platform/system/SafeFile.h"
 
 class QPainter;
 class QPrinter;
@@ -26,8 +27,10 @@ struct PdfInfo {
 // Writes the document as a PDF file, straight from the page model (PdfWriter.h): it
 // shows what paintPage draws. The file appears complete or not at all (sys::writeFile);
 // a document without pages or a path that cannot be written throws ReportError, whose
-// text names the file.
-void writePdf(const Document& doc, const QString& path, const PdfInfo& info = {});
+// text names the file. A Transient file (a working file of the private temporary folder)
+// is not synced to the disk.
+void writePdf(const Document& doc, const QString& path, const PdfInfo& info = {},
+              sys::Durability durability = sys::Durability::Synced);
 // The same into a device open for writing.
 void writePdf(const Document& doc, QIODevice& device, const PdfInfo& info = {});
 

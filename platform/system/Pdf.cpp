@@ -26,7 +26,7 @@ QString fromText(const std::string& s) {
 
 }  // namespace
 
-void mergePdfFiles(const QStringList& inputs, const QString& output) {
+void mergePdfFiles(const QStringList& inputs, const QString& output, Durability durability) {
   if (inputs.isEmpty())
     throw PdfError(QStringLiteral("Nenhum arquivo PDF foi informado para juntar."));
 
@@ -67,7 +67,7 @@ void mergePdfFiles(const QStringList& inputs, const QString& output) {
   }
 
   try {
-    writeFile(output, QByteArray::fromStdString(merged));
+    writeFile(output, QByteArray::fromStdString(merged), FileAccess::Usual, durability);
   } catch (const WriteError& e) {
     throw PdfError(e.text());
   }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "platform/system/SafeFile.h"
+
 namespace sys {
 
 // A PDF that could not be read, merged or written. The text is Portuguese and meant
@@ -19,8 +21,9 @@ class PdfError : public std::runtime_error {
 // Form fields and annotations of the inputs come along. The output is written whole
 // (writeFile), so an input may be the output itself and a failed merge leaves an
 // existing output as it was. Throws PdfError, naming the output when it cannot be
-// written.
-void mergePdfFiles(const QStringList& inputs, const QString& output);
+// written. A Transient output (a working file) is not synced to the disk.
+void mergePdfFiles(const QStringList& inputs, const QString& output,
+                   Durability durability = Durability::Synced);
 
 // Size in points (MediaBox width and height) of each page of a PDF, in page order.
 // Throws PdfError.

@@ -142,16 +142,18 @@ void discard(int fd, const QByteArray& tempName) {
 
 }  // namespace
 
-void writeFile(const QString& path, const QByteArray& bytes, FileAccess access) {
+void writeFile(const QString& path, const QByteArray& bytes, FileAccess access,
+               Durability durability) {
   writeFile(
       path,
       [&bytes](QIODevice& out) {
         if (out.write(bytes) != bytes.size()) throw std::runtime_error("write failed");
       },
-      access);
+      access, durability);
 }
 
-void writeFile(const QString& path, const FileProducer& produce, FileAccess access) {
+void writeFile(const QString& path, const FileProducer& produce, FileAccess access,
+               Durability durability) {
   if (path.isEmpty())
     throw WriteError(path, QStringLiteral("Não foi informado o nome do arquivo a gravar."));
   const QString nameOnly = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -230,7 +232,8 @@ void writeFile(const QString& path, const FileProducer& produce, FileAccess acce
     discard(fd, tempName);
     cannotWrite(path, QStringLiteral("o arquivo gravado ficou incompleto"));
   }
-  if (::fsync(fd) != 0) fail(errno);
+  const bool synced = durability == Durability::Synced;
+  if (synced && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     discard(-1, tempName);
@@ -241,6 +244,7 @@ void writeFile(const QString& path, const FileProducer& produce, FileAccess acce
     discard(-1, tempName);
     cannotWrite(path, err);
   }
+  if (!synced) return;
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

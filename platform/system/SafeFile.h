@@ -19,13 +19,20 @@ enum class FileAccess {
   OwnerOnly,  // 0600
 };
 
+// Whether a written file must outlive a crash of the machine.
+enum class Durability {
+  Synced,     // synced to the disk, with the rename in its folder, before writeFile returns
+  Transient,  // a working file that dies with the process (the module's private temporary
+              // folder): still whole or absent, never a part, but not synced
+};
+
 // Writes into the device it is given; it may throw to give up.
 using FileProducer = std::function<void(QIODevice& out)>;
 
 // Writes a whole file: the bytes go to a new temporary file beside the target (same
 // folder, so that the last step is an atomic rename), which is flushed, checked,
 // synced to the disk and then renamed over the target. The target is either the whole
-// new file or what it was before, never a part.
+// new file or what it was before, never a part. A Transient file skips the two syncs.
 //
 // Refused before anything is written: an empty name, a name that ends in "/", a target
 // that is a folder or not a regular file (a device such as /dev/full, a FIFO, a socket),
@@ -36,9 +43,10 @@ using FileProducer = std::function<void(QIODevice& out)>;
 // WriteError naming the file and the reason, and leaves no temporary file. When the
 // producer throws, its exception passes on unless a write had failed before it, which
 // is then the error; the target is untouched either way.
-void writeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Usual);
+void writeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Usual,
+               Durability durability = Durability::Synced);
 void writeFile(const QString& path, const FileProducer& produce,
-               FileAccess access = FileAccess::Usual);
+               FileAccess access = FileAccess::Usual, Durability durability = Durability::Synced);
 
 // Reads a whole regular file of at most `limit` bytes. It never waits: a FIFO or a
 // device (/dev/zero) is refused without reading from it, and no more than limit + 1

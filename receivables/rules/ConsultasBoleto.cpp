@@ -321,14 +321,11 @@ ConfiguracaoBoleto LeConfiguracao(data::Session& s) {
 }
 
 QString GeraNossoNumero(data::Session& s, qlonglong titulo) {
-  {
-    data::Transaction t(s);
-    s.exec(QStringLiteral("SELECT pkg_titulo_receber.geranossonumero($1)"), {BoundValue{double(titulo)}});
-    t.commit();
-  }
+  // One statement: outside a transaction it commits on its own, inside one it runs under
+  // its savepoint. The routine returns the number it stored on the title, read here as
+  // the title's column reads (numeric(20)).
   const data::Result r = s.exec(
-      QStringLiteral("SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = $1"),
-      {BoundValue{double(titulo)}});
+      QStringLiteral("SELECT CAST(pkg_titulo_receber.geranossonumero($1) AS numeric(20))"), {BoundValue{double(titulo)}});
   return Texto(r, 0);
 }
 
@@ -381,7 +378,8 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
   const QString nome = QFileInfo(b.caminho).fileName();
   QVector<BoundValue> linhas;
   for (int i = 0; i < 8; ++i) linhas << BoundValue{i < b.linhas.size() ? b.linhas[i] : QString(), data::FieldType::String};
-  data::Transaction t(s);
+  // One statement each, so the row and the title's line are written together or not at
+  // all, in one round trip.
   if (b.idSerasaPefinItem != 0) {
     QVector<BoundValue> v{BoundValue{pdf}, BoundValue{nome}, BoundValue{b.linhaDigitavel}, BoundValue{b.localPagamento}};
     v << linhas << BoundValue{double(b.idSerasaPefinItem)};
@@ -397,20 +395,28 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
     QVector<BoundValue> v{BoundValue{double(b.titulo)}, BoundValue{nome}, BoundValue{pdf}, BoundValue{b.origem},
                           BoundValue{b.valor}};
     v << linhas << BoundValue{mensagem, data::FieldType::String} << BoundValue{b.justificativa, data::FieldType::String};
-    s.exec(QStringLiteral(
-               "INSERT INTO zorva_fin.titulo_receber_boleto"
-               " (id_titulo_receber_boleto, sequencial_titulo_receber, nome_arquivo, boleto_impresso, usuario_criacao,"
-               "  data_criacao, origem, valor_boleto, linha_instrucao_1, linha_instrucao_2, linha_instrucao_3,"
-               "  linha_instrucao_4, linha_instrucao_5, linha_instrucao_6, linha_instrucao_7, linha_instrucao_8,"
-               "  mensagem_completa, justificativa)"
-               " VALUES (nextval('zorva_fin.sq_titulo_receber_boleto'), $1, $2, $3, zorva.usuario(), localtimestamp,"
-               "  $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)"),
-           v);
-    s.execOne(QStringLiteral("UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = $1"
-                             " WHERE sequencial_titulo_receber = $2"),
-              {BoundValue{b.linhaDigitavel}, BoundValue{double(b.titulo)}});
+    v << BoundValue{b.linhaDigitavel, data::FieldType::String};
+    // The row is written only with the title's line: a title that is not there writes
+    // neither.
+    const data::Result r = s.exec(
+        QStringLiteral(
+            "WITH t AS (UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = CAST($16 AS text)"
+            "            WHERE sequencial_titulo_receber = $1 RETURNING sequencial_titulo_receber)"
+            " INSERT INTO zorva_fin.titulo_receber_boleto"
+            " (id_titulo_receber_boleto, sequencial_titulo_receber, nome_arquivo, boleto_impresso, usuario_criacao,"
+            "  data_criacao, origem, valor_boleto, linha_instrucao_1, linha_instrucao_2, linha_instrucao_3,"
+            "  linha_instrucao_4, linha_instrucao_5, linha_instrucao_6, linha_instrucao_7, linha_instrucao_8,"
+            "  mensagem_completa, justificativa)"
+            " SELECT nextval('zorva_fin.sq_titulo_receber_boleto'), t.sequencial_titulo_receber, CAST($2 AS text), $3,"
+            "  zorva.usuario(), localtimestamp, CAST($4 AS text), $5, CAST($6 AS text), CAST($7 AS text),"
+            "  CAST($8 AS text), CAST($9 AS text), CAST($10 AS text), CAST($11 AS text), CAST($12 AS text),"
+            "  CAST($13 AS text), CAST($14 AS text), CAST($15 AS text)"
+            "  FROM t"),
+        v);
+    if (r.rowsAffected() != 1)
+      throw data::DatabaseError::rowCount(
+          QStringLiteral("O título %1 não foi encontrado para guardar o boleto.").arg(b.titulo));
   }
-  t.commit();
 }
 
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie) {
@@ -450,16 +456,17 @@ void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString
   bool ok = false;
   int versao = h.versao.toInt(&ok);
   if (!ok) versao = 1;
-  s.exec(QStringLiteral("UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
+  // the key and its history row in one statement
+  s.exec(QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
                         " homologado = coalesce(homologado, 0), data_chave_boleto = localtimestamp,"
                         " usuario_chave_boleto = zorva.usuario(), versao_chave_boleto = $2"
-                        " WHERE id_homologacao_boleto = $3"),
-         {BoundValue{chaveEmbaralhada, data::FieldType::String}, BoundValue{versao}, BoundValue{double(h.id)}});
-  s.exec(QStringLiteral("INSERT INTO zorva_fin.historico_homologacao"
+                        " WHERE id_homologacao_boleto = $3)"
+                        " INSERT INTO zorva_fin.historico_homologacao"
                         " (id_historico_homologacao, sequencial_conta_corrente, id_especie_cobranca, tipo,"
                         "  sequencial_titulo_receber, usuario, data)"
-                        " VALUES (nextval('zorva_fin.sq_historico_homologacao'), $1, $2, 'B', $3, zorva.usuario(), localtimestamp)"),
-         {BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
+                        " VALUES (nextval('zorva_fin.sq_historico_homologacao'), $4, $5, 'B', $6, zorva.usuario(), localtimestamp)"),
+         {BoundValue{chaveEmbaralhada, data::FieldType::String}, BoundValue{versao}, BoundValue{double(h.id)},
+          BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
           BoundValue{double(titulo)}});
 }
 

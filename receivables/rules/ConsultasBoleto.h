@@ -77,9 +77,10 @@ ConfiguracaoBoleto LeConfiguracao(data::Session& s);
 
 // ---- our number and its range --------------------------------------------------------------
 
-// Takes the title's our number in a unit of work of its own (committed at once when the
-// session has no transaction open, so the counter is free for the next clerk; a savepoint
-// inside the caller's) and reads it back; "" when the title has none. The package's
+// Takes the title's our number in a unit of work of its own (one statement: committed at
+// once when the session has no transaction open, so the counter is free for the next
+// clerk; under its savepoint inside the caller's) and returns the number stored on the
+// title; "" when the title has none. The package's
 // refusal (an exhausted range) passes on as the database error, with nothing written.
 QString GeraNossoNumero(data::Session& s, qlonglong titulo);
 

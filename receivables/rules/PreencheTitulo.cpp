@@ -98,6 +98,30 @@ OrigemTitulo LeOrigemTitulo(data::Session& s, qlonglong titulo) {
   return {r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3)};
 }
 
+QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<qlonglong>& titulos) {
+  QHash<qlonglong, OrigemTitulo> origens;
+  if (titulos.isEmpty()) return origens;
+  QStringList ids;
+  for (qlonglong t : titulos) ids << QString::number(t);
+  const data::Result r = s.exec(
+      QStringLiteral(
+          "SELECT t.sequencial_titulo_receber,"
+          "       (SELECT ns.nota_saida FROM zorva_fin.relacionamento_titulo_receber rt"
+          "          JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
+          "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
+          "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
+          "       (SELECT p.numero_pedido FROM zorva_fin.relacionamento_titulo_receber rt"
+          "          JOIN zorva_ven.pedido p ON p.sequencial_pedido = rt.sequencial_pedido"
+          "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
+          "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
+          "       t.codigo_cliente, t.codigo_representante"
+          "  FROM zorva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ANY(CAST($1 AS numeric[]))"),
+      {data::BoundValue{QStringLiteral("{") + ids.join(u',') + u'}', data::FieldType::String}});
+  for (int i = 0; i < r.rowCount(); ++i)
+    origens.insert(r.value(i, 0).toLongLong(), {r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
+  return origens;
+}
+
 TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const ContextoPreenchimento& c) {
   TextosGuardados g;
   const int banco = c.codigoBanco;

@@ -47,6 +47,8 @@ struct OrigemTitulo {
   QString notaSaida, numeroPedido, codigoCliente, codigoAgente;
 };
 OrigemTitulo LeOrigemTitulo(data::Session& s, qlonglong titulo);
+// The same for many titles in one statement; a title that is not there has no entry.
+QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<qlonglong>& titulos);
 
 struct ContextoPreenchimento {
   int codigoBanco = 0;

@@ -17,6 +17,7 @@
 #include "frame/routines/Embaralha.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/reports/Renderer.h"
 #include "platform/system/FileError.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
@@ -117,6 +118,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
   QStringList listaImpressao;
   VDivergenciaHomologacao = false;
   ultimoJunto_.clear();
+  esqueceExecucao();
+  struct Esquece {
+    TF_eDocImpressaoBoleto& w;
+    ~Esquece() { w.esqueceExecucao(); }
+  } esquece{*this};
   abreConsulta(sqlDaExecucao(Origem), OpcaoValor, DataBase);
   if (linhas_->rowCount() == 0) {
     erro(QStringLiteral("Não há boletos a serem impressos!"));
@@ -124,9 +130,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
   }
   linha_ = LinhaBoleto::deResultado(*linhas_, 0);
   if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) confereContaPrimeiraLinha();
-  // The PDF merge is linked in (libqpdf): nothing to install.
+  // The PDF merge is linked in (our writer, libqpdf for stored slips): nothing to install.
   parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
   cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
+  {
+    QList<qlonglong> titulos;
+    for (int i = 0; i < linhas_->rowCount(); ++i)
+      titulos << qlonglong(LinhaBoleto::deResultado(*linhas_, i).numero(QStringLiteral("sequencial_titulo_receber")));
+    origens_ = LeOrigensTitulos(s_, titulos);
+  }
 
   bool imprimirAoFinal = false;
   for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
@@ -195,7 +207,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         const TextosGuardados textos = preencheTitulo(OpcaoValor);
         VDivergenciaHomologacao = false;
         ValidaHomologacaoBoleto();
-        if (ExisteDivergenciaHomologacao(s_)) {
+        // the rows just cleared and none recorded: nothing to ask
+        if (!semDivergencias_ && ExisteDivergenciaHomologacao(s_)) {
           erro(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"));
           if (saidas.relatorioDivergencias) saidas.relatorioDivergencias(s_);
           else TF_Rel_DivergenciaHomologacao(s_).Pr_ImprimeDivergenciaHomologacao();
@@ -203,8 +216,13 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         }
         if (!VDivergenciaHomologacao) {
           QStringList mensagem;
-          caminho = saidas.geraPdf ? saidas.geraPdf(*qzBoleto, Origem, mensagem)
-                                   : boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem);
+          if (saidas.geraPdf) {
+            caminho = saidas.geraPdf(*qzBoleto, Origem, mensagem);
+          } else {
+            reports::Document paginas;
+            caminho = boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
+            paginas_.insert(caminho, std::move(paginas));
+          }
           BoletoGerado b;
           b.titulo = titulo;
           b.caminho = caminho;
@@ -253,7 +271,20 @@ void TF_eDocImpressaoBoleto::confereContaPrimeiraLinha() {
   }
 }
 
+void TF_eDocImpressaoBoleto::esqueceExecucao() {
+  origens_.clear();
+  agencias_.clear();
+  observacoes_.clear();
+  paginas_.clear();
+  semDivergencias_ = false;
+}
+
 void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
+  esqueceExecucao();
+  struct Esquece {
+    TF_eDocImpressaoBoleto& w;
+    ~Esquece() { w.esqueceExecucao(); }
+  } esquece{*this};
   const bool nfe = gerente.mostraNFe ? gerente.mostraNFe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFe));
   abreConsulta(SqlBoletoImpressaoDireta(nfe ? sql_boleto_avulso : sql_boleto_laser), 0, DataHoraServidor().date());
   if (linhas_->rowCount() == 0) {
@@ -328,12 +359,21 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
   c.opcaoAbatimento = opcaoValor;
   c.cedente = cedente_;
   c.parametros = parametros_;
-  c.agencia = LeAgenciaBoleto(s_, linha_.valor(QStringLiteral("seq_conta_corrente_default")), conta_correspondente);
+  const QVariant conta = linha_.valor(QStringLiteral("seq_conta_corrente_default"));
+  const QString chaveAgencia = conta.toString() + u'|' + conta_correspondente.toString() + u'|' +
+                               QString::number(conta.isNull()) + QString::number(conta_correspondente.isNull());
+  auto ag = agencias_.find(chaveAgencia);
+  if (ag == agencias_.end()) ag = agencias_.insert(chaveAgencia, LeAgenciaBoleto(s_, conta, conta_correspondente));
+  c.agencia = *ag;
   const int bancoObs = Banco_Correspondente.isNull() || !Banco_Correspondente.isValid()
                            ? int(Codigo_Banco)
                            : Banco_Correspondente.toInt();
-  c.observacao = LeObservacaoBanco(s_, bancoObs, linha_.valor(QStringLiteral("seq_conta_corrente_default")));
-  c.origem = LeOrigemTitulo(s_, qlonglong(Seq_Titulo));
+  const QString chaveObs = QString::number(bancoObs) + u'|' + conta.toString() + u'|' + QString::number(conta.isNull());
+  auto obs = observacoes_.find(chaveObs);
+  if (obs == observacoes_.end()) obs = observacoes_.insert(chaveObs, LeObservacaoBanco(s_, bancoObs, conta));
+  c.observacao = *obs;
+  const auto origem = origens_.constFind(qlonglong(Seq_Titulo));
+  c.origem = origem != origens_.constEnd() ? *origem : LeOrigemTitulo(s_, qlonglong(Seq_Titulo));
   c.agora = QDateTime::currentDateTime();
   c.impressaoDireta = impressaoDireta;
   const TextosGuardados g = PreencheTitulo(*qzBoleto, linha_, c);
@@ -349,7 +389,8 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
 
 void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
   if (!linhas_ || linhaAtual_ < 0 || linhaAtual_ >= linhas_->rowCount()) return;
-  LimpaDivergencias(s_);
+  if (!semDivergencias_) LimpaDivergencias(s_);
+  semDivergencias_ = true;
   const QVariant conta = linha_.nulo(QStringLiteral("seq_conta_correspondente"))
                              ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
                              : linha_.valor(QStringLiteral("seq_conta_correspondente"));
@@ -388,6 +429,7 @@ void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
     const QString referencia = h.chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("D"), h.chave, QString());
     bool quantidade = false;
     const QVector<Divergencia> d = ComparaChaves(referencia, chave, quantidade);
+    if (!d.isEmpty()) semDivergencias_ = false;
     GravaDivergencias(s_, conta, especie, titulo, d);
     if (quantidade) {
       if (saidas.erro) saidas.erro(QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
@@ -452,7 +494,8 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
   try {
     const bool soAbre = ModoEmissaoDocumento(s_) == QLatin1String("V");
     QString junto;
-    if (!Boletos.isEmpty()) JuntaArquivosPDF(Boletos, QStringLiteral("Merge.pdf"), junto);
+    if (!Boletos.isEmpty() && !juntaPaginas(Boletos, junto))
+      JuntaArquivosPDF(Boletos, QStringLiteral("Merge.pdf"), junto);
     if (junto.isEmpty()) {
       informacao(QStringLiteral("Nenhum Boleto a Ser Impresso!"));
       return true;
@@ -469,6 +512,22 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& junto) {
+  // Only slips this run wrote itself: any other file (a stored slip loaded again) is
+  // merged from the files.
+  for (const QString& b : boletos)
+    if (!paginas_.contains(b)) return false;
+  reports::Document todas;
+  for (const QString& b : boletos) {
+    const reports::Document& d = paginas_[b];
+    todas.pages.insert(todas.pages.end(), d.pages.begin(), d.pages.end());
+  }
+  const QString saida = QDir(PastaTemporaria()).filePath(QStringLiteral("Merge.pdf"));
+  reports::writePdf(todas, saida, {}, sys::Durability::Transient);
+  junto = saida;
+  return true;
 }
 
 bool TF_eDocImpressaoBoleto::ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar) {

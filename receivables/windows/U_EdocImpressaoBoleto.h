@@ -18,6 +18,7 @@
 // recebiveis::ErroBoleto, whose text names the title; the slips before it stay stored.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -153,6 +154,19 @@ class TF_eDocImpressaoBoleto : public QObject {
   std::optional<recebiveis::DadosCedente> cedente_;
   std::unique_ptr<cobranca::TqzTitulo> qzBoleto;
   QString ultimoJunto_;
+  // What a run reads once rather than once a title (the run changes none of it): the
+  // titles' origins, and the agency data and observation of each account.
+  QHash<qlonglong, recebiveis::OrigemTitulo> origens_;
+  QHash<QString, recebiveis::AgenciaBoleto> agencias_;
+  QHash<QString, recebiveis::ObservacaoBanco> observacoes_;
+  // The session's divergence rows are known to be empty: cleared by this window and
+  // none recorded since.
+  bool semDivergencias_ = false;
+  // The pages of the slips this run wrote, by file: the merge writes them into one file
+  // instead of reading the files back.
+  QHash<QString, reports::Document> paginas_;
+  void esqueceExecucao();
+  bool juntaPaginas(const QStringList& boletos, QString& junto);
 
   void erro(const QString& t);
   void aviso(const QString& t);

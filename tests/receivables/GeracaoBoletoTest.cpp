@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -193,6 +194,33 @@ TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), ErroBoleto);
   EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM zorva_fin.titulo_receber_boleto"), "39001");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "1");
+}
+
+TEST_F(GeracaoBoleto, AStoredSlipShownAgainIsMergedWithTheNewOnes) {
+  notas({95103});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  x("DELETE FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber <> 39001");
+  impressos.clear();
+  // the first slip comes from its row, the other two are drawn again: one file of three
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "3");
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(sys::pdfPageSizes(impressos[0]).size(), 3);
+}
+
+TEST_F(GeracaoBoleto, ASlipOfATitleThatIsNotThereStoresNothing) {
+  const QString pdf = QDir(PastaTemporaria()).filePath(QStringLiteral("sem-titulo.pdf"));
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4");
+  f.close();
+  BoletoGerado b;
+  b.titulo = 99999001;
+  b.caminho = pdf;
+  b.origem = QStringLiteral("A");
+  b.linhaDigitavel = QStringLiteral("00190000090000000000000000000000000000000000000000000");
+  EXPECT_THROW(GravaBoletoGerado(sessao(), b), data::DatabaseError);
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
 }
 
 TEST_F(GeracaoBoleto, RefusalsOfTheRun) {

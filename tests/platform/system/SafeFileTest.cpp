@@ -182,6 +182,26 @@ TEST(SafeFileWrite, AProducerThatGivesUpLeavesTheOldFile) {
   EXPECT_EQ(everything(dir.path()), QStringList{"velho.pdf"});
 }
 
+// A working file is not synced, but it is still the whole new file or the old one.
+TEST(SafeFileWrite, AWorkingFileIsStillWholeOrAsItWas) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString arquivo = dir.filePath("boleto.pdf");
+  put(arquivo, "o que havia");
+  sys::writeFile(arquivo, QByteArray("novo inteiro"), sys::FileAccess::Usual, sys::Durability::Transient);
+  EXPECT_EQ(contentOf(arquivo), QByteArray("novo inteiro"));
+  EXPECT_THROW(sys::writeFile(
+                   arquivo,
+                   [](QIODevice& out) {
+                     out.write("meio arquivo");
+                     throw std::invalid_argument("desistiu");
+                   },
+                   sys::FileAccess::Usual, sys::Durability::Transient),
+               std::invalid_argument);
+  EXPECT_EQ(contentOf(arquivo), QByteArray("novo inteiro"));
+  EXPECT_EQ(everything(dir.path()), QStringList{"boleto.pdf"});
+}
+
 TEST(SafeFileRead, ReadsAWholeRegularFileAndRefusesTheRestWithoutWaiting) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
