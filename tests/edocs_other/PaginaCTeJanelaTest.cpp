@@ -142,3 +142,36 @@ TEST_F(PaginaCTe, RomaneioSeguidoAteAViagemEOManifesto) {
   EXPECT_EQ(w.v_sequencial_romaneio_viagem, 0);
 }
 
+
+// The trip page after a visit to the MDF-e page of its manifest shows the buttons it
+// opened with.
+TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
+  DataModule_Library->Database1->exec(
+      QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 14"));
+  InsereClausulaIn(14, 1.0);
+  janela = std::make_unique<TF_eDoc>();
+  auto visiveis = [](TF_eDoc& w) {
+    QStringList v;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->isVisibleTo(&w) && !b->objectName().isEmpty()) v << b->objectName();
+    v.sort();
+    return v;
+  };
+  QStringList antes, noManifesto, depois;
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarViagem(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        antes = visiveis(w);
+        ASSERT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetMDFe)));
+        w.PageControl1->setCurrentWidget(w.TabSheetMDFe);
+        noManifesto = visiveis(w);
+        w.PageControl1->setCurrentWidget(w.TabSheetViagem);
+        depois = visiveis(w);
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(antes.contains(QStringLiteral("btnDesfazer")));
+  EXPECT_FALSE(antes.contains(QStringLiteral("btnExportaRomaneioExcel")));
+  EXPECT_FALSE(noManifesto.contains(QStringLiteral("btnDesfazer")));
+  EXPECT_EQ(depois, antes);
+}
