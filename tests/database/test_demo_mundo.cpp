@@ -194,7 +194,8 @@ TEST(DemoMundo, EveryCteTripOpensOnTheTripPage) {
                      " JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte WHERE t.fechado = 1"),
             "0");
   EXPECT_EQ(value(c,
-                  "SELECT coalesce(string_agg(v.id_cte_viagem::text, ','), '') FROM zorva_fis.cte_viagem v"
+                  "SELECT coalesce(string_agg(v.id_cte_viagem::text, ','), '')"
+                  "  FROM zorva_fis.cte_viagem v"
                   " WHERE EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp JOIN zorva_fis.cte t"
                   "                 ON t.id_cte = vp.id_cte"
                   "                WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1)"
