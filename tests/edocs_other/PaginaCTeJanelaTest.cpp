@@ -143,8 +143,8 @@ TEST_F(PaginaCTe, RomaneioSeguidoAteAViagemEOManifesto) {
 }
 
 
-// The trip page after a visit to the MDF-e page of its manifest shows the buttons it
-// opened with.
+// The trip page's manifest on the MDF-e page, and the trip page after that visit with
+// the buttons it opened with.
 TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
   DataModule_Library->Database1->exec(
       QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 14"));
@@ -166,6 +166,9 @@ TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
         ASSERT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetMDFe)));
         w.PageControl1->setCurrentWidget(w.TabSheetMDFe);
         noManifesto = visiveis(w);
+        // the manifest of 902 in the page's own columns
+        ASSERT_EQ(w.Q_MDFe->recordCount(), 1);
+        EXPECT_EQ(w.Q_MDFe->fieldByName(QStringLiteral("NUMERO_MDFE")).asInteger(), 31);
         w.PageControl1->setCurrentWidget(w.TabSheetViagem);
         depois = visiveis(w);
       });
