@@ -117,8 +117,8 @@ INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES
 -- 906 is a redispatch: its trip order names the two CT-e of the carrier that brought the
 -- grain to Goiânia (Transportes Cerrado; no role, so the keys name the issuer).
 UPDATE zorva_ven.entidade SET rg_inscricao = '104567893', uf = 'GO' WHERE id_entidade = 9001;
-INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao)
-VALUES (906, 'Redespacho Goiânia - Rio Claro');
+INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao, codigo_empresa)
+VALUES (906, 'Redespacho Goiânia - Rio Claro', 1);
 INSERT INTO zorva_fis.cte_viagem_pedido (id_cte_viagem, id_cte) VALUES (906, 906);
 INSERT INTO zorva_fis.viagem_pedido_docanterior (id_cte_viagem_pedido, chave_acesso)
 SELECT vp.id_cte_viagem_pedido, v.k

@@ -148,7 +148,6 @@ TF_ImprimeDocumento::TF_ImprimeDocumento(QWidget* parent)
           [this](const QString& t) { edtDocumentoChange(t); });
   connect(btnDocumento, &QToolButton::clicked, this,
           [this] { widgets::guarded(btnDocumento, [this] { btnDocumentoClick(); }); });
-  frame::LigaBotoesImpressao(*this);
   resize(520, 145);
   FormCreate();
 }

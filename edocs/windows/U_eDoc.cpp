@@ -1045,6 +1045,11 @@ void TF_eDoc::PageControl1Change() {
       mostra({btnDocumentos, btnPreview, btnExporta, btnInutiliza}, true);
       LblDanfeDacte->setText(QStringLiteral("DACTE"));
     }
+    // Back from the MDF-e page, which hides them: the buttons the trip page opened with
+    // (the spreadsheet export only where the window manages loads).
+    const bool cargas = PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio));
+    for (QWidget* w : botoesCargaOrdemCompra())
+      w->setVisible(cargas || w != btnExportaRomaneioExcel);
   } else if (paginaVisivel(TabSheetRomaneio)) {
     mostra(
         {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnExporta, btnInutiliza},

@@ -100,7 +100,6 @@ TF_eDocImpressaoDocumentos::TF_eDocImpressaoDocumentos(QWidget* parent)
   ppQ_Reports = new data::Query(sessao(), this);
   ppQ_Reports->setObjectName(QStringLiteral("ppQ_Reports"));
   ppQ_Reports->setSql(kDocumentos);
-  frame::LigaBotoesImpressao(*this);
   FormCreate();
 }
 

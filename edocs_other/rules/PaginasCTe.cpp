@@ -1,6 +1,7 @@
 #include "edocs_other/rules/PaginasCTe.h"
 
 #include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/GerenciadorEdoc.h"
 #include "platform/data/Session.h"
 
 namespace cte {
@@ -40,20 +41,22 @@ bool possuiMDFeRomaneioViagem(data::Session& s, int sequencial_romaneio, int id_
 }
 
 QString sqlMDFeRomaneioViagem() {
-  return QStringLiteral(
-      "SELECT CASE WHEN m.situacao IN ('P', 'D') THEN 1 ELSE 0 END AS sel, m.id_mdfe,"
-      "       m.numero_documento, left(pkg_mdfe.descricao_situacao(m.situacao), 100) AS situacao,"
-      "       m.situacao AS situacao_codigo, m.codigo_empresa,"
-      "       (SELECT count(*) FROM zorva_fis.mdfe_documento d WHERE d.id_mdfe = m.id_mdfe)"
-      "         AS documentos"
-      "  FROM zorva_fis.mdfe m"
-      " WHERE m.id_mdfe IN (SELECT d.id_mdfe FROM zorva_fis.mdfe_documento d"
-      "                      WHERE d.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
-      "                                          WHERE vp.id_cte_viagem = :ID_CTE_VIAGEM)"
-      "                         OR d.id_nota_fiscal IN"
-      "                            (SELECT ns.id_nota_fiscal FROM zorva_mat.nota_saida ns"
-      "                              WHERE ns.sequencial_romaneio = :SEQUENCIAL_ROMANEIO))"
-      " ORDER BY m.numero_documento, m.id_mdfe");
+  // The MDF-e page's own columns (its grid and its operations read them), for the
+  // manifests that carry the trip's CT-e or the romaneio's invoices.
+  QString sql = edocs::sqlMDFeGerenciador();
+  const QString lista =
+      QStringLiteral(" WHERE m.id_mdfe IN (SELECT numero FROM zorva.clausula_in WHERE chave = 16)");
+  Q_ASSERT(sql.contains(lista));
+  sql.replace(
+      lista,
+      QStringLiteral(
+          " WHERE m.id_mdfe IN (SELECT d.id_mdfe FROM zorva_fis.mdfe_documento d"
+          "                      WHERE d.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+          "                                          WHERE vp.id_cte_viagem = :ID_CTE_VIAGEM)"
+          "                         OR d.id_nota_fiscal IN"
+          "                            (SELECT ns.id_nota_fiscal FROM zorva_mat.nota_saida ns"
+          "                              WHERE ns.sequencial_romaneio = :SEQUENCIAL_ROMANEIO))"));
+  return sql;
 }
 
 bool verificaSelecaoFaturamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {

@@ -184,6 +184,30 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
   }
 }
 
+// The trip page lists a trip's CT-e only when their issuer has the CNPJ of the company
+// that issues the trip: every demo trip with closed CT-e names that company.
+TEST(DemoMundo, EveryCteTripOpensOnTheTripPage) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  PGconn* c = db.conn();
+  ASSERT_NE(value(c, "SELECT count(DISTINCT vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+                     " JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte WHERE t.fechado = 1"),
+            "0");
+  EXPECT_EQ(value(c,
+                  "SELECT coalesce(string_agg(v.id_cte_viagem::text, ','), '')"
+                  "  FROM zorva_fis.cte_viagem v"
+                  " WHERE EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp JOIN zorva_fis.cte t"
+                  "                 ON t.id_cte = vp.id_cte"
+                  "                WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1)"
+                  "   AND NOT EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp"
+                  "                     JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte"
+                  "                     JOIN zorva_fis.empresa e ON e.codigo_empresa = t.codigo_empresa"
+                  "                     JOIN zorva_fis.empresa ev ON ev.codigo_empresa = v.codigo_empresa"
+                  "                    WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1"
+                  "                      AND zorva.so_numero(e.cgc) = zorva.so_numero(ev.cgc))"),
+            "");
+}
+
 // Amounts of the size a Brazilian company sees on such papers: an electricity bill of some
 // tens of megawatt-hours at a tariff of well under two reais, cattle at the prices of the
 // arroba for each kind of animal, veterinary vaccines by the dose, and imports in lots

@@ -209,6 +209,10 @@ TEST_F(DocumentoModelo, SemModeloOuNumero) {
             QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"));
   EXPECT_EQ(dialogs.messages()[1].icon, widgets::MsgIcon::Error);
   EXPECT_EQ(dialogs.messages()[1].caption, QStringLiteral(".:: Advertência ::."));
+  // The toolbar's button runs the step once per click.
+  w.edtDocumento->clear();
+  w.B_Visualiza->click();
+  EXPECT_EQ(dialogs.messages().size(), 3);
 }
 
 // A searchable field shows the look-up's second column for the typed code.

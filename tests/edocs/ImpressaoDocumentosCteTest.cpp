@@ -157,4 +157,19 @@ TEST_F(ImpressaoDocumentosCte, SemSuiteOfficeErroPorContrato) {
   EXPECT_EQ(dialogs.messages()[2].text, QStringLiteral("Processo Concluído!"));
 }
 
+// A click on the toolbar prints once: a letter printed twice would be taken for its own
+// reprint.
+TEST_F(ImpressaoDocumentosCte, UmCliqueUmaImpressao) {
+  TF_eDocImpressaoDocumentos& w = abre({901});
+  w.Software = QStringLiteral("NENHUM");
+  w.chkContrato->setChecked(false);
+  w.chkDeclaracao->setChecked(false);
+  w.B_Imprime->click();
+  EXPECT_EQ(saidas, (QStringList{QStringLiteral("CA impressa"), QStringLiteral("AB impresso")}));
+  w.B_Visualiza->click();
+  EXPECT_EQ(saidas.size(), 4);
+  EXPECT_EQ(saidas.mid(2), (QStringList{QStringLiteral("CA vista"), QStringLiteral("AB visto")}));
+  EXPECT_EQ(dialogs.messages().size(), 2);
+}
+
 }  // namespace

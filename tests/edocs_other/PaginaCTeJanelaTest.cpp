@@ -142,3 +142,39 @@ TEST_F(PaginaCTe, RomaneioSeguidoAteAViagemEOManifesto) {
   EXPECT_EQ(w.v_sequencial_romaneio_viagem, 0);
 }
 
+
+// The trip page's manifest on the MDF-e page, and the trip page after that visit with
+// the buttons it opened with.
+TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
+  DataModule_Library->Database1->exec(
+      QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 14"));
+  InsereClausulaIn(14, 1.0);
+  janela = std::make_unique<TF_eDoc>();
+  auto visiveis = [](TF_eDoc& w) {
+    QStringList v;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->isVisibleTo(&w) && !b->objectName().isEmpty()) v << b->objectName();
+    v.sort();
+    return v;
+  };
+  QStringList antes, noManifesto, depois;
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarViagem(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        antes = visiveis(w);
+        ASSERT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheetMDFe)));
+        w.PageControl1->setCurrentWidget(w.TabSheetMDFe);
+        noManifesto = visiveis(w);
+        // the manifest of 902 in the page's own columns
+        ASSERT_EQ(w.Q_MDFe->recordCount(), 1);
+        EXPECT_EQ(w.Q_MDFe->fieldByName(QStringLiteral("NUMERO_MDFE")).asInteger(), 31);
+        w.PageControl1->setCurrentWidget(w.TabSheetViagem);
+        depois = visiveis(w);
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(antes.contains(QStringLiteral("btnDesfazer")));
+  EXPECT_FALSE(antes.contains(QStringLiteral("btnExportaRomaneioExcel")));
+  EXPECT_FALSE(noManifesto.contains(QStringLiteral("btnDesfazer")));
+  EXPECT_EQ(depois, antes);
+}
