@@ -742,13 +742,15 @@ void TF_eDoc::escolheEmissao(double empresa, int altura, bool mostraCertificadoA
 void TF_eDoc::gerenciarRomaneio() {
   codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
   RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  // 1. Only the load page.
-  for (QWidget* pagina :
-       {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
-    PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetRomaneio), true);
+  // 1. Only the load page. Hiding the current page makes the load page current, which is
+  // no change of the clerk's: its set-up (the manager of the rows' company) would run
+  // before the rows are read.
   {
     const QSignalBlocker semTroca(PageControl1);
+    for (QWidget* pagina : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra,
+                            TabSheetViagem, TabSheetNFe})
+      PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetRomaneio), true);
     PageControl1->setCurrentWidget(TabSheetRomaneio);
   }
   btnExportaRomaneioExcel->show();
