@@ -674,8 +674,9 @@ void TF_eDoc::gerenciarMDFe() {
 
 void TF_eDoc::gerenciarNFSe(int chave) {
   iniciaPaginaDocumentos(TabSheetNFSe);
-  btnExportaRomaneioExcel->hide();
   btnComprovante->hide();
+  // The load and purchase-order pages' own buttons (their export among them).
+  for (QWidget* w : botoesCargaOrdemCompra()) w->hide();
   Panel4->show();
   Q_NFSe->close();
   Q_NFSe->paramByName(QStringLiteral("chave")).setAsFloat(chave);
@@ -1418,7 +1419,11 @@ void TF_eDoc::btnImprimeClick() {
     if (const auto& imprime = operacoesPaginaCTe().imprime) imprime(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& imprime = operacoesPaginaNFSe().imprime) imprime(*this);
+    return;
+  }
+  if (abaMDFeAtiva()) return;
   edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 
