@@ -692,11 +692,28 @@ const std::vector<Janela>& Janelas() {
       {QStringLiteral("TF_eDoc_Romaneio"),
        QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
                       "commas under CLAUSULA_IN key 14, default 501: its send and e-mail resend "
-                      "queue the carrier's e-mail and the customer's expedition file)"),
+                      "queue the carrier's e-mail and the customer's expedition file); after a "
+                      "slash the format of the customers' expedition file for this run (T, P, "
+                      "F, I, E or J: the demo's layout of that format; \"501/J\")"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("501"), 14,
-                              [](TF_eDoc& j) { j.gerenciarRomaneio(); }, pronto);
+         const QStringList partes = k.toString().split(QLatin1Char('/'));
+         if (const QString formato = partes.value(1); !formato.isEmpty()) {
+           const data::Result r = sessao().exec(
+               QStringLiteral("UPDATE zorva_fin.cliente c"
+                              "   SET id_layout_arquivo_exp_rec = l.id_layout_arquivo_exp_rec"
+                              "  FROM zorva_ven.layout_arquivo_exp_rec l"
+                              " WHERE c.enviar_arquivo_expedicao_email = 1"
+                              "   AND l.id_layout_arquivo_exp_rec BETWEEN 9801 AND 9806"
+                              "   AND l.formato = $1"),
+               {data::BoundValue{formato}});
+           if (r.rowsAffected() <= 0)
+             throw Recusa("no demo expedition layout of format " + formato.toStdString());
+         }
+         abreGerenciadorLista(k.isNull() || partes.value(0).isEmpty() ? QVariant()
+                                                                       : QVariant(partes.value(0)),
+                              QStringLiteral("501"), 14, [](TF_eDoc& j) { j.gerenciarRomaneio(); },
+                              pronto);
        }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
