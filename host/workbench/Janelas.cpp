@@ -693,22 +693,19 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
                       "commas under CLAUSULA_IN key 14, default 501: its send and e-mail resend "
                       "queue the carrier's e-mail and the customer's expedition file); after a "
-                      "slash the format of the customers' expedition file for this run (T, P, "
-                      "F, I, E or J: the demo's layout of that format; \"501/J\")"),
+                      "slash the demo layout of the customers' expedition file for this run "
+                      "(9801 T, 9802 P, 9803 F, 9804 I, 9805 E, 9806 J; \"501/9806\")"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
-         if (const QString formato = partes.value(1); !formato.isEmpty()) {
-           const data::Result r = sessao().exec(
-               QStringLiteral("UPDATE zorva_fin.cliente c"
-                              "   SET id_layout_arquivo_exp_rec = l.id_layout_arquivo_exp_rec"
-                              "  FROM zorva_ven.layout_arquivo_exp_rec l"
-                              " WHERE c.enviar_arquivo_expedicao_email = 1"
-                              "   AND l.id_layout_arquivo_exp_rec BETWEEN 9801 AND 9806"
-                              "   AND l.formato = $1"),
-               {data::BoundValue{formato}});
-           if (r.rowsAffected() <= 0)
-             throw Recusa("no demo expedition layout of format " + formato.toStdString());
+         if (const QString layout = partes.value(1); !layout.isEmpty()) {
+           const int id = layout.toInt();
+           if (id < 9801 || id > 9806)
+             throw Recusa("not a demo expedition layout: " + layout.toStdString());
+           sessao().exec(QStringLiteral("UPDATE zorva_fin.cliente"
+                                        "   SET id_layout_arquivo_exp_rec = $1"
+                                        " WHERE enviar_arquivo_expedicao_email = 1"),
+                         {data::BoundValue{id}});
          }
          abreGerenciadorLista(k.isNull() || partes.value(0).isEmpty() ? QVariant()
                                                                        : QVariant(partes.value(0)),
