@@ -14,6 +14,8 @@ struct OperacoesPaginaNFSe {
   std::function<void(TF_eDoc&)> envia, resolve, reenviaEmail, atualizaStatus;
   // "Preview": the manager's PDFs and the conference copy of the ticked invoices.
   std::function<void(TF_eDoc&)> preview;
+  // "Imprime": the manager's documents of the ticked invoices printed.
+  std::function<void(TF_eDoc&)> imprime;
 };
 
 void InstalaOperacoesPaginaNFSe(OperacoesPaginaNFSe operacoes);

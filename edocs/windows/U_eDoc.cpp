@@ -674,8 +674,9 @@ void TF_eDoc::gerenciarMDFe() {
 
 void TF_eDoc::gerenciarNFSe(int chave) {
   iniciaPaginaDocumentos(TabSheetNFSe);
-  btnExportaRomaneioExcel->hide();
   btnComprovante->hide();
+  // The load and purchase-order pages' own buttons (their export among them).
+  for (QWidget* w : botoesCargaOrdemCompra()) w->hide();
   Panel4->show();
   Q_NFSe->close();
   Q_NFSe->paramByName(QStringLiteral("chave")).setAsFloat(chave);
@@ -742,13 +743,15 @@ void TF_eDoc::escolheEmissao(double empresa, int altura, bool mostraCertificadoA
 void TF_eDoc::gerenciarRomaneio() {
   codigoPais_ = int(ValorConfiguracao(sessao_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
   RichProgresso->setCodigoPaisEmpresa(codigoPais_);
-  // 1. Only the load page.
-  for (QWidget* pagina :
-       {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
-    PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetRomaneio), true);
+  // 1. Only the load page. Hiding the current page makes the load page current, which is
+  // no change of the clerk's: its set-up (the manager of the rows' company) would run
+  // before the rows are read.
   {
     const QSignalBlocker semTroca(PageControl1);
+    for (QWidget* pagina : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra,
+                            TabSheetViagem, TabSheetNFe})
+      PageControl1->setTabVisible(PageControl1->indexOf(pagina), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetRomaneio), true);
     PageControl1->setCurrentWidget(TabSheetRomaneio);
   }
   btnExportaRomaneioExcel->show();
@@ -1421,7 +1424,11 @@ void TF_eDoc::btnImprimeClick() {
     if (const auto& imprime = operacoesPaginaCTe().imprime) imprime(*this);
     return;
   }
-  if (abaMDFeAtiva() || abaNFSeAtiva()) return;
+  if (abaNFSeAtiva()) {
+    if (const auto& imprime = operacoesPaginaNFSe().imprime) imprime(*this);
+    return;
+  }
+  if (abaMDFeAtiva()) return;
   edocs::imprimeFacade(*this, painelImpressora_->impressoraSelecionadaEdoc(), &logo_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "edocs/hooks/PaginaNFSe.h"
 #include "edocs/operations/ComprovantesEdoc.h"
+#include "edocs/operations/SaidasNFe.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/windows/LogProgressoEdoc.h"
@@ -88,6 +89,12 @@ void InstalaPaginaNFSe() {
     naPagina(j, [&j](JanelaNFSe& n) {
       previewNFSe(n, edocs::saidaDocumento, &j.logoJanela(),
                   [](const QString& arquivo) { AbreArquivo(arquivo); });
+    });
+  };
+  o.imprime = [](TF_eDoc& j) {
+    naPagina(j, [&j](JanelaNFSe& n) {
+      imprimeNFSe(n, j.impressoraEdoc(), edocs::saidaDocumento, &j.logoJanela(),
+                  [](const QString& arquivo) { edocs::imprimirArquivoPdf(arquivo); });
     });
   };
   InstalaOperacoesPaginaNFSe(std::move(o));

@@ -58,6 +58,15 @@ QString ManagerNFSe::enderecoPdf(const QString& cidade, const QString& numero,
                 QStringLiteral("&url=1"));
 }
 
+QString ManagerNFSe::imprime(const QString& cidade, const QString& numero, const QString& serie,
+                             const QString& chave, const QString& impressora) {
+  return m_.get(kRaiz + QStringLiteral("imprime?NomeCidade=") + enc(cidade) +
+                QStringLiteral("&NumRPS=") + enc(numero) + QStringLiteral("&SerieRPS=") +
+                enc(serie) + QStringLiteral("&ChaveNota=") + enc(chave) +
+                QStringLiteral("&Impressora=") + enc(impressora) +
+                QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
+}
+
 QString ManagerNFSe::descarta(const QString& handle) {
   return m_.post(kRaiz + QStringLiteral("descarta"),
                  "NomeCidade=" + net::encodeUrlValue(QStringLiteral("Tambaru")) +

@@ -41,6 +41,10 @@ class ManagerNFSe {
   // the RPS's PDF.
   QString enderecoPdf(const QString& cidade, const QString& numero, const QString& serie,
                       const QString& chave);
+  // GET /nfse/imprime?…&Impressora=…&ModoImpressao=Impressora&quantidade=1&Url=0: the
+  // manager prints the RPS's PDF on its printer (its default when `impressora` is empty).
+  QString imprime(const QString& cidade, const QString& numero, const QString& serie,
+                  const QString& chave, const QString& impressora);
   // POST /nfse/descarta, "NomeCidade=Tambaru&handle={h}".
   QString descarta(const QString& handle);
   // POST /nfse/email: the e-mail form's lines (EmailTomador, Handle, CNPJ, NomeCidade,

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
@@ -41,6 +42,7 @@ struct Folha {
   const QImage& logo;
   QStringList prestador;  // name, address, city, tax ids
   QString rps;            // "RPS Nº 301  Série 1"
+  QString titulo;         // "Documento para Conferência", or the cancelled copy's
   reports::Page* p = nullptr;
   double y = kM;
 
@@ -85,8 +87,7 @@ struct Folha {
     y = topo + 1.5;
     texto(132, kL - 133, QStringLiteral("NFS-e"), true, 11, reports::HAlign::Center);
     y += 5;
-    texto(132, kL - 133, QStringLiteral("Documento para Conferência"), true, 8,
-          reports::HAlign::Center);
+    texto(132, kL - 133, titulo, true, 8, reports::HAlign::Center);
     y += kLinha;
     texto(132, kL - 133, QStringLiteral("Sem valor fiscal"), false, 7, reports::HAlign::Center);
     y += kLinha;
@@ -158,7 +159,7 @@ QList<ItemConferencia> itensConferenciaNFSe(data::Session& s, double id_nota_fis
 }
 
 reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& ids,
-                                        const QImage& logo) {
+                                        const QImage& logo, bool cancelada) {
   reports::Document doc;
   for (double id : ids) {
     // Q_DanfeConferenciaNFSe: the invoice with its provider, taker and observations.
@@ -184,7 +185,9 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
     if (h.rowCount() == 0) continue;
     auto c = [&h](int col) { return h.text(0, col); };
     Folha f{doc, logo, {c(0), c(1), c(2), c(3)},
-            QStringLiteral("RPS Nº ") + c(4) + QStringLiteral("  Série ") + c(5)};
+            QStringLiteral("RPS Nº ") + c(4) + QStringLiteral("  Série ") + c(5),
+            cancelada ? QStringLiteral("Documento Cancelado")
+                      : QStringLiteral("Documento para Conferência")};
     f.nova();
     f.campo(0, 60, QStringLiteral("Emissão"), c(6));
     f.campo(60, kL - 60, QStringLiteral("Código do serviço"), c(11));
@@ -276,6 +279,46 @@ QString mensagemDe(const std::exception& e) {
   return edocs::mensagemErro(e);
 }
 
+std::unique_ptr<QTemporaryDir> pastaTemporaria(const QString& prefixo) {
+  auto d = std::make_unique<QTemporaryDir>(
+      QDir(PastaTemporaria()).filePath(prefixo + QStringLiteral("-XXXXXX")));
+  if (!d->isValid())
+    throw edocs::ErroSaida(
+        QStringLiteral("Não foi possível criar a pasta temporária: %1").arg(d->errorString()));
+  return d;
+}
+
+// The manager's PDF of each invoice, downloaded into `pasta` as its RPS number, in order.
+QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSelecionada*>& notas,
+                       const QString& pasta) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  ManagerNFSe m(j.manager());
+  QStringList arquivos;
+  for (const edocs::NFeSelecionada* n : notas) {
+    const QString numero = numeroTexto(*n);
+    const QString destino = QDir(pasta).filePath(nomePdf(numero));
+    const QString endereco = m.enderecoPdf(janela.cidadeEmpresa(), numero, n->serie, n->chave_acesso);
+    j.manager().validaException(endereco);
+    edocs::baixarPdfManager(j.manager(), endereco.trimmed(), destino);
+    arquivos << destino;
+    QCoreApplication::processEvents();
+  }
+  return arquivos;
+}
+
+void avisarRecusadas(edocs::JanelaEdoc& j, const QStringList& recusadas, int feitos) {
+  if (recusadas.isEmpty()) {
+    j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
+    return;
+  }
+  QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
+                  QStringLiteral(
+                      " não serão impressos pois não se encontram Autorizados, Cancelados ou "
+                      "Denegados!");
+  if (feitos > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
+  j.dialogos().aviso(texto);
+}
+
 }  // namespace
 
 void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
@@ -298,22 +341,8 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
     }
     if (!doManager.isEmpty()) {
       try {
-        QTemporaryDir pasta(QDir(PastaTemporaria()).filePath(QStringLiteral("nfse-XXXXXX")));
-        if (!pasta.isValid())
-          throw edocs::ErroSaida(QStringLiteral("Não foi possível criar a pasta temporária: %1")
-                                     .arg(pasta.errorString()));
-        ManagerNFSe m(j.manager());
-        QStringList arquivos;
-        for (const edocs::NFeSelecionada* n : doManager) {
-          const QString numero = numeroTexto(*n);
-          const QString destino = pasta.filePath(nomePdf(numero));
-          const QString endereco =
-              m.enderecoPdf(janela.cidadeEmpresa(), numero, n->serie, n->chave_acesso);
-          j.manager().validaException(endereco);
-          edocs::baixarPdfManager(j.manager(), endereco.trimmed(), destino);
-          arquivos << destino;
-          QCoreApplication::processEvents();
-        }
+        const auto pasta = pastaTemporaria(QStringLiteral("nfse"));
+        const QStringList arquivos = baixarPdfs(janela, doManager, pasta->path());
         // The merged file outlives the preview: the viewer reads it after we return.
         QTemporaryDir abertos(QDir(PastaTemporaria()).filePath(QStringLiteral("danfe-XXXXXX")));
         abertos.setAutoRemove(false);
@@ -338,6 +367,84 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
     const QImage imagem = logo ? logo->logo(j.sessao(), selecao.first().codigo_empresa) : QImage();
     const reports::Document doc = montarConferenciaNFSe(j.sessao(), locais, imagem);
     if (!doc.isEmpty()) saida(doc, QStringLiteral("ConferenciaNFSe"), true);
+  } catch (const std::exception& e) {
+    j.log().exibirLog(mensagemDe(e), edocs::CorLog::Vermelho);
+  }
+}
+
+void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
+                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+                 const std::function<void(const QString&)>& imprimirPdf) {
+  edocs::JanelaEdoc& j = janela.edoc();
+  BotoesDesabilitados botoes(j);
+  QList<edocs::NFeSelecionada> selecao;
+  QStringList recusadas;
+  int feitos = 0;
+  try {
+    selecao = janela.selecionarNFSe();
+    if (selecao.isEmpty()) {
+      j.dialogos().aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+      return;
+    }
+    auto local = [](const edocs::NFeSelecionada& n) {
+      return edocs::classeSaida(n, true) == edocs::ClasseSaida::Local;
+    };
+    if (selecao.first().imprime_documento_pdf != 0) {
+      // The manager's PDFs, merged and sent to this workstation's default printer.
+      QList<const edocs::NFeSelecionada*> doManager;
+      for (const edocs::NFeSelecionada& n : selecao) {
+        if (local(n))
+          recusadas << numeroTexto(n);
+        else
+          doManager << &n;
+      }
+      if (!doManager.isEmpty()) {
+        const auto pasta = pastaTemporaria(QStringLiteral("impressao-nfse"));
+        const QStringList arquivos = baixarPdfs(janela, doManager, pasta->path());
+        const QString juntado = pasta->filePath(edocs::nomeArquivoDanfe());
+        sys::mergePdfFiles(arquivos, juntado);
+        imprimirPdf(juntado);
+        feitos = int(arquivos.size());
+      }
+    } else {
+      const bool tarja = edocs::tarjaCancelada(j.sessao(), selecao.first()) == 1;
+      ManagerNFSe m(j.manager());
+      for (const edocs::NFeSelecionada& n : selecao) {
+        if (local(n)) {
+          // a cancelled invoice of the company that prints the stripe: its copy below
+          if (n.situacao == QLatin1String("C") && tarja)
+            ++feitos;
+          else
+            recusadas << numeroTexto(n);
+          continue;
+        }
+        // The manager prints on its side; an error answer is not a printed document.
+        j.manager().validaException(m.imprime(janela.cidadeEmpresa(), numeroTexto(n), n.serie,
+                                              n.chave_acesso, impressora));
+        ++feitos;
+      }
+    }
+  } catch (const std::exception& e) {
+    j.log().exibirLog(mensagemDe(e), edocs::CorLog::Vermelho);
+    j.dialogos().erro(QStringLiteral("Os documentos não foram impressos.\r") + mensagemDe(e));
+    return;
+  }
+  avisarRecusadas(j, recusadas, feitos);
+  // The cancelled copy of the local invoices, when the last one is cancelled and its
+  // company prints the stripe.
+  try {
+    const edocs::NFeSelecionada& ultima = selecao.last();
+    if (ultima.situacao != QLatin1String("C") || edocs::tarjaCancelada(j.sessao(), ultima) != 1)
+      return;
+    QList<double> ids;
+    for (const edocs::NFeSelecionada& n : selecao)
+      if (edocs::classeSaida(n, true) == edocs::ClasseSaida::Local &&
+          n.situacao == QLatin1String("C"))
+        ids << n.id_nota_fiscal;
+    if (ids.isEmpty()) return;
+    const QImage imagem = logo ? logo->logo(j.sessao(), selecao.first().codigo_empresa) : QImage();
+    const reports::Document doc = montarConferenciaNFSe(j.sessao(), ids, imagem, true);
+    if (!doc.isEmpty()) saida(doc, QStringLiteral("ConferenciaNFSe"), false);
   } catch (const std::exception& e) {
     j.log().exibirLog(mensagemDe(e), edocs::CorLog::Vermelho);
   }

@@ -42,9 +42,9 @@ struct ItemConferencia {
 QList<ItemConferencia> itensConferenciaNFSe(data::Session& s, double id_nota_fiscal);
 
 // The report of the invoices of `ids` in that order (one or more pages each; an id that is
-// not an invoice prints nothing). `logo` may be null.
+// not an invoice prints nothing). `logo` may be null. `cancelada`: the cancelled copy.
 reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& ids,
-                                        const QImage& logo = {});
+                                        const QImage& logo = {}, bool cancelada = false);
 
 // "Preview" of the NFS-e page on the ticked invoices: the PDFs the manager renders (of
 // those authorised or issued in contingency) downloaded, merged and handed to `abrir`;
@@ -55,5 +55,16 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
 // (the window's, read once) may be null.
 void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
                  edocs::LogoJanela* logo, const std::function<void(const QString&)>& abrir);
+
+// "Imprime" of the NFS-e page on the ticked invoices. With PDF printing (the first one's
+// imprime_documento_pdf) the manager's PDFs of those it renders are downloaded, merged and
+// handed to `imprimirPdf`; otherwise the manager prints each on `impressora` (empty: its
+// default). Invoices of normal emission not authorised are refused by number, but a
+// cancelled one of a company that prints the cancelled stripe, whose cancelled copy goes
+// to `saida` when it is the last of the selection. The clerk is told what was printed;
+// a failure of the manager or of the printing is an error message and a red line.
+void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
+                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+                 const std::function<void(const QString&)>& imprimirPdf);
 
 }  // namespace nfse

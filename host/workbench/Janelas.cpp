@@ -492,6 +492,24 @@ void justificaCancelamentoAoAbrir(TF_eDoc& janela) {
   t->start();
 }
 
+// Once the manager window shows its page: every row of `q` ticked, as the clerk ticks them.
+void marcaTodasAoAbrir(TF_eDoc& janela, data::Query* q) {
+  QPointer<TF_eDoc> j(&janela);
+  auto* t = new QTimer(&janela);
+  t->setInterval(50);
+  QObject::connect(t, &QTimer::timeout, &janela, [j, t, q] {
+    if (!j || !j->isVisible() || !q->active()) return;
+    t->stop();
+    for (q->first(); !q->eof(); q->next()) {
+      q->edit();
+      q->fieldByName(QStringLiteral("SEL")).setAsInteger(1);
+      q->post();
+    }
+    q->first();
+  });
+  t->start();
+}
+
 void abreLayouts(const QVariant&, const std::function<void()>& pronto) {
   TF_LayoutNotaFiscal lista;
   pronto();
@@ -723,20 +741,49 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDoc_NFSe"),
        QStringLiteral("the e-document manager on the NFS-e --key (invoice ids separated by "
-                      "commas under CLAUSULA_IN key 5, default 96001,96002,96003)"),
+                      "commas under CLAUSULA_IN key 5, default 96001,96002,96003); \"/1\" "
+                      "after them leaves those in typing in processing first, as a send cut "
+                      "short leaves them, for \"Resolve\" (\"96001,96002/1\"); \"/2\" ticks "
+                      "every row once the page shows, the authorised ones too (\"96003/2\")"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("96001,96002,96003"), 5,
-                              [](TF_eDoc& j) { j.gerenciarNFSe(5); }, pronto);
+         const QStringList partes = k.toString().split(QLatin1Char('/'));
+         const QVariant lista = k.isNull() ? k : QVariant(partes.value(0));
+         abreGerenciadorLista(lista, QStringLiteral("96001,96002,96003"), 5,
+                              [emProcessamento = partes.value(1) == QLatin1String("1"),
+                               todas = partes.value(1) == QLatin1String("2")](TF_eDoc& j) {
+                                if (todas) marcaTodasAoAbrir(j, j.Q_NFSe);
+                                if (emProcessamento)
+                                  sessao().exec(QStringLiteral(
+                                      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P'"
+                                      " WHERE situacao = 'D' AND id_nota_fiscal IN"
+                                      " (SELECT numero FROM zorva.clausula_in WHERE chave = 5)"));
+                                j.gerenciarNFSe(5);
+                              },
+                              pronto);
        }},
       {QStringLiteral("TF_eDoc_Romaneio"),
        QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
                       "commas under CLAUSULA_IN key 14, default 501: its send and e-mail resend "
-                      "queue the carrier's e-mail and the customer's expedition file)"),
+                      "queue the carrier's e-mail and the customer's expedition file); after a "
+                      "slash the demo layout of the customers' expedition file for this run "
+                      "(9801 T, 9802 P, 9803 F, 9804 I, 9805 E, 9806 J; \"501/9806\")"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("501"), 14,
-                              [](TF_eDoc& j) { j.gerenciarRomaneio(); }, pronto);
+         const QStringList partes = k.toString().split(QLatin1Char('/'));
+         if (const QString layout = partes.value(1); !layout.isEmpty()) {
+           const int id = layout.toInt();
+           if (id < 9801 || id > 9806)
+             throw Recusa("not a demo expedition layout: " + layout.toStdString());
+           sessao().exec(QStringLiteral("UPDATE zorva_fin.cliente"
+                                        "   SET id_layout_arquivo_exp_rec = $1"
+                                        " WHERE enviar_arquivo_expedicao_email = 1"),
+                         {data::BoundValue{id}});
+         }
+         abreGerenciadorLista(k.isNull() || partes.value(0).isEmpty() ? QVariant()
+                                                                       : QVariant(partes.value(0)),
+                              QStringLiteral("501"), 14, [](TF_eDoc& j) { j.gerenciarRomaneio(); },
+                              pronto);
        }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},

@@ -105,6 +105,8 @@ TEST_F(PaginaCarga, TheLoadEntryListsTheNFeOfTheListedLoadsAndEmptiesTheList) {
         EXPECT_TRUE(janela->btnTermoCompromisso->isVisible());
       });
   ASSERT_TRUE(aberta);
+  // The page opens on the manager of the loads' company, without a word.
+  EXPECT_EQ(textos(), QStringList{}) << textos().join(u'|').toStdString();
   // Ordered by number; the NF-e still in typing ticked; the re-delivered invoice marked
   // and counted for the whole load.
   EXPECT_EQ(romaneio,

@@ -26,6 +26,7 @@ class JanelaNFSeTeste : public nfse::JanelaNFSe {
   QString cidade = QStringLiteral("Goiânia");
   QString cnpj = QStringLiteral("12345678000190");
   bool impressoraPadrao = true;
+  int imprimePdf = 0;  // the selection's imprime_documento_pdf
   QStringList chaves;  // RPS numbers the key dialog was opened on
   bool status = true;
   int statusMostrados = 0;
@@ -58,6 +59,7 @@ class JanelaNFSeTeste : public nfse::JanelaNFSe {
       n.id_entidade_dest = r.isNull(0, 5) ? QVariant() : QVariant(r.text(0, 5).toDouble());
       n.codigo_empresa = r.text(0, 6).toInt();
       n.tipo_documento = 1;
+      n.imprime_documento_pdf = imprimePdf;
       l << n;
     }
     return l;

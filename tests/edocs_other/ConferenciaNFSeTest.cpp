@@ -142,3 +142,107 @@ TEST(ConferenciaNFSe, RecusasEFalhas) {
   EXPECT_TRUE(c.vermelhas().join(u'\n').contains(QStringLiteral("RPS nao autorizado")))
       << c.edoc.textoLog().toStdString();
 }
+
+// "Imprime": with PDF printing the manager's PDF of the authorised invoice goes to the
+// workstation's printer and the one in typing is refused by number; with the manager's
+// printing it prints on the chosen printer, and a manager that refuses is an error, not
+// a printed document; a cancelled invoice of a company that prints the stripe is printed
+// here as its cancelled copy.
+TEST(ConferenciaNFSe, Imprime) {
+  REQUIRE_DATABASE();
+  teste::CenarioNFSe c;
+  c.fake.simularManager();
+  struct Caso {
+    const char* nome;
+    int pdf;
+    QList<double> marcadas;
+    bool recusaManager;
+    QStringList informacoes, avisos, erros;
+    QStringList impressos;  // the PDFs printed here, by what they read
+    QString pedido;         // the manager's print request
+  } casos[] = {
+      {"pdf", 1, {96001, 96003}, false, {},
+       {QStringLiteral("Os Documentos 301 não serão impressos pois não se encontram Autorizados, "
+                       "Cancelados ou Denegados!\rOS outros Documentos Selecionados foram "
+                       "impressos!")},
+       {}, {QStringLiteral("RPS 303 serie 1")},
+       QStringLiteral("/ManagerAPIWeb/nfse/imprime?NomeCidade=Goi%C3%A2nia&NumRPS=303&SerieRPS=1"
+                      "&ChaveNota=&url=1")},
+      {"manager", 0, {96003}, false, {QStringLiteral("Documentos impressos na impressora padrão!")},
+       {}, {}, {},
+       QStringLiteral("/ManagerAPIWeb/nfse/imprime?NomeCidade=Goi%C3%A2nia&NumRPS=303&SerieRPS=1"
+                      "&ChaveNota=&Impressora=HP%20Fiscal&ModoImpressao=Impressora&quantidade=1"
+                      "&Url=0")},
+      {"recusa", 0, {96003}, true, {}, {},
+       {QStringLiteral("Os documentos não foram impressos.\rEspdManNFSeImprimeException RPS nao "
+                       "autorizado")}, {}, {}},
+      {"so locais", 0, {96001}, false, {},
+       {QStringLiteral("Os Documentos 301 não serão impressos pois não se encontram Autorizados, "
+                       "Cancelados ou Denegados!")},
+       {}, {}, {}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    if (k.recusaManager)
+      c.fake.quando("GET", "/ManagerAPIWeb/nfse/imprime",
+                    {200, "text/plain",
+                     fake::respostas::excecao("EspdManNFSeImprimeException", "RPS nao autorizado")});
+    c.fake.limpar();
+    c.edoc.avisos.clear();
+    c.edoc.erros.clear();
+    c.edoc.informacoes.clear();
+    c.janela.imprimePdf = k.pdf;
+    c.janela.marcadas = k.marcadas;
+    QStringList impressos;
+    int copias = 0;
+    edocs::LogoJanela logo;
+    nfse::imprimeNFSe(
+        c.janela, QStringLiteral("HP Fiscal"),
+        [&copias](const reports::Document&, const QString&, bool) { ++copias; }, &logo,
+        [&impressos](const QString& arquivo) {
+          QFile f(arquivo);
+          EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+          impressos << textoPdf(f).simplified();
+        });
+    EXPECT_EQ(c.edoc.informacoes, k.informacoes) << c.edoc.informacoes.join(u'|').toStdString();
+    EXPECT_EQ(c.edoc.avisos, k.avisos) << c.edoc.avisos.join(u'|').toStdString();
+    EXPECT_EQ(c.edoc.erros, k.erros) << c.edoc.erros.join(u'|').toStdString();
+    ASSERT_EQ(impressos.size(), k.impressos.size());
+    for (int i = 0; i < impressos.size(); ++i)
+      EXPECT_TRUE(impressos[i].contains(k.impressos[i])) << impressos[i].toStdString();
+    EXPECT_EQ(copias, 0);
+    const auto pedidos = c.pedidos("imprime");
+    if (k.pedido.isEmpty()) {
+      EXPECT_EQ(pedidos.size(), k.recusaManager ? 1u : 0u);
+    } else {
+      ASSERT_EQ(pedidos.size(), 1u);
+      EXPECT_EQ(QString::fromStdString(pedidos[0].alvo), k.pedido);
+    }
+  }
+
+  // 302 cancelled, its company printing the stripe: counted as printed, and its cancelled
+  // copy goes to the printer.
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'C' WHERE id_nota_fiscal = 96002;"
+      "UPDATE zorva_ven.parametros SET nfe_tarja_cancelada = 1 WHERE codigo_empresa = 1")));
+  c.edoc.avisos.clear();
+  c.edoc.informacoes.clear();
+  c.janela.marcadas = {96002};
+  QStringList copias;
+  nfse::imprimeNFSe(
+      c.janela, QString(),
+      [&copias](const reports::Document& d, const QString&, bool visualizar) {
+        EXPECT_FALSE(visualizar);
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        reports::writePdf(d, b);
+        b.seek(0);
+        copias << textoPdf(b);
+      },
+      nullptr, [](const QString&) { ADD_FAILURE() << "nothing comes from the manager"; });
+  EXPECT_EQ(c.edoc.informacoes, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+  EXPECT_TRUE(c.edoc.avisos.isEmpty());
+  ASSERT_EQ(copias.size(), 1);
+  EXPECT_TRUE(copias[0].contains(QStringLiteral("Documento Cancelado"))) << copias[0].toStdString();
+  EXPECT_TRUE(copias[0].contains(QStringLiteral("RPS Nº 302"))) << copias[0].toStdString();
+}

@@ -110,3 +110,42 @@ TEST_F(PaginaNFSe, EnviaEReenviaEmail) {
   for (const auto& m : dialogs.messages()) textos << m.text;
   EXPECT_EQ(textos, QStringList{QStringLiteral("Deseja reenviar o email da NFS-e?")});
 }
+
+// The page shows its own buttons only (no load or purchase-order buttons), and its
+// "Imprime" has the manager print the ticked authorised invoice.
+TEST_F(PaginaNFSe, SoOsBotoesDaPaginaEImprime) {
+  janela = std::make_unique<TF_eDoc>();
+  QStringList visiveis, observacoes;
+  fake.limpar();
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarNFSe(5); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        for (QPushButton* b : w.findChildren<QPushButton*>()) {
+          if (!b->isVisibleTo(&w) || b->objectName().isEmpty()) continue;
+          visiveis << b->objectName();
+          if (b->text() == QStringLiteral("Observações")) observacoes << b->objectName();
+        }
+        marca(w, {96003});
+        w.btnImprime->click();
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_TRUE(observacoes.isEmpty()) << observacoes.join(u' ').toStdString();
+  for (const char* nome : {"btnEnvia", "btnResolve", "btnCancela", "btnImprime", "btnPreview",
+                           "btnReenvia", "btnDocumentos"})
+    EXPECT_TRUE(visiveis.contains(QLatin1String(nome))) << nome;
+  for (const char* nome : {"btnExportaRomaneioExcel", "btnDesfazer", "btnObservacoesRomaneio",
+                           "btnObservacoesCompraGado", "btnComprovante", "btnTermoCompromisso",
+                           "BtnCertificados", "btnEncerra"})
+    EXPECT_FALSE(visiveis.contains(QLatin1String(nome))) << nome;
+  std::vector<std::string> imprime;
+  for (const auto& r : fake.requisicoes())
+    if (r.alvo.rfind("/ManagerAPIWeb/nfse/imprime", 0) == 0) imprime.push_back(r.alvo);
+  ASSERT_EQ(imprime.size(), 1u);
+  EXPECT_NE(imprime[0].find("NumRPS=303&SerieRPS=1"), std::string::npos) << imprime[0];
+  EXPECT_NE(imprime[0].find("&ModoImpressao=Impressora&quantidade=1&Url=0"), std::string::npos)
+      << imprime[0];
+  QStringList textos;
+  for (const auto& m : dialogs.messages()) textos << m.text;
+  EXPECT_EQ(textos, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+}

@@ -186,6 +186,8 @@ Resposta servicoNFSe(EstadoNFSe& e, const Requisicao& r, const std::string& oper
     if (!soDigitos(numero) || !soDigitos(serie))
       return texto("EXCEPTION" + d + "EspdManNFSeImprimeException" + d + "RPS invalido: " +
                    numero + "/" + serie);
+    // Printed on the manager's own printer: nothing more to say.
+    if (parametro(r.alvo, "ModoImpressao") == "Impressora") return texto("OK");
     return texto("http://" + r.cabecalho("Host") + "/pdf/nfse-" + numero + "-" + serie + ".pdf");
   }
   if (r.metodo == "GET" && operacao.rfind("consulta", 0) == 0) {

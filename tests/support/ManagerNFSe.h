@@ -8,7 +8,8 @@
 // before; a resolve of a handle authorises its RPS (protocol and date of its own);
 // consultations by handle, integration id or CNPJ, number and series answer the RPS's
 // fields in the order the client asks for them (or "Nenhum registro encontrado"); a
-// discard forgets the RPS; an e-mail answers "OK,E-mail enviado para {address}".
+// discard forgets the RPS; an e-mail answers "OK,E-mail enviado para {address}"; a print
+// answers the address of a numbered RPS's PDF, or "OK" when the manager prints it itself.
 
 #include <memory>
 #include <string>
