@@ -14,6 +14,7 @@
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/nfse/ManagerNFSe.h"
 #include "edocs_other/nfse/OperacoesNFSe.h"
+#include "edocs_other/windows/FolhaConferencia.h"
 #include "frame/Arquivos.h"
 #include "platform/data/Session.h"
 #include "platform/system/Pdf.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr double kM = 6.35;           // margins
 constexpr double kL = 210 - 2 * kM;   // content width
 constexpr double kFim = 297 - kM;     // last usable line
-constexpr double kLinha = 4.2;
+constexpr double kLinha = conferencia::Folha::kLinha;
 
 const QLocale& br() {
   static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
@@ -37,77 +38,37 @@ data::BoundValue chave(double id) {
   return {QVariant(static_cast<qlonglong>(id)), data::FieldType::Unknown};
 }
 
-struct Folha {
-  reports::Document& doc;
-  const QImage& logo;
-  QStringList prestador;  // name, address, city, tax ids
-  QString rps;            // "RPS Nº 301  Série 1"
-  QString titulo;         // "Documento para Conferência", or the cancelled copy's
-  reports::Page* p = nullptr;
-  double y = kM;
+// A page of the copy: the band shows the provider beside the logo and, on its right, the
+// document's title and RPS.
+class Folha : public conferencia::Folha {
+ public:
+  Folha(reports::Document& doc, const QImage& logo, QStringList prestador, QString rps,
+        QString titulo)
+      : conferencia::Folha(doc, logo, kM),
+        prestador_(std::move(prestador)),
+        rps_(std::move(rps)),
+        titulo_(std::move(titulo)) {}
 
-  void texto(double x, double w, const QString& t, bool negrito = false, double tam = 7,
-             reports::HAlign a = reports::HAlign::Left) {
-    reports::TextItem i;
-    i.box = QRectF(kM + x, y, w, kLinha);
-    i.text = t;
-    i.font.pointSize = tam;
-    i.font.bold = negrito;
-    i.halign = a;
-    p->items.emplace_back(i);
-  }
-  void linha() {
-    reports::LineItem l;
-    l.from = QPointF(kM, y);
-    l.to = QPointF(kM + kL, y);
-    p->items.emplace_back(l);
-  }
-  // A new page with the invoice's header band: provider and logo, title, RPS.
-  void nova() {
-    reports::PageSetup s;
-    s.margins = {kM, kM, kM, kM};
-    p = &doc.addPage(s);
-    y = kM;
-    reports::RectItem r;
-    r.box = QRectF(kM, y, kL, 24);
-    p->items.emplace_back(r);
-    if (!logo.isNull()) {
-      reports::ImageItem im;
-      im.box = QRectF(kM + 1, y + 1, 26, 20);
-      im.image = logo;
-      im.keepAspect = true;
-      p->items.emplace_back(im);
-    }
-    const double topo = y;
-    y += 1.5;
-    for (int i = 0; i < prestador.size(); ++i) {
-      texto(30, 100, prestador[i], i == 0, i == 0 ? 9 : 7);
+ protected:
+  void faixa(double topo) override {
+    for (int i = 0; i < prestador_.size(); ++i) {
+      texto(30, 100, prestador_[i], i == 0, i == 0 ? 9 : 7);
       y += kLinha;
     }
     y = topo + 1.5;
     texto(132, kL - 133, QStringLiteral("NFS-e"), true, 11, reports::HAlign::Center);
     y += 5;
-    texto(132, kL - 133, titulo, true, 8, reports::HAlign::Center);
+    texto(132, kL - 133, titulo_, true, 8, reports::HAlign::Center);
     y += kLinha;
     texto(132, kL - 133, QStringLiteral("Sem valor fiscal"), false, 7, reports::HAlign::Center);
     y += kLinha;
-    texto(132, kL - 133, rps, true, 8, reports::HAlign::Center);
-    y = topo + 26;
+    texto(132, kL - 133, rps_, true, 8, reports::HAlign::Center);
   }
-  void precisa(double altura) {
-    if (y + altura > kFim) nova();
-  }
-  void secao(const QString& t) {
-    precisa(2 * kLinha);
-    y += 1;
-    linha();
-    y += 0.5;
-    texto(0, kL, t, true, 7);
-    y += kLinha;
-  }
-  void campo(double x, double w, const QString& rotulo, const QString& v) {
-    texto(x, w, rotulo + QStringLiteral(": ") + v);
-  }
+
+ private:
+  QStringList prestador_;  // name, address, city, tax ids
+  QString rps_;            // "RPS Nº 301  Série 1"
+  QString titulo_;         // "Documento para Conferência", or the cancelled copy's
 };
 
 // The columns of the services' grid and their left edges.
@@ -184,10 +145,10 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
         {chave(id)});
     if (h.rowCount() == 0) continue;
     auto c = [&h](int col) { return h.text(0, col); };
-    Folha f{doc, logo, {c(0), c(1), c(2), c(3)},
+    Folha f(doc, logo, {c(0), c(1), c(2), c(3)},
             QStringLiteral("RPS Nº ") + c(4) + QStringLiteral("  Série ") + c(5),
             cancelada ? QStringLiteral("Documento Cancelado")
-                      : QStringLiteral("Documento para Conferência")};
+                      : QStringLiteral("Documento para Conferência"));
     f.nova();
     f.campo(0, 60, QStringLiteral("Emissão"), c(6));
     f.campo(60, kL - 60, QStringLiteral("Código do serviço"), c(11));

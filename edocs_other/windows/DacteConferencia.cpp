@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "edocs_other/windows/FolhaConferencia.h"
 #include "platform/data/Session.h"
 
 namespace cte {
@@ -11,8 +12,7 @@ namespace {
 
 constexpr double kM = 8;             // margins
 constexpr double kL = 210 - 2 * kM;  // content width
-constexpr double kFim = 297 - kM;    // last usable line
-constexpr double kLinha = 4.2;
+constexpr double kLinha = conferencia::Folha::kLinha;
 
 const QLocale& br() {
   static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
@@ -21,51 +21,22 @@ const QLocale& br() {
 // "#,0.00" in pt-BR.
 QString valor(const QVariant& v) { return br().toString(v.toDouble(), 'f', 2); }
 
-struct Folha {
-  reports::Document& doc;
-  int& contador;
-  const QImage& logo;
-  QStringList cabecalho;  // issuer's lines
-  QString numero;
-  reports::Page* p = nullptr;
-  double y = kM;
+// A page of the copy: the band shows the issuer beside the logo and, on its right, the
+// document's title, number and page count.
+class Folha : public conferencia::Folha {
+ public:
+  Folha(reports::Document& doc, int& contador, const QImage& logo, QStringList cabecalho,
+        QString numero)
+      : conferencia::Folha(doc, logo, kM),
+        contador_(contador),
+        cabecalho_(std::move(cabecalho)),
+        numero_(std::move(numero)) {}
 
-  void texto(double x, double w, const QString& t, bool negrito = false, double tam = 7,
-             reports::HAlign a = reports::HAlign::Left) {
-    reports::TextItem i;
-    i.box = QRectF(kM + x, y, w, kLinha);
-    i.text = t;
-    i.font.pointSize = tam;
-    i.font.bold = negrito;
-    i.halign = a;
-    p->items.emplace_back(i);
-  }
-  void linha() {
-    reports::LineItem l;
-    l.from = QPointF(kM, y);
-    l.to = QPointF(kM + kL, y);
-    p->items.emplace_back(l);
-  }
-  void nova() {
-    reports::PageSetup s;
-    s.margins = {kM, kM, kM, kM};
-    p = &doc.addPage(s);
-    y = kM;
-    ++contador;
-    reports::RectItem r;
-    r.box = QRectF(kM, y, kL, 24);
-    p->items.emplace_back(r);
-    if (!logo.isNull()) {
-      reports::ImageItem im;
-      im.box = QRectF(kM + 1, y + 1, 26, 20);
-      im.image = logo;
-      im.keepAspect = true;
-      p->items.emplace_back(im);
-    }
-    const double topo = y;
-    y += 1.5;
-    for (int i = 0; i < cabecalho.size(); ++i) {
-      texto(30, 95, cabecalho[i], i == 0, i == 0 ? 9 : 7);
+ protected:
+  void faixa(double topo) override {
+    ++contador_;
+    for (int i = 0; i < cabecalho_.size(); ++i) {
+      texto(30, 95, cabecalho_[i], i == 0, i == 0 ? 9 : 7);
       y += kLinha;
     }
     y = topo + 1.5;
@@ -75,26 +46,16 @@ struct Folha {
     y += kLinha;
     texto(128, 66, QStringLiteral("Sem valor fiscal"), false, 7, reports::HAlign::Center);
     y += kLinha;
-    texto(128, 66, numero, true, 8, reports::HAlign::Center);
+    texto(128, 66, numero_, true, 8, reports::HAlign::Center);
     y += kLinha;
-    texto(128, 66, QStringLiteral("1/") + QString::number(contador), false, 7,
+    texto(128, 66, QStringLiteral("1/") + QString::number(contador_), false, 7,
           reports::HAlign::Center);
-    y = topo + 26;
   }
-  void precisa(double altura) {
-    if (y + altura > kFim) nova();
-  }
-  void secao(const QString& t) {
-    precisa(2 * kLinha);
-    y += 1;
-    linha();
-    y += 0.5;
-    texto(0, kL, t, true, 7);
-    y += kLinha;
-  }
-  void campo(double x, double w, const QString& rotulo, const QString& v) {
-    texto(x, w, rotulo + QStringLiteral(": ") + v);
-  }
+
+ private:
+  int& contador_;
+  QStringList cabecalho_;  // issuer's lines
+  QString numero_;
 };
 
 data::BoundValue chave(double id) { return {id, data::FieldType::Float}; }
@@ -130,8 +91,8 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
         {chave(id)});
     if (c.rowCount() == 0) continue;
     auto t = [&c](int col) { return c.text(0, col); };
-    Folha f{doc, contador, logo, {t(0), t(1), t(2), t(3)},
-            QStringLiteral("Nº ") + t(4) + QStringLiteral("  Série ") + t(5)};
+    Folha f(doc, contador, logo, {t(0), t(1), t(2), t(3)},
+            QStringLiteral("Nº ") + t(4) + QStringLiteral("  Série ") + t(5));
     f.nova();
     f.campo(0, 60, QStringLiteral("Emissão"), t(6));
     f.campo(60, 134, QStringLiteral("CFOP"), t(7));
