@@ -189,21 +189,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
     if (regerar || !guardado) {
       try {
-        Seq_Titulo = double(titulo);
-        Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
-        Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
-        conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
-        NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
-        const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
-        banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
-        sequencial_conta = temCorrespondente ? conta_correspondente
-                                             : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
-        VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
-        if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
-          if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
-          imprimeBoletoCobreBemX();
-          throw widgets::SilentAbort();
-        }
+        tomaNossoNumero(titulo);
         const TextosGuardados textos = preencheTitulo(OpcaoValor);
         VDivergenciaHomologacao = false;
         ValidaHomologacaoBoleto();
@@ -302,21 +288,7 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
       // the delivery-receipt flag of each title's own company
       parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
       const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
-      Seq_Titulo = double(titulo);
-      Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
-      Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
-      conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
-      NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
-      const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
-      banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
-      sequencial_conta = temCorrespondente ? conta_correspondente
-                                           : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
-      VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
-      if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
-        if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
-        imprimeBoletoCobreBemX();
-        throw widgets::SilentAbort();
-      }
+      tomaNossoNumero(titulo);
       preencheTitulo(0, true);
       if (Imprimir != 0) boletos::Imprimir(*qzBoleto, saidas.apresentacao);
       else boletos::Visualizar(*qzBoleto, saidas.apresentacao);
@@ -617,6 +589,27 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
     return false;
   }
   return true;
+}
+
+// The current line's title takes its our number (the one it has, or the next of its
+// account) and its range is checked; a title of an account that prints through the
+// outside component goes there and the run stops (SilentAbort).
+void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
+  Seq_Titulo = double(titulo);
+  Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
+  Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
+  conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
+  NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
+  const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
+  banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
+  sequencial_conta = temCorrespondente ? conta_correspondente
+                                       : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
+  VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
+  if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
+    if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
+    imprimeBoletoCobreBemX();
+    throw widgets::SilentAbort();
+  }
 }
 
 void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {

@@ -175,5 +175,6 @@ class TF_eDocImpressaoBoleto : public QObject {
   void confereContaPrimeiraLinha();
   recebiveis::TextosGuardados preencheTitulo(int opcaoValor, bool impressaoDireta = false);
   void imprimeBoletoCobreBemX();
+  void tomaNossoNumero(qlonglong titulo);
   QString descricaoTitulo() const;
 };
