@@ -13,6 +13,37 @@ namespace {
 
 using testing_support::TestDatabase;
 
+// A window of the workbench, the record it opens on and the exit code expected.
+struct Caso {
+  const char* janela;
+  QString chave;
+  int saida;
+};
+
+// Opens each window in the workbench on `db` as joao, one run each, and checks its exit
+// code and that a picture was saved exactly when the window opened.
+template <std::size_t N>
+void abreCadaJanela(TestDatabase& db, const QTemporaryDir& dir, const char* prefixo,
+                    const Caso (&casos)[N]) {
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
+    const QString shot =
+        dir.filePath(QStringLiteral("%1%2.png").arg(QString::fromLatin1(prefixo)).arg(++n));
+    QStringList args{
+        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
+    if (!c.chave.isEmpty()) args << "--key" << c.chave;
+    args << db.conninfo(QStringLiteral("joao"));
+    QProcess p;
+    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
+    ASSERT_TRUE(p.waitForFinished(90000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
+    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
+  }
+}
+
 // Every registered window opens on the demo data and leaves a picture; a window asked
 // for a record the user may not see, or a name that is not registered, does not open.
 TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
@@ -34,11 +65,7 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
   ASSERT_FALSE(item.isEmpty());
   ASSERT_FALSE(titulo.isEmpty());
 
-  const struct {
-    const char* janela;
-    QString chave;
-    int saida;
-  } casos[] = {
+  const Caso casos[] = {
       {"TF_NotasEntrada", {}, 0},
       {"TF_NotasEntradaDetalhe", nota, 0},
       {"TF_NotasEntradaDetalheItem", item, 0},
@@ -68,22 +95,7 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
       {"TF_NotasEntradaDetalhe", {}, 1},  // needs its record
       {"TF_Nenhuma", {}, 1},
   };
-  int n = 0;
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
-    const QString shot = dir.filePath(QStringLiteral("janela%1.png").arg(++n));
-    QStringList args{
-        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
-    if (!c.chave.isEmpty()) args << "--key" << c.chave;
-    args << db.conninfo(QStringLiteral("joao"));
-    QProcess p;
-    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
-    ASSERT_TRUE(p.waitForFinished(90000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
-    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
-  }
+  abreCadaJanela(db, dir, "janela", casos);
 }
 
 // The receivables' slip windows (each walk generates slips, so they have a test of their
@@ -95,11 +107,7 @@ TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
   TestDatabase db;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const struct {
-    const char* janela;
-    QString chave;
-    int saida;
-  } casos[] = {
+  const Caso casos[] = {
       {"TF_eDocImpressaoBoleto", {}, 0},
       {"TF_eDocImpressaoBoleto", {}, 0},  // the stored slips, previewed again
       {"TF_Rel_DivergenciaHomologacao", {}, 0},
@@ -107,22 +115,7 @@ TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
       {"TF_eDocImpressaoBoleto_Impressao", {}, 0},  // printed directly: nothing stored
       {"TF_eDocImpressaoBoleto", QStringLiteral("999999"), 6},
   };
-  int n = 0;
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
-    const QString shot = dir.filePath(QStringLiteral("boleto%1.png").arg(++n));
-    QStringList args{
-        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
-    if (!c.chave.isEmpty()) args << "--key" << c.chave;
-    args << db.conninfo(QStringLiteral("joao"));
-    QProcess p;
-    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
-    ASSERT_TRUE(p.waitForFinished(90000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
-    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
-  }
+  abreCadaJanela(db, dir, "boleto", casos);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")), QStringLiteral("3"));
 }
 
@@ -133,31 +126,12 @@ TEST(Workbench, TheDocumentsReportsOpenOnTheDemoData) {
   TestDatabase db;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const struct {
-    const char* janela;
-    QString chave;
-    int saida;
-  } casos[] = {
+  const Caso casos[] = {
       {"TF_Preview_Voucher", {}, 0},
       {"TF_Preview_Voucher", QStringLiteral("95001"), 6},
       {"TF_Preview_Canhotos", {}, 0},
   };
-  int n = 0;
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.janela) + " " + c.chave.toStdString());
-    const QString shot = dir.filePath(QStringLiteral("documentos%1.png").arg(++n));
-    QStringList args{
-        "--window", QString::fromLatin1(c.janela), "--screenshot", shot, "--quit-after", "300"};
-    if (!c.chave.isEmpty()) args << "--key" << c.chave;
-    args << db.conninfo(QStringLiteral("joao"));
-    QProcess p;
-    p.start(QStringLiteral(ZORVA_WORKBENCH), args);
-    ASSERT_TRUE(p.waitForFinished(90000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), c.saida) << err.toStdString();
-    EXPECT_EQ(QFileInfo(shot).size() > 0, c.saida == 0) << err.toStdString();
-  }
+  abreCadaJanela(db, dir, "documentos", casos);
 }
 
 // The README's list of the workbench's windows is the list the workbench prints.
