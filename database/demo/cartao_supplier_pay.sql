@@ -7,12 +7,12 @@
 -- was pre-authorised for the invoice's value plus the species' 10 %, and the checkout's
 -- order number is known, so that the capture after the send takes the invoice's value.
 --
--- Load 503 (company 1, an unmonitored carrier) carries order 507 (financed, NF-e 95007
--- in typing) and order 508 (card, NF-e 95008 in typing): sending both on the load page
+-- Load 503 (company 1, an unmonitored carrier) carries order 571 (financed, NF-e 95007
+-- in typing) and order 572 (card, NF-e 95008 in typing): sending both on the load page
 -- revalidates the financing, sends the NF-e, tells the service of the invoicing, asks it
--- for the slips and captures the card. NF-e 95009 (order 509, financed) stayed in
+-- for the slips and captures the card. NF-e 95009 (order 573, financed) stayed in
 -- processing: resolving it tells the service of its invoicing too. NF-e 95010 (order
--- 510, financed) is authorised: cancelling it tells the service of the cancellation.
+-- 574, financed) is authorised: cancelling it tells the service of the cancellation.
 --
 -- The service's answers the database holds for them (zorva.integracao_saida, given before
 -- the request): the revalidation and the invoicing of 95007, the invoicing and the slips
@@ -40,26 +40,26 @@ INSERT INTO zorva_ven.pedido
    data_faturamento, situacao, sequencial_romaneio, id_especie_cobranca, supplier_codigo_transacao,
    id_link, url_link, order_number_link, cartao_situacao)
 VALUES
-  (507, 70507, 1, 32, date :'notas_hoje' - 2, date :'notas_hoje' - 2, date :'notas_hoje', 'A', 503, 2,
-   'SPAY-2026-000507', NULL, NULL, NULL, NULL),
-  (508, 70508, 1, 33, date :'notas_hoje' - 2, date :'notas_hoje' - 2, date :'notas_hoje', 'A', 503, 11,
-   NULL, 'L508', 'https://checkout.exemplo/L508', 'O-L508', 'A'),
-  (509, 70509, 1, 32, date :'notas_hoje' - 3, date :'notas_hoje' - 3, date :'notas_hoje' - 1, 'A', NULL, 2,
-   'SPAY-2026-000509', NULL, NULL, NULL, NULL),
-  (510, 70510, 1, 32, date :'notas_hoje' - 5, date :'notas_hoje' - 5, date :'notas_hoje' - 2, 'A', NULL, 2,
-   'SPAY-2026-000510', NULL, NULL, NULL, NULL);
+  (571, 70571, 1, 32, date :'notas_hoje' - 2, date :'notas_hoje' - 2, date :'notas_hoje', 'A', 503, 2,
+   'SPAY-2026-000571', NULL, NULL, NULL, NULL),
+  (572, 70572, 1, 33, date :'notas_hoje' - 2, date :'notas_hoje' - 2, date :'notas_hoje', 'A', 503, 11,
+   NULL, 'L572', 'https://checkout.exemplo/L572', 'O-L572', 'A'),
+  (573, 70573, 1, 32, date :'notas_hoje' - 3, date :'notas_hoje' - 3, date :'notas_hoje' - 1, 'A', NULL, 2,
+   'SPAY-2026-000573', NULL, NULL, NULL, NULL),
+  (574, 70574, 1, 32, date :'notas_hoje' - 5, date :'notas_hoje' - 5, date :'notas_hoje' - 2, 'A', NULL, 2,
+   'SPAY-2026-000574', NULL, NULL, NULL, NULL);
 
 -- the card's history: the payment link, paid, and the pre-authorised transaction
 INSERT INTO zorva_ven.historico_transacao_cartao
   (id_historico_transacao_cartao, sequencial_pedido, operacao, data, data_evento, vigencia_autorizacao,
    valor, status, bandeira, codigo_autorizacao, link_preautorizacao)
 VALUES
-  (nextval('zorva_ven.sq_historico_transacao_cartao'), 508, 'A', date :'notas_hoje' - 2 + time '09:10',
+  (nextval('zorva_ven.sq_historico_transacao_cartao'), 572, 'A', date :'notas_hoje' - 2 + time '09:10',
    date :'notas_hoje' - 2 + time '09:10', date :'notas_hoje' + 13, 1650.00, 1, NULL, NULL,
-   'https://checkout.exemplo/L508'),
-  (nextval('zorva_ven.sq_historico_transacao_cartao'), 508, 'P', date :'notas_hoje' - 2 + time '09:40',
+   'https://checkout.exemplo/L572'),
+  (nextval('zorva_ven.sq_historico_transacao_cartao'), 572, 'P', date :'notas_hoje' - 2 + time '09:40',
    date :'notas_hoje' - 2 + time '09:38', date :'notas_hoje' + 13, 1650.00, 2, NULL, NULL, NULL),
-  (nextval('zorva_ven.sq_historico_transacao_cartao'), 508, 'F', date :'notas_hoje' - 2 + time '09:41',
+  (nextval('zorva_ven.sq_historico_transacao_cartao'), 572, 'F', date :'notas_hoje' - 2 + time '09:41',
    date :'notas_hoje' - 2 + time '09:38', date :'notas_hoje' + 5, 1650.00, 7, 'Visa', 'A50812', NULL);
 
 -- the NF-e, as load 501's first one: 95007 and 95008 in typing, 95009 in processing,
@@ -92,7 +92,7 @@ SELECT n.id_nota_fiscal + 100, 1, n.numero_documento, '1', n.data_emissao,
        CASE WHEN n.situacao = 'A' THEN 'I' ELSE 'G' END, p.codigo_cliente, n.id_nota_fiscal,
        p.sequencial_pedido, p.sequencial_pedido, p.sequencial_romaneio, 0, n.valor_total
   FROM zorva_nfe.nota_fiscal n
-  JOIN zorva_ven.pedido p ON p.sequencial_pedido = n.id_nota_fiscal - 95000 + 500
+  JOIN zorva_ven.pedido p ON p.sequencial_pedido = n.id_nota_fiscal - 95000 + 564
  WHERE n.id_nota_fiscal BETWEEN 95007 AND 95010;
 
 -- the titles: the financed ones in two instalments on the financing's account, the card

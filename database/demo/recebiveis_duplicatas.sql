@@ -1,7 +1,7 @@
 -- Demo: an authorised NF-e whose "Documentos" prints duplicates and slips. NF-e 95004
 -- (number 8104, customer 3) invoices two orders of the same customer, each with its own
--- output invoice: order 505 is billed in the company's own portfolio (species 3, type
--- 'CA': its two instalments print as duplicates), order 506 is collected by bank slip
+-- output invoice: order 561 is billed in the company's own portfolio (species 3, type
+-- 'CA': its two instalments print as duplicates), order 562 is collected by bank slip
 -- (species 2) through the Banco do Brasil account 1, whose slips the module generates
 -- itself (remittance type "SM"). The company prints the standard duplicate layout.
 -- Account 1 is homologated for the portfolio titles too, so that the slip step's check of
@@ -16,10 +16,10 @@ VALUES (3, 1, '2026.1.0', 1, NULL);
 -- the orders, as order 503 of the same customer, out of any load
 CREATE TEMP TABLE demo_dup_pedido AS
 SELECT p.* FROM zorva_ven.pedido p, generate_series(1, 2) k WHERE p.sequencial_pedido = 503;
-UPDATE demo_dup_pedido SET sequencial_pedido = 505, numero_pedido = 70505, id_especie_cobranca = 3,
+UPDATE demo_dup_pedido SET sequencial_pedido = 561, numero_pedido = 70561, id_especie_cobranca = 3,
        sequencial_romaneio = NULL
  WHERE ctid = (SELECT min(ctid) FROM demo_dup_pedido);
-UPDATE demo_dup_pedido SET sequencial_pedido = 506, numero_pedido = 70506, id_especie_cobranca = 2,
+UPDATE demo_dup_pedido SET sequencial_pedido = 562, numero_pedido = 70562, id_especie_cobranca = 2,
        sequencial_romaneio = NULL
  WHERE sequencial_pedido = 503;
 INSERT INTO zorva_ven.pedido SELECT * FROM demo_dup_pedido;
@@ -35,9 +35,9 @@ INSERT INTO zorva_nfe.nota_fiscal SELECT * FROM demo_dup_nfe;
 
 CREATE TEMP TABLE demo_dup_saida AS
 SELECT s.* FROM zorva_mat.nota_saida s, generate_series(1, 2) k WHERE s.sequencial_nota_saida = 95103;
-UPDATE demo_dup_saida SET sequencial_nota_saida = 95104, sequencial_pedido = 505, sequencial_pedido_faturado = 505
+UPDATE demo_dup_saida SET sequencial_nota_saida = 95104, sequencial_pedido = 561, sequencial_pedido_faturado = 561
  WHERE ctid = (SELECT min(ctid) FROM demo_dup_saida);
-UPDATE demo_dup_saida SET sequencial_nota_saida = 95105, sequencial_pedido = 506, sequencial_pedido_faturado = 506
+UPDATE demo_dup_saida SET sequencial_nota_saida = 95105, sequencial_pedido = 562, sequencial_pedido_faturado = 562
  WHERE sequencial_nota_saida = 95103;
 UPDATE demo_dup_saida SET nota_saida = 8104, id_nota_fiscal = 95004, sequencial_romaneio = NULL, reentrega = 0,
        valor_total = 1600.00, data_retorno_canhoto = NULL;
@@ -53,4 +53,4 @@ SELECT v.titulo, 1, 1, '8104-' || v.parcela, 800.00, 3, 7, date :'notas_hoje',
        v.especie, 'A'
   FROM (VALUES (39041, 1, 3), (39042, 2, 3), (39043, 3, 2), (39044, 4, 2)) v(titulo, parcela, especie);
 INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida, sequencial_pedido)
-VALUES (39041, 95104, 505), (39042, 95104, 505), (39043, 95105, 506), (39044, 95105, 506);
+VALUES (39041, 95104, 561), (39042, 95104, 561), (39043, 95105, 562), (39044, 95105, 562);
