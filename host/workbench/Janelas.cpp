@@ -864,8 +864,8 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDocImpressaoBoleto"),
        QStringLiteral("the bank slips of the outgoing invoices --key (sequencial_nota_saida, "
-                      "separated by commas; default the demo's authorised ones) generated, stored, "
-                      "merged into one PDF and previewed"),
+                      "separated by commas; default 95103, the authorised one of load 501) generated, "
+                      "stored, merged into one PDF and previewed"),
        false, &abreBoletosNotas},
       {QStringLiteral("TF_eDocImpressaoBoleto_Duplicatas"),
        QStringLiteral("the duplicates (\"F A T U R A\" / \"D U P L I C A T A\") of the outgoing invoices "
