@@ -22,18 +22,7 @@ namespace {
 data::Session& sessao() { return *DataModule_Library->Database1; }
 
 QList<qlonglong> notasDaChave(const QVariant& chave, const QString& padrao) {
-  QString texto = chave.isValid() && !chave.isNull() ? chave.toString() : padrao;
-  if (texto.isEmpty()) {
-    const data::Result r = sessao().exec(QStringLiteral(
-        "SELECT string_agg(DISTINCT ns.sequencial_nota_saida::text, ',')"
-        "  FROM zorva_mat.nota_saida ns"
-        "  JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal AND nf.situacao = 'A'"
-        "  JOIN zorva_fin.relacionamento_titulo_receber r ON r.sequencial_nota_saida = ns.sequencial_nota_saida"
-        "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
-        "  JOIN zorva_fin.especie_cobranca e ON e.id_especie_cobranca = t.id_especie_cobranca AND e.tipo = 'CO'"
-        " WHERE ns.situacao = 'I'"));
-    texto = r.rowCount() ? r.text(0, 0) : QString();
-  }
+  const QString texto = chave.isValid() && !chave.isNull() ? chave.toString() : padrao;
   QList<qlonglong> ids;
   for (const QString& p : texto.split(u',', Qt::SkipEmptyParts)) {
     bool ok = false;
@@ -88,7 +77,7 @@ void executa(TF_eDocImpressaoBoleto& w, const std::function<void()>& pronto) {
 }  // namespace
 
 void abreBoletosNotas(const QVariant& chave, const std::function<void()>& pronto) {
-  const QList<qlonglong> notas = notasDaChave(chave, QString());
+  const QList<qlonglong> notas = notasDaChave(chave, QStringLiteral("95103"));
   recebiveis::PreencheClausulaIn(sessao(), 9, notas);
   TF_eDocImpressaoBoleto w(sessao());
   w.Imprimir = 0;  // previewed, not printed

@@ -229,6 +229,23 @@ void abreGerenciadorEdoc(const QVariant& nfe, const std::function<void()>& pront
   janela->gerenciarNFe(nfe.toInt());
 }
 
+// While the workbench runs: the NF-e cancellation's justification written as the clerk
+// writes it, whenever that dialog shows with it empty, so that a walk can confirm the
+// dialog with --click B_Sair.
+void justificaCancelamentoNFe(const QString& texto) {
+  auto* justifica = new QTimer(qApp);
+  justifica->setInterval(50);
+  QObject::connect(justifica, &QTimer::timeout, justifica, [texto] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != QLatin1String("F_eDocCancelamento") || !w->isVisible()) continue;
+      if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("MemoJustificativaCancelamento"));
+          m && m->toPlainText().isEmpty())
+        m->setPlainText(texto);
+    }
+  });
+  justifica->start();
+}
+
 // The title editor on the title, and `passo` once it is on screen (inside its modal
 // loop); the editor closes after it.
 void noEditorTituloNaTela(const QVariant& titulo,
@@ -635,20 +652,18 @@ const std::vector<Janela>& Janelas() {
                                       " WHERE codigo_cliente IN (SELECT codigo_cliente FROM zorva_mat.nota_saida"
                                       "                           WHERE id_nota_fiscal = $1)"),
                        {data::BoundValue{nota.toDouble()}});
-         // The cancel dialog's justification is written as a clerk would, so that a walk
-         // can confirm it with --click B_Sair.
-         auto* justifica = new QTimer(qApp);
-         justifica->setInterval(50);
-         QObject::connect(justifica, &QTimer::timeout, justifica, [] {
-           for (QWidget* w : QApplication::topLevelWidgets()) {
-             if (w->objectName() != QLatin1String("F_eDocCancelamento") || !w->isVisible()) continue;
-             if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("MemoJustificativaCancelamento"));
-                 m && m->toPlainText().isEmpty())
-               m->setPlainText(QStringLiteral("Carga não embarcada: pedido cancelado pelo cliente"));
-           }
-         });
-         justifica->start();
+         justificaCancelamentoNFe(QStringLiteral("Carga não embarcada: pedido cancelado pelo cliente"));
          abreGerenciadorEdoc(nota, pronto);
+       }},
+      {QStringLiteral("TF_eDoc_Cancela"),
+       QStringLiteral("the e-document manager on the NF-e --key (default 95010, an authorised "
+                      "NF-e of a sale financed by Supplier Pay) with the cancellation's "
+                      "justification written as the clerk writes it: its cancellation (btnCancela, "
+                      "B_MsgSim, B_Sair) tells the financing service of it"),
+       false,
+       [](const QVariant& chave, const std::function<void()>& pronto) {
+         justificaCancelamentoNFe(QStringLiteral("Venda desfeita: pedido cancelado pelo cliente"));
+         abreGerenciadorEdoc(chave.isNull() ? QVariant(95010) : chave, pronto);
        }},
       {QStringLiteral("TF_Titulo_Pagar_Detalhe_Ocorrencia"),
        QStringLiteral("a new occurrence of the title --key (sequencial_titulo_pagar), from its "
@@ -849,8 +864,8 @@ const std::vector<Janela>& Janelas() {
        }},
       {QStringLiteral("TF_eDocImpressaoBoleto"),
        QStringLiteral("the bank slips of the outgoing invoices --key (sequencial_nota_saida, "
-                      "separated by commas; default the demo's authorised ones) generated, stored, "
-                      "merged into one PDF and previewed"),
+                      "separated by commas; default 95103, the authorised one of load 501) generated, "
+                      "stored, merged into one PDF and previewed"),
        false, &abreBoletosNotas},
       {QStringLiteral("TF_eDocImpressaoBoleto_Duplicatas"),
        QStringLiteral("the duplicates (\"F A T U R A\" / \"D U P L I C A T A\") of the outgoing invoices "

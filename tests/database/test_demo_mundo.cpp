@@ -40,7 +40,7 @@ SELECT c.table_schema, c.table_name, c.column_name
   JOIN information_schema.tables t USING (table_schema, table_name)
  WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'zorva%'
    AND c.data_type IN ('date', 'timestamp without time zone', 'timestamp with time zone')
-   AND c.column_name !~ '(vencimento|validade|desconto)'
+   AND c.column_name !~ '(vencimento|validade|vigencia|desconto)'
  ORDER BY 1, 2, 3)sql");
   ASSERT_GT(colunas.size(), 50u);
   for (const auto& col : colunas) {

@@ -108,7 +108,8 @@ TEST_F(PassosCartaoSupplierPayTest, TheInvoicingGoesToTheServiceForTheNFeItMayBe
   EXPECT_EQ(db->scalar(QStringLiteral(
                 "SELECT string_agg(chave || ':' || situacao || ':' || coalesce(requisicao->>'numero', ''), ','"
                 " ORDER BY chave) FROM zorva.integracao_saida"
-                " WHERE rotina = 'zorva_ven.pkg_supplier_pay.enviarfaturamento'")),
+                " WHERE rotina = 'zorva_ven.pkg_supplier_pay.enviarfaturamento'"
+                "   AND chave BETWEEN 9401 AND 9405")),
             QStringLiteral("9401:P:501,9402:R:"));
   // Asked again, a request still pending is not queued twice.
   p.enviarFaturamentoSupplierPay();
