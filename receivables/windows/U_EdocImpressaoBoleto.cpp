@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <iterator>
+#include <utility>
 
 #include "bank_slips/layouts/Boleto.h"
 #include "edocs/rules/ContextoEdoc.h"
@@ -491,10 +493,22 @@ bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& j
   // merged from the files.
   for (const QString& b : boletos)
     if (!paginas_.contains(b)) return false;
+  // The pages move into the merged file (they are not needed again); a slip listed
+  // twice is copied from there.
   reports::Document todas;
+  QHash<QString, std::pair<size_t, size_t>> onde;  // first page and count of each slip
   for (const QString& b : boletos) {
-    const reports::Document& d = paginas_[b];
-    todas.pages.insert(todas.pages.end(), d.pages.begin(), d.pages.end());
+    if (const auto it = onde.constFind(b); it != onde.constEnd()) {
+      const auto [primeira, quantas] = *it;
+      for (size_t k = 0; k < quantas; ++k) {
+        reports::Page copia = todas.pages[primeira + k];
+        todas.pages.push_back(std::move(copia));
+      }
+      continue;
+    }
+    reports::Document d = paginas_.take(b);
+    onde.insert(b, {todas.pages.size(), d.pages.size()});
+    std::move(d.pages.begin(), d.pages.end(), std::back_inserter(todas.pages));
   }
   const QString saida = QDir(PastaTemporaria()).filePath(QStringLiteral("Merge.pdf"));
   reports::writePdf(todas, saida, {}, sys::Durability::Transient);
