@@ -198,6 +198,14 @@ QString Liga(QString sql, const QString& marcador) {
 
 QString Texto(const data::Result& r, int col) { return r.rowCount() ? r.text(0, col) : QString(); }
 
+// A statement each slip of a run takes again: planned on the server once per
+// connection. As exec does, a pending incremental read is read first, so that
+// outside a transaction the statement still commits on its own.
+data::Result porSlip(data::Session& s, const QString& sql, const QVector<BoundValue>& values) {
+  s.finishFetch();
+  return s.execPreparedBeside(sql, values);
+}
+
 }  // namespace
 
 QString SqlBoletoLaser() { return SqlBoleto(false); }
@@ -324,14 +332,14 @@ QString GeraNossoNumero(data::Session& s, qlonglong titulo) {
   // One statement: outside a transaction it commits on its own, inside one it runs under
   // its savepoint. The routine returns the number it stored on the title, read here as
   // the title's column reads (numeric(20)).
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT CAST(pkg_titulo_receber.geranossonumero($1) AS numeric(20))"), {BoundValue{double(titulo)}});
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT CAST(pkg_titulo_receber.geranossonumero($1) AS numeric(20))"), {BoundValue{double(titulo)}});
   return Texto(r, 0);
 }
 
 std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco, const QVariant& conta) {
-  const data::Result r = s.exec(
-      QStringLiteral(
+  const data::Result r = porSlip(
+      s, QStringLiteral(
           "SELECT /*PRG# 4405*/ coalesce(b.tipo_numeracao_boleto, 'B'),"
           "       CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)"
           "            WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END,"
@@ -398,8 +406,8 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
     v << BoundValue{b.linhaDigitavel, data::FieldType::String};
     // The row is written only with the title's line: a title that is not there writes
     // neither.
-    const data::Result r = s.exec(
-        QStringLiteral(
+    const data::Result r = porSlip(
+        s, QStringLiteral(
             "WITH t AS (UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = CAST($16 AS text)"
             "            WHERE sequencial_titulo_receber = $1 RETURNING sequencial_titulo_receber)"
             " INSERT INTO zorva_fin.titulo_receber_boleto"
@@ -420,7 +428,7 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
 }
 
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie) {
-  const data::Result r = s.exec(
+  const data::Result r = porSlip(s, 
       QStringLiteral("SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto, hb.versao_chave_boleto"
                      "  FROM zorva_fin.homologacao_boleto hb"
                      " WHERE hb.id_especie_cobranca = $1 AND hb.sequencial_conta_corrente = $2"),
@@ -457,7 +465,7 @@ void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString
   int versao = h.versao.toInt(&ok);
   if (!ok) versao = 1;
   // the key and its history row in one statement
-  s.exec(QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
+  porSlip(s, QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
                         " homologado = coalesce(homologado, 0), data_chave_boleto = localtimestamp,"
                         " usuario_chave_boleto = zorva.usuario(), versao_chave_boleto = $2"
                         " WHERE id_homologacao_boleto = $3)"
