@@ -206,6 +206,20 @@ data::Result porSlip(data::Session& s, const QString& sql, const QVector<BoundVa
   return s.execPreparedBeside(sql, values);
 }
 
+// The range row of the warning from column `first` on: type, counter, bank, account,
+// start, end, message flag, slips left at the message.
+DadosFaixa faixaDe(const data::Result& r, int first) {
+  DadosFaixa d;
+  d.tipoNumeracao = r.text(0, first);
+  d.numeroBoleto = r.value(0, first + 1).toDouble();
+  d.nomeBanco = r.text(0, first + 2);
+  d.nomeConta = r.text(0, first + 3);
+  if (!r.isNull(0, first + 5)) d.fim = r.value(0, first + 5).toDouble();
+  d.flagMensagem = r.value(0, first + 6).toInt();
+  d.quantidadeRestaMsg = r.value(0, first + 7).toDouble();
+  return d;
+}
+
 }  // namespace
 
 QString SqlBoletoLaser() { return SqlBoleto(false); }
@@ -351,15 +365,21 @@ std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& b
           " WHERE b.codigo_banco = $1 AND cc.sequencial_conta_corrente = $2"),
       {BoundValue{Nulo(banco), data::FieldType::Float}, BoundValue{Nulo(conta), data::FieldType::Float}});
   if (!r.rowCount()) return std::nullopt;
-  DadosFaixa d;
-  d.tipoNumeracao = r.text(0, 0);
-  d.numeroBoleto = r.value(0, 1).toDouble();
-  d.nomeBanco = r.text(0, 2);
-  d.nomeConta = r.text(0, 3);
-  if (!r.isNull(0, 5)) d.fim = r.value(0, 5).toDouble();
-  d.flagMensagem = r.value(0, 6).toInt();
-  d.quantidadeRestaMsg = r.value(0, 7).toDouble();
-  return d;
+  return faixaDe(r, 0);
+}
+
+NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                          const QVariant& conta) {
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
+                        " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg"
+                        "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"),
+      {BoundValue{double(titulo)}, BoundValue{Nulo(banco), data::FieldType::Float},
+       BoundValue{Nulo(conta), data::FieldType::Float}});
+  NossoNumeroTomado n;
+  n.numero = Texto(r, 0);
+  if (r.rowCount() && !r.isNull(0, 1)) n.faixa = faixaDe(r, 1);
+  return n;
 }
 
 std::optional<BoletoGuardado> LeBoletoGuardado(data::Session& s, qlonglong titulo) {

@@ -87,6 +87,16 @@ QString GeraNossoNumero(data::Session& s, qlonglong titulo);
 // The row the range warning reads; std::nullopt when the bank and account give none.
 std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco, const QVariant& conta);
 
+// GeraNossoNumero and then, in the same round trip, the range row of bank `banco` and
+// account `conta` as it stands once the number is taken (what LeFaixaNossoNumero would
+// read next): for a run that takes a number per slip.
+struct NossoNumeroTomado {
+  QString numero;
+  std::optional<DadosFaixa> faixa;
+};
+NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                          const QVariant& conta);
+
 // ---- stored slips ----------------------------------------------------------------------
 
 struct BoletoGuardado {

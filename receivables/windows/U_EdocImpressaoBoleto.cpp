@@ -420,8 +420,16 @@ void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
 
 bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta) {
   try {
-    const std::optional<DadosFaixa> d = LeFaixaNossoNumero(s_, banco, conta);
-    if (!d) return false;
+    return avisaFaixa(LeFaixaNossoNumero(s_, banco, conta), conta);
+  } catch (const std::exception&) {
+    // the warning never stops a slip
+    return false;
+  }
+}
+
+bool TF_eDocImpressaoBoleto::avisaFaixa(const std::optional<DadosFaixa>& d, const QVariant& conta) {
+  if (!d) return false;
+  try {
     const AvisoFaixa a = AvaliaFaixa(*d);
     if (!a.mensagem.isEmpty()) {
       if (saidas.avisoNossoNumero) saidas.avisoNossoNumero(a.mensagem, conta);
@@ -429,8 +437,7 @@ bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, con
     }
     return a.esgotada;
   } catch (const std::exception&) {
-    // the warning never stops a slip
-    return false;
+    return false;  // the warning never stops a slip
   }
 }
 
@@ -613,12 +620,14 @@ void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
   Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
   conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
-  NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
   const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
   banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
   sequencial_conta = temCorrespondente ? conta_correspondente
                                        : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
-  VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
+  // the number and the range row of its warning in one round trip
+  const NossoNumeroTomado n = GeraNossoNumeroComFaixa(s_, titulo, banco_NN, sequencial_conta);
+  NumeroBoletoTitulo = n.numero;
+  avisaFaixa(n.faixa, sequencial_conta);
   if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
     if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
     imprimeBoletoCobreBemX();

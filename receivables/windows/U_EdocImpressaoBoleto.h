@@ -167,6 +167,8 @@ class TF_eDocImpressaoBoleto : public QObject {
   QHash<QString, reports::Document> paginas_;
   void esqueceExecucao();
   bool juntaPaginas(const QStringList& boletos, QString& junto);
+  // The warning of a range row already read (VerificaFaixaNossoNumero without the read).
+  bool avisaFaixa(const std::optional<recebiveis::DadosFaixa>& faixa, const QVariant& conta);
 
   void erro(const QString& t);
   void aviso(const QString& t);
