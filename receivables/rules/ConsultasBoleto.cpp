@@ -220,6 +220,16 @@ DadosFaixa faixaDe(const data::Result& r, int first) {
   return d;
 }
 
+// The homologation row from column `first` on: id, homologated flag, key, version.
+Homologacao homologacaoDe(const data::Result& r, int first) {
+  Homologacao h;
+  h.id = r.value(0, first).toLongLong();
+  h.homologado = r.text(0, first + 1);
+  h.chave = r.text(0, first + 2);
+  h.versao = r.text(0, first + 3);
+  return h;
+}
+
 }  // namespace
 
 QString SqlBoletoLaser() { return SqlBoleto(false); }
@@ -368,19 +378,6 @@ std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& b
   return faixaDe(r, 0);
 }
 
-NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
-                                          const QVariant& conta) {
-  const data::Result r = porSlip(
-      s, QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
-                        " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg"
-                        "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"),
-      {BoundValue{double(titulo)}, BoundValue{Nulo(banco), data::FieldType::Float},
-       BoundValue{Nulo(conta), data::FieldType::Float}});
-  NossoNumeroTomado n;
-  n.numero = Texto(r, 0);
-  if (r.rowCount() && !r.isNull(0, 1)) n.faixa = faixaDe(r, 1);
-  return n;
-}
 
 std::optional<BoletoGuardado> LeBoletoGuardado(data::Session& s, qlonglong titulo) {
   const data::Result r = s.exec(
@@ -448,18 +445,35 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
 }
 
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie) {
-  const data::Result r = porSlip(s, 
-      QStringLiteral("SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto, hb.versao_chave_boleto"
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto, hb.versao_chave_boleto"
                      "  FROM zorva_fin.homologacao_boleto hb"
                      " WHERE hb.id_especie_cobranca = $1 AND hb.sequencial_conta_corrente = $2"),
       {BoundValue{Nulo(especie), data::FieldType::Float}, BoundValue{Nulo(conta), data::FieldType::Float}});
-  Homologacao h;
-  if (!r.rowCount()) return h;
-  h.id = r.value(0, 0).toLongLong();
-  h.homologado = r.text(0, 1);
-  h.chave = r.text(0, 2);
-  h.versao = r.text(0, 3);
-  return h;
+  return r.rowCount() ? homologacaoDe(r, 0) : Homologacao{};
+}
+
+NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                          const QVariant& conta, const QVariant& contaHomologacao,
+                                          const QVariant& especie) {
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
+                        " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg,"
+                        " h.id_homologacao_boleto, h.homologado, h.chave_boleto, h.versao_chave_boleto"
+                        "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"
+                        "  LEFT JOIN LATERAL (SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto,"
+                        "                            hb.versao_chave_boleto"
+                        "                       FROM zorva_fin.homologacao_boleto hb"
+                        "                      WHERE hb.id_especie_cobranca = $4 AND hb.sequencial_conta_corrente = $5"
+                        "                      LIMIT 1) h ON true"),
+      {BoundValue{double(titulo)}, BoundValue{Nulo(banco), data::FieldType::Float},
+       BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
+       BoundValue{Nulo(contaHomologacao), data::FieldType::Float}});
+  NossoNumeroTomado n;
+  n.numero = Texto(r, 0);
+  if (r.rowCount() && !r.isNull(0, 1)) n.faixa = faixaDe(r, 1);
+  if (r.rowCount() && !r.isNull(0, 9)) n.homologacao = homologacaoDe(r, 9);
+  return n;
 }
 
 void LimpaDivergencias(data::Session& s) { s.exec(QStringLiteral("DELETE FROM zorva_fin.divergencia_homologacao_boleto")); }

@@ -264,6 +264,7 @@ void TF_eDocImpressaoBoleto::esqueceExecucao() {
   agencias_.clear();
   observacoes_.clear();
   paginas_.clear();
+  homologacaoLida_.reset();
   semDivergencias_ = false;
 }
 
@@ -361,17 +362,23 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
   return g;
 }
 
+QVariant TF_eDocImpressaoBoleto::contaHomologacao() const {
+  return linha_.nulo(QStringLiteral("seq_conta_correspondente")) ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
+                                                                 : linha_.valor(QStringLiteral("seq_conta_correspondente"));
+}
+
 void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
   if (!linhas_ || linhaAtual_ < 0 || linhaAtual_ >= linhas_->rowCount()) return;
   if (!semDivergencias_) LimpaDivergencias(s_);
   semDivergencias_ = true;
-  const QVariant conta = linha_.nulo(QStringLiteral("seq_conta_correspondente"))
-                             ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
-                             : linha_.valor(QStringLiteral("seq_conta_correspondente"));
+  const QVariant conta = contaHomologacao();
   const QVariant especie = linha_.valor(QStringLiteral("id_especie_cobranca"));
-  Homologacao h = LeHomologacao(s_, conta, especie);
-  if (h.id == 0) return;
   const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+  // the row read with the title's our number, else read now
+  Homologacao h = homologacaoLida_ && homologacaoLida_->first == titulo ? homologacaoLida_->second
+                                                                        : LeHomologacao(s_, conta, especie);
+  homologacaoLida_.reset();
+  if (h.id == 0) return;
   if (h.versao.isEmpty() || h.versao == QLatin1String("0")) h.versao = QStringLiteral("1");
   QString chave;
   if (h.versao == QLatin1String("1")) {
@@ -624,9 +631,11 @@ void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
   sequencial_conta = temCorrespondente ? conta_correspondente
                                        : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
-  // the number and the range row of its warning in one round trip
-  const NossoNumeroTomado n = GeraNossoNumeroComFaixa(s_, titulo, banco_NN, sequencial_conta);
+  // the number, the range row of its warning and the homologation row in one round trip
+  const NossoNumeroTomado n = GeraNossoNumeroComFaixa(s_, titulo, banco_NN, sequencial_conta, contaHomologacao(),
+                                                      linha_.valor(QStringLiteral("id_especie_cobranca")));
   NumeroBoletoTitulo = n.numero;
+  homologacaoLida_ = {titulo, n.homologacao};
   avisaFaixa(n.faixa, sequencial_conta);
   if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
     if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
