@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
                                " WHERE sequencial_titulo_receber = %1 ORDER BY id_titulo_receber_boleto DESC LIMIT 1")
                     .arg(ultimoTitulo)) != mensagem)
     bench::failure("slip_generation", "the baseline's slips are not the run's");
+  std::printf("slip_generation: stored slip PDF %s bytes on average\n",
+              qPrintable(db.scalar(QStringLiteral("SELECT round(avg(octet_length(boleto_impresso)))"
+                                                  " FROM zorva_fin.titulo_receber_boleto"))));
   bench::printRatio("slip_generation", bench::figuresOf(nossos), bench::figuresOf(base));
   std::fflush(stdout);
   frame::LibExit();

@@ -3,6 +3,8 @@
 -- values of a receivable, the instalment of a title and the amount in words.
 --
 --   pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric) returns numeric
+--   pkg_titulo_receber.geranossonumero_faixa(p_titulo numeric, p_banco numeric, p_conta numeric)
+--     returns the number and the range row of the warning
 --   pkg_titulo_receber.valor_atualizado(p_titulo numeric, p_data date) returns numeric
 --   pkg_remessa.formata_codigo_cedente(p_banco numeric, p_codigo text) returns text
 --   zorva_fin.parcela(p_titulo numeric) returns text
@@ -95,6 +97,40 @@ BEGIN
   UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = v_prox
    WHERE sequencial_titulo_receber = p_sequencial_titulo_receber;
   RETURN v_prox;
+END
+$$;
+
+-- The our number of a title (geranossonumero) and then, in the same call, the row the
+-- range warning reads for bank p_banco and account p_conta, as it stands once the
+-- number is taken: a slip run asks for both in one round trip. The range columns are
+-- null when the bank and account give no row.
+CREATE FUNCTION pkg_titulo_receber.geranossonumero_faixa(p_titulo numeric, p_banco numeric, p_conta numeric)
+RETURNS TABLE (numero numeric, tipo text, numero_boleto numeric, nome_banco text, nome_conta text,
+               nosso_numero_ini numeric, nosso_numero_fim numeric, flag_mensagem numeric,
+               quantidade_resta_msg numeric)
+LANGUAGE plpgsql
+AS $$
+DECLARE
+  v_numero numeric := pkg_titulo_receber.geranossonumero(p_titulo);
+BEGIN
+  RETURN QUERY
+  SELECT v_numero, f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta, f.nosso_numero_ini,
+         f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg
+    FROM (SELECT 1) um
+    LEFT JOIN (
+      SELECT coalesce(b.tipo_numeracao_boleto, 'B')::text AS tipo,
+             (CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)
+                   WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END)::numeric AS numero_boleto,
+             b.nome::text AS nome_banco,
+             (cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')')::text AS nome_conta,
+             cc.nosso_numero_ini::numeric AS nosso_numero_ini, cc.nosso_numero_fim::numeric AS nosso_numero_fim,
+             coalesce(cc.flag_mensagem, 0)::numeric AS flag_mensagem,
+             coalesce(cc.quantidade_resta_msg, 0)::numeric AS quantidade_resta_msg
+        FROM zorva_fin.banco b
+        JOIN zorva_fin.agencia ag ON ag.codigo_banco = b.codigo_banco
+        JOIN zorva_fin.conta_corrente cc ON cc.sequencial_agencia = ag.sequencial_agencia
+       WHERE b.codigo_banco = p_banco AND cc.sequencial_conta_corrente = p_conta
+       LIMIT 1) f ON true;
 END
 $$;
 

@@ -51,9 +51,10 @@ quint32 checksum(const QByteArray& t) {
 }
 
 // Tables kept in the subset; the first six are required. The names (long texts of
-// licence and copyright) are read for the PostScript name only.
+// licence and copyright) are read for the PostScript name only; the hinting tables
+// (cvt, fpgm, prep) are left out with the glyphs' instructions.
 constexpr const char* kRequired[] = {"head", "hhea", "maxp", "hmtx", "loca", "glyf"};
-constexpr const char* kOptional[] = {"cvt ", "fpgm", "prep", "OS/2", "post"};
+constexpr const char* kOptional[] = {"OS/2", "post"};
 
 // Composite glyph flags.
 constexpr quint16 kArgsAreWords = 0x0001;
@@ -61,6 +62,7 @@ constexpr quint16 kHaveScale = 0x0008;
 constexpr quint16 kMoreComponents = 0x0020;
 constexpr quint16 kHaveXYScale = 0x0040;
 constexpr quint16 kHaveTwoByTwo = 0x0080;
+constexpr quint16 kHaveInstructions = 0x0100;
 
 QByteArray nameFromTable(const QByteArray& name) {
   const quint16 count = u16(name, 2);
@@ -168,59 +170,95 @@ int TrueTypeProgram::advance(quint32 glyph) const {
 
 QByteArray TrueTypeProgram::subset(const std::vector<quint32>& glyphs) const {
   const QByteArray& glyf = tables_.at("glyf");
-  // The glyphs to keep: those asked for, glyph 0, and the components they are made of.
-  std::vector<bool> keep(size_t(glyphCount_), false);
-  std::vector<quint32> todo;
-  todo.push_back(0);
-  for (quint32 g : glyphs)
-    if (g < quint32(glyphCount_)) todo.push_back(g);
-  while (!todo.empty()) {
-    const quint32 g = todo.back();
-    todo.pop_back();
-    if (keep[g]) continue;
-    keep[g] = true;
-    const qsizetype start = loca_[g], end = loca_[g + 1];
-    if (end - start < 10 || s16(glyf, start) >= 0) continue;  // empty or simple
-    qsizetype at = start + 10;
-    for (;;) {
-      if (at + 4 > end) break;
-      const quint16 flags = u16(glyf, at);
-      const quint16 component = u16(glyf, at + 2);
-      if (component < glyphCount_ && !keep[component]) todo.push_back(component);
-      at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
-      if (flags & kHaveScale)
-        at += 2;
-      else if (flags & kHaveXYScale)
-        at += 4;
-      else if (flags & kHaveTwoByTwo)
-        at += 8;
-      if (!(flags & kMoreComponents)) break;
-    }
-  }
+  const QByteArray& hmtx = tables_.at("hmtx");
+  // The glyphs of the subset, by new id: those asked for, then the components of the
+  // composite ones as they are met.
+  std::vector<quint32> order;
+  order.reserve(glyphs.size() + 1);
+  std::vector<int> newId(size_t(glyphCount_), -1);
+  auto add = [&](quint32 g) {
+    if (g >= quint32(glyphCount_) || newId[g] >= 0) return;
+    newId[g] = int(order.size());
+    order.push_back(g);
+  };
+  for (quint32 g : glyphs) add(g);
+  if (order.empty()) add(0);
 
-  // glyf with the kept outlines only (each on a 4-byte boundary), loca in long form.
-  qsizetype kept = 0;
-  for (int g = 0; g < glyphCount_; ++g)
-    if (keep[size_t(g)])
-      kept += ((qsizetype(loca_[size_t(g) + 1]) - loca_[size_t(g)]) + 3) & ~qsizetype(3);
-  QByteArray newGlyf(kept, '\0'), newLoca(qsizetype(glyphCount_ + 1) * 4, '\0');
-  qsizetype at = 0;
-  for (int g = 0; g < glyphCount_; ++g) {
-    put32(newLoca, qsizetype(g) * 4, quint32(at));
-    if (!keep[size_t(g)]) continue;
-    const qsizetype start = loca_[size_t(g)], length = qsizetype(loca_[size_t(g) + 1]) - start;
-    if (length <= 0) continue;
-    std::memcpy(newGlyf.data() + at, glyf.constData() + start, size_t(length));
-    at += (length + 3) & ~qsizetype(3);
+  // Each outline without its instructions, composites pointing at the new ids.
+  QByteArray newGlyf, newLoca;
+  std::vector<quint32> offsets;
+  offsets.reserve(order.size() + 1);
+  for (size_t i = 0; i < order.size(); ++i) {  // grows with the components
+    const quint32 g = order[i];
+    offsets.push_back(quint32(newGlyf.size()));
+    const qsizetype start = loca_[g], end = loca_[g + 1];
+    if (end - start < 10) continue;  // no outline (a blank)
+    const qint16 contours = s16(glyf, start);
+    if (contours >= 0) {
+      const qsizetype lengthAt = start + 10 + 2 * qsizetype(contours);
+      const qsizetype rest = lengthAt + 2 + u16(glyf, lengthAt);
+      if (rest > end) continue;  // damaged: drawn as a blank
+      newGlyf.append(glyf.constData() + start, lengthAt - start);
+      append16(newGlyf, 0);
+      newGlyf.append(glyf.constData() + rest, end - rest);
+    } else {
+      const qsizetype first = newGlyf.size();
+      newGlyf.append(glyf.constData() + start, 10);
+      qsizetype at = start + 10;
+      for (;;) {
+        if (at + 4 > end) break;
+        const quint16 flags = u16(glyf, at);
+        qsizetype size = 4 + ((flags & kArgsAreWords) ? 4 : 2);
+        if (flags & kHaveScale)
+          size += 2;
+        else if (flags & kHaveXYScale)
+          size += 4;
+        else if (flags & kHaveTwoByTwo)
+          size += 8;
+        if (at + size > end) break;
+        const quint16 c = u16(glyf, at + 2);
+        add(c);
+        const qsizetype here = newGlyf.size();
+        newGlyf.append(glyf.constData() + at, size);
+        put16(newGlyf, here, quint16(flags & ~kHaveInstructions));
+        put16(newGlyf, here + 2, c < glyphCount_ ? quint16(newId[c]) : 0);
+        at += size;
+        if (!(flags & kMoreComponents)) break;
+      }
+      if (newGlyf.size() == first + 10) newGlyf.truncate(first);  // nothing readable
+    }
+    while (newGlyf.size() % 4) newGlyf.append('\0');
   }
-  put32(newLoca, qsizetype(glyphCount_) * 4, quint32(at));
+  offsets.push_back(quint32(newGlyf.size()));
+  const auto glyphCount = quint16(order.size());
+  const bool shortLoca = newGlyf.size() < 0x20000;
+  for (quint32 o : offsets) shortLoca ? append16(newLoca, quint16(o / 2)) : append32(newLoca, o);
+
+  // Advance and left side bearing of each glyph.
+  QByteArray newHmtx;
+  newHmtx.reserve(qsizetype(glyphCount) * 4);
+  for (quint32 g : order) {
+    append16(newHmtx, quint16(advance(g)));
+    const qsizetype lsbAt = g < quint32(metricsCount_)
+                                ? qsizetype(g) * 4 + 2
+                                : qsizetype(metricsCount_) * 4 + qsizetype(g - metricsCount_) * 2;
+    append16(newHmtx, u16(hmtx, lsbAt));
+  }
 
   std::map<QByteArray, QByteArray> out(tables_);
   out["glyf"] = newGlyf;
   out["loca"] = newLoca;
+  out["hmtx"] = newHmtx;
   QByteArray& head = out["head"];
-  put16(head, 50, 1);  // long loca
-  put32(head, 8, 0);   // checksum adjustment, set below
+  put16(head, 50, shortLoca ? 0 : 1);
+  put32(head, 8, 0);  // checksum adjustment, set below
+  put16(out["hhea"], 34, glyphCount);
+  QByteArray& maxp = out["maxp"];
+  put16(maxp, 4, glyphCount);
+  if (maxp.size() >= 32) {  // no instructions left: no functions, stack or twilight zone
+    put16(maxp, 14, 1);     // maxZones
+    for (qsizetype at : {16, 18, 20, 22, 24, 26}) put16(maxp, at, 0);
+  }
 
   // The file: offset table, table records (sorted by tag, as the map is), tables.
   const auto count = quint16(out.size());

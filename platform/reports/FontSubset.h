@@ -1,8 +1,9 @@
 #pragma once
 
 // A TrueType face as a PDF needs it: the metrics of its descriptor, the advance of
-// each glyph, and a copy of the font program that keeps only the outlines of the
-// glyphs a document uses (glyph ids unchanged, so a text's glyph ids stay valid).
+// each glyph, and a copy of the font program with only the glyphs a document uses,
+// numbered anew in the order the document gives, without hinting (a PDF's text is
+// drawn at whatever size the reader zooms to, and readers rasterise it unhinted).
 
 #include <QByteArray>
 #include <QRawFont>
@@ -36,9 +37,11 @@ class TrueTypeProgram {
   // The same in thousandths of the em, to two decimals.
   double width(quint32 glyph) const { return glyph < widths_.size() ? widths_[glyph] : 0.0; }
 
-  // The font program holding the outlines of `glyphs` (and of glyph 0 and of the
-  // components of composite glyphs); every other glyph is left empty. The same glyph
-  // set always gives the same bytes.
+  // The font program whose glyph i is this face's glyph `glyphs[i]` (glyph 0 should
+  // be the face's glyph 0, the one drawn for a missing character), followed by the
+  // components of its composite glyphs. Each glyph keeps its outline and metrics,
+  // none its instructions; the hinting tables are left out. The same list always
+  // gives the same bytes.
   QByteArray subset(const std::vector<quint32>& glyphs) const;
 
  private:

@@ -250,21 +250,37 @@ struct PdfFont {
   std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
   int number = 0;                                  // resource name /F<number>
   int object = 0;                                  // the Type 0 font
-  std::vector<bool> used;                          // by glyph
+  // The embedded subset numbers the glyphs anew in the order the pages first show
+  // them, glyph 0 (drawn for a missing character) staying 0: the pages' character
+  // codes are those numbers.
+  std::vector<quint16> code;     // by glyph: its number in the subset, 0 until shown
+  std::vector<quint32> glyphOf;  // by number: the face's glyph
+  bool notdefShown = false;
   std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
 
   // In thousandths of the em, as written in /W.
   double width(quint32 g) const { return program->width(g); }
   bool known(quint32 g) const { return g < text.size() && !text[g].isEmpty(); }
+  quint32 codeOf(quint32 g) const { return g < code.size() ? code[g] : 0; }
   void use(quint32 g, QChar c) {
-    if (g >= used.size()) return;
-    used[g] = true;
+    if (!take(g)) return;
     if (text[g].isEmpty()) text[g] = c;
   }
   void use(quint32 g, const QString& chars) {
-    if (g >= used.size()) return;
-    used[g] = true;
+    if (!take(g)) return;
     if (text[g].isEmpty()) text[g] = chars;
+  }
+
+ private:
+  bool take(quint32 g) {
+    if (g >= code.size()) return false;
+    if (g == 0) {
+      notdefShown = true;
+    } else if (code[g] == 0) {
+      code[g] = quint16(glyphOf.size());
+      glyphOf.push_back(g);
+    }
+    return true;
   }
 };
 
@@ -320,7 +336,8 @@ class Fonts {
     if (font->program) {
       const TrueTypeProgram& p = *font->program;
       font->object = file_.reserve();
-      font->used.assign(size_t(p.glyphCount()), false);
+      font->code.assign(size_t(p.glyphCount()), 0);
+      font->glyphOf.assign(1, 0);
       font->text.assign(size_t(p.glyphCount()), QString());
     }
     PdfFont& ref = *font;
@@ -340,9 +357,7 @@ class Fonts {
  private:
   void writeFont(const PdfFont& f) {
     const TrueTypeProgram& p = *f.program;
-    std::vector<quint32> glyphs;
-    for (size_t g = 0; g < f.used.size(); ++g)
-      if (f.used[g]) glyphs.push_back(quint32(g));
+    const std::vector<quint32>& glyphs = f.glyphOf;
     const QByteArray program = p.subset(glyphs);
 
     // The subset's tag: six capitals that depend on the face and its glyphs only.
@@ -397,27 +412,25 @@ class Fonts {
     putRef(s, fontFile);
     file_.dictionary(descriptor, s);
 
-    // Widths of the used glyphs, consecutive ids in one list.
+    // Widths of the shown glyphs by their numbers: one list.
     s = "/Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
         "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
     putRef(s, descriptor);
     s += "/CIDToGIDMap/Identity/W[";
-    for (size_t i = 0; i < glyphs.size();) {
-      size_t j = i + 1;
-      while (j < glyphs.size() && glyphs[j] == glyphs[j - 1] + 1) ++j;
-      putInt(s, glyphs[i]);
+    const size_t first = f.notdefShown ? 0 : 1;
+    if (first < glyphs.size()) {
+      putInt(s, qint64(first));
       s += '[';
-      for (size_t k = i; k < j; ++k) {
-        if (k > i) s += ' ';
+      for (size_t k = first; k < glyphs.size(); ++k) {
+        if (k > first) s += ' ';
         putNum(s, f.width(glyphs[k]));
       }
       s += ']';
-      i = j;
     }
     s += "]";
     file_.dictionary(descendant, s);
 
-    file_.compressedStream(toUnicode, toUnicodeCMap(f, glyphs), {});
+    file_.compressedStream(toUnicode, toUnicodeCMap(f), {});
 
     s = "/Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
     putRef(s, descendant);
@@ -426,10 +439,10 @@ class Fonts {
     file_.dictionary(f.object, s);
   }
 
-  static std::string toUnicodeCMap(const PdfFont& f, const std::vector<quint32>& glyphs) {
-    std::vector<quint32> map;
-    for (quint32 g : glyphs)
-      if (!f.text[g].isEmpty()) map.push_back(g);
+  static std::string toUnicodeCMap(const PdfFont& f) {
+    std::vector<quint32> map;  // the numbers of glyphs with characters
+    for (size_t n = 0; n < f.glyphOf.size(); ++n)
+      if (!f.text[f.glyphOf[n]].isEmpty()) map.push_back(quint32(n));
     std::string s =
         "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
@@ -443,7 +456,7 @@ class Fonts {
         s += '<';
         putHex4(s, map[k]);
         s += "><";
-        for (QChar c : f.text[map[k]]) putHex4(s, c.unicode());
+        for (QChar c : f.text[f.glyphOf[map[k]]]) putHex4(s, c.unicode());
         s += ">\n";
       }
       s += "endbfchar\n";
@@ -969,7 +982,7 @@ class PageContent {
         s_ += '<';
         pen -= double(adjust) * perUnit;
       }
-      putHex4(s_, g.id);
+      putHex4(s_, font.codeOf(g.id));
       pen += font.width(g.id) * perUnit;
     }
     s_ += ">]TJ\nET\n";

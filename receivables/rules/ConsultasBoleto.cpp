@@ -198,6 +198,38 @@ QString Liga(QString sql, const QString& marcador) {
 
 QString Texto(const data::Result& r, int col) { return r.rowCount() ? r.text(0, col) : QString(); }
 
+// A statement each slip of a run takes again: planned on the server once per
+// connection. As exec does, a pending incremental read is read first, so that
+// outside a transaction the statement still commits on its own.
+data::Result porSlip(data::Session& s, const QString& sql, const QVector<BoundValue>& values) {
+  s.finishFetch();
+  return s.execPreparedBeside(sql, values);
+}
+
+// The range row of the warning from column `first` on: type, counter, bank, account,
+// start, end, message flag, slips left at the message.
+DadosFaixa faixaDe(const data::Result& r, int first) {
+  DadosFaixa d;
+  d.tipoNumeracao = r.text(0, first);
+  d.numeroBoleto = r.value(0, first + 1).toDouble();
+  d.nomeBanco = r.text(0, first + 2);
+  d.nomeConta = r.text(0, first + 3);
+  if (!r.isNull(0, first + 5)) d.fim = r.value(0, first + 5).toDouble();
+  d.flagMensagem = r.value(0, first + 6).toInt();
+  d.quantidadeRestaMsg = r.value(0, first + 7).toDouble();
+  return d;
+}
+
+// The homologation row from column `first` on: id, homologated flag, key, version.
+Homologacao homologacaoDe(const data::Result& r, int first) {
+  Homologacao h;
+  h.id = r.value(0, first).toLongLong();
+  h.homologado = r.text(0, first + 1);
+  h.chave = r.text(0, first + 2);
+  h.versao = r.text(0, first + 3);
+  return h;
+}
+
 }  // namespace
 
 QString SqlBoletoLaser() { return SqlBoleto(false); }
@@ -324,14 +356,14 @@ QString GeraNossoNumero(data::Session& s, qlonglong titulo) {
   // One statement: outside a transaction it commits on its own, inside one it runs under
   // its savepoint. The routine returns the number it stored on the title, read here as
   // the title's column reads (numeric(20)).
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT CAST(pkg_titulo_receber.geranossonumero($1) AS numeric(20))"), {BoundValue{double(titulo)}});
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT CAST(pkg_titulo_receber.geranossonumero($1) AS numeric(20))"), {BoundValue{double(titulo)}});
   return Texto(r, 0);
 }
 
 std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco, const QVariant& conta) {
-  const data::Result r = s.exec(
-      QStringLiteral(
+  const data::Result r = porSlip(
+      s, QStringLiteral(
           "SELECT /*PRG# 4405*/ coalesce(b.tipo_numeracao_boleto, 'B'),"
           "       CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)"
           "            WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END,"
@@ -343,16 +375,9 @@ std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& b
           " WHERE b.codigo_banco = $1 AND cc.sequencial_conta_corrente = $2"),
       {BoundValue{Nulo(banco), data::FieldType::Float}, BoundValue{Nulo(conta), data::FieldType::Float}});
   if (!r.rowCount()) return std::nullopt;
-  DadosFaixa d;
-  d.tipoNumeracao = r.text(0, 0);
-  d.numeroBoleto = r.value(0, 1).toDouble();
-  d.nomeBanco = r.text(0, 2);
-  d.nomeConta = r.text(0, 3);
-  if (!r.isNull(0, 5)) d.fim = r.value(0, 5).toDouble();
-  d.flagMensagem = r.value(0, 6).toInt();
-  d.quantidadeRestaMsg = r.value(0, 7).toDouble();
-  return d;
+  return faixaDe(r, 0);
 }
+
 
 std::optional<BoletoGuardado> LeBoletoGuardado(data::Session& s, qlonglong titulo) {
   const data::Result r = s.exec(
@@ -398,8 +423,8 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
     v << BoundValue{b.linhaDigitavel, data::FieldType::String};
     // The row is written only with the title's line: a title that is not there writes
     // neither.
-    const data::Result r = s.exec(
-        QStringLiteral(
+    const data::Result r = porSlip(
+        s, QStringLiteral(
             "WITH t AS (UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = CAST($16 AS text)"
             "            WHERE sequencial_titulo_receber = $1 RETURNING sequencial_titulo_receber)"
             " INSERT INTO zorva_fin.titulo_receber_boleto"
@@ -420,18 +445,35 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
 }
 
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto, hb.versao_chave_boleto"
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto, hb.versao_chave_boleto"
                      "  FROM zorva_fin.homologacao_boleto hb"
                      " WHERE hb.id_especie_cobranca = $1 AND hb.sequencial_conta_corrente = $2"),
       {BoundValue{Nulo(especie), data::FieldType::Float}, BoundValue{Nulo(conta), data::FieldType::Float}});
-  Homologacao h;
-  if (!r.rowCount()) return h;
-  h.id = r.value(0, 0).toLongLong();
-  h.homologado = r.text(0, 1);
-  h.chave = r.text(0, 2);
-  h.versao = r.text(0, 3);
-  return h;
+  return r.rowCount() ? homologacaoDe(r, 0) : Homologacao{};
+}
+
+NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                          const QVariant& conta, const QVariant& contaHomologacao,
+                                          const QVariant& especie) {
+  const data::Result r = porSlip(
+      s, QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
+                        " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg,"
+                        " h.id_homologacao_boleto, h.homologado, h.chave_boleto, h.versao_chave_boleto"
+                        "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"
+                        "  LEFT JOIN LATERAL (SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto,"
+                        "                            hb.versao_chave_boleto"
+                        "                       FROM zorva_fin.homologacao_boleto hb"
+                        "                      WHERE hb.id_especie_cobranca = $4 AND hb.sequencial_conta_corrente = $5"
+                        "                      LIMIT 1) h ON true"),
+      {BoundValue{double(titulo)}, BoundValue{Nulo(banco), data::FieldType::Float},
+       BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
+       BoundValue{Nulo(contaHomologacao), data::FieldType::Float}});
+  NossoNumeroTomado n;
+  n.numero = Texto(r, 0);
+  if (r.rowCount() && !r.isNull(0, 1)) n.faixa = faixaDe(r, 1);
+  if (r.rowCount() && !r.isNull(0, 9)) n.homologacao = homologacaoDe(r, 9);
+  return n;
 }
 
 void LimpaDivergencias(data::Session& s) { s.exec(QStringLiteral("DELETE FROM zorva_fin.divergencia_homologacao_boleto")); }
@@ -457,7 +499,7 @@ void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString
   int versao = h.versao.toInt(&ok);
   if (!ok) versao = 1;
   // the key and its history row in one statement
-  s.exec(QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
+  porSlip(s, QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
                         " homologado = coalesce(homologado, 0), data_chave_boleto = localtimestamp,"
                         " usuario_chave_boleto = zorva.usuario(), versao_chave_boleto = $2"
                         " WHERE id_homologacao_boleto = $3)"

@@ -125,6 +125,19 @@ void LimpaDivergencias(data::Session& s);
 void GravaDivergencias(data::Session& s, const QVariant& conta, const QVariant& especie, qlonglong titulo,
                        const QVector<Divergencia>& divergencias);
 bool ExisteDivergenciaHomologacao(data::Session& s);
+
+// For a run that takes a number per slip, in one round trip: GeraNossoNumero; the range
+// row of bank `banco` and account `conta` as it stands once the number is taken (what
+// LeFaixaNossoNumero would read next); and the homologation row of account
+// `contaHomologacao` and `especie` (what LeHomologacao reads).
+struct NossoNumeroTomado {
+  QString numero;
+  std::optional<DadosFaixa> faixa;
+  Homologacao homologacao;
+};
+NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                          const QVariant& conta, const QVariant& contaHomologacao,
+                                          const QVariant& especie);
 // Stores the scrambled reference key of a pair in homologation and its history row.
 void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
                            const QVariant& conta, const QVariant& especie, qlonglong titulo);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <iterator>
+#include <utility>
 
 #include "bank_slips/layouts/Boleto.h"
 #include "edocs/rules/ContextoEdoc.h"
@@ -262,6 +264,7 @@ void TF_eDocImpressaoBoleto::esqueceExecucao() {
   agencias_.clear();
   observacoes_.clear();
   paginas_.clear();
+  homologacaoLida_.reset();
   semDivergencias_ = false;
 }
 
@@ -359,17 +362,23 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
   return g;
 }
 
+QVariant TF_eDocImpressaoBoleto::contaHomologacao() const {
+  return linha_.nulo(QStringLiteral("seq_conta_correspondente")) ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
+                                                                 : linha_.valor(QStringLiteral("seq_conta_correspondente"));
+}
+
 void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
   if (!linhas_ || linhaAtual_ < 0 || linhaAtual_ >= linhas_->rowCount()) return;
   if (!semDivergencias_) LimpaDivergencias(s_);
   semDivergencias_ = true;
-  const QVariant conta = linha_.nulo(QStringLiteral("seq_conta_correspondente"))
-                             ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
-                             : linha_.valor(QStringLiteral("seq_conta_correspondente"));
+  const QVariant conta = contaHomologacao();
   const QVariant especie = linha_.valor(QStringLiteral("id_especie_cobranca"));
-  Homologacao h = LeHomologacao(s_, conta, especie);
-  if (h.id == 0) return;
   const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+  // the row read with the title's our number, else read now
+  Homologacao h = homologacaoLida_ && homologacaoLida_->first == titulo ? homologacaoLida_->second
+                                                                        : LeHomologacao(s_, conta, especie);
+  homologacaoLida_.reset();
+  if (h.id == 0) return;
   if (h.versao.isEmpty() || h.versao == QLatin1String("0")) h.versao = QStringLiteral("1");
   QString chave;
   if (h.versao == QLatin1String("1")) {
@@ -418,8 +427,16 @@ void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
 
 bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta) {
   try {
-    const std::optional<DadosFaixa> d = LeFaixaNossoNumero(s_, banco, conta);
-    if (!d) return false;
+    return avisaFaixa(LeFaixaNossoNumero(s_, banco, conta), conta);
+  } catch (const std::exception&) {
+    // the warning never stops a slip
+    return false;
+  }
+}
+
+bool TF_eDocImpressaoBoleto::avisaFaixa(const std::optional<DadosFaixa>& d, const QVariant& conta) {
+  if (!d) return false;
+  try {
     const AvisoFaixa a = AvaliaFaixa(*d);
     if (!a.mensagem.isEmpty()) {
       if (saidas.avisoNossoNumero) saidas.avisoNossoNumero(a.mensagem, conta);
@@ -427,8 +444,7 @@ bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, con
     }
     return a.esgotada;
   } catch (const std::exception&) {
-    // the warning never stops a slip
-    return false;
+    return false;  // the warning never stops a slip
   }
 }
 
@@ -491,10 +507,22 @@ bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& j
   // merged from the files.
   for (const QString& b : boletos)
     if (!paginas_.contains(b)) return false;
+  // The pages move into the merged file (they are not needed again); a slip listed
+  // twice is copied from there.
   reports::Document todas;
+  QHash<QString, std::pair<size_t, size_t>> onde;  // first page and count of each slip
   for (const QString& b : boletos) {
-    const reports::Document& d = paginas_[b];
-    todas.pages.insert(todas.pages.end(), d.pages.begin(), d.pages.end());
+    if (const auto it = onde.constFind(b); it != onde.constEnd()) {
+      const auto [primeira, quantas] = *it;
+      for (size_t k = 0; k < quantas; ++k) {
+        reports::Page copia = todas.pages[primeira + k];
+        todas.pages.push_back(std::move(copia));
+      }
+      continue;
+    }
+    reports::Document d = paginas_.take(b);
+    onde.insert(b, {todas.pages.size(), d.pages.size()});
+    std::move(d.pages.begin(), d.pages.end(), std::back_inserter(todas.pages));
   }
   const QString saida = QDir(PastaTemporaria()).filePath(QStringLiteral("Merge.pdf"));
   reports::writePdf(todas, saida, {}, sys::Durability::Transient);
@@ -599,12 +627,16 @@ void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
   Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
   conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
-  NumeroBoletoTitulo = GeraNossoNumero(s_, titulo);
   const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
   banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
   sequencial_conta = temCorrespondente ? conta_correspondente
                                        : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
-  VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
+  // the number, the range row of its warning and the homologation row in one round trip
+  const NossoNumeroTomado n = GeraNossoNumeroComFaixa(s_, titulo, banco_NN, sequencial_conta, contaHomologacao(),
+                                                      linha_.valor(QStringLiteral("id_especie_cobranca")));
+  NumeroBoletoTitulo = n.numero;
+  homologacaoLida_ = {titulo, n.homologacao};
+  avisaFaixa(n.faixa, sequencial_conta);
   if (linha_.inteiro(QStringLiteral("utiliza_cobrebemx")) == 1) {
     if (int(Codigo_Banco) == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
     imprimeBoletoCobreBemX();

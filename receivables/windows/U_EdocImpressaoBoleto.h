@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "bank_slips/layouts/Boleto.h"
 #include "bank_slips/rules/qzCobranca.h"
@@ -165,8 +166,14 @@ class TF_eDocImpressaoBoleto : public QObject {
   // The pages of the slips this run wrote, by file: the merge writes them into one file
   // instead of reading the files back.
   QHash<QString, reports::Document> paginas_;
+  // The homologation row read with a title's our number (title, row), for its check.
+  std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
   void esqueceExecucao();
   bool juntaPaginas(const QStringList& boletos, QString& junto);
+  // The warning of a range row already read (VerificaFaixaNossoNumero without the read).
+  bool avisaFaixa(const std::optional<recebiveis::DadosFaixa>& faixa, const QVariant& conta);
+  // The account whose homologation row the current row's slip is checked against.
+  QVariant contaHomologacao() const;
 
   void erro(const QString& t);
   void aviso(const QString& t);

@@ -184,6 +184,27 @@ TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
   EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1999");
 }
 
+// The warning reads the range as it stands once each number is taken: with three left
+// at the warning, the second and third slips (numbers 1996 and 1997 of 1999) warn, each
+// naming the number that would come next.
+TEST_F(GeracaoBoleto, ANearlyExhaustedRangeWarnsWithTheNumberAfterEachTaken) {
+  x("UPDATE zorva_fin.conta_corrente SET numero_boleto = 1994, flag_mensagem = 1, quantidade_resta_msg = 3"
+    " WHERE sequencial_conta_corrente = 1");
+  notas({95103});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+  QStringList faixa;
+  for (const QString& a : avisos)
+    if (a.contains(QString::fromUtf8("nosso-número"))) faixa << a;
+  ASSERT_EQ(faixa.size(), 2) << avisos.join(u'\n').toStdString();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(faixa[i].contains(QStringLiteral("conta corrente 10245-9"))) << faixa[i].toStdString();
+    EXPECT_TRUE(faixa[i].contains(QString::fromUtf8("está acabando!!"))) << faixa[i].toStdString();
+    EXPECT_TRUE(faixa[i].contains(QStringLiteral("Atual  -> %1 Limite -> 1999").arg(1997 + i))) << faixa[i].toStdString();
+  }
+  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1997");
+}
+
 TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
   int n = 0;
   w->saidas.geraPdf = [&n](cobranca::TqzTitulo& t, const QString& origem, QStringList& m) {

@@ -155,6 +155,21 @@ std::map<quint32, double> cidWidths(const QByteArray& dict) {
   return out;
 }
 
+// The character codes of a font's map back to Unicode, by the text each shows.
+std::map<QString, quint32> codesByText(const QByteArray& cmap) {
+  std::map<QString, quint32> out;
+  const QString pairs = QString::fromLatin1(cmap.mid(cmap.indexOf("beginbfchar")));
+  QRegularExpression pair("<([0-9A-F]{4})><([0-9A-F]+)>");
+  for (auto it = pair.globalMatch(pairs); it.hasNext();) {
+    const auto m = it.next();
+    QString text;
+    for (qsizetype i = 0; i + 4 <= m.captured(2).size(); i += 4)
+      text += QChar(m.captured(2).mid(i, 4).toUShort(nullptr, 16));
+    out.emplace(text, m.captured(1).toUInt(nullptr, 16));
+  }
+  return out;
+}
+
 QByteArray write(const Document& doc, const PdfInfo& info = {}) {
   QBuffer buf;
   buf.open(QIODevice::WriteOnly);
@@ -347,8 +362,9 @@ TEST(PdfWriter, ObjectsPagesAndInformation) {
   EXPECT_NEAR(viewer.pagePointSize(2).width(), mmToPoints(297), 0.1);
 }
 
-// Each face is embedded once, as a subset that keeps glyph ids: the glyphs shown draw
-// as in the installed font, the others are gone; the same glyphs give the same bytes.
+// Each face is embedded once, as a subset of the glyphs shown, numbered anew and
+// without hinting: each character's code draws as its glyph in the installed font,
+// with its width; the other glyphs are gone; the same glyphs give the same bytes.
 TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
   Document doc;
   Page& p = doc.addPage({});
@@ -407,29 +423,43 @@ TEST(PdfWriter, FacesEmbeddedAsReproducibleSubsets) {
     EXPECT_EQ(sum, 0xB1B0AFBAu);
 
     std::map<quint32, double> widths = cidWidths(cidDict);
+    const std::map<QString, quint32> codes =
+        codesByText(pdf.streamData(pdf.refOf(type0Dict, "ToUnicode")));
     QRawFont subset(program, installed.pixelSize());
     ASSERT_TRUE(subset.isValid());
-    QList<quint32> shown(face.shown.size());
-    int count = int(face.shown.size());
-    ASSERT_TRUE(
-        installed.glyphIndexesForChars(face.shown.constData(), count, shown.data(), &count));
-    for (quint32 g : shown) {
-      EXPECT_EQ(subset.pathForGlyph(g), installed.pathForGlyph(g)) << "glyph " << g;
+    for (QChar c : face.shown) {
+      SCOPED_TRACE(QString(c).toStdString());
+      quint32 g = 0;
+      int one = 1;
+      ASSERT_TRUE(installed.glyphIndexesForChars(&c, 1, &g, &one));
+      ASSERT_TRUE(codes.count(QString(c))) << "no code for it in the map";
+      const quint32 code = codes.at(QString(c));
+      EXPECT_GT(code, 0u);  // 0 stays the glyph of missing characters
+      EXPECT_EQ(subset.pathForGlyph(code), installed.pathForGlyph(g));
       // Widths as the font gives them, per thousand of the em.
       const QPointF adv = installed.advancesForGlyphIndexes(QList<quint32>{g}).value(0);
-      ASSERT_TRUE(widths.count(g)) << "no width for glyph " << g << " in " << cidDict.toStdString();
-      EXPECT_NEAR(widths[g], adv.x() * 1000 / installed.pixelSize(), 1.0) << "glyph " << g;
+      ASSERT_TRUE(widths.count(code)) << "no width in " << cidDict.toStdString();
+      EXPECT_NEAR(widths[code], adv.x() * 1000 / installed.pixelSize(), 1.0);
     }
     // Letters no text of this face shows have no outline left.
+    const QByteArray maxp = subset.fontTable("maxp");
+    ASSERT_GE(maxp.size(), 6);
+    const int count = (uchar(maxp[4]) << 8) | uchar(maxp[5]);
+    EXPECT_LT(count, 2 * int(face.shown.size()));
+    std::vector<QPainterPath> kept;
+    for (int n = 0; n < count; ++n) kept.push_back(subset.pathForGlyph(quint32(n)));
     for (QChar c : QString("XYZqwk")) {
       if (face.shown.contains(c)) continue;
       quint32 g = 0;
       int one = 1;
       installed.glyphIndexesForChars(&c, 1, &g, &one);
-      EXPECT_FALSE(installed.pathForGlyph(g).isEmpty());
-      EXPECT_TRUE(subset.pathForGlyph(g).isEmpty()) << QString(c).toStdString();
+      const QPainterPath letter = installed.pathForGlyph(g);
+      EXPECT_FALSE(letter.isEmpty());
+      EXPECT_EQ(std::count(kept.begin(), kept.end(), letter), 0) << QString(c).toStdString();
     }
-    EXPECT_LT(program.size(), installed.fontTable("glyf").size() / 4);
+    for (const char* hinting : {"fpgm", "prep", "cvt "})
+      EXPECT_TRUE(subset.fontTable(hinting).isEmpty()) << hinting;
+    EXPECT_LT(program.size(), installed.fontTable("glyf").size() / 40);
   }
 
   // The same document again: the same subsets, tags included.
