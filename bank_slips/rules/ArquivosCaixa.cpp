@@ -109,7 +109,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
     throw ErroCobranca(QStringLiteral("Não há títulos para gerar remessa"));
   ConfereBanco240(titulos[0]);
   const TqzCedente& ced = titulos[0].Cedente;
-  const TqzContaBancaria& conta = ced.ContaBancaria;
+  const TqzContaBancaria& conta = *ced.ContaBancaria;
   const QString dv = DigitoAgenciaConta(conta);
   const qint64 numeroArquivo = ACobranca.NumeroArquivo;
   const TqzTitulo* const dono = nullptr;  // the file header and trailers
@@ -172,7 +172,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
-    const TqzContaBancaria& c = t.Cedente.ContaBancaria;
+    const TqzContaBancaria& c = *t.Cedente.ContaBancaria;
     const TqzTitulo* const dono = &t;
     const QString movimento = CodigoMovimento240(t);
     const bool juros = t.ValorMoraJuros > money::Money();
@@ -235,11 +235,11 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
                   .fixo(18, 18, InscricaoSacado240(sac.TipoInscricao))
                   .numero(19, 33, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(34, 73, sac.Nome)
-                  .texto(74, 113, Endereco(sac.Endereco, endereco))
-                  .texto(114, 128, sac.Endereco.Bairro)
-                  .codigo(129, 136, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(137, 151, sac.Endereco.Cidade)
-                  .textoDireita(152, 153, sac.Endereco.Estado.texto())
+                  .texto(74, 113, Endereco(*sac.Endereco, endereco))
+                  .texto(114, 128, sac.Endereco->Bairro)
+                  .codigo(129, 136, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(137, 151, sac.Endereco->Cidade)
+                  .textoDireita(152, 153, sac.Endereco->Estado.texto())
                   .fixo(154, 154, QStringLiteral("0"))
                   .zeros(155, 169)
                   .brancos(170, 240)
@@ -276,7 +276,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
   const TqzCedente& ced = titulos[0].Cedente;
-  const TqzContaBancaria& conta = ced.ContaBancaria;
+  const TqzContaBancaria& conta = *ced.ContaBancaria;
   cnab::Gravacao arquivo(titulos.Count() + 2, 400);
   cnab::Linha(arquivo, 400, nullptr)
                 .fixo(1, 11, QStringLiteral("01REMESSA01"))
@@ -304,7 +304,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
       throw ErroCobranca(
           QStringLiteral("Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2")
               .arg(t.NossoNumero, t.SeuNumero));
-    const TqzContaBancaria& c = t.Cedente.ContaBancaria;
+    const TqzContaBancaria& c = *t.Cedente.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     const QString instrucoes = t.Instrucoes.isEmpty() ? QString() : t.Instrucoes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     cnab::Linha(arquivo, 400, &t)
@@ -336,11 +336,11 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
                   .fixo(219, 220, Inscricao400(sac.TipoInscricao))
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 274, sac.Nome)
-                  .texto(275, 314, Endereco(sac.Endereco, endereco))
-                  .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
+                  .texto(275, 314, Endereco(*sac.Endereco, endereco))
+                  .texto(315, 326, sac.Endereco->Bairro)
+                  .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(335, 349, sac.Endereco->Cidade)
+                  .textoDireita(350, 351, sac.Endereco->Estado.texto())
                   .zeros(352, 367)
                   .brancos(368, 389)
                   .fixo(390, 394, QStringLiteral("00001"))
@@ -468,7 +468,7 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     // Each title starts afresh from the file header: nothing of the title before it.
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
+    TqzContaBancaria& conta = *ced.ContaBancaria;
     ced.TipoInscricao = inscricaoCedente;
     ced.NumeroCPFCGC = cpfCedente;
     ced.CodigoCedente = codigoCedente;
@@ -539,7 +539,7 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     if (r.caractere(1) != u'1') continue;
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
+    TqzContaBancaria& conta = *ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     conta.Banco = bancoLido;

@@ -12,7 +12,7 @@ namespace cobranca::arquivos {
 // Whether the title's bank is the bank of this code (F(code, 3) as the files compare it:
 // the bank keeps its code fitted to three digits, or empty for none).
 inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
-  const QString& c = t.Cedente.ContaBancaria.Banco.Codigo();
+  const QString& c = t.Cedente.ContaBancaria->Banco.Codigo();
   return c.isEmpty() ? codigo == QLatin1String("000") : c == codigo;
 }
 

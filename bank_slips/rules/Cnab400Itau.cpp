@@ -81,7 +81,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
   {
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
-    const TqzContaBancaria& conta = ced.ContaBancaria;
+    const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzTitulo* const dono = nullptr;  // the file header and trailers
     cnab::Linha(arquivo, 400, dono)
                   .fixo(1, 11, QStringLiteral("01REMESSA01"))
@@ -106,7 +106,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
       throw ErroCobranca(
           QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(banco.codigo, banco.nome));
     const TqzCedente& ced = t.Cedente;
-    const TqzContaBancaria& conta = ced.ContaBancaria;
+    const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     cnab::Linha(arquivo, 400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
@@ -142,11 +142,11 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 264, sac.Nome)
                   .brancos(265, 274)
-                  .texto(275, 314, Endereco(sac.Endereco, endereco))
-                  .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
+                  .texto(275, 314, Endereco(*sac.Endereco, endereco))
+                  .texto(315, 326, sac.Endereco->Bairro)
+                  .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(335, 349, sac.Endereco->Cidade)
+                  .textoDireita(350, 351, sac.Endereco->Estado.texto())
                   .brancos(352, 394)
                   .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
@@ -240,7 +240,7 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
     if (r.caractere(1) != u'1') continue;
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
+    TqzContaBancaria& conta = *ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     conta.Banco = bancoLido;

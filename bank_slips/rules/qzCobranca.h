@@ -195,6 +195,49 @@ using TCEP = TTextoFixo<8>;     // a postal code
 // The model. Owned parts are members: created with their holder, freed with it, never
 // replaced. The classes whose Assign leaves fields as they are cannot be copied, so that
 // Assign stays the one way to copy them.
+//
+// The address and the bank account of a person are large and most titles of a return
+// never use those of the payer and the guarantor: they are made when first reached for
+// writing (TParte), and until then read as a new one reads, all fields empty.
+
+// A part made on the first non-const access (->, *), owned by its holder from then on
+// and freed with it. Before that a const access gives one empty part shared by all (the
+// part as a new one stands), so reading never makes it. A reference taken through a
+// const access keeps naming that shared part after a later write makes the holder's own.
+template <class T>
+class TParte {
+ public:
+  TParte() = default;
+  TParte(const TParte&) = delete;
+  TParte& operator=(const TParte&) = delete;
+
+  T* operator->() { return &obter(); }
+  const T* operator->() const { return &ler(); }
+  T& operator*() { return obter(); }
+  const T& operator*() const { return ler(); }
+  // Whether the part was made (reached for writing once).
+  bool feita() const { return p_ != nullptr; }
+
+  // T::Assign from the source's part. While neither part was made both read as new
+  // ones, which Assign leaves as they are: nothing is made then.
+  void Assign(const TParte& Source) {
+    if (!p_ && !Source.p_) return;
+    obter().Assign(Source.ler());
+  }
+
+ private:
+  T& obter() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  const T& ler() const { return p_ ? *p_ : vazia(); }
+  static const T& vazia() {
+    static const T v;
+    return v;
+  }
+
+  std::unique_ptr<T> p_;
+};
 
 class TqzEndereco {
  public:
@@ -275,8 +318,8 @@ class TqzPessoa {
   QString NumeroCPFCGC;  // tax id digits
   QString Nome;
   QString RazaoSocial;
-  TqzEndereco Endereco;
-  TqzContaBancaria ContaBancaria;
+  TParte<TqzEndereco> Endereco;
+  TParte<TqzContaBancaria> ContaBancaria;
   QString EnderecoCedente;  // one-line address printed under the beneficiary's name
 
   void Assign(const TqzPessoa& Source);

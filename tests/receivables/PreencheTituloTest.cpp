@@ -74,7 +74,7 @@ TEST(PreencheTitulo, TheBanksBeneficiaryRules) {
       // some banks refuse this bar code; the fill before it is what is checked here
     }
     EXPECT_EQ(t->Cedente.CodigoCedente, QString::fromLatin1(k.codigoEsperado)) << k.banco;
-    EXPECT_EQ(t->Cedente.ContaBancaria.Banco.Codigo(), QString::fromLatin1(k.bancoEsperado)) << k.banco;
+    EXPECT_EQ(t->Cedente.ContaBancaria->Banco.Codigo(), QString::fromLatin1(k.bancoEsperado)) << k.banco;
     EXPECT_EQ(t->Cedente.Cedente7posicoes, k.sete) << k.banco;
   }
 }

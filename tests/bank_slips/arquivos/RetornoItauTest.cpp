@@ -61,10 +61,10 @@ TEST_F(RetornoItau, ReadsTheFileDataAndEveryFieldOfEachDetail) {
     EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
     EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
     EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "341");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "12345");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "6");
+    EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Codigo(), "341");
+    EXPECT_EQ(t.Cedente.ContaBancaria->CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria->NumeroConta, "12345");
+    EXPECT_EQ(t.Cedente.ContaBancaria->DigitoConta, "6");
     EXPECT_EQ(t.Cedente.CodigoCedente, "12345");
     EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "6");
     EXPECT_EQ(t.SeuNumero, "NF000123-1");
