@@ -459,6 +459,7 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const QString digitoConta = h.campo(71, 71);
   const QString nomeCedente = h.aparado(73, 102);
   TitulosLidos lidos;
+  ContasLidas contas;  // the header's account, one for every title
   size_t i = 2;
   while (i < n - 2) {
     if (registros[i].caractere(14) != u'T') {
@@ -468,15 +469,18 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     // Each title starts afresh from the file header: nothing of the title before it.
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = *ced.ContaBancaria;
     ced.TipoInscricao = inscricaoCedente;
     ced.NumeroCPFCGC = cpfCedente;
     ced.CodigoCedente = codigoCedente;
-    conta.Banco = bancoLido;
-    conta.CodigoAgencia = agencia;
-    conta.DigitoAgencia = digitoAgencia;
-    conta.NumeroConta = numeroConta;
-    conta.DigitoConta = digitoConta;
+    contas.Dar(
+        t, [](const TqzContaBancaria&) { return true; },
+        [&](TqzContaBancaria& conta) {
+          conta.Banco = bancoLido;
+          conta.CodigoAgencia = agencia;
+          conta.DigitoAgencia = digitoAgencia;
+          conta.NumeroConta = numeroConta;
+          conta.DigitoConta = digitoConta;
+        });
     ced.Nome = nomeCedente;
 
     const cnab::Registro& r = registros[i++];
@@ -533,20 +537,28 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const int numero = int(h.inteiroOu(390, 394, 0));
 
   TitulosLidos lidos;
-  Repetido cpf, agencia, conta_, digito, carteira;
+  Repetido cpf, carteira;
+  ContasLidas contas;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = *ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
-    conta.Banco = bancoLido;
     ced.Nome = nomeCedente;
-    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
-    conta.NumeroConta = conta_.de(r.vista(22, 32));
-    conta.DigitoConta = digito.de(r.vista(33, 33));
+    const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(22, 32), digito = r.vista(33, 33);
+    contas.Dar(
+        t,
+        [&](const TqzContaBancaria& c) {
+          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
+        },
+        [&](TqzContaBancaria& c) {
+          c.Banco = bancoLido;
+          c.CodigoAgencia = agencia;
+          c.NumeroConta = numero;
+          c.DigitoConta = digito;
+        });
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
     t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));

@@ -5,6 +5,7 @@
 #include "bank_slips/rules/qzCobranca.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cobranca::arquivos {
@@ -40,6 +41,28 @@ class Repetido {
 
  private:
   QString ultimo_;
+};
+
+// The beneficiary's accounts of a return's titles: most records name the account of the
+// record before, and their titles then share that one (TParte::Compartilhar) instead of
+// holding a copy each.
+class ContasLidas {
+ public:
+  // The title's account: the account of the title given before when `mesma` says it holds
+  // the record's, else the title's own, filled by `preenche`.
+  template <class Mesma, class Preenche>
+  const TqzContaBancaria& Dar(TqzTitulo& t, Mesma mesma, Preenche preenche) {
+    TParte<TqzContaBancaria>& conta = t.Cedente.ContaBancaria;
+    if (ultima_ && mesma(**ultima_))
+      conta.Compartilhar(*ultima_);
+    else
+      preenche(*conta);
+    ultima_ = &conta;
+    return *std::as_const(conta);
+  }
+
+ private:
+  const TParte<TqzContaBancaria>* ultima_ = nullptr;
 };
 
 // A reader of return lines run on texts (the bank rules' interface): the texts as Latin-1

@@ -204,6 +204,11 @@ using TCEP = TTextoFixo<8>;     // a postal code
 // and freed with it. Before that a const access gives one empty part shared by all (the
 // part as a new one stands), so reading never makes it. A reference taken through a
 // const access keeps naming that shared part after a later write makes the holder's own.
+//
+// Holders may also share one part (Compartilhar: the titles of a return that name the
+// same account): the first write through either gives the one written a copy of its own,
+// so a shared part is never seen changing. A reference taken through a non-const access
+// must not outlive a Compartilhar of that part.
 template <class T>
 class TParte {
  public:
@@ -215,19 +220,23 @@ class TParte {
   const T* operator->() const { return &ler(); }
   T& operator*() { return obter(); }
   const T& operator*() const { return ler(); }
-  // Whether the part was made (reached for writing once).
+  // Whether the part was made (reached for writing once, or shared).
   bool feita() const { return p_ != nullptr; }
 
   // T::Assign from the source's part. While neither part was made both read as new
-  // ones, which Assign leaves as they are: nothing is made then.
+  // ones, which Assign leaves as they are: nothing is made then; nor while both share one.
   void Assign(const TParte& Source) {
-    if (!p_ && !Source.p_) return;
+    if (p_ == Source.p_) return;
     obter().Assign(Source.ler());
   }
 
+  // This part becomes the source's, shared until either is written.
+  void Compartilhar(const TParte& Source) { p_ = Source.p_; }
+
  private:
   T& obter() {
-    if (!p_) p_ = std::make_unique<T>();
+    if (!p_) p_ = std::make_shared<T>();
+    else if (p_.use_count() > 1) p_ = std::shared_ptr<T>(new T(*p_));
     return *p_;
   }
   const T& ler() const { return p_ ? *p_ : vazia(); }
@@ -236,7 +245,7 @@ class TParte {
     return v;
   }
 
-  std::unique_ptr<T> p_;
+  std::shared_ptr<T> p_;
 };
 
 class TqzEndereco {
@@ -276,7 +285,6 @@ class TqzBanco {
 class TqzContaBancaria {
  public:
   TqzContaBancaria() = default;
-  TqzContaBancaria(const TqzContaBancaria&) = delete;
   TqzContaBancaria& operator=(const TqzContaBancaria&) = delete;
 
   TqzBanco Banco;
@@ -305,6 +313,12 @@ class TqzContaBancaria {
   // correspondent-bank fields, CIP, BoletoResponsabilidade, ImprimirDigitoBoleto and
   // NossoNumeroRegraPadrao as they are.
   void Assign(const TqzContaBancaria& Source);
+
+ private:
+  // Every field: the copy a holder writing a shared account gets (TParte).
+  TqzContaBancaria(const TqzContaBancaria&) = default;
+  template <class>
+  friend class TParte;
 };
 
 class TqzPessoa {
