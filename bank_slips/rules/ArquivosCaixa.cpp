@@ -458,7 +458,7 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const QString numeroConta = h.campo(59, 70);
   const QString digitoConta = h.campo(71, 71);
   const QString nomeCedente = h.aparado(73, 102);
-  TitulosLidos lidos;
+  TitulosLidos lidos(registros.size());
   ContasLidas contas;  // the header's account, one for every title
   size_t i = 2;
   while (i < n - 2) {
@@ -536,7 +536,7 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(390, 394, 0));
 
-  TitulosLidos lidos;
+  TitulosLidos lidos(registros.size());
   Repetido cpf, carteira;
   ContasLidas contas;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {

@@ -87,11 +87,15 @@ bool GerarTextos(TqzCobranca& ACobranca, QStringList& Remessa, Escritor gerar) {
 // Titles read from a return, handed to the collection only once the whole file was read.
 class TitulosLidos {
  public:
+  // Room for the titles a file of `registros` records can hold at most.
+  explicit TitulosLidos(size_t registros) { itens_.reserve(registros); }
+
   TqzTitulo& Novo() {
     itens_.push_back(std::make_unique<TqzTitulo>());
     return *itens_.back();
   }
   void Entregar(TqzTituloList& Titulos) {
+    Titulos.Reserve(Titulos.Count() + int(itens_.size()));
     for (auto& t : itens_) Titulos.Insert(Titulos.Count(), std::move(t));
     itens_.clear();
   }

@@ -237,7 +237,7 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(109, 113, 0));
 
-  TitulosLidos lidos;
+  TitulosLidos lidos(registros.size());
   Repetido cpf, carteira;
   ContasLidas contas;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {

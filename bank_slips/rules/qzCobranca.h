@@ -458,6 +458,8 @@ class TqzTituloList {
   TqzTituloList& operator=(const TqzTituloList&) = delete;
 
   int Count() const { return int(itens_.size()); }
+  // Room for `n` titles in all, so that adding up to that many moves none.
+  void Reserve(int n) { itens_.reserve(size_t(std::max(n, 0))); }
   // A new title, a copy of ATitulo (Assign), appended; its index. The caller keeps ATitulo.
   int Add(const TqzTitulo& ATitulo);
   // Inserts ATitulo itself; from then on the list owns it.
