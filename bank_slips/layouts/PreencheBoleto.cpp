@@ -229,7 +229,7 @@ void pagador(ViaBoleto& v, const TqzTitulo& t) {
       (FormatarMascara(kMascaraCEP, e.CEP.texto()) + QStringLiteral("    ") + e.Bairro +
        QStringLiteral("    ") + e.Cidade + QStringLiteral("    ") + e.Estado.texto())
           .toUpper();
-  const TqzPessoa& a = t.SacadoAvalista;
+  const TqzPessoa& a = *t.SacadoAvalista;
   if (!a.Nome.isEmpty()) {
     v.lblSacadoAvalista = QStringLiteral("Sacador / Avalista ");
     v.txtSacadoAvalistaNome = a.Nome.toUpper();

@@ -196,9 +196,17 @@ using TCEP = TTextoFixo<8>;     // a postal code
 // replaced. The classes whose Assign leaves fields as they are cannot be copied, so that
 // Assign stays the one way to copy them.
 //
-// The address and the bank account of a person are large and most titles of a return
-// never use those of the payer and the guarantor: they are made when first reached for
+// The address and the bank account of a person, and the guarantor of a title, are large
+// and most titles of a return never use them: they are made when first reached for
 // writing (TParte), and until then read as a new one reads, all fields empty.
+
+// How a part that holders share (TParte::Compartilhar) is copied for the one that writes
+// it: every field. Only the parts that may be shared say how (a specialization with
+// `de`); the others are never shared.
+template <class T>
+struct TCopiaParte {
+  static constexpr bool compartilhavel = false;
+};
 
 // A part made on the first non-const access (->, *), owned by its holder from then on
 // and freed with it. Before that a const access gives one empty part shared by all (the
@@ -231,12 +239,19 @@ class TParte {
   }
 
   // This part becomes the source's, shared until either is written.
-  void Compartilhar(const TParte& Source) { p_ = Source.p_; }
+  void Compartilhar(const TParte& Source)
+    requires TCopiaParte<T>::compartilhavel
+  {
+    p_ = Source.p_;
+  }
 
  private:
   T& obter() {
-    if (!p_) p_ = std::make_shared<T>();
-    else if (p_.use_count() > 1) p_ = std::shared_ptr<T>(new T(*p_));
+    if (!p_) {
+      p_ = std::make_shared<T>();
+    } else if constexpr (TCopiaParte<T>::compartilhavel) {
+      if (p_.use_count() > 1) p_ = std::shared_ptr<T>(TCopiaParte<T>::de(*p_));
+    }
     return *p_;
   }
   const T& ler() const { return p_ ? *p_ : vazia(); }
@@ -317,8 +332,14 @@ class TqzContaBancaria {
  private:
   // Every field: the copy a holder writing a shared account gets (TParte).
   TqzContaBancaria(const TqzContaBancaria&) = default;
-  template <class>
-  friend class TParte;
+  friend struct TCopiaParte<TqzContaBancaria>;
+};
+
+// The titles of a return that name one account share it.
+template <>
+struct TCopiaParte<TqzContaBancaria> {
+  static constexpr bool compartilhavel = true;
+  static TqzContaBancaria* de(const TqzContaBancaria& c) { return new TqzContaBancaria(c); }
 };
 
 class TqzPessoa {
@@ -422,7 +443,7 @@ class TqzTitulo {
   QString DataJuliana;
   QString ChaveASBACE;  // set by CodigoBarra
   TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
-  TqzPessoa SacadoAvalista;  // empty Nome: none
+  TParte<TqzPessoa> SacadoAvalista;  // empty Nome: none
   int GeraObsevacaoPadraoVariaveis = 0;
 
   // Copies every field but DataJuliana and ChaveASBACE.

@@ -76,7 +76,7 @@ std::unique_ptr<TqzTitulo> NovoTitulo() {
   t->Cedente.Cedente7posicoes = false;
   t->Cedente.TipoInscricao = tiPessoaFisica;
   t->Sacado.TipoInscricao = tiPessoaFisica;
-  t->SacadoAvalista.TipoInscricao = tiPessoaFisica;
+  t->SacadoAvalista->TipoInscricao = tiPessoaFisica;
   return t;
 }
 
@@ -322,8 +322,8 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   else
     t.DescontoAbatimento = Dinheiro(l.numero(QStringLiteral("desconto_abatimento")));
   if (!c.bancoCorrespondente.isNull() || l.inteiro(QStringLiteral("imprime_sacador_avalista")) == 1) {
-    t.SacadoAvalista.Nome = l.texto(QStringLiteral("sacador_avalista"));
-    t.SacadoAvalista.NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
+    t.SacadoAvalista->Nome = l.texto(QStringLiteral("sacador_avalista"));
+    t.SacadoAvalista->NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
   }
   if (c.parametros.temFinanceiro)
     t.ImprimeComprovanteEntrega = c.parametros.imprimeComprovanteEntrega.toInt() == 1 ? aSim : aNao;

@@ -484,7 +484,7 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   a.Cedente.Endereco->Estado = QStringLiteral("PR");
   a.Sacado.Nome = QStringLiteral("Pagador");
   a.Sacado.TipoInscricao = tiPessoaJuridica;
-  a.SacadoAvalista.Nome = QStringLiteral("Avalista");
+  a.SacadoAvalista->Nome = QStringLiteral("Avalista");
   a.Instrucoes = QStringList{QStringLiteral("linha 1"), QStringLiteral("linha 2")};
   a.DataProtesto = QDate(2026, 4, 1);
   a.ValorOutrosCreditos = money::Money(7);
@@ -525,7 +525,7 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   EXPECT_EQ(QString(b.Cedente.Endereco->Estado), QStringLiteral("PR"));
   EXPECT_EQ(b.Sacado.Nome, QStringLiteral("Pagador"));
   EXPECT_EQ(b.Sacado.TipoInscricao, tiPessoaJuridica);
-  EXPECT_EQ(b.SacadoAvalista.Nome, QStringLiteral("Avalista"));
+  EXPECT_EQ(b.SacadoAvalista->Nome, QStringLiteral("Avalista"));
   EXPECT_EQ(b.Instrucoes, a.Instrucoes);
   EXPECT_EQ(b.DataProtesto, QDate(2026, 4, 1));
   EXPECT_EQ(b.DataVencimento, QDate(2007, 12, 31));
@@ -544,10 +544,10 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   EXPECT_EQ(b.Instrucoes.size(), 2);
 }
 
-// A person's address and account are made on the first write: reading one never made
-// gives the values of a new one, and Assign from one never made empties what Assign
-// copies (and leaves the rest) exactly as from a new one.
-TEST(ModeloCobranca, AddressAndAccountMadeOnFirstWrite) {
+// A person's address and account, and a title's guarantor, are made on the first write:
+// reading one never made gives the values of a new one, and Assign from one never made
+// empties what Assign copies (and leaves the rest) exactly as from a new one.
+TEST(ModeloCobranca, PartsMadeOnFirstWrite) {
   TqzTitulo fonte;  // its payer's address and account never written
   const TqzTitulo& lida = fonte;
   EXPECT_TRUE(lida.Sacado.Endereco->Rua.isEmpty());
@@ -575,15 +575,15 @@ TEST(ModeloCobranca, AddressAndAccountMadeOnFirstWrite) {
   TqzTitulo nova;
   nova.Assign(fonte);
   EXPECT_FALSE(fonte.Sacado.Endereco.feita());
-  EXPECT_FALSE(nova.SacadoAvalista.Endereco.feita());
-  EXPECT_FALSE(nova.SacadoAvalista.ContaBancaria.feita());
+  EXPECT_FALSE(nova.SacadoAvalista.feita());
+  EXPECT_TRUE(std::as_const(nova).SacadoAvalista->Nome.isEmpty());
 
   // Written in the source, copied into a title that never had them.
-  fonte.SacadoAvalista.Endereco->Cidade = QStringLiteral("Goiânia");
-  fonte.SacadoAvalista.ContaBancaria->DigitoConta = QStringLiteral("7");
+  fonte.SacadoAvalista->Endereco->Cidade = QStringLiteral("Goiânia");
+  fonte.SacadoAvalista->ContaBancaria->DigitoConta = QStringLiteral("7");
   nova.Assign(fonte);
-  EXPECT_EQ(std::as_const(nova).SacadoAvalista.Endereco->Cidade, QStringLiteral("Goiânia"));
-  EXPECT_EQ(std::as_const(nova).SacadoAvalista.ContaBancaria->DigitoConta, QStringLiteral("7"));
+  EXPECT_EQ(std::as_const(nova).SacadoAvalista->Endereco->Cidade, QStringLiteral("Goiânia"));
+  EXPECT_EQ(std::as_const(nova).SacadoAvalista->ContaBancaria->DigitoConta, QStringLiteral("7"));
   // The shared empty part a read gives is still empty.
   const TqzTitulo outra;
   EXPECT_TRUE(outra.Sacado.Endereco->Cidade.isEmpty());

@@ -126,8 +126,8 @@ TEST(PreencheBoleto, BandasEPosicoes) {
   t->Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
   t->Cedente.ContaBancaria->ImprimirDigitoBoleto = 1;
   t->Cedente.ContaBancaria->BoletoResponsabilidade = QStringLiteral("S");
-  t->SacadoAvalista.Nome = QStringLiteral("Garantidora S/A");
-  t->SacadoAvalista.NumeroCPFCGC = QStringLiteral("98765432000110");
+  t->SacadoAvalista->Nome = QStringLiteral("Garantidora S/A");
+  t->SacadoAvalista->NumeroCPFCGC = QStringLiteral("98765432000110");
   t->Sacado.TipoInscricao = cobranca::tiPessoaFisica;
   t->Sacado.NumeroCPFCGC = QStringLiteral("12345678901");
   t->ValorCobrado = money::Money(123450);
