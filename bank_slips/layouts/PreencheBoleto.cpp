@@ -19,9 +19,9 @@ QString valorSePositivo(const money::Money& m) {
 }
 QString moeda(const money::Money& m) { return QStringLiteral("R$ ") + m.formatted(); }
 
-QString codigoBanco(const TqzTitulo& t) { return t.Cedente.ContaBancaria.Banco.Codigo(); }
+QString codigoBanco(const TqzTitulo& t) { return t.Cedente.ContaBancaria->Banco.Codigo(); }
 const QString& correspondente(const TqzTitulo& t) {
-  return t.Cedente.ContaBancaria.BancoCorrespondente;
+  return t.Cedente.ContaBancaria->BancoCorrespondente;
 }
 
 // The our number must be a number other than 0.
@@ -52,18 +52,18 @@ Textos textosComuns(TqzTitulo& t, const QDate& hoje, bool semRegistro) {
   Textos x;
   x.agenciaCodigo = codigo == u"399" || semRegistro
                         ? t.Cedente.CodigoCedente
-                        : t.Cedente.ContaBancaria.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
+                        : t.Cedente.ContaBancaria->CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
   confereNossoNumero(t);
   // A field longer than the bank's rules take would print a wrong number.
   const QString largura = ConferirLarguras(t, hoje);
   if (!largura.isEmpty()) throw ErroCobranca(largura);
-  x.nossoNumero = !semRegistro && t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1
+  x.nossoNumero = !semRegistro && t.Cedente.ContaBancaria->ImprimirDigitoBoleto == 1
                       ? t.NossoNumero + u'-' + t.DigitoNossoNumero(hoje)
                       : t.NossoNumero;
   x.carteira = t.Carteira;
-  x.cip = t.Cedente.ContaBancaria.CIP;
+  x.cip = t.Cedente.ContaBancaria->CIP;
   FormatarBoleto(t, hoje, x.agenciaCodigo, x.nossoNumero, x.carteira, x.especie, x.usoBanco);
-  x.nomeBanco = t.Cedente.ContaBancaria.Banco.Nome();
+  x.nomeBanco = t.Cedente.ContaBancaria->Banco.Nome();
   return x;
 }
 
@@ -100,7 +100,7 @@ QString ruaNumeroComplemento(const TqzEndereco& e) {
 }
 
 QString enderecoCedente(const TqzCedente& c) {
-  const TqzEndereco& e = c.Endereco;
+  const TqzEndereco& e = *c.Endereco;
   QString rua = e.Rua.trimmed();
   if (!e.Numero.trimmed().isEmpty()) rua += QStringLiteral(", ") + e.Numero.trimmed();
   return rua + QStringLiteral(" - ") + e.CEP.texto() +
@@ -163,7 +163,7 @@ QString cabecalhoLocal(const QString& codigo, const QString& corresp, const QStr
 }
 
 QString codigoDigito(const TqzTitulo& t) {
-  const TqzBanco& b = t.Cedente.ContaBancaria.Banco;
+  const TqzBanco& b = t.Cedente.ContaBancaria->Banco;
   return b.Codigo() + u'-' + b.Digito();
 }
 
@@ -202,7 +202,7 @@ void cedente(ViaBoleto& v, const QString& nome, const QString& endereco, int via
 }
 
 QString cabecalhoInstrucoes(const TqzTitulo& t) {
-  return t.Cedente.ContaBancaria.BoletoResponsabilidade == u"S"
+  return t.Cedente.ContaBancaria->BoletoResponsabilidade == u"S"
              ? QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
                               "responsabilidade do Sacador/Avalista.)")
              : QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
@@ -223,13 +223,13 @@ void pagador(ViaBoleto& v, const TqzTitulo& t) {
       v.txtSacadoCPFCGC = s.NumeroCPFCGC;
       break;
   }
-  const TqzEndereco& e = s.Endereco;
+  const TqzEndereco& e = *s.Endereco;
   v.txtSacadoRuaNumeroComplemento = ruaNumeroComplemento(e).toUpper();
   v.txtSacadoCEPBairroCidadeEstado =
       (FormatarMascara(kMascaraCEP, e.CEP.texto()) + QStringLiteral("    ") + e.Bairro +
        QStringLiteral("    ") + e.Cidade + QStringLiteral("    ") + e.Estado.texto())
           .toUpper();
-  const TqzPessoa& a = t.SacadoAvalista;
+  const TqzPessoa& a = *t.SacadoAvalista;
   if (!a.Nome.isEmpty()) {
     v.lblSacadoAvalista = QStringLiteral("Sacador / Avalista ");
     v.txtSacadoAvalistaNome = a.Nome.toUpper();
@@ -456,7 +456,7 @@ FolhaBoleto PreencherBoleto104(TqzTitulo& t, const QDate& hoje) {
   const QString codigo = codigoBanco(t);
   const QStringList instrucoes = linhasInstrucao(Formulario::TBoleto104, t);
   CodigoLido lido{t, hoje, {}};
-  const bool sacador = t.Cedente.ContaBancaria.BoletoResponsabilidade == u"S";
+  const bool sacador = t.Cedente.ContaBancaria->BoletoResponsabilidade == u"S";
 
   FolhaBoleto f;
   f.formulario = Formulario::TBoleto104;
@@ -549,8 +549,8 @@ FolhaBoleto PreencherBoletoSemRegistro(TqzTitulo& t, const QDate& hoje) {
     // The name over the two address lines, where the other forms print the address.
     v.posicaoCedente = posicao(n, true);
     v.txtParcela = t.Parcela;
-    v.txtCedenteRuaNumeroComplementoBairro = t.Cedente.Endereco.Rua;
-    v.txtCedenteCEPEstado = t.Cedente.Endereco.Complemento;
+    v.txtCedenteRuaNumeroComplementoBairro = t.Cedente.Endereco->Rua;
+    v.txtCedenteCEPEstado = t.Cedente.Endereco->Complemento;
     v.lblInstrucoes = cabecalhoInstrucoes(t);
     v.txtInstrucoes = instrucoes;
     v.txtEspecieDocumento.clear();

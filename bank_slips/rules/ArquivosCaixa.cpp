@@ -109,7 +109,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
     throw ErroCobranca(QStringLiteral("Não há títulos para gerar remessa"));
   ConfereBanco240(titulos[0]);
   const TqzCedente& ced = titulos[0].Cedente;
-  const TqzContaBancaria& conta = ced.ContaBancaria;
+  const TqzContaBancaria& conta = *ced.ContaBancaria;
   const QString dv = DigitoAgenciaConta(conta);
   const qint64 numeroArquivo = ACobranca.NumeroArquivo;
   const TqzTitulo* const dono = nullptr;  // the file header and trailers
@@ -172,7 +172,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
-    const TqzContaBancaria& c = t.Cedente.ContaBancaria;
+    const TqzContaBancaria& c = *t.Cedente.ContaBancaria;
     const TqzTitulo* const dono = &t;
     const QString movimento = CodigoMovimento240(t);
     const bool juros = t.ValorMoraJuros > money::Money();
@@ -235,11 +235,11 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
                   .fixo(18, 18, InscricaoSacado240(sac.TipoInscricao))
                   .numero(19, 33, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(34, 73, sac.Nome)
-                  .texto(74, 113, Endereco(sac.Endereco, endereco))
-                  .texto(114, 128, sac.Endereco.Bairro)
-                  .codigo(129, 136, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(137, 151, sac.Endereco.Cidade)
-                  .textoDireita(152, 153, sac.Endereco.Estado.texto())
+                  .texto(74, 113, Endereco(*sac.Endereco, endereco))
+                  .texto(114, 128, sac.Endereco->Bairro)
+                  .codigo(129, 136, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(137, 151, sac.Endereco->Cidade)
+                  .textoDireita(152, 153, sac.Endereco->Estado.texto())
                   .fixo(154, 154, QStringLiteral("0"))
                   .zeros(155, 169)
                   .brancos(170, 240)
@@ -276,7 +276,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
   const TqzCedente& ced = titulos[0].Cedente;
-  const TqzContaBancaria& conta = ced.ContaBancaria;
+  const TqzContaBancaria& conta = *ced.ContaBancaria;
   cnab::Gravacao arquivo(titulos.Count() + 2, 400);
   cnab::Linha(arquivo, 400, nullptr)
                 .fixo(1, 11, QStringLiteral("01REMESSA01"))
@@ -304,7 +304,7 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
       throw ErroCobranca(
           QStringLiteral("Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2")
               .arg(t.NossoNumero, t.SeuNumero));
-    const TqzContaBancaria& c = t.Cedente.ContaBancaria;
+    const TqzContaBancaria& c = *t.Cedente.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     const QString instrucoes = t.Instrucoes.isEmpty() ? QString() : t.Instrucoes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     cnab::Linha(arquivo, 400, &t)
@@ -336,11 +336,11 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
                   .fixo(219, 220, Inscricao400(sac.TipoInscricao))
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 274, sac.Nome)
-                  .texto(275, 314, Endereco(sac.Endereco, endereco))
-                  .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
+                  .texto(275, 314, Endereco(*sac.Endereco, endereco))
+                  .texto(315, 326, sac.Endereco->Bairro)
+                  .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(335, 349, sac.Endereco->Cidade)
+                  .textoDireita(350, 351, sac.Endereco->Estado.texto())
                   .zeros(352, 367)
                   .brancos(368, 389)
                   .fixo(390, 394, QStringLiteral("00001"))
@@ -458,7 +458,8 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const QString numeroConta = h.campo(59, 70);
   const QString digitoConta = h.campo(71, 71);
   const QString nomeCedente = h.aparado(73, 102);
-  TitulosLidos lidos;
+  TitulosLidos lidos(registros.size());
+  ContasLidas contas;  // the header's account, one for every title
   size_t i = 2;
   while (i < n - 2) {
     if (registros[i].caractere(14) != u'T') {
@@ -468,15 +469,18 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     // Each title starts afresh from the file header: nothing of the title before it.
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = inscricaoCedente;
     ced.NumeroCPFCGC = cpfCedente;
     ced.CodigoCedente = codigoCedente;
-    conta.Banco = bancoLido;
-    conta.CodigoAgencia = agencia;
-    conta.DigitoAgencia = digitoAgencia;
-    conta.NumeroConta = numeroConta;
-    conta.DigitoConta = digitoConta;
+    contas.Dar(
+        t, [](const TqzContaBancaria&) { return true; },
+        [&](TqzContaBancaria& conta) {
+          conta.Banco = bancoLido;
+          conta.CodigoAgencia = agencia;
+          conta.DigitoAgencia = digitoAgencia;
+          conta.NumeroConta = numeroConta;
+          conta.DigitoConta = digitoConta;
+        });
     ced.Nome = nomeCedente;
 
     const cnab::Registro& r = registros[i++];
@@ -532,21 +536,29 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(390, 394, 0));
 
-  TitulosLidos lidos;
-  Repetido cpf, agencia, conta_, digito, carteira;
+  TitulosLidos lidos(registros.size());
+  Repetido cpf, carteira;
+  ContasLidas contas;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
     ced.TipoInscricao = InscricaoLida(r.campo(2, 3), QStringLiteral("01"), QStringLiteral("02"));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
-    conta.Banco = bancoLido;
     ced.Nome = nomeCedente;
-    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
-    conta.NumeroConta = conta_.de(r.vista(22, 32));
-    conta.DigitoConta = digito.de(r.vista(33, 33));
+    const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(22, 32), digito = r.vista(33, 33);
+    contas.Dar(
+        t,
+        [&](const TqzContaBancaria& c) {
+          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
+        },
+        [&](TqzContaBancaria& c) {
+          c.Banco = bancoLido;
+          c.CodigoAgencia = agencia;
+          c.NumeroConta = numero;
+          c.DigitoConta = digito;
+        });
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
     t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));

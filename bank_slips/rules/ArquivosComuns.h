@@ -5,6 +5,7 @@
 #include "bank_slips/rules/qzCobranca.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cobranca::arquivos {
@@ -12,7 +13,7 @@ namespace cobranca::arquivos {
 // Whether the title's bank is the bank of this code (F(code, 3) as the files compare it:
 // the bank keeps its code fitted to three digits, or empty for none).
 inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
-  const QString& c = t.Cedente.ContaBancaria.Banco.Codigo();
+  const QString& c = t.Cedente.ContaBancaria->Banco.Codigo();
   return c.isEmpty() ? codigo == QLatin1String("000") : c == codigo;
 }
 
@@ -42,6 +43,28 @@ class Repetido {
   QString ultimo_;
 };
 
+// The beneficiary's accounts of a return's titles: most records name the account of the
+// record before, and their titles then share that one (TParte::Compartilhar) instead of
+// holding a copy each.
+class ContasLidas {
+ public:
+  // The title's account: the account of the title given before when `mesma` says it holds
+  // the record's, else the title's own, filled by `preenche`.
+  template <class Mesma, class Preenche>
+  const TqzContaBancaria& Dar(TqzTitulo& t, Mesma mesma, Preenche preenche) {
+    TParte<TqzContaBancaria>& conta = t.Cedente.ContaBancaria;
+    if (ultima_ && mesma(**ultima_))
+      conta.Compartilhar(*ultima_);
+    else
+      preenche(*conta);
+    ultima_ = &conta;
+    return *std::as_const(conta);
+  }
+
+ private:
+  const TParte<TqzContaBancaria>* ultima_ = nullptr;
+};
+
 // A reader of return lines run on texts (the bank rules' interface): the texts as Latin-1
 // lines, then the reader.
 template <typename Leitor>
@@ -64,11 +87,15 @@ bool GerarTextos(TqzCobranca& ACobranca, QStringList& Remessa, Escritor gerar) {
 // Titles read from a return, handed to the collection only once the whole file was read.
 class TitulosLidos {
  public:
+  // Room for the titles a file of `registros` records can hold at most.
+  explicit TitulosLidos(size_t registros) { itens_.reserve(registros); }
+
   TqzTitulo& Novo() {
     itens_.push_back(std::make_unique<TqzTitulo>());
     return *itens_.back();
   }
   void Entregar(TqzTituloList& Titulos) {
+    Titulos.Reserve(Titulos.Count() + int(itens_.size()));
     for (auto& t : itens_) Titulos.Insert(Titulos.Count(), std::move(t));
     itens_.clear();
   }

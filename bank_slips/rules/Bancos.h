@@ -48,7 +48,7 @@ inline QString Fe(const QString& x, int n) { return Formatar(x, n, true, u'0'); 
 inline QString Fb(const QString& x, int n) { return Formatar(x, n, false, u' '); }
 inline QString Feb(const QString& x, int n) { return Formatar(x, n, true, u' '); }
 
-inline const TqzContaBancaria& Conta(const TqzTitulo& t) { return t.Cedente.ContaBancaria; }
+inline const TqzContaBancaria& Conta(const TqzTitulo& t) { return *t.Cedente.ContaBancaria; }
 // ag: the agency in four digits.
 inline QString Ag(const TqzTitulo& t) { return F(Conta(t).CodigoAgencia, 4); }
 // The two-digit year of today.

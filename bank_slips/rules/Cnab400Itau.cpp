@@ -2,6 +2,8 @@
 
 #include "bank_slips/rules/ArquivosComuns.h"
 
+#include <algorithm>
+
 namespace cobranca::arquivos {
 
 namespace {
@@ -81,7 +83,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
   {
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
-    const TqzContaBancaria& conta = ced.ContaBancaria;
+    const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzTitulo* const dono = nullptr;  // the file header and trailers
     cnab::Linha(arquivo, 400, dono)
                   .fixo(1, 11, QStringLiteral("01REMESSA01"))
@@ -106,7 +108,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
       throw ErroCobranca(
           QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(banco.codigo, banco.nome));
     const TqzCedente& ced = t.Cedente;
-    const TqzContaBancaria& conta = ced.ContaBancaria;
+    const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     cnab::Linha(arquivo, 400, &t)
                   .fixo(1, 1, QStringLiteral("1"))
@@ -142,11 +144,11 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
                   .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
                   .texto(235, 264, sac.Nome)
                   .brancos(265, 274)
-                  .texto(275, 314, Endereco(sac.Endereco, endereco))
-                  .texto(315, 326, sac.Endereco.Bairro)
-                  .codigo(327, 334, sac.Endereco.CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(335, 349, sac.Endereco.Cidade)
-                  .textoDireita(350, 351, sac.Endereco.Estado.texto())
+                  .texto(275, 314, Endereco(*sac.Endereco, endereco))
+                  .texto(315, 326, sac.Endereco->Bairro)
+                  .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+                  .texto(335, 349, sac.Endereco->Cidade)
+                  .textoDireita(350, 351, sac.Endereco->Estado.texto())
                   .brancos(352, 394)
                   .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
                   .fim();
@@ -161,7 +163,7 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
   return true;
 }
 
-TTipoInscricao InscricaoLida(const QString& s) {
+TTipoInscricao InscricaoLida(QLatin1StringView s) {
   if (s == QLatin1String("01")) return tiPessoaFisica;
   if (s == QLatin1String("02")) return tiPessoaJuridica;
   return tiOutro;
@@ -197,7 +199,9 @@ TTipoOcorrencia OcorrenciaLida(qint64 codigo) {
 }
 
 TEspecieDocumento EspecieLida(const cnab::Registro& r) {
-  if (r.aparado(174, 175).isEmpty()) return edOutros;
+  const QLatin1StringView especie = r.vista(174, 175);
+  if (std::all_of(especie.begin(), especie.end(), [](char c) { return QChar(uchar(c)).isSpace(); }))
+    return edOutros;
   switch (r.inteiro(174, 175)) {
     case 1: return edDuplicataMercantil;
     case 2: return edNotaPromissoria;
@@ -233,21 +237,29 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
   const QDate data = h.data6(95);
   const int numero = int(h.inteiroOu(109, 113, 0));
 
-  TitulosLidos lidos;
-  Repetido cpf, agencia, conta_, digito, carteira;
+  TitulosLidos lidos(registros.size());
+  Repetido cpf, carteira;
+  ContasLidas contas;
   for (size_t i = 1; i + 1 < registros.size(); ++i) {
     const cnab::Registro& r = registros[i];
     if (r.caractere(1) != u'1') continue;
     TqzTitulo& t = lidos.Novo();
     TqzCedente& ced = t.Cedente;
-    TqzContaBancaria& conta = ced.ContaBancaria;
-    ced.TipoInscricao = InscricaoLida(r.campo(2, 3));
+    ced.TipoInscricao = InscricaoLida(r.vista(2, 3));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
-    conta.Banco = bancoLido;
-    conta.CodigoAgencia = agencia.de(r.vista(18, 21));
-    conta.NumeroConta = conta_.de(r.vista(24, 28));
+    const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(24, 28), digito = r.vista(29, 29);
+    const TqzContaBancaria& conta = contas.Dar(
+        t,
+        [&](const TqzContaBancaria& c) {
+          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
+        },
+        [&](TqzContaBancaria& c) {
+          c.Banco = bancoLido;
+          c.CodigoAgencia = agencia;
+          c.NumeroConta = numero;
+          c.DigitoConta = digito;
+        });
     ced.CodigoCedente = conta.NumeroConta;
-    conta.DigitoConta = digito.de(r.vista(29, 29));
     ced.DigitoCodigoCedente = conta.DigitoConta;
     ced.Nome = nomeCedente;
     t.SeuNumero = r.aparado(38, 62);

@@ -97,14 +97,14 @@ void Parte(QStringList& r, const TqzPessoa& p, const TqzCedente* cedente) {
     default:
       r << QStringLiteral(" Nome / Inscrição: ") + p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC;
   }
-  const TqzEndereco& e = p.Endereco;
+  const TqzEndereco& e = *p.Endereco;
   // A postal code has eight digits: five, a dash and three.
   if (!Branco(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.texto() + e.CEP.texto()))
     r << QStringLiteral(" Endereço        : ") + e.Rua + u' ' + e.Numero + u' ' + e.Complemento +
              QStringLiteral(" - ") + e.Bairro + QStringLiteral(" - ") + e.Cidade + QStringLiteral(" - ") +
              e.Estado.texto() + QStringLiteral(" - ") +
              FormatarMascara(QStringLiteral("#####\\-###;0; "), e.CEP.texto());
-  const TqzContaBancaria& c = p.ContaBancaria;
+  const TqzContaBancaria& c = *p.ContaBancaria;
   if (!c.Banco.Codigo().isEmpty())
     r << QStringLiteral(" Banco/Ag./Conta : ") + c.Banco.Codigo() + u'-' + c.Banco.Digito() +
              QStringLiteral(" - ") + c.Banco.Nome() + QStringLiteral(" / ") + c.CodigoAgencia.trimmed() +
@@ -122,7 +122,7 @@ bool GerarRemessa(TqzCobranca& ACobranca) {
         "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
   if (ACobranca.TipoMovimento != tmRemessa && ACobranca.TipoMovimento != tmRemessaTeste)
     ACobranca.TipoMovimento = tmRemessa;
-  const QString codigo = Formatar(ACobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), 3);
+  const QString codigo = Formatar(ACobranca.Titulos[0].Cedente.ContaBancaria->Banco.Codigo(), 3);
   const TqzRegrasBanco* regras = ProcurarRegrasBanco(QStringLiteral("TqzBanco") + codigo);
   if (!regras) throw ErroCobranca(ProcessamentoIndisponivel(codigo));
   if (!regras->GerarRemessa)
@@ -213,7 +213,7 @@ QStringList GerarRelatorio(const TqzCobranca& c, const QDate& hoje) {
     if (!Branco(t.SeuNumero)) r << QStringLiteral("Seu número       : ") + t.SeuNumero;
     if (!Branco(t.NossoNumero))
       r << QStringLiteral("Nosso número     : ") + t.NossoNumero +
-               (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1 ? u'-' + t.DigitoNossoNumero(hoje) : QString());
+               (t.Cedente.ContaBancaria->ImprimirDigitoBoleto == 1 ? u'-' + t.DigitoNossoNumero(hoje) : QString());
     if (!Branco(t.Carteira)) r << QStringLiteral("Carteira         : ") + t.Carteira;
     if (!Branco(t.NumeroDocumento)) r << QStringLiteral("Número documento : ") + t.NumeroDocumento;
     if (t.DataDocumento.isValid()) r << QStringLiteral("Data documento   : ") + Data(t.DataDocumento);

@@ -44,7 +44,7 @@ QChar LetraSemAcento(char16_t c) {
 
 // The bank's code as the lookup and the messages read it.
 QString CodigoDoBanco(const TqzTitulo& t) {
-  return Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3);
+  return Formatar(t.Cedente.ContaBancaria->Banco.Codigo(), 3);
 }
 // An account of bank 229 is written, and named, as 237.
 QString CodigoEscrito(const QString& codigo) {

@@ -195,6 +195,73 @@ using TCEP = TTextoFixo<8>;     // a postal code
 // The model. Owned parts are members: created with their holder, freed with it, never
 // replaced. The classes whose Assign leaves fields as they are cannot be copied, so that
 // Assign stays the one way to copy them.
+//
+// The address and the bank account of a person, and the guarantor of a title, are large
+// and most titles of a return never use them: they are made when first reached for
+// writing (TParte), and until then read as a new one reads, all fields empty.
+
+// How a part that holders share (TParte::Compartilhar) is copied for the one that writes
+// it: every field. Only the parts that may be shared say how (a specialization with
+// `de`); the others are never shared.
+template <class T>
+struct TCopiaParte {
+  static constexpr bool compartilhavel = false;
+};
+
+// A part made on the first non-const access (->, *), owned by its holder from then on
+// and freed with it. Before that a const access gives one empty part shared by all (the
+// part as a new one stands), so reading never makes it. A reference taken through a
+// const access keeps naming that shared part after a later write makes the holder's own.
+//
+// Holders may also share one part (Compartilhar: the titles of a return that name the
+// same account): the first write through either gives the one written a copy of its own,
+// so a shared part is never seen changing. A reference taken through a non-const access
+// must not outlive a Compartilhar of that part.
+template <class T>
+class TParte {
+ public:
+  TParte() = default;
+  TParte(const TParte&) = delete;
+  TParte& operator=(const TParte&) = delete;
+
+  T* operator->() { return &obter(); }
+  const T* operator->() const { return &ler(); }
+  T& operator*() { return obter(); }
+  const T& operator*() const { return ler(); }
+  // Whether the part was made (reached for writing once, or shared).
+  bool feita() const { return p_ != nullptr; }
+
+  // T::Assign from the source's part. While neither part was made both read as new
+  // ones, which Assign leaves as they are: nothing is made then; nor while both share one.
+  void Assign(const TParte& Source) {
+    if (p_ == Source.p_) return;
+    obter().Assign(Source.ler());
+  }
+
+  // This part becomes the source's, shared until either is written.
+  void Compartilhar(const TParte& Source)
+    requires TCopiaParte<T>::compartilhavel
+  {
+    p_ = Source.p_;
+  }
+
+ private:
+  T& obter() {
+    if (!p_) {
+      p_ = std::make_shared<T>();
+    } else if constexpr (TCopiaParte<T>::compartilhavel) {
+      if (p_.use_count() > 1) p_ = std::shared_ptr<T>(TCopiaParte<T>::de(*p_));
+    }
+    return *p_;
+  }
+  const T& ler() const { return p_ ? *p_ : vazia(); }
+  static const T& vazia() {
+    static const T v;
+    return v;
+  }
+
+  std::shared_ptr<T> p_;
+};
 
 class TqzEndereco {
  public:
@@ -233,7 +300,6 @@ class TqzBanco {
 class TqzContaBancaria {
  public:
   TqzContaBancaria() = default;
-  TqzContaBancaria(const TqzContaBancaria&) = delete;
   TqzContaBancaria& operator=(const TqzContaBancaria&) = delete;
 
   TqzBanco Banco;
@@ -262,6 +328,18 @@ class TqzContaBancaria {
   // correspondent-bank fields, CIP, BoletoResponsabilidade, ImprimirDigitoBoleto and
   // NossoNumeroRegraPadrao as they are.
   void Assign(const TqzContaBancaria& Source);
+
+ private:
+  // Every field: the copy a holder writing a shared account gets (TParte).
+  TqzContaBancaria(const TqzContaBancaria&) = default;
+  friend struct TCopiaParte<TqzContaBancaria>;
+};
+
+// The titles of a return that name one account share it.
+template <>
+struct TCopiaParte<TqzContaBancaria> {
+  static constexpr bool compartilhavel = true;
+  static TqzContaBancaria* de(const TqzContaBancaria& c) { return new TqzContaBancaria(c); }
 };
 
 class TqzPessoa {
@@ -275,8 +353,8 @@ class TqzPessoa {
   QString NumeroCPFCGC;  // tax id digits
   QString Nome;
   QString RazaoSocial;
-  TqzEndereco Endereco;
-  TqzContaBancaria ContaBancaria;
+  TParte<TqzEndereco> Endereco;
+  TParte<TqzContaBancaria> ContaBancaria;
   QString EnderecoCedente;  // one-line address printed under the beneficiary's name
 
   void Assign(const TqzPessoa& Source);
@@ -365,7 +443,7 @@ class TqzTitulo {
   QString DataJuliana;
   QString ChaveASBACE;  // set by CodigoBarra
   TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
-  TqzPessoa SacadoAvalista;  // empty Nome: none
+  TParte<TqzPessoa> SacadoAvalista;  // empty Nome: none
   int GeraObsevacaoPadraoVariaveis = 0;
 
   // Copies every field but DataJuliana and ChaveASBACE.
@@ -401,6 +479,8 @@ class TqzTituloList {
   TqzTituloList& operator=(const TqzTituloList&) = delete;
 
   int Count() const { return int(itens_.size()); }
+  // Room for `n` titles in all, so that adding up to that many moves none.
+  void Reserve(int n) { itens_.reserve(size_t(std::max(n, 0))); }
   // A new title, a copy of ATitulo (Assign), appended; its index. The caller keeps ATitulo.
   int Add(const TqzTitulo& ATitulo);
   // Inserts ATitulo itself; from then on the list owns it.

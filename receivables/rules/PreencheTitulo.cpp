@@ -76,7 +76,7 @@ std::unique_ptr<TqzTitulo> NovoTitulo() {
   t->Cedente.Cedente7posicoes = false;
   t->Cedente.TipoInscricao = tiPessoaFisica;
   t->Sacado.TipoInscricao = tiPessoaFisica;
-  t->SacadoAvalista.TipoInscricao = tiPessoaFisica;
+  t->SacadoAvalista->TipoInscricao = tiPessoaFisica;
   return t;
 }
 
@@ -126,7 +126,7 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   TextosGuardados g;
   const int banco = c.codigoBanco;
   const QString& metodo = c.configuracao.metodoFaturamento;
-  TqzContaBancaria& conta = t.Cedente.ContaBancaria;
+  TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
 
   // ---- the title object
   if (!l.nulo(QStringLiteral("local_pagamento")))
@@ -195,15 +195,15 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   if (correspondente == QLatin1String("320") && c.cedente) {
     t.Cedente.RazaoSocial = c.cedente->cedente;
     t.Cedente.NumeroCPFCGC = SomenteNumeros15(c.cedente->cgc);
-    t.Cedente.Endereco.Rua = c.cedente->endereco;
-    t.Cedente.Endereco.CEP = c.cedente->cep;
-    t.Cedente.Endereco.Bairro = c.cedente->bairro;
-    t.Cedente.Endereco.Cidade = c.cedente->cidade;
-    t.Cedente.Endereco.Estado = c.cedente->uf;
+    t.Cedente.Endereco->Rua = c.cedente->endereco;
+    t.Cedente.Endereco->CEP = c.cedente->cep;
+    t.Cedente.Endereco->Bairro = c.cedente->bairro;
+    t.Cedente.Endereco->Cidade = c.cedente->cidade;
+    t.Cedente.Endereco->Estado = c.cedente->uf;
   }
   if (conta.Banco.Codigo() == QLatin1String("399") && t.CobrancaRegistrada == 0) {
-    t.Cedente.Endereco.Rua = l.texto(QStringLiteral("endereco_cedente"));
-    t.Cedente.Endereco.Complemento = l.texto(QStringLiteral("complemento_cedente"));
+    t.Cedente.Endereco->Rua = l.texto(QStringLiteral("endereco_cedente"));
+    t.Cedente.Endereco->Complemento = l.texto(QStringLiteral("complemento_cedente"));
   }
   const AgenciaBoleto& a = c.agencia;
   conta.CodigoAgencia = a.codigoAgenciaDefault;
@@ -312,18 +312,18 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
     t.Sacado.TipoInscricao = tiPessoaJuridica;
     t.Sacado.NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("cnpj_cliente")));
   }
-  t.Sacado.Endereco.Rua = l.texto(QStringLiteral("endereco"));
-  t.Sacado.Endereco.CEP = l.texto(QStringLiteral("cep"));
-  t.Sacado.Endereco.Bairro = l.texto(QStringLiteral("bairro"));
-  t.Sacado.Endereco.Cidade = l.texto(QStringLiteral("cidade"));
-  t.Sacado.Endereco.Estado = l.texto(QStringLiteral("uf"));
+  t.Sacado.Endereco->Rua = l.texto(QStringLiteral("endereco"));
+  t.Sacado.Endereco->CEP = l.texto(QStringLiteral("cep"));
+  t.Sacado.Endereco->Bairro = l.texto(QStringLiteral("bairro"));
+  t.Sacado.Endereco->Cidade = l.texto(QStringLiteral("cidade"));
+  t.Sacado.Endereco->Estado = l.texto(QStringLiteral("uf"));
   if (c.parametros.descontoAbatimentoBoleto.toInt() != 1 || g.valorAbatimento)
     t.DescontoAbatimento = money::Money();
   else
     t.DescontoAbatimento = Dinheiro(l.numero(QStringLiteral("desconto_abatimento")));
   if (!c.bancoCorrespondente.isNull() || l.inteiro(QStringLiteral("imprime_sacador_avalista")) == 1) {
-    t.SacadoAvalista.Nome = l.texto(QStringLiteral("sacador_avalista"));
-    t.SacadoAvalista.NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
+    t.SacadoAvalista->Nome = l.texto(QStringLiteral("sacador_avalista"));
+    t.SacadoAvalista->NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
   }
   if (c.parametros.temFinanceiro)
     t.ImprimeComprovanteEntrega = c.parametros.imprimeComprovanteEntrega.toInt() == 1 ? aSim : aNao;

@@ -6,6 +6,7 @@
 #include "bank_slips/rules/qzCobranca.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,7 @@ QString Mensagem(const std::function<void()>& f) {
 // 0500940144816060680935031 (our number 05009401448, agency 1606, beneficiary 06809350,
 // wallet 31).
 void Publicado(TqzTitulo& t) {
-  TqzContaBancaria& c = t.Cedente.ContaBancaria;
+  TqzContaBancaria& c = *t.Cedente.ContaBancaria;
   c.Banco.setCodigo(QStringLiteral("1"));
   c.CodigoAgencia = QStringLiteral("1606");
   t.Cedente.CodigoCedente = QStringLiteral("6809350");
@@ -240,12 +241,12 @@ TEST(CodigoBarraBoleto, OurNumberAndAccountThatDoNotFitAreRefused) {
 
   TqzTitulo itau;
   Publicado(itau);
-  itau.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("341"));
+  itau.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("341"));
   itau.NossoNumero = QStringLiteral("12345678");
-  itau.Cedente.ContaBancaria.NumeroConta = QStringLiteral("123456");
+  itau.Cedente.ContaBancaria->NumeroConta = QStringLiteral("123456");
   EXPECT_EQ(Mensagem([&] { itau.CodigoBarra(Hoje); }),
             QStringLiteral("A conta 123456 tem mais de 5 dígitos, o máximo que o banco 341 aceita."));
-  itau.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
+  itau.Cedente.ContaBancaria->NumeroConta = QStringLiteral("12345");
   EXPECT_EQ(itau.CodigoBarra(Hoje).Codigo.size(), 44);
 }
 
@@ -274,10 +275,10 @@ TEST(CodigoBarraBoleto, AsbaceKeyOfBank021Only) {
 
   TqzTitulo b;
   Publicado(b);
-  b.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("21"));
+  b.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("21"));
   b.NossoNumero = QStringLiteral("1234567");
-  b.Cedente.ContaBancaria.NumeroConta = QStringLiteral("67890");
-  b.Cedente.ContaBancaria.DigitoConta = QStringLiteral("3");
+  b.Cedente.ContaBancaria->NumeroConta = QStringLiteral("67890");
+  b.Cedente.ContaBancaria->DigitoConta = QStringLiteral("3");
   const TqzCobCodBar cb = b.CodigoBarra(Hoje);
   EXPECT_EQ(b.ChaveASBACE, cb.Codigo.mid(19));
   EXPECT_EQ(b.ChaveASBACE, RegrasDoBanco(QStringLiteral("021"))->GetCampoLivreCodigoBarra(b, Hoje));
@@ -295,8 +296,8 @@ TEST(CodigoBarraBoleto, AsbaceKeyOfBank021Only) {
 TEST(RegrasCobranca, MessagesOfTheLookUp) {
   TqzTitulo t;
   Publicado(t);
-  t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("999"));
-  EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria.Banco.Nome(); }),
+  t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("999"));
+  EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria->Banco.Nome(); }),
             QStringLiteral("O banco 999 não está disponível"));
   EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(Hoje); }),
             QStringLiteral("Os boletos para o banco 999 não estão disponíveis"));
@@ -309,7 +310,7 @@ TEST(RegrasCobranca, MessagesOfTheLookUp) {
   EXPECT_EQ(a + n + c + e + u, QStringLiteral("anceu"));
 
   // An account of bank 229 is looked up under 229 and named 237.
-  t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("229"));
+  t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("229"));
   EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
             QStringLiteral("Os boletos para o banco 237 não estão disponíveis"));
   EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(Hoje); }),
@@ -318,8 +319,8 @@ TEST(RegrasCobranca, MessagesOfTheLookUp) {
   // A bank whose rules publish nothing.
   static const TqzRegrasBanco vazio{QStringLiteral("998")};
   RegistrarRegrasBanco(vazio);
-  t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("998"));
-  EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria.Banco.Nome(); }),
+  t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("998"));
+  EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria->Banco.Nome(); }),
             QStringLiteral("O nome do banco 998 não está disponível"));
   EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(Hoje); }),
             QStringLiteral("O cálculo do dígito do nosso número para o banco 998 não está disponível"));
@@ -337,7 +338,7 @@ TEST(RegrasCobranca, FreeFieldThatIsNot25DigitsIsRefused) {
   RegistrarRegrasBanco(curto);
   TqzTitulo t;
   Publicado(t);
-  t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("997"));
+  t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("997"));
   EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
             QStringLiteral("O campo livre do código de barras do banco 997 deveria ter 25 dígitos e "
                            "saiu \"123456789012345678901234\": confira os dados do título."));
@@ -395,7 +396,7 @@ TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
 TEST(RegrasCobranca, TheYearOfBradescosCorrespondent422IsTodays) {
   TqzTitulo t;
   Publicado(t);
-  TqzContaBancaria& c = t.Cedente.ContaBancaria;
+  TqzContaBancaria& c = *t.Cedente.ContaBancaria;
   c.Banco.setCodigo(QStringLiteral("237"));
   c.BancoCorrespondente = QStringLiteral("422");
   c.CodigoAgencia = QStringLiteral("1234");
@@ -442,10 +443,10 @@ TEST(ModeloCobranca, DefaultsAndFixedWidths) {
   EXPECT_EQ(int(ebBancoNaoReemite), 3);
   EXPECT_EQ(int(tmOutro), 4);
 
-  t.Sacado.Endereco.Estado = QStringLiteral("SPX");
-  t.Sacado.Endereco.CEP = QStringLiteral("012345678");
-  EXPECT_EQ(QString(t.Sacado.Endereco.Estado), QStringLiteral("SP"));
-  EXPECT_EQ(QString(t.Sacado.Endereco.CEP), QStringLiteral("01234567"));
+  t.Sacado.Endereco->Estado = QStringLiteral("SPX");
+  t.Sacado.Endereco->CEP = QStringLiteral("012345678");
+  EXPECT_EQ(QString(t.Sacado.Endereco->Estado), QStringLiteral("SP"));
+  EXPECT_EQ(QString(t.Sacado.Endereco->CEP), QStringLiteral("01234567"));
 
   TqzBanco b;
   for (const char* vazio : {"", "0", "000", "1000"}) {
@@ -462,7 +463,7 @@ TEST(ModeloCobranca, DefaultsAndFixedWidths) {
 TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   TqzTitulo a;
   Publicado(a);
-  TqzContaBancaria& ca = a.Cedente.ContaBancaria;
+  TqzContaBancaria& ca = *a.Cedente.ContaBancaria;
   ca.DigitoAgencia = QStringLiteral("5");
   ca.PostoAgencia = QStringLiteral("07");
   ca.NumeroConta = QStringLiteral("123");
@@ -479,11 +480,11 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   a.Cedente.IdentificacaoEmpresa = QStringLiteral("ID");
   a.Cedente.CodigoEmpresaBanco = QStringLiteral("EMP");
   a.Cedente.Cedente7posicoes = true;
-  a.Cedente.Endereco.Cidade = QStringLiteral("Cidade");
-  a.Cedente.Endereco.Estado = QStringLiteral("PR");
+  a.Cedente.Endereco->Cidade = QStringLiteral("Cidade");
+  a.Cedente.Endereco->Estado = QStringLiteral("PR");
   a.Sacado.Nome = QStringLiteral("Pagador");
   a.Sacado.TipoInscricao = tiPessoaJuridica;
-  a.SacadoAvalista.Nome = QStringLiteral("Avalista");
+  a.SacadoAvalista->Nome = QStringLiteral("Avalista");
   a.Instrucoes = QStringList{QStringLiteral("linha 1"), QStringLiteral("linha 2")};
   a.DataProtesto = QDate(2026, 4, 1);
   a.ValorOutrosCreditos = money::Money(7);
@@ -499,7 +500,7 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   b.DataJuliana = QStringLiteral("propria");
   b.ChaveASBACE = QStringLiteral("propria");
   b.Assign(a);
-  const TqzContaBancaria& cb = b.Cedente.ContaBancaria;
+  const TqzContaBancaria& cb = *b.Cedente.ContaBancaria;
   EXPECT_EQ(cb.Banco.Codigo(), QStringLiteral("001"));
   EXPECT_EQ(cb.CodigoAgencia, QStringLiteral("1606"));
   EXPECT_EQ(cb.DigitoAgencia, QStringLiteral("5"));
@@ -520,11 +521,11 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   EXPECT_TRUE(b.Cedente.CodigoEmpresaBanco.isEmpty());
   EXPECT_TRUE(b.Cedente.Cedente7posicoes);
   EXPECT_EQ(b.Cedente.CodigoCedente, QStringLiteral("6809350"));
-  EXPECT_EQ(b.Cedente.Endereco.Cidade, QStringLiteral("Cidade"));
-  EXPECT_EQ(QString(b.Cedente.Endereco.Estado), QStringLiteral("PR"));
+  EXPECT_EQ(b.Cedente.Endereco->Cidade, QStringLiteral("Cidade"));
+  EXPECT_EQ(QString(b.Cedente.Endereco->Estado), QStringLiteral("PR"));
   EXPECT_EQ(b.Sacado.Nome, QStringLiteral("Pagador"));
   EXPECT_EQ(b.Sacado.TipoInscricao, tiPessoaJuridica);
-  EXPECT_EQ(b.SacadoAvalista.Nome, QStringLiteral("Avalista"));
+  EXPECT_EQ(b.SacadoAvalista->Nome, QStringLiteral("Avalista"));
   EXPECT_EQ(b.Instrucoes, a.Instrucoes);
   EXPECT_EQ(b.DataProtesto, QDate(2026, 4, 1));
   EXPECT_EQ(b.DataVencimento, QDate(2007, 12, 31));
@@ -541,6 +542,51 @@ TEST(ModeloCobranca, AssignCopiesAndLeavesWhatItShould) {
   // The instruction lines are a copy.
   a.Instrucoes << QStringLiteral("linha 3");
   EXPECT_EQ(b.Instrucoes.size(), 2);
+}
+
+// A person's address and account, and a title's guarantor, are made on the first write:
+// reading one never made gives the values of a new one, and Assign from one never made
+// empties what Assign copies (and leaves the rest) exactly as from a new one.
+TEST(ModeloCobranca, PartsMadeOnFirstWrite) {
+  TqzTitulo fonte;  // its payer's address and account never written
+  const TqzTitulo& lida = fonte;
+  EXPECT_TRUE(lida.Sacado.Endereco->Rua.isEmpty());
+  EXPECT_TRUE(lida.Sacado.ContaBancaria->Banco.Codigo().isEmpty());
+  EXPECT_EQ(lida.Sacado.ContaBancaria->ImprimirDigitoBoleto, 0);
+  EXPECT_FALSE(fonte.Sacado.Endereco.feita());
+  EXPECT_FALSE(fonte.Sacado.ContaBancaria.feita());
+
+  TqzTitulo destino;
+  destino.Sacado.Endereco->Rua = QStringLiteral("Rua A");
+  destino.Sacado.Endereco->Estado = QStringLiteral("GO");
+  destino.Sacado.ContaBancaria->Banco.setCodigo(QStringLiteral("341"));
+  destino.Sacado.ContaBancaria->NumeroConta = QStringLiteral("12345");
+  destino.Sacado.ContaBancaria->CIP = QStringLiteral("CIP");
+  destino.Sacado.ContaBancaria->ImprimirDigitoBoleto = 1;
+  destino.Assign(fonte);
+  const TqzTitulo& copiada = destino;
+  EXPECT_TRUE(copiada.Sacado.Endereco->Rua.isEmpty());
+  EXPECT_TRUE(QString(copiada.Sacado.Endereco->Estado).isEmpty());
+  EXPECT_TRUE(copiada.Sacado.ContaBancaria->Banco.Codigo().isEmpty());
+  EXPECT_TRUE(copiada.Sacado.ContaBancaria->NumeroConta.isEmpty());
+  EXPECT_EQ(copiada.Sacado.ContaBancaria->CIP, QStringLiteral("CIP"));  // left as it was
+  EXPECT_EQ(copiada.Sacado.ContaBancaria->ImprimirDigitoBoleto, 1);
+  // Nothing was made in the source, nor in a copy of it.
+  TqzTitulo nova;
+  nova.Assign(fonte);
+  EXPECT_FALSE(fonte.Sacado.Endereco.feita());
+  EXPECT_FALSE(nova.SacadoAvalista.feita());
+  EXPECT_TRUE(std::as_const(nova).SacadoAvalista->Nome.isEmpty());
+
+  // Written in the source, copied into a title that never had them.
+  fonte.SacadoAvalista->Endereco->Cidade = QStringLiteral("Goiânia");
+  fonte.SacadoAvalista->ContaBancaria->DigitoConta = QStringLiteral("7");
+  nova.Assign(fonte);
+  EXPECT_EQ(std::as_const(nova).SacadoAvalista->Endereco->Cidade, QStringLiteral("Goiânia"));
+  EXPECT_EQ(std::as_const(nova).SacadoAvalista->ContaBancaria->DigitoConta, QStringLiteral("7"));
+  // The shared empty part a read gives is still empty.
+  const TqzTitulo outra;
+  EXPECT_TRUE(outra.Sacado.Endereco->Cidade.isEmpty());
 }
 
 // A title of a class of its own, for FindInstanceOf.

@@ -16,7 +16,7 @@ using namespace cobranca;
 
 const QDate Hoje(2026, 12, 16);
 
-TqzContaBancaria& Conta(TqzTitulo& t) { return t.Cedente.ContaBancaria; }
+TqzContaBancaria& Conta(TqzTitulo& t) { return *t.Cedente.ContaBancaria; }
 
 // The representative title: every field a rule reads holds a value that fits every
 // bank's widths (the agency of four digits, the account of five, our number of seven).
@@ -256,7 +256,7 @@ void ConfereCaso(const CasoBanco& c) {
     c.preparar(t);
     const TqzRegrasBanco* r = RegrasDoBanco(QString::fromLatin1(c.banco));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Nome(), QString::fromUtf8(c.nome));
+    EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Nome(), QString::fromUtf8(c.nome));
     EXPECT_EQ(t.DigitoNossoNumero(Hoje), QString::fromLatin1(c.digito));
     EXPECT_EQ(r->GetCampoLivreCodigoBarra(t, Hoje), QString::fromLatin1(c.campoLivre));
 

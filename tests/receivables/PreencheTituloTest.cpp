@@ -74,7 +74,7 @@ TEST(PreencheTitulo, TheBanksBeneficiaryRules) {
       // some banks refuse this bar code; the fill before it is what is checked here
     }
     EXPECT_EQ(t->Cedente.CodigoCedente, QString::fromLatin1(k.codigoEsperado)) << k.banco;
-    EXPECT_EQ(t->Cedente.ContaBancaria.Banco.Codigo(), QString::fromLatin1(k.bancoEsperado)) << k.banco;
+    EXPECT_EQ(t->Cedente.ContaBancaria->Banco.Codigo(), QString::fromLatin1(k.bancoEsperado)) << k.banco;
     EXPECT_EQ(t->Cedente.Cedente7posicoes, k.sete) << k.banco;
   }
 }
@@ -119,12 +119,12 @@ TEST(PreencheTitulo, EveryTitleStartsFromAFreshObject) {
   com.define(QStringLiteral("sacador_avalista_cnpj"), QStringLiteral("23456789000195"));
   auto t = NovoTitulo();
   PreencheTitulo(*t, com, Contexto());
-  EXPECT_EQ(t->SacadoAvalista.Nome, QStringLiteral("Avalista Ltda."));
+  EXPECT_EQ(t->SacadoAvalista->Nome, QStringLiteral("Avalista Ltda."));
   // the next title has no guarantor and no species of its own
   LinhaBoleto sem = Linha();
   sem.define(QStringLiteral("especie_boleto"), QVariant());
   t = NovoTitulo();
   PreencheTitulo(*t, sem, Contexto());
-  EXPECT_EQ(t->SacadoAvalista.Nome, QString());
+  EXPECT_EQ(t->SacadoAvalista->Nome, QString());
   EXPECT_EQ(t->EspecieDocumento, cobranca::edRecibo);
 }

@@ -148,14 +148,14 @@ TEST_F(ArquivosCaixa, RemittancesRefuseWhatTheBankWouldReadWrong) {
       {laCNAB240, [](TqzTitulo& t) { t.DataBaixa = t.DataVencimento.addDays(1000); },
        "O título de nosso número 1400000124 não pode ir para o arquivo: o prazo de baixa em dias "
        "\"1000\" tem mais de 3 caracteres."},
-      {laCNAB240, [](TqzTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("341"); },
+      {laCNAB240, [](TqzTitulo& t) { t.Cedente.ContaBancaria->Banco.setCodigo("341"); },
        "O título (Nosso Número: 1400000124) não pertence ao banco 104 (Caixa Econ. Federal)"},
       {laCNAB240, [](TqzTitulo& t) { t.TipoOcorrencia = toRemessaDebitarEmConta; },
        "Ocorrência inválida em remessa - Nosso número: 1400000124 / Seu número: NF000124-2"},
       {laCNAB240, [](TqzTitulo& t) { t.SeuNumero = "NF0001234567"; },
        "O título de nosso número 1400000124 não pode ir para o arquivo: o seu número \"NF0001234567\" "
        "tem mais de 11 caracteres."},
-      {laCNAB400, [](TqzTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("341"); },
+      {laCNAB400, [](TqzTitulo& t) { t.Cedente.ContaBancaria->Banco.setCodigo("341"); },
        "Titulo não pertence ao banco 104 - Caixa Econ. Federal"},
       {laCNAB400, [](TqzTitulo& t) { t.TipoOcorrencia = toRemessaBaixar; },
        "Ocorrência inválida em remessa - Nosso número: 1400000124 / Seu número: NF000124-2"},
@@ -209,11 +209,11 @@ TEST_F(ArquivosCaixa, Cnab240ReturnOneTitlePerSegmentTAndItsU) {
   EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
   EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
   EXPECT_EQ(t.Cedente.CodigoCedente, "0000000000123456");
-  EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "104");
-  EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-  EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-  EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000012345");
-  EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "6");
+  EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Codigo(), "104");
+  EXPECT_EQ(t.Cedente.ContaBancaria->CodigoAgencia, "01234");
+  EXPECT_EQ(t.Cedente.ContaBancaria->DigitoAgencia, "5");
+  EXPECT_EQ(t.Cedente.ContaBancaria->NumeroConta, "000000012345");
+  EXPECT_EQ(t.Cedente.ContaBancaria->DigitoConta, "6");
   EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
   EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
   EXPECT_EQ(t.NossoNumero, "1400000123");
@@ -265,9 +265,9 @@ TEST_F(ArquivosCaixa, Cnab400ReturnOccurrencesAndFields) {
   for (const auto& [codigo, membro] : ocorrencias) EXPECT_EQ(c.Titulos[i++].TipoOcorrencia, membro) << codigo;
   const TqzTitulo& t = c.Titulos[0];
   EXPECT_EQ(t.MotivoRejeicaoComando, "001");
-  EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "104");
+  EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Codigo(), "104");
   EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
-  EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "00000012345");
+  EXPECT_EQ(t.Cedente.ContaBancaria->NumeroConta, "00000012345");
   EXPECT_EQ(t.NossoNumero, "1400000123");
   EXPECT_EQ(t.Carteira, "01");
   EXPECT_EQ(t.ValorDocumento, money::Money(123456));

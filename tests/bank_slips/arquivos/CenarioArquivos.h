@@ -58,13 +58,13 @@ inline void preencher(TqzTitulo& t, int i, const QString& banco) {
   c.NumeroCPFCGC = QStringLiteral("12345678000195");
   c.Nome = QStringLiteral("Comércio Zorva Ltda");
   c.CodigoCedente = QStringLiteral("123456");
-  c.ContaBancaria.Banco.setCodigo(banco);
-  c.ContaBancaria.CodigoAgencia = QStringLiteral("1234");
-  c.ContaBancaria.DigitoAgencia = QStringLiteral("5");
-  c.ContaBancaria.NumeroConta = QStringLiteral("12345");
-  c.ContaBancaria.DigitoConta = QStringLiteral("6");
+  c.ContaBancaria->Banco.setCodigo(banco);
+  c.ContaBancaria->CodigoAgencia = QStringLiteral("1234");
+  c.ContaBancaria->DigitoAgencia = QStringLiteral("5");
+  c.ContaBancaria->NumeroConta = QStringLiteral("12345");
+  c.ContaBancaria->DigitoConta = QStringLiteral("6");
   TqzPessoa& s = t.Sacado;
-  TqzEndereco& e = s.Endereco;
+  TqzEndereco& e = *s.Endereco;
   if (i == 0) {
     t.TipoOcorrencia = toRemessaRegistrar;
     t.SeuNumero = QStringLiteral("NF000123-1");

@@ -26,9 +26,9 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   b.Cedente.Nome = "Comércio Zorva Ltda";
   b.Cedente.TipoInscricao = tiOutro;
   b.Cedente.NumeroCPFCGC = "123";
-  b.Cedente.ContaBancaria.Banco.setCodigo("104");
-  b.Cedente.ContaBancaria.CodigoAgencia = " 1234 ";
-  b.Cedente.ContaBancaria.NumeroConta = "12345";
+  b.Cedente.ContaBancaria->Banco.setCodigo("104");
+  b.Cedente.ContaBancaria->CodigoAgencia = " 1234 ";
+  b.Cedente.ContaBancaria->NumeroConta = "12345";
   b.ValorDocumento = money::Money(9990);
   b.ValorDesconto = money::Money(100);
   b.ValorMoraJuros = money::Money(50);
@@ -41,7 +41,7 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   b.Instrucoes = QStringList{"  ", ""};
   c.Titulos.Add(b);
   // A title's copy keeps its account's own print settings, so the list's one is set.
-  c.Titulos[1].Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+  c.Titulos[1].Cedente.ContaBancaria->ImprimirDigitoBoleto = 1;
 
   const QString iguais(80, u'='), tracos(80, u'-');
   const QStringList esperado{
@@ -106,7 +106,7 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
     EXPECT_EQ(r[i], esperado[i]) << i;
 
   // A bank the library does not know makes the report fail with the library's message.
-  c.Titulos[1].Cedente.ContaBancaria.Banco.setCodigo("998");
-  c.Titulos[1].Cedente.ContaBancaria.ImprimirDigitoBoleto = 0;
+  c.Titulos[1].Cedente.ContaBancaria->Banco.setCodigo("998");
+  c.Titulos[1].Cedente.ContaBancaria->ImprimirDigitoBoleto = 0;
   EXPECT_EQ(erroDe([&] { Relatorio(c); }), "O banco 998 não está disponível");
 }

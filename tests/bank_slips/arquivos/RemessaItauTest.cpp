@@ -75,7 +75,7 @@ TEST_F(RemessaItau, RefusedRemittanceLeavesTheOldFileAsItWas) {
     std::function<void(TqzTitulo&)> muda;
     QString erro;
   } casos[] = {
-      {[](TqzTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("104"); },
+      {[](TqzTitulo& t) { t.Cedente.ContaBancaria->Banco.setCodigo("104"); },
        "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
       {[](TqzTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
        "Ocorrência inválida em remessa - Nosso número: 87654321 / Seu número: NF000124-2"},

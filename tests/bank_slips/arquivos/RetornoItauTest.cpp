@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <utility>
 
 #include "tests/bank_slips/arquivos/CenarioArquivos.h"
 
@@ -61,10 +62,10 @@ TEST_F(RetornoItau, ReadsTheFileDataAndEveryFieldOfEachDetail) {
     EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
     EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
     EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "341");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "12345");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "6");
+    EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Codigo(), "341");
+    EXPECT_EQ(t.Cedente.ContaBancaria->CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria->NumeroConta, "12345");
+    EXPECT_EQ(t.Cedente.ContaBancaria->DigitoConta, "6");
     EXPECT_EQ(t.Cedente.CodigoCedente, "12345");
     EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "6");
     EXPECT_EQ(t.SeuNumero, "NF000123-1");
@@ -87,6 +88,46 @@ TEST_F(RetornoItau, ReadsTheFileDataAndEveryFieldOfEachDetail) {
     EXPECT_EQ(u.EspecieDocumento, edOutros);
     EXPECT_FALSE(u.DataCredito.isValid());
   }
+}
+
+// Details of one account give their titles the same account; a detail of another
+// account, and any title whose account is written afterwards, hold their own.
+TEST_F(RetornoItau, EachTitleHasTheAccountOfItsDetail) {
+  QString outraConta = detalhe();
+  outraConta.replace(23, 6, QStringLiteral("543217"));  // positions 24-29: account and digit
+  QString outraAgencia = detalhe();
+  outraAgencia.replace(17, 4, QStringLiteral("4321"));  // positions 18-21
+  ASSERT_TRUE(ler(arquivo({cabecalho(), detalhe(), detalhe(), outraConta, outraAgencia, detalhe(), trailer()})));
+  ASSERT_EQ(c.Titulos.Count(), 5);
+  const auto conta = [&](int i) -> const TqzContaBancaria& {
+    return *std::as_const(c.Titulos[i]).Cedente.ContaBancaria;
+  };
+  const struct {
+    const char *agencia, *numero, *digito;
+  } esperadas[] = {{"1234", "12345", "6"}, {"1234", "12345", "6"}, {"1234", "54321", "7"},
+                   {"4321", "12345", "6"}, {"1234", "12345", "6"}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(conta(i).Banco.Codigo(), "341") << i;
+    EXPECT_EQ(conta(i).CodigoAgencia, esperadas[i].agencia) << i;
+    EXPECT_EQ(conta(i).NumeroConta, esperadas[i].numero) << i;
+    EXPECT_EQ(conta(i).DigitoConta, esperadas[i].digito) << i;
+    EXPECT_EQ(c.Titulos[i].Cedente.CodigoCedente, esperadas[i].numero) << i;
+    EXPECT_EQ(c.Titulos[i].Cedente.DigitoCodigoCedente, esperadas[i].digito) << i;
+  }
+
+  // Written in one title, the account changes in that title alone.
+  c.Titulos[0].Cedente.ContaBancaria->CodigoAgencia = QStringLiteral("9999");
+  c.Titulos[1].Cedente.ContaBancaria->CIP = QStringLiteral("CIP");
+  EXPECT_EQ(conta(0).CodigoAgencia, "9999");
+  EXPECT_TRUE(conta(0).CIP.isEmpty());
+  EXPECT_EQ(conta(1).CodigoAgencia, "1234");
+  EXPECT_EQ(conta(1).CIP, "CIP");
+  EXPECT_TRUE(conta(4).CIP.isEmpty());
+  // A title copied from one read holds the account read, not the account of the copy's source.
+  TqzTitulo copia;
+  copia.Assign(c.Titulos[4]);
+  copia.Cedente.ContaBancaria->NumeroConta = QStringLiteral("1");
+  EXPECT_EQ(conta(4).NumeroConta, "12345");
 }
 
 TEST_F(RetornoItau, OccurrenceSpeciesAndYearsAsTheBankWritesThem) {

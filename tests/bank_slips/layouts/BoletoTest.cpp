@@ -93,7 +93,7 @@ TEST(Boleto, PdfDeCadaFormulario) {
     t->NumeroDocumento = documento;
     t->ImprimeComprovanteEntrega = cobranca::aSim;
     t->Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
-    t->Cedente.Endereco.Rua = QStringLiteral("Rua das Indústrias, 400");
+    t->Cedente.Endereco->Rua = QStringLiteral("Rua das Indústrias, 400");
     t->GeraObsevacaoPadraoVariaveis = 1;
     t->ValorMoraJuros = money::Money(41);
     t->Instrucoes = QStringList{QStringLiteral("Não receber após 30 dias")};
@@ -239,9 +239,9 @@ TEST(Boleto, BandasNaPagina) {
 // every word kept, instead of running past the box's right edge.
 TEST(Boleto, EnderecoSemNumeroEInstrucaoLonga) {
   auto t = titulo(QStringLiteral("001"));
-  t->Sacado.Endereco.Rua = QStringLiteral("Rua das Palmeiras, 120");
-  t->Sacado.Endereco.Numero.clear();
-  t->Sacado.Endereco.Complemento.clear();
+  t->Sacado.Endereco->Rua = QStringLiteral("Rua das Palmeiras, 120");
+  t->Sacado.Endereco->Numero.clear();
+  t->Sacado.Endereco->Complemento.clear();
   const QString longa = QStringLiteral(
       "Não receber após 30 dias do vencimento. Após o vencimento cobrar multa de R$ 24,69. "
       "Juros de R$ 0,41 por dia de atraso. Sujeito a Protesto após 5 dias do Vencimento");

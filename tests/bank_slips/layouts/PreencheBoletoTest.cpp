@@ -11,7 +11,7 @@ using namespace boletos;
 using namespace teste_boletos;
 using cobranca::ErroCobranca;
 
-QString nomeBanco(const cobranca::TqzTitulo& t) { return t.Cedente.ContaBancaria.Banco.Nome(); }
+QString nomeBanco(const cobranca::TqzTitulo& t) { return t.Cedente.ContaBancaria->Banco.Nome(); }
 
 TEST(PreencheBoleto, FormularioPorBanco) {
   const struct {
@@ -59,7 +59,7 @@ TEST(PreencheBoleto, CabecalhosPorBanco) {
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.banco) + "/" + c.correspondente);
     auto t = titulo(QString::fromLatin1(c.banco));
-    t->Cedente.ContaBancaria.BancoCorrespondente = QString::fromLatin1(c.correspondente);
+    t->Cedente.ContaBancaria->BancoCorrespondente = QString::fromLatin1(c.correspondente);
     t->ImprimeComprovanteEntrega = cobranca::aSim;
     const FolhaBoleto f = PreencherBoleto(*t, kHoje);
     const ViaBoleto& v = f.via3;
@@ -124,10 +124,10 @@ TEST(PreencheBoleto, BandasEPosicoes) {
   t->ImprimeFichaRegistro = cobranca::tSim;
   t->Cedente.EnderecoCedente.clear();
   t->Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
-  t->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
-  t->Cedente.ContaBancaria.BoletoResponsabilidade = QStringLiteral("S");
-  t->SacadoAvalista.Nome = QStringLiteral("Garantidora S/A");
-  t->SacadoAvalista.NumeroCPFCGC = QStringLiteral("98765432000110");
+  t->Cedente.ContaBancaria->ImprimirDigitoBoleto = 1;
+  t->Cedente.ContaBancaria->BoletoResponsabilidade = QStringLiteral("S");
+  t->SacadoAvalista->Nome = QStringLiteral("Garantidora S/A");
+  t->SacadoAvalista->NumeroCPFCGC = QStringLiteral("98765432000110");
   t->Sacado.TipoInscricao = cobranca::tiPessoaFisica;
   t->Sacado.NumeroCPFCGC = QStringLiteral("12345678901");
   t->ValorCobrado = money::Money(123450);
@@ -192,13 +192,13 @@ TEST(PreencheBoleto, LinhasDeInstrucao) {
 
   // The fiduciary correspondent's lines; none on bank 021's form, two on the unregistered one.
   t->GeraObsevacaoPadraoVariaveis = 0;
-  t->Cedente.ContaBancaria.BancoCorrespondente = QStringLiteral("320");
-  t->Cedente.Endereco.Rua = QStringLiteral("Rua das Indústrias");
-  t->Cedente.Endereco.Numero = QStringLiteral("400");
-  t->Cedente.Endereco.CEP = QStringLiteral("75132000");
-  t->Cedente.Endereco.Bairro = QStringLiteral("Distrito");
-  t->Cedente.Endereco.Cidade = QStringLiteral("Anápolis");
-  t->Cedente.Endereco.Estado = QStringLiteral("GO");
+  t->Cedente.ContaBancaria->BancoCorrespondente = QStringLiteral("320");
+  t->Cedente.Endereco->Rua = QStringLiteral("Rua das Indústrias");
+  t->Cedente.Endereco->Numero = QStringLiteral("400");
+  t->Cedente.Endereco->CEP = QStringLiteral("75132000");
+  t->Cedente.Endereco->Bairro = QStringLiteral("Distrito");
+  t->Cedente.Endereco->Cidade = QStringLiteral("Anápolis");
+  t->Cedente.Endereco->Estado = QStringLiteral("GO");
   const QString endereco = QStringLiteral("Rua das Indústrias, 400 - 75132000 Distrito Anápolis GO");
   EXPECT_EQ(linhasInstrucao(Formulario::TBoleto, *t),
             (QStringList{"Linha do título",
@@ -240,7 +240,7 @@ TEST(PreencheBoleto, CarteiraEValores) {
 
 TEST(PreencheBoleto, Formulario021) {
   auto t = titulo(QStringLiteral("021"));
-  t->Cedente.ContaBancaria.BancoCorrespondente = QStringLiteral("707");
+  t->Cedente.ContaBancaria->BancoCorrespondente = QStringLiteral("707");
   t->ImprimeFichaRegistro = cobranca::tSim;
   FolhaBoleto f = PreencherBoleto021(*t, kHoje);
   // The key is read before the compensation copy's bar code only when the receipt prints
@@ -251,7 +251,7 @@ TEST(PreencheBoleto, Formulario021) {
   EXPECT_TRUE(f.via3.banco.txtNomeBanco.isEmpty());
   EXPECT_EQ(f.via1.lblLocalPagamento,
             "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)");
-  EXPECT_EQ(f.via3.txtCodigoBanco, QStringLiteral("021-") + t->Cedente.ContaBancaria.Banco.Digito());
+  EXPECT_EQ(f.via3.txtCodigoBanco, QStringLiteral("021-") + t->Cedente.ContaBancaria->Banco.Digito());
   // Copy 3 hides the address; only the registration copy knows the correspondents.
   EXPECT_TRUE(f.via3.txtEnderecoCedente.isEmpty());
   EXPECT_EQ(f.via3.posicaoCedente.nomeTop, 72);
@@ -271,7 +271,7 @@ TEST(PreencheBoleto, Formulario021) {
 TEST(PreencheBoleto, Formulario104) {
   auto t = titulo(QStringLiteral("104"));
   t->Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
-  t->Cedente.ContaBancaria.BoletoResponsabilidade = QStringLiteral("S");
+  t->Cedente.ContaBancaria->BoletoResponsabilidade = QStringLiteral("S");
   t->ImprimeFichaRegistro = cobranca::tSim;
   const FolhaBoleto f = PreencherBoleto104(*t, kHoje);
   EXPECT_FALSE(f.via3.txtLinhaDigitavel.isEmpty());
@@ -286,7 +286,7 @@ TEST(PreencheBoleto, Formulario104) {
   EXPECT_EQ(f.via1.lblInstrucoes, "Instruções (Texto de Responsabilidade do Sacador/Avalista)");
   EXPECT_EQ(f.via2.lblInstrucoes, "Instruções (Texto de Responsabilidade do Sacador/Avalista.)");
   EXPECT_EQ(f.via3.lblInstrucoes, "Instruções (Texto de Responsabilidade do Sacador/Avalista)");
-  t->Cedente.ContaBancaria.BoletoResponsabilidade.clear();
+  t->Cedente.ContaBancaria->BoletoResponsabilidade.clear();
   EXPECT_EQ(PreencherBoleto104(*t, kHoje).via2.lblInstrucoes,
             "Instruções (Texto de Responsabilidade do Beneficiário)");
 }
@@ -294,10 +294,10 @@ TEST(PreencheBoleto, Formulario104) {
 TEST(PreencheBoleto, FormularioSemRegistro) {
   auto t = titulo(QStringLiteral("399"));
   t->CobrancaRegistrada = 0;
-  t->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+  t->Cedente.ContaBancaria->ImprimirDigitoBoleto = 1;
   t->Cedente.EnderecoCedente = QStringLiteral("não é impresso");
-  t->Cedente.Endereco.Rua = QStringLiteral("Rua das Indústrias, 400");
-  t->Cedente.Endereco.Complemento = QStringLiteral("75132-000 GO");
+  t->Cedente.Endereco->Rua = QStringLiteral("Rua das Indústrias, 400");
+  t->Cedente.Endereco->Complemento = QStringLiteral("75132-000 GO");
   t->Parcela = QStringLiteral("1/3");
   const FolhaBoleto f = PreencherBoletoSemRegistro(*t, kHoje);
   EXPECT_EQ(f.via3.txtNossoNumero, "1234");
@@ -349,7 +349,7 @@ TEST(PreencheBoleto, TitulosRecusados) {
   } catch (const ErroCobranca& e) {
     EXPECT_EQ(e.mensagem(), "O banco 998 não está disponível");
   }
-  semRegras->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+  semRegras->Cedente.ContaBancaria->ImprimirDigitoBoleto = 1;
   try {
     preencheBoleto(*semRegras, kHoje);
     ADD_FAILURE() << "a bank without rules was filled";

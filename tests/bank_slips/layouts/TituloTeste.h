@@ -20,7 +20,7 @@ inline void garanteRegras(const QString& codigo) {
   r->Codigo = codigo;
   r->GetNomeBanco = [codigo] { return QStringLiteral("Banco %1").arg(codigo); };
   r->GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate&) {
-    return F(t.Cedente.ContaBancaria.CodigoAgencia, 4) + F(t.NossoNumero, 17) + QStringLiteral("0000");
+    return F(t.Cedente.ContaBancaria->CodigoAgencia, 4) + F(t.NossoNumero, 17) + QStringLiteral("0000");
   };
   r->CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) {
     return Modulo11(F(t.NossoNumero, 17), 9);
@@ -45,7 +45,7 @@ inline std::unique_ptr<cobranca::TqzTitulo> titulo(const QString& banco) {
   t->Cedente.CodigoCedente = QStringLiteral("1234567");
   t->Cedente.DigitoCodigoCedente = QStringLiteral("8");
   t->Cedente.CodigoConvenio = QStringLiteral("1234567");
-  auto& conta = t->Cedente.ContaBancaria;
+  auto& conta = *t->Cedente.ContaBancaria;
   conta.Banco.setCodigo(banco);
   conta.CodigoAgencia = QStringLiteral("3073");
   conta.DigitoAgencia = QStringLiteral("0");
@@ -56,13 +56,13 @@ inline std::unique_ptr<cobranca::TqzTitulo> titulo(const QString& banco) {
   t->Sacado.TipoInscricao = tiPessoaJuridica;
   t->Sacado.NumeroCPFCGC = QStringLiteral("12345678000195");
   t->Sacado.Nome = QStringLiteral("Mercado Bom Preço");
-  t->Sacado.Endereco.Rua = QStringLiteral("Avenida Brasil");
-  t->Sacado.Endereco.Numero = QStringLiteral("100");
-  t->Sacado.Endereco.Complemento = QStringLiteral("Sala 2");
-  t->Sacado.Endereco.Bairro = QStringLiteral("Centro");
-  t->Sacado.Endereco.Cidade = QStringLiteral("Goiânia");
-  t->Sacado.Endereco.Estado = QStringLiteral("GO");
-  t->Sacado.Endereco.CEP = QStringLiteral("74000100");
+  t->Sacado.Endereco->Rua = QStringLiteral("Avenida Brasil");
+  t->Sacado.Endereco->Numero = QStringLiteral("100");
+  t->Sacado.Endereco->Complemento = QStringLiteral("Sala 2");
+  t->Sacado.Endereco->Bairro = QStringLiteral("Centro");
+  t->Sacado.Endereco->Cidade = QStringLiteral("Goiânia");
+  t->Sacado.Endereco->Estado = QStringLiteral("GO");
+  t->Sacado.Endereco->CEP = QStringLiteral("74000100");
   t->NossoNumero = QStringLiteral("1234");
   t->NumeroDocumento = QStringLiteral("4521");
   // What the banks' rules take: a six-digit code at 104, a five-digit code at 748, a
