@@ -6,12 +6,18 @@
 #include <atomic>
 
 #include "platform/data/DataSetImpl.h"
+#include "platform/data/Pipeline.h"
 
 namespace data {
 
 namespace {
 // The parts whose keys one fetch of a read by keys brings, after the first part.
 constexpr int kKeyPartsPerFetch = 40;
+// A fetch of keys that came quicker than this brings twice as many next time, up to the
+// limit: keys that come quickly come in fewer round trips, and one fetch stays well
+// inside a turn of the event loop.
+constexpr qint64 kQuickKeyFetchMs = 20;
+constexpr int kMostKeysPerFetch = 160000;
 }  // namespace
 
 // The server-side cursor of a result read a part at a time.
@@ -261,6 +267,8 @@ void Query::endFetch(bool orderly) {
 bool Query::fetchMore() {
   if (!cursor_) return false;
   Result r;
+  QElapsedTimer took;
+  took.start();
   try {
     r = session_.execBeside(cursor_->fetchSql);
   } catch (...) {
@@ -269,6 +277,11 @@ bool Query::fetchMore() {
   }
   const int n = r.rowCount();
   const bool last = n < cursor_->rows;
+  if (keyed_ && !last && took.elapsed() < kQuickKeyFetchMs && cursor_->rows < kMostKeysPerFetch) {
+    cursor_->rows = std::min(cursor_->rows * 2, kMostKeysPerFetch);
+    cursor_->fetchSql =
+        QStringLiteral("FETCH FORWARD %1 FROM %2").arg(cursor_->rows).arg(cursor_->name);
+  }
   if (keyed_)
     d_->appendKeys(std::move(r));
   else
