@@ -536,13 +536,14 @@ void TF_NotasEntrada::poeParametros() {
 
 void TF_NotasEntrada::Q_Nota_EntradaAfterOpen() {
   data::Query& q = *Q_Nota_Entrada;
-  // The number mask follows the chosen company, or the current one for "<Todas>".
-  const double empresa = empresaDoCombo() > 0 ? empresaDoCombo() : EmpresaAtual();
-  Q_NotaEntradaParametro->close();
-  Q_NotaEntradaParametro->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-  Q_NotaEntradaParametro->open();
+  // The number mask follows the chosen company, or the current one for "<Todas>"; it is
+  // used in country 5860 only, and read only there.
   if (Q_ConfigZorva->active() && !Q_ConfigZorva->isEmpty() &&
       Q_ConfigZorva->fieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA")).asInteger() == 5860) {
+    const double empresa = empresaDoCombo() > 0 ? empresaDoCombo() : EmpresaAtual();
+    Q_NotaEntradaParametro->close();
+    Q_NotaEntradaParametro->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_NotaEntradaParametro->open();
     const QString mascara =
         Q_NotaEntradaParametro->fieldByName(QStringLiteral("MASCARA_NUMERO_DOCUMENTO")).asString();
     if (data::Field* f = q.findField(QStringLiteral("NOTA_ENTRADA"))) {
@@ -556,8 +557,9 @@ void TF_NotasEntrada::Q_Nota_EntradaAfterOpen() {
     f->setDisplayFormat(QStringLiteral(",0.00"));
   if (data::Field* f = q.findField(QStringLiteral("CHAVE_ACESSO_NFE")))
     f->setEditMask(TraduzMascara(QString::fromLatin1(MascaraChaveAcesso)).inputMask);
-  // Opening lands on the first row: the history command follows it.
-  Q_Nota_EntradaAfterScroll();
+  // Opening lands on the first row: the history command follows it, by the flag the row
+  // was read with a moment ago.
+  Q_Nota_EntradaAfterScroll(false);
 }
 
 bool TF_NotasEntrada::atualizaValorExibido(const QString& campo, const QVariant& valor) {
@@ -574,12 +576,12 @@ bool TF_NotasEntrada::atualizaValorExibido(const QString& campo, const QVariant&
   return true;
 }
 
-void TF_NotasEntrada::Q_Nota_EntradaAfterScroll() {
+void TF_NotasEntrada::Q_Nota_EntradaAfterScroll(bool releHistorico) {
   data::Query& q = *Q_Nota_Entrada;
   bool historico = false;
   if (q.active() && !q.isEmpty()) {
     historico = q.fieldByName(QStringLiteral("HISTORICO")).asInteger() == 1;
-    if (!historico) {
+    if (!historico && releHistorico) {
       // History may have been written since the list was read.
       data::Query conta(q.session());
       conta.setSql(QStringList{QStringLiteral("SELECT /*PRG# 6773*/ COUNT(1) qtde"),

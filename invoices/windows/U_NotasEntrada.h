@@ -97,7 +97,9 @@ class TF_NotasEntrada : public TF_EntryGrid2 {
   void btnHistoricoClick();
   void Q_Nota_EntradaBeforeOpen();
   void Q_Nota_EntradaAfterOpen();
-  void Q_Nota_EntradaAfterScroll();
+  // `releHistorico`: the row's history flag is checked again (it may have been written
+  // since the row was read).
+  void Q_Nota_EntradaAfterScroll(bool releHistorico = true);
   // The checks before the header row is written, with what they read of the header
   // editor; a refusal is shown through the editor and the post stops silently.
   void Q_Nota_EntradaBeforePost();

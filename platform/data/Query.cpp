@@ -6,12 +6,18 @@
 #include <atomic>
 
 #include "platform/data/DataSetImpl.h"
+#include "platform/data/Pipeline.h"
 
 namespace data {
 
 namespace {
 // The parts whose keys one fetch of a read by keys brings, after the first part.
 constexpr int kKeyPartsPerFetch = 40;
+// A fetch of keys that came quicker than this brings twice as many next time, up to the
+// limit: keys that come quickly come in fewer round trips, and one fetch stays well
+// inside a turn of the event loop.
+constexpr qint64 kQuickKeyFetchMs = 20;
+constexpr int kMostKeysPerFetch = 160000;
 }  // namespace
 
 // The server-side cursor of a result read a part at a time.
@@ -170,32 +176,44 @@ Result Query::runStatement() {
         settings);
   };
   try {
-    if (c->ownTx) {
-      session_.execControl(QStringLiteral("BEGIN"));
-    } else {
-      const Result old = session_.execBeside(QStringLiteral(
-          "SELECT current_setting('jit'), current_setting('cursor_tuple_fraction')"));
-      settings = {BoundValue{old.text(0, 0), FieldType::String},
-                  BoundValue{old.text(0, 1), FieldType::String}};
-    }
     // A windowed read is planned for its first part instead: what the user sees first
     // comes before the rest is read. Keys alone are all read soon after the first
     // part, so they are planned for that (planned for their first part they came at half
     // the pace), unless their statement asks for its first part.
     const bool primeiraParte = !windowKey_.isEmpty() && (!keyed_ || keyed.firstPart);
-    session_.execBeside(
-        QStringLiteral("SELECT set_config('jit', 'off', true), "
-                       "set_config('cursor_tuple_fraction', '%1', true)")
-            .arg(primeiraParte ? QStringLiteral("0.01") : QStringLiteral("1")));
-    changed = true;
-    session_.execBeside(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + cursorSql,
-                        cursorValues);
-    declared = true;
-    if (!c->ownTx) {
+    const QString plan = QStringLiteral(
+                             "SELECT set_config('jit', 'off', true), "
+                             "set_config('cursor_tuple_fraction', '%1', true)")
+                             .arg(primeiraParte ? QStringLiteral("0.01") : QStringLiteral("1"));
+    const QString declare =
+        QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(c->name) + cursorSql;
+    Result first;
+    if (c->ownTx) {
+      // In a transaction of its own the settings end with it: its BEGIN, the plan's
+      // settings, the cursor and its first part go to the server in one round trip.
+      const std::vector<PipelineStep> steps{
+          {QStringLiteral("BEGIN"), {}}, {plan, {}}, {declare, cursorValues}, {c->fetchSql, {}}};
+      std::vector<PGresult*> r = sendPipeline(session_.handle(), steps);
+      if (r.size() < steps.size() || PQresultStatus(r.back()) != PGRES_TUPLES_OK) {
+        const size_t bad = r.empty() ? 0 : r.size() - 1;
+        for (size_t i = 0; i < bad; ++i) PQclear(r[i]);
+        session_.fail(r.empty() ? nullptr : r.back(), steps[bad].sql);
+      }
+      for (size_t i = 0; i + 1 < r.size(); ++i) PQclear(r[i]);
+      first = Result(r.back());
+    } else {
+      const Result old = session_.execBeside(QStringLiteral(
+          "SELECT current_setting('jit'), current_setting('cursor_tuple_fraction')"));
+      settings = {BoundValue{old.text(0, 0), FieldType::String},
+                  BoundValue{old.text(0, 1), FieldType::String}};
+      session_.execBeside(plan);
+      changed = true;
+      session_.execBeside(declare, cursorValues);
+      declared = true;
       restore();
       changed = false;
+      first = session_.execBeside(c->fetchSql);
     }
-    Result first = session_.execBeside(c->fetchSql);
     const bool whole = first.rowCount() < c->rows;
     if (keyed_) {
       // After the first part, keys come many parts at a time: a key is a few bytes, and a
@@ -249,6 +267,8 @@ void Query::endFetch(bool orderly) {
 bool Query::fetchMore() {
   if (!cursor_) return false;
   Result r;
+  QElapsedTimer took;
+  took.start();
   try {
     r = session_.execBeside(cursor_->fetchSql);
   } catch (...) {
@@ -257,6 +277,11 @@ bool Query::fetchMore() {
   }
   const int n = r.rowCount();
   const bool last = n < cursor_->rows;
+  if (keyed_ && !last && took.elapsed() < kQuickKeyFetchMs && cursor_->rows < kMostKeysPerFetch) {
+    cursor_->rows = std::min(cursor_->rows * 2, kMostKeysPerFetch);
+    cursor_->fetchSql =
+        QStringLiteral("FETCH FORWARD %1 FROM %2").arg(cursor_->rows).arg(cursor_->name);
+  }
   if (keyed_)
     d_->appendKeys(std::move(r));
   else

@@ -10,6 +10,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/PgValue.h"
+#include "platform/data/Pipeline.h"
 #include "platform/data/Query.h"
 
 namespace data {
@@ -595,6 +596,47 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   if (saved && PQstatus(conn_) == CONNECTION_OK)
     PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zorva_stmt; RELEASE SAVEPOINT zorva_stmt"));
   fail(bad, sql);  // also when our savepoint failed: the caller ran `sql`
+}
+
+std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep>& steps) {
+  std::vector<PGresult*> results;
+  if (steps.empty()) return results;
+  std::vector<EncodedParams> params(steps.size());
+  std::vector<QByteArray> texts(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    params[i].encode(steps[i].values);
+    texts[i] = steps[i].sql.toUtf8();
+  }
+  if (!PQenterPipelineMode(conn)) return {nullptr};
+  bool sent = true;
+  for (size_t i = 0; sent && i < steps.size(); ++i) {
+    const EncodedParams& p = params[i];
+    sent = PQsendQueryParams(conn, texts[i].constData(), p.count(), p.types.data(),
+                             p.values.data(), p.lengths.data(), p.formats.data(), 0);
+  }
+  if (!sent || !PQpipelineSync(conn)) {
+    abandonPipeline(conn, false);
+    return {nullptr};
+  }
+  // After a failure the server skips the rest up to the sync (each reads as aborted).
+  bool failed = false;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    PGresult* r = takeResult(conn);
+    if (failed) {
+      if (r) PQclear(r);
+      continue;
+    }
+    results.push_back(r);
+    failed = !ok(r);
+  }
+  PGresult* sync = PQstatus(conn) == CONNECTION_OK ? takeResult(conn) : nullptr;
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (sync) PQclear(sync);
+  if (synced)
+    PQexitPipelineMode(conn);
+  else
+    abandonPipeline(conn, true);
+  return results;
 }
 
 void Session::execBatch(const QString& sql, int count,

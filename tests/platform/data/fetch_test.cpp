@@ -282,6 +282,48 @@ TEST_F(FetchTest, AnErrorInALaterPartKeepsWhatWasRead) {
   }
 }
 
+// A statement that fails as its cursor opens (refused when declared, or failing in its
+// first part) raises the server's error and leaves nothing behind: outside a transaction
+// the cursor's own one is rolled back, inside one the work before it stays, and the
+// session's JIT setting is the one it had.
+TEST_F(FetchTest, AFailedOpeningLeavesTheSessionAsItWas) {
+  const struct {
+    const char* sql;
+    const char* state;
+  } casos[] = {
+      {"select id, sem_coluna from nota", "42703"},                    // declared
+      {"select i, 10 / (3 - i) from generate_series(1, 25) i", "22012"},  // first part
+  };
+  const QString jit = beside("show jit");
+  for (const auto& c : casos) {
+    for (bool inTx : {false, true}) {
+      SCOPED_TRACE(std::string(c.sql) + (inTx ? ", in a transaction" : ""));
+      if (inTx) {
+        s.startTransaction();
+        s.exec("insert into log values (8)");
+      }
+      q->setSql(QString::fromLatin1(c.sql));
+      try {
+        q->open();
+        ADD_FAILURE() << "no error";
+      } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), c.state);
+      }
+      EXPECT_FALSE(q->active());
+      EXPECT_FALSE(q->fetching());
+      EXPECT_FALSE(s.fetchPending());
+      EXPECT_EQ(beside("show jit"), jit);
+      EXPECT_EQ(s.exec("select 2").text(0, 0), "2");
+      if (inTx) {
+        EXPECT_EQ(txStatus(), PQTRANS_INTRANS);
+        s.commit();
+      }
+      EXPECT_EQ(txStatus(), PQTRANS_IDLE);
+    }
+  }
+  EXPECT_EQ(db->scalar("select count(*) from log where id = 8"), "2");
+}
+
 // Inside an explicit transaction the cursor lives in it (it sees the transaction's own
 // rows) and the session's JIT setting stays; commit and rollback read the rest first, so
 // no row is lost, and end the transaction as asked.
