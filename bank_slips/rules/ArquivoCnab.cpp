@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QVarLengthArray>
 #include <cstring>
+#include <limits>
 
 #include "platform/system/SafeFile.h"
 
@@ -205,13 +206,12 @@ Linha::Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo)
   inicio_ = p_ = b.data() + antes;
 }
 
-void Linha::confere(int de, int ate) const {
-  if (de != escritos() + 1 || ate < de || ate > tamanho_)
-    throw std::logic_error(QStringLiteral("Campo fora de lugar: posições %1 a %2 depois de %3 caracteres")
-                               .arg(de)
-                               .arg(ate)
-                               .arg(escritos())
-                               .toStdString());
+void Linha::foraDeLugar(int de, int ate) const {
+  throw std::logic_error(QStringLiteral("Campo fora de lugar: posições %1 a %2 depois de %3 caracteres")
+                             .arg(de)
+                             .arg(ate)
+                             .arg(escritos())
+                             .toStdString());
 }
 
 QString Linha::dono() const {
@@ -381,11 +381,30 @@ Linha& Linha::valor(int de, int ate, money::Money v, const QString& nome) {
   return *this;
 }
 
+namespace {
+
+// The day, month and year of a date. The titles of a file share a few dates (issue, due,
+// discount), so the last one asked keeps its parts.
+void partesDaData(const QDate& d, int& ano, int& mes, int& dia) {
+  thread_local qint64 ultima = std::numeric_limits<qint64>::min();
+  thread_local int a = 0, m = 0, di = 0;
+  const qint64 jd = d.toJulianDay();
+  if (jd != ultima) {
+    d.getDate(&a, &m, &di);
+    ultima = jd;
+  }
+  ano = a;
+  mes = m;
+  dia = di;
+}
+
+}  // namespace
+
 Linha& Linha::data6(int de, const QDate& d) {
   confere(de, de + 5);
   if (!d.isValid()) return zeros(de, de + 5);
   int ano = 0, mes = 0, dia = 0;
-  d.getDate(&ano, &mes, &dia);
+  partesDaData(d, ano, mes, dia);
   digitos(dia, 2);
   digitos(mes, 2);
   digitos(((ano % 100) + 100) % 100, 2);
@@ -395,7 +414,7 @@ Linha& Linha::data6(int de, const QDate& d) {
 Linha& Linha::data8(int de, const QDate& d) {
   confere(de, de + 7);
   int ano = 0, mes = 0, dia = 0;
-  if (d.isValid()) d.getDate(&ano, &mes, &dia);
+  if (d.isValid()) partesDaData(d, ano, mes, dia);
   if (ano < 1000 || ano > 9999) return zeros(de, de + 7);
   digitos(dia, 2);
   digitos(mes, 2);

@@ -166,7 +166,10 @@ class Linha {
 
  private:
   // Where the field starts: its first position must follow the last field.
-  void confere(int de, int ate) const;
+  void confere(int de, int ate) const {
+    if (de != escritos() + 1 || ate < de || ate > tamanho_) foraDeLugar(de, ate);
+  }
+  [[noreturn]] void foraDeLugar(int de, int ate) const;
   // Appends the value fitted as Formatar(valor, ate - de + 1, esquerda, fill) does; gives
   // the length of the value's significant part (trimmed, and without leading zeros when
   // `semZeros`), which a refusal compares with the width.
