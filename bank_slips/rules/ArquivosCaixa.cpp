@@ -548,17 +548,7 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     ced.Nome = nomeCedente;
     const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(22, 32), digito = r.vista(33, 33);
-    contas.Dar(
-        t,
-        [&](const TqzContaBancaria& c) {
-          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
-        },
-        [&](TqzContaBancaria& c) {
-          c.Banco = bancoLido;
-          c.CodigoAgencia = agencia;
-          c.NumeroConta = numero;
-          c.DigitoConta = digito;
-        });
+    contas.Dar(t, bancoLido, agencia, numero, digito);
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
     t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));

@@ -61,6 +61,23 @@ class ContasLidas {
     return *std::as_const(conta);
   }
 
+  // The same for a detail record naming the account by agency, number and check digit
+  // (the account's other parts stay empty).
+  const TqzContaBancaria& Dar(TqzTitulo& t, const TqzBanco& banco, QLatin1StringView agencia,
+                              QLatin1StringView numero, QLatin1StringView digito) {
+    return Dar(
+        t,
+        [&](const TqzContaBancaria& c) {
+          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
+        },
+        [&](TqzContaBancaria& c) {
+          c.Banco = banco;
+          c.CodigoAgencia = agencia;
+          c.NumeroConta = numero;
+          c.DigitoConta = digito;
+        });
+  }
+
  private:
   const TParte<TqzContaBancaria>* ultima_ = nullptr;
 };

@@ -248,17 +248,7 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
     ced.TipoInscricao = InscricaoLida(r.vista(2, 3));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
     const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(24, 28), digito = r.vista(29, 29);
-    const TqzContaBancaria& conta = contas.Dar(
-        t,
-        [&](const TqzContaBancaria& c) {
-          return c.CodigoAgencia == agencia && c.NumeroConta == numero && c.DigitoConta == digito;
-        },
-        [&](TqzContaBancaria& c) {
-          c.Banco = bancoLido;
-          c.CodigoAgencia = agencia;
-          c.NumeroConta = numero;
-          c.DigitoConta = digito;
-        });
+    const TqzContaBancaria& conta = contas.Dar(t, bancoLido, agencia, numero, digito);
     ced.CodigoCedente = conta.NumeroConta;
     ced.DigitoCodigoCedente = conta.DigitoConta;
     ced.Nome = nomeCedente;
