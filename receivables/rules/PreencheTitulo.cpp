@@ -80,24 +80,6 @@ std::unique_ptr<TqzTitulo> NovoTitulo() {
   return t;
 }
 
-OrigemTitulo LeOrigemTitulo(data::Session& s, qlonglong titulo) {
-  const data::Result r = s.exec(
-      QStringLiteral(
-          "SELECT (SELECT ns.nota_saida FROM zorva_fin.relacionamento_titulo_receber rt"
-          "          JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
-          "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
-          "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
-          "       (SELECT p.numero_pedido FROM zorva_fin.relacionamento_titulo_receber rt"
-          "          JOIN zorva_ven.pedido p ON p.sequencial_pedido = rt.sequencial_pedido"
-          "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
-          "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
-          "       t.codigo_cliente, t.codigo_representante"
-          "  FROM zorva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = $1"),
-      {data::BoundValue{double(titulo)}});
-  if (!r.rowCount()) return {};
-  return {r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3)};
-}
-
 QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<qlonglong>& titulos) {
   QHash<qlonglong, OrigemTitulo> origens;
   if (titulos.isEmpty()) return origens;
@@ -120,6 +102,10 @@ QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<ql
   for (int i = 0; i < r.rowCount(); ++i)
     origens.insert(r.value(i, 0).toLongLong(), {r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
   return origens;
+}
+
+OrigemTitulo LeOrigemTitulo(data::Session& s, qlonglong titulo) {
+  return LeOrigensTitulos(s, {titulo}).value(titulo);
 }
 
 TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const ContextoPreenchimento& c) {
