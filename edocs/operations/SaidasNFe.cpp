@@ -103,6 +103,8 @@ QString mensagemDe(const std::exception& e) {
   return mensagemErro(e);
 }
 
+}  // namespace
+
 void avisarRecusadas(JanelaEdoc& j, const QStringList& recusadas, int feitos) {
   if (recusadas.isEmpty()) {
     j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
@@ -115,8 +117,6 @@ void avisarRecusadas(JanelaEdoc& j, const QStringList& recusadas, int feitos) {
   if (feitos > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
   j.dialogos().aviso(texto);
 }
-
-}  // namespace
 
 ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel) {
   if (nfe.situacao != QLatin1String("A") && nfe.forma_emissao == 1) return ClasseSaida::Local;

@@ -53,6 +53,11 @@ void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QStri
 // among others).
 void imprimirArquivoPdf(const QString& arquivo);
 
+// The print's closing message: "Documentos impressos na impressora padrão!" when nothing
+// was refused, else the warning naming the refused documents (and that the others, when
+// `feitos` > 0, were printed).
+void avisarRecusadas(JanelaEdoc& j, const QStringList& recusadas, int feitos);
+
 // "Danfe" + ddMMyyyyhhmmss + ".pdf" of the current time.
 QString nomeArquivoDanfe();
 

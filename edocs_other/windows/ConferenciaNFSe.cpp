@@ -267,19 +267,6 @@ QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSeleciona
   return arquivos;
 }
 
-void avisarRecusadas(edocs::JanelaEdoc& j, const QStringList& recusadas, int feitos) {
-  if (recusadas.isEmpty()) {
-    j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
-    return;
-  }
-  QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
-                  QStringLiteral(
-                      " não serão impressos pois não se encontram Autorizados, Cancelados ou "
-                      "Denegados!");
-  if (feitos > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
-  j.dialogos().aviso(texto);
-}
-
 }  // namespace
 
 void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
@@ -390,7 +377,7 @@ void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
     j.dialogos().erro(QStringLiteral("Os documentos não foram impressos.\r") + mensagemDe(e));
     return;
   }
-  avisarRecusadas(j, recusadas, feitos);
+  edocs::avisarRecusadas(j, recusadas, feitos);
   // The cancelled copy of the local invoices, when the last one is cancelled and its
   // company prints the stripe.
   try {
