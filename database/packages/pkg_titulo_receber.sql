@@ -3,6 +3,8 @@
 -- values of a receivable, the instalment of a title and the amount in words.
 --
 --   pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric) returns numeric
+--   pkg_titulo_receber.faixa_nosso_numero(p_banco numeric, p_conta numeric) returns the
+--     range row of the warning
 --   pkg_titulo_receber.geranossonumero_faixa(p_titulo numeric, p_banco numeric, p_conta numeric)
 --     returns the number and the range row of the warning
 --   pkg_titulo_receber.valor_atualizado(p_titulo numeric, p_data date) returns numeric
@@ -100,10 +102,33 @@ BEGIN
 END
 $$;
 
--- The our number of a title (geranossonumero) and then, in the same call, the row the
--- range warning reads for bank p_banco and account p_conta, as it stands once the
--- number is taken: a slip run asks for both in one round trip. The range columns are
--- null when the bank and account give no row.
+-- The row the our-number range warning reads for bank p_banco and account p_conta: the
+-- numbering type, the slip number it counts, the bank's and the account's names, the
+-- range and the warning's settings. No row when the bank and account give none.
+CREATE FUNCTION pkg_titulo_receber.faixa_nosso_numero(p_banco numeric, p_conta numeric)
+RETURNS TABLE (tipo text, numero_boleto numeric, nome_banco text, nome_conta text,
+               nosso_numero_ini numeric, nosso_numero_fim numeric, flag_mensagem numeric,
+               quantidade_resta_msg numeric)
+LANGUAGE sql STABLE
+AS $$
+  SELECT coalesce(b.tipo_numeracao_boleto, 'B')::text,
+         (CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)
+               WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END)::numeric,
+         b.nome::text,
+         (cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')')::text,
+         cc.nosso_numero_ini::numeric, cc.nosso_numero_fim::numeric,
+         coalesce(cc.flag_mensagem, 0)::numeric, coalesce(cc.quantidade_resta_msg, 0)::numeric
+    FROM zorva_fin.banco b
+    JOIN zorva_fin.agencia ag ON ag.codigo_banco = b.codigo_banco
+    JOIN zorva_fin.conta_corrente cc ON cc.sequencial_agencia = ag.sequencial_agencia
+   WHERE b.codigo_banco = p_banco AND cc.sequencial_conta_corrente = p_conta
+   LIMIT 1
+$$;
+
+-- The our number of a title (geranossonumero) and then, in the same call, the range
+-- warning's row (faixa_nosso_numero) as it stands once the number is taken: a slip run
+-- asks for both in one round trip. The range columns are null when the bank and
+-- account give no row.
 CREATE FUNCTION pkg_titulo_receber.geranossonumero_faixa(p_titulo numeric, p_banco numeric, p_conta numeric)
 RETURNS TABLE (numero numeric, tipo text, numero_boleto numeric, nome_banco text, nome_conta text,
                nosso_numero_ini numeric, nosso_numero_fim numeric, flag_mensagem numeric,
@@ -117,20 +142,7 @@ BEGIN
   SELECT v_numero, f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta, f.nosso_numero_ini,
          f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg
     FROM (SELECT 1) um
-    LEFT JOIN (
-      SELECT coalesce(b.tipo_numeracao_boleto, 'B')::text AS tipo,
-             (CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)
-                   WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END)::numeric AS numero_boleto,
-             b.nome::text AS nome_banco,
-             (cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')')::text AS nome_conta,
-             cc.nosso_numero_ini::numeric AS nosso_numero_ini, cc.nosso_numero_fim::numeric AS nosso_numero_fim,
-             coalesce(cc.flag_mensagem, 0)::numeric AS flag_mensagem,
-             coalesce(cc.quantidade_resta_msg, 0)::numeric AS quantidade_resta_msg
-        FROM zorva_fin.banco b
-        JOIN zorva_fin.agencia ag ON ag.codigo_banco = b.codigo_banco
-        JOIN zorva_fin.conta_corrente cc ON cc.sequencial_agencia = ag.sequencial_agencia
-       WHERE b.codigo_banco = p_banco AND cc.sequencial_conta_corrente = p_conta
-       LIMIT 1) f ON true;
+    LEFT JOIN pkg_titulo_receber.faixa_nosso_numero(p_banco, p_conta) f ON true;
 END
 $$;
 

@@ -364,20 +364,13 @@ QString GeraNossoNumero(data::Session& s, qlonglong titulo) {
 std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco, const QVariant& conta) {
   const data::Result r = porSlip(
       s, QStringLiteral(
-          "SELECT /*PRG# 4405*/ coalesce(b.tipo_numeracao_boleto, 'B'),"
-          "       CASE coalesce(b.tipo_numeracao_boleto, 'B') WHEN 'B' THEN coalesce(b.numero_boleto, 0)"
-          "            WHEN 'C' THEN coalesce(cc.numero_boleto, 0) ELSE 0 END,"
-          "       b.nome, cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')',"
-          "       cc.nosso_numero_ini, cc.nosso_numero_fim, coalesce(cc.flag_mensagem, 0), coalesce(cc.quantidade_resta_msg, 0)"
-          "  FROM zorva_fin.banco b"
-          "  JOIN zorva_fin.agencia ag ON ag.codigo_banco = b.codigo_banco"
-          "  JOIN zorva_fin.conta_corrente cc ON cc.sequencial_agencia = ag.sequencial_agencia"
-          " WHERE b.codigo_banco = $1 AND cc.sequencial_conta_corrente = $2"),
+          "SELECT /*PRG# 4405*/ tipo, numero_boleto, nome_banco, nome_conta, nosso_numero_ini,"
+          "       nosso_numero_fim, flag_mensagem, quantidade_resta_msg"
+          "  FROM pkg_titulo_receber.faixa_nosso_numero($1, $2)"),
       {BoundValue{Nulo(banco), data::FieldType::Float}, BoundValue{Nulo(conta), data::FieldType::Float}});
   if (!r.rowCount()) return std::nullopt;
   return faixaDe(r, 0);
 }
-
 
 std::optional<BoletoGuardado> LeBoletoGuardado(data::Session& s, qlonglong titulo) {
   const data::Result r = s.exec(
