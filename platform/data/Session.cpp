@@ -3,8 +3,10 @@
 #include <libpq-fe.h>
 
 #include <QDebug>
+#include <algorithm>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "platform/data/Convert.h"
@@ -311,6 +313,27 @@ PGresult* Result::release() {
 
 // ---------------------------------------------------------------------------
 
+// Statements sent beside and their answers. While some answer is still to come the
+// connection is in pipeline mode, each statement followed by its own sync.
+struct Session::Answers {
+  struct Answer {
+    quint64 id = 0;
+    QString sql;
+    QString key;               // its prepared statement's key
+    PGresult* res = nullptr;   // the answer, when good
+    std::exception_ptr error;  // the answer, when a failure
+    bool read = false;
+    bool let = false;          // nobody will take it
+  };
+  std::deque<Answer> list;
+  quint64 seq = 0;
+  int unread = 0;
+  ~Answers() {
+    for (Answer& a : list)
+      if (a.res) PQclear(a.res);
+  }
+};
+
 Session::Session(QObject* parent) : QObject(parent) {}
 
 Session::~Session() {
@@ -340,6 +363,7 @@ QString Session::param(const QString& name) const {
 void Session::adopt(PGconn* conn) {
   if (conn_ && conn_ != conn) close();
   abandonFetch();
+  forgetAnswers();
   conn_ = conn;
   owns_ = false;
   prepared_.clear();
@@ -350,6 +374,7 @@ void Session::adopt(PGconn* conn) {
 
 void Session::drop() {
   abandonFetch();
+  forgetAnswers();  // the owner gets its connection back out of pipeline mode
   autonomous_.reset();
   conn_ = nullptr;
   owns_ = false;
@@ -388,6 +413,7 @@ void Session::open(const QString& conninfo) {
 
 void Session::close() {
   abandonFetch();
+  forgetAnswers();
   closeDataSets();
   autonomous_.reset();
   if (conn_ && owns_) PQfinish(conn_);
@@ -400,6 +426,8 @@ void Session::close() {
 }
 
 void Session::requireConnection() {
+  // every statement but one sent beside waits for the answers still to come
+  if (answers_ && answers_->unread) readAnswers(std::numeric_limits<quint64>::max());
   if (!conn_)
     throw DatabaseError::connectionLost(QStringLiteral("Sem conexão com o banco de dados."));
   if (PQstatus(conn_) != CONNECTION_OK) {
@@ -557,6 +585,196 @@ Result Session::execPreparedBeside(const QString& sql, const QVector<BoundValue>
     fail(r, sql);
   }
   return Result(r);
+}
+
+Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& values) {
+  finishFetch();
+  if (!answers_) answers_ = std::make_unique<Answers>();
+  Answers& q = *answers_;
+  if (q.unread == 0) {
+    requireConnection();
+    if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+      // inside a transaction: now, in its savepoint
+      Answers::Answer a;
+      a.id = ++q.seq;
+      a.read = true;
+      try {
+        a.res = execPreparedBeside(sql, values).release();
+      } catch (...) {
+        a.error = std::current_exception();
+      }
+      q.list.push_back(std::move(a));
+      return Pending(this, q.seq);
+    }
+  } else if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    requireConnection();  // reads what can be read and reports the connection
+  }
+  EncodedParams p;
+  p.encode(values);  // a value that cannot travel: nothing is sent
+  QString key = sql;
+  key += QChar(0x1f);
+  for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+  QByteArray name = prepared_.value(key);
+  if (name.isEmpty()) {
+    requireConnection();  // prepared outside the pipeline, once per connection
+    name = "zorva_p" + QByteArray::number(++preparedSeq_);
+    PGresult* r = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
+                            p.types.data());
+    if (!ok(r)) fail(r, sql);
+    PQclear(r);
+    prepared_.insert(key, name);
+  }
+  if (q.unread == 0 && !PQenterPipelineMode(conn_)) fail(nullptr, sql);
+  if (!PQsendQueryPrepared(conn_, name.constData(), p.count(), p.values.data(), p.lengths.data(),
+                           p.formats.data(), 0) ||
+      !PQpipelineSync(conn_)) {
+    const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    readAnswers(std::numeric_limits<quint64>::max());  // the ones sent before
+    if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) abandonPipeline(conn_, false);
+    DatabaseError e = PQstatus(conn_) == CONNECTION_OK
+                          ? DatabaseError(QString(), why)
+                          : DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                          QStringLiteral("08006"), why);
+    throw e.setStatement(sql);
+  }
+  Answers::Answer a;
+  a.id = ++q.seq;
+  a.sql = sql;
+  a.key = key;
+  q.list.push_back(std::move(a));
+  ++q.unread;
+  return Pending(this, q.seq);
+}
+
+// Reads, in order, the answers still to come up to statement `upTo`; the connection
+// leaves pipeline mode when none is left. Answers nobody will take are let go.
+void Session::readAnswers(quint64 upTo) {
+  Answers& q = *answers_;
+  for (Answers::Answer& a : q.list) {
+    if (q.unread == 0 || a.id > upTo) break;
+    if (a.read) continue;
+    a.read = true;
+    --q.unread;
+    const bool up = conn_ && PQstatus(conn_) == CONNECTION_OK;
+    PGresult* r = up ? takeResult(conn_) : nullptr;
+    PGresult* sync = r && PQresultStatus(r) != PGRES_PIPELINE_SYNC ? takeResult(conn_) : nullptr;
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+    if (ok(r) && synced) {
+      a.res = r;
+      continue;
+    }
+    if (ok(r)) {
+      PQclear(r);
+      r = nullptr;
+    }
+    try {
+      if (r) prepared_.remove(a.key);  // perhaps a statement the server no longer knows
+      fail(r, a.sql);
+    } catch (...) {
+      a.error = std::current_exception();
+    }
+    if (!synced) {
+      // the answers after it cannot be told apart any more
+      for (Answers::Answer& b : q.list)
+        if (!b.read) {
+          b.read = true;
+          try {
+            DatabaseError e = DatabaseError::connectionLost(DatabaseError::lostConnectionMessage(),
+                                                            QStringLiteral("08006"));
+            throw e.setStatement(b.sql);
+          } catch (...) {
+            b.error = std::current_exception();
+          }
+        }
+      q.unread = 0;
+      if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+        abandonPipeline(conn_, true);
+      break;
+    }
+  }
+  if (q.unread == 0 && conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
+  for (auto it = q.list.begin(); it != q.list.end();) {
+    if (it->read && it->let) {
+      if (it->res) PQclear(it->res);
+      it = q.list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Result Session::takeAnswer(quint64 id) {
+  auto find = [&] {
+    return std::find_if(answers_->list.begin(), answers_->list.end(),
+                        [id](const Answers::Answer& a) { return a.id == id; });
+  };
+  if (!answers_ || find() == answers_->list.end())
+    throw DatabaseError::usage(QStringLiteral("A resposta desta instrução já foi lida ou a conexão foi fechada."));
+  if (!find()->read) readAnswers(id);
+  auto it = find();
+  PGresult* res = it->res;
+  std::exception_ptr error = it->error;
+  answers_->list.erase(it);
+  if (error) std::rethrow_exception(error);
+  return Result(res);
+}
+
+void Session::letAnswer(quint64 id) {
+  if (!answers_) return;
+  for (auto it = answers_->list.begin(); it != answers_->list.end(); ++it)
+    if (it->id == id) {
+      // read now: the connection is not left in pipeline mode for its owner
+      it->let = true;
+      if (!it->read) readAnswers(id);  // also lets it go
+      else {
+        if (it->res) PQclear(it->res);
+        answers_->list.erase(it);
+      }
+      return;
+    }
+}
+
+// Before the connection is closed or handed back: the answers still to come are read
+// (the connection leaves pipeline mode) and every answer is let go.
+void Session::forgetAnswers() {
+  if (!answers_) return;
+  if (answers_->unread) {
+    try {
+      readAnswers(std::numeric_limits<quint64>::max());
+    } catch (...) {
+    }
+  }
+  answers_.reset();
+}
+
+Pending::Pending(Session* s, quint64 id) : s_(s), id_(id) {}
+Pending::Pending(Pending&& o) noexcept : s_(o.s_), id_(o.id_) { o.id_ = 0; }
+Pending& Pending::operator=(Pending&& o) noexcept {
+  if (this != &o) {
+    let();
+    s_ = o.s_;
+    id_ = o.id_;
+    o.id_ = 0;
+  }
+  return *this;
+}
+Pending::~Pending() { let(); }
+
+void Pending::let() {
+  if (id_ && s_) s_->letAnswer(id_);
+  id_ = 0;
+}
+
+Result Pending::take() {
+  if (!id_) throw DatabaseError::usage(QStringLiteral("Não há instrução enviada para ler."));
+  if (!s_) {
+    id_ = 0;
+    throw DatabaseError::connectionLost(QStringLiteral("Sem conexão com o banco de dados."));
+  }
+  const quint64 id = id_;
+  id_ = 0;
+  return s_->takeAnswer(id);
 }
 
 // SAVEPOINT, the statement and RELEASE go in one round trip (pipeline mode); on a

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +20,7 @@ namespace data {
 
 class DataSet;
 class Query;
+class Session;
 struct EncodedParams;
 
 // A bound value of a statement. Texts travel untyped so that the server infers
@@ -51,6 +53,30 @@ class Result {
 
  private:
   PGresult* res_ = nullptr;
+};
+
+// The answer to a statement sent with Session::sendBeside, read when it is taken.
+class Pending {
+ public:
+  Pending() = default;
+  Pending(Pending&& o) noexcept;
+  Pending& operator=(Pending&& o) noexcept;
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+  // An answer never taken is read here, waiting for it, and let go with any failure
+  // it carries.
+  ~Pending();
+  // The statement's result, waiting for it when it has not come yet; its failure is
+  // thrown here, as execPreparedBeside throws it. Once only.
+  Result take();
+  bool valid() const { return id_ != 0; }
+
+ private:
+  friend class Session;
+  Pending(Session* s, quint64 id);
+  void let();
+  QPointer<Session> s_;
+  quint64 id_ = 0;
 };
 
 // The shared database session. It either adopts a connection that someone else
@@ -129,6 +155,13 @@ class Session : public QObject {
   // parameter types) and then executed by name, so that the server plans it once;
   // inside one it runs as execBeside does.
   Result execPreparedBeside(const QString& sql, const QVector<BoundValue>& values = {});
+  // execPreparedBeside without waiting: outside a transaction the statement is sent now (its own
+  // unit of work) and the server runs it while the caller goes on; Pending::take reads its answer.
+  // They run in the order sent, each committed whatever became of the others; any other use of the
+  // session first reads the answers still to come (kept for their Pending). Until then the connection
+  // is in pipeline mode: take or let go of every Pending before its owner uses it again. Inside a
+  // transaction it runs at once, as execPreparedBeside, and take() gives what it gave.
+  Pending sendBeside(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
   // `check` is given each row's result. The whole batch runs under one savepoint
@@ -170,6 +203,8 @@ class Session : public QObject {
  private:
   friend class Transaction;
   friend class Query;
+  friend class Pending;
+  struct Answers;
   void requireConnection();
   // A transaction that the owner of an adopted connection opened (not ours to end).
   bool inHostTransaction() const;
@@ -189,6 +224,11 @@ class Session : public QObject {
   void forgetConnectionState();
   QString nextSavepoint();
   Result execInSavepoint(const QString& sql, const EncodedParams& p);
+  void readAnswers(quint64 upTo);
+  Result takeAnswer(quint64 id);
+  void letAnswer(quint64 id);
+  void forgetAnswers();
+  std::unique_ptr<Answers> answers_;  // statements sent beside, in the order sent
   bool inTx_ = false;
   QHash<QString, QByteArray> prepared_;  // statement text and types -> prepared name
   int preparedSeq_ = 0;

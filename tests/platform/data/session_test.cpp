@@ -3,6 +3,7 @@
 #include "tests/platform/data/Print.h"
 #include <libpq-fe.h>
 
+#include <QThread>
 #include <memory>
 
 #include "tests/support/TestDatabase.h"
@@ -503,4 +504,86 @@ TEST_F(SessionTest, APreparedQueryReopensWithOtherValuesInAndOutOfATransaction) 
   EXPECT_EQ(errorOf([&] { falha.open(); }).message(), "não");
   falha.paramByName(QStringLiteral("m")).setAsString(QStringLiteral("outra"));
   EXPECT_EQ(errorOf([&] { falha.open(); }).message(), "outra");
+}
+
+// Statements sent beside run while the caller goes on, in the order sent, each committed
+// on its own; their answers are taken in any order, a failure where it is taken.
+TEST_F(SessionTest, StatementsSentBesideRunInOrderEachOnItsOwn) {
+  Pending um = s.sendBeside("insert into t (id) values ($1) returning id", {{1}});
+  Pending repetido = s.sendBeside("insert into t (id) values ($1) returning id", {{1}});
+  Pending dois = s.sendBeside("insert into t (id) values ($1) returning id", {{2}});
+  // stored before any answer is read: another connection sees both rows
+  QString visto;
+  for (int i = 0; i < 500 && visto != "1,2"; ++i) {
+    visto = ids();
+    if (visto != "1,2") QThread::msleep(20);
+  }
+  EXPECT_EQ(visto, "1,2");
+  EXPECT_EQ(dois.take().text(0, 0), "2");
+  EXPECT_EQ(um.take().text(0, 0), "1");
+  const DatabaseError e = errorOf([&] { repetido.take(); });
+  EXPECT_EQ(e.kind(), ErrorKind::Duplicate);
+  EXPECT_EQ(e.statement(), "insert into t (id) values ($1) returning id");
+  EXPECT_EQ(errorOf([&] { um.take(); }).kind(), ErrorKind::Usage) << "an answer is taken once";
+  // prepared once for the three
+  EXPECT_EQ(s.exec("select count(*) from pg_prepared_statements where statement like 'insert into t%'")
+                .text(0, 0),
+            "1");
+}
+
+// Any other statement first reads the answers still to come (they stay for their
+// Pending); an answer let go, failure and all, troubles nobody; inside a transaction
+// the statement runs at once in its savepoint.
+TEST_F(SessionTest, OtherStatementsWaitForTheAnswersSentBeside) {
+  Pending inserido = s.sendBeside("insert into t (id) values ($1) returning id", {{7}});
+  { Pending largado = s.sendBeside("select falha($1)", {{QStringLiteral("ninguém lê")}}); }
+  // the one let go is read at once, and the one before it with it (kept for its Pending)
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+  EXPECT_EQ(s.exec("select count(*) from t").text(0, 0), "1");
+  Pending outro = s.sendBeside("insert into t (id) values ($1) returning id", {{8}});
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_ON);
+  EXPECT_EQ(s.exec("select count(*) from t").text(0, 0), "2");
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+  EXPECT_EQ(outro.take().text(0, 0), "8");
+  EXPECT_EQ(inserido.take().text(0, 0), "7");
+  s.sendBeside("select falha($1)", {{QStringLiteral("largado também")}});
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF) << "an answer let go is read at once";
+  Query q(s);
+  q.setSql("select id from t");
+  q.open();
+  EXPECT_EQ(q.recordCount(), 2);
+  q.close();
+
+  s.startTransaction();
+  Pending cinco = s.sendBeside("insert into t (id) values ($1)", {{5}});
+  Pending falha = s.sendBeside("select falha($1)", {{QStringLiteral("na transação")}});
+  EXPECT_EQ(cinco.take().rowsAffected(), 1);
+  EXPECT_EQ(errorOf([&] { falha.take(); }).kind(), ErrorKind::Raised);
+  s.exec("insert into t (id) values (6)");  // the transaction is still usable
+  s.rollback();
+  EXPECT_EQ(ids(), "7,8");
+}
+
+// The owner of an adopted connection gets it back out of pipeline mode, the answers
+// read; a Pending of a closed session is refused.
+TEST_F(SessionTest, ADroppedOrClosedSessionLeavesNoAnswerBehind) {
+  s.close();
+  PGconn* host = db->connect();
+  s.adopt(host);
+  Pending p = s.sendBeside("insert into t (id) values ($1)", {{3}});
+  s.drop();
+  EXPECT_EQ(PQpipelineStatus(host), PQ_PIPELINE_OFF);
+  PGresult* r = PQexec(host, "select count(*) from t");
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), "1");
+  PQclear(r);
+  PQfinish(host);
+  EXPECT_EQ(errorOf([&] { p.take(); }).kind(), ErrorKind::Usage);
+
+  Pending depois;
+  {
+    Session outra;
+    outra.open(db->conninfo());
+    depois = outra.sendBeside("select 1");
+  }
+  EXPECT_EQ(errorOf([&] { depois.take(); }).kind(), ErrorKind::ConnectionLost);
 }
