@@ -25,7 +25,7 @@ int Titulos() {
   const int n = qEnvironmentVariableIntValue("ZORVA_BENCH_SLIPS");
   return n > 0 ? n : 1000;
 }
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;  // each side's median of five: a single slow run on a shared machine does not decide
 
 const char* kDados = R"sql(
 UPDATE zorva_fin.conta_corrente SET nosso_numero_fim = NULL WHERE sequencial_conta_corrente = 1;

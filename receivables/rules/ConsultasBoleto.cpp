@@ -389,6 +389,11 @@ bool ExisteBoletoGerado(data::Session& s, qlonglong titulo) {
 }
 
 void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
+  data::Pending enviado = EnviaBoletoGerado(s, b);
+  ConfereBoletoGerado(b, enviado);
+}
+
+data::Pending EnviaBoletoGerado(data::Session& s, const BoletoGerado& b) {
   QFile f(b.caminho);
   if (!f.open(QIODevice::ReadOnly))
     throw sys::FileError(b.caminho, f.errorString());
@@ -401,40 +406,47 @@ void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
   if (b.idSerasaPefinItem != 0) {
     QVector<BoundValue> v{BoundValue{pdf}, BoundValue{nome}, BoundValue{b.linhaDigitavel}, BoundValue{b.localPagamento}};
     v << linhas << BoundValue{double(b.idSerasaPefinItem)};
-    s.execOne(QStringLiteral(
-                  "UPDATE zorva_fin.serasa_pefin_item SET boleto_impresso = $1, nome_arquivo = $2, linha_digitavel = $3,"
-                  " local_pagamento = $4, linha_instrucao_1 = $5, linha_instrucao_2 = $6, linha_instrucao_3 = $7,"
-                  " linha_instrucao_4 = $8, linha_instrucao_5 = $9, linha_instrucao_6 = $10, linha_instrucao_7 = $11,"
-                  " linha_instrucao_8 = $12 WHERE id_serasa_pefin_item = $13"),
-              v);
-  } else {
-    QString mensagem;
-    for (const QString& l : b.mensagem) mensagem += l + u'\n';
-    QVector<BoundValue> v{BoundValue{double(b.titulo)}, BoundValue{nome}, BoundValue{pdf}, BoundValue{b.origem},
-                          BoundValue{b.valor}};
-    v << linhas << BoundValue{mensagem, data::FieldType::String} << BoundValue{b.justificativa, data::FieldType::String};
-    v << BoundValue{b.linhaDigitavel, data::FieldType::String};
-    // The row is written only with the title's line: a title that is not there writes
-    // neither.
-    const data::Result r = porSlip(
-        s, QStringLiteral(
-            "WITH t AS (UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = CAST($16 AS text)"
-            "            WHERE sequencial_titulo_receber = $1 RETURNING sequencial_titulo_receber)"
-            " INSERT INTO zorva_fin.titulo_receber_boleto"
-            " (id_titulo_receber_boleto, sequencial_titulo_receber, nome_arquivo, boleto_impresso, usuario_criacao,"
-            "  data_criacao, origem, valor_boleto, linha_instrucao_1, linha_instrucao_2, linha_instrucao_3,"
-            "  linha_instrucao_4, linha_instrucao_5, linha_instrucao_6, linha_instrucao_7, linha_instrucao_8,"
-            "  mensagem_completa, justificativa)"
-            " SELECT nextval('zorva_fin.sq_titulo_receber_boleto'), t.sequencial_titulo_receber, CAST($2 AS text), $3,"
-            "  zorva.usuario(), localtimestamp, CAST($4 AS text), $5, CAST($6 AS text), CAST($7 AS text),"
-            "  CAST($8 AS text), CAST($9 AS text), CAST($10 AS text), CAST($11 AS text), CAST($12 AS text),"
-            "  CAST($13 AS text), CAST($14 AS text), CAST($15 AS text)"
-            "  FROM t"),
+    return s.sendBeside(
+        QStringLiteral(
+            "UPDATE zorva_fin.serasa_pefin_item SET boleto_impresso = $1, nome_arquivo = $2, linha_digitavel = $3,"
+            " local_pagamento = $4, linha_instrucao_1 = $5, linha_instrucao_2 = $6, linha_instrucao_3 = $7,"
+            " linha_instrucao_4 = $8, linha_instrucao_5 = $9, linha_instrucao_6 = $10, linha_instrucao_7 = $11,"
+            " linha_instrucao_8 = $12 WHERE id_serasa_pefin_item = $13"),
         v);
-    if (r.rowsAffected() != 1)
-      throw data::DatabaseError::rowCount(
-          QStringLiteral("O título %1 não foi encontrado para guardar o boleto.").arg(b.titulo));
   }
+  QString mensagem;
+  for (const QString& l : b.mensagem) mensagem += l + u'\n';
+  QVector<BoundValue> v{BoundValue{double(b.titulo)}, BoundValue{nome}, BoundValue{pdf}, BoundValue{b.origem},
+                        BoundValue{b.valor}};
+  v << linhas << BoundValue{mensagem, data::FieldType::String} << BoundValue{b.justificativa, data::FieldType::String};
+  v << BoundValue{b.linhaDigitavel, data::FieldType::String};
+  // The row is written only with the title's line: a title that is not there writes
+  // neither.
+  return s.sendBeside(
+      QStringLiteral(
+          "WITH t AS (UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = CAST($16 AS text)"
+          "            WHERE sequencial_titulo_receber = $1 RETURNING sequencial_titulo_receber)"
+          " INSERT INTO zorva_fin.titulo_receber_boleto"
+          " (id_titulo_receber_boleto, sequencial_titulo_receber, nome_arquivo, boleto_impresso, usuario_criacao,"
+          "  data_criacao, origem, valor_boleto, linha_instrucao_1, linha_instrucao_2, linha_instrucao_3,"
+          "  linha_instrucao_4, linha_instrucao_5, linha_instrucao_6, linha_instrucao_7, linha_instrucao_8,"
+          "  mensagem_completa, justificativa)"
+          " SELECT nextval('zorva_fin.sq_titulo_receber_boleto'), t.sequencial_titulo_receber, CAST($2 AS text), $3,"
+          "  zorva.usuario(), localtimestamp, CAST($4 AS text), $5, CAST($6 AS text), CAST($7 AS text),"
+          "  CAST($8 AS text), CAST($9 AS text), CAST($10 AS text), CAST($11 AS text), CAST($12 AS text),"
+          "  CAST($13 AS text), CAST($14 AS text), CAST($15 AS text)"
+          "  FROM t"),
+      v);
+}
+
+void ConfereBoletoGerado(const BoletoGerado& b, data::Pending& enviado) {
+  const data::Result r = enviado.take();
+  if (r.rowsAffected() == 1) return;
+  // the item's key or the title is not there: nothing was written
+  if (b.idSerasaPefinItem != 0)
+    throw data::DatabaseError::rowCount(
+        QStringLiteral("A instrução deveria afetar exatamente um registro, mas afetou %1.").arg(r.rowsAffected()));
+  throw data::DatabaseError::rowCount(QStringLiteral("O título %1 não foi encontrado para guardar o boleto.").arg(b.titulo));
 }
 
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie) {
@@ -449,19 +461,28 @@ Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVarian
 NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
                                           const QVariant& conta, const QVariant& contaHomologacao,
                                           const QVariant& especie) {
-  const data::Result r = porSlip(
-      s, QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
-                        " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg,"
-                        " h.id_homologacao_boleto, h.homologado, h.chave_boleto, h.versao_chave_boleto"
-                        "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"
-                        "  LEFT JOIN LATERAL (SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto,"
-                        "                            hb.versao_chave_boleto"
-                        "                       FROM zorva_fin.homologacao_boleto hb"
-                        "                      WHERE hb.id_especie_cobranca = $4 AND hb.sequencial_conta_corrente = $5"
-                        "                      LIMIT 1) h ON true"),
+  return NossoNumeroDaResposta(EnviaNossoNumeroComFaixa(s, titulo, banco, conta, contaHomologacao, especie).take());
+}
+
+data::Pending EnviaNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                       const QVariant& conta, const QVariant& contaHomologacao,
+                                       const QVariant& especie) {
+  return s.sendBeside(
+      QStringLiteral("SELECT CAST(f.numero AS numeric(20)), f.tipo, f.numero_boleto, f.nome_banco, f.nome_conta,"
+                     " f.nosso_numero_ini, f.nosso_numero_fim, f.flag_mensagem, f.quantidade_resta_msg,"
+                     " h.id_homologacao_boleto, h.homologado, h.chave_boleto, h.versao_chave_boleto"
+                     "  FROM pkg_titulo_receber.geranossonumero_faixa($1, $2, $3) f"
+                     "  LEFT JOIN LATERAL (SELECT hb.id_homologacao_boleto, hb.homologado, hb.chave_boleto,"
+                     "                            hb.versao_chave_boleto"
+                     "                       FROM zorva_fin.homologacao_boleto hb"
+                     "                      WHERE hb.id_especie_cobranca = $4 AND hb.sequencial_conta_corrente = $5"
+                     "                      LIMIT 1) h ON true"),
       {BoundValue{double(titulo)}, BoundValue{Nulo(banco), data::FieldType::Float},
        BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
        BoundValue{Nulo(contaHomologacao), data::FieldType::Float}});
+}
+
+NossoNumeroTomado NossoNumeroDaResposta(const data::Result& r) {
   NossoNumeroTomado n;
   n.numero = Texto(r, 0);
   if (r.rowCount() && !r.isNull(0, 1)) n.faixa = faixaDe(r, 1);
@@ -488,21 +509,27 @@ bool ExisteDivergenciaHomologacao(data::Session& s) {
 
 void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
                            const QVariant& conta, const QVariant& especie, qlonglong titulo) {
+  EnviaChaveHomologacao(s, h, chaveEmbaralhada, conta, especie, titulo).take();
+}
+
+data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
+                                    const QVariant& conta, const QVariant& especie, qlonglong titulo) {
   bool ok = false;
   int versao = h.versao.toInt(&ok);
   if (!ok) versao = 1;
   // the key and its history row in one statement
-  porSlip(s, QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
-                        " homologado = coalesce(homologado, 0), data_chave_boleto = localtimestamp,"
-                        " usuario_chave_boleto = zorva.usuario(), versao_chave_boleto = $2"
-                        " WHERE id_homologacao_boleto = $3)"
-                        " INSERT INTO zorva_fin.historico_homologacao"
-                        " (id_historico_homologacao, sequencial_conta_corrente, id_especie_cobranca, tipo,"
-                        "  sequencial_titulo_receber, usuario, data)"
-                        " VALUES (nextval('zorva_fin.sq_historico_homologacao'), $4, $5, 'B', $6, zorva.usuario(), localtimestamp)"),
-         {BoundValue{chaveEmbaralhada, data::FieldType::String}, BoundValue{versao}, BoundValue{double(h.id)},
-          BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
-          BoundValue{double(titulo)}});
+  return s.sendBeside(
+      QStringLiteral("WITH h AS (UPDATE zorva_fin.homologacao_boleto SET chave_boleto = $1,"
+                     " homologado = coalesce(homologado, 0), data_chave_boleto = localtimestamp,"
+                     " usuario_chave_boleto = zorva.usuario(), versao_chave_boleto = $2"
+                     " WHERE id_homologacao_boleto = $3)"
+                     " INSERT INTO zorva_fin.historico_homologacao"
+                     " (id_historico_homologacao, sequencial_conta_corrente, id_especie_cobranca, tipo,"
+                     "  sequencial_titulo_receber, usuario, data)"
+                     " VALUES (nextval('zorva_fin.sq_historico_homologacao'), $4, $5, 'B', $6, zorva.usuario(), localtimestamp)"),
+      {BoundValue{chaveEmbaralhada, data::FieldType::String}, BoundValue{versao}, BoundValue{double(h.id)},
+       BoundValue{Nulo(conta), data::FieldType::Float}, BoundValue{Nulo(especie), data::FieldType::Float},
+       BoundValue{double(titulo)}});
 }
 
 bool EmpresaEnviaBoleto(data::Session& s, qlonglong titulo) {

@@ -112,6 +112,10 @@ struct BoletoGerado {
 // Stores the slip: its row with the PDF and the title's typeable line in one unit of work
 // (or the credit-bureau item). Throws sys::FileError when the PDF cannot be read.
 void GravaBoletoGerado(data::Session& s, const BoletoGerado& b);
+// The same in two steps: the store sent, the server writing while the caller goes on
+// (EnviaBoletoGerado), and its answer taken and checked (ConfereBoletoGerado).
+data::Pending EnviaBoletoGerado(data::Session& s, const BoletoGerado& b);
+void ConfereBoletoGerado(const BoletoGerado& b, data::Pending& enviado);
 
 // ---- homologation ------------------------------------------------------------------------
 
@@ -138,9 +142,17 @@ struct NossoNumeroTomado {
 NossoNumeroTomado GeraNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
                                           const QVariant& conta, const QVariant& contaHomologacao,
                                           const QVariant& especie);
-// Stores the scrambled reference key of a pair in homologation and its history row.
+// The same sent without waiting, and the answer read.
+data::Pending EnviaNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const QVariant& banco,
+                                       const QVariant& conta, const QVariant& contaHomologacao,
+                                       const QVariant& especie);
+NossoNumeroTomado NossoNumeroDaResposta(const data::Result& r);
+// Stores the scrambled reference key of a pair in homologation and its history row
+// (EnviaChaveHomologacao: sent without waiting, its own unit of work).
 void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
                            const QVariant& conta, const QVariant& especie, qlonglong titulo);
+data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
+                                    const QVariant& conta, const QVariant& especie, qlonglong titulo);
 
 // ---- e-mail of the slip --------------------------------------------------------------------
 

@@ -31,6 +31,29 @@ using namespace recebiveis;
 
 namespace {
 
+// The account whose homologation row a row's slip is checked against.
+QVariant contaHomologacaoDe(const LinhaBoleto& l) {
+  return l.nulo(QStringLiteral("seq_conta_correspondente")) ? l.valor(QStringLiteral("seq_conta_corrente_default"))
+                                                            : l.valor(QStringLiteral("seq_conta_correspondente"));
+}
+
+// What a row's our number is taken with: the bank and account of the numbering (the
+// correspondent's when there is one), the homologation account and the species.
+struct ContaDoNumero {
+  QVariant banco, conta, contaHomologacao, especie;
+};
+ContaDoNumero contaDoNumero(const LinhaBoleto& l) {
+  const QVariant correspondente = l.valor(QStringLiteral("banco_correspondente"));
+  const bool temCorrespondente = !correspondente.isNull() && correspondente.isValid();
+  ContaDoNumero c;
+  c.banco = temCorrespondente ? correspondente : QVariant(l.numero(QStringLiteral("codigo_banco")));
+  c.conta = temCorrespondente ? l.valor(QStringLiteral("seq_conta_correspondente"))
+                              : l.valor(QStringLiteral("seq_conta_corrente_default"));
+  c.contaHomologacao = contaHomologacaoDe(l);
+  c.especie = l.valor(QStringLiteral("id_especie_cobranca"));
+  return c;
+}
+
 data::Session& sessaoDoModulo() {
   if (!DataModule_Library || !DataModule_Library->Database1)
     throw data::DatabaseError::usage(QStringLiteral("Data_Base: the data module does not exist"));
@@ -194,7 +217,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         tomaNossoNumero(titulo);
         const TextosGuardados textos = preencheTitulo(OpcaoValor);
         VDivergenciaHomologacao = false;
-        ValidaHomologacaoBoleto();
+        validaHomologacao(false);  // the key is written while the slip is drawn
         // the rows just cleared and none recorded: nothing to ask
         if (!semDivergencias_ && ExisteDivergenciaHomologacao(s_)) {
           erro(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"));
@@ -222,7 +245,10 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           b.justificativa = Justificativa;
           b.valor = linha_.numero(QStringLiteral("valor"));
           b.idSerasaPefinItem = qlonglong(ID_SERASA_PEFIN_ITEM);
-          GravaBoletoGerado(s_, b);
+          if (chaveEnviada_.valid()) chaveEnviada_.take();  // a key not written stops the slip here
+          data::Pending guardando = EnviaBoletoGerado(s_, b);
+          enviaProximoNossoNumero(regerar, SomenteLinhaDigitavel);
+          ConfereBoletoGerado(b, guardando);
           resultado = true;
           if (Origem == QLatin1String("A")) {
             if (!GerarNotificacaoEnvioBoleto(double(titulo), enviaEmail)) {
@@ -260,6 +286,8 @@ void TF_eDocImpressaoBoleto::confereContaPrimeiraLinha() {
 }
 
 void TF_eDocImpressaoBoleto::esqueceExecucao() {
+  chaveEnviada_ = data::Pending();
+  numeroEnviado_.reset();
   origens_.clear();
   agencias_.clear();
   observacoes_.clear();
@@ -362,12 +390,11 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
   return g;
 }
 
-QVariant TF_eDocImpressaoBoleto::contaHomologacao() const {
-  return linha_.nulo(QStringLiteral("seq_conta_correspondente")) ? linha_.valor(QStringLiteral("seq_conta_corrente_default"))
-                                                                 : linha_.valor(QStringLiteral("seq_conta_correspondente"));
-}
+QVariant TF_eDocImpressaoBoleto::contaHomologacao() const { return contaHomologacaoDe(linha_); }
 
-void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
+void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() { validaHomologacao(true); }
+
+void TF_eDocImpressaoBoleto::validaHomologacao(bool esperaChave) {
   if (!linhas_ || linhaAtual_ < 0 || linhaAtual_ >= linhas_->rowCount()) return;
   if (!semDivergencias_) LimpaDivergencias(s_);
   semDivergencias_ = true;
@@ -418,7 +445,8 @@ void TF_eDocImpressaoBoleto::ValidaHomologacaoBoleto() {
                                      QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
     }
   } else {
-    GravaChaveHomologacao(s_, h, embaralhada, conta, especie, titulo);
+    chaveEnviada_ = EnviaChaveHomologacao(s_, h, embaralhada, conta, especie, titulo);
+    if (esperaChave) chaveEnviada_.take();
     if (saidas.aviso) saidas.aviso(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
     else widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral(".:: Advertência ::."),
                                    QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
@@ -622,18 +650,40 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
 // The current line's title takes its our number (the one it has, or the next of its
 // account) and its range is checked; a title of an account that prints through the
 // outside component goes there and the run stops (SilentAbort).
+// The next row's our number goes with the current slip's store when that title will
+// certainly take one: the run regenerates, its supplier code is blank and it may have a
+// slip. Should the store fail, the run stops and that title keeps its number for the
+// next run (a title's number is taken once and reused).
+void TF_eDocImpressaoBoleto::enviaProximoNossoNumero(bool regerar, bool somenteLinhaDigitavel) {
+  numeroEnviado_.reset();
+  if (!regerar || !linhas_ || linhaAtual_ + 1 >= linhas_->rowCount()) return;
+  const LinhaBoleto proxima = LinhaBoleto::deResultado(*linhas_, linhaAtual_ + 1);
+  if (!proxima.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) return;
+  if (proxima.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !somenteLinhaDigitavel) return;
+  const qlonglong titulo = qlonglong(proxima.numero(QStringLiteral("sequencial_titulo_receber")));
+  const ContaDoNumero c = contaDoNumero(proxima);
+  numeroEnviado_.emplace(titulo, EnviaNossoNumeroComFaixa(s_, titulo, c.banco, c.conta, c.contaHomologacao, c.especie));
+}
+
 void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   Seq_Titulo = double(titulo);
   Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
   Banco_Correspondente = linha_.valor(QStringLiteral("banco_correspondente"));
   conta_correspondente = linha_.valor(QStringLiteral("seq_conta_correspondente"));
-  const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
-  banco_NN = temCorrespondente ? Banco_Correspondente : QVariant(Codigo_Banco);
-  sequencial_conta = temCorrespondente ? conta_correspondente
-                                       : linha_.valor(QStringLiteral("seq_conta_corrente_default"));
+  const ContaDoNumero c = contaDoNumero(linha_);
+  banco_NN = c.banco;
+  sequencial_conta = c.conta;
   // the number, the range row of its warning and the homologation row in one round trip
-  const NossoNumeroTomado n = GeraNossoNumeroComFaixa(s_, titulo, banco_NN, sequencial_conta, contaHomologacao(),
-                                                      linha_.valor(QStringLiteral("id_especie_cobranca")));
+  // (sent with the previous slip's store when this title followed it)
+  NossoNumeroTomado n;
+  if (numeroEnviado_ && numeroEnviado_->first == titulo) {
+    data::Pending enviado = std::move(numeroEnviado_->second);
+    numeroEnviado_.reset();
+    n = NossoNumeroDaResposta(enviado.take());
+  } else {
+    numeroEnviado_.reset();
+    n = GeraNossoNumeroComFaixa(s_, titulo, c.banco, c.conta, c.contaHomologacao, c.especie);
+  }
   NumeroBoletoTitulo = n.numero;
   homologacaoLida_ = {titulo, n.homologacao};
   avisaFaixa(n.faixa, sequencial_conta);

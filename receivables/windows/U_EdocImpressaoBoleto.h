@@ -168,6 +168,12 @@ class TF_eDocImpressaoBoleto : public QObject {
   QHash<QString, reports::Document> paginas_;
   // The homologation row read with a title's our number (title, row), for its check.
   std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
+  // Statements of a run sent without waiting: the homologation key of the current slip
+  // (its answer taken before the slip is stored) and the next title's our number, sent
+  // with the current slip's store (title, statement).
+  data::Pending chaveEnviada_;
+  std::optional<std::pair<qlonglong, data::Pending>> numeroEnviado_;
+  void validaHomologacao(bool esperaChave);
   void esqueceExecucao();
   bool juntaPaginas(const QStringList& boletos, QString& junto);
   // The warning of a range row already read (VerificaFaixaNossoNumero without the read).
@@ -183,5 +189,6 @@ class TF_eDocImpressaoBoleto : public QObject {
   recebiveis::TextosGuardados preencheTitulo(int opcaoValor, bool impressaoDireta = false);
   void imprimeBoletoCobreBemX();
   void tomaNossoNumero(qlonglong titulo);
+  void enviaProximoNossoNumero(bool regerar, bool somenteLinhaDigitavel);
   QString descricaoTitulo() const;
 };

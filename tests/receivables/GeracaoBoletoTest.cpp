@@ -217,6 +217,56 @@ TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "1");
 }
 
+// A run that draws every slip anew writes the homologation key while the slip is drawn
+// and takes the next title's number with the slip's store: a key or a store the server
+// refuses stops the run before the slip is kept, and a number taken stays with its
+// title for the next run, so the numbers have no gap.
+TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
+  x("CREATE FUNCTION recusa_teste() RETURNS trigger LANGUAGE plpgsql AS"
+    " $$ BEGIN RAISE EXCEPTION 'recusado %', NEW.sequencial_titulo_receber; END $$");
+  const auto numeros = [this] {
+    return q("SELECT string_agg(coalesce(numero_titulo_banco::text, '-'), ',' ORDER BY sequencial_titulo_receber)"
+             " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
+  };
+  const auto guardados = [this] {
+    return q("SELECT string_agg(DISTINCT sequencial_titulo_receber::text, ',' ORDER BY sequencial_titulo_receber::text)"
+             " FROM zorva_fin.titulo_receber_boleto");
+  };
+  const auto gera = [this] {
+    return w->GerarBoleto(QStringLiteral("A"), QStringLiteral("I"), 0, QDate::currentDate(), QString(), true, false,
+                          false);
+  };
+  const auto falhaEm = [&](const char* titulo) {
+    try {
+      gera();
+      ADD_FAILURE() << "the run went on";
+    } catch (const ErroBoleto& e) {
+      EXPECT_TRUE(e.mensagem().contains(QString::fromLatin1(titulo))) << e.mensagem().toStdString();
+      EXPECT_TRUE(e.mensagem().contains(QStringLiteral("recusado"))) << e.mensagem().toStdString();
+    }
+  };
+  notas({95103});
+  // the second title's key refused: its slip is not kept, the first one's is
+  x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.historico_homologacao FOR EACH ROW"
+    " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
+  falhaEm("8103-2");
+  EXPECT_EQ(guardados(), "39001");
+  EXPECT_EQ(numeros(), "1001,1002,-");
+  // the second title's store refused: the third title has taken its number with it
+  x("DROP TRIGGER recusa ON zorva_fin.historico_homologacao");
+  x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.titulo_receber_boleto FOR EACH ROW"
+    " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
+  falhaEm("8103-2");
+  EXPECT_EQ(guardados(), "39001");
+  EXPECT_EQ(numeros(), "1001,1002,1003");
+  // nothing refused: each title keeps the number it took
+  x("DROP TRIGGER recusa ON zorva_fin.titulo_receber_boleto");
+  EXPECT_TRUE(gera());
+  EXPECT_EQ(guardados(), "39001,39002,39003");
+  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1003");
+}
+
 TEST_F(GeracaoBoleto, AStoredSlipShownAgainIsMergedWithTheNewOnes) {
   notas({95103});
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
