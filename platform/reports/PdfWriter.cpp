@@ -1078,52 +1078,68 @@ class PageContent {
 
 }  // namespace
 
-void writePdfFile(const Document& doc, QIODevice& device, const PdfInfo& info) {
-  PdfFile file(device);
-  Fonts fonts(file);
-  Images images(file);
-  Alphas alphas;
-  const int catalog = file.reserve(), pagesObject = file.reserve(), resources = file.reserve(),
-            infoObject = file.reserve();
-
-  file.buffer() += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<int> pageObjects;
-  pageObjects.reserve(doc.pages.size());
-  std::string content, s;
-  for (const Page& page : doc.pages) {
-    const QSizeF mm = page.sizeMm();
-    const double width = mmToPoints(mm.width()), height = mmToPoints(mm.height());
-    content.clear();
-    content += "0.06 0 0 -0.06 0 ";
-    putNum(content, height, 3);
-    content += " cm\n";
-    {
-      PageContent painter(content, fonts, images, alphas);
-      for (const Item& item : page.items) painter.draw(item);
-      painter.flush();
-    }
-    const int contents = file.reserve(), pageObject = file.reserve();
-    file.compressedStream(contents, content, {});
-    s = "/Type/Page/Parent ";
-    putRef(s, pagesObject);
-    s += "/MediaBox[0 0 ";
-    putNum(s, width);
-    s += ' ';
-    putNum(s, height);
-    s += "]/Resources ";
-    putRef(s, resources);
-    s += "/Contents ";
-    putRef(s, contents);
-    file.dictionary(pageObject, s);
-    pageObjects.push_back(pageObject);
+// The parts of a file written a page at a time.
+struct PdfPages::Impl {
+  Impl(QIODevice& device, const PdfInfo& info)
+      : file(device), fonts(file), images(file), info(info), catalog(file.reserve()),
+        pagesObject(file.reserve()), resources(file.reserve()), infoObject(file.reserve()) {
+    file.buffer() += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   }
-  static_assert(kPointsPerRef == 0.06, "the page transformation above");
+  PdfFile file;
+  Fonts fonts;
+  Images images;
+  Alphas alphas;
+  PdfInfo info;
+  const int catalog, pagesObject, resources, infoObject;
+  std::vector<int> pageObjects;
+  std::string content, s;
+};
 
-  fonts.write();
+PdfPages::PdfPages(QIODevice& device, const PdfInfo& info) : d_(std::make_unique<Impl>(device, info)) {}
+PdfPages::~PdfPages() = default;
+
+int PdfPages::pageCount() const { return int(d_->pageObjects.size()); }
+
+void PdfPages::add(const Page& page) {
+  Impl& d = *d_;
+  std::string& content = d.content;
+  std::string& s = d.s;
+  const QSizeF mm = page.sizeMm();
+  const double width = mmToPoints(mm.width()), height = mmToPoints(mm.height());
+  content.clear();
+  content += "0.06 0 0 -0.06 0 ";
+  putNum(content, height, 3);
+  content += " cm\n";
+  {
+    PageContent painter(content, d.fonts, d.images, d.alphas);
+    for (const Item& item : page.items) painter.draw(item);
+    painter.flush();
+  }
+  const int contents = d.file.reserve(), pageObject = d.file.reserve();
+  d.file.compressedStream(contents, content, {});
+  s = "/Type/Page/Parent ";
+  putRef(s, d.pagesObject);
+  s += "/MediaBox[0 0 ";
+  putNum(s, width);
+  s += ' ';
+  putNum(s, height);
+  s += "]/Resources ";
+  putRef(s, d.resources);
+  s += "/Contents ";
+  putRef(s, contents);
+  d.file.dictionary(pageObject, s);
+  d.pageObjects.push_back(pageObject);
+  static_assert(kPointsPerRef == 0.06, "the page transformation above");
+}
+
+void PdfPages::finish() {
+  Impl& d = *d_;
+  std::string& s = d.s;
+  d.fonts.write();
 
   s = "/ProcSet[/PDF/Text/ImageB/ImageC]";
   bool anyFont = false;
-  for (const auto& f : fonts.all())
+  for (const auto& f : d.fonts.all())
     if (f->program) {
       if (!anyFont) s += "/Font<<";
       anyFont = true;
@@ -1133,39 +1149,45 @@ void writePdfFile(const Document& doc, QIODevice& device, const PdfInfo& info) {
       putRef(s, f->object);
     }
   if (anyFont) s += ">>";
-  images.putResources(s);
-  alphas.putResources(s);
-  file.dictionary(resources, s);
+  d.images.putResources(s);
+  d.alphas.putResources(s);
+  d.file.dictionary(d.resources, s);
 
   s = "/Type/Pages/Count ";
-  putInt(s, qint64(pageObjects.size()));
+  putInt(s, qint64(d.pageObjects.size()));
   s += "/Kids[";
-  for (size_t i = 0; i < pageObjects.size(); ++i) {
+  for (size_t i = 0; i < d.pageObjects.size(); ++i) {
     if (i) s += ' ';
-    putRef(s, pageObjects[i]);
+    putRef(s, d.pageObjects[i]);
   }
   s += ']';
-  file.dictionary(pagesObject, s);
+  d.file.dictionary(d.pagesObject, s);
 
   s = "/Type/Catalog/Pages ";
-  putRef(s, pagesObject);
-  file.dictionary(catalog, s);
+  putRef(s, d.pagesObject);
+  d.file.dictionary(d.catalog, s);
 
   const QDateTime now = QDateTime::currentDateTimeUtc();
   s = "/Title ";
-  putTextString(s, info.title);
+  putTextString(s, d.info.title);
   s += "/Creator ";
-  putTextString(s, info.creator);
+  putTextString(s, d.info.creator);
   s += "/Producer ";
-  putTextString(s, info.creator);
+  putTextString(s, d.info.creator);
   s += "/CreationDate(D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + "Z)";
-  file.dictionary(infoObject, s);
+  d.file.dictionary(d.infoObject, s);
 
   QCryptographicHash id(QCryptographicHash::Md5);
   id.addData(QByteArray::number(now.toMSecsSinceEpoch()));
-  id.addData(info.title.toUtf8());
-  id.addData(QByteArray::number(file.position()));
-  file.finish(catalog, infoObject, id.result());
+  id.addData(d.info.title.toUtf8());
+  id.addData(QByteArray::number(d.file.position()));
+  d.file.finish(d.catalog, d.infoObject, id.result());
+}
+
+void writePdfFile(const Document& doc, QIODevice& device, const PdfInfo& info) {
+  PdfPages pages(device, info);
+  for (const Page& page : doc.pages) pages.add(page);
+  pages.finish();
 }
 
 }  // namespace reports

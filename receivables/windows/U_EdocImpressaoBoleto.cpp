@@ -1,11 +1,14 @@
 #include "receivables/windows/U_EdocImpressaoBoleto.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QSet>
 #include <QTemporaryDir>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "bank_slips/layouts/Boleto.h"
@@ -19,7 +22,9 @@
 #include "frame/routines/Embaralha.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/reports/PdfWriter.h"
 #include "platform/reports/Renderer.h"
+#include "platform/system/SafeFile.h"
 #include "platform/system/FileError.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
@@ -227,12 +232,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         }
         if (!VDivergenciaHomologacao) {
           QStringList mensagem;
+          reports::Document paginas;
           if (saidas.geraPdf) {
             caminho = saidas.geraPdf(*qzBoleto, Origem, mensagem);
           } else {
-            reports::Document paginas;
             caminho = boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
-            paginas_.insert(caminho, std::move(paginas));
           }
           BoletoGerado b;
           b.titulo = titulo;
@@ -248,6 +252,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           if (chaveEnviada_.valid()) chaveEnviada_.take();  // a key not written stops the slip here
           data::Pending guardando = EnviaBoletoGerado(s_, b);
           enviaProximoNossoNumero(regerar, SomenteLinhaDigitavel);
+          if (adicionaLista && !paginas.isEmpty()) juntaNaImpressao(caminho, paginas);
           ConfereBoletoGerado(b, guardando);
           resultado = true;
           if (Origem == QLatin1String("A")) {
@@ -291,7 +296,7 @@ void TF_eDocImpressaoBoleto::esqueceExecucao() {
   origens_.clear();
   agencias_.clear();
   observacoes_.clear();
-  paginas_.clear();
+  junta_.reset();
   homologacaoLida_.reset();
   semDivergencias_ = false;
 }
@@ -530,30 +535,41 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
   }
 }
 
-bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& junto) {
-  // Only slips this run wrote itself: any other file (a stored slip loaded again) is
-  // merged from the files.
-  for (const QString& b : boletos)
-    if (!paginas_.contains(b)) return false;
-  // The pages move into the merged file (they are not needed again); a slip listed
-  // twice is copied from there.
-  reports::Document todas;
-  QHash<QString, std::pair<size_t, size_t>> onde;  // first page and count of each slip
-  for (const QString& b : boletos) {
-    if (const auto it = onde.constFind(b); it != onde.constEnd()) {
-      const auto [primeira, quantas] = *it;
-      for (size_t k = 0; k < quantas; ++k) {
-        reports::Page copia = todas.pages[primeira + k];
-        todas.pages.push_back(std::move(copia));
-      }
-      continue;
-    }
-    reports::Document d = paginas_.take(b);
-    onde.insert(b, {todas.pages.size(), d.pages.size()});
-    std::move(d.pages.begin(), d.pages.end(), std::back_inserter(todas.pages));
+struct TF_eDocImpressaoBoleto::JuntaEmCurso {
+  QByteArray bytes;
+  QBuffer saida{&bytes};
+  std::optional<reports::PdfPages> pdf;
+  QStringList arquivos;  // the slips' files, in the order their pages went in
+  QSet<QString> vistos;
+  bool inteira = true;   // false when a file came twice: the files are merged instead
+  JuntaEmCurso() {
+    saida.open(QIODevice::WriteOnly);
+    pdf.emplace(saida, reports::PdfInfo{});
   }
+};
+
+void TF_eDocImpressaoBoleto::juntaNaImpressao(const QString& caminho, const reports::Document& paginas) {
+  if (Faturamento != 0) return;  // nothing is printed at the end
+  if (!junta_) junta_ = std::make_unique<JuntaEmCurso>();
+  if (!junta_->inteira) return;
+  if (junta_->vistos.contains(caminho)) {
+    junta_->inteira = false;
+    return;
+  }
+  for (const reports::Page& p : paginas.pages) junta_->pdf->add(p);
+  junta_->arquivos << caminho;
+  junta_->vistos.insert(caminho);
+}
+
+bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& junto) {
+  // Only the slips this run drew, in the order drawn: any other list (a stored slip
+  // loaded again, a slip listed twice) is merged from the files.
+  if (!junta_ || !junta_->inteira || junta_->arquivos != boletos) return false;
+  junta_->pdf->finish();
+  junta_->saida.close();
   const QString saida = QDir(PastaTemporaria()).filePath(QStringLiteral("Merge.pdf"));
-  reports::writePdf(todas, saida, {}, sys::Durability::Transient);
+  sys::writeFile(saida, junta_->bytes, sys::FileAccess::Usual, sys::Durability::Transient);
+  junta_.reset();
   junto = saida;
   return true;
 }

@@ -163,9 +163,11 @@ class TF_eDocImpressaoBoleto : public QObject {
   // The session's divergence rows are known to be empty: cleared by this window and
   // none recorded since.
   bool semDivergencias_ = false;
-  // The pages of the slips this run wrote, by file: the merge writes them into one file
-  // instead of reading the files back.
-  QHash<QString, reports::Document> paginas_;
+  // The merged print of the slips this run draws, written as each slip is drawn (while
+  // the server stores it) instead of reading the files back at the end.
+  struct JuntaEmCurso;
+  std::unique_ptr<JuntaEmCurso> junta_;
+  void juntaNaImpressao(const QString& caminho, const reports::Document& paginas);
   // The homologation row read with a title's our number (title, row), for its check.
   std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
   // Statements of a run sent without waiting: the homologation key of the current slip

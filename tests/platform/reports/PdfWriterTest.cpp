@@ -18,6 +18,7 @@
 #include "tests/platform/reports/Fixtures.h"
 #include "platform/reports/Barcode.h"
 #include "platform/reports/Listing.h"
+#include "platform/reports/PdfWriter.h"
 #include "platform/reports/Renderer.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/TextLayout.h"
@@ -635,4 +636,27 @@ TEST(PdfWriter, FailedWritesThrowAndLeaveNoFile) {
   EXPECT_EQ(f.readAll(), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
             QStringList{"notas.pdf"});  // no temporary left
+}
+
+// Pages added one at a time make the file the whole document makes (only its date and
+// identifier differ), the faces of every page embedded once at the end.
+TEST(PdfWriter, APageAtATimeIsTheWholeFile) {
+  Document doc;
+  doc.pages.push_back(samplePage());
+  Page outra;
+  outra.items.push_back(text(QRectF(10, 10, 80, 8), "Segunda página Ç"));
+  doc.pages.push_back(outra);
+  QBuffer buf;
+  buf.open(QIODevice::WriteOnly);
+  PdfPages pages(buf, PdfInfo{});
+  for (const Page& p : doc.pages) pages.add(p);
+  EXPECT_EQ(pages.pageCount(), 2);
+  pages.finish();
+  const auto semData = [](QByteArray b) {
+    static const QRegularExpression data(QStringLiteral("/CreationDate\\(D:[0-9]+Z\\)|/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]"));
+    return QString::fromLatin1(b).replace(data, QString());
+  };
+  const QByteArray inteiro = write(doc);
+  EXPECT_TRUE(semData(buf.data()) == semData(inteiro)) << "the files differ beyond their date";
+  EXPECT_TRUE(pdfText(buf.data(), 1).contains(QString::fromUtf8("Segunda página Ç")));
 }
