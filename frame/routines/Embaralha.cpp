@@ -9,8 +9,16 @@ namespace {
 constexpr char chavePadrao[] = "Zv7#Qm!2pL@x9$Rk&Tb4*Wn+Hc6=Yf8?Gd3%Js5^Ke1~Ua0";
 static_assert(sizeof chavePadrao - 1 == 47);
 
-QString hex2(int valor) {
-  return QString::number(valor, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+// The value in upper-case hexadecimal, at least two digits (more only when a key's
+// character past Latin-1 took it beyond a byte).
+void poeHex2(QString& s, int valor) {
+  if (valor < 0 || valor > 0xFF) {
+    s += QString::number(valor, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return;
+  }
+  static constexpr char digitos[] = "0123456789ABCDEF";
+  s += QLatin1Char(digitos[(valor >> 4) & 0xF]);
+  s += QLatin1Char(digitos[valor & 0xF]);
 }
 
 int valorHex(QChar c) {
@@ -23,12 +31,14 @@ int valorHex(QChar c) {
 
 QString embaralha(const QString& texto, const QString& chave, const GeradorByteInicial& gerador) {
   int b = (gerador ? gerador() : int(QRandomGenerator::global()->bounded(256))) & 0xFF;
-  QString resultado = hex2(b);
+  QString resultado;
+  resultado.reserve(2 * (texto.size() + 1));
+  poeHex2(resultado, b);
   qsizetype p = 0;
   for (QChar c : texto) {
     b = ((b + c.unicode()) % 255) ^ chave.at(p).unicode();
     p = (p + 1) % chave.size();
-    resultado += hex2(b);
+    poeHex2(resultado, b);
   }
   return resultado;
 }
