@@ -165,14 +165,22 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
   cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
   {
     QList<qlonglong> titulos;
+    titulos.reserve(linhas_->rowCount());
+    int coluna = -1;
+    for (int c = 0; c < linhas_->columnCount() && coluna < 0; ++c)
+      if (linhas_->columnName(c).compare(QLatin1String("sequencial_titulo_receber"), Qt::CaseInsensitive) == 0) coluna = c;
     for (int i = 0; i < linhas_->rowCount(); ++i)
-      titulos << qlonglong(LinhaBoleto::deResultado(*linhas_, i).numero(QStringLiteral("sequencial_titulo_receber")));
+      titulos << (coluna >= 0 ? qlonglong(linhas_->value(i, coluna).toDouble())
+                              : qlonglong(LinhaBoleto::deResultado(*linhas_, i).numero(QStringLiteral("sequencial_titulo_receber"))));
     origens_ = LeOrigensTitulos(s_, titulos);
   }
 
   bool imprimirAoFinal = false;
   for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
-    linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
+    // the row read when its number was sent with the previous slip's store
+    if (proximaLinha_ && proximaLinha_->first == linhaAtual_) linha_ = std::move(proximaLinha_->second);
+    else linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
+    proximaLinha_.reset();
     const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
     if (linha_.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !SomenteLinhaDigitavel) {
       erro(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"));
@@ -293,6 +301,7 @@ void TF_eDocImpressaoBoleto::confereContaPrimeiraLinha() {
 void TF_eDocImpressaoBoleto::esqueceExecucao() {
   chaveEnviada_ = data::Pending();
   numeroEnviado_.reset();
+  proximaLinha_.reset();
   origens_.clear();
   agencias_.clear();
   observacoes_.clear();
@@ -673,7 +682,8 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
 void TF_eDocImpressaoBoleto::enviaProximoNossoNumero(bool regerar, bool somenteLinhaDigitavel) {
   numeroEnviado_.reset();
   if (!regerar || !linhas_ || linhaAtual_ + 1 >= linhas_->rowCount()) return;
-  const LinhaBoleto proxima = LinhaBoleto::deResultado(*linhas_, linhaAtual_ + 1);
+  proximaLinha_.emplace(linhaAtual_ + 1, LinhaBoleto::deResultado(*linhas_, linhaAtual_ + 1));
+  const LinhaBoleto& proxima = proximaLinha_->second;
   if (!proxima.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) return;
   if (proxima.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !somenteLinhaDigitavel) return;
   const qlonglong titulo = qlonglong(proxima.numero(QStringLiteral("sequencial_titulo_receber")));

@@ -175,6 +175,7 @@ class TF_eDocImpressaoBoleto : public QObject {
   // with the current slip's store (title, statement).
   data::Pending chaveEnviada_;
   std::optional<std::pair<qlonglong, data::Pending>> numeroEnviado_;
+  std::optional<std::pair<int, recebiveis::LinhaBoleto>> proximaLinha_;  // (row, its values)
   void validaHomologacao(bool esperaChave);
   void esqueceExecucao();
   bool juntaPaginas(const QStringList& boletos, QString& junto);
