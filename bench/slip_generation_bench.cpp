@@ -3,7 +3,8 @@
 // work it cannot avoid: the slip statement alone and the library's PDF writing of the same
 // slips (filled from the same beneficiary, parameters, agency, observation and origins,
 // read once). Goal: ratio at most 1.5. Runs on a database of its own made from the template
-// (ZORVA_TEMPLATE_DB), with 1 000 titles of the demo's account.
+// (ZORVA_TEMPLATE_DB), with 1 000 titles of the demo's account and the statistics of the
+// tables the statement reads taken after the load, as a working database has them.
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -39,6 +40,7 @@ SELECT 800000 + g, 1, 1, 'B-' || g, 100 + g, 3, 7, DATE '2026-03-10', DATE '2026
 INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida)
 SELECT 800000 + g, 95103 FROM generate_series(1, %1) g;
 INSERT INTO zorva.clausula_in (chave, numero) SELECT 10, 800000 + g FROM generate_series(1, %1) g;
+ANALYZE zorva_fin.titulo_receber, zorva_fin.relacionamento_titulo_receber, zorva_privado.clausula_in;
 )sql";
 
 double segundos(const std::function<void()>& f) {
