@@ -22,4 +22,10 @@ struct PipelineStep {
 // that cannot travel is refused (DatabaseError of kind Usage) before anything is sent.
 std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep>& steps);
 
+// The columns `sql` returns with `values`, as the server describes them once it has parsed
+// the statement (an unnamed one, prepared and described in one round trip): it is neither
+// planned nor run. The description (no rows), or the server's failure (null when nothing
+// came back); the connection leaves pipeline mode.
+PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<BoundValue>& values);
+
 }  // namespace data

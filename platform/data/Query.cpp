@@ -18,6 +18,17 @@ constexpr int kKeyPartsPerFetch = 40;
 // inside a turn of the event loop.
 constexpr qint64 kQuickKeyFetchMs = 20;
 constexpr int kMostKeysPerFetch = 160000;
+
+// The statement reading the rows of the keys given as parameter `keysParameter` (an
+// array) from the rows of `partSql`.
+QString partStatementOf(const QString& partSql, bool keyed, const QString& keyColumn, int keysParameter) {
+  QString name = keyColumn;
+  name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  // Unquoted, as a statement names its columns without quotes.
+  if (keyed) name = name.toLower();
+  return QStringLiteral("SELECT * FROM (\n") + partSql +
+         QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)").arg(name).arg(keysParameter);
+}
 }  // namespace
 
 // The server-side cursor of a result read a part at a time.
@@ -61,18 +72,9 @@ void Query::setWindowedRead(const QString& keyField, int parts,
 }
 
 Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
-  QString name = keyColumn;
-  name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  // Unquoted, as a statement names its columns without quotes.
-  if (keyed_) name = name.toLower();
   QVector<BoundValue> values = openValues_;
   values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
-  return session_.execBeside(
-      QStringLiteral("SELECT * FROM (\n") + partSql_ +
-          QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
-              .arg(name)
-              .arg(values.size()),
-      values);
+  return session_.execBeside(partStatementOf(partSql_, keyed_, keyColumn, int(values.size())), values);
 }
 
 void Query::setSql(const QStringList& lines) {
@@ -345,7 +347,21 @@ void Query::doOpen() {
         list += keys.isNull(i, 0) ? QByteArray("NULL") : keys.text(i, 0).toUtf8();
       }
       list += '}';
-      r = readPart(windowKey_, list);
+      // No keys: only the part's columns are needed, so the statement is described, not
+      // planned (a large one costs more to plan than to run with no keys); inside a
+      // transaction, which a statement the server refused would spoil, it is read.
+      if (keys.rowCount() || session_.inTransaction() ||
+          PQtransactionStatus(session_.handle()) != PQTRANS_IDLE) {
+        r = readPart(windowKey_, list);
+      } else {
+        QVector<BoundValue> values = openValues_;
+        values.append(BoundValue{QStringLiteral("{}"), FieldType::String});
+        const QString sql = partStatementOf(partSql_, keyed_, windowKey_, int(values.size()));
+        session_.requireConnection();
+        PGresult* d = describeStatement(session_.handle(), sql, values);
+        if (!d || PQresultStatus(d) != PGRES_COMMAND_OK) session_.fail(d, sql);
+        r = Result(d);
+      }
     }
     d_->setColumns(columnsOf(r));
     DataSet::Impl::Window& w = d_->win;

@@ -857,6 +857,37 @@ std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep
   return results;
 }
 
+PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<BoundValue>& values) {
+  EncodedParams p;
+  p.encode(values);
+  const QByteArray text = sql.toUtf8();
+  if (!PQenterPipelineMode(conn)) return nullptr;
+  if (!PQsendPrepare(conn, "", text.constData(), p.count(), p.types.data()) ||
+      !PQsendDescribePrepared(conn, "") || !PQpipelineSync(conn)) {
+    abandonPipeline(conn, false);
+    return nullptr;
+  }
+  PGresult* prepared = takeResult(conn);
+  PGresult* described = prepared && PQresultStatus(prepared) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
+  PGresult* sync = described && PQresultStatus(described) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (sync) PQclear(sync);
+  if (synced)
+    PQexitPipelineMode(conn);
+  else
+    abandonPipeline(conn, true);
+  if (ok(prepared) && ok(described) && synced) {
+    PQclear(prepared);
+    return described;
+  }
+  if (described) PQclear(described);
+  if (ok(prepared)) {
+    PQclear(prepared);
+    return nullptr;
+  }
+  return prepared;
+}
+
 void Session::execBatch(const QString& sql, int count,
                         const std::function<void(int, QVector<BoundValue>&)>& rows,
                         const std::function<void(int, const Result&)>& check) {

@@ -5,6 +5,8 @@
 
 #include "tests/platform/data/Print.h"
 
+#include <libpq-fe.h>
+
 #include <memory>
 
 #include "tests/support/TestDatabase.h"
@@ -153,4 +155,39 @@ TEST_F(WindowTest, AKeyStatementChosenForTheStatementOfTheMoment) {
   ASSERT_EQ(q->recordCount(), 12);
   EXPECT_EQ(nome(0), "nota 12");
   EXPECT_EQ(nome(11), "nota 1");
+}
+
+// A key statement that finds no rows leaves the rows' statement unplanned: the part's
+// columns come from the server's description of it (an error in it is still the
+// server's), and rows appended afterwards are written with them. Inside a transaction
+// the part is read as usual.
+TEST_F(WindowTest, NoKeysGiveTheColumnsOfThePartsStatement) {
+  const auto abre = [this](const QString& corpo) {
+    q->close();
+    q->setWindowedRead("ID", 1, {"select id from nota where id <= :ATE", "order by id"});
+    q->setSql(QStringList{corpo});
+    q->paramByName("ATE").setAsInteger(0);
+    q->open();
+  };
+  for (bool transacao : {false, true}) {
+    SCOPED_TRACE(transacao ? "in a transaction" : "on its own");
+    if (transacao) s.startTransaction();
+    abre("select id, nome, id * 2.5 as dobro from nota where id <= :ATE");
+    EXPECT_EQ(q->recordCount(), 0);
+    ASSERT_EQ(q->fieldCount(), 3);
+    EXPECT_EQ(q->field(2).fieldName().toLower(), "dobro");
+    EXPECT_EQ(q->fieldByName("NOME").dataType(), FieldType::String);
+    EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+    const DatabaseError e = [&] {
+      try {
+        abre("select id, nome, sem_coluna from nota where id <= :ATE");
+      } catch (const DatabaseError& x) {
+        return x;
+      }
+      return DatabaseError::usage("none");
+    }();
+    EXPECT_EQ(e.sqlState(), "42703") << e.message().toStdString();
+    EXPECT_EQ(s.exec("select count(*) from nota").text(0, 0), "25") << "the session is still usable";
+    if (transacao) s.rollback();
+  }
 }
