@@ -253,6 +253,25 @@ PGresult* takeResult(PGconn* c) {
   return r;
 }
 
+// What a statement prepared on a connection is known by: its text and the types of its
+// parameters.
+QString preparedKey(const QString& sql, const EncodedParams& p) {
+  QString key = sql;
+  key += QChar(0x1f);
+  for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+  return key;
+}
+
+// Prepares `sql` under `name`: null when the server took it, else its refusal.
+PGresult* prepareNamed(PGconn* c, const QByteArray& name, const QString& sql, const EncodedParams& p) {
+  PGresult* r = PQprepare(c, name.constData(), sql.toUtf8().constData(), p.count(), p.types.data());
+  if (ok(r)) {
+    PQclear(r);
+    return nullptr;
+  }
+  return r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+}
+
 // After a failure inside a pipeline: send the sync, read and drop everything up to
 // it, leave pipeline mode.
 void abandonPipeline(PGconn* c, bool syncSent) {
@@ -564,16 +583,11 @@ Result Session::execPreparedBeside(const QString& sql, const QVector<BoundValue>
   EncodedParams p;
   p.encode(values);
   if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) return execInSavepoint(sql, p);
-  QString key = sql;
-  key += QChar(0x1f);
-  for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+  const QString key = preparedKey(sql, p);
   QByteArray name = prepared_.value(key);
   if (name.isEmpty()) {
     name = "zorva_p" + QByteArray::number(++preparedSeq_);
-    PGresult* r = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
-                            p.types.data());
-    if (!ok(r)) fail(r, sql);
-    PQclear(r);
+    if (PGresult* bad = prepareNamed(conn_, name, sql, p)) fail(bad, sql);
     prepared_.insert(key, name);
   }
   PGresult* r = PQexecPrepared(conn_, name.constData(), p.count(), p.values.data(),
@@ -611,17 +625,12 @@ Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& value
   }
   EncodedParams p;
   p.encode(values);  // a value that cannot travel: nothing is sent
-  QString key = sql;
-  key += QChar(0x1f);
-  for (Oid t : p.types) key += QString::number(t) + QLatin1Char(',');
+  const QString key = preparedKey(sql, p);
   QByteArray name = prepared_.value(key);
   if (name.isEmpty()) {
     requireConnection();  // prepared outside the pipeline, once per connection
     name = "zorva_p" + QByteArray::number(++preparedSeq_);
-    PGresult* r = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
-                            p.types.data());
-    if (!ok(r)) fail(r, sql);
-    PQclear(r);
+    if (PGresult* bad = prepareNamed(conn_, name, sql, p)) fail(bad, sql);
     prepared_.insert(key, name);
   }
   if (q.unread == 0 && !PQenterPipelineMode(conn_)) fail(nullptr, sql);
