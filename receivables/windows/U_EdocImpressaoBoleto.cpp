@@ -672,9 +672,6 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   return true;
 }
 
-// The current line's title takes its our number (the one it has, or the next of its
-// account) and its range is checked; a title of an account that prints through the
-// outside component goes there and the run stops (SilentAbort).
 // The next row's our number goes with the current slip's store when that title will
 // certainly take one: the run regenerates, its supplier code is blank and it may have a
 // slip. Should the store fail, the run stops and that title keeps its number for the
@@ -691,6 +688,9 @@ void TF_eDocImpressaoBoleto::enviaProximoNossoNumero(bool regerar, bool somenteL
   numeroEnviado_.emplace(titulo, EnviaNossoNumeroComFaixa(s_, titulo, c.banco, c.conta, c.contaHomologacao, c.especie));
 }
 
+// The current line's title takes its our number (the one it has, or the next of its
+// account) and its range is checked; a title of an account that prints through the
+// outside component goes there and the run stops (SilentAbort).
 void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   Seq_Titulo = double(titulo);
   Codigo_Banco = linha_.numero(QStringLiteral("codigo_banco"));
