@@ -290,6 +290,19 @@ void abandonPipeline(PGconn* c, bool syncSent) {
   PQexitPipelineMode(c);
 }
 
+// The end of a pipeline: `sync` is what came where its sync was due; the connection
+// leaves pipeline mode (everything up to a sync read and dropped when it was not one).
+// True when the sync came where it was due.
+bool closePipeline(PGconn* c, PGresult* sync) {
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (sync) PQclear(sync);
+  if (synced)
+    PQexitPipelineMode(c);
+  else
+    abandonPipeline(c, true);
+  return synced;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -805,13 +818,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   }
   PGresult* res[3] = {nullptr, nullptr, nullptr};
   for (auto& r : res) r = takeResult(conn_);
-  PGresult* sync = takeResult(conn_);
-  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-  if (sync) PQclear(sync);
-  if (synced)
-    PQexitPipelineMode(conn_);
-  else
-    abandonPipeline(conn_, true);
+  closePipeline(conn_, takeResult(conn_));
   PQclear(res[2]);
   if (ok(res[0]) && ok(res[1])) {
     PQclear(res[0]);
@@ -856,13 +863,7 @@ std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep
     results.push_back(r);
     failed = !ok(r);
   }
-  PGresult* sync = PQstatus(conn) == CONNECTION_OK ? takeResult(conn) : nullptr;
-  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-  if (sync) PQclear(sync);
-  if (synced)
-    PQexitPipelineMode(conn);
-  else
-    abandonPipeline(conn, true);
+  closePipeline(conn, PQstatus(conn) == CONNECTION_OK ? takeResult(conn) : nullptr);
   return results;
 }
 
@@ -878,13 +879,8 @@ PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<Boun
   }
   PGresult* prepared = takeResult(conn);
   PGresult* described = prepared && PQresultStatus(prepared) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
-  PGresult* sync = described && PQresultStatus(described) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
-  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-  if (sync) PQclear(sync);
-  if (synced)
-    PQexitPipelineMode(conn);
-  else
-    abandonPipeline(conn, true);
+  const bool synced = closePipeline(
+      conn, described && PQresultStatus(described) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr);
   if (ok(prepared) && ok(described) && synced) {
     PQclear(prepared);
     return described;

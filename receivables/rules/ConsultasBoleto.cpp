@@ -388,11 +388,6 @@ bool ExisteBoletoGerado(data::Session& s, qlonglong titulo) {
              .rowCount() > 0;
 }
 
-void GravaBoletoGerado(data::Session& s, const BoletoGerado& b) {
-  data::Pending enviado = EnviaBoletoGerado(s, b);
-  ConfereBoletoGerado(b, enviado);
-}
-
 data::Pending EnviaBoletoGerado(data::Session& s, const BoletoGerado& b) {
   QFile f(b.caminho);
   if (!f.open(QIODevice::ReadOnly))
@@ -505,11 +500,6 @@ void GravaDivergencias(data::Session& s, const QVariant& conta, const QVariant& 
 
 bool ExisteDivergenciaHomologacao(data::Session& s) {
   return s.exec(QStringLiteral("SELECT 1 FROM zorva_fin.divergencia_homologacao_boleto LIMIT 1")).rowCount() > 0;
-}
-
-void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
-                           const QVariant& conta, const QVariant& especie, qlonglong titulo) {
-  EnviaChaveHomologacao(s, h, chaveEmbaralhada, conta, especie, titulo).take();
 }
 
 data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,

@@ -110,10 +110,9 @@ struct BoletoGerado {
   qlonglong idSerasaPefinItem = 0;  // not 0: stored on that credit-bureau item instead
 };
 // Stores the slip: its row with the PDF and the title's typeable line in one unit of work
-// (or the credit-bureau item). Throws sys::FileError when the PDF cannot be read.
-void GravaBoletoGerado(data::Session& s, const BoletoGerado& b);
-// The same in two steps: the store sent, the server writing while the caller goes on
-// (EnviaBoletoGerado), and its answer taken and checked (ConfereBoletoGerado).
+// (or the credit-bureau item), in two steps: the store sent, the server writing while the
+// caller goes on (EnviaBoletoGerado; sys::FileError when the PDF cannot be read), and its
+// answer taken and checked (ConfereBoletoGerado).
 data::Pending EnviaBoletoGerado(data::Session& s, const BoletoGerado& b);
 void ConfereBoletoGerado(const BoletoGerado& b, data::Pending& enviado);
 
@@ -147,10 +146,8 @@ data::Pending EnviaNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const
                                        const QVariant& conta, const QVariant& contaHomologacao,
                                        const QVariant& especie);
 NossoNumeroTomado NossoNumeroDaResposta(const data::Result& r);
-// Stores the scrambled reference key of a pair in homologation and its history row
-// (EnviaChaveHomologacao: sent without waiting, its own unit of work).
-void GravaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
-                           const QVariant& conta, const QVariant& especie, qlonglong titulo);
+// Stores the scrambled reference key of a pair in homologation and its history row, sent
+// without waiting, its own unit of work.
 data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
                                     const QVariant& conta, const QVariant& especie, qlonglong titulo);
 

@@ -290,7 +290,8 @@ TEST_F(GeracaoBoleto, ASlipOfATitleThatIsNotThereStoresNothing) {
   b.caminho = pdf;
   b.origem = QStringLiteral("A");
   b.linhaDigitavel = QStringLiteral("00190000090000000000000000000000000000000000000000000");
-  EXPECT_THROW(GravaBoletoGerado(sessao(), b), data::DatabaseError);
+  data::Pending enviado = EnviaBoletoGerado(sessao(), b);
+  EXPECT_THROW(ConfereBoletoGerado(b, enviado), data::DatabaseError);
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
 }
 
