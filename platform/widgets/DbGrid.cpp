@@ -301,6 +301,53 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     applyWidths();
     followCursor();
   });
+  // What a layout after appended rows must paint: nothing when every row appended goes
+  // below a viewport the rows already filled; anything else the model announces
+  // repaints (announced before the change, so before any layout the change asks for).
+  connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          [this](const QModelIndex&, int first, int) {
+            const int rows = model_->rowCount();
+            const bool below =
+                first == rows && rows > 0 &&
+                rowViewportPosition(rows - 1) + rowHeight(rows - 1) >= viewport()->height();
+            if (below)
+              appendedBelow_ = true;
+            else
+              otherLayout_ = true;
+          });
+  const auto other = [this] { otherLayout_ = true; };
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, other);
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, other);
+  connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, other);
+  connect(model_, &QAbstractItemModel::rowsAboutToBeMoved, this, other);
+  connect(model_, &QAbstractItemModel::columnsAboutToBeInserted, this, other);
+  connect(model_, &QAbstractItemModel::columnsAboutToBeRemoved, this, other);
+  connect(model_, &QAbstractItemModel::columnsAboutToBeMoved, this, other);
+}
+
+void DbGrid::doItemsLayout() {
+  const bool onlyBelow = appendedBelow_ && !otherLayout_;
+  appendedBelow_ = otherLayout_ = false;
+  if (!onlyBelow) {
+    QTableView::doItemsLayout();
+    return;
+  }
+  updateGeometries();
+}
+
+bool DbGrid::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::PaletteChange:
+    case QEvent::LocaleChange:
+      otherLayout_ = true;
+      break;
+    default:
+      break;
+  }
+  return QTableView::event(e);
 }
 
 void DbGrid::setDataSource(DataSource* source) {

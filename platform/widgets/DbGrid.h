@@ -167,6 +167,10 @@ class DbGrid : public QTableView {
   // The next visible column of the current row, the first after the last.
   void nextColumnWrap();
 
+  // Rows appended below a full viewport change only the scroll range: the layout they
+  // ask for updates the geometries and paints no row again.
+  void doItemsLayout() override;
+
  signals:
   void titleClicked(const QString& fieldName);
 
@@ -174,6 +178,7 @@ class DbGrid : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void followCursor();
@@ -185,6 +190,10 @@ class DbGrid : public QTableView {
   DbGridModel* model_;
   bool multiSelect_ = false;
   bool syncing_ = false;
+  // Since the last layout: rows were appended below the viewport (and nothing else
+  // asked for one), or something else did.
+  bool appendedBelow_ = false;
+  bool otherLayout_ = false;
 };
 
 }  // namespace widgets

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <set>
 
 #include "tests/support/TestDatabase.h"
@@ -302,6 +303,53 @@ TEST(DbGrid, GrowsAsTheRestOfAResultArrives) {
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->text(), "digitando");
   EXPECT_EQ(grid.model()->data(grid.model()->index(999, 1)).toString(), "item 1000");
+}
+
+// Rows that arrive below a screen the rows already fill change only the scroll range:
+// no row is painted again for them. Rows that arrive while the screen still has room are
+// painted as they come, and the last row is reached by scrolling either way.
+TEST(DbGrid, RowsArrivingBelowTheScreenPaintNothingAgain) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(
+      db.exec("create table item (id int primary key, nome text);"
+              "insert into item select g, 'item ' || g from generate_series(1, 600) g"));
+  data::Session s;
+  s.open(db.conninfo());
+  for (int chunk : {100, 4}) {
+    SCOPED_TRACE(chunk);
+    data::Query q(s);
+    q.setSql(QStringList{"select id, nome from item order by id"});
+    q.setFetchInChunks(chunk);
+    DataSource ds(&q);
+    DbGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSource(&ds);
+    grid.setColumns({{"ID"}, {"NOME"}});
+    q.open();
+    widget_tests::showActive(grid);
+    const int lastOnScreen = grid.rowAt(grid.viewport()->height() - 1);
+    const int before = grid.model()->rowCount();
+    std::set<int> read;
+    grid.gridModel()->readObserver = [&](int row, int) { read.insert(row); };
+    for (int i = 0; i < 1000 && q.fetching(); ++i) QApplication::processEvents();
+    ASSERT_FALSE(q.fetching());
+    ASSERT_EQ(grid.model()->rowCount(), 600);
+    QTest::qWait(100);  // the window's pending paints
+    const int shown = grid.rowAt(grid.viewport()->height() - 1);
+    if (lastOnScreen >= 0) {
+      EXPECT_TRUE(read.empty()) << *read.begin();
+    } else {
+      ASSERT_GT(shown, before);
+      for (int r = before; r <= shown; ++r) EXPECT_TRUE(read.count(r)) << r;
+      EXPECT_LE(*read.rbegin(), shown);
+    }
+    read.clear();
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    grid.repaint();
+    EXPECT_TRUE(read.count(599));
+  }
 }
 
 // A grid that selects whole rows keeps the cursor's row selected from end to end,
