@@ -408,9 +408,12 @@ void DbGrid::fitStretchColumns() {
   }
 }
 
+// Also the viewport's resize (a scroll bar shown or hidden) arrives here. The stretched
+// columns take the new width before the view lays itself out, so that the scroll bars
+// it sets up follow the columns' new widths.
 void DbGrid::resizeEvent(QResizeEvent* e) {
-  QTableView::resizeEvent(e);
   fitStretchColumns();
+  QTableView::resizeEvent(e);
 }
 
 void DbGrid::setReadOnly(bool on) {
