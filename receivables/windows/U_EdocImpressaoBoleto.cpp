@@ -239,6 +239,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           VDivergenciaHomologacao = true;
         }
         if (!VDivergenciaHomologacao) {
+          // the next title's number is taken while this slip is drawn and stored
+          enviaProximoNossoNumero(regerar, SomenteLinhaDigitavel);
           QStringList mensagem;
           reports::Document paginas;
           if (saidas.geraPdf) {
@@ -259,7 +261,6 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           b.idSerasaPefinItem = qlonglong(ID_SERASA_PEFIN_ITEM);
           if (chaveEnviada_.valid()) chaveEnviada_.take();  // a key not written stops the slip here
           data::Pending guardando = EnviaBoletoGerado(s_, b);
-          enviaProximoNossoNumero(regerar, SomenteLinhaDigitavel);
           if (adicionaLista && !paginas.isEmpty()) juntaNaImpressao(caminho, paginas);
           ConfereBoletoGerado(b, guardando);
           resultado = true;

@@ -217,10 +217,10 @@ TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "1");
 }
 
-// A run that draws every slip anew writes the homologation key while the slip is drawn
-// and takes the next title's number with the slip's store: a key or a store the server
-// refuses stops the run before the slip is kept, and a number taken stays with its
-// title for the next run, so the numbers have no gap.
+// A run that draws every slip anew writes the homologation key and takes the next
+// title's number while the slip is drawn: a key or a store the server refuses stops the
+// run before the slip is kept, and a number taken stays with its title for the next
+// run, so the numbers have no gap.
 TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
   x("CREATE FUNCTION recusa_teste() RETURNS trigger LANGUAGE plpgsql AS"
     " $$ BEGIN RAISE EXCEPTION 'recusado %', NEW.sequencial_titulo_receber; END $$");
@@ -246,13 +246,14 @@ TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
     }
   };
   notas({95103});
-  // the second title's key refused: its slip is not kept, the first one's is
+  // the second title's key refused: its slip is not kept, the first one's is; the third
+  // title took its number while the second slip was drawn
   x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.historico_homologacao FOR EACH ROW"
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
   falhaEm("8103-2");
   EXPECT_EQ(guardados(), "39001");
-  EXPECT_EQ(numeros(), "1001,1002,-");
-  // the second title's store refused: the third title has taken its number with it
+  EXPECT_EQ(numeros(), "1001,1002,1003");
+  // the second title's store refused: the numbers stay as they were taken
   x("DROP TRIGGER recusa ON zorva_fin.historico_homologacao");
   x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.titulo_receber_boleto FOR EACH ROW"
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
