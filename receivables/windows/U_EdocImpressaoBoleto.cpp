@@ -177,7 +177,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
   bool imprimirAoFinal = false;
   for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
-    // the row read when its number was sent with the previous slip's store
+    // the row read when its number was sent while the previous slip was drawn
     if (proximaLinha_ && proximaLinha_->first == linhaAtual_) linha_ = std::move(proximaLinha_->second);
     else linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
     proximaLinha_.reset();
@@ -673,10 +673,10 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   return true;
 }
 
-// The next row's our number goes with the current slip's store when that title will
+// The next row's our number is sent as the current slip is drawn, when that title will
 // certainly take one: the run regenerates, its supplier code is blank and it may have a
-// slip. Should the store fail, the run stops and that title keeps its number for the
-// next run (a title's number is taken once and reused).
+// slip. Should the current slip stop the run, that title keeps its number for the next
+// run (a title's number is taken once and reused).
 void TF_eDocImpressaoBoleto::enviaProximoNossoNumero(bool regerar, bool somenteLinhaDigitavel) {
   numeroEnviado_.reset();
   if (!regerar || !linhas_ || linhaAtual_ + 1 >= linhas_->rowCount()) return;
@@ -701,7 +701,7 @@ void TF_eDocImpressaoBoleto::tomaNossoNumero(qlonglong titulo) {
   banco_NN = c.banco;
   sequencial_conta = c.conta;
   // the number, the range row of its warning and the homologation row in one round trip
-  // (sent with the previous slip's store when this title followed it)
+  // (sent while the previous slip was drawn when this title followed it)
   NossoNumeroTomado n;
   if (numeroEnviado_ && numeroEnviado_->first == titulo) {
     data::Pending enviado = std::move(numeroEnviado_->second);

@@ -172,7 +172,7 @@ class TF_eDocImpressaoBoleto : public QObject {
   std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
   // Statements of a run sent without waiting: the homologation key of the current slip
   // (its answer taken before the slip is stored) and the next title's our number, sent
-  // with the current slip's store (title, statement).
+  // as the current slip is drawn (title, statement).
   data::Pending chaveEnviada_;
   std::optional<std::pair<qlonglong, data::Pending>> numeroEnviado_;
   std::optional<std::pair<int, recebiveis::LinhaBoleto>> proximaLinha_;  // (row, its values)
