@@ -194,6 +194,9 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   Q_Nota_Entrada->setWindowedRead(
       QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
       [lista = Q_Nota_Entrada->sql()](const QStringList& sql) { return ChavesDaLista(lista, sql); });
+  // The list's statement starts from the invoice and joins its descriptions to it: a part
+  // of keys is planned in the order written.
+  Q_Nota_Entrada->setPartsPlannedAsWritten(true);
   Q_Nota_Entrada->beforeOpen = [this](data::DataSet&) { Q_Nota_EntradaBeforeOpen(); };
   Q_Nota_Entrada->afterOpen = [this](data::DataSet&) { Q_Nota_EntradaAfterOpen(); };
   Q_Nota_Entrada->afterScroll = [this](data::DataSet&) { Q_Nota_EntradaAfterScroll(); };

@@ -74,7 +74,12 @@ void Query::setWindowedRead(const QString& keyField, int parts,
 Result Query::readPart(const QString& keyColumn, const QByteArray& keys) {
   QVector<BoundValue> values = openValues_;
   values.append(BoundValue{QString::fromLatin1(keys), FieldType::String});
-  return session_.execBeside(partStatementOf(partSql_, keyed_, keyColumn, int(values.size())), values);
+  const QString sql = partStatementOf(partSql_, keyed_, keyColumn, int(values.size()));
+  if (!partsAsWritten_) return session_.execBeside(sql, values);
+  static const QVector<QPair<QString, QString>> asWritten = {
+      {QStringLiteral("join_collapse_limit"), QStringLiteral("1")},
+      {QStringLiteral("from_collapse_limit"), QStringLiteral("1")}};
+  return session_.execBesideWith(sql, values, asWritten);
 }
 
 void Query::setSql(const QStringList& lines) {

@@ -111,6 +111,14 @@ class Query : public DataSet {
   KeyedStatements keyedStatementsFor(const QStringList& sql) const {
     return keySqlFor_ ? keySqlFor_(sql) : KeyedStatements{};
   }
+  // The statement of the parts read by keys planned with its joins in the order written
+  // (no join reordered, no subquery merged into its parent's joins), for that statement
+  // only: for a statement that starts from the table of the key and joins descriptions to
+  // it, that order is the plan, and a statement of many joins is planned in a fraction of
+  // the time the server takes to look for another. Only for a statement that writes
+  // nothing: inside a transaction a part runs in a savepoint rolled back once its rows are
+  // read, which takes the settings with it. Off by default.
+  void setPartsPlannedAsWritten(bool on) { partsAsWritten_ = on; }
   // A part that fails when read through the event loop ends the reading (the rows read
   // stay) and its DatabaseError is handed here; without a handler it is thrown from the
   // event, to the application's handler of errors in events. A part read on demand
@@ -155,6 +163,7 @@ class Query : public DataSet {
   std::function<KeyedStatements(const QStringList& sql)> keySqlFor_;
   bool keyed_ = false;  // this opening reads keys
   bool prepared_ = false;
+  bool partsAsWritten_ = false;
   // The statement a part is read from again by its keys, with the parameters of the opening.
   QString partSql_;
   QVector<BoundValue> openValues_;

@@ -832,6 +832,45 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
   fail(bad, sql);  // also when our savepoint failed: the caller ran `sql`
 }
 
+Result Session::execBesideWith(const QString& sql, const QVector<BoundValue>& values,
+                              const QVector<QPair<QString, QString>>& settings) {
+  if (settings.isEmpty()) return execBeside(sql, values);
+  requireConnection();
+  QString set = QStringLiteral("SELECT ");
+  QVector<BoundValue> named;
+  for (const auto& [name, value] : settings) {
+    if (!named.isEmpty()) set += QStringLiteral(", ");
+    set += QStringLiteral("set_config($%1, $%2, true)").arg(named.size() + 1).arg(named.size() + 2);
+    named << BoundValue{name, FieldType::String} << BoundValue{value, FieldType::String};
+  }
+  // Outside a transaction the steps up to the pipeline's sync are one implicit
+  // transaction, and the settings end with it; inside one, the savepoint rolled back
+  // after the rows are read takes the settings with it.
+  const bool inside = inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  std::vector<PipelineStep> steps;
+  if (inside) steps.push_back({QStringLiteral("SAVEPOINT zorva_stmt"), {}});
+  steps.push_back({set, named});
+  const size_t at = steps.size();
+  steps.push_back({sql, values});
+  if (inside) {
+    steps.push_back({QStringLiteral("ROLLBACK TO SAVEPOINT zorva_stmt"), {}});
+    steps.push_back({QStringLiteral("RELEASE SAVEPOINT zorva_stmt"), {}});
+  }
+  std::vector<PGresult*> r = sendPipeline(conn_, steps);
+  if (r.size() == steps.size() && ok(r.back())) {
+    for (size_t i = 0; i < r.size(); ++i)
+      if (i != at) PQclear(r[i]);
+    return Result(r[at]);
+  }
+  // A step failed (the last result, null when none came); the server skipped the rest.
+  PGresult* bad = r.empty() ? nullptr : r.back();
+  if (!r.empty()) r.pop_back();
+  for (PGresult* g : r) PQclear(g);
+  if (inside && !r.empty() && PQstatus(conn_) == CONNECTION_OK)
+    PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zorva_stmt; RELEASE SAVEPOINT zorva_stmt"));
+  fail(bad, sql);
+}
+
 std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep>& steps) {
   std::vector<PGresult*> results;
   if (steps.empty()) return results;

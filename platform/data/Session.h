@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -211,6 +212,12 @@ class Session : public QObject {
   // exec without reading the rest of a pending incremental read first: the cursor's own
   // statements and the selects that run beside it.
   Result execBeside(const QString& sql, const QVector<BoundValue>& values = {});
+  // execBeside with server settings (name and value) for this statement only, sent with it
+  // in one round trip: outside a transaction they end with its own unit of work; inside
+  // one, the statement runs in a savepoint rolled back once its rows are read, so it must
+  // be a statement that writes nothing.
+  Result execBesideWith(const QString& sql, const QVector<BoundValue>& values,
+                        const QVector<QPair<QString, QString>>& settings);
   // A pending read that cannot go on (the connection goes): it ends with the rows read.
   void abandonFetch();
   // A statement of our own (BEGIN, SAVEPOINT...), outside the savepoint rule.

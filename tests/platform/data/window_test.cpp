@@ -191,3 +191,61 @@ TEST_F(WindowTest, NoKeysGiveTheColumnsOfThePartsStatement) {
     if (transacao) s.rollback();
   }
 }
+
+// Parts planned as written: each part's statement is planned with the joins in the
+// order written (the settings it reads are the ones it was planned with), the first
+// part's at opening inside the read's own transaction as well as those read again
+// later; the session's settings, and those of a transaction the caller holds, are as
+// they were after each part, and a part the server refuses leaves the caller's
+// transaction usable.
+TEST_F(WindowTest, PartsPlannedAsWrittenLeaveTheSessionsSettings) {
+  const auto ajustes = [this] {
+    const Result r = s.exec(
+        "select current_setting('join_collapse_limit') || '/' || "
+        "current_setting('from_collapse_limit')");
+    return r.text(0, 0);
+  };
+  for (bool transacao : {false, true}) {
+    SCOPED_TRACE(transacao ? "in the caller's transaction" : "on its own");
+    if (transacao) {
+      s.startTransaction();
+      s.exec("select set_config('join_collapse_limit', '4', true)");
+    }
+    const QString antes = ajustes();
+    q->close();
+    q->setSql(QStringList{
+        "select id, current_setting('join_collapse_limit') || '/' || "
+        "current_setting('from_collapse_limit') as nome, 10 / (id - 15) as erro",
+        "  from nota where id <= :ATE"});
+    q->setWindowedRead("ID", 1, QStringList{"select id from nota where id <= :ATE order by id"});
+    q->setPartsPlannedAsWritten(true);
+    q->paramByName("ATE").setAsInteger(14);
+    q->open();
+    EXPECT_EQ(nome(0), "1/1");
+    q->readRest();
+    EXPECT_EQ(ajustes(), antes);
+    EXPECT_EQ(nome(12), "1/1");  // the second part, read now
+    EXPECT_EQ(ajustes(), antes);
+    EXPECT_EQ(nome(3), "1/1");  // the first part, dropped and read again
+    EXPECT_EQ(ajustes(), antes);
+    EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+
+    // id 15 divides by zero: the part holding it is refused
+    q->close();
+    q->paramByName("ATE").setAsInteger(25);
+    q->open();
+    q->readRest();
+    try {
+      nome(14);
+      ADD_FAILURE() << "the part of id 15 was read";
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), "22012") << e.message().toStdString();
+    }
+    EXPECT_EQ(ajustes(), antes) << "the session is still usable, its settings as they were";
+    if (transacao) {
+      EXPECT_TRUE(s.inTransaction());
+      s.rollback();
+    }
+  }
+  EXPECT_EQ(ajustes(), "8/8");
+}
