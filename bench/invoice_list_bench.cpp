@@ -8,7 +8,9 @@
 //                               keys of every row, the full rows of the first part) / the
 //                               same work done plainly: the window's key statement read
 //                               whole by libpq, then its statement for the first part's
-//                               keys (goal: at most 1.3)
+//                               keys (goal: at most 1.3); the window plans that part with
+//                               its joins in the order written, and the same work done
+//                               plainly so is printed beside it
 // and, as plain lines, the data load's time, the rows listed, every full row read by the
 // statement alone with and without JIT, the window's run step, and when the grid painted its first rows
 // against when the whole result was read.
@@ -342,7 +344,8 @@ PGresult* execPlain(PGconn* c, const Plain& p) {
 
 // The window's work done plainly: its key statement read whole, then its statement for
 // the keys of the first part (the part's size as the window reads it), every value read.
-double keysAndFirstPart(int partRows) {
+// `asWritten`: the part planned as the window plans it, its joins in the order written.
+double keysAndFirstPart(int partRows, bool asWritten = false) {
   PGconn* c = session().handle();
   Plain keys = plain(g_keySql.join(QLatin1Char('\n')));
   Plain part = plain(QStringLiteral("SELECT * FROM (\n") + g_sql.join(QLatin1Char('\n')) +
@@ -361,7 +364,10 @@ double keysAndFirstPart(int partRows) {
     for (int i = 0; i < PQntuples(k); ++i) bytes += size_t(PQgetlength(k, i, 0));
     PQclear(k);
     part.values.push_back(lista);
+    if (asWritten)
+      run(c, "BEGIN; SET LOCAL join_collapse_limit = 1; SET LOCAL from_collapse_limit = 1");
     PGresult* r = execPlain(c, part);
+    if (asWritten) run(c, "COMMIT");
     part.values.pop_back();
     for (int i = 0; i < PQntuples(r); ++i)
       for (int j = 0; j < PQnfields(r); ++j) bytes += size_t(PQgetlength(r, i, j));
@@ -380,7 +386,7 @@ void compareOpen() {
     partRows = w.Q_Nota_Entrada->fetchInChunks();
   }
   keysAndFirstPart(partRows);
-  double alone = 1e30, aloneJit = 1e30, plainKeys = 1e30;
+  double alone = 1e30, aloneJit = 1e30, plainKeys = 1e30, plainAsWritten = 1e30;
   for (int i = 0; i < 2; ++i) aloneJit = std::min(aloneJit, statementAlone(g_sql, true));
   for (int i = 0; i < 2; ++i) alone = std::min(alone, statementAlone(g_sql));
   WindowRun best;
@@ -395,6 +401,7 @@ void compareOpen() {
     bestRun = std::min(bestRun, w.runStep);
     if (i % 2 == 0) plainKeys = std::min(plainKeys, keysAndFirstPart(partRows));
   }
+  for (int i = 0; i < 3; ++i) plainAsWritten = std::min(plainAsWritten, keysAndFirstPart(partRows, true));
   const double baseline = std::min(alone, aloneJit);
   for (int rows : {500, 2000, 8000}) {
     double parts = 1e30;
@@ -427,6 +434,10 @@ void compareOpen() {
       "invoice_list_open: the same work done plainly (the keys read whole by libpq, the "
       "statement for the first %d keys) %.3f s; the window / every full row read %.3f\n",
       partRows, plainKeys, best.total / baseline);
+  std::printf(
+      "invoice_list_open: the same work done plainly with the part planned as the window plans "
+      "it (its joins in the order written) %.3f s; the window / that %.3f\n",
+      plainAsWritten, best.total / plainAsWritten);
   std::printf("invoice_list_open ratio %.3f\n", best.total / plainKeys);
   std::fflush(stdout);
 }
