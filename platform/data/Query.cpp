@@ -98,7 +98,16 @@ void Query::addSql(const QString& line) {
 
 void Query::clearSql() { setSql(QStringList()); }
 
+void Query::send() {
+  close();
+  params();
+  sent_ = Pending();
+  if (chunk_ > 0 || !prepared_) return;
+  sent_ = session_.sendBeside(parsed_.sql, params_.bind(parsed_.names));
+}
+
 void Query::reparse() {
+  sent_ = Pending();
   parsed_ = parseSql(sqlText());
   parsedValid_ = true;
   params_.rebuild(parsed_.names);
@@ -155,9 +164,14 @@ Result Query::runStatement() {
       openValues_ = values;
     }
   }
-  if (chunk_ <= 0)
+  if (chunk_ <= 0) {
+    if (sent_.valid()) {
+      Pending sent = std::move(sent_);
+      return sent.take();
+    }
     return prepared_ ? session_.execPreparedBeside(parsed_.sql, values)
                      : session_.execBeside(parsed_.sql, values);
+  }
   const ParsedSql keys = keyed_ ? parseSql(keyed.keys.join(QLatin1Char('\n'))) : ParsedSql();
   const QString cursorSql = keyed_ ? keys.sql : parsed_.sql;
   const QVector<BoundValue> cursorValues = keyed_ ? params_.bind(keys.names) : values;

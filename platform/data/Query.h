@@ -39,6 +39,14 @@ class Query : public DataSet {
   // Session::execPreparedBeside). Not for statements read in parts.
   void setPrepared(bool on) { prepared_ = on; }
   bool prepared() const { return prepared_; }
+  // A prepared statement read whole sent now with the parameters of now, without waiting
+  // (Session::sendBeside): the server runs it while the caller goes on and sends others,
+  // and the next open() takes its rows (their failure is thrown there). A statement
+  // changed before that lets it go; parameters changed are not used by that opening.
+  // Read in parts or not prepared, nothing is sent and open() runs the statement.
+  void send();
+  // Lets go an answer sent and not taken (read at once, its failure dropped).
+  void forgetSent() { sent_ = Pending(); }
 
   ParamList& params();
   const ParamList& params() const;
@@ -163,6 +171,7 @@ class Query : public DataSet {
   std::function<KeyedStatements(const QStringList& sql)> keySqlFor_;
   bool keyed_ = false;  // this opening reads keys
   bool prepared_ = false;
+  Pending sent_;  // the answer of send(), for the next opening
   bool partsAsWritten_ = false;
   // The statement a part is read from again by its keys, with the parameters of the opening.
   QString partSql_;

@@ -587,3 +587,53 @@ TEST_F(SessionTest, ADroppedOrClosedSessionLeavesNoAnswerBehind) {
   }
   EXPECT_EQ(errorOf([&] { depois.take(); }).kind(), ErrorKind::ConnectionLost);
 }
+
+// A prepared query sent ahead: the next opening takes the rows of the parameters it was
+// sent with, in whatever order the queries open; a failure is thrown at its opening and
+// the others still read theirs; one whose statement changes, or that is let go, leaves
+// nothing waiting; a query read in parts sends nothing and opens as usual.
+TEST_F(SessionTest, AQuerySentAheadOpensWithTheRowsItWasSentFor) {
+  s.exec("insert into t (id, nome, valor) values (1, 'um', 1), (2, 'dois', 2), (3, 'tres', 3)");
+  Query a(s), b(s), falha(s), trocada(s);
+  for (Query* q : {&a, &b, &falha, &trocada}) q->setPrepared(true);
+  a.setSql(QStringLiteral("select nome from t where id >= :de order by id"));
+  b.setSql(QStringLiteral("select count(*) from t where id >= :de"));
+  falha.setSql(QStringLiteral("select falha(:m)"));
+  trocada.setSql(QStringLiteral("select 'antes'"));
+  a.paramByName(QStringLiteral("de")).setAsInteger(2);
+  a.send();
+  a.paramByName(QStringLiteral("de")).setAsInteger(3);  // not this opening's
+  falha.paramByName(QStringLiteral("m")).setAsString(QStringLiteral("enviada"));
+  falha.send();
+  b.paramByName(QStringLiteral("de")).setAsInteger(1);
+  b.send();
+  trocada.send();
+  trocada.setSql(QStringLiteral("select 'depois'"));
+  b.open();
+  EXPECT_EQ(b.field(0).asString(), "3");
+  EXPECT_EQ(errorOf([&] { falha.open(); }).message(), "enviada");
+  a.open();
+  QStringList nomes;
+  for (a.first(); !a.eof(); a.next()) nomes << a.field(0).asString();
+  EXPECT_EQ(nomes.join(u','), "dois,tres");
+  a.close();
+  a.open();  // nothing sent: run now, with the parameters of now
+  EXPECT_EQ(a.recordCount(), 1);
+  trocada.open();
+  EXPECT_EQ(trocada.field(0).asString(), "depois");
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+
+  b.close();
+  b.send();
+  b.forgetSent();
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+  Query partes(s);
+  partes.setPrepared(true);
+  partes.setFetchInChunks(2);
+  partes.setSql(QStringLiteral("select id from t order by id"));
+  partes.send();
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+  partes.open();
+  partes.readRest();
+  EXPECT_EQ(partes.recordCount(), 3);
+}
