@@ -4,7 +4,10 @@
 // item-level ones once for all its items, every value of every row read as text. Runs
 // on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
 // ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Prints for scripts/bench:
-//   tx2_build ratio X                text / plain read, medians of the repetitions
+//   tx2_build ratio X                text / plain read, medians of the repetitions (the
+//                                    reader sends an NF-e's statements ahead, each one
+//                                    whose parameters need no answer before it; the plain
+//                                    read waits for each answer in turn)
 //   tx2_statements_per_nfe count N   statements the reader sends for one 20-item NF-e
 //                                    (counted on the wire, libpq's protocol trace)
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "edocs/documents/LeitorTx2NFe.h"
 
 #include <QHash>
+#include <array>
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -98,11 +99,13 @@ struct LeitorTx2NFe::Consultas {
         "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
     emails.setSql(instrucaoEmailsNFe());
     // the same statements run for every NF-e of a send: planned once
-    for (data::Query* q : {&cabecalho, &itens, &fatura, &duplicatas, &referenciadas,
-                           &autorizados, &observacao, &exportacao, &di, &adicoes,
-                           &exportacaoItem, &exportacaoIndireta, &drawback, &cartao, &formas,
-                           &intermediador, &dadosPagamento, &chave, &emails})
-      q->setPrepared(true);
+    for (data::Query* q : todas()) q->setPrepared(true);
+  }
+  std::array<data::Query*, 19> todas() {
+    return {&cabecalho, &itens,          &fatura,          &duplicatas,         &referenciadas,
+            &autorizados, &observacao,   &exportacao,      &di,                 &adicoes,
+            &exportacaoItem, &exportacaoIndireta, &drawback, &cartao,           &formas,
+            &intermediador, &dadosPagamento, &chave,       &emails};
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao,
       exportacao, di, adicoes, exportacaoItem, exportacaoIndireta, drawback, cartao, formas,
@@ -117,6 +120,13 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   NFeTx2 nfe;
   nfe.delimitador = c.delimitador;
   const double id = static_cast<double>(idNota);
+  // A statement that fails leaves no answer of the others sent with it waiting.
+  struct Esquece {
+    Consultas& q;
+    ~Esquece() {
+      for (data::Query* x : q.todas()) x->forgetSent();
+    }
+  } esquece{*q_};
 
   // the hash covers the CSRT and this NF-e's own key; the statement writes it only when
   // the company sends it and the technical note is in force
@@ -134,14 +144,39 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   h.paramByName(QStringLiteral("NAO_ENVIA_TRANSP")).setAsFloat(c.naoEnviaTransporte);
   h.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
   h.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
-  h.open();
-  if (std::optional<LinhaTx2> r = primeira(h)) nfe.cabecalho = std::move(*r);
-
+  // Every statement that needs nothing read before it goes to the server now: it runs them
+  // one after another while the rows of the first ones are taken below.
+  h.send();
   for (data::Query* q : {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados,
                          &q_->observacao, &q_->exportacao}) {
     q->paramByName(QStringLiteral("id_nota")).setAsFloat(id);
-    q->open();
+    q->send();
   }
+  data::Query& it = q_->itens;
+  it.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
+  it.send();
+  // The items' own data, each kind read for every item at once.
+  const std::array<data::Query*, 5> porItens = {&q_->di, &q_->adicoes, &q_->exportacaoItem,
+                                                &q_->exportacaoIndireta, &q_->drawback};
+  for (data::Query* q : porItens) {
+    q->paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
+    q->send();
+  }
+  data::Query& dp = q_->dadosPagamento;
+  dp.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
+  dp.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
+  dp.send();
+  q_->formas.paramByName(QStringLiteral("ID_NOTA_FISCAL")).setAsFloat(id);
+  q_->formas.send();
+  data::Query& em = q_->emails;
+  em.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
+  em.send();
+
+  h.open();
+  if (std::optional<LinhaTx2> r = primeira(h)) nfe.cabecalho = std::move(*r);
+  for (data::Query* q : {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados,
+                         &q_->observacao, &q_->exportacao})
+    q->open();
   nfe.referenciadas = linhas(q_->referenciadas);
   nfe.fatura = primeira(q_->fatura);
   nfe.duplicatas = linhas(q_->duplicatas);
@@ -149,8 +184,6 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   nfe.observacao = primeira(q_->observacao);
   nfe.exportacao = primeira(q_->exportacao);
 
-  data::Query& it = q_->itens;
-  it.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
   it.open();
   for (it.first(); !it.eof(); it.next()) {
     ItemTx2 item;
@@ -158,20 +191,12 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
     nfe.itens.push_back(std::move(item));
   }
   it.close();
-  // The items' own data, each kind read for every item at once.
   QHash<QString, QVector<LinhaTx2>> dis, adicoes, exportacoes, indiretas, drawbacks;
-  if (!nfe.itens.isEmpty()) {
-    const std::pair<data::Query*, QHash<QString, QVector<LinhaTx2>>*> porItens[] = {
-        {&q_->di, &dis},
-        {&q_->adicoes, &adicoes},
-        {&q_->exportacaoItem, &exportacoes},
-        {&q_->exportacaoIndireta, &indiretas},
-        {&q_->drawback, &drawbacks}};
-    for (const auto& [q, destino] : porItens) {
-      q->paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
-      q->open();
-      *destino = porItem(*q);
-    }
+  QHash<QString, QVector<LinhaTx2>>* const destinos[] = {&dis, &adicoes, &exportacoes, &indiretas,
+                                                        &drawbacks};
+  for (size_t k = 0; k < porItens.size(); ++k) {
+    porItens[k]->open();
+    *destinos[k] = porItem(*porItens[k]);
   }
   for (ItemTx2& item : nfe.itens) {
     const QString idItem = item.campos.last().valor.value_or(QString());
@@ -190,9 +215,6 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   PagamentosTx2& p = nfe.pagamentos;
   p.ambiente = c.textoAmbiente;
   p.agora = c.agora.isValid() ? c.agora : QDateTime::currentDateTime();
-  data::Query& dp = q_->dadosPagamento;
-  dp.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
-  dp.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
   dp.open();
   QString cnpjIntermediador, perfilIntermediador;
   if (!dp.eof()) {
@@ -217,11 +239,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   ct.paramByName(QStringLiteral("ENVIOU_B25C")).setAsString(enviouB25c);
   ct.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
   ct.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
-  ct.open();
-  p.cartao = linhas(ct);
-  q_->formas.paramByName(QStringLiteral("ID_NOTA_FISCAL")).setAsFloat(id);
-  q_->formas.open();
-  p.formas = linhas(q_->formas);
+  ct.send();
   // the intermediary of the NF-e's order category; none without a CNPJ
   data::Query& yb = q_->intermediador;
   if (cnpjIntermediador.isEmpty()) {
@@ -230,11 +248,14 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
     yb.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
   }
   yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
+  yb.send();
+  ct.open();
+  p.cartao = linhas(ct);
+  q_->formas.open();
+  p.formas = linhas(q_->formas);
   yb.open();
   p.intermediador = primeira(yb);
 
-  data::Query& em = q_->emails;
-  em.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
   em.open();
   QStringList destinatario, transportadora;
   QString numero;
