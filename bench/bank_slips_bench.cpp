@@ -65,8 +65,8 @@ bool exportaItens(const reports::Document& doc, const QString& arquivo, const QS
     QJsonArray itens;
     for (const reports::Item& item : p.items) {
       if (const auto* t = std::get_if<reports::TextItem>(&item)) {
-        itens.append(QJsonArray{"t", t->box.left(), t->box.top(), t->box.width(),
-                                t->font.pointSize, t->font.bold, int(t->halign), t->text});
+        itens.append(QJsonArray{"t", t->box.left(), t->box.top(), t->box.width(), t->font.pointSize,
+                                t->font.bold, int(t->halign), t->text});
       } else if (const auto* l = std::get_if<reports::LineItem>(&item)) {
         itens.append(QJsonArray{"l", l->from.x(), l->from.y(), l->to.x(), l->to.y(), l->widthMm});
       } else if (const auto* i = std::get_if<reports::ImageItem>(&item)) {
@@ -76,11 +76,11 @@ bool exportaItens(const reports::Document& doc, const QString& arquivo, const QS
           if (!i->image.save(QDir(pasta).filePath(nome + QStringLiteral(".png")))) return false;
           it = logos.emplace(i->image.cacheKey(), nome).first;
         }
-        itens.append(QJsonArray{"i", i->box.left(), i->box.top(), i->box.width(),
-                                i->box.height(), it->second});
+        itens.append(QJsonArray{"i", i->box.left(), i->box.top(), i->box.width(), i->box.height(),
+                                it->second});
       } else if (const auto* b = std::get_if<reports::BarcodeItem>(&item)) {
-        itens.append(QJsonArray{"b", b->box.left(), b->box.top(), b->box.height(), b->moduleMm,
-                                b->data});
+        itens.append(
+            QJsonArray{"b", b->box.left(), b->box.top(), b->box.height(), b->moduleMm, b->data});
       }
     }
     paginas.append(itens);
@@ -125,13 +125,11 @@ void compare() {
   reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf")));
   std::vector<double> ours;
   for (int i = 0; i < kRuns; ++i)
-    ours.push_back(seconds([&] {
-      reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf")));
-    }));
-  const std::vector<double> rl =
-      reportedSeconds(python(), {benchDir() + QStringLiteral("/reportlab_slips.py"), itens,
-                                 dir.filePath(QStringLiteral("rl.pdf")), dir.path(),
-                                 QString::number(kRuns)});
+    ours.push_back(seconds(
+        [&] { reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf"))); }));
+  const std::vector<double> rl = reportedSeconds(
+      python(), {benchDir() + QStringLiteral("/reportlab_slips.py"), itens,
+                 dir.filePath(QStringLiteral("rl.pdf")), dir.path(), QString::number(kRuns)});
   if (rl.empty()) {
     std::printf("slip_pdf: baseline not available\n");
     std::fflush(stdout);

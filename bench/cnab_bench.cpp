@@ -50,16 +50,37 @@ void dados() {
   g_retorno = g_dir->filePath("retorno.ret");
   QByteArray b;
   b.reserve(qsizetype(kTitulos + 2) * 402);
-  b += registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "COMERCIO ZORVA LTDA"}, {77, "341"},
-                      {95, "150126"}, {109, "00042"}, {395, "000001"}})
-           .toLatin1() + "\r\n";
+  b += registro(400, {{1, "02RETORNO01COBRANCA"},
+                      {47, "COMERCIO ZORVA LTDA"},
+                      {77, "341"},
+                      {95, "150126"},
+                      {109, "00042"},
+                      {395, "000001"}})
+           .toLatin1() +
+       "\r\n";
   for (int i = 0; i < kTitulos; ++i)
-    b += registro(400, {{1, "102"}, {4, "12345678000195"}, {18, "1234"}, {24, "12345"}, {29, "6"},
-                        {38, "NF" + n(i, 8)}, {63, n(i, 8)}, {83, "109"}, {109, i % 3 ? "06" : "02"},
-                        {153, n(10000 + i, 13)}, {174, "01"}, {176, n(250, 13)}, {215, n(0, 13)},
-                        {228, n(0, 13)}, {241, n(i % 100, 13)}, {267, n(41, 13)}, {280, n(0, 13)},
-                        {296, "201226"}, {325, "SACADO " + QString::number(i)}, {395, n(i + 2, 6)}})
-             .toLatin1() + "\r\n";
+    b += registro(400, {{1, "102"},
+                        {4, "12345678000195"},
+                        {18, "1234"},
+                        {24, "12345"},
+                        {29, "6"},
+                        {38, "NF" + n(i, 8)},
+                        {63, n(i, 8)},
+                        {83, "109"},
+                        {109, i % 3 ? "06" : "02"},
+                        {153, n(10000 + i, 13)},
+                        {174, "01"},
+                        {176, n(250, 13)},
+                        {215, n(0, 13)},
+                        {228, n(0, 13)},
+                        {241, n(i % 100, 13)},
+                        {267, n(41, 13)},
+                        {280, n(0, 13)},
+                        {296, "201226"},
+                        {325, "SACADO " + QString::number(i)},
+                        {395, n(i + 2, 6)}})
+             .toLatin1() +
+         "\r\n";
   b += registro(400, {{1, "9"}, {395, n(kTitulos + 2, 6)}}).toLatin1() + "\r\n";
   QFile f(g_retorno);
   f.open(QIODevice::WriteOnly);
@@ -121,7 +142,8 @@ void BM_linhas_lidas(benchmark::State& state) {
     f.open(QIODevice::ReadOnly);
     const QByteArray b = f.readAll();
     QStringList linhas;
-    for (const QByteArray& l : b.split('\n')) linhas << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
+    for (const QByteArray& l : b.split('\n'))
+      linhas << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
     if (linhas.size() < kTitulos + 2) state.SkipWithError("linhas mal lidas");
     benchmark::DoNotOptimize(linhas.size());
   }
@@ -225,13 +247,20 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_MAX, 0);
   dados();
-  bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_em_bytes", BM_linhas_em_bytes))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_campos_lidos", BM_campos_lidos))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_titulos_feitos", BM_titulos_feitos))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_em_bytes", BM_linhas_em_bytes))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_campos_lidos", BM_campos_lidos))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_titulos_feitos", BM_titulos_feitos))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))
+      ->Unit(benchmark::kMillisecond);
+  bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   bench::Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -245,13 +274,15 @@ int main(int argc, char** argv) {
                   b->median * 1e3, o->median / b->median);
     const bench::Figures* c = reporter.find("BM_campos_lidos");
     if (o && c)
-      std::printf("cnab_return_read: against a plain reader of the same fields into records of its own "
-                  "(%.3f ms) %.3f\n",
-                  c->median * 1e3, o->median / c->median);
+      std::printf(
+          "cnab_return_read: against a plain reader of the same fields into records of its own "
+          "(%.3f ms) %.3f\n",
+          c->median * 1e3, o->median / c->median);
     const bench::Figures* t = reporter.find("BM_titulos_feitos");
     if (o && t)
-      std::printf("cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
-                  kTitulos, t->median * 1e3, 100 * t->median / o->median);
+      std::printf(
+          "cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
+          kTitulos, t->median * 1e3, 100 * t->median / o->median);
   }
 
   delete g_remessa;

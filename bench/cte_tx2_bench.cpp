@@ -99,13 +99,20 @@ class LeituraCrua {
  public:
   explicit LeituraCrua(PGconn* c) : c_(c) {
     using namespace cte;
-    const QString instrucoes[] = {
-        instrucaoTagsCTe(), instrucaoTagsCTeInfNFe(), instrucaoTagsCTeInfOutros(),
-        instrucaoTagsCTeCompPrest(), instrucaoTagsCTeCarga(), instrucaoTagsCTeSeguro(),
-        instrucaoCTeDocAnteriorEmissor(), instrucaoCteDocAnterior(),
-        instrucaoTagsCTeDocMultimodal(), instrucaoTagsCTeComplemento(),
-        instrucaoTagsCTeValePedagio(), instrucaoTagsCTeVeiculos(),
-        instrucaoTagsCTeMotoristas(), instrucaoEnvEmail()};
+    const QString instrucoes[] = {instrucaoTagsCTe(),
+                                  instrucaoTagsCTeInfNFe(),
+                                  instrucaoTagsCTeInfOutros(),
+                                  instrucaoTagsCTeCompPrest(),
+                                  instrucaoTagsCTeCarga(),
+                                  instrucaoTagsCTeSeguro(),
+                                  instrucaoCTeDocAnteriorEmissor(),
+                                  instrucaoCteDocAnterior(),
+                                  instrucaoTagsCTeDocMultimodal(),
+                                  instrucaoTagsCTeComplemento(),
+                                  instrucaoTagsCTeValePedagio(),
+                                  instrucaoTagsCTeVeiculos(),
+                                  instrucaoTagsCTeMotoristas(),
+                                  instrucaoEnvEmail()};
     for (const QString& sql : instrucoes) {
       const data::ParsedSql p = data::parseSql(sql);
       Preparada st{"cte_" + std::to_string(preparadas_.size()), p.names};
@@ -125,9 +132,8 @@ class LeituraCrua {
     for (const Preparada& st : preparadas_) {
       std::vector<const char*> valores;
       for (const QString& p : st.parametros)
-        valores.push_back(p.compare(QLatin1String("id_cte"), Qt::CaseInsensitive) == 0
-                              ? valor.c_str()
-                              : "");
+        valores.push_back(
+            p.compare(QLatin1String("id_cte"), Qt::CaseInsensitive) == 0 ? valor.c_str() : "");
       PGresult* r = PQexecPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(),
                                    nullptr, nullptr, 0);
       if (PQresultStatus(r) != PGRES_TUPLES_OK) {

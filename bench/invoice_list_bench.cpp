@@ -12,8 +12,8 @@
 //                               its joins in the order written, and the same work done
 //                               plainly so is printed beside it
 // and, as plain lines, the data load's time, the rows listed, every full row read by the
-// statement alone with and without JIT, the window's run step, and when the grid painted its first rows
-// against when the whole result was read.
+// statement alone with and without JIT, the window's run step, and when the grid painted its first
+// rows against when the whole result was read.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -303,10 +303,10 @@ WindowRun openWindow() {
   r.rowsAtPaint = watch.rowsRead;
   r.rowsListed = w.Q_Nota_Entrada->active() ? w.Q_Nota_Entrada->rowsRead() : -1;
   if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
-    bench::failure("invoice_list_bench",
-                   "the window lists " + std::to_string(r.rowsListed) + " rows (grid " +
-                       std::to_string(w.DBGrid1->model()->rowCount()) + "), the statement " +
-                       std::to_string(g_rows));
+    bench::failure("invoice_list_bench", "the window lists " + std::to_string(r.rowsListed) +
+                                             " rows (grid " +
+                                             std::to_string(w.DBGrid1->model()->rowCount()) +
+                                             "), the statement " + std::to_string(g_rows));
   return r;
 }
 
@@ -324,10 +324,11 @@ Plain plain(const QString& text) {
   for (const QString& n : p.names) {
     const QString u = n.toUpper();
     r.values.push_back(u == QLatin1String("CODIGO_EMPRESA") ? "1"
-                       : u == QLatin1String("DATA_INICIAL") ? kInicio.toString(Qt::ISODate).toStdString()
-                       : u == QLatin1String("DATA_FINAL")   ? kFim.toString(Qt::ISODate).toStdString()
-                       : u == QLatin1String("CHAVE")        ? "0"
-                                                            : "S");
+                       : u == QLatin1String("DATA_INICIAL")
+                           ? kInicio.toString(Qt::ISODate).toStdString()
+                       : u == QLatin1String("DATA_FINAL") ? kFim.toString(Qt::ISODate).toStdString()
+                       : u == QLatin1String("CHAVE")      ? "0"
+                                                          : "S");
   }
   return r;
 }
@@ -401,7 +402,8 @@ void compareOpen() {
     bestRun = std::min(bestRun, w.runStep);
     if (i % 2 == 0) plainKeys = std::min(plainKeys, keysAndFirstPart(partRows));
   }
-  for (int i = 0; i < 3; ++i) plainAsWritten = std::min(plainAsWritten, keysAndFirstPart(partRows, true));
+  for (int i = 0; i < 3; ++i)
+    plainAsWritten = std::min(plainAsWritten, keysAndFirstPart(partRows, true));
   const double baseline = std::min(alone, aloneJit);
   for (int rows : {500, 2000, 8000}) {
     double parts = 1e30;

@@ -403,15 +403,16 @@ double rawKeysAndParts(PGconn* c, const Periodo& p, long long& rows) {
     return texto.toUtf8();
   };
   const QByteArray chaves = numerada(keySql.join(QLatin1Char('\n')));
-  const QByteArray parte = numerada(QStringLiteral("SELECT * FROM (\n") + sql.join(QLatin1Char('\n')) +
-                                    QStringLiteral("\n) P WHERE P.sequencial_nota_entrada = "
-                                                   "ANY($8::numeric[])"));
+  const QByteArray parte =
+      numerada(QStringLiteral("SELECT * FROM (\n") + sql.join(QLatin1Char('\n')) +
+               QStringLiteral("\n) P WHERE P.sequencial_nota_entrada = "
+                              "ANY($8::numeric[])"));
   run(c, "SET jit = off");
   const size_t antes = heapInUse();
   std::vector<const char*> v;
   for (const std::string& x : valores) v.push_back(x.c_str());
-  PGresult* k = PQexecParams(c, chaves.constData(), int(v.size()), nullptr, v.data(), nullptr,
-                             nullptr, 0);
+  PGresult* k =
+      PQexecParams(c, chaves.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
   rows = PQresultStatus(k) == PGRES_TUPLES_OK ? PQntuples(k) : -1;
   if (rows < 0) bench::failure("invoice_list_scale_bench", PQresultErrorMessage(k));
   std::vector<PGresult*> guardadas;
@@ -424,8 +425,8 @@ double rawKeysAndParts(PGconn* c, const Periodo& p, long long& rows) {
     lista += '}';
     std::vector<const char*> vp = v;
     vp.push_back(lista.c_str());
-    PGresult* r = PQexecParams(c, parte.constData(), int(vp.size()), nullptr, vp.data(), nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(c, parte.constData(), int(vp.size()), nullptr, vp.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK)
       bench::failure("invoice_list_scale_bench", PQresultErrorMessage(r));
     guardadas.push_back(r);
@@ -463,7 +464,8 @@ void compareMemory(PGconn* raw) {
       chavesBrutas, porChaveBruta, porChaveBruta * double(chavesBrutas) / 1e6);
   if (!(porChaveBruta > 0) || chavesBrutas != rows)
     bench::failure("invoice_list_scale_bench", "the raw keys are not the window's rows");
-  std::printf("invoice_list_memory ratio %.3f\n", porChaveBruta > 0 ? porLinha / porChaveBruta : 0.0);
+  std::printf("invoice_list_memory ratio %.3f\n",
+              porChaveBruta > 0 ? porLinha / porChaveBruta : 0.0);
   std::fflush(stdout);
 }
 

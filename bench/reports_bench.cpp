@@ -92,9 +92,9 @@ std::unique_ptr<data::MemDataSet> exportRows(int rows) {
 #ifdef ZORVA_HAVE_XLSXWRITER
 // The rows of exportRows as libxlsxwriter takes them, built before the timing.
 struct CelulasXlsx {
-  std::vector<std::string> textos;   // column 0 of each group of four
-  std::vector<double> numeros;       // columns 1 and 2
-  std::vector<lxw_datetime> datas;   // column 3
+  std::vector<std::string> textos;  // column 0 of each group of four
+  std::vector<double> numeros;      // columns 1 and 2
+  std::vector<lxw_datetime> datas;  // column 3
 };
 
 CelulasXlsx celulasXlsx(int rows) {
@@ -137,7 +137,8 @@ bool exportaLibxlsxwriter(const CelulasXlsx& c, int rows, const QString& arquivo
   for (int r = 0; r < rows; ++r)
     for (int col = 0; col < 20; ++col) switch (col % 4) {
         case 0:
-          worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(col), c.textos[t++].c_str(), nullptr);
+          worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(col), c.textos[t++].c_str(),
+                                 nullptr);
           break;
         case 1:
         case 2:
@@ -260,9 +261,8 @@ void compare() {
     std::vector<double> lx;
     bool ok = true;
     for (int i = 0; i < kExportRuns && ok; ++i)
-      lx.push_back(seconds([&] {
-        ok = exportaLibxlsxwriter(celulas, kExportRows, dir.filePath("lx.xlsx"));
-      }));
+      lx.push_back(seconds(
+          [&] { ok = exportaLibxlsxwriter(celulas, kExportRows, dir.filePath("lx.xlsx")); }));
     if (!ok) {
       bench::failure("reports_bench", "libxlsxwriter failed to write its workbook");
       lx.clear();

@@ -26,7 +26,8 @@ int Titulos() {
   const int n = qEnvironmentVariableIntValue("ZORVA_BENCH_SLIPS");
   return n > 0 ? n : 1000;
 }
-constexpr int kRuns = 5;  // each side's median of five: a single slow run on a shared machine does not decide
+constexpr int kRuns =
+    5;  // each side's median of five: a single slow run on a shared machine does not decide
 
 const char* kDados = R"sql(
 UPDATE zorva_fin.conta_corrente SET nosso_numero_fim = NULL WHERE sequencial_conta_corrente = 1;
@@ -76,13 +77,15 @@ int main(int argc, char** argv) {
     w.saidas.aviso = [](const QString&) {};
     w.saidas.imprime = [](const QString&) { return true; };
     nossos.push_back(segundos([&] {
-      w.GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, QDate(2026, 3, 10), QString(), true, false, false);
+      w.GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, QDate(2026, 3, 10), QString(),
+                    true, false, false);
     }));
     // the baseline: the statement, and the library's PDF of each slip
     base.push_back(segundos([&] {
-      QString sql = recebiveis::SqlBoletoDaOrigem(recebiveis::SqlBoletoLaser(), QStringLiteral("M"));
-      sql.replace(QStringLiteral(":OPCAO_VALOR"), QStringLiteral("0")).replace(QStringLiteral(":DATA_BASE"),
-                                                                               QStringLiteral("DATE '2026-03-10'"));
+      QString sql =
+          recebiveis::SqlBoletoDaOrigem(recebiveis::SqlBoletoLaser(), QStringLiteral("M"));
+      sql.replace(QStringLiteral(":OPCAO_VALOR"), QStringLiteral("0"))
+          .replace(QStringLiteral(":DATA_BASE"), QStringLiteral("DATE '2026-03-10'"));
       const data::Result r = s.exec(sql);
       if (r.rowCount() == 0) return;
       // what the fill reads, the same for every title of the account, and the origins
@@ -93,13 +96,16 @@ int main(int argc, char** argv) {
                                              c.configuracao.metodoFaturamento);
       c.parametros = recebiveis::LeParametros(s, l0.inteiro(QStringLiteral("codigo_empresa")));
       const QVariant conta = l0.valor(QStringLiteral("seq_conta_corrente_default"));
-      c.agencia = recebiveis::LeAgenciaBoleto(s, conta, l0.valor(QStringLiteral("seq_conta_correspondente")));
+      c.agencia = recebiveis::LeAgenciaBoleto(s, conta,
+                                              l0.valor(QStringLiteral("seq_conta_correspondente")));
       c.codigoBanco = l0.inteiro(QStringLiteral("codigo_banco"));
       c.observacao = recebiveis::LeObservacaoBanco(s, c.codigoBanco, conta);
       QList<qlonglong> titulos;
       for (int k = 0; k < r.rowCount(); ++k)
-        titulos << qlonglong(recebiveis::LinhaBoleto::deResultado(r, k).numero(QStringLiteral("sequencial_titulo_receber")));
-      const QHash<qlonglong, recebiveis::OrigemTitulo> origens = recebiveis::LeOrigensTitulos(s, titulos);
+        titulos << qlonglong(recebiveis::LinhaBoleto::deResultado(r, k).numero(
+            QStringLiteral("sequencial_titulo_receber")));
+      const QHash<qlonglong, recebiveis::OrigemTitulo> origens =
+          recebiveis::LeOrigensTitulos(s, titulos);
       for (int k = 0; k < r.rowCount(); ++k) {
         const recebiveis::LinhaBoleto l = recebiveis::LinhaBoleto::deResultado(r, k);
         auto t = recebiveis::NovoTitulo();
@@ -115,14 +121,16 @@ int main(int argc, char** argv) {
       }
     }));
   }
-  if (db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")).toInt() != titulos * kRuns)
+  if (db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")).toInt() !=
+      titulos * kRuns)
     bench::failure("slip_generation", "the run did not store one slip per title");
   // the baseline drew the same slips: its instruction lines are those stored by the run
   QString mensagem;
   for (const QString& m : ultimaMensagem) mensagem += m + u'\n';
   if (mensagem.isEmpty() ||
       db.scalar(QStringLiteral("SELECT mensagem_completa FROM zorva_fin.titulo_receber_boleto"
-                               " WHERE sequencial_titulo_receber = %1 ORDER BY id_titulo_receber_boleto DESC LIMIT 1")
+                               " WHERE sequencial_titulo_receber = %1 ORDER BY "
+                               "id_titulo_receber_boleto DESC LIMIT 1")
                     .arg(ultimoTitulo)) != mensagem)
     bench::failure("slip_generation", "the baseline's slips are not the run's");
   std::printf("slip_generation: stored slip PDF %s bytes on average\n",

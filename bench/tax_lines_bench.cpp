@@ -116,7 +116,6 @@ double millis(const std::function<void()>& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-
 PGconn* g_conn = nullptr;  // the table's owner: it may switch the triggers off in a round
 long long g_linhas = 0;
 std::string g_baseline;
@@ -153,27 +152,33 @@ std::string trecho(const std::string& s, const std::string& inicio, const std::s
 
 // The INSERT ... SELECT that writes the routine's lines from the items alone, made of the
 // database's own rules: each item's row as the triggers compute it (the transition table
-// read as the items), the parts as partes_item_centavos makes them of those rows, grouped into lines as
-// the routine groups them. Empty when a rule is not where it is looked for.
+// read as the items), the parts as partes_item_centavos makes them of those rows, grouped into
+// lines as the routine groups them. Empty when a rule is not where it is looked for.
 std::string baselineFromTheRules(PGconn* c) {
   const std::string gatilho = texto(
-      c, "SELECT prosrc FROM pg_proc WHERE oid = 'zorva_mat.item_entrada_tributacao_grava'::regproc");
-  const std::string partes = texto(
-      c, "SELECT prosrc FROM pg_proc WHERE oid = "
-         "'pkg_tributacao_entrada.partes_item_centavos(numeric)'::regprocedure");
-  const std::string gera = texto(
-      c, "SELECT prosrc FROM pg_proc WHERE oid = "
-         "'pkg_tributacao_entrada.gera_tributacao_item(numeric)'::regprocedure");
+      c,
+      "SELECT prosrc FROM pg_proc WHERE oid = 'zorva_mat.item_entrada_tributacao_grava'::regproc");
+  const std::string partes =
+      texto(c,
+            "SELECT prosrc FROM pg_proc WHERE oid = "
+            "'pkg_tributacao_entrada.partes_item_centavos(numeric)'::regprocedure");
+  const std::string gera =
+      texto(c,
+            "SELECT prosrc FROM pg_proc WHERE oid = "
+            "'pkg_tributacao_entrada.gera_tributacao_item(numeric)'::regprocedure");
   // the parts' columns as the function names them (its body names them otherwise)
-  const std::string colunasPartes = texto(
-      c, "SELECT string_agg(u.n, ', ' ORDER BY u.o) FROM pg_proc p, unnest(p.proargnames, "
-         "p.proargmodes::text[]) WITH ORDINALITY u (n, m, o) WHERE p.oid = "
-         "'pkg_tributacao_entrada.partes_item_centavos(numeric)'::regprocedure AND u.m = 't'");
+  const std::string colunasPartes =
+      texto(c,
+            "SELECT string_agg(u.n, ', ' ORDER BY u.o) FROM pg_proc p, unnest(p.proargnames, "
+            "p.proargmodes::text[]) WITH ORDINALITY u (n, m, o) WHERE p.oid = "
+            "'pkg_tributacao_entrada.partes_item_centavos(numeric)'::regprocedure AND u.m = 't'");
   const std::string colunas =
-      texto(c, "SELECT string_agg(attname, ', ' ORDER BY attnum) FROM pg_attribute WHERE attrelid = "
-               "'zorva_mat.item_entrada_tributacao'::regclass AND attnum > 0 AND NOT attisdropped");
+      texto(c,
+            "SELECT string_agg(attname, ', ' ORDER BY attnum) FROM pg_attribute WHERE attrelid = "
+            "'zorva_mat.item_entrada_tributacao'::regclass AND attnum > 0 AND NOT attisdropped");
   std::string item = trecho(gatilho, "SELECT i.sequencial_item_entrada", "ON CONFLICT");
-  std::string novas = trecho(gera, "SELECT p.codigo_tipo_imposto", "GROUP BY p.codigo_tipo_imposto");
+  std::string novas =
+      trecho(gera, "SELECT p.codigo_tipo_imposto", "GROUP BY p.codigo_tipo_imposto");
   const std::string grupo = trecho(gera, "GROUP BY p.codigo_tipo_imposto", "),");
   if (item.empty() || partes.empty() || novas.empty() || grupo.empty() || colunas.empty() ||
       colunasPartes.empty())
@@ -181,14 +186,21 @@ std::string baselineFromTheRules(PGconn* c) {
   if (item.find("FROM novos i") == std::string::npos) return {};
   item = substitui(item, "FROM novos i", "FROM zorva_mat.item_entrada i");
   item += " WHERE i.sequencial_nota_entrada = " + std::string(kNota);
-  novas = substitui(novas, "pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota) p", "partes p");
+  novas = substitui(novas, "pkg_tributacao_entrada.partes_item_centavos(p_sequencial_nota) p",
+                    "partes p");
   return "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto,"
          " codigo_tipo_tributacao, codigo_natureza_operacao, aliquota, aliquota_icms_corresp,"
          " reducao_base_icms, base_calculo, imposto_creditado, imposto_calculado, origem)\n"
-         "WITH itens AS MATERIALIZED (SELECT * FROM (" + item + ") d (" + colunas + ")),\n"
-         "partes (" + colunasPartes + ") AS (" + substitui(substitui(partes, "zorva_mat.item_entrada_tributacao", "itens"),
-                                   "p_sequencial_nota", kNota) + ")\n"
-         "SELECT " + kNota + ", n.*, 1, 'A' FROM (" + novas + grupo + ") n";
+         "WITH itens AS MATERIALIZED (SELECT * FROM (" +
+         item + ") d (" + colunas +
+         ")),\n"
+         "partes (" +
+         colunasPartes + ") AS (" +
+         substitui(substitui(partes, "zorva_mat.item_entrada_tributacao", "itens"),
+                   "p_sequencial_nota", kNota) +
+         ")\n"
+         "SELECT " +
+         kNota + ", n.*, 1, 'A' FROM (" + novas + grupo + ") n";
 }
 
 // The lines of the invoice, as one text to compare.
@@ -238,10 +250,12 @@ void compare() {
     plainItens.push_back(b.itens);
     plainInsert.push_back(b.escrita);
     // A regeneration over the lines written before, one item's value changed.
-    again.push_back(rodada(kGera, nullptr, nullptr,
-                           "UPDATE zorva_mat.item_entrada SET valor_icms_nfe = valor_icms_nfe + 0.01"
-                           " WHERE sequencial_item_entrada = 99000001; " + kGera)
-                        .escrita);
+    again.push_back(
+        rodada(kGera, nullptr, nullptr,
+               "UPDATE zorva_mat.item_entrada SET valor_icms_nfe = valor_icms_nfe + 0.01"
+               " WHERE sequencial_item_entrada = 99000001; " +
+                   kGera)
+            .escrita);
   }
   std::printf("tax_lines_lines: %lld lines from %d items, the same written by both sides\n",
               g_linhas, kItens);
@@ -291,15 +305,16 @@ int main(int argc, char** argv) {
       run(g_conn, kItensSql);
       run(g_conn, kGera);
       g_linhas = scalar(g_conn, std::string("SELECT count(*) FROM zorva_mat.tributacao_entrada"
-                                            " WHERE sequencial_nota_entrada = ") + kNota);
+                                            " WHERE sequencial_nota_entrada = ") +
+                                    kNota);
       run(g_conn, "ROLLBACK");
     }
     if (std::getenv("ZORVA_TAX_BENCH_SQL")) std::fprintf(stderr, "%s\n", g_baseline.c_str());
     if (g_linhas <= 0 || nossas.empty()) {
       bench::failure("tax_lines_bench", "the routine wrote no line");
     } else if (nossas != deles) {
-      bench::failure("tax_lines_bench", "the baseline writes other lines than the routine:\n" +
-                                            nossas + "\n" + deles);
+      bench::failure("tax_lines_bench",
+                     "the baseline writes other lines than the routine:\n" + nossas + "\n" + deles);
     } else {
       for (int k = 0; k < 3; ++k) {  // warm the caches
         rodada(kGera);

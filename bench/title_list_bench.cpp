@@ -92,7 +92,8 @@ void settle() {
 // exchange contracts and items sent to the bank, so that every derived column has work to
 // do. The titles `desde` + 1 .. `ate`; then VACUUM ANALYZE.
 bool loadData(PGconn* c, int desde, int ate) {
-  const std::string faixa = std::to_string(1000000 + desde) + " AND " + std::to_string(1000000 + ate);
+  const std::string faixa =
+      std::to_string(1000000 + desde) + " AND " + std::to_string(1000000 + ate);
   const std::string sql = R"SQL(
 SET session_replication_role = replica;
 SET jit = off;
@@ -111,26 +112,35 @@ SELECT 1000000 + g, 'B-' || g, 1 + g % 4, '.', e.codigo_empresa, e.codigo_empres
        CASE WHEN g % 4 = 0 THEN 2 ELSE 0 END, 'P', CASE WHEN g % 4 = 0 THEN current_date + 5 END,
        CASE g % 9 WHEN 0 THEN 'A' WHEN 1 THEN 'V' ELSE 'N' END, 'JOAO', now(),
        CASE WHEN g % 10 = 0 THEN 'Título gerado para a medição da lista' END
-  FROM generate_series()SQL" + std::to_string(desde + 1) + ", " + std::to_string(ate) + R"SQL() g
+  FROM generate_series()SQL" +
+                          std::to_string(desde + 1) + ", " + std::to_string(ate) + R"SQL() g
   CROSS JOIN LATERAL (SELECT (ARRAY[1, 1, 1, 1, 1, 1, 2, 2, 12, 12])[1 + g % 10] AS codigo_empresa) e
   CROSS JOIN (SELECT array_agg(codigo_fornecedor ORDER BY codigo_fornecedor) AS codigos, count(*)::integer AS n
                 FROM zorva_mat.fornecedor) fs;
 INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, valor_bruto, valor_liquido, moeda_pagamento)
 SELECT sequencial_titulo_pagar, current_date - 10, round(valor / 3, 2), round(valor / 3, 2), 1
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND sequencial_titulo_pagar % 6 = 0
-   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" +
+                          faixa + R"SQL( AND sequencial_titulo_pagar % 6 = 0
+   AND sequencial_titulo_pagar > )SQL" +
+                          std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, usuario)
 SELECT sequencial_titulo_pagar, situacao_aprovacao, now(), 'MARIA'
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND situacao_aprovacao IN ('A', 'V')
-   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" +
+                          faixa + R"SQL( AND situacao_aprovacao IN ('A', 'V')
+   AND sequencial_titulo_pagar > )SQL" +
+                          std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.contrato_cambio (sequencial_titulo_pagar, numero_contrato, valor_cambio)
 SELECT sequencial_titulo_pagar, 'CC-' || sequencial_titulo_pagar, 5.1
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND codigo_indice = 2 AND sequencial_titulo_pagar % 2 = 0
-   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" +
+                          faixa + R"SQL( AND codigo_indice = 2 AND sequencial_titulo_pagar % 2 = 0
+   AND sequencial_titulo_pagar > )SQL" +
+                          std::to_string(1000000 + desde) + R"SQL(;
 INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno)
 SELECT sequencial_titulo_pagar, CASE WHEN sequencial_titulo_pagar % 2 = 0 THEN 'OK' END
-  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" + faixa + R"SQL( AND sequencial_titulo_pagar % 13 = 0
-   AND sequencial_titulo_pagar > )SQL" + std::to_string(1000000 + desde) + R"SQL(;
+  FROM zorva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN )SQL" +
+                          faixa + R"SQL( AND sequencial_titulo_pagar % 13 = 0
+   AND sequencial_titulo_pagar > )SQL" +
+                          std::to_string(1000000 + desde) + R"SQL(;
 SET session_replication_role = DEFAULT;
 RESET jit;
 )SQL";
@@ -139,8 +149,9 @@ RESET jit;
   double analyse = 0;
   if (ok) analyse = seconds([&] { ok = run(c, "VACUUM ANALYZE"); });
   if (ok)
-    std::printf("title_list_data: %d titles (%d new) loaded in %.1f s, vacuumed and analysed in %.1f s\n",
-                ate, ate - desde, load, analyse);
+    std::printf(
+        "title_list_data: %d titles (%d new) loaded in %.1f s, vacuumed and analysed in %.1f s\n",
+        ate, ate - desde, load, analyse);
   std::fflush(stdout);
   return ok;
 }
@@ -243,10 +254,10 @@ WindowRun openWindow() {
     r.total = all.nsecsElapsed() / 1e9;
     r.rowsListed = w.Q_TituloPagar->active() ? w.Q_TituloPagar->rowsRead() : -1;
     if (r.rowsListed != g_rows || w.DBGrid1->model()->rowCount() != g_rows)
-      bench::failure("title_list_bench",
-                     "the window lists " + std::to_string(r.rowsListed) + " rows (grid " +
-                         std::to_string(w.DBGrid1->model()->rowCount()) + "), the statement " +
-                         std::to_string(g_rows));
+      bench::failure("title_list_bench", "the window lists " + std::to_string(r.rowsListed) +
+                                             " rows (grid " +
+                                             std::to_string(w.DBGrid1->model()->rowCount()) +
+                                             "), the statement " + std::to_string(g_rows));
   }
   return r;
 }
@@ -273,7 +284,9 @@ void compareOpen() {
 // The first paint of the grid once armed.
 class FirstPaint : public QObject {
  public:
-  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) { viewport->installEventFilter(this); }
+  FirstPaint(QWidget* viewport, const data::Query* q) : q_(q) {
+    viewport->installEventFilter(this);
+  }
   void arm(const QElapsedTimer* clock) { clock_ = clock; }
   bool seen = false;
   double at = 0;

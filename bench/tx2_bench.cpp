@@ -135,16 +135,24 @@ struct Preparada {
 class LeituraCrua {
  public:
   explicit LeituraCrua(PGconn* c) : c_(c) {
-    const QString instrucoes[] = {
-        instrucaoTagsNFe(),          instrucaoTagsNFeReferenciadas(),
-        instrucaoTagsNFeFatura(),    instrucaoTagsNFeDuplicatas(),
-        instrucaoTagsNFeAutorizaXML(), instrucaoObsCont(),
-        instrucaoTagsNFeExportacao(), instrucaoTagsNFeItem(),
-        instrucaoTagsNFeItemDI(),    instrucaoTagsNFeItemDIAdicoes(),
-        instrucaoTagsNFeItemExportacao(), instrucaoDetExportIndireta(),
-        instrucaoBuscaDrawBack(),    instrucaoDadosPagamento(),
-        instrucaoTagsNFePagamentoCartao(), instrucaoParteNFe(),
-        instrucaoParteYB(),          instrucaoEmailsNFe()};
+    const QString instrucoes[] = {instrucaoTagsNFe(),
+                                  instrucaoTagsNFeReferenciadas(),
+                                  instrucaoTagsNFeFatura(),
+                                  instrucaoTagsNFeDuplicatas(),
+                                  instrucaoTagsNFeAutorizaXML(),
+                                  instrucaoObsCont(),
+                                  instrucaoTagsNFeExportacao(),
+                                  instrucaoTagsNFeItem(),
+                                  instrucaoTagsNFeItemDI(),
+                                  instrucaoTagsNFeItemDIAdicoes(),
+                                  instrucaoTagsNFeItemExportacao(),
+                                  instrucaoDetExportIndireta(),
+                                  instrucaoBuscaDrawBack(),
+                                  instrucaoDadosPagamento(),
+                                  instrucaoTagsNFePagamentoCartao(),
+                                  instrucaoParteNFe(),
+                                  instrucaoParteYB(),
+                                  instrucaoEmailsNFe()};
     for (const QString& sql : instrucoes) {
       const data::ParsedSql p = data::parseSql(sql);
       Preparada st{"tx2_" + std::to_string(preparadas_.size()), p.names};
@@ -163,9 +171,9 @@ class LeituraCrua {
     const std::string ambiente = g_contexto.ambiente.toStdString();
     // the reader's values by parameter name; absent: null
     const std::map<std::string, std::string> valores = {
-        {"ID_NOTA", nota},   {"ID_NOTA_FISCAL", nota}, {"IMPRESSORA_EDOC", ""},
-        {"NAO_ENVIA_TRANSP", "0"}, {"AMBIENTE", ambiente}, {"HASHCSRT", ""},
-        {"ENVIOU_B25C", "0"}, {"ID_PERFIL", ""}};
+        {"ID_NOTA", nota},         {"ID_NOTA_FISCAL", nota}, {"IMPRESSORA_EDOC", ""},
+        {"NAO_ENVIA_TRANSP", "0"}, {"AMBIENTE", ambiente},   {"HASHCSRT", ""},
+        {"ENVIOU_B25C", "0"},      {"ID_PERFIL", ""}};
     qint64 n = 0;
     for (const Preparada& st : preparadas_) {
       std::vector<const char*> valoresSt;

@@ -52,8 +52,8 @@ JitDoHospedeiro& jitDoHospedeiro() {
 void desligaJit(data::Session& db, PGconn* handle) {
   const auto ts = PQtransactionStatus(handle);
   if (ts != PQTRANS_IDLE && ts != PQTRANS_INTRANS) return;
-  const data::Result r = db.exec(
-      QStringLiteral("SELECT current_setting('jit'), set_config('jit', 'off', false)"));
+  const data::Result r =
+      db.exec(QStringLiteral("SELECT current_setting('jit'), set_config('jit', 'off', false)"));
   JitDoHospedeiro& j = jitDoHospedeiro();
   if (j.conexao != handle) j = {handle, r.text(0, 0)};
 }

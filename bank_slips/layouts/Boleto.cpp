@@ -45,8 +45,8 @@ QString parteDoNome(const QString& s) {
 
 QString nomePdf(const cobranca::TqzTitulo& t, const QDateTime& agora) {
   const QString digitos = agora.toString(QStringLiteral("ddMMyyyyhhmmss"));
-  const QString base = QStringLiteral("Tit") + parteDoNome(t.NossoNumero) +
-                       parteDoNome(t.NumeroDocumento) + digitos;
+  const QString base =
+      QStringLiteral("Tit") + parteDoNome(t.NossoNumero) + parteDoNome(t.NumeroDocumento) + digitos;
   const QDir pasta(PastaTemporaria());
   QString nome = base + QStringLiteral(".pdf");
   for (int n = 2; QFileInfo::exists(pasta.filePath(nome)); ++n)
@@ -75,9 +75,9 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a) {
   imprime(doc, f.titulo, a);
 }
 
-QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao,
-                 const QString& OrigemGeracao, QStringList& MensagemInstrucao,
-                 const Apresentacao& a, reports::Document* paginas) {
+QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
+                 QStringList& MensagemInstrucao, const Apresentacao& a,
+                 reports::Document* paginas) {
   Q_UNUSED(OrigemGeracao);
   const QDateTime agora = relogio(a).now();
   FolhaBoleto f;
@@ -117,8 +117,8 @@ QImage ImagemFichaCompensacao(cobranca::TqzTitulo& titulo, const Apresentacao& a
 QImage imagemCodigoBarras(const QString& elementos) {
   constexpr int kAltura = 50;
   const bool valido =
-      !elementos.isEmpty() &&
-      std::all_of(elementos.begin(), elementos.end(), [](QChar c) { return c == u'0' || c == u'1'; });
+      !elementos.isEmpty() && std::all_of(elementos.begin(), elementos.end(),
+                                          [](QChar c) { return c == u'0' || c == u'1'; });
   if (!valido) {
     QImage img(40, kAltura, QImage::Format_RGB32);
     img.fill(Qt::white);

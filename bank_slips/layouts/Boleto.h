@@ -48,9 +48,9 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a = {});
 // a working file of the process (whole or absent, not synced to the disk): what must
 // last is stored by the caller. `paginas`, when given, receives the pages written, so
 // that a caller that merges slips need not read the file again.
-QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao,
-                 const QString& OrigemGeracao, QStringList& MensagemInstrucao,
-                 const Apresentacao& a = {}, reports::Document* paginas = nullptr);
+QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
+                 QStringList& MensagemInstrucao, const Apresentacao& a = {},
+                 reports::Document* paginas = nullptr);
 
 // The first page of the general form filled for the title (whatever its bank), at the
 // form's 96 dots per inch, in black and white.

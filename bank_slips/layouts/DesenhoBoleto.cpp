@@ -9,10 +9,14 @@ using reports::HAlign;
 
 QString nomeFormulario(Formulario f) {
   switch (f) {
-    case Formulario::TBoleto021: return QStringLiteral("TBoleto021");
-    case Formulario::TBoleto104: return QStringLiteral("TBoleto104");
-    case Formulario::TBoletoSemRegistro: return QStringLiteral("TBoletoSemRegistro");
-    case Formulario::TBoleto: break;
+    case Formulario::TBoleto021:
+      return QStringLiteral("TBoleto021");
+    case Formulario::TBoleto104:
+      return QStringLiteral("TBoleto104");
+    case Formulario::TBoletoSemRegistro:
+      return QStringLiteral("TBoletoSemRegistro");
+    case Formulario::TBoleto:
+      break;
   }
   return QStringLiteral("TBoleto");
 }
@@ -48,10 +52,10 @@ struct Legendas {
   QString moraMulta = QStringLiteral("(+) Mora/Multa");
   QString outrosAcrescimos = QStringLiteral("(+) Outros Acréscimos");
   QString autenticacaoRecibo = QStringLiteral("Autenticação mecânica - Recibo do Pagador");
-  bool parcela = false;    // the installment box of the unregistered form
-  bool cnr = false;        // "CNR - COBRANÇA NÃO REGISTRADA"
-  bool asbace = false;     // the ASBACE key under the instructions
-  bool contatos = false;   // the bank-104 contact memo
+  bool parcela = false;   // the installment box of the unregistered form
+  bool cnr = false;       // "CNR - COBRANÇA NÃO REGISTRADA"
+  bool asbace = false;    // the ASBACE key under the instructions
+  bool contatos = false;  // the bank-104 contact memo
 };
 
 Legendas legendas(Formulario f) {
@@ -206,7 +210,8 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
 
   // Place of payment and due date.
   d.texto(8, y1 + 1, c - 10, 9, v.lblLocalPagamento, kRotulo);
-  d.texto(8, y1 + 11, c - 10, 13, v.txtLocalPagamento, reports::Font{kArial, v.pontosLocalPagamento});
+  d.texto(8, y1 + 11, c - 10, 13, v.txtLocalPagamento,
+          reports::Font{kArial, v.pontosLocalPagamento});
   d.campo(c, y1, 724, QStringLiteral("Vencimento"), v.txtDataVencimento, kValorNegrito,
           HAlign::Right);
 
@@ -256,8 +261,8 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
     d.campo(x[4], y4, x[5], QStringLiteral("Quantidade"), v.txtQuantidadeMoeda);
     d.campo(x[5], y4, x[6], QStringLiteral("Valor"), v.txtValorMoeda);
   }
-  d.campo(c, y4, 724, QStringLiteral("(=) Valor do Documento"), v.txtValorDocumento,
-          kValorNegrito, HAlign::Right);
+  d.campo(c, y4, 724, QStringLiteral("(=) Valor do Documento"), v.txtValorDocumento, kValorNegrito,
+          HAlign::Right);
 
   // Instructions and the amounts beside them.
   d.texto(8, y5 + 1, c - 10, 9, v.lblInstrucoes, kRotulo);
@@ -277,8 +282,8 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
           HAlign::Right);
   d.campo(c, y5 + 44, 724, l.moraMulta, v.txtValorMoraMulta, kValor, HAlign::Right);
   d.campo(c, y5 + 66, 724, v.lblOutrosAcrescimos, v.txtValorMoraMultaB, kValor, HAlign::Right);
-  d.campo(c, y5 + 88, 724, QStringLiteral("(=) Valor Cobrado"), v.txtValorCobrado,
-          kValorNegrito, HAlign::Right);
+  d.campo(c, y5 + 88, 724, QStringLiteral("(=) Valor Cobrado"), v.txtValorCobrado, kValorNegrito,
+          HAlign::Right);
 
   // Payer, guarantor and write-off code.
   d.texto(8, y6 + 3, 40, 9, l.pagador, kRotulo);
@@ -312,10 +317,12 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
       d.texto(420, y7 + 16, 304, 14, v.txtLinhaDigitavel4, kValorNegrito, HAlign::Right);
     if (l.contatos) {
       const QString memo[] = {
-          QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"),
+          QStringLiteral(
+              "SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"),
           QStringLiteral("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492"),
           QStringLiteral("Ouvidoria: 0800 725 7474 - caixa.gov.br")};
-      for (int k = 0; k < 3; ++k) d.texto(420, y7 + 32 + 9 * k, 304, 9, memo[k], kRotulo, HAlign::Right);
+      for (int k = 0; k < 3; ++k)
+        d.texto(420, y7 + 32 + 9 * k, 304, 9, memo[k], kRotulo, HAlign::Right);
     }
   }
 }
@@ -350,12 +357,15 @@ void desenhaEntrega(Pincel& d, const ViaBoleto& v, const Legendas& l) {
           kValorNegrito, HAlign::Right);
   d.campo(3, y4, m, l.pagador, v.txtSacadoNome);
 
-  const QString motivos[] = {
-      QStringLiteral("(  ) Mudou-se"),          QStringLiteral("(  ) Ausente"),
-      QStringLiteral("(  ) Não existe nº indicado"), QStringLiteral("(  ) Recusado"),
-      QStringLiteral("(  ) Não procurado"),     QStringLiteral("(  ) Falecido"),
-      QStringLiteral("(  ) Desconhecido"),      QStringLiteral("(  ) Endereço insuficiente"),
-      QStringLiteral("(  ) Outros(anotar no verso)")};
+  const QString motivos[] = {QStringLiteral("(  ) Mudou-se"),
+                             QStringLiteral("(  ) Ausente"),
+                             QStringLiteral("(  ) Não existe nº indicado"),
+                             QStringLiteral("(  ) Recusado"),
+                             QStringLiteral("(  ) Não procurado"),
+                             QStringLiteral("(  ) Falecido"),
+                             QStringLiteral("(  ) Desconhecido"),
+                             QStringLiteral("(  ) Endereço insuficiente"),
+                             QStringLiteral("(  ) Outros(anotar no verso)")};
   for (int k = 0; k < 9; ++k)
     d.texto(k < 5 ? m + 6 : m + 124, y1 + 4 + 20 * (k % 5), 118, 10, motivos[k], kRotulo);
 
@@ -407,7 +417,7 @@ void desenhaBoleto(const FolhaBoleto& folha, reports::Document& doc) {
     else
       desenhaVia(d, b.via, l, b.tipo);
     reports::BandPlacement bp;
-    bp.kind = b.tipo == 0 ? reports::BandKind::Title
+    bp.kind = b.tipo == 0   ? reports::BandKind::Title
               : b.tipo == 3 ? reports::BandKind::Summary
                             : reports::BandKind::Detail;
     bp.name = b.nome;

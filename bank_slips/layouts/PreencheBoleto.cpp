@@ -12,11 +12,11 @@ const QString kMascaraCPF = QStringLiteral("!000\\.000\\.000\\-00;0; ");
 const QString kMascaraCNPJ = QStringLiteral("!00\\.000\\.000\\/0000\\-00;0; ");
 const QString kMascaraCEP = QStringLiteral("00000-000;0; ");
 
-QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString valor(const money::Money& m) { return m.formatted(); }
-QString valorSePositivo(const money::Money& m) {
-  return m.cents() > 0 ? m.formatted() : QString();
+QString data(const QDate& d) {
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
+QString valor(const money::Money& m) { return m.formatted(); }
+QString valorSePositivo(const money::Money& m) { return m.cents() > 0 ? m.formatted() : QString(); }
 QString moeda(const money::Money& m) { return QStringLiteral("R$ ") + m.formatted(); }
 
 QString codigoBanco(const TqzTitulo& t) { return t.Cedente.ContaBancaria->Banco.Codigo(); }
@@ -103,8 +103,8 @@ QString enderecoCedente(const TqzCedente& c) {
   const TqzEndereco& e = *c.Endereco;
   QString rua = e.Rua.trimmed();
   if (!e.Numero.trimmed().isEmpty()) rua += QStringLiteral(", ") + e.Numero.trimmed();
-  return rua + QStringLiteral(" - ") + e.CEP.texto() +
-         u' ' + e.Bairro + u' ' + e.Cidade + u' ' + e.Estado.texto();
+  return rua + QStringLiteral(" - ") + e.CEP.texto() + u' ' + e.Bairro + u' ' + e.Cidade + u' ' +
+         e.Estado.texto();
 }
 
 // The band's name area by the account's bank (the delivery band has its own column).
@@ -116,12 +116,12 @@ AreaBanco areaBanco(const QString& codigo, const QString& nome, bool entrega) {
     bool logoNaEntrega;
   };
   static const Linha tabela[] = {
-      {"246", Logo::ABC, false, true},       {"212", Logo::Original, false, true},
-      {"399", Logo::HSBC, true, true},       {"356", Logo::Real, true, true},
-      {"748", Logo::Sicredi, false, true},   {"341", Logo::Itau, false, true},
-      {"653", Logo::Voiter, false, true},    {"707", Logo::Daycoval, false, false},
-      {"224", Logo::Fibra, false, false},    {"756", Logo::Sicoob, false, true},
-      {"643", Logo::Pine, false, true},      {"329", Logo::QI, false, true},
+      {"246", Logo::ABC, false, true},        {"212", Logo::Original, false, true},
+      {"399", Logo::HSBC, true, true},        {"356", Logo::Real, true, true},
+      {"748", Logo::Sicredi, false, true},    {"341", Logo::Itau, false, true},
+      {"653", Logo::Voiter, false, true},     {"707", Logo::Daycoval, false, false},
+      {"224", Logo::Fibra, false, false},     {"756", Logo::Sicoob, false, true},
+      {"643", Logo::Pine, false, true},       {"329", Logo::QI, false, true},
       {"604", Logo::Industrial, false, true}, {"457", Logo::UY3, false, true},
   };
   AreaBanco a;
@@ -189,9 +189,12 @@ QString nomeCedente(const TqzTitulo& t, bool soDaycoval) {
 
 PosicaoCedente posicao(int via, bool comEndereco) {
   switch (via) {
-    case 1: return comEndereco ? PosicaoCedente{61, 48, 63, 74} : PosicaoCedente{71, 8, 61, 0};
-    case 2: return comEndereco ? PosicaoCedente{59, 48, 61, 72} : PosicaoCedente{68, 8, 59, 0};
-    default: return comEndereco ? PosicaoCedente{63, 48, 65, 76} : PosicaoCedente{72, 8, 61, 0};
+    case 1:
+      return comEndereco ? PosicaoCedente{61, 48, 63, 74} : PosicaoCedente{71, 8, 61, 0};
+    case 2:
+      return comEndereco ? PosicaoCedente{59, 48, 61, 72} : PosicaoCedente{68, 8, 59, 0};
+    default:
+      return comEndereco ? PosicaoCedente{63, 48, 65, 76} : PosicaoCedente{72, 8, 61, 0};
   }
 }
 
@@ -203,10 +206,12 @@ void cedente(ViaBoleto& v, const QString& nome, const QString& endereco, int via
 
 QString cabecalhoInstrucoes(const TqzTitulo& t) {
   return t.Cedente.ContaBancaria->BoletoResponsabilidade == u"S"
-             ? QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
-                              "responsabilidade do Sacador/Avalista.)")
-             : QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
-                              "responsabilidade do beneficiário.)");
+             ? QStringLiteral(
+                   "Instruções (Todas as informações deste bloqueto são de exclusiva "
+                   "responsabilidade do Sacador/Avalista.)")
+             : QStringLiteral(
+                   "Instruções (Todas as informações deste bloqueto são de exclusiva "
+                   "responsabilidade do beneficiário.)");
 }
 
 void pagador(ViaBoleto& v, const TqzTitulo& t) {
@@ -395,8 +400,8 @@ FolhaBoleto PreencherBoleto021(TqzTitulo& t, const QDate& hoje) {
   const Textos x = textosComuns(t, hoje, false);
   const QStringList instrucoes = linhasInstrucao(Formulario::TBoleto021, t);
   CodigoLido lido{t, hoje, {}};
-  const QString copias =
-      QStringLiteral("Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)");
+  const QString copias = QStringLiteral(
+      "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)");
 
   FolhaBoleto f;
   f.formulario = Formulario::TBoleto021;
@@ -462,8 +467,8 @@ FolhaBoleto PreencherBoleto104(TqzTitulo& t, const QDate& hoje) {
   f.formulario = Formulario::TBoleto104;
   f.titulo = QStringLiteral(" Cobrança - ") + t.NumeroDocumento + QStringLiteral("  ") +
              x.nomeBanco + QStringLiteral(" - Sacado: ") + t.Sacado.Nome;
-  const AreaBanco area = codigo == u"104" ? AreaBanco{Logo::Caixa, {}, 15}
-                                          : AreaBanco{Logo::Caixa, x.nomeBanco, 10};
+  const AreaBanco area =
+      codigo == u"104" ? AreaBanco{Logo::Caixa, {}, 15} : AreaBanco{Logo::Caixa, x.nomeBanco, 10};
 
   ViaBoleto& e = f.entrega;
   e.impressa = t.ImprimeComprovanteEntrega == aSim;
@@ -488,7 +493,7 @@ FolhaBoleto PreencherBoleto104(TqzTitulo& t, const QDate& hoje) {
     v.txtCIP.clear();
     cedente(v, nomeCedente(t, false), t.Cedente.EnderecoCedente, n);
     v.lblInstrucoes =
-        !sacador  ? QStringLiteral("Instruções (Texto de Responsabilidade do Beneficiário)")
+        !sacador ? QStringLiteral("Instruções (Texto de Responsabilidade do Beneficiário)")
         : n == 2 ? QStringLiteral("Instruções (Texto de Responsabilidade do Sacador/Avalista.)")
                  : QStringLiteral("Instruções (Texto de Responsabilidade do Sacador/Avalista)");
     v.txtInstrucoes = instrucoes;
@@ -572,10 +577,14 @@ FolhaBoleto PreencherBoletoSemRegistro(TqzTitulo& t, const QDate& hoje) {
 
 FolhaBoleto preencheBoleto(Formulario formulario, TqzTitulo& t, const QDate& hoje) {
   switch (formulario) {
-    case Formulario::TBoleto021: return PreencherBoleto021(t, hoje);
-    case Formulario::TBoleto104: return PreencherBoleto104(t, hoje);
-    case Formulario::TBoletoSemRegistro: return PreencherBoletoSemRegistro(t, hoje);
-    case Formulario::TBoleto: break;
+    case Formulario::TBoleto021:
+      return PreencherBoleto021(t, hoje);
+    case Formulario::TBoleto104:
+      return PreencherBoleto104(t, hoje);
+    case Formulario::TBoletoSemRegistro:
+      return PreencherBoletoSemRegistro(t, hoje);
+    case Formulario::TBoleto:
+      break;
   }
   return PreencherBoleto(t, hoje);
 }

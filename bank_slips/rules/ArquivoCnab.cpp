@@ -81,7 +81,8 @@ void acrescenta(QByteArray& out, const QString& r, int linha) {
     const char16_t u = c.unicode();
     if (u > 0xFF || u == u'\r' || u == u'\n')
       throw ErroArquivoCnab(
-          QStringLiteral("Linha %1 do arquivo: o caractere \"%2\" não pode ser gravado no arquivo do banco")
+          QStringLiteral(
+              "Linha %1 do arquivo: o caractere \"%2\" não pode ser gravado no arquivo do banco")
               .arg(linha)
               .arg(c));
     *p++ = char(u);
@@ -134,7 +135,9 @@ QByteArrayView Registro::parte(int de, int ate) const {
 
 QString Registro::campo(int de, int ate) const { return QString::fromLatin1(parte(de, ate)); }
 
-QLatin1StringView Registro::vista(int de, int ate) const { return QLatin1StringView(parte(de, ate)); }
+QLatin1StringView Registro::vista(int de, int ate) const {
+  return QLatin1StringView(parte(de, ate));
+}
 
 QString Registro::aparado(int de, int ate) const {
   // What QString::trimmed() takes off, in Latin-1.
@@ -182,15 +185,20 @@ QDate Registro::data6(int de) const {
   const int mes = int(inteiro(de + 2, de + 3));
   const int ano = int(inteiro(de + 4, de + 5));
   const QDate d(ano < 70 ? 2000 + ano : 1900 + ano, mes, dia);
-  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 5), posicoes(de, de + 5)));
+  if (!d.isValid())
+    falha(
+        QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 5), posicoes(de, de + 5)));
   return d;
 }
 
 QDate Registro::data8(int de) const {
   const QByteArrayView s = parte(de, de + 7);
   if (branco(s) || soZeros(s)) return {};
-  const QDate d(int(inteiro(de + 4, de + 7)), int(inteiro(de + 2, de + 3)), int(inteiro(de, de + 1)));
-  if (!d.isValid()) falha(QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 7), posicoes(de, de + 7)));
+  const QDate d(int(inteiro(de + 4, de + 7)), int(inteiro(de + 2, de + 3)),
+                int(inteiro(de, de + 1)));
+  if (!d.isValid())
+    falha(
+        QStringLiteral("data inválida \"%1\" nas %2").arg(campo(de, de + 7), posicoes(de, de + 7)));
   return d;
 }
 
@@ -207,11 +215,12 @@ Linha::Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo)
 }
 
 void Linha::foraDeLugar(int de, int ate) const {
-  throw std::logic_error(QStringLiteral("Campo fora de lugar: posições %1 a %2 depois de %3 caracteres")
-                             .arg(de)
-                             .arg(ate)
-                             .arg(escritos())
-                             .toStdString());
+  throw std::logic_error(
+      QStringLiteral("Campo fora de lugar: posições %1 a %2 depois de %3 caracteres")
+          .arg(de)
+          .arg(ate)
+          .arg(escritos())
+          .toStdString());
 }
 
 QString Linha::dono() const {
@@ -220,10 +229,11 @@ QString Linha::dono() const {
 }
 
 void Linha::naoCabe(const QString& nome, const QString& valor, int largura) const {
-  throw ErroArquivoCnab(QStringLiteral("%1 não pode ir para o arquivo: %2 \"%3\" tem mais de %4 %5.")
-                            .arg(dono(), nome, valor)
-                            .arg(largura)
-                            .arg(largura == 1 ? QStringLiteral("caractere") : QStringLiteral("caracteres")));
+  throw ErroArquivoCnab(
+      QStringLiteral("%1 não pode ir para o arquivo: %2 \"%3\" tem mais de %4 %5.")
+          .arg(dono(), nome, valor)
+          .arg(largura)
+          .arg(largura == 1 ? QStringLiteral("caractere") : QStringLiteral("caracteres")));
 }
 
 namespace {
@@ -316,7 +326,8 @@ Linha& Linha::fixo(int de, int ate, QStringView texto) {
     const char16_t u = c.unicode();
     if (u > 0xFF || u == u'\r' || u == u'\n')
       throw ErroArquivoCnab(
-          QStringLiteral("Linha %1 do arquivo: o caractere \"%2\" não pode ser gravado no arquivo do banco")
+          QStringLiteral(
+              "Linha %1 do arquivo: o caractere \"%2\" não pode ser gravado no arquivo do banco")
               .arg(arquivo_.registros_ + 1)
               .arg(c));
     *p_++ = char(u);

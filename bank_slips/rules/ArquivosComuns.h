@@ -28,7 +28,7 @@ inline bool DoBanco(const TqzTitulo& t, const QString& codigo) {
 // The last must be the trailer (`trailer` tells one), so that a file cut short is
 // refused instead of read in part.
 std::vector<cnab::Registro> RegistrosRetorno(const cnab::Linhas& Retorno, int tamanho,
-                                            bool (*trailer)(const cnab::Registro&));
+                                             bool (*trailer)(const cnab::Registro&));
 
 // A field that most records of a file repeat (the beneficiary's account, the wallet):
 // the text of the record before is kept when the record holds the same.

@@ -25,23 +25,35 @@ const BancoItau& Indusval() {
 
 QString Inscricao(TTipoInscricao t) {
   switch (t) {
-    case tiPessoaFisica: return QStringLiteral("01");
-    case tiPessoaJuridica: return QStringLiteral("02");
-    default: return QStringLiteral("03");
+    case tiPessoaFisica:
+      return QStringLiteral("01");
+    case tiPessoaJuridica:
+      return QStringLiteral("02");
+    default:
+      return QStringLiteral("03");
   }
 }
 
 QString CodigoMovimento(const TqzTitulo& t) {
   switch (t.TipoOcorrencia) {
-    case toRemessaRegistrar: return QStringLiteral("01");
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaAlterarNumeroControle: return QStringLiteral("08");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("18");
-    case toRemessaDispensarJuros: return QStringLiteral("47");
+    case toRemessaRegistrar:
+      return QStringLiteral("01");
+    case toRemessaBaixar:
+      return QStringLiteral("02");
+    case toRemessaConcederAbatimento:
+      return QStringLiteral("04");
+    case toRemessaCancelarAbatimento:
+      return QStringLiteral("05");
+    case toRemessaAlterarVencimento:
+      return QStringLiteral("06");
+    case toRemessaAlterarNumeroControle:
+      return QStringLiteral("08");
+    case toRemessaProtestar:
+      return QStringLiteral("09");
+    case toRemessaCancelarInstrucaoProtesto:
+      return QStringLiteral("18");
+    case toRemessaDispensarJuros:
+      return QStringLiteral("47");
     default:
       throw ErroCobranca(
           QStringLiteral("Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2")
@@ -52,19 +64,30 @@ QString CodigoMovimento(const TqzTitulo& t) {
 QString CodigoEspecie(TEspecieDocumento e) {
   switch (e) {
     case edDuplicataMercantil:
-    case edDuplicataMercantialIndicacao: return QStringLiteral("01");
+    case edDuplicataMercantialIndicacao:
+      return QStringLiteral("01");
     case edNotaPromissoria:
-    case edNotaPromissoriaRural: return QStringLiteral("02");
-    case edNotaSeguro: return QStringLiteral("03");
-    case edMensalidadeEscolar: return QStringLiteral("04");
-    case edRecibo: return QStringLiteral("05");
-    case edContrato: return QStringLiteral("06");
-    case edCosseguros: return QStringLiteral("07");
+    case edNotaPromissoriaRural:
+      return QStringLiteral("02");
+    case edNotaSeguro:
+      return QStringLiteral("03");
+    case edMensalidadeEscolar:
+      return QStringLiteral("04");
+    case edRecibo:
+      return QStringLiteral("05");
+    case edContrato:
+      return QStringLiteral("06");
+    case edCosseguros:
+      return QStringLiteral("07");
     case edDuplicataServico:
-    case edDuplicataServicoIndicacao: return QStringLiteral("08");
-    case edLetraCambio: return QStringLiteral("09");
-    case edNotaDebito: return QStringLiteral("13");
-    default: return QStringLiteral("99");
+    case edDuplicataServicoIndicacao:
+      return QStringLiteral("08");
+    case edLetraCambio:
+      return QStringLiteral("09");
+    case edNotaDebito:
+      return QStringLiteral("13");
+    default:
+      return QStringLiteral("99");
   }
 }
 
@@ -86,20 +109,20 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
     const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzTitulo* const dono = nullptr;  // the file header and trailers
     cnab::Linha(arquivo, 400, dono)
-                  .fixo(1, 11, QStringLiteral("01REMESSA01"))
-                  .texto(12, 26, QStringLiteral("COBRANCA"))
-                  .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
-                  .fixo(31, 32, QStringLiteral("00"))
-                  .numero(33, 37, conta.NumeroConta, QStringLiteral("a conta"))
-                  .codigo(38, 38, conta.DigitoConta, QStringLiteral("o dígito da conta"))
-                  .brancos(39, 46)
-                  .texto(47, 76, ced.Nome)
-                  .numero(77, 79, conta.Banco.Codigo(), QStringLiteral("o banco"))
-                  .texto(80, 94, conta.Banco.Nome())
-                  .data6(95, ACobranca.DataArquivo.date())
-                  .brancos(101, 394)
-                  .fixo(395, 400, QStringLiteral("000001"))
-                  .fim();
+        .fixo(1, 11, QStringLiteral("01REMESSA01"))
+        .texto(12, 26, QStringLiteral("COBRANCA"))
+        .numero(27, 30, conta.CodigoAgencia, QStringLiteral("a agência"))
+        .fixo(31, 32, QStringLiteral("00"))
+        .numero(33, 37, conta.NumeroConta, QStringLiteral("a conta"))
+        .codigo(38, 38, conta.DigitoConta, QStringLiteral("o dígito da conta"))
+        .brancos(39, 46)
+        .texto(47, 76, ced.Nome)
+        .numero(77, 79, conta.Banco.Codigo(), QStringLiteral("o banco"))
+        .texto(80, 94, conta.Banco.Nome())
+        .data6(95, ACobranca.DataArquivo.date())
+        .brancos(101, 394)
+        .fixo(395, 400, QStringLiteral("000001"))
+        .fim();
   }
   QString endereco;
   for (int i = 0; i < titulos.Count(); ++i) {
@@ -111,54 +134,53 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
     const TqzContaBancaria& conta = *ced.ContaBancaria;
     const TqzPessoa& sac = t.Sacado;
     cnab::Linha(arquivo, 400, &t)
-                  .fixo(1, 1, QStringLiteral("1"))
-                  .fixo(2, 3, Inscricao(ced.TipoInscricao))
-                  .numero(4, 17, ced.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
-                  .numero(18, 21, conta.CodigoAgencia, QStringLiteral("a agência"))
-                  .fixo(22, 23, QStringLiteral("00"))
-                  .numero(24, 28, conta.NumeroConta, QStringLiteral("a conta"))
-                  .codigo(29, 29, conta.DigitoConta, QStringLiteral("o dígito da conta"))
-                  .brancos(30, 37)
-                  .codigo(38, 62, t.SeuNumero, QStringLiteral("o seu número"))
-                  .numero(63, 70, t.NossoNumero, QStringLiteral("o nosso número"))
-                  .zeros(71, 83)
-                  .numero(84, 86, t.Carteira, QStringLiteral("a carteira"))
-                  .brancos(87, 107)
-                  .fixo(108, 108, QStringLiteral("I"))
-                  .fixo(109, 110, CodigoMovimento(t))
-                  .codigo(111, 120, t.NumeroDocumento, QStringLiteral("o número do documento"))
-                  .data6(121, t.DataVencimento)
-                  .valor(127, 139, t.ValorDocumento, QStringLiteral("o valor do documento"))
-                  .fixo(140, 142, banco.codigo)
-                  .zeros(143, 147)
-                  .fixo(148, 149, CodigoEspecie(t.EspecieDocumento))
-                  .fixo(150, 150, t.AceiteDocumento == adSim ? QStringLiteral("A") : QStringLiteral("N"))
-                  .data6(151, t.DataDocumento)
-                  .brancos(157, 160)
-                  .valor(161, 173, t.ValorMoraJuros, QStringLiteral("o valor de juros"))
-                  .data6(174, t.DataDesconto)
-                  .valor(180, 192, t.ValorDesconto, QStringLiteral("o valor do desconto"))
-                  .valor(193, 205, t.ValorIOF, QStringLiteral("o valor do IOF"))
-                  .valor(206, 218, t.ValorAbatimento, QStringLiteral("o valor do abatimento"))
-                  .fixo(219, 220, Inscricao(sac.TipoInscricao))
-                  .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
-                  .texto(235, 264, sac.Nome)
-                  .brancos(265, 274)
-                  .texto(275, 314, Endereco(*sac.Endereco, endereco))
-                  .texto(315, 326, sac.Endereco->Bairro)
-                  .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
-                  .texto(335, 349, sac.Endereco->Cidade)
-                  .textoDireita(350, 351, sac.Endereco->Estado.texto())
-                  .brancos(352, 394)
-                  .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
-                  .fim();
+        .fixo(1, 1, QStringLiteral("1"))
+        .fixo(2, 3, Inscricao(ced.TipoInscricao))
+        .numero(4, 17, ced.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do cedente"))
+        .numero(18, 21, conta.CodigoAgencia, QStringLiteral("a agência"))
+        .fixo(22, 23, QStringLiteral("00"))
+        .numero(24, 28, conta.NumeroConta, QStringLiteral("a conta"))
+        .codigo(29, 29, conta.DigitoConta, QStringLiteral("o dígito da conta"))
+        .brancos(30, 37)
+        .codigo(38, 62, t.SeuNumero, QStringLiteral("o seu número"))
+        .numero(63, 70, t.NossoNumero, QStringLiteral("o nosso número"))
+        .zeros(71, 83)
+        .numero(84, 86, t.Carteira, QStringLiteral("a carteira"))
+        .brancos(87, 107)
+        .fixo(108, 108, QStringLiteral("I"))
+        .fixo(109, 110, CodigoMovimento(t))
+        .codigo(111, 120, t.NumeroDocumento, QStringLiteral("o número do documento"))
+        .data6(121, t.DataVencimento)
+        .valor(127, 139, t.ValorDocumento, QStringLiteral("o valor do documento"))
+        .fixo(140, 142, banco.codigo)
+        .zeros(143, 147)
+        .fixo(148, 149, CodigoEspecie(t.EspecieDocumento))
+        .fixo(150, 150, t.AceiteDocumento == adSim ? QStringLiteral("A") : QStringLiteral("N"))
+        .data6(151, t.DataDocumento)
+        .brancos(157, 160)
+        .valor(161, 173, t.ValorMoraJuros, QStringLiteral("o valor de juros"))
+        .data6(174, t.DataDesconto)
+        .valor(180, 192, t.ValorDesconto, QStringLiteral("o valor do desconto"))
+        .valor(193, 205, t.ValorIOF, QStringLiteral("o valor do IOF"))
+        .valor(206, 218, t.ValorAbatimento, QStringLiteral("o valor do abatimento"))
+        .fixo(219, 220, Inscricao(sac.TipoInscricao))
+        .numero(221, 234, sac.NumeroCPFCGC, QStringLiteral("o CPF/CNPJ do sacado"))
+        .texto(235, 264, sac.Nome)
+        .brancos(265, 274)
+        .texto(275, 314, Endereco(*sac.Endereco, endereco))
+        .texto(315, 326, sac.Endereco->Bairro)
+        .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
+        .texto(335, 349, sac.Endereco->Cidade)
+        .textoDireita(350, 351, sac.Endereco->Estado.texto())
+        .brancos(352, 394)
+        .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
+        .fim();
   }
   cnab::Linha(arquivo, 400, nullptr)
-                .fixo(1, 1, QStringLiteral("9"))
-                .brancos(2, 394)
-                .numero(395, 400, qint64(titulos.Count() + 2),
-                        QStringLiteral("o número do registro"))
-                .fim();
+      .fixo(1, 1, QStringLiteral("9"))
+      .brancos(2, 394)
+      .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
+      .fim();
   Remessa = std::move(arquivo.bytes());
   return true;
 }
@@ -171,30 +193,65 @@ TTipoInscricao InscricaoLida(QLatin1StringView s) {
 
 TTipoOcorrencia OcorrenciaLida(qint64 codigo) {
   switch (codigo) {
-    case 2: return toRetornoRegistroConfirmado;
-    case 3: return toRetornoRegistroRecusado;
+    case 2:
+      return toRetornoRegistroConfirmado;
+    case 3:
+      return toRetornoRegistroRecusado;
     case 6:
-    case 8: return toRetornoLiquidado;
-    case 9: return toRetornoBaixado;
-    case 11: return toRetornoTituloEmSer;
-    case 12: return toRetornoAbatimentoConcedido;
-    case 13: return toRetornoAbatimentoCancelado;
-    case 14: return toRetornoVencimentoAlterado;
+    case 8:
+      return toRetornoLiquidado;
+    case 9:
+      return toRetornoBaixado;
+    case 11:
+      return toRetornoTituloEmSer;
+    case 12:
+      return toRetornoAbatimentoConcedido;
+    case 13:
+      return toRetornoAbatimentoCancelado;
+    case 14:
+      return toRetornoVencimentoAlterado;
     case 16:
-    case 17: return toRetornoComandoRecusado;
-    case 19: return toRetornoRecebimentoInstrucaoProtestar;
-    case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-    case 23: return toRetornoEncaminhadoACartorio;
-    case 32: return toRetornoProtestado;
+    case 17:
+      return toRetornoComandoRecusado;
+    case 19:
+      return toRetornoRecebimentoInstrucaoProtestar;
+    case 20:
+      return toRetornoRecebimentoInstrucaoSustarProtesto;
+    case 23:
+      return toRetornoEncaminhadoACartorio;
+    case 32:
+      return toRetornoProtestado;
     case 34:
-    case 45: return toRetornoDespesasProtesto;
+    case 45:
+      return toRetornoDespesasProtesto;
     case 35:
-    case 46: return toRetornoDespesasSustacaoProtesto;
-    case 26: case 27: case 28: case 29: case 30: case 33:
-    case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44:
+    case 46:
+      return toRetornoDespesasSustacaoProtesto;
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 33:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
     case 48:
-    case 51: case 52: case 53: case 54: case 55: case 56: return toRetornoDebitoTarifas;
-    default: return toRetornoOutrasOcorrencias;
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+      return toRetornoDebitoTarifas;
+    default:
+      return toRetornoOutrasOcorrencias;
   }
 }
 
@@ -203,17 +260,28 @@ TEspecieDocumento EspecieLida(const cnab::Registro& r) {
   if (std::all_of(especie.begin(), especie.end(), [](char c) { return QChar(uchar(c)).isSpace(); }))
     return edOutros;
   switch (r.inteiro(174, 175)) {
-    case 1: return edDuplicataMercantil;
-    case 2: return edNotaPromissoria;
-    case 3: return edNotaSeguro;
-    case 4: return edMensalidadeEscolar;
-    case 5: return edRecibo;
-    case 6: return edContrato;
-    case 7: return edCosseguros;
-    case 8: return edDuplicataServico;
-    case 9: return edLetraCambio;
-    case 13: return edNotaDebito;
-    default: return edOutros;
+    case 1:
+      return edDuplicataMercantil;
+    case 2:
+      return edNotaPromissoria;
+    case 3:
+      return edNotaSeguro;
+    case 4:
+      return edMensalidadeEscolar;
+    case 5:
+      return edRecibo;
+    case 6:
+      return edContrato;
+    case 7:
+      return edCosseguros;
+    case 8:
+      return edDuplicataServico;
+    case 9:
+      return edLetraCambio;
+    case 13:
+      return edNotaDebito;
+    default:
+      return edOutros;
   }
 }
 
@@ -224,7 +292,8 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
   if (Retorno.empty()) RetornoVazio();
   const QByteArrayView cabecalho = Retorno[0];
   if (!cabecalho.startsWith("02RETORNO01COBRANCA"))
-    throw ErroCobranca(ACobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"));
+    throw ErroCobranca(ACobranca.NomeArquivo +
+                       QStringLiteral(" não é um arquivo de retorno de cobrança"));
   if (cnab::meio(cabecalho, 76, 3) != banco.codigo)
     throw ErroCobranca(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2")
                            .arg(banco.codigo, banco.nome));
@@ -247,7 +316,8 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
     TqzCedente& ced = t.Cedente;
     ced.TipoInscricao = InscricaoLida(r.vista(2, 3));
     ced.NumeroCPFCGC = cpf.de(r.vista(4, 17));
-    const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(24, 28), digito = r.vista(29, 29);
+    const QLatin1StringView agencia = r.vista(18, 21), numero = r.vista(24, 28),
+                            digito = r.vista(29, 29);
     const TqzContaBancaria& conta = contas.Dar(t, bancoLido, agencia, numero, digito);
     ced.CodigoCedente = conta.NumeroConta;
     ced.DigitoCodigoCedente = conta.DigitoConta;
@@ -277,13 +347,27 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
 }  // namespace
 
 bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Itau(), c, r); }
-bool GerarArquivoRemessa653(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Indusval(), c, r); }
-bool LerArquivoRetorno341(TqzCobranca& c, const cnab::Linhas& r) { return LerRetorno(Itau(), c, r); }
-bool LerArquivoRetorno653(TqzCobranca& c, const cnab::Linhas& r) { return LerRetorno(Indusval(), c, r); }
+bool GerarArquivoRemessa653(TqzCobranca& c, QByteArray& r) {
+  return GerarRemessa(Indusval(), c, r);
+}
+bool LerArquivoRetorno341(TqzCobranca& c, const cnab::Linhas& r) {
+  return LerRetorno(Itau(), c, r);
+}
+bool LerArquivoRetorno653(TqzCobranca& c, const cnab::Linhas& r) {
+  return LerRetorno(Indusval(), c, r);
+}
 
-bool GerarRemessa341(TqzCobranca& c, QStringList& r) { return GerarTextos(c, r, GerarArquivoRemessa341); }
-bool GerarRemessa653(TqzCobranca& c, QStringList& r) { return GerarTextos(c, r, GerarArquivoRemessa653); }
-bool LerRetorno341(TqzCobranca& c, const QStringList& r) { return LerTextos(c, r, LerArquivoRetorno341); }
-bool LerRetorno653(TqzCobranca& c, const QStringList& r) { return LerTextos(c, r, LerArquivoRetorno653); }
+bool GerarRemessa341(TqzCobranca& c, QStringList& r) {
+  return GerarTextos(c, r, GerarArquivoRemessa341);
+}
+bool GerarRemessa653(TqzCobranca& c, QStringList& r) {
+  return GerarTextos(c, r, GerarArquivoRemessa653);
+}
+bool LerRetorno341(TqzCobranca& c, const QStringList& r) {
+  return LerTextos(c, r, LerArquivoRetorno341);
+}
+bool LerRetorno653(TqzCobranca& c, const QStringList& r) {
+  return LerTextos(c, r, LerArquivoRetorno653);
+}
 
 }  // namespace cobranca::arquivos

@@ -16,7 +16,8 @@ const TqzRegrasBanco& RegrasBanco033() {
     r.Codigo = QStringLiteral("033");
     r.GetNomeBanco = [] { return QStringLiteral("Santander"); };
     r.GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate&) {
-      const QString nn = Longo(t) ? F(t.NossoNumero, 12) : QStringLiteral("00000") + F(t.NossoNumero, 7);
+      const QString nn =
+          Longo(t) ? F(t.NossoNumero, 12) : QStringLiteral("00000") + F(t.NossoNumero, 7);
       return u'9' + F(t.Cedente.CodigoCedente, 7) + nn + Digito(t) + u'0' + F(t.Carteira, 3);
     };
     r.CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) { return Digito(t); };

@@ -12,29 +12,52 @@ QString Digito(const TqzTitulo& t) { return Modulo11(F(t.NossoNumero, 17), 9); }
 
 QString Especie(TEspecieDocumento e) {
   switch (e) {
-    case edApoliceSeguro: return QStringLiteral("AP");
-    case edCheque: return QStringLiteral("CH");
-    case edDuplicataMercantil: return QStringLiteral("DM");
-    case edDuplicataMercantialIndicacao: return QStringLiteral("DMI");
-    case edDuplicataRural: return QStringLiteral("DR");
-    case edDuplicataServico: return QStringLiteral("DS");
-    case edDuplicataServicoIndicacao: return QStringLiteral("DSI");
-    case edFatura: return QStringLiteral("FAT");
-    case edLetraCambio: return QStringLiteral("LC");
-    case edMensalidadeEscolar: return QStringLiteral("ME");
-    case edNotaCreditoComercial: return QStringLiteral("NCC");
-    case edNotaCreditoExportacao: return QStringLiteral("NCE");
-    case edNotaCreditoIndustrial: return QStringLiteral("NCI");
-    case edNotaCreditoRural: return QStringLiteral("NCR");
-    case edNotaDebito: return QStringLiteral("ND");
-    case edNotaPromissoria: return QStringLiteral("NP");
-    case edNotaPromissoriaRural: return QStringLiteral("NPR");
-    case edNotaSeguro: return QStringLiteral("NS");
-    case edParcelaConsorcio: return QStringLiteral("PC");
-    case edRecibo: return QStringLiteral("RC");
-    case edTriplicataMercantil: return QStringLiteral("TM");
-    case edTriplicataServico: return QStringLiteral("TS");
-    default: return QString();
+    case edApoliceSeguro:
+      return QStringLiteral("AP");
+    case edCheque:
+      return QStringLiteral("CH");
+    case edDuplicataMercantil:
+      return QStringLiteral("DM");
+    case edDuplicataMercantialIndicacao:
+      return QStringLiteral("DMI");
+    case edDuplicataRural:
+      return QStringLiteral("DR");
+    case edDuplicataServico:
+      return QStringLiteral("DS");
+    case edDuplicataServicoIndicacao:
+      return QStringLiteral("DSI");
+    case edFatura:
+      return QStringLiteral("FAT");
+    case edLetraCambio:
+      return QStringLiteral("LC");
+    case edMensalidadeEscolar:
+      return QStringLiteral("ME");
+    case edNotaCreditoComercial:
+      return QStringLiteral("NCC");
+    case edNotaCreditoExportacao:
+      return QStringLiteral("NCE");
+    case edNotaCreditoIndustrial:
+      return QStringLiteral("NCI");
+    case edNotaCreditoRural:
+      return QStringLiteral("NCR");
+    case edNotaDebito:
+      return QStringLiteral("ND");
+    case edNotaPromissoria:
+      return QStringLiteral("NP");
+    case edNotaPromissoriaRural:
+      return QStringLiteral("NPR");
+    case edNotaSeguro:
+      return QStringLiteral("NS");
+    case edParcelaConsorcio:
+      return QStringLiteral("PC");
+    case edRecibo:
+      return QStringLiteral("RC");
+    case edTriplicataMercantil:
+      return QStringLiteral("TM");
+    case edTriplicataServico:
+      return QStringLiteral("TS");
+    default:
+      return QString();
   }
 }
 

@@ -19,8 +19,10 @@ const TqzRegrasBanco& RegrasBanco212() {
     r.FormatarBoleto = [](const TqzTitulo& t, const QDate&, QString& ag, QString& nn,
                           QString& carteira, QString& especie, QString& uso) {
       const TqzContaBancaria& c = Conta(t);
-      ag = F(c.CodigoAgencia, 5) + u'/' + F(t.Cedente.CodigoCedente, 8) + t.Cedente.DigitoCodigoCedente;
-      nn = Ag(t) + F(c.DigitoAgencia, 1) + u'/' + F(t.Carteira, 3) + u'/' + F(t.NossoNumero, 10) + u'-' + DigitoGrupo212(t);
+      ag = F(c.CodigoAgencia, 5) + u'/' + F(t.Cedente.CodigoCedente, 8) +
+           t.Cedente.DigitoCodigoCedente;
+      nn = Ag(t) + F(c.DigitoAgencia, 1) + u'/' + F(t.Carteira, 3) + u'/' + F(t.NossoNumero, 10) +
+           u'-' + DigitoGrupo212(t);
       carteira = F(t.Carteira, 3);
       EspecieDM(especie);
       uso = Aparar(c.UsoBanco);

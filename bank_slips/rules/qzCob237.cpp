@@ -36,8 +36,10 @@ const TqzRegrasBanco& RegrasBanco237() {
     r.GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate& hoje) {
       QString meio = F(t.NossoNumero, 11);
       QString fim = F(Conta(t).NumeroConta, 7);
-      if (Corresp(t, "229") || Corresp(t, "707")) fim = F(t.Cedente.CodigoCedente, 7);
-      else if (Corresp(t, "422")) meio = NossoNumero422(t, hoje);
+      if (Corresp(t, "229") || Corresp(t, "707"))
+        fim = F(t.Cedente.CodigoCedente, 7);
+      else if (Corresp(t, "422"))
+        meio = NossoNumero422(t, hoje);
       return Ag(t) + F(t.Carteira, 2) + meio + fim + u'0';
     };
     r.CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate& hoje) {
@@ -77,8 +79,10 @@ const TqzRegrasBanco& RegrasBanco237() {
       } else {
         l.push_back(LimNossoNumero(t, Corresp(t, "422") ? 8 : 11));
       }
-      if (Corresp(t, "229") || Corresp(t, "707")) l.push_back(LimCedente(t, 7));
-      else l.push_back(LimConta(t, 7));
+      if (Corresp(t, "229") || Corresp(t, "707"))
+        l.push_back(LimCedente(t, 7));
+      else
+        l.push_back(LimConta(t, 7));
       return l;
     };
     return r;

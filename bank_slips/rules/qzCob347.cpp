@@ -28,12 +28,21 @@ const TqzRegrasBanco& RegrasBanco347() {
       carteira = Feb(t.Carteira, 2);
       switch (t.EspecieDocumento) {
         case edDuplicataMercantil:
-        case edDuplicataMercantialIndicacao: especie = QStringLiteral("01"); break;
+        case edDuplicataMercantialIndicacao:
+          especie = QStringLiteral("01");
+          break;
         case edDuplicataServico:
-        case edDuplicataServicoIndicacao: especie = QStringLiteral("08"); break;
-        case edNotaSeguro: especie = QStringLiteral("03"); break;
-        case edRecibo: especie = QStringLiteral("05"); break;
-        default: especie.clear();
+        case edDuplicataServicoIndicacao:
+          especie = QStringLiteral("08");
+          break;
+        case edNotaSeguro:
+          especie = QStringLiteral("03");
+          break;
+        case edRecibo:
+          especie = QStringLiteral("05");
+          break;
+        default:
+          especie.clear();
       }
       uso = Aparar(Conta(t).UsoBanco);
     };

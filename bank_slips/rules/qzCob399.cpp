@@ -41,8 +41,8 @@ const TqzRegrasBanco& RegrasBanco399() {
         return nn + Modulo11(nn, 7) + Ag(t) + NumeroConta(t) + DigitoConta(t) +
                QStringLiteral("001");
       }
-      return F(t.Cedente.CodigoCedente, 7) + F(NossoNumeroSemFinal(t), 13) +
-             F(t.DataJuliana, 4) + u'2';
+      return F(t.Cedente.CodigoCedente, 7) + F(NossoNumeroSemFinal(t), 13) + F(t.DataJuliana, 4) +
+             u'2';
     };
     r.CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) { return Digito(t); };
     r.FormatarBoleto = [](const TqzTitulo& t, const QDate&, QString& ag, QString& nn,
@@ -58,9 +58,12 @@ const TqzRegrasBanco& RegrasBanco399() {
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("HSBC"));
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       if (Registrada(t))
-        return Limites{LimNossoNumero(t, 10), LimAgencia(t, 4), LimConta(t, Conta6(t) ? 6 : 5),
+        return Limites{LimNossoNumero(t, 10),
+                       LimAgencia(t, 4),
+                       LimConta(t, Conta6(t) ? 6 : 5),
                        {QStringLiteral("o dígito da conta"), Conta(t).DigitoConta, 2}};
-      return Limites{LimCedente(t, 7), LimNossoNumero(t, 16),
+      return Limites{LimCedente(t, 7),
+                     LimNossoNumero(t, 16),
                      {QStringLiteral("a data juliana"), t.DataJuliana, 4}};
     };
     return r;

@@ -19,7 +19,8 @@ const TqzRegrasBanco& RegrasBanco457() {
                           QString& carteira, QString& especie, QString& uso) {
       const TqzContaBancaria& c = Conta(t);
       (void)c;
-      ag = Ag(t) + u'-' + c.DigitoAgencia + u'/' + CedenteMinimo7(t) + u'-' + t.Cedente.DigitoCodigoCedente;
+      ag = Ag(t) + u'-' + c.DigitoAgencia + u'/' + CedenteMinimo7(t) + u'-' +
+           t.Cedente.DigitoCodigoCedente;
       nn = F(t.Carteira, 2) + u'/' + F(t.NossoNumero, 11) + u'-' + DigitoGrupo329(t);
       carteira = F(t.Carteira, 2);
       EspecieDM(especie);

@@ -31,8 +31,9 @@ const TqzRegrasBanco& RegrasBanco653() {
     ArquivosCnab(r, arquivos::GerarRemessa653, arquivos::LerRetorno653,
                  arquivos::GerarArquivoRemessa653, arquivos::LerArquivoRetorno653);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
-      return Limites{LimNossoNumero(t, 8),
-                     {QStringLiteral("o código da empresa no banco"), t.Cedente.CodigoEmpresaBanco, 8}};
+      return Limites{
+          LimNossoNumero(t, 8),
+          {QStringLiteral("o código da empresa no banco"), t.Cedente.CodigoEmpresaBanco, 8}};
     };
     return r;
   }();

@@ -19,8 +19,10 @@ const TqzRegrasBanco& RegrasBanco707() {
     r.FormatarBoleto = [](const TqzTitulo& t, const QDate&, QString& ag, QString& nn,
                           QString& carteira, QString& especie, QString& uso) {
       const TqzContaBancaria& c = Conta(t);
-      ag = Ag(t) + u'-' + c.DigitoAgencia + u'/' + F(t.Cedente.CodigoCedente, 7) + u'-' + t.Cedente.DigitoCodigoCedente;
-      nn = Ag(t) + c.DigitoAgencia + u'/' + F(t.Carteira, 3) + u'/' + F(t.NossoNumero, 10) + u'-' + DigitoGrupo212(t);
+      ag = Ag(t) + u'-' + c.DigitoAgencia + u'/' + F(t.Cedente.CodigoCedente, 7) + u'-' +
+           t.Cedente.DigitoCodigoCedente;
+      nn = Ag(t) + c.DigitoAgencia + u'/' + F(t.Carteira, 3) + u'/' + F(t.NossoNumero, 10) + u'-' +
+           DigitoGrupo212(t);
       carteira = F(t.Carteira, 3);
       EspecieDM(especie);
       uso = c.UsoBanco;

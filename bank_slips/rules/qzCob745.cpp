@@ -23,8 +23,10 @@ const TqzRegrasBanco& RegrasBanco745() {
       ag = Ag(t) + u'/' + Convenio(t);
       nn = F(t.NossoNumero, 10) + u'-' + Digito(t);
       (void)carteira;
-      if (t.EspecieDocumento == edDuplicataMercantil) especie = QStringLiteral("DM");
-      else if (t.EspecieDocumento == edDuplicataMercantialIndicacao) especie = QStringLiteral("DMI");
+      if (t.EspecieDocumento == edDuplicataMercantil)
+        especie = QStringLiteral("DM");
+      else if (t.EspecieDocumento == edDuplicataMercantialIndicacao)
+        especie = QStringLiteral("DMI");
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("CITIBANK"));

@@ -38,10 +38,12 @@ const TqzRegrasBanco& RegrasBanco748() {
     };
     ArquivosSemEfeito(r);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
-      Limites l{LimAgencia(t, 4), {QStringLiteral("o posto da agência"), Conta(t).PostoAgencia, 2},
-                LimCarteira(t, 1), LimNossoNumero(t, 8)};
+      Limites l{LimAgencia(t, 4),
+                {QStringLiteral("o posto da agência"), Conta(t).PostoAgencia, 2},
+                LimCarteira(t, 1),
+                LimNossoNumero(t, 8)};
       l.push_back(F(t.Cedente.CodigoCedente, 5) == QLatin1String("00000") ? LimConta(t, 5)
-                                                                         : LimCedente(t, 5));
+                                                                          : LimCedente(t, 5));
       return l;
     };
     return r;

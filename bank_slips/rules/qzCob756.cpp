@@ -48,7 +48,10 @@ const TqzRegrasBanco& RegrasBanco756() {
     };
     ArquivosSemEfeito(r);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
-      return Limites{LimAgencia(t, 4), LimCarteira(t, 2), LimCedente(t, 6), LimNossoNumero(t, 7),
+      return Limites{LimAgencia(t, 4),
+                     LimCarteira(t, 2),
+                     LimCedente(t, 6),
+                     LimNossoNumero(t, 7),
                      {QStringLiteral("a parcela"), t.Parcela, 3}};
     };
     return r;

@@ -12,14 +12,13 @@ const QString MsgBancoIndisponivel = QStringLiteral("O banco %1 não está dispo
 const QString MsgNomeIndisponivel = QStringLiteral("O nome do banco %1 não está disponível");
 const QString MsgBoletosIndisponiveis =
     QStringLiteral("Os boletos para o banco %1 não estão disponíveis");
-const QString MsgDigitoIndisponivel = QStringLiteral(
-    "O cálculo do dígito do nosso número para o banco %1 não está disponível");
-const QString MsgCodigoBarraIndisponivel = QStringLiteral(
-    "A geração de código de barras para títulos do banco %1 não está disponível");
+const QString MsgDigitoIndisponivel =
+    QStringLiteral("O cálculo do dígito do nosso número para o banco %1 não está disponível");
+const QString MsgCodigoBarraIndisponivel =
+    QStringLiteral("A geração de código de barras para títulos do banco %1 não está disponível");
 
 int Digito(QChar c) {
-  if (c < u'0' || c > u'9')
-    throw ErroConversao(QStringLiteral("\"%1\" não é um dígito").arg(c));
+  if (c < u'0' || c > u'9') throw ErroConversao(QStringLiteral("\"%1\" não é um dígito").arg(c));
   return c.unicode() - u'0';
 }
 
@@ -83,22 +82,39 @@ QString FormatarMascara(const QString& mascara, const QString& valor) {
     // The first ';' that is not escaped ends the edit part.
     qsizetype corte = -1;
     for (qsizetype i = 0; i < mascara.size(); ++i) {
-      if (mascara[i] == u'\\') { ++i; continue; }
-      if (mascara[i] == u';') { corte = i; break; }
+      if (mascara[i] == u'\\') {
+        ++i;
+        continue;
+      }
+      if (mascara[i] == u';') {
+        corte = i;
+        break;
+      }
     }
     if (corte >= 0) edicao = mascara.left(corte);
   }
   bool direita = false;
-  struct Posicao { bool literal; QChar c; };
+  struct Posicao {
+    bool literal;
+    QChar c;
+  };
   std::vector<Posicao> posicoes;
   for (qsizetype i = 0; i < edicao.size(); ++i) {
     const QChar c = edicao[i];
-    if (c == u'!') { direita = true; continue; }
+    if (c == u'!') {
+      direita = true;
+      continue;
+    }
     if (c == u'>' || c == u'<') continue;
-    if (c == u'\\' && i + 1 < edicao.size()) { posicoes.push_back({true, edicao[++i]}); continue; }
+    if (c == u'\\' && i + 1 < edicao.size()) {
+      posicoes.push_back({true, edicao[++i]});
+      continue;
+    }
     static const QString edicoes = QStringLiteral("09#LlAaCc");
-    if (edicoes.contains(c)) posicoes.push_back({false, c});
-    else posicoes.push_back({true, c});
+    if (edicoes.contains(c))
+      posicoes.push_back({false, c});
+    else
+      posicoes.push_back({true, c});
   }
   qsizetype vagas = 0;
   for (const auto& p : posicoes) vagas += p.literal ? 0 : 1;
@@ -108,8 +124,15 @@ QString FormatarMascara(const QString& mascara, const QString& valor) {
   qsizetype k = 0;
   QString r;
   for (const auto& p : posicoes) {
-    if (p.literal) { r += p.c; continue; }
-    if (direita && faltam > 0) { r += branco; --faltam; continue; }
+    if (p.literal) {
+      r += p.c;
+      continue;
+    }
+    if (direita && faltam > 0) {
+      r += branco;
+      --faltam;
+      continue;
+    }
     r += k < v.size() ? v[k++] : branco;
   }
   return r;
@@ -218,9 +241,7 @@ void TqzBanco::setCodigo(const QString& valor) {
   if (c != fCodigo) fCodigo = c;
 }
 
-QString TqzBanco::Digito() const {
-  return fCodigo.isEmpty() ? QString() : Modulo11Base9(fCodigo);
-}
+QString TqzBanco::Digito() const { return fCodigo.isEmpty() ? QString() : Modulo11Base9(fCodigo); }
 
 QString TqzBanco::Nome() const {
   const QString codigo = Formatar(fCodigo, 3);
@@ -325,8 +346,8 @@ TqzCobCodBar TqzTitulo::CodigoBarra(const QDate& hoje) {
   const QString fator = FatorVencimento(DataVencimento);
   const qint64 centavos = ValorDocumento.cents();
   if (centavos < 0)
-    throw ErroCobranca(QStringLiteral("O valor do título (%1) é negativo.")
-                           .arg(ValorDocumento.formatted()));
+    throw ErroCobranca(
+        QStringLiteral("O valor do título (%1) é negativo.").arg(ValorDocumento.formatted()));
   if (centavos > Q_INT64_C(9999999999))
     throw ErroCobranca(
         QStringLiteral("O valor do título (%1) passa de 99.999.999,99, o maior que o código "
@@ -342,8 +363,8 @@ TqzCobCodBar TqzTitulo::CodigoBarra(const QDate& hoje) {
                                       "25 dígitos e saiu \"%2\": confira os dados do título.")
                            .arg(escrito, livre));
 
-  const QString s43 = escrito + u'9' + fator +
-                      QStringLiteral("%1").arg(centavos, 10, 10, QLatin1Char('0')) + livre;
+  const QString s43 =
+      escrito + u'9' + fator + QStringLiteral("%1").arg(centavos, 10, 10, QLatin1Char('0')) + livre;
   ChaveASBACE = banco == QLatin1String("021") ? livre : QString();
   QString dv = Modulo11(s43, 9, false);
   if (dv == QLatin1String("0")) dv = QStringLiteral("1");
@@ -386,8 +407,8 @@ QString TqzCobCodBar::LinhaDigitavel() const {
   const QString f2 = c2 + Modulo10(c2);
   const QString f3 = c3 + Modulo10(c3);
   Modulo10(c.mid(4, 15));  // the general digit, the factor and the value are digits too
-  return f1.left(5) + u'.' + f1.mid(5) + u' ' + f2.left(5) + u'.' + f2.mid(5) + u' ' +
-         f3.left(5) + u'.' + f3.mid(5) + u' ' + c.mid(4, 1) + u' ' + c.mid(5, 14);
+  return f1.left(5) + u'.' + f1.mid(5) + u' ' + f2.left(5) + u'.' + f2.mid(5) + u' ' + f3.left(5) +
+         u'.' + f3.mid(5) + u' ' + c.mid(4, 1) + u' ' + c.mid(5, 14);
 }
 
 QString TqzCobCodBar::Elementos() const { return Intercalado2de5(Codigo); }

@@ -239,9 +239,7 @@ class TParte {
   }
 
   // This part becomes the source's, shared until either is written.
-  void Compartilhar(const TParte& Source)
-    requires TCopiaParte<T>::compartilhavel
-  {
+  void Compartilhar(const TParte& Source) requires TCopiaParte<T>::compartilhavel {
     p_ = Source.p_;
   }
 

@@ -23,24 +23,25 @@ QString primeiro(data::Session& s, const char* sql, double titulo) {
 }  // namespace
 
 QString DadosPlugBoletoBanco::observacaoBoleto(const data::DataSet& titulo) {
-  const data::Result r = s_.exec(
-      QStringLiteral(
-          "SELECT CASE WHEN cc.utiliza_observacao_boleto = 1 THEN cc.observacao_boleto"
-          "            ELSE (SELECT b.observacao_boleto FROM zorva_fin.banco b"
-          "                   WHERE b.codigo_banco = $2) END"
-          "  FROM (SELECT 1) x"
-          "  LEFT JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = $1"),
-      {{valor(titulo, "SEQ_CONTA_CORRENTE_DEFAULT"), data::FieldType::Float},
-       {valor(titulo, "CODIGO_BANCO"), data::FieldType::Float}});
+  const data::Result r =
+      s_.exec(QStringLiteral(
+                  "SELECT CASE WHEN cc.utiliza_observacao_boleto = 1 THEN cc.observacao_boleto"
+                  "            ELSE (SELECT b.observacao_boleto FROM zorva_fin.banco b"
+                  "                   WHERE b.codigo_banco = $2) END"
+                  "  FROM (SELECT 1) x"
+                  "  LEFT JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = $1"),
+              {{valor(titulo, "SEQ_CONTA_CORRENTE_DEFAULT"), data::FieldType::Float},
+               {valor(titulo, "CODIGO_BANCO"), data::FieldType::Float}});
   return r.rowCount() > 0 ? r.text(0, 0) : QString();
 }
 
 QString DadosPlugBoletoBanco::numeroNota(double titulo) {
-  return primeiro(s_,
-                  "SELECT ns.nota_saida FROM zorva_fin.relacionamento_titulo_receber rt"
-                  "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
-                  " WHERE rt.sequencial_titulo_receber = $1 ORDER BY ns.sequencial_nota_saida LIMIT 1",
-                  titulo);
+  return primeiro(
+      s_,
+      "SELECT ns.nota_saida FROM zorva_fin.relacionamento_titulo_receber rt"
+      "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
+      " WHERE rt.sequencial_titulo_receber = $1 ORDER BY ns.sequencial_nota_saida LIMIT 1",
+      titulo);
 }
 
 QString DadosPlugBoletoBanco::numeroPedido(double titulo) {
@@ -67,10 +68,9 @@ QString DadosPlugBoletoBanco::codigoRepresentante(double titulo) {
 
 QString DadosPlugBoletoBanco::tipoRemessaConta(const QVariant& conta) {
   if (conta.isNull()) return {};
-  const data::Result r = s_.exec(
-      QStringLiteral("SELECT TIPO_REMESSA FROM ZORVA_FIN.CONTA_CORRENTE"
-                     " WHERE SEQUENCIAL_CONTA_CORRENTE = $1"),
-      {{conta, data::FieldType::Float}});
+  const data::Result r = s_.exec(QStringLiteral("SELECT TIPO_REMESSA FROM ZORVA_FIN.CONTA_CORRENTE"
+                                                " WHERE SEQUENCIAL_CONTA_CORRENTE = $1"),
+                                 {{conta, data::FieldType::Float}});
   return r.rowCount() > 0 ? r.text(0, 0) : QString();
 }
 
@@ -85,10 +85,9 @@ void DadosPlugBoletoBanco::atualizaTitulo(const QString& idIntegracao, double ti
 }
 
 bool DadosPlugBoletoBanco::existeBoletoArmazenado(double titulo) {
-  const data::Result r = s_.exec(
-      QStringLiteral("SELECT 1 FROM zorva_fin.titulo_receber_boleto"
-                     " WHERE sequencial_titulo_receber = $1 LIMIT 1"),
-      {{titulo, data::FieldType::Float}});
+  const data::Result r = s_.exec(QStringLiteral("SELECT 1 FROM zorva_fin.titulo_receber_boleto"
+                                                " WHERE sequencial_titulo_receber = $1 LIMIT 1"),
+                                 {{titulo, data::FieldType::Float}});
   return r.rowCount() > 0;
 }
 

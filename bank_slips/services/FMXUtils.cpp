@@ -16,20 +16,31 @@ int valorHex(QChar c) {
 // are found by Unicode; these few have no decomposition but an obvious ASCII letter.
 QChar semDecomposicao(QChar c) {
   switch (c.unicode()) {
-    case 0x00D8: return QLatin1Char('O');  // Ø
-    case 0x00F8: return QLatin1Char('o');  // ø
-    case 0x0110: return QLatin1Char('D');  // Đ
-    case 0x0111: return QLatin1Char('d');  // đ
-    case 0x0141: return QLatin1Char('L');  // Ł
-    case 0x0142: return QLatin1Char('l');  // ł
-    case 0x00A0: return QLatin1Char(' ');  // no-break space
+    case 0x00D8:
+      return QLatin1Char('O');  // Ø
+    case 0x00F8:
+      return QLatin1Char('o');  // ø
+    case 0x0110:
+      return QLatin1Char('D');  // Đ
+    case 0x0111:
+      return QLatin1Char('d');  // đ
+    case 0x0141:
+      return QLatin1Char('L');  // Ł
+    case 0x0142:
+      return QLatin1Char('l');  // ł
+    case 0x00A0:
+      return QLatin1Char(' ');  // no-break space
     case 0x2018:
-    case 0x2019: return QLatin1Char('\'');
+    case 0x2019:
+      return QLatin1Char('\'');
     case 0x201C:
-    case 0x201D: return QLatin1Char('"');
+    case 0x201D:
+      return QLatin1Char('"');
     case 0x2013:
-    case 0x2014: return QLatin1Char('-');
-    default: return QLatin1Char('?');
+    case 0x2014:
+      return QLatin1Char('-');
+    default:
+      return QLatin1Char('?');
   }
 }
 

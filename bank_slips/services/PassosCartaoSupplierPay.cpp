@@ -52,7 +52,8 @@ const char* const kSupplierNotaCancelamento =
 // species of the checkout (tipo 'CT', tipo_integracao_api 1).
 const char* const kVendasCartao =
     "SELECT DISTINCT nf.id_nota_fiscal,"
-    "       coalesce(nf.especie, '') || ' ' || coalesce(nf.numero_documento::text, '') AS documento,"
+    "       coalesce(nf.especie, '') || ' ' || coalesce(nf.numero_documento::text, '') AS "
+    "documento,"
     "       p.sequencial_pedido, ec.tipo_integracao_api, nf.valor_total"
     "  FROM zorva_nfe.nota_fiscal nf"
     "  JOIN zorva_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
@@ -81,8 +82,8 @@ QString valor(const QVariant& v) { return money::Money::fromDouble(v.toDouble())
 
 QString MensagemPacote(data::Session& s, const QString& mensagem) {
   try {
-    const data::Result r =
-        s.exec(QStringLiteral("SELECT pkg_erro.mensagem_pkg($1)"), {{mensagem, data::FieldType::String}});
+    const data::Result r = s.exec(QStringLiteral("SELECT pkg_erro.mensagem_pkg($1)"),
+                                  {{mensagem, data::FieldType::String}});
     const QString t = r.rowCount() > 0 ? r.text(0, 0) : QString();
     return t.trimmed().isEmpty() ? mensagem : t;
   } catch (const data::DatabaseError&) {
@@ -92,14 +93,22 @@ QString MensagemPacote(data::Session& s, const QString& mensagem) {
 
 QString DescricaoStatusCartao(int status) {
   switch (status) {
-    case 1: return QStringLiteral("Pendente");
-    case 2: return QStringLiteral("Pago");
-    case 3: return QStringLiteral("Negado");
-    case 4: return QStringLiteral("Expirado");
-    case 5: return QStringLiteral("Cancelado");
-    case 6: return QStringLiteral("Não Finalizado");
-    case 7: return QStringLiteral("Autorizado");
-    default: return QStringLiteral("Chargeback");
+    case 1:
+      return QStringLiteral("Pendente");
+    case 2:
+      return QStringLiteral("Pago");
+    case 3:
+      return QStringLiteral("Negado");
+    case 4:
+      return QStringLiteral("Expirado");
+    case 5:
+      return QStringLiteral("Cancelado");
+    case 6:
+      return QStringLiteral("Não Finalizado");
+    case 7:
+      return QStringLiteral("Autorizado");
+    default:
+      return QStringLiteral("Chargeback");
   }
 }
 
@@ -125,8 +134,8 @@ void PassosCartaoSupplierPay::emProcessamento(double id) {
 }
 
 void PassosCartaoSupplierPay::supplierPay(const Passo& p) {
-  const data::Result r =
-      s_.exec(QLatin1String(kSupplierPayClientes), {{p.filtrarAutorizada, data::FieldType::Integer}});
+  const data::Result r = s_.exec(QLatin1String(kSupplierPayClientes),
+                                 {{p.filtrarAutorizada, data::FieldType::Integer}});
   for (int i = 0; i < r.rowCount(); ++i) {
     const double id = r.value(i, 0).toDouble();
     try {
@@ -144,24 +153,35 @@ void PassosCartaoSupplierPay::supplierPay(const Passo& p) {
 }
 
 void PassosCartaoSupplierPay::validarPreAutorizacoesSupplierPay() {
-  supplierPay({0, "revalidarpreautorizacao",
+  supplierPay({0,
+               "revalidarpreautorizacao",
                QStringLiteral("Supplier Pay - Validando Pré-Autorizações..."),
-               {QString(), QStringLiteral("Supplier Pay - Pré-Autorizações - Ok")}, true, false});
+               {QString(), QStringLiteral("Supplier Pay - Pré-Autorizações - Ok")},
+               true,
+               false});
 }
 
 void PassosCartaoSupplierPay::enviarFaturamentoSupplierPay() {
-  supplierPay({1, "enviarfaturamento", QStringLiteral("Supplier Pay - Enviando Faturamento ..."),
-               {QStringLiteral("Supplier Pay - Faturamento OK")}, false, true});
+  supplierPay({1,
+               "enviarfaturamento",
+               QStringLiteral("Supplier Pay - Enviando Faturamento ..."),
+               {QStringLiteral("Supplier Pay - Faturamento OK")},
+               false,
+               true});
 }
 
 void PassosCartaoSupplierPay::solicitarBoletosSupplierPay() {
-  supplierPay({1, "solicitarboletos", QStringLiteral("Supplier Pay - Solicitando Boletos ..."),
-               {QStringLiteral("Supplier Pay - Boletos Ok")}, false, false});
+  supplierPay({1,
+               "solicitarboletos",
+               QStringLiteral("Supplier Pay - Solicitando Boletos ..."),
+               {QStringLiteral("Supplier Pay - Boletos Ok")},
+               false,
+               false});
 }
 
 void PassosCartaoSupplierPay::cancelarSupplierPay(double id_nota_fiscal) {
-  const data::Result r = s_.exec(QLatin1String(kSupplierNotaCancelamento),
-                                 {{id_nota_fiscal, data::FieldType::Float}});
+  const data::Result r =
+      s_.exec(QLatin1String(kSupplierNotaCancelamento), {{id_nota_fiscal, data::FieldType::Float}});
   if (r.rowCount() == 0) return;
   const double id = r.value(0, 0).toDouble();
   log_.exibirLog(QStringLiteral("Supplier Pay - Solicitando Cancelamento ..."), CorLog::Preto);
@@ -188,11 +208,12 @@ void PassosCartaoSupplierPay::consultarPagamentosCartao() {
     const double id = r.value(i, 0).toDouble();
     const QString pedido = QString::number(r.value(i, 2).toLongLong());
     try {
-      log_.exibirLog(QStringLiteral("Integração Vendas Cartão - Consultando Pagamento ...") +
-                         r.text(i, 1),
-                     CorLog::Preto);
+      log_.exibirLog(
+          QStringLiteral("Integração Vendas Cartão - Consultando Pagamento ...") + r.text(i, 1),
+          CorLog::Preto);
       if (!checkout)
-        throw edocs::ErroEdoc(QStringLiteral("O serviço de checkout de cartão não está disponível."));
+        throw edocs::ErroEdoc(
+            QStringLiteral("O serviço de checkout de cartão não está disponível."));
       const QString resultado = checkout->ConsultarPagamentoCheckoutOrderNumber(pedido);
       if (resultado != QLatin1String("OK")) throw edocs::ErroEdoc(resultado);
       const data::Result h = s_.exec(QLatin1String(kHistoricoTransacaoCartao),
@@ -215,15 +236,16 @@ void PassosCartaoSupplierPay::consultarPagamentosCartao() {
         log_.exibirLog(prefixo + QStringLiteral(" expirou!"), CorLog::Vermelho);
       } else if (status != 2 && status != 7) {
         emProcessamento(id);
-        log_.exibirLog(prefixo + QStringLiteral(" está com status (") + DescricaoStatusCartao(status) +
-                           QStringLiteral(")"),
+        log_.exibirLog(prefixo + QStringLiteral(" está com status (") +
+                           DescricaoStatusCartao(status) + QStringLiteral(")"),
                        CorLog::Vermelho);
       } else if (total > autorizado) {
         emProcessamento(id);
-        log_.exibirLog(QStringLiteral("O Valor da Nota Fiscal (") + valor(r.value(i, 4)) +
-                           QStringLiteral(") ultrapassa o valor Pré Autorizado no Cartão de Crédito (") +
-                           valor(h.value(0, 1)) + QStringLiteral(")"),
-                       CorLog::Vermelho);
+        log_.exibirLog(
+            QStringLiteral("O Valor da Nota Fiscal (") + valor(r.value(i, 4)) +
+                QStringLiteral(") ultrapassa o valor Pré Autorizado no Cartão de Crédito (") +
+                valor(h.value(0, 1)) + QStringLiteral(")"),
+            CorLog::Vermelho);
       }
     } catch (const std::exception& e) {
       const QString m = mensagem(e);
@@ -241,10 +263,12 @@ void PassosCartaoSupplierPay::capturarTransacoesCartao() {
     const double id = r.value(i, 0).toDouble();
     try {
       log_.exibirLog(
-          QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...") + r.text(i, 1),
+          QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...") +
+              r.text(i, 1),
           CorLog::Preto);
       if (!checkout)
-        throw edocs::ErroEdoc(QStringLiteral("O serviço de checkout de cartão não está disponível."));
+        throw edocs::ErroEdoc(
+            QStringLiteral("O serviço de checkout de cartão não está disponível."));
       const QString resultado =
           checkout->CapturarTransacao(QString::number(r.value(i, 2).toLongLong()));
       if (resultado != QLatin1String("OK")) throw edocs::ErroEdoc(resultado);

@@ -100,7 +100,8 @@ const char* const kNotasPlugBoleto =
 const char* const kNotaSaidaPlugBoleto =
     "SELECT DISTINCT rt.sequencial_titulo_receber"
     "  FROM zorva_mat.nota_saida ns"
-    "  JOIN zorva_fin.relacionamento_titulo_receber rt ON rt.sequencial_nota_saida = ns.sequencial_nota_saida"
+    "  JOIN zorva_fin.relacionamento_titulo_receber rt ON rt.sequencial_nota_saida = "
+    "ns.sequencial_nota_saida"
     " WHERE ns.id_nota_fiscal = $1"
     " ORDER BY 1";
 
@@ -120,7 +121,8 @@ const char* const kDocumentosFinanceiros =
 const char* const kSolicitaPlugBoleto =
     "SELECT t.sequencial_titulo_receber, t.valor, t.id_integracao_plugboleto"
     "  FROM zorva_fin.titulo_receber t"
-    " WHERE t.sequencial_titulo_receber IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 12)"
+    " WHERE t.sequencial_titulo_receber IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave "
+    "= 12)"
     " ORDER BY t.sequencial_titulo_receber";
 
 // The accounts of the titles of the invoices of the NF-e under key 7, grouped by species,
@@ -131,13 +133,16 @@ const char* const kContasTitulos =
     "       cc.numero_conta || '-' || coalesce(cc.digito, '') AS conta,"
     "       t.supplier_codigo_autorizacao"
     "  FROM zorva_fin.titulo_receber t"
-    "  JOIN zorva_fin.relacionamento_titulo_receber rt ON rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
+    "  JOIN zorva_fin.relacionamento_titulo_receber rt ON rt.sequencial_titulo_receber = "
+    "t.sequencial_titulo_receber"
     "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
     "  LEFT JOIN zorva_fin.banco b ON b.codigo_banco = t.codigo_banco"
     "  LEFT JOIN zorva_fin.conta_corrente cp"
-    "         ON cp.sequencial_conta_corrente = coalesce(t.sequencial_conta_corrente, b.sequencial_conta_corrente)"
+    "         ON cp.sequencial_conta_corrente = coalesce(t.sequencial_conta_corrente, "
+    "b.sequencial_conta_corrente)"
     "  LEFT JOIN zorva_fin.conta_corrente cc"
-    "         ON cc.sequencial_conta_corrente = coalesce(cp.seq_conta_correspondente, cp.sequencial_conta_corrente)"
+    "         ON cc.sequencial_conta_corrente = coalesce(cp.seq_conta_correspondente, "
+    "cp.sequencial_conta_corrente)"
     " WHERE ns.id_nota_fiscal IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 7)"
     " GROUP BY t.id_especie_cobranca, cc.sequencial_conta_corrente, cc.numero_conta, cc.digito,"
     "          t.supplier_codigo_autorizacao"
@@ -211,8 +216,8 @@ void RecebiveisEdoc::abrirParametrosPlugBoleto(int OPCAO_VALOR, const QDate& DAT
     const QVariant nfe = janela_.nfeAtualPagina();
     limpa(10);
     if (!nfe.isNull()) {
-      const data::Result titulos = s_.exec(QLatin1String(kNotaSaidaPlugBoleto),
-                                           {{nfe.toDouble(), data::FieldType::Float}});
+      const data::Result titulos =
+          s_.exec(QLatin1String(kNotaSaidaPlugBoleto), {{nfe.toDouble(), data::FieldType::Float}});
       QList<double> seqs;
       for (int i = 0; i < titulos.rowCount(); ++i) seqs << titulos.value(i, 0).toDouble();
       insere(10, seqs);
@@ -236,10 +241,10 @@ QString RecebiveisEdoc::tipoRemessaContaPadrao() {
     const QVariant conta =
         Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).value();
     if (!conta.isNull()) {
-      const data::Result r = s_.exec(
-          QStringLiteral(" SELECT CT.TIPO_REMESSA FROM ZORVA_FIN.CONTA_CORRENTE CT "
-                         " WHERE  CT.SEQUENCIAL_CONTA_CORRENTE = $1"),
-          {{conta.toLongLong(), data::FieldType::LargeInt}});
+      const data::Result r =
+          s_.exec(QStringLiteral(" SELECT CT.TIPO_REMESSA FROM ZORVA_FIN.CONTA_CORRENTE CT "
+                                 " WHERE  CT.SEQUENCIAL_CONTA_CORRENTE = $1"),
+                  {{conta.toLongLong(), data::FieldType::LargeInt}});
       if (r.rowCount() > 0) tipo = r.text(0, 0).trimmed();
     }
   }
@@ -265,13 +270,14 @@ bool RecebiveisEdoc::verificarHomologacaoContas() {
 }
 
 bool RecebiveisEdoc::titulosReceberBaixados() {
-  const data::Result r = s_.exec(QStringLiteral(
-      "SELECT 1 FROM zorva_fin.titulo_receber t"
-      "  JOIN zorva_fin.relacionamento_titulo_receber rt"
-      "    ON rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
-      " WHERE t.data_baixa IS NULL"
-      "   AND rt.sequencial_nota_saida IN (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 9)"
-      " LIMIT 1"));
+  const data::Result r =
+      s_.exec(QStringLiteral("SELECT 1 FROM zorva_fin.titulo_receber t"
+                             "  JOIN zorva_fin.relacionamento_titulo_receber rt"
+                             "    ON rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
+                             " WHERE t.data_baixa IS NULL"
+                             "   AND rt.sequencial_nota_saida IN (SELECT c.numero FROM "
+                             "zorva.clausula_in c WHERE c.chave = 9)"
+                             " LIMIT 1"));
   return r.rowCount() == 0;
 }
 
@@ -299,16 +305,20 @@ void RecebiveisEdoc::enviarBoletosPlugBoleto() {
   abrirParametrosPlugBoleto();
   // Every title without an our number gets one before it is registered.
   bool gerou = false;
-  for (Q_ParametrosPlugBoleto->first(); !Q_ParametrosPlugBoleto->eof(); Q_ParametrosPlugBoleto->next()) {
-    const data::Field& nn = Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("NUMERO_TITULO_BANCO"));
+  for (Q_ParametrosPlugBoleto->first(); !Q_ParametrosPlugBoleto->eof();
+       Q_ParametrosPlugBoleto->next()) {
+    const data::Field& nn =
+        Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("NUMERO_TITULO_BANCO"));
     if (nn.isNull() || nn.asString().trimmed() == QLatin1String("."))
       gerou = gerarNossoNumeroTitulo(
-                  Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat()) ||
+                  Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+                      .asFloat()) ||
               gerou;
   }
   if (gerou) abrirParametrosPlugBoleto();
 
-  log.exibirLog(QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), CorLog::Preto);
+  log.exibirLog(QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."),
+                CorLog::Preto);
   std::unique_ptr<ClientePlugBoleto> cliente =
       servicos_.clientePlugBoleto ? servicos_.clientePlugBoleto() : CriaHTTPPlugBoleto();
   // The window repaints while a request waits for the service.
@@ -332,8 +342,10 @@ void RecebiveisEdoc::enviarBoletosPlugBoleto() {
   // imprimirBoletosPlugBoleto: the titles just registered, stored and printed.
   limpa(12);
   QList<double> titulos;
-  for (Q_ParametrosPlugBoleto->first(); !Q_ParametrosPlugBoleto->eof(); Q_ParametrosPlugBoleto->next())
-    titulos << Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat();
+  for (Q_ParametrosPlugBoleto->first(); !Q_ParametrosPlugBoleto->eof();
+       Q_ParametrosPlugBoleto->next())
+    titulos << Q_ParametrosPlugBoleto->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+                   .asFloat();
   insere(12, titulos);
   Q_SolicitaPlugBoleto->close();
   Q_SolicitaPlugBoleto->setSql(QLatin1String(kSolicitaPlugBoleto));
@@ -406,10 +418,11 @@ void RecebiveisEdoc::gerenciarEnvioBoletos(const QList<edocs::NFeSelecionada>& p
   // The NF-e as they stand after the send.
   QList<edocs::NFeSelecionada> notas;
   for (const edocs::NFeSelecionada& p : processadas) {
-    const data::Result r = s_.exec(
-        QStringLiteral("SELECT nf.situacao, pkg_nota_fiscal.linha_digitavel_nota(nf.sequencial_nota)"
-                       "  FROM zorva_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = $1"),
-        {{p.id_nota_fiscal, data::FieldType::Float}});
+    const data::Result r =
+        s_.exec(QStringLiteral(
+                    "SELECT nf.situacao, pkg_nota_fiscal.linha_digitavel_nota(nf.sequencial_nota)"
+                    "  FROM zorva_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = $1"),
+                {{p.id_nota_fiscal, data::FieldType::Float}});
     edocs::NFeSelecionada n = p;
     if (r.rowCount() > 0) {
       n.situacao = r.text(0, 0);
@@ -474,14 +487,16 @@ void RecebiveisEdoc::imprimirDocumentos() {
       janela->setEnviaBoletoApenasSeNaoExistir(0);
     }
     if (d.duplicatas) {
-      const QString layout = ValorConfiguracao(s_, QStringLiteral("imprime_duplicata")).toString().toUpper();
+      const QString layout =
+          ValorConfiguracao(s_, QStringLiteral("imprime_duplicata")).toString().toUpper();
       if (layout.trimmed() == QLatin1String("PADRAO")) {
         janela->visualizarDuplicatas();
       } else if (layout == QLatin1String("EX_EDOC_IMPRESSAO_DUPLICATA_QUARMELINO") ||
                  layout == QLatin1String("EX_EDOC_IMPRESSAO_DUPLICATA_VOLTIRSKA") ||
                  layout == QLatin1String("EX_IMPRESSAO_DUPLICATA_QUARMELINO")) {
         // The module exports no print routine of these names.
-        j.dialogos().erro(QStringLiteral("Não foi possível executar a impressão da(s) duplicata(s)!"));
+        j.dialogos().erro(
+            QStringLiteral("Não foi possível executar a impressão da(s) duplicata(s)!"));
       } else if (!layout.trimmed().isEmpty()) {
         j.dialogos().aviso(QStringLiteral("Layout de Duplicata (") + layout +
                            QStringLiteral(") não homologado para o eDoc! Verifique os parametros "
@@ -501,7 +516,8 @@ void RecebiveisEdoc::imprimirDocumentos() {
     // The return vouchers of the first selected NF-e.
     if (!selecao.isEmpty()) {
       const QList<VoucherDevolucao> vouchers = lerVouchers(s_, selecao.first().id_nota_fiscal);
-      if (!vouchers.isEmpty() && servicos_.visualizarVouchers) servicos_.visualizarVouchers(vouchers);
+      if (!vouchers.isEmpty() && servicos_.visualizarVouchers)
+        servicos_.visualizarVouchers(vouchers);
     }
   }
   // The pending-receipt list never reports an error.
@@ -515,24 +531,25 @@ void RecebiveisEdoc::imprimirDocumentos() {
 QList<VoucherDevolucao> lerVouchers(data::Session& s, double idNotaFiscal) {
   // The return report names the order itself, or (naming none) on its items.
   const data::Result r = s.exec(
-      QStringLiteral(
-          "SELECT ne.sequencial_nota_entrada, ne.nota_entrada, coalesce(ne.serie, ''),"
-          "       ns.nota_saida, coalesce(ns.serie, ''), coalesce(cl.razao_social, ''),"
-          "       to_char(coalesce(ne.data_entrada, ne.data_emissao), 'DD/MM/YYYY'),"
-          "       ne.valor_total, ns.codigo_empresa"
-          "  FROM zorva_mat.nota_saida ns"
-          "  JOIN zorva_ven.boletim_ocorrencia_dev b"
-          "    ON b.sequencial_pedido = ns.sequencial_pedido"
-          "    OR (b.sequencial_pedido IS NULL AND EXISTS"
-          "        (SELECT 1 FROM zorva_ven.boletim_ocorrencia_dev_item bi"
-          "          WHERE bi.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev"
-          "            AND bi.sequencial_pedido = ns.sequencial_pedido))"
-          "  JOIN zorva_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada"
-          "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = coalesce(ne.codigo_cliente, ns.codigo_cliente)"
-          " WHERE ns.id_nota_fiscal = $1"
-          "   AND b.opcao_devolucao = 'C' AND b.voucher_utilizado = 0"
-          " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9"
-          " ORDER BY 1"),
+      QStringLiteral("SELECT ne.sequencial_nota_entrada, ne.nota_entrada, coalesce(ne.serie, ''),"
+                     "       ns.nota_saida, coalesce(ns.serie, ''), coalesce(cl.razao_social, ''),"
+                     "       to_char(coalesce(ne.data_entrada, ne.data_emissao), 'DD/MM/YYYY'),"
+                     "       ne.valor_total, ns.codigo_empresa"
+                     "  FROM zorva_mat.nota_saida ns"
+                     "  JOIN zorva_ven.boletim_ocorrencia_dev b"
+                     "    ON b.sequencial_pedido = ns.sequencial_pedido"
+                     "    OR (b.sequencial_pedido IS NULL AND EXISTS"
+                     "        (SELECT 1 FROM zorva_ven.boletim_ocorrencia_dev_item bi"
+                     "          WHERE bi.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev"
+                     "            AND bi.sequencial_pedido = ns.sequencial_pedido))"
+                     "  JOIN zorva_mat.nota_entrada ne ON ne.sequencial_nota_entrada = "
+                     "b.sequencial_nota_entrada"
+                     "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = "
+                     "coalesce(ne.codigo_cliente, ns.codigo_cliente)"
+                     " WHERE ns.id_nota_fiscal = $1"
+                     "   AND b.opcao_devolucao = 'C' AND b.voucher_utilizado = 0"
+                     " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9"
+                     " ORDER BY 1"),
       {{qlonglong(idNotaFiscal), data::FieldType::LargeInt}});
   QList<VoucherDevolucao> v;
   for (int i = 0; i < r.rowCount(); ++i) {
@@ -565,7 +582,8 @@ QList<CanhotoPendente> lerCanhotosPendentes(data::Session& s) {
       "  LEFT JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"
       " WHERE pv.imprime_canhoto_pendente_fat = 1"
       "   AND ns.data_retorno_canhoto IS NULL"
-      "   AND ns.data_emissao <= current_date - CAST(coalesce(pv.canhoto_pendente_dias, 0) AS integer)"
+      "   AND ns.data_emissao <= current_date - CAST(coalesce(pv.canhoto_pendente_dias, 0) AS "
+      "integer)"
       "   AND coalesce(nf.situacao, '') <> 'C'"
       "   AND ns.codigo_cliente IN"
       "       (SELECT n2.codigo_cliente FROM zorva_mat.nota_saida n2"

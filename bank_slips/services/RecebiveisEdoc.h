@@ -80,7 +80,8 @@ struct ServicosRecebiveis {
   std::function<std::unique_ptr<JanelaImpressaoBoleto>()> janelaBoletos;
   // VerificaHomologacaoBoleto: whether the pair of account and species is homologated for
   // slips (it warns the user itself when not). Empty: every pair passes.
-  std::function<bool(const QString& conta, double sequencialContaCorrente, double idEspecieCobranca)>
+  std::function<bool(const QString& conta, double sequencialContaCorrente,
+                     double idEspecieCobranca)>
       verificaHomologacao;
   // The previews of the return vouchers ("VOUCHER") and of the pending-receipt list
   // ("Relação de Canhotos"); called only with rows. Empty: not shown.

@@ -87,9 +87,9 @@ const QVector<TDeDadosParaJSON>& CamposBoletoPlugBoleto() {
 }
 
 const QVector<TDeDadosParaJSON>& CamposImpressaoPlugBoleto() {
-  static const QVector<TDeDadosParaJSON> campos = {TDeDadosParaJSON(
-      QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"), QStringLiteral("TipoImpressao"),
-      TJSONTipoCampo::tpInteger)};
+  static const QVector<TDeDadosParaJSON> campos = {
+      TDeDadosParaJSON(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"), QStringLiteral("TipoImpressao"),
+                       TJSONTipoCampo::tpInteger)};
   return campos;
 }
 

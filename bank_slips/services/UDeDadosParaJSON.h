@@ -9,7 +9,15 @@
 namespace cobranca {
 
 // How a mapped value is written.
-enum class TJSONTipoCampo { tpString, tpNumeric, tpInteger, tpBoolean, tpDate, tpDateTime, tpMoney };
+enum class TJSONTipoCampo {
+  tpString,
+  tpNumeric,
+  tpInteger,
+  tpBoolean,
+  tpDate,
+  tpDateTime,
+  tpMoney
+};
 
 // One mapping entry. An empty column: the field always carries its default.
 class TDeDadosParaJSON {

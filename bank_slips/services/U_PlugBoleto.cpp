@@ -200,11 +200,15 @@ json ValorCampo(const data::DataSet& ds, const TDeDadosParaJSON& campo) {
       campo.NomeColunaDataSet().isEmpty() ? nullptr : ds.findField(campo.NomeColunaDataSet());
   if (!f || f->isNull()) {
     switch (campo.TipoDoCampoJSON()) {
-      case T::tpString: return json("");
-      case T::tpBoolean: return json(false);
+      case T::tpString:
+        return json("");
+      case T::tpBoolean:
+        return json(false);
       case T::tpDate:
-      case T::tpDateTime: return json(nullptr);
-      default: return json(0);
+      case T::tpDateTime:
+        return json(nullptr);
+      default:
+        return json(0);
     }
   }
   switch (campo.TipoDoCampoJSON()) {
@@ -217,8 +221,10 @@ json ValorCampo(const data::DataSet& ds, const TDeDadosParaJSON& campo) {
       if (f->dataType() == data::FieldType::Float) return json(textoCampo(*f).toStdString());
       if (numerico(f->dataType())) return json(f->asInteger());
       return json(json::value_t::discarded);
-    case T::tpInteger: return json(f->asInteger());
-    case T::tpBoolean: return json(f->asBoolean());
+    case T::tpInteger:
+      return json(f->asInteger());
+    case T::tpBoolean:
+      return json(f->asBoolean());
     case T::tpDate:
       if (f->asString().trimmed().isEmpty()) return json(nullptr);
       return json(f->asDate().toString(QStringLiteral("dd-MM-yyyy")).toStdString());
@@ -248,17 +254,17 @@ QString ExpandeObservacao(const QString& observacao, const data::DataSet& titulo
   }
   const money::Money abatimento = money::Money::fromDouble(numeroDe(titulo, "DESCONTO_ABATIMENTO"));
   t.replace(QStringLiteral("<valor abatimento>"),
-            abatimento.cents() > 0 ? QStringLiteral(" Conceder Abatimento de R$") +
-                                         abatimento.formatted() +
-                                         QStringLiteral(" sobre o Valor do Título")
-                                   : QString());
+            abatimento.cents() > 0
+                ? QStringLiteral(" Conceder Abatimento de R$") + abatimento.formatted() +
+                      QStringLiteral(" sobre o Valor do Título")
+                : QString());
   QString multa = money::Money::fromDouble(numeroDe(titulo, "VALOR_MULTA")).formatted();
   multa.remove(QLatin1Char('.'));
   t.replace(QStringLiteral("<valor_multa>"), multa);
   const double dias = numeroDe(titulo, "DIAS_PROTESTO");
   t.replace(QStringLiteral("<dias protesto>"),
-            dias > 0 ? QStringLiteral("Sujeito a Protesto após ") + QString::number(qlonglong(dias)) +
-                           QStringLiteral(" dias do Vencimento")
+            dias > 0 ? QStringLiteral("Sujeito a Protesto após ") +
+                           QString::number(qlonglong(dias)) + QStringLiteral(" dias do Vencimento")
                      : QString());
   return t;
 }
@@ -343,7 +349,8 @@ void PlugBoleto::espera(int ms) {
 namespace {
 
 QString falhaTransporte(const net::HttpResponse& r) {
-  return QStringLiteral("O serviço de boletos não respondeu (") + r.errorText + QStringLiteral(").");
+  return QStringLiteral("O serviço de boletos não respondeu (") + r.errorText +
+         QStringLiteral(").");
 }
 
 QString falhaStatus(int status) {
@@ -407,19 +414,21 @@ PlugBoleto::ResultadoInclusao PlugBoleto::IncluiBoletosPlugBoleto(data::DataSet&
         } else {
           avisos << r.text();
         }
-        avisos << QStringLiteral(" Boleto ") + nn +
-                      QStringLiteral(" não Gerado, Verifique os campos Cedente Conta Número, ") +
-                      QStringLiteral(
-                          "Cedente Código Banco e/ou Cedente Convenio Número. Campos Obrigatórios.");
+        avisos
+            << QStringLiteral(" Boleto ") + nn +
+                   QStringLiteral(" não Gerado, Verifique os campos Cedente Conta Número, ") +
+                   QStringLiteral(
+                       "Cedente Código Banco e/ou Cedente Convenio Número. Campos Obrigatórios.");
       } else if (r.status == 403) {
         ++res.recusados;
         if (log) {
           erros << naoIncluido(nn)
                 << QStringLiteral("Número do Banco, Conta e/ou Dígito Verificador Inválidos. ");
         } else {
-          avisos << QStringLiteral(" Boleto ") + nn +
-                        QStringLiteral(
-                            " não Gerado, Número do Banco, Conta e/ou Dígito Verificador Inválidos. ");
+          avisos
+              << QStringLiteral(" Boleto ") + nn +
+                     QStringLiteral(
+                         " não Gerado, Número do Banco, Conta e/ou Dígito Verificador Inválidos. ");
         }
       } else if (r.status < 200 || r.status >= 300) {
         recusa(falhaStatus(r.status));
@@ -437,7 +446,8 @@ PlugBoleto::ResultadoInclusao PlugBoleto::IncluiBoletosPlugBoleto(data::DataSet&
         if (!id.isEmpty()) {
           sucessos << QStringLiteral("Boleto com título nosso número ") + nn +
                           QStringLiteral(" foi incluído.");
-          const data::Field* conta = titulos.findField(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"));
+          const data::Field* conta =
+              titulos.findField(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"));
           const QString tipo = dados_.tipoRemessaConta(conta ? conta->value() : QVariant());
           dados_.atualizaTitulo(id, numeroDe(titulos, "SEQUENCIAL_TITULO_RECEBER"), tipo);
           ++res.incluidos;
@@ -463,14 +473,15 @@ json PlugBoleto::consulta(const QString& ids, bool falha) {
   QByteArrayList partes;
   for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
     partes << net::encodeUrlValue(id.trimmed());
-  const QByteArray caminho = kCaminhoBoletos + (falha ? "?idIntegracao=" : "?IdIntegracao=") +
-                             partes.join(',');
+  const QByteArray caminho =
+      kCaminhoBoletos + (falha ? "?idIntegracao=" : "?IdIntegracao=") + partes.join(',');
   const net::HttpResponse r = cliente_.get(caminho);
   if (!r.transportOk()) throw ErroPlugBoleto(falhaTransporte(r));
   if (!r.ok())
     throw ErroPlugBoleto(QStringLiteral("A consulta dos boletos falhou. ") + falhaStatus(r.status));
   const auto j = leJson(r.body);
-  if (!j) throw ErroPlugBoleto(QStringLiteral("A resposta do serviço de boletos não pôde ser lida."));
+  if (!j)
+    throw ErroPlugBoleto(QStringLiteral("A resposta do serviço de boletos não pôde ser lida."));
   const json* d = membro(*j, "_dados");
   return d && d->is_array() ? *d : json::array();
 }
@@ -480,7 +491,8 @@ QString PlugBoleto::protocoloImpressao(const data::DataSet& ds, const QStringLis
       cliente_.post(kCaminhoImpressao, MontaJsonImpressao(ds, CamposImpressaoPlugBoleto(), ids));
   if (!r.transportOk()) throw ErroPlugBoleto(falhaTransporte(r));
   if (lote && (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404)) {
-    dialogos_.aviso(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "));
+    dialogos_.aviso(
+        QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "));
     throw widgets::SilentAbort();
   }
   if (!lote && r.body.contains("FALHA")) {
@@ -547,7 +559,8 @@ int PlugBoleto::ConsultaBoletoPlugBoleto(data::DataSet& titulos, const QString& 
     b.sequencialTitulo = seq;
     b.valorBoleto = numeroDe(titulos, "VALOR");
     const QDate hoje = opcoes_.hoje ? opcoes_.hoje() : QDate::currentDate();
-    b.nomeArquivo = QStringLiteral("pb_%1_%2.pdf").arg(hoje.toString(QStringLiteral("dd-MM-yyyy")), id);
+    b.nomeArquivo =
+        QStringLiteral("pb_%1_%2.pdf").arg(hoje.toString(QStringLiteral("dd-MM-yyyy")), id);
     b.origem = origem;
     b.justificativa = origem.isEmpty() ? QString() : justificativa;
     b.arquivoBoleto = pdf;
@@ -572,7 +585,8 @@ QString PlugBoleto::ImprimeBoletosPlugBoleto(data::DataSet& titulos, const QStri
   if (ids.isEmpty()) return {};
   const json situacoes = consulta(ids.join(QLatin1Char(',')), false);
   if (situacoes.empty()) {
-    AdicionaLinhaLog(log, QStringLiteral("Não foi possível solicitar os Boletos"), CorLog::Vermelho);
+    AdicionaLinhaLog(log, QStringLiteral("Não foi possível solicitar os Boletos"),
+                     CorLog::Vermelho);
     return {};
   }
   QStringList imprimir;
@@ -587,15 +601,17 @@ QString PlugBoleto::ImprimeBoletosPlugBoleto(data::DataSet& titulos, const QStri
   const QString protocolo = protocoloImpressao(titulos, imprimir, true);
   espera(6000);
   const net::HttpResponse r = cliente_.baixaPdf(protocolo);
-  if (r.transportOk() && (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404)) {
-    dialogos_.aviso(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "));
+  if (r.transportOk() &&
+      (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404)) {
+    dialogos_.aviso(
+        QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "));
     throw widgets::SilentAbort();
   }
   const QByteArray pdf = pdfBaixado(r);
-  const QString pasta = prefixo.isEmpty()
-                            ? (opcoes_.pastaPdf.isEmpty() ? QDir::tempPath() : opcoes_.pastaPdf) +
-                                  QLatin1Char('/')
-                            : prefixo;
+  const QString pasta =
+      prefixo.isEmpty()
+          ? (opcoes_.pastaPdf.isEmpty() ? QDir::tempPath() : opcoes_.pastaPdf) + QLatin1Char('/')
+          : prefixo;
   const QString caminho = pasta + QLatin1String(kNomePdfLote);
   sys::writeFile(caminho, pdf, sys::FileAccess::OwnerOnly);
   if (acao == QLatin1String("Print"))

@@ -96,7 +96,8 @@ class ClientePlugBoleto {
   std::function<bool(int)> aguardando;
 
  private:
-  net::HttpResponse executa(const QByteArray& metodo, const QByteArray& url, const QByteArray& corpo);
+  net::HttpResponse executa(const QByteArray& metodo, const QByteArray& url,
+                            const QByteArray& corpo);
 
   ConfiguracaoPlugBoleto c_;
   std::unique_ptr<net::HttpClient> http_;
@@ -147,7 +148,8 @@ class DadosPlugBoletoBanco : public DadosPlugBoleto {
   QString codigoCliente(double titulo) override;
   QString codigoRepresentante(double titulo) override;
   QString tipoRemessaConta(const QVariant& sequencialConta) override;
-  void atualizaTitulo(const QString& idIntegracao, double titulo, const QString& tipoRemessa) override;
+  void atualizaTitulo(const QString& idIntegracao, double titulo,
+                      const QString& tipoRemessa) override;
   bool existeBoletoArmazenado(double titulo) override;
   void gravaBoletoImpresso(const TDadosBoleto& boleto) override;
 

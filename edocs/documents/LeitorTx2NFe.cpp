@@ -102,10 +102,10 @@ struct LeitorTx2NFe::Consultas {
     for (data::Query* q : todas()) q->setPrepared(true);
   }
   std::array<data::Query*, 19> todas() {
-    return {&cabecalho, &itens,          &fatura,          &duplicatas,         &referenciadas,
-            &autorizados, &observacao,   &exportacao,      &di,                 &adicoes,
-            &exportacaoItem, &exportacaoIndireta, &drawback, &cartao,           &formas,
-            &intermediador, &dadosPagamento, &chave,       &emails};
+    return {&cabecalho,  &itens,      &fatura, &duplicatas,    &referenciadas,  &autorizados,
+            &observacao, &exportacao, &di,     &adicoes,       &exportacaoItem, &exportacaoIndireta,
+            &drawback,   &cartao,     &formas, &intermediador, &dadosPagamento, &chave,
+            &emails};
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao,
       exportacao, di, adicoes, exportacaoItem, exportacaoIndireta, drawback, cartao, formas,
@@ -193,7 +193,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   it.close();
   QHash<QString, QVector<LinhaTx2>> dis, adicoes, exportacoes, indiretas, drawbacks;
   QHash<QString, QVector<LinhaTx2>>* const destinos[] = {&dis, &adicoes, &exportacoes, &indiretas,
-                                                        &drawbacks};
+                                                         &drawbacks};
   for (size_t k = 0; k < porItens.size(); ++k) {
     porItens[k]->open();
     *destinos[k] = porItem(*porItens[k]);

@@ -9,8 +9,7 @@
 
 #include "edocs/rules/ContextoEdoc.h"
 
-using EmailsRomaneio =
-    std::function<void(edocs::JanelaEdoc&, const QList<edocs::NFeSelecionada>&)>;
+using EmailsRomaneio = std::function<void(edocs::JanelaEdoc&, const QList<edocs::NFeSelecionada>&)>;
 
 void InstalaEmailsRomaneio(EmailsRomaneio emails);
 // Runs the installed e-mails on the selection read again (its situations as they are now),

@@ -7,6 +7,8 @@ OperacoesPaginaCTe& instaladas() {
 }
 }  // namespace
 
-void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes) { instaladas() = std::move(operacoes); }
+void InstalaOperacoesPaginaCTe(OperacoesPaginaCTe operacoes) {
+  instaladas() = std::move(operacoes);
+}
 
 const OperacoesPaginaCTe& operacoesPaginaCTe() { return instaladas(); }

@@ -7,6 +7,8 @@ OperacoesPaginaMDFe& instaladas() {
 }
 }  // namespace
 
-void InstalaOperacoesPaginaMDFe(OperacoesPaginaMDFe operacoes) { instaladas() = std::move(operacoes); }
+void InstalaOperacoesPaginaMDFe(OperacoesPaginaMDFe operacoes) {
+  instaladas() = std::move(operacoes);
+}
 
 const OperacoesPaginaMDFe& operacoesPaginaMDFe() { return instaladas(); }

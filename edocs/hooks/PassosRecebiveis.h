@@ -21,8 +21,8 @@ struct PassosRecebiveis {
 
 // `gerente` is the manager window (the owner of what the steps show); `janela` lives as
 // long as the steps.
-using FabricaPassosRecebiveis =
-    std::function<PassosRecebiveis(QWidget* gerente, data::Session& sessao, JanelaRecebiveis& janela)>;
+using FabricaPassosRecebiveis = std::function<PassosRecebiveis(
+    QWidget* gerente, data::Session& sessao, JanelaRecebiveis& janela)>;
 
 void InstalaPassosRecebiveis(FabricaPassosRecebiveis fabrica);
 // The installed factory; empty until one is installed.

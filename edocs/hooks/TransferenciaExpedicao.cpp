@@ -9,8 +9,8 @@ FabricaTransferenciaExpedicao& fabrica() {
 
 void InstalaTransferenciaExpedicao(FabricaTransferenciaExpedicao f) { fabrica() = std::move(f); }
 
-std::unique_ptr<edocs::TransferenciaExpedicao> TransferenciaExpedicaoInstalada(QWidget* dono,
-                                                                         data::Session* sessao) {
+std::unique_ptr<edocs::TransferenciaExpedicao> TransferenciaExpedicaoInstalada(
+    QWidget* dono, data::Session* sessao) {
   if (fabrica() && sessao) {
     if (auto t = fabrica()(dono, *sessao)) return t;
   }

@@ -18,5 +18,5 @@ using FabricaTransferenciaExpedicao = std::function<std::unique_ptr<edocs::Trans
     QWidget* dono, data::Session& sessao)>;
 void InstalaTransferenciaExpedicao(FabricaTransferenciaExpedicao fabrica);
 // The installed window for the dialog `dono` on the session, else the unavailable one.
-std::unique_ptr<edocs::TransferenciaExpedicao> TransferenciaExpedicaoInstalada(QWidget* dono,
-                                                                         data::Session* sessao);
+std::unique_ptr<edocs::TransferenciaExpedicao> TransferenciaExpedicaoInstalada(
+    QWidget* dono, data::Session* sessao);

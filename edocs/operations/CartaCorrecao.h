@@ -75,8 +75,8 @@ QStringList emailsFaturamento(data::Session& s, const QVariant& idEntidade);
 void conectarManagerEmpresa(data::Session& s, ManagerEdoc& m, int codigoEmpresa);
 
 // Downloads the PDF whose address the manager gave for the NF-e's last letter into the
-// module's temporary folder (PastaTemporaria) as {chave}.pdf and returns its path. Only an http(s) address on the
-// manager's own host is fetched; any other throws ErroManagerEdoc naming the host.
+// module's temporary folder (PastaTemporaria) as {chave}.pdf and returns its path. Only an http(s)
+// address on the manager's own host is fetched; any other throws ErroManagerEdoc naming the host.
 QString baixarPdfCartaCorrecao(ManagerEdoc& m, const QString& endereco, const QString& chave);
 
 // The printers of the manager ("a; b;;c") trimmed, blanks dropped, and the position of

@@ -207,10 +207,10 @@ QString campoCabecalho(const documents::LinhaTx2& linha, const QString& nome) {
 // The company is a natural person (the sales parameters' TIPO_PESSOA "F": an 11-digit
 // tax id).
 bool empresaPessoaFisica(data::Session& s, int codigo_empresa) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT length(zorva.so_numero(cgc)) = 11 FROM zorva_fis.empresa"
-                     " WHERE codigo_empresa = $1"),
-      {{codigo_empresa}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT length(zorva.so_numero(cgc)) = 11 FROM zorva_fis.empresa"
+                            " WHERE codigo_empresa = $1"),
+             {{codigo_empresa}});
   return r.rowCount() > 0 && r.value(0, 0).toBool();
 }
 

@@ -188,21 +188,20 @@ QString nomeArquivoDanfe() {
 bool imprimeUnidadeTributada(data::Session& s, const QList<NFeSelecionada>& selecao) {
   QStringList ids;
   for (const NFeSelecionada& n : selecao) ids << QString::number(n.id_nota_fiscal, 'f', 0);
-  const data::Result r = s.exec(
-      QStringLiteral(
-          "SELECT coalesce((SELECT upper(min(name)) FROM zorva.parameters), '') = 'DRUMKAL'"
-          " OR EXISTS (SELECT 1 FROM zorva_nfe.item_nota"
-          " WHERE id_nota_fiscal = ANY (CAST($1 AS numeric[]))"
-          " AND unidade_tributavel IS NOT NULL AND unidade_tributavel <> unidade)"),
-      {{QStringLiteral("{") + ids.join(u',') + QStringLiteral("}")}});
+  const data::Result r =
+      s.exec(QStringLiteral(
+                 "SELECT coalesce((SELECT upper(min(name)) FROM zorva.parameters), '') = 'DRUMKAL'"
+                 " OR EXISTS (SELECT 1 FROM zorva_nfe.item_nota"
+                 " WHERE id_nota_fiscal = ANY (CAST($1 AS numeric[]))"
+                 " AND unidade_tributavel IS NOT NULL AND unidade_tributavel <> unidade)"),
+             {{QStringLiteral("{") + ids.join(u',') + QStringLiteral("}")}});
   return r.rowCount() > 0 && r.value(0, 0).toBool();
 }
 
 void configurarUnidadeTributada(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {
   // only the manager renders documents; a selection of local copies asks it nothing
-  if (std::none_of(selecao.begin(), selecao.end(), [](const NFeSelecionada& n) {
-        return classeSaida(n) == ClasseSaida::Manager;
-      }))
+  if (std::none_of(selecao.begin(), selecao.end(),
+                   [](const NFeSelecionada& n) { return classeSaida(n) == ClasseSaida::Manager; }))
     return;
   janela.manager().imprimirUnidadeTributada(imprimeUnidadeTributada(janela.sessao(), selecao));
 }

@@ -53,7 +53,8 @@ void atualizarNumeracaoNFe(JanelaEdoc& janela, NFeSelecionada& nfe) {
 }
 
 QString problemaDocumentoManager(const QString& mensagem) {
-  return QStringLiteral("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ") +
+  return QStringLiteral(
+             "Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ") +
          u'\r' + mensagem;
 }
 

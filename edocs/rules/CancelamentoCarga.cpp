@@ -70,32 +70,32 @@ QString sqlLeituraPedidoDestino() {
   // an item whose product is a group's product or its substitute. Its composition rule:
   // the first item's product (by item) is built on the load or is a virtual composition.
   return QStringLiteral(
-          "SELECT count(*) AS pedidos, max(coalesce(r.expedido, 0)) AS expedido,"
-          "       max((SELECT count(*) FROM zorva_ven.item_pedido_lote l"
-          "              JOIN zorva_ven.item_pedido i ON i.sequencial_item_pedido = "
-          "l.sequencial_item_pedido"
-          "              JOIN zorva_ven.pedido o ON o.sequencial_pedido = i.sequencial_pedido"
-          "             WHERE o.sequencial_romaneio = p.sequencial_romaneio"
-          "               AND o.sequencial_pedido <> p.sequencial_pedido)) AS lotes_outros,"
-          "       max((SELECT count(*) FROM zorva_ven.item_pedido_lote l"
-          "              JOIN zorva_ven.item_pedido i ON i.sequencial_item_pedido = "
-          "l.sequencial_item_pedido"
-          "             WHERE i.sequencial_pedido = p.sequencial_pedido)) AS expedido_pedido_atual,"
-          "       bool_or(EXISTS (SELECT 1 FROM zorva_ven.item_pedido i"
-          "                         JOIN zorva_ven.grupo_produto_item g"
-          "                           ON g.sequencial_produto = i.sequencial_produto"
-          "                           OR g.sequencial_produto_substituto = i.sequencial_produto"
-          "                        WHERE i.sequencial_pedido = p.sequencial_pedido)) AS grupo,"
-          "       bool_or((SELECT coalesce(pr.romaneio_composicao, 0) = 1"
-          "                    OR zorva_mat.composicao_virtual(pr.codigo_material) = 1"
-          "                  FROM zorva_ven.item_pedido i"
-          "                  JOIN zorva_ven.produto pr ON pr.sequencial_produto = "
-          "i.sequencial_produto"
-          "                 WHERE i.sequencial_pedido = p.sequencial_pedido"
-          "                 ORDER BY i.sequencial_item_pedido LIMIT 1)) AS composicao"
-          "  FROM zorva_ven.pedido p"
-          "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
-          " WHERE p.sequencial_pedido = $1 AND p.situacao = 'A' AND p.codigo_empresa = $2");
+      "SELECT count(*) AS pedidos, max(coalesce(r.expedido, 0)) AS expedido,"
+      "       max((SELECT count(*) FROM zorva_ven.item_pedido_lote l"
+      "              JOIN zorva_ven.item_pedido i ON i.sequencial_item_pedido = "
+      "l.sequencial_item_pedido"
+      "              JOIN zorva_ven.pedido o ON o.sequencial_pedido = i.sequencial_pedido"
+      "             WHERE o.sequencial_romaneio = p.sequencial_romaneio"
+      "               AND o.sequencial_pedido <> p.sequencial_pedido)) AS lotes_outros,"
+      "       max((SELECT count(*) FROM zorva_ven.item_pedido_lote l"
+      "              JOIN zorva_ven.item_pedido i ON i.sequencial_item_pedido = "
+      "l.sequencial_item_pedido"
+      "             WHERE i.sequencial_pedido = p.sequencial_pedido)) AS expedido_pedido_atual,"
+      "       bool_or(EXISTS (SELECT 1 FROM zorva_ven.item_pedido i"
+      "                         JOIN zorva_ven.grupo_produto_item g"
+      "                           ON g.sequencial_produto = i.sequencial_produto"
+      "                           OR g.sequencial_produto_substituto = i.sequencial_produto"
+      "                        WHERE i.sequencial_pedido = p.sequencial_pedido)) AS grupo,"
+      "       bool_or((SELECT coalesce(pr.romaneio_composicao, 0) = 1"
+      "                    OR zorva_mat.composicao_virtual(pr.codigo_material) = 1"
+      "                  FROM zorva_ven.item_pedido i"
+      "                  JOIN zorva_ven.produto pr ON pr.sequencial_produto = "
+      "i.sequencial_produto"
+      "                 WHERE i.sequencial_pedido = p.sequencial_pedido"
+      "                 ORDER BY i.sequencial_item_pedido LIMIT 1)) AS composicao"
+      "  FROM zorva_ven.pedido p"
+      "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
+      " WHERE p.sequencial_pedido = $1 AND p.situacao = 'A' AND p.codigo_empresa = $2");
 }
 
 LeituraPedidoDestino leituraPedidoDestino(const QVariantList& linha) {
@@ -111,8 +111,8 @@ LeituraPedidoDestino leituraPedidoDestino(const QVariantList& linha) {
 }
 
 LeituraPedidoDestino lerPedidoDestino(data::Session& s, qlonglong pedido, int codigo_empresa) {
-  const data::Result r = s.exec(sqlLeituraPedidoDestino(),
-                                {{pedido, data::FieldType::Float}, {codigo_empresa}});
+  const data::Result r =
+      s.exec(sqlLeituraPedidoDestino(), {{pedido, data::FieldType::Float}, {codigo_empresa}});
   LeituraPedidoDestino l;
   if (r.rowCount() > 0) {
     QVariantList linha;

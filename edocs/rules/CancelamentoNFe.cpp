@@ -298,8 +298,7 @@ void cancelarDocumentoManager(JanelaEdoc& janela, DadosCancelamento& dados,
     } catch (const ErroTransporte& e) {
       // The locks are not kept while the manager is asked what became of the NF-e.
       tx.rollback();
-      if (!semRespostaAoCancelamento(janela, dados, alvo, e.mensagem()))
-        throw;
+      if (!semRespostaAoCancelamento(janela, dados, alvo, e.mensagem())) throw;
       return;
     }
     const TRetornoManager r =

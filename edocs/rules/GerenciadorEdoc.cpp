@@ -50,7 +50,8 @@ QStringList sqlNFeSelecionadaGerenciador() {
                      "situacao_nota,"),
       QStringLiteral("       substr(zorva_nfe.descricao_forma_emissao(n.forma_emissao), 1, 100) AS "
                      "modo,"),
-      QStringLiteral("       zorva_nfe.entidade_destinatario(n.id_nota_fiscal) AS id_entidade_dest,"),
+      QStringLiteral(
+          "       zorva_nfe.entidade_destinatario(n.id_nota_fiscal) AS id_entidade_dest,"),
       QStringLiteral("       n.nome_dest, n.sequencial_nota,"),
       QStringLiteral("       n.tipo_documento, n.forma_emissao, e.razao_social AS nome_empresa,"),
       QStringLiteral("       e.cidade || ' - ' || e.uf AS cidade, n.codigo_empresa,"),
@@ -180,43 +181,48 @@ QString colunasCTe() {
 
 QString sqlCTeGerenciador() {
   return colunasCTe() +
-         QStringLiteral("   AND c.id_cte IN (SELECT numero FROM zorva.clausula_in WHERE chave = 15)"
-                        " ORDER BY c.numero_documento, c.id_cte");
+         QStringLiteral(
+             "   AND c.id_cte IN (SELECT numero FROM zorva.clausula_in WHERE chave = 15)"
+             " ORDER BY c.numero_documento, c.id_cte");
 }
 
 QString sqlViagemGerenciador() {
   // Only the CT-e whose issuer has the CNPJ of the trip's issuer.
   return colunasCTe() +
-         QStringLiteral("   AND c.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
-                        "                      JOIN zorva_fis.cte_viagem v"
-                        "                        ON v.id_cte_viagem = vp.id_cte_viagem"
-                        "                      JOIN zorva_fis.empresa ev"
-                        "                        ON ev.codigo_empresa = v.codigo_empresa"
-                        "                     WHERE vp.id_cte_viagem IN (SELECT numero FROM"
-                        "                           zorva.clausula_in WHERE chave = 14)"
-                        "                       AND zorva.so_numero(ev.cgc) = zorva.so_numero(e.cgc))"
-                        " ORDER BY c.numero_documento, c.id_cte");
+         QStringLiteral(
+             "   AND c.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+             "                      JOIN zorva_fis.cte_viagem v"
+             "                        ON v.id_cte_viagem = vp.id_cte_viagem"
+             "                      JOIN zorva_fis.empresa ev"
+             "                        ON ev.codigo_empresa = v.codigo_empresa"
+             "                     WHERE vp.id_cte_viagem IN (SELECT numero FROM"
+             "                           zorva.clausula_in WHERE chave = 14)"
+             "                       AND zorva.so_numero(ev.cgc) = zorva.so_numero(e.cgc))"
+             " ORDER BY c.numero_documento, c.id_cte");
 }
 
 int viagemFaturadaRomaneio(data::Session& s, int sequencial_romaneio) {
   const data::Result r = s.exec(
-      QStringLiteral("SELECT min(vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
-                     "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = vp.sequencial_nota_saida"
-                     " WHERE ns.sequencial_romaneio = $1 AND vp.id_cte IS NOT NULL"),
+      QStringLiteral(
+          "SELECT min(vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+          "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = vp.sequencial_nota_saida"
+          " WHERE ns.sequencial_romaneio = $1 AND vp.id_cte IS NOT NULL"),
       {{double(sequencial_romaneio), data::FieldType::Float}});
   return r.rowCount() > 0 && !r.isNull(0, 0) ? int(r.value(0, 0).toLongLong()) : 0;
 }
 
 QString sqlMDFeGerenciador() {
   return QStringLiteral(
-      "SELECT 1 AS sel, 'MDF' AS especie, m.id_mdfe, m.codigo_empresa, m.numero_documento AS numero_mdfe,"
+      "SELECT 1 AS sel, 'MDF' AS especie, m.id_mdfe, m.codigo_empresa, m.numero_documento AS "
+      "numero_mdfe,"
       "       m.situacao AS situacao_mdfe, m.modelo_codigo_documento, m.serie, m.data_emissao,"
       "       m.chave_acesso, m.forma_emissao, m.data_cancelamento, m.usuario_cancelamento,"
       "       m.usuario_criacao, m.informacao_complementar, v.emitente_cnpj AS cnpj,"
       "       v.emitente_razao_social, v.emitente_id_entidade, v.veiculo1_placa,"
       "       left(pkg_mdfe.descricao_situacao(m.situacao), 100) AS descricao_situacao,"
       "       left(pkg_mdfe.descricao_forma_emissao(m.forma_emissao), 100) AS modo,"
-      "       left(pkg_mdfe.descricao_tipo_emitente(m.tipo_emitente), 100) AS descricao_tipo_emitente,"
+      "       left(pkg_mdfe.descricao_tipo_emitente(m.tipo_emitente), 100) AS "
+      "descricao_tipo_emitente,"
       "       v.total_quantidade_cte + v.total_quantidade_ct + v.total_quantidade_nfe"
       "         + v.total_quantidade_nf AS total_quantidade_doc,"
       "       m.total_valor_mercadoria_transp"
@@ -258,8 +264,9 @@ QString recusaSelecaoImpressao(const QList<NFeSelecionada>& selecao) {
   if (!recusadas.isEmpty())
     return QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") +
            recusadas.join(QLatin1Char(',')) +
-           QStringLiteral(" pois somente é permitido a impressão de Documentos de notas fiscais "
-                          "Autorizadas ou Emitidas em Contingência! ");
+           QStringLiteral(
+               " pois somente é permitido a impressão de Documentos de notas fiscais "
+               "Autorizadas ou Emitidas em Contingência! ");
   if (selecao.isEmpty()) return kSelecioneNota;
   return {};
 }
@@ -271,8 +278,9 @@ QString recusaSelecaoEmail(const QList<NFeSelecionada>& selecao) {
       recusadas << numeroTexto(n.numero_documento);
   if (!recusadas.isEmpty())
     return QStringLiteral("Para a(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
-           QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
-                          "enviar e-mail de notas fiscais Autorizadas ou Canceladas! ");
+           QStringLiteral(
+               " selecionada(s) não é permitido envio de email! Somente é permitido "
+               "enviar e-mail de notas fiscais Autorizadas ou Canceladas! ");
   if (selecao.isEmpty()) return kSelecioneNota;
   return {};
 }

@@ -253,7 +253,7 @@ void TF_Rel_Nota_Avulsa_Certificado_Sanitario::imprime(bool visualiza) {
 }
 
 void TF_Rel_Nota_Avulsa_Certificado_Sanitario::Imprime(int linha, int coluna, const QString& texto,
-                                                      const QString& fonte) {
+                                                       const QString& fonte) {
   if (paginas_.isEmpty()) paginas_.append(CelulasTexto());
   paginas_.last().append({linha, coluna, texto, fonte});
 }

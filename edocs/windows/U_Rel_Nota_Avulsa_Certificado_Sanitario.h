@@ -53,7 +53,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Sanitario : public TF_Print_Form {
   Q_OBJECT
  public:
   TF_Rel_Nota_Avulsa_Certificado_Sanitario(const edocs::NotaCertificado& nota,
-                                          QWidget* parent = nullptr);
+                                           QWidget* parent = nullptr);
   ~TF_Rel_Nota_Avulsa_Certificado_Sanitario() override;
 
   QGroupBox* rgTipoDocumento = nullptr;  // 0 "Guia Trânsito", 1 "Certificado Sanitário"

@@ -97,8 +97,8 @@ class TF_eDoc::ServicoParceirosJanela : public edocs::ServicoParceirosRegistro {
     if (!f) return ServicoParceirosRegistro::integrarMonitoramentoViagem(romaneio, empresa);
     chamadas << QStringLiteral("integrarMonitoramentoViagem %1 %2").arg(romaneio).arg(empresa);
     TF_eDoc* j = &janela_;
-    const edocs::ResultadoMonitoramentoViagem r =
-        f(j, *j->RichProgresso, [j] { return j->isVisible(); }, romaneio, empresa);
+    const edocs::ResultadoMonitoramentoViagem r = f(
+        j, *j->RichProgresso, [j] { return j->isVisible(); }, romaneio, empresa);
     if (!r.aplicavel) return {-1, {}};
     return {r.viagemFaturada ? 1 : 0, r.texto};
   }
@@ -211,10 +211,10 @@ void TF_eDoc::montaQueries() {
   Q_NFSe->setSql(edocs::sqlNFSeGerenciador());
   Q_NFSe->paramByName(QStringLiteral("chave")).setDataType(data::FieldType::Float);
   // The other documents' lists show their amounts in pt-BR with two places.
-  for (auto [q, campo] : {std::pair{Q_Cte, "VALOR_PRESTACAO_SERVICO_TOTAL"},
-                          std::pair{Q_Viagem, "VALOR_PRESTACAO_SERVICO_TOTAL"},
-                          std::pair{Q_MDFe, "TOTAL_VALOR_MERCADORIA_TRANSP"},
-                          std::pair{Q_NFSe, "VALOR_TOTAL"}})
+  for (auto [q, campo] :
+       {std::pair{Q_Cte, "VALOR_PRESTACAO_SERVICO_TOTAL"},
+        std::pair{Q_Viagem, "VALOR_PRESTACAO_SERVICO_TOTAL"},
+        std::pair{Q_MDFe, "TOTAL_VALOR_MERCADORIA_TRANSP"}, std::pair{Q_NFSe, "VALOR_TOTAL"}})
     q->afterOpen = [campo](data::DataSet& ds) {
       if (data::Field* f = ds.findField(QLatin1String(campo))) {
         f->setDisplayFormat(QStringLiteral("#,0.00"));
@@ -389,7 +389,8 @@ void TF_eDoc::monta() {
          widgets::column(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL"),
                          QStringLiteral("Valor Prestação"), 100),
          widgets::column(QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("Averbação"), 110),
-         widgets::column(QStringLiteral("SITUACAO_AVERBACAO"), QStringLiteral("Sit. Averbação"), 90),
+         widgets::column(QStringLiteral("SITUACAO_AVERBACAO"), QStringLiteral("Sit. Averbação"),
+                         90),
          widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 300)});
   cxGridNFSeDBTb->setColumns(
       {widgets::column(QStringLiteral("SEL"), QStringLiteral("Sel"), 30),
@@ -415,10 +416,13 @@ void TF_eDoc::monta() {
        widgets::column(QStringLiteral("EMITENTE_RAZAO_SOCIAL"), QStringLiteral("Emitente"), 220),
        widgets::column(QStringLiteral("VEICULO1_PLACA"), QStringLiteral("Placa"), 70),
        widgets::column(QStringLiteral("TOTAL_QUANTIDADE_DOC"), QStringLiteral("Qtd Doc."), 60),
-       widgets::column(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"), QStringLiteral("Valor Carga"), 100),
+       widgets::column(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"),
+                       QStringLiteral("Valor Carga"), 100),
        widgets::column(QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave Acesso"), 300),
-       widgets::column(QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 140),
-       widgets::column(QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário Cancelamento"), 120),
+       widgets::column(QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"),
+                       140),
+       widgets::column(QStringLiteral("USUARIO_CANCELAMENTO"),
+                       QStringLiteral("Usuário Cancelamento"), 120),
        widgets::column(QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("Usuário Criação"), 120)});
 
   // The emission-mode part: its group beside the log, its strips above the pages.
@@ -486,10 +490,10 @@ void TF_eDoc::monta() {
 
 void TF_eDoc::setPassos(edocs::PassosReceber* receber, edocs::PassosCartao* cartao,
                         edocs::PassosParceiros* parceiros) {
-  receber_ = receber           ? receber
+  receber_ = receber             ? receber
              : receberInstalado_ ? receberInstalado_.get()
                                  : static_cast<edocs::PassosReceber*>(passosPadrao_.get());
-  cartao_ = cartao           ? cartao
+  cartao_ = cartao             ? cartao
             : cartaoInstalado_ ? cartaoInstalado_.get()
                                : static_cast<edocs::PassosCartao*>(passosPadrao_.get());
   parceiros_ = parceiros ? parceiros : passosPadrao_.get();
@@ -621,10 +625,9 @@ void TF_eDoc::executaPaginaDocumentos(const std::function<void(TF_eDoc&)>& abrir
 
 void TF_eDoc::gerenciarPaginaCTe(QWidget* pagina, data::Query* lista, const QString& semDocumento) {
   iniciaPaginaDocumentos(pagina);
-  for (QWidget* w : {static_cast<QWidget*>(btnExportaRomaneioExcel),
-                     static_cast<QWidget*>(BtnCertificados),
-                     static_cast<QWidget*>(btnTermoCompromisso),
-                     static_cast<QWidget*>(btnComprovante)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(btnExportaRomaneioExcel), static_cast<QWidget*>(BtnCertificados),
+        static_cast<QWidget*>(btnTermoCompromisso), static_cast<QWidget*>(btnComprovante)})
     w->hide();
   Panel4->show();
   btnDocumentos->show();
@@ -654,10 +657,10 @@ void TF_eDoc::gerenciarMDFe() {
   for (QWidget* w : {static_cast<QWidget*>(btnEncerra), static_cast<QWidget*>(btnPreview),
                      static_cast<QWidget*>(btnExporta)})
     w->show();
-  for (QWidget* w : {static_cast<QWidget*>(btnComprovante), static_cast<QWidget*>(btnInutiliza),
-                     static_cast<QWidget*>(btnDocumentos),
-                     static_cast<QWidget*>(btnTermoCompromisso),
-                     static_cast<QWidget*>(BtnCertificados)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(btnComprovante), static_cast<QWidget*>(btnInutiliza),
+        static_cast<QWidget*>(btnDocumentos), static_cast<QWidget*>(btnTermoCompromisso),
+        static_cast<QWidget*>(BtnCertificados)})
     w->hide();
   // The load and purchase-order pages' own buttons: the MDF-e page has its observations.
   for (QWidget* w : botoesCargaOrdemCompra()) w->hide();
@@ -689,7 +692,8 @@ void TF_eDoc::gerenciarNFSe(int chave) {
   preparaPaginaDocumentos(Q_NFSe, QStringLiteral("nfse"));
   // The operations or, for a company that does not issue through the manager, the
   // form-printing panel.
-  if (!edocs::emiteNFeManager(sessao_, Q_NFSe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat())) {
+  if (!edocs::emiteNFeManager(sessao_,
+                              Q_NFSe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat())) {
     Panel1->hide();
     Pnl_Impressao->show();
     resize(width(), 607 - Panel1->minimumHeight());
@@ -1666,8 +1670,8 @@ int TF_eDoc::naoEnviaTransporteIntermunicipal() {
   Q_ParametrosVendas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
   Q_ParametrosVendas->open();
   if (Q_ParametrosVendas->isEmpty()) return 0;
-  return int(Q_ParametrosVendas->fieldByName(QStringLiteral("NAO_ENVIAR_TRANSP_OP_INTERMUN"))
-                 .asInteger());
+  return int(
+      Q_ParametrosVendas->fieldByName(QStringLiteral("NAO_ENVIAR_TRANSP_OP_INTERMUN")).asInteger());
 }
 
 // ---- DialogosEdoc -------------------------------------------------------------------

@@ -56,7 +56,9 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
   setWindowTitle(QStringLiteral("Cancelamento"));
   vNotaFaturamento = notaFaturamento;
   if (!transferencia_)
-    transferencia_ = [this](QWidget* dono) { return TransferenciaExpedicaoInstalada(dono, sessao_); };
+    transferencia_ = [this](QWidget* dono) {
+      return TransferenciaExpedicaoInstalada(dono, sessao_);
+    };
   pesquisa = [](const QString& sql, int coluna) {
     return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, coluna, 1, 0, pgWordSearch)
                              : QVariant();

@@ -137,7 +137,6 @@ QString limpo(QString t) {
 data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
-
 }  // namespace
 
 GerenciadorCupons::GerenciadorCupons(data::Session& sessao, InteracaoCupom* interacao)
@@ -183,7 +182,8 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
             " ve.serie AS serie_nfe, pdv.contingencia_forma,"
             " coalesce(nullif(pdv.tipo_emissao_contingencia, 0), 9) AS tipo_emissao_contingencia,"
             " coalesce(pdv.contingencia_motivo,"
-            " 'Contingência OFFLINE configurada automaticamente pelo sistema') AS contingencia_motivo,"
+            " 'Contingência OFFLINE configurada automaticamente pelo sistema') AS "
+            "contingencia_motivo,"
             " pdv.sequencial_pdv"
             " FROM zorva_pdv.parametros p"
             " JOIN zorva_pdv.empresa e ON e.codigo_empresa = p.codigo_empresa"
@@ -218,13 +218,13 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
     p.sequencial_pdv = r.text(0, 19).toDouble();
   } else {
     // The NF-e manager parameters of the company (the session values only).
-    const data::Result r = s_.exec(
-        QStringLiteral("SELECT zorva_pdv.so_numero(e.cgc), p.edoc_host, p.edoc_porta::text,"
-                       " p.edoc_grupo, p.edoc_usuario, p.edoc_delimitador"
-                       " FROM zorva_nfe.parametros p"
-                       " JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"
-                       " WHERE p.codigo_empresa = $1"),
-        {num(empresa)});
+    const data::Result r =
+        s_.exec(QStringLiteral("SELECT zorva_pdv.so_numero(e.cgc), p.edoc_host, p.edoc_porta::text,"
+                               " p.edoc_grupo, p.edoc_usuario, p.edoc_delimitador"
+                               " FROM zorva_nfe.parametros p"
+                               " JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"
+                               " WHERE p.codigo_empresa = $1"),
+                {num(empresa)});
     if (r.rowCount() == 0) return;
     auto v = [&](int c) { return r.isNull(0, c) ? QVariant() : QVariant(r.text(0, c).trimmed()); };
     p = pdv_;
@@ -297,10 +297,14 @@ TStatusNFCe GerenciadorCupons::ValidarStatusNFCe(const QString& retorno, TStatus
   st.Ambiente = limpo(antes(t, QStringLiteral("MODOATUAL")));
   cortarApos(t, QStringLiteral("MODOATUAL="), 9);
   const QString modo = limpo(antes(t, QStringLiteral("NORMAL=")));
-  if (modo == QLatin1String("Normal")) st.Modo = 0;
-  else if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS")) st.Modo = 1;
-  else if (modo == QLatin1String("DPEC")) st.Modo = 2;
-  else if (modo == QLatin1String("SCAN")) st.Modo = 3;
+  if (modo == QLatin1String("Normal"))
+    st.Modo = 0;
+  else if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS"))
+    st.Modo = 1;
+  else if (modo == QLatin1String("DPEC"))
+    st.Modo = 2;
+  else if (modo == QLatin1String("SCAN"))
+    st.Modo = 3;
   cortarApos(t, QStringLiteral("SCAN="), 8);
   st.SitScan = limpo(antes(t, QStringLiteral("NORMAL=")));
   cortarApos(t, QStringLiteral("NORMAL="), 10);
@@ -317,8 +321,8 @@ TStatusNFCe GerenciadorCupons::ValidarStatusNFeParametros(const QString& retorno
   cortarApos(t, QStringLiteral("MODOATUAL="), 9);
   const QString modo = limpo(antes(t, QStringLiteral("SCAN=")));
   static const QList<QPair<QString, int>> modos = {
-      {QStringLiteral("Normal"), 0}, {QStringLiteral("FSDA"), 1},  {QStringLiteral("FS"), 1},
-      {QStringLiteral("DPEC"), 2},   {QStringLiteral("SCAN"), 3},  {QStringLiteral("SVCAN"), 4},
+      {QStringLiteral("Normal"), 0}, {QStringLiteral("FSDA"), 1}, {QStringLiteral("FS"), 1},
+      {QStringLiteral("DPEC"), 2},   {QStringLiteral("SCAN"), 3}, {QStringLiteral("SVCAN"), 4},
       {QStringLiteral("EPEC"), 4},   {QStringLiteral("SVCRS"), 5}};
   for (const auto& [palavra, codigo] : modos)
     if (modo == palavra) st.Modo = codigo;
@@ -486,7 +490,9 @@ void GerenciadorCupons::atualizarCupomAutorizado(const TRetornoManager& r) {
     }
     exec(QStringLiteral("UPDATE zorva_pdv.cupom SET situacao = 'A', numero_protocolo = $1,"
                         " data_autorizacao = $2, chave_acesso = $3 WHERE id_cupom = $4"),
-         {txt(r.protocolo), {data, data::FieldType::DateTime}, txt(r.chaveAcesso),
+         {txt(r.protocolo),
+          {data, data::FieldType::DateTime},
+          txt(r.chaveAcesso),
           num(r.id_documento)});
   } catch (const std::exception& e) {
     throw ErroCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: ") +
@@ -592,7 +598,8 @@ QString primeiro(data::Session& s, const QString& sql, double valor) {
 }  // namespace
 
 double GerenciadorCupons::buscarEmpresaCupom(double idCupom) {
-  return primeiro(s_, QStringLiteral("SELECT codigo_empresa FROM zorva_pdv.cupom WHERE id_cupom = $1"),
+  return primeiro(s_,
+                  QStringLiteral("SELECT codigo_empresa FROM zorva_pdv.cupom WHERE id_cupom = $1"),
                   idCupom)
       .toDouble();
 }

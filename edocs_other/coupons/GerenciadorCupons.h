@@ -150,8 +150,8 @@ class GerenciadorCupons {
   static bool precisaIgnorarModo(const QString& chave, int codigoForma);
 
   // ---- consultation, resolve, resend, discard
-  TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso,
-                                SaidaLogCupom* mmFita, TTipoEnvioNFCe TipoEnvio);
+  TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, SaidaLogCupom* mmFita,
+                                TTipoEnvioNFCe TipoEnvio);
   QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, SaidaLogCupom* mmFita,
                        TTipoEnvioNFCe TipoEnvio);
   bool ReenviarNFCe(double idCupom, SaidaLogCupom* mmFita, const TFormaEmissao& forma,
@@ -167,8 +167,8 @@ class GerenciadorCupons {
   void registrarCancelamentoCupom(const QDateTime& data, const QString& motivo,
                                   const QString& usuario, double idCupom);
   TRetornoManager InutilizarNFCe(const QString& Serie, const QString& NotaIni,
-                                 const QString& NotaFin, const QString& motivo,
-                                 bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+                                 const QString& NotaFin, const QString& motivo, bool MostrarExcecao,
+                                 TTipoEnvioNFCe TipoEnvio);
   static void validarRetornoInutilizacaoNFCe(const QString& retorno, const QString& delimitador);
 
   // ---- printing, e-mail, XML

@@ -44,8 +44,8 @@ QString trecho(const QString& t) {
 
 // The first line of an answer.
 QString primeiraLinha(const QString& resposta) {
-  const QStringList linhas = resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                            Qt::SkipEmptyParts);
+  const QStringList linhas =
+      resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
   for (const QString& l : linhas)
     if (!l.trimmed().isEmpty()) return l;
   return {};
@@ -96,19 +96,25 @@ TRetornoManager GerenciadorCupons::interpretarLinhaConsultaNFCe(const QString& r
     if (!xml.trimmed().isEmpty()) r.xmlDestinatario = xml;
   }
   const QString palavra = r.situacao.toUpper();
-  if (palavra == QLatin1String("AUTORIZADA")) r.situacao = QStringLiteral("A");
-  else if (palavra == QLatin1String("CANCELADA")) r.situacao = QStringLiteral("C");
-  else if (palavra == QLatin1String("DENEGADA")) r.situacao = QStringLiteral("G");
+  if (palavra == QLatin1String("AUTORIZADA"))
+    r.situacao = QStringLiteral("A");
+  else if (palavra == QLatin1String("CANCELADA"))
+    r.situacao = QStringLiteral("C");
+  else if (palavra == QLatin1String("DENEGADA"))
+    r.situacao = QStringLiteral("G");
   else if (palavra == QLatin1String("REJEITADA") || palavra == QLatin1String("INUTILIZADA"))
     r.situacao = QStringLiteral("D");
 
   const QString motivo = maiusculasAscii(r.descricaoRetorno);
-  static const QStringList processamento = {
-      QStringLiteral("INDEVIDO"), QStringLiteral("LOTE EM PROCESSAMENTO"),
-      QStringLiteral("DUPLICIDADE"), QStringLiteral("INVALIDCONTENTTYPE"),
-      QStringLiteral("OPERATION TIMED OUT"), QStringLiteral("NAO CONSTA NA BASE DE DADOS DA SEFAZ"),
-      QStringLiteral("NÃO CONSTA NA BASE DE DADOS DA SEFAZ"), QStringLiteral("ENVIADA"),
-      QStringLiteral("ENVIADO")};
+  static const QStringList processamento = {QStringLiteral("INDEVIDO"),
+                                            QStringLiteral("LOTE EM PROCESSAMENTO"),
+                                            QStringLiteral("DUPLICIDADE"),
+                                            QStringLiteral("INVALIDCONTENTTYPE"),
+                                            QStringLiteral("OPERATION TIMED OUT"),
+                                            QStringLiteral("NAO CONSTA NA BASE DE DADOS DA SEFAZ"),
+                                            QStringLiteral("NÃO CONSTA NA BASE DE DADOS DA SEFAZ"),
+                                            QStringLiteral("ENVIADA"),
+                                            QStringLiteral("ENVIADO")};
   bool emProcessamento =
       r.descricaoRetorno.contains(QLatin1String("EXISTE NFe JA AUTORIZADO"), Qt::CaseInsensitive);
   for (const QString& p : processamento) emProcessamento = emProcessamento || motivo.contains(p);
@@ -143,18 +149,20 @@ void GerenciadorCupons::conferirResposta(const TRetornoManager& r, const QString
 TRetornoManager GerenciadorCupons::consultarNFCeManager(const QString& chave, TTipoEnvioNFCe tipo,
                                                         double idCupom) {
   const bool nfce = tipo == TTipoEnvioNFCe::teNFCE;
-  const QString resposta = manager_.get(
-      caminho(tipo, QStringLiteral("consulta?limite=1&")) + kCampos +
-      (nfce ? QStringLiteral("&Visao=TspdNFCe") : QStringLiteral("&Visao=TspdNFe")) +
-      QStringLiteral("&Filtro=chave=") + enc(chave));
+  const QString resposta =
+      manager_.get(caminho(tipo, QStringLiteral("consulta?limite=1&")) + kCampos +
+                   (nfce ? QStringLiteral("&Visao=TspdNFCe") : QStringLiteral("&Visao=TspdNFe")) +
+                   QStringLiteral("&Filtro=chave=") + enc(chave));
   TRetornoManager r = interpretarLinhaConsultaNFCe(resposta, idCupom);
   conferirResposta(r, resposta, chave);
   if (r.descricaoRetorno == QLatin1String("100") || r.codigoRetorno == QLatin1String("100") ||
       r.codigoRetorno == QLatin1String("150")) {
-    if (!nfce) r.descricaoRetorno = QStringLiteral("Autorizado o uso da NFe");
+    if (!nfce)
+      r.descricaoRetorno = QStringLiteral("Autorizado o uso da NFe");
     else if (r.codigoRetorno == QLatin1String("150"))
       r.descricaoRetorno = QStringLiteral("Autorizado o uso da NFCe, Autorização Fora Do Prazo");
-    else r.descricaoRetorno = QStringLiteral("Autorizado o uso da NFCe");
+    else
+      r.descricaoRetorno = QStringLiteral("Autorizado o uso da NFCe");
   }
   r.retorno_completo = resposta;
   return r;
@@ -180,10 +188,10 @@ TRetornoManager GerenciadorCupons::processarRetornoEnvioNFCe(const QString& chav
         r.situacao = QStringLiteral("P");
         r.descricaoSituacao = QStringLiteral("Processamento");
       }
-      r.descricaoRetorno = (tipo == TTipoEnvioNFCe::TeNFE
-                                ? QStringLiteral("NFe emitida em Contingência ")
-                                : QStringLiteral("NFCe emitida em Contingência ")) +
-                           descricaoForma;
+      r.descricaoRetorno =
+          (tipo == TTipoEnvioNFCe::TeNFE ? QStringLiteral("NFe emitida em Contingência ")
+                                         : QStringLiteral("NFCe emitida em Contingência ")) +
+          descricaoForma;
       r.descricaoFormaEmissao = descricaoForma;
     }
     r.retorno_completo = retorno;
@@ -231,8 +239,9 @@ bool GerenciadorCupons::EnviarNFCe(double idCupom, SaidaLogCupom* mmFita,
   atualizarDataEmissaoCupom(idCupom);
   bool ok = true;
   if (c.text(0, 0) != QLatin1String("D")) {
-    ui_->aviso(QStringLiteral("Atenção! Somente é permitido enviar NFCe em Digitação!\rUtilize o "
-                              "botão resolver caso tenha NFCe em Processamento."));
+    ui_->aviso(
+        QStringLiteral("Atenção! Somente é permitido enviar NFCe em Digitação!\rUtilize o "
+                       "botão resolver caso tenha NFCe em Processamento."));
     ok = false;
   }
   if (forma.codigo != 1 && forma.MotivoContingencia.trimmed().isEmpty()) {
@@ -263,14 +272,16 @@ void GerenciadorCupons::enviarManager(SaidaLogCupom* mmFita, const TFormaEmissao
                                           : QStringLiteral("/ManagerAPIWeb/nfe/modo?GetConfig=1"));
     QString automatico;
     for (const QString& l : cfg.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
-      if (l.section(u'=', 0, 0).trimmed().compare(QLatin1String("NumeroAutomatico"),
-                                                  Qt::CaseInsensitive) == 0)
+      if (l.section(u'=', 0, 0)
+              .trimmed()
+              .compare(QLatin1String("NumeroAutomatico"), Qt::CaseInsensitive) == 0)
         automatico = l.section(u'=', 1).trimmed();
     if (automatico == QLatin1String("1"))
-      throw ErroCupom(nfce ? QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NFC-e "
-                                            "está com numeração\r      automática ativa no ManagerEdoc.")
-                           : QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e "
-                                            "está com numeração\r      automática ativa no ManagerEdoc."));
+      throw ErroCupom(
+          nfce ? QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NFC-e "
+                                "está com numeração\r      automática ativa no ManagerEdoc.")
+               : QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e "
+                                "está com numeração\r      automática ativa no ManagerEdoc."));
     TNFCe rec;
     rec.id_NFCe = idCupom;
     rec.TipoEnvio = tipo;
@@ -314,8 +325,10 @@ void GerenciadorCupons::enviarManager(SaidaLogCupom* mmFita, const TFormaEmissao
     GravarXMLRetornoSefaz(r.xmlDestinatario, consulta, idCupom);
     processarRetornoNFCe(r, mmFita, tipo);
     if (r.situacao != QLatin1String("A")) {
-      if (nfce) manager_.validaException(respostaEnvio);
-      else manager_.validaException(r.descricaoRetorno + respostaEnvio);
+      if (nfce)
+        manager_.validaException(respostaEnvio);
+      else
+        manager_.validaException(r.descricaoRetorno + respostaEnvio);
     }
     if (r.situacao == QLatin1String("A")) {
       log(mmFita, idCupom, QStringLiteral("   Autorizado o uso da %1").arg(doc), CorLog::Verde);
@@ -345,8 +358,9 @@ void GerenciadorCupons::enviarManager(SaidaLogCupom* mmFita, const TFormaEmissao
       }
     }
     r.descricaoRetorno = m;
-    if (nfce) exceptionStandBy = m.contains(QLatin1String("EspdManNFCeStandByException"),
-                                            Qt::CaseInsensitive);
+    if (nfce)
+      exceptionStandBy =
+          m.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
   }
   try {
     log(mmFita, idCupom, QStringLiteral(" "), CorLog::Preto);
@@ -410,7 +424,8 @@ QString GerenciadorCupons::ResolverNFCe(double id_cupom, const QString& chave_Ac
   } catch (const std::exception& e) {
     const QString m = mensagemDe(e);
     log(mmFita, 0, QStringLiteral("   ") + m, CorLog::Preto);
-    exceptionStandBy = m.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
+    exceptionStandBy =
+        m.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
     // Only the manager's refusal of the resolve says what became of the document. Without
     // an answer (no connection, a time-out, an answer that cannot be read, a consultation
     // that failed) the coupon stays as it was and nothing is discarded.
@@ -558,8 +573,9 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
       QStringLiteral("SELECT situacao, chave_acesso FROM zorva_pdv.cupom WHERE id_cupom = $1"),
       {num(id_Cupom)});
   if (q.rowCount() == 0 || q.text(0, 0) != QLatin1String("A")) {
-    ui_->aviso(QStringLiteral("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor "
-                              "eletrônica na situação \"Autorizada\"!"));
+    ui_->aviso(
+        QStringLiteral("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor "
+                       "eletrônica na situação \"Autorizada\"!"));
     corLog(CorLog::Preto);
     log(mmFita, id_Cupom, kTracos, CorLog::Preto);
     return;
@@ -573,10 +589,11 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
     registrarCancelamentoCupom(fDataServidor(), Justificativa, UserName, id_Cupom);
     const QString corpo = QStringLiteral("ChaveNota=") + enc(chave) +
                           QStringLiteral("&Justificativa=") + enc(Justificativa) +
-                          QStringLiteral("&CNPJ=") + enc(pdv_.cnpj.isEmpty() ? manager_.conexao().cnpj() : pdv_.cnpj) +
+                          QStringLiteral("&CNPJ=") +
+                          enc(pdv_.cnpj.isEmpty() ? manager_.conexao().cnpj() : pdv_.cnpj) +
                           QStringLiteral("&Grupo=") + enc(manager_.conexao().grupo());
-    const QString resposta = manager_.post(caminho(TipoEnvio, QStringLiteral("cancela")),
-                                           corpo.toLatin1());
+    const QString resposta =
+        manager_.post(caminho(TipoEnvio, QStringLiteral("cancela")), corpo.toLatin1());
     manager_.validaException(resposta);
     const QString d = manager_.conexao().delimitador();
     const QStringList c = campos(resposta, d);
@@ -653,7 +670,8 @@ TRetornoManager GerenciadorCupons::InutilizarNFCe(const QString& Serie, const QS
 
 void GerenciadorCupons::baixarPdf(const QString& endereco, const QString& arquivo) {
   const QUrl url(endereco.trimmed());
-  if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+  if (!url.isValid() ||
+      (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
     throw ErroCupom(QStringLiteral("O Manager eDoc não devolveu o endereço de um PDF: \"%1\"")
                         .arg(trecho(endereco)));
   const net::HttpResponse r = manager_.baixar(url.toEncoded());

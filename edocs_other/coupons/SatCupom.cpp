@@ -174,30 +174,40 @@ ClienteSat::ClienteSat(data::Session& s, double idCupom, InteracaoCupom* ui)
   FFormaImpressao = t(7);
   FDelimitador = r.rowCount() ? r.text(0, 8) : QString();
   if (FPortaSat.isEmpty() || FIpSat.isEmpty())
-    throw ErroCupom(QStringLiteral("Os parâmetros de comunicação do SAT não estão informados na "
-                                   "Tela Parametros de PDV, aba SAT."));
+    throw ErroCupom(
+        QStringLiteral("Os parâmetros de comunicação do SAT não estão informados na "
+                       "Tela Parametros de PDV, aba SAT."));
   if (FDelimitador.isEmpty())
-    throw ErroCupom(QStringLiteral("O delimitador de campo utilizado na leitura do arquivo de "
-                                   "retorno não está configurado na zorva_pdv.parametros campo "
-                                   "sat_delimitador."));
-  if (t(9).isEmpty()) throw ErroCupom(QStringLiteral("O CNPJ da Software House não está parametrizado."));
-  if (t(5).isEmpty()) throw ErroCupom(QStringLiteral("A versão do SAT utilizado não está parametrizada."));
+    throw ErroCupom(
+        QStringLiteral("O delimitador de campo utilizado na leitura do arquivo de "
+                       "retorno não está configurado na zorva_pdv.parametros campo "
+                       "sat_delimitador."));
+  if (t(9).isEmpty())
+    throw ErroCupom(QStringLiteral("O CNPJ da Software House não está parametrizado."));
+  if (t(5).isEmpty())
+    throw ErroCupom(QStringLiteral("A versão do SAT utilizado não está parametrizada."));
   if (t(10).isEmpty())
-    throw ErroCupom(QStringLiteral("O modelo de documento utilizado para o SAT não está parametrizado."));
-  if (t(6).isEmpty()) throw ErroCupom(QStringLiteral("A assinatura do SAT não está parametrizada."));
+    throw ErroCupom(
+        QStringLiteral("O modelo de documento utilizado para o SAT não está parametrizado."));
+  if (t(6).isEmpty())
+    throw ErroCupom(QStringLiteral("A assinatura do SAT não está parametrizada."));
   if (t(11) == QLatin1String("1")) {
     if (t(15).isEmpty())
-      throw ErroCupom(QStringLiteral("A UF do cliente não foi informada. Por favor verifique se o "
-                                     "CEP do cliente está cadastrado."));
+      throw ErroCupom(
+          QStringLiteral("A UF do cliente não foi informada. Por favor verifique se o "
+                         "CEP do cliente está cadastrado."));
     if (t(14).isEmpty())
-      throw ErroCupom(QStringLiteral("O município do cliente não foi informado. Por favor verifique "
-                                     "se o município está informado no cadastro do cliente."));
+      throw ErroCupom(
+          QStringLiteral("O município do cliente não foi informado. Por favor verifique "
+                         "se o município está informado no cadastro do cliente."));
     if (t(13).isEmpty())
-      throw ErroCupom(QStringLiteral("O bairro do cliente não foi informado. Por favor verifique se "
-                                     "o bairro está informado no cadastro do cliente."));
+      throw ErroCupom(
+          QStringLiteral("O bairro do cliente não foi informado. Por favor verifique se "
+                         "o bairro está informado no cadastro do cliente."));
     if (t(12).isEmpty())
-      throw ErroCupom(QStringLiteral("O endereço do cliente não foi informado. Por favor verifique "
-                                     "se o endereço está informado no cadastro do cliente."));
+      throw ErroCupom(
+          QStringLiteral("O endereço do cliente não foi informado. Por favor verifique "
+                         "se o endereço está informado no cadastro do cliente."));
   }
   edocs::ParametrosManager pm;
   pm.host = FIpSat;
@@ -355,19 +365,19 @@ void ClienteSat::AtualizarCupom(const QString& situacao) {
       data = lerDataHora(FDataEmissao + u' ' + hora);
       if (!data.isValid()) data = lerDataHora(FDataEmissao);
       if (!data.isValid())
-        throw ErroCupom(QStringLiteral("'%1 %2' não é uma data e hora válida")
-                            .arg(FDataEmissao, FHoraEmissao));
+        throw ErroCupom(
+            QStringLiteral("'%1 %2' não é uma data e hora válida").arg(FDataEmissao, FHoraEmissao));
     }
-    s_.exec(QStringLiteral(
-                "UPDATE zorva_pdv.cupom SET situacao = $1, chave_acesso = $2,"
-                " numero_documento = $3, serie_nfe = $4,"
-                " data_autorizacao = CASE WHEN $1::text = 'A'"
-                " THEN coalesce(data_autorizacao, $5::timestamp) ELSE data_autorizacao END"
-                " WHERE id_cupom = $6 AND situacao <> $1::text"),
-            {txt(situacao), txt(FChave), txt(FNumeroCupomConsulta), txt(FSerie),
-             data.isValid() ? data::BoundValue{data, data::FieldType::DateTime}
-                            : data::BoundValue{QVariant(), data::FieldType::DateTime},
-             num(FIdCupom.toDouble())});
+    s_.exec(
+        QStringLiteral("UPDATE zorva_pdv.cupom SET situacao = $1, chave_acesso = $2,"
+                       " numero_documento = $3, serie_nfe = $4,"
+                       " data_autorizacao = CASE WHEN $1::text = 'A'"
+                       " THEN coalesce(data_autorizacao, $5::timestamp) ELSE data_autorizacao END"
+                       " WHERE id_cupom = $6 AND situacao <> $1::text"),
+        {txt(situacao), txt(FChave), txt(FNumeroCupomConsulta), txt(FSerie),
+         data.isValid() ? data::BoundValue{data, data::FieldType::DateTime}
+                        : data::BoundValue{QVariant(), data::FieldType::DateTime},
+         num(FIdCupom.toDouble())});
   } catch (const std::exception& e) {
     throw ErroCupom(QStringLiteral("Falha ao atualizar o cupom! ") + mensagemDe(e));
   }
@@ -381,9 +391,8 @@ TRetornoManager ClienteSat::CancelarCFESAT(const QString& Chave_Acesso) {
   TRetornoManager r;
   r.id_documento = FIdCupom.toDouble();
   if (FStat != QLatin1String("07000")) {
-    r.descricaoRetorno =
-        QStringLiteral("\r Problema ao Cancelar CFe pelo SAT. \r") + FStat + QStringLiteral(": ") +
-        FDescricao;
+    r.descricaoRetorno = QStringLiteral("\r Problema ao Cancelar CFe pelo SAT. \r") + FStat +
+                         QStringLiteral(": ") + FDescricao;
   } else {
     r.situacao = QStringLiteral("C");
     r.descricaoRetorno = FDescricao;
@@ -497,8 +506,9 @@ void GerenciadorCupons::CancelarCFe(double id_Cupom, const QString& chave_Acesso
   log(mmFita, id_Cupom, kTracos, CorLog::Preto);
   log(mmFita, id_Cupom, QStringLiteral("Cancelando ") + doc + QStringLiteral("..."), CorLog::Preto);
   if (situacaoCupom(id_Cupom) != QLatin1String("A")) {
-    ui_->aviso(QStringLiteral("Atenção! Somente é permitido cancelar um CFe-SAT na situação "
-                              "\"Autorizada\"!"));
+    ui_->aviso(
+        QStringLiteral("Atenção! Somente é permitido cancelar um CFe-SAT na situação "
+                       "\"Autorizada\"!"));
     corLog(CorLog::Preto);
     log(mmFita, id_Cupom, kTracos, CorLog::Preto);
     return;

@@ -331,11 +331,10 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
   QStringList l{QStringLiteral("INCLUIR")};
   const double empresa = buscarEmpresaCupom(id);
   const QString modelo = buscarModeloDocumentoCupom(id);
-  const bool existe900 =
-      s_.exec(QStringLiteral("SELECT max(id_cupom) FROM zorva_pdv.cupom_item"
-                             " WHERE id_cupom = $1 AND icms_cst = '900'"),
-              {num(id)})
-          .isNull(0, 0) == false;
+  const bool existe900 = s_.exec(QStringLiteral("SELECT max(id_cupom) FROM zorva_pdv.cupom_item"
+                                                " WHERE id_cupom = $1 AND icms_cst = '900'"),
+                                 {num(id)})
+                             .isNull(0, 0) == false;
   const bool nfce = cupom.TipoEnvio == TTipoEnvioNFCe::teNFCE;
   const QString v = pdv_.versao_xml;
 
@@ -354,7 +353,8 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
   }
 
   if (nfce || (cupom.TipoEnvio == TTipoEnvioNFCe::TeNFE && v == QLatin1String("4.00")))
-    adicionarPagamentos(l, id, empresa, modelo, ambiente, textoAmb.isEmpty() ? QStringLiteral("P") : textoAmb, mmFita);
+    adicionarPagamentos(l, id, empresa, modelo, ambiente,
+                        textoAmb.isEmpty() ? QStringLiteral("P") : textoAmb, mmFita);
 
   if (nfce && pdv_.forma_impressao == QLatin1String("E") && !pdv_.nfce_impressora.isEmpty())
     l << QStringLiteral("Impressora=") + edocs::semQuebraDeLinha(pdv_.nfce_impressora);
@@ -391,20 +391,24 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
   int linhaIndicador = -1;
   QString indicador = QStringLiteral("0");
   for (int i = 0; i < l.size(); ++i) {
-    if (l.at(i).section(u'=', 0, 0).compare(QLatin1String("indIntermed_B25c"), Qt::CaseInsensitive) == 0) {
+    if (l.at(i)
+            .section(u'=', 0, 0)
+            .compare(QLatin1String("indIntermed_B25c"), Qt::CaseInsensitive) == 0) {
       linhaIndicador = i;
       bool ok = false;
       const int valor = l.at(i).section(u'=', 1).trimmed().toInt(&ok);
-      if (!ok) throw ErroCupom(QStringLiteral("'%1' não é um valor inteiro válido").arg(l.at(i).section(u'=', 1)));
+      if (!ok)
+        throw ErroCupom(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(l.at(i).section(u'=', 1)));
       indicador = valor == 1 ? QStringLiteral("1") : QStringLiteral("0");
       break;
     }
   }
   const double categoria = buscarCategoriaCupom(id);
-  const data::Result vig = s_.exec(
-      QStringLiteral("SELECT zorva_pdv.datavigencianotatecnica('2020.006', $1::numeric,"
-                     " coalesce(nullif($2::text, ''), '65'), '1.00', $3::text), sysdate()"),
-      {num(empresa), txt(modelo), txt(ambiente)});
+  const data::Result vig =
+      s_.exec(QStringLiteral("SELECT zorva_pdv.datavigencianotatecnica('2020.006', $1::numeric,"
+                             " coalesce(nullif($2::text, ''), '65'), '1.00', $3::text), sysdate()"),
+              {num(empresa), txt(modelo), txt(ambiente)});
   const QDateTime vigencia = vig.isNull(0, 0) ? QDateTime() : vig.value(0, 0).toDateTime();
   const QDateTime agora = vig.value(0, 1).toDateTime();
   const bool aplica = vigencia.isValid() && vigencia > QDateTime(QDate(2021, 1, 1), QTime(0, 0)) &&
@@ -425,9 +429,11 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
     if (codigo >= 16 && codigo <= 19 && antes) {
       corLog(CorLog::Vermelho);
       const QString texto =
-          QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão "
-                         "válidos a partir do dia ") +
-          (vigencia.isValid() ? vigencia.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString()) +
+          QStringLiteral(
+              "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão "
+              "válidos a partir do dia ") +
+          (vigencia.isValid() ? vigencia.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                              : QString()) +
           QStringLiteral(" para o ambiente de ") + textoAmbiente + u'.';
       if (mmFita) mmFita->escrever(texto, CorLog::Vermelho);
       throw ErroSilencioso(texto);
@@ -440,11 +446,11 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
     l << QStringLiteral("SALVARPARTE=YA");
   }
   if (indicador == QLatin1String("1")) {
-    const data::Result yb = s_.exec(
-        QStringLiteral("SELECT CASE WHEN $1::text = '1' THEN $2::text END AS cnpj_yb02,"
-                       " CASE WHEN $1::text = '1' THEN $3::text END AS idcadinttran_yb03,"
-                       " 'FIXO' AS chave"),
-        {txt(indicador), txt(cnpjIntermed), txt(perfil)});
+    const data::Result yb =
+        s_.exec(QStringLiteral("SELECT CASE WHEN $1::text = '1' THEN $2::text END AS cnpj_yb02,"
+                               " CASE WHEN $1::text = '1' THEN $3::text END AS idcadinttran_yb03,"
+                               " 'FIXO' AS chave"),
+                {txt(indicador), txt(cnpjIntermed), txt(perfil)});
     l << QStringLiteral("INCLUIRPARTE=YB");
     adicionarCamposTX2(l, yb, 0);
     l << QStringLiteral("SALVARPARTE=YB");

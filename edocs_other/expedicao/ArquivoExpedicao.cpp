@@ -89,7 +89,8 @@ class Escritor {
         break;
       default:
         if (col.fmt.startsWith(u'0') || col.fmt.startsWith(u'9'))
-          v = formatarNumeroMascara(s_, col.fmt, r_.isNull(l, c) ? QStringLiteral("0") : r_.text(l, c));
+          v = formatarNumeroMascara(s_, col.fmt,
+                                    r_.isNull(l, c) ? QStringLiteral("0") : r_.text(l, c));
         else
           v = completarTextoLayout(col.fmt, texto(l, c));
     }
@@ -111,10 +112,14 @@ class Escritor {
     const Coluna& col = colunas_.at(c);
     if (col.tipo == TipoColuna::Numero) return numero(l, c);
     QString v;
-    if (col.tipo == TipoColuna::TextoFixo) v = QString(col.fmt).replace(separador, u' ');
-    else if (col.tipo == TipoColuna::Hora) v = formatarDataMascara(s_, texto(l, c), col.fmt);
-    else if (col.tipo == TipoColuna::Zeros) v = col.fmt;
-    else v = texto(l, c).replace(u',', u'.');
+    if (col.tipo == TipoColuna::TextoFixo)
+      v = QString(col.fmt).replace(separador, u' ');
+    else if (col.tipo == TipoColuna::Hora)
+      v = formatarDataMascara(s_, texto(l, c), col.fmt);
+    else if (col.tipo == TipoColuna::Zeros)
+      v = col.fmt;
+    else
+      v = texto(l, c).replace(u',', u'.');
     return passoDataEMascara(v, col).trimmed();
   }
 
@@ -125,10 +130,14 @@ class Escritor {
     if (col.tipo == TipoColuna::Numero) {
       v = numero(l, c);
     } else {
-      if (col.tipo == TipoColuna::TextoFixo) v = col.fmt;
-      else if (col.tipo == TipoColuna::Zeros) v = col.fmt;
-      else if (col.tipo == TipoColuna::Hora) v = formatarDataMascara(s_, texto(l, c), col.fmt);
-      else v = texto(l, c);
+      if (col.tipo == TipoColuna::TextoFixo)
+        v = col.fmt;
+      else if (col.tipo == TipoColuna::Zeros)
+        v = col.fmt;
+      else if (col.tipo == TipoColuna::Hora)
+        v = formatarDataMascara(s_, texto(l, c), col.fmt);
+      else
+        v = texto(l, c);
       bool eraData = false;
       v = passoData(v, col.fmt, eraData).trimmed();
     }
@@ -146,21 +155,22 @@ class Escritor {
 }  // namespace
 
 QList<CampoLayout> camposLayout(data::Session& s, double idLayout) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT a.campo, d.descricao, a.formato"
-                     "  FROM zorva_ven.v_arquivo_expedicao a"
-                     "  JOIN zorva_ven.v_exp_expedicao_campos_disp d ON d.campo = a.campo"
-                     " WHERE a.id_layout_arquivo_exp_rec = $1 ORDER BY a.ordem"),
-      {num(idLayout)});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT a.campo, d.descricao, a.formato"
+                            "  FROM zorva_ven.v_arquivo_expedicao a"
+                            "  JOIN zorva_ven.v_exp_expedicao_campos_disp d ON d.campo = a.campo"
+                            " WHERE a.id_layout_arquivo_exp_rec = $1 ORDER BY a.ordem"),
+             {num(idLayout)});
   QList<CampoLayout> l;
   for (int i = 0; i < r.rowCount(); ++i) l << CampoLayout{r.text(i, 0), r.text(i, 1), r.text(i, 2)};
   return l;
 }
 
 QString formatoArquivoLayout(data::Session& s, double idLayout) {
-  const data::Result r = s.exec(QStringLiteral("SELECT formato FROM zorva_ven.layout_arquivo_exp_rec"
-                                               " WHERE id_layout_arquivo_exp_rec = $1"),
-                                {num(idLayout)});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT formato FROM zorva_ven.layout_arquivo_exp_rec"
+                            " WHERE id_layout_arquivo_exp_rec = $1"),
+             {num(idLayout)});
   return r.rowCount() ? r.text(0, 0) : QString();
 }
 
@@ -187,8 +197,9 @@ QString sqlDadosExpedicao(const QList<CampoLayout>& campos) {
     sql += (i == 0 ? QStringLiteral("  ") : QStringLiteral(" , ")) + QStringLiteral("TMP.") +
            c.campo.toLower() + QStringLiteral(" \"") + apelido + u'"';
   }
-  sql += QStringLiteral(" FROM ( SELECT V.* \nFROM ZORVA_VEN.V_DADOS_LAYOUT_ARQUIVO_EXP_REC V\n"
-                        "WHERE V.ID_NOTA_FISCAL = $1\n) TMP");
+  sql += QStringLiteral(
+      " FROM ( SELECT V.* \nFROM ZORVA_VEN.V_DADOS_LAYOUT_ARQUIVO_EXP_REC V\n"
+      "WHERE V.ID_NOTA_FISCAL = $1\n) TMP");
   return sql;
 }
 
@@ -204,8 +215,8 @@ QString formatarNumeroMascara(data::Session& s, const QString& formato, const QV
                                 {txt(numero.toString().trimmed()), txt(m)});
   QString t = r.text(0, 0);
   if (t.size() > m.size() || t.contains(u'#'))
-    throw ErroFormato(QStringLiteral("O valor %1 não cabe no formato \"%2\".")
-                          .arg(numero.toString(), formato));
+    throw ErroFormato(
+        QStringLiteral("O valor %1 não cabe no formato \"%2\".").arg(numero.toString(), formato));
   t = t.trimmed();
   if (formato.contains(u',')) t.replace(u'.', u',');
   return t;
@@ -215,9 +226,9 @@ QString formatarDataMascara(data::Session& s, const QString& texto, const QStrin
   if (texto.trimmed().isEmpty()) return {};
   QString t = texto.trimmed();
   if (!t.contains(u' ')) t += QStringLiteral(" 00:00:00");
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT to_char(to_timestamp($1, 'DD/MM/YYYY HH24:MI:SS'), $2)"),
-      {txt(t), txt(QString(formato).replace(u',', u'.'))});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT to_char(to_timestamp($1, 'DD/MM/YYYY HH24:MI:SS'), $2)"),
+             {txt(t), txt(QString(formato).replace(u',', u'.'))});
   return r.text(0, 0);
 }
 
@@ -225,9 +236,8 @@ QString completarTextoLayout(const QString& formato, const QString& valor) {
   const QString v = valor.isEmpty() ? QStringLiteral(" ") : valor;
   if (formato.isEmpty()) return valor;
   if (v.size() > formato.size())
-    throw ErroFormato(QStringLiteral("O valor \"%1\" tem mais de %2 caracteres.")
-                          .arg(v)
-                          .arg(formato.size()));
+    throw ErroFormato(
+        QStringLiteral("O valor \"%1\" tem mais de %2 caracteres.").arg(v).arg(formato.size()));
   return v.leftJustified(formato.size(), u' ');
 }
 
@@ -318,10 +328,14 @@ QByteArray conteudoArquivo(data::Session& s, const data::Result& dados,
     for (int c = 0; c < colunas.size(); ++c) {
       marca(c);
       QString v;
-      if (formato == QLatin1String("F")) v = e.completaFixa(l, c);
-      else if (formato == QLatin1String("T")) v = e.curtaT(l, c);
-      else if (c == 0) v = e.completa(l, c).trimmed();
-      else v = e.curtaPI(l, c, separador.at(0));
+      if (formato == QLatin1String("F"))
+        v = e.completaFixa(l, c);
+      else if (formato == QLatin1String("T"))
+        v = e.curtaT(l, c);
+      else if (c == 0)
+        v = e.completa(l, c).trimmed();
+      else
+        v = e.curtaPI(l, c, separador.at(0));
       if (c > 0) texto += separador;
       texto += v;
     }

@@ -40,25 +40,27 @@ QString numeroTexto(QString t) {
 
 // Inserts the notification row and returns its id (inside the caller's unit of work).
 double inserirNotificacao(data::Session& s, const QVariant& processo, const QString& remetente,
-                          const QString& destinatario, const QString& assunto,
-                          const QString& texto, const QString& chave, int empresa,
-                          bool comHora) {
-  const double id = s.execOne(QStringLiteral("SELECT nextval('zorva.sq_notificacao')")).text(0, 0).toDouble();
-  s.exec(QStringLiteral(
-             "INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao, data_criacao,"
-             " usuario_criacao, tipo, remetente, destinatario, assunto, mensagem, enviado, tabela,"
-             " chave, codigo_empresa) VALUES ($1, $2, ") +
-             (comHora ? QStringLiteral("sysdate()") : QStringLiteral("trunc(sysdate())")) +
-             QStringLiteral(", trim(zorva.usuario()), 'E', $3, $4, $5, $6, 0, 'ZORVA_NFE.NOTA_FISCAL',"
-                            " $7, $8)"),
-         {num(id), num(processo), txt(remetente), txt(destinatario), txt(assunto), txt(texto),
-          txt(chave), num(empresa)});
+                          const QString& destinatario, const QString& assunto, const QString& texto,
+                          const QString& chave, int empresa, bool comHora) {
+  const double id =
+      s.execOne(QStringLiteral("SELECT nextval('zorva.sq_notificacao')")).text(0, 0).toDouble();
+  s.exec(
+      QStringLiteral(
+          "INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao, data_criacao,"
+          " usuario_criacao, tipo, remetente, destinatario, assunto, mensagem, enviado, tabela,"
+          " chave, codigo_empresa) VALUES ($1, $2, ") +
+          (comHora ? QStringLiteral("sysdate()") : QStringLiteral("trunc(sysdate())")) +
+          QStringLiteral(", trim(zorva.usuario()), 'E', $3, $4, $5, $6, 0, 'ZORVA_NFE.NOTA_FISCAL',"
+                         " $7, $8)"),
+      {num(id), num(processo), txt(remetente), txt(destinatario), txt(assunto), txt(texto),
+       txt(chave), num(empresa)});
   return id;
 }
 
 class ExecucaoExpedicao {
  public:
-  ExecucaoExpedicao(edocs::JanelaEdoc& j, const QString& pasta) : j_(j), s_(j.sessao()), pasta_(pasta) {}
+  ExecucaoExpedicao(edocs::JanelaEdoc& j, const QString& pasta)
+      : j_(j), s_(j.sessao()), pasta_(pasta) {}
 
   EstadoExpedicao estado;
 
@@ -83,18 +85,18 @@ class ExecucaoExpedicao {
                                    : QString::number(qlonglong(n.id_entidade_dest.toDouble()));
       const QString verificacao = c.text(0, 2);
       if (verificacao == QLatin1String("A") || verificacao == QLatin1String("B")) {
-        j_.log().exibirLog(QStringLiteral("Arquivo Expedição não enviado porque o Layout ") + layout +
-                               QStringLiteral(" parametrizado nas Preferências do Cliente ") +
-                               entidade +
-                               (verificacao == QLatin1String("A")
-                                    ? QStringLiteral(" não está Ativo.")
-                                    : QStringLiteral(" não é do tipo Expedição.")),
-                           CorLog::Vermelho);
+        j_.log().exibirLog(
+            QStringLiteral("Arquivo Expedição não enviado porque o Layout ") + layout +
+                QStringLiteral(" parametrizado nas Preferências do Cliente ") + entidade +
+                (verificacao == QLatin1String("A") ? QStringLiteral(" não está Ativo.")
+                                                   : QStringLiteral(" não é do tipo Expedição.")),
+            CorLog::Vermelho);
         continue;
       }
       if (c.text(0, 0).toInt() != 1 || layout.isEmpty()) continue;
       if (primeira) {
-        j_.log().exibirLog(QStringLiteral("Configurando Layout Da Expedição para envio de email..."));
+        j_.log().exibirLog(
+            QStringLiteral("Configurando Layout Da Expedição para envio de email..."));
         j_.log().exibirLog(QStringLiteral("Carregando parâmetros..."));
         primeira = false;
       }
@@ -113,18 +115,19 @@ class ExecucaoExpedicao {
 
   void gerarArquivoLayoutExpedicao(const QList<CampoLayout>& campos, const edocs::NFeSelecionada& n,
                                    double layout) {
-    const data::Result emails = s_.exec(
-        QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
-                       " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
-        {num(n.id_entidade_dest)});
+    const data::Result emails =
+        s_.exec(QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
+                               " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
+                {num(n.id_entidade_dest)});
     QString colunaAtual;
     try {
       const data::Result dados = dadosExpedicao(s_, campos, n.id_nota_fiscal);
       if (dados.rowCount() == 0) {
-        j_.log().exibirLog(QStringLiteral("Arquivo Layout Da Expedição não foi gerado, pois não existe "
-                                          "dados de Expedição por Leitora para envio do Arquivo por "
-                                          "E-mail!"),
-                           CorLog::Vermelho);
+        j_.log().exibirLog(
+            QStringLiteral("Arquivo Layout Da Expedição não foi gerado, pois não existe "
+                           "dados de Expedição por Leitora para envio do Arquivo por "
+                           "E-mail!"),
+            CorLog::Vermelho);
         estado.FcontrolaExibicaoMSGExpedicao = 0;
         return;
       }
@@ -147,16 +150,18 @@ class ExecucaoExpedicao {
         notificarArquivoExpedicao(QFileInfo(caminho).fileName(), conteudo, emails.text(i, 0), n);
       QFile::remove(caminho);
       if (emails.rowCount() == 0) {
-        j_.log().exibirLog(QStringLiteral("Este cliente não possui email parametrizado no cadastro de "
-                                          "entidade, para o recebimento do documento ") +
-                               numero(n) + u'!',
-                           CorLog::Vermelho);
+        j_.log().exibirLog(
+            QStringLiteral("Este cliente não possui email parametrizado no cadastro de "
+                           "entidade, para o recebimento do documento ") +
+                numero(n) + u'!',
+            CorLog::Vermelho);
         estado.FcontrolaExibicaoMSGExpedicao = 0;
       }
     } catch (const std::exception& e) {
       j_.log().exibirLog(
-          QStringLiteral("Este cliente está configurado para enviar arquivo da Expedição por e-mail e "
-                         "o Layout configurado possui o campo ") +
+          QStringLiteral(
+              "Este cliente está configurado para enviar arquivo da Expedição por e-mail e "
+              "o Layout configurado possui o campo ") +
               colunaAtual + QStringLiteral(" com problema de formato.") +
               QStringLiteral(" Por favor, verifique o Cadastro de Layout de Arquivo "
                              "Expedição/Recepção! ") +
@@ -169,23 +174,25 @@ class ExecucaoExpedicao {
   void notificarArquivoExpedicao(const QString& nomeArquivo, const QByteArray& conteudo,
                                  const QString& email, const edocs::NFeSelecionada& n) {
     const data::Result a = s_.exec(
-        QStringLiteral("SELECT a.mensagem, a.assunto, p.remetente_default,"
-                       "       (SELECT max(pd.numero_pedido) FROM zorva_mat.nota_saida ns"
-                       "          JOIN zorva_ven.pedido pd ON pd.sequencial_pedido = ns.sequencial_pedido"
-                       "         WHERE ns.id_nota_fiscal = $2)"
-                       "  FROM zorva_ven.parametros vp"
-                       "  JOIN zorva.auto_texto a ON a.id_auto_texto = vp.id_auto_texto_exped_fat_email"
-                       "  JOIN zorva.processo_notificacao p"
-                       "    ON p.id_processo_notificacao = a.id_processo_notificacao"
-                       " WHERE vp.codigo_empresa = $1 AND a.id_processo_notificacao = 7"),
+        QStringLiteral(
+            "SELECT a.mensagem, a.assunto, p.remetente_default,"
+            "       (SELECT max(pd.numero_pedido) FROM zorva_mat.nota_saida ns"
+            "          JOIN zorva_ven.pedido pd ON pd.sequencial_pedido = ns.sequencial_pedido"
+            "         WHERE ns.id_nota_fiscal = $2)"
+            "  FROM zorva_ven.parametros vp"
+            "  JOIN zorva.auto_texto a ON a.id_auto_texto = vp.id_auto_texto_exped_fat_email"
+            "  JOIN zorva.processo_notificacao p"
+            "    ON p.id_processo_notificacao = a.id_processo_notificacao"
+            " WHERE vp.codigo_empresa = $1 AND a.id_processo_notificacao = 7"),
         {num(n.codigo_empresa), num(n.id_nota_fiscal)});
     estado.vExisteAutoTexto = a.rowCount() > 0;
     if (!estado.vExisteAutoTexto) {
-      j_.log().exibirLog(QStringLiteral("Não foi possível enviar o arquivo da Expedição por E-mail, "
-                                        "porque o Auto Texto não foi configurado! Por favor, verifique "
-                                        "os Parâmetros Comerciais, aba Faturamento / Arquivo "
-                                        "Expedição!"),
-                         CorLog::Vermelho);
+      j_.log().exibirLog(
+          QStringLiteral("Não foi possível enviar o arquivo da Expedição por E-mail, "
+                         "porque o Auto Texto não foi configurado! Por favor, verifique "
+                         "os Parâmetros Comerciais, aba Faturamento / Arquivo "
+                         "Expedição!"),
+          CorLog::Vermelho);
       return;
     }
     const QString pedido = a.text(0, 3);
@@ -193,9 +200,9 @@ class ExecucaoExpedicao {
     const QString assunto = substituir(a.text(0, 1), QStringLiteral("<NUMERO_PEDIDO>"), pedido);
     try {
       data::Transaction tx(s_);
-      const double id = inserirNotificacao(s_, 7, a.text(0, 2), email, assunto, texto,
-                                           QString::number(qlonglong(n.id_nota_fiscal)),
-                                           n.codigo_empresa, true);
+      const double id =
+          inserirNotificacao(s_, 7, a.text(0, 2), email, assunto, texto,
+                             QString::number(qlonglong(n.id_nota_fiscal)), n.codigo_empresa, true);
       s_.exec(QStringLiteral("INSERT INTO zorva.notificacao_anexo (id_notificacao_anexo,"
                              " id_notificacao, anexo, nome_arquivo)"
                              " VALUES (nextval('zorva.sq_notificacao_anexo'), $1, $2, $3)"),
@@ -277,9 +284,9 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
         lista += QStringLiteral("     Pedido: ") + q.text(fim, 3) + QStringLiteral("\r\n") +
                  QStringLiteral("     Nota: ") + q.text(fim, 4) + QStringLiteral("\r\n") +
                  QStringLiteral("     Data: ") + q.text(fim, 5) + QStringLiteral("\r\n") +
-                 QStringLiteral("     Chave de Acesso: ") + q.text(fim, 6) + QStringLiteral("\r\n") +
-                 QStringLiteral("     Peso Bruto: ") + numeroTexto(q.text(fim, 7)) +
-                 QStringLiteral(" Kg ") + QStringLiteral("\r\n") +
+                 QStringLiteral("     Chave de Acesso: ") + q.text(fim, 6) +
+                 QStringLiteral("\r\n") + QStringLiteral("     Peso Bruto: ") +
+                 numeroTexto(q.text(fim, 7)) + QStringLiteral(" Kg ") + QStringLiteral("\r\n") +
                  QStringLiteral("     Valor Total: R$ ") + numeroTexto(q.text(fim, 8)) +
                  QStringLiteral("\r\n\r\n");
         ++fim;
@@ -315,8 +322,8 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
           return t;
         };
         const QString assunto = preencher(a.text(0, 0));
-        const QString texto = substituir(preencher(a.text(0, 1)),
-                                         QStringLiteral("<lista_dados_notas>"), lista);
+        const QString texto =
+            substituir(preencher(a.text(0, 1)), QStringLiteral("<lista_dados_notas>"), lista);
         bool algum = false;
         for (int i = 0; i < d.rowCount(); ++i) {
           try {
@@ -326,8 +333,9 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
             tx.commit();
             algum = true;
           } catch (const std::exception&) {
-            log.exibirLog(QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou "
-                                         "Destinatário"));
+            log.exibirLog(
+                QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou "
+                               "Destinatário"));
           }
         }
         if (algum)

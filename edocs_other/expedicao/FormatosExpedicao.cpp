@@ -67,10 +67,11 @@ QString formatarMascaraEdicao(const QString& mascaraCompleta, const QString& val
 
 namespace {
 
-const char* const kDias[] = {"domingo", "segunda-feira", "terça-feira", "quarta-feira",
-                             "quinta-feira", "sexta-feira", "sábado"};
-const char* const kMeses[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                              "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+const char* const kDias[] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                             "quinta-feira", "sexta-feira",   "sábado"};
+const char* const kMeses[] = {"janeiro",  "fevereiro", "março",    "abril",
+                              "maio",     "junho",     "julho",    "agosto",
+                              "setembro", "outubro",   "novembro", "dezembro"};
 
 QString doisDigitos(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
@@ -101,10 +102,14 @@ QString formatarDataHora(const QString& formatoDado, const QDateTime& dh) {
     int n = 1;
     while (i + n < formato.size() && formato.at(i + n).toLower() == l) ++n;
     if (l == u'd') {
-      if (n == 1) saida += QString::number(d.day());
-      else if (n == 2) saida += doisDigitos(d.day());
-      else if (n == 3) saida += QString::fromUtf8(kDias[d.dayOfWeek() % 7]).left(3);
-      else saida += QString::fromUtf8(kDias[d.dayOfWeek() % 7]);
+      if (n == 1)
+        saida += QString::number(d.day());
+      else if (n == 2)
+        saida += doisDigitos(d.day());
+      else if (n == 3)
+        saida += QString::fromUtf8(kDias[d.dayOfWeek() % 7]).left(3);
+      else
+        saida += QString::fromUtf8(kDias[d.dayOfWeek() % 7]);
       depoisDeHora = false;
     } else if (l == u'm') {
       if (depoisDeHora && n <= 2) {
@@ -157,10 +162,10 @@ std::optional<QDate> lerDataCurta(const QString& texto) {
 
 QByteArray paraCp1252(const QString& texto) {
   // 0x80 to 0x9F of the code page (0 where it has no character).
-  static const char16_t alto[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  static const char16_t alto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   QByteArray saida;
   saida.reserve(texto.size());
   for (const QChar ch : texto) {

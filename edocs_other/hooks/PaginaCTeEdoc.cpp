@@ -152,7 +152,8 @@ void aplicaBotoes(TF_eDoc& j, const BotoesCTe& b) {
 
 // A tick changed on the CT-e or the trip grid.
 void marcouLinha(TF_eDoc& janela) {
-  naPagina(janela, [&janela](JanelaCTe& j) { aplicaBotoes(janela, botoesPelaSelecao(selecionarCTe(j))); });
+  naPagina(janela,
+           [&janela](JanelaCTe& j) { aplicaBotoes(janela, botoesPelaSelecao(selecionarCTe(j))); });
 }
 
 // The MDF-e page of the romaneio and trip, shown when a manifest carries them.
@@ -294,8 +295,8 @@ void montaPaginas(TF_eDoc& janela) {
       botao(janela.TabSheetViagem, "btnAverbarSeguro", QStringLiteral("Averbar Seguro"));
   faixa->addWidget(averbarViagem);
   QObject::connect(averbarViagem, &QPushButton::clicked, &janela, averbar);
-  QPushButton* desfazer =
-      botao(janela.TabSheetViagem, "btnDesfazerFaturamentoCTe", QStringLiteral("Desfazer Manifestação"));
+  QPushButton* desfazer = botao(janela.TabSheetViagem, "btnDesfazerFaturamentoCTe",
+                                QStringLiteral("Desfazer Manifestação"));
   QPushButton* observacoes =
       botao(janela.TabSheetViagem, "btnObservacoesViagem", QStringLiteral("Observações"));
   faixa->addWidget(desfazer);
@@ -348,11 +349,10 @@ void ligaDocumentosCTe(TF_eDocImpressaoDocumentos& dialogo, data::Session& s,
   TF_eDocImpressaoDocumentos* d = &dialogo;
   dialogo.imprimeCartaFrete = [d, &s, ids](bool imprimir) {
     DialogosCaixas caixas;
-    imprimeCartaFrete(s, caixas, lerCTeSelecionados(s, ids), imprimir, edocs::saidaDocumento,
-                      [d](const QString& t, bool& rascunho) {
-                        return perguntaReimpressaoJanela(d, t, rascunho);
-                      },
-                      LogotipoEmpresa());
+    imprimeCartaFrete(
+        s, caixas, lerCTeSelecionados(s, ids), imprimir, edocs::saidaDocumento,
+        [d](const QString& t, bool& rascunho) { return perguntaReimpressaoJanela(d, t, rascunho); },
+        LogotipoEmpresa());
   };
   dialogo.previewAbastecimentoViagem = [&s, ids](bool imprimir) {
     DialogosCaixas caixas;

@@ -61,7 +61,9 @@ void JanelaMDFeEdoc::setIndiceModoMDFe(int indice) { j_.PainelModo->setIndiceMod
 QString JanelaMDFeEdoc::motivoContingenciaSelecionado() {
   return j_.PainelModo->motivoContingenciaSelecionado();
 }
-void JanelaMDFeEdoc::mostrarMotivoContingencia(bool v) { j_.PainelModo->mostrarMotivoContingencia(v); }
+void JanelaMDFeEdoc::mostrarMotivoContingencia(bool v) {
+  j_.PainelModo->mostrarMotivoContingencia(v);
+}
 bool JanelaMDFeEdoc::statusHabilitado() { return j_.PainelModo->statusHabilitado(); }
 void JanelaMDFeEdoc::setStatusHabilitado(bool h) { j_.PainelModo->setStatusHabilitado(h); }
 void JanelaMDFeEdoc::iniciarEsperaStatus() { j_.PainelModo->iniciarEsperaStatus(); }

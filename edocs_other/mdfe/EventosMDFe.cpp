@@ -43,13 +43,14 @@ struct MDFeEvento {
 
 MDFeEvento ler(data::Session& s, double id) {
   const data::Result r = s.exec(
-      QStringLiteral("SELECT v.situacao_mdfe, v.chave_acesso, v.numero_mdfe,"
-                     "       to_char(sysdate(), 'YYYY-MM-DD\"T\"HH24:MI:SS') || to_char(now(), 'TZH:TZM'),"
-                     "       m.numero_protocolo,"
-                     "       to_char(coalesce(m.data_encerramento, sysdate()), 'YYYY-MM-DD'),"
-                     "       v.emitente_uf_codigo_ibge, v.emitente_municipio_codigo"
-                     "  FROM zorva_fis.v_mdfe v JOIN zorva_fis.mdfe m ON m.id_mdfe = v.id_mdfe"
-                     " WHERE v.id_mdfe = $1"),
+      QStringLiteral(
+          "SELECT v.situacao_mdfe, v.chave_acesso, v.numero_mdfe,"
+          "       to_char(sysdate(), 'YYYY-MM-DD\"T\"HH24:MI:SS') || to_char(now(), 'TZH:TZM'),"
+          "       m.numero_protocolo,"
+          "       to_char(coalesce(m.data_encerramento, sysdate()), 'YYYY-MM-DD'),"
+          "       v.emitente_uf_codigo_ibge, v.emitente_municipio_codigo"
+          "  FROM zorva_fis.v_mdfe v JOIN zorva_fis.mdfe m ON m.id_mdfe = v.id_mdfe"
+          " WHERE v.id_mdfe = $1"),
       {{id, data::FieldType::Float}});
   MDFeEvento m;
   if (r.rowCount() == 0) return m;
@@ -67,16 +68,19 @@ MDFeEvento ler(data::Session& s, double id) {
 
 void voltarAutorizada(data::Session& s, double id) {
   data::Transaction tx(s);
-  s.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = $1 AND situacao = 'P'"),
+  s.exec(QStringLiteral(
+             "UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = $1 AND situacao = 'P'"),
          {{id, data::FieldType::Float}});
   tx.commit();
 }
 
 QString emDuvida(const QString& evento, const MDFeEvento& m, const QString& erro) {
-  return QStringLiteral("O Manager eDoc aceitou o ") + evento + QStringLiteral(" do MDFe ") + m.numero +
-         QStringLiteral(", mas a gravação no banco de dados não foi confirmada (") + erro +
-         QStringLiteral("). A situação do MDFe está em dúvida: utilize o botão Resolver para "
-                        "consultar a chave ") +
+  return QStringLiteral("O Manager eDoc aceitou o ") + evento + QStringLiteral(" do MDFe ") +
+         m.numero + QStringLiteral(", mas a gravação no banco de dados não foi confirmada (") +
+         erro +
+         QStringLiteral(
+             "). A situação do MDFe está em dúvida: utilize o botão Resolver para "
+             "consultar a chave ") +
          m.chave + QStringLiteral(" no Manager eDoc.");
 }
 
@@ -174,28 +178,33 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
     } catch (const edocs::ErroManagerEdoc& e) {
       // No readable answer: what the manager now holds decides, without our locks.
       tx.rollback();
-      registrar(janela, QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + e.mensagem(),
+      registrar(janela,
+                QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + e.mensagem(),
                 CorLog::Vermelho);
       TRetornoManager r;
       try {
         r = consultarMDFeManager(janela, m.chave, id);
       } catch (const std::exception& c) {
-        throw ErroEdoc(QStringLiteral("Não foi possível consultar o MDFe no Manager eDoc: ") +
-                       mensagemErro(c) +
-                       QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
+        throw ErroEdoc(
+            QStringLiteral("Não foi possível consultar o MDFe no Manager eDoc: ") +
+            mensagemErro(c) +
+            QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
       }
       if (r.situacao == QLatin1String("C")) {
         setarSituacaoMDFeCancelado(janela, id, m.chave);
-        registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como cancelado."), CorLog::Verde);
+        registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como cancelado."),
+                  CorLog::Verde);
         return;
       }
       if (r.situacao == QLatin1String("A")) {
         voltarAutorizada(s, id);
-        throw ErroEdoc(QStringLiteral("O MDFe continua Autorizado no Manager eDoc e não foi "
-                                      "cancelado; o cancelamento pode ser solicitado novamente."));
+        throw ErroEdoc(
+            QStringLiteral("O MDFe continua Autorizado no Manager eDoc e não foi "
+                           "cancelado; o cancelamento pode ser solicitado novamente."));
       }
-      throw ErroEdoc(QStringLiteral("Situação do MDFe no Manager eDoc: ") + r.situacao +
-                     QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
+      throw ErroEdoc(
+          QStringLiteral("Situação do MDFe no Manager eDoc: ") + r.situacao +
+          QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
     }
     // protocol, return code, message
     const QString d = j.manager().conexao().delimitador();
@@ -208,7 +217,8 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
       tx.rollback();
       voltarAutorizada(s, id);
       throw ErroEdoc(mensagem.trimmed().isEmpty()
-                         ? QStringLiteral("Cancelamento recusado pelo Manager eDoc (código ") + codigo + u')'
+                         ? QStringLiteral("Cancelamento recusado pelo Manager eDoc (código ") +
+                               codigo + u')'
                          : mensagem);
     }
     aceito = true;
@@ -219,7 +229,8 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
            {{id, data::FieldType::Float}, {protocolo}, {justificativa}});
     tx.commit();
   } catch (const data::DatabaseError& e) {
-    const QString texto = aceito ? emDuvida(QStringLiteral("cancelamento"), m, e.message()) : e.message();
+    const QString texto =
+        aceito ? emDuvida(QStringLiteral("cancelamento"), m, e.message()) : e.message();
     registrar(janela, texto, CorLog::Vermelho);
     j.dialogos().erro(aceito ? texto : kErroEvento);
     throw ErroEdoc(texto);
@@ -274,7 +285,8 @@ void encerrarMDFe(JanelaMDFe& janela, double id) {
       // Without a readable answer the manager's state decides.
       const TRetornoManager r = consultarMDFeManager(janela, m.chave, id);
       if (r.situacao != QLatin1String("E")) throw;
-      registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como encerrado."), CorLog::Verde);
+      registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como encerrado."),
+                CorLog::Verde);
     }
     registrar(janela, QStringLiteral("Processando retorno..."));
     TRetornoManager r = consultarMDFeManager(janela, m.chave, id);
@@ -286,8 +298,9 @@ void encerrarMDFe(JanelaMDFe& janela, double id) {
     exibirRetornoMDFe(janela, r);
   } catch (const std::exception& e) {
     registrar(janela, mensagemErro(e), CorLog::Vermelho);
-    j.dialogos().erro(QStringLiteral("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a "
-                                     "mensagem destacada em vermelho no campo \"Progresso\" !"));
+    j.dialogos().erro(
+        QStringLiteral("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a "
+                       "mensagem destacada em vermelho no campo \"Progresso\" !"));
     throw ErroEdoc(mensagemErro(e));
   }
 }
@@ -303,7 +316,8 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
   comBotoes(janela, [&](QList<MDFeSelecionado>& selecao) {
     const data::Result c = s.exec(
         QStringLiteral("SELECT e.id_entidade, zorva.so_numero(e.cnpj_cpf), coalesce(e.nome, f.nome)"
-                       "  FROM zorva_rh.funcionario f JOIN zorva_ven.entidade e ON e.id_entidade = f.id_entidade"
+                       "  FROM zorva_rh.funcionario f JOIN zorva_ven.entidade e ON e.id_entidade = "
+                       "f.id_entidade"
                        " WHERE CAST(f.codigo_funcionario AS text) = $1"),
         {{codigo}});
     registrar(janela, QStringLiteral("Configurando a Inserção do Condutor..."));
@@ -320,8 +334,9 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
     for (const MDFeSelecionado& sel : selecao) {
       const MDFeEvento m = ler(s, sel.id_mdfe);
       if (m.situacao != QLatin1String("A")) {
-        j.dialogos().aviso(QStringLiteral("Atenção! Somente é permitido inserir um novo condutor para "
-                                          "uma MDFe na situação \"Autorizada\"!"));
+        j.dialogos().aviso(
+            QStringLiteral("Atenção! Somente é permitido inserir um novo condutor para "
+                           "uma MDFe na situação \"Autorizada\"!"));
         j.log().limparLog();
         return;
       }
@@ -336,15 +351,18 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
         s.exec(QStringLiteral("INSERT INTO zorva_fis.mdfe_motorista (id_mdfe_motorista, id_mdfe,"
                               " id_entidade, nome, cpf)"
                               " VALUES (nextval('zorva_fis.sq_mdfe_motorista'), $1, $2, $3, $4)"),
-               {{sel.id_mdfe, data::FieldType::Float}, {entidade, data::FieldType::Float},
-                {ev.nomeCondutor}, {ev.cpfCondutor}});
+               {{sel.id_mdfe, data::FieldType::Float},
+                {entidade, data::FieldType::Float},
+                {ev.nomeCondutor},
+                {ev.cpfCondutor}});
         registrar(janela, QStringLiteral("Carregando dados Condutor..."));
         registrar(janela, QStringLiteral("Recebendo Retorno..."));
         mg.incluiCondutor(m.chave, ev);
         aceito = true;
         tx.commit();
-        registrar(janela, QStringLiteral("Condutor ") + ev.nomeCondutor +
-                              QStringLiteral(" incluído no MDFe ") + m.numero + u'.',
+        registrar(janela,
+                  QStringLiteral("Condutor ") + ev.nomeCondutor +
+                      QStringLiteral(" incluído no MDFe ") + m.numero + u'.',
                   CorLog::Verde);
       } catch (const std::exception& e) {
         const QString texto = aceito ? emDuvida(QStringLiteral("novo condutor"), m, mensagemErro(e))
@@ -362,20 +380,21 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
 
 QStringList emailsMDFe(data::Session& s, double id) {
   const data::Result r = s.exec(
-      QStringLiteral("SELECT DISTINCT ON (lower(trim(em.email))) trim(em.email)"
-                     "  FROM (SELECT c.destinatario_id_entidade AS id_entidade"
-                     "          FROM zorva_fis.mdfe_documento d JOIN zorva_fis.cte c ON c.id_cte = d.id_cte"
-                     "         WHERE d.id_mdfe = $1"
-                     "        UNION SELECT zorva_nfe.entidade_destinatario(d.id_nota_fiscal)"
-                     "          FROM zorva_fis.mdfe_documento d"
-                     "         WHERE d.id_mdfe = $1 AND d.id_nota_fiscal IS NOT NULL"
-                     "        UNION SELECT d.destinatario_id_entidade FROM zorva_fis.mdfe_documento d"
-                     "         WHERE d.id_mdfe = $1 AND d.id_cte IS NULL AND d.id_nota_fiscal IS NULL"
-                     "        UNION SELECT v.emitente_id_entidade FROM zorva_fis.v_mdfe v"
-                     "         WHERE v.id_mdfe = $1) e"
-                     "  JOIN zorva_ven.entidade_email em ON em.id_entidade = e.id_entidade"
-                     " WHERE em.tipo_mail = 'FA' AND trim(em.email) <> ''"
-                     " ORDER BY lower(trim(em.email))"),
+      QStringLiteral(
+          "SELECT DISTINCT ON (lower(trim(em.email))) trim(em.email)"
+          "  FROM (SELECT c.destinatario_id_entidade AS id_entidade"
+          "          FROM zorva_fis.mdfe_documento d JOIN zorva_fis.cte c ON c.id_cte = d.id_cte"
+          "         WHERE d.id_mdfe = $1"
+          "        UNION SELECT zorva_nfe.entidade_destinatario(d.id_nota_fiscal)"
+          "          FROM zorva_fis.mdfe_documento d"
+          "         WHERE d.id_mdfe = $1 AND d.id_nota_fiscal IS NOT NULL"
+          "        UNION SELECT d.destinatario_id_entidade FROM zorva_fis.mdfe_documento d"
+          "         WHERE d.id_mdfe = $1 AND d.id_cte IS NULL AND d.id_nota_fiscal IS NULL"
+          "        UNION SELECT v.emitente_id_entidade FROM zorva_fis.v_mdfe v"
+          "         WHERE v.id_mdfe = $1) e"
+          "  JOIN zorva_ven.entidade_email em ON em.id_entidade = e.id_entidade"
+          " WHERE em.tipo_mail = 'FA' AND trim(em.email) <> ''"
+          " ORDER BY lower(trim(em.email))"),
       {{id, data::FieldType::Float}});
   QStringList l;
   for (int i = 0; i < r.rowCount(); ++i) l << r.text(i, 0);
@@ -388,9 +407,10 @@ void reenviarEmailMDFeFacade(JanelaMDFe& janela) {
   const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
   const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("C")});
   if (!n.isEmpty()) {
-    j.dialogos().aviso(QStringLiteral("Para a(s) mdfe(s) ") + n.join(u',') +
-                       QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é "
-                                      "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! "));
+    j.dialogos().aviso(
+        QStringLiteral("Para a(s) mdfe(s) ") + n.join(u',') +
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é "
+                       "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! "));
     return;
   }
   if (selecao.isEmpty()) {
@@ -407,17 +427,19 @@ void reenviarEmailMDFeFacade(JanelaMDFe& janela) {
     try {
       const QStringList enderecos = emailsMDFe(j.sessao(), m.id_mdfe);
       if (enderecos.isEmpty())
-        registrar(janela, QStringLiteral("MDFe ") + m.numeroTexto() +
-                              QStringLiteral(": nenhum email do tipo Faturamento nos destinatários "
-                                             "nem no emitente."),
+        registrar(janela,
+                  QStringLiteral("MDFe ") + m.numeroTexto() +
+                      QStringLiteral(": nenhum email do tipo Faturamento nos destinatários "
+                                     "nem no emitente."),
                   CorLog::Vermelho);
       for (const QString& email : enderecos) {
         registrar(janela, QStringLiteral("Enviando email..."));
         QString resposta = mg.email(m.chave_acesso, email);
         registrar(janela, QStringLiteral("Recuperando retorno..."));
         resposta.remove(QStringLiteral("OK,"));
-        registrar(janela, resposta.trimmed() + QStringLiteral("! MDFe: ") + m.numeroTexto() +
-                              QStringLiteral(" ! Destinatário :") + email,
+        registrar(janela,
+                  resposta.trimmed() + QStringLiteral("! MDFe: ") + m.numeroTexto() +
+                      QStringLiteral(" ! Destinatário :") + email,
                   CorLog::Verde);
       }
     } catch (const std::exception& e) {
@@ -433,7 +455,8 @@ void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pa
   try {
     ManagerMDFe mg(janela.edoc().manager());
     const QString xml = mg.xml(chave);
-    if (xml.trimmed().isEmpty()) throw ErroEdoc(QStringLiteral("O Manager eDoc não devolveu o XML."));
+    if (xml.trimmed().isEmpty())
+      throw ErroEdoc(QStringLiteral("O Manager eDoc não devolveu o XML."));
     QSaveFile f(QDir(pasta).filePath(chave + QStringLiteral(".xml")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0 ||
         !f.commit())
@@ -450,9 +473,10 @@ void exportarXmlMDFeFacade(JanelaMDFe& janela) {
   const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
   const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("C")});
   if (!n.isEmpty()) {
-    j.dialogos().aviso(QStringLiteral("O(s) MDFe(s) ") + n.join(u',') +
-                       QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido "
-                                      "exportar XML de MDFes Autorizados ou Cancelados! "));
+    j.dialogos().aviso(
+        QStringLiteral("O(s) MDFe(s) ") + n.join(u',') +
+        QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido "
+                       "exportar XML de MDFes Autorizados ou Cancelados! "));
     return;
   }
   if (selecao.isEmpty()) {
@@ -479,7 +503,8 @@ bool observacaoMDFe(JanelaMDFe& janela, double& id, QString& texto) {
     return false;
   }
   if (!fora(selecao, {QStringLiteral("D")}).isEmpty()) {
-    j.dialogos().aviso(QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!"));
+    j.dialogos().aviso(
+        QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!"));
     return false;
   }
   id = selecao.first().id_mdfe;
@@ -503,14 +528,16 @@ void previewMDFe(JanelaMDFe& janela) {
     ManagerMDFe mg(j.manager());
     QStringList pulados, arquivos;
     for (const MDFeSelecionado& m : selecao) {
-      const bool imprimivel = m.situacao == QLatin1String("E") || m.situacao == QLatin1String("A") ||
+      const bool imprimivel = m.situacao == QLatin1String("E") ||
+                              m.situacao == QLatin1String("A") ||
                               m.situacao == QLatin1String("C") || m.forma_emissao != 1;
       if (!imprimivel) {
         pulados << m.numeroTexto();
         continue;
       }
       const QString endereco = mg.enderecoPdf(m.chave_acesso);
-      const QString destino = QDir(janela.pastaTemporaria()).filePath(m.chave_acesso + QStringLiteral(".pdf"));
+      const QString destino =
+          QDir(janela.pastaTemporaria()).filePath(m.chave_acesso + QStringLiteral(".pdf"));
       try {
         edocs::baixarPdfManager(j.manager(), endereco, destino);
       } catch (const edocs::ErroSaida& e) {
@@ -519,16 +546,19 @@ void previewMDFe(JanelaMDFe& janela) {
       arquivos << destino;
     }
     const QString aviso = QStringLiteral("Os Documentos ") + pulados.join(QStringLiteral(", ")) +
-                          QStringLiteral(" não serão impressos pois não se encontram Autorizados, "
-                                         "Cancelados ou Denegados!");
+                          QStringLiteral(
+                              " não serão impressos pois não se encontram Autorizados, "
+                              "Cancelados ou Denegados!");
     if (arquivos.isEmpty()) {
       j.dialogos().aviso(aviso);
     } else {
       if (!pulados.isEmpty())
-        j.dialogos().aviso(aviso + u'\r' + QStringLiteral("OS outros Documentos Selecionados foram impressos!"));
-      janela.abrirPdfs(arquivos, QStringLiteral("MDFe") +
-                                     QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
-                                     QStringLiteral(".pdf"));
+        j.dialogos().aviso(aviso + u'\r' +
+                           QStringLiteral("OS outros Documentos Selecionados foram impressos!"));
+      janela.abrirPdfs(arquivos,
+                       QStringLiteral("MDFe") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
+                           QStringLiteral(".pdf"));
     }
   } catch (const std::exception& e) {
     registrar(janela, mensagemErro(e), CorLog::Vermelho);

@@ -186,7 +186,8 @@ QString instrucaoTagsMDFeCiotRodoviario() {
 }
 
 QString instrucaoTagsMDFeCondutor() {
-  return QStringLiteral(R"(SELECT m.nome AS "xNome_rodo_13", m.cpf AS "CPF_rodo_14", m.id_mdfe_motorista
+  return QStringLiteral(
+      R"(SELECT m.nome AS "xNome_rodo_13", m.cpf AS "CPF_rodo_14", m.id_mdfe_motorista
   FROM zorva_fis.mdfe_motorista m
  WHERE m.id_mdfe = :ID_MDFE
  ORDER BY m.id_mdfe_motorista)");

@@ -4,8 +4,8 @@
 // run gets (edocs::JanelaEdoc: the session, the manager's client, the log and the
 // messages): the ticked MDF-e, the MDF-e mode combo ("Normal", "Contingência") and its
 // contingency reason, the status display with its cool-down, the cancellation dialog,
-// the driver search, the export folder, the temporary folder and the opening of the merged PDFs. The window's MDF-e page
-// implements it; tests implement it with a recorder.
+// the driver search, the export folder, the temporary folder and the opening of the merged PDFs.
+// The window's MDF-e page implements it; tests implement it with a recorder.
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,9 @@ namespace {
 
 // A value that goes on a line of its own: its line breaks would add a line.
 QString umaLinha(const QString& v) {
-  return QString(v).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QString(v)
+      .replace(QLatin1Char('\r'), QLatin1Char(' '))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // One form line of pairs, each value encoded.

@@ -16,8 +16,8 @@ namespace mdfe {
 
 // What an event request carries besides the key.
 struct EventoMDFe {
-  QString dhEvento;       // "YYYY-MM-DDTHH:MI:SS-03:00"
-  QString numProtocolo;   // the authorisation's protocol
+  QString dhEvento;                               // "YYYY-MM-DDTHH:MI:SS-03:00"
+  QString numProtocolo;                           // the authorisation's protocol
   QString dataEncerramento, codUf, codMunicipio;  // the closing
   QString nomeCondutor, cpfCondutor;              // the driver inclusion
 };

@@ -82,7 +82,9 @@ bool podeAlterarMDFe(JanelaMDFe& janela) {
   return transporte::podeAlterarDocumentos(janela.edoc());
 }
 
-QStringList modosEmissaoMDFe() { return {QStringLiteral("Normal"), QStringLiteral("Contingência")}; }
+QStringList modosEmissaoMDFe() {
+  return {QStringLiteral("Normal"), QStringLiteral("Contingência")};
+}
 
 FormaEmissaoMDFe formaEmissaoSelecionadaMDFe(int indice) {
   if (indice == 1) return {2, QStringLiteral("CONTINGENCIA")};
@@ -91,9 +93,7 @@ FormaEmissaoMDFe formaEmissaoSelecionadaMDFe(int indice) {
 
 StatusMDFe interpretarStatusMDFe(const QString& texto) {
   StatusMDFe st;
-  auto limpo = [](QString t) {
-    return t.replace(u'|', u' ').replace(u';', u' ').trimmed();
-  };
+  auto limpo = [](QString t) { return t.replace(u'|', u' ').replace(u';', u' ').trimmed(); };
   const QString kAmbiente = QStringLiteral("AMBIENTE="), kModo = QStringLiteral("MODOATUAL="),
                 kNormal = QStringLiteral("NORMAL=");
   const int a = texto.indexOf(kAmbiente);
@@ -147,8 +147,9 @@ void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo) {
     transporte::solicitarModo(j, m, modo);
     if (modo.toUpper() != QLatin1String("NORMAL")) {
       janela.mostrarMotivoContingencia(true);
-      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para "
-                                             "Contingência \nInforme o Motivo da Contingência."));
+      j.dialogos().informacao(
+          QStringLiteral("Modo de Emissão alterado com sucesso para "
+                         "Contingência \nInforme o Motivo da Contingência."));
     } else {
       janela.mostrarMotivoContingencia(false);
       j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
@@ -179,10 +180,11 @@ bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& s
   for (const MDFeSelecionado& m : selecao)
     if (m.situacao != exigida) recusada = true;
   if (recusada) {
-    d.aviso(envio ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize "
-                                   "o botão resolver caso tenha MDFe em Processamento.")
-                  : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\n"
-                                   "Utilize o botão enviar caso tenha MDFe em Digitação."));
+    d.aviso(envio
+                ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize "
+                                 "o botão resolver caso tenha MDFe em Processamento.")
+                : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\n"
+                                 "Utilize o botão enviar caso tenha MDFe em Digitação."));
     ok = false;
   }
   if (envio && formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1 &&
@@ -194,15 +196,16 @@ bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& s
 }
 
 QString notaNaoAutorizadaDoRomaneio(data::Session& s, double id_mdfe) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT m.numero_documento FROM zorva_fis.mdfe m"
-                     "  JOIN zorva_mat.nota_saida n ON n.sequencial_romaneio = m.sequencial_romaneio"
-                     "  JOIN zorva_nfe.nota_fiscal f ON f.id_nota_fiscal = n.id_nota_fiscal"
-                     " WHERE m.id_mdfe = $1"
-                     "   AND f.situacao NOT IN ('A', 'T', 'C')"
-                     "   AND NOT (f.situacao = 'D' AND f.forma_emissao = 2)"
-                     " ORDER BY m.numero_documento, f.numero_documento LIMIT 1"),
-      {{id_mdfe, data::FieldType::Float}});
+  const data::Result r =
+      s.exec(QStringLiteral(
+                 "SELECT m.numero_documento FROM zorva_fis.mdfe m"
+                 "  JOIN zorva_mat.nota_saida n ON n.sequencial_romaneio = m.sequencial_romaneio"
+                 "  JOIN zorva_nfe.nota_fiscal f ON f.id_nota_fiscal = n.id_nota_fiscal"
+                 " WHERE m.id_mdfe = $1"
+                 "   AND f.situacao NOT IN ('A', 'T', 'C')"
+                 "   AND NOT (f.situacao = 'D' AND f.forma_emissao = 2)"
+                 " ORDER BY m.numero_documento, f.numero_documento LIMIT 1"),
+             {{id_mdfe, data::FieldType::Float}});
   return r.rowCount() ? r.text(0, 0) : QString();
 }
 
@@ -213,12 +216,13 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   ManagerMDFe m(j.manager());
   TRetornoManager retorno;
   if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("MDFE")) == QLatin1String("1"))
-    throw ErroEdoc(QStringLiteral("Atenção! Operação não permitida!\n    O ducumento MDF-e está "
-                                  "com numeração\n      automática ativa no ManagerEdoc."));
+    throw ErroEdoc(
+        QStringLiteral("Atenção! Operação não permitida!\n    O ducumento MDF-e está "
+                       "com numeração\n      automática ativa no ManagerEdoc."));
   registrar(janela, QStringLiteral("Montando lote de envio MDFe..."));
-  const qint64 lote =
-      s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_mdfe_numero_lote')")).value(0, 0)
-          .toLongLong();
+  const qint64 lote = s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_mdfe_numero_lote')"))
+                          .value(0, 0)
+                          .toLongLong();
   QStringList texto{QStringLiteral("Formato=tx2")};
   const QString d = j.manager().conexao().delimitador();
   const ContextoTx2MDFe contexto = ContextoTx2MDFe::padrao(d, j.textoAmbiente());
@@ -232,19 +236,23 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
       leitor.gerarTX2MDFe(registro, lote, contexto);
     } catch (const std::exception& e) {
       // Nothing of it was sent: back to typing, the batch goes on without it.
-      registrar(janela, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(": ") +
-                            mensagemErro(e),
-                CorLog::Vermelho);
+      registrar(
+          janela,
+          QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(": ") + mensagemErro(e),
+          CorLog::Vermelho);
       setarSituacaoMDFeDigitacao(s, sel.id_mdfe);
       continue;
     }
     texto << registro.MDFe;
     noLote << transporte::DocumentoLote{sel.id_mdfe, registro.chave_acesso, sel.numeroTexto()};
-    registrar(janela, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(" adicionado ao lote."));
+    registrar(janela,
+              QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
-    registrar(janela, QStringLiteral("Nenhum MDFe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
-              CorLog::Vermelho);
+    registrar(
+        janela,
+        QStringLiteral("Nenhum MDFe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
+        CorLog::Vermelho);
     return retorno;
   }
   registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
@@ -253,8 +261,8 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   // Each answer line names one key; each key is consulted on its own.
   QStringList consultas;
   QStringList chaves;
-  for (QString linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                      Qt::SkipEmptyParts)) {
+  for (QString linha :
+       resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
     if (!linha.contains(QLatin1String("999")) &&
         !linha.toUpper().contains(QStringLiteral("CONTINGÊNCIA")))
       linha = semPrimeiroCampo(linha, d);
@@ -265,12 +273,13 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   }
   for (const QString& chave : chaves) {
     try {
-      for (const QString& l : m.consultaEnvio(chave).split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                             Qt::SkipEmptyParts))
+      for (const QString& l : m.consultaEnvio(chave).split(
+               QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
         if (!l.trimmed().isEmpty()) consultas << l;
     } catch (const std::exception& e) {
-      registrar(janela, QStringLiteral("MDFe de chave ") + chave +
-                            QStringLiteral(": consulta ao Manager eDoc falhou: ") + mensagemErro(e),
+      registrar(janela,
+                QStringLiteral("MDFe de chave ") + chave +
+                    QStringLiteral(": consulta ao Manager eDoc falhou: ") + mensagemErro(e),
                 CorLog::Vermelho);
     }
   }
@@ -350,7 +359,8 @@ TRetornoManager resolverMDFe(JanelaMDFe& janela, double id, const QString& chave
       }
       r = consultarMDFeManager(janela, chave, id);
     } else if (r.descricaoRetorno.isEmpty()) {
-      r.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
+      r.descricaoRetorno =
+          QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
     }
     registrar(janela, QStringLiteral("Processando retorno..."));
     aplicarRetornoMDFe(janela, r, 1);
@@ -366,7 +376,8 @@ void gerenciaResolveMDFe(JanelaMDFe& janela) {
   edocs::JanelaEdoc& j = janela.edoc();
   j.log().limparLog();
   if (formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1) {
-    j.dialogos().aviso(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    j.dialogos().aviso(
+        QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
     return;
   }
   QList<MDFeSelecionado> selecao;

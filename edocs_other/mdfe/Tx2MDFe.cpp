@@ -58,34 +58,59 @@ ContextoTx2MDFe ContextoTx2MDFe::padrao(const QString& delimitador, const QStrin
   return {qEnvironmentVariable("ZORVA_EDOC_CSRT"), delimitador, ambiente};
 }
 
-bool notaTecnicaVigente(data::Session& s, const QString& nota, const QString& versao, double id_mdfe,
-                        const QString& ambiente) {
-  const QString letra = ambiente.trimmed().isEmpty() ? QStringLiteral("P") : ambiente.trimmed().left(1);
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT coalesce(d > timestamp '2021-01-01' AND d <= sysdate(), false)"
-                     "  FROM zorva_fis.mdfe m"
-                     "  CROSS JOIN LATERAL (SELECT zorva_pdv.datavigencianotatecnica(CAST($2 AS text),"
-                     "    m.codigo_empresa, coalesce(m.modelo_codigo_documento, '58'),"
-                     "    CAST($3 AS text), CAST($4 AS text)) AS d) v"
-                     " WHERE m.id_mdfe = $1"),
-      {{id_mdfe, data::FieldType::Float}, {nota}, {versao}, {letra.toUpper()}});
+bool notaTecnicaVigente(data::Session& s, const QString& nota, const QString& versao,
+                        double id_mdfe, const QString& ambiente) {
+  const QString letra =
+      ambiente.trimmed().isEmpty() ? QStringLiteral("P") : ambiente.trimmed().left(1);
+  const data::Result r =
+      s.exec(QStringLiteral(
+                 "SELECT coalesce(d > timestamp '2021-01-01' AND d <= sysdate(), false)"
+                 "  FROM zorva_fis.mdfe m"
+                 "  CROSS JOIN LATERAL (SELECT zorva_pdv.datavigencianotatecnica(CAST($2 AS text),"
+                 "    m.codigo_empresa, coalesce(m.modelo_codigo_documento, '58'),"
+                 "    CAST($3 AS text), CAST($4 AS text)) AS d) v"
+                 " WHERE m.id_mdfe = $1"),
+             {{id_mdfe, data::FieldType::Float}, {nota}, {versao}, {letra.toUpper()}});
   return r.rowCount() > 0 && r.value(0, 0).toBool();
 }
 
 NotasTecnicasMDFe notasTecnicasMDFe(data::Session& s, double id, const QString& ambiente) {
   NotasTecnicasMDFe n;
-  n.nt2021001 = notaTecnicaVigente(s, QStringLiteral("2021.001"), QStringLiteral("1.01"), id, ambiente);
-  n.nt2021002 = notaTecnicaVigente(s, QStringLiteral("2021.002"), QStringLiteral("1.02"), id, ambiente);
-  n.nt2022001 = notaTecnicaVigente(s, QStringLiteral("2022.001"), QStringLiteral("1.00"), id, ambiente);
+  n.nt2021001 =
+      notaTecnicaVigente(s, QStringLiteral("2021.001"), QStringLiteral("1.01"), id, ambiente);
+  n.nt2021002 =
+      notaTecnicaVigente(s, QStringLiteral("2021.002"), QStringLiteral("1.02"), id, ambiente);
+  n.nt2022001 =
+      notaTecnicaVigente(s, QStringLiteral("2022.001"), QStringLiteral("1.00"), id, ambiente);
   return n;
 }
 
 struct LeitorTx2MDFe::Consultas {
   explicit Consultas(data::Session& s)
-      : chave(s), parametros(s), cabecalho(s), carregamento(s), percurso(s), descarga(s), cte(s),
-        ct(s), nfe(s), nf(s), lacre(s), rodo(s), ciot(s), condutor(s), reboque(s), pedagio(s),
-        contratante(s), seguro(s), averbacao(s), pagamento(s), componente(s), prazo(s) {
-    chave.setSql(QStringLiteral("SELECT chave_acesso FROM zorva_fis.mdfe WHERE id_mdfe = :ID_MDFE"));
+      : chave(s),
+        parametros(s),
+        cabecalho(s),
+        carregamento(s),
+        percurso(s),
+        descarga(s),
+        cte(s),
+        ct(s),
+        nfe(s),
+        nf(s),
+        lacre(s),
+        rodo(s),
+        ciot(s),
+        condutor(s),
+        reboque(s),
+        pedagio(s),
+        contratante(s),
+        seguro(s),
+        averbacao(s),
+        pagamento(s),
+        componente(s),
+        prazo(s) {
+    chave.setSql(
+        QStringLiteral("SELECT chave_acesso FROM zorva_fis.mdfe WHERE id_mdfe = :ID_MDFE"));
     parametros.setSql(QStringLiteral(
         "SELECT coalesce(p.envia_hash_resp_tecnico, 0) AS envia_hash_resp_tecnico"
         "  FROM zorva_fis.mdfe m JOIN zorva_nfe.parametros p ON p.codigo_empresa = m.codigo_empresa"

@@ -59,8 +59,8 @@ struct NotasTecnicasMDFe {
   bool nt2021002 = false;  // "2021.002" version 1.02: the advance payment
   bool nt2022001 = false;  // "2022.001" version 1.00: contract number, anticipation
 };
-bool notaTecnicaVigente(data::Session& s, const QString& nota, const QString& versao, double id_mdfe,
-                        const QString& ambiente);
+bool notaTecnicaVigente(data::Session& s, const QString& nota, const QString& versao,
+                        double id_mdfe, const QString& ambiente);
 NotasTecnicasMDFe notasTecnicasMDFe(data::Session& s, double id_mdfe, const QString& ambiente);
 
 class LeitorTx2MDFe {

@@ -37,8 +37,7 @@ QString ManagerNFSe::consultaIntegracao(const QString& idIntegracao) {
       consulta(QStringLiteral("visao"), QStringLiteral("idintegracao=") + enc(idIntegracao)));
 }
 
-QString ManagerNFSe::consultaRps(const QString& cnpj, const QString& numero,
-                                 const QString& serie) {
+QString ManagerNFSe::consultaRps(const QString& cnpj, const QString& numero, const QString& serie) {
   return m_.get(consulta(QStringLiteral("Visao"), QStringLiteral("cnpj=") + enc(cnpj) +
                                                       QStringLiteral("+and+nrps=") + enc(numero) +
                                                       QStringLiteral("+and+serie=") + enc(serie)));
@@ -50,12 +49,11 @@ QString ManagerNFSe::consultaHandleIntegracao(const QString& cnpj, const QString
                 enc(cnpj) + QStringLiteral("+and+idintegracao=") + enc(idIntegracao));
 }
 
-QString ManagerNFSe::enderecoPdf(const QString& cidade, const QString& numero,
-                                 const QString& serie, const QString& chave) {
+QString ManagerNFSe::enderecoPdf(const QString& cidade, const QString& numero, const QString& serie,
+                                 const QString& chave) {
   return m_.get(kRaiz + QStringLiteral("imprime?NomeCidade=") + enc(cidade) +
                 QStringLiteral("&NumRPS=") + enc(numero) + QStringLiteral("&SerieRPS=") +
-                enc(serie) + QStringLiteral("&ChaveNota=") + enc(chave) +
-                QStringLiteral("&url=1"));
+                enc(serie) + QStringLiteral("&ChaveNota=") + enc(chave) + QStringLiteral("&url=1"));
 }
 
 QString ManagerNFSe::imprime(const QString& cidade, const QString& numero, const QString& serie,
@@ -73,8 +71,8 @@ QString ManagerNFSe::descarta(const QString& handle) {
                      "&handle=" + net::encodeUrlValue(handle));
 }
 
-QString ManagerNFSe::email(const QString& destinatario, const QString& handle,
-                           const QString& cnpj, const QString& cidade, const QString& numero) {
+QString ManagerNFSe::email(const QString& destinatario, const QString& handle, const QString& cnpj,
+                           const QString& cidade, const QString& numero) {
   using edocs::semQuebraDeLinha;
   const QStringList linhas = {
       QStringLiteral("EmailTomador=") + semQuebraDeLinha(destinatario),

@@ -21,8 +21,7 @@ using edocs::NFeSelecionada;
 using edocs::TRetornoManager;
 
 QString numeroTexto(const NFeSelecionada& n) {
-  return n.numero_documento.isNull() ? QString()
-                                     : QString::number(n.numero_documento.toLongLong());
+  return n.numero_documento.isNull() ? QString() : QString::number(n.numero_documento.toLongLong());
 }
 
 QString delimitador(JanelaNFSe& j) { return j.edoc().manager().conexao().delimitador(); }
@@ -49,7 +48,7 @@ TRetornoManager lerParaAplicar(JanelaNFSe& j, const QString& linha, const QSet<q
         QStringLiteral("O Manager eDoc respondeu sobre a NFSe de código de integração \"%1\", "
                        "que não está entre as NFSe processadas; nada foi alterado.")
             .arg(r.retorno.id_documento == 0 ? QString()
-                                              : QString::number(qlonglong(r.retorno.id_documento))));
+                                             : QString::number(qlonglong(r.retorno.id_documento))));
   return r.retorno;
 }
 
@@ -78,8 +77,9 @@ RetornoNFSe lerRetornoNFSe(const QString& linha, const QString& d,
   auto campo = [&c](int i) { return i < c.size() ? c.at(i).trimmed() : QString(); };
   static const QRegularExpression numero(QStringLiteral("^[0-9]{1,10}$"));
   if (c.size() < 4 || !numero.match(campo(1)).hasMatch()) {
-    out.problema = QStringLiteral("O Manager eDoc devolveu uma resposta que não é uma consulta de "
-                                  "NFSe: \"%1\"; nada foi alterado.")
+    out.problema = QStringLiteral(
+                       "O Manager eDoc devolveu uma resposta que não é uma consulta de "
+                       "NFSe: \"%1\"; nada foi alterado.")
                        .arg(t.simplified().left(80));
     return out;
   }
@@ -169,7 +169,8 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
       continue;
     }
     noLote << n;
-    log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n) + QStringLiteral(" adicionada ao lote."));
+    log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n) +
+                  QStringLiteral(" adicionada ao lote."));
   }
   if (noLote.isEmpty()) return;
   selecao = noLote;
@@ -331,9 +332,9 @@ void enviarEmailNFSe(JanelaNFSe& j, double id, const QString& nome, const QStrin
       e.manager().validaException(r);
       QString texto = r.trimmed();
       texto.remove(QStringLiteral("OK,"));
-      log.exibirLog(texto + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") +
-                        nome,
-                    CorLog::Verde);
+      log.exibirLog(
+          texto + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
+          CorLog::Verde);
     }
   } catch (const std::exception& ex) {
     e.habilitaBotoes(true, true);

@@ -121,7 +121,8 @@ QString sqlTagsNFSeTambaru() {
 // The receivable titles of the invoice's outgoing note.
 const char* const kTitulos =
     "  FROM zorva_nfe.nota_fiscal n"
-    "  JOIN zorva_fin.relacionamento_titulo_receber r ON r.sequencial_nota_saida = n.sequencial_nota"
+    "  JOIN zorva_fin.relacionamento_titulo_receber r ON r.sequencial_nota_saida = "
+    "n.sequencial_nota"
     "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
     " WHERE n.id_nota_fiscal = $1";
 
@@ -146,22 +147,26 @@ QString dadosImpressaoNFSe(data::Session& s, double id) {
   const data::Result r = s.exec(
       QStringLiteral(
           "SELECT 'NumeroFatura=' || max(t.numero_titulo)"
-          "       || '|ValorTotalLiquido=' || " DINHEIRO("sum(t.valor)") ""
-          "       || '|DataVencimentoFatura=' || CASE WHEN count(*) = 1"
-          "            THEN coalesce(to_char(max(t.data_vencimento), 'DD/MM/YYYY'), '')"
-          "            ELSE 'Parcelado' END"
-          "       || '|PrestacaoServ=xxxxx'"
-          "       || '|ValorExtenso=' || trim(zorva.extenso(sum(t.valor)))"
-          "       || '|EndCobranca=' || coalesce(nullif(c.endereco_cobranca, ''), c.endereco, '')"
-          "  FROM zorva_nfe.nota_fiscal n"
-          "  JOIN zorva_fin.relacionamento_titulo_receber r"
-          "    ON r.sequencial_nota_saida = n.sequencial_nota"
-          "  JOIN zorva_fin.titulo_receber t"
-          "    ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
-          "  LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = t.codigo_cliente"
-          " WHERE n.id_nota_fiscal = $1"
-          " GROUP BY coalesce(nullif(c.endereco_cobranca, ''), c.endereco, '')"
-          " ORDER BY 1"),
+          "       || '|ValorTotalLiquido=' || " DINHEIRO(
+              "sum(t.valor)") ""
+                              "       || '|DataVencimentoFatura=' || CASE WHEN count(*) = 1"
+                              "            THEN coalesce(to_char(max(t.data_vencimento), "
+                              "'DD/MM/YYYY'), '')"
+                              "            ELSE 'Parcelado' END"
+                              "       || '|PrestacaoServ=xxxxx'"
+                              "       || '|ValorExtenso=' || trim(zorva.extenso(sum(t.valor)))"
+                              "       || '|EndCobranca=' || coalesce(nullif(c.endereco_cobranca, "
+                              "''), c.endereco, '')"
+                              "  FROM zorva_nfe.nota_fiscal n"
+                              "  JOIN zorva_fin.relacionamento_titulo_receber r"
+                              "    ON r.sequencial_nota_saida = n.sequencial_nota"
+                              "  JOIN zorva_fin.titulo_receber t"
+                              "    ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
+                              "  LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = "
+                              "t.codigo_cliente"
+                              " WHERE n.id_nota_fiscal = $1"
+                              " GROUP BY coalesce(nullif(c.endereco_cobranca, ''), c.endereco, '')"
+                              " ORDER BY 1"),
       {num(id)});
   if (r.rowCount() == 0 || r.isNull(0, 0)) return QStringLiteral(" ");
   return r.text(0, 0);
@@ -211,7 +216,8 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
   const QString dados = dadosImpressaoNFSe(s, id);
   const bool tambaru = cidadeTambaru(cidade);
   const data::Result rps =
-      tambaru ? s.exec(sqlTagsNFSeTambaru(), {num(id), txt(dados.trimmed().isEmpty() ? QString() : dados)})
+      tambaru ? s.exec(sqlTagsNFSeTambaru(),
+                       {num(id), txt(dados.trimmed().isEmpty() ? QString() : dados)})
               : s.exec(sqlTagsNFSe(), {num(id), txt(dados)});
   if (rps.rowCount() == 0)
     throw edocs::ErroEdoc(
@@ -227,7 +233,8 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
   }
   l << QStringLiteral("SALVARRPS");
   const data::Result faturas = s.exec(
-      QStringLiteral("SELECT " DINHEIRO("t.valor") ", t.numero_titulo,"
+      QStringLiteral("SELECT " DINHEIRO(
+          "t.valor") ", t.numero_titulo,"
                      "       to_char(t.data_vencimento, 'DD/MM/YYYY'), count(*) OVER ()") +
           QLatin1String(kTitulos) + QStringLiteral(" ORDER BY t.data_vencimento, t.numero_titulo"),
       {num(id)});
@@ -239,15 +246,36 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
         << QStringLiteral("ValorFatura=") + faturas.text(f, 0) << QStringLiteral("SALVARFATURA");
   }
   const data::Result itens = s.exec(
-      QStringLiteral(
-          "SELECT " NUMERO("s.quantidade") " AS \"Quantidade\", s.descricao AS \"Descricao\","
-          "       ns.codigo_atividade_servico AS \"Codatividade\","
-          "       " NUMERO("s.valor_unitario") " AS \"ValorUnitario\","
-          "       " NUMERO("s.aliquota_issqn_nfe") " AS \"Aliquota\", 'False' AS \"ImpostoRetido\""
-          "  FROM zorva_nfe.nota_fiscal n"
-          "  JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = n.sequencial_nota"
-          "  JOIN zorva_mat.item_nota_servico s ON s.sequencial_nota_saida = ns.sequencial_nota_saida"
-          " WHERE n.id_nota_fiscal = $1 ORDER BY s.sequencial_item_nota_servico"),
+      QStringLiteral("SELECT " NUMERO(
+          "s.quantidade") " AS \"Quantidade\", s.descricao AS \"Descricao\","
+                          "       ns.codigo_atividade_servico AS \"Codatividade\","
+                          "       " NUMERO(
+                              "s.valor_unitario") " AS \"ValorUnitario\","
+                                                  "       " NUMERO(
+                                                      "s.aliquota_issqn_nfe") " AS \"Aliquota\", "
+                                                                              "'False' AS "
+                                                                              "\"ImpostoRetido\""
+                                                                              "  FROM "
+                                                                              "zorva_nfe.nota_"
+                                                                              "fiscal n"
+                                                                              "  JOIN "
+                                                                              "zorva_mat.nota_"
+                                                                              "saida ns ON "
+                                                                              "ns.sequencial_nota_"
+                                                                              "saida = "
+                                                                              "n.sequencial_nota"
+                                                                              "  JOIN "
+                                                                              "zorva_mat.item_nota_"
+                                                                              "servico s ON "
+                                                                              "s.sequencial_nota_"
+                                                                              "saida = "
+                                                                              "ns.sequencial_nota_"
+                                                                              "saida"
+                                                                              " WHERE "
+                                                                              "n.id_nota_fiscal = "
+                                                                              "$1 ORDER BY "
+                                                                              "s.sequencial_item_"
+                                                                              "nota_servico"),
       {num(id)});
   for (int i = 0; i < itens.rowCount(); ++i) {
     l << QStringLiteral("INCLUIRSERVICO");

@@ -29,12 +29,13 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                            resposta.CodigoErro == QLatin1String("001") &&
                            !resposta.ProtocoloAverbacao.trimmed().isEmpty());
   // The answer's date and time, else the server's; read as 'DD/MM/YYYY HH24:MI:SS'.
-  const QString data = resposta.DataAverbacao.trimmed().isEmpty()
-                           ? QString()
-                           : resposta.DataAverbacao.trimmed() + QLatin1Char(' ') +
-                                 resposta.HoraAverbacao.trimmed();
+  const QString data =
+      resposta.DataAverbacao.trimmed().isEmpty()
+          ? QString()
+          : resposta.DataAverbacao.trimmed() + QLatin1Char(' ') + resposta.HoraAverbacao.trimmed();
   const QString instante = QStringLiteral(
-      "coalesce(to_timestamp(nullif($3, ''), 'DD/MM/YYYY HH24:MI:SS')::timestamp, localtimestamp(0))");
+      "coalesce(to_timestamp(nullif($3, ''), 'DD/MM/YYYY HH24:MI:SS')::timestamp, "
+      "localtimestamp(0))");
   data::Transaction tx(s);
   if (!confirmada) {
     // The insurer's refusal is kept as its answer to the operation, so that the user can
@@ -93,17 +94,16 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
   } else {
     // The registration number the manifests carry is the one stored before the
     // cancellation replaces it.
-    s.exec(QStringLiteral(
-               "DELETE FROM zorva_fis.mdfe_seguro_averbacao a"
-               " USING zorva_fis.mdfe_seguro ms"
-               " WHERE a.id_mdfe_seguro = ms.id_mdfe_seguro"
-               "   AND ms.id_mdfe IN (SELECT d.id_mdfe FROM zorva_fis.mdfe_documento d"
-               "                       WHERE d.id_cte = $1)"
-               "   AND trim(a.numero_averbacao) IN"
-               "       (SELECT trim(cs.numero_averbacao) FROM zorva_fis.cte_seguro cs"
-               "         WHERE cs.id_cte = $1 AND cs.responsavel_seguro = 4"
-               "           AND cs.numero_averbacao IS NOT NULL"
-               "        UNION SELECT $2)"),
+    s.exec(QStringLiteral("DELETE FROM zorva_fis.mdfe_seguro_averbacao a"
+                          " USING zorva_fis.mdfe_seguro ms"
+                          " WHERE a.id_mdfe_seguro = ms.id_mdfe_seguro"
+                          "   AND ms.id_mdfe IN (SELECT d.id_mdfe FROM zorva_fis.mdfe_documento d"
+                          "                       WHERE d.id_cte = $1)"
+                          "   AND trim(a.numero_averbacao) IN"
+                          "       (SELECT trim(cs.numero_averbacao) FROM zorva_fis.cte_seguro cs"
+                          "         WHERE cs.id_cte = $1 AND cs.responsavel_seguro = 4"
+                          "           AND cs.numero_averbacao IS NOT NULL"
+                          "        UNION SELECT $2)"),
            {numero(id_cte), texto(protocolo)});
     s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET xml_retorno_cancelamento = $2,"
                           "       numero_averbacao = $4, usuario_cancelamento = zorva.usuario(),"
@@ -116,10 +116,12 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
   tx.commit();
 }
 
-void gravarFalhaAverbacao(data::Session& s, bool cancelamento, double id_cte, const QString& texto) {
+void gravarFalhaAverbacao(data::Session& s, bool cancelamento, double id_cte,
+                          const QString& texto) {
   data::Transaction tx(s);
   s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P', ") +
-             (cancelamento ? QStringLiteral("xml_retorno_cancelamento") : QStringLiteral("xml_retorno_averbacao")) +
+             (cancelamento ? QStringLiteral("xml_retorno_cancelamento")
+                           : QStringLiteral("xml_retorno_averbacao")) +
              QStringLiteral(" = $2 WHERE id_cte = $1 AND responsavel_seguro = 4"),
          {numero(id_cte), {QVariant(texto), data::FieldType::Unknown}});
   tx.commit();
@@ -181,8 +183,9 @@ void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
         if (r.CodigoErro == QLatin1String("001")) {
           if (!cancelamento) gravarRetornoAverbacao(s, r, cancelamento, c.id_cte);
           registrar(janela,
-                    QStringLiteral("Averbação Seguro. CTe ") + r.NumDoc + QStringLiteral(". Erro: ") +
-                        r.CodigoErro + QStringLiteral(" | ") + r.DescCompletaErro,
+                    QStringLiteral("Averbação Seguro. CTe ") + r.NumDoc +
+                        QStringLiteral(". Erro: ") + r.CodigoErro + QStringLiteral(" | ") +
+                        r.DescCompletaErro,
                     CorLog::Vermelho);
         } else {
           gravarRetornoAverbacao(s, r, cancelamento, c.id_cte);
@@ -224,7 +227,8 @@ void gerenciaAverbacaoSeguro(JanelaCTe& janela, const QList<CTeSelecionado>& sel
     }
     // The insurer's texts never carry the credentials sent.
     const auto* x = dynamic_cast<const ErroSeguradora*>(&e);
-    registrar(janela, QStringLiteral("Averbação Seguro: ") + (x ? x->texto() : edocs::mensagemErro(e)),
+    registrar(janela,
+              QStringLiteral("Averbação Seguro: ") + (x ? x->texto() : edocs::mensagemErro(e)),
               CorLog::Vermelho);
   }
 }

@@ -39,16 +39,16 @@ struct CTeCancelamento {
 };
 
 CTeCancelamento ler(data::Session& s, double id) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT c.situacao, c.chave_acesso, zorva.so_numero(e.cgc),"
-                     "       c.justificativa_cancelamento,"
-                     "       to_char(coalesce(c.data_cancelamento, sysdate()),"
-                     "               'DD/MM/YYYY HH24:MI:SS'),"
-                     "       zorva_fis.fuso_cte(now(), e.fuso_horario), c.numero_documento"
-                     "  FROM zorva_fis.cte c"
-                     "  JOIN zorva_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
-                     " WHERE c.id_cte = $1"),
-      {{id, data::FieldType::Float}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT c.situacao, c.chave_acesso, zorva.so_numero(e.cgc),"
+                            "       c.justificativa_cancelamento,"
+                            "       to_char(coalesce(c.data_cancelamento, sysdate()),"
+                            "               'DD/MM/YYYY HH24:MI:SS'),"
+                            "       zorva_fis.fuso_cte(now(), e.fuso_horario), c.numero_documento"
+                            "  FROM zorva_fis.cte c"
+                            "  JOIN zorva_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
+                            " WHERE c.id_cte = $1"),
+             {{id, data::FieldType::Float}});
   CTeCancelamento c;
   if (r.rowCount() == 0) return c;
   c.existe = true;
@@ -75,22 +75,23 @@ void voltarAutorizada(data::Session& s, double id) {
 bool semRespostaAoCancelamento(JanelaCTe& janela, double id, const CTeCancelamento& c,
                                const QString& motivo) {
   data::Session& s = janela.edoc().sessao();
-  registrar(janela,
-            QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + motivo,
+  registrar(janela, QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + motivo,
             CorLog::Vermelho);
   TRetornoManager r;
   try {
     r = consultarCTeManager(janela, c.chave_acesso, id);
   } catch (const std::exception& e) {
     registrar(janela,
-              QStringLiteral("Não foi possível consultar o CTe no Manager eDoc: ") + mensagemErro(e) +
+              QStringLiteral("Não foi possível consultar o CTe no Manager eDoc: ") +
+                  mensagemErro(e) +
                   QStringLiteral(". O CTe fica em processamento até ser consultado (Resolve)."),
               CorLog::Vermelho);
     return false;
   }
   if (r.situacao == QLatin1String("C")) {
     setarSituacaoCTeCancelado(janela, c.chave_acesso, QStringLiteral("R"), id);
-    registrar(janela, QStringLiteral("O Manager eDoc informa o CTe como cancelado."), CorLog::Verde);
+    registrar(janela, QStringLiteral("O Manager eDoc informa o CTe como cancelado."),
+              CorLog::Verde);
     return true;
   }
   if (r.situacao == QLatin1String("A")) {
@@ -128,8 +129,9 @@ bool verificaSelecaoCancelamentoCTe(JanelaCTe& janela, const QList<CTeSelecionad
     return false;
   }
   if (scan > 0) {
-    d.aviso(QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois "
-                           "existe CTe selecionada transmitida em Contigência SCAN "));
+    d.aviso(
+        QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois "
+                       "existe CTe selecionada transmitida em Contigência SCAN "));
     return false;
   }
   return true;
@@ -212,12 +214,13 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
   bool aceito = false;
   try {
     data::Transaction tx(s);
-    const QString justificativa = cancelarCTeBanco(s, id, c.data_cancelamento_cte,
-                                                   dados.justificativa, c.justificativa_cancelamento);
+    const QString justificativa = cancelarCTeBanco(
+        s, id, c.data_cancelamento_cte, dados.justificativa, c.justificativa_cancelamento);
     if (documentoEmitidoForaSistema(s, id) != 0) {
       tx.commit();
-      registrar(janela, QStringLiteral("CTe ") + c.numero +
-                            QStringLiteral(" emitido fora do sistema: cancelado no banco de dados."),
+      registrar(janela,
+                QStringLiteral("CTe ") + c.numero +
+                    QStringLiteral(" emitido fora do sistema: cancelado no banco de dados."),
                 CorLog::Verde);
       return;
     }
@@ -258,8 +261,9 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
       const QString texto =
           QStringLiteral("O Manager eDoc aceitou o cancelamento do CTe ") + c.numero +
           QStringLiteral(", mas a gravação no banco de dados não foi confirmada (") + e.message() +
-          QStringLiteral("). A situação do CTe está em dúvida: utilize o botão Resolver para "
-                         "consultar a chave ") +
+          QStringLiteral(
+              "). A situação do CTe está em dúvida: utilize o botão Resolver para "
+              "consultar a chave ") +
           c.chave_acesso + QStringLiteral(" no Manager eDoc.");
       registrar(janela, texto, CorLog::Vermelho);
       j.dialogos().erro(texto);

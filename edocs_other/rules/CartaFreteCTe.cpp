@@ -32,16 +32,16 @@ bool separarCartasFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
     // A CT-e in a contingency mode is printed before its authorisation.
     if (c.situacao != QLatin1String("A") && c.forma_emissao == 1) {
       dialogos.aviso(QStringLiteral("O CT-e ") + c.numeroTexto() +
-                                     QStringLiteral(" Não esta com situação Autorizada! Por favor "
-                                                    "Verifique."));
+                     QStringLiteral(" Não esta com situação Autorizada! Por favor "
+                                    "Verifique."));
       continue;
     }
-    const data::Result r = s.exec(
-        QStringLiteral("SELECT EXISTS (SELECT 1 FROM zorva_fis.cte_carta_frete cf"
-                       "  JOIN zorva_fis.cte_carta_frete_emissao e"
-                       "    ON e.id_cte_carta_frete = cf.id_cte_carta_frete"
-                       " WHERE cf.id_cte = $1)::int"),
-        {{c.id_cte, data::FieldType::Float}});
+    const data::Result r =
+        s.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM zorva_fis.cte_carta_frete cf"
+                              "  JOIN zorva_fis.cte_carta_frete_emissao e"
+                              "    ON e.id_cte_carta_frete = cf.id_cte_carta_frete"
+                              " WHERE cf.id_cte = $1)::int"),
+               {{c.id_cte, data::FieldType::Float}});
     (r.value(0, 0).toInt() == 1 ? reimpressas : primeiras) << c.id_cte;
   }
   data::Transaction tx2(s);
@@ -133,11 +133,11 @@ QList<CartaFrete> lerCartasFrete(data::Session& s, int chave) {
     c.destino = r.text(i, 29);
     c.data_emissao = r.text(i, 30);
     // Computed in cents, so that the balance is the exact difference of the amounts.
-    const qint64 centavos =
-        qRound64(c.total_subcontratacao * 100) - qRound64(c.valor_inss * 100) -
-        qRound64(c.valor_sistsenat * 100) - qRound64(c.subcontratado_adiantamento * 100) -
-        qRound64(c.valor_pedagio * 100) - qRound64(c.valor_irrf * 100) -
-        qRound64(c.valor_seguro * 100);
+    const qint64 centavos = qRound64(c.total_subcontratacao * 100) - qRound64(c.valor_inss * 100) -
+                            qRound64(c.valor_sistsenat * 100) -
+                            qRound64(c.subcontratado_adiantamento * 100) -
+                            qRound64(c.valor_pedagio * 100) - qRound64(c.valor_irrf * 100) -
+                            qRound64(c.valor_seguro * 100);
     c.saldo_receber = double(centavos) / 100.0;
     l << c;
   }
@@ -189,8 +189,7 @@ bool podeReimprimirSemMarca(data::Session& s) {
 
 QString textoReimpressaoCartaFrete(const QList<CartaFrete>& cartas) {
   QStringList numeros;
-  for (const CartaFrete& c : cartas)
-    numeros << QString::number(c.numero_carta_frete.toLongLong());
+  for (const CartaFrete& c : cartas) numeros << QString::number(c.numero_carta_frete.toLongLong());
   return QStringLiteral("Carta Frete  Nº [") + numeros.join(QStringLiteral(", ")) +
          QStringLiteral("] já impressa.\nDeseja reimprimir?");
 }
@@ -216,11 +215,11 @@ TextosCartaFrete textosCartaFrete(const QString& registro_ciot) {
 }
 
 bool retirarCabecalhoCartaFrete(data::Session& s, double id_cte) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT 1 FROM zorva_ven.parametros p"
-                     "  JOIN zorva_fis.cte c ON c.codigo_empresa = p.codigo_empresa"
-                     " WHERE c.id_cte = $1 AND p.retirar_cabecalho_carta_frete = 1"),
-      {{id_cte, data::FieldType::Float}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT 1 FROM zorva_ven.parametros p"
+                            "  JOIN zorva_fis.cte c ON c.codigo_empresa = p.codigo_empresa"
+                            " WHERE c.id_cte = $1 AND p.retirar_cabecalho_carta_frete = 1"),
+             {{id_cte, data::FieldType::Float}});
   return r.rowCount() > 0;
 }
 
@@ -240,14 +239,16 @@ QList<AbastecimentoViagem> lerAbastecimentos(data::Session& s) {
       "       coalesce((SELECT m.nome FROM zorva_fis.cte_motorista m WHERE m.id_cte = x.id_cte"
       "                  ORDER BY m.id_cte_motorista LIMIT 1), ''),"
       "       CASE WHEN a.completar_tanque = 1 THEN 'COMPLETAR O TANQUE'"
-      "            ELSE replace(to_char(coalesce(a.litros, 0), 'FM999999990.000'), '.', ',') || ' LITROS' END,"
+      "            ELSE replace(to_char(coalesce(a.litros, 0), 'FM999999990.000'), '.', ',') || ' "
+      "LITROS' END,"
       "       coalesce(a.combustivel, ''), coalesce(a.responsavel, ''), coalesce(v.descricao, ''),"
       "       (row_number() OVER (ORDER BY a.numero_ordem, a.id_cte_viagem_abastecimento)) % 2"
       "  FROM zorva_fis.cte_viagem_abastecimento a"
       "  JOIN zorva_fis.cte_viagem v ON v.id_cte_viagem = a.id_cte_viagem"
       "  JOIN LATERAL (SELECT c.id_cte, c.codigo_empresa FROM zorva_fis.cte c"
       "                  JOIN zorva_fis.cte_viagem_pedido vp ON vp.id_cte = c.id_cte"
-      "                  LEFT JOIN zorva_fis.categoria_cte g ON g.id_categoria_cte = c.id_categoria_cte"
+      "                  LEFT JOIN zorva_fis.categoria_cte g ON g.id_categoria_cte = "
+      "c.id_categoria_cte"
       "                 WHERE vp.id_cte_viagem = a.id_cte_viagem"
       "                   AND c.id_cte IN (SELECT numero FROM zorva.clausula_in WHERE chave = 5)"
       "                   AND coalesce(g.documento_manual, 0) = 0"

@@ -27,9 +27,9 @@ struct CartaFrete {
   QString numero_carta_frete;  // series and number joined, 13 digits
   QString registro_ciot;
   double total_subcontratacao = 0, valor_seguro = 0, valor_pedagio = 0, valor_inss = 0,
-         valor_sistsenat = 0, valor_irrf = 0, subcontratado_adiantamento = 0,
-         valor_combinado = 0, quantidade_entregue = 0, percentual_tolerancia = 0,
-         outros_descontos = 0, saldo_receber = 0;
+         valor_sistsenat = 0, valor_irrf = 0, subcontratado_adiantamento = 0, valor_combinado = 0,
+         quantidade_entregue = 0, percentual_tolerancia = 0, outros_descontos = 0,
+         saldo_receber = 0;
   QString tipo_tolerancia;
   QString subcontratado, subcontratado_cnpj, motorista, motorista_cpf, placas, notas;
   double quantidade_carga = 0;
@@ -67,8 +67,8 @@ int geraNotaEntradaCartaFrete(data::Session& s, const QList<double>& ids);
 // The warning texts of a letter by its CIOT registration.
 struct TextosCartaFrete {
   QStringList memo1, memo2, memo3;
-  QString contrato;   // pplblcontrato
-  QString label278;   // ppLabel278
+  QString contrato;  // pplblcontrato
+  QString label278;  // ppLabel278
 };
 TextosCartaFrete textosCartaFrete(const QString& registro_ciot);
 
@@ -78,8 +78,8 @@ bool retirarCabecalhoCartaFrete(data::Session& s, double id_cte);
 // One open fuelling order (not cancelled, without an incoming invoice) of the trips of the
 // CT-e under key 5 whose category is not manual.
 struct AbastecimentoViagem {
-  QString numero_ordem, data, emitente, fornecedor, fornecedor_cnpj, placa, motorista,
-      quantidade, combustivel, responsavel, viagem;
+  QString numero_ordem, data, emitente, fornecedor, fornecedor_cnpj, placa, motorista, quantidade,
+      combustivel, responsavel, viagem;
   int pag_par_impar = 0;
 };
 QList<AbastecimentoViagem> lerAbastecimentos(data::Session& s);

@@ -211,7 +211,8 @@ QString instrucaoTagsCTeInfNFe() {
   CASE WHEN d.modelo = 55 THEN d.nfe_chave_acesso END AS "chave_156",
   CASE WHEN d.modelo = 55 THEN d.nfe_pin END AS "pin_157",
   d.id_cte_documento
-  )") + QLatin1String(kCTe) + QStringLiteral(R"(
+  )") + QLatin1String(kCTe) +
+         QStringLiteral(R"(
   JOIN zorva_fis.cte_documento d ON d.id_cte = c.id_cte
  WHERE c.id_cte = :id_cte AND d.modelo IN (1, 4, 55)
    AND c.tipo_cte NOT IN (1, 2) AND coalesce(c.tipo_servico, 0) NOT IN (3, 4)
@@ -267,7 +268,8 @@ QString instrucaoTagsCTeSeguro() {
   CASE WHEN c.tipo_cte = 0 THEN s.numero_averbacao END AS "nAver_302",
   CASE WHEN s.valor_carga <> 0 THEN to_char(s.valor_carga, 'FM99999999999990.00') END AS "vCarga_675",
   s.id_cte_seguro
-  )") + QLatin1String(kCTe) + QStringLiteral(R"(
+  )") + QLatin1String(kCTe) +
+         QStringLiteral(R"(
   JOIN zorva_fis.cte_seguro s ON s.id_cte = c.id_cte
  WHERE c.id_cte = :id_cte AND c.tipo_cte IN (0, 3) AND lay.l = 'A'
  ORDER BY s.id_cte_seguro)");
@@ -308,7 +310,8 @@ QString instrucaoCTeDocAnteriorEmissor() {
     WHEN 2 THEN c.recebedor_razao_social WHEN 3 THEN c.destinatario_razao_social
     WHEN 4 THEN c.tomador_razao_social ELSE e.nome END AS "xNome_288",
   c.id_cte
-  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
+  FROM zorva_fis.cte c)") +
+         QLatin1String(kDocAnterior) + QStringLiteral(R"(
   LEFT JOIN zorva_ven.entidade e ON a.papel IS NULL
                                 AND e.cnpj_cpf = substr(a.chave_acesso, 7, 14)
  WHERE c.id_cte = :id_cte AND coalesce(c.tipo_servico, 0) NOT IN (3, 4))");
@@ -316,14 +319,16 @@ QString instrucaoCTeDocAnteriorEmissor() {
 
 QString instrucaoCteDocAnterior() {
   return QStringLiteral(R"(SELECT a.chave_acesso AS "chCTe_1410", a.ordem
-  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
+  FROM zorva_fis.cte c)") +
+         QLatin1String(kDocAnterior) + QStringLiteral(R"(
  WHERE c.id_cte = :id_cte AND coalesce(c.tipo_servico, 0) NOT IN (3, 4)
  ORDER BY a.ordem)");
 }
 
 QString instrucaoTagsCTeDocMultimodal() {
   return QStringLiteral(R"(SELECT a.chave_acesso AS "ChCTeMultimodal_1415", a.ordem
-  FROM zorva_fis.cte c)") + QLatin1String(kDocAnterior) + QStringLiteral(R"(
+  FROM zorva_fis.cte c)") +
+         QLatin1String(kDocAnterior) + QStringLiteral(R"(
  WHERE c.id_cte = :id_cte AND c.tipo_servico = 4
  ORDER BY a.ordem)");
 }
@@ -358,7 +363,8 @@ QString instrucaoTagsCTeValePedagio() {
   p.numero_comprovante AS "nCompra_1003",
   lpad(zorva.so_numero(p.cnpj_pagamento), 14, ' ') AS "CNPJPg_1004",
   p.id_cte_vale_pedagio
-  )") + QLatin1String(kCTe) + QStringLiteral(R"(
+  )") + QLatin1String(kCTe) +
+         QStringLiteral(R"(
   JOIN zorva_fis.cte_vale_pedagio p ON p.id_cte = c.id_cte
  WHERE c.id_cte = :id_cte AND c.tipo_cte IN (0, 3) AND lay.l = 'A'
  ORDER BY p.id_cte_vale_pedagio)");
@@ -397,7 +403,8 @@ SELECT
   CASE WHEN NOT a THEN w.placa END AS "xTexto_90",
   CASE WHEN coalesce(w.tipo_rodado, '00') = '00' THEN 1 ELSE 0 END AS tipo_veiculo,
   w.id_cte_veiculo
-  )") + QLatin1String(kCTe) + QStringLiteral(R"(
+  )") + QLatin1String(kCTe) +
+         QStringLiteral(R"(
   JOIN LATERAL (SELECT * FROM zorva_fis.cte_veiculo x WHERE x.id_cte = c.id_cte
                  ORDER BY x.id_cte_veiculo LIMIT 4) w ON true
   CROSS JOIN LATERAL (SELECT lay.l = 'A' AS a, w.tipo_propriedade_veiculo = 'T' AS terc) f
@@ -412,7 +419,8 @@ QString instrucaoTagsCTeMotoristas() {
   CASE WHEN lay.l <> 'A' THEN 'MOTORISTA' END AS "xCampo_89",
   CASE WHEN lay.l <> 'A' THEN m.nome END AS "xTexto_90",
   m.id_cte_motorista
-  )") + QLatin1String(kCTe) + QStringLiteral(R"(
+  )") + QLatin1String(kCTe) +
+         QStringLiteral(R"(
   JOIN zorva_fis.cte_motorista m ON m.id_cte = c.id_cte
  WHERE c.id_cte = :id_cte AND c.tipo_cte IN (0, 3)
  ORDER BY m.id_cte_motorista)");

@@ -31,19 +31,27 @@ QStringList modosEmissaoCTe() {
 
 FormaEmissaoCTe formaEmissaoSelecionadaCTe(int indiceCombo) {
   switch (indiceCombo) {
-    case 1: return {5, QStringLiteral("FS-DA")};
-    case 2: return {7, QStringLiteral("SVC-RS")};
-    case 3: return {8, QStringLiteral("SVC-SP")};
-    default: return {};
+    case 1:
+      return {5, QStringLiteral("FS-DA")};
+    case 2:
+      return {7, QStringLiteral("SVC-RS")};
+    case 3:
+      return {8, QStringLiteral("SVC-SP")};
+    default:
+      return {};
   }
 }
 
 QString descricaoFormaEmissaoCTe(int codigo) {
   switch (codigo) {
-    case 5: return QStringLiteral("FS-DA");
-    case 7: return QStringLiteral("SVC-RS");
-    case 8: return QStringLiteral("SVC-SP");
-    default: return QStringLiteral("Normal");
+    case 5:
+      return QStringLiteral("FS-DA");
+    case 7:
+      return QStringLiteral("SVC-RS");
+    case 8:
+      return QStringLiteral("SVC-SP");
+    default:
+      return QStringLiteral("Normal");
   }
 }
 

@@ -171,14 +171,16 @@ bool validarSelecaoEnvioCTe(JanelaCTe& janela, const QList<CTeSelecionado>& sele
     data::Session& s = janela.edoc().sessao();
     for (const CTeSelecionado& c : selecao) {
       const data::Result r = s.exec(
-          QStringLiteral("SELECT nf.numero_documento FROM zorva_fis.cte_viagem_pedido vp"
-                         "  JOIN zorva_mat.nota_saida n ON n.sequencial_nota_saida = vp.sequencial_nota_saida"
-                         "  JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = n.id_nota_fiscal"
-                         " WHERE vp.id_cte = $1 AND coalesce(nf.situacao, '') <> 'A'"
-                         " ORDER BY nf.numero_documento"),
+          QStringLiteral(
+              "SELECT nf.numero_documento FROM zorva_fis.cte_viagem_pedido vp"
+              "  JOIN zorva_mat.nota_saida n ON n.sequencial_nota_saida = vp.sequencial_nota_saida"
+              "  JOIN zorva_nfe.nota_fiscal nf ON nf.id_nota_fiscal = n.id_nota_fiscal"
+              " WHERE vp.id_cte = $1 AND coalesce(nf.situacao, '') <> 'A'"
+              " ORDER BY nf.numero_documento"),
           {{c.id_cte, data::FieldType::Float}});
       for (int i = 0; i < r.rowCount(); ++i)
-        notas << QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" - NFe ") + r.text(i, 0);
+        notas << QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" - NFe ") +
+                     r.text(i, 0);
     }
     if (envio && !notas.isEmpty()) {
       d.aviso(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram "
@@ -202,8 +204,9 @@ TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& se
   ManagerCTe m(j.manager());
   TRetornoManager retorno;
   if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("CTE")) == QLatin1String("1"))
-    throw ErroEdoc(QStringLiteral("Atenção! Operação não permitida!\n    O ducumento CT-e está "
-                                  "com numeração\n      automática ativa no ManagerEdoc."));
+    throw ErroEdoc(
+        QStringLiteral("Atenção! Operação não permitida!\n    O ducumento CT-e está "
+                       "com numeração\n      automática ativa no ManagerEdoc."));
   registrar(janela, QStringLiteral("Montando lote de envio CTe..."));
   QStringList lote;
   const int empresa = selecao.isEmpty() ? 0 : selecao.first().codigo_empresa;
@@ -222,19 +225,22 @@ TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& se
       leitor.gerarTX2CTe(registro, contexto, j.log());
     } catch (const std::exception& e) {
       // Nothing of it was sent: back to typing, the batch goes on without it.
-      registrar(janela, QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") +
-                            mensagemErro(e),
+      registrar(janela,
+                QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + mensagemErro(e),
                 CorLog::Vermelho);
       setarSituacaoCTeDigitacao(s, c.id_cte);
       continue;
     }
     lote << registro.CTe;
     noLote << transporte::DocumentoLote{c.id_cte, registro.chave_acesso, c.numeroTexto()};
-    registrar(janela, QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" adicionado ao lote."));
+    registrar(janela,
+              QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
-    registrar(janela, QStringLiteral("Nenhum CTe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
-              CorLog::Vermelho);
+    registrar(
+        janela,
+        QStringLiteral("Nenhum CTe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
+        CorLog::Vermelho);
     return retorno;
   }
   registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
@@ -298,8 +304,7 @@ TRetornoManager resolverCTe(JanelaCTe& janela, double id, const QString& chave) 
       QString resposta;
       try {
         resposta = m.resolve(chave);
-        if (servicoParalisado(j.log(), resposta))
-          throw Interrompido();
+        if (servicoParalisado(j.log(), resposta)) throw Interrompido();
         m.cliente().validaException(resposta);
       } catch (const std::exception& e) {
         if (!mensagemErro(e).contains(QLatin1String("EspdManCTeHandleNotFoundException")) &&
@@ -333,7 +338,8 @@ void gerenciaResolveCTe(JanelaCTe& janela) {
   edocs::JanelaEdoc& j = janela.edoc();
   j.log().limparLog();
   if (formaEmissaoSelecionadaCTe(janela.indiceModoCTe()).codigo != 1) {
-    j.dialogos().aviso(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    j.dialogos().aviso(
+        QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
     return;
   }
   QList<CTeSelecionado> selecao;

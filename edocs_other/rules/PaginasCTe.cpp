@@ -29,7 +29,8 @@ bool possuiMDFeRomaneioViagem(data::Session& s, int sequencial_romaneio, int id_
           "                     WHERE vp.id_cte_viagem = $2)"
           "    OR d.id_nota_fiscal IN (SELECT ns.id_nota_fiscal FROM zorva_mat.nota_saida ns"
           "                             WHERE ns.sequencial_romaneio IN"
-          "                                   (SELECT r.sequencial_romaneio FROM zorva_ven.romaneio r"
+          "                                   (SELECT r.sequencial_romaneio FROM "
+          "zorva_ven.romaneio r"
           "                                     WHERE $1 <> 0 AND (r.sequencial_romaneio = $1"
           "                                        OR r.sequencial_romaneio ="
           "                                           (SELECT m2.sequencial_romaneio_mestre"
@@ -51,7 +52,8 @@ QString sqlMDFeRomaneioViagem() {
       lista,
       QStringLiteral(
           " WHERE m.id_mdfe IN (SELECT d.id_mdfe FROM zorva_fis.mdfe_documento d"
-          "                      WHERE d.id_cte IN (SELECT vp.id_cte FROM zorva_fis.cte_viagem_pedido vp"
+          "                      WHERE d.id_cte IN (SELECT vp.id_cte FROM "
+          "zorva_fis.cte_viagem_pedido vp"
           "                                          WHERE vp.id_cte_viagem = :ID_CTE_VIAGEM)"
           "                         OR d.id_nota_fiscal IN"
           "                            (SELECT ns.id_nota_fiscal FROM zorva_mat.nota_saida ns"
@@ -90,13 +92,13 @@ namespace {
 
 // The trip of the page's trips (CLAUSULA_IN key 14) that carries the CT-e; 0 when none.
 double viagemDoCTe(data::Session& s, double id_cte) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT vp.id_cte_viagem FROM zorva_fis.cte_viagem_pedido vp"
-                     " WHERE vp.id_cte = $1"
-                     "   AND vp.id_cte_viagem IN (SELECT numero FROM zorva.clausula_in"
-                     "                             WHERE chave = 14)"
-                     " ORDER BY vp.id_cte_viagem LIMIT 1"),
-      {{id_cte, data::FieldType::Float}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT vp.id_cte_viagem FROM zorva_fis.cte_viagem_pedido vp"
+                            " WHERE vp.id_cte = $1"
+                            "   AND vp.id_cte_viagem IN (SELECT numero FROM zorva.clausula_in"
+                            "                             WHERE chave = 14)"
+                            " ORDER BY vp.id_cte_viagem LIMIT 1"),
+             {{id_cte, data::FieldType::Float}});
   return r.rowCount() ? r.value(0, 0).toDouble() : 0;
 }
 

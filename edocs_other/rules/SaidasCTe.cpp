@@ -114,7 +114,8 @@ void exportarXmlCTeFacade(JanelaCTe& janela, const std::function<QString()>& esc
   j.habilitaBotoes(false, false);
   j.log().limparLog();
   try {
-    for (const CTeSelecionado& c : selecionarCTe(janela)) exportarXmlCTe(janela, c.chave_acesso, pasta);
+    for (const CTeSelecionado& c : selecionarCTe(janela))
+      exportarXmlCTe(janela, c.chave_acesso, pasta);
     j.log().exibirLog(QString(), CorLog::Verde);
     j.log().exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, CorLog::Verde);
   } catch (const std::exception& e) {
@@ -244,8 +245,9 @@ void imprimeCTe(JanelaCTe& janela) {
     return;
   }
   QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
-                  QStringLiteral(" não serão impressos pois não se encontram Autorizados, "
-                                 "Cancelados ou Denegados!");
+                  QStringLiteral(
+                      " não serão impressos pois não se encontram Autorizados, "
+                      "Cancelados ou Denegados!");
   if (feitas > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
   j.dialogos().aviso(texto);
 }
@@ -272,20 +274,20 @@ void previewCTe(JanelaCTe& janela) {
       edocs::baixarPdfManager(j.manager(), manager.enderecoPdf(c.chave_acesso), destino);
       arquivos << destino;
     } catch (const edocs::ErroSaida& e) {
-      j.log().exibirLog(QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") +
-                            e.mensagem(),
-                        CorLog::Vermelho);
+      j.log().exibirLog(
+          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + e.mensagem(),
+          CorLog::Vermelho);
     } catch (const std::exception& e) {
-      j.log().exibirLog(QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") +
-                            edocs::mensagemErro(e),
-                        CorLog::Vermelho);
+      j.log().exibirLog(
+          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + edocs::mensagemErro(e),
+          CorLog::Vermelho);
     }
   }
   if (!arquivos.isEmpty())
-    janela.abrirPdfs(arquivos, QStringLiteral("Dactes") +
-                                   QDateTime::currentDateTime().toString(
-                                       QStringLiteral("ddMMyyyyhhmmss")) +
-                                   QStringLiteral(".pdf"));
+    janela.abrirPdfs(arquivos,
+                     QStringLiteral("Dactes") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
+                         QStringLiteral(".pdf"));
   if (!locais.isEmpty()) janela.mostrarConferencia(locais);
 }
 

@@ -24,11 +24,20 @@ QByteArray latin1Xml(const QString& texto) {
   const QList<uint> codigos = texto.toUcs4();
   for (uint c : codigos) {
     switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      default: break;
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      case '"':
+        out += "&quot;";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
     if (c == '\r') {
@@ -57,8 +66,8 @@ pugi::xml_node filho(const pugi::xml_node& pai, const char* nome) {
 pugi::xml_node exigido(const pugi::xml_node& pai, const char* nome) {
   const pugi::xml_node n = filho(pai, nome);
   if (!n)
-    throw ErroSeguradora(QStringLiteral("Retorno da averbação sem o elemento %1.")
-                             .arg(QString::fromLatin1(nome)));
+    throw ErroSeguradora(
+        QStringLiteral("Retorno da averbação sem o elemento %1.").arg(QString::fromLatin1(nome)));
   return n;
 }
 
@@ -77,16 +86,20 @@ class PortaSoap : public ATMWebSvrPortType {
     }
   }
 
-  QString averbaCTe(const QString& u, const QString& s, const QString& c, const QString& x) override {
-    return chamar(QStringLiteral("averbaCTe"), {u, s, c, x}, {"usuario", "senha", "codatm", "xmlCTe"});
+  QString averbaCTe(const QString& u, const QString& s, const QString& c,
+                    const QString& x) override {
+    return chamar(QStringLiteral("averbaCTe"), {u, s, c, x},
+                  {"usuario", "senha", "codatm", "xmlCTe"});
   }
   QString averbaCTe20(const QString& u, const QString& s, const QString& c,
                       const QString& x) override {
     return chamar(QStringLiteral("averbaCTe20"), {u, s, c, x},
                   {"usuario", "senha", "codatm", "xmlCTe"});
   }
-  QString averbaNFe(const QString& u, const QString& s, const QString& c, const QString& x) override {
-    return chamar(QStringLiteral("averbaNFe"), {u, s, c, x}, {"usuario", "senha", "codatm", "xmlNFe"});
+  QString averbaNFe(const QString& u, const QString& s, const QString& c,
+                    const QString& x) override {
+    return chamar(QStringLiteral("averbaNFe"), {u, s, c, x},
+                  {"usuario", "senha", "codatm", "xmlNFe"});
   }
   QString averbaNFe20(const QString& u, const QString& s, const QString& c,
                       const QString& x) override {
@@ -95,17 +108,55 @@ class PortaSoap : public ATMWebSvrPortType {
   }
   QString averbaATM(const QString& u, const QString& s, const QString& c,
                     const QStringList& argumentos) override {
-    static const char* const nomes[] = {
-        "usuario", "senha", "codatm", "Serie", "Numero", "UFOrigem", "UFDestino", "Urbano",
-        "TipoMercadoria", "ValorMercadoria", "Placa", "CodigoLiberacao", "CPFMotorista",
-        "CNPJEmissor", "OCD", "IC", "RI", "TranspProprio", "DataEmissao", "TipoDocto",
-        "TipoTransporte", "TipoMovimento", "TaxaRCFDC", "PercursoComplementar",
-        "PercursoComplementarTransporte", "PercursoComplementarUFOrigem",
-        "PercursoComplementarUFDestino", "RGMotorista", "Ramo", "Filial", "Rastreado", "Escolta",
-        "Observacoes", "ValorContainner", "ValorAcessorios", "MeiosProprios", "DataEmbarque",
-        "ValorFrete", "ValorDespesas", "ValorImpostos", "ValorLucrosEsperados", "ValorAvarias",
-        "CodigoDaMercadoria", "HoraEmbarque", "CEPOrigem", "CEPDestino", "CNPJDDR",
-        "MercadoriaNova", "TipoDeViagem"};
+    static const char* const nomes[] = {"usuario",
+                                        "senha",
+                                        "codatm",
+                                        "Serie",
+                                        "Numero",
+                                        "UFOrigem",
+                                        "UFDestino",
+                                        "Urbano",
+                                        "TipoMercadoria",
+                                        "ValorMercadoria",
+                                        "Placa",
+                                        "CodigoLiberacao",
+                                        "CPFMotorista",
+                                        "CNPJEmissor",
+                                        "OCD",
+                                        "IC",
+                                        "RI",
+                                        "TranspProprio",
+                                        "DataEmissao",
+                                        "TipoDocto",
+                                        "TipoTransporte",
+                                        "TipoMovimento",
+                                        "TaxaRCFDC",
+                                        "PercursoComplementar",
+                                        "PercursoComplementarTransporte",
+                                        "PercursoComplementarUFOrigem",
+                                        "PercursoComplementarUFDestino",
+                                        "RGMotorista",
+                                        "Ramo",
+                                        "Filial",
+                                        "Rastreado",
+                                        "Escolta",
+                                        "Observacoes",
+                                        "ValorContainner",
+                                        "ValorAcessorios",
+                                        "MeiosProprios",
+                                        "DataEmbarque",
+                                        "ValorFrete",
+                                        "ValorDespesas",
+                                        "ValorImpostos",
+                                        "ValorLucrosEsperados",
+                                        "ValorAvarias",
+                                        "CodigoDaMercadoria",
+                                        "HoraEmbarque",
+                                        "CEPOrigem",
+                                        "CEPDestino",
+                                        "CNPJDDR",
+                                        "MercadoriaNova",
+                                        "TipoDeViagem"};
     QStringList valores = {u, s, c};
     QList<const char*> n;
     for (const char* x : nomes) n << x;
@@ -115,8 +166,8 @@ class PortaSoap : public ATMWebSvrPortType {
   QString listaErros(const QString& u, const QString& s, const QString& c) override {
     return chamar(QStringLiteral("listaErros"), {u, s, c}, {"usuario", "senha", "codatm"});
   }
-  QString AddBackMail(const QString& u, const QString& s, const QString& c, const QString& aplicacao,
-                      const QString& assunto, const QString& remetentes,
+  QString AddBackMail(const QString& u, const QString& s, const QString& c,
+                      const QString& aplicacao, const QString& assunto, const QString& remetentes,
                       const QString& destinatarios, const QString& corpo, const QString& chave,
                       const QString& chaveresp) override {
     return chamar(QStringLiteral("AddBackMail"),
@@ -208,7 +259,8 @@ QString resultadoSoap(const QByteArray& resposta, const QString& operacao) {
   const char* local = envelope ? std::strchr(envelope.name(), ':') : nullptr;
   if (!ok || !envelope || !mesmoNome(local ? local + 1 : envelope.name(), "Envelope"))
     throw ErroSeguradora(
-        QStringLiteral("Resposta da seguradora não é um envelope SOAP (operação %1).").arg(operacao));
+        QStringLiteral("Resposta da seguradora não é um envelope SOAP (operação %1).")
+            .arg(operacao));
   const pugi::xml_node corpo = filho(envelope, "Body");
   if (!corpo) throw ErroSeguradora(QStringLiteral("Resposta da seguradora sem o corpo SOAP."));
   if (const pugi::xml_node falha = filho(corpo, "Fault")) {
@@ -223,7 +275,8 @@ QString resultadoSoap(const QByteArray& resposta, const QString& operacao) {
       break;
     }
   pugi::xml_node valor;
-  for (pugi::xml_node n = retorno ? retorno.first_child() : pugi::xml_node(); n; n = n.next_sibling())
+  for (pugi::xml_node n = retorno ? retorno.first_child() : pugi::xml_node(); n;
+       n = n.next_sibling())
     if (n.type() == pugi::node_element) {
       valor = n;
       break;
@@ -240,9 +293,9 @@ std::unique_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool usarDescricao, cons
   if (a.isEmpty())
     a = qEnvironmentVariable(usarDescricao ? "ZORVA_SEGURO_ATM_WSDL" : "ZORVA_SEGURO_ATM_URL");
   if (a.trimmed().isEmpty())
-    throw ErroSeguradora(QStringLiteral(
-        "O endereço do serviço de averbação da seguradora não está configurado "
-        "(ZORVA_SEGURO_ATM_URL)."));
+    throw ErroSeguradora(
+        QStringLiteral("O endereço do serviço de averbação da seguradora não está configurado "
+                       "(ZORVA_SEGURO_ATM_URL)."));
   if (!usarDescricao) return std::make_unique<PortaSoap>(a, transporte);
   std::unique_ptr<net::HttpClient> proprio;
   if (!transporte) {
@@ -257,16 +310,15 @@ std::unique_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool usarDescricao, cons
 
 TEnvioAverbacao carregarDadosAverbacao(data::Session& s, double id_cte) {
   const data::Result r = s.exec(
-      QStringLiteral(
-          "SELECT cte.arquivo_cte, cte.xml_cancelamento, seg.utiliza_web_service,"
-          "       seg.codigo_atm, seg.usuario_web_service,"
-          "       zorva_fis.senha_seguradora(seg.id_seguradora)"
-          "  FROM zorva_fis.cte cte"
-          "  JOIN zorva_fis.cte_seguro cte_s ON cte_s.id_cte = cte.id_cte"
-          "  JOIN zorva_fis.seguradora seg ON seg.id_seguradora = cte_s.id_seguradora"
-          " WHERE cte.id_cte = $1 AND cte.tipo_cte = 0 AND cte_s.responsavel_seguro = 4"
-          "   AND coalesce(cte_s.situacao_averbacao, 'P') <> 'C'"
-          " ORDER BY cte_s.id_cte_seguro LIMIT 1"),
+      QStringLiteral("SELECT cte.arquivo_cte, cte.xml_cancelamento, seg.utiliza_web_service,"
+                     "       seg.codigo_atm, seg.usuario_web_service,"
+                     "       zorva_fis.senha_seguradora(seg.id_seguradora)"
+                     "  FROM zorva_fis.cte cte"
+                     "  JOIN zorva_fis.cte_seguro cte_s ON cte_s.id_cte = cte.id_cte"
+                     "  JOIN zorva_fis.seguradora seg ON seg.id_seguradora = cte_s.id_seguradora"
+                     " WHERE cte.id_cte = $1 AND cte.tipo_cte = 0 AND cte_s.responsavel_seguro = 4"
+                     "   AND coalesce(cte_s.situacao_averbacao, 'P') <> 'C'"
+                     " ORDER BY cte_s.id_cte_seguro LIMIT 1"),
       {{id_cte, data::FieldType::Float}});
   TEnvioAverbacao e;
   if (r.rowCount() == 0) return e;

@@ -43,23 +43,23 @@ class ATMWebSvrPortType {
   virtual ~ATMWebSvrPortType() = default;
   virtual QString averbaCTe(const QString& usuario, const QString& senha, const QString& codatm,
                             const QString& xmlCTe) = 0;
-  virtual QString averbaCTe20(const QString& usuario, const QString& senha,
-                              const QString& codatm, const QString& xmlCTe) = 0;
+  virtual QString averbaCTe20(const QString& usuario, const QString& senha, const QString& codatm,
+                              const QString& xmlCTe) = 0;
   virtual QString averbaNFe(const QString& usuario, const QString& senha, const QString& codatm,
                             const QString& xmlNFe) = 0;
-  virtual QString averbaNFe20(const QString& usuario, const QString& senha,
-                              const QString& codatm, const QString& xmlNFe) = 0;
+  virtual QString averbaNFe20(const QString& usuario, const QString& senha, const QString& codatm,
+                              const QString& xmlNFe) = 0;
   // The 45 arguments after usuario, senha and codatm, in their order (Serie, Numero,
   // UFOrigem ... TipoDeViagem); missing ones go empty.
   virtual QString averbaATM(const QString& usuario, const QString& senha, const QString& codatm,
                             const QStringList& argumentos) = 0;
   virtual QString listaErros(const QString& usuario, const QString& senha,
                              const QString& codatm) = 0;
-  virtual QString AddBackMail(const QString& usuario, const QString& senha,
-                              const QString& codatm, const QString& aplicacao,
-                              const QString& assunto, const QString& remetentes,
-                              const QString& destinatarios, const QString& corpo,
-                              const QString& chave, const QString& chaveresp) = 0;
+  virtual QString AddBackMail(const QString& usuario, const QString& senha, const QString& codatm,
+                              const QString& aplicacao, const QString& assunto,
+                              const QString& remetentes, const QString& destinatarios,
+                              const QString& corpo, const QString& chave,
+                              const QString& chaveresp) = 0;
 };
 
 // The interface at `endereco` (empty: the setting, the description's when `usarDescricao`
@@ -91,7 +91,13 @@ struct TEnvioAverbacao {
   int retorno = -1;
 };
 
-enum TTipoRetorno { trAverbado, trErroAverbacao, trTeste, trNaoUtilizaWebService, trNaoPossuiSeguradora };
+enum TTipoRetorno {
+  trAverbado,
+  trErroAverbacao,
+  trTeste,
+  trNaoUtilizaWebService,
+  trNaoPossuiSeguradora
+};
 
 // The insurer's answer.
 struct TXMLAverbacao {

@@ -72,9 +72,23 @@ bool UFValida(const QString& uf) {
 
 struct LeitorTx2CTe::Consultas {
   explicit Consultas(data::Session& s)
-      : chave(s), cabecalho(s), infNFe(s), infOutros(s), compPrest(s), carga(s), seguro(s),
-        docAnteriorEmissor(s), docAnterior(s), multimodal(s), complemento(s),
-        complementoComp(s), valePedagio(s), veiculos(s), motoristas(s), email(s), parametros(s) {
+      : chave(s),
+        cabecalho(s),
+        infNFe(s),
+        infOutros(s),
+        compPrest(s),
+        carga(s),
+        seguro(s),
+        docAnteriorEmissor(s),
+        docAnterior(s),
+        multimodal(s),
+        complemento(s),
+        complementoComp(s),
+        valePedagio(s),
+        veiculos(s),
+        motoristas(s),
+        email(s),
+        parametros(s) {
     chave.setSql(QStringLiteral("SELECT chave_acesso FROM zorva_fis.cte WHERE id_cte = :id_cte"));
     cabecalho.setSql(instrucaoTagsCTe());
     infNFe.setSql(instrucaoTagsCTeInfNFe());
@@ -98,9 +112,11 @@ struct LeitorTx2CTe::Consultas {
     for (data::Query* q : todas()) q->setPrepared(true);
   }
   QVector<data::Query*> todas() {
-    return {&chave, &cabecalho, &infNFe, &infOutros, &compPrest, &carga, &seguro,
-            &docAnteriorEmissor, &docAnterior, &multimodal, &complemento, &complementoComp,
-            &valePedagio, &veiculos, &motoristas, &email, &parametros};
+    return {&chave,       &cabecalho,  &infNFe,      &infOutros,
+            &compPrest,   &carga,      &seguro,      &docAnteriorEmissor,
+            &docAnterior, &multimodal, &complemento, &complementoComp,
+            &valePedagio, &veiculos,   &motoristas,  &email,
+            &parametros};
   }
   data::Query chave, cabecalho, infNFe, infOutros, compPrest, carga, seguro, docAnteriorEmissor,
       docAnterior, multimodal, complemento, complementoComp, valePedagio, veiculos, motoristas,
@@ -204,9 +220,8 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
                          std::pair{&q_->motoristas, QStringLiteral("moto")}}) {
     Aberta a(*q, id);
     for (a->first(); !a->eof(); a->next()) {
-      const QString g = a->fieldByName(QStringLiteral("xCampo_89")).isNull()
-                            ? nome
-                            : QStringLiteral("ObsCont");
+      const QString g =
+          a->fieldByName(QStringLiteral("xCampo_89")).isNull() ? nome : QStringLiteral("ObsCont");
       t << QStringLiteral("incluir") + g;
       campos(*a);
       t << QStringLiteral("salvar") + g;
@@ -290,9 +305,9 @@ bool LeitorTx2CTe::validarTagsCTe(const QString& numero, double id, edocs::LogPr
 }
 
 qint64 gerarCabecalhoLoteCTe(data::Session& s, QStringList& lista, const QString& versaoCteModal) {
-  const qint64 lote =
-      s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_cte_numero_lote')")).value(0, 0)
-          .toLongLong();
+  const qint64 lote = s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_cte_numero_lote')"))
+                          .value(0, 0)
+                          .toLongLong();
   if (versaoCteModal.trimmed() != QLatin1String("4.00")) return lote;
   lista << QStringLiteral("incluirenviCTe") << QStringLiteral("idLote=") + QString::number(lote)
         << QStringLiteral("versao=") + versaoCteModal << QStringLiteral("salvarenviCTe");

@@ -76,8 +76,8 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
         }
         pena.texto(25, y + 1, 100, c.emitente, true, 8);
         pena.texto(25, y + 5, 100,
-                   QStringLiteral("CNPJ ") + c.emitente_cnpj + QStringLiteral("  Inscr. Estadual ") +
-                       c.emitente_ie);
+                   QStringLiteral("CNPJ ") + c.emitente_cnpj +
+                       QStringLiteral("  Inscr. Estadual ") + c.emitente_ie);
         pena.texto(25, y + 9, 100,
                    QStringLiteral("Endereço ") + c.emitente_endereco + QStringLiteral("  CEP ") +
                        c.emitente_cep);
@@ -87,21 +87,25 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
       pena.texto(128, y + 10, 64, QStringLiteral("Nº ") + c.numero_carta_frete, true, 8,
                  reports::HAlign::Right);
       y += 16;
-      pena.texto(0, y, 120, QStringLiteral("SUBCONTRATADO: ") + c.subcontratado + QStringLiteral("  ") +
-                                c.subcontratado_cnpj);
+      pena.texto(0, y, 120,
+                 QStringLiteral("SUBCONTRATADO: ") + c.subcontratado + QStringLiteral("  ") +
+                     c.subcontratado_cnpj);
       pena.texto(120, y, 72, vias[v], true, 7, reports::HAlign::Right);
       y += kLinha;
-      pena.texto(0, y, 120, QStringLiteral("MOTORISTA: ") + c.motorista + QStringLiteral("  CPF ") +
-                                c.motorista_cpf);
-      pena.texto(120, y, 72, QStringLiteral("PLACAS: ") + c.placas, false, 7, reports::HAlign::Right);
+      pena.texto(
+          0, y, 120,
+          QStringLiteral("MOTORISTA: ") + c.motorista + QStringLiteral("  CPF ") + c.motorista_cpf);
+      pena.texto(120, y, 72, QStringLiteral("PLACAS: ") + c.placas, false, 7,
+                 reports::HAlign::Right);
       y += kLinha;
-      pena.texto(0, y, 120, QStringLiteral("ORIGEM: ") + c.origem + QStringLiteral("  DESTINO: ") + c.destino);
-      pena.texto(120, y, 72, QStringLiteral("EMISSÃO: ") + c.data_emissao, false, 7, reports::HAlign::Right);
+      pena.texto(0, y, 120,
+                 QStringLiteral("ORIGEM: ") + c.origem + QStringLiteral("  DESTINO: ") + c.destino);
+      pena.texto(120, y, 72, QStringLiteral("EMISSÃO: ") + c.data_emissao, false, 7,
+                 reports::HAlign::Right);
       y += kLinha;
       pena.texto(0, y, 120, QStringLiteral("NOTAS FISCAIS: ") + c.notas);
-      pena.texto(120, y, 72,
-                 QStringLiteral("PESO: ") + br().toString(c.quantidade_carga, 'f', 3), false, 7,
-                 reports::HAlign::Right);
+      pena.texto(120, y, 72, QStringLiteral("PESO: ") + br().toString(c.quantidade_carga, 'f', 3),
+                 false, 7, reports::HAlign::Right);
       y += kLinha + 1;
       const std::pair<QString, double> valores[] = {
           {QStringLiteral("VALOR DO FRETE"), c.total_subcontratacao},
@@ -117,7 +121,8 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
         const double x = (i % 3) * 64.5;
         const double yy = y + (i / 3) * kLinha;
         pena.texto(x, yy, 42, valores[i].first + QLatin1Char(':'), i == 7, 6.5);
-        pena.texto(x + 40, yy, 24, dinheiro(valores[i].second), i == 7, 6.5, reports::HAlign::Right);
+        pena.texto(x + 40, yy, 24, dinheiro(valores[i].second), i == 7, 6.5,
+                   reports::HAlign::Right);
       }
       y += 3 * kLinha + 1;
       for (const QString& l : *memos[v]) {
@@ -140,7 +145,8 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
   return doc;
 }
 
-reports::Document montarAbastecimentos(const QList<AbastecimentoViagem>& ordens, const QImage& logo) {
+reports::Document montarAbastecimentos(const QList<AbastecimentoViagem>& ordens,
+                                       const QImage& logo) {
   reports::Document doc;
   for (const AbastecimentoViagem& a : ordens) {
     reports::PageSetup s;
@@ -156,8 +162,10 @@ reports::Document montarAbastecimentos(const QList<AbastecimentoViagem>& ordens,
       pena.p->items.emplace_back(im);
     }
     pena.texto(25, y + 2, 110, a.emitente, true, 9);
-    pena.texto(125, y + 2, 67, QStringLiteral("ORDEM DE ABASTECIMENTO"), true, 9, reports::HAlign::Right);
-    pena.texto(125, y + 7, 67, QStringLiteral("Nº ") + a.numero_ordem, true, 9, reports::HAlign::Right);
+    pena.texto(125, y + 2, 67, QStringLiteral("ORDEM DE ABASTECIMENTO"), true, 9,
+               reports::HAlign::Right);
+    pena.texto(125, y + 7, 67, QStringLiteral("Nº ") + a.numero_ordem, true, 9,
+               reports::HAlign::Right);
     y += 18;
     const std::pair<QString, QString> campos[] = {
         {QStringLiteral("Data"), a.data},
@@ -210,9 +218,10 @@ void imprimeCartaFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
   if (!primeiras.isEmpty()) {
     // The emission rows go first: a letter counts as printed from here on.
     for (const CartaFrete& c : primeiras) registrarEmissaoCartaFrete(s, c.sequencial_carta_frete);
-    saida(montarCartasFrete(primeiras, false,
-                            [&s](double id) { return retirarCabecalhoCartaFrete(s, id); }, logo),
-          QStringLiteral("carta_frete_"), !direto);
+    saida(
+        montarCartasFrete(
+            primeiras, false, [&s](double id) { return retirarCabecalhoCartaFrete(s, id); }, logo),
+        QStringLiteral("carta_frete_"), !direto);
   }
   if (!reimpressas.isEmpty()) reimprimirCartaFrete(s, reimpressas, direto, saida, pergunta, logo);
 }

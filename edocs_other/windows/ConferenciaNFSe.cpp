@@ -23,9 +23,9 @@ namespace nfse {
 
 namespace {
 
-constexpr double kM = 6.35;           // margins
-constexpr double kL = 210 - 2 * kM;   // content width
-constexpr double kFim = 297 - kM;     // last usable line
+constexpr double kM = 6.35;          // margins
+constexpr double kL = 210 - 2 * kM;  // content width
+constexpr double kFim = 297 - kM;    // last usable line
 constexpr double kLinha = conferencia::Folha::kLinha;
 
 const QLocale& br() {
@@ -88,14 +88,14 @@ void cabecalhoItens(Folha& f) {
 
 QList<DuplicataConferencia> faturasConferenciaNFSe(data::Session& s, double id_nota_fiscal) {
   // Q_DanfeConferenciaFatura: NDUP, VDUP and the due date read back from its text.
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT lpad(numero::text, 3, '0') AS ndup, valor AS vdup,"
-                     "       to_date(to_char(vencimento, 'YYYY-MM-DD'), 'YYYY-MM-DD')"
-                     "         AS data_vencimento"
-                     "  FROM zorva_nfe.vw_fatura2"
-                     " WHERE id_nota_fiscal = $1 AND valor > 0"
-                     " ORDER BY numero, vencimento"),
-      {chave(id_nota_fiscal)});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT lpad(numero::text, 3, '0') AS ndup, valor AS vdup,"
+                            "       to_date(to_char(vencimento, 'YYYY-MM-DD'), 'YYYY-MM-DD')"
+                            "         AS data_vencimento"
+                            "  FROM zorva_nfe.vw_fatura2"
+                            " WHERE id_nota_fiscal = $1 AND valor > 0"
+                            " ORDER BY numero, vencimento"),
+             {chave(id_nota_fiscal)});
   QList<DuplicataConferencia> l;
   for (int i = 0; i < r.rowCount(); ++i)
     l << DuplicataConferencia{r.text(i, 0), r.value(i, 1).toDouble(), r.value(i, 2).toDate()};
@@ -104,17 +104,20 @@ QList<DuplicataConferencia> faturasConferenciaNFSe(data::Session& s, double id_n
 
 QList<ItemConferencia> itensConferenciaNFSe(data::Session& s, double id_nota_fiscal) {
   // Q_DanfeConferenciaItem
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT coalesce(codigo_produto, ''), coalesce(descricao, ''),"
-                     "       coalesce(unidade, ''), coalesce(quantidade, 0),"
-                     "       coalesce(valor_unitario, 0), coalesce(valor_total, 0)"
-                     "  FROM zorva_nfe.vw_item_nfe2 WHERE id_nota_fiscal = $1"
-                     " ORDER BY numero_item"),
-      {chave(id_nota_fiscal)});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT coalesce(codigo_produto, ''), coalesce(descricao, ''),"
+                            "       coalesce(unidade, ''), coalesce(quantidade, 0),"
+                            "       coalesce(valor_unitario, 0), coalesce(valor_total, 0)"
+                            "  FROM zorva_nfe.vw_item_nfe2 WHERE id_nota_fiscal = $1"
+                            " ORDER BY numero_item"),
+             {chave(id_nota_fiscal)});
   QList<ItemConferencia> l;
   for (int i = 0; i < r.rowCount(); ++i)
-    l << ItemConferencia{r.text(i, 0),          r.text(i, 1),          r.text(i, 2),
-                         r.value(i, 3).toDouble(), r.value(i, 4).toDouble(),
+    l << ItemConferencia{r.text(i, 0),
+                         r.text(i, 1),
+                         r.text(i, 2),
+                         r.value(i, 3).toDouble(),
+                         r.value(i, 4).toDouble(),
                          r.value(i, 5).toDouble()};
   return l;
 }
@@ -133,7 +136,8 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
             "         '  Inscrição Municipal ' || coalesce(e.inscricao_municipal, ''),"
             "       coalesce(v.numero_documento::text, ''), coalesce(v.serie, ''),"
             "       to_char(v.data_emissao, 'DD/MM/YYYY'),"
-            "       coalesce(v.nome_dest, ''), coalesce(zorva.formata_cnpj(v.cnpj_destinatario), ''),"
+            "       coalesce(v.nome_dest, ''), coalesce(zorva.formata_cnpj(v.cnpj_destinatario), "
+            "''),"
             "       concat_ws(', ', v.dest_logradouro, v.dest_numero, v.dest_bairro),"
             "       concat_ws(' - ', v.dest_municipio, v.dest_uf),"
             "       coalesce(ns.codigo_atividade_servico, ''), coalesce(v.valor_total, 0),"
@@ -167,8 +171,9 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
       if (i % 4 == 0) f.precisa(kLinha);
       const DuplicataConferencia& d = duplicatas[i];
       f.texto((i % 4) * (kL / 4), kL / 4,
-              d.numero + QStringLiteral("  ") + d.vencimento.toString(QStringLiteral("dd/MM/yyyy")) +
-                  QStringLiteral("  R$ ") + valor(d.valor));
+              d.numero + QStringLiteral("  ") +
+                  d.vencimento.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  R$ ") +
+                  valor(d.valor));
       if (i % 4 == 3 || i + 1 == duplicatas.size()) f.y += kLinha;
     }
     f.secao(QStringLiteral("DISCRIMINAÇÃO DOS SERVIÇOS"));
@@ -258,7 +263,8 @@ QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSeleciona
   for (const edocs::NFeSelecionada* n : notas) {
     const QString numero = numeroTexto(*n);
     const QString destino = QDir(pasta).filePath(nomePdf(numero));
-    const QString endereco = m.enderecoPdf(janela.cidadeEmpresa(), numero, n->serie, n->chave_acesso);
+    const QString endereco =
+        m.enderecoPdf(janela.cidadeEmpresa(), numero, n->serie, n->chave_acesso);
     j.manager().validaException(endereco);
     edocs::baixarPdfManager(j.manager(), endereco.trimmed(), destino);
     arquivos << destino;
@@ -269,8 +275,8 @@ QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSeleciona
 
 }  // namespace
 
-void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
-                 edocs::LogoJanela* logo, const std::function<void(const QString&)>& abrir) {
+void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+                 const std::function<void(const QString&)>& abrir) {
   edocs::JanelaEdoc& j = janela.edoc();
   BotoesDesabilitados botoes(j);
   try {
@@ -320,9 +326,8 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
   }
 }
 
-void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
-                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
-                 const std::function<void(const QString&)>& imprimirPdf) {
+void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::SaidaRelatorio& saida,
+                 edocs::LogoJanela* logo, const std::function<void(const QString&)>& imprimirPdf) {
   edocs::JanelaEdoc& j = janela.edoc();
   BotoesDesabilitados botoes(j);
   QList<edocs::NFeSelecionada> selecao;
@@ -367,8 +372,8 @@ void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
           continue;
         }
         // The manager prints on its side; an error answer is not a printed document.
-        j.manager().validaException(m.imprime(janela.cidadeEmpresa(), numeroTexto(n), n.serie,
-                                              n.chave_acesso, impressora));
+        j.manager().validaException(
+            m.imprime(janela.cidadeEmpresa(), numeroTexto(n), n.serie, n.chave_acesso, impressora));
         ++feitos;
       }
     }

@@ -53,8 +53,8 @@ reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& i
 // last of these is cancelled and its company prints no cancelled stripe. A failed
 // download is written to the log in red and the conference copy still follows. `logo`
 // (the window's, read once) may be null.
-void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
-                 edocs::LogoJanela* logo, const std::function<void(const QString&)>& abrir);
+void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+                 const std::function<void(const QString&)>& abrir);
 
 // "Imprime" of the NFS-e page on the ticked invoices. With PDF printing (the first one's
 // imprime_documento_pdf) the manager's PDFs of those it renders are downloaded, merged and
@@ -63,8 +63,7 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida,
 // cancelled one of a company that prints the cancelled stripe, whose cancelled copy goes
 // to `saida` when it is the last of the selection. The clerk is told what was printed;
 // a failure of the manager or of the printing is an error message and a red line.
-void imprimeNFSe(JanelaNFSe& janela, const QString& impressora,
-                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
-                 const std::function<void(const QString&)>& imprimirPdf);
+void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::SaidaRelatorio& saida,
+                 edocs::LogoJanela* logo, const std::function<void(const QString&)>& imprimirPdf);
 
 }  // namespace nfse

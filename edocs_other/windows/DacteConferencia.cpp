@@ -62,8 +62,8 @@ data::BoundValue chave(double id) { return {id, data::FieldType::Float}; }
 
 }  // namespace
 
-reports::Document montarDacteConferencia(data::Session& s, const QList<double>& ids,
-                                         int& contador, const QImage& logo) {
+reports::Document montarDacteConferencia(data::Session& s, const QList<double>& ids, int& contador,
+                                         const QImage& logo) {
   reports::Document doc;
   for (double id : ids) {
     // Q_DacteConferencia
@@ -72,7 +72,8 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
             "SELECT e.razao_social, concat_ws(', ', e.endereco, e.numero, e.bairro),"
             "       concat_ws(' - ', e.cidade, e.uf), 'CNPJ ' || coalesce(e.cgc, '') ||"
             "         '  IE ' || coalesce(e.inscricao_estadual, ''),"
-            "       c.numero_documento, c.serie, to_char(c.data_emissao AT TIME ZONE coalesce(e.fuso_horario, 'America/Sao_Paulo'),"
+            "       c.numero_documento, c.serie, to_char(c.data_emissao AT TIME ZONE "
+            "coalesce(e.fuso_horario, 'America/Sao_Paulo'),"
             "               'DD/MM/YYYY HH24:MI'),"
             "       coalesce(c.cfop, '') || ' - ' || coalesce(c.cfop_descricao, ''),"
             "       coalesce(c.cidade_ini_xmun, '') || ' - ' || coalesce(c.cidade_ini_uf, ''),"
@@ -121,10 +122,10 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
                        "  JOIN zorva_mat.material m ON m.codigo_material = ct.codigo_material"
                        " WHERE sc.id_cte = $1 ORDER BY sc.id_cte_servico_componente"),
         {chave(id)});
-    const data::Result qt = s.exec(
-        QStringLiteral("SELECT coalesce(tipo_medida, codigo_unidade_medida), quantidade"
-                       "  FROM zorva_fis.cte_carga WHERE id_cte = $1 ORDER BY id_cte_carga"),
-        {chave(id)});
+    const data::Result qt =
+        s.exec(QStringLiteral("SELECT coalesce(tipo_medida, codigo_unidade_medida), quantidade"
+                              "  FROM zorva_fis.cte_carga WHERE id_cte = $1 ORDER BY id_cte_carga"),
+               {chave(id)});
     for (int i = 0; i < qt.rowCount(); ++i) {
       f.precisa(kLinha);
       f.campo(0, 194, qt.text(i, 0), br().toString(qt.value(i, 1).toDouble(), 'f', 4));
@@ -150,16 +151,16 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
     // Q_DocDacte: an NF-e by its key, any other document by its description and the
     // sender's tax id.
     f.secao(QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
-    const data::Result d = s.exec(
-        QStringLiteral(
-            "SELECT d.nfe_chave_acesso,"
-            "       CASE d.modelo WHEN 1 THEN 'NF modelo 1/1A' WHEN 4 THEN 'NF de produtor'"
-            "         ELSE 'Outros' END || ' série ' || coalesce(d.serie, '') || ' nº ' ||"
-            "         coalesce(d.numero, '') AS desc_nf,"
-            "       coalesce(c.remetente_cnpj, c.remetente_cpf)"
-            "  FROM zorva_fis.cte_documento d JOIN zorva_fis.cte c ON c.id_cte = d.id_cte"
-            " WHERE d.id_cte = $1 ORDER BY d.id_cte_documento"),
-        {chave(id)});
+    const data::Result d =
+        s.exec(QStringLiteral(
+                   "SELECT d.nfe_chave_acesso,"
+                   "       CASE d.modelo WHEN 1 THEN 'NF modelo 1/1A' WHEN 4 THEN 'NF de produtor'"
+                   "         ELSE 'Outros' END || ' série ' || coalesce(d.serie, '') || ' nº ' ||"
+                   "         coalesce(d.numero, '') AS desc_nf,"
+                   "       coalesce(c.remetente_cnpj, c.remetente_cpf)"
+                   "  FROM zorva_fis.cte_documento d JOIN zorva_fis.cte c ON c.id_cte = d.id_cte"
+                   " WHERE d.id_cte = $1 ORDER BY d.id_cte_documento"),
+               {chave(id)});
     for (int i = 0; i < d.rowCount(); ++i) {
       f.precisa(kLinha);
       if (d.isNull(i, 0)) {
@@ -172,10 +173,11 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
     }
     // Q_DacteTransportador: the vehicles and the driver.
     f.secao(QStringLiteral("VEÍCULOS"));
-    const data::Result v = s.exec(
-        QStringLiteral("SELECT placa, uf, renavam, tipo_propriedade_veiculo FROM zorva_fis.cte_veiculo"
-                       " WHERE id_cte = $1 ORDER BY id_cte_veiculo"),
-        {chave(id)});
+    const data::Result v =
+        s.exec(QStringLiteral(
+                   "SELECT placa, uf, renavam, tipo_propriedade_veiculo FROM zorva_fis.cte_veiculo"
+                   " WHERE id_cte = $1 ORDER BY id_cte_veiculo"),
+               {chave(id)});
     for (int i = 0; i < v.rowCount(); ++i) {
       f.precisa(kLinha);
       f.campo(0, 50, QStringLiteral("Placa"), v.text(i, 0) + QLatin1Char('/') + v.text(i, 1));

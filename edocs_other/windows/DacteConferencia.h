@@ -18,7 +18,7 @@ namespace cte {
 // One or more pages per CT-e, in the order of `ids`. Each page's label reads "1/" and the
 // count of pages printed so far in this run (`contador`, which the caller sets to 0 before
 // the run). `logo` may be null.
-reports::Document montarDacteConferencia(data::Session& s, const QList<double>& ids,
-                                         int& contador, const QImage& logo = {});
+reports::Document montarDacteConferencia(data::Session& s, const QList<double>& ids, int& contador,
+                                         const QImage& logo = {});
 
 }  // namespace cte

@@ -254,7 +254,6 @@ QString RamoAtividadeEmpresa(double codigoEmpresa) {
   return q.fieldByName(QStringLiteral("RAMO_ATIVIDADE")).asString();
 }
 
-
 QString UsuarioBanco() {
   data::Query q(sessao());
   q.setSql(QStringLiteral("select zorva.usuario() as \"USER\""));
@@ -432,7 +431,6 @@ void RegistraLogAuditoria(const QString& texto, const QString& acao, const QStri
     // Logging never fails the caller.
   }
 }
-
 
 bool TemPermissao(const QString& /*acao*/, const QString& /*nomeJanela*/) { return true; }
 

@@ -206,7 +206,8 @@ QString FormataCpfCnpj(const QString& numero) {
     for (qsizetype i = 0; i < t.size(); ++i) {
       const QChar c = t.at(i);
       const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-      const bool letra = letras && i < tamanho - 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+      const bool letra =
+          letras && i < tamanho - 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
       if (!digito && !letra) return false;
     }
     return true;

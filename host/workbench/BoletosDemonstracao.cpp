@@ -67,7 +67,8 @@ std::unique_ptr<TqzTitulo> tituloDemonstracao(const QString& banco, int n) {
 
 std::unique_ptr<TqzTitulo> tituloDoFormulario(boletos::Formulario f, int n) {
   switch (f) {
-    case boletos::Formulario::TBoleto021: return tituloDemonstracao(QStringLiteral("021"), n);
+    case boletos::Formulario::TBoleto021:
+      return tituloDemonstracao(QStringLiteral("021"), n);
     case boletos::Formulario::TBoleto104: {
       auto t = tituloDemonstracao(QStringLiteral("104"), n);
       t->Cedente.CodigoCedente = QStringLiteral("123456");
@@ -82,7 +83,8 @@ std::unique_ptr<TqzTitulo> tituloDoFormulario(boletos::Formulario f, int n) {
       t->DataJuliana = QStringLiteral("0915");
       return t;
     }
-    case boletos::Formulario::TBoleto: break;
+    case boletos::Formulario::TBoleto:
+      break;
   }
   return tituloDemonstracao(QStringLiteral("001"), n);
 }

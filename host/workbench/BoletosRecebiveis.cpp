@@ -32,10 +32,12 @@ QList<qlonglong> notasDaChave(const QVariant& chave, const QString& padrao) {
   }
   if (ids.isEmpty()) throw Recusa("no outgoing invoice with slips to generate");
   for (qlonglong id : ids) {
-    const data::Result r = sessao().exec(
-        QStringLiteral("SELECT 1 FROM zorva_fin.relacionamento_titulo_receber WHERE sequencial_nota_saida = $1 LIMIT 1"),
-        {data::BoundValue{double(id)}});
-    if (r.rowCount() == 0) throw Recusa("outgoing invoice " + std::to_string(id) + " has no receivable titles");
+    const data::Result r =
+        sessao().exec(QStringLiteral("SELECT 1 FROM zorva_fin.relacionamento_titulo_receber WHERE "
+                                     "sequencial_nota_saida = $1 LIMIT 1"),
+                      {data::BoundValue{double(id)}});
+    if (r.rowCount() == 0)
+      throw Recusa("outgoing invoice " + std::to_string(id) + " has no receivable titles");
   }
   return ids;
 }
@@ -43,7 +45,8 @@ QList<qlonglong> notasDaChave(const QVariant& chave, const QString& padrao) {
 // The pages of a PDF file as pictures on A4 pages, for the report viewer.
 reports::Document documentoDoPdf(const QString& arquivo) {
   QPdfDocument pdf;
-  if (pdf.load(arquivo) != QPdfDocument::Error::None) throw Recusa("the merged file cannot be read");
+  if (pdf.load(arquivo) != QPdfDocument::Error::None)
+    throw Recusa("the merged file cannot be read");
   reports::Document doc;
   for (int i = 0; i < pdf.pageCount(); ++i) {
     const QSizeF pontos = pdf.pagePointSize(i);
@@ -62,9 +65,12 @@ reports::Document documentoDoPdf(const QString& arquivo) {
 // The run's warnings (the pair in homologation, the range near its end) go to standard
 // error: a modal box for each slip would keep an unattended walk from reaching the viewer.
 void executa(TF_eDocImpressaoBoleto& w, const std::function<void()>& pronto) {
-  w.saidas.aviso = [](const QString& t) { std::fprintf(stderr, "zorva_workbench: %s\n", t.toUtf8().constData()); };
+  w.saidas.aviso = [](const QString& t) {
+    std::fprintf(stderr, "zorva_workbench: %s\n", t.toUtf8().constData());
+  };
   w.saidas.avisoNossoNumero = [](const QString& t, const QVariant&) {
-    std::fprintf(stderr, "zorva_workbench: %s\n", QString(t).replace(u'\r', u' ').toUtf8().constData());
+    std::fprintf(stderr, "zorva_workbench: %s\n",
+                 QString(t).replace(u'\r', u' ').toUtf8().constData());
   };
   try {
     w.GerenciarGeracaoBoleto(opVisualizar, false, false);
@@ -113,13 +119,16 @@ void abreImpressaoDireta(const QVariant& chave, const std::function<void()>& pro
   TF_eDocImpressaoBoleto w(sessao());
   w.Imprimir = 0;  // each slip shown, not printed
   w.saidas.avisoNossoNumero = [](const QString& t, const QVariant&) {
-    std::fprintf(stderr, "zorva_workbench: %s\n", QString(t).replace(u'\r', u' ').toUtf8().constData());
+    std::fprintf(stderr, "zorva_workbench: %s\n",
+                 QString(t).replace(u'\r', u' ').toUtf8().constData());
   };
   // the first slip is the walk's window; the later ones go to standard error
   bool mostrado = false;
-  w.saidas.apresentacao.visualizar = [&pronto, &mostrado](const reports::Document& doc, const QString& titulo) {
+  w.saidas.apresentacao.visualizar = [&pronto, &mostrado](const reports::Document& doc,
+                                                          const QString& titulo) {
     if (mostrado) {
-      std::fprintf(stderr, "zorva_workbench: one more slip printed directly: %s\n", titulo.toUtf8().constData());
+      std::fprintf(stderr, "zorva_workbench: one more slip printed directly: %s\n",
+                   titulo.toUtf8().constData());
       return;
     }
     mostrado = true;
@@ -148,7 +157,8 @@ void abreDivergenciasHomologacao(const QVariant& chave, const std::function<void
   bool mostrado = false;
   w.saidas.relatorioDivergencias = [&pronto, &mostrado](data::Session& s) {
     if (mostrado) {
-      std::fprintf(stderr, "zorva_workbench: one more title refused by its homologation divergences\n");
+      std::fprintf(stderr,
+                   "zorva_workbench: one more title refused by its homologation divergences\n");
       return;
     }
     mostrado = true;

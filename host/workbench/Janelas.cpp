@@ -77,23 +77,28 @@ void abreRegistrosRavex(const QString& chave, const std::function<void()>& pront
   TF_IntegracaoMonitoramentoViagens j;
   if (pedido) {
     j.estado().vCodigoEmpresa =
-        le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.pedido WHERE sequencial_pedido = $1"), codigo,
-           "order")
+        le(QStringLiteral(
+               "SELECT codigo_empresa FROM zorva_ven.pedido WHERE sequencial_pedido = $1"),
+           codigo, "order")
             .toInt();
     janela.sequencial_pedido = codigo;
-    const data::Result t = sessao().exec(
-        QStringLiteral("SELECT t.descricao FROM zorva_ven.pedido p"
-                       "  JOIN zorva_fin.cliente c ON c.codigo_cliente = coalesce(p.codigo_cliente_remessa, p.codigo_cliente)"
-                       "  LEFT JOIN zorva_fin.tipo_cliente t ON t.sequencial_tipo_cliente = c.sequencial_tipo_cliente"
-                       " WHERE p.sequencial_pedido = $1"),
-        {data::BoundValue{codigo}});
+    const data::Result t =
+        sessao().exec(QStringLiteral("SELECT t.descricao FROM zorva_ven.pedido p"
+                                     "  JOIN zorva_fin.cliente c ON c.codigo_cliente = "
+                                     "coalesce(p.codigo_cliente_remessa, p.codigo_cliente)"
+                                     "  LEFT JOIN zorva_fin.tipo_cliente t ON "
+                                     "t.sequencial_tipo_cliente = c.sequencial_tipo_cliente"
+                                     " WHERE p.sequencial_pedido = $1"),
+                      {data::BoundValue{codigo}});
     janela.descricao_tipo_cliente = t.rowCount() ? t.value(0, 0) : QVariant();
     j.btnEnviaPedidos->show();
   } else {
-    le(QStringLiteral("SELECT codigo FROM zorva_fro.equipamento WHERE codigo = $1"), codigo, "vehicle");
+    le(QStringLiteral("SELECT codigo FROM zorva_fro.equipamento WHERE codigo = $1"), codigo,
+       "vehicle");
     // The fleet is shared: the first company at the Ravex REST API sends it.
     j.estado().vCodigoEmpresa =
-        le(QStringLiteral("SELECT min(codigo_empresa) FROM zorva_ven.parametros WHERE layout_integracao = $1"),
+        le(QStringLiteral(
+               "SELECT min(codigo_empresa) FROM zorva_ven.parametros WHERE layout_integracao = $1"),
            QStringLiteral("X"), "company at layout")
             .toInt();
     janela.codigo_equipamento = codigo;
@@ -424,8 +429,7 @@ void abreTransferenciaCaixas(const QVariant& chave, const std::function<void()>&
   bool okO = false, okD = false;
   const double origem = chave.isNull() ? 501 : partes.value(0).toDouble(&okO);
   const double destino = chave.isNull() ? 9601 : partes.value(1).toDouble(&okD);
-  if (!chave.isNull() && (!okO || !okD))
-    throw Recusa("the key must be two orders, ORIGEM/DESTINO");
+  if (!chave.isNull() && (!okO || !okD)) throw Recusa("the key must be two orders, ORIGEM/DESTINO");
   TF_ExportacaoProdutosExpedidos janela(sessao());
   janela.nedtPedOrigem->setValue(origem);
   janela.nedtPedDestino->setValue(destino);
@@ -467,8 +471,8 @@ void abreGerenciadorLista(const QVariant& chave, const QString& padrao, int clau
 // The demo's emission manager (company 1's) switched to contingency for the MDF-e, as
 // the mode combo of a window would ask it.
 void managerEmContingencia() {
-  const data::Result r = sessao().exec(
-      QStringLiteral("SELECT edoc_host, edoc_porta FROM zorva_nfe.parametros WHERE codigo_empresa = 1"));
+  const data::Result r = sessao().exec(QStringLiteral(
+      "SELECT edoc_host, edoc_porta FROM zorva_nfe.parametros WHERE codigo_empresa = 1"));
   if (r.rowCount() == 0 || r.isNull(0, 0)) throw Recusa("company 1 has no emission manager");
   net::HttpClient cliente(net::Timeouts{2000, 5000});
   net::HttpRequest pedido;
@@ -558,11 +562,12 @@ void abreDesignerLayout(const QVariant& layout, const std::function<void()>& pro
 }
 
 // The bank slip of a demo-like title of the bank --key, written as PDF into the module's
-// temporary folder and shown in the report viewer (whose Save keeps a copy): 21, 104 and 399 (unregistered) print on forms
-// of their own, every other bank on the general one.
+// temporary folder and shown in the report viewer (whose Save keeps a copy): 21, 104 and 399
+// (unregistered) print on forms of their own, every other bank on the general one.
 void abreBoleto(const QVariant& banco, const std::function<void()>& pronto) {
   const int codigo = banco.isValid() ? banco.toInt() : 1;
-  if (codigo <= 0 || codigo > 999) throw Recusa("bank " + banco.toString().toStdString() + " not found");
+  if (codigo <= 0 || codigo > 999)
+    throw Recusa("bank " + banco.toString().toStdString() + " not found");
   const QString c = QStringLiteral("%1").arg(codigo, 3, 10, QLatin1Char('0'));
   const std::unique_ptr<cobranca::TqzTitulo> t =
       c == u"104"   ? tituloDoFormulario(boletos::Formulario::TBoleto104)
@@ -645,14 +650,18 @@ const std::vector<Janela>& Janelas() {
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const QVariant nota = chave.isNull() ? QVariant(97401) : chave;
-         sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'R',"
-                                      " utiliza_monitoramento_viagem = 1, integra_safe_trace = 1"
-                                      " WHERE codigo_empresa = 1"));
-         sessao().exec(QStringLiteral("UPDATE zorva_fin.cliente SET ativo_safe_trace = 1"
-                                      " WHERE codigo_cliente IN (SELECT codigo_cliente FROM zorva_mat.nota_saida"
-                                      "                           WHERE id_nota_fiscal = $1)"),
-                       {data::BoundValue{nota.toDouble()}});
-         justificaCancelamentoNFe(QStringLiteral("Carga não embarcada: pedido cancelado pelo cliente"));
+         sessao().exec(
+             QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'R',"
+                            " utiliza_monitoramento_viagem = 1, integra_safe_trace = 1"
+                            " WHERE codigo_empresa = 1"));
+         sessao().exec(
+             QStringLiteral(
+                 "UPDATE zorva_fin.cliente SET ativo_safe_trace = 1"
+                 " WHERE codigo_cliente IN (SELECT codigo_cliente FROM zorva_mat.nota_saida"
+                 "                           WHERE id_nota_fiscal = $1)"),
+             {data::BoundValue{nota.toDouble()}});
+         justificaCancelamentoNFe(
+             QStringLiteral("Carga não embarcada: pedido cancelado pelo cliente"));
          abreGerenciadorEdoc(nota, pronto);
        }},
       {QStringLiteral("TF_eDoc_Cancela"),
@@ -722,16 +731,17 @@ const std::vector<Janela>& Janelas() {
                       "commas under CLAUSULA_IN key 15, default 901,902,903,906,907)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("901,902,903,906,907"), 15,
-                              [](TF_eDoc& j) { j.gerenciarCTe(); }, pronto);
+         abreGerenciadorLista(
+             k, QStringLiteral("901,902,903,906,907"), 15, [](TF_eDoc& j) { j.gerenciarCTe(); },
+             pronto);
        }},
       {QStringLiteral("TF_eDoc_Viagem"),
        QStringLiteral("the e-document manager on the CT-e of the trips --key (ids separated by "
                       "commas under CLAUSULA_IN key 14, default 1)"),
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
-         abreGerenciadorLista(k, QStringLiteral("1"), 14, [](TF_eDoc& j) { j.gerenciarViagem(); },
-                              pronto);
+         abreGerenciadorLista(
+             k, QStringLiteral("1"), 14, [](TF_eDoc& j) { j.gerenciarViagem(); }, pronto);
        }},
       {QStringLiteral("TF_eDoc_MDFe"),
        QStringLiteral("the e-document manager on the MDF-e --key (ids separated by commas under "
@@ -745,14 +755,14 @@ const std::vector<Janela>& Janelas() {
          const bool contingencia = partes.value(1) == QLatin1String("2");
          const bool justifica = partes.value(1) == QLatin1String("3");
          if (contingencia) managerEmContingencia();
-         abreGerenciadorLista(k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"),
-                              16,
-                              [contingencia, justifica](TF_eDoc& j) {
-                                if (contingencia) escolheMotivoAoAbrir(j);
-                                if (justifica) justificaCancelamentoAoAbrir(j);
-                                j.gerenciarMDFe();
-                              },
-                              pronto);
+         abreGerenciadorLista(
+             k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"), 16,
+             [contingencia, justifica](TF_eDoc& j) {
+               if (contingencia) escolheMotivoAoAbrir(j);
+               if (justifica) justificaCancelamentoAoAbrir(j);
+               j.gerenciarMDFe();
+             },
+             pronto);
        }},
       {QStringLiteral("TF_eDoc_NFSe"),
        QStringLiteral("the e-document manager on the NFS-e --key (invoice ids separated by "
@@ -764,18 +774,19 @@ const std::vector<Janela>& Janelas() {
        [](const QVariant& k, const std::function<void()>& pronto) {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
          const QVariant lista = k.isNull() ? k : QVariant(partes.value(0));
-         abreGerenciadorLista(lista, QStringLiteral("96001,96002,96003"), 5,
-                              [emProcessamento = partes.value(1) == QLatin1String("1"),
-                               todas = partes.value(1) == QLatin1String("2")](TF_eDoc& j) {
-                                if (todas) marcaTodasAoAbrir(j, j.Q_NFSe);
-                                if (emProcessamento)
-                                  sessao().exec(QStringLiteral(
-                                      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P'"
-                                      " WHERE situacao = 'D' AND id_nota_fiscal IN"
-                                      " (SELECT numero FROM zorva.clausula_in WHERE chave = 5)"));
-                                j.gerenciarNFSe(5);
-                              },
-                              pronto);
+         abreGerenciadorLista(
+             lista, QStringLiteral("96001,96002,96003"), 5,
+             [emProcessamento = partes.value(1) == QLatin1String("1"),
+              todas = partes.value(1) == QLatin1String("2")](TF_eDoc& j) {
+               if (todas) marcaTodasAoAbrir(j, j.Q_NFSe);
+               if (emProcessamento)
+                 sessao().exec(
+                     QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'P'"
+                                    " WHERE situacao = 'D' AND id_nota_fiscal IN"
+                                    " (SELECT numero FROM zorva.clausula_in WHERE chave = 5)"));
+               j.gerenciarNFSe(5);
+             },
+             pronto);
        }},
       {QStringLiteral("TF_eDoc_Romaneio"),
        QStringLiteral("the e-document manager on the NF-e of the loads --key (ids separated by "
@@ -795,10 +806,9 @@ const std::vector<Janela>& Janelas() {
                                         " WHERE enviar_arquivo_expedicao_email = 1"),
                          {data::BoundValue{id}});
          }
-         abreGerenciadorLista(k.isNull() || partes.value(0).isEmpty() ? QVariant()
-                                                                       : QVariant(partes.value(0)),
-                              QStringLiteral("501"), 14, [](TF_eDoc& j) { j.gerenciarRomaneio(); },
-                              pronto);
+         abreGerenciadorLista(
+             k.isNull() || partes.value(0).isEmpty() ? QVariant() : QVariant(partes.value(0)),
+             QStringLiteral("501"), 14, [](TF_eDoc& j) { j.gerenciarRomaneio(); }, pronto);
        }},
       {QStringLiteral("TF_LayoutNotaFiscal"),
        QStringLiteral("the layouts of pre-printed invoices, shown"), false, &abreLayouts},
@@ -812,11 +822,12 @@ const std::vector<Janela>& Janelas() {
                       "editor (demo: 1 and 2)"),
        true, &abreDesignerLayout},
       {QStringLiteral("TF_IntegracaoMonitoramentoViagens"),
-       QStringLiteral("the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
-                      "default 7001, Pathfind at the demo's fake provider; 7101 of company 2, Trafegus at "
-                      "the same; 7201 of company 12, the Ravex REST API at the same), shown; "
-                      "--key N/1 (order N, demo 7203) or N/2 (vehicle N, demo 73) opens it from the "
-                      "order window with its \"Envia Pedidos\" or \"Envia Carga\" button"),
+       QStringLiteral(
+           "the trip monitoring of the shipping manifest --key (sequencial_romaneio; "
+           "default 7001, Pathfind at the demo's fake provider; 7101 of company 2, Trafegus at "
+           "the same; 7201 of company 12, the Ravex REST API at the same), shown; "
+           "--key N/1 (order N, demo 7203) or N/2 (vehicle N, demo 73) opens it from the "
+           "order window with its \"Envia Pedidos\" or \"Envia Carga\" button"),
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const QString texto = chave.toString();
@@ -825,10 +836,9 @@ const std::vector<Janela>& Janelas() {
            return;
          }
          const double romaneio = chave.isNull() ? 7001 : chave.toDouble();
-         const QVariant empresa =
-             le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.romaneio"
-                               " WHERE sequencial_romaneio = $1"),
-                romaneio, "shipping manifest");
+         const QVariant empresa = le(QStringLiteral("SELECT codigo_empresa FROM zorva_ven.romaneio"
+                                                    " WHERE sequencial_romaneio = $1"),
+                                     romaneio, "shipping manifest");
          TF_IntegracaoMonitoramentoViagens j;
          j.estado().vCodigoEmpresa = empresa.toInt();
          j.estado().vSequencialRomaneio = romaneio;
@@ -848,8 +858,9 @@ const std::vector<Janela>& Janelas() {
              le(QStringLiteral("SELECT coalesce(id_retorno_roteirizador, 0) FROM zorva_ven.romaneio"
                                " WHERE sequencial_romaneio = $1 AND codigo_empresa = 1"),
                 romaneio, "shipping manifest of company 1");
-         sessao().exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'X',"
-                                      " id_api_ravex = 48 WHERE codigo_empresa = 1"));
+         sessao().exec(
+             QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'X',"
+                            " id_api_ravex = 48 WHERE codigo_empresa = 1"));
          TF_IntegracaoMonitoramentoViagens j;
          j.estado().vCodigoEmpresa = 1;
          j.estado().vSequencialRomaneio = romaneio;
@@ -863,17 +874,20 @@ const std::vector<Janela>& Janelas() {
          j.exec();
        }},
       {QStringLiteral("TF_eDocImpressaoBoleto"),
-       QStringLiteral("the bank slips of the outgoing invoices --key (sequencial_nota_saida, "
-                      "separated by commas; default 95103, the authorised one of load 501) generated, "
-                      "stored, merged into one PDF and previewed"),
+       QStringLiteral(
+           "the bank slips of the outgoing invoices --key (sequencial_nota_saida, "
+           "separated by commas; default 95103, the authorised one of load 501) generated, "
+           "stored, merged into one PDF and previewed"),
        false, &abreBoletosNotas},
       {QStringLiteral("TF_eDocImpressaoBoleto_Duplicatas"),
-       QStringLiteral("the duplicates (\"F A T U R A\" / \"D U P L I C A T A\") of the outgoing invoices "
-                      "--key (sequencial_nota_saida, separated by commas; default 95101,95103), previewed"),
+       QStringLiteral(
+           "the duplicates (\"F A T U R A\" / \"D U P L I C A T A\") of the outgoing invoices "
+           "--key (sequencial_nota_saida, separated by commas; default 95101,95103), previewed"),
        false, &abreDuplicatas},
       {QStringLiteral("TF_eDocImpressaoBoleto_Impressao"),
-       QStringLiteral("the window's direct printing of the slips of the outgoing invoices --key "
-                      "(default 95103): a new our number each, nothing stored; the first slip shown"),
+       QStringLiteral(
+           "the window's direct printing of the slips of the outgoing invoices --key "
+           "(default 95103): a new our number each, nothing stored; the first slip shown"),
        false, &abreImpressaoDireta},
       {QStringLiteral("TF_Rel_DivergenciaHomologacao"),
        QStringLiteral("the homologation divergences of the slips of the outgoing invoices --key "

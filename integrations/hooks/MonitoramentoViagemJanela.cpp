@@ -4,9 +4,10 @@
 
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 
-edocs::ResultadoMonitoramentoViagem monitoramentoViagemJanela(
-    QWidget* gerente, edocs::LogProgresso& logGerente, std::function<bool()> gerenteVisivel,
-    qlonglong romaneio, int empresa) {
+edocs::ResultadoMonitoramentoViagem monitoramentoViagemJanela(QWidget* gerente,
+                                                              edocs::LogProgresso& logGerente,
+                                                              std::function<bool()> gerenteVisivel,
+                                                              qlonglong romaneio, int empresa) {
   auto* janela = new TF_IntegracaoMonitoramentoViagens(gerente);
   janela->setLogGerente(&logGerente, std::move(gerenteVisivel));
   integracoes::EstadoViagem& e = janela->estado();

@@ -6,6 +6,7 @@
 
 #include "edocs/hooks/MonitoramentoViagem.h"
 
-edocs::ResultadoMonitoramentoViagem monitoramentoViagemJanela(
-    QWidget* gerente, edocs::LogProgresso& logGerente, std::function<bool()> gerenteVisivel,
-    qlonglong romaneio, int empresa);
+edocs::ResultadoMonitoramentoViagem monitoramentoViagemJanela(QWidget* gerente,
+                                                              edocs::LogProgresso& logGerente,
+                                                              std::function<bool()> gerenteVisivel,
+                                                              qlonglong romaneio, int empresa);

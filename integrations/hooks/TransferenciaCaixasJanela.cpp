@@ -46,6 +46,6 @@ class TransferenciaCaixasJanela : public edocs::TransferenciaExpedicao {
 }  // namespace
 
 std::unique_ptr<edocs::TransferenciaExpedicao> CriaTransferenciaCaixas(QWidget* dono,
-                                                                      data::Session& sessao) {
+                                                                       data::Session& sessao) {
   return std::make_unique<TransferenciaCaixasJanela>(dono, sessao);
 }

@@ -13,4 +13,4 @@ class Session;
 }
 
 std::unique_ptr<edocs::TransferenciaExpedicao> CriaTransferenciaCaixas(QWidget* dono,
-                                                                      data::Session& sessao);
+                                                                       data::Session& sessao);

@@ -23,19 +23,20 @@
 
 namespace {
 
-using caixas::Link;
 using caixas::LinhaCaixa;
+using caixas::Link;
 
-const QStringList kTitulos = {QStringLiteral("Número Caixa"), QStringLiteral("Produto"),
+const QStringList kTitulos = {QStringLiteral("Número Caixa"),  QStringLiteral("Produto"),
                               QStringLiteral("Data Produção"), QStringLiteral("Peso"),
-                              QStringLiteral("Qtde"), QStringLiteral("SIF"),
+                              QStringLiteral("Qtde"),          QStringLiteral("SIF"),
                               QStringLiteral("Seq Item Lote")};
 const int kColunaId = 6;
 
 QString numeroTexto(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return {};
   const double d = v.toDouble();
-  return d == qlonglong(d) ? QString::number(qlonglong(d)) : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(d);
+  return d == qlonglong(d) ? QString::number(qlonglong(d))
+                           : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(d);
 }
 
 // "##,###,##0.0" as users in Brazil read it: "1.234,5".
@@ -268,11 +269,13 @@ bool TF_ExportacaoProdutosExpedidos::itemExit(bool destino) {
   } else {
     if (!destino) {
       if (caixas::pedidoComposto(sessao_, pedido, linkDe(false)))
-        return recusa(QStringLiteral("O Pedido Origem possui itens com produto composto! É "
-                                     "necessário transferir item a item!"));
+        return recusa(
+            QStringLiteral("O Pedido Origem possui itens com produto composto! É "
+                           "necessário transferir item a item!"));
       if (caixas::pedidoSimilar(sessao_, pedido, linkDe(false)))
-        return recusa(QStringLiteral("O Pedido Origem possui itens com produto similar! É "
-                                     "necessário transferir item a item!"));
+        return recusa(
+            QStringLiteral("O Pedido Origem possui itens com produto similar! É "
+                           "necessário transferir item a item!"));
     }
     rotulo->setText(QStringLiteral("<Todos>"));
     item = 0;
@@ -288,19 +291,20 @@ void TF_ExportacaoProdutosExpedidos::pesquisaPedido(bool destino) {
   TNumEdit* campo = destino ? nedtPedDestino : nedtPedOrigem;
   if (isVisible()) campo->setFocus();
   if (!pesquisa) return;
-  const QString sql =
-      destino ? QStringLiteral("SELECT p.sequencial_pedido AS \"Pedido\","
-                               "       p.data_emissao AS \"Data Emissão\","
-                               "       c.razao_social AS \"Cliente\""
-                               "  FROM zorva_ven.pedido p, zorva_fin.cliente c"
-                               " WHERE p.codigo_cliente = c.codigo_cliente"
-                               "   AND p.situacao <> 'F'")
-              : QStringLiteral("SELECT p.sequencial_pedido AS \"Pedido\","
-                               "       p.numero_pedido AS \"Nr. Pedido\","
-                               "       p.data_emissao AS \"Data Emissão\","
-                               "       c.razao_social AS \"Cliente\""
-                               "  FROM zorva_ven.pedido p, zorva_fin.cliente c"
-                               " WHERE p.codigo_cliente = c.codigo_cliente");
+  const QString sql = destino ? QStringLiteral(
+                                    "SELECT p.sequencial_pedido AS \"Pedido\","
+                                    "       p.data_emissao AS \"Data Emissão\","
+                                    "       c.razao_social AS \"Cliente\""
+                                    "  FROM zorva_ven.pedido p, zorva_fin.cliente c"
+                                    " WHERE p.codigo_cliente = c.codigo_cliente"
+                                    "   AND p.situacao <> 'F'")
+                              : QStringLiteral(
+                                    "SELECT p.sequencial_pedido AS \"Pedido\","
+                                    "       p.numero_pedido AS \"Nr. Pedido\","
+                                    "       p.data_emissao AS \"Data Emissão\","
+                                    "       c.razao_social AS \"Cliente\""
+                                    "  FROM zorva_ven.pedido p, zorva_fin.cliente c"
+                                    " WHERE p.codigo_cliente = c.codigo_cliente");
   const QVariant v = pesquisa(sql, 1);
   if (v.isNull() || !v.isValid()) return;
   campo->setValue(v.toDouble());
@@ -311,11 +315,12 @@ void TF_ExportacaoProdutosExpedidos::pesquisaItem(bool destino) {
   const double pedido = (destino ? nedtPedDestino : nedtPedOrigem)->Value();
   if (!pesquisa) return;
   // The order is a whole number: nothing typed reaches the statement.
-  const QString sql = QStringLiteral("SELECT pr.codigo_produto AS \"Produto\","
-                                     "       pr.descricao AS \"Descrição\""
-                                     "  FROM zorva_ven.produto pr, zorva_ven.item_pedido i"
-                                     " WHERE pr.sequencial_produto = i.sequencial_produto"
-                                     "   AND i.sequencial_pedido = ") +
+  const QString sql = QStringLiteral(
+                          "SELECT pr.codigo_produto AS \"Produto\","
+                          "       pr.descricao AS \"Descrição\""
+                          "  FROM zorva_ven.produto pr, zorva_ven.item_pedido i"
+                          " WHERE pr.sequencial_produto = i.sequencial_produto"
+                          "   AND i.sequencial_pedido = ") +
                       QString::number(qlonglong(pedido));
   const QVariant v = pesquisa(sql, 1);
   if (v.isNull() || !v.isValid()) return;

@@ -35,7 +35,7 @@ class TF_ExportacaoProdutosExpedidos;
 class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
   Q_OBJECT
  public:
-  explicit TF_ExportacaoProdutosExpedidos(data::Session& sessao, QWidget* parent = nullptr);
+  explicit TF_ExportacaoProdutosExpedidos(data::Session &sessao, QWidget *parent = nullptr);
   ~TF_ExportacaoProdutosExpedidos() override;
 
   // Public state the cancellation dialog sets and reads.
@@ -62,7 +62,7 @@ class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
 
   // The search dialog (statement, result column): the frame's global search unless a
   // test sets another. Null when nothing was chosen.
-  std::function<QVariant(const QString& sql, int coluna)> pesquisa;
+  std::function<QVariant(const QString &sql, int coluna)> pesquisa;
 
   // Moves the boxes of the origin order to the destination order, showing the window.
   void SetarPedidoOrigemDestino(double AOrigem, double ADestino);
@@ -89,8 +89,8 @@ class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
   void AtualizaBotoesTransferencia();
 
   // The rows of each list, as shown.
-  const QList<caixas::LinhaCaixa>& caixasOrigem() const { return origem_.linhas; }
-  const QList<caixas::LinhaCaixa>& caixasDestino() const { return destino_.linhas; }
+  const QList<caixas::LinhaCaixa> &caixasOrigem() const { return origem_.linhas; }
+  const QList<caixas::LinhaCaixa> &caixasDestino() const { return destino_.linhas; }
   bool origemAberta() const { return origem_.aberta; }
   bool destinoAberta() const { return destino_.aberta; }
 
@@ -106,7 +106,7 @@ class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
   void mostra();
   bool pedidoExit(bool destino);
   bool itemExit(bool destino);
-  void abreLista(bool destino, const QString& codigo);
+  void abreLista(bool destino, const QString &codigo);
   void fechaLista(bool destino);
   void mostraLista(bool destino);
   void pesquisaPedido(bool destino);
@@ -116,6 +116,6 @@ class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
   caixas::Link linkDe(bool destino) const;
 
   std::unique_ptr<Ui::TF_ExportacaoProdutosExpedidos> ui;
-  data::Session& sessao_;
+  data::Session &sessao_;
   Lista origem_, destino_;
 };

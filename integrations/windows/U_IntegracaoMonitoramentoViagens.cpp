@@ -30,9 +30,7 @@ using integracoes::OperacoesViagem;
 
 namespace {
 
-data::Session& sessaoPadrao(data::Session* s) {
-  return s ? *s : *DataModule_Library->Database1;
-}
+data::Session& sessaoPadrao(data::Session* s) { return s ? *s : *DataModule_Library->Database1; }
 
 QColor corDe(CorLog c) {
   switch (c) {
@@ -102,7 +100,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
 
   operacoes_->possuiEntregador = [this] {
     return Q_BuscaAjudanteRomaneio->active() && !Q_BuscaAjudanteRomaneio->isEmpty() &&
-           Q_BuscaAjudanteRomaneio->fieldByName(QStringLiteral("possui_entregador")).asInteger() == 1;
+           Q_BuscaAjudanteRomaneio->fieldByName(QStringLiteral("possui_entregador")).asInteger() ==
+               1;
   };
 
   const std::pair<QPushButton*, void (TF_IntegracaoMonitoramentoViagens::*)()> acoes[] = {
@@ -115,7 +114,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
       {btnCancelaRota, &TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick},
   };
   for (const auto& [b, f] : acoes)
-    connect(b, &QPushButton::clicked, this, [this, f = f] { widgets::guarded(this, [this, f] { (this->*f)(); }); });
+    connect(b, &QPushButton::clicked, this,
+            [this, f = f] { widgets::guarded(this, [this, f] { (this->*f)(); }); });
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
@@ -150,9 +150,10 @@ void TF_IntegracaoMonitoramentoViagens::habilitaBotoes(bool on) {
     b->setEnabled(on);
 }
 
-void TF_IntegracaoMonitoramentoViagens::botao(
-    const QString& acao, void (OperacoesViagem::*operacao)(const QString&, QString&, double),
-    bool recursoDoMembro) {
+void TF_IntegracaoMonitoramentoViagens::botao(const QString& acao,
+                                              void (OperacoesViagem::*operacao)(const QString&,
+                                                                                QString&, double),
+                                              bool recursoDoMembro) {
   if (operacoes_->emOperacao()) return;
   habilitaBotoes(false);
   struct Reabilita {

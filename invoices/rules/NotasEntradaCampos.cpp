@@ -112,7 +112,6 @@ DecisaoCampo saidaCidade(data::Query& nota, data::Session& db, const QString& co
 
 // ---- Look-ups ---------------------------------------------------------------------
 
-
 BuscaCampo BuscaEmpresa() {
   return busca(BuscaCampo::Dialogo::Global,
                QStringLiteral("SELECT /*PRG# 6774*/ codigo_empresa AS \"Código Empresa\","

@@ -122,17 +122,18 @@ data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStri
   // list): the key statement orders its own rows by that column, so that the server
   // finds the first keys in that order through the invoice's indexes instead of
   // computing and sorting every row of the list. Equal values come in key order.
-  static const QRegularExpression soOrdem(
-      QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression soOrdem(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s*\\(\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression ordem(
       QStringLiteral("^\\s*\\)\\s*X\\s*/\\* Clausula ORDER BY \\*/\\s*ORDER BY \"(\\w+)\" "
                      "(ASC|DESC) /\\* ORDER (?:ASC|DESC) \\*/\\s*$"));
-  static const QStringList colunasDaNota = {
-      QStringLiteral("nota_entrada"), QStringLiteral("serie"),
-      QStringLiteral("especie"),      QStringLiteral("data_emissao"),
-      QStringLiteral("data_entrada"), QStringLiteral("valor_total"),
-      QStringLiteral("sequencial_categoria_entrada")};
+  static const QStringList colunasDaNota = {QStringLiteral("nota_entrada"),
+                                            QStringLiteral("serie"),
+                                            QStringLiteral("especie"),
+                                            QStringLiteral("data_emissao"),
+                                            QStringLiteral("data_entrada"),
+                                            QStringLiteral("valor_total"),
+                                            QStringLiteral("sequencial_categoria_entrada")};
   if (soOrdem.match(antes).hasMatch()) {
     const QRegularExpressionMatch m = ordem.match(texto.mid(at + base.size()));
     if (m.hasMatch() && colunasDaNota.contains(m.captured(1).toLower())) {
@@ -145,8 +146,8 @@ data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStri
   }
   const int estrela = antes.indexOf(QLatin1Char('*'));
   return {{antes.left(antes.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive)) +
-               QStringLiteral("SELECT X.SEQUENCIAL_NOTA_ENTRADA") + antes.mid(estrela + 1) + base +
-               texto.mid(at + base.size())},
+           QStringLiteral("SELECT X.SEQUENCIAL_NOTA_ENTRADA") + antes.mid(estrela + 1) + base +
+           texto.mid(at + base.size())},
           lista};
 }
 
@@ -191,9 +192,10 @@ TF_NotasEntrada::TF_NotasEntrada(QWidget* parent)
   // descriptions before the first paint cost about half a second); sixteen of them stay
   // in memory.
   Q_Nota_Entrada->setFetchInChunks(250);
-  Q_Nota_Entrada->setWindowedRead(
-      QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
-      [lista = Q_Nota_Entrada->sql()](const QStringList& sql) { return ChavesDaLista(lista, sql); });
+  Q_Nota_Entrada->setWindowedRead(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 16,
+                                  [lista = Q_Nota_Entrada->sql()](const QStringList& sql) {
+                                    return ChavesDaLista(lista, sql);
+                                  });
   // The list's statement starts from the invoice and joins its descriptions to it: a part
   // of keys is planned in the order written.
   Q_Nota_Entrada->setPartsPlannedAsWritten(true);

@@ -66,8 +66,7 @@ struct LinhaExcluida {
 };
 // Whether an occurrence created at `criacao` is the title's latest of the types that
 // update the title (true when the title has none).
-bool EhAUltimaQueAtualiza(data::Session& s, const QVariant& chaveTitulo,
-                          const QDateTime& criacao);
+bool EhAUltimaQueAtualiza(data::Session& s, const QVariant& chaveTitulo, const QDateTime& criacao);
 
 // The history of a title's occurrences (parameter SEQUENCIAL_TITULO_PAGAR) with what its
 // checks read, in cached updates through `upd`.

@@ -486,16 +486,19 @@ QStringList SqlTituloPagar() {
       QStringLiteral("                       WHERE PL.SEQUENCIAL_TITULO_PAGAR = "
                      "T.SEQUENCIAL_TITULO_PAGAR"),
       QStringLiteral("                         AND PL.DATA_PAGAMENTO <= CAST(:HOJE AS DATE)) PGL"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN PGL.PAGAMENTOS > PGL.VALORES THEN NULL"),
+      QStringLiteral(
+          "  CROSS JOIN LATERAL (SELECT CASE WHEN PGL.PAGAMENTOS > PGL.VALORES THEN NULL"),
       QStringLiteral("                                 ELSE COALESCE(PGL.BRUTO, 0) END VALOR) LQD"),
       QStringLiteral("  CROSS JOIN LATERAL (SELECT ROUND(LQD.VALOR, 2) VALOR) LIQ"),
       QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN T.DATA_BAIXA IS NOT NULL AND "
                      "T.DATA_BAIXA <= CAST(:HOJE AS DATE) THEN 0"),
       QStringLiteral("                                 ELSE GREATEST(T.VALOR - "
                      "GREATEST(T.ABATIMENTO, 0) - LQD.VALOR, 0) END VALOR) ABE"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT CASE WHEN ABE.VALOR = 0 THEN 0 ELSE ROUND(GREATEST("),
+      QStringLiteral(
+          "  CROSS JOIN LATERAL (SELECT CASE WHEN ABE.VALOR = 0 THEN 0 ELSE ROUND(GREATEST("),
       QStringLiteral("                          ABE.VALOR"),
-      QStringLiteral("                          + CASE WHEN CAST(:HOJE AS DATE) > T.DATA_VENCIMENTO"),
+      QStringLiteral(
+          "                          + CASE WHEN CAST(:HOJE AS DATE) > T.DATA_VENCIMENTO"),
       QStringLiteral("                                 THEN GREATEST(T.MULTA, 0) + "
                      "GREATEST(T.MORA_DIARIA, 0) * (CAST(:HOJE AS DATE) - T.DATA_VENCIMENTO)"),
       QStringLiteral("                                 ELSE 0 END"),
@@ -505,8 +508,9 @@ QStringList SqlTituloPagar() {
       QStringLiteral("                                 THEN CASE WHEN T.TIPO_DESCONTO = 'P' THEN "
                      "T.DESCONTO / 100 * T.VALOR ELSE T.DESCONTO END"),
       QStringLiteral("                                 ELSE 0 END"),
-      QStringLiteral("                          - CASE WHEN T.DATA_VENCIMENTO_ORIGINAL > CAST(:HOJE "
-                     "AS DATE)"),
+      QStringLiteral(
+          "                          - CASE WHEN T.DATA_VENCIMENTO_ORIGINAL > CAST(:HOJE "
+          "AS DATE)"),
       QStringLiteral("                                 THEN GREATEST(T.DESCONTO_DIARIO, 0) * "
                      "(T.DATA_VENCIMENTO_ORIGINAL - CAST(:HOJE AS DATE))"),
       QStringLiteral("                                 ELSE 0 END, 0), 2) END VALOR) ATU"),

@@ -731,10 +731,10 @@ bool TF_Titulo_Pagar_Detalhe::verificaFechamento() {
   // An incompletely distributed title keeps the window open.
   if (AtivaOuDesativa) Verifica_Rateio();
   if (AtivaOuDesativa && (t.updatesPending() || RegistroAlterado(&t))) {
-    const titulos::PrazoVencimento p = titulos::lePrazoVencimento(
-        db(), valor(t, "DATA_VENCIMENTO"), valor(t, "DATA_EMISSAO"),
-        valor(t, "CODIGO_EMPRESA_LOCAL"), valor(t, "CODIGO_EMPRESA"),
-        valor(t, "SEQUENCIAL_TITULO_PAGAR"));
+    const titulos::PrazoVencimento p =
+        titulos::lePrazoVencimento(db(), valor(t, "DATA_VENCIMENTO"), valor(t, "DATA_EMISSAO"),
+                                   valor(t, "CODIGO_EMPRESA_LOCAL"), valor(t, "CODIGO_EMPRESA"),
+                                   valor(t, "SEQUENCIAL_TITULO_PAGAR"));
     if (const auto recusa = titulos::recusaPrazoVencimento(p)) {
       widgets::Dialogs::information(*recusa);
       PageControl1->setCurrentWidget(ui->TabSheet1);

@@ -416,8 +416,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
     }
   }
   if (numero(r, "CODIGO_BANCO_MODALIDADE") == 756 && emEdicao(r)) {
-    const QString tipo =
-        modalidade::TipoPessoaFavorecidoSicoob(texto(r, "CNPJ_CPF_FAVORECIDO"));
+    const QString tipo = modalidade::TipoPessoaFavorecidoSicoob(texto(r, "CNPJ_CPF_FAVORECIDO"));
     if (!tipo.isEmpty() && tipo != texto(r, "TIPO_PESSOA_FAVORECIDO"))
       r->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).setValue(tipo);
   }

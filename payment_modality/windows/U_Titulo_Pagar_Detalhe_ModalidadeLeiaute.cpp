@@ -1016,7 +1016,8 @@ QHash<QString, QWidget*> prepara(QWidget* corpo, widgets::DataSource* registro,
         auto* e = static_cast<widgets::DbEdit*>(x);
         e->bind(fonte, coluna);
         // A CNPJ or CPF shows its mask; it is typed and stored without one.
-        if (coluna.startsWith(QLatin1String("CNPJ_CPF_")) || coluna == QLatin1String("ID_CONTRIBUINTE"))
+        if (coluna.startsWith(QLatin1String("CNPJ_CPF_")) ||
+            coluna == QLatin1String("ID_CONTRIBUINTE"))
           e->formatShown = &FormataCpfCnpj;
         break;
       }

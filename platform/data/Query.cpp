@@ -21,13 +21,16 @@ constexpr int kMostKeysPerFetch = 160000;
 
 // The statement reading the rows of the keys given as parameter `keysParameter` (an
 // array) from the rows of `partSql`.
-QString partStatementOf(const QString& partSql, bool keyed, const QString& keyColumn, int keysParameter) {
+QString partStatementOf(const QString& partSql, bool keyed, const QString& keyColumn,
+                        int keysParameter) {
   QString name = keyColumn;
   name.replace(QLatin1Char('"'), QLatin1String("\"\""));
   // Unquoted, as a statement names its columns without quotes.
   if (keyed) name = name.toLower();
   return QStringLiteral("SELECT * FROM (\n") + partSql +
-         QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)").arg(name).arg(keysParameter);
+         QStringLiteral("\n) ZORVA_PARTE WHERE ZORVA_PARTE.\"%1\" = ANY($%2)")
+             .arg(name)
+             .arg(keysParameter);
 }
 }  // namespace
 
@@ -35,7 +38,7 @@ QString partStatementOf(const QString& partSql, bool keyed, const QString& keyCo
 struct Query::Cursor {
   QString name;
   QString fetchSql;
-  int rows = 0;  // per part (per fetch after the first one, keys of many parts)
+  int rows = 0;        // per part (per fetch after the first one, keys of many parts)
   bool ownTx = false;  // inside a transaction begun for it
   int turns = 0;       // of the event loop that read parts
 };

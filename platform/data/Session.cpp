@@ -263,7 +263,8 @@ QString preparedKey(const QString& sql, const EncodedParams& p) {
 }
 
 // Prepares `sql` under `name`: null when the server took it, else its refusal.
-PGresult* prepareNamed(PGconn* c, const QByteArray& name, const QString& sql, const EncodedParams& p) {
+PGresult* prepareNamed(PGconn* c, const QByteArray& name, const QString& sql,
+                       const EncodedParams& p) {
   PGresult* r = PQprepare(c, name.constData(), sql.toUtf8().constData(), p.count(), p.types.data());
   if (ok(r)) {
     PQclear(r);
@@ -355,7 +356,7 @@ struct Session::Answers {
     PGresult* res = nullptr;   // the answer, when good
     std::exception_ptr error;  // the answer, when a failure
     bool read = false;
-    bool let = false;          // nobody will take it
+    bool let = false;  // nobody will take it
   };
   std::deque<Answer> list;
   quint64 seq = 0;
@@ -715,7 +716,8 @@ void Session::readAnswers(quint64 upTo) {
       break;
     }
   }
-  if (q.unread == 0 && conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
+  if (q.unread == 0 && conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+    PQexitPipelineMode(conn_);
   for (auto it = q.list.begin(); it != q.list.end();) {
     if (it->read && it->let) {
       if (it->res) PQclear(it->res);
@@ -732,7 +734,8 @@ Result Session::takeAnswer(quint64 id) {
                         [id](const Answers::Answer& a) { return a.id == id; });
   };
   if (!answers_ || find() == answers_->list.end())
-    throw DatabaseError::usage(QStringLiteral("A resposta desta instrução já foi lida ou a conexão foi fechada."));
+    throw DatabaseError::usage(
+        QStringLiteral("A resposta desta instrução já foi lida ou a conexão foi fechada."));
   if (!find()->read) readAnswers(id);
   auto it = find();
   PGresult* res = it->res;
@@ -748,7 +751,8 @@ void Session::letAnswer(quint64 id) {
     if (it->id == id) {
       // read now: the connection is not left in pipeline mode for its owner
       it->let = true;
-      if (!it->read) readAnswers(id);  // also lets it go
+      if (!it->read)
+        readAnswers(id);  // also lets it go
       else {
         if (it->res) PQclear(it->res);
         answers_->list.erase(it);
@@ -833,7 +837,7 @@ Result Session::execInSavepoint(const QString& sql, const EncodedParams& p) {
 }
 
 Result Session::execBesideWith(const QString& sql, const QVector<BoundValue>& values,
-                              const QVector<QPair<QString, QString>>& settings) {
+                               const QVector<QPair<QString, QString>>& settings) {
   if (settings.isEmpty()) return execBeside(sql, values);
   requireConnection();
   QString set = QStringLiteral("SELECT ");
@@ -884,8 +888,8 @@ std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep
   bool sent = true;
   for (size_t i = 0; sent && i < steps.size(); ++i) {
     const EncodedParams& p = params[i];
-    sent = PQsendQueryParams(conn, texts[i].constData(), p.count(), p.types.data(),
-                             p.values.data(), p.lengths.data(), p.formats.data(), 0);
+    sent = PQsendQueryParams(conn, texts[i].constData(), p.count(), p.types.data(), p.values.data(),
+                             p.lengths.data(), p.formats.data(), 0);
   }
   if (!sent || !PQpipelineSync(conn)) {
     abandonPipeline(conn, false);
@@ -917,9 +921,11 @@ PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<Boun
     return nullptr;
   }
   PGresult* prepared = takeResult(conn);
-  PGresult* described = prepared && PQresultStatus(prepared) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
+  PGresult* described =
+      prepared && PQresultStatus(prepared) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr;
   const bool synced = closePipeline(
-      conn, described && PQresultStatus(described) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr);
+      conn,
+      described && PQresultStatus(described) != PGRES_PIPELINE_SYNC ? takeResult(conn) : nullptr);
   if (ok(prepared) && ok(described) && synced) {
     PQclear(prepared);
     return described;

@@ -159,9 +159,9 @@ class Session : public QObject {
   // execPreparedBeside without waiting: outside a transaction the statement is sent now (its own
   // unit of work) and the server runs it while the caller goes on; Pending::take reads its answer.
   // They run in the order sent, each committed whatever became of the others; any other use of the
-  // session first reads the answers still to come (kept for their Pending). Until then the connection
-  // is in pipeline mode: take or let go of every Pending before its owner uses it again. Inside a
-  // transaction it runs at once, as execPreparedBeside, and take() gives what it gave.
+  // session first reads the answers still to come (kept for their Pending). Until then the
+  // connection is in pipeline mode: take or let go of every Pending before its owner uses it again.
+  // Inside a transaction it runs at once, as execPreparedBeside, and take() gives what it gave.
   Pending sendBeside(const QString& sql, const QVector<BoundValue>& values = {});
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;

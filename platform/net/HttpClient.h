@@ -2,8 +2,8 @@
 
 // A small HTTP client over libcurl. Every request has a connect and a total timeout;
 // TLS peers and host names are verified; only http and https are spoken and no
-// redirect is followed unless the request asks for it. A transport failure (no connection, a timeout, a dropped
-// answer, an answer over its size limit, a wait the caller gave up) and the HTTP
+// redirect is followed unless the request asks for it. A transport failure (no connection, a
+// timeout, a dropped answer, an answer over its size limit, a wait the caller gave up) and the HTTP
 // status are kept apart from the body. The client writes no log
 // and its error texts never carry a header value or a query string, so that
 // credentials sent in a header cannot leak through them.

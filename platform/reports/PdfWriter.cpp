@@ -1081,8 +1081,14 @@ class PageContent {
 // The parts of a file written a page at a time.
 struct PdfPages::Impl {
   Impl(QIODevice& device, const PdfInfo& info)
-      : file(device), fonts(file), images(file), info(info), catalog(file.reserve()),
-        pagesObject(file.reserve()), resources(file.reserve()), infoObject(file.reserve()) {
+      : file(device),
+        fonts(file),
+        images(file),
+        info(info),
+        catalog(file.reserve()),
+        pagesObject(file.reserve()),
+        resources(file.reserve()),
+        infoObject(file.reserve()) {
     file.buffer() += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   }
   PdfFile file;
@@ -1095,7 +1101,8 @@ struct PdfPages::Impl {
   std::string content, s;
 };
 
-PdfPages::PdfPages(QIODevice& device, const PdfInfo& info) : d_(std::make_unique<Impl>(device, info)) {}
+PdfPages::PdfPages(QIODevice& device, const PdfInfo& info)
+    : d_(std::make_unique<Impl>(device, info)) {}
 PdfPages::~PdfPages() = default;
 
 int PdfPages::pageCount() const { return int(d_->pageObjects.size()); }

@@ -301,8 +301,9 @@ void writePdf(const Document& doc, const QString& path, const PdfInfo& info,
   if (doc.isEmpty())
     throw ReportError(QStringLiteral("O relatório não possui páginas para gerar o PDF."));
   try {
-    sys::writeFile(path, [&](QIODevice& out) { writePdf(doc, out, info); },
-                   sys::FileAccess::Usual, durability);
+    sys::writeFile(
+        path, [&](QIODevice& out) { writePdf(doc, out, info); }, sys::FileAccess::Usual,
+        durability);
   } catch (const sys::WriteError& e) {
     throw ReportError(e.text());
   }

@@ -369,7 +369,8 @@ int DbGrid::baseWidth(int section) const {
   opt.text = model_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
   const QVariant font = model_->headerData(section, Qt::Horizontal, Qt::FontRole);
   if (font.isValid()) opt.fontMetrics = QFontMetrics(qvariant_cast<QFont>(font));
-  const int title = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+  const int title =
+      h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
   return std::max(own, title);
 }
 

@@ -120,10 +120,10 @@ MsgResult Dialogs::message(MsgIcon icon, const QString& caption, const QString& 
   box.setObjectName(QStringLiteral("F_Mensagem"));
   for (MsgResult r : kinds) {
     QPushButton* b = box.addButton(buttonCaption(r), roleOf(r));
-    b->setObjectName(r == MsgResult::Yes   ? QStringLiteral("B_MsgSim")
-                     : r == MsgResult::No  ? QStringLiteral("B_MsgNao")
-                     : r == MsgResult::Ok  ? QStringLiteral("B_MsgOK")
-                                           : QStringLiteral("B_MsgCancela"));
+    b->setObjectName(r == MsgResult::Yes  ? QStringLiteral("B_MsgSim")
+                     : r == MsgResult::No ? QStringLiteral("B_MsgNao")
+                     : r == MsgResult::Ok ? QStringLiteral("B_MsgOK")
+                                          : QStringLiteral("B_MsgCancela"));
     made.emplace_back(b, r);
   }
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));

@@ -21,7 +21,8 @@ namespace {
 // The slip work window for one step of the manager.
 class JanelaBoletoEdoc : public cobranca::JanelaImpressaoBoleto {
  public:
-  JanelaBoletoEdoc(data::Session& s, edocs::JanelaRecebiveis& j, const std::function<void(TF_eDocImpressaoBoleto&)>& prepara)
+  JanelaBoletoEdoc(data::Session& s, edocs::JanelaRecebiveis& j,
+                   const std::function<void(TF_eDocImpressaoBoleto&)>& prepara)
       : w_(s), j_(j) {
     w_.saidas.informacao = [this](const QString& t) { j_.janela().dialogos().informacao(t); };
     if (prepara) prepara(w_);
@@ -49,7 +50,8 @@ void visualiza(QWidget* dono, const reports::Document& doc) {
 }  // namespace
 
 std::unique_ptr<cobranca::JanelaImpressaoBoleto> janelaBoletoEdoc(
-    data::Session& sessao, edocs::JanelaRecebiveis& janela, const std::function<void(TF_eDocImpressaoBoleto&)>& prepara) {
+    data::Session& sessao, edocs::JanelaRecebiveis& janela,
+    const std::function<void(TF_eDocImpressaoBoleto&)>& prepara) {
   return std::make_unique<JanelaBoletoEdoc>(sessao, janela, prepara);
 }
 
@@ -70,7 +72,8 @@ edocs::PassosRecebiveis passosRecebiveisEdoc(QWidget* gerente, data::Session& se
   }
   // The company logo of the vouchers is read once per window.
   auto logo = std::make_shared<edocs::LogoJanela>();
-  servicos.visualizarVouchers = [gerente, &sessao, logo](const QList<cobranca::VoucherDevolucao>& v) {
+  servicos.visualizarVouchers = [gerente, &sessao,
+                                 logo](const QList<cobranca::VoucherDevolucao>& v) {
     visualiza(gerente, montarVouchers(v, logo->logo(sessao, v.first().codigo_empresa)));
   };
   servicos.visualizarCanhotos = [gerente](const QList<cobranca::CanhotoPendente>& c) {

@@ -44,7 +44,8 @@ int EmpresaCedente(int empresa, const QString& metodoFaturamento);
 struct DadosCedente {
   QString cedente, cgc, endereco, cep, bairro, cidade, uf;
 };
-std::optional<DadosCedente> LeDadosCedente(data::Session& s, int empresa, const QString& metodoFaturamento);
+std::optional<DadosCedente> LeDadosCedente(data::Session& s, int empresa,
+                                           const QString& metodoFaturamento);
 
 struct ParametrosBoleto {
   bool temVendas = false, temFinanceiro = false;
@@ -64,9 +65,11 @@ ObservacaoBanco LeObservacaoBanco(data::Session& s, int banco, const QVariant& c
 struct AgenciaBoleto {
   QString codigoAgenciaDefault, digitoAgenciaDefault, numeroContaDefault, digitoContaDefault,
       prefixoBoletoDefault, codigoAgenciaCorrespondente, digitoAgenciaCorrespondente,
-      numeroContaCorrespondente, digitoContaCorrespondente, prefixoBoletoCorrespondente, postoAgencia;
+      numeroContaCorrespondente, digitoContaCorrespondente, prefixoBoletoCorrespondente,
+      postoAgencia;
 };
-AgenciaBoleto LeAgenciaBoleto(data::Session& s, const QVariant& conta, const QVariant& contaCorrespondente);
+AgenciaBoleto LeAgenciaBoleto(data::Session& s, const QVariant& conta,
+                              const QVariant& contaCorrespondente);
 
 // ---- configuration ---------------------------------------------------------------------
 
@@ -85,7 +88,8 @@ ConfiguracaoBoleto LeConfiguracao(data::Session& s);
 QString GeraNossoNumero(data::Session& s, qlonglong titulo);
 
 // The row the range warning reads; std::nullopt when the bank and account give none.
-std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco, const QVariant& conta);
+std::optional<DadosFaixa> LeFaixaNossoNumero(data::Session& s, const QVariant& banco,
+                                             const QVariant& conta);
 
 // ---- stored slips ----------------------------------------------------------------------
 
@@ -125,8 +129,8 @@ struct Homologacao {
 Homologacao LeHomologacao(data::Session& s, const QVariant& conta, const QVariant& especie);
 // The session's divergences of the title's pair: cleared, then recorded.
 void LimpaDivergencias(data::Session& s);
-void GravaDivergencias(data::Session& s, const QVariant& conta, const QVariant& especie, qlonglong titulo,
-                       const QVector<Divergencia>& divergencias);
+void GravaDivergencias(data::Session& s, const QVariant& conta, const QVariant& especie,
+                       qlonglong titulo, const QVector<Divergencia>& divergencias);
 bool ExisteDivergenciaHomologacao(data::Session& s);
 
 // For a run that takes a number per slip, in one round trip: GeraNossoNumero; the range
@@ -148,8 +152,9 @@ data::Pending EnviaNossoNumeroComFaixa(data::Session& s, qlonglong titulo, const
 NossoNumeroTomado NossoNumeroDaResposta(const data::Result& r);
 // Stores the scrambled reference key of a pair in homologation and its history row, sent
 // without waiting, its own unit of work.
-data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h, const QString& chaveEmbaralhada,
-                                    const QVariant& conta, const QVariant& especie, qlonglong titulo);
+data::Pending EnviaChaveHomologacao(data::Session& s, const Homologacao& h,
+                                    const QString& chaveEmbaralhada, const QVariant& conta,
+                                    const QVariant& especie, qlonglong titulo);
 
 // ---- e-mail of the slip --------------------------------------------------------------------
 

@@ -47,7 +47,8 @@ QString LinhaBoleto::texto(const QString& nome) const {
 double LinhaBoleto::numero(const QString& nome) const {
   if (nulo(nome)) return 0;
   const QVariant x = valor(nome);
-  if (x.typeId() == QMetaType::QString) return x.toString().trimmed().replace(u',', u'.').toDouble();
+  if (x.typeId() == QMetaType::QString)
+    return x.toString().trimmed().replace(u',', u'.').toDouble();
   return x.toDouble();
 }
 
@@ -89,7 +90,8 @@ QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<ql
       QStringLiteral(
           "SELECT t.sequencial_titulo_receber,"
           "       (SELECT ns.nota_saida FROM zorva_fin.relacionamento_titulo_receber rt"
-          "          JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
+          "          JOIN zorva_mat.nota_saida ns ON ns.sequencial_nota_saida = "
+          "rt.sequencial_nota_saida"
           "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
           "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
           "       (SELECT p.numero_pedido FROM zorva_fin.relacionamento_titulo_receber rt"
@@ -97,10 +99,12 @@ QHash<qlonglong, OrigemTitulo> LeOrigensTitulos(data::Session& s, const QList<ql
           "         WHERE rt.sequencial_titulo_receber = t.sequencial_titulo_receber"
           "         ORDER BY rt.id_relacionamento_titulo_receber LIMIT 1),"
           "       t.codigo_cliente, t.codigo_representante"
-          "  FROM zorva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ANY(CAST($1 AS numeric[]))"),
+          "  FROM zorva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ANY(CAST($1 AS "
+          "numeric[]))"),
       {data::BoundValue{QStringLiteral("{") + ids.join(u',') + u'}', data::FieldType::String}});
   for (int i = 0; i < r.rowCount(); ++i)
-    origens.insert(r.value(i, 0).toLongLong(), {r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
+    origens.insert(r.value(i, 0).toLongLong(),
+                   {r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)});
   return origens;
 }
 
@@ -126,7 +130,8 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   t.Parcela = l.texto(QStringLiteral("parcela"));
   t.TipoIdentificadorBoleto = l.inteiro(QStringLiteral("tipo_identificador_boleto"));
   t.CobrancaRegistrada = l.inteiro(QStringLiteral("cobranca_registrada"));
-  conta.Banco.setCodigo(banco == 107 || banco == 741 ? QStringLiteral("237") : QString::number(banco));
+  conta.Banco.setCodigo(banco == 107 || banco == 741 ? QStringLiteral("237")
+                                                     : QString::number(banco));
   t.Cedente.Nome = l.texto(QStringLiteral("nome_cedente"));
   if (t.Cedente.Nome.isEmpty() && c.cedente) t.Cedente.Nome = c.cedente->cedente;
   const bool direta = c.impressaoDireta;
@@ -161,17 +166,21 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   conta.NumeroConta = l.texto(QStringLiteral("conta_corrente_default"));
   conta.DigitoConta = l.texto(QStringLiteral("digito_conta_corrente_default"));
   conta.TipoConta = l.texto(QStringLiteral("tipo_conta"));
-  const QString correspondente =
-      c.bancoCorrespondente.isNull() ? QString() : QString::number(c.bancoCorrespondente.toLongLong());
+  const QString correspondente = c.bancoCorrespondente.isNull()
+                                     ? QString()
+                                     : QString::number(c.bancoCorrespondente.toLongLong());
   conta.BancoCorrespondente = correspondente;
   conta.UsoBanco = l.texto(QStringLiteral("uso_banco_cobranca"));
   conta.ImprimirDigitoBoleto = l.inteiro(QStringLiteral("imprime_digito_verificador"));
   conta.CIP = l.texto(QStringLiteral("cip"));
   conta.NossoNumeroRegraPadrao = l.inteiro(QStringLiteral("nosso_numero_regra_padrao"));
-  conta.BoletoResponsabilidade =
-      l.nulo(QStringLiteral("boleto_responsabilidade")) ? QStringLiteral("B") : l.texto(QStringLiteral("boleto_responsabilidade"));
-  t.AceiteDocumento = l.texto(QStringLiteral("aceite_cobranca")) == QLatin1String("S") ? adSim : adNao;
-  if (banco == 246 || banco == 643) t.Cedente.CodigoConvenio = l.texto(QStringLiteral("codigo_convenio_pagamento"));
+  conta.BoletoResponsabilidade = l.nulo(QStringLiteral("boleto_responsabilidade"))
+                                     ? QStringLiteral("B")
+                                     : l.texto(QStringLiteral("boleto_responsabilidade"));
+  t.AceiteDocumento =
+      l.texto(QStringLiteral("aceite_cobranca")) == QLatin1String("S") ? adSim : adNao;
+  if (banco == 246 || banco == 643)
+    t.Cedente.CodigoConvenio = l.texto(QStringLiteral("codigo_convenio_pagamento"));
   if (banco == 453) {
     const QString id = l.texto(QStringLiteral("identificacao_empresa_cobranca"));
     conta.TipoContrato = id.mid(4, 2);
@@ -200,8 +209,9 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   conta.DigitoContaCorrespondente = a.digitoContaCorrespondente;
   conta.PostoAgencia = a.postoAgencia;
   g.postoAgencia = a.postoAgencia;
-  g.dadosAgencia = QStringList{a.codigoAgenciaDefault, a.digitoAgenciaDefault, a.codigoAgenciaCorrespondente,
-                               a.digitoAgenciaCorrespondente, a.numeroContaCorrespondente, a.digitoContaCorrespondente}
+  g.dadosAgencia = QStringList{a.codigoAgenciaDefault,        a.digitoAgenciaDefault,
+                               a.codigoAgenciaCorrespondente, a.digitoAgenciaCorrespondente,
+                               a.numeroContaCorrespondente,   a.digitoContaCorrespondente}
                        .join(u'|');
   t.DataDocumento = l.data(QStringLiteral("data_emissao"));
   t.NumeroDocumento = TrocaEspeciais(l.texto(QStringLiteral("numero_titulo")));
@@ -210,14 +220,18 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
 
   // ---- the wallet
   std::optional<QString> carteiraImpressao;
-  if (!l.nulo(QStringLiteral("carteira_impressao"))) carteiraImpressao = l.texto(QStringLiteral("carteira_impressao"));
-  t.Carteira = CarteiraBoleto(carteiraImpressao, banco, l.inteiro(QStringLiteral("cobranca_registrada")),
-                              l.inteiro(QStringLiteral("tipo_cobranca_carteira")), l.texto(QStringLiteral("carteira")), metodo);
+  if (!l.nulo(QStringLiteral("carteira_impressao")))
+    carteiraImpressao = l.texto(QStringLiteral("carteira_impressao"));
+  t.Carteira =
+      CarteiraBoleto(carteiraImpressao, banco, l.inteiro(QStringLiteral("cobranca_registrada")),
+                     l.inteiro(QStringLiteral("tipo_cobranca_carteira")),
+                     l.texto(QStringLiteral("carteira")), metodo);
 
   // ---- values
   const double valor = l.numero(QStringLiteral("valor"));
   t.ValorDocumento = Dinheiro(valor);
-  const bool metodoAbatimento = metodo == QLatin1String("METODO_C") || metodo == QLatin1String("METODO_H") ||
+  const bool metodoAbatimento = metodo == QLatin1String("METODO_C") ||
+                                metodo == QLatin1String("METODO_H") ||
                                 metodo == QLatin1String("METODO_E");
   if (c.opcaoValor != 2) {
     if (!metodoAbatimento) {
@@ -225,10 +239,12 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
       t.ValorDesconto = Dinheiro(l.numero(QStringLiteral("valor_desconto")));
     } else {
       t.ValorAbatimento = Dinheiro(l.numero(QStringLiteral("valor_desconto")));
-      if (metodo == QLatin1String("METODO_E")) t.DataAbatimento = l.data(QStringLiteral("data_desconto"));
+      if (metodo == QLatin1String("METODO_E"))
+        t.DataAbatimento = l.data(QStringLiteral("data_desconto"));
     }
     const double mora = l.numero(QStringLiteral("mora_diaria"));
-    t.ValorMoraJuros = Dinheiro(c.configuracao.calculoMora != QLatin1String("METODO_C") ? mora : valor * mora / 100);
+    t.ValorMoraJuros = Dinheiro(
+        c.configuracao.calculoMora != QLatin1String("METODO_C") ? mora : valor * mora / 100);
   }
 
   // ---- the observation
@@ -266,8 +282,10 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
 
   // ---- species
   const QString especie = l.texto(QStringLiteral("especie_boleto")).trimmed();
-  if (especie == QLatin1String("DM")) t.EspecieDocumento = edDuplicataMercantil;
-  else if (especie == QLatin1String("DMI")) t.EspecieDocumento = edDuplicataMercantialIndicacao;
+  if (especie == QLatin1String("DM"))
+    t.EspecieDocumento = edDuplicataMercantil;
+  else if (especie == QLatin1String("DMI"))
+    t.EspecieDocumento = edDuplicataMercantialIndicacao;
 
   // ---- fixed instruction sets and the updated-value lines
   EntradaInstrucoes e;
@@ -307,9 +325,11 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
     t.DescontoAbatimento = money::Money();
   else
     t.DescontoAbatimento = Dinheiro(l.numero(QStringLiteral("desconto_abatimento")));
-  if (!c.bancoCorrespondente.isNull() || l.inteiro(QStringLiteral("imprime_sacador_avalista")) == 1) {
+  if (!c.bancoCorrespondente.isNull() ||
+      l.inteiro(QStringLiteral("imprime_sacador_avalista")) == 1) {
     t.SacadoAvalista->Nome = l.texto(QStringLiteral("sacador_avalista"));
-    t.SacadoAvalista->NumeroCPFCGC = SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
+    t.SacadoAvalista->NumeroCPFCGC =
+        SomenteNumeros15(l.texto(QStringLiteral("sacador_avalista_cnpj")));
   }
   if (c.parametros.temFinanceiro)
     t.ImprimeComprovanteEntrega = c.parametros.imprimeComprovanteEntrega.toInt() == 1 ? aSim : aNao;
@@ -317,7 +337,8 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   // ---- the texts stored
   g.linhaDigitavel = t.CodigoBarra(c.agora.date()).LinhaDigitavel();
   g.localPagamento = t.LocalPagamento.left(70);
-  g.linhas = observacao.trimmed().isEmpty() ? LinhasInstrucoes(t.Instrucoes) : LinhasObservacao(observacao);
+  g.linhas = observacao.trimmed().isEmpty() ? LinhasInstrucoes(t.Instrucoes)
+                                            : LinhasObservacao(observacao);
   return g;
 }
 

@@ -80,6 +80,7 @@ struct TextosGuardados {
 
 // Fills `t` (fresh from NovoTitulo) and computes the texts to store. The bar code's
 // refusal (cobranca::ErroCobranca) passes on.
-TextosGuardados PreencheTitulo(cobranca::TqzTitulo& t, const LinhaBoleto& linha, const ContextoPreenchimento& c);
+TextosGuardados PreencheTitulo(cobranca::TqzTitulo& t, const LinhaBoleto& linha,
+                               const ContextoPreenchimento& c);
 
 }  // namespace recebiveis

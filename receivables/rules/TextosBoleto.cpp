@@ -53,7 +53,8 @@ QStringList LinhasObservacao(const QString& observacao) {
 
 QStringList LinhasInstrucoes(const QStringList& instrucoes) {
   QStringList linhas;
-  for (int i = 0; i < 8; ++i) linhas << (i < instrucoes.size() ? instrucoes[i].left(70) : QString());
+  for (int i = 0; i < 8; ++i)
+    linhas << (i < instrucoes.size() ? instrucoes[i].left(70) : QString());
   return linhas;
 }
 
@@ -95,10 +96,12 @@ ObservacaoExpandida ExpandeObservacao(const QString& texto, const DadosObservaca
   troca(QStringLiteral("<percentual mora diaria>"), FormataSimples(d.percentualMoraDiaria));
   troca(QStringLiteral("<valor desconto>"), FormataSimples(d.valorDesconto));
   troca(QStringLiteral("<percentual desconto>"), FormataSimples(d.desconto));
-  troca(QStringLiteral("<data desconto>"),
-        d.dataDesconto.isValid() ? d.dataDesconto.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-  troca(QStringLiteral("<data protesto>"),
-        d.dataProtesto.isValid() ? d.dataProtesto.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+  troca(
+      QStringLiteral("<data desconto>"),
+      d.dataDesconto.isValid() ? d.dataDesconto.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+  troca(
+      QStringLiteral("<data protesto>"),
+      d.dataProtesto.isValid() ? d.dataProtesto.toString(QStringLiteral("dd/MM/yyyy")) : QString());
   r.texto = t;
   return r;
 }
@@ -108,8 +111,10 @@ QString CarteiraBoleto(const std::optional<QString>& carteiraImpressao, int banc
                        const QString& metodoFaturamento) {
   if (carteiraImpressao) {
     if (banco == 741) return QStringLiteral("19");
-    if (banco == 399 && cobrancaRegistrada == 1 && tipoCobrancaCarteira == 0) return QStringLiteral("CSB");
-    if (banco == 399 && cobrancaRegistrada == 0 && tipoCobrancaCarteira == 0) return QStringLiteral("CNR");
+    if (banco == 399 && cobrancaRegistrada == 1 && tipoCobrancaCarteira == 0)
+      return QStringLiteral("CSB");
+    if (banco == 399 && cobrancaRegistrada == 0 && tipoCobrancaCarteira == 0)
+      return QStringLiteral("CNR");
     return *carteiraImpressao;
   }
   if (banco == 453) return QStringLiteral("CS-46");
@@ -131,14 +136,15 @@ InstrucoesFixas InstrucoesMetodo(const EntradaInstrucoes& e) {
                                  : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
     r.linhas << branco << QStringLiteral("C.N.P.J./CEDENTE - ") + e.cgcCedente << branco;
     if (!e.observacaoAdicionada) r.linhas << branco << branco;
-    r.linhas << QStringLiteral("(") + e.clienteRepresentante + QStringLiteral(") (NF: ") + e.notaSaida +
-                    QStringLiteral(")");
+    r.linhas << QStringLiteral("(") + e.clienteRepresentante + QStringLiteral(") (NF: ") +
+                    e.notaSaida + QStringLiteral(")");
   } else if (m == QLatin1String("METODO_H") && e.banco == 107) {
     r.especie = cobranca::edFatura;
     if (e.opcaoValor != 2)
       r.linhas << QStringLiteral("Após o vencimento cobrar R$") + FormataMilhar(e.valor * e.multa) +
                       QStringLiteral(" diários, referentes a mora.");
-    r.linhas << QStringLiteral("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
+    r.linhas << QStringLiteral(
+        "Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
   } else if (m == QLatin1String("METODO_E") && !e.observacaoAdicionada && e.banco == 453) {
     r.especie = cobranca::edFatura;
     if (e.opcaoValor != 2) r.linhas << QStringLiteral("Apos o vencimento cobrar ") + multa + u'%';
@@ -148,16 +154,20 @@ InstrucoesFixas InstrucoesMetodo(const EntradaInstrucoes& e) {
     r.especie = cobranca::edFatura;
     if (e.impressaoDireta) {
       r.linhas << QStringLiteral("Apos o vencimento cobrar ") + multa + u'%';
-      if (!e.observacaoDiasProtesto) r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+      if (!e.observacaoDiasProtesto)
+        r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
       r.linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
     } else if (e.banco != 1) {
       if (e.opcaoValor != 2) r.linhas << QStringLiteral("Apos o vencimento cobrar ") + multa + u'%';
       r.linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
-      if (!e.observacaoDiasProtesto) r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+      if (!e.observacaoDiasProtesto)
+        r.linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
     }
   }
   if (e.opcaoValor == 2)
-    r.linhas << QStringLiteral("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO.")
+    r.linhas << QStringLiteral(
+                    "ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO "
+                    "VENCIMENTO.")
              << QStringLiteral("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.");
   return r;
 }
@@ -168,15 +178,17 @@ AvisoFaixa AvaliaFaixa(const DadosFaixa& d) {
   const double proximo = d.numeroBoleto + 1;
   const double fim = *d.fim;
   const bool porBanco = d.tipoNumeracao == QLatin1String("B");
-  const QString rodape = QStringLiteral("\rNosso-Número:  Atual  -> ") + Numero(proximo).remove(u'.') +
-                         QStringLiteral(" Limite -> ") + Numero(fim).remove(u'.') +
+  const QString rodape = QStringLiteral("\rNosso-Número:  Atual  -> ") +
+                         Numero(proximo).remove(u'.') + QStringLiteral(" Limite -> ") +
+                         Numero(fim).remove(u'.') +
                          QStringLiteral("\rEntre em contato com o Banco ") + d.nomeBanco +
                          QStringLiteral(", para obter uma nova faixa.");
   if (fim <= proximo) {
     r.esgotada = fim < proximo;
     r.mensagem = QStringLiteral("A faixa de nosso-número ") +
                  (porBanco ? QStringLiteral("acabou!")
-                           : QStringLiteral("da conta corrente ") + d.nomeConta + QStringLiteral(" acabou!")) +
+                           : QStringLiteral("da conta corrente ") + d.nomeConta +
+                                 QStringLiteral(" acabou!")) +
                  rodape;
   } else if (d.numeroBoleto + d.quantidadeRestaMsg >= fim && d.flagMensagem == 1) {
     r.mensagem = QStringLiteral("A faixa de nosso-número atual ") +
@@ -269,7 +281,8 @@ QVector<Divergencia> ComparaChaves(const QString& referencia, const QString& atu
   }
   const QStringList& rotulos = RotulosChaveHomologacao();
   for (int i = 0; i < ref.size(); ++i)
-    if (ref[i] != cur[i]) r.append({i < rotulos.size() ? rotulos[i] : QString::number(i + 1), ref[i], cur[i]});
+    if (ref[i] != cur[i])
+      r.append({i < rotulos.size() ? rotulos[i] : QString::number(i + 1), ref[i], cur[i]});
   return r;
 }
 

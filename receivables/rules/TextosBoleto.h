@@ -98,7 +98,7 @@ struct DadosFaixa {
 };
 
 struct AvisoFaixa {
-  QString mensagem;      // empty: nothing to show
+  QString mensagem;       // empty: nothing to show
   bool esgotada = false;  // the next number lies beyond the end
 };
 

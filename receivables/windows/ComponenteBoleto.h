@@ -29,11 +29,12 @@ struct ContaCobreBemX {
 };
 
 struct DocumentoCobreBemX {
-  QString NumeroDocumento, NomeSacado, CNPJSacado, CPFSacado, EnderecoSacado, BairroSacado, CidadeSacado,
-      EstadoSacado, CepSacado;
+  QString NumeroDocumento, NomeSacado, CNPJSacado, CPFSacado, EnderecoSacado, BairroSacado,
+      CidadeSacado, EstadoSacado, CepSacado;
   QString DataDocumento, DataVencimento, DataProcessamento;  // "dd/mm/yyyy"
   double ValorDocumento = 0;
-  std::optional<double> ValorJurosDiaAtraso, PercentualJurosDiaAtraso, valorMultaAtraso, PercentualMultaAtraso;
+  std::optional<double> ValorJurosDiaAtraso, PercentualJurosDiaAtraso, valorMultaAtraso,
+      PercentualMultaAtraso;
   double ValorDesconto = 0, ValorOutrosAcrescimos = 0;
   int Demonstrativo = 0;
   QString InstrucoesCaixa;
@@ -49,7 +50,8 @@ class ComponenteCobreBemX {
   // The account's our-number mask width (read before the document is added).
   virtual int mascaraNossoNumero() { return 0; }
   // ImprimeBoletosSemPreview of the account with this one document. Throws ErroComponente.
-  virtual void imprimeSemPreview(const ContaCobreBemX& conta, const DocumentoCobreBemX& documento) = 0;
+  virtual void imprimeSemPreview(const ContaCobreBemX& conta,
+                                 const DocumentoCobreBemX& documento) = 0;
 };
 
 class ErroComponente : public std::runtime_error {

@@ -10,51 +10,63 @@ QString SqlDuplicata() {
   return QStringLiteral(
       "WITH nf AS (\n"
       "  SELECT ns.* FROM zorva_mat.nota_saida ns\n"
-      "   WHERE ns.sequencial_nota_saida IN (SELECT ci.numero FROM zorva.clausula_in ci WHERE ci.chave = 8)\n"
+      "   WHERE ns.sequencial_nota_saida IN (SELECT ci.numero FROM zorva.clausula_in ci WHERE "
+      "ci.chave = 8)\n"
       "     AND ns.codigo_empresa IN (SELECT * FROM zorva.empresas_permitidas)),\n"
       "dup AS (\n"
       "  SELECT nf.sequencial_nota_saida, r.sequencial_titulo_receber, t.valor AS valor_duplicata\n"
       "    FROM nf\n"
-      "    JOIN zorva_fin.relacionamento_titulo_receber r ON r.sequencial_nota_saida = nf.sequencial_nota_saida\n"
-      "    JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber\n"
+      "    JOIN zorva_fin.relacionamento_titulo_receber r ON r.sequencial_nota_saida = "
+      "nf.sequencial_nota_saida\n"
+      "    JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = "
+      "r.sequencial_titulo_receber\n"
       "  UNION\n"
       "  SELECT nf.sequencial_nota_saida, r.sequencial_titulo_receber, nf.valor_total\n"
       "    FROM nf\n"
       "    JOIN zorva_fin.relacionamento_titulo_receber r\n"
       "      ON r.sequencial_nota_saida IS NULL AND r.sequencial_pedido = nf.sequencial_pedido)\n"
       "SELECT e.razao_social AS nome_empresa,\n"
-      "       concat_ws(', ', nullif(trim(e.endereco), ''), nullif(trim(e.numero), '')) AS endereco_empresa,\n"
+      "       concat_ws(', ', nullif(trim(e.endereco), ''), nullif(trim(e.numero), '')) AS "
+      "endereco_empresa,\n"
       "       coalesce(e.bairro, '') AS bairro_empresa,\n"
       "       concat_ws(' - ', nullif(trim(e.cidade), ''), nullif(trim(e.uf), ''))\n"
-      "         || CASE WHEN trim(coalesce(e.telefone, '')) <> '' THEN '   Fone: ' || trim(e.telefone) ELSE '' END\n"
+      "         || CASE WHEN trim(coalesce(e.telefone, '')) <> '' THEN '   Fone: ' || "
+      "trim(e.telefone) ELSE '' END\n"
       "         AS cidade_empresa,\n"
       "       'Insc. CNPJ: ' || coalesce(zorva.formata_cnpj(e.cgc), '') AS cnpj_empresa,\n"
       "       'Insc. Est.: ' || coalesce(e.inscricao_estadual, '') AS ie_empresa,\n"
       "       nf.nota_saida, nf.valor_total AS valor_nota,\n"
       "       t.numero_titulo AS numero_duplicata, d.valor_duplicata,\n"
       "       coalesce(t.data_emissao, nf.data_emissao) AS data_emissao, t.data_vencimento,\n"
-      "       CASE WHEN coalesce(t.desconto, 0) > 0 THEN round(t.valor * t.desconto / 100, 2) END AS valor_desconto,\n"
+      "       CASE WHEN coalesce(t.desconto, 0) > 0 THEN round(t.valor * t.desconto / 100, 2) END "
+      "AS valor_desconto,\n"
       "       t.data_desconto,\n"
       "       c.razao_social AS nome_sacado,\n"
       "       concat_ws(', ', nullif(trim(c.endereco), ''), nullif(trim(c.numero), ''))\n"
-      "         || CASE WHEN trim(coalesce(c.bairro, '')) <> '' THEN ' - ' || trim(c.bairro) ELSE '' END\n"
+      "         || CASE WHEN trim(coalesce(c.bairro, '')) <> '' THEN ' - ' || trim(c.bairro) ELSE "
+      "'' END\n"
       "         AS endereco_sacado,\n"
       "       coalesce(cid.descricao, '') AS cidade_sacado, coalesce(c.uf, '') AS uf_sacado,\n"
-      "       CASE WHEN length(c.cep) = 8 THEN substr(c.cep, 1, 5) || '-' || substr(c.cep, 6) ELSE coalesce(c.cep, '') END\n"
+      "       CASE WHEN length(c.cep) = 8 THEN substr(c.cep, 1, 5) || '-' || substr(c.cep, 6) ELSE "
+      "coalesce(c.cep, '') END\n"
       "         AS cep_sacado,\n"
       "       CASE WHEN length(zorva.so_numero(c.cgc)) = 11 THEN zorva.formata_cpf(c.cgc)\n"
       "            ELSE zorva.formata_cnpj(c.cgc) END AS cnpj_sacado,\n"
       "       coalesce(c.inscricao_estadual, '') AS ie_sacado,\n"
       "       '**' || zorva.extenso(d.valor_duplicata) || '**' AS valor_extenso,\n"
       "       nf.sequencial_nota_saida, e.logotipo,\n"
-      "       'Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que pagarei à '\n"
-      "         || e.razao_social || '., ou à sua ordem na praça e vencimento acima indicados.' AS texto_reconhecimento,\n"
+      "       'Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância "
+      "acima que pagarei à '\n"
+      "         || e.razao_social || '., ou à sua ordem na praça e vencimento acima indicados.' AS "
+      "texto_reconhecimento,\n"
       "       t.sequencial_titulo_receber\n"
       "  FROM dup d\n"
       "  JOIN nf ON nf.sequencial_nota_saida = d.sequencial_nota_saida\n"
-      "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = d.sequencial_titulo_receber\n"
+      "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = "
+      "d.sequencial_titulo_receber\n"
       "  JOIN zorva_fis.empresa e ON e.codigo_empresa = nf.codigo_empresa\n"
-      "  LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = coalesce(nf.codigo_cliente, t.codigo_cliente)\n"
+      "  LEFT JOIN zorva_fin.cliente c ON c.codigo_cliente = coalesce(nf.codigo_cliente, "
+      "t.codigo_cliente)\n"
       "  LEFT JOIN zorva_fin.cidade cid ON cid.id_cidade = c.codigo_cidade\n"
       " ORDER BY c.razao_social, nf.nota_saida, t.data_vencimento, t.sequencial_titulo_receber");
 }
@@ -93,7 +105,8 @@ QString desconto(const BandContext& c) {
   const QString valor = moeda(c, QStringLiteral("valor_desconto"));
   if (valor.isEmpty()) return QStringLiteral("Sem desconto");
   const QString ate = data(c, QStringLiteral("data_desconto"));
-  return QStringLiteral("R$ ") + valor + (ate.isEmpty() ? QString() : QStringLiteral(" até ") + ate);
+  return QStringLiteral("R$ ") + valor +
+         (ate.isEmpty() ? QString() : QStringLiteral(" até ") + ate);
 }
 
 // One copy of the duplicate, `y` mm from the band's top.
@@ -110,8 +123,10 @@ void copia(reports::Band& b, double y, const QString& via) {
   b.addRect({152, y + 2, 36, 7}, 0.3);
   b.addText({152, y + 2.8, 36, 5.5}, via, kVia, HAlign::Center);
   b.addText({152, y + 11, 36, 4}, QStringLiteral("Data de Emissão"), kRotulo, HAlign::Center);
-  b.addFunction({152, y + 15, 36, 5}, [](const BandContext& c) { return data(c, QStringLiteral("data_emissao")); },
-                kNegrito, HAlign::Center);
+  b.addFunction(
+      {152, y + 15, 36, 5},
+      [](const BandContext& c) { return data(c, QStringLiteral("data_emissao")); }, kNegrito,
+      HAlign::Center);
   b.addLine({0, y + 28}, {kLargura, y + 28}, 0.3);
 
   // the invoice, the duplicate and its due date
@@ -130,15 +145,19 @@ void copia(reports::Band& b, double y, const QString& via) {
   b.addText({75, t + 6.5, 34, 3.5}, QStringLiteral("Nº de Ordem"), kRotulo);
   b.addText({111, t + 6.5, 38, 3.5}, QStringLiteral("Valor R$"), kRotulo);
   b.addField({3, t + 11, 32, 5}, QStringLiteral("nota_saida"), kNegrito, HAlign::Center);
-  b.addFunction({37, t + 11, 34, 5}, [](const BandContext& c) { return moeda(c, QStringLiteral("valor_nota")); },
-                kNegrito, HAlign::Right);
+  b.addFunction(
+      {37, t + 11, 34, 5},
+      [](const BandContext& c) { return moeda(c, QStringLiteral("valor_nota")); }, kNegrito,
+      HAlign::Right);
   b.addField({75, t + 11, 34, 5}, QStringLiteral("numero_duplicata"), kNegrito, HAlign::Center);
-  b.addFunction({111, t + 11, 38, 5},
-                [](const BandContext& c) { return moeda(c, QStringLiteral("valor_duplicata")); }, kNegrito,
-                HAlign::Right);
-  b.addFunction({153, t + 10, 34, 6},
-                [](const BandContext& c) { return data(c, QStringLiteral("data_vencimento")); }, kTitulo,
-                HAlign::Center);
+  b.addFunction(
+      {111, t + 11, 38, 5},
+      [](const BandContext& c) { return moeda(c, QStringLiteral("valor_duplicata")); }, kNegrito,
+      HAlign::Right);
+  b.addFunction(
+      {153, t + 10, 34, 6},
+      [](const BandContext& c) { return data(c, QStringLiteral("data_vencimento")); }, kTitulo,
+      HAlign::Center);
 
   // the discount
   b.addText({2, y + 50, 40, 5}, QStringLiteral("Desconto para pagamento até:"), kRotulo);
@@ -168,10 +187,12 @@ void copia(reports::Band& b, double y, const QString& via) {
   b.addLine({26, e}, {26, e + 14});
   b.addText({2, e + 3, 24, 4}, QStringLiteral("VALOR POR"), kNegrito, HAlign::Center);
   b.addText({2, e + 7.5, 24, 4}, QStringLiteral("EXTENSO"), kNegrito, HAlign::Center);
-  b.addField({28, e + 1.5, 158, 11}, QStringLiteral("valor_extenso"), kTexto, HAlign::Left, TextMode::Wrap);
+  b.addField({28, e + 1.5, 158, 11}, QStringLiteral("valor_extenso"), kTexto, HAlign::Left,
+             TextMode::Wrap);
 
   // the acknowledgement, the acceptance and the signature
-  b.addField({2, y + 102, 186, 12}, QStringLiteral("texto_reconhecimento"), kTexto, HAlign::Left, TextMode::Wrap);
+  b.addField({2, y + 102, 186, 12}, QStringLiteral("texto_reconhecimento"), kTexto, HAlign::Left,
+             TextMode::Wrap);
   b.addText({8, y + 119, 60, 5}, QStringLiteral("____/____/______"), kTexto, HAlign::Center);
   b.addLine({8, y + 124}, {68, y + 124});
   b.addText({8, y + 125, 60, 4}, QStringLiteral("Data do Aceite"), kRotulo, HAlign::Center);
@@ -189,7 +210,8 @@ reports::Report RelatorioDuplicata(const data::DataSet* duplicatas) {
   reports::Band& b = r.band(reports::BandKind::Detail, 2 * kPasso - 1);
   copia(b, 0, QStringLiteral("1ª Via"));
   // where the two copies are cut apart
-  for (double x = 0; x < kLargura; x += 4) b.addLine({x, kPasso - 3.5}, {x + 2, kPasso - 3.5}, 0.15);
+  for (double x = 0; x < kLargura; x += 4)
+    b.addLine({x, kPasso - 3.5}, {x + 2, kPasso - 3.5}, 0.15);
   copia(b, kPasso, QStringLiteral("2ª Via"));
   // the company's logo, from its stored picture, in the logo box of each copy
   b.onPrint = [](const BandContext& c) {

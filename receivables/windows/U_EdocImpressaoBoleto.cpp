@@ -38,8 +38,9 @@ namespace {
 
 // The account whose homologation row a row's slip is checked against.
 QVariant contaHomologacaoDe(const LinhaBoleto& l) {
-  return l.nulo(QStringLiteral("seq_conta_correspondente")) ? l.valor(QStringLiteral("seq_conta_corrente_default"))
-                                                            : l.valor(QStringLiteral("seq_conta_correspondente"));
+  return l.nulo(QStringLiteral("seq_conta_correspondente"))
+             ? l.valor(QStringLiteral("seq_conta_corrente_default"))
+             : l.valor(QStringLiteral("seq_conta_correspondente"));
 }
 
 // What a row's our number is taken with: the bank and account of the numbering (the
@@ -68,7 +69,8 @@ data::Session& sessaoDoModulo() {
 bool PaginaVisivel(QWidget* pagina) {
   if (!F_eDoc || !F_eDoc->isVisible() || !pagina || !F_eDoc->PageControl1) return false;
   const int i = F_eDoc->PageControl1->indexOf(pagina);
-  return i >= 0 && F_eDoc->PageControl1->isTabVisible(i) && F_eDoc->PageControl1->currentWidget() == pagina;
+  return i >= 0 && F_eDoc->PageControl1->isTabVisible(i) &&
+         F_eDoc->PageControl1->currentWidget() == pagina;
 }
 
 QString TextoErro(const std::exception& e) {
@@ -79,7 +81,8 @@ QString TextoErro(const std::exception& e) {
 
 }  // namespace
 
-TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QObject* parent) : TF_eDocImpressaoBoleto(sessaoDoModulo(), parent) {}
+TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QObject* parent)
+    : TF_eDocImpressaoBoleto(sessaoDoModulo(), parent) {}
 
 TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(data::Session& sessao, QObject* parent)
     : QObject(parent), s_(sessao), qzBoleto(NovoTitulo()) {
@@ -95,31 +98,39 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(data::Session& sessao, QObject* p
 TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() = default;
 
 void TF_eDocImpressaoBoleto::erro(const QString& t) {
-  if (saidas.erro) saidas.erro(t);
-  else widgets::Dialogs::error(t);
+  if (saidas.erro)
+    saidas.erro(t);
+  else
+    widgets::Dialogs::error(t);
 }
 void TF_eDocImpressaoBoleto::aviso(const QString& t) {
-  if (saidas.aviso) saidas.aviso(t);
-  else widgets::Dialogs::warning(t);
+  if (saidas.aviso)
+    saidas.aviso(t);
+  else
+    widgets::Dialogs::warning(t);
 }
 void TF_eDocImpressaoBoleto::informacao(const QString& t) {
-  if (saidas.informacao) saidas.informacao(t);
-  else widgets::Dialogs::information(t);
+  if (saidas.informacao)
+    saidas.informacao(t);
+  else
+    widgets::Dialogs::information(t);
 }
 
 QString TF_eDocImpressaoBoleto::sqlDaExecucao(const QString& origem) const {
-  const bool avulso = gerente.mostraNFeOuNFSe
-                          ? gerente.mostraNFeOuNFSe()
-                          : (F_eDoc && (PaginaVisivel(F_eDoc->TabSheetNFe) || PaginaVisivel(F_eDoc->TabSheetNFSe)));
+  const bool avulso =
+      gerente.mostraNFeOuNFSe
+          ? gerente.mostraNFeOuNFSe()
+          : (F_eDoc && (PaginaVisivel(F_eDoc->TabSheetNFe) || PaginaVisivel(F_eDoc->TabSheetNFSe)));
   return SqlBoletoDaOrigem(avulso ? sql_boleto_avulso : sql_boleto_laser, origem);
 }
 
-void TF_eDocImpressaoBoleto::abreConsulta(const QString& sqlExecucao, int opcaoValor, const QDate& dataBase) {
+void TF_eDocImpressaoBoleto::abreConsulta(const QString& sqlExecucao, int opcaoValor,
+                                          const QDate& dataBase) {
   QString sql = sqlExecucao;
   sql.replace(QStringLiteral(":OPCAO_VALOR"), QStringLiteral("CAST($1 AS integer)"));
   sql.replace(QStringLiteral(":DATA_BASE"), QStringLiteral("$2"));
-  linhas_ = std::make_unique<data::Result>(
-      s_.exec(sql, {data::BoundValue{opcaoValor}, data::BoundValue{dataBase, data::FieldType::Date}}));
+  linhas_ = std::make_unique<data::Result>(s_.exec(
+      sql, {data::BoundValue{opcaoValor}, data::BoundValue{dataBase, data::FieldType::Date}}));
   linhaAtual_ = -1;
 }
 
@@ -130,20 +141,24 @@ QString TF_eDocImpressaoBoleto::descricaoTitulo() const {
   return d;
 }
 
-bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel) {
-  const bool nfse = gerente.mostraNFSe ? gerente.mostraNFSe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFSe));
+bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar,
+                                                    bool SomenteLinhaDigitavel) {
+  const bool nfse =
+      gerente.mostraNFSe ? gerente.mostraNFSe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFSe));
   QString origem = QStringLiteral("A");
   QString operacao = Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N");
   if (nfse && Operacao == opVisualizar) {
     origem = QStringLiteral("M");
     operacao = QStringLiteral("I");
   }
-  return GerarBoleto(origem, operacao, 0, QDate::currentDate(), QString(), false, Enviar, SomenteLinhaDigitavel);
+  return GerarBoleto(origem, operacao, 0, QDate::currentDate(), QString(), false, Enviar,
+                     SomenteLinhaDigitavel);
 }
 
-bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor,
-                                         const QDate& DataBase, const QString& Justificativa, bool regerar,
-                                         bool Enviar, bool SomenteLinhaDigitavel) {
+bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao,
+                                         int OpcaoValor, const QDate& DataBase,
+                                         const QString& Justificativa, bool regerar, bool Enviar,
+                                         bool SomenteLinhaDigitavel) {
   bool resultado = true;
   QStringList listaImpressao;
   VDivergenciaHomologacao = false;
@@ -159,35 +174,47 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     throw widgets::SilentAbort();
   }
   linha_ = LinhaBoleto::deResultado(*linhas_, 0);
-  if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) confereContaPrimeiraLinha();
+  if (linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty())
+    confereContaPrimeiraLinha();
   // The PDF merge is linked in (our writer, libqpdf for stored slips): nothing to install.
   parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
-  cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
+  cedente_ =
+      LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
   {
     QList<qlonglong> titulos;
     titulos.reserve(linhas_->rowCount());
     int coluna = -1;
     for (int c = 0; c < linhas_->columnCount() && coluna < 0; ++c)
-      if (linhas_->columnName(c).compare(QLatin1String("sequencial_titulo_receber"), Qt::CaseInsensitive) == 0) coluna = c;
+      if (linhas_->columnName(c).compare(QLatin1String("sequencial_titulo_receber"),
+                                         Qt::CaseInsensitive) == 0)
+        coluna = c;
     for (int i = 0; i < linhas_->rowCount(); ++i)
-      titulos << (coluna >= 0 ? qlonglong(linhas_->value(i, coluna).toDouble())
-                              : qlonglong(LinhaBoleto::deResultado(*linhas_, i).numero(QStringLiteral("sequencial_titulo_receber"))));
+      titulos << (coluna >= 0
+                      ? qlonglong(linhas_->value(i, coluna).toDouble())
+                      : qlonglong(LinhaBoleto::deResultado(*linhas_, i)
+                                      .numero(QStringLiteral("sequencial_titulo_receber"))));
     origens_ = LeOrigensTitulos(s_, titulos);
   }
 
   bool imprimirAoFinal = false;
   for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
     // the row read when its number was sent while the previous slip was drawn
-    if (proximaLinha_ && proximaLinha_->first == linhaAtual_) linha_ = std::move(proximaLinha_->second);
-    else linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
+    if (proximaLinha_ && proximaLinha_->first == linhaAtual_)
+      linha_ = std::move(proximaLinha_->second);
+    else
+      linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
     proximaLinha_.reset();
     const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
-    if (linha_.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !SomenteLinhaDigitavel) {
-      erro(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"));
+    if (linha_.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") &&
+        !SomenteLinhaDigitavel) {
+      erro(
+          QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
+                         "Notas de Saída não autorizada!"));
       throw widgets::SilentAbort();
     }
     bool adicionaLista = true, enviaEmail = Enviar;
-    if (Origem == QLatin1String("A") && Enviar && linha_.inteiro(QStringLiteral("nao_emite_boleto_faturamento")) == 1) {
+    if (Origem == QLatin1String("A") && Enviar &&
+        linha_.inteiro(QStringLiteral("nao_emite_boleto_faturamento")) == 1) {
       enviaEmail = false;
       adicionaLista = false;
     } else if (FEnviaBoletoApenasSeNaoExistir == 1) {
@@ -203,7 +230,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     V_ObservacaoBoleto.clear();
     ObservacaoValorAbatimento = false;
     ObservacaoDiasProtesto = false;
-    if (!linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) regerar = false;
+    if (!linha_.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty())
+      regerar = false;
 
     QString caminho;
     bool guardado = false;
@@ -233,9 +261,13 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         validaHomologacao(false);  // the key is written while the slip is drawn
         // the rows just cleared and none recorded: nothing to ask
         if (!semDivergencias_ && ExisteDivergenciaHomologacao(s_)) {
-          erro(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"));
-          if (saidas.relatorioDivergencias) saidas.relatorioDivergencias(s_);
-          else TF_Rel_DivergenciaHomologacao(s_).Pr_ImprimeDivergenciaHomologacao();
+          erro(
+              QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a "
+                             "parametrização homologada foi alterada!"));
+          if (saidas.relatorioDivergencias)
+            saidas.relatorioDivergencias(s_);
+          else
+            TF_Rel_DivergenciaHomologacao(s_).Pr_ImprimeDivergenciaHomologacao();
           VDivergenciaHomologacao = true;
         }
         if (!VDivergenciaHomologacao) {
@@ -246,7 +278,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           if (saidas.geraPdf) {
             caminho = saidas.geraPdf(*qzBoleto, Origem, mensagem);
           } else {
-            caminho = boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
+            caminho =
+                boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
           }
           BoletoGerado b;
           b.titulo = titulo;
@@ -278,7 +311,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
       } catch (const widgets::SilentAbort&) {
         throw;
       } catch (const std::exception& e) {
-        throw ErroBoleto(QStringLiteral("Não foi possível gerar o boleto do %1: %2").arg(descricaoTitulo(), TextoErro(e)));
+        throw ErroBoleto(QStringLiteral("Não foi possível gerar o boleto do %1: %2")
+                             .arg(descricaoTitulo(), TextoErro(e)));
       }
     }
     if (adicionaLista && !caminho.isEmpty()) listaImpressao << caminho;
@@ -294,7 +328,8 @@ void TF_eDocImpressaoBoleto::confereContaPrimeiraLinha() {
     throw widgets::SilentAbort();
   }
   if (linha_.nulo(QStringLiteral("conta_corrente_default"))) {
-    erro(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+    erro(QStringLiteral(
+        "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
     throw widgets::SilentAbort();
   }
 }
@@ -317,15 +352,18 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
     TF_eDocImpressaoBoleto& w;
     ~Esquece() { w.esqueceExecucao(); }
   } esquece{*this};
-  const bool nfe = gerente.mostraNFe ? gerente.mostraNFe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFe));
-  abreConsulta(SqlBoletoImpressaoDireta(nfe ? sql_boleto_avulso : sql_boleto_laser), 0, DataHoraServidor().date());
+  const bool nfe =
+      gerente.mostraNFe ? gerente.mostraNFe() : (F_eDoc && PaginaVisivel(F_eDoc->TabSheetNFe));
+  abreConsulta(SqlBoletoImpressaoDireta(nfe ? sql_boleto_avulso : sql_boleto_laser), 0,
+               DataHoraServidor().date());
   if (linhas_->rowCount() == 0) {
     erro(QStringLiteral("Não há boletos a serem impressos!"));
     throw widgets::SilentAbort();
   }
   linha_ = LinhaBoleto::deResultado(*linhas_, 0);
   confereContaPrimeiraLinha();
-  cedente_ = LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
+  cedente_ =
+      LeDadosCedente(s_, linha_.inteiro(QStringLiteral("empresa_local")), Metodo_Faturamento);
   for (linhaAtual_ = 0; linhaAtual_ < linhas_->rowCount(); ++linhaAtual_) {
     linha_ = LinhaBoleto::deResultado(*linhas_, linhaAtual_);
     ObservacaoValorAbatimento = false;
@@ -333,15 +371,19 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
     try {
       // the delivery-receipt flag of each title's own company
       parametros_ = LeParametros(s_, linha_.inteiro(QStringLiteral("codigo_empresa")));
-      const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
+      const qlonglong titulo =
+          qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
       tomaNossoNumero(titulo);
       preencheTitulo(0, true);
-      if (Imprimir != 0) boletos::Imprimir(*qzBoleto, saidas.apresentacao);
-      else boletos::Visualizar(*qzBoleto, saidas.apresentacao);
+      if (Imprimir != 0)
+        boletos::Imprimir(*qzBoleto, saidas.apresentacao);
+      else
+        boletos::Visualizar(*qzBoleto, saidas.apresentacao);
     } catch (const widgets::SilentAbort&) {
       throw;
     } catch (const std::exception& e) {
-      throw ErroBoleto(QStringLiteral("Não foi possível imprimir o boleto do %1: %2").arg(descricaoTitulo(), TextoErro(e)));
+      throw ErroBoleto(QStringLiteral("Não foi possível imprimir o boleto do %1: %2")
+                           .arg(descricaoTitulo(), TextoErro(e)));
     }
   }
 }
@@ -379,16 +421,20 @@ TextosGuardados TF_eDocImpressaoBoleto::preencheTitulo(int opcaoValor, bool impr
   c.parametros = parametros_;
   const QVariant conta = linha_.valor(QStringLiteral("seq_conta_corrente_default"));
   const QString chaveAgencia = conta.toString() + u'|' + conta_correspondente.toString() + u'|' +
-                               QString::number(conta.isNull()) + QString::number(conta_correspondente.isNull());
+                               QString::number(conta.isNull()) +
+                               QString::number(conta_correspondente.isNull());
   auto ag = agencias_.find(chaveAgencia);
-  if (ag == agencias_.end()) ag = agencias_.insert(chaveAgencia, LeAgenciaBoleto(s_, conta, conta_correspondente));
+  if (ag == agencias_.end())
+    ag = agencias_.insert(chaveAgencia, LeAgenciaBoleto(s_, conta, conta_correspondente));
   c.agencia = *ag;
   const int bancoObs = Banco_Correspondente.isNull() || !Banco_Correspondente.isValid()
                            ? int(Codigo_Banco)
                            : Banco_Correspondente.toInt();
-  const QString chaveObs = QString::number(bancoObs) + u'|' + conta.toString() + u'|' + QString::number(conta.isNull());
+  const QString chaveObs =
+      QString::number(bancoObs) + u'|' + conta.toString() + u'|' + QString::number(conta.isNull());
   auto obs = observacoes_.find(chaveObs);
-  if (obs == observacoes_.end()) obs = observacoes_.insert(chaveObs, LeObservacaoBanco(s_, bancoObs, conta));
+  if (obs == observacoes_.end())
+    obs = observacoes_.insert(chaveObs, LeObservacaoBanco(s_, bancoObs, conta));
   c.observacao = *obs;
   const auto origem = origens_.constFind(qlonglong(Seq_Titulo));
   c.origem = origem != origens_.constEnd() ? *origem : LeOrigemTitulo(s_, qlonglong(Seq_Titulo));
@@ -417,58 +463,104 @@ void TF_eDocImpressaoBoleto::validaHomologacao(bool esperaChave) {
   const QVariant especie = linha_.valor(QStringLiteral("id_especie_cobranca"));
   const qlonglong titulo = qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber")));
   // the row read with the title's our number, else read now
-  Homologacao h = homologacaoLida_ && homologacaoLida_->first == titulo ? homologacaoLida_->second
-                                                                        : LeHomologacao(s_, conta, especie);
+  Homologacao h = homologacaoLida_ && homologacaoLida_->first == titulo
+                      ? homologacaoLida_->second
+                      : LeHomologacao(s_, conta, especie);
   homologacaoLida_.reset();
   if (h.id == 0) return;
   if (h.versao.isEmpty() || h.versao == QLatin1String("0")) h.versao = QStringLiteral("1");
   QString chave;
   if (h.versao == QLatin1String("1")) {
-    static const char* const colunas[] = {
-        "numero_documento_boleto", "impressao_vencimento_fat", "complemento_cedente", "valor_minimo_boleto",
-        "nao_emite_boleto_faturamento", "taxa_adicional", "percentual_mora_diaria", "local_pagamento",
-        "carteira", "carteira_impressao", "especie_boleto", "nome_cedente", "imprime_endereco_cedente",
-        "endereco_cedente", "imprime_sacador_avalista", "uso_banco_cobranca", "imprime_digito_verificador",
-        "nosso_numero_regra_padrao", "aceite_cobranca", "codigo_cedente_formatado", "codigo_cedente",
-        "digito_cedente", "codigo_empresa_banco", "identificacao_empresa_cobranca",
-        "seq_conta_corrente_default", "conta_corrente_default", "digito_conta_corrente_default", "tipo_conta",
-        "multa", "tipo_identificador_boleto", "cobranca_registrada", "tipo_cobranca_carteira", "cip",
-        "boleto_responsabilidade", "dias_protesto", "codigo_convenio_pagamento",
-        "linha_digitavel_recib_pagador", "operacao_daycoval", "codigo_cedente_daycoval",
-        "digito_cedente_daycoval", "nome_beneficiario"};
+    static const char* const colunas[] = {"numero_documento_boleto",
+                                          "impressao_vencimento_fat",
+                                          "complemento_cedente",
+                                          "valor_minimo_boleto",
+                                          "nao_emite_boleto_faturamento",
+                                          "taxa_adicional",
+                                          "percentual_mora_diaria",
+                                          "local_pagamento",
+                                          "carteira",
+                                          "carteira_impressao",
+                                          "especie_boleto",
+                                          "nome_cedente",
+                                          "imprime_endereco_cedente",
+                                          "endereco_cedente",
+                                          "imprime_sacador_avalista",
+                                          "uso_banco_cobranca",
+                                          "imprime_digito_verificador",
+                                          "nosso_numero_regra_padrao",
+                                          "aceite_cobranca",
+                                          "codigo_cedente_formatado",
+                                          "codigo_cedente",
+                                          "digito_cedente",
+                                          "codigo_empresa_banco",
+                                          "identificacao_empresa_cobranca",
+                                          "seq_conta_corrente_default",
+                                          "conta_corrente_default",
+                                          "digito_conta_corrente_default",
+                                          "tipo_conta",
+                                          "multa",
+                                          "tipo_identificador_boleto",
+                                          "cobranca_registrada",
+                                          "tipo_cobranca_carteira",
+                                          "cip",
+                                          "boleto_responsabilidade",
+                                          "dias_protesto",
+                                          "codigo_convenio_pagamento",
+                                          "linha_digitavel_recib_pagador",
+                                          "operacao_daycoval",
+                                          "codigo_cedente_daycoval",
+                                          "digito_cedente_daycoval",
+                                          "nome_beneficiario"};
     QStringList v;
     for (const char* c : colunas) v << linha_.texto(QString::fromLatin1(c));
-    v << (parametros_.imprimeComprovanteEntrega.isNull() ? QString() : parametros_.imprimeComprovanteEntrega.toString());
-    v << V_ObservacaoBoleto << V_PostoAgencia << linha_.texto(QStringLiteral("seq_conta_correspondente"))
+    v << (parametros_.imprimeComprovanteEntrega.isNull()
+              ? QString()
+              : parametros_.imprimeComprovanteEntrega.toString());
+    v << V_ObservacaoBoleto << V_PostoAgencia
+      << linha_.texto(QStringLiteral("seq_conta_correspondente"))
       << linha_.texto(QStringLiteral("banco_correspondente")) << V_DadosAgenciaBoleto;
-    v << (parametros_.descontoAbatimentoBoleto.isNull() ? QString() : parametros_.descontoAbatimentoBoleto.toString());
-    for (const char* c : {"nosso_numero_ini", "nosso_numero_fim", "prefixo_boleto", "quantidade_resta_msg", "flag_mensagem"})
+    v << (parametros_.descontoAbatimentoBoleto.isNull()
+              ? QString()
+              : parametros_.descontoAbatimentoBoleto.toString());
+    for (const char* c : {"nosso_numero_ini", "nosso_numero_fim", "prefixo_boleto",
+                          "quantidade_resta_msg", "flag_mensagem"})
       v << linha_.texto(QString::fromLatin1(c));
     chave = v.join(u'|');
   }
-  const QString embaralhada = chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("E"), chave, QString());
+  const QString embaralhada =
+      chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("E"), chave, QString());
   if (h.homologado != QLatin1String("0") && !h.homologado.isEmpty()) {
     if (h.versao != QLatin1String("1")) return;
-    const QString referencia = h.chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("D"), h.chave, QString());
+    const QString referencia =
+        h.chave.isEmpty() ? QString() : EmbaralhaTexto(QStringLiteral("D"), h.chave, QString());
     bool quantidade = false;
     const QVector<Divergencia> d = ComparaChaves(referencia, chave, quantidade);
     if (!d.isEmpty()) semDivergencias_ = false;
     GravaDivergencias(s_, conta, especie, titulo, d);
     if (quantidade) {
-      if (saidas.erro) saidas.erro(QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
-      else widgets::Dialogs::message(widgets::MsgIcon::Error, QStringLiteral(".:: Erro ::."),
-                                     QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
+      if (saidas.erro)
+        saidas.erro(QStringLiteral(
+            "Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
+      else
+        widgets::Dialogs::message(
+            widgets::MsgIcon::Error, QStringLiteral(".:: Erro ::."),
+            QStringLiteral(
+                "Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
     }
   } else {
     chaveEnviada_ = EnviaChaveHomologacao(s_, h, embaralhada, conta, especie, titulo);
     if (esperaChave) chaveEnviada_.take();
-    if (saidas.aviso) saidas.aviso(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
-    else widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral(".:: Advertência ::."),
-                                   QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
+    if (saidas.aviso)
+      saidas.aviso(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
+    else
+      widgets::Dialogs::message(widgets::MsgIcon::Warning, QStringLiteral(".:: Advertência ::."),
+                                QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
   }
 }
 
-bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco, const QVariant& conta) {
+bool TF_eDocImpressaoBoleto::VerificaFaixaNossoNumero(const QVariant& banco,
+                                                      const QVariant& conta) {
   try {
     return avisaFaixa(LeFaixaNossoNumero(s_, banco, conta), conta);
   } catch (const std::exception&) {
@@ -482,8 +574,10 @@ bool TF_eDocImpressaoBoleto::avisaFaixa(const std::optional<DadosFaixa>& d, cons
   try {
     const AvisoFaixa a = AvaliaFaixa(*d);
     if (!a.mensagem.isEmpty()) {
-      if (saidas.avisoNossoNumero) saidas.avisoNossoNumero(a.mensagem, conta);
-      else ExibeMensagemNossoNumero(a.mensagem, conta);
+      if (saidas.avisoNossoNumero)
+        saidas.avisoNossoNumero(a.mensagem, conta);
+      else
+        ExibeMensagemNossoNumero(a.mensagem, conta);
     }
     return a.esgotada;
   } catch (const std::exception&) {
@@ -497,8 +591,10 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo) {
   try {
     QString nome = b->nomeArquivo;
     if (nome.isEmpty()) {
-      const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-      nome = QStringLiteral("Tit") + QString::number(qlonglong(SequencialTitulo)) + agora + QStringLiteral(".pdf");
+      const QString agora =
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+      nome = QStringLiteral("Tit") + QString::number(qlonglong(SequencialTitulo)) + agora +
+             QStringLiteral(".pdf");
     }
     nome = QFileInfo(nome).fileName();  // a stored name never leaves the folder
     // a folder of the user's own for each slip loaded (inside the module's private one):
@@ -533,11 +629,15 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
     }
     ultimoJunto_ = junto;
     if (soAbre || Imprimir == 0) {
-      if (saidas.abre) saidas.abre(junto);
-      else AbreArquivo(junto);
+      if (saidas.abre)
+        saidas.abre(junto);
+      else
+        AbreArquivo(junto);
     } else {
-      if (saidas.imprime) saidas.imprime(junto);
-      else ImprimeArquivo(junto);
+      if (saidas.imprime)
+        saidas.imprime(junto);
+      else
+        ImprimeArquivo(junto);
     }
     return true;
   } catch (const std::exception&) {
@@ -551,14 +651,15 @@ struct TF_eDocImpressaoBoleto::JuntaEmCurso {
   std::optional<reports::PdfPages> pdf;
   QStringList arquivos;  // the slips' files, in the order their pages went in
   QSet<QString> vistos;
-  bool inteira = true;   // false when a file came twice: the files are merged instead
+  bool inteira = true;  // false when a file came twice: the files are merged instead
   JuntaEmCurso() {
     saida.open(QIODevice::WriteOnly);
     pdf.emplace(saida, reports::PdfInfo{});
   }
 };
 
-void TF_eDocImpressaoBoleto::juntaNaImpressao(const QString& caminho, const reports::Document& paginas) {
+void TF_eDocImpressaoBoleto::juntaNaImpressao(const QString& caminho,
+                                              const reports::Document& paginas) {
   if (Faturamento != 0) return;  // nothing is printed at the end
   if (!junta_) junta_ = std::make_unique<JuntaEmCurso>();
   if (!junta_->inteira) return;
@@ -603,16 +704,21 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   return GerarNotificacaoEnvioBoleto(SequencialTitulo, QString(), Enviar);
 }
 
-bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar) {
+bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo,
+                                                         const QString& Caminho, bool Enviar) {
   if (!Enviar) return true;
   const qlonglong titulo = qlonglong(SequencialTitulo);
   if (!EmpresaEnviaBoleto(s_, titulo)) return true;
   const std::optional<DadosEmail> d = LeDadosEmail(s_, titulo);
   edocs::LogProgresso* log = gerente.log ? gerente.log() : (F_eDoc ? &F_eDoc->log() : nullptr);
   if (!d) {
-    if (log) log->exibirLog(QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados."),
-                            edocs::CorLog::Vermelho);
-    else aviso(QStringLiteral("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados."));
+    if (log)
+      log->exibirLog(
+          QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados."),
+          edocs::CorLog::Vermelho);
+    else
+      aviso(QStringLiteral(
+          "ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados."));
     return true;
   }
   const QString destinatarios = recebiveis::BuscaEmailsEntidade(s_, d->idEntidade);
@@ -636,11 +742,13 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   e.adicionarTag(QStringLiteral("<EMPRESA_CIDADE>"), d->empresaCidade);
   e.adicionarTag(QStringLiteral("<CLIENTE_CNPJ>"), d->clienteCnpj);
   e.adicionarTag(QStringLiteral("<CLIENTE_RAZAO_SOCIAL>"), d->razaoSocial);
-  for (const char* t : {"<CLIENTE_LISTA_ATRASADOS>", "<CLIENTE_TOTAL_ATRASADOS>", "<CLIENTE_LISTA_VENCER>",
-                        "<CLIENTE_TOTAL_VENCER>", "<CLIENTE_LISTA_ABERTOS>", "<CLIENTE_TOTAL_ABERTOS>",
-                        "<CLIENTE_LIMITE_CREDITO>", "<CLIENTE_SALDO_LIMITE_CREDITO>"})
+  for (const char* t :
+       {"<CLIENTE_LISTA_ATRASADOS>", "<CLIENTE_TOTAL_ATRASADOS>", "<CLIENTE_LISTA_VENCER>",
+        "<CLIENTE_TOTAL_VENCER>", "<CLIENTE_LISTA_ABERTOS>", "<CLIENTE_TOTAL_ABERTOS>",
+        "<CLIENTE_LIMITE_CREDITO>", "<CLIENTE_SALDO_LIMITE_CREDITO>"})
     e.adicionarTag(QString::fromLatin1(t), QString());
-  e.adicionarTag(QStringLiteral("<TITULO_DATA_VENCIMENTO>"), d->dataVencimento.toString(QStringLiteral("dd/MM/yyyy")));
+  e.adicionarTag(QStringLiteral("<TITULO_DATA_VENCIMENTO>"),
+                 d->dataVencimento.toString(QStringLiteral("dd/MM/yyyy")));
   e.adicionarTag(QStringLiteral("<TITULO_NUMERO_NOTA>"), d->notaSaida);
   const QString arquivo = Caminho.isEmpty() ? carregarBoleto(SequencialTitulo) : Caminho;
   if (!arquivo.isEmpty()) {
@@ -660,11 +768,14 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   if (!AvisoNotificacaoExibido && log) {
     const auto nfe = NFeDoTitulo(s_, titulo);
     if (d->remetente.trimmed().isEmpty())
-      log->exibirLog(QStringLiteral("É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") +
-                         nfe.first + QStringLiteral(" série ") + nfe.second,
-                     edocs::CorLog::Vermelho);
+      log->exibirLog(
+          QStringLiteral(
+              "É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") +
+              nfe.first + QStringLiteral(" série ") + nfe.second,
+          edocs::CorLog::Vermelho);
     if (destinatarios.trimmed().isEmpty())
-      log->exibirLog(QStringLiteral("É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para a NFe ") +
+      log->exibirLog(QStringLiteral("É necessário informar o email do destinatário(Grupo "
+                                    "Financeiro dos emails da Entidade) para a NFe ") +
                          nfe.first + QStringLiteral(" série ") + nfe.second,
                      edocs::CorLog::Vermelho);
     AvisoNotificacaoExibido = true;
@@ -683,10 +794,13 @@ void TF_eDocImpressaoBoleto::enviaProximoNossoNumero(bool regerar, bool somenteL
   proximaLinha_.emplace(linhaAtual_ + 1, LinhaBoleto::deResultado(*linhas_, linhaAtual_ + 1));
   const LinhaBoleto& proxima = proximaLinha_->second;
   if (!proxima.texto(QStringLiteral("supplier_codigo_autorizacao")).trimmed().isEmpty()) return;
-  if (proxima.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") && !somenteLinhaDigitavel) return;
+  if (proxima.texto(QStringLiteral("situacao_aprovacao")) != QLatin1String("A") &&
+      !somenteLinhaDigitavel)
+    return;
   const qlonglong titulo = qlonglong(proxima.numero(QStringLiteral("sequencial_titulo_receber")));
   const ContaDoNumero c = contaDoNumero(proxima);
-  numeroEnviado_.emplace(titulo, EnviaNossoNumeroComFaixa(s_, titulo, c.banco, c.conta, c.contaHomologacao, c.especie));
+  numeroEnviado_.emplace(titulo, EnviaNossoNumeroComFaixa(s_, titulo, c.banco, c.conta,
+                                                          c.contaHomologacao, c.especie));
 }
 
 // The current line's title takes its our number (the one it has, or the next of its
@@ -726,11 +840,14 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
     erro(QStringLiteral("É necessário informar o caminho das imagens nos Parâmetros Financeiro! "));
     throw widgets::SilentAbort();
   }
-  std::shared_ptr<ComponenteCobreBemX> comp = componente ? componente : std::make_shared<ComponenteIndisponivel>();
-  const AgenciaBoleto ag = LeAgenciaBoleto(s_, linha_.valor(QStringLiteral("seq_conta_corrente_default")), conta_correspondente);
+  std::shared_ptr<ComponenteCobreBemX> comp =
+      componente ? componente : std::make_shared<ComponenteIndisponivel>();
+  const AgenciaBoleto ag = LeAgenciaBoleto(
+      s_, linha_.valor(QStringLiteral("seq_conta_corrente_default")), conta_correspondente);
   ContaCobreBemX c;
   c.CodigoAgencia = ag.codigoAgenciaDefault;
-  if (!ag.digitoAgenciaDefault.trimmed().isEmpty()) c.CodigoAgencia += u'-' + ag.digitoAgenciaDefault;
+  if (!ag.digitoAgenciaDefault.trimmed().isEmpty())
+    c.CodigoAgencia += u'-' + ag.digitoAgenciaDefault;
   c.NumeroContaCorrente = linha_.texto(QStringLiteral("conta_corrente_default")) + u'-' +
                           linha_.texto(QStringLiteral("digito_conta_corrente_default"));
   c.CodigoCedente = linha_.texto(QStringLiteral("codigo_cedente_formatado")).trimmed();
@@ -739,8 +856,10 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   c.ProximoNossoNumero = QStringLiteral("2");
   c.SmtpServidor = qEnvironmentVariable("ZORVA_COBREBEMX_SMTP");
   c.SmtpPorta = 25;
-  c.URLImagensCodigoBarras = qEnvironmentVariable("ZORVA_COBREBEMX_IMAGENS") + QStringLiteral("/imagenscbe/");
-  c.URLLogotipo = qEnvironmentVariable("ZORVA_COBREBEMX_BANNERS") + QStringLiteral("/banners/BannerCBE.gif");
+  c.URLImagensCodigoBarras =
+      qEnvironmentVariable("ZORVA_COBREBEMX_IMAGENS") + QStringLiteral("/imagenscbe/");
+  c.URLLogotipo =
+      qEnvironmentVariable("ZORVA_COBREBEMX_BANNERS") + QStringLiteral("/banners/BannerCBE.gif");
   c.Assunto = QStringLiteral("Boleto de Cobrança");
   c.EmailFromEndereco = linha_.texto(QStringLiteral("email_financeiro"));
   c.EmailFromNome = linha_.texto(QStringLiteral("nome_empresa"));
@@ -769,13 +888,18 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
   d.DataDocumento = hoje;
   if (!linha_.nulo(QStringLiteral("data_vencimento")))
-    d.DataVencimento = linha_.data(QStringLiteral("data_vencimento")).toString(QStringLiteral("dd/MM/yyyy"));
+    d.DataVencimento =
+        linha_.data(QStringLiteral("data_vencimento")).toString(QStringLiteral("dd/MM/yyyy"));
   d.DataProcessamento = hoje;
   d.ValorDocumento = linha_.numero(QStringLiteral("valor"));
-  if (Calculo_Mora != QLatin1String("METODO_C")) d.ValorJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
-  else d.PercentualJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
-  if (Calculo_Multa != QLatin1String("METODO_A")) d.valorMultaAtraso = linha_.numero(QStringLiteral("multa"));
-  else d.PercentualMultaAtraso = linha_.numero(QStringLiteral("multa"));
+  if (Calculo_Mora != QLatin1String("METODO_C"))
+    d.ValorJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
+  else
+    d.PercentualJurosDiaAtraso = linha_.numero(QStringLiteral("mora_diaria"));
+  if (Calculo_Multa != QLatin1String("METODO_A"))
+    d.valorMultaAtraso = linha_.numero(QStringLiteral("multa"));
+  else
+    d.PercentualMultaAtraso = linha_.numero(QStringLiteral("multa"));
   d.ValorDesconto = parametros_.descontoAbatimentoBoleto.toInt() != 1 || ObservacaoValorAbatimento
                         ? 0
                         : linha_.numero(QStringLiteral("desconto_abatimento"));
@@ -784,10 +908,12 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   d.Demonstrativo = 0;
   // the observation of the bank or account, expanded as on the slip (rebate option 0)
   const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
-  const ObservacaoBanco obs = LeObservacaoBanco(s_, temCorrespondente ? Banco_Correspondente.toInt() : int(Codigo_Banco),
-                                                linha_.valor(QStringLiteral("seq_conta_corrente_default")));
+  const ObservacaoBanco obs =
+      LeObservacaoBanco(s_, temCorrespondente ? Banco_Correspondente.toInt() : int(Codigo_Banco),
+                        linha_.valor(QStringLiteral("seq_conta_corrente_default")));
   if (obs.observacao) {
-    const OrigemTitulo o = LeOrigemTitulo(s_, qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber"))));
+    const OrigemTitulo o =
+        LeOrigemTitulo(s_, qlonglong(linha_.numero(QStringLiteral("sequencial_titulo_receber"))));
     DadosObservacao dados;
     dados.numeroNota = o.notaSaida;
     dados.numeroPedido = o.numeroPedido;
@@ -808,7 +934,8 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   }
   d.EmailNome = d.NomeSacado;
   d.NossoNumero = NumeroBoletoTitulo;
-  if (!d.NossoNumero.isEmpty() && d.NossoNumero.size() < c.MascaraNossoNumero + 1) d.CalculaDacNossoNumero = true;
+  if (!d.NossoNumero.isEmpty() && d.NossoNumero.size() < c.MascaraNossoNumero + 1)
+    d.CalculaDacNossoNumero = true;
   if (d.NossoNumero.isEmpty() || d.NossoNumero.toDouble() == 0) {
     erro(QStringLiteral("Nosso Número em branco ou Inválido (") + d.NossoNumero + u')');
     throw widgets::SilentAbort();

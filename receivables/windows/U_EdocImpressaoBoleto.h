@@ -45,7 +45,8 @@ namespace recebiveis {
 // A title whose slip could not be generated; the slips before it are stored.
 class ErroBoleto : public std::runtime_error {
  public:
-  explicit ErroBoleto(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  explicit ErroBoleto(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
   const QString& mensagem() const { return mensagem_; }
 
  private:
@@ -57,10 +58,11 @@ class ErroBoleto : public std::runtime_error {
 struct SaidasBoleto {
   std::function<void(const QString&)> erro, aviso, informacao;
   std::function<void(const QString& mensagem, const QVariant& conta)> avisoNossoNumero;
-  std::function<bool(const QString& arquivo)> abre, imprime;
+  std::function<bool(const QString&arquivo)> abre, imprime;
   std::function<void(data::Session&)> relatorioDivergencias;
   // The slip's PDF (the library's rendering when empty): its path, the lines printed.
-  std::function<QString(cobranca::TqzTitulo&, const QString& origem, QStringList& mensagem)> geraPdf;
+  std::function<QString(cobranca::TqzTitulo&, const QString& origem, QStringList& mensagem)>
+      geraPdf;
   // Where the direct printing shows and prints each slip (the report viewer and the
   // default printer when empty).
   boletos::Apresentacao apresentacao;
@@ -70,9 +72,9 @@ struct SaidasBoleto {
 
 // What the run asks of the document manager; empty members read the open manager.
 struct GerenteBoleto {
-  std::function<bool()> mostraNFeOuNFSe;  // the manager is showing its NF-e or NFS-e page
-  std::function<bool()> mostraNFSe;       // ... its NFS-e page
-  std::function<bool()> mostraNFe;        // ... its NF-e page
+  std::function<bool()> mostraNFeOuNFSe;      // the manager is showing its NF-e or NFS-e page
+  std::function<bool()> mostraNFSe;           // ... its NFS-e page
+  std::function<bool()> mostraNFe;            // ... its NF-e page
   std::function<edocs::LogProgresso*()> log;  // its progress log, null when not open
 };
 
@@ -115,8 +117,9 @@ class TF_eDocImpressaoBoleto : public QObject {
 
   // ---- operations
   bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
-  bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
-                   const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+  bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor,
+                   const QDate& DataBase, const QString& Justificativa, bool regerar, bool Enviar,
+                   bool SomenteLinhaDigitavel);
   // The newest stored slip of the title written to a file of the user's own; its path,
   // "" when the title has none. A failure to write it is shown and gives "".
   QString carregarBoleto(double SequencialTitulo);

@@ -20,9 +20,10 @@ TF_MensagemNossoNumero::TF_MensagemNossoNumero(QWidget* parent) : TF_Single_Form
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setWordWrap(true);
-  Label1->setText(QStringLiteral("Observação: Caso não deseje visualizar esta mensagem até que se atualize \n"
-                                 "a Faixa de números válidos, acesse o cadastro de Contas Correntes \n"
-                                 "e desmarque a opção de \"Exibir aviso de término da faixa\"."));
+  Label1->setText(
+      QStringLiteral("Observação: Caso não deseje visualizar esta mensagem até que se atualize \n"
+                     "a Faixa de números válidos, acesse o cadastro de Contas Correntes \n"
+                     "e desmarque a opção de \"Exibir aviso de término da faixa\"."));
   l->addWidget(lblMensagem);
   l->addWidget(Label1);
 }

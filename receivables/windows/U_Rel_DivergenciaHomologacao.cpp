@@ -8,15 +8,19 @@
 
 QString TF_Rel_DivergenciaHomologacao::sqlDivergencias() {
   return QStringLiteral(
-      "SELECT '(' || lpad(e.codigo_empresa::text, 2, '0') || ')' || e.razao_social AS razao_social,\n"
+      "SELECT '(' || lpad(e.codigo_empresa::text, 2, '0') || ')' || e.razao_social AS "
+      "razao_social,\n"
       "       b.codigo_banco || ' - ' || b.nome AS banco_descricao,\n"
       "       ag.codigo_agencia || ' - ' || coalesce(ag.nome, '') AS agencia_descricao,\n"
-      "       cc.numero_conta || '-' || coalesce(cc.digito, '') || ' - ' || coalesce(cc.nome, '') AS conta_descricao,\n"
+      "       cc.numero_conta || '-' || coalesce(cc.digito, '') || ' - ' || coalesce(cc.nome, '') "
+      "AS conta_descricao,\n"
       "       ec.id_especie_cobranca || ' - ' || ec.descricao AS especie_cobranca_descricao,\n"
       "       d.campo_alterado, d.valor_antigo, d.valor_novo\n"
       "  FROM zorva_fin.divergencia_homologacao_boleto d\n"
-      "  JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = d.sequencial_conta_corrente\n"
-      "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = d.sequencial_titulo_receber\n"
+      "  JOIN zorva_fin.conta_corrente cc ON cc.sequencial_conta_corrente = "
+      "d.sequencial_conta_corrente\n"
+      "  JOIN zorva_fin.titulo_receber t ON t.sequencial_titulo_receber = "
+      "d.sequencial_titulo_receber\n"
       "  JOIN zorva_fis.empresa e ON e.codigo_empresa = t.codigo_empresa\n"
       "  JOIN zorva_fin.especie_cobranca ec ON ec.id_especie_cobranca = d.id_especie_cobranca\n"
       "  JOIN zorva_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia\n"
@@ -40,7 +44,8 @@ reports::Report TF_Rel_DivergenciaHomologacao::relatorio(data::Query& q) {
   if (reports::Element* pagina = rodape.find(reports::frame::kPage))
     std::get<reports::TextItem>(pagina->item).text = QStringLiteral("{page} de {pages}");
   rodape.addText({46, 1.5, 12, 4}, QStringLiteral("Usuário:"), f.footerFont);
-  rodape.addText({58, 1.5, 40, 4}, UsuarioBanco(), f.footerFont).name = QStringLiteral("ppabl_USUARIO");
+  rodape.addText({58, 1.5, 40, 4}, UsuarioBanco(), f.footerFont).name =
+      QStringLiteral("ppabl_USUARIO");
 
   // the pair of the divergences (company, bank, agency, account, species) heads its rows,
   // again at the top of each continued page
@@ -75,9 +80,12 @@ reports::Report TF_Rel_DivergenciaHomologacao::relatorio(data::Query& q) {
   // one row a divergence, the values as memos of as many lines as they need
   reports::Band& detalhe = r.band(reports::BandKind::Detail, 5);
   detalhe.stretch = true;
-  detalhe.addField({0, 0.5, 60, 4}, QStringLiteral("campo_alterado"), texto, reports::HAlign::Left, TextMode::Wrap);
-  detalhe.addField({62, 0.5, 63, 4}, QStringLiteral("valor_antigo"), texto, reports::HAlign::Left, TextMode::Wrap);
-  detalhe.addField({127, 0.5, 63, 4}, QStringLiteral("valor_novo"), texto, reports::HAlign::Left, TextMode::Wrap);
+  detalhe.addField({0, 0.5, 60, 4}, QStringLiteral("campo_alterado"), texto, reports::HAlign::Left,
+                   TextMode::Wrap);
+  detalhe.addField({62, 0.5, 63, 4}, QStringLiteral("valor_antigo"), texto, reports::HAlign::Left,
+                   TextMode::Wrap);
+  detalhe.addField({127, 0.5, 63, 4}, QStringLiteral("valor_novo"), texto, reports::HAlign::Left,
+                   TextMode::Wrap);
   return r;
 }
 

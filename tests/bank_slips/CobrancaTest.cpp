@@ -78,7 +78,7 @@ TEST(RotinasCobranca, CheckDigits) {
   // 8*2 + 7*3 + ... + 1*9 = 156, remainder 2.
   EXPECT_EQ(Modulo11(QStringLiteral("12345678"), 9, true), QStringLiteral("2"));
   EXPECT_EQ(Modulo11(QStringLiteral("12345678"), 9, false), QStringLiteral("9"));
-  EXPECT_EQ(Modulo11(QString(), 9, false), QStringLiteral("0"));  // 11 - 0 is 11
+  EXPECT_EQ(Modulo11(QString(), 9, false), QStringLiteral("0"));            // 11 - 0 is 11
   EXPECT_EQ(Modulo11(QStringLiteral("6"), 9, false), QStringLiteral("0"));  // remainder 1
   EXPECT_EQ(Modulo11Alternativo(QString()), QStringLiteral("1"));
   EXPECT_EQ(Modulo11Alternativo(QStringLiteral("6")), QStringLiteral("0"));  // remainder 1
@@ -94,7 +94,8 @@ TEST(RotinasCobranca, CheckDigits) {
     const char* digito;
   } bancos[] = {{"001", "9"}, {"033", "7"}, {"104", "0"}, {"237", "2"}, {"341", "7"}, {"399", "9"}};
   for (const auto& b : bancos) {
-    EXPECT_EQ(Modulo11Base9(QString::fromLatin1(b.banco)), QString::fromLatin1(b.digito)) << b.banco;
+    EXPECT_EQ(Modulo11Base9(QString::fromLatin1(b.banco)), QString::fromLatin1(b.digito))
+        << b.banco;
     TqzBanco banco;
     banco.setCodigo(QString::fromLatin1(b.banco));
     EXPECT_EQ(banco.Digito(), QString::fromLatin1(b.digito)) << b.banco;
@@ -111,7 +112,8 @@ TEST(RotinasCobranca, CheckDigitsRefuseWhatIsNotADigit) {
     EXPECT_THROW(Modulo11Alternativo(t), ErroConversao);
     EXPECT_THROW(Modulo10Pesos1973(t), ErroConversao);
   }
-  EXPECT_EQ(Mensagem([] { Modulo10(QStringLiteral("1x")); }), QStringLiteral("\"x\" não é um dígito"));
+  EXPECT_EQ(Mensagem([] { Modulo10(QStringLiteral("1x")); }),
+            QStringLiteral("\"x\" não é um dígito"));
   // The weights reach 21 digits.
   EXPECT_THROW(Modulo10Pesos1973(QString(22, u'1')), ErroCobranca);
 }
@@ -141,7 +143,8 @@ TEST(RotinasCobranca, DueFactor) {
       {QDate(2025, 2, 22), "1000"}, {QDate(2025, 2, 23), "1001"},  {QDate(2049, 7, 13), "9907"},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(FatorVencimento(c.data), QString::fromLatin1(c.fator)) << c.data.toString().toStdString();
+    EXPECT_EQ(FatorVencimento(c.data), QString::fromLatin1(c.fator))
+        << c.data.toString().toStdString();
   EXPECT_EQ(Mensagem([] { FatorVencimento(QDate()); }),
             QStringLiteral("O título não tem data de vencimento: o código de barras precisa do "
                            "fator de vencimento."));
@@ -158,7 +161,8 @@ TEST(RotinasCobranca, Interleaved2of5) {
   EXPECT_EQ(Intercalado2de5(QStringLiteral("12a")), QStringLiteral("Erro"));
   EXPECT_EQ(Intercalado2de5(QStringLiteral("1 2")), QStringLiteral("Erro"));
 
-  const QString e = TqzCobCodBar(QStringLiteral("00193373700000001000500940144816060680935031")).Elementos();
+  const QString e =
+      TqzCobCodBar(QStringLiteral("00193373700000001000500940144816060680935031")).Elementos();
   ASSERT_EQ(e.size(), 227);
   EXPECT_TRUE(e.startsWith(QStringLiteral("0000")));
   EXPECT_TRUE(e.endsWith(QStringLiteral("100")));
@@ -176,7 +180,8 @@ TEST(CodigoBarraBoleto, PublishedExample) {
   const TqzCobCodBar cb = t.CodigoBarra(Hoje);
   EXPECT_EQ(cb.Codigo, QStringLiteral("00193373700000001000500940144816060680935031"));
   EXPECT_EQ(cb.Codigo.mid(4, 1), QStringLiteral("3"));
-  EXPECT_EQ(cb.LinhaDigitavel(), QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"));
+  EXPECT_EQ(cb.LinhaDigitavel(),
+            QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"));
   EXPECT_EQ(cb.LinhaDigitavel().size(), 54);
 }
 
@@ -202,17 +207,20 @@ TEST(CodigoBarraBoleto, LimitsOfTheValueAndTheDueDate) {
   Publicado(t);
   t.DataVencimento = QDate(2026, 3, 10);
   t.ValorDocumento = money::Money(Q_INT64_C(9999999999));
-  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo, QStringLiteral("00191138199999999990500940144816060680935031"));
+  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo,
+            QStringLiteral("00191138199999999990500940144816060680935031"));
   t.DataVencimento = QDate(2025, 2, 22);
   t.ValorDocumento = money::Money(100);
-  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo, QStringLiteral("00191100000000001000500940144816060680935031"));
+  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo,
+            QStringLiteral("00191100000000001000500940144816060680935031"));
 
   t.ValorDocumento = money::Money(Q_INT64_C(10000000000));
   EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
             QStringLiteral("O valor do título (100.000.000,00) passa de 99.999.999,99, o maior "
                            "que o código de barras comporta."));
   t.ValorDocumento = money::Money(-1);
-  EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }), QStringLiteral("O valor do título (-0,01) é negativo."));
+  EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
+            QStringLiteral("O valor do título (-0,01) é negativo."));
   t.ValorDocumento = money::Money(100);
   t.DataVencimento = QDate();
   EXPECT_THROW(t.CodigoBarra(Hoje), ErroCobranca);
@@ -225,18 +233,21 @@ TEST(CodigoBarraBoleto, OurNumberAndAccountThatDoNotFitAreRefused) {
   Publicado(t);
   // Leading zeros are no digits of the number: the same slip.
   t.NossoNumero = QStringLiteral("0000005009401448");
-  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo, QStringLiteral("00193373700000001000500940144816060680935031"));
+  EXPECT_EQ(t.CodigoBarra(Hoje).Codigo,
+            QStringLiteral("00193373700000001000500940144816060680935031"));
 
   t.NossoNumero = QStringLiteral("123456789012");
-  const QString longo =
-      QStringLiteral("O nosso número 123456789012 tem mais de 11 dígitos, o máximo que o banco 001 aceita.");
+  const QString longo = QStringLiteral(
+      "O nosso número 123456789012 tem mais de 11 dígitos, o máximo que o banco 001 aceita.");
   EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }), longo);
   EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(Hoje); }), longo);
   EXPECT_EQ(ConferirLarguras(t, Hoje), longo);
 
   for (const char* vazio : {"", "   ", "000"}) {
     t.NossoNumero = QString::fromLatin1(vazio);
-    EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }), QStringLiteral("O título não tem nosso número.")) << vazio;
+    EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
+              QStringLiteral("O título não tem nosso número."))
+        << vazio;
   }
 
   TqzTitulo itau;
@@ -244,8 +255,9 @@ TEST(CodigoBarraBoleto, OurNumberAndAccountThatDoNotFitAreRefused) {
   itau.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("341"));
   itau.NossoNumero = QStringLiteral("12345678");
   itau.Cedente.ContaBancaria->NumeroConta = QStringLiteral("123456");
-  EXPECT_EQ(Mensagem([&] { itau.CodigoBarra(Hoje); }),
-            QStringLiteral("A conta 123456 tem mais de 5 dígitos, o máximo que o banco 341 aceita."));
+  EXPECT_EQ(
+      Mensagem([&] { itau.CodigoBarra(Hoje); }),
+      QStringLiteral("A conta 123456 tem mais de 5 dígitos, o máximo que o banco 341 aceita."));
   itau.Cedente.ContaBancaria->NumeroConta = QStringLiteral("12345");
   EXPECT_EQ(itau.CodigoBarra(Hoje).Codigo.size(), 44);
 }
@@ -254,9 +266,10 @@ TEST(CodigoBarraBoleto, NonDigitsNeverMakeASlip) {
   TqzTitulo t;
   Publicado(t);
   t.NossoNumero = QStringLiteral("50094A1448");
-  EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
-            QStringLiteral("O campo livre do código de barras do banco 001 deveria ter 25 dígitos e "
-                           "saiu \"050094A144816060680935031\": confira os dados do título."));
+  EXPECT_EQ(
+      Mensagem([&] { t.CodigoBarra(Hoje); }),
+      QStringLiteral("O campo livre do código de barras do banco 001 deveria ter 25 dígitos e "
+                     "saiu \"050094A144816060680935031\": confira os dados do título."));
   EXPECT_THROW(t.DigitoNossoNumero(Hoje), ErroConversao);
 
   TqzCobCodBar cb(QStringLiteral("0019337370000000100050094014481606068093503X"));
@@ -322,10 +335,12 @@ TEST(RegrasCobranca, MessagesOfTheLookUp) {
   t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("998"));
   EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria->Banco.Nome(); }),
             QStringLiteral("O nome do banco 998 não está disponível"));
-  EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(Hoje); }),
-            QStringLiteral("O cálculo do dígito do nosso número para o banco 998 não está disponível"));
+  EXPECT_EQ(
+      Mensagem([&] { t.DigitoNossoNumero(Hoje); }),
+      QStringLiteral("O cálculo do dígito do nosso número para o banco 998 não está disponível"));
   EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
-            QStringLiteral("A geração de código de barras para títulos do banco 998 não está disponível"));
+            QStringLiteral(
+                "A geração de código de barras para títulos do banco 998 não está disponível"));
   FormatarBoleto(t, Hoje, a, n, c, e, u);
   EXPECT_EQ(a + n + c + e + u, QStringLiteral("anceu"));
 }
@@ -339,9 +354,10 @@ TEST(RegrasCobranca, FreeFieldThatIsNot25DigitsIsRefused) {
   TqzTitulo t;
   Publicado(t);
   t.Cedente.ContaBancaria->Banco.setCodigo(QStringLiteral("997"));
-  EXPECT_EQ(Mensagem([&] { t.CodigoBarra(Hoje); }),
-            QStringLiteral("O campo livre do código de barras do banco 997 deveria ter 25 dígitos e "
-                           "saiu \"123456789012345678901234\": confira os dados do título."));
+  EXPECT_EQ(
+      Mensagem([&] { t.CodigoBarra(Hoje); }),
+      QStringLiteral("O campo livre do código de barras do banco 997 deveria ter 25 dígitos e "
+                     "saiu \"123456789012345678901234\": confira os dados do título."));
 }
 
 TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
@@ -350,7 +366,8 @@ TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
                              "104", "246", "212", "643", "224", "021", "604", "329", "457"};
   const QStringList classes = ClassesRegistradas();
   ASSERT_GE(classes.size(), ordem.size());
-  for (int i = 0; i < ordem.size(); ++i) EXPECT_EQ(classes[i], QStringLiteral("TqzBanco") + ordem[i]);
+  for (int i = 0; i < ordem.size(); ++i)
+    EXPECT_EQ(classes[i], QStringLiteral("TqzBanco") + ordem[i]);
   EXPECT_EQ(ProcurarRegrasBanco(QStringLiteral("TqzBanco1")), nullptr);
   EXPECT_NE(RegrasDoBanco(QStringLiteral("1")), nullptr);
 
@@ -361,18 +378,30 @@ TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
     const char* remessa;  // empty: the operation does nothing and answers false
     const char* retorno;
   } casos[] = {
-      {"001", "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA",
-       "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA"},
-      {"212", "Geração de arquivo remessa não está disponível para o banco 212 -  Banco Original S/A",
-       "Processamento de arquivo retorno não está disponível para o banco 212 -  Banco Original S/A"},
+      {"001",
+       "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA",
+       "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil "
+       "SA"},
+      {"212",
+       "Geração de arquivo remessa não está disponível para o banco 212 -  Banco Original S/A",
+       "Processamento de arquivo retorno não está disponível para o banco 212 -  Banco Original "
+       "S/A"},
       {"275", "Geração de arquivo remessa não está disponível para o banco 356 - Banco Real S.A.",
        "Processamento de arquivo retorno não está disponível para o banco 356 - Banco Real S.A."},
       {"347", "Geração de arquivo remessa não está disponível para o banco 347 - SUDAMERIS",
        "Processamento de arquivo remessa não está disponível para o banco 347 - SUDAMERIS"},
-      {"604", "Geração de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL DO BRASIL",
-       "Processamento de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL DO BRASIL"},
-      {"224", "", ""}, {"237", "", ""}, {"329", "", ""}, {"457", "", ""},
-      {"707", "", ""}, {"748", "", ""}, {"756", "", ""},
+      {"604",
+       "Geração de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL DO "
+       "BRASIL",
+       "Processamento de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL "
+       "DO BRASIL"},
+      {"224", "", ""},
+      {"237", "", ""},
+      {"329", "", ""},
+      {"457", "", ""},
+      {"707", "", ""},
+      {"748", "", ""},
+      {"756", "", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.banco);
@@ -389,7 +418,8 @@ TEST(RegrasCobranca, TheBanksInTheirOrderAndTheirFiles) {
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
   }
   for (const QString& classe : ClassesRegistradas())
-    EXPECT_EQ(bool(ProcurarRegrasBanco(classe)->DataJuliano), classe == QLatin1String("TqzBanco399"));
+    EXPECT_EQ(bool(ProcurarRegrasBanco(classe)->DataJuliano),
+              classe == QLatin1String("TqzBanco399"));
   EXPECT_EQ(RegrasDoBanco(QStringLiteral("399"))->DataJuliano(QDate(2026, 2, 1)), 32);
 }
 

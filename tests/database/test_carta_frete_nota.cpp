@@ -24,27 +24,29 @@ TEST(NotaEntradaCartaFrete, TheInvoiceItsItemTaxesAndTitles) {
   Conn maria = appSession(db, "maria");
   ASSERT_EQ(value(maria.get(), kGera), "1");
 
-  EXPECT_EQ(linhas(maria.get(),
-                   "SELECT codigo_empresa, sequencial_categoria_entrada, nota_entrada, serie, especie,"
-                   "       documento, codigo_fornecedor, codigo_indice, valor_servico, valor_total,"
-                   "       situacao, origem, data_entrada = current_date, data_livro = data_entrada,"
-                   "       uf, uf_destino"
-                   "  FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete = 1"),
-            (Rows{{"1", "5", "101", "1", "CF", "0000000001101", "9001", "1", "3800.00", "3800.00",
-                   "A", "A", "t", "t", "GO", "GO"}}));
+  EXPECT_EQ(
+      linhas(maria.get(),
+             "SELECT codigo_empresa, sequencial_categoria_entrada, nota_entrada, serie, especie,"
+             "       documento, codigo_fornecedor, codigo_indice, valor_servico, valor_total,"
+             "       situacao, origem, data_entrada = current_date, data_livro = data_entrada,"
+             "       uf, uf_destino"
+             "  FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete = 1"),
+      (Rows{{"1", "5", "101", "1", "CF", "0000000001101", "9001", "1", "3800.00", "3800.00", "A",
+             "A", "t", "t", "GO", "GO"}}));
   EXPECT_EQ(linhas(maria.get(),
                    "SELECT codigo_material, quantidade, valor_mercadoria, valor_total,"
                    "       codigo_natureza_operacao, codigo_situacao_tributaria,"
                    "       situacao_tributaria_pis"
-                   "  FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = " + kNota),
+                   "  FROM zorva_mat.item_entrada WHERE sequencial_nota_entrada = " +
+                       kNota),
             (Rows{{"9501", "1.0000", "3800.00", "3800.00", "1351", "090", "98"}}));
   // The item's lines (ICMS, IPI, PIS, COFINS all "Outras", no credit: the fiscal book's
   // split of the whole value) and the withholdings of the trip order (no IRRF: it is 0).
   EXPECT_EQ(linhas(maria.get(),
                    "SELECT codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao,"
                    "       base_calculo, imposto_creditado"
-                   "  FROM zorva_mat.tributacao_entrada WHERE sequencial_nota_entrada = " + kNota +
-                   " ORDER BY codigo_tipo_imposto"),
+                   "  FROM zorva_mat.tributacao_entrada WHERE sequencial_nota_entrada = " +
+                       kNota + " ORDER BY codigo_tipo_imposto"),
             (Rows{{"1", "3", "1351", "3800.00", "0.00"},
                   {"2", "3", "1351", "3800.00", "0.00"},
                   {"3", "3", "1351", "3800.00", "0.00"},
@@ -56,8 +58,8 @@ TEST(NotaEntradaCartaFrete, TheInvoiceItsItemTaxesAndTitles) {
                    "SELECT parcela, valor, codigo_fornecedor, origem, numero_titulo, codigo_indice,"
                    "       numero_titulo_banco, id_cte_viagem,"
                    "       data_vencimento = current_date"
-                   "  FROM zorva_fin.titulo_pagar WHERE sequencial_nota_entrada = " + kNota +
-                   " ORDER BY parcela"),
+                   "  FROM zorva_fin.titulo_pagar WHERE sequencial_nota_entrada = " +
+                       kNota + " ORDER BY parcela"),
             (Rows{{"1", "1500.00", "9001", "M", "101", "1", ".", "1", "t"},
                   {"2", "2041.30", "9001", "M", "101", "1", ".", "1", "t"}}));
 
@@ -66,9 +68,10 @@ TEST(NotaEntradaCartaFrete, TheInvoiceItsItemTaxesAndTitles) {
   EXPECT_EQ(value(maria.get(),
                   "SELECT count(*) FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete = 1"),
             "1");
-  EXPECT_EQ(value(maria.get(), "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_nota_entrada = " +
-                                   kNota),
-            "2");
+  EXPECT_EQ(
+      value(maria.get(),
+            "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE sequencial_nota_entrada = " + kNota),
+      "2");
 }
 
 TEST(NotaEntradaCartaFrete, ASecondPrintingDateAndACarrierFromAnotherState) {
@@ -84,11 +87,14 @@ TEST(NotaEntradaCartaFrete, ASecondPrintingDateAndACarrierFromAnotherState) {
   ASSERT_EQ(value(maria.get(), kGera), "1");
   EXPECT_EQ(linhas(maria.get(),
                    "SELECT n.data_emissao, n.uf, i.codigo_natureza_operacao"
-                   "  FROM zorva_mat.nota_entrada n JOIN zorva_mat.item_entrada i USING (sequencial_nota_entrada)"
+                   "  FROM zorva_mat.nota_entrada n JOIN zorva_mat.item_entrada i USING "
+                   "(sequencial_nota_entrada)"
                    " WHERE n.sequencial_carta_frete = 1"),
             (Rows{{"2026-03-10", "SP", "2351"}}));
-  EXPECT_EQ(linhas(maria.get(), "SELECT parcela, valor FROM zorva_fin.titulo_pagar"
-                                " WHERE sequencial_nota_entrada = " + kNota),
+  EXPECT_EQ(linhas(maria.get(),
+                   "SELECT parcela, valor FROM zorva_fin.titulo_pagar"
+                   " WHERE sequencial_nota_entrada = " +
+                       kNota),
             (Rows{{"1", "3541.30"}}));
 }
 
@@ -104,20 +110,26 @@ TEST(NotaEntradaCartaFrete, RefusedLettersWriteNothing) {
       {"carrier is no supplier", "DELETE FROM zorva_mat.fornecedor WHERE codigo_fornecedor = 9001",
        "O subcontratado Transportes Cerrado Ltda. não está cadastrado como fornecedor: a nota de "
        "entrada da carta frete 0000000001101 não pode ser gerada!"},
-      {"deductions over the value", "UPDATE zorva_fis.cte_carta_frete SET subcontratado_adiantamento = 3600",
+      {"deductions over the value",
+       "UPDATE zorva_fis.cte_carta_frete SET subcontratado_adiantamento = 3600",
        "Os descontos da carta frete 0000000001101 passam do valor da subcontratação: a nota de "
        "entrada não pode ser gerada!"},
-      {"no subcontracted value", "UPDATE zorva_fis.cte_viagem_pedido SET total_subcontratacao = NULL",
-       "A carta frete 0000000001101 não tem valor de subcontratação: a nota de entrada não pode ser "
+      {"no subcontracted value",
+       "UPDATE zorva_fis.cte_viagem_pedido SET total_subcontratacao = NULL",
+       "A carta frete 0000000001101 não tem valor de subcontratação: a nota de entrada não pode "
+       "ser "
        "gerada!"},
-      {"no freight category", "UPDATE zorva_mat.categoria_nota_entrada SET ativa = 0 WHERE frete = 1",
+      {"no freight category",
+       "UPDATE zorva_mat.categoria_nota_entrada SET ativa = 0 WHERE frete = 1",
        "Nenhuma categoria de nota de entrada de frete ativa: a nota de entrada da carta frete "
        "0000000001101 não pode ser gerada!"},
-      {"withholding kind missing", "DELETE FROM zorva_fis.tipo_imposto WHERE codigo_tipo_imposto = 27",
+      {"withholding kind missing",
+       "DELETE FROM zorva_fis.tipo_imposto WHERE codigo_tipo_imposto = 27",
        "Tipo de imposto retido SEST/SENAT não cadastrado: a nota de entrada da carta frete "
        "0000000001101 não pode ser gerada!"},
       {"the companies' own fleet",
-       "UPDATE zorva_ven.entidade SET cnpj_cpf = (SELECT cgc FROM zorva_fis.empresa WHERE codigo_empresa = 1)"
+       "UPDATE zorva_ven.entidade SET cnpj_cpf = (SELECT cgc FROM zorva_fis.empresa WHERE "
+       "codigo_empresa = 1)"
        " WHERE id_entidade = 9001",
        ""},
   };
@@ -131,9 +143,13 @@ TEST(NotaEntradaCartaFrete, RefusedLettersWriteNothing) {
     } else {
       EXPECT_EQ(value(maria.get(), kGera), "0");
     }
-    EXPECT_EQ(value(maria.get(), "SELECT count(*) FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete IS NOT NULL"),
-              "0");
-    EXPECT_EQ(value(maria.get(), "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE codigo_fornecedor = 9001"),
+    EXPECT_EQ(
+        value(
+            maria.get(),
+            "SELECT count(*) FROM zorva_mat.nota_entrada WHERE sequencial_carta_frete IS NOT NULL"),
+        "0");
+    EXPECT_EQ(value(maria.get(),
+                    "SELECT count(*) FROM zorva_fin.titulo_pagar WHERE codigo_fornecedor = 9001"),
               "0");
   }
 }

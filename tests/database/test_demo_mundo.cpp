@@ -116,10 +116,12 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
   PGconn* c = db.conn();
-  ASSERT_NE(value(c, "SELECT count(*) FROM zorva_mat.nota_entrada WHERE id_modelo_documento_efd = 10"),
-            "0");
-  ASSERT_NE(value(c, "SELECT count(DISTINCT sequencial_nota_entrada) FROM zorva_mat.item_entrada"
-                     " WHERE codigo_natureza_operacao = 3102"),
+  ASSERT_NE(
+      value(c, "SELECT count(*) FROM zorva_mat.nota_entrada WHERE id_modelo_documento_efd = 10"),
+      "0");
+  ASSERT_NE(value(c,
+                  "SELECT count(DISTINCT sequencial_nota_entrada) FROM zorva_mat.item_entrada"
+                  " WHERE codigo_natureza_operacao = 3102"),
             "0");
   const struct {
     const char* regra;
@@ -128,7 +130,8 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
       {"a CT-e has one stock line, the freight service, of its whole service value",
        "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE n.id_modelo_documento_efd = 10"
        " AND ((SELECT count(*) FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada ="
-       " n.sequencial_nota_entrada AND i.codigo_material = 125 AND i.codigo_natureza_operacao % 1000"
+       " n.sequencial_nota_entrada AND i.codigo_material = 125 AND i.codigo_natureza_operacao % "
+       "1000"
        " = 353 AND i.valor_mercadoria = n.valor_servico AND i.quantidade = 1) <> 1"
        " OR (SELECT count(*) FROM zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada ="
        " n.sequencial_nota_entrada) <> 1"
@@ -138,7 +141,8 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
        "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_nfe.item_nota t"
        " ON t.id_item_nota = i.id_item_nota WHERE i.codigo_natureza_operacao = 3102"
        " AND (t.valor_ii IS NULL OR t.valor_ii <= 0 OR t.base_ii <> i.valor_mercadoria"
-       " OR t.valor_ii <> round(t.base_ii * CASE i.codigo_material WHEN 104 THEN 4 ELSE 8 END / 100, 2))"},
+       " OR t.valor_ii <> round(t.base_ii * CASE i.codigo_material WHEN 104 THEN 4 ELSE 8 END / "
+       "100, 2))"},
       {"an imported item's IPI base holds the II, its PIS/COFINS are the import ones",
        "SELECT count(*) FROM zorva_mat.item_entrada i JOIN zorva_nfe.item_nota t"
        " ON t.id_item_nota = i.id_item_nota WHERE i.codigo_natureza_operacao = 3102"
@@ -156,14 +160,17 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
       {"an import's NF-e totals carry its II, in the document's value",
        "SELECT count(*) FROM zorva_nfe.nota_fiscal_total t"
        " JOIN (SELECT id_nota_fiscal, sum(valor_ii) ii, sum(valor_total) prod, sum(valor_ipi) ipi"
-       "         FROM zorva_nfe.item_nota GROUP BY 1 HAVING sum(valor_ii) > 0) s USING (id_nota_fiscal)"
-       " WHERE t.valor_ii <> s.ii OR t.valor_nf <> s.prod + s.ipi + s.ii + t.valor_st + t.valor_frete"
+       "         FROM zorva_nfe.item_nota GROUP BY 1 HAVING sum(valor_ii) > 0) s USING "
+       "(id_nota_fiscal)"
+       " WHERE t.valor_ii <> s.ii OR t.valor_nf <> s.prod + s.ipi + s.ii + t.valor_st + "
+       "t.valor_frete"
        " + t.valor_seguro + t.valor_outros - t.valor_desconto"},
       {"every import NF-e has its II",
        "SELECT count(*) FROM zorva_mat.nota_entrada n WHERE EXISTS (SELECT 1 FROM"
        " zorva_mat.item_entrada i WHERE i.sequencial_nota_entrada = n.sequencial_nota_entrada"
        " AND i.codigo_natureza_operacao = 3102) AND NOT EXISTS (SELECT 1 FROM"
-       " zorva_nfe.nota_fiscal_total t WHERE t.id_nota_fiscal = n.id_nota_fiscal AND t.valor_ii > 0)"},
+       " zorva_nfe.nota_fiscal_total t WHERE t.id_nota_fiscal = n.id_nota_fiscal AND t.valor_ii > "
+       "0)"},
       {"a bank that no longer operates pays no title still open",
        "SELECT count(*) FROM zorva_fin.titulo_pagar_modalidade m"
        " JOIN zorva_fin.titulo_pagar t USING (sequencial_titulo_pagar)"
@@ -171,7 +178,8 @@ TEST(DemoMundo, CteServiceLinesImportTaxesAndPayingBanks) {
        "        OR m.codigo_banco_fornecedor IN (275, 356, 399, 409, 745))"
        "   AND t.data_baixa IS NULL"},
       {"every paying bank's tab has a record to open",
-       "SELECT count(*) FROM unnest(ARRAY[1, 33, 41, 237, 341, 356, 399, 409, 422, 637, 745, 756]) b"
+       "SELECT count(*) FROM unnest(ARRAY[1, 33, 41, 237, 341, 356, 399, 409, 422, 637, 745, 756]) "
+       "b"
        " WHERE NOT EXISTS (SELECT 1 FROM zorva_fin.titulo_pagar_modalidade m"
        "                    WHERE m.codigo_banco_modalidade = b)"},
       {"the company's own accounts are at banks that operate",
@@ -190,22 +198,24 @@ TEST(DemoMundo, EveryCteTripOpensOnTheTripPage) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;
   PGconn* c = db.conn();
-  ASSERT_NE(value(c, "SELECT count(DISTINCT vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
-                     " JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte WHERE t.fechado = 1"),
+  ASSERT_NE(value(c,
+                  "SELECT count(DISTINCT vp.id_cte_viagem) FROM zorva_fis.cte_viagem_pedido vp"
+                  " JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte WHERE t.fechado = 1"),
             "0");
-  EXPECT_EQ(value(c,
-                  "SELECT coalesce(string_agg(v.id_cte_viagem::text, ','), '')"
-                  "  FROM zorva_fis.cte_viagem v"
-                  " WHERE EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp JOIN zorva_fis.cte t"
-                  "                 ON t.id_cte = vp.id_cte"
-                  "                WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1)"
-                  "   AND NOT EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp"
-                  "                     JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte"
-                  "                     JOIN zorva_fis.empresa e ON e.codigo_empresa = t.codigo_empresa"
-                  "                     JOIN zorva_fis.empresa ev ON ev.codigo_empresa = v.codigo_empresa"
-                  "                    WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1"
-                  "                      AND zorva.so_numero(e.cgc) = zorva.so_numero(ev.cgc))"),
-            "");
+  EXPECT_EQ(
+      value(c,
+            "SELECT coalesce(string_agg(v.id_cte_viagem::text, ','), '')"
+            "  FROM zorva_fis.cte_viagem v"
+            " WHERE EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp JOIN zorva_fis.cte t"
+            "                 ON t.id_cte = vp.id_cte"
+            "                WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1)"
+            "   AND NOT EXISTS (SELECT 1 FROM zorva_fis.cte_viagem_pedido vp"
+            "                     JOIN zorva_fis.cte t ON t.id_cte = vp.id_cte"
+            "                     JOIN zorva_fis.empresa e ON e.codigo_empresa = t.codigo_empresa"
+            "                     JOIN zorva_fis.empresa ev ON ev.codigo_empresa = v.codigo_empresa"
+            "                    WHERE vp.id_cte_viagem = v.id_cte_viagem AND t.fechado = 1"
+            "                      AND zorva.so_numero(e.cgc) = zorva.so_numero(ev.cgc))"),
+      "");
 }
 
 // Amounts of the size a Brazilian company sees on such papers: an electricity bill of some

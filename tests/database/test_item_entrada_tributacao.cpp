@@ -103,18 +103,19 @@ TEST(ItemEntradaTributacao, StatementsOverManyItemsLeaveTheRowsOfOneAtATime) {
   constexpr int kMuitos = 901000, kUm = 902000;
   std::string notas;
   for (const int n : {kMuitos, kMuitos + 1, kUm, kUm + 1})
-    notas += "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa,"
-             " sequencial_categoria_entrada, nota_entrada, data_livro, codigo_indice) VALUES (" +
-             std::to_string(n) + ", 1, 1, " + std::to_string(n) + ", DATE '2026-03-10', 1);";
+    notas +=
+        "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa,"
+        " sequencial_categoria_entrada, nota_entrada, data_livro, codigo_indice) VALUES (" +
+        std::to_string(n) + ", 1, 1, " + std::to_string(n) + ", DATE '2026-03-10', 1);";
   ASSERT_TRUE(db.exec(QString::fromStdString(notas)));
   Conn s = appSession(db, "maria");
   query(s.get(), kModelo);
 
-  const std::string inclui = std::string("INSERT INTO zorva_mat.item_entrada (sequencial_item_entrada,"
-                                         " sequencial_nota_entrada, ") +
+  const std::string inclui = std::string(
+                                 "INSERT INTO zorva_mat.item_entrada (sequencial_item_entrada,"
+                                 " sequencial_nota_entrada, ") +
                              kColunas + ") SELECT @ + n, @, " + kColunas + " FROM modelo";
-  const std::string doLado =
-      " WHERE sequencial_item_entrada BETWEEN @ + 1 AND @ + 999 AND {f}";
+  const std::string doLado = " WHERE sequencial_item_entrada BETWEEN @ + 1 AND @ + 999 AND {f}";
   const Passo passos[] = {
       {"twelve items inserted", inclui + " WHERE n <= 12 AND {f}", "n"},
       {"values changed differently in each item, some moved to the other invoice",
@@ -142,9 +143,10 @@ TEST(ItemEntradaTributacao, StatementsOverManyItemsLeaveTheRowsOfOneAtATime) {
            doLado + " AND (sequencial_item_entrada - @) % 4 = 0",
        kItemDoLado},
       {"one statement inserting new items and updating those already there",
-       inclui + " WHERE n BETWEEN 9 AND 16 AND {f} ON CONFLICT (sequencial_item_entrada) DO UPDATE"
-                " SET valor_mercadoria = EXCLUDED.valor_mercadoria + 1,"
-                " reducao_icms = EXCLUDED.reducao_icms, credita_icms = 1 - item_entrada.credita_icms",
+       inclui +
+           " WHERE n BETWEEN 9 AND 16 AND {f} ON CONFLICT (sequencial_item_entrada) DO UPDATE"
+           " SET valor_mercadoria = EXCLUDED.valor_mercadoria + 1,"
+           " reducao_icms = EXCLUDED.reducao_icms, credita_icms = 1 - item_entrada.credita_icms",
        "n"},
       {"items deleted",
        "DELETE FROM zorva_mat.item_entrada" + doLado + " AND (sequencial_item_entrada - @) % 3 = 0",
@@ -156,23 +158,31 @@ TEST(ItemEntradaTributacao, StatementsOverManyItemsLeaveTheRowsOfOneAtATime) {
   const auto linhas = [&](int lado) {
     const std::string b = std::to_string(lado);
     return value(s.get(),
-                 "SELECT coalesce(string_agg((t.sequencial_item_entrada - " + b + ") || ' ' ||"
-                 " (t.sequencial_nota_entrada - " + b + ") || ' ' || (to_jsonb(t)"
-                 " - 'sequencial_item_entrada' - 'sequencial_nota_entrada')::text, E'\\n'"
-                 " ORDER BY t.sequencial_item_entrada), '')"
-                 " FROM zorva_mat.item_entrada_tributacao t"
-                 " WHERE t.sequencial_item_entrada BETWEEN " + b + " + 1 AND " + b + " + 999") +
+                 "SELECT coalesce(string_agg((t.sequencial_item_entrada - " + b +
+                     ") || ' ' ||"
+                     " (t.sequencial_nota_entrada - " +
+                     b +
+                     ") || ' ' || (to_jsonb(t)"
+                     " - 'sequencial_item_entrada' - 'sequencial_nota_entrada')::text, E'\\n'"
+                     " ORDER BY t.sequencial_item_entrada), '')"
+                     " FROM zorva_mat.item_entrada_tributacao t"
+                     " WHERE t.sequencial_item_entrada BETWEEN " +
+                     b + " + 1 AND " + b + " + 999") +
            "\nwithout a row: " +
-           value(s.get(), "SELECT count(*) FROM zorva_mat.item_entrada i"
-                          " WHERE i.sequencial_item_entrada BETWEEN " + b + " + 1 AND " + b +
-                              " + 999 AND NOT EXISTS (SELECT 1 FROM"
-                              " zorva_mat.item_entrada_tributacao t WHERE"
-                              " t.sequencial_item_entrada = i.sequencial_item_entrada)");
+           value(s.get(),
+                 "SELECT count(*) FROM zorva_mat.item_entrada i"
+                 " WHERE i.sequencial_item_entrada BETWEEN " +
+                     b + " + 1 AND " + b +
+                     " + 999 AND NOT EXISTS (SELECT 1 FROM"
+                     " zorva_mat.item_entrada_tributacao t WHERE"
+                     " t.sequencial_item_entrada = i.sequencial_item_entrada)");
   };
   const auto itens = [&](int lado) {
     const std::string b = std::to_string(lado);
-    return value(s.get(), "SELECT count(*) FROM zorva_mat.item_entrada WHERE"
-                          " sequencial_item_entrada BETWEEN " + b + " + 1 AND " + b + " + 999");
+    return value(s.get(),
+                 "SELECT count(*) FROM zorva_mat.item_entrada WHERE"
+                 " sequencial_item_entrada BETWEEN " +
+                     b + " + 1 AND " + b + " + 999");
   };
 
   const char* const contagens[] = {"12", "12", "12", "12", "17", "11"};
@@ -183,16 +193,17 @@ TEST(ItemEntradaTributacao, StatementsOverManyItemsLeaveTheRowsOfOneAtATime) {
     const std::string b = std::to_string(kUm);
     // one statement per item: the model's n for inserts, the side's items for the rest
     std::vector<std::string> ns;
-    for (const auto& r : query(s.get(), passo.chave == "n"
-                                            ? std::string("SELECT n FROM modelo ORDER BY n")
-                                            : "SELECT sequencial_item_entrada - " + b +
-                                                  " FROM zorva_mat.item_entrada WHERE"
-                                                  " sequencial_item_entrada BETWEEN " + b +
-                                                  " + 1 AND " + b + " + 999 ORDER BY 1"))
+    for (const auto& r :
+         query(s.get(), passo.chave == "n" ? std::string("SELECT n FROM modelo ORDER BY n")
+                                           : "SELECT sequencial_item_entrada - " + b +
+                                                 " FROM zorva_mat.item_entrada WHERE"
+                                                 " sequencial_item_entrada BETWEEN " +
+                                                 b + " + 1 AND " + b + " + 999 ORDER BY 1"))
       ns.push_back(r[0]);
     for (const std::string& n : ns)
-      query(s.get(), substitui(substitui(passo.sql, "{f}", substitui(passo.chave, "@", b) + " = " + n),
-                               "@", b));
+      query(s.get(),
+            substitui(substitui(passo.sql, "{f}", substitui(passo.chave, "@", b) + " = " + n), "@",
+                      b));
     EXPECT_EQ(itens(kMuitos), contagens[p]);
     EXPECT_EQ(itens(kUm), contagens[p]);
     const std::string muitos = linhas(kMuitos);

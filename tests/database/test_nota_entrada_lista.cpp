@@ -302,17 +302,16 @@ TEST(NotaEntradaDemo, TotalsTaxIdsAndAccessKeys) {
   // the goods are the products, or the service value in a category of services or freight
   // (the CT-e's freight line), as the header's totals routine keeps them
   EXPECT_EQ(
-      value(
-          c,
-          "SELECT count(*) FROM zorva_mat.nota_entrada n"
-          " JOIN zorva_mat.categoria_nota_entrada k USING (sequencial_categoria_entrada)"
-          " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t, sum(valor_mercadoria) m,"
-          "              sum(valor_ipi) i FROM zorva_mat.item_entrada GROUP BY 1) x"
-          "   ON x.s = n.sequencial_nota_entrada"
-          " WHERE n.valor_total <> x.t + n.frete OR n.valor_ipi <> x.i"
-          "    OR CASE WHEN k.servicos = 1 OR k.frete = 1 THEN n.valor_servico + n.total_produtos"
-          "            ELSE n.total_produtos END <> x.m"
-          "    OR (k.servicos = 1 OR k.frete = 1) AND n.total_produtos <> 0"),
+      value(c,
+            "SELECT count(*) FROM zorva_mat.nota_entrada n"
+            " JOIN zorva_mat.categoria_nota_entrada k USING (sequencial_categoria_entrada)"
+            " JOIN (SELECT sequencial_nota_entrada s, sum(valor_total) t, sum(valor_mercadoria) m,"
+            "              sum(valor_ipi) i FROM zorva_mat.item_entrada GROUP BY 1) x"
+            "   ON x.s = n.sequencial_nota_entrada"
+            " WHERE n.valor_total <> x.t + n.frete OR n.valor_ipi <> x.i"
+            "    OR CASE WHEN k.servicos = 1 OR k.frete = 1 THEN n.valor_servico + n.total_produtos"
+            "            ELSE n.total_produtos END <> x.m"
+            "    OR (k.servicos = 1 OR k.frete = 1) AND n.total_produtos <> 0"),
       "0");
   EXPECT_EQ(
       value(c,

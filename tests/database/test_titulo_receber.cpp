@@ -42,16 +42,23 @@ TEST(TituloReceber, OurNumberComesFromTheBankOrTheAccountCounterAndIsKept) {
   EXPECT_EQ(nosso(c, 990002), "1002");
   EXPECT_EQ(nosso(c, 990001), "1001");
   EXPECT_EQ(nosso(c, 990005), "1500");
-  EXPECT_EQ(value(c, "SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
-            "1002");
+  EXPECT_EQ(
+      value(
+          c,
+          "SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
+      "1002");
   // bank counter 50 -> 51, the account's counter untouched
   EXPECT_EQ(nosso(c, 990003), "51");
   EXPECT_EQ(value(c, "SELECT numero_boleto FROM zorva_fin.banco WHERE codigo_banco = 237"), "51");
-  EXPECT_EQ(value(c, "SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 990003"),
+  EXPECT_EQ(value(c,
+                  "SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE "
+                  "sequencial_titulo_receber = 990003"),
             "51");
   // a counter below the range starts at its first number
-  query(c, "UPDATE zorva_fin.conta_corrente SET numero_boleto = 3 WHERE sequencial_conta_corrente = 1;"
-           "UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = NULL WHERE sequencial_titulo_receber = 990002");
+  query(c,
+        "UPDATE zorva_fin.conta_corrente SET numero_boleto = 3 WHERE sequencial_conta_corrente = 1;"
+        "UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = NULL WHERE "
+        "sequencial_titulo_receber = 990002");
   EXPECT_EQ(nosso(c, 990002), "1001");
 }
 
@@ -60,18 +67,29 @@ TEST(TituloReceber, AnExhaustedRangeRaisesTheWarningTextAndWritesNothing) {
   testing_support::TestDatabase db;
   ASSERT_TRUE(db.exec(kFixture));
   PGconn* c = db.conn();
-  query(c, "UPDATE zorva_fin.conta_corrente SET numero_boleto = 1999 WHERE sequencial_conta_corrente = 1");
+  query(c,
+        "UPDATE zorva_fin.conta_corrente SET numero_boleto = 1999 WHERE sequencial_conta_corrente "
+        "= 1");
   const Failure f = failure(c, "SELECT pkg_titulo_receber.geranossonumero(990001)");
   EXPECT_EQ(f.primary,
             "A faixa de nosso-número da conta corrente 10245-9-(Conta cobrança BB) acabou!\r"
             "Nosso-Número:  Atual  -> 2000 Limite -> 1999\r"
             "Entre em contato com o Banco Banco do Brasil S.A., para obter uma nova faixa.");
-  EXPECT_EQ(value(c, "SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1999");
-  EXPECT_EQ(value(c, "SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 990001"),
+  EXPECT_EQ(
+      value(
+          c,
+          "SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
+      "1999");
+  EXPECT_EQ(value(c,
+                  "SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE "
+                  "sequencial_titulo_receber = 990001"),
             "<null>");
   // a title without bank is refused by name
-  query(c, "UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = 990003");
-  EXPECT_NE(failure(c, "SELECT pkg_titulo_receber.geranossonumero(990003)").primary.find("990003"), std::string::npos);
+  query(c,
+        "UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = "
+        "990003");
+  EXPECT_NE(failure(c, "SELECT pkg_titulo_receber.geranossonumero(990003)").primary.find("990003"),
+            std::string::npos);
 }
 
 TEST(TituloReceber, TwoSessionsAtOnceNeverGetTheSameNumber) {
@@ -106,15 +124,20 @@ TEST(TituloReceber, BeneficiaryCodeIsPaddedToTheBanksWidthAndNeverCut) {
     const char* codigo;
     const char* esperado;
   } casos[] = {
-      {"341", "1234-5", "012345"}, {"653", "98765", "098765"},
-      {"104", "123456-7", "0000000001234567"}, {"1", "00.45678-9", "00456789"}, {"237", "", ""},
+      {"341", "1234-5", "012345"},
+      {"653", "98765", "098765"},
+      {"104", "123456-7", "0000000001234567"},
+      {"1", "00.45678-9", "00456789"},
+      {"237", "", ""},
   };
   for (const Caso& k : casos)
-    EXPECT_EQ(value(c, std::string("SELECT pkg_remessa.formata_codigo_cedente(") + k.banco + ", '" + k.codigo + "')"),
+    EXPECT_EQ(value(c, std::string("SELECT pkg_remessa.formata_codigo_cedente(") + k.banco + ", '" +
+                           k.codigo + "')"),
               k.esperado)
         << k.banco << " " << k.codigo;
   EXPECT_EQ(value(c, "SELECT pkg_remessa.formata_codigo_cedente(341, NULL)"), "<null>");
-  EXPECT_EQ(failure(c, "SELECT pkg_remessa.formata_codigo_cedente(341, '1234567')").sqlState, "P0001");
+  EXPECT_EQ(failure(c, "SELECT pkg_remessa.formata_codigo_cedente(341, '1234567')").sqlState,
+            "P0001");
 }
 
 TEST(TituloReceber, UpdatedValueInstalmentAndTypeableLine) {
@@ -123,11 +146,16 @@ TEST(TituloReceber, UpdatedValueInstalmentAndTypeableLine) {
   ASSERT_TRUE(db.exec(kFixture));
   PGconn* c = db.conn();
   // 100, 5 % discount until 20/03; after 01/04: 2 % fine and 0,10 a day
-  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-03-15')"), "95.00");
-  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-03-25')"), "100.00");
-  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-04-11')"), "103.00");
-  query(c, "UPDATE zorva_fin.titulo_receber SET valor_recebido = 100, data_recebimento = DATE '2026-03-01'"
-           " WHERE sequencial_titulo_receber = 990001");
+  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-03-15')"),
+            "95.00");
+  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-03-25')"),
+            "100.00");
+  EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-04-11')"),
+            "103.00");
+  query(c,
+        "UPDATE zorva_fin.titulo_receber SET valor_recebido = 100, data_recebimento = DATE "
+        "'2026-03-01'"
+        " WHERE sequencial_titulo_receber = 990001");
   EXPECT_EQ(value(c, "SELECT pkg_titulo_receber.valor_atualizado(990001, DATE '2026-04-11')"), "0");
 
   // the demo invoice 8103 has three titles; the second by due date is 2/3
@@ -137,10 +165,13 @@ TEST(TituloReceber, UpdatedValueInstalmentAndTypeableLine) {
 
   // the invoice's line: its first title that has a stored slip
   EXPECT_EQ(value(c, "SELECT pkg_nota_fiscal.linha_digitavel_nota(95103)"), "<null>");
-  query(c, "UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = 'L' || sequencial_titulo_receber"
-           " WHERE sequencial_titulo_receber IN (39001, 39002, 39003);"
-           "INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo) VALUES"
-           " (39003, 'a.pdf'), (39002, 'b.pdf')");
+  query(
+      c,
+      "UPDATE zorva_fin.titulo_receber SET linha_digitavel_boleto = 'L' || "
+      "sequencial_titulo_receber"
+      " WHERE sequencial_titulo_receber IN (39001, 39002, 39003);"
+      "INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo) VALUES"
+      " (39003, 'a.pdf'), (39002, 'b.pdf')");
   EXPECT_EQ(value(c, "SELECT pkg_nota_fiscal.linha_digitavel_nota(95103)"), "L39002");
 }
 
@@ -149,10 +180,13 @@ TEST(TituloReceber, HomologationDivergencesArePrivateToTheirSession) {
   testing_support::TestDatabase db;
   Conn a = appSession(db, "joao");
   Conn b = appSession(db, "maria");
-  query(a.get(), "INSERT INTO zorva_fin.divergencia_homologacao_boleto"
-                 " (sequencial_conta_corrente, id_especie_cobranca, sequencial_titulo_receber, campo_alterado)"
-                 " VALUES (1, 1, 39011, 'Carteira')");
+  query(
+      a.get(),
+      "INSERT INTO zorva_fin.divergencia_homologacao_boleto"
+      " (sequencial_conta_corrente, id_especie_cobranca, sequencial_titulo_receber, campo_alterado)"
+      " VALUES (1, 1, 39011, 'Carteira')");
   query(b.get(), "DELETE FROM zorva_fin.divergencia_homologacao_boleto");
   EXPECT_EQ(value(b.get(), "SELECT count(*) FROM zorva_fin.divergencia_homologacao_boleto"), "0");
-  EXPECT_EQ(value(a.get(), "SELECT campo_alterado FROM zorva_fin.divergencia_homologacao_boleto"), "Carteira");
+  EXPECT_EQ(value(a.get(), "SELECT campo_alterado FROM zorva_fin.divergencia_homologacao_boleto"),
+            "Carteira");
 }

@@ -498,8 +498,8 @@ TEST(EnvioNFe, RecusasDaSelecao) {
 
 // The series of a natural-person emitter: 920 to 969 only.
 TEST(EnvioNFe, SerieDeEmitentePessoaFisica) {
-  const std::pair<int, bool> casos[] = {{919, false}, {920, true}, {969, true}, {970, false},
-                                        {1, false}};
+  const std::pair<int, bool> casos[] = {
+      {919, false}, {920, true}, {969, true}, {970, false}, {1, false}};
   for (const auto& [serie, aceita] : casos) {
     SCOPED_TRACE(serie);
     EXPECT_NO_THROW(edocs::validarSeriePessoaFisica(serie, false));
@@ -535,16 +535,18 @@ TEST(EnvioNFe, CategoriaSemMovimentoDeEstorno) {
     const double id = j.selecao[0].id_nota_fiscal;
     const QString ids = QString::number(id, 'f', 0);
     ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET origem = 'ES'"
-                                         " WHERE id_nota_fiscal = ") + ids));
+                                         " WHERE id_nota_fiscal = ") +
+                          ids));
     ASSERT_TRUE(c.db.exec(
         QStringLiteral("UPDATE zorva_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N',"
                        " tipo_movimentacao_cancelamento = %1 WHERE sequencial_categoria_entrada ="
                        " (SELECT categoria FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %2)")
             .arg(comEstorno ? QStringLiteral("7") : QStringLiteral("NULL"), ids)));
     const QString categoria = c.coluna(id, "categoria");
-    const QString descricao = c.db.scalar(
-        QStringLiteral("SELECT descricao FROM zorva_mat.categoria_nota_entrada"
-                       " WHERE sequencial_categoria_entrada = ") + categoria);
+    const QString descricao =
+        c.db.scalar(QStringLiteral("SELECT descricao FROM zorva_mat.categoria_nota_entrada"
+                                   " WHERE sequencial_categoria_entrada = ") +
+                    categoria);
 
     edocs::btnEnviaClick(j);
     EXPECT_TRUE(j.textoLog().contains(QStringLiteral("Validando Categoria da Nota de Entrada")));

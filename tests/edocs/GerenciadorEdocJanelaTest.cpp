@@ -454,9 +454,9 @@ TEST_F(GerenciadorEdoc, TheIssuersCnpjShowsMaskedAndTheAccessKeyWhole) {
     mostradoCnpj = emitente->text();
     guardadoCnpj = emitente->field() ? emitente->field()->asString() : QString();
     mostradaChave = chave->text();
-    chaveCabe = chave->fontMetrics().horizontalAdvance(chave->text()) <
-                chave->contentsRect().width() - chave->textMargins().left() -
-                    chave->textMargins().right();
+    chaveCabe =
+        chave->fontMetrics().horizontalAdvance(chave->text()) <
+        chave->contentsRect().width() - chave->textMargins().left() - chave->textMargins().right();
   });
   ASSERT_TRUE(aberta);
   EXPECT_EQ(mostradoCnpj, cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" +
@@ -536,9 +536,9 @@ TEST_F(GerenciadorEdoc, ASilentManagerIsToldAndItsWaitCanBeGivenUp) {
 // The resend goes to every billing address of the addressee the selection finds for the
 // NF-e (its invoice's supplier), one request each.
 TEST_F(GerenciadorEdoc, TheEmailGoesToTheBillingAddressesOfTheNFesAddressee) {
-  const int id = nfe(QStringLiteral(
-      "codigo_empresa = 1 AND situacao = 'A' AND "
-      "zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL"));
+  const int id =
+      nfe(QStringLiteral("codigo_empresa = 1 AND situacao = 'A' AND "
+                         "zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL"));
   const QString entidade =
       db->scalar(QStringLiteral("SELECT zorva_nfe.entidade_destinatario(%1)").arg(id));
   ASSERT_TRUE(db->exec(
@@ -602,7 +602,8 @@ TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
         texto = QString::fromStdString(fake::respostas::decodificar(q.corpo.substr(8)))
                     .split(QStringLiteral("\r\n"));
     ASSERT_FALSE(texto.isEmpty());
-    EXPECT_EQ(texto.contains(QStringLiteral("IDCSRT_ZD08=01")), c.csrt) << texto.join('\n').toStdString();
+    EXPECT_EQ(texto.contains(QStringLiteral("IDCSRT_ZD08=01")), c.csrt)
+        << texto.join('\n').toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("IMPRESSORA=Fiscal")));
   }
 }
@@ -653,7 +654,8 @@ TEST_F(GerenciadorEdoc, APreferenceTheDatabaseRefusesReachesTheErrorWindow) {
   abre(id, [&](TF_eDoc&) { aoAbrir = erros; });
   EXPECT_TRUE(aberta);
   ASSERT_EQ(aoAbrir.size(), 1);
-  EXPECT_TRUE(aoAbrir[0].contains(QStringLiteral("usuario_preferencias"))) << aoAbrir[0].toStdString();
+  EXPECT_TRUE(aoAbrir[0].contains(QStringLiteral("usuario_preferencias")))
+      << aoAbrir[0].toStdString();
   ASSERT_EQ(erros.size(), 2);
   EXPECT_TRUE(erros[1].contains(QStringLiteral("usuario_preferencias"))) << erros[1].toStdString();
   for (const widgets::ShownMessage& m : dialogs.messages())

@@ -21,14 +21,16 @@ const QString kSelecione = QStringLiteral("Atenção! Selecione uma nota para pr
 
 QString recusaImpressao(const QString& notas) {
   return QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") + notas +
-         QStringLiteral(" pois somente é permitido a impressão de Documentos de notas fiscais "
-                        "Autorizadas ou Emitidas em Contingência! ");
+         QStringLiteral(
+             " pois somente é permitido a impressão de Documentos de notas fiscais "
+             "Autorizadas ou Emitidas em Contingência! ");
 }
 
 QString recusaEmail(const QString& notas) {
   return QStringLiteral("Para a(s) nota(s) ") + notas +
-         QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
-                        "enviar e-mail de notas fiscais Autorizadas ou Canceladas! ");
+         QStringLiteral(
+             " selecionada(s) não é permitido envio de email! Somente é permitido "
+             "enviar e-mail de notas fiscais Autorizadas ou Canceladas! ");
 }
 
 TEST(RegrasGerenciadorEdoc, PrintingNeedsAuthorisedOrContingencyDocuments) {
@@ -47,7 +49,8 @@ TEST(RegrasGerenciadorEdoc, PrintingNeedsAuthorisedOrContingencyDocuments) {
        {nota(14, "C"), nota(15, "A"), nota(16, "G", 4)},
        recusaImpressao(QStringLiteral("14,16"))},
       {"not yet numbered", {nota(QVariant(), "D")}, recusaImpressao(QString())},
-      {"a lower-case letter is not authorised", {nota(17, "a")},
+      {"a lower-case letter is not authorised",
+       {nota(17, "a")},
        recusaImpressao(QStringLiteral("17"))},
   };
   for (const Caso& c : casos)
@@ -64,18 +67,19 @@ TEST(RegrasGerenciadorEdoc, MailNeedsAuthorisedOrCancelledDocuments) {
       {"nothing selected", {}, kSelecione},
       {"authorised and cancelled", {nota(20, "A"), nota(21, "C")}, QString()},
       {"contingency is not enough", {nota(22, "P", 4)}, recusaEmail(QStringLiteral("22"))},
-      {"the refused ones listed", {nota(23, "D"), nota(24, "A"), nota(25, "G")},
+      {"the refused ones listed",
+       {nota(23, "D"), nota(24, "A"), nota(25, "G")},
        recusaEmail(QStringLiteral("23,25"))},
       {"an empty situation", {nota(26, "")}, recusaEmail(QStringLiteral("26"))},
   };
-  for (const Caso& c : casos)
-    EXPECT_EQ(edocs::recusaSelecaoEmail(c.selecao), c.recusa) << c.nome;
+  for (const Caso& c : casos) EXPECT_EQ(edocs::recusaSelecaoEmail(c.selecao), c.recusa) << c.nome;
 }
 
 TEST(RegrasGerenciadorEdoc, TheCompanyIssuesThroughTheManagerOnlyWithUtilizaNfeOne) {
   teste::CenarioEdoc c;
   const double empresa =
-      c.db.scalar(QStringLiteral("SELECT min(codigo_empresa) FROM zorva_ven.parametros")).toDouble();
+      c.db.scalar(QStringLiteral("SELECT min(codigo_empresa) FROM zorva_ven.parametros"))
+          .toDouble();
   struct Caso {
     const char* valor;
     bool emite;
@@ -125,8 +129,8 @@ TEST(RegrasGerenciadorEdoc, TheGuideOfTheCattlePurchaseAnFENFeSettled) {
         << k.nome;
   // Without the company's guides, none counts.
   ASSERT_TRUE(c.db.exec(QStringLiteral("DELETE FROM zorva_pec.parametro_ordem_compra_gado")));
-  EXPECT_FALSE(edocs::existeGuiaRecolhimentoNFe(c.sessao, QStringLiteral("FE"), 880,
-                                                empresa.toInt()));
+  EXPECT_FALSE(
+      edocs::existeGuiaRecolhimentoNFe(c.sessao, QStringLiteral("FE"), 880, empresa.toInt()));
 }
 
 }  // namespace

@@ -32,9 +32,8 @@ Secoes secoes(const QStringList& texto) {
       abertas = {QString()};
     } else if (l.startsWith(u"INCLUIRPARTE=")) {
       const QString grupo = l.mid(13);
-      abertas << (grupo == u"DI" || grupo == u"YB"
-                      ? grupo
-                      : grupo + QString::number(++contagem[grupo]));
+      abertas << (grupo == u"DI" || grupo == u"YB" ? grupo
+                                                   : grupo + QString::number(++contagem[grupo]));
     } else if (l.startsWith(u"SALVARPARTE=")) {
       if (abertas.size() > 1) abertas.removeLast();
     } else if (l.startsWith(u"SALVAR") || l.startsWith(u"INCLUIR")) {
@@ -503,17 +502,19 @@ TEST(LeitorTx2NFe, DestinatarioEstrangeiro) {
       " JOIN zorva_nfe.nota_fiscal n ON n.id_nota_fiscal = e.id_nota_fiscal"
       " WHERE n.emitente = 0 AND n.situacao = 'D' AND e.codigo_fornecedor IS NOT NULL");
   ASSERT_FALSE(seq.isEmpty());
-  ASSERT_TRUE(db.exec(
-      "INSERT INTO zorva_fis.pais (id_pais, codigo_pais, nome) VALUES (990001, 2496,"
-      " 'Estados Unidos') ON CONFLICT (codigo_pais) DO UPDATE SET nome = EXCLUDED.nome;"
-      "UPDATE zorva_mat.fornecedor SET uf = 'EX', codigo_cidade = NULL, cgc = '98765',"
-      " id_pais = (SELECT id_pais FROM zorva_fis.pais WHERE codigo_pais = 2496)"
-      " WHERE codigo_fornecedor = (SELECT codigo_fornecedor FROM zorva_mat.nota_entrada"
-      " WHERE sequencial_nota_entrada = " + seq + ")"));
+  ASSERT_TRUE(
+      db.exec("INSERT INTO zorva_fis.pais (id_pais, codigo_pais, nome) VALUES (990001, 2496,"
+              " 'Estados Unidos') ON CONFLICT (codigo_pais) DO UPDATE SET nome = EXCLUDED.nome;"
+              "UPDATE zorva_mat.fornecedor SET uf = 'EX', codigo_cidade = NULL, cgc = '98765',"
+              " id_pais = (SELECT id_pais FROM zorva_fis.pais WHERE codigo_pais = 2496)"
+              " WHERE codigo_fornecedor = (SELECT codigo_fornecedor FROM zorva_mat.nota_entrada"
+              " WHERE sequencial_nota_entrada = " +
+              seq + ")"));
   const QString id = db.scalar("SELECT pkg_nota_fiscal.gerar_nfe(" + seq +
                                ", (SELECT n.origem FROM zorva_nfe.nota_fiscal n JOIN"
                                " zorva_mat.nota_entrada e USING (id_nota_fiscal) WHERE"
-                               " e.sequencial_nota_entrada = " + seq + "), 1)");
+                               " e.sequencial_nota_entrada = " +
+                               seq + "), 1)");
   ASSERT_FALSE(id.isEmpty());
   data::Session sessao;
   sessao.adopt(db.conn());
@@ -601,26 +602,33 @@ TEST(LeitorTx2NFe, EmailDoDestinatarioEDaTransportadora) {
       " AND zorva_nfe.entidade_destinatario(id_nota_fiscal) IS NOT NULL");
   ASSERT_FALSE(id.isEmpty());
   const QString destinatario = db.scalar("SELECT zorva_nfe.entidade_destinatario(" + id + ")");
-  const QString outra = db.scalar("SELECT min(id_entidade) FROM zorva_ven.entidade WHERE id_entidade <> " +
-                                  destinatario);
-  const QString numero = db.scalar("SELECT numero_documento FROM zorva_nfe.nota_fiscal"
-                                   " WHERE id_nota_fiscal = " + id);
+  const QString outra = db.scalar(
+      "SELECT min(id_entidade) FROM zorva_ven.entidade WHERE id_entidade <> " + destinatario);
+  const QString numero = db.scalar(
+      "SELECT numero_documento FROM zorva_nfe.nota_fiscal"
+      " WHERE id_nota_fiscal = " +
+      id);
   auto endereco = [&](const QString& entidade, const char* email) {
-    ASSERT_TRUE(db.exec("INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade,"
-                        " tipo_mail, email) VALUES (nextval('zorva_ven.sq_entidade_email'), " +
-                        entidade + ", 'FA', '" + QString::fromUtf8(email) + "')"));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade,"
+                " tipo_mail, email) VALUES (nextval('zorva_ven.sq_entidade_email'), " +
+                entidade + ", 'FA', '" + QString::fromUtf8(email) + "')"));
   };
   ASSERT_TRUE(db.exec("DELETE FROM zorva_ven.entidade_email WHERE id_entidade IN (" + destinatario +
                       ", " + outra + ")"));
   endereco(destinatario, "compras@fornecedor.com.br");
   endereco(destinatario, "fiscal@fornecedor.com.br");
   endereco(outra, "expedicao@transportadora.com.br");
-  ASSERT_TRUE(db.exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora,"
-                      " razao_social, id_entidade) SELECT coalesce(max(sequencial_transportadora),"
-                      " 0) + 1, 'Transportes Demo', " + outra + " FROM zorva_ven.transportadora"));
-  ASSERT_TRUE(db.exec("UPDATE zorva_mat.nota_entrada SET sequencial_transportadora ="
-                      " (SELECT max(sequencial_transportadora) FROM zorva_ven.transportadora)"
-                      " WHERE id_nota_fiscal = " + id));
+  ASSERT_TRUE(
+      db.exec("INSERT INTO zorva_ven.transportadora (sequencial_transportadora,"
+              " razao_social, id_entidade) SELECT coalesce(max(sequencial_transportadora),"
+              " 0) + 1, 'Transportes Demo', " +
+              outra + " FROM zorva_ven.transportadora"));
+  ASSERT_TRUE(
+      db.exec("UPDATE zorva_mat.nota_entrada SET sequencial_transportadora ="
+              " (SELECT max(sequencial_transportadora) FROM zorva_ven.transportadora)"
+              " WHERE id_nota_fiscal = " +
+              id));
   data::Session sessao;
   sessao.adopt(db.conn());
   LeitorTx2NFe leitor(sessao);

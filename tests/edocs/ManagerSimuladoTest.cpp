@@ -66,7 +66,8 @@ TEST(ManagerSimulado, UmaNFePercorreOGerenciador) {
     protocolos << protocolo;
     EXPECT_TRUE(ateHoje(c, n.id_nota_fiscal, "data_autorizacao"));
     const QString chave = c.coluna(n.id_nota_fiscal, "chave_acesso");
-    EXPECT_TRUE(c.coluna(n.id_nota_fiscal, "arquivo_nfe").contains(QStringLiteral("<chNFe>") + chave));
+    EXPECT_TRUE(
+        c.coluna(n.id_nota_fiscal, "arquivo_nfe").contains(QStringLiteral("<chNFe>") + chave));
   }
   EXPECT_NE(protocolos[0], protocolos[1]);
 
@@ -83,9 +84,8 @@ TEST(ManagerSimulado, UmaNFePercorreOGerenciador) {
   // Corrected twice: each letter registered with its sequence and protocol.
   edocs::CartaCorrecaoNFe carta(c.sessao, c.manager, [](const QString&, edocs::CorLog) {});
   for (int seq = 1; seq <= 2; ++seq) {
-    const edocs::ResultadoEnvioCarta r =
-        carta.enviar(id, QStringLiteral("Correção do endereço de entrega, carta ") +
-                             QString::number(seq));
+    const edocs::ResultadoEnvioCarta r = carta.enviar(
+        id, QStringLiteral("Correção do endereço de entrega, carta ") + QString::number(seq));
     EXPECT_EQ(r.falha, edocs::ResultadoEnvioCarta::Falha::Nenhuma) << r.mensagem.toStdString();
     EXPECT_EQ(r.cStat, "135");
     EXPECT_EQ(r.seqEvento, seq);
@@ -105,8 +105,9 @@ TEST(ManagerSimulado, UmaNFePercorreOGerenciador) {
 
   // Mailed to the addressee's billing address.
   const QString entidade = c.db.scalar(
-      QStringLiteral("SELECT f.id_entidade FROM zorva_mat.nota_entrada e JOIN zorva_mat.fornecedor f"
-                     " ON f.codigo_fornecedor = e.codigo_fornecedor WHERE e.id_nota_fiscal = ") +
+      QStringLiteral(
+          "SELECT f.id_entidade FROM zorva_mat.nota_entrada e JOIN zorva_mat.fornecedor f"
+          " ON f.codigo_fornecedor = e.codigo_fornecedor WHERE e.id_nota_fiscal = ") +
       QString::number(id, 'f', 0));
   ASSERT_FALSE(entidade.isEmpty());
   c.db.exec(QStringLiteral("INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade,"
@@ -147,15 +148,18 @@ TEST(ManagerSimulado, UmaNFePercorreOGerenciador) {
   faixa.codigo_empresa = nfe.codigo_empresa;
   faixa.id = edocs::proximoIdInutilizacao(c.sessao, edocs::TipoInutilizacao::NFe);
   const int inicial = c.db.scalar(QStringLiteral("SELECT coalesce(max(numero_final), 0) + 1"
-                                                 " FROM zorva_mat.inutilizacao_nfe")).toInt();
+                                                 " FROM zorva_mat.inutilizacao_nfe"))
+                          .toInt();
   faixa.numero_inicial = inicial;
   faixa.numero_final = inicial + 2;
   faixa.serie = QStringLiteral("1");
   faixa.motivo = QStringLiteral("Numeração pulada por falha do sistema");
-  const edocs::ProtocoloInutilizacao p = edocs::inutilizarFaixaManager(c.sessao, c.manager, 26, faixa);
+  const edocs::ProtocoloInutilizacao p =
+      edocs::inutilizarFaixaManager(c.sessao, c.manager, 26, faixa);
   EXPECT_EQ(p.protocolo.size(), 15);
   EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT numero_protocolo FROM zorva_mat.inutilizacao_nfe"
-                                       " WHERE numero_inicial = %1").arg(inicial)),
+                                       " WHERE numero_inicial = %1")
+                            .arg(inicial)),
             p.protocolo);
 }
 

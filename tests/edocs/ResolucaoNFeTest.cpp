@@ -217,7 +217,8 @@ TEST(ResolucaoNFe, ConsultadaCanceladaRodaOProcedimentoDeCancelamento) {
   REQUIRE_DATABASE();
   const std::pair<const char*, const char*> casos[] = {
       {nullptr, "Erro na Digitação da Nota Fiscal"},
-      {"Pedido cancelado pelo cliente antes do embarque", "Pedido cancelado pelo cliente antes do embarque"},
+      {"Pedido cancelado pelo cliente antes do embarque",
+       "Pedido cancelado pelo cliente antes do embarque"},
   };
   for (const auto& [gravada, esperada] : casos) {
     SCOPED_TRACE(esperada);
@@ -228,14 +229,16 @@ TEST(ResolucaoNFe, ConsultadaCanceladaRodaOProcedimentoDeCancelamento) {
     const double id = j.selecao[0].id_nota_fiscal;
     const QString ids = QString::number(id, 'f', 0);
     if (gravada)
-      ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET justificativa_cancelamento"
-                                           " = '%1' WHERE id_nota_fiscal = %2")
-                                .arg(QString::fromUtf8(gravada), ids)));
+      ASSERT_TRUE(
+          c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET justificativa_cancelamento"
+                                   " = '%1' WHERE id_nota_fiscal = %2")
+                        .arg(QString::fromUtf8(gravada), ids)));
     // The NF-e billed an exit invoice.
     ASSERT_TRUE(c.db.exec(
-        QStringLiteral("INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
-                       " nota_saida, situacao, id_nota_fiscal) SELECT 990001, codigo_empresa, 990001,"
-                       " 'I', id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ") +
+        QStringLiteral(
+            "INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
+            " nota_saida, situacao, id_nota_fiscal) SELECT 990001, codigo_empresa, 990001,"
+            " 'I', id_nota_fiscal FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ") +
         ids));
     const std::string chave = j.selecao[0].chave_acesso.toStdString();
     roteiro(c.fake,

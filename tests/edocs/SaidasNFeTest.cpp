@@ -125,12 +125,11 @@ TEST(SaidasNFe, ImpressaoPeloManager) {
 
   j.selecao = {nota(11, "A")};
   edocs::imprimeFacade(j);
-  EXPECT_EQ(c.pedidos(),
-            (std::vector<std::string>{"GET " + kUnidadeTributada + "0",
-                                      "GET /ManagerAPIWeb/nfe/imprime?ChaveNota=" +
-                                          nota(11, "A").chave_acesso.toStdString() +
-                                          "&Impressora=&ModoImpressao=Impressora&"
-                                          "quantidade=1&Url=0"}));
+  EXPECT_EQ(c.pedidos(), (std::vector<std::string>{"GET " + kUnidadeTributada + "0",
+                                                   "GET /ManagerAPIWeb/nfe/imprime?ChaveNota=" +
+                                                       nota(11, "A").chave_acesso.toStdString() +
+                                                       "&Impressora=&ModoImpressao=Impressora&"
+                                                       "quantidade=1&Url=0"}));
   EXPECT_EQ(j.informacoes, QStringList{"Documentos impressos na impressora padrão!"});
   EXPECT_EQ(j.habilitacoes.last(), qMakePair(true, false));
 
@@ -165,17 +164,25 @@ TEST(SaidasNFe, UnidadeTributadaAntesDaImpressao) {
     const char* preparo;  // :id is the selected NF-e
     const char* flag;
   } casos[] = {
-      {"mesma unidade", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
-                        " WHERE id_nota_fiscal = :id", "0"},
-      {"sem unidade tributável", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = NULL"
-                                 " WHERE id_nota_fiscal = :id", "0"},
-      {"outra unidade", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade || 'X'"
-                        " WHERE id_nota_fiscal = :id AND numero_item = (SELECT min(numero_item)"
-                        " FROM zorva_nfe.item_nota WHERE id_nota_fiscal = :id)", "1"},
-      {"DRUMKAL", "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
-                  " WHERE id_nota_fiscal = :id;"
-                  "DELETE FROM zorva.parameters; INSERT INTO zorva.parameters (name)"
-                  " VALUES ('drumkal')", "1"},
+      {"mesma unidade",
+       "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
+       " WHERE id_nota_fiscal = :id",
+       "0"},
+      {"sem unidade tributável",
+       "UPDATE zorva_nfe.item_nota SET unidade_tributavel = NULL"
+       " WHERE id_nota_fiscal = :id",
+       "0"},
+      {"outra unidade",
+       "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade || 'X'"
+       " WHERE id_nota_fiscal = :id AND numero_item = (SELECT min(numero_item)"
+       " FROM zorva_nfe.item_nota WHERE id_nota_fiscal = :id)",
+       "1"},
+      {"DRUMKAL",
+       "UPDATE zorva_nfe.item_nota SET unidade_tributavel = unidade"
+       " WHERE id_nota_fiscal = :id;"
+       "DELETE FROM zorva.parameters; INSERT INTO zorva.parameters (name)"
+       " VALUES ('drumkal')",
+       "1"},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -183,7 +190,8 @@ TEST(SaidasNFe, UnidadeTributadaAntesDaImpressao) {
     auto& j = c.janela;
     j.selecao = c.notas(QStringLiteral("situacao = 'A' AND EXISTS (SELECT 1 FROM"
                                        " zorva_nfe.item_nota i WHERE i.id_nota_fiscal ="
-                                       " nota_fiscal.id_nota_fiscal)"), 1);
+                                       " nota_fiscal.id_nota_fiscal)"),
+                        1);
     ASSERT_EQ(j.selecao.size(), 1);
     const QString id = QString::number(j.selecao.first().id_nota_fiscal, 'f', 0);
     ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo).replace(":id", id)));

@@ -14,13 +14,14 @@ using teste::CenarioEdoc;
 TEST(SenhaManager, SoAConfiguracaoDaConexaoLeASenha) {
   REQUIRE_DATABASE();
   CenarioEdoc c;
-  ASSERT_TRUE(c.db.exec(QStringLiteral(
-      "UPDATE zorva_nfe.parametros SET edoc_senha = 'segredo-do-manager' WHERE codigo_empresa = 1")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_nfe.parametros SET edoc_senha = 'segredo-do-manager' "
+                               "WHERE codigo_empresa = 1")));
   c.sessao.exec(QStringLiteral("SET ROLE zorva_user"));
 
   // The column is closed to the role, by name and through "*".
-  for (const char* sql : {"SELECT edoc_senha FROM zorva_nfe.parametros",
-                          "SELECT * FROM zorva_nfe.parametros"}) {
+  for (const char* sql :
+       {"SELECT edoc_senha FROM zorva_nfe.parametros", "SELECT * FROM zorva_nfe.parametros"}) {
     SCOPED_TRACE(sql);
     try {
       c.sessao.exec(QString::fromUtf8(sql));
@@ -31,8 +32,9 @@ TEST(SenhaManager, SoAConfiguracaoDaConexaoLeASenha) {
     }
   }
   // The other settings stay readable.
-  EXPECT_EQ(c.sessao.exec(QStringLiteral("SELECT edoc_grupo FROM zorva_nfe.parametros"
-                                         " WHERE codigo_empresa = 1"))
+  EXPECT_EQ(c.sessao
+                .exec(QStringLiteral("SELECT edoc_grupo FROM zorva_nfe.parametros"
+                                     " WHERE codigo_empresa = 1"))
                 .text(0, 0),
             "demo");
 
@@ -43,7 +45,8 @@ TEST(SenhaManager, SoAConfiguracaoDaConexaoLeASenha) {
   EXPECT_TRUE(m.conexao().cookie().contains("&senha=segredo-do-manager;"));
   edocs::FaixaInutilizacao f;
   f.codigo_empresa = 1;
-  EXPECT_TRUE(edocs::lerParametrosInutilizacao(c.sessao, f).conexao.cookie().contains(
-      "&senha=segredo-do-manager;"));
+  EXPECT_TRUE(edocs::lerParametrosInutilizacao(c.sessao, f)
+                  .conexao.cookie()
+                  .contains("&senha=segredo-do-manager;"));
   c.sessao.exec(QStringLiteral("RESET ROLE"));
 }

@@ -252,9 +252,10 @@ TEST(Tx2NFe, HashDoCSRT) {
 }
 
 TEST(Tx2NFe, BlocoDeEmail) {
-  const QStringList fim = {QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 123"),
-                           QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "),
-                           QStringLiteral("AnexaPDF=1")};
+  const QStringList fim = {
+      QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 123"),
+      QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "),
+      QStringLiteral("AnexaPDF=1")};
   struct Caso {
     QStringList destinatario, transportadora, esperado;
   };

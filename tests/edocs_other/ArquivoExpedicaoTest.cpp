@@ -102,8 +102,8 @@ TEST(FormatosExpedicao, MascaraDeEdicaoEDatas) {
     const char* formato;
     const char* texto;
   } datas[] = {
-      {"dd/mm/yyyy", "04/12/2026"}, {"d/m/yy", "4/12/26"},     {"yyyymmdd", "20261204"},
-      {"hh:mm:ss", "07:05:09"},     {"hh:nn", "07:05"},        {"DD-MMM-YYYY", "04-dez-2026"},
+      {"dd/mm/yyyy", "04/12/2026"}, {"d/m/yy", "4/12/26"},      {"yyyymmdd", "20261204"},
+      {"hh:mm:ss", "07:05:09"},     {"hh:nn", "07:05"},         {"DD-MMM-YYYY", "04-dez-2026"},
       {"dddd", "sexta-feira"},      {"'Data:' dd", "Data: 04"}, {"zzz", "030"},
       {"", "04/12/2026 07:05:09"},
   };
@@ -127,23 +127,26 @@ TEST(FormatosExpedicao, FormatadoresDoBanco) {
     const char* numero;
     const char* texto;
   } numeros[] = {
-      {"9990,00", "12.5", "12,50"},  {"9990.00", "12.5", "12.50"}, {"00000", "42", "00042"},
-      {"FM9990,00", "0", "0,00"},    {"999", "-7", "-7"},          {"9990,00", "", ""},
+      {"9990,00", "12.5", "12,50"}, {"9990.00", "12.5", "12.50"}, {"00000", "42", "00042"},
+      {"FM9990,00", "0", "0,00"},   {"999", "-7", "-7"},          {"9990,00", "", ""},
   };
   for (const auto& k : numeros) {
     SCOPED_TRACE(k.formato);
-    EXPECT_EQ(formatarNumeroMascara(c.s, QString::fromUtf8(k.formato),
-                                    k.numero[0] ? QVariant(QString::fromUtf8(k.numero)) : QVariant()),
-              QString::fromUtf8(k.texto));
+    EXPECT_EQ(
+        formatarNumeroMascara(c.s, QString::fromUtf8(k.formato),
+                              k.numero[0] ? QVariant(QString::fromUtf8(k.numero)) : QVariant()),
+        QString::fromUtf8(k.texto));
   }
   // Too long for the mask: refused, never cut.
   EXPECT_THROW(formatarNumeroMascara(c.s, QStringLiteral("990,00"), QStringLiteral("12345.5")),
                ErroFormato);
-  EXPECT_EQ(formatarDataMascara(c.s, QStringLiteral("13/12/2026 06:45:00"), QStringLiteral("HH24:MI")),
-            QStringLiteral("06:45"));
+  EXPECT_EQ(
+      formatarDataMascara(c.s, QStringLiteral("13/12/2026 06:45:00"), QStringLiteral("HH24:MI")),
+      QStringLiteral("06:45"));
   EXPECT_EQ(formatarDataMascara(c.s, QStringLiteral("13/12/2026"), QStringLiteral("YYYY,MM,DD")),
             QStringLiteral("2026.12.13"));
-  EXPECT_EQ(completarTextoLayout(QStringLiteral("XXXXXX"), QStringLiteral("ab")), QStringLiteral("ab    "));
+  EXPECT_EQ(completarTextoLayout(QStringLiteral("XXXXXX"), QStringLiteral("ab")),
+            QStringLiteral("ab    "));
   EXPECT_EQ(completarTextoLayout(QStringLiteral("XX"), QString()), QStringLiteral("  "));
   EXPECT_THROW(completarTextoLayout(QStringLiteral("XX"), QStringLiteral("abc")), ErroFormato);
 }
@@ -183,8 +186,9 @@ TEST(ArquivoExpedicao, Recusas) {
     ADD_FAILURE() << "written";
   } catch (const ErroFormato& e) {
     EXPECT_EQ(coluna, QStringLiteral("3 - Destinatario"));
-    EXPECT_EQ(e.mensagem(),
-              QStringLiteral("O valor \"Açougue e Mercearia Central Ltda\" tem mais de 25 caracteres."));
+    EXPECT_EQ(
+        e.mensagem(),
+        QStringLiteral("O valor \"Açougue e Mercearia Central Ltda\" tem mais de 25 caracteres."));
   }
   // A field name that is no column name never reaches the statement.
   EXPECT_THROW(sqlDadosExpedicao({{QStringLiteral("1; DROP TABLE x"), QStringLiteral("X"), {}}}),
@@ -194,8 +198,9 @@ TEST(ArquivoExpedicao, Recusas) {
                 .indexOf(QStringLiteral("TMP.serie \"Se\"\"rie\"")),
             -1);
   // A lower-case format code: no content.
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_ven.layout_arquivo_exp_rec SET formato = 'p'"
-                                       " WHERE id_layout_arquivo_exp_rec = 9702")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_ven.layout_arquivo_exp_rec SET formato = 'p'"
+                               " WHERE id_layout_arquivo_exp_rec = 9702")));
   EXPECT_TRUE(c.conteudo(9702).isEmpty());
   // The file replaced only when complete.
   QTemporaryDir pasta;
@@ -261,11 +266,11 @@ struct CenarioEmails : CenarioExpedicao {
     return l;
   }
   QString notificacoes(const char* colunas, const char* filtro = "true") {
-    const data::Result r = s.exec(QStringLiteral("SELECT string_agg(concat_ws('|', ") +
-                                  QString::fromUtf8(colunas) +
-                                  QStringLiteral("), E'\\n' ORDER BY n.id_notificacao)"
-                                                 "  FROM zorva.notificacao n WHERE ") +
-                                  QString::fromUtf8(filtro));
+    const data::Result r =
+        s.exec(QStringLiteral("SELECT string_agg(concat_ws('|', ") + QString::fromUtf8(colunas) +
+               QStringLiteral("), E'\\n' ORDER BY n.id_notificacao)"
+                              "  FROM zorva.notificacao n WHERE ") +
+               QString::fromUtf8(filtro));
     return r.text(0, 0);
   }
 };
@@ -308,31 +313,51 @@ TEST(ExpedicaoPorEmail, ConfiguracoesQueNadaEnviam) {
     const char* ajuste;
     QStringList vermelhas;
   } casos[] = {
-      {"layout inativo", "UPDATE zorva_ven.layout_arquivo_exp_rec SET ativo = 0 WHERE id_layout_arquivo_exp_rec = 9702",
+      {"layout inativo",
+       "UPDATE zorva_ven.layout_arquivo_exp_rec SET ativo = 0 WHERE id_layout_arquivo_exp_rec = "
+       "9702",
        {"Arquivo Expedição não enviado porque o Layout 9702 parametrizado nas Preferências do "
         "Cliente 97001 não está Ativo."}},
-      {"layout de recepção", "UPDATE zorva_ven.layout_arquivo_exp_rec SET expedicao = 0 WHERE id_layout_arquivo_exp_rec = 9702",
+      {"layout de recepção",
+       "UPDATE zorva_ven.layout_arquivo_exp_rec SET expedicao = 0 WHERE id_layout_arquivo_exp_rec "
+       "= 9702",
        {"Arquivo Expedição não enviado porque o Layout 9702 parametrizado nas Preferências do "
         "Cliente 97001 não é do tipo Expedição."}},
-      {"cliente sem a opção", "UPDATE zorva_fin.cliente SET enviar_arquivo_expedicao_email = 0 WHERE codigo_cliente = 97001", {}},
-      {"sem caixas lidas", "DELETE FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 97001",
-       {"Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por Leitora "
+      {"cliente sem a opção",
+       "UPDATE zorva_fin.cliente SET enviar_arquivo_expedicao_email = 0 WHERE codigo_cliente = "
+       "97001",
+       {}},
+      {"sem caixas lidas",
+       "DELETE FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 97001",
+       {"Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por "
+        "Leitora "
         "para envio do Arquivo por E-mail!"}},
-      {"sem endereço", "DELETE FROM zorva_ven.entidade_email WHERE id_entidade = 97001 AND tipo_mail = 'FA'",
-       {"Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do "
+      {"sem endereço",
+       "DELETE FROM zorva_ven.entidade_email WHERE id_entidade = 97001 AND tipo_mail = 'FA'",
+       {"Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento "
+        "do "
         "documento 5150!"}},
-      {"sem auto-texto", "UPDATE zorva_ven.parametros SET id_auto_texto_exped_fat_email = NULL WHERE codigo_empresa = 1",
-       QStringList(3, QStringLiteral("Não foi possível enviar o arquivo da Expedição por E-mail, porque o "
-                                     "Auto Texto não foi configurado! Por favor, verifique os Parâmetros "
-                                     "Comerciais, aba Faturamento / Arquivo Expedição!"))},
+      {"sem auto-texto",
+       "UPDATE zorva_ven.parametros SET id_auto_texto_exped_fat_email = NULL WHERE codigo_empresa "
+       "= 1",
+       QStringList(
+           3, QStringLiteral("Não foi possível enviar o arquivo da Expedição por E-mail, porque o "
+                             "Auto Texto não foi configurado! Por favor, verifique os Parâmetros "
+                             "Comerciais, aba Faturamento / Arquivo Expedição!"))},
       {"valor longo demais",
        "UPDATE zorva_fin.cliente SET id_layout_arquivo_exp_rec = 9703 WHERE codigo_cliente = 97001;"
-       "UPDATE zorva_ven.layout_exp_rec_campos SET formato = 'XXXXX' WHERE id_layout_arquivo_exp_rec = 9703 AND campo = 'NOME_DEST'",
+       "UPDATE zorva_ven.layout_exp_rec_campos SET formato = 'XXXXX' WHERE "
+       "id_layout_arquivo_exp_rec = 9703 AND campo = 'NOME_DEST'",
        {"Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout "
-        "configurado possui o campo 3 - Destinatario com problema de formato. Por favor, verifique o "
-        "Cadastro de Layout de Arquivo Expedição/Recepção! O valor \"Açougue Central, Ltda\" tem mais "
+        "configurado possui o campo 3 - Destinatario com problema de formato. Por favor, verifique "
+        "o "
+        "Cadastro de Layout de Arquivo Expedição/Recepção! O valor \"Açougue Central, Ltda\" tem "
+        "mais "
         "de 5 caracteres."}},
-      {"formato desconhecido", "UPDATE zorva_ven.layout_arquivo_exp_rec SET formato = 'p' WHERE id_layout_arquivo_exp_rec = 9702", {}},
+      {"formato desconhecido",
+       "UPDATE zorva_ven.layout_arquivo_exp_rec SET formato = 'p' WHERE id_layout_arquivo_exp_rec "
+       "= 9702",
+       {}},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -343,9 +368,11 @@ TEST(ExpedicaoPorEmail, ConfiguracoesQueNadaEnviam) {
     for (const auto& x : c.janela.linhas)
       if (x.cor == edocs::CorLog::Vermelho) v << x.texto;
     EXPECT_EQ(v, k.vermelhas);
-    EXPECT_EQ(c.s.execOne(QStringLiteral("SELECT count(*) FROM zorva.notificacao")).text(0, 0), "0");
+    EXPECT_EQ(c.s.execOne(QStringLiteral("SELECT count(*) FROM zorva.notificacao")).text(0, 0),
+              "0");
     EXPECT_TRUE(QDir(c.pasta.path()).entryList(QDir::Files).isEmpty());
-    EXPECT_FALSE(c.log().contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado.")));
+    EXPECT_FALSE(
+        c.log().contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado.")));
   }
 }
 
@@ -392,14 +419,22 @@ SELECT 97200 + k, 1, 6000 + k, '1', 'I', 97100 + k, 8000 + k,
                                   "E-mail do Romaneio (97002) enviado para Transportadora (97010).",
                                   "Envio de email para Transportadora finalizado."}));
   EXPECT_EQ(c.notificacoes("n.destinatario, n.assunto, n.chave, n.remetente"),
-            QStringLiteral("faturamento@cerrado.com.br|Romaneio 97003 - placa GOY7A10|97124|faturamento@serraazul.com.br\n"
-                           "trafego@cerrado.com.br|Romaneio 97003 - placa GOY7A10|97124|faturamento@serraazul.com.br\n"
-                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97101|faturamento@serraazul.com.br\n"
-                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97101|faturamento@serraazul.com.br\n"
-                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97111|faturamento@serraazul.com.br\n"
-                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97111|faturamento@serraazul.com.br\n"
-                           "faturamento@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97121|faturamento@serraazul.com.br\n"
-                           "trafego@cerrado.com.br|Romaneio 97002 - placa GOX4F21|97121|faturamento@serraazul.com.br"));
+            QStringLiteral("faturamento@cerrado.com.br|Romaneio 97003 - placa "
+                           "GOY7A10|97124|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97003 - placa "
+                           "GOY7A10|97124|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97101|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97101|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97111|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97111|faturamento@serraazul.com.br\n"
+                           "faturamento@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97121|faturamento@serraazul.com.br\n"
+                           "trafego@cerrado.com.br|Romaneio 97002 - placa "
+                           "GOX4F21|97121|faturamento@serraazul.com.br"));
   const data::Result m = c.s.exec(QStringLiteral(
       "SELECT mensagem FROM zorva.notificacao WHERE destinatario = 'faturamento@cerrado.com.br'"
       " ORDER BY id_notificacao"));

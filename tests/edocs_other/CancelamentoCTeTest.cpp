@@ -34,15 +34,18 @@ TEST(CancelamentoCTe, AceitoPeloManagerGravaCancelado) {
   c.janela.marcados = {7001};
   cte::cancelarCTeFacade(c.janela);
   EXPECT_EQ(c.vermelhas(), QStringList());
-  EXPECT_EQ(c.edoc.perguntas, QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
+  EXPECT_EQ(c.edoc.perguntas,
+            QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
   EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"), c.janela.justificativa);
   EXPECT_EQ(c.coluna(7001, "usuario_cancelamento"), c.db.scalar("SELECT zorva.usuario()"));
   EXPECT_FALSE(c.coluna(7001, "numero_protocolo_cancelamento").isEmpty());
   EXPECT_TRUE(c.coluna(7001, "xml_cancelamento").endsWith(QLatin1String("</procEventoCTe>")));
   // the database cancellation went with it: the open title is gone
-  EXPECT_EQ(c.db.scalar("SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 77001"),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      c.db.scalar(
+          "SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 77001"),
+      QStringLiteral("0"));
   const auto r = c.fake.requisicoes();
   const auto pedido = std::find_if(r.begin(), r.end(), [](const fake::Requisicao& q) {
     return q.alvo == "/ManagerAPIWeb/cte/cancela";
@@ -62,29 +65,42 @@ TEST(CancelamentoCTe, GuardasNadaGravam) {
     QString aviso;
   };
   const Caso casos[] = {
-      {"um em digitação", "UPDATE zorva_fis.cte SET situacao = 'D' WHERE id_cte = 7002", {7001, 7002},
+      {"um em digitação",
+       "UPDATE zorva_fis.cte SET situacao = 'D' WHERE id_cte = 7002",
+       {7001, 7002},
        QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) 7002 pois somente é permitido o "
                       "cancelamento de CTe Autorizadas! ")},
-      {"já cancelado", "UPDATE zorva_fis.cte SET situacao = 'C' WHERE id_cte = 7001", {7001},
+      {"já cancelado",
+       "UPDATE zorva_fis.cte SET situacao = 'C' WHERE id_cte = 7001",
+       {7001},
        QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) 7001 pois somente é permitido o "
                       "cancelamento de CTe Autorizadas! ")},
       {"nenhum", "SELECT 1", {}, QStringLiteral("Atenção! Selecione uma CTe para prosseguir! ")},
-      {"SCAN", "UPDATE zorva_fis.cte SET forma_emissao = 3 WHERE id_cte = 7001", {7001},
-       QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe "
-                      "selecionada transmitida em Contigência SCAN ")},
-      {"MDF-e autorizado",
-       "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'C'), (7102, 1, 'A');"
-       "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (71011, 7101, 7001), (71021, 7102, 7001)",
+      {"SCAN",
+       "UPDATE zorva_fis.cte SET forma_emissao = 3 WHERE id_cte = 7001",
        {7001},
-       QStringLiteral("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com "
-                      "a situação \"Autorizada\"!")},
+       QStringLiteral(
+           "Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe "
+           "selecionada transmitida em Contigência SCAN ")},
+      {"MDF-e autorizado",
+       "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'C'), "
+       "(7102, 1, 'A');"
+       "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (71011, "
+       "7101, 7001), (71021, 7102, 7001)",
+       {7001},
+       QStringLiteral(
+           "Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com "
+           "a situação \"Autorizada\"!")},
       {"título recebido",
-       "INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, numero_titulo,"
-       " valor, valor_recebido, data_recebimento) VALUES (77001, 1, 'CTE-7001', 1234.5, 100, DATE '2026-12-16');"
+       "INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, "
+       "numero_titulo,"
+       " valor, valor_recebido, data_recebimento) VALUES (77001, 1, 'CTE-7001', 1234.5, 100, DATE "
+       "'2026-12-16');"
        "INSERT INTO zorva_fis.cte_titulo_receber VALUES (7001, 77001)",
        {7001},
-       QStringLiteral("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por "
-                      "favor cancele a baixa do Titulo se quiser continuar o Cancelamento!\"")},
+       QStringLiteral(
+           "Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por "
+           "favor cancele a baixa do Titulo se quiser continuar o Cancelamento!\"")},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -92,12 +108,15 @@ TEST(CancelamentoCTe, GuardasNadaGravam) {
     autorizar(c);
     c.fake.simularManager();
     ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.ajuste)));
-    const QString antes = c.db.scalar("SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte WHERE id_cte IN (7001, 7002)");
+    const QString antes = c.db.scalar(
+        "SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte WHERE id_cte IN "
+        "(7001, 7002)");
     c.janela.marcados = k.ids;
     cte::cancelarCTeFacade(c.janela);
     EXPECT_EQ(c.edoc.avisos, QStringList{k.aviso});
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
-    EXPECT_EQ(c.db.scalar("SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte WHERE id_cte IN (7001, 7002)"),
+    EXPECT_EQ(c.db.scalar("SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte "
+                          "WHERE id_cte IN (7001, 7002)"),
               antes);
   }
   // a manifest that was cancelled does not hold the CT-e
@@ -106,7 +125,8 @@ TEST(CancelamentoCTe, GuardasNadaGravam) {
   c.fake.simularManager();
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'C');"
-      "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (71011, 7101, 7001)")));
+      "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (71011, "
+      "7101, 7001)")));
   c.janela.marcados = {7001};
   cte::cancelarCTeFacade(c.janela);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
@@ -121,16 +141,18 @@ TEST(CancelamentoCTe, JustificativaCurtaEUsuarioSemDireito) {
     c.janela.justificativa = QStringLiteral("erro");
     c.janela.marcados = {7001};
     cte::cancelarCTeFacade(c.janela);
-    EXPECT_EQ(c.edoc.erros, QStringList{QStringLiteral("A justificativa deve conter mais de 15 caracteres!")});
+    EXPECT_EQ(c.edoc.erros,
+              QStringList{QStringLiteral("A justificativa deve conter mais de 15 caracteres!")});
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
   }
   CenarioCTe c;
   autorizar(c);
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
-                                       " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
-                                       " 'TF_NOTASENTRADA', 0, 1, 1)")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
+                               " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
+                               " 'TF_NOTASENTRADA', 0, 1, 1)")));
   c.janela.marcados = {7001};
   cte::cancelarCTeFacade(c.janela);
   EXPECT_EQ(c.edoc.avisos, QStringList{edocs::recusaSomenteConsulta()});
@@ -144,18 +166,22 @@ TEST(CancelamentoCTe, EmitidoForaDoSistemaSoNoBanco) {
   CenarioCTe c;
   autorizar(c);
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral(
-      "UPDATE zorva_fis.cte SET id_categoria_cte = 2, justificativa_cancelamento = NULL WHERE id_cte = 7001")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET id_categoria_cte = 2, "
+                               "justificativa_cancelamento = NULL WHERE id_cte = 7001")));
   c.janela.justificativa = QStringLiteral("Frete cobrado em duplicidade");
   c.janela.marcados = {7001};
   cte::cancelarCTeFacade(c.janela);
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
-  EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"), QStringLiteral("Frete cobrado em duplicidade"));
+  EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"),
+            QStringLiteral("Frete cobrado em duplicidade"));
 
   // the default justification of the database cancellation
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002")));
-  EXPECT_EQ(cte::cancelarCTeBanco(c.sessao, 7002, QStringLiteral("16/12/2026 12:00:00"), QStringLiteral("  "), {}),
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002")));
+  EXPECT_EQ(cte::cancelarCTeBanco(c.sessao, 7002, QStringLiteral("16/12/2026 12:00:00"),
+                                  QStringLiteral("  "), {}),
             QStringLiteral("Erro na Digitação da Nota Fiscal"));
 }
 
@@ -187,12 +213,15 @@ TEST(CancelamentoCTe, RespostasQueNaoCancelam) {
         "INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,"
         " numero_titulo, valor) VALUES (77001, 1, 'CTE-7001', 1234.5);"
         "INSERT INTO zorva_fis.cte_titulo_receber VALUES (7001, 77001)")));
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                  {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
-    c.fake.quando("POST", "/ManagerAPIWeb/cte/cancela", {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/cte/status",
+        {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+    c.fake.quando("POST", "/ManagerAPIWeb/cte/cancela",
+                  {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
     c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
-                  {200, "text/plain; charset=utf-8", "152260000000001|" + teste::kChave7001.toStdString() +
-                                          "|100|Autorizado o uso do CT-e|AUTORIZADA|N||||7001|1"});
+                  {200, "text/plain; charset=utf-8",
+                   "152260000000001|" + teste::kChave7001.toStdString() +
+                       "|100|Autorizado o uso do CT-e|AUTORIZADA|N||||7001|1"});
     c.janela.marcados = {7001};
     cte::cancelarCTeFacade(c.janela);
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
@@ -259,10 +288,12 @@ TEST(CancelamentoCTe, NFeLigadaAMDFeAtivoNaoECancelada) {
       "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE emitente = 0 AND situacao = 'A'"
       " AND chave_acesso IS NOT NULL");
   ASSERT_FALSE(id.isEmpty());
-  ASSERT_TRUE(c.db.exec(QStringLiteral(
-      "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'E');"
-      "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_nota_fiscal)"
-      " VALUES (71011, 7101, %1)").arg(id)));
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral(
+          "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'E');"
+          "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_nota_fiscal)"
+          " VALUES (71011, 7101, %1)")
+          .arg(id)));
   edocs::NFeSelecionada nfe;
   nfe.id_nota_fiscal = id.toDouble();
   nfe.codigo_empresa = 1;

@@ -101,14 +101,16 @@ TEST_F(CartaFrete, PrimeiraImpressaoEReimpressao) {
   EXPECT_EQ(emissoes(), QStringLiteral("1"));
 
   // A permitted user clears "Modo Rascunho.": a clean copy and one more emission row.
-  c.db.exec(QStringLiteral("INSERT INTO zorva_fis.parametros_usuario_2via VALUES (trim(zorva.usuario()))"));
+  c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_fis.parametros_usuario_2via VALUES (trim(zorva.usuario()))"));
   cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901}), true, s.funcao(),
                          [&](const QString& texto, bool& rascunho) {
                            perguntas << texto;
                            rascunho = false;
                            return true;
                          });
-  EXPECT_EQ(perguntas, QStringList{QStringLiteral("Carta Frete  Nº [1101] já impressa.\nDeseja reimprimir?")});
+  EXPECT_EQ(perguntas,
+            QStringList{QStringLiteral("Carta Frete  Nº [1101] já impressa.\nDeseja reimprimir?")});
   ASSERT_EQ(s.docs.size(), 3u);
   EXPECT_EQ(s.textos(2).count(QStringLiteral("Sem Valor")), 0);
   EXPECT_EQ(emissoes(), QStringLiteral("2"));
@@ -124,11 +126,13 @@ TEST_F(CartaFrete, CiotRecusasEFrotaPropria) {
   auto sim = [](const QString&, bool&) { return true; };
   // 902 in FS-DA prints before its authorisation (it has no letter); 903 (normal, typing)
   // is skipped with its warning.
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte_viagem_pedido SET registro_ciot = '123456789012'"
-                           " WHERE id_cte = 901"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte_viagem_pedido SET registro_ciot = '123456789012'"
+                     " WHERE id_cte = 901"));
   cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901, 902, 903}), true, s.funcao(), sim);
-  EXPECT_EQ(c.edoc.avisos, QStringList{QStringLiteral(
-                               "O CT-e 103 Não esta com situação Autorizada! Por favor Verifique.")});
+  EXPECT_EQ(c.edoc.avisos,
+            QStringList{QStringLiteral(
+                "O CT-e 103 Não esta com situação Autorizada! Por favor Verifique.")});
   ASSERT_EQ(s.docs.size(), 1u);
   const QStringList t = s.textos(0);
   EXPECT_TRUE(t.contains(QStringLiteral("CONTRATO DE TRANSPORTES")));
@@ -137,15 +141,17 @@ TEST_F(CartaFrete, CiotRecusasEFrotaPropria) {
   EXPECT_EQ(t.count(QStringLiteral("NÃO NEGOGIAVEL EM POSTOS DE COMBUSTÍVEIS")), 3);
 
   // The subcontractor becomes one of the companies: no letter at all.
-  c.db.exec(QStringLiteral("DELETE FROM zorva_fis.cte_carta_frete_emissao;"
-                           "UPDATE zorva_ven.entidade SET cnpj_cpf = '34567890000130' WHERE id_entidade = 9001;"
-                           "UPDATE zorva_ven.transportadora SET cgc = '34567890000130' WHERE id_entidade = 9001"));
+  c.db.exec(QStringLiteral(
+      "DELETE FROM zorva_fis.cte_carta_frete_emissao;"
+      "UPDATE zorva_ven.entidade SET cnpj_cpf = '34567890000130' WHERE id_entidade = 9001;"
+      "UPDATE zorva_ven.transportadora SET cgc = '34567890000130' WHERE id_entidade = 9001"));
   cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901}), true, s.funcao(), sim);
   EXPECT_EQ(s.docs.size(), 1u);
   EXPECT_EQ(emissoes(), QStringLiteral("0"));
   // Nothing selected.
   cte::imprimeCartaFrete(c.sessao, c.edoc, {}, true, s.funcao(), sim);
-  EXPECT_EQ(c.edoc.avisos.last(), QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+  EXPECT_EQ(c.edoc.avisos.last(),
+            QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
 }
 
 TEST_F(CartaFrete, OrdensDeAbastecimento) {
@@ -160,9 +166,11 @@ TEST_F(CartaFrete, OrdensDeAbastecimento) {
   EXPECT_TRUE(t.filter(QStringLiteral(" LITROS")).size() == 1) << t.join('|').toStdString();
   // A CT-e without fuelling orders (903 travels on no trip); a cancelled order is left out.
   cte::previewAbastecimentoViagem(c.sessao, c.edoc, selecao({903}), false, s.funcao());
-  EXPECT_EQ(c.edoc.avisos, QStringList{QStringLiteral("Não foi Encontrado Dados para a Impressão!")});
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte_viagem_abastecimento SET situacao = 'C'"
-                           " WHERE id_cte_viagem_abastecimento = 1"));
+  EXPECT_EQ(c.edoc.avisos,
+            QStringList{QStringLiteral("Não foi Encontrado Dados para a Impressão!")});
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte_viagem_abastecimento SET situacao = 'C'"
+                     " WHERE id_cte_viagem_abastecimento = 1"));
   cte::previewAbastecimentoViagem(c.sessao, c.edoc, selecao({901}), false, s.funcao());
   EXPECT_EQ(s.docs.back().pageCount(), 1);
 }
@@ -180,7 +188,8 @@ TEST_F(CartaFrete, ConferenciaDoCTe) {
   // 907 carries an invoice on paper: its description and the issuer's tax id, no key.
   EXPECT_TRUE(primeira.contains(QStringLiteral("NF modelo 1/1A série 2 nº 774")));
   EXPECT_TRUE(primeira.contains(QStringLiteral("CNPJ/CPF emitente: 67890123000116")));
-  EXPECT_TRUE(segunda.contains(QStringLiteral("NF-e: 52261223456789000195550010000051011000051010")));
+  EXPECT_TRUE(
+      segunda.contains(QStringLiteral("NF-e: 52261223456789000195550010000051011000051010")));
   EXPECT_TRUE(segunda.contains(QStringLiteral("Valor total da prestação: 4.850,00")))
       << segunda.join('|').toStdString();
 }
@@ -225,20 +234,22 @@ TEST_F(CartaFrete, NotaDeEntradaDasCartasImpressas) {
   cte::imprimeCartaFrete(c.sessao, c.edoc, selecao({901}), true, s.funcao(),
                          [](const QString&, bool&) { return true; });
   // The carrier is no active supplier: refused with its reason, nothing written.
-  c.db.exec(QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 0 WHERE codigo_fornecedor = 9001"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 0 WHERE codigo_fornecedor = 9001"));
   try {
     cte::geraNotaEntradaCartaFrete(c.sessao, {901});
     ADD_FAILURE() << "no refusal";
   } catch (const std::exception& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
-        QStringLiteral("O subcontratado Transportes Cerrado Ltda. não está cadastrado como fornecedor")))
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral(
+        "O subcontratado Transportes Cerrado Ltda. não está cadastrado como fornecedor")))
         << e.what();
   }
   EXPECT_EQ(notas(), QStringLiteral("0"));
   EXPECT_FALSE(c.sessao.inTransaction());
 
   // Once the register is right, the letter printed before gets its invoice; only once.
-  c.db.exec(QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 1 WHERE codigo_fornecedor = 9001"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_mat.fornecedor SET ativo = 1 WHERE codigo_fornecedor = 9001"));
   EXPECT_EQ(cte::geraNotaEntradaCartaFrete(c.sessao, {901, 902, 903}), 1);
   EXPECT_EQ(notas(), QStringLiteral("1"));
   EXPECT_EQ(cte::geraNotaEntradaCartaFrete(c.sessao, {901}), 0);

@@ -65,7 +65,9 @@ class JanelaCTeTeste : public cte::JanelaCTe {
   QList<QPair<QStringList, QString>> pdfsAbertos;
   QList<QList<double>> conferencias;
   QString pastaTemporaria() override { return pasta; }
-  void abrirPdfs(const QStringList& a, const QString& n) override { pdfsAbertos << qMakePair(a, n); }
+  void abrirPdfs(const QStringList& a, const QString& n) override {
+    pdfsAbertos << qMakePair(a, n);
+  }
   void mostrarConferencia(const QList<double>& ids) override { conferencias << ids; }
 
  private:
@@ -140,9 +142,10 @@ INSERT INTO zorva_fis.cte_motorista (id_cte_motorista, id_cte, nome, cpf) VALUES
 
   // One column of a CT-e as text, read on the session ("" for NULL).
   QString coluna(double id, const char* expressao) {
-    const data::Result r = sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
-                                       QStringLiteral(" AS text) FROM zorva_fis.cte WHERE id_cte = ") +
-                                       QString::number(id, 'f', 0));
+    const data::Result r =
+        sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
+                    QStringLiteral(" AS text) FROM zorva_fis.cte WHERE id_cte = ") +
+                    QString::number(id, 'f', 0));
     return r.rowCount() ? r.text(0, 0) : QString();
   }
   int contar(const std::string& inicio) const {

@@ -51,7 +51,9 @@ class JanelaMDFeTeste : public mdfe::JanelaMDFe {
   void setStatusHabilitado(bool h) override { status = h; }
   // The cool-down runs until the test ends it.
   void iniciarEsperaStatus() override { ++esperas; }
-  void mostrarStatus(const QString& a, const QString& s) override { statusMostrados << a + u'/' + s; }
+  void mostrarStatus(const QString& a, const QString& s) override {
+    statusMostrados << a + u'/' + s;
+  }
   bool verificaCertificadoVencido(const QString& r) override {
     return r.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO EM"));
   }
@@ -179,9 +181,10 @@ INSERT INTO zorva_fis.mdfe_pagamento_prazo (id_mdfe_pagamento_prazo, id_mdfe_pag
 
   // One column of an MDF-e as text, read on the session ("" for NULL).
   QString coluna(double id, const char* expressao) {
-    const data::Result r = sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
-                                       QStringLiteral(" AS text) FROM zorva_fis.mdfe WHERE id_mdfe = ") +
-                                       QString::number(id, 'f', 0));
+    const data::Result r =
+        sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
+                    QStringLiteral(" AS text) FROM zorva_fis.mdfe WHERE id_mdfe = ") +
+                    QString::number(id, 'f', 0));
     return r.rowCount() ? r.text(0, 0) : QString();
   }
   int contar(const std::string& inicio) const {

@@ -97,10 +97,11 @@ struct CenarioNFSe {
   ~CenarioNFSe() { sessao.drop(); }
 
   QString coluna(double id, const char* expressao) {
-    const data::Result r = sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
-                                       QStringLiteral(" AS text) FROM zorva_nfe.nota_fiscal"
-                                                      " WHERE id_nota_fiscal = ") +
-                                       QString::number(id, 'f', 0));
+    const data::Result r =
+        sessao.exec(QStringLiteral("SELECT CAST(") + QString::fromUtf8(expressao) +
+                    QStringLiteral(" AS text) FROM zorva_nfe.nota_fiscal"
+                                   " WHERE id_nota_fiscal = ") +
+                    QString::number(id, 'f', 0));
     return r.rowCount() ? r.text(0, 0) : QString();
   }
   QStringList vermelhas() const {

@@ -23,7 +23,7 @@ QString textoPdf(QIODevice& dispositivo) {
 }
 
 struct Preview {
-  QStringList textos;  // the conference copies shown
+  QStringList textos;   // the conference copies shown
   QStringList abertos;  // the merged PDFs of the manager opened
   edocs::LogoJanela logo;
 
@@ -46,7 +46,6 @@ struct Preview {
         });
   }
 };
-
 
 }  // namespace
 
@@ -73,17 +72,20 @@ TEST(ConferenciaNFSe, CopiaDosDigitadosEPdfDoManager) {
   const QString& t = p.textos[0];
   for (const QString& esperado :
        {QStringLiteral("RPS Nº 301 Série 1"), QStringLiteral("RPS Nº 302 Série 1"),
-        QStringLiteral("Documento para Conferência"), QStringLiteral("Manutenção de ordenhadeira mecânica"),
-        QStringLiteral("Revisão do resfriador de leite"), QStringLiteral("Assistência veterinária ao rebanho"),
-        QStringLiteral("1.850,00"), QStringLiteral("4.200,00"), QStringLiteral("1.400,00"),
-        dia(30), dia(60), dia(90), QStringLiteral("Serviço prestado na fazenda do tomador.")})
+        QStringLiteral("Documento para Conferência"),
+        QStringLiteral("Manutenção de ordenhadeira mecânica"),
+        QStringLiteral("Revisão do resfriador de leite"),
+        QStringLiteral("Assistência veterinária ao rebanho"), QStringLiteral("1.850,00"),
+        QStringLiteral("4.200,00"), QStringLiteral("1.400,00"), dia(30), dia(60), dia(90),
+        QStringLiteral("Serviço prestado na fazenda do tomador.")})
     EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
   EXPECT_FALSE(t.contains(QStringLiteral("05/05/2031")));
   EXPECT_FALSE(t.contains(QStringLiteral("RPS Nº 303")));
   EXPECT_FALSE(t.contains(QStringLiteral("Exame andrológico")));
 
   ASSERT_EQ(p.abertos.size(), 1);
-  EXPECT_TRUE(p.abertos[0].contains(QStringLiteral("RPS 303 serie 1"))) << p.abertos[0].toStdString();
+  EXPECT_TRUE(p.abertos[0].contains(QStringLiteral("RPS 303 serie 1")))
+      << p.abertos[0].toStdString();
   const auto imprime = c.pedidos("imprime");
   ASSERT_EQ(imprime.size(), 1u);
   EXPECT_EQ(imprime[0].alvo,
@@ -161,32 +163,57 @@ TEST(ConferenciaNFSe, Imprime) {
     QStringList impressos;  // the PDFs printed here, by what they read
     QString pedido;         // the manager's print request
   } casos[] = {
-      {"pdf", 1, {96001, 96003}, false, {},
+      {"pdf",
+       1,
+       {96001, 96003},
+       false,
+       {},
        {QStringLiteral("Os Documentos 301 não serão impressos pois não se encontram Autorizados, "
                        "Cancelados ou Denegados!\rOS outros Documentos Selecionados foram "
                        "impressos!")},
-       {}, {QStringLiteral("RPS 303 serie 1")},
+       {},
+       {QStringLiteral("RPS 303 serie 1")},
        QStringLiteral("/ManagerAPIWeb/nfse/imprime?NomeCidade=Goi%C3%A2nia&NumRPS=303&SerieRPS=1"
                       "&ChaveNota=&url=1")},
-      {"manager", 0, {96003}, false, {QStringLiteral("Documentos impressos na impressora padrão!")},
-       {}, {}, {},
+      {"manager",
+       0,
+       {96003},
+       false,
+       {QStringLiteral("Documentos impressos na impressora padrão!")},
+       {},
+       {},
+       {},
        QStringLiteral("/ManagerAPIWeb/nfse/imprime?NomeCidade=Goi%C3%A2nia&NumRPS=303&SerieRPS=1"
                       "&ChaveNota=&Impressora=HP%20Fiscal&ModoImpressao=Impressora&quantidade=1"
                       "&Url=0")},
-      {"recusa", 0, {96003}, true, {}, {},
+      {"recusa",
+       0,
+       {96003},
+       true,
+       {},
+       {},
        {QStringLiteral("Os documentos não foram impressos.\rEspdManNFSeImprimeException RPS nao "
-                       "autorizado")}, {}, {}},
-      {"so locais", 0, {96001}, false, {},
+                       "autorizado")},
+       {},
+       {}},
+      {"so locais",
+       0,
+       {96001},
+       false,
+       {},
        {QStringLiteral("Os Documentos 301 não serão impressos pois não se encontram Autorizados, "
                        "Cancelados ou Denegados!")},
-       {}, {}, {}},
+       {},
+       {},
+       {}},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     if (k.recusaManager)
-      c.fake.quando("GET", "/ManagerAPIWeb/nfse/imprime",
-                    {200, "text/plain",
-                     fake::respostas::excecao("EspdManNFSeImprimeException", "RPS nao autorizado")});
+      c.fake.quando(
+          "GET", "/ManagerAPIWeb/nfse/imprime",
+          {200, "text/plain",
+           fake::respostas::excecao("EspdManNFSeImprimeException", "RPS nao autorizado")});
     c.fake.limpar();
     c.edoc.avisos.clear();
     c.edoc.erros.clear();
@@ -240,7 +267,8 @@ TEST(ConferenciaNFSe, Imprime) {
         copias << textoPdf(b);
       },
       nullptr, [](const QString&) { ADD_FAILURE() << "nothing comes from the manager"; });
-  EXPECT_EQ(c.edoc.informacoes, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+  EXPECT_EQ(c.edoc.informacoes,
+            QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
   EXPECT_TRUE(c.edoc.avisos.isEmpty());
   ASSERT_EQ(copias.size(), 1);
   EXPECT_TRUE(copias[0].contains(QStringLiteral("Documento Cancelado"))) << copias[0].toStdString();

@@ -51,13 +51,22 @@ TEST(EnvioCTe, SelecaoRecusada) {
     QString aviso;
   } casos[] = {
       {"nenhum", {}, "SELECT 1", 0, QStringLiteral("Atenção! Selecione um CTe para prosseguir! ")},
-      {"autorizado", {7001}, "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001", 0,
+      {"autorizado",
+       {7001},
+       "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001",
+       0,
        QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize o "
                       "botão resolver caso tenha CTe em Processamento.")},
-      {"aberto", {7001}, "UPDATE zorva_fis.cte SET fechado = 0 WHERE id_cte = 7001", 0,
+      {"aberto",
+       {7001},
+       "UPDATE zorva_fis.cte SET fechado = 0 WHERE id_cte = 7001",
+       0,
        QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize o "
                       "botão resolver caso tenha CTe em Processamento.")},
-      {"FS-DA sem motivo", {7001}, "SELECT 1", 1,
+      {"FS-DA sem motivo",
+       {7001},
+       "SELECT 1",
+       1,
        QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
   };
   for (const auto& k : casos) {
@@ -79,7 +88,8 @@ TEST(EnvioCTe, LoteSemCTeNaoEEnviado) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET icms_aliquota_reducao = 0 WHERE id_cte = 7002")));
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET icms_aliquota_reducao = 0 WHERE id_cte = 7002")));
   c.janela.marcados = {7002};
   cte::gerenciaEnvioCTe(c.janela);
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/envia"), 0);
@@ -94,13 +104,14 @@ TEST(EnvioCTe, NumeracaoAutomaticaRecusa) {
   CenarioCTe c;
   c.fake.quando("GET", "/ManagerAPIWeb/cte/modo?GetConfig=1",
                 {200, "text/plain; charset=utf-8", "NumeroAutomatico=1\r\n"});
-  c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+  c.fake.quando(
+      "GET", "/ManagerAPIWeb/cte/status",
+      {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
   c.janela.marcados = {7001};
   cte::gerenciaEnvioCTe(c.janela);
-  EXPECT_EQ(c.vermelhas(),
-            QStringList{QStringLiteral("Atenção! Operação não permitida!\n    O ducumento CT-e está "
-                                       "com numeração\n      automática ativa no ManagerEdoc.")});
+  EXPECT_EQ(c.vermelhas(), QStringList{QStringLiteral(
+                               "Atenção! Operação não permitida!\n    O ducumento CT-e está "
+                               "com numeração\n      automática ativa no ManagerEdoc.")});
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("D"));
 }
 
@@ -124,11 +135,15 @@ TEST(EnvioCTe, RetornoDoLoteQueNaoSeAplica) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     CenarioCTe c;
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/modo", {200, "text/plain; charset=utf-8", "NumeroAutomatico=0"});
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                  {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
-    c.fake.quando("POST", "/ManagerAPIWeb/cte/envia", {200, "text/plain; charset=utf-8", "OK|Lote recebido"});
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta", {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
+    c.fake.quando("GET", "/ManagerAPIWeb/cte/modo",
+                  {200, "text/plain; charset=utf-8", "NumeroAutomatico=0"});
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/cte/status",
+        {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+    c.fake.quando("POST", "/ManagerAPIWeb/cte/envia",
+                  {200, "text/plain; charset=utf-8", "OK|Lote recebido"});
+    c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
+                  {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
     c.janela.marcados = {7001};
     cte::gerenciaEnvioCTe(c.janela);
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
@@ -153,20 +168,24 @@ TEST(EnvioCTe, ServicoParalisado) {
       void exibirLog(const QString& t, edocs::CorLog) override { linhas << t; }
       void limparLog() override { linhas.clear(); }
     } log;
-    EXPECT_EQ(cte::servicoParalisado(log, QString::fromUtf8(k.resposta)), k.paralisado) << k.resposta;
-    EXPECT_EQ(log.linhas.join(u'\n'), k.linha ? QString::fromUtf8(k.linha) : QString()) << k.resposta;
+    EXPECT_EQ(cte::servicoParalisado(log, QString::fromUtf8(k.resposta)), k.paralisado)
+        << k.resposta;
+    EXPECT_EQ(log.linhas.join(u'\n'), k.linha ? QString::fromUtf8(k.linha) : QString())
+        << k.resposta;
   }
 }
 
 TEST(ResolveCTe, AutorizadoNoManagerNaoPedeResolve) {
   REQUIRE_DATABASE();
   CenarioCTe c;
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P' WHERE id_cte = 7001")));
-  c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P' WHERE id_cte = 7001")));
+  c.fake.quando(
+      "GET", "/ManagerAPIWeb/cte/status",
+      {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
   c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
-                {200, "text/plain; charset=utf-8", linhaCTe(teste::kChave7001, "100", "Autorizado o uso do CT-e",
-                                             "AUTORIZADA")});
+                {200, "text/plain; charset=utf-8",
+                 linhaCTe(teste::kChave7001, "100", "Autorizado o uso do CT-e", "AUTORIZADA")});
   c.fake.quando("GET", "/ManagerAPIWeb/cte/xml", {200, "text/plain; charset=utf-8", "<cteProc/>"});
   c.janela.marcados = {7001};
   cte::gerenciaResolveCTe(c.janela);
@@ -178,16 +197,20 @@ TEST(ResolveCTe, AutorizadoNoManagerNaoPedeResolve) {
 TEST(ResolveCTe, ParalisadoVoltaParaDigitacao) {
   REQUIRE_DATABASE();
   CenarioCTe c;
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P', forma_emissao = 5 WHERE id_cte = 7001")));
-  c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_fis.cte SET situacao = 'P', forma_emissao = 5 WHERE id_cte = 7001")));
+  c.fake.quando(
+      "GET", "/ManagerAPIWeb/cte/status",
+      {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
   c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta", {200, "text/plain; charset=utf-8", ""});
   c.fake.quando("POST", "/ManagerAPIWeb/cte/resolve",
                 {200, "text/plain; charset=utf-8", "108|Servico Paralisado Momentaneamente"});
-  c.fake.quando("POST", "/ManagerAPIWeb/cte/descarta", {200, "text/plain; charset=utf-8", "OK|descartado"});
+  c.fake.quando("POST", "/ManagerAPIWeb/cte/descarta",
+                {200, "text/plain; charset=utf-8", "OK|descartado"});
   c.janela.marcados = {7001};
   cte::gerenciaResolveCTe(c.janela);
-  EXPECT_EQ(c.vermelhas(), QStringList{QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente")});
+  EXPECT_EQ(c.vermelhas(),
+            QStringList{QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente")});
   EXPECT_EQ(c.coluna(7001, "situacao || forma_emissao"), QStringLiteral("D1"));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/descarta"), 1);
 }
@@ -211,10 +234,13 @@ TEST(ResolveCTe, ConsultaQueNaoSeAplica) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     CenarioCTe c;
-    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P' WHERE id_cte = 7001")));
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
-                  {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
-    c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta", {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P' WHERE id_cte = 7001")));
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/cte/status",
+        {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+    c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
+                  {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
     c.janela.marcados = {7001};
     cte::gerenciaResolveCTe(c.janela);
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));

@@ -37,7 +37,8 @@ TEST(StatusMDFe, AmbienteModoESefaz) {
   EXPECT_EQ(mdfe::extrairXmlCancelamentoMDFe(
                 QStringLiteral("<![CDATA[<procCancMDFe><x/></procCancMDFe>]]>")),
             QStringLiteral("<procCancMDFe><x/></procCancMDFe>"));
-  EXPECT_EQ(mdfe::extrairXmlCancelamentoMDFe(QStringLiteral("<![CDATA[<procCancMDFe><x/>")), QString());
+  EXPECT_EQ(mdfe::extrairXmlCancelamentoMDFe(QStringLiteral("<![CDATA[<procCancMDFe><x/>")),
+            QString());
 }
 
 // The two fixtures sent in one batch to a manager that authorises them: the batch's text,
@@ -64,11 +65,13 @@ TEST(EnvioMDFe, LoteAutorizadoEGravado) {
       const QStringList l = QString::fromStdString(fake::respostas::decodificar(r.corpo.substr(8)))
                                 .split(QStringLiteral("\r\n"));
       batch = l.value(0) == QLatin1String("Formato=tx2") &&
-              l.value(1) == QLatin1String("incluirenviMDFe") && l.count(QStringLiteral("versao=3.00")) == 2;
+              l.value(1) == QLatin1String("incluirenviMDFe") &&
+              l.count(QStringLiteral("versao=3.00")) == 2;
     }
   EXPECT_TRUE(batch);
   EXPECT_TRUE(c.edoc.textoLog().contains(QStringLiteral("MDFe 7301 adicionado ao lote.")));
-  EXPECT_TRUE(c.edoc.textoLog().contains(QStringLiteral("MDFe: 7302 : Resultado: 100  Autorizado o uso do MDF-e")));
+  EXPECT_TRUE(c.edoc.textoLog().contains(
+      QStringLiteral("MDFe: 7302 : Resultado: 100  Autorizado o uso do MDF-e")));
   ASSERT_EQ(c.janela.marcacoes.size(), 1);
   EXPECT_EQ(c.janela.marcacoes.first().size(), 2);
 }
@@ -135,17 +138,32 @@ TEST(EnvioMDFe, SelecaoRecusada) {
     const char* motivo;
     QString aviso;  // empty: sent
   } casos[] = {
-      {"UPDATE zorva_fis.mdfe SET situacao = 'P' WHERE id_mdfe = 7302", {7301, 7302}, 0, "",
+      {"UPDATE zorva_fis.mdfe SET situacao = 'P' WHERE id_mdfe = 7302",
+       {7301, 7302},
+       0,
+       "",
        QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize o botão "
                       "resolver caso tenha MDFe em Processamento.")},
       {"", {}, 0, "", QStringLiteral("Atenção! Selecione um MDFe para prosseguir! ")},
-      {"", {7301}, 1, "", QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
-      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 7351", {7301}, 0, "",
-       QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento 7301\nPossui nota(s) em "
-                      "que a situação não está Autorizada, Cancelada ou Contingência.")},
+      {"",
+       {7301},
+       1,
+       "",
+       QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
+      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 7351",
+       {7301},
+       0,
+       "",
+       QStringLiteral(
+           "Atenção! Não foi possível transmitir MDFe: Documento 7301\nPossui nota(s) em "
+           "que a situação não está Autorizada, Cancelada ou Contingência.")},
       // an invoice typed in contingency may travel
-      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 2 WHERE id_nota_fiscal = 7351",
-       {7301}, 0, "", QString()},
+      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 2 WHERE id_nota_fiscal = "
+       "7351",
+       {7301},
+       0,
+       "",
+       QString()},
   };
   for (const Caso& k : casos) {
     if (*k.preparo) ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo)));
@@ -176,15 +194,18 @@ TEST(ResolveMDFe, SituacaoDoManager) {
                 {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
   c.fake.quando("GET", "/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=xml",
                 {200, "text/plain", fake::respostas::excecao("EspdManException", "sem XML")});
-  c.fake.quando("GET", "/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,"
-                       "situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
-                       "dtencerramento,nprotenc&Filtro=chave=" + kChave7301.toStdString(),
-                {200, "text/plain", linhaSimples(kChave7301, "ENCERRADA", "17/12/2026 08:00:00",
-                                                 "958260000000099")});
-  c.fake.quando("GET", "/ManagerAPIWeb/mdfe/consulta", {200, "text/plain", ""});
-  c.fake.quando("POST", "/ManagerAPIWeb/mdfe/resolve",
+  c.fake.quando("GET",
+                "/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,"
+                "situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
+                "dtencerramento,nprotenc&Filtro=chave=" +
+                    kChave7301.toStdString(),
                 {200, "text/plain",
-                 fake::respostas::excecao("EspdManMDFeHandleNotFoundException", "Handle nao encontrado")});
+                 linhaSimples(kChave7301, "ENCERRADA", "17/12/2026 08:00:00", "958260000000099")});
+  c.fake.quando("GET", "/ManagerAPIWeb/mdfe/consulta", {200, "text/plain", ""});
+  c.fake.quando(
+      "POST", "/ManagerAPIWeb/mdfe/resolve",
+      {200, "text/plain",
+       fake::respostas::excecao("EspdManMDFeHandleNotFoundException", "Handle nao encontrado")});
   ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET arquivo_mdfe = '<guardado/>'")));
   c.janela.marcados = {7301, 7302};
   mdfe::gerenciaResolveMDFe(c.janela);
@@ -216,8 +237,9 @@ TEST(ModoMDFe, MudancaEFalha) {
   EXPECT_EQ(c.contar("GET /ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA"), 1);
 
   CenarioMDFe f;
-  f.fake.quando("GET", "/ManagerAPIWeb/mdfe/modo",
-                {200, "text/plain", fake::respostas::excecao("EspdManModoException", "Modo invalido")});
+  f.fake.quando(
+      "GET", "/ManagerAPIWeb/mdfe/modo",
+      {200, "text/plain", fake::respostas::excecao("EspdManModoException", "Modo invalido")});
   f.fake.quando("GET", "/ManagerAPIWeb/mdfe/status",
                 {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
   f.janela.indiceModo = 1;

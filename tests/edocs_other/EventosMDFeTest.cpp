@@ -31,13 +31,14 @@ void enviar(CenarioMDFe& c) {
 }
 
 void condutor(CenarioMDFe& c, const char* cpf) {
-  ASSERT_TRUE(c.db.exec(QStringLiteral(
-      "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
-      " (7390, 'José & Maria da Silva', '%1', 'F');"
-      "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao)"
-      " VALUES (7390, 'José & Maria da Silva', 7390, 12);"
-      "UPDATE zorva.config_zorva SET codigo_funcao_motorista = 12")
-                            .arg(QLatin1String(cpf))));
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral(
+          "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
+          " (7390, 'José & Maria da Silva', '%1', 'F');"
+          "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao)"
+          " VALUES (7390, 'José & Maria da Silva', 7390, 12);"
+          "UPDATE zorva.config_zorva SET codigo_funcao_motorista = 12")
+          .arg(QLatin1String(cpf))));
   c.janela.condutor = QStringLiteral("7390");
 }
 
@@ -61,8 +62,9 @@ TEST(EventosMDFe, EncerraIncluiCondutorCancelaESaidas) {
   c.janela.marcados = {7302};
   mdfe::inserirCondutorMDFe(c.janela);
   EXPECT_EQ(c.vermelhas(), QStringList());
-  EXPECT_EQ(c.db.scalar("SELECT nome || '/' || cpf FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
-            QStringLiteral("José & Maria da Silva/12345678909"));
+  EXPECT_EQ(
+      c.db.scalar("SELECT nome || '/' || cpf FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
+      QStringLiteral("José & Maria da Silva/12345678909"));
   bool nomeInteiro = false;
   for (const fake::Requisicao& r : c.fake.requisicoes())
     if (r.alvo == "/ManagerAPIWeb/mdfe/inccond")
@@ -117,21 +119,25 @@ TEST(CancelamentoMDFe, RespostasQueNaoCancelam) {
       {"recusa 218", "|218|Rejeicao: MDF-e ja cancelado", 0, "Rejeicao: MDF-e ja cancelado"},
       {"lixo", "\x01\x7f###", 0, nullptr},
       {"HTML", "<html><body>Proxy Error</body></html>", 0, nullptr},
-      {"erro do manager", fake::respostas::excecao("EspdManMDFeCancelaException", "Falha"), 0, nullptr},
+      {"erro do manager", fake::respostas::excecao("EspdManMDFeCancelaException", "Falha"), 0,
+       nullptr},
       {"sem resposta", "", 8000, nullptr},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     CenarioMDFe c;
-    ASSERT_TRUE(c.db.exec(QStringLiteral(
-        "UPDATE zorva_fis.mdfe SET situacao = 'A', numero_protocolo = '158260000000011' WHERE id_mdfe = 7301")));
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A', numero_protocolo = "
+                                 "'158260000000011' WHERE id_mdfe = 7301")));
     c.fake.quando("GET", "/ManagerAPIWeb/mdfe/status",
                   {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
-    c.fake.quando("POST", "/ManagerAPIWeb/mdfe/cancela", {200, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
-    c.fake.quando("GET", "/ManagerAPIWeb/mdfe/consulta",
-                  {200, "text/plain", fake::linhaMDFe("158260000000011", kChave7301.toStdString(), "100",
-                                                      "Autorizado o uso do MDF-e", "AUTORIZADA",
-                                                      "16/12/2026 10:40:00")});
+    c.fake.quando("POST", "/ManagerAPIWeb/mdfe/cancela",
+                  {200, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/mdfe/consulta",
+        {200, "text/plain",
+         fake::linhaMDFe("158260000000011", kChave7301.toStdString(), "100",
+                         "Autorizado o uso do MDF-e", "AUTORIZADA", "16/12/2026 10:40:00")});
     c.janela.marcados = {7301};
     mdfe::cancelarMDFeFacade(c.janela);
     EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
@@ -157,9 +163,10 @@ TEST(EventosMDFe, RecusasNadaGravam) {
   }
   CenarioMDFe c;
   enviar(c);
-  ASSERT_TRUE(c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
-                                       " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
-                                       " 'TF_NOTASENTRADA', 0, 1, 1)")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
+                               " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
+                               " 'TF_NOTASENTRADA', 0, 1, 1)")));
   c.fake.limpar();
   c.janela.marcados = {7301};
   condutor(c, "12345678909");
@@ -218,14 +225,21 @@ TEST(EventosMDFe, EmailsDosDestinatariosEDoEmitente) {
   CenarioMDFe c;
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
-      " (7391, 'Destinatário avulso', '12345678909', 'F'), (7392, 'Serra Azul', '23456789000195', 'J');"
-      "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) VALUES"
-      " (73911, 7391, 'FA', 'avulso@exemplo.com.br'), (73912, 7391, 'PE', 'pessoal@exemplo.com.br'),"
-      " (73921, 7392, 'FA', 'FISCAL@serraazul.com.br'), (73922, 7391, 'FA', 'fiscal@serraazul.com.br');"
-      "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7391 WHERE id_mdfe_documento = 73013;"
-      "INSERT INTO zorva_fis.cte (id_cte, codigo_empresa, numero_documento, situacao, destinatario_id_entidade)"
+      " (7391, 'Destinatário avulso', '12345678909', 'F'), (7392, 'Serra Azul', '23456789000195', "
+      "'J');"
+      "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
+      "VALUES"
+      " (73911, 7391, 'FA', 'avulso@exemplo.com.br'), (73912, 7391, 'PE', "
+      "'pessoal@exemplo.com.br'),"
+      " (73921, 7392, 'FA', 'FISCAL@serraazul.com.br'), (73922, 7391, 'FA', "
+      "'fiscal@serraazul.com.br');"
+      "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7391 WHERE id_mdfe_documento "
+      "= 73013;"
+      "INSERT INTO zorva_fis.cte (id_cte, codigo_empresa, numero_documento, situacao, "
+      "destinatario_id_entidade)"
       " VALUES (7381, 1, 7381, 'A', 9002);"
-      "UPDATE zorva_fis.mdfe_documento SET id_cte = 7381, chave_acesso = NULL WHERE id_mdfe_documento = 73011")));
+      "UPDATE zorva_fis.mdfe_documento SET id_cte = 7381, chave_acesso = NULL WHERE "
+      "id_mdfe_documento = 73011")));
   const QStringList e = mdfe::emailsMDFe(c.sessao, 7301);
   EXPECT_TRUE(e.contains(QStringLiteral("avulso@exemplo.com.br")));
   EXPECT_TRUE(e.contains(QStringLiteral("faturamento@valedoaraguaia.coop.br")));
@@ -239,13 +253,14 @@ TEST(EventosMDFe, PreviewSoDosImprimiveis) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
   enviar(c);
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D' WHERE id_mdfe = 7302")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D' WHERE id_mdfe = 7302")));
   c.janela.marcados = {7301, 7302};
   mdfe::previewMDFe(c.janela);
-  EXPECT_EQ(c.edoc.avisos,
-            QStringList{QStringLiteral("Os Documentos 7302 não serão impressos pois não se encontram "
-                                       "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
-                                       "Selecionados foram impressos!")});
+  EXPECT_EQ(c.edoc.avisos, QStringList{QStringLiteral(
+                               "Os Documentos 7302 não serão impressos pois não se encontram "
+                               "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
+                               "Selecionados foram impressos!")});
   ASSERT_EQ(c.janela.pdfs.size(), 1);
   EXPECT_TRUE(c.janela.pdfs[0].endsWith(kChave7301 + QStringLiteral(".pdf")));
   // in contingency it is printed while still in processing
@@ -266,15 +281,19 @@ TEST(EventosMDFe, ObservacoesSoEmDigitacao) {
   QString texto;
   c.janela.marcados = {};
   EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7302")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7302")));
   c.janela.marcados = {7301, 7302};
   EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
-  EXPECT_EQ(c.edoc.avisos, (QStringList{QStringLiteral("Selecione um mdfe para prosseguir!"),
-                                        QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")}));
+  EXPECT_EQ(c.edoc.avisos,
+            (QStringList{
+                QStringLiteral("Selecione um mdfe para prosseguir!"),
+                QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")}));
   c.janela.marcados = {7301};
   ASSERT_TRUE(mdfe::observacaoMDFe(c.janela, id, texto));
   EXPECT_EQ(id, 7301);
   EXPECT_TRUE(texto.startsWith(QStringLiteral("Carga|frágil")));
-  ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id}, QStringLiteral("Nova observação")));
+  ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id},
+                                           QStringLiteral("Nova observação")));
   EXPECT_EQ(c.coluna(7301, "informacao_complementar"), QStringLiteral("Nova observação"));
 }

@@ -26,13 +26,15 @@ TEST(ModoEmissaoCTe, RespostaDeStatus) {
   EXPECT_EQ(s.indiceModo, 1);
   EXPECT_EQ(s.ambiente, QStringLiteral("Homologação"));
   EXPECT_EQ(s.sefaz, QStringLiteral("Servico em operacao"));
-  EXPECT_EQ(cte::interpretarStatusCTe(QString::fromStdString(fake::respostas::status("Produção", "Normal")))
+  EXPECT_EQ(cte::interpretarStatusCTe(
+                QString::fromStdString(fake::respostas::status("Produção", "Normal")))
                 .indiceModo,
             0);
   // a word written otherwise leaves the combo as it is
-  EXPECT_EQ(cte::interpretarStatusCTe(QString::fromStdString(fake::respostas::status("Produção", "EPEC")))
-                .indiceModo,
-            -1);
+  EXPECT_EQ(
+      cte::interpretarStatusCTe(QString::fromStdString(fake::respostas::status("Produção", "EPEC")))
+          .indiceModo,
+      -1);
   for (const char* ruim : {"", "<html><body>502 Bad Gateway</body></html>", "AMBIENTE=Produção"}) {
     const cte::StatusCTe r = cte::interpretarStatusCTe(QString::fromUtf8(ruim));
     EXPECT_FALSE(r.valido) << ruim;

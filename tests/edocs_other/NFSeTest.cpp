@@ -27,7 +27,8 @@ QString valor(const QStringList& texto, const QString& nome) {
 }
 
 QStringList lote(const fake::Requisicao& r) {
-  return QString::fromStdString(fake::respostas::decodificar(fake::respostas::campo(r.corpo, "arquivo")))
+  return QString::fromStdString(
+             fake::respostas::decodificar(fake::respostas::campo(r.corpo, "arquivo")))
       .split(QStringLiteral("\r\n"));
 }
 
@@ -57,7 +58,9 @@ TEST(NFSe, ValorPorExtenso) {
       {"1850", "mil oitocentos e cinquenta reais"},
       {"2020", "dois mil e vinte reais"},
       {"1234.56", "mil duzentos e trinta e quatro reais e cinquenta e seis centavos"},
-      {"1234567.89", "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e nove centavos"},
+      {"1234567.89",
+       "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e "
+       "nove centavos"},
       {"100100000000", "cem bilhões e cem milhões de reais"},
       {"21000", "vinte e um mil reais"},
       {"100000", "cem mil reais"},
@@ -85,17 +88,43 @@ TEST(NFSe, TextoDoRpsPadrao) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   const QStringList t = nfse::gerarTextoNFSe(c.sessao, 96001, QStringLiteral("Goiânia"), true);
-  EXPECT_EQ(nomes(t),
-            (QStringList{"INCLUIRRPS", "NumeroRps", "SerieRps", "DataEmissao", "TipoTributacao",
-                         "CodigoCidadePrestacao", "RazaoSocialTomador", "EnderecoTomador",
-                         "NumeroTomador", "DescricaoCidadeTomador", "CodigoCidadeTomador",
-                         "UfTomador", "PaisTomador", "TelefoneTomador", "CepTomador",
-                         "BairroTomador", "CpfCnpjTomador", "InscricaoMunicipalPrestador",
-                         "razaoSocialPrestador", "CodigoTributacaoMunicipio",
-                         "InscricaoMunicipalTomador", "ValorPis", "ValorCofins", "ValorCsll",
-                         "ValorIr", "ValorInss", "QuantidadeServicos", "DiscriminacaoServico",
-                         "ValorUnitarioServico", "AliquotaISS", "IssRetido", "idIntegracao",
-                         "dadosimpressao", "EmailDestinatario", "Assunto", "Texto", "SALVARRPS"}));
+  EXPECT_EQ(nomes(t), (QStringList{"INCLUIRRPS",
+                                   "NumeroRps",
+                                   "SerieRps",
+                                   "DataEmissao",
+                                   "TipoTributacao",
+                                   "CodigoCidadePrestacao",
+                                   "RazaoSocialTomador",
+                                   "EnderecoTomador",
+                                   "NumeroTomador",
+                                   "DescricaoCidadeTomador",
+                                   "CodigoCidadeTomador",
+                                   "UfTomador",
+                                   "PaisTomador",
+                                   "TelefoneTomador",
+                                   "CepTomador",
+                                   "BairroTomador",
+                                   "CpfCnpjTomador",
+                                   "InscricaoMunicipalPrestador",
+                                   "razaoSocialPrestador",
+                                   "CodigoTributacaoMunicipio",
+                                   "InscricaoMunicipalTomador",
+                                   "ValorPis",
+                                   "ValorCofins",
+                                   "ValorCsll",
+                                   "ValorIr",
+                                   "ValorInss",
+                                   "QuantidadeServicos",
+                                   "DiscriminacaoServico",
+                                   "ValorUnitarioServico",
+                                   "AliquotaISS",
+                                   "IssRetido",
+                                   "idIntegracao",
+                                   "dadosimpressao",
+                                   "EmailDestinatario",
+                                   "Assunto",
+                                   "Texto",
+                                   "SALVARRPS"}));
   EXPECT_EQ(valor(t, "NumeroRps"), "301");
   EXPECT_EQ(valor(t, "DataEmissao"), "10/03/2026");
   EXPECT_EQ(valor(t, "TipoTributacao"), "6");
@@ -138,9 +167,9 @@ TEST(NFSe, TextoDoRpsPadrao) {
   EXPECT_EQ(valor(p, "IMPRESSORA"), "Laser Fiscal");
   EXPECT_EQ(valor(p, "ValorInss"), "462.00");
   // The manager's default printer chosen: no printer line.
-  EXPECT_EQ(valor(nfse::gerarTextoNFSe(c.sessao, 96002, QStringLiteral("Goiânia"), true),
-                  "IMPRESSORA"),
-            "<ausente>");
+  EXPECT_EQ(
+      valor(nfse::gerarTextoNFSe(c.sessao, 96002, QStringLiteral("Goiânia"), true), "IMPRESSORA"),
+      "<ausente>");
 }
 
 // TAMBARU (stored in any case): the alternate keys, bills only with more than one title,
@@ -148,7 +177,8 @@ TEST(NFSe, TextoDoRpsPadrao) {
 TEST(NFSe, TextoDoRpsDeTambaru) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.empresa SET cidade = 'Tambaru' WHERE codigo_empresa = 1")));
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.empresa SET cidade = 'Tambaru' WHERE codigo_empresa = 1")));
   EXPECT_TRUE(nfse::cidadeTambaru(QStringLiteral(" Tambaru ")));
   const QStringList um = nfse::gerarTextoNFSe(c.sessao, 96001, QStringLiteral("Tambaru"), true);
   EXPECT_EQ(valor(um, "NumeroRps"), "<ausente>");
@@ -158,21 +188,25 @@ TEST(NFSe, TextoDoRpsDeTambaru) {
   EXPECT_EQ(valor(um, "tppessoa"), "J");
   EXPECT_EQ(um.count(QStringLiteral("INCLUIRFATURA")), 0);
   EXPECT_EQ(um.count(QStringLiteral("INCLUIRSERVICO")), 2);
-  EXPECT_EQ(um.indexOf(QStringLiteral("SALVARRPS")), um.indexOf(QStringLiteral("INCLUIRSERVICO")) - 1);
+  EXPECT_EQ(um.indexOf(QStringLiteral("SALVARRPS")),
+            um.indexOf(QStringLiteral("INCLUIRSERVICO")) - 1);
   EXPECT_EQ(valor(um, "ImpostoRetido"), "<ausente>");
 
   const QStringList tres = nfse::gerarTextoNFSe(c.sessao, 96002, QStringLiteral("TAMBARU"), true);
   EXPECT_EQ(tres.count(QStringLiteral("INCLUIRFATURA")), 3);
   const int f = tres.indexOf(QStringLiteral("INCLUIRFATURA"));
-  EXPECT_EQ(tres.mid(f, 5), (QStringList{"INCLUIRFATURA", "NumFatura=302-1",
-                                         "VencimentoFatura=09/04/2026", "ValorFatura=1400.00",
-                                         "SALVARFATURA"}));
+  EXPECT_EQ(tres.mid(f, 5),
+            (QStringList{"INCLUIRFATURA", "NumFatura=302-1", "VencimentoFatura=09/04/2026",
+                         "ValorFatura=1400.00", "SALVARFATURA"}));
   const int s = tres.indexOf(QStringLiteral("INCLUIRSERVICO"));
   EXPECT_EQ(tres.mid(s, 7),
-            (QStringList{"INCLUIRSERVICO", "Quantidade=35", "Descricao=Assistência veterinária ao rebanho",
-                         "Codatividade=0501", "ValorUnitario=120", "Aliquota=2", "SALVARSERVICO"}));
+            (QStringList{"INCLUIRSERVICO", "Quantidade=35",
+                         "Descricao=Assistência veterinária ao rebanho", "Codatividade=0501",
+                         "ValorUnitario=120", "Aliquota=2", "SALVARSERVICO"}));
   // The e-mail lines close the text.
-  EXPECT_EQ(tres.last(), QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica "));
+  EXPECT_EQ(
+      tres.last(),
+      QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica "));
 }
 
 // Sent to the manager that registers and authorises: both invoices authorised, the batch
@@ -195,7 +229,8 @@ TEST(NFSe, EnvioAutorizado) {
   const auto envios = c.pedidos("envia");
   ASSERT_EQ(envios.size(), 1u);
   const QStringList l = lote(envios[0]);
-  EXPECT_EQ(l.mid(0, 4), (QStringList{"formato=tx2", "padrao=TecnoNFSe", "nomecidade=Goiânia", "INCLUIRRPS"}));
+  EXPECT_EQ(l.mid(0, 4),
+            (QStringList{"formato=tx2", "padrao=TecnoNFSe", "nomecidade=Goiânia", "INCLUIRRPS"}));
   EXPECT_EQ(l.count(QStringLiteral("INCLUIRRPS")), 2);
   const auto resolves = c.pedidos("resolve");
   ASSERT_EQ(resolves.size(), 2u);
@@ -207,7 +242,8 @@ TEST(NFSe, EnvioAutorizado) {
                                  "NFS-e: 302 : NFS-e autorizada pela prefeitura"}));
 
   // Sent again: the manager has the RPS; its consultation by number and series answers.
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 96001")));
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 96001")));
   c.fake.limpar();
   c.janela.marcadas = {96001};
   nfse::gerenciaEnvioNFSe(c.janela);
@@ -216,8 +252,9 @@ TEST(NFSe, EnvioAutorizado) {
   EXPECT_TRUE(c.pedidos("resolve").empty());
   const auto consultas = c.pedidos("consulta");
   ASSERT_EQ(consultas.size(), 1u);
-  EXPECT_NE(consultas[0].alvo.find("&Visao=TspdNFSe&Filtro=cnpj=12345678000190+and+nrps=301+and+serie=1"),
-            std::string::npos);
+  EXPECT_NE(
+      consultas[0].alvo.find("&Visao=TspdNFSe&Filtro=cnpj=12345678000190+and+nrps=301+and+serie=1"),
+      std::string::npos);
 }
 
 // An invoice whose RPS cannot be written (no outgoing note) is not sent and goes back to
@@ -226,7 +263,8 @@ TEST(NFSe, RpsSemNotaDeSaidaFicaForaDoLote) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET sequencial_nota = NULL WHERE id_nota_fiscal = 96001")));
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET sequencial_nota = NULL WHERE id_nota_fiscal = 96001")));
   c.janela.marcadas = {96001, 96002};
   nfse::gerenciaEnvioNFSe(c.janela);
   EXPECT_EQ(c.vermelhas(), QStringList{"A NFSe 96001 não tem os dados do RPS: verifique a nota de "
@@ -251,14 +289,16 @@ TEST(NFSe, LoteDeTambaru) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.empresa SET cidade = 'TAMBARU' WHERE codigo_empresa = 1")));
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.empresa SET cidade = 'TAMBARU' WHERE codigo_empresa = 1")));
   c.janela.cidade = QStringLiteral("TAMBARU");
   c.janela.marcadas = {96001};
   nfse::gerenciaEnvioNFSe(c.janela);
   EXPECT_EQ(c.vermelhas(), QStringList());
   const auto envios = c.pedidos("envia");
   ASSERT_EQ(envios.size(), 1u);
-  EXPECT_EQ(lote(envios[0]).mid(0, 3), (QStringList{"formato=tx2", "nomecidade=TAMBARU", "INCLUIRRPS"}));
+  EXPECT_EQ(lote(envios[0]).mid(0, 3),
+            (QStringList{"formato=tx2", "nomecidade=TAMBARU", "INCLUIRRPS"}));
   EXPECT_EQ(c.coluna(96001, "situacao"), "A");
 }
 
@@ -273,16 +313,27 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     const char* vermelha;  // the start of the red line
     size_t resolves;
   } casos[] = {
-      {"garbage", {200, kTipo, "<html>Service Unavailable</html>"}, nullptr,
-       "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe", 0},
-      {"exception", {200, kTipo, "EXCEPTION|EspdManNFSeInvalida|Tomador sem CNPJ"}, nullptr,
-       "EspdManNFSeInvalida Tomador sem CNPJ", 0},
+      {"garbage",
+       {200, kTipo, "<html>Service Unavailable</html>"},
+       nullptr,
+       "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe",
+       0},
+      {"exception",
+       {200, kTipo, "EXCEPTION|EspdManNFSeInvalida|Tomador sem CNPJ"},
+       nullptr,
+       "EspdManNFSeInvalida Tomador sem CNPJ",
+       0},
       {"time-out", {200, kTipo, "77|RPS registrado", 1500}, nullptr, "", 0},
-      {"another invoice", {200, kTipo, "77|RPS registrado"},
+      {"another invoice",
+       {200, kTipo, "77|RPS registrado"},
        "P1|96003|Autorizada|AUTORIZADA|N|||10/03/2026 10:00:00|303|1|",
-       "O Manager eDoc respondeu sobre a NFSe de código de integração \"96003\"", 1},
-      {"consultation garbage", {200, kTipo, "77|RPS registrado"}, "Nenhum registro encontrado",
-       "O Manager eDoc devolveu uma resposta que não é uma consulta de NFSe", 1},
+       "O Manager eDoc respondeu sobre a NFSe de código de integração \"96003\"",
+       1},
+      {"consultation garbage",
+       {200, kTipo, "77|RPS registrado"},
+       "Nenhum registro encontrado",
+       "O Manager eDoc devolveu uma resposta que não é uma consulta de NFSe",
+       1},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -323,9 +374,11 @@ TEST(NFSe, PendenteDescartadoEAutorizadaAplicada) {
   }
   {
     CenarioNFSe c;
-    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96001")));
-    c.fake.quando("GET", "/ManagerAPIWeb/nfse/consulta",
-                  {200, kTipo, "PROT-9|96001|Autorizada|AUTORIZADA|S|a@b.com||11/03/2026 14:05:09|301|1|"});
+    ASSERT_TRUE(c.db.exec(QStringLiteral(
+        "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96001")));
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/nfse/consulta",
+        {200, kTipo, "PROT-9|96001|Autorizada|AUTORIZADA|S|a@b.com||11/03/2026 14:05:09|301|1|"});
     c.janela.marcadas = {96001};
     nfse::gerenciaResolveNFSe(c.janela);
     EXPECT_EQ(c.vermelhas(), QStringList());
@@ -335,7 +388,8 @@ TEST(NFSe, PendenteDescartadoEAutorizadaAplicada) {
               "11/03/2026 14:05:09");
     const auto consultas = c.pedidos("consulta");
     ASSERT_EQ(consultas.size(), 1u);
-    EXPECT_NE(consultas[0].alvo.find("&visao=TspdNFSe&Filtro=idintegracao=96001"), std::string::npos);
+    EXPECT_NE(consultas[0].alvo.find("&visao=TspdNFSe&Filtro=idintegracao=96001"),
+              std::string::npos);
   }
 }
 
@@ -345,7 +399,8 @@ TEST(NFSe, ResolveNaoLocalizadaEDescarteSemHandle) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96002")));
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96002")));
   c.janela.marcadas = {96002};
   nfse::gerenciaResolveNFSe(c.janela);
   EXPECT_EQ(c.coluna(96002, "situacao"), "D");
@@ -400,7 +455,8 @@ TEST(NFSe, Email) {
   EXPECT_EQ(c.edoc.linhas.last().cor, edocs::CorLog::Verde);
 
   // An addressee without billing e-mails: the message and no request.
-  ASSERT_TRUE(c.db.exec(QStringLiteral("DELETE FROM zorva_ven.entidade_email WHERE tipo_mail = 'FA'")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("DELETE FROM zorva_ven.entidade_email WHERE tipo_mail = 'FA'")));
   c.fake.limpar();
   nfse::enviarEmailNFSe(c.janela, 96001, QStringLiteral("Cliente X"), QStringLiteral("301"),
                         c.janela.ler({96001}).first().id_entidade_dest);

@@ -54,8 +54,9 @@ class PaginaCTe : public ModuloCarregadoTeste {
     }
   }
   QString situacoes() {
-    return db->scalar(QStringLiteral("SELECT string_agg(id_cte || situacao, ',' ORDER BY id_cte)"
-                                     " FROM zorva_fis.cte WHERE id_cte BETWEEN 901 AND 907"));
+    return db->scalar(
+        QStringLiteral("SELECT string_agg(id_cte || situacao, ',' ORDER BY id_cte)"
+                       " FROM zorva_fis.cte WHERE id_cte BETWEEN 901 AND 907"));
   }
 
   widgets::ScriptedDialogs dialogs;
@@ -141,7 +142,6 @@ TEST_F(PaginaCTe, RomaneioSeguidoAteAViagemEOManifesto) {
   EXPECT_EQ(w.v_id_viagem_romaneio, 0);
   EXPECT_EQ(w.v_sequencial_romaneio_viagem, 0);
 }
-
 
 // The trip page's manifest on the MDF-e page, and the trip page after that visit with
 // the buttons it opened with.

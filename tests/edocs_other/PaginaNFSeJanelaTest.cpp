@@ -46,15 +46,17 @@ class PaginaNFSe : public ModuloCarregadoTeste {
     data::Query* q = w.Q_NFSe;
     for (q->first(); !q->eof(); q->next()) {
       q->edit();
-      q->fieldByName(QStringLiteral("SEL")).setAsInteger(
-          ids.contains(int(q->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger())));
+      q->fieldByName(QStringLiteral("SEL"))
+          .setAsInteger(
+              ids.contains(int(q->fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger())));
       q->post();
     }
   }
   QString situacoes() {
-    return db->scalar(QStringLiteral("SELECT string_agg(id_nota_fiscal || situacao, ',' ORDER BY id_nota_fiscal)"
-                                     " FROM zorva_nfe.nota_fiscal"
-                                     " WHERE id_nota_fiscal BETWEEN 96001 AND 96003"));
+    return db->scalar(
+        QStringLiteral("SELECT string_agg(id_nota_fiscal || situacao, ',' ORDER BY id_nota_fiscal)"
+                       " FROM zorva_nfe.nota_fiscal"
+                       " WHERE id_nota_fiscal BETWEEN 96001 AND 96003"));
   }
 
   widgets::ScriptedDialogs dialogs;
@@ -83,14 +85,14 @@ TEST_F(PaginaNFSe, EnviaEReenviaEmail) {
         for (const auto& r : fake.requisicoes())
           if (r.alvo.find("/status") != std::string::npos) ++pedidosAntesDoEnvio;
         marca(w, {96001});
-        chave = widgets::ModalRunner::withNextModal(
-            [&] { w.btnEnvia->click(); },
-            [&](QDialog& d) {
-              auto* k = qobject_cast<TF_eDocSetaChaveNFSe*>(&d);
-              ASSERT_NE(k, nullptr);
-              numeroNoDialogo = k->edNFSe->text();
-              d.reject();
-            });
+        chave = widgets::ModalRunner::withNextModal([&] { w.btnEnvia->click(); },
+                                                    [&](QDialog& d) {
+                                                      auto* k =
+                                                          qobject_cast<TF_eDocSetaChaveNFSe*>(&d);
+                                                      ASSERT_NE(k, nullptr);
+                                                      numeroNoDialogo = k->edNFSe->text();
+                                                      d.reject();
+                                                    });
         depoisEnvio = situacoes();
         marca(w, {96001});
         w.btnReenvia->click();
@@ -117,18 +119,20 @@ TEST_F(PaginaNFSe, SoOsBotoesDaPaginaEImprime) {
   janela = std::make_unique<TF_eDoc>();
   QStringList visiveis, observacoes;
   fake.limpar();
-  const bool aberta = widgets::ModalRunner::withNextModal(
-      [&] { janela->gerenciarNFSe(5); },
-      [&](QDialog&) {
-        TF_eDoc& w = *janela;
-        for (QPushButton* b : w.findChildren<QPushButton*>()) {
-          if (!b->isVisibleTo(&w) || b->objectName().isEmpty()) continue;
-          visiveis << b->objectName();
-          if (b->text() == QStringLiteral("Observações")) observacoes << b->objectName();
-        }
-        marca(w, {96003});
-        w.btnImprime->click();
-      });
+  const bool aberta =
+      widgets::ModalRunner::withNextModal([&] { janela->gerenciarNFSe(5); },
+                                          [&](QDialog&) {
+                                            TF_eDoc& w = *janela;
+                                            for (QPushButton* b : w.findChildren<QPushButton*>()) {
+                                              if (!b->isVisibleTo(&w) || b->objectName().isEmpty())
+                                                continue;
+                                              visiveis << b->objectName();
+                                              if (b->text() == QStringLiteral("Observações"))
+                                                observacoes << b->objectName();
+                                            }
+                                            marca(w, {96003});
+                                            w.btnImprime->click();
+                                          });
   ASSERT_TRUE(aberta);
   EXPECT_TRUE(observacoes.isEmpty()) << observacoes.join(u' ').toStdString();
   for (const char* nome : {"btnEnvia", "btnResolve", "btnCancela", "btnImprime", "btnPreview",

@@ -70,13 +70,15 @@ TEST_F(DesfazerFaturamentoCTe, CadaCTeFicaDesfeitoAteAFalha) {
   teste::CenarioCTe& c = *p_;
   c.janela.marcados = {7001, 7002};
   EXPECT_THROW(cte::desfazerFaturamentoCTe(c.janela), std::exception);
-  EXPECT_EQ(c.edoc.perguntas,
-            QStringList{QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?")});
+  EXPECT_EQ(
+      c.edoc.perguntas,
+      QStringList{QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?")});
   // 7001 undone and committed (its title gone), 7002 refused with its title kept.
   EXPECT_EQ(estado(), QStringLiteral("7001:0:0,7002:1:1"));
-  EXPECT_EQ(c.db.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 97001")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 97001")),
+      QStringLiteral("0"));
   ASSERT_FALSE(c.edoc.habilitacoes.isEmpty());
   EXPECT_TRUE(c.edoc.habilitacoes.last().first);
   EXPECT_TRUE(c.edoc.informacoes.isEmpty());
@@ -112,7 +114,8 @@ TEST(ViagemMDFe, ManifestoDaViagemOuDoRomaneio) {
   teste::CenarioCTe c;
   // The demo's trip 1 carries 902, which manifest 951 carries; a trip without CT-e on a
   // manifest and romaneio 0 have none.
-  c.db.exec(QStringLiteral("INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao) VALUES (2, 'x')"));
+  c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_fis.cte_viagem (id_cte_viagem, descricao) VALUES (2, 'x')"));
   EXPECT_TRUE(cte::possuiMDFeRomaneioViagem(c.sessao, 0, 1));
   EXPECT_FALSE(cte::possuiMDFeRomaneioViagem(c.sessao, 0, 2));
   EXPECT_FALSE(cte::possuiMDFeRomaneioViagem(c.sessao, 0, 0));

@@ -32,7 +32,7 @@ TEST(ExportaXmlCTe, GravaOXmlDoManagerNaPasta) {
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/xml?Grupo="), 1);
   EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join('\n').toStdString();
   EXPECT_TRUE(c.edoc.textoLog().contains(QStringLiteral("Xml gerado com Sucesso no caminho: ") +
-                                      pasta.path()));
+                                         pasta.path()));
   // Nothing else was left in the folder (no temporary file).
   EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 1);
 }
@@ -83,7 +83,8 @@ TEST(ExportaXmlCTe, DestinosRuinsDaoMensagemESemArquivo) {
     ASSERT_EQ(c.edoc.erros.size(), 1) << k.nome;
     EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")))
         << k.nome;
-    EXPECT_TRUE(c.edoc.erros[0].contains(k.trecho)) << k.nome << ": " << c.edoc.erros[0].toStdString();
+    EXPECT_TRUE(c.edoc.erros[0].contains(k.trecho))
+        << k.nome << ": " << c.edoc.erros[0].toStdString();
   }
   // Only the one file made by the test stands in the base folder.
   EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
@@ -114,8 +115,9 @@ TEST(EmailCTe, TomadorSemEmailNaoPede) {
   CenarioCTe c;
   c.fake.simularManager();
   // 7001's taker is its recipient (entity 9001, without a billing address).
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A', tomador_papel = 3"
-                           " WHERE id_cte = 7001"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A', tomador_papel = 3"
+                     " WHERE id_cte = 7001"));
   c.janela.marcados = {7001};
   cte::reenviarEmailCTeFacade(c.janela);
   EXPECT_EQ(pedidos(c, "POST /ManagerAPIWeb/cte/email"), 0);
@@ -124,9 +126,9 @@ TEST(EmailCTe, TomadorSemEmailNaoPede) {
                                        "Rio Claro, cte :7001")});
 }
 
-const std::string kImprime7001 = "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" +
-                                 teste::kChave7001.toStdString() +
-                                 "&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1";
+const std::string kImprime7001 =
+    "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" + teste::kChave7001.toStdString() +
+    "&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1";
 
 TEST(DacteCTe, ImpressoPeloManagerSoQuandoAutorizadoOuEmContingencia) {
   REQUIRE_DATABASE();
@@ -148,7 +150,8 @@ TEST(DacteCTe, ImpressoPeloManagerSoQuandoAutorizadoOuEmContingencia) {
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7002"));
   cte::imprimeCTe(c.janela);
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 3);
-  EXPECT_EQ(c.edoc.informacoes, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+  EXPECT_EQ(c.edoc.informacoes,
+            QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
 
   // Nothing printable: only the refusal.
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"));
@@ -177,8 +180,8 @@ TEST(DacteCTe, PreviewBaixaOPdfDoManagerEConfereOsOutros) {
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
-  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" + teste::kChave7001.toStdString() +
-                           "&url=1"),
+  EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime?ChaveNota=" +
+                           teste::kChave7001.toStdString() + "&url=1"),
             1);
   // 7002 (typing) gets its conference copy.
   EXPECT_EQ(c.janela.conferencias, (QList<QList<double>>{{7002}}));

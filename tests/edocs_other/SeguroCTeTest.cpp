@@ -45,8 +45,9 @@ TEST(RetornoAverbacao, TiposECampos) {
             QStringLiteral("105567Recusado"));
   EXPECT_TRUE(e.ProtocoloAverbacao.isEmpty());
   const cte::TXMLAverbacao d = cte::lerRetornoAverbacao(QString::fromUtf8(erro).arg(
-      QStringLiteral("001"), QStringLiteral("<PROTOCOLO><DATA>15/12/2026</DATA><HORA>08:00:00</HORA>"
-                                            "<PROTOCOLONUMERO>99</PROTOCOLONUMERO></PROTOCOLO>")));
+      QStringLiteral("001"),
+      QStringLiteral("<PROTOCOLO><DATA>15/12/2026</DATA><HORA>08:00:00</HORA>"
+                     "<PROTOCOLONUMERO>99</PROTOCOLONUMERO></PROTOCOLO>")));
   EXPECT_EQ(d.ProtocoloAverbacao, QStringLiteral("99"));
   EXPECT_EQ(d.DataAverbacao, QStringLiteral("15/12/2026"));
 
@@ -56,12 +57,13 @@ TEST(RetornoAverbacao, TiposECampos) {
 }
 
 TEST(EnvelopeSoap, TextoEscapadoEmLatin1) {
-  const QByteArray e = cte::envelopeSoap(QStringLiteral("averbaCTe20"),
-                                         {QStringLiteral("usuario"), QStringLiteral("xmlCTe")},
-                                         {QStringLiteral("joão & cia"), QStringLiteral("<a>€</a>")});
+  const QByteArray e = cte::envelopeSoap(
+      QStringLiteral("averbaCTe20"), {QStringLiteral("usuario"), QStringLiteral("xmlCTe")},
+      {QStringLiteral("joão & cia"), QStringLiteral("<a>€</a>")});
   EXPECT_TRUE(e.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
   EXPECT_TRUE(e.contains("<NS1:averbaCTe20 xmlns:NS1=\"urn:ATMWebSvr\">"));
-  EXPECT_TRUE(e.contains(QByteArray("<usuario xsi:type=\"xsd:string\">jo\xe3o &amp; cia</usuario>")));
+  EXPECT_TRUE(
+      e.contains(QByteArray("<usuario xsi:type=\"xsd:string\">jo\xe3o &amp; cia</usuario>")));
   EXPECT_TRUE(e.contains("<xmlCTe xsi:type=\"xsd:string\">&lt;a&gt;&#8364;&lt;/a&gt;</xmlCTe>"));
   EXPECT_THROW(cte::resultadoSoap("<html><body>erro</body></html>", QStringLiteral("x")),
                cte::ErroSeguradora);
@@ -136,7 +138,8 @@ TEST_F(AverbacaoCTe, RegistradaECancelada) {
   EXPECT_EQ(fake::argumentoSoap(r.corpo, "usuario"), "serraazul.averba");
   EXPECT_EQ(fake::argumentoSoap(r.corpo, "senha"), "demo-atm-2026");
   EXPECT_EQ(fake::argumentoSoap(r.corpo, "codatm"), "10427");
-  EXPECT_NE(fake::argumentoSoap(r.corpo, "xmlCTe").find("CTe5226122345678900019557"), std::string::npos);
+  EXPECT_NE(fake::argumentoSoap(r.corpo, "xmlCTe").find("CTe5226122345678900019557"),
+            std::string::npos);
   // The credentials appear in no log line.
   EXPECT_FALSE(c.edoc.textoLog().contains(QStringLiteral("demo-atm-2026")));
 
@@ -153,19 +156,22 @@ TEST_F(AverbacaoCTe, RegistradaECancelada) {
             QStringLiteral("010427100000000001"));
   // The manifest's row of the same insurer got the number; the situation of 7001 is as it was.
   EXPECT_EQ(mdfe(), QStringLiteral("79513:010427100000000001"));
-  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT situacao_averbacao FROM zorva_fis.cte_seguro WHERE id_cte = 7001")),
+  EXPECT_EQ(c.db.scalar(QStringLiteral(
+                "SELECT situacao_averbacao FROM zorva_fis.cte_seguro WHERE id_cte = 7001")),
             QString());
 
   // Cancelled: the registration is cancelled at the insurer in the next run.
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento ="
-                           " '<procEventoCTe><chCTe>52261223456789000195570010000070021700000027"
-                           "</chCTe></procEventoCTe>' WHERE id_cte = 7002"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento ="
+                     " '<procEventoCTe><chCTe>52261223456789000195570010000070021700000027"
+                     "</chCTe></procEventoCTe>' WHERE id_cte = 7002"));
   c.janela.marcados = {7002};
   cte::btnAverbarSeguroClick(c.janela);
   EXPECT_EQ(linhas(edocs::CorLog::Verde),
             QStringList{QStringLiteral("Averbação Seguro. CTe 7002 Cancelamento Averbação com "
                                        "Sucesso! Protocolo Averbação: 010427100000000002")});
-  EXPECT_EQ(seguro("situacao_averbacao || numero_averbacao"), QStringLiteral("C010427100000000002"));
+  EXPECT_EQ(seguro("situacao_averbacao || numero_averbacao"),
+            QStringLiteral("C010427100000000002"));
   EXPECT_TRUE(seguro("xml_retorno_cancelamento").contains(QStringLiteral("<AVERBADO>")));
   EXPECT_EQ(mdfe(), QString());
   EXPECT_EQ(insurer.requisicoes().size(), 2u);
@@ -180,14 +186,15 @@ TEST_F(AverbacaoCTe, RecusasEFalhasFicamPendentes) {
     fake::ModoSeguradora modo;
     const char* vermelho;
   } casos[] = {
-      {fake::ModoSeguradora::Erro, "Averbação Seguro. CTe 7002. Erro: 105 | Usuario ou senha invalidos"},
+      {fake::ModoSeguradora::Erro,
+       "Averbação Seguro. CTe 7002. Erro: 105 | Usuario ou senha invalidos"},
       {fake::ModoSeguradora::Falha, "Falha SOAP da seguradora: Servico de averbacao indisponivel"},
       {fake::ModoSeguradora::Html, "não é um envelope SOAP"},
       {fake::ModoSeguradora::Truncado, "não é um envelope SOAP"},
       {fake::ModoSeguradora::Lento, "Seguradora sem resposta"},
   };
-  const QString cte = c.db.scalar(QStringLiteral(
-      "SELECT row(c.*)::text FROM zorva_fis.cte c WHERE id_cte = 7002"));
+  const QString cte =
+      c.db.scalar(QStringLiteral("SELECT row(c.*)::text FROM zorva_fis.cte c WHERE id_cte = 7002"));
   for (const auto& k : casos) {
     modo.modo = k.modo;
     c.edoc.linhas.clear();
@@ -204,8 +211,9 @@ TEST_F(AverbacaoCTe, RecusasEFalhasFicamPendentes) {
   }
   qunsetenv("ZORVA_SEGURO_ATM_TIMEOUT");
   // The CT-e itself is as it was.
-  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT row(c.*)::text FROM zorva_fis.cte c WHERE id_cte = 7002")),
-            cte);
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral("SELECT row(c.*)::text FROM zorva_fis.cte c WHERE id_cte = 7002")),
+      cte);
 }
 
 TEST_F(AverbacaoCTe, TesteE001) {
@@ -214,18 +222,22 @@ TEST_F(AverbacaoCTe, TesteE001) {
   modo.modo = fake::ModoSeguradora::Erro001;
   c.janela.marcados = {7002};
   cte::btnAverbarSeguroClick(c.janela);
-  EXPECT_EQ(linhas(edocs::CorLog::Vermelho),
-            QStringList{QStringLiteral("Averbação Seguro. CTe 7002. Erro: 001 | Documento ja averbado")});
-  EXPECT_EQ(seguro("situacao_averbacao || numero_averbacao"), QStringLiteral("A010427100000000099"));
+  EXPECT_EQ(
+      linhas(edocs::CorLog::Vermelho),
+      QStringList{QStringLiteral("Averbação Seguro. CTe 7002. Erro: 001 | Documento ja averbado")});
+  EXPECT_EQ(seguro("situacao_averbacao || numero_averbacao"),
+            QStringLiteral("A010427100000000099"));
   // The same answer to a cancellation changes nothing.
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = 'x'"
-                           " WHERE id_cte = 7002"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = 'x'"
+                     " WHERE id_cte = 7002"));
   const QString antes = seguro("row(cte_seguro.*)::text");
   cte::btnAverbarSeguroClick(c.janela);
   EXPECT_EQ(seguro("row(cte_seguro.*)::text"), antes);
   // A test answer registers as the insurer's test environment confirmed it.
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002;"
-                           "UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P' WHERE id_cte = 7002"));
+  c.db.exec(QStringLiteral(
+      "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002;"
+      "UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P' WHERE id_cte = 7002"));
   modo.modo = fake::ModoSeguradora::Teste;
   cte::btnAverbarSeguroClick(c.janela);
   EXPECT_EQ(seguro("situacao_averbacao"), QStringLiteral("A"));
@@ -236,7 +248,8 @@ TEST_F(AverbacaoCTe, PendenteCanceladoReenviadoESemControle) {
   // 7002 cancelled, its cancellation at the insurer failed before: the run on another
   // selection sends it again.
   c.db.exec(QStringLiteral(
-      "UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = '<chCTe>52261223456789000195570010000070021700000027</chCTe>'"
+      "UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = "
+      "'<chCTe>52261223456789000195570010000070021700000027</chCTe>'"
       " WHERE id_cte = 7002;"
       "UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P', numero_averbacao = '55',"
       "       xml_retorno_averbacao = '<AVERBADO/>' WHERE id_cte = 7002"));

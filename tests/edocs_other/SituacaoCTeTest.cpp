@@ -10,8 +10,9 @@ using teste::CenarioCTe;
 
 TEST(SituacaoCTe, XmlDoCancelamentoSoInteiro) {
   const QString xml = QStringLiteral("<procEventoCTe versao=\"4.00\"><x/></procEventoCTe>");
-  EXPECT_EQ(cte::extrairXmlCancelamentoCTe(QStringLiteral("<![CDATA[") + xml + QStringLiteral("]]>")),
-            xml);
+  EXPECT_EQ(
+      cte::extrairXmlCancelamentoCTe(QStringLiteral("<![CDATA[") + xml + QStringLiteral("]]>")),
+      xml);
   // without the closing tag the event is not whole: nothing is kept
   EXPECT_EQ(cte::extrairXmlCancelamentoCTe(QStringLiteral("<![CDATA[<procEventoCTe versao=")),
             QString());
@@ -22,7 +23,8 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.fake.simularManager();
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P', arquivo_cte = 'antes'")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P', arquivo_cte = 'antes'")));
   edocs::TRetornoManager r;
   r.id_documento = 7001;
   r.chaveAcesso = teste::kChave7001;
@@ -38,7 +40,8 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
   cte::aplicarRetornoCTe(c.janela, r, 0);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
   EXPECT_EQ(c.coluna(7001, "arquivo_cte"), QStringLiteral("<cteProc/>"));
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7001")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7001")));
   cte::aplicarRetornoCTe(c.janela, r, 1);
   EXPECT_EQ(c.coluna(7001, "situacao || forma_emissao"), QStringLiteral("D1"));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/descarta"), 1);  // unknown there: tolerated
@@ -48,12 +51,15 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
   r.protocolo = QStringLiteral("152260000000001");
   r.dataAutorizacao = QStringLiteral("16/12/2026 10:31:02");
   cte::aplicarRetornoCTe(c.janela, r, 0);
-  EXPECT_EQ(c.coluna(7001, "situacao || numero_protocolo || to_char(data_autorizacao, ' DD/MM HH24:MI:SS')"),
-            QStringLiteral("A152260000000001 16/12 10:31:02"));
+  EXPECT_EQ(
+      c.coluna(7001,
+               "situacao || numero_protocolo || to_char(data_autorizacao, ' DD/MM HH24:MI:SS')"),
+      QStringLiteral("A152260000000001 16/12 10:31:02"));
 
   // the manager's error answer to the XML request keeps the stored XML
-  c.fake.quando("GET", "/ManagerAPIWeb/cte/xml", {200, "text/plain; charset=utf-8",
-                fake::respostas::excecao("EspdManCTeException", "XML indisponivel")});
+  c.fake.quando("GET", "/ManagerAPIWeb/cte/xml",
+                {200, "text/plain; charset=utf-8",
+                 fake::respostas::excecao("EspdManCTeException", "XML indisponivel")});
   r.id_documento = 7002;
   r.chaveAcesso = teste::kChave7002;
   r.xmlDestinatario.clear();
@@ -65,21 +71,24 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
 TEST(SituacaoCTe, DescarteToleraCTeQueOManagerNaoTem) {
   REQUIRE_DATABASE();
   CenarioCTe c;
-  c.fake.quando("POST", "/ManagerAPIWeb/cte/descarta",
-                {200, "text/plain; charset=utf-8",
-                 fake::respostas::excecao("EspdManCTeDescartaException", "CT-e não foi encontrado")});
+  c.fake.quando(
+      "POST", "/ManagerAPIWeb/cte/descarta",
+      {200, "text/plain; charset=utf-8",
+       fake::respostas::excecao("EspdManCTeDescartaException", "CT-e não foi encontrado")});
   cte::ManagerCTe m(c.manager);
   EXPECT_NO_THROW(cte::descartarCTe(m, teste::kChave7001));
   c.fake.limpar();
   c.fake.responder([](const fake::Requisicao&) {
-    return fake::Resposta{200, "text/plain; charset=utf-8",
-                          fake::respostas::excecao("EspdManCTeDescartaException", "CT-e autorizado")};
+    return fake::Resposta{
+        200, "text/plain; charset=utf-8",
+        fake::respostas::excecao("EspdManCTeDescartaException", "CT-e autorizado")};
   });
   try {
     cte::descartarCTe(m, teste::kChave7001);
     ADD_FAILURE();
   } catch (const edocs::ErroEdoc& e) {
-    EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!")));
+    EXPECT_TRUE(
+        e.mensagem().startsWith(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!")));
   }
 }
 

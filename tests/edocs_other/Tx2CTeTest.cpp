@@ -67,10 +67,9 @@ TEST(UFValida, CodigosDaListaEmPosicaoImpar) {
   const struct {
     const char* uf;
     bool valida;
-  } casos[] = {{"", true},   {"sp", true},  {"FN", true},  {"GO", true}, {"RO", true},
-               {"S", true},  {"PM", false}, {"XX", false}, {"PR", true}, {"G", false}};
-  for (const auto& c : casos)
-    EXPECT_EQ(cte::UFValida(QString::fromLatin1(c.uf)), c.valida) << c.uf;
+  } casos[] = {{"", true},  {"sp", true},  {"FN", true},  {"GO", true}, {"RO", true},
+               {"S", true}, {"PM", false}, {"XX", false}, {"PR", true}, {"G", false}};
+  for (const auto& c : casos) EXPECT_EQ(cte::UFValida(QString::fromLatin1(c.uf)), c.valida) << c.uf;
 }
 
 // The whole text of the two fixtures: every group, the layout's names and decimals, user
@@ -95,17 +94,19 @@ TEST(Tx2CTe, GruposNaOrdemDoLeiaute) {
       "UPDATE zorva_fis.cte SET versao_modal = '2.00' WHERE id_cte = 7001;"
       "INSERT INTO zorva_fis.cte_veiculo (id_cte_veiculo, id_cte, placa, capacidade_kg,"
       " tipo_propriedade_veiculo, tipo_rodado, uf) VALUES"
-      " (70012, 7001, 'AAA0002', '1', 'P', '00', 'GO'), (70013, 7001, 'AAA0003', '1', 'P', '03', 'GO'),"
-      " (70014, 7001, 'AAA0004', '1', 'P', NULL, 'GO'), (70015, 7001, 'AAA0005', '1', 'P', '00', 'GO');"
+      " (70012, 7001, 'AAA0002', '1', 'P', '00', 'GO'), (70013, 7001, 'AAA0003', '1', 'P', '03', "
+      "'GO'),"
+      " (70014, 7001, 'AAA0004', '1', 'P', NULL, 'GO'), (70015, 7001, 'AAA0005', '1', 'P', '00', "
+      "'GO');"
       "INSERT INTO zorva_fis.cte_seguro (id_cte_seguro, id_cte, responsavel_seguro, valor_carga)"
       " VALUES (70011, 7001, 4, 0)")));
   const QStringList t = gerar(c, 7001);
-  EXPECT_EQ(blocos(t),
-            (QStringList{"incluirCTe", "salvarCTe", "incluirInfNFe", "salvarInfNFe", "incluirComp",
-                         "salvarComp", "incluirComp", "salvarComp", "incluirinfQ", "salvarinfQ",
-                         "incluirseg", "salvarseg", "incluirveic", "salvarveic", "incluirveic",
-                         "salvarveic", "incluirveic", "salvarveic", "incluirveic", "salvarveic",
-                         "incluirmoto", "salvarmoto"}));
+  EXPECT_EQ(blocos(t), (QStringList{"incluirCTe",  "salvarCTe",  "incluirInfNFe", "salvarInfNFe",
+                                    "incluirComp", "salvarComp", "incluirComp",   "salvarComp",
+                                    "incluirinfQ", "salvarinfQ", "incluirseg",    "salvarseg",
+                                    "incluirveic", "salvarveic", "incluirveic",   "salvarveic",
+                                    "incluirveic", "salvarveic", "incluirveic",   "salvarveic",
+                                    "incluirmoto", "salvarmoto"}));
   QStringList placas;
   for (const QString& l : t)
     if (l.startsWith(QLatin1String("placa_334="))) placas << l.mid(10);
@@ -120,8 +121,9 @@ TEST(Tx2CTe, HashDoResponsavelTecnicoSoQuandoAEmpresaEnvia) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   const QString csrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
-  ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_nfe.parametros SET id_csrt_resp_tecnico = '01',"
-                                       " envia_hash_resp_tecnico = 0 WHERE codigo_empresa = 1")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_nfe.parametros SET id_csrt_resp_tecnico = '01',"
+                               " envia_hash_resp_tecnico = 0 WHERE codigo_empresa = 1")));
   QString texto = gerar(c, 7001, csrt).join(u'\n');
   EXPECT_FALSE(texto.contains(QLatin1String("idCSRT_475")));
   EXPECT_FALSE(texto.contains(QLatin1String("hashCSRT_476")));
@@ -141,9 +143,9 @@ TEST(Tx2CTe, HashDoResponsavelTecnicoSoQuandoAEmpresaEnvia) {
 TEST(Tx2CTe, SemChaveNadaEGravadoESemEmailALinhaFicaVazia) {
   REQUIRE_DATABASE();
   CenarioCTe c;
-  ASSERT_TRUE(c.db.exec(QStringLiteral(
-      "UPDATE zorva_fis.cte SET chave_acesso = NULL WHERE id_cte = 7002;"
-      "UPDATE zorva_fis.cte SET tomador_papel = 3 WHERE id_cte = 7001")));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET chave_acesso = NULL WHERE id_cte = 7002;"
+                               "UPDATE zorva_fis.cte SET tomador_papel = 3 WHERE id_cte = 7001")));
   cte::LeitorTx2CTe leitor(c.sessao);
   cte::TCTe t;
   t.id_cte = 7002;
@@ -151,7 +153,8 @@ TEST(Tx2CTe, SemChaveNadaEGravadoESemEmailALinhaFicaVazia) {
     leitor.gerarTX2CTe(t, {}, c.edoc);
     ADD_FAILURE() << "no error";
   } catch (const cte::ErroTx2CTe& e) {
-    EXPECT_EQ(e.mensagem(), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    EXPECT_EQ(e.mensagem(),
+              QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
   }
   EXPECT_EQ(c.coluna(7002, "coalesce(arquivo_tx2, 'nada')"), QStringLiteral("nada"));
 
@@ -173,17 +176,22 @@ TEST(Tx2CTe, VerificacoesAntesDoLote) {
     QString mensagem;
   };
   const Caso casos[] = {
-      {"capacidade de 6", "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
-                          "UPDATE zorva_fis.cte_veiculo SET capacidade_kg = '123456'",
-       true, {}},
-      {"capacidade de 7", "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
-                          "UPDATE zorva_fis.cte_veiculo SET capacidade_kg = '1234567'",
+      {"capacidade de 6",
+       "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
+       "UPDATE zorva_fis.cte_veiculo SET capacidade_kg = '123456'",
+       true,
+       {}},
+      {"capacidade de 7",
+       "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
+       "UPDATE zorva_fis.cte_veiculo SET capacidade_kg = '1234567'",
        false,
        QStringLiteral("ERRO TAG CTe 7002.O campo Capacidade (KG) do Veículo GOY7A10 ultrapassou 6 "
                       "caracteres.")},
-      {"UF da placa", "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
-                      "UPDATE zorva_fis.cte_veiculo SET uf = 'PM'",
-       false, QStringLiteral("ERRO TAG CTe 7002.O campo UF Placa do Veículo GOY7A10 está incorreto.")},
+      {"UF da placa",
+       "UPDATE zorva_fis.cte SET versao_modal = '2.00';"
+       "UPDATE zorva_fis.cte_veiculo SET uf = 'PM'",
+       false,
+       QStringLiteral("ERRO TAG CTe 7002.O campo UF Placa do Veículo GOY7A10 está incorreto.")},
       {"CST 20 sem redução", "UPDATE zorva_fis.cte SET icms_aliquota_reducao = 0", false,
        QStringLiteral("ERRO TAG CTe 7002.O campo Alíquota Redução ICMS deverá ser preenchido.")},
       {"CST 20 sem base", "UPDATE zorva_fis.cte SET icms_base_calculo = NULL", false,
@@ -216,13 +224,15 @@ TEST(Tx2CTe, CabecalhoDoLoteSoNoLeiaute400) {
 // multimodal CT-e sends them as its multimodal documents, a CT-e of service 3 not at all.
 TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
   REQUIRE_DATABASE();
-  const QStringList chaves{QStringLiteral("chCTe_1410=52260345678901000175570010000005551000005557"),
-                           QStringLiteral("chCTe_1410=52260345678901000175570010000005561000005562")};
+  const QStringList chaves{
+      QStringLiteral("chCTe_1410=52260345678901000175570010000005551000005557"),
+      QStringLiteral("chCTe_1410=52260345678901000175570010000005561000005562")};
   {
     CenarioCTe c;
     documentosAnteriores(c);
-    ASSERT_TRUE(c.db.exec(QStringLiteral(
-        "UPDATE zorva_fis.cte_viagem_pedido SET emissor_doc_anterior_papel = 3 WHERE id_cte = 7001")));
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.cte_viagem_pedido SET "
+                                 "emissor_doc_anterior_papel = 3 WHERE id_cte = 7001")));
     const QStringList e = linhasDe(gerar(c, 7001), QStringLiteral("emiDocAnt"));
     EXPECT_EQ(e.mid(0, 5), (QStringList{"incluiremiDocAnt", "CNPJ_284=34567890000130", "UF_287=SP",
                                         "xNome_288=Frigorífico Rio Claro", "incluiridDocAntEle"}))
@@ -232,13 +242,15 @@ TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
   {
     CenarioCTe c;
     documentosAnteriores(c);
-    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 4 WHERE id_cte = 7001")));
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 4 WHERE id_cte = 7001")));
     const QStringList t = gerar(c, 7001);
     EXPECT_FALSE(t.contains(QStringLiteral("incluiremiDocAnt")));
     EXPECT_EQ(t.filter(QStringLiteral("ChCTeMultimodal_1415=")),
               (QStringList{"ChCTeMultimodal_1415=52260345678901000175570010000005551000005557",
                            "ChCTeMultimodal_1415=52260345678901000175570010000005561000005562"}));
-    ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 3 WHERE id_cte = 7001")));
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 3 WHERE id_cte = 7001")));
     const QString t3 = gerar(c, 7001).join(u'\n');
     EXPECT_FALSE(t3.contains(QLatin1String("DocAnt")));
     EXPECT_FALSE(t3.contains(QLatin1String("Multimodal")));

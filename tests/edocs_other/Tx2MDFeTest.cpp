@@ -88,9 +88,10 @@ TEST(Tx2MDFe, HashDoResponsavelTecnicoEChaveAusente) {
       " WHERE codigo_empresa = 1")));
   const QStringList t = gerar(c, 7302, 7, QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"));
   EXPECT_TRUE(t.contains(QStringLiteral("idCSRT_183=01")));
-  EXPECT_TRUE(t.contains(QStringLiteral("hashCSRT_184=") +
-                         edocs::documents::hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
-                                                    teste::kChave7302)));
+  EXPECT_TRUE(
+      t.contains(QStringLiteral("hashCSRT_184=") +
+                 edocs::documents::hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
+                                            teste::kChave7302)));
   EXPECT_TRUE(t.contains(QStringLiteral("idLote=7")));
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_fis.mdfe SET chave_acesso = NULL, arquivo_tx2 = NULL WHERE id_mdfe = 7302")));
@@ -101,7 +102,8 @@ TEST(Tx2MDFe, HashDoResponsavelTecnicoEChaveAusente) {
     leitor.gerarTX2MDFe(m, 8, {{}, QStringLiteral("|"), {}});
     FAIL() << "a manifest without a key was accepted";
   } catch (const mdfe::ErroTx2MDFe& e) {
-    EXPECT_EQ(e.mensagem(), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    EXPECT_EQ(e.mensagem(),
+              QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
   }
   EXPECT_TRUE(m.MDFe.isEmpty());
   EXPECT_EQ(c.coluna(7302, "arquivo_tx2"), QString());

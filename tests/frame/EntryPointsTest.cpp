@@ -170,7 +170,8 @@ TEST_F(EntryPoints, AValueWithALineBreakStaysOneParameter) {
 // The password comes with the handle the host connected with; a row the host still
 // writes is the one that counts.
 TEST_F(EntryPoints, ThePasswordComesWithTheHandle) {
-  const QByteArray conninfo = (db->conninfo() + QStringLiteral(" password=senha-da-conexao")).toUtf8();
+  const QByteArray conninfo =
+      (db->conninfo() + QStringLiteral(" password=senha-da-conexao")).toUtf8();
   const struct {
     std::optional<const char*> row;
     QString expected;

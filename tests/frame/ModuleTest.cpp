@@ -223,9 +223,11 @@ TEST(Host, OpensTheModuleSavesAPictureAndEndsCleanly) {
 TEST(Host, HandsThePasswordOverWithoutTheServerLogShowingIt) {
   REQUIRE_DATABASE();
   const QString logPath = qEnvironmentVariable("ZORVA_PGLOG");
-  if (logPath.isEmpty()) GTEST_SKIP() << "the cluster's log is not known (run through scripts/test)";
+  if (logPath.isEmpty())
+    GTEST_SKIP() << "the cluster's log is not known (run through scripts/test)";
   TestDatabase db;
-  ASSERT_TRUE(db.exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(db.name())));
+  ASSERT_TRUE(
+      db.exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(db.name())));
   ASSERT_TRUE(db.exec(
       "CREATE TABLE public.linhas_vistas AS SELECT name FROM zorva_privado.zorva_session LIMIT 0;"
       "CREATE FUNCTION public.anota_linha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"

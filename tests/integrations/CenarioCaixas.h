@@ -37,12 +37,12 @@ struct CenarioCaixas {
                 "  NULL, NULL, NULL, 0, 'ANA', 0.5),"
                 " (900103, 90011, 'CX1003', 1003, 18, 102, 1, 73, date '2026-03-01', 5, NULL,"
                 "  NULL, NULL, NULL, 0, 'ANA', 0.5);"));
-    master.exec(pedidos.arg(QStringLiteral("9101, 9102")) +
-                  QStringLiteral(
-                      "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido,"
-                      " sequencial_pedido, sequencial_produto, quantidade, modo_embarque) VALUES"
-                      " (91011, 9101, 101, 3, 'L'), (91021, 9102, 102, 3, 'L');"
-                      "SELECT setval('zorva_ven.sq_item_pedido_lote', 700000);"));
+    master.exec(
+        pedidos.arg(QStringLiteral("9101, 9102")) +
+        QStringLiteral("INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido,"
+                       " sequencial_pedido, sequencial_produto, quantidade, modo_embarque) VALUES"
+                       " (91011, 9101, 101, 3, 'L'), (91021, 9102, 102, 3, 'L');"
+                       "SELECT setval('zorva_ven.sq_item_pedido_lote', 700000);"));
     sessao.adopt(db.conn());
   }
   ~CenarioCaixas() { sessao.drop(); }
@@ -55,7 +55,7 @@ struct CenarioCaixas {
   }
   QString itemDaCaixaMaster(int numero) {
     return master.scalar(QStringLiteral("SELECT sequencial_item_pedido FROM"
-                                          " zorva_ven.item_pedido_lote WHERE numero_caixa = %1")
-                               .arg(numero));
+                                        " zorva_ven.item_pedido_lote WHERE numero_caixa = %1")
+                             .arg(numero));
   }
 };

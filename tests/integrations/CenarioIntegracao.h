@@ -46,10 +46,11 @@ class Integracao : public ::testing::Test {
   // API 50 at the fake with the resources given (name, path), user and password set.
   void registraApi(const QStringList& recursos, const QString& usuario = QStringLiteral("usr"),
                    const QString& senha = QStringLiteral("segredo-uuid-123")) {
-    db->exec(QStringLiteral("INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url,"
-                            " usuario, senha, dominio) VALUES (50, 'PROVEDOR', '%1', %2, '%3', 'OPER')")
-                 .arg(QString::fromStdString(fake.endereco("")),
-                      usuario.isNull() ? QStringLiteral("NULL") : u'\'' + usuario + u'\'', senha));
+    db->exec(
+        QStringLiteral("INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url,"
+                       " usuario, senha, dominio) VALUES (50, 'PROVEDOR', '%1', %2, '%3', 'OPER')")
+            .arg(QString::fromStdString(fake.endereco("")),
+                 usuario.isNull() ? QStringLiteral("NULL") : u'\'' + usuario + u'\'', senha));
     int id = 500;
     for (const QString& r : recursos) {
       const QStringList p = r.split(u'=');
@@ -61,7 +62,8 @@ class Integracao : public ::testing::Test {
     }
   }
   int linhasLog(const QString& condicao = QStringLiteral("true")) {
-    return db->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.integracao_log WHERE ") + condicao)
+    return db
+        ->scalar(QStringLiteral("SELECT count(*) FROM zorva_mat.integracao_log WHERE ") + condicao)
         .toInt();
   }
 

@@ -64,7 +64,8 @@ INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao, co
   VALUES (99001, 'P-1', 'Picanha', 'KGT');
 INSERT INTO zorva_ven.item_saida_produto (sequencial_item_saida, sequencial_nota_saida,
   sequencial_produto, quantidade, valor_unitario, peso) VALUES (99001, 99001, 99001, 10, 12.5, 10);
-)SQL").arg(QString::fromStdString(servico.endereco("/ws/Sivira.asmx")))));
+)SQL")
+                             .arg(QString::fromStdString(servico.endereco("/ws/Sivira.asmx")))));
   }
 
   fake::FakeManager servico;

@@ -41,23 +41,30 @@ class Cliente : public cenario::Integracao {
     if (IsSkipped()) return;
     estado.vSequencialRomaneio = 7001;
     cliente = std::make_unique<ClienteMonitoramento>(sessao, estado, saida, relogio);
-    cliente->setConfiguracao({QStringLiteral("ravex-user"), QStringLiteral("ravex&pass"),
-                              QStringLiteral("123")});
-    registraApi({QStringLiteral("Authenticate=/auth/login"), QStringLiteral("BuscarVeiculo=/veiculos/")});
+    cliente->setConfiguracao(
+        {QStringLiteral("ravex-user"), QStringLiteral("ravex&pass"), QStringLiteral("123")});
+    registraApi(
+        {QStringLiteral("Authenticate=/auth/login"), QStringLiteral("BuscarVeiculo=/veiculos/")});
   }
   // The resource's pointer `minutos` before the clock, with a token stored.
   void tokenGuardado(int minutos) {
     db->exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET token = 'tok-antigo';"
                             "UPDATE zorva_mat.integracao_recurso SET ponteiro_integracao = '%1'"
                             " WHERE nome_recurso = 'Authenticate'")
-                 .arg(relogio.now().addSecs(-60 * minutos).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+                 .arg(relogio.now()
+                          .addSecs(-60 * minutos)
+                          .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
   }
-  QString token() { return db->scalar(QStringLiteral("SELECT token FROM zorva_mat.integracao_api WHERE id_integracao_api = 50")); }
+  QString token() {
+    return db->scalar(
+        QStringLiteral("SELECT token FROM zorva_mat.integracao_api WHERE id_integracao_api = 50"));
+  }
   // Every logged text, to look for secrets in it.
   QString textosLog() {
-    return db->scalar(QStringLiteral("SELECT string_agg(concat_ws('|', identificador, chave, situacao,"
-                                     " json_envio, json_retorno, mensagem_retorno), E'\\n')"
-                                     " FROM zorva_mat.integracao_log"));
+    return db->scalar(
+        QStringLiteral("SELECT string_agg(concat_ws('|', identificador, chave, situacao,"
+                       " json_envio, json_retorno, mensagem_retorno), E'\\n')"
+                       " FROM zorva_mat.integracao_log"));
   }
 
   sys::FixedClock relogio{QDateTime(QDate(2026, 3, 10), QTime(14, 0, 0))};
@@ -98,7 +105,8 @@ TEST_F(Cliente, PathfindTokenIsKeptFor120Minutes) {
   // The new token goes out as the bearer of the next request.
   cliente->executa({"GET", QString::fromStdString(fake.endereco("/x"))});
   EXPECT_EQ(fake.requisicoes().back().cabecalho("Authorization"), "Bearer tok-1");
-  EXPECT_EQ(fake.requisicoes().back().cabecalho("Accept"), "application/json, text/plain; q=0.9, text/html;q=0.8,");
+  EXPECT_EQ(fake.requisicoes().back().cabecalho("Accept"),
+            "application/json, text/plain; q=0.9, text/html;q=0.8,");
 }
 
 TEST_F(Cliente, TrafegusUsesBasicAuthenticationAndNeverLogsIn) {
@@ -110,7 +118,8 @@ TEST_F(Cliente, TrafegusUsesBasicAuthenticationAndNeverLogsIn) {
   p.cabecalhos.append(cliente->cabecalhoTrafegus());
   cliente->executa(p);
   const auto r = fake.requisicoes().back();
-  EXPECT_EQ(r.cabecalho("Authorization"), "Basic " + QByteArray("usr:segredo-uuid-123").toBase64().toStdString());
+  EXPECT_EQ(r.cabecalho("Authorization"),
+            "Basic " + QByteArray("usr:segredo-uuid-123").toBase64().toStdString());
   EXPECT_EQ(r.cabecalho("X-App-Trafegus"), "123");
   EXPECT_EQ(r.cabecalho("Content-Length"), "2");  // GET carries the empty object
   EXPECT_EQ(linhasLog(), 0);
@@ -118,14 +127,16 @@ TEST_F(Cliente, TrafegusUsesBasicAuthenticationAndNeverLogsIn) {
 
 TEST_F(Cliente, RavexPasswordGrantIsAFormPostLoggedAsAnEmptyObject) {
   fake::simularProvedorViagem(fake);
-  db->exec(QStringLiteral("UPDATE zorva_mat.integracao_recurso SET stored_procedure = '/token'"
-                          " WHERE nome_recurso = 'Authenticate'"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_mat.integracao_recurso SET stored_procedure = '/token'"
+                     " WHERE nome_recurso = 'Authenticate'"));
   estado.layout = QStringLiteral("X");
   EXPECT_TRUE(cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
   const auto r = fake.requisicoes().at(0);
   EXPECT_EQ(r.corpo, "password=ravex%26pass&username=ravex-user&grant_type=password");
   EXPECT_EQ(r.cabecalho("Content-Type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(db->scalar(QStringLiteral("SELECT json_envio FROM zorva_mat.integracao_log")), QStringLiteral("{}"));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT json_envio FROM zorva_mat.integracao_log")),
+            QStringLiteral("{}"));
   EXPECT_FALSE(textosLog().contains(QStringLiteral("ravex&pass")));
 }
 
@@ -138,14 +149,21 @@ TEST_F(Cliente, FailedRenewalsEndTheOperation) {
     int status;
     const char* vermelha;
   } casos[] = {
-      {"no token", [&] { fake.quando("POST", "/auth", fake::json(R"({"erro":"usuario invalido"})")); },
-       200, R"(Erro ao executar {"erro":"usuario invalido"})"},
-      {"503", [&] { fake.quando("POST", "/auth", fake::json("indisponivel", 503)); }, 0, "Erro ao executar "},
-      {"html", [&] { fake.quando("POST", "/auth", fake::json("<html>Bad gateway</html>", 200)); }, 200,
-       "Erro ao executar <html>Bad gateway</html>"},
+      {"no token",
+       [&] { fake.quando("POST", "/auth", fake::json(R"({"erro":"usuario invalido"})")); }, 200,
+       R"(Erro ao executar {"erro":"usuario invalido"})"},
+      {"503", [&] { fake.quando("POST", "/auth", fake::json("indisponivel", 503)); }, 0,
+       "Erro ao executar "},
+      {"html", [&] { fake.quando("POST", "/auth", fake::json("<html>Bad gateway</html>", 200)); },
+       200, "Erro ao executar <html>Bad gateway</html>"},
       {"truncated", [&] { fake.quando("POST", "/auth", fake::json(R"({"token":"abc)")); }, 200,
        R"(Erro ao executar {"token":"abc)"},
-      {"silent peer", [&] { auto r = fake::json("{}"); r.atrasoMs = 3000; fake.quando("POST", "/auth", r); },
+      {"silent peer",
+       [&] {
+         auto r = fake::json("{}");
+         r.atrasoMs = 3000;
+         fake.quando("POST", "/auth", r);
+       },
        0, "Erro ao executar "},
   };
   for (const auto& c : casos) {
@@ -182,38 +200,47 @@ TEST_F(Cliente, RefusedConnectionGivesStatusZeroAndACause) {
   EXPECT_EQ(estado.vStatusCode, 0);
   ASSERT_EQ(saida.linhas.size(), 2);
   EXPECT_EQ(saida.linhas[0].texto, QStringLiteral("Erro ao executar "));
-  EXPECT_TRUE(saida.linhas[1].texto.startsWith(QStringLiteral("POST http://127.0.0.1:9/auth/login")));
+  EXPECT_TRUE(
+      saida.linhas[1].texto.startsWith(QStringLiteral("POST http://127.0.0.1:9/auth/login")));
 }
 
 TEST_F(Cliente, RegistryChecks) {
   estado.layout = QStringLiteral("T");
   EXPECT_FALSE(cliente->Autenticacao(QStringLiteral("Login"), 50));  // no such resource
-  EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração")});
+  EXPECT_EQ(saida.vermelhas(),
+            QStringList{QStringLiteral(
+                "Atenção, recurso login não parametrizado no Console de Integração")});
   EXPECT_EQ(estado.vIdentificador, QStringLiteral("Autenticação Pendente"));
   EXPECT_EQ(estado.vStatusCode, 999);
 
-  db->exec(QStringLiteral("UPDATE zorva_mat.integracao_recurso SET nome_recurso = 'Autenticação'"
-                          " WHERE nome_recurso = 'Authenticate'"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_mat.integracao_recurso SET nome_recurso = 'Autenticação'"
+                     " WHERE nome_recurso = 'Authenticate'"));
   saida.linhas.clear();
   EXPECT_FALSE(cliente->Autenticacao(QStringLiteral("autenticação"), 50));
-  EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral(
-      "Atenção, recurso autenticação não parametrizado na API 50, verifique no console de Integração.")});
+  EXPECT_EQ(saida.vermelhas(),
+            QStringList{QStringLiteral("Atenção, recurso autenticação não parametrizado na API 50, "
+                                       "verifique no console de Integração.")});
   EXPECT_EQ(estado.vIdentificador, QStringLiteral("Recurso Pendente"));
   EXPECT_TRUE(fake.requisicoes().empty());
 }
 
 TEST_F(Cliente, LogRowsOfTheWindow) {
-  cliente->GravaLogIntegracao(QStringLiteral("buscarveiculo"), 2, QStringLiteral("BuscarVeiculo Placa: ABC1D23"),
-                              QStringLiteral("{\"codigo\":1}"), QStringLiteral("{}"), QStringLiteral("7001"), 404, 50);
-  cliente->GravaLogIntegracao(QStringLiteral("BuscarVeiculo"), 0, QString(), {}, {}, QStringLiteral("7001"), 201, 50);
-  cliente->GravaLogIntegracao(QStringLiteral("semRecurso"), 0, QStringLiteral("x"), {}, {}, {}, 200, 50);
+  cliente->GravaLogIntegracao(
+      QStringLiteral("buscarveiculo"), 2, QStringLiteral("BuscarVeiculo Placa: ABC1D23"),
+      QStringLiteral("{\"codigo\":1}"), QStringLiteral("{}"), QStringLiteral("7001"), 404, 50);
+  cliente->GravaLogIntegracao(QStringLiteral("BuscarVeiculo"), 0, QString(), {}, {},
+                              QStringLiteral("7001"), 201, 50);
+  cliente->GravaLogIntegracao(QStringLiteral("semRecurso"), 0, QStringLiteral("x"), {}, {}, {}, 200,
+                              50);
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT string_agg(identificador || '|' || situacao || '|' ||"
                                       " resolve_integracao, ';' ORDER BY id_integracao_log)"
                                       " FROM zorva_mat.integracao_log")),
             QStringLiteral("BuscarVeiculo Placa: ABC1D23 CONSULTA|Integração Pendente (Cliente)|1;"
                            "INCLUSÃO|Integração Concluida|0"));
-  EXPECT_EQ(db->scalar(QStringLiteral("SELECT ponteiro_integracao FROM zorva_mat.integracao_recurso"
-                                      " WHERE nome_recurso = 'BuscarVeiculo' AND id_integracao_api = 50")),
+  EXPECT_EQ(db->scalar(
+                QStringLiteral("SELECT ponteiro_integracao FROM zorva_mat.integracao_recurso"
+                               " WHERE nome_recurso = 'BuscarVeiculo' AND id_integracao_api = 50")),
             QStringLiteral("10/03/2026 14:00:00"));
 }
 
@@ -228,7 +255,8 @@ TEST_F(Cliente, SequencesOfTheModuleOnly) {
       Sequence(sessao, QString::fromUtf8(nome));
       ADD_FAILURE() << "no error";
     } catch (const data::DatabaseError& e) {
-      EXPECT_EQ(e.message(), QStringLiteral("Sequence ") + QString::fromUtf8(nome) + QStringLiteral(" não existe!"));
+      EXPECT_EQ(e.message(), QStringLiteral("Sequence ") + QString::fromUtf8(nome) +
+                                 QStringLiteral(" não existe!"));
     }
   }
 }

@@ -28,8 +28,10 @@ class Fuso {
     tzset();
   }
   ~Fuso() {
-    if (tinha_) setenv("TZ", antigo_.c_str(), 1);
-    else unsetenv("TZ");
+    if (tinha_)
+      setenv("TZ", antigo_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -89,7 +91,8 @@ TEST(CopiasSoap, RequestCopyListsEveryFieldInItsOwnForms) {
            "<IniRecebManha/><FimRecebManha/><IniRecebTarde/><FimRecebTarde/></Entrega></Entregas>"
            "<NumeroOrdemCarregamento/><QtdCaixas>0</QtdCaixas>"
            "<PossuiOrdemEspecial>False</PossuiOrdemEspecial><InicioCarregamento/>"
-           "<FimCarregamento/><InicioPreFrio/></Viagem></ImportarViagem></soap:Body></soap:Envelope>",
+           "<FimCarregamento/><InicioPreFrio/></Viagem></ImportarViagem></soap:Body></"
+           "soap:Envelope>",
        })
     EXPECT_TRUE(c.contains(QString::fromUtf8(trecho))) << trecho << "\n" << c.toStdString();
 }
@@ -115,7 +118,8 @@ TEST(CopiasSoap, FileIsSavedOnlyIntoAFolderThatExists) {
   ASSERT_TRUE(dir.isValid());
   Retorno r;
   r.Id = 1;
-  const QString texto = MontaEnvelopeSOAP(r, {}, {}, QString(), TServico::ImportarViagem, true, kUrl);
+  const QString texto =
+      MontaEnvelopeSOAP(r, {}, {}, QString(), TServico::ImportarViagem, true, kUrl);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
   // A folder ending with its separator: the fixed name inside it.

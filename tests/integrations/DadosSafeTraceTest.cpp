@@ -78,7 +78,8 @@ TEST_F(DadosSafeTraceTest, GathersOrdersBoxesAndEntries) {
 TEST_F(DadosSafeTraceTest, PlantWithoutSlaughterRecordsReadsTheRawMaterial) {
   ASSERT_TRUE(db->exec(QStringLiteral(
       "DELETE FROM zorva_pec.registro_abate;"
-      "UPDATE zorva_pcp.ordem_producao SET data_abate = '2024-04-30' WHERE id_ordem_producao = 8801;"
+      "UPDATE zorva_pcp.ordem_producao SET data_abate = '2024-04-30' WHERE id_ordem_producao = "
+      "8801;"
       "UPDATE zorva_pcp.lote_entrada SET data_abate = NULL WHERE id_lote_entrada = 8801")));
   const romaneio r = CriaRomaneioSafeTrace(sessao, 8801, 81);
   ASSERT_EQ(r.pedidos.size(), 1u);
@@ -89,9 +90,10 @@ TEST_F(DadosSafeTraceTest, PlantWithoutSlaughterRecordsReadsTheRawMaterial) {
 }
 
 TEST_F(DadosSafeTraceTest, AnEmptyTaxIdStopsTheGathering) {
-  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fin.cliente SET cgc = '' WHERE codigo_cliente = 8801;"
-                                      "UPDATE zorva_fin.cliente SET cgc_matriz = NULL, ativo_safe_trace = 1"
-                                      " WHERE codigo_cliente = 8802")));
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("UPDATE zorva_fin.cliente SET cgc = '' WHERE codigo_cliente = 8801;"
+                              "UPDATE zorva_fin.cliente SET cgc_matriz = NULL, ativo_safe_trace = 1"
+                              " WHERE codigo_cliente = 8802")));
   try {
     CriaRomaneioSafeTrace(sessao, 8801, 81);
     ADD_FAILURE() << "no error";
@@ -111,7 +113,8 @@ TEST_F(DadosSafeTraceTest, EntriesOfAnotherUnitComeOverItsLink) {
   ASSERT_TRUE(db->exec(QStringLiteral(
       "DELETE FROM zorva_pec.registro_abate WHERE id_registro_abate = 8801;"
       "INSERT INTO zorva.unidade VALUES (1, 80, 'MASTER');"
-      "UPDATE zorva_pcp.lote_entrada SET id_item_recepcao_produto = 8801 WHERE id_lote_entrada = 8802;"
+      "UPDATE zorva_pcp.lote_entrada SET id_item_recepcao_produto = 8801 WHERE id_lote_entrada = "
+      "8802;"
       "INSERT INTO zorva_ven.consistencia_item_recepcao (sequencial_pedido, numero_caixa,"
       "  codigo_empresa_origem, id_item_recepcao_produto) VALUES (8801, 654321, 80, 8801)")));
   const romaneio r = CriaRomaneioSafeTrace(sessao, 8801, 81);

@@ -19,12 +19,13 @@ class IntegracaoMonitoramentoTest : public cenario::ViagemSoap {
     return EnviaViagemRavex(sessao, envio, retorno, protocolo, empresa, 15, true, {1000, 2000});
   }
   QString linha() {
-    return db->scalar(QStringLiteral(
-        "SELECT concat_ws('|', status_monitoramento, protocolo_envio_moni,"
-        " (data_envio_monitoramento IS NOT NULL)::text, usuario_envio_monitoramento,"
-        " (xml_envio_monitoramento IS NOT NULL)::text, (xml_retorno_monitoramento IS NOT NULL)::text,"
-        " (data_cancelamento_moni IS NOT NULL)::text)"
-        " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 15"));
+    return db->scalar(
+        QStringLiteral("SELECT concat_ws('|', status_monitoramento, protocolo_envio_moni,"
+                       " (data_envio_monitoramento IS NOT NULL)::text, usuario_envio_monitoramento,"
+                       " (xml_envio_monitoramento IS NOT NULL)::text, (xml_retorno_monitoramento "
+                       "IS NOT NULL)::text,"
+                       " (data_cancelamento_moni IS NOT NULL)::text)"
+                       " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 15"));
   }
   QString envio, retorno;
 };
@@ -52,8 +53,8 @@ TEST_F(IntegracaoMonitoramentoTest, AcceptedTripIsMarkedSentWithItsCopies) {
 }
 
 TEST_F(IntegracaoMonitoramentoTest, RefusedTripIsLeftPendingWithNulls) {
-  servico.quando("POST", "/", fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem",
-                                                 0, "", "15"));
+  servico.quando("POST", "/",
+                 fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 0, "", "15"));
   int protocolo = 5;
   EXPECT_EQ(envia(protocolo), QStringLiteral("0 - "));
   EXPECT_EQ(protocolo, 0);
@@ -66,10 +67,12 @@ TEST_F(IntegracaoMonitoramentoTest, FailuresLeaveTheManifestUnchanged) {
     fake::Resposta resposta;
     const char* texto;
   };
-  fake::Resposta lenta = fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 9, "", "");
+  fake::Resposta lenta =
+      fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 9, "", "");
   lenta.atrasoMs = 4000;
   const Caso casos[] = {
-      {"fault", fake::faultSoap("Placa não cadastrada"), "Falha no envio do XML. Erro: Placa não cadastrada"},
+      {"fault", fake::faultSoap("Placa não cadastrada"),
+       "Falha no envio do XML. Erro: Placa não cadastrada"},
       {"other namespace", fake::retornoSoap("urn:outro", "ImportarViagem", 9, "", ""),
        "Falha no envio do XML. Erro: resposta do webservice sem o elemento ImportarViagemResponse"},
       {"timeout", lenta, "Falha no envio do XML. Erro: "},
@@ -107,15 +110,19 @@ TEST_F(IntegracaoMonitoramentoTest, GatesAndSettingsMessages) {
     SCOPED_TRACE(c.ajuste);
     const QString url = db->scalar(QStringLiteral(
         "SELECT web_service_url FROM zorva_ven.parametros WHERE codigo_empresa = 90"));
-    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET %1 WHERE codigo_empresa = 90")
-                             .arg(QLatin1String(c.ajuste))));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET %1 WHERE codigo_empresa = 90")
+                     .arg(QLatin1String(c.ajuste))));
     int protocolo = 7;
     EXPECT_EQ(envia(protocolo), QString::fromUtf8(c.resultado));
     EXPECT_EQ(protocolo, -1);
-    ASSERT_TRUE(db->exec(QStringLiteral(
-        "UPDATE zorva_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R',"
-        " web_service_url = '%1', web_service_usuario = 'usr', web_service_senha = 'segredo-1'"
-        " WHERE codigo_empresa = 90").arg(url)));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral(
+            "UPDATE zorva_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = "
+            "'R',"
+            " web_service_url = '%1', web_service_usuario = 'usr', web_service_senha = 'segredo-1'"
+            " WHERE codigo_empresa = 90")
+            .arg(url)));
   }
   // A company without parameters counts as disabled.
   int protocolo = 7;
@@ -124,7 +131,8 @@ TEST_F(IntegracaoMonitoramentoTest, GatesAndSettingsMessages) {
   EXPECT_EQ(linha(), QStringLiteral("P|false|false|false|false"));
 
   // A password of blanks passes and goes as it is.
-  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET web_service_senha = '  ' WHERE codigo_empresa = 90")));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "UPDATE zorva_ven.parametros SET web_service_senha = '  ' WHERE codigo_empresa = 90")));
   EXPECT_EQ(envia(protocolo), QStringLiteral("1001 - Viagem importada"));
   EXPECT_EQ(fake::elementoSoap(servico.requisicoes().at(0).corpo, "Senha"), "  ");
 }
@@ -155,14 +163,16 @@ TEST_F(IntegracaoMonitoramentoTest, CancelMarksTheManifestOnlyWhenTheServiceAcce
       "UPDATE zorva_ven.romaneio SET status_monitoramento = 'A', data_cancelamento_moni = NULL"
       " WHERE sequencial_romaneio = 15")));
   servico.responder([](const fake::Requisicao&) {
-    return fake::retornoSoap("http://servico.exemplo/viagem", "CancelarViagem", 0, "Viagem em curso", "15");
+    return fake::retornoSoap("http://servico.exemplo/viagem", "CancelarViagem", 0,
+                             "Viagem em curso", "15");
   });
   EXPECT_EQ(CancelaViagemRavex(sessao, 123, QStringLiteral("15"), QString(), 90, copia, protocolo,
                                true, {1000, 2000}),
             QStringLiteral("0 - Viagem em curso"));
-  EXPECT_EQ(db->scalar(QStringLiteral(
-                "SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 15")),
-            QStringLiteral("A"));
+  EXPECT_EQ(
+      db->scalar(QStringLiteral(
+          "SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 15")),
+      QStringLiteral("A"));
 
   // An identifier that is no manifest number fails before the service is called.
   servico.limpar();

@@ -28,8 +28,9 @@ class Janela : public cenario::Integracao {
     if (IsSkipped()) return;
     fake::simularProvedorViagem(fake);
     registraApi({QStringLiteral("Authenticate=/auth/login")});
-    db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'P',"
-                            " id_api_carga_pathfind = 50 WHERE codigo_empresa = 1"));
+    db->exec(
+        QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'P',"
+                       " id_api_carga_pathfind = 50 WHERE codigo_empresa = 1"));
     janela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(nullptr, &sessao);
     janela->estado().vCodigoEmpresa = 1;
     janela->estado().vSequencialRomaneio = 7001;
@@ -57,7 +58,8 @@ TEST_F(Janela, LinesGoToTheManagerWhileItIsVisible) {
 
   visivel = false;
   janela->btn_EnviaClick();
-  EXPECT_TRUE(janela->memoRetorno->toPlainText().startsWith(QStringLiteral("Integração Monitoramento de Viagens..")));
+  EXPECT_TRUE(janela->memoRetorno->toPlainText().startsWith(
+      QStringLiteral("Integração Monitoramento de Viagens..")));
 }
 
 TEST_F(Janela, CancelAnsweredNoDoesNothing) {

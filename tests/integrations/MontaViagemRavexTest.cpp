@@ -89,7 +89,8 @@ TEST_F(MontaViagemRavexTest, FillsHeaderDeliveriesInvoicesAndLines) {
 TEST_F(MontaViagemRavexTest, TransshipmentTakesTheLoadOfTheCarryingManifests) {
   ASSERT_TRUE(db->exec(QStringLiteral(
       "UPDATE zorva_ven.romaneio SET possui_romaneio_transbordo = 1 WHERE sequencial_romaneio = 15;"
-      "INSERT INTO zorva_ven.romaneio (sequencial_romaneio, codigo_empresa, sequencial_romaneio_mestre,"
+      "INSERT INTO zorva_ven.romaneio (sequencial_romaneio, codigo_empresa, "
+      "sequencial_romaneio_mestre,"
       "  transbordo_carga) VALUES (17, 90, 15, 1), (18, 90, 15, 0);"
       "UPDATE zorva_ven.pedido SET sequencial_romaneio = 17 WHERE sequencial_pedido = 9902;"
       "UPDATE zorva_mat.nota_saida SET sequencial_romaneio = 17 WHERE sequencial_pedido = 9902;"
@@ -103,15 +104,16 @@ TEST_F(MontaViagemRavexTest, TransshipmentTakesTheLoadOfTheCarryingManifests) {
 }
 
 TEST_F(MontaViagemRavexTest, NoHeaderLeavesTheTripEmptyAndNoDeliveriesGiveZeroDates) {
-  ASSERT_TRUE(db->exec(QStringLiteral("UPDATE zorva_fis.empresa SET cep = NULL WHERE codigo_empresa = 90")));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("UPDATE zorva_fis.empresa SET cep = NULL WHERE codigo_empresa = 90")));
   Viagem vazia;
   MontaViagemRavex(sessao, vazia, 15);
   EXPECT_FALSE(vazia.Identificador.has_value());
   EXPECT_FALSE(vazia.Entregas.has_value());
 
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "UPDATE zorva_fis.empresa SET cep = '78000900' WHERE codigo_empresa = 90;"
-      "UPDATE zorva_mat.nota_saida SET situacao = 'C' WHERE codigo_empresa = 90")));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("UPDATE zorva_fis.empresa SET cep = '78000900' WHERE codigo_empresa = 90;"
+                     "UPDATE zorva_mat.nota_saida SET situacao = 'C' WHERE codigo_empresa = 90")));
   Viagem v;
   MontaViagemRavex(sessao, v, 15);
   EXPECT_TRUE(v.Entregas->empty());
@@ -124,9 +126,11 @@ TEST_F(MontaViagemRavexTest, LinesAreNumberedAsBytesAndCarryTheirBatches) {
       "INSERT INTO zorva_ven.item_saida_produto (sequencial_item_saida, sequencial_nota_saida,"
       "  sequencial_produto, quantidade, valor_unitario, peso)"
       " SELECT 99001 + k, 99001, 99001, 1, 1, 1 FROM generate_series(1, 255) k;"
-      "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+      "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, "
+      "sequencial_produto,"
       "  quantidade) VALUES (99001, 9901, 99001, 2);"
-      "INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, codigo_caixa, peso)"
+      "INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, "
+      "codigo_caixa, peso)"
       "  VALUES (99001, 99001, 'CX1', 20.5), (99002, 99001, 'CX2', 19.5);"
       "INSERT INTO zorva_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_item_pedido_lote,"
       "  data_producao, data_validade, tara_total) VALUES"

@@ -31,11 +31,13 @@ class Operacoes : public cenario::Integracao {
                             " id_api_carga_pathfind = %2, id_api_carga_trafegus = %3,"
                             " codigo_pgr_padrao = %4, id_api_ravex = %5 WHERE codigo_empresa = 1")
                  .arg(QString::fromLatin1(layout), QString::fromLatin1(pathfind),
-                      QString::fromLatin1(trafegus), QString::fromLatin1(pgr), QString::fromLatin1(ravex)));
+                      QString::fromLatin1(trafegus), QString::fromLatin1(pgr),
+                      QString::fromLatin1(ravex)));
   }
   void status(const char* s) {
     db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = %1"
-                            " WHERE sequencial_romaneio = 7001").arg(QString::fromLatin1(s)));
+                            " WHERE sequencial_romaneio = 7001")
+                 .arg(QString::fromLatin1(s)));
   }
   // The Pathfind members of a send, over the resource-call pattern.
   void instalaPathfind() {
@@ -44,24 +46,29 @@ class Operacoes : public cenario::Integracao {
     confirma.metodo = "POST";
     confirma.corpo = [] { return QStringLiteral("[{\"routeId\":\"RT-7001\"}]"); };
     confirma.grava = [this](const QString&) {
-      sessao.exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '1'"
-                                 " WHERE sequencial_romaneio = 7001"));
+      sessao.exec(
+          QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '1'"
+                         " WHERE sequencial_romaneio = 7001"));
     };
     confirma.identificadorLog = QStringLiteral("Confirmação de Carregamento");
     confirma.pendente = QStringLiteral("Confirmação de Carregamento Pendente");
     confirma.falhaAntes = QStringLiteral("Falha na confirmação: ");
-    ops->instalaMembro(QStringLiteral("ConfirmarCarregamento"), [this, confirma](double api, const QString& r) {
-      return ChamaRecurso(*cliente, confirma, api, r);
-    });
+    ops->instalaMembro(QStringLiteral("ConfirmarCarregamento"),
+                       [this, confirma](double api, const QString& r) {
+                         return ChamaRecurso(*cliente, confirma, api, r);
+                       });
     DescritorMembro libera;
     libera.palavra = QStringLiteral("consultarliberacaoViagem");
     libera.metodo = "POST";
-    libera.endereco = [](const QString& r) { return TrocaMarcador(r, QStringLiteral(":idRoute"), QStringLiteral("RT-7001")); };
+    libera.endereco = [](const QString& r) {
+      return TrocaMarcador(r, QStringLiteral(":idRoute"), QStringLiteral("RT-7001"));
+    };
     libera.sucesso = [](int s, const QString&) { return s == 202; };
     libera.falhaAntes = QStringLiteral("Falha na liberação: ");
-    ops->instalaMembro(QStringLiteral("LiberarViagem"), [this, libera](double api, const QString& r) {
-      return ChamaRecurso(*cliente, libera, api, r);
-    });
+    ops->instalaMembro(QStringLiteral("LiberarViagem"),
+                       [this, libera](double api, const QString& r) {
+                         return ChamaRecurso(*cliente, libera, api, r);
+                       });
   }
   EstadoViagem estado;
   std::unique_ptr<ClienteMonitoramento> cliente;
@@ -80,44 +87,159 @@ TEST_F(Operacoes, ChecksBeforeEveryOperation) {
     QStringList vermelhas;
     const char *recurso, *identificador;
   } casos[] = {
-      {"'P'", "50", "NULL", "NULL", "NULL", "'2'", "Envia", "",
-       {QStringLiteral("Viagem em Liberação, utilize a opção Resolve")}, "Validação Romaneio Pathfind", "7001"},
-      {"'P'", "NULL", "NULL", "NULL", "NULL", "'2'", "Envia", "",
-       {semApi, QStringLiteral("Viagem em Liberação, utilize a opção Resolve")}, "Validação Romaneio Pathfind", "7001"},
-      {"'P'", "50", "NULL", "NULL", "NULL", "'0'", "Resolve", "",
-       {QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia")}, "Validação Romaneio Pathfind", "7001"},
-      {"'P'", "50", "NULL", "NULL", "NULL", "'1'", "Cancela", "",
-       {QStringLiteral("Atenção viagem não liberada!")}, "Validação Romaneio ", "Viagem não liberada"},
-      {"'P'", "50", "NULL", "NULL", "NULL", "'3'", "Envia", "",
-       {QStringLiteral("Viagem Liberada")}, "Validação Romaneio Pathfind", "7001"},
-      {"'P'", "50", "NULL", "NULL", "NULL", "NULL", "Envia",
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'2'",
+       "Envia",
+       "",
+       {QStringLiteral("Viagem em Liberação, utilize a opção Resolve")},
+       "Validação Romaneio Pathfind",
+       "7001"},
+      {"'P'",
+       "NULL",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'2'",
+       "Envia",
+       "",
+       {semApi, QStringLiteral("Viagem em Liberação, utilize a opção Resolve")},
+       "Validação Romaneio Pathfind",
+       "7001"},
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'0'",
+       "Resolve",
+       "",
+       {QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia")},
+       "Validação Romaneio Pathfind",
+       "7001"},
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'1'",
+       "Cancela",
+       "",
+       {QStringLiteral("Atenção viagem não liberada!")},
+       "Validação Romaneio ",
+       "Viagem não liberada"},
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'3'",
+       "Envia",
+       "",
+       {QStringLiteral("Viagem Liberada")},
+       "Validação Romaneio Pathfind",
+       "7001"},
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "NULL",
+       "Envia",
        "UPDATE zorva_ven.pedido SET rota_monitoramento_id = NULL WHERE sequencial_pedido = 7002",
-       {QStringLiteral("Atenção, pedido 7002 não possui id de monitoramento informado ")}, "Validação Romaneio",
+       {QStringLiteral("Atenção, pedido 7002 não possui id de monitoramento informado ")},
+       "Validação Romaneio",
        "Pedido sem id de monitoramento"},
-      {"'P'", "50", "NULL", "NULL", "NULL", "'0'", "Envia",
+      {"'P'",
+       "50",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'0'",
+       "Envia",
        "UPDATE zorva_ven.pedido SET rota_monitoramento_poi = NULL WHERE sequencial_romaneio = 7001",
-       {QStringLiteral("Atenção, pedido 7001 não possui poi de monitoramento informado ")}, "Validação Romaneio",
+       {QStringLiteral("Atenção, pedido 7001 não possui poi de monitoramento informado ")},
+       "Validação Romaneio",
        "Pedido sem poi de monitoramento"},
-      {"'T'", "NULL", "50", "3", "NULL", "'1'", "Envia", "",
-       {QStringLiteral("Atenção Viagem Agendada, utilize a opção resolve!")}, "Validação Romaneio Trafegus", "7001"},
-      {"'T'", "NULL", "50", "3", "NULL", "'2'", "Envia", "",
-       {QStringLiteral("Atenção Viagem Enviada!")}, "Validação Romaneio Trafegus", "7001"},
-      {"'T'", "NULL", "50", "3", "NULL", "'3'", "Cancela", "",
-       {QStringLiteral("Atenção, Viagem Cancelada")}, "Validação Romaneio Trafegus", "7001"},
-      {"'T'", "NULL", "50", "NULL", "NULL", "'0'", "Envia", "",
-       {QStringLiteral("Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não "
-                       "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento")},
-       "Parametrização", "Código PGR Padrão não encontrada"},
-      {"'X'", "NULL", "NULL", "NULL", "NULL", "'2'", "Resolve", "", {semApi}, "Parametrização", "API não encontrada"},
+      {"'T'",
+       "NULL",
+       "50",
+       "3",
+       "NULL",
+       "'1'",
+       "Envia",
+       "",
+       {QStringLiteral("Atenção Viagem Agendada, utilize a opção resolve!")},
+       "Validação Romaneio Trafegus",
+       "7001"},
+      {"'T'",
+       "NULL",
+       "50",
+       "3",
+       "NULL",
+       "'2'",
+       "Envia",
+       "",
+       {QStringLiteral("Atenção Viagem Enviada!")},
+       "Validação Romaneio Trafegus",
+       "7001"},
+      {"'T'",
+       "NULL",
+       "50",
+       "3",
+       "NULL",
+       "'3'",
+       "Cancela",
+       "",
+       {QStringLiteral("Atenção, Viagem Cancelada")},
+       "Validação Romaneio Trafegus",
+       "7001"},
+      {"'T'",
+       "NULL",
+       "50",
+       "NULL",
+       "NULL",
+       "'0'",
+       "Envia",
+       "",
+       {QStringLiteral(
+           "Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não "
+           "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento")},
+       "Parametrização",
+       "Código PGR Padrão não encontrada"},
+      {"'X'",
+       "NULL",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'2'",
+       "Resolve",
+       "",
+       {semApi},
+       "Parametrização",
+       "API não encontrada"},
       {"'X'", "NULL", "NULL", "NULL", "50", "'0'", "Resolve", "", {}, "", ""},
-      {"'R'", "NULL", "NULL", "NULL", "NULL", "'0'", "Resolve", "",
-       {QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia")}, "", "7001"},
+      {"'R'",
+       "NULL",
+       "NULL",
+       "NULL",
+       "NULL",
+       "'0'",
+       "Resolve",
+       "",
+       {QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia")},
+       "",
+       "7001"},
       {"'P'", "50", "NULL", "NULL", "NULL", "'0'", "Envia", "", {}, "", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.status + " " + c.acao + " " + c.preparo);
-    db->exec(QStringLiteral("UPDATE zorva_ven.pedido SET rota_monitoramento_id = 'RT-7001',"
-                            " rota_monitoramento_poi = 'POI' WHERE sequencial_romaneio = 7001"));
+    db->exec(
+        QStringLiteral("UPDATE zorva_ven.pedido SET rota_monitoramento_id = 'RT-7001',"
+                       " rota_monitoramento_poi = 'POI' WHERE sequencial_romaneio = 7001"));
     if (*c.preparo) db->exec(QString::fromLatin1(c.preparo));
     parametros(c.layout, c.pathfind, c.trafegus, c.pgr, c.ravex);
     status(c.status);
@@ -162,14 +284,16 @@ TEST_F(Operacoes, PathfindSendCallsTheMembersInOrder) {
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT status_monitoramento FROM zorva_ven.romaneio"
                                       " WHERE sequencial_romaneio = 7001")),
             QStringLiteral("1"));
-  EXPECT_EQ(db->scalar(QStringLiteral("SELECT string_agg(identificador, ';' ORDER BY id_integracao_log)"
-                                      " FROM zorva_mat.integracao_log")),
-            QStringLiteral("Atualização Token INCLUSÃO;Confirmação de Carregamento INCLUSÃO;INCLUSÃO"));
+  EXPECT_EQ(
+      db->scalar(QStringLiteral("SELECT string_agg(identificador, ';' ORDER BY id_integracao_log)"
+                                " FROM zorva_mat.integracao_log")),
+      QStringLiteral("Atualização Token INCLUSÃO;Confirmação de Carregamento INCLUSÃO;INCLUSÃO"));
 }
 
 TEST_F(Operacoes, AMemberAbortWritesOneFailureRow) {
   fake::simularProvedorViagem(fake);
-  fake.quando("POST", "/routes/load-confirmation", fake::json(R"({"message":"rota inexistente"})", 404));
+  fake.quando("POST", "/routes/load-confirmation",
+              fake::json(R"({"message":"rota inexistente"})", 404));
   registraApi({QStringLiteral("Authenticate=/auth/login"),
                QStringLiteral("confirmarCarregamento=/routes/load-confirmation")});
   parametros("'P'", "50", "NULL", "NULL", "NULL");
@@ -178,17 +302,22 @@ TEST_F(Operacoes, AMemberAbortWritesOneFailureRow) {
   ops->carregaParametros();
   ops->executaBotao(QStringLiteral("Envia"), &OperacoesViagem::OperacaoEnvia, true);
 
-  EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("Falha na confirmação: {\"message\":\"rota inexistente\"}")});
+  EXPECT_EQ(
+      saida.vermelhas(),
+      QStringList{QStringLiteral("Falha na confirmação: {\"message\":\"rota inexistente\"}")});
   EXPECT_EQ(saida.linhas.last().texto, QStringLiteral("Operation aborted"));
   EXPECT_EQ(saida.linhas.last().cor, CorLog::Preto);
   EXPECT_FALSE(estado.vViagemFaturada);
-  EXPECT_EQ(db->scalar(QStringLiteral(
-                "SELECT concat_ws('|', r.nome_recurso, l.identificador, l.situacao, l.chave, l.json_envio,"
-                " l.json_retorno) FROM zorva_mat.integracao_log l"
-                " JOIN zorva_mat.integracao_recurso r USING (id_integracao_recurso)"
-                " WHERE l.identificador LIKE 'Confirmação de Carregamento Pendente%'")),
-            QStringLiteral("confirmarCarregamento|Confirmação de Carregamento Pendente INCLUSÃO|"
-                           "Integração Pendente (Cliente)|7001|[{\"routeId\":\"RT-7001\"}]|Operation aborted"));
+  EXPECT_EQ(
+      db->scalar(
+          QStringLiteral("SELECT concat_ws('|', r.nome_recurso, l.identificador, l.situacao, "
+                         "l.chave, l.json_envio,"
+                         " l.json_retorno) FROM zorva_mat.integracao_log l"
+                         " JOIN zorva_mat.integracao_recurso r USING (id_integracao_recurso)"
+                         " WHERE l.identificador LIKE 'Confirmação de Carregamento Pendente%'")),
+      QStringLiteral(
+          "confirmarCarregamento|Confirmação de Carregamento Pendente INCLUSÃO|"
+          "Integração Pendente (Cliente)|7001|[{\"routeId\":\"RT-7001\"}]|Operation aborted"));
 }
 
 TEST_F(Operacoes, ACompanyWithoutParametersEndsAtTheAuthentication) {
@@ -197,7 +326,8 @@ TEST_F(Operacoes, ACompanyWithoutParametersEndsAtTheAuthentication) {
   EXPECT_EQ(estado.vIdApi, 0);
   ops->executaBotao(QStringLiteral("Envia"), &OperacoesViagem::OperacaoEnvia, true);
   EXPECT_EQ(saida.vermelhas(),
-            QStringList{QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração")});
+            QStringList{QStringLiteral(
+                "Atenção, recurso login não parametrizado no Console de Integração")});
   EXPECT_EQ(saida.linhas.size(), 1);
   EXPECT_EQ(linhasLog(), 0);
 }
@@ -225,7 +355,9 @@ TEST_F(Operacoes, ResourceCallGivesUpInTheMembersWay) {
   DescritorMembro m;
   m.palavra = QStringLiteral("enviarViagem");
   m.metodo = "POST";
-  m.endereco = [](const QString& r) { return TrocaMarcador(r, QStringLiteral(":id_viagem"), QStringLiteral("a/b?c&d #1")); };
+  m.endereco = [](const QString& r) {
+    return TrocaMarcador(r, QStringLiteral(":id_viagem"), QStringLiteral("a/b?c&d #1"));
+  };
   m.sucesso = &SucessoRavex;
   m.grava = [this](const QString& resposta) {
     sessao.exec(QStringLiteral("UPDATE zorva_ven.romaneio SET id_viagem_monitoramento = $1"
@@ -238,8 +370,9 @@ TEST_F(Operacoes, ResourceCallGivesUpInTheMembersWay) {
   m.desistencia = Desistencia::FalsoComErro;
   const QString recurso = QStringLiteral("enviarViagemFaturada");
   auto viagem = [this] {
-    return db->scalar(QStringLiteral("SELECT coalesce(id_viagem_monitoramento, '<nulo>')"
-                                     " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7001"));
+    return db->scalar(
+        QStringLiteral("SELECT coalesce(id_viagem_monitoramento, '<nulo>')"
+                       " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7001"));
   };
 
   // The value placed in the path cannot change the request.
@@ -261,12 +394,19 @@ TEST_F(Operacoes, ResourceCallGivesUpInTheMembersWay) {
     int status;
   } falhas[] = {
       {"array", fake::json(R"([{"success":"true"}])"),
-       R"(Atenção! Falha no Envio da Viagem - [{"success":"true"}], verique no console de integração)", 200},
+       R"(Atenção! Falha no Envio da Viagem - [{"success":"true"}], verique no console de integração)",
+       200},
       {"refused", fake::json(R"({"success":"false"})"),
-       R"(Atenção! Falha no Envio da Viagem - {"success":"false"}, verique no console de integração)", 200},
+       R"(Atenção! Falha no Envio da Viagem - {"success":"false"}, verique no console de integração)",
+       200},
       {"5xx", fake::json("<html>erro</html>", 502),
        "Atenção! Falha no Envio da Viagem - , verique no console de integração", 0},
-      {"time-out", [] { auto r = fake::json("{}"); r.atrasoMs = 2000; return r; }(),
+      {"time-out",
+       [] {
+         auto r = fake::json("{}");
+         r.atrasoMs = 2000;
+         return r;
+       }(),
        "Atenção! Falha no Envio da Viagem - , verique no console de integração", 0},
   };
   for (const auto& f : falhas) {
@@ -290,7 +430,9 @@ TEST_F(Operacoes, ResourceCallGivesUpInTheMembersWay) {
   m.desistencia = Desistencia::Aborta;
   saida.linhas.clear();
   EXPECT_THROW(ChamaRecurso(*cliente, m, 50, QStringLiteral("semRegistro")), widgets::SilentAbort);
-  EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração")});
+  EXPECT_EQ(saida.vermelhas(),
+            QStringList{QStringLiteral(
+                "Atenção, recurso login não parametrizado no Console de Integração")});
   EXPECT_EQ(estado.vRecurso, QStringLiteral("enviarViagem"));
   saida.linhas.clear();
   m.desistencia = Desistencia::Falso;

@@ -14,10 +14,10 @@ TEST(RegistroIntegracao, OperationLetters) {
     int codigo;
     const char *metodo, *palavra, *json;
   } casos[] = {
-      {"I", 0, "POST", "INCLUSÃO", "insert"},    {"Inclusao", 0, "POST", "INCLUSÃO", "insert"},
-      {"U", 1, "PUT", "ALTERAÇÃO", "update"},     {"G", 2, "GET", "CONSULTA", "update"},
-      {"D", 3, "DELETE", "EXCLUSÃO", "delete"},   {"X", 4, "PATCH", "PATCH", "update"},
-      {"u", 4, "PATCH", "PATCH", "update"},       {"", 4, "PATCH", "PATCH", "update"},
+      {"I", 0, "POST", "INCLUSÃO", "insert"},   {"Inclusao", 0, "POST", "INCLUSÃO", "insert"},
+      {"U", 1, "PUT", "ALTERAÇÃO", "update"},   {"G", 2, "GET", "CONSULTA", "update"},
+      {"D", 3, "DELETE", "EXCLUSÃO", "delete"}, {"X", 4, "PATCH", "PATCH", "update"},
+      {"u", 4, "PATCH", "PATCH", "update"},     {"", 4, "PATCH", "PATCH", "update"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.letra);
@@ -31,18 +31,19 @@ TEST(RegistroIntegracao, OperationLetters) {
 }
 
 TEST(RegistroIntegracao, StatusBandsPerWriter) {
-  const QString ok = QStringLiteral("Integração Concluida"), cli = QStringLiteral("Integração Pendente (Cliente)"),
-                srv = QStringLiteral("Integração Pendente (Servidor)"), desc = QStringLiteral("ERRO DESCONHECIDO"),
+  const QString ok = QStringLiteral("Integração Concluida"),
+                cli = QStringLiteral("Integração Pendente (Cliente)"),
+                srv = QStringLiteral("Integração Pendente (Servidor)"),
+                desc = QStringLiteral("ERRO DESCONHECIDO"),
                 rec = QStringLiteral("Conexão Recusada (Servidor não está online)"),
                 falha = QStringLiteral("Integração Pendente (Falha)");
   const struct {
     int status;
     QString webhook, viagem;
   } casos[] = {
-      {0, desc, desc},   {199, desc, desc}, {200, ok, ok},     {299, ok, ok},
-      {300, cli, cli},   {414, cli, cli},   {415, desc, desc}, {499, desc, desc},
-      {500, srv, srv},   {511, srv, srv},   {512, desc, desc}, {999, desc, falha},
-      {10061, rec, desc},
+      {0, desc, desc},   {199, desc, desc},  {200, ok, ok},      {299, ok, ok},   {300, cli, cli},
+      {414, cli, cli},   {415, desc, desc},  {499, desc, desc},  {500, srv, srv}, {511, srv, srv},
+      {512, desc, desc}, {999, desc, falha}, {10061, rec, desc},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.status);
@@ -50,7 +51,7 @@ TEST(RegistroIntegracao, StatusBandsPerWriter) {
       const SituacaoLog s = SituacaoPorStatus(c.status, v);
       EXPECT_EQ(s.situacao, c.webhook);
       EXPECT_EQ(s.resolve, c.status >= 200 && c.status <= 299 ? 0 : 1);
-      EXPECT_EQ(s.resultado, s.resolve == 0                ? QStringLiteral("Integração OK")
+      EXPECT_EQ(s.resultado, s.resolve == 0      ? QStringLiteral("Integração OK")
                              : c.status == 10061 ? QStringLiteral("Não Houve Integração")
                                                  : QStringLiteral("Integração com pendências"));
     }
@@ -61,21 +62,32 @@ TEST(RegistroIntegracao, StatusBandsPerWriter) {
 }
 
 TEST(RegistroIntegracao, JsonTextsAndAddresses) {
-  EXPECT_EQ(RetornaJsonErro(QStringLiteral("Recurso \"X\" ausente")),
-            QStringLiteral("{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\"Recurso \\\"X\\\" ausente\"}"));
-  EXPECT_EQ(RetornaHeadJson(QStringLiteral("romaneio"), QStringLiteral("insert"), QStringLiteral("12.50")),
-            QStringLiteral("{\"documento\":\"romaneio\",\"operacao\":\"insert\",\"id_integracao\":12.50}"));
+  EXPECT_EQ(
+      RetornaJsonErro(QStringLiteral("Recurso \"X\" ausente")),
+      QStringLiteral(
+          "{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\"Recurso \\\"X\\\" ausente\"}"));
+  EXPECT_EQ(RetornaHeadJson(QStringLiteral("romaneio"), QStringLiteral("insert"),
+                            QStringLiteral("12.50")),
+            QStringLiteral(
+                "{\"documento\":\"romaneio\",\"operacao\":\"insert\",\"id_integracao\":12.50}"));
   // A text that is no number cannot change the document.
-  EXPECT_EQ(RetornaHeadJson(QStringLiteral("d"), QStringLiteral("update"), QStringLiteral("1,\"x\":2")),
-            QStringLiteral("{\"documento\":\"d\",\"operacao\":\"update\",\"id_integracao\":null}"));
+  EXPECT_EQ(
+      RetornaHeadJson(QStringLiteral("d"), QStringLiteral("update"), QStringLiteral("1,\"x\":2")),
+      QStringLiteral("{\"documento\":\"d\",\"operacao\":\"update\",\"id_integracao\":null}"));
 
-  EXPECT_EQ(UrlWebhook(QStringLiteral("http://h/api/"), QStringLiteral("reclass")), QStringLiteral("http://h/api/reclass"));
-  EXPECT_EQ(UrlWebhook(QStringLiteral("http://h/api"), QStringLiteral("reclass")), QStringLiteral("http://h/api/reclass"));
-  EXPECT_EQ(UrlCheckout(QStringLiteral("http://h/v1/"), QStringLiteral("orders"), QStringLiteral("42")),
-            QStringLiteral("http://h/v1/orders/42"));
-  EXPECT_EQ(UrlCheckout(QStringLiteral("http://h/v1"), QStringLiteral("orders")), QStringLiteral("http://h/v1/orders"));
-  EXPECT_EQ(UrlViagem(QStringLiteral("http://h/api"), QStringLiteral("/login")), QStringLiteral("http://h/api/login"));
-  EXPECT_EQ(UrlViagem(QStringLiteral("http://h/api"), QStringLiteral("login")), QStringLiteral("http://h/apilogin"));
+  EXPECT_EQ(UrlWebhook(QStringLiteral("http://h/api/"), QStringLiteral("reclass")),
+            QStringLiteral("http://h/api/reclass"));
+  EXPECT_EQ(UrlWebhook(QStringLiteral("http://h/api"), QStringLiteral("reclass")),
+            QStringLiteral("http://h/api/reclass"));
+  EXPECT_EQ(
+      UrlCheckout(QStringLiteral("http://h/v1/"), QStringLiteral("orders"), QStringLiteral("42")),
+      QStringLiteral("http://h/v1/orders/42"));
+  EXPECT_EQ(UrlCheckout(QStringLiteral("http://h/v1"), QStringLiteral("orders")),
+            QStringLiteral("http://h/v1/orders"));
+  EXPECT_EQ(UrlViagem(QStringLiteral("http://h/api"), QStringLiteral("/login")),
+            QStringLiteral("http://h/api/login"));
+  EXPECT_EQ(UrlViagem(QStringLiteral("http://h/api"), QStringLiteral("login")),
+            QStringLiteral("http://h/apilogin"));
 }
 
 namespace {
@@ -89,11 +101,13 @@ class LogIntegracao : public cenario::Integracao {
         "INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url) VALUES"
         " (60, 'WEBHOOK RECLASS', 'http://127.0.0.1:9/');"
         "INSERT INTO zorva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api,"
-        " nome_recurso, stored_procedure) VALUES (600, 60, 'Reclassificacao', 'produto/reclassificar')"));
+        " nome_recurso, stored_procedure) VALUES (600, 60, 'Reclassificacao', "
+        "'produto/reclassificar')"));
   }
   QString recurso(const char* coluna) {
     return db->scalar(QStringLiteral("SELECT %1 FROM zorva_mat.integracao_recurso"
-                                     " WHERE id_integracao_recurso = 600").arg(QLatin1String(coluna)));
+                                     " WHERE id_integracao_recurso = 600")
+                          .arg(QLatin1String(coluna)));
   }
   sys::FixedClock relogio{QDateTime(QDate(2026, 3, 10), QTime(9, 0, 0))};
 };
@@ -105,8 +119,13 @@ TEST_F(LogIntegracao, WebhookChainResolvesEarlierPendingRows) {
       RecursoWebhook(sessao, QStringLiteral("webhook"), QStringLiteral("produto/reclassificar"));
   ASSERT_TRUE(id.has_value());
   IntegrationLog log(sessao.autonomous(), PoliticaLog::webhook(), relogio);
-  EntradaLog e{*id, QStringLiteral("INCLUSÃO"), QStringLiteral("77"), 503, QStringLiteral("{}"),
-               QStringLiteral("erro"), QStringLiteral("servidor fora")};
+  EntradaLog e{*id,
+               QStringLiteral("INCLUSÃO"),
+               QStringLiteral("77"),
+               503,
+               QStringLiteral("{}"),
+               QStringLiteral("erro"),
+               QStringLiteral("servidor fora")};
   const double a = log.grava(e);
   relogio.set(relogio.now().addSecs(60));
   e.status = 404;
@@ -132,8 +151,13 @@ TEST_F(LogIntegracao, WebhookChainResolvesEarlierPendingRows) {
 
 TEST_F(LogIntegracao, CheckoutAndTripWritersKeepEveryRow) {
   IntegrationLog checkout(sessao.autonomous(), PoliticaLog::checkout(), relogio);
-  EntradaLog e{600, QStringLiteral("CONSULTA"), QStringLiteral("5"), 10061, QStringLiteral("{}"),
-               QStringLiteral("recusado"), QStringLiteral("ignorada")};
+  EntradaLog e{600,
+               QStringLiteral("CONSULTA"),
+               QStringLiteral("5"),
+               10061,
+               QStringLiteral("{}"),
+               QStringLiteral("recusado"),
+               QStringLiteral("ignorada")};
   checkout.grava(e);
   e.status = 200;
   checkout.grava(e);
@@ -156,7 +180,8 @@ TEST_F(LogIntegracao, CheckoutAndTripWritersKeepEveryRow) {
 }
 
 TEST_F(LogIntegracao, WebhookResourceNeedsTheApiAddress) {
-  EXPECT_TRUE(RecursoWebhook(sessao, QStringLiteral("RECLASS"), QStringLiteral("produto/reclassificar")));
+  EXPECT_TRUE(
+      RecursoWebhook(sessao, QStringLiteral("RECLASS"), QStringLiteral("produto/reclassificar")));
   EXPECT_FALSE(RecursoWebhook(sessao, QStringLiteral("webhook"), QStringLiteral("outro/caminho")));
   EXPECT_TRUE(RecursoPorApi(sessao, 60, QStringLiteral("RECLASSIFICACAO")));
   EXPECT_FALSE(RecursoPorApi(sessao, 61, QStringLiteral("Reclassificacao")));

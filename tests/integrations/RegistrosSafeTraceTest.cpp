@@ -8,7 +8,8 @@
 using namespace safetrace;
 
 TEST(RegistrosSafeTrace, EmptyManifestAndEmptyOrder) {
-  EXPECT_EQ(GeraXMLSafeTrace(romaneio{}), QStringLiteral("<?xml version=\"1.0\"?>\r\n<pedidos/>\r\n"));
+  EXPECT_EQ(GeraXMLSafeTrace(romaneio{}),
+            QStringLiteral("<?xml version=\"1.0\"?>\r\n<pedidos/>\r\n"));
   pedido p;
   p.numeroPedido = QStringLiteral("123");
   p.siglaWebService = QStringLiteral("SAFETRACE");
@@ -41,27 +42,28 @@ TEST(RegistrosSafeTrace, BoxesEntriesZerosAndEscaping) {
   p.entradas = {e};
   p.caixas = {c, semLote};
   const QString t = GeraXMLSafeTrace(p);
-  EXPECT_EQ(t,
-            QStringLiteral(
-                "<?xml version=\"1.0\"?>\r\n<pedido><tipoProteina/><numeroPedido/><emailRetorno/>"
-                "<sifFrigorifico/><siglaWebService/><entradas><entrada><codigoArquivo>1</codigoArquivo>"
-                "<numeroPedido/><dataAbate/><loteAbate/><sequencialAbateLote/><sexo/><idBanda/>"
-                "<qtdeDentes>0</qtdeDentes><acabamento/><pesoCarcacaQuente/><dataDesossa/>"
-                "<loteDesossa>88</loteDesossa><nomeQuarto/><sifFrigorifico/><razaosocialFrigorifico/>"
-                "<cnpjFrigorifico>0</cnpjFrigorifico><ufFrigorifico/><municipioFrigorifico/>"
-                "<nomePropriedade/><razaoSocialPropriedade/><cnpjPropriedade>0</cnpjPropriedade>"
-                "<ufPropriedade/><nirfPropriedade/><municipioPropriedade/><latitudePropriedade/>"
-                "<longitudePropriedade/><CAR>MT-1</CAR><codPropriedade/><nfPropriedade/><GTA/>"
-                "<sifDesossa/></entrada></entradas><caixas><caixa><codigoArquivo>2</codigoArquivo>"
-                "<numeroPedido>123</numeroPedido><codigoProduto>7891234567890</codigoProduto>"
-                "<nomeProduto>Picanha &lt;Premium&gt; &amp; Cia</nomeProduto>"
-                "<pesoLiquidoProduto>1,234.500</pesoLiquidoProduto><idCaixa/><dataDesossa/>"
-                "<loteDesossa><inter>2024-05-01 UTC</inter></loteDesossa><sifFrigorifico/>"
-                "<numeroNota/><palete/><cnpjDestino>0</cnpjDestino></caixa><caixa>"
-                "<codigoArquivo>0</codigoArquivo><numeroPedido/><codigoProduto>0</codigoProduto>"
-                "<nomeProduto/><pesoLiquidoProduto/><idCaixa/><dataDesossa/><loteDesossa/>"
-                "<sifFrigorifico/><numeroNota/><palete/><cnpjDestino>0</cnpjDestino></caixa></caixas>"
-                "</pedido>\r\n"));
+  EXPECT_EQ(
+      t,
+      QStringLiteral(
+          "<?xml version=\"1.0\"?>\r\n<pedido><tipoProteina/><numeroPedido/><emailRetorno/>"
+          "<sifFrigorifico/><siglaWebService/><entradas><entrada><codigoArquivo>1</codigoArquivo>"
+          "<numeroPedido/><dataAbate/><loteAbate/><sequencialAbateLote/><sexo/><idBanda/>"
+          "<qtdeDentes>0</qtdeDentes><acabamento/><pesoCarcacaQuente/><dataDesossa/>"
+          "<loteDesossa>88</loteDesossa><nomeQuarto/><sifFrigorifico/><razaosocialFrigorifico/>"
+          "<cnpjFrigorifico>0</cnpjFrigorifico><ufFrigorifico/><municipioFrigorifico/>"
+          "<nomePropriedade/><razaoSocialPropriedade/><cnpjPropriedade>0</cnpjPropriedade>"
+          "<ufPropriedade/><nirfPropriedade/><municipioPropriedade/><latitudePropriedade/>"
+          "<longitudePropriedade/><CAR>MT-1</CAR><codPropriedade/><nfPropriedade/><GTA/>"
+          "<sifDesossa/></entrada></entradas><caixas><caixa><codigoArquivo>2</codigoArquivo>"
+          "<numeroPedido>123</numeroPedido><codigoProduto>7891234567890</codigoProduto>"
+          "<nomeProduto>Picanha &lt;Premium&gt; &amp; Cia</nomeProduto>"
+          "<pesoLiquidoProduto>1,234.500</pesoLiquidoProduto><idCaixa/><dataDesossa/>"
+          "<loteDesossa><inter>2024-05-01 UTC</inter></loteDesossa><sifFrigorifico/>"
+          "<numeroNota/><palete/><cnpjDestino>0</cnpjDestino></caixa><caixa>"
+          "<codigoArquivo>0</codigoArquivo><numeroPedido/><codigoProduto>0</codigoProduto>"
+          "<nomeProduto/><pesoLiquidoProduto/><idCaixa/><dataDesossa/><loteDesossa/>"
+          "<sifFrigorifico/><numeroNota/><palete/><cnpjDestino>0</cnpjDestino></caixa></caixas>"
+          "</pedido>\r\n"));
 }
 
 TEST(RegistrosSafeTrace, WrapperTextsInsideTheDataAreKept) {
@@ -70,6 +72,7 @@ TEST(RegistrosSafeTrace, WrapperTextsInsideTheDataAreKept) {
   p.tipoProteina = QStringLiteral("<Envelope><Body>");
   const QString t = GeraXMLSafeTrace(p);
   EXPECT_TRUE(t.startsWith(QStringLiteral(
-      "<?xml version=\"1.0\"?>\r\n<pedido><tipoProteina>&lt;Envelope&gt;&lt;Body&gt;</tipoProteina>")));
+      "<?xml "
+      "version=\"1.0\"?>\r\n<pedido><tipoProteina>&lt;Envelope&gt;&lt;Body&gt;</tipoProteina>")));
   EXPECT_TRUE(t.endsWith(QStringLiteral("</pedido>\r\n")));
 }

@@ -17,7 +17,9 @@ using ojson = nlohmann::ordered_json;
 namespace {
 
 // 2024-05-06 14:30 at three hours behind UTC.
-QDateTime agora() { return QDateTime(QDate(2024, 5, 6), QTime(14, 30), Qt::OffsetFromUTC, -3 * 3600); }
+QDateTime agora() {
+  return QDateTime(QDate(2024, 5, 6), QTime(14, 30), Qt::OffsetFromUTC, -3 * 3600);
+}
 
 class Trafegus : public cenario::Integracao {
  protected:
@@ -81,7 +83,9 @@ class Trafegus : public cenario::Integracao {
     fake::simularProvedorViagem(fake);
   }
 
-  void envia() { ops->executaBotao(QStringLiteral("Envia"), &OperacoesViagem::OperacaoEnvia, true); }
+  void envia() {
+    ops->executaBotao(QStringLiteral("Envia"), &OperacoesViagem::OperacaoEnvia, true);
+  }
 
   std::vector<std::string> alvos() {
     std::vector<std::string> r;
@@ -91,11 +95,13 @@ class Trafegus : public cenario::Integracao {
   QString valor(const QString& sql) { return db->scalar(sql); }
   // The rows of one resource: "identificador|situacao|chave".
   QStringList log(const char* recurso) {
-    const QString linhas = valor(QStringLiteral(
-        "SELECT string_agg(concat_ws('|', l.identificador, l.situacao, l.chave), ';'"
-        "       ORDER BY l.id_integracao_log)"
-        "  FROM zorva_mat.integracao_log l JOIN zorva_mat.integracao_recurso r USING (id_integracao_recurso)"
-        " WHERE r.nome_recurso = '%1'").arg(QLatin1String(recurso)));
+    const QString linhas = valor(
+        QStringLiteral("SELECT string_agg(concat_ws('|', l.identificador, l.situacao, l.chave), ';'"
+                       "       ORDER BY l.id_integracao_log)"
+                       "  FROM zorva_mat.integracao_log l JOIN zorva_mat.integracao_recurso r "
+                       "USING (id_integracao_recurso)"
+                       " WHERE r.nome_recurso = '%1'")
+            .arg(QLatin1String(recurso)));
     return linhas.isEmpty() ? QStringList() : linhas.split(u';');
   }
 
@@ -109,12 +115,13 @@ class Trafegus : public cenario::Integracao {
 
 TEST_F(Trafegus, SendRegistersEverythingInsertsAndMakesTheTripEffective) {
   envia();
-  ASSERT_EQ(alvos(), (std::vector<std::string>{
-                         "GET /trafegus/veiculo/RST5F67", "POST /trafegus/veiculo",
-                         "GET /trafegus/motorista/52998224725", "POST /trafegus/motorista",
-                         "GET /trafegus/ajudante/11144477735", "POST /trafegus/ajudante",
-                         "GET /trafegus/transportador/12345678000199", "POST /trafegus/transportador",
-                         "POST /trafegus/viagem", "PUT /trafegus/viagem/9/status"}))
+  ASSERT_EQ(alvos(),
+            (std::vector<std::string>{
+                "GET /trafegus/veiculo/RST5F67", "POST /trafegus/veiculo",
+                "GET /trafegus/motorista/52998224725", "POST /trafegus/motorista",
+                "GET /trafegus/ajudante/11144477735", "POST /trafegus/ajudante",
+                "GET /trafegus/transportador/12345678000199", "POST /trafegus/transportador",
+                "POST /trafegus/viagem", "PUT /trafegus/viagem/9/status"}))
       << saida.tudo().toStdString();
   const auto r = fake.requisicoes();
   for (const auto& q : r) {
@@ -123,8 +130,10 @@ TEST_F(Trafegus, SendRegistersEverythingInsertsAndMakesTheTripEffective) {
     EXPECT_EQ(q.cabecalho("Content-Type"), "application/json") << q.alvo;
   }
   EXPECT_EQ(r[1].corpo, R"({"veiculo":[{"placa":"RST5F67","tipo_veiculo":"2"}]})");
-  EXPECT_EQ(r[3].corpo, R"({"motorista":[{"cpf_motorista":"52998224725","nome":"Carlos Eduardo Rocha"}]})");
-  EXPECT_EQ(r[5].corpo, R"({"ajudante":[{"cpf_ajudante":"11144477735","nome":"Paulo Henrique Dias"}]})");
+  EXPECT_EQ(r[3].corpo,
+            R"({"motorista":[{"cpf_motorista":"52998224725","nome":"Carlos Eduardo Rocha"}]})");
+  EXPECT_EQ(r[5].corpo,
+            R"({"ajudante":[{"cpf_ajudante":"11144477735","nome":"Paulo Henrique Dias"}]})");
   EXPECT_EQ(r[7].corpo,
             R"({"transportador":[{"documento_transportador":"12345678000199","tipo_pessoa":"pjur",)"
             R"("nome":"Transportes Rápidos Ltda","razao_social":"Transportes Rápidos Ltda"}]})");
@@ -161,25 +170,31 @@ TEST_F(Trafegus, SendRegistersEverythingInsertsAndMakesTheTripEffective) {
        "conhecimentos":[{"vlco_numero":"3101","vlco_valor":"350,00",
          "notas_fiscais":[{"vnfi_numero":"9102","vnfi_pedido":"7102","vnfi_valor":"234,50"}]}]}}]})";
   EXPECT_EQ(r[8].corpo, ojson::parse(esperado).dump(2));
-  EXPECT_EQ(r[8].corpo.rfind("{\n  \"viagem\": [\n    {\n      \"viag_codigo_externo\": \"7101\",", 0), 0u);
+  EXPECT_EQ(
+      r[8].corpo.rfind("{\n  \"viagem\": [\n    {\n      \"viag_codigo_externo\": \"7101\",", 0),
+      0u);
 
   // The codes written back, the trip effective.
-  EXPECT_EQ(valor(QStringLiteral("SELECT id_integracao_trafegus FROM zorva_fro.equipamento WHERE codigo = 2")),
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT id_integracao_trafegus FROM zorva_fro.equipamento WHERE codigo = 2")),
             QStringLiteral("2"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(codigo_funcionario || '=' || id_motorista_trafegus, ','"
-                                 " ORDER BY codigo_funcionario) FROM zorva_rh.funcionario"
-                                 " WHERE codigo_funcionario IN (901, 902)")),
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT string_agg(codigo_funcionario || '=' || id_motorista_trafegus, ','"
+                " ORDER BY codigo_funcionario) FROM zorva_rh.funcionario"
+                " WHERE codigo_funcionario IN (901, 902)")),
             QStringLiteral("901=4,902=6"));
   EXPECT_EQ(valor(QStringLiteral("SELECT id_viagem_trafegus || '/' || status_monitoramento"
                                  " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
             QStringLiteral("9/2"));
   EXPECT_TRUE(estado.vViagemFaturada);
   EXPECT_TRUE(saida.vermelhas().isEmpty()) << saida.tudo().toStdString();
-  EXPECT_TRUE(saida.tudo().contains(QStringLiteral("Viagem enviado com sucesso!\nEfetivando Viagem\n"
-                                                   "Viagem Efetivada com sucesso!")))
+  EXPECT_TRUE(
+      saida.tudo().contains(QStringLiteral("Viagem enviado com sucesso!\nEfetivando Viagem\n"
+                                           "Viagem Efetivada com sucesso!")))
       << saida.tudo().toStdString();
   EXPECT_EQ(log("BuscarVeiculo"),
-            QStringList{QStringLiteral("BuscarVeiculo Placa: RST5F67 CONSULTA|Integração Pendente (Cliente)|7101")});
+            QStringList{QStringLiteral(
+                "BuscarVeiculo Placa: RST5F67 CONSULTA|Integração Pendente (Cliente)|7101")});
   EXPECT_EQ(log("BuscarAjudante").value(0).section(u'|', 0, 0),
             QStringLiteral("BuscarAjudante Romaneio:7101 CONSULTA"));
   EXPECT_EQ(log("EnviarMotorista").value(0).section(u'|', 2), QStringLiteral("901"));
@@ -189,20 +204,23 @@ TEST_F(Trafegus, SendRegistersEverythingInsertsAndMakesTheTripEffective) {
 
   // A second manifest with the same vehicle and driver finds them registered.
   fake.limpar();
-  db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '0' WHERE sequencial_romaneio = 7101"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_ven.romaneio SET status_monitoramento = '0' WHERE sequencial_romaneio = 7101"));
   saida.linhas.clear();
   envia();
   const auto segunda = alvos();
   ASSERT_GE(segunda.size(), 2u);
   EXPECT_EQ(segunda[1], "GET /trafegus/motorista/52998224725");
-  EXPECT_TRUE(saida.tudo().contains(QStringLiteral("Veículo encontrado, iniciando atualização do veículo")));
+  EXPECT_TRUE(saida.tudo().contains(
+      QStringLiteral("Veículo encontrado, iniciando atualização do veículo")));
 }
 
 TEST_F(Trafegus, TripTypeAndPlacesAbroad) {
   // Every invoice in the company's state; the customer of order 7101 abroad.
-  db->exec(QStringLiteral("UPDATE zorva_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_romaneio = 7101;"
-                          "UPDATE zorva_fin.cliente SET uf = 'ex' WHERE codigo_cliente ="
-                          " (SELECT codigo_cliente FROM zorva_ven.pedido WHERE sequencial_pedido = 7101)"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_romaneio = 7101;"
+      "UPDATE zorva_fin.cliente SET uf = 'ex' WHERE codigo_cliente ="
+      " (SELECT codigo_cliente FROM zorva_ven.pedido WHERE sequencial_pedido = 7101)"));
   const ojson d = ojson::parse(trafegus::DocumentoViagem(*cliente).toStdString());
   const ojson& v = d["viagem"][0];
   EXPECT_EQ(v["viag_ttra_codigo"], "1");
@@ -214,8 +232,10 @@ TEST_F(Trafegus, TripTypeAndPlacesAbroad) {
   EXPECT_FALSE(s["locais"][0].contains("conhecimentos"));
   EXPECT_FALSE(s["destino"].contains("conhecimentos"));
   // A cancelled manifest, or one without invoices, is an empty trip.
-  db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET situacao = 'C' WHERE sequencial_romaneio = 7101"));
-  EXPECT_EQ(trafegus::DocumentoViagem(*cliente), QStringLiteral("{\n  \"viagem\": [\n    {}\n  ]\n}"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_ven.romaneio SET situacao = 'C' WHERE sequencial_romaneio = 7101"));
+  EXPECT_EQ(trafegus::DocumentoViagem(*cliente),
+            QStringLiteral("{\n  \"viagem\": [\n    {}\n  ]\n}"));
 }
 
 TEST_F(Trafegus, RefusalsTimeOutsAndFailureRows) {
@@ -227,42 +247,91 @@ TEST_F(Trafegus, RefusalsTimeOutsAndFailureRows) {
     std::vector<std::string> ultimos;  // the last requests sent
     QStringList vermelhas;
     bool erro;
-    const char* status;   // status_monitoramento / id_viagem_trafegus after the send
+    const char* status;        // status_monitoramento / id_viagem_trafegus after the send
     const char* recursoFalha;  // the resource whose last row is the failure row
     const char* linhaFalha;    // identificador[|situacao] of that row
   } casos[] = {
-      {"trip refused with an error list", "POST", "/trafegus/viagem",
-       fake::json(R"({"error":["Placa inválida"]})"), {"POST /trafegus/viagem"},
-       {QStringLiteral("[\"Placa inválida\"]")}, true, "0/", "InserirViagem",
+      {"trip refused with an error list",
+       "POST",
+       "/trafegus/viagem",
+       fake::json(R"({"error":["Placa inválida"]})"),
+       {"POST /trafegus/viagem"},
+       {QStringLiteral("[\"Placa inválida\"]")},
+       true,
+       "0/",
+       "InserirViagem",
        "InserirViagem Romaneio: 7101 INCLUSÃO|Integração Pendente (Falha)"},
-      {"trip answered with plain text", "POST", "/trafegus/viagem",
-       [] { fake::Resposta r; r.corpo = "Servico fora do ar"; return r; }(), {"POST /trafegus/viagem"},
-       {QStringLiteral("Atenção! Falha no Envio de Viagem - Servico fora do ar, verique no console de integração")},
-       false, "0/", "InserirViagem", "InserirViagem Romaneio: 7101 INCLUSÃO"},
-      {"effectivation answered 200 instead of 201", "PUT", "/trafegus/viagem/",
-       fake::json(R"({"mensagem":"ok"})"), {"POST /trafegus/viagem", "PUT /trafegus/viagem/9/status"},
-       {QStringLiteral("{\"mensagem\":\"ok\"}")}, false, "1/9", "AtualizarViagem",
-       "Efetivando viagem INCLUSÃO|Integração Concluida"},
-      {"effectivation without an answer: the row filed under the resource called", "PUT",
-       "/trafegus/viagem/", [] { fake::Resposta r; r.status = 503; return r; }(),
+      {"trip answered with plain text",
+       "POST",
+       "/trafegus/viagem",
+       [] {
+         fake::Resposta r;
+         r.corpo = "Servico fora do ar";
+         return r;
+       }(),
+       {"POST /trafegus/viagem"},
+       {QStringLiteral("Atenção! Falha no Envio de Viagem - Servico fora do ar, verique no console "
+                       "de integração")},
+       false,
+       "0/",
+       "InserirViagem",
+       "InserirViagem Romaneio: 7101 INCLUSÃO"},
+      {"effectivation answered 200 instead of 201",
+       "PUT",
+       "/trafegus/viagem/",
+       fake::json(R"({"mensagem":"ok"})"),
        {"POST /trafegus/viagem", "PUT /trafegus/viagem/9/status"},
-       {QStringLiteral("Atenção! Falha na efetivação da viagem - , verique no console de integração")},
-       false, "1/9", "AtualizarViagem", "Efetivando viagem Pendente INCLUSÃO|ERRO DESCONHECIDO"},
-      {"driver refused with an error list", "POST", "/trafegus/motorista",
+       {QStringLiteral("{\"mensagem\":\"ok\"}")},
+       false,
+       "1/9",
+       "AtualizarViagem",
+       "Efetivando viagem INCLUSÃO|Integração Concluida"},
+      {"effectivation without an answer: the row filed under the resource called",
+       "PUT",
+       "/trafegus/viagem/",
+       [] {
+         fake::Resposta r;
+         r.status = 503;
+         return r;
+       }(),
+       {"POST /trafegus/viagem", "PUT /trafegus/viagem/9/status"},
+       {QStringLiteral(
+           "Atenção! Falha na efetivação da viagem - , verique no console de integração")},
+       false,
+       "1/9",
+       "AtualizarViagem",
+       "Efetivando viagem Pendente INCLUSÃO|ERRO DESCONHECIDO"},
+      {"driver refused with an error list",
+       "POST",
+       "/trafegus/motorista",
        fake::json(R"({"error":[{"campo":"cpf","mensagem":"CPF inválido"}]})"),
        {"GET /trafegus/motorista/52998224725", "POST /trafegus/motorista"},
-       {QStringLiteral("Falha! [{\"campo\":\"cpf\",\"mensagem\":\"CPF inválido\"}]")}, true, "0/",
-       "EnviarMotorista", "EnviarMotorista Romaneio: 7101 INCLUSÃO|Integração Pendente (Falha)"},
-      {"vehicle look-up stalls", "GET", "/trafegus/veiculo/",
-       [] { fake::Resposta r; r.atrasoMs = 1500; return r; }(), {"GET /trafegus/veiculo/RST5F67"},
-       {QStringLiteral("Atenção! Falha na Busca de Veículo - ")}, false, "0/", "BuscarVeiculo",
+       {QStringLiteral("Falha! [{\"campo\":\"cpf\",\"mensagem\":\"CPF inválido\"}]")},
+       true,
+       "0/",
+       "EnviarMotorista",
+       "EnviarMotorista Romaneio: 7101 INCLUSÃO|Integração Pendente (Falha)"},
+      {"vehicle look-up stalls",
+       "GET",
+       "/trafegus/veiculo/",
+       [] {
+         fake::Resposta r;
+         r.atrasoMs = 1500;
+         return r;
+       }(),
+       {"GET /trafegus/veiculo/RST5F67"},
+       {QStringLiteral("Atenção! Falha na Busca de Veículo - ")},
+       false,
+       "0/",
+       "BuscarVeiculo",
        "BuscarVeiculo Placa: RST5F67 INCLUSÃO|Integração Pendente (Falha)"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '0',"
-                            " id_viagem_trafegus = NULL WHERE sequencial_romaneio = 7101;"
-                            "DELETE FROM zorva_mat.integracao_log"));
+    db->exec(
+        QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '0',"
+                       " id_viagem_trafegus = NULL WHERE sequencial_romaneio = 7101;"
+                       "DELETE FROM zorva_mat.integracao_log"));
     fake::simularProvedorViagem(fake);
     fake.quando(c.metodo, c.alvo, c.resposta);
     fake.limpar();
@@ -273,8 +342,9 @@ TEST_F(Trafegus, RefusalsTimeOutsAndFailureRows) {
     EXPECT_EQ(std::vector<std::string>(a.end() - c.ultimos.size(), a.end()), c.ultimos);
     EXPECT_EQ(saida.vermelhas(), c.vermelhas) << saida.tudo().toStdString();
     EXPECT_EQ(estado.vErro, c.erro);
-    EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento || '/' || coalesce(id_viagem_trafegus, '')"
-                                   " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT status_monitoramento || '/' || coalesce(id_viagem_trafegus, '')"
+                  " FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
               QLatin1String(c.status));
     const QString falha = QString::fromUtf8(c.linhaFalha);
     const QStringList linhas = log(c.recursoFalha);
@@ -289,17 +359,21 @@ TEST_F(Trafegus, DelivererWithoutCodeLogsTwiceAndGoesOn) {
   EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("Falha! ")});
   EXPECT_FALSE(estado.vErro);
   EXPECT_EQ(log("EnviarAjudante"),
-            (QStringList{QStringLiteral("EnviarAjudante Romaneio: 7101 INCLUSÃO|Integração Concluida|902"),
-                         QStringLiteral("EnviarAjudante Romaneio: 7101 INCLUSÃO|Integração Pendente (Falha)|902")}));
-  EXPECT_TRUE(valor(QStringLiteral("SELECT id_motorista_trafegus FROM zorva_rh.funcionario WHERE codigo_funcionario = 902"))
+            (QStringList{
+                QStringLiteral("EnviarAjudante Romaneio: 7101 INCLUSÃO|Integração Concluida|902"),
+                QStringLiteral(
+                    "EnviarAjudante Romaneio: 7101 INCLUSÃO|Integração Pendente (Falha)|902")}));
+  EXPECT_TRUE(valor(QStringLiteral("SELECT id_motorista_trafegus FROM zorva_rh.funcionario WHERE "
+                                   "codigo_funcionario = 902"))
                   .isEmpty());
   // The chain went on to the carrier and the trip (the scripted answer has no number).
   EXPECT_EQ(alvos().back(), "PUT /trafegus/viagem/8/status");
 }
 
 TEST_F(Trafegus, CancelOnly201ChangesTheState) {
-  db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '2', id_viagem_trafegus = '55'"
-                          " WHERE sequencial_romaneio = 7101"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_ven.romaneio SET status_monitoramento = '2', id_viagem_trafegus = '55'"
+      " WHERE sequencial_romaneio = 7101"));
   const auto cancela = [this] {
     saida.linhas.clear();
     fake.limpar();
@@ -308,26 +382,37 @@ TEST_F(Trafegus, CancelOnly201ChangesTheState) {
   fake.quando("PUT", "/trafegus/viagem/55/status", fake::json(R"({"mensagem":"ok"})"));
   cancela();
   EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("{\"mensagem\":\"ok\"}")});
-  EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
-            QStringLiteral("2"));
+  EXPECT_EQ(
+      valor(QStringLiteral(
+          "SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
+      QStringLiteral("2"));
 
   fake::simularProvedorViagem(fake);
   cancela();
   ASSERT_EQ(alvos(), std::vector<std::string>{"PUT /trafegus/viagem/55/status"});
   EXPECT_EQ(fake.requisicoes()[0].corpo, R"( {"status_viagem": {"id_novo_status": 2}})");
-  EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
-            QStringLiteral("3"));
-  EXPECT_EQ(log("cancelarViagem"), QStringList{QStringLiteral("Cancelamento viagem INCLUSÃO|Integração Concluida|7101")});
+  EXPECT_EQ(
+      valor(QStringLiteral(
+          "SELECT status_monitoramento FROM zorva_ven.romaneio WHERE sequencial_romaneio = 7101")),
+      QStringLiteral("3"));
+  EXPECT_EQ(log("cancelarViagem"),
+            QStringList{QStringLiteral("Cancelamento viagem INCLUSÃO|Integração Concluida|7101")});
 
   // A cancelled trip is not cancelled again; an exchange failure returns without a row.
   cancela();
   EXPECT_EQ(saida.vermelhas(), QStringList{QStringLiteral("Atenção, Viagem Cancelada")});
   EXPECT_TRUE(fake.requisicoes().empty());
-  db->exec(QStringLiteral("UPDATE zorva_ven.romaneio SET status_monitoramento = '1' WHERE sequencial_romaneio = 7101"));
-  fake.quando("PUT", "/trafegus/viagem/55/status", [] { fake::Resposta r; r.status = 503; return r; }());
+  db->exec(QStringLiteral(
+      "UPDATE zorva_ven.romaneio SET status_monitoramento = '1' WHERE sequencial_romaneio = 7101"));
+  fake.quando("PUT", "/trafegus/viagem/55/status", [] {
+    fake::Resposta r;
+    r.status = 503;
+    return r;
+  }());
   cancela();
   EXPECT_EQ(saida.vermelhas(),
-            QStringList{QStringLiteral("Atenção! Falha no cancelamento da viagem - , verique no console de integração")});
+            QStringList{QStringLiteral(
+                "Atenção! Falha no cancelamento da viagem - , verique no console de integração")});
   EXPECT_EQ(estado.vIdentificador, QStringLiteral("Cancelamento viagem Pendente"));
   EXPECT_EQ(log("cancelarViagem").size(), 1);
 }

@@ -59,18 +59,20 @@ TEST(TransferenciaCaixasCancelamento, NewInvoicingMovesTheBoxesAndLeavingBringsT
   d.btnTranferenciaExpedicao->click();
   EXPECT_TRUE(automatica);
   EXPECT_TRUE(d.ckbRealizaTransferencia->isChecked());
-  EXPECT_EQ(c.db.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5042")),
-            caixas503);
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5042")),
+      caixas503);
   QStringList textos;
   for (const auto& m : dialogos.messages()) textos << m.text;
   EXPECT_EQ(textos, QStringList{QStringLiteral("Transferência Concluída")});
 
   d.SpeedButton3->click();  // leaves without confirming
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(c.db.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
-            caixas503);
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
+      caixas503);
   EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT count(*) FROM zorva_ven.controle_etiqueta")),
             QStringLiteral("0"));
   InstalaTransferenciaExpedicao({});
@@ -136,20 +138,24 @@ TEST(TransferenciaCaixasCancelamento, ADestinationOrderOnTheMasterIsReadThereAnd
   espera.start();
   d.btnTranferenciaExpedicao->click();
   EXPECT_TRUE(d.ckbRealizaTransferencia->isChecked());
-  EXPECT_EQ(c.master.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 91031")),
-            caixas503);
-  EXPECT_EQ(c.db.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      c.master.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 91031")),
+      caixas503);
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
+      QStringLiteral("0"));
 
   d.SpeedButton3->click();  // leaves without confirming: the boxes come back from the master
-  EXPECT_EQ(c.db.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
-            caixas503);
-  EXPECT_EQ(c.master.scalar(QStringLiteral(
-                "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 91031")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      c.db.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 5031")),
+      caixas503);
+  EXPECT_EQ(
+      c.master.scalar(QStringLiteral(
+          "SELECT count(*) FROM zorva_ven.item_pedido_lote WHERE sequencial_item_pedido = 91031")),
+      QStringLiteral("0"));
   edocs::instalaLeituraPedidoOutraBase({});
   InstalaTransferenciaExpedicao({});
 }

@@ -84,10 +84,11 @@ TEST(TransferenciaCaixasJanela, CompositeOriginOrderMovesItemByItem) {
   REQUIRE_DATABASE();
   CenarioCaixas c;
   soProduto101(c);
-  c.db.exec(QStringLiteral("UPDATE zorva_ven.produto SET romaneio_composicao = 1"
-                           " WHERE sequencial_produto = 101"));
-  const QString codigo =
-      c.db.scalar(QStringLiteral("SELECT codigo_produto FROM zorva_ven.produto WHERE sequencial_produto = 101"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_ven.produto SET romaneio_composicao = 1"
+                     " WHERE sequencial_produto = 101"));
+  const QString codigo = c.db.scalar(QStringLiteral(
+      "SELECT codigo_produto FROM zorva_ven.produto WHERE sequencial_produto = 101"));
   widgets::ScriptedDialogs dialogos;
   TF_ExportacaoProdutosExpedidos w(c.sessao);
   QStringList vistas;
@@ -106,8 +107,9 @@ TEST(TransferenciaCaixasJanela, CompositeOriginOrderMovesItemByItem) {
     w.btnOrigemDestino->click();
   });
   w.SetarPedidoOrigemDestino(9001, 9002);
-  EXPECT_EQ(vistas, QStringList{QStringLiteral("O Pedido Origem possui itens com produto composto! É "
-                                               "necessário transferir item a item!")});
+  EXPECT_EQ(vistas,
+            QStringList{QStringLiteral("O Pedido Origem possui itens com produto composto! É "
+                                       "necessário transferir item a item!")});
   EXPECT_EQ(c.itemDaCaixa(1001), QStringLiteral("90021"));
   EXPECT_EQ(c.itemDaCaixa(1002), QStringLiteral("90011"));
   // Boxes are left on the origin's product: not finished.
@@ -128,7 +130,8 @@ TEST(TransferenciaCaixasJanela, OrderFieldsFindOrdersOverTheLinkAndRefuseTheRest
   CenarioCaixas c;
   c.master.exec(QStringLiteral(
       "INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido,"
-      " codigo_caixa, numero_caixa, peso, sequencial_produto) VALUES (910101, 91011, 'M1', 5001, 9, 101)"));
+      " codigo_caixa, numero_caixa, peso, sequencial_produto) VALUES (910101, 91011, 'M1', 5001, "
+      "9, 101)"));
   widgets::ScriptedDialogs dialogos;
   TF_ExportacaoProdutosExpedidos w(c.sessao);
   // Both empty: the same order.
@@ -147,7 +150,8 @@ TEST(TransferenciaCaixasJanela, OrderFieldsFindOrdersOverTheLinkAndRefuseTheRest
   EXPECT_EQ(w.Q_Origem->item(0, 6)->text(), QStringLiteral("910101"));
 
   // A destination that is cancelled, and an unknown origin.
-  c.db.exec(QStringLiteral("UPDATE zorva_ven.pedido SET situacao = 'C' WHERE sequencial_pedido = 9002"));
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_ven.pedido SET situacao = 'C' WHERE sequencial_pedido = 9002"));
   w.nedtPedDestino->setValue(9002);
   EXPECT_FALSE(w.nedtPedDestinoExit());
   w.nedtPedOrigem->setValue(424242);
@@ -159,8 +163,8 @@ TEST(TransferenciaCaixasJanela, OrderFieldsFindOrdersOverTheLinkAndRefuseTheRest
   c.db.exec(QStringLiteral("DELETE FROM zorva_ven.item_pedido WHERE sequencial_pedido = 9004"));
   w.nedtPedDestino->setValue(9004);
   EXPECT_TRUE(w.nedtPedDestinoExit());
-  w.Edt_ItemDestino->setText(
-      c.db.scalar(QStringLiteral("SELECT codigo_produto FROM zorva_ven.produto WHERE sequencial_produto = 101")));
+  w.Edt_ItemDestino->setText(c.db.scalar(QStringLiteral(
+      "SELECT codigo_produto FROM zorva_ven.produto WHERE sequencial_produto = 101")));
   EXPECT_TRUE(w.Edt_ItemDestinoExit());
   EXPECT_EQ(w.nSeqItemPedidoDestino, 0);
 }

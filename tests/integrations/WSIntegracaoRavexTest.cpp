@@ -27,9 +27,15 @@ QDateTime utc(int a, int m, int d, int h, int mi) {
 
 TEST(WSIntegracaoRavex, DecimalTextIsPlainAndLocaleFree) {
   const std::pair<double, const char*> casos[] = {
-      {0, "0"},          {1234, "1234"},       {12.5, "12.5"},
-      {-56.1, "-56.1"},  {0.00001, "0.00001"}, {123456789012.345, "123456789012.345"},
-      {1e20, "100000000000000000000"}, {0.1 + 0.2, "0.3"}, {-0.0, "0"},
+      {0, "0"},
+      {1234, "1234"},
+      {12.5, "12.5"},
+      {-56.1, "-56.1"},
+      {0.00001, "0.00001"},
+      {123456789012.345, "123456789012.345"},
+      {1e20, "100000000000000000000"},
+      {0.1 + 0.2, "0.3"},
+      {-0.0, "0"},
   };
   for (const auto& [v, t] : casos) EXPECT_EQ(TextoDecimal(v), QLatin1String(t)) << v;
 }
@@ -84,16 +90,20 @@ TEST(WSIntegracaoRavex, FilledTripNestsItsListsWithTextsEscaped) {
   for (const char* trecho :
        {"<Viagem><Identificador>15</Identificador>",
         "<Entregas><Entrega><Sequencia>1</Sequencia><Latitude>-15.6</Latitude>"
-        "<Longitude xsi:nil=\"true\"/><EstimativaInicio>2024-05-06T14:30:00.000Z</EstimativaInicio>",
+        "<Longitude "
+        "xsi:nil=\"true\"/><EstimativaInicio>2024-05-06T14:30:00.000Z</EstimativaInicio>",
         "<Valor>800.0</Valor><Endereco>Rua A &amp; B</Endereco><NotasFiscais><NotaFiscal>"
         "<Sequencia>1</Sequencia><Numero>4711</Numero><Serie>0</Serie>",
-        "<Observacoes> </Observacoes><Itens><Item><Sequencia>0</Sequencia><Codigo>P&lt;1&gt;</Codigo>"
-        "<Quantidade>10</Quantidade><ValorUnitario>12.5</ValorUnitario><PesoUnitario>0</PesoUnitario>",
+        "<Observacoes> "
+        "</Observacoes><Itens><Item><Sequencia>0</Sequencia><Codigo>P&lt;1&gt;</Codigo>"
+        "<Quantidade>10</Quantidade><ValorUnitario>12.5</ValorUnitario><PesoUnitario>0</"
+        "PesoUnitario>",
         "<Lote",  // never set: absent (checked below)
         "<ValidoAte xsi:nil=\"true\"/><FabricadoEm>2024-05-01T08:00:00.000Z</FabricadoEm>"
         "<DiasValidade>0</DiasValidade></Item></Itens><DivisaoEmpresarial>0</DivisaoEmpresarial>"
         "<QtdCaixas>0</QtdCaixas><OrdemEspecial>false</OrdemEspecial><NumeroPedido>0</NumeroPedido>"
-        "</NotaFiscal></NotasFiscais><QtdCaixas>0</QtdCaixas><TempoEntrega>0</TempoEntrega></Entrega>"
+        "</NotaFiscal></NotasFiscais><QtdCaixas>0</QtdCaixas><TempoEntrega>0</TempoEntrega></"
+        "Entrega>"
         "</Entregas>"}) {
     if (std::string(trecho) == "<Lote")
       EXPECT_EQ(e.find(trecho), std::string::npos);
@@ -138,13 +148,15 @@ TEST(WSIntegracaoRavex, ResultElementNameIsASetting) {
   const std::string corpo =
       kEnvelope +
       "<s:CancelarViagemResponse xmlns:s=\"http://servico.exemplo/viagem\"><s:Resultado>"
-      "<s:Id>0</s:Id><s:Mensagem/></s:Resultado></s:CancelarViagemResponse></soap:Body></soap:Envelope>";
-  const Retorno r = LeRetorno(QByteArray::fromStdString(corpo), kNs, QStringLiteral("CancelarViagem"),
-                              QStringLiteral("Resultado"));
+      "<s:Id>0</s:Id><s:Mensagem/></s:Resultado></s:CancelarViagemResponse></soap:Body></"
+      "soap:Envelope>";
+  const Retorno r = LeRetorno(QByteArray::fromStdString(corpo), kNs,
+                              QStringLiteral("CancelarViagem"), QStringLiteral("Resultado"));
   EXPECT_EQ(r.Id, 0);
   EXPECT_EQ(r.Mensagem, QString());
-  EXPECT_THROW(LeRetorno(QByteArray::fromStdString(corpo), kNs, QStringLiteral("CancelarViagem"), {}),
-               FalhaSoap);
+  EXPECT_THROW(
+      LeRetorno(QByteArray::fromStdString(corpo), kNs, QStringLiteral("CancelarViagem"), {}),
+      FalhaSoap);
 }
 
 TEST(WSIntegracaoRavex, FailuresCarryTheirText) {
@@ -157,11 +169,13 @@ TEST(WSIntegracaoRavex, FailuresCarryTheirText) {
   html.status = 500;
   html.tipo = "text/html";
   html.corpo = "<html><body><h1>Runtime Error</h1></body></html>";
-  fake::Resposta truncada = fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 1, "x", "y");
+  fake::Resposta truncada =
+      fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 1, "x", "y");
   truncada.corpo.resize(truncada.corpo.size() / 2);
   const fake::Resposta outroNs =
       fake::retornoSoap("http://outro.exemplo/", "ImportarViagem", 5, "ok", "15");
-  fake::Resposta lenta = fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 5, "ok", "15");
+  fake::Resposta lenta =
+      fake::retornoSoap("http://servico.exemplo/viagem", "ImportarViagem", 5, "ok", "15");
   lenta.atrasoMs = 3000;
   const Caso casos[] = {
       {"fault", fake::faultSoap("Login ou senha inválidos"), "Login ou senha inválidos"},

@@ -32,11 +32,14 @@ class Webhook : public cenario::Integracao {
     sessao.adopt(db->conn());
     // The demo's webhook (no address) gives way to the fake's.
     db->exec("DELETE FROM zorva_mat.integracao_api WHERE upper(nome) = 'MEROVANTWEBHOOKS'");
-    db->exec(QStringLiteral("INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url, usuario,"
-                            " senha) VALUES (80, 'MerovantWebhooks', '%1', 'erp', 'senha-webhook-77')")
+    db->exec(QStringLiteral(
+                 "INSERT INTO zorva_mat.integracao_api (id_integracao_api, nome, url, usuario,"
+                 " senha) VALUES (80, 'MerovantWebhooks', '%1', 'erp', 'senha-webhook-77')")
                  .arg(QString::fromStdString(fake.endereco("/webhook"))));
-    db->exec("INSERT INTO zorva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api,"
-             " nome_recurso, stored_procedure) VALUES (800, 80, 'Reclassificacao', 'produtos/reclassificacao')");
+    db->exec(
+        "INSERT INTO zorva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api,"
+        " nome_recurso, stored_procedure) VALUES (800, 80, 'Reclassificacao', "
+        "'produtos/reclassificacao')");
   }
   QString posta(const QString& modo, int& status) {
     TConexao c(sessao, sys::Clock::system(), {1000, 2000});
@@ -69,21 +72,55 @@ TEST_F(Webhook, Answers) {
     QString erro;
     QStringList log;
   } casos[] = {
-      {"OK", fake::json("{\"status\":\"OK\",\"message\":\"x\"}"), "N", "OK", {}, {kOk + "|EXCLUSÃO|{\"status\":\"OK\",\"message\":\"x\"}"}},
-      {"mensagem", fake::json("{\"status\":\"OK\",\"mensagem\":\"x\",\"detalhe\":{\"mensagem\":1}}"), "N", "OK", {},
+      {"OK",
+       fake::json("{\"status\":\"OK\",\"message\":\"x\"}"),
+       "N",
+       "OK",
+       {},
+       {kOk + "|EXCLUSÃO|{\"status\":\"OK\",\"message\":\"x\"}"}},
+      {"mensagem",
+       fake::json("{\"status\":\"OK\",\"mensagem\":\"x\",\"detalhe\":{\"mensagem\":1}}"),
+       "N",
+       "OK",
+       {},
        {kOk + "|EXCLUSÃO|{\"status\":\"OK\",\"message\":\"x\",\"detalhe\":{\"mensagem\":1}}"}},
-      {"ERRO in N", fake::json("{\"status\":\"ERRO\",\"message\":\"x\"}"), "N", {}, "x",
+      {"ERRO in N",
+       fake::json("{\"status\":\"ERRO\",\"message\":\"x\"}"),
+       "N",
+       {},
+       "x",
        {kOk + "|EXCLUSÃO|{\"status\":\"ERRO\",\"message\":\"x\"}",
         "Integração Pendente (Cliente)|EXCLUSÃO|" + integracoes::RetornaJsonErro("x")}},
-      {"ERRO raw", fake::json("{\"status\":\"ERRO\",\"message\":\"x\"}"), "S",
-       "{\"status\":\"ERRO\",\"message\":\"x\"}", {}, {kOk + "|EXCLUSÃO|{\"status\":\"ERRO\",\"message\":\"x\"}"}},
-      {"out of format", fake::json("{\"foo\":1}"), "N", {}, TextoForaDoPadrao(),
+      {"ERRO raw",
+       fake::json("{\"status\":\"ERRO\",\"message\":\"x\"}"),
+       "S",
+       "{\"status\":\"ERRO\",\"message\":\"x\"}",
+       {},
+       {kOk + "|EXCLUSÃO|{\"status\":\"ERRO\",\"message\":\"x\"}"}},
+      {"out of format",
+       fake::json("{\"foo\":1}"),
+       "N",
+       {},
+       TextoForaDoPadrao(),
        {"Integração Pendente (Cliente)|EXCLUSÃO|" + TextoForaDoPadrao()}},
-      {"words in a page", fake::json("<p>status message</p>"), "S", {}, TextoForaDoPadrao(),
+      {"words in a page",
+       fake::json("<p>status message</p>"),
+       "S",
+       {},
+       TextoForaDoPadrao(),
        {"Integração Pendente (Cliente)|EXCLUSÃO|" + TextoForaDoPadrao()}},
-      {"403 blank", fake::json("", 403), "N", integracoes::RetornaJsonErro("403 : Permissão negada"), {},
-       {"Integração Pendente (Cliente)|EXCLUSÃO|" + integracoes::RetornaJsonErro("403 : Permissão negada")}},
-      {"500 body", fake::json("{\"erro\":\"fora\"}", 500), "N", "{\"erro\":\"fora\"}", {},
+      {"403 blank",
+       fake::json("", 403),
+       "N",
+       integracoes::RetornaJsonErro("403 : Permissão negada"),
+       {},
+       {"Integração Pendente (Cliente)|EXCLUSÃO|" +
+        integracoes::RetornaJsonErro("403 : Permissão negada")}},
+      {"500 body",
+       fake::json("{\"erro\":\"fora\"}", 500),
+       "N",
+       "{\"erro\":\"fora\"}",
+       {},
        {"Integração Pendente (Servidor)|EXCLUSÃO|{\"erro\":\"fora\"}"}},
   };
   for (const auto& c : casos) {
@@ -114,7 +151,8 @@ TEST_F(Webhook, Answers) {
     EXPECT_EQ(q.cabecalho("Authorization"), "Basic ZXJwOnNlbmhhLXdlYmhvb2stNzc=");
   }
   // The password is in no log row.
-  EXPECT_EQ(linhasLog("concat(json_envio, json_retorno, mensagem_retorno) LIKE '%senha-webhook%'"), 0);
+  EXPECT_EQ(linhasLog("concat(json_envio, json_retorno, mensagem_retorno) LIKE '%senha-webhook%'"),
+            0);
 }
 
 TEST_F(Webhook, NoAddressOrNoPeer) {
@@ -129,28 +167,32 @@ TEST_F(Webhook, NoAddressOrNoPeer) {
   status = 0;
   EXPECT_THROW(posta("N", status), ErroWebhook);
   ASSERT_EQ(log().size(), 1);
-  EXPECT_TRUE(log()[0].startsWith("Conexão Recusada (Servidor não está online)|EXCLUSÃO|")) << log()[0].toStdString();
+  EXPECT_TRUE(log()[0].startsWith("Conexão Recusada (Servidor não está online)|EXCLUSÃO|"))
+      << log()[0].toStdString();
 }
 
 // ---- The converter ---------------------------------------------------------------------
 
 TEST_F(Webhook, RowsAsJson) {
   data::Query q(sessao);
-  q.setSql("SELECT 1::numeric AS codigo_empresa, timestamp '2024-01-31 10:20:30' AS data,"
-           " 'ROM15'::text AS documento, NULL::text AS texto, NULL::numeric AS numero,"
-           " NULL::timestamp AS quando, date '2024-02-29' AS dia, 12.5::numeric AS valor,"
-           " 12.3456::numeric AS outro, 2::int AS \"CODIGO\", true AS ativo, false AS flag,"
-           " '\\x00ff'::bytea AS bytes, NULL::bytea AS vazio, time '08:09:10' AS hora, 52.3::numeric AS peso");
+  q.setSql(
+      "SELECT 1::numeric AS codigo_empresa, timestamp '2024-01-31 10:20:30' AS data,"
+      " 'ROM15'::text AS documento, NULL::text AS texto, NULL::numeric AS numero,"
+      " NULL::timestamp AS quando, date '2024-02-29' AS dia, 12.5::numeric AS valor,"
+      " 12.3456::numeric AS outro, 2::int AS \"CODIGO\", true AS ativo, false AS flag,"
+      " '\\x00ff'::bytea AS bytes, NULL::bytea AS vazio, time '08:09:10' AS hora, 52.3::numeric AS "
+      "peso");
   q.open();
   TDataSetConverter c(&q);
   c.SetOrigem("valor", "Currency");
   c.SetOrigem("outro", " currency ");
   c.SetOrigem("flag", "Integer");
-  EXPECT_EQ(c.CurrentRecordAsObject()->dump(),
-            "{\"codigo_empresa\":1,\"data\":\"2024-01-31 10:20:30\",\"documento\":\"ROM15\","
-            "\"texto\":\"\",\"numero\":0,\"quando\":null,\"dia\":\"2024-02-29\",\"valor\":\"12,50\","
-            "\"outro\":\"12,3456\",\"codigo\":2,\"ativo\":true,\"flag\":0,\"bytes\":[0,255],"
-            "\"vazio\":[],\"hora\":\"08:09:10\",\"peso\":52.3}");
+  EXPECT_EQ(
+      c.CurrentRecordAsObject()->dump(),
+      "{\"codigo_empresa\":1,\"data\":\"2024-01-31 10:20:30\",\"documento\":\"ROM15\","
+      "\"texto\":\"\",\"numero\":0,\"quando\":null,\"dia\":\"2024-02-29\",\"valor\":\"12,50\","
+      "\"outro\":\"12,3456\",\"codigo\":2,\"ativo\":true,\"flag\":0,\"bytes\":[0,255],"
+      "\"vazio\":[],\"hora\":\"08:09:10\",\"peso\":52.3}");
   DefineSeparadorDecimalProcesso(u'.');
   EXPECT_EQ((*c.CurrentRecordAsObject())["valor"], "12.50");
   DefineSeparadorDecimalProcesso(u',');
@@ -173,7 +215,8 @@ TEST_F(Webhook, RowsAsJson) {
 
 TEST(ConversorDataSet, JsonIntoARecord) {
   data::MemDataSet ds;
-  ds.setFieldDefs({{"VALOR", data::FieldType::Float}, {"NOME", data::FieldType::String},
+  ds.setFieldDefs({{"VALOR", data::FieldType::Float},
+                   {"NOME", data::FieldType::String},
                    {"DIA", data::FieldType::Date}});
   ds.open();
   JSONObjectToRecord(ojson::parse(R"({"valor":1.25,"nome":"x","dia":"2024-01-31"})"), ds, false);
@@ -209,9 +252,11 @@ void carga(testing_support::TestDatabase& db) {
   db.exec(
       "INSERT INTO zorva_fis.tipo_item_efd VALUES ('04', 'Produto acabado') ON CONFLICT DO NOTHING;"
       "INSERT INTO zorva_mat.material (codigo_material, nome_material, codigo_unidade_medida,"
-      " codigo_tipo_item_efd) VALUES (99201, 'CORTE A', 'KG', '04'), (99202, 'CORTE B', 'KG', '04'),"
+      " codigo_tipo_item_efd) VALUES (99201, 'CORTE A', 'KG', '04'), (99202, 'CORTE B', 'KG', "
+      "'04'),"
       " (99203, 'CORTE C', 'KG', '04');"
-      "INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)"
+      "INSERT INTO zorva_ven.produto (sequencial_produto, codigo_produto, descricao, "
+      "codigo_material)"
       " VALUES (99201, '1001', 'CORTE A', 99201), (99202, '2002', 'CORTE B', 99202),"
       " (99203, '3003', 'CORTE C', 99203);"
       "INSERT INTO zorva_ven.romaneio (sequencial_romaneio, codigo_empresa, data_romaneio)"
@@ -221,7 +266,8 @@ void carga(testing_support::TestDatabase& db) {
       " (9201, 201, 1, 'A', DATE '2024-05-10', 15), (9203, 203, 1, 'A', DATE '2024-05-12', 15);"
       "INSERT INTO zorva_ven.conta_corrente_estoque (sequencial_conta_corrente, sequencial_produto,"
       " codigo_almoxarifado, operacao) VALUES (99301, 99202, 3, 'E'), (99302, 99203, 3, 'E');"
-      "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+      "INSERT INTO zorva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, "
+      "sequencial_produto,"
       " quantidade, sequencial_conta_corrente_entrada) VALUES (99401, 9201, 99202, 2, 99301),"
       " (99402, 9202, 99202, 2, 99301), (99403, 9203, 99203, 1, 99302);"
       "INSERT INTO zorva_ven.item_pedido_lote (sequencial_item_pedido, codigo_caixa, peso,"
@@ -239,20 +285,25 @@ TEST_F(Webhook, ReclassificationOfALoad) {
   EXPECT_EQ(r.Post_Reclassificacao("15", "D", "FAT", "N"), "OK");
   ASSERT_EQ(fake.requisicoes().size(), 1u);
   EXPECT_EQ(fake.requisicoes()[0].metodo, "POST");
-  EXPECT_EQ(fake.requisicoes()[0].corpo,
-            "{\"documento\":\"Reclassificacao\",\"operacao\":\"delete\",\"id_integracao\":15,"
-            "\"dados\":{\"codigo_empresa\":1,\"data\":\"2024-05-10 00:00:00\",\"documento\":\"ROM15\","
-            "\"itens\":[{\"codigo_produto_origem\":\"1001\",\"codigo_almoxarifado_origem\":3,"
-            "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"2002\","
-            "\"codigo_almoxarifado_destino\":3,\"id_endereco_destino\":\" \",\"quantidade\":4,"
-            "\"peso\":52.3}]}}");
-  EXPECT_EQ(log(), QStringList{kOk + "|EXCLUSÃO|{\"status\":\"OK\",\"message\":\"Reclassificação recebida\"}"});
+  EXPECT_EQ(
+      fake.requisicoes()[0].corpo,
+      "{\"documento\":\"Reclassificacao\",\"operacao\":\"delete\",\"id_integracao\":15,"
+      "\"dados\":{\"codigo_empresa\":1,\"data\":\"2024-05-10 00:00:00\",\"documento\":\"ROM15\","
+      "\"itens\":[{\"codigo_produto_origem\":\"1001\",\"codigo_almoxarifado_origem\":3,"
+      "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"2002\","
+      "\"codigo_almoxarifado_destino\":3,\"id_endereco_destino\":\" \",\"quantidade\":4,"
+      "\"peso\":52.3}]}}");
+  EXPECT_EQ(
+      log(),
+      QStringList{kOk + "|EXCLUSÃO|{\"status\":\"OK\",\"message\":\"Reclassificação recebida\"}"});
 
   // No document, no post: a key that is not a number, another type, a disabled resource.
   fake.limpar();
   EXPECT_EQ(r.Post_Reclassificacao("15a", "D", "FAT", "N"), "OK");
   EXPECT_EQ(r.Post_Reclassificacao("15", "D", "OP", "N"), "OK");
-  db->exec("UPDATE zorva_ven.item_pedido_lote SET sequencial_produto = 99202 WHERE codigo_caixa <> 'C5'");
+  db->exec(
+      "UPDATE zorva_ven.item_pedido_lote SET sequencial_produto = 99202 WHERE codigo_caixa <> "
+      "'C5'");
   EXPECT_EQ(r.Post_Reclassificacao("15", "D", "FAT", "N"),
             "Não foi encontrado o item para a Reclassificacao informada: 15");
   db->exec("UPDATE zorva_mat.integracao_recurso SET nome_recurso = 'Outro'");
@@ -262,7 +313,8 @@ TEST_F(Webhook, ReclassificationOfALoad) {
 
 TEST_F(Webhook, ReclassificationRefused) {
   carga(*db);
-  fake.quando("POST", "/", fake::json("{\"status\":\"ERRO\",\"mensagem\":\"Produto 2002 bloqueado\"}"));
+  fake.quando("POST", "/",
+              fake::json("{\"status\":\"ERRO\",\"mensagem\":\"Produto 2002 bloqueado\"}"));
   EXPECT_EQ(TReclassificacao(sessao, sys::Clock::system(), {1000, 2000})
                 .Post_Reclassificacao("15", "D", "FAT", "N"),
             "Produto 2002 bloqueado");
@@ -277,10 +329,11 @@ TEST_F(Webhook, ReclassificationOfTheOtherDocuments) {
   TReclassificacao r(sessao, sys::Clock::system(), {1000, 2000});
   const auto item = [](const char* origem, const char* destino, const char* quantidade,
                        const char* peso) {
-    return QStringLiteral("{\"codigo_produto_origem\":\"%1\",\"codigo_almoxarifado_origem\":11,"
-                          "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"%2\","
-                          "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \","
-                          "\"quantidade\":%3,\"peso\":%4}")
+    return QStringLiteral(
+               "{\"codigo_produto_origem\":\"%1\",\"codigo_almoxarifado_origem\":11,"
+               "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"%2\","
+               "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \","
+               "\"quantidade\":%3,\"peso\":%4}")
         .arg(QLatin1String(origem), QLatin1String(destino), QLatin1String(quantidade),
              QLatin1String(peso));
   };
@@ -290,14 +343,17 @@ TEST_F(Webhook, ReclassificationOfTheOtherDocuments) {
     QString dados;
   } casos[] = {
       {"OP", "9701",
-       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 06:30:00\",\"documento\":\"OP9701\",\"itens\":[" +
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 "
+       "06:30:00\",\"documento\":\"OP9701\",\"itens\":[" +
            item("BV7001", "BV7002", "3", "181.45") + ',' + item("BV7001", "BV7003", "2", "103.05") +
            "]}"},
       {"NF", "180",
-       "{\"codigo_empresa\":1,\"data\":\"2026-03-10 00:00:00\",\"documento\":\"NE180\",\"itens\":[" +
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-10 "
+       "00:00:00\",\"documento\":\"NE180\",\"itens\":[" +
            item("101", "97005", "650", "39000") + "]}"},
       {"EP", "9702",
-       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 07:15:00\",\"documento\":\"EP9702\",\"itens\":[" +
+       "{\"codigo_empresa\":1,\"data\":\"2026-03-09 "
+       "07:15:00\",\"documento\":\"EP9702\",\"itens\":[" +
            item("97002", "BV7001", "2", "477.75") + ',' + item("97003", "BV7001", "1", "241.5") +
            "]}"},
   };
@@ -318,10 +374,11 @@ TEST_F(Webhook, ReclassificationOfTheOtherDocuments) {
   // A table that is not a cutting table is no "OP" document; an invoice whose receptions
   // give no pair, and a boning whose quarters left the stock otherwise, have no items.
   fake.limpar();
-  db->exec("UPDATE zorva_pcp.tabela_pcp SET operacao = 'D' WHERE id_tabela_pcp = 9701;"
-           "DELETE FROM zorva_ven.item_recepcao_produto WHERE sequencial_produto = 97005;"
-           "UPDATE zorva_ven.conta_corrente_estoque SET codigo_tipo_movimento = 98"
-           " WHERE id_tabela_pcp = 9702");
+  db->exec(
+      "UPDATE zorva_pcp.tabela_pcp SET operacao = 'D' WHERE id_tabela_pcp = 9701;"
+      "DELETE FROM zorva_ven.item_recepcao_produto WHERE sequencial_produto = 97005;"
+      "UPDATE zorva_ven.conta_corrente_estoque SET codigo_tipo_movimento = 98"
+      " WHERE id_tabela_pcp = 9702");
   EXPECT_EQ(r.Post_Reclassificacao("9701", "I", "OP", "N"), "OK");
   EXPECT_EQ(r.Post_Reclassificacao("180", "I", "NF", "N"),
             "Não foi encontrado o item para a Reclassificacao informada: 180");
@@ -347,7 +404,8 @@ struct DesfazCarga : teste::CenarioEdoc {
     sessao.setParams({QStringLiteral("SERVER NAME=") + db.name(), QStringLiteral("USER NAME="),
                       QStringLiteral("PASSWORD=")});
     sessao.adopt(db.conn());
-    db.exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET url = '%1' WHERE id_integracao_api = 20")
+    db.exec(QStringLiteral(
+                "UPDATE zorva_mat.integracao_api SET url = '%1' WHERE id_integracao_api = 20")
                 .arg(QString::fromStdString(webhook.endereco("/webhook"))));
     janela.selecao = notas(QStringLiteral("id_nota_fiscal = 95001"), 1);
     InstalaReclassificacao(&PostaReclassificacaoCarga);
@@ -364,8 +422,9 @@ struct DesfazCarga : teste::CenarioEdoc {
     return {l};
   }
   QString faturamento() {
-    return db.scalar("SELECT coalesce(data_faturamento::text, '-') FROM zorva_ven.pedido"
-                     " WHERE sequencial_pedido = 501");
+    return db.scalar(
+        "SELECT coalesce(data_faturamento::text, '-') FROM zorva_ven.pedido"
+        " WHERE sequencial_pedido = 501");
   }
 };
 }  // namespace
@@ -378,7 +437,8 @@ TEST(DesfazerFaturamentoCarga, PostsTheReclassificationOnceUndone) {
   ASSERT_NE(antes, "-");
 
   // A refusal of the webhook rolls the undo back.
-  c.webhook.quando("POST", "/", fake::json("{\"status\":\"ERRO\",\"message\":\"Estoque fechado\"}"));
+  c.webhook.quando("POST", "/",
+                   fake::json("{\"status\":\"ERRO\",\"message\":\"Estoque fechado\"}"));
   edocs::desfazerFaturamento(c.janela, c.linhas(), ReclassificacaoInstalada(c.sessao));
   EXPECT_EQ(c.janela.erros, QStringList{"Estoque fechado"});
   EXPECT_EQ(c.faturamento(), antes);
@@ -391,15 +451,18 @@ TEST(DesfazerFaturamentoCarga, PostsTheReclassificationOnceUndone) {
   ASSERT_EQ(c.webhook.requisicoes().size(), 1u);
   const fake::Requisicao q = c.webhook.requisicoes()[0];
   EXPECT_EQ(q.alvo, "/webhook/produtos/reclassificacao");
-  EXPECT_EQ(q.corpo,
-            "{\"documento\":\"Reclassificacao\",\"operacao\":\"delete\",\"id_integracao\":501,"
-            "\"dados\":{\"codigo_empresa\":1,\"data\":\"2026-03-07 00:00:00\",\"documento\":\"ROM501\","
-            "\"itens\":[{\"codigo_produto_origem\":\"000101\",\"codigo_almoxarifado_origem\":11,"
-            "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"000102\","
-            "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \",\"quantidade\":4,"
-            "\"peso\":90}]}}");
-  EXPECT_EQ(c.db.scalar("SELECT string_agg(identificador || ':' || situacao, ',' ORDER BY id_integracao_log)"
-                        " FROM zorva_mat.integracao_log"),
-            QStringLiteral("EXCLUSÃO:Integração Concluida,EXCLUSÃO:Integração Pendente (Cliente),"
-                           "EXCLUSÃO:Integração Concluida"));
+  EXPECT_EQ(
+      q.corpo,
+      "{\"documento\":\"Reclassificacao\",\"operacao\":\"delete\",\"id_integracao\":501,"
+      "\"dados\":{\"codigo_empresa\":1,\"data\":\"2026-03-07 00:00:00\",\"documento\":\"ROM501\","
+      "\"itens\":[{\"codigo_produto_origem\":\"000101\",\"codigo_almoxarifado_origem\":11,"
+      "\"id_endereco_origem\":\" \",\"codigo_produto_destino\":\"000102\","
+      "\"codigo_almoxarifado_destino\":11,\"id_endereco_destino\":\" \",\"quantidade\":4,"
+      "\"peso\":90}]}}");
+  EXPECT_EQ(
+      c.db.scalar(
+          "SELECT string_agg(identificador || ':' || situacao, ',' ORDER BY id_integracao_log)"
+          " FROM zorva_mat.integracao_log"),
+      QStringLiteral("EXCLUSÃO:Integração Concluida,EXCLUSÃO:Integração Pendente (Cliente),"
+                     "EXCLUSÃO:Integração Concluida"));
 }

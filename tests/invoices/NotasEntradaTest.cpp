@@ -329,14 +329,15 @@ TEST_F(NotasEntrada, OrderedAndFilteredListsShowTheStatementsRowsInItsOrder) {
     for (int vez = 0; vez < 2; ++vez) {
       janela->DBGrid1TitleClick(QString::fromLatin1(c));
       confere(QString::fromLatin1(c), 5);
-      EXPECT_TRUE(q.keyedStatements().keys.join(QLatin1Char('\n')).contains(
-          QStringLiteral("ORDER BY N.%1 %2").arg(QString::fromLatin1(c),
-                                                   vez ? QStringLiteral("DESC") : QStringLiteral("ASC"))))
+      EXPECT_TRUE(q.keyedStatements()
+                      .keys.join(QLatin1Char('\n'))
+                      .contains(QStringLiteral("ORDER BY N.%1 %2")
+                                    .arg(QString::fromLatin1(c),
+                                         vez ? QStringLiteral("DESC") : QStringLiteral("ASC"))))
           << c;
     }
   }
-  EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")),
-            (QStringList{"10", "8", "3", "2", "1"}));
+  EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")), (QStringList{"10", "8", "3", "2", "1"}));
   // The filter: the list's statement narrowed, ordered by the last column clicked.
   janela->AplicaFiltro(QStringLiteral("X.NOTA_ENTRADA <> 3 AND X.SITUACAO <> 'C'"));
   ASSERT_TRUE(q.sqlText().contains(QStringLiteral("<> 3")));
@@ -446,8 +447,9 @@ TEST_F(NotasEntrada, AfterALostConnectionTitleClicksAreToldByTheGuard) {
     SCOPED_TRACE(grade->window()->objectName().toStdString());
     QHeaderView* titulos = grade->horizontalHeader();
     for (int coluna : {1, 2, 1}) {
-      const QPoint ponto(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2,
-                         titulos->height() / 2);
+      const QPoint ponto(
+          titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2,
+          titulos->height() / 2);
       EXPECT_NO_THROW(QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, ponto));
       ++cliques;
     }
@@ -712,7 +714,8 @@ TEST_F(NotasEntrada, ColumnsFitTheWindowAndTheWholeRowIsSelected) {
   for (int r = 0; r < std::min(grade->model()->rowCount(), 30); ++r)
     for (int s : {nome, colunas - 1}) {
       const QString t = grade->model()->index(r, s).data().toString();
-      EXPECT_LE(grade->fontMetrics().horizontalAdvance(t) + 6, grade->columnWidth(s)) << t.toStdString();
+      EXPECT_LE(grade->fontMetrics().horizontalAdvance(t) + 6, grade->columnWidth(s))
+          << t.toStdString();
     }
   janela->resize(1640, janela->height());
   QApplication::processEvents();

@@ -200,12 +200,12 @@ TEST_F(ModalidadeTitulo, WithoutTheModalityEditorAddingSaysSo) {
 // attachment commands that save only on a title being edited, those on an attachment only
 // with one; a settled title says on its "Documento" page whether it was paid or cancelled.
 TEST_F(ModalidadeTitulo, ButtonsActOnlyWhereTheyCanAndASettledTitleSaysSo) {
-  const QString baixa1 =
-      valor("SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
-            "sequencial_titulo_pagar = 1");
-  const QString baixa23 =
-      valor("SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
-            "sequencial_titulo_pagar = 23");
+  const QString baixa1 = valor(
+      "SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
+      "sequencial_titulo_pagar = 1");
+  const QString baixa23 = valor(
+      "SELECT to_char(data_baixa, 'DD/MM/YYYY') FROM zorva_fin.titulo_pagar WHERE "
+      "sequencial_titulo_pagar = 23");
   const struct {
     int titulo;
     bool alterar, modifica, adicionaAnexo;

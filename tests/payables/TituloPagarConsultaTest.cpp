@@ -342,30 +342,40 @@ TEST_F(TituloPagarBanco, AmountsAreThoseOfTheStoredFunctions) {
   q->open();
   data::Query ref(s);
   ref.setSql(QStringList{
-      QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR, F.ATU VALOR_LIQUIDO, F.LIQ VALOR_LIQUIDO_DOLAR,"),
+      QStringLiteral(
+          "SELECT T.SEQUENCIAL_TITULO_PAGAR, F.ATU VALOR_LIQUIDO, F.LIQ VALOR_LIQUIDO_DOLAR,"),
       QStringLiteral("       F.ABERTO VALOR_ABERTO, F.COT COTACAO_HOJE,"),
       QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN F.ATU"),
       QStringLiteral("            ELSE (T.VALOR - F.LIQ) * F.COT END VALOR_ATUALIZADO,"),
-      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN F.ATU / NULLIF(F.COT, 0)"),
+      QStringLiteral(
+          "       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN F.ATU / NULLIF(F.COT, 0)"),
       QStringLiteral("            ELSE T.VALOR - F.LIQ END VALOR_ATUALIZADO_DOLAR,"),
       QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN T.VALOR"),
-      QStringLiteral("            ELSE T.VALOR * CASE WHEN T.ORIGEM = 'T' AND EXISTS (SELECT 1 FROM"),
-      QStringLiteral("                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
-      QStringLiteral("                 T.SEQUENCIAL_TITULO_PAGAR) THEN (SELECT C.VALOR_CAMBIO FROM"),
-      QStringLiteral("                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
-      QStringLiteral("                 T.SEQUENCIAL_TITULO_PAGAR ORDER BY C.ID_CONTRATO_CAMBIO DESC"),
+      QStringLiteral(
+          "            ELSE T.VALOR * CASE WHEN T.ORIGEM = 'T' AND EXISTS (SELECT 1 FROM"),
+      QStringLiteral(
+          "                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
+      QStringLiteral(
+          "                 T.SEQUENCIAL_TITULO_PAGAR) THEN (SELECT C.VALOR_CAMBIO FROM"),
+      QStringLiteral(
+          "                 ZORVA_FIN.CONTRATO_CAMBIO C WHERE C.SEQUENCIAL_TITULO_PAGAR ="),
+      QStringLiteral(
+          "                 T.SEQUENCIAL_TITULO_PAGAR ORDER BY C.ID_CONTRATO_CAMBIO DESC"),
       QStringLiteral("                 LIMIT 1) ELSE F.COT END END VALOR_TITULO"),
       QStringLiteral("  FROM ZORVA_FIN.TITULO_PAGAR T LEFT JOIN ZORVA.CONFIG_ZORVA CFG ON TRUE"),
       QStringLiteral(" CROSS JOIN LATERAL (SELECT"),
-      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE)) ATU,"),
-      QStringLiteral("   ROUND(PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE),"),
+      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE "
+                     "AS DATE)) ATU,"),
+      QStringLiteral("   ROUND(PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, "
+                     "CAST(:HOJE AS DATE),"),
       QStringLiteral("         T.CODIGO_INDICE), 2) LIQ,"),
-      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS DATE)) ABERTO,"),
+      QStringLiteral("   PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS "
+                     "DATE)) ABERTO,"),
       QStringLiteral("   ZORVA_FIN.VALOR_INDICE(T.CODIGO_INDICE, CAST(:HOJE AS DATE)) COT) F")});
   ref.paramByName(QStringLiteral("HOJE")) = q->paramByName(QStringLiteral("HOJE"));
   ref.open();
-  const QStringList colunas{"VALOR_LIQUIDO",          "VALOR_LIQUIDO_DOLAR", "VALOR_ABERTO",
-                            "COTACAO_HOJE",           "VALOR_ATUALIZADO",    "VALOR_ATUALIZADO_DOLAR",
+  const QStringList colunas{"VALOR_LIQUIDO", "VALOR_LIQUIDO_DOLAR", "VALOR_ABERTO",
+                            "COTACAO_HOJE",  "VALOR_ATUALIZADO",    "VALOR_ATUALIZADO_DOLAR",
                             "VALOR_TITULO"};
   std::map<int, QStringList> esperado;
   for (ref.first(); !ref.eof(); ref.next()) {

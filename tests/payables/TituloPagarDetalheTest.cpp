@@ -157,8 +157,10 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesGridCaptionsAndMoney) {
     // The category is read whole, the longest of the register too.
     const QString categoria = g->model()->index(0, 5).data().toString();
     EXPECT_TRUE(categoria.contains(QStringLiteral("COMERCIALIZAÇÃO"))) << categoria.toStdString();
-    EXPECT_LE(g->fontMetrics().horizontalAdvance(QStringLiteral("8 - COMPRA DE GADO DE PRODUTOR RURAL")) + 8,
-              g->columnWidth(5));
+    EXPECT_LE(
+        g->fontMetrics().horizontalAdvance(QStringLiteral("8 - COMPRA DE GADO DE PRODUTOR RURAL")) +
+            8,
+        g->columnWidth(5));
     e.close();
   });
 }
@@ -183,19 +185,22 @@ TEST_F(TituloPagarDetalhe, LinkedInvoicesAdvanceFromEachSource) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
   };
   // Due dates: the invoice of title 24 is also paid by the advance 34.
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "UPDATE zorva_mat.vencimentos_nota SET valor_pago = 1000 WHERE sequencial_titulo_pagar = 24;"
-      "DELETE FROM zorva_mat.vencimentos_nota WHERE sequencial_titulo_pagar = 34;"
-      "INSERT INTO zorva_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar,"
-      " valor_pago) VALUES (%1, 34, 300);"
-      // a cattle settlement of two invoices, paid by title 33
-      "INSERT INTO zorva_pec.acerto (id_acerto, id_ordem_compra_gado, data) SELECT 7702,"
-      " min(id_ordem_compra_gado), date '2026-03-15' FROM zorva_pec.ordem_compra_gado;"
-      "INSERT INTO zorva_pec.acerto_nota_fiscal (id_acerto, sequencial_nota_entrada,"
-      " valor_adiantamento) VALUES (7702, %2, 100), (7702, %3, 50.25);"
-      "INSERT INTO zorva_pec.acerto_forma_pagamento (id_acerto, sequencial_titulo_pagar)"
-      " VALUES (7702, 33);")
-                           .arg(n24, nLivre, nLivre2)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral(
+          "UPDATE zorva_mat.vencimentos_nota SET valor_pago = 1000 WHERE sequencial_titulo_pagar = "
+          "24;"
+          "DELETE FROM zorva_mat.vencimentos_nota WHERE sequencial_titulo_pagar = 34;"
+          "INSERT INTO zorva_mat.vencimentos_nota (sequencial_nota_entrada, "
+          "sequencial_titulo_pagar,"
+          " valor_pago) VALUES (%1, 34, 300);"
+          // a cattle settlement of two invoices, paid by title 33
+          "INSERT INTO zorva_pec.acerto (id_acerto, id_ordem_compra_gado, data) SELECT 7702,"
+          " min(id_ordem_compra_gado), date '2026-03-15' FROM zorva_pec.ordem_compra_gado;"
+          "INSERT INTO zorva_pec.acerto_nota_fiscal (id_acerto, sequencial_nota_entrada,"
+          " valor_adiantamento) VALUES (7702, %2, 100), (7702, %3, 50.25);"
+          "INSERT INTO zorva_pec.acerto_forma_pagamento (id_acerto, sequencial_titulo_pagar)"
+          " VALUES (7702, 33);")
+          .arg(n24, nLivre, nLivre2)));
   const QString ordem =
       db->scalar(QStringLiteral("SELECT id_ordem_compra_gado FROM zorva_pec.acerto WHERE "
                                 "id_acerto = 7702"));
@@ -241,7 +246,7 @@ TEST_F(TituloPagarDetalhe, PaymentHistorySummaryFormatsAndRows) {
     e.resize(1100, 700);
     QCoreApplication::processEvents();
     const QRegularExpression dinheiro(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
-    const char* rotulos[] = {"lbOriginal", "lbAtualizado", "LbNacional",
+    const char* rotulos[] = {"lbOriginal",     "lbAtualizado",   "LbNacional",
                              "LbEstrangeira1", "LbEstrangeira2", "lbEmAberto"};
     const char* colunas[][6] = {
         {"DBText_VALOR_TITULO", "DBText_VALOR_ATUALIZADO_N", "lbLiquidadoN", "lbLiquidado1E",
@@ -253,9 +258,7 @@ TEST_F(TituloPagarDetalhe, PaymentHistorySummaryFormatsAndRows) {
          "lbCotacaoVazia3", "DBText_COTACAO_HOJE2"},
     };
     QWidget* aba = w("TabSheet3");
-    const auto centro = [&](QWidget* x) {
-      return x->mapTo(aba, QPoint(0, x->height() / 2)).y();
-    };
+    const auto centro = [&](QWidget* x) { return x->mapTo(aba, QPoint(0, x->height() / 2)).y(); };
     int linhas = 0;
     for (int l = 0; l < 6; ++l) {
       auto* r = w<QLabel>(rotulos[l]);
@@ -286,9 +289,9 @@ TEST_F(TituloPagarDetalhe, SuppliersCnpjShownWithItsMask) {
   abre(35, false, [&](TF_Titulo_Pagar_Detalhe& e) {
     auto* t = e.findChild<widgets::DbText*>(QStringLiteral("DBText_CGC_FORNECEDOR"));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->text(), QStringLiteral("%1.%2.%3/%4-%5")
-                             .arg(cgc.mid(0, 2), cgc.mid(2, 3), cgc.mid(5, 3), cgc.mid(8, 4),
-                                  cgc.mid(12, 2)));
+    EXPECT_EQ(t->text(),
+              QStringLiteral("%1.%2.%3/%4-%5")
+                  .arg(cgc.mid(0, 2), cgc.mid(2, 3), cgc.mid(5, 3), cgc.mid(8, 4), cgc.mid(12, 2)));
     e.close();
   });
 }

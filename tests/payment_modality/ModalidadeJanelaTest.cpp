@@ -830,7 +830,8 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
       {"CODIGO_BARRA_BOLETO",
        {"82680000001234501232025013100000000000000000",
         "82680000001234501232025013100000000000000000"}},
-      {"PIX_QRCODE", {"00020126580014BR.GOV.BCB.PIX0136123e4567", "00020126580014BR.GOV.BCB.PIX0136123e4567"}},
+      {"PIX_QRCODE",
+       {"00020126580014BR.GOV.BCB.PIX0136123e4567", "00020126580014BR.GOV.BCB.PIX0136123e4567"}},
   };
   // Typed by the bar-code, PIX and look-up tests, which know their valid values.
   const QSet<QString> outros = {"VALOR_CAMPO",
@@ -951,7 +952,8 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
           const QString outro = b.banco == 237 ? QStringLiteral("341") : QStringLiteral("237");
           for (const auto& c : modalidade::janela::controles()) {
             auto* e = qobject_cast<widgets::DbEdit*>(j.controle(QString::fromLatin1(c.nome)));
-            if (!e || !mostrado(e) || e->dataField().toUpper() != QLatin1String("CODIGO_BANCO_FORNECEDOR"))
+            if (!e || !mostrado(e) ||
+                e->dataField().toUpper() != QLatin1String("CODIGO_BANCO_FORNECEDOR"))
               continue;
             e->setText(outro);
             emit e->textEdited(outro);
@@ -964,11 +966,17 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
         for (const auto& m : dialogs.messages())
           ADD_FAILURE() << b.banco << " " << codigo.toStdString() << ": " << m.text.toStdString()
                         << " ["
-                        << j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).asString().toStdString()
+                        << j.MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))
+                               .asString()
+                               .toStdString()
                         << "|"
-                        << j.MainTable->fieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).asString().toStdString()
+                        << j.MainTable->fieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO"))
+                               .asString()
+                               .toStdString()
                         << "|"
-                        << j.MainTable->fieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).asString().toStdString()
+                        << j.MainTable->fieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))
+                               .asString()
+                               .toStdString()
                         << "]";
       });
       if (fim) break;
@@ -1004,24 +1012,25 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
   EXPECT_TRUE(semValor.isEmpty()) << semValor.join(u' ').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bancos, ModalidadeJanelaBanco,
-    ::testing::Values(BancoLista{1, nullptr, "dbFormaLancamento"},
-                      BancoLista{33, nullptr, "dbFormaLancamentoSantander"},
-                      BancoLista{41, nullptr, "cmbBanrisulModalidade"},
-                      BancoLista{237, "CNAB 500", "DBComboBox1"},
-                      BancoLista{237, "CNAB 240", "DBCBFormaLancamentoBradesco"},
-                      BancoLista{341, nullptr, "dbFormaLancamentoItau"},
-                      BancoLista{356, nullptr, "dbFormaLancamentoReal"},
-                      BancoLista{399, nullptr, "DBComboBox2"},
-                      BancoLista{409, nullptr, "dbFormaLancamentoUnb"},
-                      BancoLista{422, nullptr, "cmbSafraModalidade"},
-                      BancoLista{637, nullptr, "cmbSofisaModalidade"},
-                      BancoLista{745, nullptr, "dbFormaLancamentoCtb"},
-                      BancoLista{756, nullptr, "DBLkC_ModalidadeSicoob"}),
-    [](const ::testing::TestParamInfo<BancoLista>& i) {
-      return "Banco" + std::to_string(i.param.banco) + (i.param.leiaute && i.param.leiaute[5] == '2' ? "Cnab240" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Bancos, ModalidadeJanelaBanco,
+                         ::testing::Values(BancoLista{1, nullptr, "dbFormaLancamento"},
+                                           BancoLista{33, nullptr, "dbFormaLancamentoSantander"},
+                                           BancoLista{41, nullptr, "cmbBanrisulModalidade"},
+                                           BancoLista{237, "CNAB 500", "DBComboBox1"},
+                                           BancoLista{237, "CNAB 240",
+                                                      "DBCBFormaLancamentoBradesco"},
+                                           BancoLista{341, nullptr, "dbFormaLancamentoItau"},
+                                           BancoLista{356, nullptr, "dbFormaLancamentoReal"},
+                                           BancoLista{399, nullptr, "DBComboBox2"},
+                                           BancoLista{409, nullptr, "dbFormaLancamentoUnb"},
+                                           BancoLista{422, nullptr, "cmbSafraModalidade"},
+                                           BancoLista{637, nullptr, "cmbSofisaModalidade"},
+                                           BancoLista{745, nullptr, "dbFormaLancamentoCtb"},
+                                           BancoLista{756, nullptr, "DBLkC_ModalidadeSicoob"}),
+                         [](const ::testing::TestParamInfo<BancoLista>& i) {
+                           return "Banco" + std::to_string(i.param.banco) +
+                                  (i.param.leiaute && i.param.leiaute[5] == '2' ? "Cnab240" : "");
+                         });
 
 TEST_F(ModalidadeJanela, LookUpAndRegisterButtonsCarryTheirHints) {
   const QString pesquisa = QStringLiteral("Pesquisa Banco");
@@ -1030,20 +1039,34 @@ TEST_F(ModalidadeJanela, LookUpAndRegisterButtonsCarryTheirHints) {
     const char* botao;
     const QString& dica;
   } casos[] = {
-      {"SpeedButton6", pesquisa},          {"psqTipoCodBarBB", pesquisa},
-      {"psqTipoCodBar", pesquisa},         {"psqTipoCodBarbradesco", pesquisa},
-      {"psqTipoCodBarHSBC", pesquisa},     {"psqTipoCodBarReal", pesquisa},
-      {"psqTipoCodBarUnb", pesquisa},      {"psqTipoCodBarCtb", pesquisa},
-      {"psqTipoCodBarItau", pesquisa},     {"psqTipoCodBarSantander", pesquisa},
-      {"SpBTipoCodigoBarraSicoob", pesquisa}, {"btnSafraTipoCodigoBarra", pesquisa},
-      {"btnSofisaTipoCodigoBarra", pesquisa}, {"btnBanrisulTipoCodigoBarra", pesquisa},
-      {"cadBanco", cadastro},              {"SpeedButton15", cadastro},
-      {"SpeedButton17", cadastro},         {"SpeedButton19", cadastro},
-      {"SpeedButton21", cadastro},         {"SpeedButton14", cadastro},
-      {"SpeedButton25", cadastro},         {"SpeedButton11", cadastro},
-      {"SpeedButton5", cadastro},          {"SpeedButton31", cadastro},
-      {"SpeedButton36", cadastro},         {"SpeedButton35", cadastro},
-      {"btnCadastraBancoSafra", cadastro}, {"SpeedButton7", cadastro},
+      {"SpeedButton6", pesquisa},
+      {"psqTipoCodBarBB", pesquisa},
+      {"psqTipoCodBar", pesquisa},
+      {"psqTipoCodBarbradesco", pesquisa},
+      {"psqTipoCodBarHSBC", pesquisa},
+      {"psqTipoCodBarReal", pesquisa},
+      {"psqTipoCodBarUnb", pesquisa},
+      {"psqTipoCodBarCtb", pesquisa},
+      {"psqTipoCodBarItau", pesquisa},
+      {"psqTipoCodBarSantander", pesquisa},
+      {"SpBTipoCodigoBarraSicoob", pesquisa},
+      {"btnSafraTipoCodigoBarra", pesquisa},
+      {"btnSofisaTipoCodigoBarra", pesquisa},
+      {"btnBanrisulTipoCodigoBarra", pesquisa},
+      {"cadBanco", cadastro},
+      {"SpeedButton15", cadastro},
+      {"SpeedButton17", cadastro},
+      {"SpeedButton19", cadastro},
+      {"SpeedButton21", cadastro},
+      {"SpeedButton14", cadastro},
+      {"SpeedButton25", cadastro},
+      {"SpeedButton11", cadastro},
+      {"SpeedButton5", cadastro},
+      {"SpeedButton31", cadastro},
+      {"SpeedButton36", cadastro},
+      {"SpeedButton35", cadastro},
+      {"btnCadastraBancoSafra", cadastro},
+      {"SpeedButton7", cadastro},
   };
   insereRegistro(60, 1, "31");
   widgets::ScriptedDialogs dialogs;
@@ -1107,15 +1130,24 @@ TEST_F(ModalidadeJanela, EveryLabelSitsBesideTheControlItNames) {
       return lx && lx == linhaDe(y->parentWidget()->layout(), y);
     };
     const char* pares[][2] = {
-        {"lblAgFornItau", "dbAgFornItau"},          {"lblDigAgFornItau", "dbDigAgFornItau"},
-        {"lblContaFornItau", "dbCcFornItau"},       {"lblDigContaFornItau", "dbDigCcFornItau"},
-        {"lblAgFornBradesco", "dbAgFornBradesco"},  {"lblDigContaFornBradesco", "dbDigCcFornBradesco"},
-        {"lblCodBarBB", "edtCodBarBB"},             {"lblTipoCodBarBB", "dbtTipoCodBarBB"},
-        {"lblBancoForn", "dbtCodBancoFornBB"},      {"lb_Linha_Barra", "ed_Codigo_Barra"},
-        {"Label20", "edtCodBarHSBC"},               {"Label21", "DBEdit13"},
-        {"Label296", "EdtCodBarraSicoob"},          {"lblExercicioBB", "dbeExercicioDataExercicioBB"},
-        {"Label3", "TirvelDBDateTimeEdit1"},        {"Label310", "Edt_CodigoPagamentoSicoob"},
-        {"psqBancoItau", "dbtCodBancoFornItau"},    {"SpeedButton2", "DBEdit19"},
+        {"lblAgFornItau", "dbAgFornItau"},
+        {"lblDigAgFornItau", "dbDigAgFornItau"},
+        {"lblContaFornItau", "dbCcFornItau"},
+        {"lblDigContaFornItau", "dbDigCcFornItau"},
+        {"lblAgFornBradesco", "dbAgFornBradesco"},
+        {"lblDigContaFornBradesco", "dbDigCcFornBradesco"},
+        {"lblCodBarBB", "edtCodBarBB"},
+        {"lblTipoCodBarBB", "dbtTipoCodBarBB"},
+        {"lblBancoForn", "dbtCodBancoFornBB"},
+        {"lb_Linha_Barra", "ed_Codigo_Barra"},
+        {"Label20", "edtCodBarHSBC"},
+        {"Label21", "DBEdit13"},
+        {"Label296", "EdtCodBarraSicoob"},
+        {"lblExercicioBB", "dbeExercicioDataExercicioBB"},
+        {"Label3", "TirvelDBDateTimeEdit1"},
+        {"Label310", "Edt_CodigoPagamentoSicoob"},
+        {"psqBancoItau", "dbtCodBancoFornItau"},
+        {"SpeedButton2", "DBEdit19"},
     };
     for (const auto& p : pares) EXPECT_TRUE(mesmaLinha(p[0], p[1])) << p[0] << ' ' << p[1];
     EXPECT_EQ(static_cast<QLabel*>(j.controle(QStringLiteral("lblDigAgFornItau")))->text(),
@@ -1214,17 +1246,18 @@ namespace {
 // its bank's list (the stored description is one of the list's items) and its PIX key.
 TEST_F(ModalidadeJanela, TheDemosStoredRecordsOpenWithWhatTheyHold) {
   const QHash<int, QString> listas = {
-      {1, "dbFormaLancamento"},         {33, "dbFormaLancamentoSantander"},
-      {41, "cmbBanrisulModalidade"},    {237, "DBComboBox1"},
-      {341, "dbFormaLancamentoItau"},   {356, "dbFormaLancamentoReal"},
-      {399, "DBComboBox2"},             {409, "dbFormaLancamentoUnb"},
-      {422, "cmbSafraModalidade"},      {637, "cmbSofisaModalidade"},
-      {745, "dbFormaLancamentoCtb"},    {756, "DBLkC_ModalidadeSicoob"}};
+      {1, "dbFormaLancamento"},       {33, "dbFormaLancamentoSantander"},
+      {41, "cmbBanrisulModalidade"},  {237, "DBComboBox1"},
+      {341, "dbFormaLancamentoItau"}, {356, "dbFormaLancamentoReal"},
+      {399, "DBComboBox2"},           {409, "dbFormaLancamentoUnb"},
+      {422, "cmbSafraModalidade"},    {637, "cmbSofisaModalidade"},
+      {745, "dbFormaLancamentoCtb"},  {756, "DBLkC_ModalidadeSicoob"}};
   const QStringList linhas =
-      db->scalar("SELECT string_agg(concat_ws('|', id_titulo_pagar_modalidade, "
-                 "sequencial_titulo_pagar, codigo_banco_modalidade, descricao_modalidade, "
-                 "coalesce(chave_pix, '')), E'\\n' ORDER BY 1) "
-                 "FROM zorva_fin.titulo_pagar_modalidade")
+      db->scalar(
+            "SELECT string_agg(concat_ws('|', id_titulo_pagar_modalidade, "
+            "sequencial_titulo_pagar, codigo_banco_modalidade, descricao_modalidade, "
+            "coalesce(chave_pix, '')), E'\\n' ORDER BY 1) "
+            "FROM zorva_fin.titulo_pagar_modalidade")
           .split('\n');
   ASSERT_GE(linhas.size(), 10);
   for (const QString& linha : linhas) {
@@ -1236,7 +1269,8 @@ TEST_F(ModalidadeJanela, TheDemosStoredRecordsOpenWithWhatTheyHold) {
         id,
         [&](Janela& j) {
           const QString lista = listas.value(banco);
-          EXPECT_GE(j.tela().itemIndex(lista), 0) << "no launch form chosen in " << lista.toStdString();
+          EXPECT_GE(j.tela().itemIndex(lista), 0)
+              << "no launch form chosen in " << lista.toStdString();
           EXPECT_EQ(j.tela().texto(lista), c[3]);
           if (!c[4].isEmpty()) {
             const QStringList chaves = {"DBM_chave_pix", "edt_Sofisa_chave_pix", "memoChave",

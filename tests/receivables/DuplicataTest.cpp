@@ -52,7 +52,8 @@ class Duplicata : public ::testing::Test {
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
     logo.save(&b, "PNG");
-    x(QStringLiteral("UPDATE zorva_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
+    x(QStringLiteral(
+          "UPDATE zorva_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
           .arg(QString::fromLatin1(png.toHex())));
     w = std::make_unique<TF_eDocImpressaoBoleto>(sessao());
     w->saidas.informacao = [this](const QString& t) { informacoes << t; };
@@ -92,8 +93,8 @@ TEST_F(Duplicata, EachDuplicateOnAPageInTwoCopies) {
   ASSERT_EQ(paginas.size(), 1u);
   const reports::Document& d = paginas.front();
   // by payer, then invoice and due date; the two copies of one duplicate on each page
-  EXPECT_EQ(numeros(d), QStringList({"8103-1+8103-1", "8103-2+8103-2", "8103-3+8103-3", "8101-1+8101-1",
-                                     "8101-2+8101-2"}));
+  EXPECT_EQ(numeros(d), QStringList({"8103-1+8103-1", "8103-2+8103-2", "8103-3+8103-3",
+                                     "8101-1+8101-1", "8101-2+8101-2"}));
   EXPECT_EQ(d.pages.front().itemsOf<reports::ImageItem>().size(), 2u);
 
   QTemporaryDir pasta;
@@ -105,14 +106,18 @@ TEST_F(Duplicata, EachDuplicateOnAPageInTwoCopies) {
   const QString empresa = q("SELECT razao_social FROM zorva_fis.empresa WHERE codigo_empresa = 1");
   const QString texto = pdf.getAllText(0).text().simplified();
   for (const QString& s :
-       {QStringLiteral("1ª Via"), QStringLiteral("2ª Via"), QStringLiteral("F A T U R A"), QStringLiteral("D U P L I C A T A"),
-        QStringLiteral("VALOR POR"), QStringLiteral("EXTENSO"), QStringLiteral("3.703,51"), QStringLiteral("1.234,50"),
-        QStringLiteral("09/04/2026"), QStringLiteral("R$ 24,69 até 04/04/2026"),
-        QStringLiteral("Alfa Cereais Ltda"), QStringLiteral("Rua das Palmeiras, 120 - Jardim dos Estados"),
+       {QStringLiteral("1ª Via"), QStringLiteral("2ª Via"), QStringLiteral("F A T U R A"),
+        QStringLiteral("D U P L I C A T A"), QStringLiteral("VALOR POR"), QStringLiteral("EXTENSO"),
+        QStringLiteral("3.703,51"), QStringLiteral("1.234,50"), QStringLiteral("09/04/2026"),
+        QStringLiteral("R$ 24,69 até 04/04/2026"), QStringLiteral("Alfa Cereais Ltda"),
+        QStringLiteral("Rua das Palmeiras, 120 - Jardim dos Estados"),
         QStringLiteral("**mil duzentos e trinta e quatro reais e cinquenta centavos**"),
-        QStringLiteral("Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que "
-                       "pagarei à ") + empresa + QStringLiteral("., ou à sua ordem na praça e vencimento acima indicados."),
-        QStringLiteral("Insc. CNPJ: "), QStringLiteral("Data do Aceite"), QStringLiteral("Assinatura do Sacado")})
+        QStringLiteral("Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na "
+                       "importância acima que "
+                       "pagarei à ") +
+            empresa + QStringLiteral("., ou à sua ordem na praça e vencimento acima indicados."),
+        QStringLiteral("Insc. CNPJ: "), QStringLiteral("Data do Aceite"),
+        QStringLiteral("Assinatura do Sacado")})
     EXPECT_TRUE(texto.contains(s)) << s.toStdString();
   // a title without discount says so
   EXPECT_TRUE(pdf.getAllText(1).text().contains(QStringLiteral("Sem desconto")));
@@ -120,10 +125,13 @@ TEST_F(Duplicata, EachDuplicateOnAPageInTwoCopies) {
 }
 
 TEST_F(Duplicata, AnOrderOnlyRelationTakesTheInvoicesTotalAndNoneIsSaid) {
-  x("INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,"
-    " numero_titulo, valor, codigo_cliente, data_emissao, data_vencimento, id_especie_cobranca, situacao_aprovacao)"
+  x("INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, "
+    "codigo_empresa_local,"
+    " numero_titulo, valor, codigo_cliente, data_emissao, data_vencimento, id_especie_cobranca, "
+    "situacao_aprovacao)"
     " VALUES (39099, 1, 1, '8103-9', 10, 3, DATE '2026-03-10', DATE '2026-07-08', 3, 'A')");
-  x("INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido)"
+  x("INSERT INTO zorva_fin.relacionamento_titulo_receber (sequencial_titulo_receber, "
+    "sequencial_pedido)"
     " VALUES (39099, 503)");
   PreencheClausulaIn(sessao(), 8, {95103});
   ASSERT_TRUE(w->VisualizarDuplicatas());
@@ -131,7 +139,8 @@ TEST_F(Duplicata, AnOrderOnlyRelationTakesTheInvoicesTotalAndNoneIsSaid) {
   ASSERT_EQ(d.pageCount(), 4);
   const QStringList ultima = d.pages.back().texts();
   EXPECT_TRUE(ultima.contains(QStringLiteral("8103-9")));
-  EXPECT_EQ(ultima.count(QStringLiteral("3.703,51")), 4);  // the invoice's total, as invoice and as duplicate
+  EXPECT_EQ(ultima.count(QStringLiteral("3.703,51")),
+            4);  // the invoice's total, as invoice and as duplicate
   EXPECT_TRUE(informacoes.isEmpty());
 
   paginas.clear();
@@ -162,7 +171,8 @@ TEST_F(Duplicata, TheDocumentsButtonPrintsTheStandardForm) {
   passos.imprimirDocumentos();
   EXPECT_TRUE(janela.erros.isEmpty()) << janela.erros.join(u'\n').toStdString();
   ASSERT_EQ(paginas.size(), 1u);
-  EXPECT_EQ(numeros(paginas.front()), QStringList({"8103-1+8103-1", "8103-2+8103-2", "8103-3+8103-3"}));
+  EXPECT_EQ(numeros(paginas.front()),
+            QStringList({"8103-1+8103-1", "8103-2+8103-2", "8103-3+8103-3"}));
   EXPECT_EQ(q("SELECT count(*) FROM zorva.clausula_in"), "0");
 }
 

@@ -30,7 +30,8 @@ TEST(Extenso, TheReceiptsAndTheDatabaseWriteTheSameWords) {
       {-1230, "menos doze reais e trinta centavos"},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(titulos::ValorExtenso(money::Money::fromCents(c.centavos)), QString::fromUtf8(c.texto))
+    EXPECT_EQ(titulos::ValorExtenso(money::Money::fromCents(c.centavos)),
+              QString::fromUtf8(c.texto))
         << c.centavos;
   if (testing_support::TestDatabase::unavailable()) GTEST_SKIP() << "no PostgreSQL cluster";
   testing_support::TestDatabase db;

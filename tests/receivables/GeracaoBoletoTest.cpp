@@ -59,7 +59,8 @@ class GeracaoBoleto : public ::testing::Test {
     w->saidas.abre = [this](const QString& f) { return abertos << f, true; };
     w->saidas.imprime = [this](const QString& f) { return impressos << f, true; };
     w->saidas.relatorioDivergencias = [this](data::Session& s) {
-      relatorios << db->scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.divergencia_homologacao_boleto"));
+      relatorios << db->scalar(
+          QStringLiteral("SELECT count(*) FROM zorva_fin.divergencia_homologacao_boleto"));
       (void)s;
     };
     w->gerente.mostraNFeOuNFSe = [] { return false; };
@@ -90,28 +91,38 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
   EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 
   // three slips, one our number each, the typeable line on each title
-  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
-              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-            "1001,1002,1003");
+  EXPECT_EQ(
+      q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+        " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+      "1001,1002,1003");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"
-              " WHERE substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND origem = 'A' AND valor_boleto > 0"),
+              " WHERE substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND origem = 'A' AND "
+              "valor_boleto > 0"),
             "3");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber"
-              " WHERE sequencial_titulo_receber IN (39001, 39002, 39003) AND length(linha_digitavel_boleto) = 54"),
+              " WHERE sequencial_titulo_receber IN (39001, 39002, 39003) AND "
+              "length(linha_digitavel_boleto) = 54"),
             "3");
   // the account's observation, one sentence a line, the last one without its full stop kept
-  EXPECT_EQ(q("SELECT linha_instrucao_1 || '|' || linha_instrucao_2 || '|' || linha_instrucao_3 || '|' || linha_instrucao_4"
-              "  FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 39001"),
-            QString::fromUtf8("Não receber após 30 dias do vencimento.|Após o vencimento cobrar multa de R$ 24,69.|"
-                              "Juros de R$ 0,41 por dia de atraso.|Sujeito a Protesto após 5 dias do Vencimento"));
+  EXPECT_EQ(
+      q("SELECT linha_instrucao_1 || '|' || linha_instrucao_2 || '|' || linha_instrucao_3 || '|' "
+        "|| linha_instrucao_4"
+        "  FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 39001"),
+      QString::fromUtf8(
+          "Não receber após 30 dias do vencimento.|Após o vencimento cobrar multa de R$ 24,69.|"
+          "Juros de R$ 0,41 por dia de atraso.|Sujeito a Protesto após 5 dias do Vencimento"));
   // the pair in homologation: a reference key per slip, a history row each, the warning
-  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.historico_homologacao WHERE tipo = 'B' AND sequencial_conta_corrente = 1"),
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.historico_homologacao WHERE tipo = 'B' AND "
+              "sequencial_conta_corrente = 1"),
             "3");
-  EXPECT_NE(q("SELECT chave_boleto FROM zorva_fin.homologacao_boleto WHERE id_especie_cobranca = 2"), "");
+  EXPECT_NE(
+      q("SELECT chave_boleto FROM zorva_fin.homologacao_boleto WHERE id_especie_cobranca = 2"), "");
   EXPECT_EQ(avisos.count(QString::fromUtf8("ATENÇÃO! Conta Corrente em Homologação!")), 3);
   // one e-mail per slip to the client's financial address, the slip attached
-  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao n JOIN zorva.notificacao_anexo a USING (id_notificacao)"
-              " WHERE n.tabela = 'ZORVA_FIN.TITULO_RECEBER' AND n.destinatario = 'financeiro.cliente3@demonstracao.com.br'"
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao n JOIN zorva.notificacao_anexo a USING "
+              "(id_notificacao)"
+              " WHERE n.tabela = 'ZORVA_FIN.TITULO_RECEBER' AND n.destinatario = "
+              "'financeiro.cliente3@demonstracao.com.br'"
               "   AND substr(a.anexo, 1, 4) = '%PDF'::bytea"),
             "3");
   // merged into one file of three pages and printed
@@ -125,46 +136,54 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
   w->setEnviaBoletoApenasSeNaoExistir(1);
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opEnviar, true, false));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "3");
-  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "6");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"),
+            "6");
   EXPECT_TRUE(impressos.isEmpty());
 }
 
 TEST_F(GeracaoBoleto, ShowingOpensTheMergedFileForAUserWhoOpensDocuments) {
-  x("UPDATE zorva_rh.funcionario SET modo_emissao_documento_edoc = 'V' WHERE username = zorva.usuario()");
-  x("INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username, modo_emissao_documento_edoc)"
+  x("UPDATE zorva_rh.funcionario SET modo_emissao_documento_edoc = 'V' WHERE username = "
+    "zorva.usuario()");
+  x("INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username, "
+    "modo_emissao_documento_edoc)"
     " SELECT 99001, 'Teste', zorva.usuario(), 'V' WHERE NOT EXISTS"
     " (SELECT 1 FROM zorva_rh.funcionario WHERE username = zorva.usuario())");
   notas({95103});
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
   EXPECT_EQ(abertos.size(), 1);
   EXPECT_TRUE(impressos.isEmpty());
-  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "0");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"),
+            "0");
 }
 
 TEST_F(GeracaoBoleto, AHomologatedPairWhoseSettingsChangedGetsNoSlip) {
   notas({95101});
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
   // approved without a reference key: the count divergence for each title, no slip
-  EXPECT_EQ(erros.count(QString::fromUtf8(
-                "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!")),
+  EXPECT_EQ(erros.count(QString::fromUtf8("Chave inválida! Não é possível gerar o boleto porque a "
+                                          "parametrização homologada foi alterada!")),
             2);
   EXPECT_EQ(relatorios, QStringList({"1", "1"}));
-  EXPECT_EQ(q("SELECT valor_antigo || '/' || valor_novo FROM zorva_fin.divergencia_homologacao_boleto"), "-1/57");
+  EXPECT_EQ(
+      q("SELECT valor_antigo || '/' || valor_novo FROM zorva_fin.divergencia_homologacao_boleto"),
+      "-1/57");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
   EXPECT_EQ(informacoes, QStringList({"Nenhum Boleto a Ser Impresso!"}));
   // the report lists the divergence with its account, title, species, agency and bank
-  EXPECT_EQ(q("SELECT count(*) FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"), "1");
+  EXPECT_EQ(q("SELECT count(*) FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"),
+            "1");
   // the pair heads the rows; the rows are the value changed and its two values
   data::Query consulta(sessao());
   const reports::Document d = TF_Rel_DivergenciaHomologacao(sessao()).relatorio(consulta).build();
   ASSERT_EQ(d.pageCount(), 1);
   const QStringList textos = d.pages.front().texts();
-  for (const QString& t : {QStringLiteral("Divergências Homologação Boleto"), QStringLiteral("Empresa:"),
-                           QStringLiteral("Banco:"), QStringLiteral("Agência:"), QStringLiteral("Conta Corrente:"),
-                           QStringLiteral("Espécie Cobrança:"), QStringLiteral("Campo Alterado"),
-                           QStringLiteral("Valor Antigo"), QStringLiteral("Valor Novo"),
-                           QStringLiteral("MEROVANT Software"), QStringLiteral("Usuário:"), QStringLiteral("1 de 1"),
-                           QStringLiteral("-1"), QStringLiteral("57")})
+  for (const QString& t :
+       {QStringLiteral("Divergências Homologação Boleto"), QStringLiteral("Empresa:"),
+        QStringLiteral("Banco:"), QStringLiteral("Agência:"), QStringLiteral("Conta Corrente:"),
+        QStringLiteral("Espécie Cobrança:"), QStringLiteral("Campo Alterado"),
+        QStringLiteral("Valor Antigo"), QStringLiteral("Valor Novo"),
+        QStringLiteral("MEROVANT Software"), QStringLiteral("Usuário:"), QStringLiteral("1 de 1"),
+        QStringLiteral("-1"), QStringLiteral("57")})
     EXPECT_TRUE(textos.contains(t)) << t.toStdString();
   EXPECT_EQ(textos.count(QStringLiteral("Empresa:")), 1);
 }
@@ -179,16 +198,23 @@ TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
     EXPECT_TRUE(e.mensagem().contains(QStringLiteral("8103-2"))) << e.mensagem().toStdString();
     EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8("acabou!"))) << e.mensagem().toStdString();
   }
-  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM zorva_fin.titulo_receber_boleto"), "39001");
-  EXPECT_EQ(q("SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 39002"), "");
-  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1999");
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM "
+              "zorva_fin.titulo_receber_boleto"),
+            "39001");
+  EXPECT_EQ(q("SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE "
+              "sequencial_titulo_receber = 39002"),
+            "");
+  EXPECT_EQ(
+      q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
+      "1999");
 }
 
 // The warning reads the range as it stands once each number is taken: with three left
 // at the warning, the second and third slips (numbers 1996 and 1997 of 1999) warn, each
 // naming the number that would come next.
 TEST_F(GeracaoBoleto, ANearlyExhaustedRangeWarnsWithTheNumberAfterEachTaken) {
-  x("UPDATE zorva_fin.conta_corrente SET numero_boleto = 1994, flag_mensagem = 1, quantidade_resta_msg = 3"
+  x("UPDATE zorva_fin.conta_corrente SET numero_boleto = 1994, flag_mensagem = 1, "
+    "quantidade_resta_msg = 3"
     " WHERE sequencial_conta_corrente = 1");
   notas({95103});
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
@@ -198,11 +224,15 @@ TEST_F(GeracaoBoleto, ANearlyExhaustedRangeWarnsWithTheNumberAfterEachTaken) {
     if (a.contains(QString::fromUtf8("nosso-número"))) faixa << a;
   ASSERT_EQ(faixa.size(), 2) << avisos.join(u'\n').toStdString();
   for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(faixa[i].contains(QStringLiteral("conta corrente 10245-9"))) << faixa[i].toStdString();
+    EXPECT_TRUE(faixa[i].contains(QStringLiteral("conta corrente 10245-9")))
+        << faixa[i].toStdString();
     EXPECT_TRUE(faixa[i].contains(QString::fromUtf8("está acabando!!"))) << faixa[i].toStdString();
-    EXPECT_TRUE(faixa[i].contains(QStringLiteral("Atual  -> %1 Limite -> 1999").arg(1997 + i))) << faixa[i].toStdString();
+    EXPECT_TRUE(faixa[i].contains(QStringLiteral("Atual  -> %1 Limite -> 1999").arg(1997 + i)))
+        << faixa[i].toStdString();
   }
-  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1997");
+  EXPECT_EQ(
+      q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
+      "1997");
 }
 
 TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
@@ -213,8 +243,12 @@ TEST_F(GeracaoBoleto, APdfThatCannotBeReadStopsTheRunWithoutAHalfRow) {
   };
   notas({95103});
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), ErroBoleto);
-  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM zorva_fin.titulo_receber_boleto"), "39001");
-  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "1");
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM "
+              "zorva_fin.titulo_receber_boleto"),
+            "39001");
+  EXPECT_EQ(
+      q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"),
+      "1");
 }
 
 // A run that draws every slip anew writes the homologation key and takes the next
@@ -225,16 +259,20 @@ TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
   x("CREATE FUNCTION recusa_teste() RETURNS trigger LANGUAGE plpgsql AS"
     " $$ BEGIN RAISE EXCEPTION 'recusado %', NEW.sequencial_titulo_receber; END $$");
   const auto numeros = [this] {
-    return q("SELECT string_agg(coalesce(numero_titulo_banco::text, '-'), ',' ORDER BY sequencial_titulo_receber)"
-             " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
+    return q(
+        "SELECT string_agg(coalesce(numero_titulo_banco::text, '-'), ',' ORDER BY "
+        "sequencial_titulo_receber)"
+        " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
   };
   const auto guardados = [this] {
-    return q("SELECT string_agg(DISTINCT sequencial_titulo_receber::text, ',' ORDER BY sequencial_titulo_receber::text)"
-             " FROM zorva_fin.titulo_receber_boleto");
+    return q(
+        "SELECT string_agg(DISTINCT sequencial_titulo_receber::text, ',' ORDER BY "
+        "sequencial_titulo_receber::text)"
+        " FROM zorva_fin.titulo_receber_boleto");
   };
   const auto gera = [this] {
-    return w->GerarBoleto(QStringLiteral("A"), QStringLiteral("I"), 0, QDate::currentDate(), QString(), true, false,
-                          false);
+    return w->GerarBoleto(QStringLiteral("A"), QStringLiteral("I"), 0, QDate::currentDate(),
+                          QString(), true, false, false);
   };
   const auto falhaEm = [&](const char* titulo) {
     try {
@@ -265,7 +303,9 @@ TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
   EXPECT_TRUE(gera());
   EXPECT_EQ(guardados(), "39001,39002,39003");
   EXPECT_EQ(numeros(), "1001,1002,1003");
-  EXPECT_EQ(q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"), "1003");
+  EXPECT_EQ(
+      q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
+      "1003");
 }
 
 TEST_F(GeracaoBoleto, AStoredSlipShownAgainIsMergedWithTheNewOnes) {
@@ -302,21 +342,29 @@ TEST_F(GeracaoBoleto, RefusalsOfTheRun) {
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
   EXPECT_EQ(erros.takeLast(), QString::fromUtf8("Não há boletos a serem impressos!"));
   // a title without bank
-  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = 39001");
+  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = "
+    "39001");
   notas({95103});
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
-  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
+  EXPECT_EQ(
+      erros.takeLast(),
+      QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
   // a title of an invoice not authorised
-  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = 1, situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 39001");
+  x("UPDATE zorva_fin.titulo_receber SET codigo_banco = 1, situacao_aprovacao = 'P' WHERE "
+    "sequencial_titulo_receber = 39001");
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
-  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
-                                                "Notas de Saída não autorizada!"));
+  EXPECT_EQ(
+      erros.takeLast(),
+      QString::fromUtf8("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
+                        "Notas de Saída não autorizada!"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
 }
 
 TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
-  x("UPDATE zorva_fin.conta_corrente SET utiliza_cobrebemx = 1 WHERE sequencial_conta_corrente = 1");
-  x("UPDATE zorva_fin.parametros SET caminho_imagens_cobrebemx = 'C:\\CobreBemX' WHERE codigo_empresa = 1");
+  x("UPDATE zorva_fin.conta_corrente SET utiliza_cobrebemx = 1 WHERE sequencial_conta_corrente = "
+    "1");
+  x("UPDATE zorva_fin.parametros SET caminho_imagens_cobrebemx = 'C:\\CobreBemX' WHERE "
+    "codigo_empresa = 1");
   notas({95103});
   // on this system: the component is not available
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
@@ -328,18 +376,21 @@ TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
   ASSERT_EQ(c->documentos.size(), 1);
   EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("1001"));
   EXPECT_EQ(c->documentos[0].CPFSacado, QStringLiteral("05049694981"));
-  EXPECT_TRUE(c->documentos[0].InstrucoesCaixa.startsWith(QString::fromUtf8("Não receber após 30 dias do vencimento.")));
+  EXPECT_TRUE(c->documentos[0].InstrucoesCaixa.startsWith(
+      QString::fromUtf8("Não receber após 30 dias do vencimento.")));
   EXPECT_EQ(c->conta.CodigoAgencia, QStringLiteral("3344-5"));
   EXPECT_EQ(c->conta.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
 }
 
 TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
-  x("INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, boleto_impresso, data_criacao)"
+  x("INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, "
+    "boleto_impresso, data_criacao)"
     " VALUES (39001, 'velho.pdf', 'velho'::bytea, localtimestamp - interval '1 day'),"
     "        (39001, '  ', 'novo'::bytea, localtimestamp)");
   const QString caminho = w->carregarBoleto(39001);
-  EXPECT_TRUE(QFileInfo(caminho).fileName().startsWith(QStringLiteral("Tit39001"))) << caminho.toStdString();
+  EXPECT_TRUE(QFileInfo(caminho).fileName().startsWith(QStringLiteral("Tit39001")))
+      << caminho.toStdString();
   EXPECT_TRUE(caminho.endsWith(QStringLiteral(".pdf")));
   QFile f(caminho);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -353,7 +404,8 @@ TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
   const QString pasta = PastaTemporaria();
   QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   const QString falha = w->carregarBoleto(39001);
-  QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(pasta,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (::geteuid() != 0) {  // root writes anywhere
     EXPECT_EQ(falha, QString());
     ASSERT_EQ(erros.size(), 1);
@@ -363,9 +415,12 @@ TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
 
 TEST_F(GeracaoBoleto, TheStatementFollowsTheManagersPage) {
   w->gerente.mostraNFeOuNFSe = [] { return false; };
-  EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).contains(QStringLiteral("tipo_impressao_plugboleto")));
+  EXPECT_TRUE(
+      w->sqlDaExecucao(QStringLiteral("A")).contains(QStringLiteral("tipo_impressao_plugboleto")));
   EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).contains(QStringLiteral("/*CRITERIO-01(I)*/")));
-  EXPECT_TRUE(w->sqlDaExecucao(QStringLiteral("A")).endsWith(QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber ")));
+  EXPECT_TRUE(
+      w->sqlDaExecucao(QStringLiteral("A"))
+          .endsWith(QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber ")));
   w->gerente.mostraNFeOuNFSe = [] { return true; };
   const QString avulso = w->sqlDaExecucao(QStringLiteral("M"));
   EXPECT_FALSE(avulso.contains(QStringLiteral("tipo_impressao_plugboleto")));
@@ -375,7 +430,8 @@ TEST_F(GeracaoBoleto, TheStatementFollowsTheManagersPage) {
   w->gerente.mostraNFSe = [] { return true; };
   PreencheClausulaIn(sessao(), 10, {39002});
   EXPECT_TRUE(w->GerenciarGeracaoBoleto(opVisualizar, false, false));
-  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text || origem, ',') FROM zorva_fin.titulo_receber_boleto"),
+  EXPECT_EQ(q("SELECT string_agg(sequencial_titulo_receber::text || origem, ',') FROM "
+              "zorva_fin.titulo_receber_boleto"),
             "39002M");
 }
 
@@ -383,9 +439,11 @@ TEST_F(GeracaoBoleto, MissingAddressesAreLoggedOncePerWindow) {
   x("DELETE FROM zorva_ven.entidade_email WHERE email LIKE 'financeiro.cliente%'");
   notas({95103});
   w->GerenciarGeracaoBoleto(opEnviar, true, false);
-  EXPECT_EQ(log.linhas, QStringList({QString::fromUtf8("É necessário informar o email do destinatário(Grupo Financeiro "
-                                                       "dos emails da Entidade) para a NFe 8103 série 1")}));
-  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"), "0");
+  EXPECT_EQ(log.linhas, QStringList({QString::fromUtf8(
+                            "É necessário informar o email do destinatário(Grupo Financeiro "
+                            "dos emails da Entidade) para a NFe 8103 série 1")}));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"),
+            "0");
   // the slips are stored all the same
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "3");
 }
@@ -407,30 +465,39 @@ TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
   w->B_ImpressaoLaserClick();
   ASSERT_EQ(impressos.size(), 3);
   EXPECT_TRUE(vistos.isEmpty());
-  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
-              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-            "1001,1002,1003");
+  EXPECT_EQ(
+      q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+        " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+      "1001,1002,1003");
   // the payer's street holds its number: no comma after it
-  EXPECT_TRUE(impressos[0].contains(QStringLiteral("RUA DAS PALMEIRAS, 120\n"))) << impressos[0].toStdString();
+  EXPECT_TRUE(impressos[0].contains(QStringLiteral("RUA DAS PALMEIRAS, 120\n")))
+      << impressos[0].toStdString();
   EXPECT_FALSE(impressos[0].contains(QStringLiteral("120,")));
-  for (const char* tabela : {"zorva_fin.titulo_receber_boleto", "zorva.notificacao", "zorva_fin.historico_homologacao"})
-    EXPECT_EQ(q(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))), "0") << tabela;
-  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"), "0");
+  for (const char* tabela :
+       {"zorva_fin.titulo_receber_boleto", "zorva.notificacao", "zorva_fin.historico_homologacao"})
+    EXPECT_EQ(q(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))), "0")
+        << tabela;
+  EXPECT_EQ(
+      q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE linha_digitavel_boleto IS NOT NULL"),
+      "0");
   EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
 
   // printed again: shown, each title keeping the number it was given
   w->Imprimir = 0;
   w->B_ImpressaoLaserClick();
   EXPECT_EQ(vistos.size(), 3);
-  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
-              " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-            "1001,1002,1003");
+  EXPECT_EQ(
+      q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
+        " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
+      "1001,1002,1003");
 
   x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL, supplier_codigo_autorizacao = 'AUT1'"
     " WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
   ASSERT_THROW(w->B_ImpressaoLaserClick(), widgets::SilentAbort);
   ASSERT_FALSE(erros.isEmpty());
-  EXPECT_EQ(erros.takeLast(), QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
+  EXPECT_EQ(
+      erros.takeLast(),
+      QString::fromUtf8("O título referente a nota 8103 não esta relacionado a nenhum banco!"));
   notas({});
   ASSERT_THROW(w->B_ImpressaoLaserClick(), widgets::SilentAbort);
   ASSERT_FALSE(erros.isEmpty());

@@ -13,7 +13,8 @@ namespace {
 LinhaBoleto Linha(int banco = 1) {
   LinhaBoleto l;
   l.define(QStringLiteral("codigo_banco"), banco);
-  l.define(QStringLiteral("local_pagamento"), QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"));
+  l.define(QStringLiteral("local_pagamento"),
+           QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"));
   l.define(QStringLiteral("data_vencimento"), QDate(2026, 4, 9));
   l.define(QStringLiteral("data_emissao"), QDate(2026, 3, 10));
   l.define(QStringLiteral("numero_titulo"), QStringLiteral("8103/1"));
@@ -58,7 +59,7 @@ TEST(PreencheTitulo, TheBanksBeneficiaryRules) {
     bool sete;
   } casos[] = {
       {1, "45678", "000045678", "001", false},
-      {33, "1234567", "1234567", "033", false},    // seven digits stay seven
+      {33, "1234567", "1234567", "033", false},     // seven digits stay seven
       {33, "12345678", "012345678", "033", false},  // eight become nine
       {107, "45678", "000045678", "237", false},    // printed as Bradesco
       {741, "45678", "000045678", "237", false},
@@ -74,7 +75,8 @@ TEST(PreencheTitulo, TheBanksBeneficiaryRules) {
       // some banks refuse this bar code; the fill before it is what is checked here
     }
     EXPECT_EQ(t->Cedente.CodigoCedente, QString::fromLatin1(k.codigoEsperado)) << k.banco;
-    EXPECT_EQ(t->Cedente.ContaBancaria->Banco.Codigo(), QString::fromLatin1(k.bancoEsperado)) << k.banco;
+    EXPECT_EQ(t->Cedente.ContaBancaria->Banco.Codigo(), QString::fromLatin1(k.bancoEsperado))
+        << k.banco;
     EXPECT_EQ(t->Cedente.Cedente7posicoes, k.sete) << k.banco;
   }
 }
@@ -93,12 +95,15 @@ TEST(PreencheTitulo, ValuesTextsAndTheRebateOfTheObservation) {
   EXPECT_EQ(g.linhas, QStringList(8, QString()));
 
   // the rebate written in the observation is not also given on the slip
-  c.observacao.observacao = QStringLiteral("Abatimento de R$ <valor abatimento>. Após 1.234,50 dias protestar");
+  c.observacao.observacao =
+      QStringLiteral("Abatimento de R$ <valor abatimento>. Após 1.234,50 dias protestar");
   t = NovoTitulo();
   g = PreencheTitulo(*t, Linha(), c);
   EXPECT_EQ(t->DescontoAbatimento, money::Money());
   EXPECT_TRUE(g.valorAbatimento);
-  EXPECT_EQ(g.linhas.mid(0, 3), QStringList({"Abatimento de R$ 10,00.", QString::fromUtf8("Após 1.234,50 dias protestar"), ""}));
+  EXPECT_EQ(g.linhas.mid(0, 3),
+            QStringList({"Abatimento de R$ 10,00.",
+                         QString::fromUtf8("Após 1.234,50 dias protestar"), ""}));
   EXPECT_EQ(g.observacaoBruta, *c.observacao.observacao);
 
   // the updated value: no discount, rebate nor interest, and its two lines

@@ -25,9 +25,9 @@ TEST(RelatoriosDocumentosEdoc, VouchersGoThreeToAPage) {
   ASSERT_EQ(d.pageCount(), 2);
   EXPECT_EQ(d.pages[0].texts().count(QStringLiteral("VOUCHER")), 3);
   const QStringList ultima = d.pages[1].texts();
-  for (const char* t : {"VOUCHER", "Nº 884", "Cliente: Mercado São João", "Nota de Devolução: 74 / 2",
-                        "Data: 05/12/2026", "Nota Fiscal de Saída: 8102 / 1",
-                        "Valor do Voucher: R$ 4.938,00"})
+  for (const char* t :
+       {"VOUCHER", "Nº 884", "Cliente: Mercado São João", "Nota de Devolução: 74 / 2",
+        "Data: 05/12/2026", "Nota Fiscal de Saída: 8102 / 1", "Valor do Voucher: R$ 4.938,00"})
     EXPECT_TRUE(ultima.contains(QString::fromUtf8(t))) << t;
   EXPECT_TRUE(montarVouchers({}).isEmpty());
 }

@@ -53,12 +53,16 @@ TEST(ExpandeObservacao, PlaceholdersInBothModes) {
   d.diasProtesto = 5;
   d.dataDesconto = QDate(2026, 4, 4);
   const QString t = QStringLiteral(
-      "NF <numero nota> PED <numero pedido> CLI <codigo cliente>/<codigo agente> ABAT <valor abatimento> "
-      "MULTA <valor_multa> (<multa>%) JUROS <valor mora diaria> PROT <dias protesto> DESC <data desconto>"
+      "NF <numero nota> PED <numero pedido> CLI <codigo cliente>/<codigo agente> ABAT <valor "
+      "abatimento> "
+      "MULTA <valor_multa> (<multa>%) JUROS <valor mora diaria> PROT <dias protesto> DESC <data "
+      "desconto>"
       " DP <data protesto>");
   ObservacaoExpandida e = ExpandeObservacao(t, d, 0);
-  EXPECT_EQ(e.texto, QStringLiteral("NF 8103 PED 503 CLI 3/7 ABAT 1.234,50 MULTA 24,69 (2,00%) JUROS 0,41 PROT 5 "
-                                    "DESC 04/04/2026 DP "));
+  EXPECT_EQ(
+      e.texto,
+      QStringLiteral("NF 8103 PED 503 CLI 3/7 ABAT 1.234,50 MULTA 24,69 (2,00%) JUROS 0,41 PROT 5 "
+                     "DESC 04/04/2026 DP "));
   EXPECT_TRUE(e.valorAbatimento);
   EXPECT_TRUE(e.diasProtesto);
   d.gerarObsPadraoVariaveis = 1;
@@ -78,10 +82,18 @@ TEST(CarteiraBoleto, TheWalletTable) {
     const char* metodo;
     const char* esperada;
   } casos[] = {
-      {imp, 741, 1, 0, "", "19"},       {imp, 399, 1, 0, "", "CSB"},       {imp, 399, 0, 0, "", "CNR"},
-      {imp, 399, 1, 1, "", "IMP"},      {imp, 1, 1, 0, "", "IMP"},         {nenhuma, 453, 1, 0, "", "CS-46"},
-      {nenhuma, 422, 1, 0, "METODO_H", "02"}, {nenhuma, 422, 1, 0, "", "17"}, {nenhuma, 399, 1, 1, "", "CSB"},
-      {nenhuma, 399, 0, 1, "", "CNR"},  {nenhuma, 741, 1, 0, "", "19"},    {nenhuma, 1, 1, 0, "", "17"},
+      {imp, 741, 1, 0, "", "19"},
+      {imp, 399, 1, 0, "", "CSB"},
+      {imp, 399, 0, 0, "", "CNR"},
+      {imp, 399, 1, 1, "", "IMP"},
+      {imp, 1, 1, 0, "", "IMP"},
+      {nenhuma, 453, 1, 0, "", "CS-46"},
+      {nenhuma, 422, 1, 0, "METODO_H", "02"},
+      {nenhuma, 422, 1, 0, "", "17"},
+      {nenhuma, 399, 1, 1, "", "CSB"},
+      {nenhuma, 399, 0, 1, "", "CNR"},
+      {nenhuma, 741, 1, 0, "", "19"},
+      {nenhuma, 1, 1, 0, "", "17"},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(CarteiraBoleto(c.impressao, c.banco, c.registrada, c.tipo, QStringLiteral("17"),
@@ -98,12 +110,14 @@ TEST(InstrucoesMetodo, TheFixedSetsOfEachBillingMethod) {
   e.cgcCedente = QStringLiteral("23456789000195");
   e.clienteRepresentante = QStringLiteral("3/7");
   e.notaSaida = QStringLiteral("8103");
-  EXPECT_EQ(InstrucoesMetodo(e).linhas,
-            QStringList({"  ", "PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO", "  ", "C.N.P.J./CEDENTE - 23456789000195",
-                         "  ", "  ", "  ", "(3/7) (NF: 8103)"}));
+  EXPECT_EQ(
+      InstrucoesMetodo(e).linhas,
+      QStringList({"  ", "PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO", "  ",
+                   "C.N.P.J./CEDENTE - 23456789000195", "  ", "  ", "  ", "(3/7) (NF: 8103)"}));
   e.valor = 300;
   e.observacaoAdicionada = true;
-  EXPECT_EQ(InstrucoesMetodo(e).linhas[1], QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
+  EXPECT_EQ(InstrucoesMetodo(e).linhas[1],
+            QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
   EXPECT_EQ(InstrucoesMetodo(e).linhas.size(), 6);
 
   EntradaInstrucoes h;
@@ -113,30 +127,37 @@ TEST(InstrucoesMetodo, TheFixedSetsOfEachBillingMethod) {
   h.multa = 0.5;
   const InstrucoesFixas fh = InstrucoesMetodo(h);
   EXPECT_EQ(fh.especie, cobranca::edFatura);
-  EXPECT_EQ(fh.linhas, QStringList({QString::fromUtf8("Após o vencimento cobrar R$500,00 diários, referentes a mora."),
-                                    QString::fromUtf8("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.")}));
+  EXPECT_EQ(fh.linhas,
+            QStringList(
+                {QString::fromUtf8("Após o vencimento cobrar R$500,00 diários, referentes a mora."),
+                 QString::fromUtf8("Crédito empenhado ao banco BBM o pagamento somente pode ser "
+                                   "feito por este boleto.")}));
 
   EntradaInstrucoes m;
   m.metodoFaturamento = QStringLiteral("METODO_E");
   m.banco = 237;
   m.multa = 2;
-  EXPECT_EQ(InstrucoesMetodo(m).linhas,
-            QStringList({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***",
-                         "Sujeito a protesto apos 03 dias do vencimento"}));
+  EXPECT_EQ(
+      InstrucoesMetodo(m).linhas,
+      QStringList({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***",
+                   "Sujeito a protesto apos 03 dias do vencimento"}));
   m.observacaoDiasProtesto = true;
   EXPECT_EQ(InstrucoesMetodo(m).linhas.size(), 2);
   m.banco = 1;
   EXPECT_TRUE(InstrucoesMetodo(m).linhas.isEmpty());
   m.banco = 453;
-  EXPECT_EQ(InstrucoesMetodo(m).linhas.last(), QStringLiteral("Sujeito a protesto apos 05 dias do vencimento"));
+  EXPECT_EQ(InstrucoesMetodo(m).linhas.last(),
+            QStringLiteral("Sujeito a protesto apos 05 dias do vencimento"));
   m.observacaoAdicionada = true;
   EXPECT_FALSE(InstrucoesMetodo(m).especie.has_value());
 
   EntradaInstrucoes dois;
   dois.opcaoValor = 2;
   EXPECT_EQ(InstrucoesMetodo(dois).linhas,
-            QStringList({QString::fromUtf8("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO."),
-                         QString::fromUtf8("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.")}));
+            QStringList({QString::fromUtf8("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A "
+                                           "DATA EXPRESSA NO CAMPO VENCIMENTO."),
+                         QString::fromUtf8(
+                             "VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.")}));
 }
 
 TEST(InstrucoesMetodo, TheDirectPrintingsLines) {
@@ -149,7 +170,8 @@ TEST(InstrucoesMetodo, TheDirectPrintingsLines) {
   b.notaSaida = QStringLiteral("8103");
   b.impressaoDireta = true;
   EXPECT_EQ(InstrucoesMetodo(b).linhas,
-            QStringList({"  ", "  ", "C.N.P.J./CEDENTE - 23456789000195", "  ", "  ", "  ", "(3/7) (NF: 8103)"}));
+            QStringList({"  ", "  ", "C.N.P.J./CEDENTE - 23456789000195", "  ", "  ", "  ",
+                         "(3/7) (NF: 8103)"}));
 
   // every bank, bank 1 too, and the protest line before the payment-order one
   EntradaInstrucoes m;
@@ -159,13 +181,15 @@ TEST(InstrucoesMetodo, TheDirectPrintingsLines) {
   for (const int banco : {1, 237}) {
     m.banco = banco;
     m.observacaoDiasProtesto = false;
-    EXPECT_EQ(InstrucoesMetodo(m).linhas,
-              QStringList({"Apos o vencimento cobrar 2%", "Sujeito a protesto apos 03 dias do vencimento",
-                           "***Ordem de pagamento nao quita o boleto***"}))
+    EXPECT_EQ(
+        InstrucoesMetodo(m).linhas,
+        QStringList({"Apos o vencimento cobrar 2%", "Sujeito a protesto apos 03 dias do vencimento",
+                     "***Ordem de pagamento nao quita o boleto***"}))
         << banco;
     m.observacaoDiasProtesto = true;
-    EXPECT_EQ(InstrucoesMetodo(m).linhas,
-              QStringList({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***"}))
+    EXPECT_EQ(
+        InstrucoesMetodo(m).linhas,
+        QStringList({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***"}))
         << banco;
   }
 }
@@ -179,8 +203,10 @@ TEST(AvaliaFaixa, EndEarlyWarningAndNoRange) {
   d.numeroBoleto = 99;
   AvisoFaixa a = AvaliaFaixa(d);
   EXPECT_FALSE(a.esgotada);
-  EXPECT_EQ(a.mensagem, QString::fromUtf8("A faixa de nosso-número acabou!\rNosso-Número:  Atual  -> 100 Limite -> 100\r"
-                                          "Entre em contato com o Banco Banco do Brasil S.A., para obter uma nova faixa."));
+  EXPECT_EQ(a.mensagem,
+            QString::fromUtf8(
+                "A faixa de nosso-número acabou!\rNosso-Número:  Atual  -> 100 Limite -> 100\r"
+                "Entre em contato com o Banco Banco do Brasil S.A., para obter uma nova faixa."));
   d.numeroBoleto = 100;
   EXPECT_TRUE(AvaliaFaixa(d).esgotada);
   d.tipoNumeracao = QStringLiteral("C");
@@ -189,7 +215,8 @@ TEST(AvaliaFaixa, EndEarlyWarningAndNoRange) {
   d.flagMensagem = 1;
   a = AvaliaFaixa(d);
   EXPECT_FALSE(a.esgotada);
-  EXPECT_TRUE(a.mensagem.startsWith(QString::fromUtf8("A faixa de nosso-número atual da conta corrente 10245-9(Conta) está acabando!!\r")));
+  EXPECT_TRUE(a.mensagem.startsWith(QString::fromUtf8(
+      "A faixa de nosso-número atual da conta corrente 10245-9(Conta) está acabando!!\r")));
   d.flagMensagem = 0;
   EXPECT_TRUE(AvaliaFaixa(d).mensagem.isEmpty());
   d.fim.reset();
@@ -218,11 +245,13 @@ TEST(ComparaChaves, PositionsCountsAndCaptions) {
   EXPECT_EQ(d[2].campo, QStringLiteral("Conta Correspondente"));
 
   // an empty reference, and an observation holding "|": the count divergence alone
-  for (const QString& ref : {QString(), QStringList(valores.mid(0, 57)).join(u'|') + QStringLiteral("|a|b")}) {
+  for (const QString& ref :
+       {QString(), QStringList(valores.mid(0, 57)).join(u'|') + QStringLiteral("|a|b")}) {
     const QVector<Divergencia> c = ComparaChaves(ref, chave, quantidade);
     ASSERT_EQ(c.size(), 1);
     EXPECT_TRUE(quantidade);
-    EXPECT_EQ(c[0].campo, QString::fromUtf8("ALTERAÇÃO NA QUANTIDADE DE REGISTRO QUE COMPÕEM A CHAVE"));
+    EXPECT_EQ(c[0].campo,
+              QString::fromUtf8("ALTERAÇÃO NA QUANTIDADE DE REGISTRO QUE COMPÕEM A CHAVE"));
     EXPECT_EQ(c[0].novo, QStringLiteral("57"));
   }
   EXPECT_EQ(ComparaChaves(QString(), chave, quantidade)[0].antigo, QStringLiteral("-1"));

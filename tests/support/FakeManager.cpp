@@ -368,8 +368,9 @@ std::string pdfTexto(const std::vector<std::string>& linhas) {
   };
   objeto("<< /Type /Catalog /Pages 2 0 R >>");
   objeto("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  objeto("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 "
-         "R >> >> /Contents 5 0 R >>");
+  objeto(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 "
+      "R >> >> /Contents 5 0 R >>");
   objeto("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   objeto("<< /Length " + std::to_string(conteudo.size()) + " >>\nstream\n" + conteudo +
          "endstream");

@@ -33,7 +33,8 @@ struct Trafegus {
   std::set<std::string> registrados;
 };
 
-bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int n, Resposta& resposta) {
+bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int n,
+              Resposta& resposta) {
   const std::string raiz = "/trafegus/";
   const auto pos = caminho.find(raiz);
   if (pos == std::string::npos) return false;
@@ -41,13 +42,17 @@ bool trafegus(Trafegus& t, const Requisicao& r, const std::string& caminho, int 
   const std::string tipo = resto.substr(0, resto.find('/'));
   const std::string numero = std::to_string(n);
   if (tipo == "viagem") {
-    if (r.metodo == "POST") resposta = json("{\"cod_viagem\":" + numero + "}");
-    else resposta = json("{\"mensagem\":\"Status da viagem alterado\"}", 201);
+    if (r.metodo == "POST")
+      resposta = json("{\"cod_viagem\":" + numero + "}");
+    else
+      resposta = json("{\"mensagem\":\"Status da viagem alterado\"}", 201);
     return true;
   }
   static const std::pair<const char*, const char*> codigos[] = {
-      {"veiculo", "codigo_veiculo"}, {"motorista", "codigo_motorista"},
-      {"ajudante", "codigo_embarcador"}, {"transportador", "codigo_transportador"}};
+      {"veiculo", "codigo_veiculo"},
+      {"motorista", "codigo_motorista"},
+      {"ajudante", "codigo_embarcador"},
+      {"transportador", "codigo_transportador"}};
   for (const auto& [nome, codigo] : codigos) {
     if (tipo != nome) continue;
     std::lock_guard lock(t.m);
@@ -78,10 +83,11 @@ bool roteirizador(const Requisicao& r, const std::string& caminho, int n, Respos
                     ",\"data\":[{\"pedido\":{\"numero\":7371,\"ordemCarregamento\":1}},"
                     "{\"pedido\":{\"numero\":7372,\"ordemCarregamento\":2}}]}");
   } else {
-    resposta = json("{\"success\":\"true\",\"id\":" + std::to_string(n) +
-                    ",\"data\":[{\"id\":\"R-" + std::to_string(n) +
-                    "\",\"distanciaAjustadaemMetros\":12345,\"veiculo\":{\"Placa\":\"QRS-4E56\"}}]}");
-    }
+    resposta =
+        json("{\"success\":\"true\",\"id\":" + std::to_string(n) + ",\"data\":[{\"id\":\"R-" +
+             std::to_string(n) +
+             "\",\"distanciaAjustadaemMetros\":12345,\"veiculo\":{\"Placa\":\"QRS-4E56\"}}]}");
+  }
   return true;
 }
 
@@ -147,8 +153,8 @@ bool ravex(Ravex& x, const Requisicao& r, const std::string& caminho, int n, Res
 
 // The trip providers: the SOAP trip service, Trafegus, and the REST providers.
 Resposta viagem(const std::shared_ptr<std::atomic<int>>& contador,
-               const std::shared_ptr<std::atomic<int>>& soap, const std::shared_ptr<Trafegus>& t,
-               const Requisicao& r, Ravex* rx = nullptr) {
+                const std::shared_ptr<std::atomic<int>>& soap, const std::shared_ptr<Trafegus>& t,
+                const Requisicao& r, Ravex* rx = nullptr) {
   if (ehSoap(r)) return atenderServicoViagem(r, ++*soap);
   const int n = ++*contador;
   const std::string caminho = r.alvo.substr(0, r.alvo.find('?'));
@@ -189,7 +195,9 @@ FakeManager::Roteiro provedorViagem() {
   auto soap = std::make_shared<std::atomic<int>>(0);
   auto t = std::make_shared<Trafegus>();
   auto rx = std::make_shared<Ravex>();
-  return [contador, soap, t, rx](const Requisicao& r) { return viagem(contador, soap, t, r, rx.get()); };
+  return [contador, soap, t, rx](const Requisicao& r) {
+    return viagem(contador, soap, t, r, rx.get());
+  };
 }
 
 void simularProvedorViagem(FakeManager& f) { f.responder(provedorViagem()); }
@@ -224,13 +232,15 @@ Resposta atenderCheckout(const Requisicao& r) {
     if (pagamentos)
       return json("{\"orders\":[{\"orderNumber\":\"O-" + id +
                   "\",\"payment\":{\"createdDate\":\"2026-03-10T10:00:00\",\"status\":\"Paid\","
-                  "\"price\":" + (preco.empty() ? "0" : preco) + "}}]}");
+                  "\"price\":" +
+                  (preco.empty() ? "0" : preco) + "}}]}");
     return json(link(id, preco));
   }
   if (caminho.find("/orders/") != std::string::npos)
-    return json("{\"cart\":{\"items\":[{\"unitPrice\":10000}]},\"payment\":{\"createdDate\":"
-                "\"2026-03-10T09:00:00\",\"finishedDate\":\"2026-03-10T10:00:00\",\"status\":"
-                "\"Authorized\",\"authorizationCode\":\"A1\",\"brand\":\"Visa\"}}");
+    return json(
+        "{\"cart\":{\"items\":[{\"unitPrice\":10000}]},\"payment\":{\"createdDate\":"
+        "\"2026-03-10T09:00:00\",\"finishedDate\":\"2026-03-10T10:00:00\",\"status\":"
+        "\"Authorized\",\"authorizationCode\":\"A1\",\"brand\":\"Visa\"}}");
   return json("{\"message\":\"not found\"}", 404);
 }
 

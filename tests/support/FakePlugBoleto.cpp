@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace fake {
 
 namespace {
@@ -73,7 +72,8 @@ std::shared_ptr<EstadoPlugBoleto> simularPlugBoleto(FakeManager& f) {
       const auto igual = consulta.find('=');
       Json dados = Json::array();
       if (igual != std::string::npos)
-        for (const std::string& id : separa(respostas::decodificar(consulta.substr(igual + 1)), ',')) {
+        for (const std::string& id :
+             separa(respostas::decodificar(consulta.substr(igual + 1)), ',')) {
           const auto it = estado->situacoes.find(id);
           if (it == estado->situacoes.end()) continue;
           Json e = {{"idintegracao", id}, {"situacao", it->second}};

@@ -20,16 +20,28 @@ std::string decodificarXml(std::string t) {
       continue;
     }
     const std::string e = t.substr(i + 1, fim - i - 1);
-    if (e == "lt") out += '<';
-    else if (e == "gt") out += '>';
-    else if (e == "amp") out += '&';
-    else if (e == "quot") out += '"';
-    else if (e == "apos") out += '\'';
+    if (e == "lt")
+      out += '<';
+    else if (e == "gt")
+      out += '>';
+    else if (e == "amp")
+      out += '&';
+    else if (e == "quot")
+      out += '"';
+    else if (e == "apos")
+      out += '\'';
     else if (!e.empty() && e[0] == '#') {
       const unsigned long c = std::stoul(e.substr(1));
-      if (c < 0x80) out += char(c);
-      else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-      else { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+      if (c < 0x80)
+        out += char(c);
+      else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+      } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+      }
     } else {
       out += t.substr(i, fim - i + 1);
     }
@@ -41,10 +53,14 @@ std::string decodificarXml(std::string t) {
 std::string escapar(const std::string& t) {
   std::string out;
   for (char c : t) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -59,8 +75,7 @@ Resposta envelope(const std::string& retorno) {
       " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
       "<SOAP-ENV:Body><ns1:averbaCTe20Response xmlns:ns1=\"urn:ATMWebSvr\">"
       "<return xsi:type=\"xsd:string\">" +
-      escapar(retorno) +
-      "</return></ns1:averbaCTe20Response></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      escapar(retorno) + "</return></ns1:averbaCTe20Response></SOAP-ENV:Body></SOAP-ENV:Envelope>";
   return r;
 }
 
@@ -93,9 +108,10 @@ void simularSeguradora(FakeManager& f, SeguradoraFalsa& s) {
     const std::string doc = "<NUMDOC>" + numero + "</NUMDOC><SERIEDOC>" + serie +
                             "</SERIEDOC><FILIALDOC>1</FILIALDOC><CNPJEMISSOR>" + cnpj +
                             "</CNPJEMISSOR>";
-    const std::string prot = "<PROTOCOLO><DATA>16/12/2026</DATA><HORA>10:15:30</HORA>"
-                             "<PROTOCOLONUMERO>" + std::string(protocolo) +
-                             "</PROTOCOLONUMERO></PROTOCOLO>";
+    const std::string prot =
+        "<PROTOCOLO><DATA>16/12/2026</DATA><HORA>10:15:30</HORA>"
+        "<PROTOCOLONUMERO>" +
+        std::string(protocolo) + "</PROTOCOLONUMERO></PROTOCOLO>";
     switch (s.modo.load()) {
       case ModoSeguradora::Averbado:
         return envelope("<Averbacao><AVERBADO>" + doc + prot + "</AVERBADO></Averbacao>");

@@ -14,14 +14,14 @@
 namespace fake {
 
 enum class ModoSeguradora {
-  Averbado,   // <AVERBADO> with a protocol
-  Teste,      // <TESTE> with a protocol (the insurer's test environment)
-  Erro,       // <ERRO> code 105 with its detail
-  Erro001,    // <ERRO> code 001 (registered before) with the earlier protocol
-  Falha,      // a SOAP fault (status 500)
-  Html,       // an HTML page (status 200)
-  Truncado,   // an envelope cut in the middle
-  Lento,      // answers after 3 seconds
+  Averbado,  // <AVERBADO> with a protocol
+  Teste,     // <TESTE> with a protocol (the insurer's test environment)
+  Erro,      // <ERRO> code 105 with its detail
+  Erro001,   // <ERRO> code 001 (registered before) with the earlier protocol
+  Falha,     // a SOAP fault (status 500)
+  Html,      // an HTML page (status 200)
+  Truncado,  // an envelope cut in the middle
+  Lento,     // answers after 3 seconds
 };
 
 struct SeguradoraFalsa {

@@ -27,10 +27,14 @@ pugi::xml_node procura(pugi::xml_node n, const std::string& nome) {
 std::string escapa(const std::string& s) {
   std::string r;
   for (char c : s) {
-    if (c == '&') r += "&amp;";
-    else if (c == '<') r += "&lt;";
-    else if (c == '>') r += "&gt;";
-    else r += c;
+    if (c == '&')
+      r += "&amp;";
+    else if (c == '<')
+      r += "&lt;";
+    else if (c == '>')
+      r += "&gt;";
+    else
+      r += c;
   }
   return r;
 }
@@ -67,7 +71,8 @@ Resposta faultSoap(const std::string& faultstring) {
 
 std::string elementoSoap(const std::string& corpo, const std::string& nome) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(corpo.data(), corpo.size(), pugi::parse_default | pugi::parse_ws_pcdata)) return {};
+  if (!doc.load_buffer(corpo.data(), corpo.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return {};
   return procura(doc, nome).text().get();
 }
 
@@ -75,7 +80,8 @@ bool ehSoap(const Requisicao& r) { return r.temCabecalho("SOAPAction"); }
 
 Resposta atenderServicoViagem(const Requisicao& r, int n) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(r.corpo.data(), r.corpo.size(), pugi::parse_default | pugi::parse_ws_pcdata)) return faultSoap("XML inválido");
+  if (!doc.load_buffer(r.corpo.data(), r.corpo.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return faultSoap("XML inválido");
   for (const char* op : {"ImportarViagem", "CancelarViagem"}) {
     pugi::xml_node o = procura(doc, op);
     if (!o) continue;

@@ -88,15 +88,15 @@ void FakeManager::simularCupons(const std::string& d) {
       return comeca("/ManagerAPIWeb/nfce/" + op) || comeca("/ManagerAPIWeb/nfe/" + op);
     };
     std::lock_guard lock(e->mutex);
-    if (tipo("status"))
-      return {200, kTexto, respostas::status("Homologação", "Normal")};
+    if (tipo("status")) return {200, kTexto, respostas::status("Homologação", "Normal")};
     if (tipo("modo?GetConfig=1")) return {200, kTexto, "NumeroAutomatico=0\r\nModo=Normal\r\n"};
     if (tipo("modo")) return {200, kTexto, "OK" + d + "Normal"};
     if (r.metodo == "POST" && tipo("envia")) {
       const std::string texto = respostas::decodificar(respostas::campo(r.corpo, "arquivo"));
       std::string id = linhaTx2(texto, "ID_A03");
       const std::string chave = id.size() > 44 ? id.substr(id.size() - 44) : id;
-      if (chave.size() != 44) return {200, kTexto, respostas::excecao("EspdManNFCeException", "TX2 sem chave", d)};
+      if (chave.size() != 44)
+        return {200, kTexto, respostas::excecao("EspdManNFCeException", "TX2 sem chave", d)};
       auto& c = e->cupons[chave];
       c.situacao = "AUTORIZADA";
       c.protocolo = "13524" + std::to_string(1000000000 + ++e->seq);
@@ -127,16 +127,19 @@ void FakeManager::simularCupons(const std::string& d) {
       const std::string chave = respostas::decodificar(respostas::campo(r.corpo, "ChaveNota"));
       const auto it = e->cupons.find(chave);
       if (it == e->cupons.end() || it->second.situacao != "AUTORIZADA")
-        return {200, kTexto, respostas::excecao("EspdManNFCeException", "Documento nao autorizado", d)};
+        return {200, kTexto,
+                respostas::excecao("EspdManNFCeException", "Documento nao autorizado", d)};
       it->second.situacao = "CANCELADA";
       it->second.protocoloCancelamento = "13526" + std::to_string(1000000000 + ++e->seq);
       it->second.dataCancelamento = agoraBr();
       return {200, kTexto,
-              it->second.protocoloCancelamento + d + "135" + d + "Evento registrado e vinculado a NFC-e"};
+              it->second.protocoloCancelamento + d + "135" + d +
+                  "Evento registrado e vinculado a NFC-e"};
     }
     if (r.metodo == "POST" && tipo("inutiliza"))
-      return {200, kTexto, "135" + std::to_string(1000000000 + ++e->seq) + d + "102" + d +
-                               "Inutilizacao de numero homologado"};
+      return {200, kTexto,
+              "135" + std::to_string(1000000000 + ++e->seq) + d + "102" + d +
+                  "Inutilizacao de numero homologado"};
     if (r.metodo == "POST" && (tipo("resolve") || tipo("descarta") || tipo("email") ||
                                comeca("/ManagerAPIWeb/printmanager")))
       return {200, kTexto, "OK"};
@@ -179,8 +182,8 @@ void FakeManager::simularSat(const std::string& d) {
       c.data = data;
       c.hora = hora;
       e->cfes[id] = c;
-      return {200, kTexto, "0" + std::to_string(n) + d + c.chave + d + "06000" + d +
-                               "Emitido com sucesso"};
+      return {200, kTexto,
+              "0" + std::to_string(n) + d + c.chave + d + "06000" + d + "Emitido com sucesso"};
     }
     if (comeca("/ManagerAPIWeb/nfce/consultaoffline")) {
       const std::string filtro = parametro(a, "filtro");
@@ -188,16 +191,17 @@ void FakeManager::simularSat(const std::string& d) {
       const auto it = e->cfes.find(id);
       if (it == e->cfes.end()) return {200, kTexto, "Nenhum registro foi encontrado"};
       const Cfe& c = it->second;
-      return {200, kTexto, c.chave + d + "1" + d + c.status + d + "x" + d + c.data + d + c.hora +
-                               d + c.numero + d + d + d + "CF-e-SAT"};
+      return {200, kTexto,
+              c.chave + d + "1" + d + c.status + d + "x" + d + c.data + d + c.hora + d + c.numero +
+                  d + d + d + "CF-e-SAT"};
     }
     if (r.metodo == "POST" && comeca("/ManagerAPIWeb/nfce/cancela")) {
       const std::string chave = respostas::campo(respostas::decodificar(r.corpo), "chavenota");
       for (auto& [id, c] : e->cfes)
         if (c.chave == chave && c.status == "06000") {
           c.status = "07000";
-          return {200, kTexto, "0" + std::to_string(++e->seq) + d + "07000" + d +
-                                   "Cupom cancelado com sucesso"};
+          return {200, kTexto,
+                  "0" + std::to_string(++e->seq) + d + "07000" + d + "Cupom cancelado com sucesso"};
         }
       return {200, kTexto, "0" + d + "07098" + d + "Cupom inexistente"};
     }

@@ -40,8 +40,12 @@ bool chaveValida(const std::string& chave) {
   return true;
 }
 
-std::string numeroDaChave(const std::string& k) { return std::to_string(std::stoll(k.substr(25, 9))); }
-std::string serieDaChave(const std::string& k) { return std::to_string(std::stoi(k.substr(22, 3))); }
+std::string numeroDaChave(const std::string& k) {
+  return std::to_string(std::stoll(k.substr(25, 9)));
+}
+std::string serieDaChave(const std::string& k) {
+  return std::to_string(std::stoi(k.substr(22, 3)));
+}
 
 std::string valor(const std::string& alvo, const std::string& nome) {
   const size_t p = alvo.find(nome);
@@ -107,12 +111,13 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
       const std::string chave = alvo.substr(10, alvo.find('.') - 10);
       const auto it = e->mdfe.find(chave);
       if (!chaveValida(chave) || it == e->mdfe.end()) return Resposta{404, kTexto, "no such file"};
-      return Resposta{200, "application/pdf",
-                      respostas::pdfTexto({"DAMDFE - documento de demonstracao",
-                                           "MDF-e " + numeroDaChave(chave) + " serie " + serieDaChave(chave),
-                                           "Chave de acesso: " + chave,
-                                           "Protocolo de autorizacao: " + it->second.protocolo,
-                                           "Situacao: " + it->second.situacao})};
+      return Resposta{
+          200, "application/pdf",
+          respostas::pdfTexto({"DAMDFE - documento de demonstracao",
+                               "MDF-e " + numeroDaChave(chave) + " serie " + serieDaChave(chave),
+                               "Chave de acesso: " + chave,
+                               "Protocolo de autorizacao: " + it->second.protocolo,
+                               "Situacao: " + it->second.situacao})};
     }
     if (alvo.rfind(kRaiz, 0) != 0) return std::nullopt;
     const std::string op = alvo.substr(kRaiz.size());
@@ -124,7 +129,12 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
     auto linha = [&](const std::string& chave, const MDFeSimulado& m) {
       const bool c = m.situacao == "CANCELADA", f = m.situacao == "ENCERRADA",
                  g = m.situacao == "REGISTRADA";
-      return m.protocolo + d + chave + d + (c ? "101" : f ? "132" : g ? "999" : "100") + d +
+      return m.protocolo + d + chave + d +
+             (c   ? "101"
+              : f ? "132"
+              : g ? "999"
+                  : "100") +
+             d +
              (c   ? "Cancelamento de MDF-e homologado"
               : f ? "Encerramento de MDF-e homologado"
               : g ? "MDF-e emitido em contingencia, aguardando transmissao"
@@ -181,7 +191,8 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
         if (it == e->mdfe.end() || it->second.situacao != "CANCELADA") return texto("");
         return texto("<![CDATA[<procCancMDFe versao=\"3.00\"><retEventoMDFe><infEvento><chMDFe>" +
                      chave + "</chMDFe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
-                     it->second.protocoloCancelamento + "</nProt></infEvento></retEventoMDFe>"
+                     it->second.protocoloCancelamento +
+                     "</nProt></infEvento></retEventoMDFe>"
                      "</procCancMDFe>]]>");
       }
       if (alvo.find("Campos=xml&") != std::string::npos) {
@@ -213,8 +224,9 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
       }
       if (it != e->mdfe.end()) {
         if (it->second.situacao != "REJEITADA")
-          return texto(respostas::excecao("EspdManMDFeDescartaException",
-                                          "MDF-e " + it->second.situacao + " nao pode ser descartado", d));
+          return texto(
+              respostas::excecao("EspdManMDFeDescartaException",
+                                 "MDF-e " + it->second.situacao + " nao pode ser descartado", d));
         e->mdfe.erase(it);
       }
       return texto("OK" + d + "MDF-e descartado");
@@ -240,16 +252,19 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
         m.situacao = "CANCELADA";
         m.protocoloCancelamento = e->protocolo(chave);
         m.dataCancelamento = agora("%d/%m/%Y %H:%M:%S");
-        return texto(m.protocoloCancelamento + d + "135" + d + "Evento registrado e vinculado a MDF-e");
+        return texto(m.protocoloCancelamento + d + "135" + d +
+                     "Evento registrado e vinculado a MDF-e");
       }
       if (m.situacao != "AUTORIZADA")
         return texto(respostas::excecao("EspdManMDFeEventoException",
-                                        "Rejeicao: MDF-e " + m.situacao + " nao aceita o evento", d));
+                                        "Rejeicao: MDF-e " + m.situacao + " nao aceita o evento",
+                                        d));
       if (op == "encerra") {
         m.situacao = "ENCERRADA";
         m.protocoloEncerramento = e->protocolo(chave);
         m.dataEncerramento = agora("%d/%m/%Y %H:%M:%S");
-        return texto(m.protocoloEncerramento + d + "135" + d + "Evento registrado e vinculado a MDF-e");
+        return texto(m.protocoloEncerramento + d + "135" + d +
+                     "Evento registrado e vinculado a MDF-e");
       }
       if (evento("CPFCondutor").size() != 11)
         return texto(respostas::excecao("EspdManMDFeEventoException",
@@ -274,13 +289,13 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
       const std::string chave = respostas::campo(formulario, "ChaveNota");
       if (e->mdfe.find(chave) == e->mdfe.end()) return invalida(chave);
       if (respostas::campo(formulario, "EmailDestinatario").empty())
-        return texto(respostas::excecao("EspdManEmailException", "Destinatario do email nao informado", d));
+        return texto(
+            respostas::excecao("EspdManEmailException", "Destinatario do email nao informado", d));
       return texto("OK,Email enviado com sucesso");
     }
-    return texto(respostas::excecao("EspdManNotSupportedException",
-                                    "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo +
-                                        " " + alvo,
-                                    d));
+    return texto(respostas::excecao(
+        "EspdManNotSupportedException",
+        "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo + " " + alvo, d));
   };
 }
 

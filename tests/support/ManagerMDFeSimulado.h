@@ -32,7 +32,8 @@ ServicoSimulado servicoMDFeSimulado(const std::string& delimitador, int porta,
 std::string linhaMDFe(const std::string& protocolo, const std::string& chave,
                       const std::string& cstat, const std::string& motivo,
                       const std::string& situacao, const std::string& dataAutorizacao,
-                      const std::string& dataCancelamento = {}, const std::string& dataEncerramento = {},
+                      const std::string& dataCancelamento = {},
+                      const std::string& dataEncerramento = {},
                       const std::string& protocoloEncerramento = {}, const std::string& d = "|");
 
 }  // namespace fake

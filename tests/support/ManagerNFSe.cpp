@@ -184,8 +184,8 @@ Resposta servicoNFSe(EstadoNFSe& e, const Requisicao& r, const std::string& oper
     // authorised ones were sent before it started).
     const std::string numero = parametro(r.alvo, "NumRPS"), serie = parametro(r.alvo, "SerieRPS");
     if (!soDigitos(numero) || !soDigitos(serie))
-      return texto("EXCEPTION" + d + "EspdManNFSeImprimeException" + d + "RPS invalido: " +
-                   numero + "/" + serie);
+      return texto("EXCEPTION" + d + "EspdManNFSeImprimeException" + d + "RPS invalido: " + numero +
+                   "/" + serie);
     // Printed on the manager's own printer: nothing more to say.
     if (parametro(r.alvo, "ModoImpressao") == "Impressora") return texto("OK");
     return texto("http://" + r.cabecalho("Host") + "/pdf/nfse-" + numero + "-" + serie + ".pdf");
@@ -207,10 +207,9 @@ Resposta servicoNFSe(EstadoNFSe& e, const Requisicao& r, const std::string& oper
     if (alvo.find("Campos=handle&") != std::string::npos) return texto(std::to_string(achado));
     return texto(linha(e.rps[achado], d));
   }
-  return texto(respostas::excecao("EspdManNotSupportedException",
-                                  "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo +
-                                      " " + r.alvo,
-                                  d));
+  return texto(respostas::excecao(
+      "EspdManNotSupportedException",
+      "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo + " " + r.alvo, d));
 }
 
 }  // namespace fake

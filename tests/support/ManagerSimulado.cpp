@@ -65,8 +65,12 @@ bool chaveValida(const std::string& chave) {
 }
 
 // The number and the series the key carries (nNF at 26-34, serie at 23-25).
-std::string numeroDaChave(const std::string& k) { return std::to_string(std::stoll(k.substr(25, 9))); }
-std::string serieDaChave(const std::string& k) { return std::to_string(std::stoi(k.substr(22, 3))); }
+std::string numeroDaChave(const std::string& k) {
+  return std::to_string(std::stoll(k.substr(25, 9)));
+}
+std::string serieDaChave(const std::string& k) {
+  return std::to_string(std::stoi(k.substr(22, 3)));
+}
 
 // A protocol of 15 digits as the authority numbers them: kind, state, year, sequence.
 std::string novoProtocolo(EstadoSimulado& e, const std::string& chave, char tipo) {
@@ -139,7 +143,6 @@ std::string maiusculas(std::string s) {
 
 Resposta texto(const std::string& corpo) { return {200, kTexto, corpo}; }
 
-
 // A CT-e's consultation line: protocol, key, cstat, motive, situation, e-mail flag,
 // addresses, cancellation date, authorisation date, number, series, and for a batch the
 // cancellation protocol and the wrapped XML.
@@ -151,9 +154,10 @@ std::string linhaCTe(const std::string& chave, const DocumentoSimulado& d, const
                       s + d.situacao + s + "N" + s + s + d.dataCancelamento + s +
                       d.dataAutorizacao + s + numeroDaChave(chave) + s + serieDaChave(chave);
   if (lote)
-    linha += s + d.protocoloCancelamento + s + "<![CDATA[<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" +
-             chave + "\"/></CTe><protCTe><infProt><chCTe>" + chave + "</chCTe><nProt>" +
-             d.protocolo + "</nProt><cStat>100</cStat></infProt></protCTe></cteProc>]]>";
+    linha += s + d.protocoloCancelamento + s +
+             "<![CDATA[<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" + chave +
+             "\"/></CTe><protCTe><infProt><chCTe>" + chave + "</chCTe><nProt>" + d.protocolo +
+             "</nProt><cStat>100</cStat></infProt></protCTe></cteProc>]]>";
   return linha;
 }
 
@@ -203,7 +207,8 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
       if (it == e.lotes.end() || it->second.empty()) it = e.lotes.find("cte:ultimo");
       std::string corpo;
       if (it != e.lotes.end())
-        for (const std::string& k : it->second) corpo += linhaCTe(k, conhecido(k), s, true) + "\r\n";
+        for (const std::string& k : it->second)
+          corpo += linhaCTe(k, conhecido(k), s, true) + "\r\n";
       return texto(corpo);
     }
     const std::string chave = valorFiltro(alvo, "Filtro=chave=");
@@ -213,7 +218,8 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
       if (it == e.ctes.end() || it->second.situacao != "CANCELADA") return texto("");
       return texto("<![CDATA[<procEventoCTe versao=\"4.00\"><retEventoCTe><infEvento><chCTe>" +
                    chave + "</chCTe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
-                   it->second.protocoloCancelamento + "</nProt></infEvento></retEventoCTe>"
+                   it->second.protocoloCancelamento +
+                   "</nProt></infEvento></retEventoCTe>"
                    "</procEventoCTe>]]>");
     }
     if (it == e.ctes.end()) return texto("");
@@ -232,7 +238,8 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
                                       "CT-e não foi encontrado no Manager", s));
     if (it->second.situacao == "AUTORIZADA" || it->second.situacao == "CANCELADA")
       return texto(respostas::excecao("EspdManCTeDescartaException",
-                                      "CT-e " + it->second.situacao + " nao pode ser descartado", s));
+                                      "CT-e " + it->second.situacao + " nao pode ser descartado",
+                                      s));
     e.ctes.erase(it);
     return texto("OK" + s + "CT-e descartado");
   }
@@ -276,10 +283,9 @@ Resposta servicoCTe(EstadoSimulado& e, const Requisicao& r, const std::string& o
     d.dataCancelamento = agora("%d/%m/%Y %H:%M:%S");
     return texto(d.protocoloCancelamento + s + "135" + s + "Evento registrado e vinculado a CT-e");
   }
-  return texto(respostas::excecao("EspdManNotSupportedException",
-                                  "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo +
-                                      " " + alvo,
-                                  s));
+  return texto(respostas::excecao(
+      "EspdManNotSupportedException",
+      "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo + " " + alvo, s));
 }
 }  // namespace
 
@@ -312,11 +318,12 @@ void FakeManager::simularManager(const std::string& s) {
         const std::string chave = nome.substr(6);
         const auto it = e.ctes.find(chave);
         if (it == e.ctes.end()) return {404, kTexto, "no such file"};
-        return {200, "application/pdf",
-                respostas::pdfTexto({"DACTE - documento de demonstracao", "Chave de acesso: " + chave,
-                                     "Protocolo de autorizacao: " + it->second.protocolo + " - " +
-                                         it->second.dataAutorizacao,
-                                     "Situacao: " + it->second.situacao})};
+        return {
+            200, "application/pdf",
+            respostas::pdfTexto({"DACTE - documento de demonstracao", "Chave de acesso: " + chave,
+                                 "Protocolo de autorizacao: " + it->second.protocolo + " - " +
+                                     it->second.dataAutorizacao,
+                                 "Situacao: " + it->second.situacao})};
       }
       if (nome.rfind("nfse-", 0) == 0) {
         const std::string rps = nome.substr(5);
@@ -334,8 +341,8 @@ void FakeManager::simularManager(const std::string& s) {
         linhas = {"CARTA DE CORRECAO ELETRONICA - documento de demonstracao",
                   "Chave de acesso: " + chave, "Sequencia do evento: " + std::to_string(d.cartas)};
       } else {
-        linhas = {"DANFE - documento de demonstracao", "NF-e " + numeroDaChave(chave) +
-                                                           " serie " + serieDaChave(chave),
+        linhas = {"DANFE - documento de demonstracao",
+                  "NF-e " + numeroDaChave(chave) + " serie " + serieDaChave(chave),
                   "Chave de acesso: " + chave,
                   "Protocolo de autorizacao: " + d.protocolo + " - " + d.dataAutorizacao,
                   "Situacao: " + d.situacao};
@@ -374,10 +381,9 @@ void FakeManager::simularManager(const std::string& s) {
     if (tipo == "cte") return servicoCTe(e, r, operacao, s, endereco);
     if (tipo == "nfse") return servicoNFSe(*nfse, r, operacao, s);
     if (tipo != "nfe")
-      return texto(respostas::excecao("EspdManNotSupportedException",
-                                      "Pedido nao atendido pelo Manager de demonstracao: " +
-                                          r.metodo + " " + alvo,
-                                      s));
+      return texto(respostas::excecao(
+          "EspdManNotSupportedException",
+          "Pedido nao atendido pelo Manager de demonstracao: " + r.metodo + " " + alvo, s));
 
     // The NF-e.
     if (r.metodo == "POST" && operacao == "envia") {
@@ -431,11 +437,12 @@ void FakeManager::simularManager(const std::string& s) {
         const auto it = e.documentos.find(chave);
         if (it == e.documentos.end() || it->second.situacao != "CANCELADA") return texto("");
         const DocumentoSimulado& d = it->second;
-        return texto("<![CDATA[<procCancNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
-                     "versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento><chNFe>" +
-                     chave + "</chNFe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
-                     d.protocoloCancelamento + "</nProt><dhRegEvento>" + d.registroCancelamento +
-                     "</dhRegEvento></infEvento></retEvento></procCancNFe>]]>");
+        return texto(
+            "<![CDATA[<procCancNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+            "versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento><chNFe>" +
+            chave + "</chNFe><tpEvento>110111</tpEvento><cStat>135</cStat><nProt>" +
+            d.protocoloCancelamento + "</nProt><dhRegEvento>" + d.registroCancelamento +
+            "</dhRegEvento></infEvento></retEvento></procCancNFe>]]>");
       }
       // The manager knows only what it issued or was asked about: a key never seen
       // answers nothing, as for an NF-e that never reached it.
@@ -446,8 +453,7 @@ void FakeManager::simularManager(const std::string& s) {
         return texto(d.protocolo + s + chave + s +
                      (d.situacao == "CANCELADA" ? "Cancelamento de NF-e homologado"
                                                 : "Autorizado o uso da NF-e") +
-                     s + d.situacao + s + "N" + s + s + d.dataCancelamento + s +
-                     d.dataAutorizacao);
+                     s + d.situacao + s + "N" + s + s + d.dataCancelamento + s + d.dataAutorizacao);
       return texto(linhaDocumento(chave, d, s, false));
     }
     if (r.metodo == "POST" && (operacao == "resolve" || operacao == "descarta")) {
@@ -460,8 +466,7 @@ void FakeManager::simularManager(const std::string& s) {
       const auto it = e.documentos.find(chave);
       if (it != e.documentos.end())
         return texto(respostas::excecao("EspdManNFeDescartaException",
-                                        "NF-e " + it->second.situacao +
-                                            " nao pode ser descartada",
+                                        "NF-e " + it->second.situacao + " nao pode ser descartada",
                                         s));
       return texto("OK" + s + "NF-e descartada");
     }

@@ -23,8 +23,9 @@ class MasterDatabase {
     PGconn* admin = abre(clusterConninfo());
     const bool ok =
         roda(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name_)) &&
-        roda(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
-                        .arg(name_, modelo));
+        roda(
+            admin,
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, modelo));
     PQfinish(admin);
     if (!ok) throw std::runtime_error("master database: cannot create it");
     // The link connects as the cluster's superuser, over the same socket.
@@ -52,8 +53,9 @@ class MasterDatabase {
     PGresult* r = PQexec(conn_, sql.toUtf8().constData());
     const auto st = PQresultStatus(r);
     const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    if (!ok) ADD_FAILURE() << "SQL failed on the master: " << sql.toStdString() << "\n"
-                           << PQresultErrorMessage(r);
+    if (!ok)
+      ADD_FAILURE() << "SQL failed on the master: " << sql.toStdString() << "\n"
+                    << PQresultErrorMessage(r);
     PQclear(r);
     return ok;
   }

@@ -1,6 +1,7 @@
 // The fake emission manager as a program, for the demo: a whole manager that authorises
-// every NF-e it receives and serves every later request on it (FakeManager::simularManager). It listens on a free port of 127.0.0.1, writes "porta N" on its first line
-// of output and runs until it is interrupted or terminated.
+// every NF-e it receives and serves every later request on it (FakeManager::simularManager). It
+// listens on a free port of 127.0.0.1, writes "porta N" on its first line of output and runs until
+// it is interrupted or terminated.
 #include <csignal>
 #include <cstdio>
 #include <cstring>

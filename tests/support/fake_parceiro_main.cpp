@@ -23,7 +23,8 @@ int main() {
   // through the demo can read what reached the trip service.
   parceiro.aoResponder([](const fake::Requisicao& r, const fake::Resposta&) {
     if (!fake::ehSoap(r)) return;
-    std::printf("SOAP %s %s\n%s\n", r.metodo.c_str(), r.cabecalho("SOAPAction").c_str(), r.corpo.c_str());
+    std::printf("SOAP %s %s\n%s\n", r.metodo.c_str(), r.cabecalho("SOAPAction").c_str(),
+                r.corpo.c_str());
     std::fflush(stdout);
   });
   std::printf("porta %d\n", parceiro.porta());

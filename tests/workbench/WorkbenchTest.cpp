@@ -116,7 +116,8 @@ TEST(Workbench, TheReceivablesSlipWindowsOpenOnTheDemoData) {
       {"TF_eDocImpressaoBoleto", QStringLiteral("999999"), 6},
   };
   abreCadaJanela(db, dir, "boleto", casos);
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")), QStringLiteral("3"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zorva_fin.titulo_receber_boleto")),
+            QStringLiteral("3"));
 }
 
 // The reports of the manager's "Documentos" besides its slips: the demo NF-e 95003's return

@@ -25,16 +25,16 @@ QString formato(const QString& sql, const QList<Param>& params, QString& argumen
     const int n = m.captured(1).toInt();
     const bool texto = n >= 1 && n <= params.size() && params[n - 1] == Param::Texto;
     out += t.mid(de, m.capturedStart() - de);
-    out += QLatin1Char('%') + QString::number(n) + QLatin1Char('$') +
-           QLatin1Char(texto ? 'L' : 's');
+    out +=
+        QLatin1Char('%') + QString::number(n) + QLatin1Char('$') + QLatin1Char(texto ? 'L' : 's');
     de = m.capturedEnd();
   }
   out += t.mid(de);
   for (int i = 0; i < params.size(); ++i)
-    argumentos += QStringLiteral(", CAST($%1 AS %2)")
-                      .arg(i + 1)
-                      .arg(params[i] == Param::Texto ? QStringLiteral("text")
-                                                     : QStringLiteral("numeric"));
+    argumentos +=
+        QStringLiteral(", CAST($%1 AS %2)")
+            .arg(i + 1)
+            .arg(params[i] == Param::Texto ? QStringLiteral("text") : QStringLiteral("numeric"));
   return out;
 }
 
@@ -42,9 +42,12 @@ QString formato(const QString& sql, const QList<Param>& params, QString& argumen
 
 QString textoLink(Link l) {
   switch (l) {
-    case Link::Local: return QStringLiteral("LOCAL");
-    case Link::Remoto: return QStringLiteral("REMOTO");
-    case Link::Nenhum: break;
+    case Link::Local:
+      return QStringLiteral("LOCAL");
+    case Link::Remoto:
+      return QStringLiteral("REMOTO");
+    case Link::Nenhum:
+      break;
   }
   return {};
 }

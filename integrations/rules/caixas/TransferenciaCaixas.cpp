@@ -69,7 +69,8 @@ QString sqlCaixas(const QString& tipo) {
   return QStringLiteral(
              "SELECT '%1' AS tipo, l.id_item_pedido_lote, l.sequencial_item_pedido, l.numero_caixa,"
              "       pr.sequencial_produto,"
-             "       substr(' ' || lpad(pr.codigo_produto, 8, '0') || ' - ' || pr.descricao, 1, 250)"
+             "       substr(' ' || lpad(pr.codigo_produto, 8, '0') || ' - ' || pr.descricao, 1, "
+             "250)"
              "         AS produto,"
              "       l.peso, l.data_producao, l.quantidade, p.sequencial_produto AS produto_pedido,"
              "       pr.sequencial_produto AS produto_expedido"
@@ -79,7 +80,8 @@ QString sqlCaixas(const QString& tipo) {
              "  JOIN zorva_ven.produto pr"
              "    ON pr.sequencial_produto = coalesce(l.sequencial_produto, i.sequencial_produto)"
              " WHERE i.sequencial_pedido      = $1"
-             "   AND p.codigo_produto         = CASE WHEN $2 = '0' THEN p.codigo_produto ELSE $2 END"
+             "   AND p.codigo_produto         = CASE WHEN $2 = '0' THEN p.codigo_produto ELSE $2 "
+             "END"
              " ORDER BY l.numero_caixa, l.id_item_pedido_lote")
       .arg(tipo);
 }
@@ -161,8 +163,8 @@ void comReplicacao(data::Session& s, bool local, bool remoto, F&& passo) {
 }
 
 // The box statement by the pair of link kinds.
-void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double itemDestino,
-               Link de, Link para) {
+void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double itemDestino, Link de,
+               Link para) {
   const QVector<BoundValue> v = {numero(caixa), numero(itemDestino)};
   if (de == Link::Local && para == Link::Local) {
     s.execOne(QStringLiteral("UPDATE zorva_ven.item_pedido_lote"
@@ -195,7 +197,8 @@ void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double ite
       s.execOne(
           QStringLiteral(
               "SELECT dblink_exec(zorva.conexao_link('MASTER'), format("
-              "'INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido,"
+              "'INSERT INTO zorva_ven.item_pedido_lote (id_item_pedido_lote, "
+              "sequencial_item_pedido,"
               " %1, liberado, usuario_criacao)"
               " VALUES (nextval(''zorva_ven.sq_item_pedido_lote''), %s, %L, %L, %L, %L, %L, %L, %L,"
               " %L, %L, %L, %L, %L, %L, 1, %L)',"
@@ -243,8 +246,9 @@ PedidoEncontrado buscaPedido(data::Session& s, double pedido, bool destino) {
   e.link = Link::Local;
   if (r.rowCount() == 0) {
     if (!remotoDisponivel(s)) return {};
-    r = s.exec(sobreLink(sql, kUmNumero, QStringLiteral("razao_social text, codigo_empresa numeric")),
-               {numero(pedido)});
+    r = s.exec(
+        sobreLink(sql, kUmNumero, QStringLiteral("razao_social text, codigo_empresa numeric")),
+        {numero(pedido)});
     e.link = Link::Remoto;
     if (r.rowCount() == 0) return {};
   }
@@ -302,16 +306,16 @@ QList<LinhaCaixa> caixasPedido(data::Session& s, double pedido, const QString& c
   const QString caixas = link == Link::Remoto
                              ? sobreLink(sqlCaixas(tipo), kNumeroTexto, kColunasCaixas)
                              : sqlCaixas(tipo);
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT b.*,"
-                     "       (SELECT max(coalesce(it.sif, le.codigo_sif))"
-                     "          FROM zorva_pcp.lote_entrada le"
-                     "          LEFT JOIN zorva_pcp.item_tabela_pcp it"
-                     "            ON it.id_item_tabela_pcp = le.id_item_tabela_pcp"
-                     "         WHERE le.numero_caixa = b.numero_caixa) AS codigo_sif"
-                     "  FROM (%1) b")
-          .arg(caixas),
-      {numero(pedido), texto(codigoFiltro(codigo))});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT b.*,"
+                            "       (SELECT max(coalesce(it.sif, le.codigo_sif))"
+                            "          FROM zorva_pcp.lote_entrada le"
+                            "          LEFT JOIN zorva_pcp.item_tabela_pcp it"
+                            "            ON it.id_item_tabela_pcp = le.id_item_tabela_pcp"
+                            "         WHERE le.numero_caixa = b.numero_caixa) AS codigo_sif"
+                            "  FROM (%1) b")
+                 .arg(caixas),
+             {numero(pedido), texto(codigoFiltro(codigo))});
   QList<LinhaCaixa> out;
   for (int i = 0; i < r.rowCount(); ++i) {
     LinhaCaixa c;
@@ -350,30 +354,34 @@ Verificacao verificaTransferencia(bool listaVazia, bool desfazendo, double itemO
   if (itemOrigemJanela != 0 && itemDestinoJanela == 0)
     return {QStringLiteral("Selecione o item de destino!")};
   if (selecionadas == 0)
-    return {QStringLiteral("Selecione a(s) etiqueta(s) mantendo a tecla CTRL pressionada e "
-                           "clicando na linha desejada !")};
+    return {
+        QStringLiteral("Selecione a(s) etiqueta(s) mantendo a tecla CTRL pressionada e "
+                       "clicando na linha desejada !")};
   if (pedidoOrigem == 0)
     return {QStringLiteral("É necessário selecionar o pedido onde se encontram as etiquetas !")};
   if (pedidoDestino == 0)
-    return {QStringLiteral("É necessário selecionar o pedido para onde serão movidas as etiquetas !")};
+    return {
+        QStringLiteral("É necessário selecionar o pedido para onde serão movidas as etiquetas !")};
   return {};
 }
 
 bool ExcluirControleEtiqueta(data::Session& s, const QVariant& numero_caixa, double origem,
                              double destino) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT ID_CONTROLE_ETIQUETA, SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO"
-                     "  FROM ZORVA_VEN.CONTROLE_ETIQUETA WHERE NUMERO_CAIXA = $1"
-                     " ORDER BY ID_CONTROLE_ETIQUETA LIMIT 1"),
-      {BoundValue{numero_caixa, FieldType::Float}});
+  const data::Result r =
+      s.exec(QStringLiteral(
+                 "SELECT ID_CONTROLE_ETIQUETA, SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO"
+                 "  FROM ZORVA_VEN.CONTROLE_ETIQUETA WHERE NUMERO_CAIXA = $1"
+                 " ORDER BY ID_CONTROLE_ETIQUETA LIMIT 1"),
+             {BoundValue{numero_caixa, FieldType::Float}});
   if (r.rowCount() == 0) return false;
   const double deRow = r.value(0, 1).toDouble();
   const double paraRow = r.value(0, 2).toDouble();
   const bool volta = origem == paraRow && destino == deRow;
   const bool repete = origem == deRow && destino == paraRow;
   if (!volta && !repete) return false;
-  s.execOne(QStringLiteral("DELETE FROM ZORVA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA = $1"),
-            {BoundValue{r.value(0, 0), FieldType::Float}});
+  s.execOne(
+      QStringLiteral("DELETE FROM ZORVA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA = $1"),
+      {BoundValue{r.value(0, 0), FieldType::Float}});
   return true;
 }
 
@@ -385,18 +393,18 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
   data::Transaction tx(s);
   UnidadeRemota remoto(s);
   s.exec(QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave IN (1, 2)"));
-  const QString itemAlvo = remotoAlvo
-                               ? sobreLink(kItemDestinoCaixa, {Param::Numero, Param::Numero, Param::Numero},
-                                           QStringLiteral("sequencial_item_pedido numeric"))
-                               : kItemDestinoCaixa;
+  const QString itemAlvo =
+      remotoAlvo ? sobreLink(kItemDestinoCaixa, {Param::Numero, Param::Numero, Param::Numero},
+                             QStringLiteral("sequencial_item_pedido numeric"))
+                 : kItemDestinoCaixa;
   // Whether the source order keeps receipt-consistency rows (its category, read here).
-  const data::Result categoria = s.exec(
-      QStringLiteral("select c.gera_consistencia_entrada, v.sequencial_categoria_pedido,"
-                     "       v.sequencial_pedido, c.descricao"
-                     "  from zorva_ven.pedido v, zorva_ven.categoria_pedido c"
-                     " where c.codigo_categoria_pedido = v.sequencial_categoria_pedido"
-                     "   and v.sequencial_pedido = $1"),
-      {numero(origem.pedido)});
+  const data::Result categoria =
+      s.exec(QStringLiteral("select c.gera_consistencia_entrada, v.sequencial_categoria_pedido,"
+                            "       v.sequencial_pedido, c.descricao"
+                            "  from zorva_ven.pedido v, zorva_ven.categoria_pedido c"
+                            " where c.codigo_categoria_pedido = v.sequencial_categoria_pedido"
+                            "   and v.sequencial_pedido = $1"),
+             {numero(origem.pedido)});
   const bool geraConsistencia = categoria.rowCount() > 0 && categoria.value(0, 0).toInt() == 1;
 
   QString ultimoRecusado;

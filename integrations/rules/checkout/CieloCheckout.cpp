@@ -54,7 +54,9 @@ QString textoDe(const ojson& o, const char* chave) {
 qint64 centavosDe(const ojson& o, const char* chave, bool obrigatorio = true) {
   const auto it = o.is_object() ? o.find(chave) : o.end();
   if (it == o.end() || it->is_null()) {
-    if (obrigatorio) throw Falha(QStringLiteral("Retorno da API sem o valor \"%1\". Por favor verifique.").arg(QLatin1String(chave)));
+    if (obrigatorio)
+      throw Falha(QStringLiteral("Retorno da API sem o valor \"%1\". Por favor verifique.")
+                      .arg(QLatin1String(chave)));
     return 0;
   }
   if (it->is_number_integer()) return it->get<qint64>();
@@ -63,7 +65,9 @@ qint64 centavosDe(const ojson& o, const char* chave, bool obrigatorio = true) {
   const qint64 v = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump())
                        .trimmed()
                        .toLongLong(&ok);
-  if (!ok) throw Falha(QStringLiteral("Valor \"%1\" inválido no retorno da API.").arg(QLatin1String(chave)));
+  if (!ok)
+    throw Falha(
+        QStringLiteral("Valor \"%1\" inválido no retorno da API.").arg(QLatin1String(chave)));
   return v;
 }
 
@@ -89,12 +93,16 @@ struct Desfecho {
 std::optional<Desfecho> desfecho(int codigo) {
   switch (codigo) {
     case 2:
-    case 7: return Desfecho{"A", "A", "P", "A", "F"};
-    case 3: return Desfecho{"C", "R", "C", "R", "C"};
+    case 7:
+      return Desfecho{"A", "A", "P", "A", "F"};
+    case 3:
+      return Desfecho{"C", "R", "C", "R", "C"};
     case 4:
     case 5:
-    case 8: return Desfecho{"C", "C", "C", "C", "C"};
-    default: return std::nullopt;
+    case 8:
+      return Desfecho{"C", "C", "C", "C", "C"};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -154,10 +162,12 @@ void ProcessaPagamentoIDLink(TMerovantCheckoutConn& m, double pedido, const QStr
   s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
   try {
     data::Transaction tx(s);
-    s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET order_number_link = coalesce($1, order_number_link),"
-                          " situacao = $2, cartao_situacao = $3, data_alteracao = $4"
-                          " WHERE sequencial_pedido = $5"),
-           {texto(numeroOrdem), texto(d->situacao), texto(d->cartaoLink), quando(agora), num(pedido)});
+    s.exec(
+        QStringLiteral(
+            "UPDATE zorva_ven.pedido SET order_number_link = coalesce($1, order_number_link),"
+            " situacao = $2, cartao_situacao = $3, data_alteracao = $4"
+            " WHERE sequencial_pedido = $5"),
+        {texto(numeroOrdem), texto(d->situacao), texto(d->cartaoLink), quando(agora), num(pedido)});
     insereHistorico(s, pedido, d->operacaoLink, agora, criado, agora.addSecs(360 * 3600), preco,
                     codigo);
     tx.commit();
@@ -173,7 +183,8 @@ void ProcessaPagamentoOrderNumber(TMerovantCheckoutConn& m, double pedido, const
   const ojson j = leObjeto(retorno);
   // The amount is the unit price of the cart's first item (0 when it has none).
   const ojson carrinho = j.contains("cart") ? j["cart"] : ojson();
-  const ojson itens = carrinho.is_object() && carrinho.contains("items") ? carrinho["items"] : ojson();
+  const ojson itens =
+      carrinho.is_object() && carrinho.contains("items") ? carrinho["items"] : ojson();
   if (!itens.is_array() || itens.empty())
     throw Falha(QStringLiteral("Retorno da API sem os itens do carrinho. Por favor verifique."));
   const qint64 valor = centavosDe(itens[0], "unitPrice", false);
@@ -191,8 +202,8 @@ void ProcessaPagamentoOrderNumber(TMerovantCheckoutConn& m, double pedido, const
                         " WHERE sequencial_pedido = $2 AND cartao_situacao <> $1"),
          {texto(d->cartaoOrdem), num(pedido)});
   insereHistorico(s, pedido, d->operacaoOrdem, agora, criado,
-                  finalizado.isValid() ? finalizado.addSecs(360 * 3600) : QDateTime(), valor, codigo,
-                  textoDe(pagamento, "brand"), textoDe(pagamento, "authorizationCode"));
+                  finalizado.isValid() ? finalizado.addSecs(360 * 3600) : QDateTime(), valor,
+                  codigo, textoDe(pagamento, "brand"), textoDe(pagamento, "authorizationCode"));
   tx.commit();
 }
 
@@ -203,18 +214,31 @@ void ProcessaRetornoTransacao(TMerovantCheckoutConn& m, double pedido, const QSt
   const auto it = j.find("status");
   bool ok = it != j.end() && it->is_number_integer();
   const int status = ok ? it->get<int>() : 0;
-  if (!ok) throw Falha(QStringLiteral("Retorno da API sem o \"status\" da transação. Por favor verifique."));
+  if (!ok)
+    throw Falha(
+        QStringLiteral("Retorno da API sem o \"status\" da transação. Por favor verifique."));
   const bool captura = letra == QLatin1String("U");
   if (captura) {
     QString motivo;
     switch (status) {
       case 1:
-      case 6: motivo = QStringLiteral("Transação em processamento"); break;
-      case 3: motivo = QStringLiteral("Transação não autorizada"); break;
-      case 4: motivo = QStringLiteral("Transação expirada"); break;
-      case 5: motivo = QStringLiteral("Transação cancelada pelo logista"); break;
-      case 8: motivo = QStringLiteral("Transação cancelada pelo cliente"); break;
-      default: break;
+      case 6:
+        motivo = QStringLiteral("Transação em processamento");
+        break;
+      case 3:
+        motivo = QStringLiteral("Transação não autorizada");
+        break;
+      case 4:
+        motivo = QStringLiteral("Transação expirada");
+        break;
+      case 5:
+        motivo = QStringLiteral("Transação cancelada pelo logista");
+        break;
+      case 8:
+        motivo = QStringLiteral("Transação cancelada pelo cliente");
+        break;
+      default:
+        break;
     }
     if (!motivo.isEmpty()) throw Falha(QStringLiteral("Erro ao capturar a transação: ") + motivo);
   }
@@ -222,7 +246,8 @@ void ProcessaRetornoTransacao(TMerovantCheckoutConn& m, double pedido, const QSt
   const QDateTime agora = m.relogio().now();
   data::Session& s = m.FDConnection();
   data::Transaction tx(s);
-  s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET cartao_situacao = $1 WHERE sequencial_pedido = $2"),
+  s.exec(QStringLiteral(
+             "UPDATE zorva_ven.pedido SET cartao_situacao = $1 WHERE sequencial_pedido = $2"),
          {texto(captura ? QStringLiteral("A") : QStringLiteral("C")), num(pedido)});
   insereHistorico(s, pedido, captura ? QStringLiteral("V") : QStringLiteral("C"), agora, agora, {},
                   valorNota, status);
@@ -241,7 +266,8 @@ QString caminhoTransacao(const DadosPedido& p, const char* acao) {
 QString verificaValor(const DadosPedido& p) {
   if (p.VALOR_ENVIADO.toLongLong() < p.VALOR_TOTAL_NOTA.toLongLong())
     return QStringLiteral(
-        "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
+        "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de "
+        "Crédito, "
         "Verifique.");
   return {};
 }
@@ -329,39 +355,51 @@ std::optional<DadosPedido> LePedido(data::Session& s, double sequencialPedido) {
           "SELECT p.numero_pedido, p.sequencial_pedido, coalesce(p.id_link, ''),"
           "       coalesce(p.order_number_link, ''), p.situacao, coalesce(p.cartao_situacao, ''),"
           "       e.tipo_integracao_api, e.id_integracao_api,"
-          "       round(coalesce(pkg_pedido.busca_valor_pre_autorizacao(p.sequencial_pedido), 0) * 100)::bigint,"
+          "       round(coalesce(pkg_pedido.busca_valor_pre_autorizacao(p.sequencial_pedido), 0) * "
+          "100)::bigint,"
           "       round(v.enviado * 100)::bigint,"
           "       round(coalesce(n.nota, v.enviado) * 100)::bigint,"
           "       round(coalesce(w.peso, 0) * 1000)::bigint,"
           "       coalesce(d.descricao, ''), coalesce(c.parcelas, 0)"
           "  FROM zorva_ven.pedido p"
-          "  LEFT JOIN zorva_fin.especie_cobranca e ON e.id_especie_cobranca = p.id_especie_cobranca"
-          "  CROSS JOIN LATERAL (SELECT coalesce((SELECT h.valor FROM zorva_ven.historico_transacao_cartao h"
+          "  LEFT JOIN zorva_fin.especie_cobranca e ON e.id_especie_cobranca = "
+          "p.id_especie_cobranca"
+          "  CROSS JOIN LATERAL (SELECT coalesce((SELECT h.valor FROM "
+          "zorva_ven.historico_transacao_cartao h"
           "                       WHERE h.sequencial_pedido = p.sequencial_pedido"
-          "                       ORDER BY h.id_historico_transacao_cartao DESC LIMIT 1), 0) AS enviado) v"
+          "                       ORDER BY h.id_historico_transacao_cartao DESC LIMIT 1), 0) AS "
+          "enviado) v"
           "  CROSS JOIN LATERAL (SELECT sum(t.valor) AS nota"
           "                        FROM zorva_fin.relacionamento_titulo_receber rt"
           "                        JOIN zorva_fin.titulo_receber t"
           "                          ON t.sequencial_titulo_receber = rt.sequencial_titulo_receber"
           "                       WHERE rt.sequencial_pedido = p.sequencial_pedido) n"
           "  CROSS JOIN LATERAL (SELECT sum(CASE"
-          "                               WHEN i.expedido = 1 THEN coalesce(nullif(i.quantidade_peso, 0), i.quantidade)"
+          "                               WHEN i.expedido = 1 THEN "
+          "coalesce(nullif(i.quantidade_peso, 0), i.quantidade)"
           "                               WHEN i.tipo_medida = 'U'"
-          "                                 THEN i.quantidade * coalesce(pr.peso_medio_estoque, pr.peso_liquido, 0)"
+          "                                 THEN i.quantidade * coalesce(pr.peso_medio_estoque, "
+          "pr.peso_liquido, 0)"
           "                               ELSE i.quantidade END) AS peso,"
-          "                             left(string_agg(rpad(left(pr.descricao, 20), 20) || ' - ' ||"
+          "                             left(string_agg(rpad(left(pr.descricao, 20), 20) || ' - ' "
+          "||"
           "                               translate(to_char(CASE"
           "                                 WHEN i.expedido = 1 AND i.modo_embarque = 'L'"
-          "                                   THEN coalesce(nullif(i.quantidade_peso, 0), i.quantidade)"
+          "                                   THEN coalesce(nullif(i.quantidade_peso, 0), "
+          "i.quantidade)"
           "                                 WHEN i.tipo_medida = 'U'"
-          "                                   THEN i.quantidade * coalesce(pr.peso_medio_estoque, pr.peso_liquido, 0)"
-          "                                 ELSE i.quantidade END, 'FM999G999G990D000'), ',.', '.,') ||"
+          "                                   THEN i.quantidade * coalesce(pr.peso_medio_estoque, "
+          "pr.peso_liquido, 0)"
+          "                                 ELSE i.quantidade END, 'FM999G999G990D000'), ',.', "
+          "'.,') ||"
           "                               '(KG) - R$ ' ||"
-          "                               translate(to_char(pkg_pedido.valor_item(i.sequencial_item_pedido),"
+          "                               "
+          "translate(to_char(pkg_pedido.valor_item(i.sequencial_item_pedido),"
           "                                 'FM999G999G990D00'), ',.', '.,') || '|',"
           "                               '' ORDER BY i.sequencial_item_pedido), 512) AS descricao"
           "                        FROM zorva_ven.item_pedido i"
-          "                        JOIN zorva_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
+          "                        JOIN zorva_ven.produto pr ON pr.sequencial_produto = "
+          "i.sequencial_produto"
           "                       WHERE i.sequencial_pedido = p.sequencial_pedido) w"
           "  CROSS JOIN LATERAL (SELECT w.descricao) d"
           "  CROSS JOIN LATERAL (SELECT count(*) AS parcelas"
@@ -394,12 +432,13 @@ std::optional<DadosPedido> LePedido(data::Session& s, double sequencialPedido) {
 }
 
 bool VerificaVigenciaAutorizacao(data::Session& s, double sequencialPedido) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT coalesce(max(h.vigencia_autorizacao), max(p.data_entrega)) >= sysdate()"
-                     "  FROM zorva_ven.historico_transacao_cartao h"
-                     "  JOIN zorva_ven.pedido p ON p.sequencial_pedido = h.sequencial_pedido"
-                     " WHERE h.sequencial_pedido = $1 AND h.operacao = 'A'"),
-      {num(sequencialPedido)});
+  const data::Result r =
+      s.exec(QStringLiteral(
+                 "SELECT coalesce(max(h.vigencia_autorizacao), max(p.data_entrega)) >= sysdate()"
+                 "  FROM zorva_ven.historico_transacao_cartao h"
+                 "  JOIN zorva_ven.pedido p ON p.sequencial_pedido = h.sequencial_pedido"
+                 " WHERE h.sequencial_pedido = $1 AND h.operacao = 'A'"),
+             {num(sequencialPedido)});
   return r.rowCount() > 0 && r.text(0, 0) == QLatin1String("t");
 }
 
@@ -415,9 +454,9 @@ void ValidaToken(TMerovantCheckoutConn& m, const QString& AIdPedido, const QStri
     const QString servico = m.RetornaNomeServico(AIdAPI, QStringLiteral("Token"));
     int status = 0;
     QString retorno;
-    const QString r = m.RequestJson(AIdAPI, QStringLiteral("I"), servico, {}, AIdPedido,
-                                    QStringLiteral("{}"), {}, status, retorno, QStringLiteral("I"),
-                                    TAutenticacao::BASIC, false, false);
+    const QString r =
+        m.RequestJson(AIdAPI, QStringLiteral("I"), servico, {}, AIdPedido, QStringLiteral("{}"), {},
+                      status, retorno, QStringLiteral("I"), TAutenticacao::BASIC, false, false);
     if (r != QLatin1String("OK") || status < 200 || status > 299) throw Falha(falha);
     const ojson j = ojson::parse(retorno.toStdString(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw Falha(falha);
@@ -440,7 +479,7 @@ struct TCieloCheckout::Operacao {
   QString letra;
   bool atualizaPercentual = false;
   bool verificaVigencia = false;
-  std::function<QString(const DadosPedido&)> verifica;   // a refusal, or empty
+  std::function<QString(const DadosPedido&)> verifica;  // a refusal, or empty
   std::function<QString(const DadosPedido&)> parametro;
   std::function<QString(const DadosPedido&)> corpo;
   std::function<void(TMerovantCheckoutConn&, const DadosPedido&, double, const QString&)> processa;
@@ -450,7 +489,8 @@ TCieloCheckout::TCieloCheckout(data::Session& compartilhada, const sys::Clock& r
                                net::Timeouts timeouts)
     : compartilhada_(compartilhada), relogio_(relogio), timeouts_(timeouts) {}
 
-QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QString& AJsonRetorno) {
+QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido,
+                                QString& AJsonRetorno) {
   try {
     TMerovantCheckoutConn m(&compartilhada_, relogio_, timeouts_);
     data::Session& s = m.FDConnection();
@@ -486,7 +526,9 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QS
 }
 
 namespace {
-QString exigeLink(const DadosPedido& p) { return p.ID_LINK.trimmed().isEmpty() ? kSemLink : QString(); }
+QString exigeLink(const DadosPedido& p) {
+  return p.ID_LINK.trimmed().isEmpty() ? kSemLink : QString();
+}
 QString link(const DadosPedido& p) { return p.ID_LINK; }
 }  // namespace
 
@@ -575,7 +617,8 @@ QString TCieloCheckout::CapturarTransacao(const QString& AIdPedido, QString& AJs
   op.letra = QStringLiteral("U");
   op.verifica = verificaValor;
   op.parametro = [](const DadosPedido& p) { return caminhoTransacao(p, "capture"); };
-  op.processa = [](TMerovantCheckoutConn& m, const DadosPedido& p, double pedido, const QString& r) {
+  op.processa = [](TMerovantCheckoutConn& m, const DadosPedido& p, double pedido,
+                   const QString& r) {
     ProcessaRetornoTransacao(m, pedido, r, p.VALOR_TOTAL_NOTA.toLongLong(), QStringLiteral("U"));
   };
   return executa(op, AIdPedido, AJsonRetorno);
@@ -591,7 +634,8 @@ QString TCieloCheckout::CancelarTransacao(const QString& AIdPedido, QString& AJs
     return verificaValor(p);
   };
   op.parametro = [](const DadosPedido& p) { return caminhoTransacao(p, "void"); };
-  op.processa = [](TMerovantCheckoutConn& m, const DadosPedido& p, double pedido, const QString& r) {
+  op.processa = [](TMerovantCheckoutConn& m, const DadosPedido& p, double pedido,
+                   const QString& r) {
     ProcessaRetornoTransacao(m, pedido, r, p.VALOR_TOTAL_NOTA.toLongLong(), QStringLiteral("D"));
   };
   return executa(op, AIdPedido, AJsonRetorno);
@@ -601,13 +645,13 @@ std::optional<ConsultaPagamento> TCieloCheckout::UltimaConsultaPagamento(const Q
   bool ok = false;
   const double pedido = AIdPedido.trimmed().toDouble(&ok);
   if (!ok) return std::nullopt;
-  const data::Result r = compartilhada_.exec(
-      QStringLiteral("SELECT vigencia_autorizacao, coalesce(status, 0),"
-                     " round(coalesce(valor, 0) * 100)::bigint"
-                     "  FROM zorva_ven.historico_transacao_cartao"
-                     " WHERE sequencial_pedido = $1 AND operacao = 'F'"
-                     " ORDER BY id_historico_transacao_cartao DESC LIMIT 1"),
-      {num(pedido)});
+  const data::Result r =
+      compartilhada_.exec(QStringLiteral("SELECT vigencia_autorizacao, coalesce(status, 0),"
+                                         " round(coalesce(valor, 0) * 100)::bigint"
+                                         "  FROM zorva_ven.historico_transacao_cartao"
+                                         " WHERE sequencial_pedido = $1 AND operacao = 'F'"
+                                         " ORDER BY id_historico_transacao_cartao DESC LIMIT 1"),
+                          {num(pedido)});
   if (r.rowCount() == 0) return std::nullopt;
   ConsultaPagamento c;
   if (!r.isNull(0, 0)) c.vigencia_autorizacao = r.value(0, 0).toDateTime();

@@ -18,7 +18,6 @@ void cabecalho(net::HttpRequest& r, const char* nome, const QByteArray& valor) {
 }
 }  // namespace
 
-
 double ChaveApi(const QString& AIdAPI) {
   bool ok = false;
   const qlonglong n = AIdAPI.trimmed().toLongLong(&ok);
@@ -28,8 +27,8 @@ double ChaveApi(const QString& AIdAPI) {
   return double(n);
 }
 
-TMerovantCheckoutConn::TMerovantCheckoutConn(data::Session* compartilhada, const sys::Clock& relogio,
-                                             net::Timeouts timeouts)
+TMerovantCheckoutConn::TMerovantCheckoutConn(data::Session* compartilhada,
+                                             const sys::Clock& relogio, net::Timeouts timeouts)
     : compartilhada_(compartilhada), relogio_(relogio), http_(timeouts) {}
 
 TMerovantCheckoutConn::TMerovantCheckoutConn(data::Session& conexao, const sys::Clock& relogio,
@@ -56,22 +55,25 @@ void TMerovantCheckoutConn::Fecha() {
 bool TMerovantCheckoutConn::RecursoHabilitado(const QString& AIdAPI, const QString& ANomeRecurso) {
   const double id = ChaveApi(AIdAPI);
   const data::Result r = FDConnection().exec(
-      QStringLiteral("SELECT 1 FROM zorva_mat.integracao_recurso r"
-                     "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                     " WHERE a.id_integracao_api = $1 AND a.url IS NOT NULL"
-                     "   AND upper(r.nome_recurso) = upper($2::text) LIMIT 1"),
+      QStringLiteral(
+          "SELECT 1 FROM zorva_mat.integracao_recurso r"
+          "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
+          " WHERE a.id_integracao_api = $1 AND a.url IS NOT NULL"
+          "   AND upper(r.nome_recurso) = upper($2::text) LIMIT 1"),
       {{id}, {ANomeRecurso}});
   return r.rowCount() > 0;
 }
 
-QString TMerovantCheckoutConn::RetornaNomeServico(const QString& AIdAPI, const QString& ANomeRecurso) {
+QString TMerovantCheckoutConn::RetornaNomeServico(const QString& AIdAPI,
+                                                  const QString& ANomeRecurso) {
   const double id = ChaveApi(AIdAPI);
   const data::Result r = FDConnection().exec(
-      QStringLiteral("SELECT r.stored_procedure FROM zorva_mat.integracao_recurso r"
-                     "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                     " WHERE a.id_integracao_api = $1 AND a.url IS NOT NULL"
-                     "   AND upper(r.nome_recurso) = upper($2::text)"
-                     " ORDER BY r.id_integracao_recurso LIMIT 1"),
+      QStringLiteral(
+          "SELECT r.stored_procedure FROM zorva_mat.integracao_recurso r"
+          "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
+          " WHERE a.id_integracao_api = $1 AND a.url IS NOT NULL"
+          "   AND upper(r.nome_recurso) = upper($2::text)"
+          " ORDER BY r.id_integracao_recurso LIMIT 1"),
       {{id}, {ANomeRecurso}});
   return r.rowCount() ? r.text(0, 0) : ANomeRecurso;
 }
@@ -170,9 +172,10 @@ QString TMerovantCheckoutConn::RequestJson(const QString& AIdAPI, const QString&
       cabecalho(r, "Content-Type", "application/json");
       cabecalho(r, "Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,");
       cabecalho(r, "Accept-Charset", "UTF-8, *;q=0.8");
-      cabecalho(r, "Authorization", AAutenticacao == TAutenticacao::BASIC
-                                             ? net::basicAuthorization(api.usuario, api.senha)
-                                             : net::bearerAuthorization(api.token));
+      cabecalho(r, "Authorization",
+                AAutenticacao == TAutenticacao::BASIC
+                    ? net::basicAuthorization(api.usuario, api.senha)
+                    : net::bearerAuthorization(api.token));
       // The body goes with every method, GET and DELETE included.
       r.body = AJson.isEmpty() ? QByteArray("{}") : AJson.toUtf8();
       r.maxBodyBytes = 16 * 1024 * 1024;

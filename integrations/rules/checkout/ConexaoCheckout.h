@@ -37,8 +37,7 @@ class TMerovantCheckoutConn {
                                  const sys::Clock& relogio = sys::Clock::system(),
                                  net::Timeouts timeouts = {10000, 30000});
   // On a connection that someone else opened (tests, a caller holding one already).
-  TMerovantCheckoutConn(data::Session& conexao, const sys::Clock& relogio,
-                        net::Timeouts timeouts);
+  TMerovantCheckoutConn(data::Session& conexao, const sys::Clock& relogio, net::Timeouts timeouts);
   ~TMerovantCheckoutConn();
   TMerovantCheckoutConn(const TMerovantCheckoutConn&) = delete;
   TMerovantCheckoutConn& operator=(const TMerovantCheckoutConn&) = delete;
@@ -65,10 +64,10 @@ class TMerovantCheckoutConn {
   // With AVerificaVigencia set and ADataVigente clear, a 404 with an empty body is an
   // expired payment link: AJsonRetorno gets RetornaLinkExpirado() and the result is "OK".
   QString RequestJson(const QString& AIdAPI, const QString& AOperacao, const QString& AServico,
-                      const QString& ARecurso, const QString& Aid_integracao,
-                      const QString& AJson, const QString& AParametro, int& AStatusCode,
-                      QString& AJsonRetorno, const QString& AMetodoLog,
-                      TAutenticacao AAutenticacao, bool AVerificaVigencia, bool ADataVigente);
+                      const QString& ARecurso, const QString& Aid_integracao, const QString& AJson,
+                      const QString& AParametro, int& AStatusCode, QString& AJsonRetorno,
+                      const QString& AMetodoLog, TAutenticacao AAutenticacao,
+                      bool AVerificaVigencia, bool ADataVigente);
 
   // The answer of an expired payment link: {"$id":"1","productId":"","createdDate":T,
   // "orders":[{"$id":"2","orderNumber":"","createdDate":T,"payment":{"$id":"3",
@@ -77,9 +76,8 @@ class TMerovantCheckoutConn {
   QString RetornaLinkExpirado() const;
 
   // One log row (checkout rules: errors swallowed, earlier rows untouched).
-  void GravaLogIntegracao(const QString& AIdAPI, const QString& ARecurso, int operacao,
-                          int status, const QString& chave, const QString& envio,
-                          const QString& retorno);
+  void GravaLogIntegracao(const QString& AIdAPI, const QString& ARecurso, int operacao, int status,
+                          const QString& chave, const QString& envio, const QString& retorno);
 
  private:
   data::Session* compartilhada_ = nullptr;

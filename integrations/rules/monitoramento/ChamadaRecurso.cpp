@@ -6,7 +6,8 @@
 namespace integracoes {
 
 bool SucessoRavex(int status, const QString& resposta) {
-  return status == 200 && getCamposJsonString(resposta, QStringLiteral("success")) == QLatin1String("true");
+  return status == 200 &&
+         getCamposJsonString(resposta, QStringLiteral("success")) == QLatin1String("true");
 }
 
 QString ValorUrl(const QString& valor) { return QString::fromLatin1(net::encodeUrlValue(valor)); }

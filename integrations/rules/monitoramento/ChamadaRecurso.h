@@ -24,25 +24,25 @@ enum class Desistencia {
 };
 
 struct DescritorMembro {
-  QString palavra;         // vRecurso on every failure path of the member
-  QString linhaInicial;    // black line before the look-up; none when empty
+  QString palavra;       // vRecurso on every failure path of the member
+  QString linhaInicial;  // black line before the look-up; none when empty
   QByteArray metodo = "GET";
   // The address from the resource's `recurso`: placeholders replaced, a key appended
   // (values through ValorUrl). The resource's address itself when empty.
   std::function<QString(const QString& recurso)> endereco;
   // The JSON body; "{}" when empty or when it gives an empty text.
   std::function<QString()> corpo;
-  bool trafegus = false;   // adds the X-App-Trafegus header
+  bool trafegus = false;  // adds the X-App-Trafegus header
   // The success test; by default status 200.
   std::function<bool(int status, const QString& resposta)> sucesso;
   // Stores the partner's id from the answer (a bound update); an error here is an
   // exchange failure.
   std::function<void(const QString& resposta)> grava;
-  QString linhaSucesso;    // green; none when empty
-  int operacaoLog = 0;     // 0 inclusion, 1 change, 2 query
+  QString linhaSucesso;  // green; none when empty
+  int operacaoLog = 0;   // 0 inclusion, 1 change, 2 query
   QString identificadorLog;
   std::function<QString()> chaveLog;  // by default the manifest, as a number
-  QString pendente;        // vIdentificador of an exchange failure
+  QString pendente;                   // vIdentificador of an exchange failure
   // The red line of an exchange failure: falhaAntes + the answer + falhaDepois.
   QString falhaAntes, falhaDepois;
   Desistencia desistencia = Desistencia::Aborta;

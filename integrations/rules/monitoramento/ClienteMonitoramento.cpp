@@ -31,8 +31,9 @@ QString TextoSemLogin() {
 }
 
 QString TextoRecursoNaoParametrizado(const QString& recurso, double idApi) {
-  return QStringLiteral("Atenção, recurso ") + recurso + QStringLiteral(" não parametrizado na API ") +
-         ComoNumero(idApi) + QStringLiteral(", verifique no console de Integração.");
+  return QStringLiteral("Atenção, recurso ") + recurso +
+         QStringLiteral(" não parametrizado na API ") + ComoNumero(idApi) +
+         QStringLiteral(", verifique no console de Integração.");
 }
 
 bool NomeRecursoDifere(const QString& nomeRegistro, const QString& recurso) {
@@ -43,10 +44,10 @@ bool NomeRecursoDifere(const QString& nomeRegistro, const QString& recurso) {
 }
 
 ConfiguracaoProvedores ConfiguracaoProvedores::le(data::Session& s) {
-  const data::Result r = s.exec(QStringLiteral(
-      "SELECT zorva_mat.configuracao_integracao('ravex_usuario'),"
-      "       zorva_mat.configuracao_integracao('ravex_senha'),"
-      "       zorva_mat.configuracao_integracao('trafegus_aplicacao')"));
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT zorva_mat.configuracao_integracao('ravex_usuario'),"
+                            "       zorva_mat.configuracao_integracao('ravex_senha'),"
+                            "       zorva_mat.configuracao_integracao('trafegus_aplicacao')"));
   ConfiguracaoProvedores c;
   c.ravexUsuario = r.text(0, 0);
   c.ravexSenha = r.text(0, 1);
@@ -54,7 +55,8 @@ ConfiguracaoProvedores ConfiguracaoProvedores::le(data::Session& s) {
   return c;
 }
 
-ParametrosIntegracao LeParametrosIntegracao(data::Session& s, double idApi, const QString& recurso) {
+ParametrosIntegracao LeParametrosIntegracao(data::Session& s, double idApi,
+                                            const QString& recurso) {
   const data::Result r = s.exec(
       QStringLiteral(
           "SELECT a.id_integracao_api, a.nome, trim(a.dominio), trim(a.usuario), trim(a.senha),"
@@ -112,7 +114,8 @@ Busca procura(const ojson& objeto, const QString& chave, QString& achado) {
       if (v.empty()) continue;
       if (!v.front().is_object()) return Busca::Para;
       b = procura(v.front(), chave, achado);
-    } else if (QString::fromStdString(it.key()).trimmed().compare(chave, Qt::CaseInsensitive) == 0) {
+    } else if (QString::fromStdString(it.key()).trimmed().compare(chave, Qt::CaseInsensitive) ==
+               0) {
       const QString t = textoDoValor(v);
       if (!t.isEmpty()) {
         achado = t;
@@ -171,7 +174,9 @@ double Sequence(data::Session& s, const QString& nome) {
                                 ? QStringLiteral("zorva_ven.seq_romaneio")
                                 : minusculo;
   try {
-    return s.exec(QStringLiteral("SELECT nextval($1::regclass)"), {{sequencia}}).value(0, 0).toDouble();
+    return s.exec(QStringLiteral("SELECT nextval($1::regclass)"), {{sequencia}})
+        .value(0, 0)
+        .toDouble();
   } catch (const data::DatabaseError& e) {
     if (e.kind() == data::ErrorKind::ConnectionLost) throw;
     throw data::DatabaseError(e.sqlState(), erro, e.message());
@@ -206,7 +211,7 @@ RespostaRest ClienteMonitoramento::executa(const PedidoRest& pedido) {
   r.url = pedido.url.toUtf8();
   r.followRedirects = true;
   r.headers.append(qMakePair(QByteArray("Accept"),
-                              QByteArray("application/json, text/plain; q=0.9, text/html;q=0.8,")));
+                             QByteArray("application/json, text/plain; q=0.9, text/html;q=0.8,")));
   r.headers.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("UTF-8, *;q=0.8")));
   if (!pedido.corpo.isEmpty())
     r.headers.append(qMakePair(QByteArray("Content-Type"), pedido.tipoConteudo));
@@ -215,8 +220,8 @@ RespostaRest ClienteMonitoramento::executa(const PedidoRest& pedido) {
     r.headers.append(qMakePair(QByteArray("Authorization"),
                                net::basicAuthorization(usuarioBasico_, senhaBasica_)));
   else if (autenticador_ == Autenticador::Portador)
-    r.headers.append(qMakePair(QByteArray("Authorization"),
-                               net::bearerAuthorization(estado_.accessToken)));
+    r.headers.append(
+        qMakePair(QByteArray("Authorization"), net::bearerAuthorization(estado_.accessToken)));
   r.body = pedido.corpo;
   r.keepWaiting = espera_;
   http_->setTimeouts({std::min(10000, tempoLimiteMs_), tempoLimiteMs_});
@@ -242,7 +247,8 @@ void ClienteMonitoramento::GravaLogIntegracao(const QString& recurso, int operac
                                               int status, double idApi) {
   const QString palavra = PalavraOperacao(operacao);
   QString ident = identificador;
-  if (!palavra.isEmpty()) ident = identificador.isEmpty() ? palavra : identificador + u' ' + palavra;
+  if (!palavra.isEmpty())
+    ident = identificador.isEmpty() ? palavra : identificador + u' ' + palavra;
   const ParametrosIntegracao p = parametros(idApi, recurso);
   if (!p.encontrado) return;
   EntradaLog e;
@@ -280,8 +286,8 @@ bool ClienteMonitoramento::Autenticacao(const QString& ARecurso, double AIdAPI) 
   // The stored token counts for 120 minutes after the last logged token exchange.
   bool resultado = true;
   const QDateTime ponteiro = LePonteiro(p.dataInicial);
-  const bool valido = !p.token.isEmpty() && ponteiro.isValid() &&
-                      relogio_.now() <= ponteiro.addSecs(120 * 60);
+  const bool valido =
+      !p.token.isEmpty() && ponteiro.isValid() && relogio_.now() <= ponteiro.addSecs(120 * 60);
   if (valido)
     estado_.accessToken = p.token;
   else
@@ -296,7 +302,7 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
   PedidoRest pedido;
   pedido.metodo = "POST";
   pedido.url = p.recurso;
-  QString envio;        // the request as logged
+  QString envio;  // the request as logged
   QString envioMascara;
   if (ravex) {
     const ConfiguracaoProvedores& c = configuracao();

@@ -55,7 +55,8 @@ struct EstadoViagem {
   QString layout;
 
   // Sets the four failure fields.
-  void falha(int status, const QString& recurso, const QString& envio, const QString& identificador);
+  void falha(int status, const QString& recurso, const QString& envio,
+             const QString& identificador);
 };
 
 // Where the progress lines go: the window's own log or the document manager's.
@@ -78,14 +79,14 @@ struct ConfiguracaoProvedores {
 struct ParametrosIntegracao {
   bool encontrado = false;
   double id_integracao_api = 0;
-  QString integracao;  // the API's name
-  QString operador;    // the API's dominio, trimmed
+  QString integracao;             // the API's name
+  QString operador;               // the API's dominio, trimmed
   QString usuario, senha, token;  // trimmed; null reads as empty
   bool usuarioNulo = true, senhaNula = true;
   QString nome_recurso;  // upper case
   QString recurso;       // url directly followed by stored_procedure
   double id_integracao_recurso = 0;
-  QString dataInicial;   // ponteiro_integracao, "dd/MM/yyyy HH:mm:ss"
+  QString dataInicial;  // ponteiro_integracao, "dd/MM/yyyy HH:mm:ss"
 };
 ParametrosIntegracao LeParametrosIntegracao(data::Session& s, double idApi, const QString& recurso);
 
@@ -142,7 +143,10 @@ class ClienteMonitoramento {
   EstadoViagem& estado() { return estado_; }
   const sys::Clock& relogio() const { return relogio_; }
 
-  void setConfiguracao(const ConfiguracaoProvedores& c) { config_ = c; configLida_ = true; }
+  void setConfiguracao(const ConfiguracaoProvedores& c) {
+    config_ = c;
+    configLida_ = true;
+  }
   const ConfiguracaoProvedores& configuracao();
 
   // Called about every 50 ms while a request waits (the window repaints there); false

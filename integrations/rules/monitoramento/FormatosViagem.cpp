@@ -24,7 +24,9 @@ QString DataIsoComFuso(const QDateTime& local) {
   if (offset == 0) return base + u'Z';
   const int minutos = qAbs(offset) / 60;
   return base + (offset < 0 ? u'-' : u'+') +
-         QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QChar(u'0')).arg(minutos % 60, 2, 10, QChar(u'0'));
+         QStringLiteral("%1:%2")
+             .arg(minutos / 60, 2, 10, QChar(u'0'))
+             .arg(minutos % 60, 2, 10, QChar(u'0'));
 }
 
 QString DataIsoZ(const QDateTime& armazenado) {

@@ -37,7 +37,8 @@ QStringList SqlRomaneio() {
   return {
       QStringLiteral("SELECT coalesce(r.id_viagem_trafegus, '0') AS id_viagem_trafegus,"),
       QStringLiteral("       coalesce(p.rota_monitoramento_id, '0') AS rota_monitoramento_id,"),
-      QStringLiteral("       lpad(CAST(p.sequencial_pedido AS text), 15, '0') AS sequencial_pedido,"),
+      QStringLiteral(
+          "       lpad(CAST(p.sequencial_pedido AS text), 15, '0') AS sequencial_pedido,"),
       QStringLiteral("       coalesce(r.status_monitoramento, '0') AS status_monitoramento,"),
       QStringLiteral("       r.sequencial_romaneio,"),
       QStringLiteral("       CASE WHEN p.rota_monitoramento_id IS NULL THEN 1 ELSE 0 END"
@@ -52,7 +53,8 @@ QStringList SqlRomaneio() {
       QStringLiteral("  FROM zorva_ven.romaneio r"),
       QStringLiteral("  JOIN zorva_ven.pedido p ON p.sequencial_romaneio = r.sequencial_romaneio"),
       QStringLiteral("  JOIN zorva_fro.equipamento e ON e.codigo = r.codigo_veiculo"),
-      QStringLiteral("  LEFT JOIN zorva_rh.funcionario f ON f.codigo_funcionario = r.codigo_motorista"),
+      QStringLiteral(
+          "  LEFT JOIN zorva_rh.funcionario f ON f.codigo_funcionario = r.codigo_motorista"),
       QStringLiteral("  LEFT JOIN zorva_ven.entidade en ON en.id_entidade = f.id_entidade"),
       QStringLiteral(" WHERE r.codigo_empresa = :codigo_empresa"),
       QStringLiteral("   AND r.sequencial_romaneio = :sequencial_romaneio"),
@@ -62,9 +64,11 @@ QStringList SqlRomaneio() {
 QStringList SqlBuscaAjudanteRomaneio() {
   return {
       QStringLiteral("SELECT t.razao_social, m.nome AS motorista_nome,"),
-      QStringLiteral("       e1.id_entidade AS id_entidade_entregador, en1.cnpj_cpf AS cpf_cnpj_entregador,"),
+      QStringLiteral(
+          "       e1.id_entidade AS id_entidade_entregador, en1.cnpj_cpf AS cpf_cnpj_entregador,"),
       QStringLiteral("       e1.nome AS entregador_nome,"),
-      QStringLiteral("       e2.id_entidade AS id_entidade_entregador2, en2.cnpj_cpf AS cpf_cnpj_entregador2,"),
+      QStringLiteral("       e2.id_entidade AS id_entidade_entregador2, en2.cnpj_cpf AS "
+                     "cpf_cnpj_entregador2,"),
       QStringLiteral("       e2.nome AS entregador_nome2,"),
       QStringLiteral("       substr(zorva_fro.descricao_equipamento(r.codigo_veiculo), 1, 100)"
                      " AS veiculo_descricao,"),
@@ -73,20 +77,23 @@ QStringList SqlBuscaAjudanteRomaneio() {
       QStringLiteral("  FROM zorva_ven.romaneio r"),
       QStringLiteral("  LEFT JOIN zorva_ven.transportadora t"
                      " ON t.sequencial_transportadora = r.sequencial_transportadora"),
-      QStringLiteral("  LEFT JOIN zorva_rh.funcionario m ON m.codigo_funcionario = r.codigo_motorista"),
-      QStringLiteral("  LEFT JOIN zorva_rh.funcionario e1 ON e1.codigo_funcionario = r.codigo_entregador"),
+      QStringLiteral(
+          "  LEFT JOIN zorva_rh.funcionario m ON m.codigo_funcionario = r.codigo_motorista"),
+      QStringLiteral(
+          "  LEFT JOIN zorva_rh.funcionario e1 ON e1.codigo_funcionario = r.codigo_entregador"),
       QStringLiteral("  LEFT JOIN zorva_ven.entidade en1 ON en1.id_entidade = e1.id_entidade"),
-      QStringLiteral("  LEFT JOIN zorva_rh.funcionario e2 ON e2.codigo_funcionario = r.codigo_entregador2"),
+      QStringLiteral(
+          "  LEFT JOIN zorva_rh.funcionario e2 ON e2.codigo_funcionario = r.codigo_entregador2"),
       QStringLiteral("  LEFT JOIN zorva_ven.entidade en2 ON en2.id_entidade = e2.id_entidade"),
       QStringLiteral(" WHERE r.codigo_empresa = :codigo_empresa"),
       QStringLiteral("   AND r.sequencial_romaneio = :sequencial_romaneio")};
 }
 
 QString StatusMonitoramento(data::Session& s, int empresa, double romaneio) {
-  const data::Result r = s.exec(
-      QStringLiteral("SELECT coalesce(status_monitoramento, '0') FROM zorva_ven.romaneio"
-                     " WHERE codigo_empresa = $1 AND sequencial_romaneio = $2"),
-      {{qlonglong(empresa)}, {romaneio}});
+  const data::Result r =
+      s.exec(QStringLiteral("SELECT coalesce(status_monitoramento, '0') FROM zorva_ven.romaneio"
+                            " WHERE codigo_empresa = $1 AND sequencial_romaneio = $2"),
+             {{qlonglong(empresa)}, {romaneio}});
   return r.rowCount() ? r.text(0, 0).trimmed() : QStringLiteral("0");
 }
 
@@ -145,8 +152,9 @@ bool OperacoesViagem::ValidaParametrizacao(const QString& AIntegracao, double) {
     falhaCheck(r, trafegus, romaneio, QStringLiteral("Atenção, Viagem Cancelada"));
   if (X && parametros_.id_api_ravex.isNull())  // 7
     falhaCheck(r, parametrizacao, apiNaoEncontrada, semApi);
-  const QString validacao = P ? QStringLiteral("Validação Romaneio Pathfind")
-                              : T ? trafegus : e.vRecurso;
+  const QString validacao = P   ? QStringLiteral("Validação Romaneio Pathfind")
+                            : T ? trafegus
+                                : e.vRecurso;
   if (!X && status == QLatin1String("0") && acao == QLatin1String("Resolve"))  // 8
     falhaCheck(r, validacao, romaneio,
                QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia"));
@@ -160,25 +168,27 @@ bool OperacoesViagem::ValidaParametrizacao(const QString& AIntegracao, double) {
                  : QStringLiteral("Atenção Viagem Enviada!"));
   if (P) {
     const QVector<data::BoundValue> chave{{qlonglong(e.vCodigoEmpresa)}, {e.vSequencialRomaneio}};
-    const data::Result semRota = s.exec(
-        QStringLiteral("SELECT p.sequencial_pedido FROM zorva_ven.pedido p"
-                       "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
-                       " WHERE r.codigo_empresa = $1 AND r.sequencial_romaneio = $2"
-                       "   AND p.rota_monitoramento_id IS NULL ORDER BY p.sequencial_pedido"),
-        chave);
+    const data::Result semRota =
+        s.exec(QStringLiteral(
+                   "SELECT p.sequencial_pedido FROM zorva_ven.pedido p"
+                   "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
+                   " WHERE r.codigo_empresa = $1 AND r.sequencial_romaneio = $2"
+                   "   AND p.rota_monitoramento_id IS NULL ORDER BY p.sequencial_pedido"),
+               chave);
     if (semRota.rowCount() > 0)  // 11
       falhaCheck(r, QStringLiteral("Validação Romaneio"),
                  QStringLiteral("Pedido sem id de monitoramento"),
                  QStringLiteral("Atenção, pedido ") + semRota.text(0, 0) +
                      QStringLiteral(" não possui id de monitoramento informado "));
     if (r) {  // 12: the text names the manifest's first order
-      const data::Result pois = s.exec(
-          QStringLiteral("SELECT min(p.sequencial_pedido),"
-                         "       count(p.rota_monitoramento_poi)"
-                         "  FROM zorva_ven.pedido p"
-                         "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
-                         " WHERE r.codigo_empresa = $1 AND r.sequencial_romaneio = $2"),
-          chave);
+      const data::Result pois =
+          s.exec(QStringLiteral(
+                     "SELECT min(p.sequencial_pedido),"
+                     "       count(p.rota_monitoramento_poi)"
+                     "  FROM zorva_ven.pedido p"
+                     "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
+                     " WHERE r.codigo_empresa = $1 AND r.sequencial_romaneio = $2"),
+                 chave);
       if (pois.value(0, 1).toLongLong() == 0)
         falhaCheck(r, QStringLiteral("Validação Romaneio"),
                    QStringLiteral("Pedido sem poi de monitoramento"),
@@ -211,7 +221,8 @@ void OperacoesViagem::OperacaoEnvia(const QString& AIntegracao, QString&, double
   if (!inicio(AIntegracao, AIdAPI) || e.vErro) return;
   if (AIntegracao == QLatin1String("P")) {
     cliente_.exibirLog(QStringLiteral("Integração Monitoramento de Viagens.."), CorLog::Preto);
-    if (!chama(QStringLiteral("ConfirmarCarregamento"), QStringLiteral("confirmarCarregamento"), AIdAPI))
+    if (!chama(QStringLiteral("ConfirmarCarregamento"), QStringLiteral("confirmarCarregamento"),
+               AIdAPI))
       return;
     if (!chama(QStringLiteral("LiberarViagem"), QStringLiteral("consultarliberacaoViagem"), AIdAPI))
       return;
@@ -254,12 +265,14 @@ void OperacoesViagem::OperacaoResolve(const QString& AIntegracao, QString&, doub
 void OperacoesViagem::OperacaoCancela(const QString& AIntegracao, QString&, double AIdAPI) {
   if (!inicio(AIntegracao, AIdAPI)) return;
   if (AIntegracao == QLatin1String("P")) {
-    chama(QStringLiteral("ReverterLiberacaoViagem"), QStringLiteral("reverterliberacaoViagem"), AIdAPI);
+    chama(QStringLiteral("ReverterLiberacaoViagem"), QStringLiteral("reverterliberacaoViagem"),
+          AIdAPI);
   } else if (AIntegracao == QLatin1String("T")) {
     if (statusLido_ == QLatin1String("1") || statusLido_ == QLatin1String("2"))
       chama(QStringLiteral("CancelarViagem"), QStringLiteral("cancelarViagem"), AIdAPI);
   } else if (AIntegracao == QLatin1String("X")) {
-    chama(QStringLiteral("cancelarViagemFaturada"), QStringLiteral("cancelarViagemFaturada"), AIdAPI);
+    chama(QStringLiteral("cancelarViagemFaturada"), QStringLiteral("cancelarViagemFaturada"),
+          AIdAPI);
   }
 }
 
@@ -307,9 +320,10 @@ void OperacoesViagem::OperacaoRoteirizadorCancelaRotas(const QString& AIntegraca
 
 void OperacoesViagem::OperacaoRoteirizadorCancelaPedidos(const QString&, QString&, double) {}
 
-bool OperacoesViagem::executaBotao(
-    const QString& acao, void (OperacoesViagem::*operacao)(const QString&, QString&, double),
-    bool recursoDoMembro) {
+bool OperacoesViagem::executaBotao(const QString& acao,
+                                   void (OperacoesViagem::*operacao)(const QString&, QString&,
+                                                                     double),
+                                   bool recursoDoMembro) {
   if (emOperacao_) return false;
   struct Guarda {
     bool& f;

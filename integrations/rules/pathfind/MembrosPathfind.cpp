@@ -56,7 +56,8 @@ QString statusDaResposta(const QString& resposta) {
   if (j.is_discarded() || !j.is_object() || !j.contains("status")) return {};
   const ojson& v = j["status"];
   return v.is_string() ? QString::fromStdString(v.get<std::string>())
-                       : v.is_null() ? QString() : QString::fromStdString(v.dump());
+         : v.is_null() ? QString()
+                       : QString::fromStdString(v.dump());
 }
 
 struct Membro {
@@ -93,7 +94,8 @@ bool executa(ClienteMonitoramento& c, const Membro& m, double AIdAPI, const QStr
   RespostaRest resposta;
   QString motivo;
   try {
-    pedido.url = m.comRota ? TrocaMarcador(p.recurso, QStringLiteral(":idRoute"), rota(c)) : p.recurso;
+    pedido.url =
+        m.comRota ? TrocaMarcador(p.recurso, QStringLiteral(":idRoute"), rota(c)) : p.recurso;
     if (m.comRota) envio = QStringLiteral("Apenas url: ") + pedido.url;
     pedido.corpo = corpo.toUtf8();
     resposta = c.executa(pedido);
@@ -129,11 +131,12 @@ bool ConfirmarCarregamento(ClienteMonitoramento& c, double AIdAPI, const QString
     if (status != 200) throw ErroRest(QString(), status);
     e.vStatusCode = status;
     gravaStatus(c, "1");
-    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Confirmação de Careregamento Concluído"), resposta,
-                         envio, romaneio(e), e.vStatusCode, AIdAPI);
+    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Confirmação de Careregamento Concluído"),
+                         resposta, envio, romaneio(e), e.vStatusCode, AIdAPI);
     c.exibirLog(QStringLiteral("Carregamento de Pedidos confirmado"), CorLog::Verde);
   };
-  return executa(c, m, AIdAPI, ARecurso, CorpoCarregamento(c.sessao(), e.vCodigoEmpresa, e.vSequencialRomaneio));
+  return executa(c, m, AIdAPI, ARecurso,
+                 CorpoCarregamento(c.sessao(), e.vCodigoEmpresa, e.vSequencialRomaneio));
 }
 
 bool LiberarViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso) {
@@ -147,11 +150,12 @@ bool LiberarViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecur
     if (status != 202) throw ErroRest(QString(), status);
     e.vStatusCode = status;
     gravaStatus(c, "2");
-    c.exibirLog(QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a "
-                               "Viagem foi Liberada pelo sistema de monitoramento"),
-                CorLog::Destaque);
-    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Liberação de Viagem Concluído"), resposta, envio,
-                         romaneio(e), e.vStatusCode, AIdAPI);
+    c.exibirLog(
+        QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a "
+                       "Viagem foi Liberada pelo sistema de monitoramento"),
+        CorLog::Destaque);
+    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Liberação de Viagem Concluído"), resposta,
+                         envio, romaneio(e), e.vStatusCode, AIdAPI);
   };
   return executa(c, m, AIdAPI, ARecurso, QStringLiteral("{}"));
 }
@@ -168,7 +172,8 @@ bool ConsultarLiberacaoViagem(ClienteMonitoramento& c, double AIdAPI, const QStr
     const QString s = statusDaResposta(resposta);
     if (s.isEmpty()) throw ErroRest(QString(), status);
     if (s != QLatin1String("DONE")) {
-      c.exibirLog(QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"), CorLog::Destaque);
+      c.exibirLog(QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"),
+                  CorLog::Destaque);
       return;
     }
     e.vStatusCode = status;
@@ -192,32 +197,34 @@ bool ReverterLiberacaoViagem(ClienteMonitoramento& c, double AIdAPI, const QStri
     const QString s = statusDaResposta(resposta);
     if (s.isEmpty()) throw ErroRest(QString(), status);
     if (s != QLatin1String("REVERTED")) {
-      c.exibirLog(QStringLiteral("statuscode: ") + QString::number(status) + QStringLiteral(" error: ") +
-                      resposta,
+      c.exibirLog(QStringLiteral("statuscode: ") + QString::number(status) +
+                      QStringLiteral(" error: ") + resposta,
                   CorLog::Vermelho);
       return;
     }
     e.vStatusCode = status;
     gravaStatus(c, "0");
     c.exibirLog(QStringLiteral("Liberação de Viagem Cancelada"), CorLog::Verde);
-    c.GravaLogIntegracao(ARecurso, 0,
-                         QStringLiteral("Processo de Cancelamento da Liberação de Viagem Concluído"),
-                         resposta, envio, romaneio(e), e.vStatusCode, AIdAPI);
+    c.GravaLogIntegracao(
+        ARecurso, 0, QStringLiteral("Processo de Cancelamento da Liberação de Viagem Concluído"),
+        resposta, envio, romaneio(e), e.vStatusCode, AIdAPI);
   };
   return executa(c, m, AIdAPI, ARecurso, QStringLiteral("{}"));
 }
 
 void InstalaMembros(OperacoesViagem& ops) {
   ClienteMonitoramento& c = ops.cliente();
-  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] = {
-      {"ConfirmarCarregamento", &ConfirmarCarregamento},
-      {"LiberarViagem", &LiberarViagem},
-      {"ConsultarLiberacaoViagem", &ConsultarLiberacaoViagem},
-      {"ReverterLiberacaoViagem", &ReverterLiberacaoViagem},
-  };
+  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] =
+      {
+          {"ConfirmarCarregamento", &ConfirmarCarregamento},
+          {"LiberarViagem", &LiberarViagem},
+          {"ConsultarLiberacaoViagem", &ConsultarLiberacaoViagem},
+          {"ReverterLiberacaoViagem", &ReverterLiberacaoViagem},
+      };
   for (const auto& [nome, f] : membros)
-    ops.instalaMembro(QLatin1String(nome),
-                      [&c, f = f](double api, const QString& recurso) { return f(c, api, recurso); });
+    ops.instalaMembro(QLatin1String(nome), [&c, f = f](double api, const QString& recurso) {
+      return f(c, api, recurso);
+    });
 }
 
 }  // namespace integracoes::pathfind

@@ -81,9 +81,8 @@ void salva(const pugi::xml_document& doc, const QString& caminho) {
   const int barra = caminho.lastIndexOf(u'/');
   const QString pasta = barra < 0 ? QString() : caminho.left(barra + 1);
   if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) return;
-  const QString arquivo = barra == caminho.size() - 1
-                              ? caminho + QStringLiteral("/XMLEnvioViagem.xml")
-                              : caminho;
+  const QString arquivo =
+      barra == caminho.size() - 1 ? caminho + QStringLiteral("/XMLEnvioViagem.xml") : caminho;
   if (!doc.save_file(QFile::encodeName(arquivo).constData(), "", pugi::format_raw,
                      pugi::encoding_utf8))
     throw std::runtime_error(
@@ -101,7 +100,8 @@ QString monta(T& objeto, const QString& login, const QString& senha, const QStri
   env.append_attribute("xmlns:soap") = "http://schemas.xmlsoap.org/soap/envelope/";
   env.append_attribute("xmlns:xsd") = "http://www.w3.org/2001/XMLSchema";
   env.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
-  const QString nomeOperacao = NomeServico(servico) + (resposta ? QStringLiteral("Response") : QString());
+  const QString nomeOperacao =
+      NomeServico(servico) + (resposta ? QStringLiteral("Response") : QString());
   pugi::xml_node op = env.append_child("soap:Body").append_child(u8(nomeOperacao).c_str());
   op.append_attribute("xmlns") = u8(ns).c_str();
   if (!resposta) {

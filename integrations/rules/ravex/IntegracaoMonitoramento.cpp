@@ -110,8 +110,9 @@ QString CancelaViagemRavex(data::Session& sessao, int idViagem, const QString& i
     bool numero = true;
     const double romaneio = identificador.trimmed().toDouble(&numero);
     if (atualiza && !numero)
-      throw std::runtime_error(
-          QStringLiteral("'%1' não é um número de romaneio válido").arg(identificador).toStdString());
+      throw std::runtime_error(QStringLiteral("'%1' não é um número de romaneio válido")
+                                   .arg(identificador)
+                                   .toStdString());
     SiviraFullWebServiceSoap cliente({p.url, p.ns, p.resultado, timeouts});
     Retorno r = cliente.CancelarViagem(p.usuario, p.senha, idViagem, identificador, cnpj,
                                        p.codigoCancelamento);
@@ -130,18 +131,20 @@ void AtualizaRomaneioEnvioMonitoramento(data::Session& sessao, const QString& co
                                         const QString& copiaRetorno, int protocolo,
                                         double sequencialRomaneio) {
   const bool aceito = protocolo >= 1;
-  sessao.exec(
-      QStringLiteral("UPDATE zorva_ven.romaneio"
-                     "   SET xml_envio_monitoramento = $1, xml_retorno_monitoramento = $2,"
-                     "       status_monitoramento = $3,"
-                     "       data_envio_monitoramento = CASE WHEN $4 = 1 THEN sysdate() END,"
-                     "       usuario_envio_monitoramento = CASE WHEN $4 = 1 THEN zorva.usuario() END,"
-                     "       protocolo_envio_moni = $5"
-                     " WHERE sequencial_romaneio = $6"),
-      {{copiaEnvio}, {copiaRetorno}, {aceito ? QStringLiteral("A") : QStringLiteral("P")},
-       {aceito ? 1 : 0},
-       {aceito ? QVariant(QString::number(protocolo)) : QVariant()},
-       {qlonglong(sequencialRomaneio)}});
+  sessao.exec(QStringLiteral(
+                  "UPDATE zorva_ven.romaneio"
+                  "   SET xml_envio_monitoramento = $1, xml_retorno_monitoramento = $2,"
+                  "       status_monitoramento = $3,"
+                  "       data_envio_monitoramento = CASE WHEN $4 = 1 THEN sysdate() END,"
+                  "       usuario_envio_monitoramento = CASE WHEN $4 = 1 THEN zorva.usuario() END,"
+                  "       protocolo_envio_moni = $5"
+                  " WHERE sequencial_romaneio = $6"),
+              {{copiaEnvio},
+               {copiaRetorno},
+               {aceito ? QStringLiteral("A") : QStringLiteral("P")},
+               {aceito ? 1 : 0},
+               {aceito ? QVariant(QString::number(protocolo)) : QVariant()},
+               {qlonglong(sequencialRomaneio)}});
 }
 
 void AtualizaRomaneioCancelamentoMonitoramento(data::Session& sessao, int protocolo,

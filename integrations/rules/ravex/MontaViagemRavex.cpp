@@ -49,24 +49,32 @@ const char* const kEntregas =
     " SELECT CASE WHEN pd.sequencial_local_entrega IS NULL THEN 'C' || cl.codigo_cliente::text"
     "             ELSE pd.sequencial_local_entrega::text END AS chave,"
     "        pd.ordem_carregamento AS sequencia,"
-    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.cgc ELSE le.codigo_local END AS codigo,"
+    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.cgc ELSE le.codigo_local END AS "
+    "codigo,"
     "        cl.razao_social AS referencia,"
-    "        coalesce(CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.latitude ELSE le.latitude::numeric END, 0) AS latitude,"
-    "        coalesce(CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.longitude ELSE le.longitude::numeric END, 0) AS longitude,"
+    "        coalesce(CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.latitude ELSE "
+    "le.latitude::numeric END, 0) AS latitude,"
+    "        coalesce(CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.longitude ELSE "
+    "le.longitude::numeric END, 0) AS longitude,"
     "        max(coalesce(pd.data_entrega, ns.data_saida)) OVER () AS estimativa_inicio,"
     "        max(coalesce(pd.data_entrega, ns.data_saida)) OVER () AS estimativa_fim,"
     "        0 AS cubagem,"
     "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN concat(cl.endereco, ' ', cl.numero)"
     "             ELSE le.endereco END AS endereco,"
-    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.bairro ELSE le.bairro END AS bairro,"
-    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN ccl.descricao ELSE le.cidade END AS cidade,"
-    "        cl.codigo_cliente, coalesce(pd.sequencial_local_entrega, 0) AS sequencial_local_entrega"
+    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN cl.bairro ELSE le.bairro END AS "
+    "bairro,"
+    "        CASE WHEN pd.sequencial_local_entrega IS NULL THEN ccl.descricao ELSE le.cidade END "
+    "AS cidade,"
+    "        cl.codigo_cliente, coalesce(pd.sequencial_local_entrega, 0) AS "
+    "sequencial_local_entrega"
     "   FROM zorva_mat.nota_saida ns"
     "   JOIN zorva_ven.pedido pd ON pd.sequencial_pedido = ns.sequencial_pedido"
     "   JOIN zorva_fin.cliente cl ON cl.codigo_cliente = pd.codigo_cliente"
     "   LEFT JOIN zorva_fin.cidade ccl ON ccl.id_cidade = cl.codigo_cidade"
-    "   LEFT JOIN zorva_fin.local_entrega le ON le.sequencial_local_entrega = pd.sequencial_local_entrega"
-    "  WHERE ns.situacao = 'I' AND pd.sequencial_romaneio IN (SELECT sequencial_romaneio FROM carga))"
+    "   LEFT JOIN zorva_fin.local_entrega le ON le.sequencial_local_entrega = "
+    "pd.sequencial_local_entrega"
+    "  WHERE ns.situacao = 'I' AND pd.sequencial_romaneio IN (SELECT sequencial_romaneio FROM "
+    "carga))"
     " SELECT max(sequencia) AS sequencia, max(codigo) AS codigo, max(referencia) AS referencia,"
     "        max(latitude) AS latitude, max(longitude) AS longitude,"
     "        max(estimativa_inicio) AS estimativa_inicio, max(estimativa_fim) AS estimativa_fim,"
@@ -85,7 +93,8 @@ const char* const kNotas =
     "       max(coalesce(pd.data_entrega, ns.data_saida)) OVER () AS estimativa_fim,"
     "       ns.nota_saida::text AS numero,"
     "       concat(ns.observacoes_corpo, ' ', ns.observacoes_adicionais) AS observacoes,"
-    "       ns.peso_bruto AS peso, cl.razao_social AS referencia, pd.ordem_carregamento AS sequencia,"
+    "       ns.peso_bruto AS peso, cl.razao_social AS referencia, pd.ordem_carregamento AS "
+    "sequencia,"
     "       ns.valor_total AS valor, ' ' AS codigo_gerente, ' ' AS email_gerente,"
     "       ' ' AS email_promotor, ' ' AS email_supervisor, ' ' AS fone_gerente,"
     "       ' ' AS fone_promotor, ' ' AS fone_supervisor, ' ' AS nome_gerente,"
@@ -111,7 +120,8 @@ const char* const kItens =
     "        sum(CASE WHEN ip.modo_embarque = 'B' THEN ip.quantidade_peso_bruto"
     "                 ELSE coalesce(ip.quantidade_peso, 0) +"
     "                      CASE WHEN pr.tipo_classificacao = 'CCO' THEN 0"
-    "                           ELSE (coalesce(pr.embalagem_individual, 0) * coalesce(pr.quantidade_embalagem, 0)"
+    "                           ELSE (coalesce(pr.embalagem_individual, 0) * "
+    "coalesce(pr.quantidade_embalagem, 0)"
     "                                 + coalesce(em.peso, 0) + coalesce(pr.tara_producao, 0))"
     "                                * ip.quantidade_faturar END END) AS peso_embarcado,"
     "        sum(le.tara_total) AS tara1,"
@@ -119,7 +129,8 @@ const char* const kItens =
     "            + coalesce(em.peso, 0) + coalesce(pr.embalagem_coletiva, 0)) AS tara2"
     "   FROM zorva_ven.item_pedido ip"
     "   JOIN zorva_ven.produto pr ON pr.sequencial_produto = ip.sequencial_produto"
-    "   LEFT JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = ip.sequencial_item_pedido"
+    "   LEFT JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = "
+    "ip.sequencial_item_pedido"
     "   LEFT JOIN zorva_pcp.lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote"
     "   LEFT JOIN zorva_ven.embalagem em ON em.id_embalagem = pr.id_embalagem"
     "  WHERE ip.sequencial_pedido = (SELECT ns.sequencial_pedido FROM zorva_mat.nota_saida ns"
@@ -137,7 +148,8 @@ const char* const kItens =
     "   FROM zorva_ven.item_saida_produto isp"
     "   JOIN zorva_ven.produto pr ON pr.sequencial_produto = isp.sequencial_produto"
     "   JOIN zorva_mat.unidade_medida um"
-    "     ON um.codigo_unidade_medida = coalesce(isp.codigo_unidade_medida, pr.codigo_unidade_medida)"
+    "     ON um.codigo_unidade_medida = coalesce(isp.codigo_unidade_medida, "
+    "pr.codigo_unidade_medida)"
     "   LEFT JOIN lote lt ON lt.sequencial_produto = isp.sequencial_produto"
     "  WHERE isp.sequencial_nota_saida = $1"
     "  ORDER BY isp.sequencial_item_saida";
@@ -267,8 +279,7 @@ void MontaViagemRavex(data::Session& sessao, Viagem& viagem, double sequencialRo
   viagem.ViagemPrioritaria = h.inteiro("viagem_prioritaria");
 
   const QString carga = QLatin1String(kCarga);
-  const data::Result ent =
-      sessao.exec(carga + QLatin1String(kEntregas), {{romaneio}});
+  const data::Result ent = sessao.exec(carga + QLatin1String(kEntregas), {{romaneio}});
   std::vector<Entrega> entregas;
   entregas.reserve(size_t(ent.rowCount()));
   double valorViagem = 0;
@@ -289,10 +300,10 @@ void MontaViagemRavex(data::Session& sessao, Viagem& viagem, double sequencialRo
     e.Bairro = d.texto("bairro");
     e.Cidade = d.texto("cidade");
     double peso = 0, valor = 0;
-    const data::Result nts = sessao.exec(
-        carga + QLatin1String(kNotas),
-        {{romaneio}, {qlonglong(d.numero("sequencial_local_entrega"))},
-         {qlonglong(d.numero("codigo_cliente"))}});
+    const data::Result nts = sessao.exec(carga + QLatin1String(kNotas),
+                                         {{romaneio},
+                                          {qlonglong(d.numero("sequencial_local_entrega"))},
+                                          {qlonglong(d.numero("codigo_cliente"))}});
     std::vector<NotaFiscal> notas;
     for (int j = 0; j < nts.rowCount(); ++j) {
       const Linha ln(nts, j);

@@ -96,7 +96,8 @@ struct EscritorCampo {
       // type.
       pugi::xml_node lista = no.append_child(nome);
       if (v)
-        for (auto& item : *v) escreve(lista, std::remove_reference_t<decltype(item)>::nomeTipo, item);
+        for (auto& item : *v)
+          escreve(lista, std::remove_reference_t<decltype(item)>::nomeTipo, item);
     }
   }
 };
@@ -155,7 +156,9 @@ QByteArray EnvelopeCancelarViagem(const QString& ns, const QString& login, const
 
 std::optional<QString> TextoFault(const QByteArray& corpo) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(corpo.constData(), size_t(corpo.size()), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;
+  if (!doc.load_buffer(corpo.constData(), size_t(corpo.size()),
+                       pugi::parse_default | pugi::parse_ws_pcdata))
+    return std::nullopt;
   const pugi::xml_node env = doc.document_element();
   if (xml::nomeLocal(env) != "Envelope" || xml::namespaceDe(env) != kSoapEnv) return std::nullopt;
   const pugi::xml_node fault = xml::filho(xml::filho(env, "Body", kSoapEnv), "Fault", kSoapEnv);
@@ -170,7 +173,8 @@ std::optional<QString> TextoFault(const QByteArray& corpo) {
 Retorno LeRetorno(const QByteArray& corpo, const QString& ns, const QString& operacao,
                   const QString& elementoResultado) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result lido = doc.load_buffer(corpo.constData(), size_t(corpo.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+  const pugi::xml_parse_result lido = doc.load_buffer(corpo.constData(), size_t(corpo.size()),
+                                                      pugi::parse_default | pugi::parse_ws_pcdata);
   if (!lido)
     throw FalhaSoap(QStringLiteral("resposta do webservice não é um XML válido (%1)")
                         .arg(QString::fromUtf8(lido.description()))
@@ -182,22 +186,27 @@ Retorno LeRetorno(const QByteArray& corpo, const QString& ns, const QString& ope
   if (!body) throw FalhaSoap("resposta do webservice sem o corpo do envelope");
   if (const std::optional<QString> f = TextoFault(corpo)) throw FalhaSoap(f->toStdString());
   const std::string nsAlvo = u8(ns);
-  const pugi::xml_node resposta = xml::filho(body, u8(operacao + QStringLiteral("Response")), nsAlvo);
+  const pugi::xml_node resposta =
+      xml::filho(body, u8(operacao + QStringLiteral("Response")), nsAlvo);
   if (!resposta)
-    throw FalhaSoap(QStringLiteral("resposta do webservice sem o elemento %1Response do namespace %2")
-                        .arg(operacao, ns)
-                        .toStdString());
+    throw FalhaSoap(
+        QStringLiteral("resposta do webservice sem o elemento %1Response do namespace %2")
+            .arg(operacao, ns)
+            .toStdString());
   const QString nomeResultado =
       elementoResultado.isEmpty() ? operacao + QStringLiteral("Result") : elementoResultado;
   const pugi::xml_node resultado = xml::filho(resposta, u8(nomeResultado), nsAlvo);
   if (!resultado)
-    throw FalhaSoap(QStringLiteral("resposta do webservice sem o elemento %1").arg(nomeResultado).toStdString());
+    throw FalhaSoap(QStringLiteral("resposta do webservice sem o elemento %1")
+                        .arg(nomeResultado)
+                        .toStdString());
   Retorno r;
   bool ok = false;
   if (const pugi::xml_node id = xml::filho(resultado, "Id", nsAlvo)) {
     const QString t = QString::fromUtf8(id.text().get()).trimmed();
     r.Id = t.toInt(&ok);
-    if (!ok) throw FalhaSoap(QStringLiteral("Id da resposta não é um número: %1").arg(t).toStdString());
+    if (!ok)
+      throw FalhaSoap(QStringLiteral("Id da resposta não é um número: %1").arg(t).toStdString());
   }
   if (const pugi::xml_node m = xml::filho(resultado, "Mensagem", nsAlvo))
     r.Mensagem = QString::fromUtf8(m.text().get());
@@ -219,8 +228,8 @@ Retorno SiviraFullWebServiceSoap::CancelarViagem(const QString& Login, const QSt
                                                  int IdViagem, const QString& Identificador,
                                                  const QString& Cnpj, const QString& Anomalia) {
   return chama(QStringLiteral("CancelarViagem"),
-               EnvelopeCancelarViagem(c_.namespaceAlvo, Login, Senha, IdViagem, Identificador,
-                                      Cnpj, Anomalia));
+               EnvelopeCancelarViagem(c_.namespaceAlvo, Login, Senha, IdViagem, Identificador, Cnpj,
+                                      Anomalia));
 }
 
 namespace {
@@ -238,8 +247,7 @@ bool enderecoSeguro(const QUrl& url) {
 
 Retorno SiviraFullWebServiceSoap::chama(const QString& operacao, const QByteArray& envelope) {
   const QUrl url(c_.endereco, QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty())
-    throw FalhaSoap("endereço do webservice inválido");
+  if (!url.isValid() || url.host().isEmpty()) throw FalhaSoap("endereço do webservice inválido");
   if (!enderecoSeguro(url))
     throw FalhaSoap("o endereço do webservice deve usar https (a senha vai no corpo da mensagem)");
   net::HttpRequest req;
@@ -251,7 +259,8 @@ Retorno SiviraFullWebServiceSoap::chama(const QString& operacao, const QByteArra
   req.maxBodyBytes = 16 * 1024 * 1024;
   // The window that waits keeps painting (no input reaches it meanwhile).
   req.keepWaiting = [](int) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (QCoreApplication::instance())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
   };
   const net::HttpResponse resp = http_.perform(req);

@@ -7,7 +7,8 @@
 //
 // Occurrence of a field on the wire: an optional field goes out only when it was set; a
 // nillable one always, a date-time or decimal as xsi:nil="true" while it holds no value;
-// a plain one always. Numbers and booleans never set go out as 0 or false. A date-time is the database value marked as UTC
+// a plain one always. Numbers and booleans never set go out as 0 or false. A date-time is the
+// database value marked as UTC
 // ("2024-05-06T14:30:00.000Z"); a decimal is its stored text (plain, "." as separator).
 //
 // The target namespace and the name of the result element inside the response are the
@@ -46,8 +47,8 @@ enum class Ocorrencia { Opcional, Anulavel, Simples };
 struct Item {
   std::optional<int> Sequencia;  // unsignedByte
   std::optional<QString> Codigo, Descricao, Unidade;
-  std::optional<Decimal> Quantidade, ValorUnitario, PesoUnitario, PesoTotalBruto,
-      PesoTotalLiquido, PesoLiquidoUnitario, CubagemUnitaria;
+  std::optional<Decimal> Quantidade, ValorUnitario, PesoUnitario, PesoTotalBruto, PesoTotalLiquido,
+      PesoLiquidoUnitario, CubagemUnitaria;
   std::optional<QString> Lote;
   std::optional<QDateTime> ValidoAte, FabricadoEm;
   std::optional<int> DiasValidade;
@@ -270,8 +271,8 @@ class FalhaSoap : public std::runtime_error {
 };
 
 struct ConfiguracaoSoap {
-  QString endereco;         // the endpoint (WEB_SERVICE_URL)
-  QString namespaceAlvo;    // the service's target namespace
+  QString endereco;           // the endpoint (WEB_SERVICE_URL)
+  QString namespaceAlvo;      // the service's target namespace
   QString elementoResultado;  // the result element's name; empty: operation + "Result"
   net::Timeouts timeouts = net::Timeouts::fromEnvironment("ZORVA_VIAGEM_SOAP", {10000, 60000});
 };

@@ -21,7 +21,9 @@ QString texto(const ojson& o) { return QString::fromStdString(o.dump()); }
 QString ponto(const QString& s) { return PrimeiraVirgulaPorPonto(s); }
 // A stored date-time as the provider reads it; empty for none.
 QString iso(const QDateTime& d) { return d.isValid() ? DataIsoZ(d) : QString(); }
-QString dado(const QString& resposta) { return getCamposJsonString(resposta, QStringLiteral("data")); }
+QString dado(const QString& resposta) {
+  return getCamposJsonString(resposta, QStringLiteral("data"));
+}
 QString id(const QString& resposta) { return getCamposJsonString(resposta, QStringLiteral("id")); }
 
 const QString kVerifique = QStringLiteral(", verifique no console de integração");
@@ -70,13 +72,16 @@ QString MembrosRavex::idEmpresaRavex() const {
 
 bool MembrosRavex::enviarGrupoReferencia(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "enviarGrupoReferencia", QStringLiteral("Enviando Tipo de Cliente..."), "POST",
-      QStringLiteral("Envio de Grupo de Referência Pendente"),
-      QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - "), kVerifique, Desistencia::Aborta);
+  DescritorMembro m =
+      descritor("enviarGrupoReferencia", QStringLiteral("Enviando Tipo de Cliente..."), "POST",
+                QStringLiteral("Envio de Grupo de Referência Pendente"),
+                QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - "), kVerifique,
+                Desistencia::Aborta);
   m.corpo = [this] { return texto(ojson{{"nome", t(descricaoTipoCliente())}}); };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_fin.tipo_cliente SET id_integracao_ravex = $1 WHERE sequencial_tipo_cliente = $2",
+    guarda(c_,
+           "UPDATE zorva_fin.tipo_cliente SET id_integracao_ravex = $1 WHERE "
+           "sequencial_tipo_cliente = $2",
            dado(r), e.vSequencialTipoCliente);
   };
   m.linhaSucesso = QStringLiteral("Tipo de Cliente enviado com sucesso...");
@@ -114,16 +119,17 @@ QString corpoPontoReferencia(const Linha& p) {
 
 bool MembrosRavex::enviarPontoReferencia(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "enviarPontoReferencia", QStringLiteral("Enviando Ponto de Referencia..."), "POST",
-      QStringLiteral("Envio de Ponto de Referência Pendente"),
-      QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - "), kVerifique, Desistencia::Aborta);
+  DescritorMembro m =
+      descritor("enviarPontoReferencia", QStringLiteral("Enviando Ponto de Referencia..."), "POST",
+                QStringLiteral("Envio de Ponto de Referência Pendente"),
+                QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - "), kVerifique,
+                Desistencia::Aborta);
   m.corpo = [this] { return corpoPontoReferencia(Q_Pedido); };
   auto chave = std::make_shared<QString>();
   m.grava = [this, &e, chave](const QString& r) {
     *chave = dado(r);
-    guarda(c_, "UPDATE zorva_fin.cliente SET id_integracao_ravex = $1 WHERE codigo_cliente = $2", *chave,
-           e.vCodigoCliente);
+    guarda(c_, "UPDATE zorva_fin.cliente SET id_integracao_ravex = $1 WHERE codigo_cliente = $2",
+           *chave, e.vCodigoCliente);
   };
   m.linhaSucesso = QStringLiteral("Ponto de Referência enviado com sucesso...");
   m.identificadorLog = QStringLiteral("Envio de Ponto de Referência Concluído");
@@ -133,18 +139,19 @@ bool MembrosRavex::enviarPontoReferencia(double AIdAPI, const QString& ARecurso)
 
 bool MembrosRavex::alterarPontoReferencia(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "AlterarPontoReferencia", QStringLiteral("Alterando Ponto de Referência..."), "PUT",
-      ComoNumero(e.vSequencialRomaneio), QStringLiteral("Atenção! Falha na Alteração do Ponto de Referência - "),
-      QString(), Desistencia::Aborta);
+  DescritorMembro m =
+      descritor("AlterarPontoReferencia", QStringLiteral("Alterando Ponto de Referência..."), "PUT",
+                ComoNumero(e.vSequencialRomaneio),
+                QStringLiteral("Atenção! Falha na Alteração do Ponto de Referência - "), QString(),
+                Desistencia::Aborta);
   const QString ponto = Q_Pedido[QStringLiteral("pontoReferenciaId")];
   m.endereco = [ponto](const QString& r) { return r + ValorUrl(ponto); };
   m.corpo = [this] { return corpoPontoReferencia(Q_Pedido); };
   auto chave = std::make_shared<QString>();
   m.grava = [this, &e, chave](const QString& r) {
     *chave = id(r);
-    guarda(c_, "UPDATE zorva_fin.cliente SET id_integracao_ravex = $1 WHERE codigo_cliente = $2", *chave,
-           e.vCodigoCliente);
+    guarda(c_, "UPDATE zorva_fin.cliente SET id_integracao_ravex = $1 WHERE codigo_cliente = $2",
+           *chave, e.vCodigoCliente);
   };
   m.linhaSucesso = QStringLiteral("Ponto de Referência alterado com sucesso...");
   m.identificadorLog = QStringLiteral("Update de Ponto de Referência Concluído");
@@ -155,10 +162,10 @@ bool MembrosRavex::alterarPontoReferencia(double AIdAPI, const QString& ARecurso
 bool MembrosRavex::enviarProdutos(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
   const QString produto = ComoNumero(e.vSequencialProduto);
-  DescritorMembro m = descritor(
-      "enviarProdutos", QStringLiteral("Enviando Produto: ") + produto, "POST",
-      QStringLiteral("Envio de Produto Pendente"), QStringLiteral("Atenção! Falha no Envio do Produto - "),
-      kVerifique, Desistencia::Falso);
+  DescritorMembro m = descritor("enviarProdutos", QStringLiteral("Enviando Produto: ") + produto,
+                                "POST", QStringLiteral("Envio de Produto Pendente"),
+                                QStringLiteral("Atenção! Falha no Envio do Produto - "), kVerifique,
+                                Desistencia::Falso);
   m.corpo = [this] {
     const Linha& i = Q_ItemPedido;
     ojson o = ojson::object();
@@ -170,8 +177,9 @@ bool MembrosRavex::enviarProdutos(double AIdAPI, const QString& ARecurso) {
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_ven.produto SET id_integracao_ravex = $1 WHERE sequencial_produto = $2", dado(r),
-           e.vSequencialProduto);
+    guarda(c_,
+           "UPDATE zorva_ven.produto SET id_integracao_ravex = $1 WHERE sequencial_produto = $2",
+           dado(r), e.vSequencialProduto);
   };
   m.linhaSucesso = QStringLiteral("Produto: ") + produto + QStringLiteral(" enviado com sucesso!");
   m.identificadorLog = QStringLiteral("Envio de Produto Concluído");
@@ -181,9 +189,10 @@ bool MembrosRavex::enviarProdutos(double AIdAPI, const QString& ARecurso) {
 
 bool MembrosRavex::enviarPedido(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "enviarPedido", QStringLiteral("Enviando Pedido"), "POST", QStringLiteral("Envio de Pedido Pendente"),
-      QStringLiteral("Atenção! Falha no Envio do Pedido - "), kVerique, Desistencia::Falso);
+  DescritorMembro m = descritor("enviarPedido", QStringLiteral("Enviando Pedido"), "POST",
+                                QStringLiteral("Envio de Pedido Pendente"),
+                                QStringLiteral("Atenção! Falha no Envio do Pedido - "), kVerique,
+                                Desistencia::Falso);
   // The provider takes the weight of the order's first product (by code) as both its
   // gross and net weight.
   const QList<Linha> pesos = Peso(c_.sessao(), e.vCodigoEmpresa, e.vSequencialPedido);
@@ -207,8 +216,8 @@ bool MembrosRavex::enviarPedido(double AIdAPI, const QString& ARecurso) {
   auto chave = std::make_shared<QString>();
   m.grava = [this, &e, chave](const QString& r) {
     *chave = dado(r);
-    guarda(c_, "UPDATE zorva_ven.pedido SET id_integracao_ravex = $1 WHERE sequencial_pedido = $2", *chave,
-           e.vSequencialPedido);
+    guarda(c_, "UPDATE zorva_ven.pedido SET id_integracao_ravex = $1 WHERE sequencial_pedido = $2",
+           *chave, e.vSequencialPedido);
   };
   m.identificadorLog = QStringLiteral("Confirmação de Envio do Pedido Concluído");
   m.chaveLog = [chave] { return *chave; };
@@ -218,12 +227,14 @@ bool MembrosRavex::enviarPedido(double AIdAPI, const QString& ARecurso) {
 bool MembrosRavex::enviarItensPedido(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
   const QString item = ComoNumero(e.vSequencialItemPedido);
-  DescritorMembro m = descritor(
-      "enviarItensPedido", QStringLiteral("Enviando Item: ") + item, "POST",
-      QStringLiteral("Envio de Itens do Pedido Pendente"),
-      QStringLiteral("Atenção! Falha no Envio de Itens do Pedido - "), kVerifique, Desistencia::Falso);
+  DescritorMembro m = descritor("enviarItensPedido", QStringLiteral("Enviando Item: ") + item,
+                                "POST", QStringLiteral("Envio de Itens do Pedido Pendente"),
+                                QStringLiteral("Atenção! Falha no Envio de Itens do Pedido - "),
+                                kVerifique, Desistencia::Falso);
   const QString pedido = Q_ItemPedido[QStringLiteral("ped_integracao_ravex")];
-  m.endereco = [pedido](const QString& r) { return TrocaMarcador(r, QStringLiteral(":id_pedido"), pedido); };
+  m.endereco = [pedido](const QString& r) {
+    return TrocaMarcador(r, QStringLiteral(":id_pedido"), pedido);
+  };
   m.corpo = [this] {
     const Linha& i = Q_ItemPedido;
     ojson o = ojson::object();
@@ -233,22 +244,25 @@ bool MembrosRavex::enviarItensPedido(double AIdAPI, const QString& ARecurso) {
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_ven.item_pedido SET id_integracao_ravex = $1 WHERE sequencial_item_pedido = $2",
+    guarda(c_,
+           "UPDATE zorva_ven.item_pedido SET id_integracao_ravex = $1 WHERE sequencial_item_pedido "
+           "= $2",
            dado(r), e.vSequencialItemPedido);
   };
   // A refusal ends the items quietly: no line, the failure fields untouched.
   m.recusa = [](int, const QString&) { return false; };
-  m.linhaSucesso = QStringLiteral("Itens do Pedido: ") + item + QStringLiteral(" enviado com sucesso...");
+  m.linhaSucesso =
+      QStringLiteral("Itens do Pedido: ") + item + QStringLiteral(" enviado com sucesso...");
   m.identificadorLog = QStringLiteral("Confirmação de Envio de Itens do Pedido Concluído");
   m.chaveLog = [item] { return item; };
   return ChamaRecurso(c_, m, AIdAPI, ARecurso);
 }
 
 bool MembrosRavex::enviarTipoVeiculo(double AIdAPI, const QString& ARecurso) {
-  DescritorMembro m = descritor(
-      "enviarTipoVeiculo", QStringLiteral("Enviando Tipo Veículo..."), "POST",
-      QStringLiteral("Envio de Tipo Veículo Pendente"), QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - "),
-      kVerifique, Desistencia::Aborta);
+  DescritorMembro m = descritor("enviarTipoVeiculo", QStringLiteral("Enviando Tipo Veículo..."),
+                                "POST", QStringLiteral("Envio de Tipo Veículo Pendente"),
+                                QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - "),
+                                kVerifique, Desistencia::Aborta);
   // "peso" carries the type's capacity in cubic metres and "cubagem" in kilograms.
   m.corpo = [this] {
     const Linha& v = Q_TipoVeiculo;
@@ -263,8 +277,9 @@ bool MembrosRavex::enviarTipoVeiculo(double AIdAPI, const QString& ARecurso) {
   };
   const QString tipo = Q_TipoVeiculo[QStringLiteral("codigo_tipo")];
   m.grava = [this, tipo](const QString& r) {
-    guarda(c_, "UPDATE zorva_fro.tipo_frota SET id_integracao_ravex = $1 WHERE codigo_tipo_frota = $2", dado(r),
-           tipo.toDouble());
+    guarda(c_,
+           "UPDATE zorva_fro.tipo_frota SET id_integracao_ravex = $1 WHERE codigo_tipo_frota = $2",
+           dado(r), tipo.toDouble());
   };
   m.linhaSucesso = QStringLiteral("Tipo Veículo enviado com sucesso...");
   m.identificadorLog = QStringLiteral("Envio de Tipo Veículo Concluído");
@@ -274,16 +289,19 @@ bool MembrosRavex::enviarTipoVeiculo(double AIdAPI, const QString& ARecurso) {
 
 bool MembrosRavex::localizarTransportadora(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "localizarTransportadora", QStringLiteral("Localizando Transportadora..."), "GET",
-      QStringLiteral("Consulta de Transportadora Pendente"),
-      QStringLiteral("Atenção! Falha na Consulta da Transportadora - "), kVerifique, Desistencia::Aborta);
+  DescritorMembro m =
+      descritor("localizarTransportadora", QStringLiteral("Localizando Transportadora..."), "GET",
+                QStringLiteral("Consulta de Transportadora Pendente"),
+                QStringLiteral("Atenção! Falha na Consulta da Transportadora - "), kVerifique,
+                Desistencia::Aborta);
   const QString documento = Q_TipoVeiculo[QStringLiteral("cnpj_cpf")];
   m.endereco = [documento](const QString& r) { return r + ValorUrl(documento); };
   const QString proprietario = Q_Veiculo[QStringLiteral("codigo_proprietario")];
   m.grava = [this, &e, proprietario](const QString& r) {
-    guarda(c_, "UPDATE zorva_fro.proprietario SET id_integracao_ravex = $1 WHERE codigo_proprietario = $2",
-           id(r), proprietario.toDouble());
+    guarda(
+        c_,
+        "UPDATE zorva_fro.proprietario SET id_integracao_ravex = $1 WHERE codigo_proprietario = $2",
+        id(r), proprietario.toDouble());
     e.vExisteTransportadora = true;
   };
   // Not found (a 404 among them): the carrier is not registered there.
@@ -298,9 +316,10 @@ bool MembrosRavex::localizarTransportadora(double AIdAPI, const QString& ARecurs
 }
 
 bool MembrosRavex::enviarVeiculoRavex(double AIdAPI, const QString& ARecurso) {
-  DescritorMembro m = descritor(
-      "enviarVeiculo", QStringLiteral("Enviando Veículo"), "POST", QStringLiteral("Envio de Veículo Pendente"),
-      QStringLiteral("Atenção! Falha no Envio do Veículo - "), kVerifique, Desistencia::Aborta);
+  DescritorMembro m = descritor("enviarVeiculo", QStringLiteral("Enviando Veículo"), "POST",
+                                QStringLiteral("Envio de Veículo Pendente"),
+                                QStringLiteral("Atenção! Falha no Envio do Veículo - "), kVerifique,
+                                Desistencia::Aborta);
   m.corpo = [this] {
     const Linha& v = Q_Veiculo;
     ojson o = ojson::object();
@@ -318,8 +337,8 @@ bool MembrosRavex::enviarVeiculoRavex(double AIdAPI, const QString& ARecurso) {
   };
   const QString equipamento = Q_Veiculo[QStringLiteral("codigo_equipamento")];
   m.grava = [this, equipamento](const QString& r) {
-    guarda(c_, "UPDATE zorva_fro.equipamento SET id_integracao_ravex = $1 WHERE codigo = $2", dado(r),
-           equipamento.toDouble());
+    guarda(c_, "UPDATE zorva_fro.equipamento SET id_integracao_ravex = $1 WHERE codigo = $2",
+           dado(r), equipamento.toDouble());
   };
   m.linhaSucesso = QStringLiteral("Veículo enviado com sucesso...");
   m.identificadorDe = &dado;
@@ -328,10 +347,10 @@ bool MembrosRavex::enviarVeiculoRavex(double AIdAPI, const QString& ARecurso) {
 }
 
 bool MembrosRavex::alterarVeiculoRavex(double AIdAPI, const QString& ARecurso) {
-  DescritorMembro m = descritor(
-      "alterarVeiculo", QStringLiteral("Enviando Atualização Veículo..."), "PUT",
-      QStringLiteral("Atualização de Veículo Pendente"),
-      QStringLiteral("Atenção! Falha na Atualização do Veículo - "), kVerifique, Desistencia::Aborta);
+  DescritorMembro m = descritor("alterarVeiculo", QStringLiteral("Enviando Atualização Veículo..."),
+                                "PUT", QStringLiteral("Atualização de Veículo Pendente"),
+                                QStringLiteral("Atenção! Falha na Atualização do Veículo - "),
+                                kVerifique, Desistencia::Aborta);
   const QString dono = Q_Veiculo[QStringLiteral("id_integracao_ravex")];
   m.endereco = [dono](const QString& r) { return r + ValorUrl(dono); };
   // The update names the vehicle's carrier (its Ravex id) first.
@@ -348,8 +367,8 @@ bool MembrosRavex::alterarVeiculoRavex(double AIdAPI, const QString& ARecurso) {
   };
   const QString equipamento = Q_Veiculo[QStringLiteral("codigo_equipamento")];
   m.grava = [this, equipamento](const QString& r) {
-    guarda(c_, "UPDATE zorva_fro.equipamento SET id_integracao_ravex = $1 WHERE codigo = $2", dado(r),
-           equipamento.toDouble());
+    guarda(c_, "UPDATE zorva_fro.equipamento SET id_integracao_ravex = $1 WHERE codigo = $2",
+           dado(r), equipamento.toDouble());
   };
   m.linhaSucesso = QStringLiteral("Veículo enviado com sucesso...");
   m.identificadorDe = &dado;
@@ -364,7 +383,8 @@ namespace {
 // The trip members report their failures through the result and vErro, also when the
 // resource is missing.
 DescritorMembro descritorViagem(const char* palavra, const QString& linha, const char* metodo,
-                                const QString& pendente, const QString& falhaAntes, const QString& falhaDepois) {
+                                const QString& pendente, const QString& falhaAntes,
+                                const QString& falhaDepois) {
   DescritorMembro m = descritor(palavra, linha, metodo, pendente, falhaAntes, falhaDepois,
                                 Desistencia::FalsoComErro);
   m.desistenciaConfiguracao = Desistencia::FalsoComErro;
@@ -392,12 +412,13 @@ bool MembrosRavex::localizarViagemFaturadaIdentificador(double AIdAPI, const QSt
 
 bool MembrosRavex::enviarViagemFaturada(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritorViagem(
-      "enviarViagemFaturada", QStringLiteral("Enviando Viagem Faturada"), "POST",
-      QStringLiteral("Envio de Viagem Faturada Pendente"),
-      QStringLiteral("Atenção! Falha no Envio de Viagem Faturada - "), kVerique);
+  DescritorMembro m =
+      descritorViagem("enviarViagemFaturada", QStringLiteral("Enviando Viagem Faturada"), "POST",
+                      QStringLiteral("Envio de Viagem Faturada Pendente"),
+                      QStringLiteral("Atenção! Falha no Envio de Viagem Faturada - "), kVerique);
   // The trip is expected from now (the server's clock) to a day later.
-  const QDateTime agora = c_.sessao().exec(QStringLiteral("SELECT sysdate()")).value(0, 0).toDateTime();
+  const QDateTime agora =
+      c_.sessao().exec(QStringLiteral("SELECT sysdate()")).value(0, 0).toDateTime();
   const QString inicio = iso(agora);
   const QString fim = iso(agora.addDays(1));
   m.corpo = [this, inicio, fim] {
@@ -434,8 +455,10 @@ bool MembrosRavex::enviarViagemFaturada(double AIdAPI, const QString& ARecurso) 
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_ven.romaneio SET id_viagem_monitoramento = $1 WHERE sequencial_romaneio = $2",
-           dado(r), e.vSequencialRomaneio);
+    guarda(
+        c_,
+        "UPDATE zorva_ven.romaneio SET id_viagem_monitoramento = $1 WHERE sequencial_romaneio = $2",
+        dado(r), e.vSequencialRomaneio);
   };
   m.recusa = [this, &e](int, const QString& resposta) {
     c_.exibirLog(resposta, CorLog::Vermelho);
@@ -498,7 +521,8 @@ bool MembrosRavex::enviarEntrega(double AIdAPI, const QString& ARecurso) {
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_ven.pedido SET id_entrega_monitoramento = $1 WHERE sequencial_pedido = $2",
+    guarda(c_,
+           "UPDATE zorva_ven.pedido SET id_entrega_monitoramento = $1 WHERE sequencial_pedido = $2",
            dado(r), e.vSequencialPedido);
   };
   m.recusa = [this, &e](int, const QString& resposta) {
@@ -517,15 +541,16 @@ namespace {
 
 // The invoice's Ravex id as stored now.
 QString idNota(ClienteMonitoramento& c, double nota) {
-  const data::Result r = c.sessao().exec(
-      QStringLiteral("SELECT id_integracao_monitoramento FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
-      {{nota}});
+  const data::Result r =
+      c.sessao().exec(QStringLiteral("SELECT id_integracao_monitoramento FROM "
+                                     "zorva_nfe.nota_fiscal WHERE id_nota_fiscal = $1"),
+                      {{nota}});
   return r.rowCount() ? r.text(0, 0) : QString();
 }
 
 QString textoNota(const Linha& n) {
-  return QStringLiteral("Nota Fiscal Documento: ") + n[QStringLiteral("numero")] + QStringLiteral(" Série: ") +
-         n[QStringLiteral("serie")];
+  return QStringLiteral("Nota Fiscal Documento: ") + n[QStringLiteral("numero")] +
+         QStringLiteral(" Série: ") + n[QStringLiteral("serie")];
 }
 
 }  // namespace
@@ -539,7 +564,8 @@ bool MembrosRavex::enviarNotasFiscais(double AIdAPI, const QString& ARecurso) {
   m.endereco = [nota](const QString& r) {
     return TrocaMarcador(TrocaMarcador(r, QStringLiteral(":id_viagem_monitoramento"),
                                        nota[QStringLiteral("id_viagem_monitoramento")]),
-                         QStringLiteral(":id_entrega_monitoramento"), nota[QStringLiteral("numeropedido")]);
+                         QStringLiteral(":id_entrega_monitoramento"),
+                         nota[QStringLiteral("numeropedido")]);
   };
   m.corpo = [nota] {
     const Linha& n = nota;
@@ -572,7 +598,9 @@ bool MembrosRavex::enviarNotasFiscais(double AIdAPI, const QString& ARecurso) {
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_nfe.nota_fiscal SET id_integracao_monitoramento = $1 WHERE id_nota_fiscal = $2",
+    guarda(c_,
+           "UPDATE zorva_nfe.nota_fiscal SET id_integracao_monitoramento = $1 WHERE id_nota_fiscal "
+           "= $2",
            dado(r), e.vSequencialNota);
   };
   m.linhaSucesso = QStringLiteral("Nota Fiscal enviada com sucesso");
@@ -604,7 +632,8 @@ void MembrosRavex::enviaItensDaNota(double AIdAPI) {
       c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave, CorLog::Preto);
       if (!chama("enviarItensNotasFiscais", "enviarItensNotasFiscais", AIdAPI)) break;
     } else {
-      c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave + QStringLiteral(" já está integrado com Ravex"),
+      c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave +
+                       QStringLiteral(" já está integrado com Ravex"),
                    CorLog::Destaque);
     }
   }
@@ -612,9 +641,11 @@ void MembrosRavex::enviaItensDaNota(double AIdAPI) {
 
 bool MembrosRavex::enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c_.estado();
-  DescritorMembro m = descritor(
-      "enviarItensNotasFiscais", QString(), "POST", QStringLiteral("Envio de Itens da Nota Fiscal Pendente"),
-      QStringLiteral("Atenção! Falha no Envio de Itens da Nota Fiscal - "), kVerique, Desistencia::Falso);
+  DescritorMembro m =
+      descritor("enviarItensNotasFiscais", QString(), "POST",
+                QStringLiteral("Envio de Itens da Nota Fiscal Pendente"),
+                QStringLiteral("Atenção! Falha no Envio de Itens da Nota Fiscal - "), kVerique,
+                Desistencia::Falso);
   const QString viagem = Q_NotaFiscal[QStringLiteral("id_viagem_monitoramento")];
   const QString entrega = Q_NotaFiscal[QStringLiteral("numeropedido")];
   const QString nota = idNota(c_, e.vSequencialNota);
@@ -641,8 +672,10 @@ bool MembrosRavex::enviarItensNotasFiscais(double AIdAPI, const QString& ARecurs
     return texto(o);
   };
   m.grava = [this, &e](const QString& r) {
-    guarda(c_, "UPDATE zorva_nfe.item_nota SET id_integracao_monitoramento = $1 WHERE id_item_nota = $2",
-           dado(r), e.vSequencialItemNota);
+    guarda(
+        c_,
+        "UPDATE zorva_nfe.item_nota SET id_integracao_monitoramento = $1 WHERE id_item_nota = $2",
+        dado(r), e.vSequencialItemNota);
   };
   m.recusa = [this](int, const QString& resposta) {
     c_.exibirLog(resposta, CorLog::Vermelho);
@@ -663,9 +696,11 @@ void MembrosRavex::openQuerys(const QString& vProcesso) {
   data::Session& s = c_.sessao();
   if (vProcesso == QLatin1String("EnviaPedidoRavex")) {
     Q_Pedido = Pedido(s, e.vCodigoEmpresa, e.vSequencialPedido);
-    Q_ValidaClienteRavex = ValidaClienteRavex(s, Q_Pedido[QStringLiteral("codigo_cliente")].toDouble());
+    Q_ValidaClienteRavex =
+        ValidaClienteRavex(s, Q_Pedido[QStringLiteral("codigo_cliente")].toDouble());
     e.vCodigoCliente = Q_ValidaClienteRavex[QStringLiteral("codigo_cliente")].toDouble();
-    e.vSequencialTipoCliente = Q_ValidaClienteRavex[QStringLiteral("sequencial_tipo_cliente")].toDouble();
+    e.vSequencialTipoCliente =
+        Q_ValidaClienteRavex[QStringLiteral("sequencial_tipo_cliente")].toDouble();
   } else if (vProcesso == QLatin1String("MonitoramentoRavex")) {
     Q_ViagemFaturada = ViagemFaturada(s, e.vCodigoEmpresa, e.vSequencialRomaneio);
     Q_Entregas = Entregas(s, e.vCodigoEmpresa, e.vSequencialRomaneio);
@@ -679,14 +714,16 @@ void MembrosRavex::EnviaViagem(double AIdAPI) {
   auto para = [&e] { e.vErro = true; };
   Q_ViagemFaturada = ViagemFaturada(c_.sessao(), e.vCodigoEmpresa, e.vSequencialRomaneio);
   if (!Q_ViagemFaturada.existe) {
-    c_.exibirLog(QStringLiteral("Atenção, romaneio ") + ComoNumero(e.vSequencialRomaneio) +
-                     QStringLiteral(" cancelado, com transbordo ou com nota devolvida: a viagem não é "
-                                    "enviada ao Ravex"),
-                 CorLog::Vermelho);
+    c_.exibirLog(
+        QStringLiteral("Atenção, romaneio ") + ComoNumero(e.vSequencialRomaneio) +
+            QStringLiteral(" cancelado, com transbordo ou com nota devolvida: a viagem não é "
+                           "enviada ao Ravex"),
+        CorLog::Vermelho);
     return para();
   }
   const bool semViagem = Q_ViagemFaturada[QStringLiteral("id_monitoramento")] == QLatin1String("0");
-  if (!chama("localizarViagemFaturadaIdentificador", "localizarViagemFaturadaIdentificador", AIdAPI))
+  if (!chama("localizarViagemFaturadaIdentificador", "localizarViagemFaturadaIdentificador",
+             AIdAPI))
     return para();
   if (semViagem) {
     if (!chama("enviarViagemFaturada", "enviarViagemFaturada", AIdAPI)) return para();
@@ -710,7 +747,8 @@ void MembrosRavex::EnviaViagem(double AIdAPI) {
     } else if (e.vSequencialPedido == 0) {
       c_.exibirLog(QStringLiteral("Entrega já está integrado com Ravex"), CorLog::Destaque);
     } else {
-      c_.exibirLog(QStringLiteral("Entrega do pedido: ") + pedido + QStringLiteral(" já está integrado com Ravex"),
+      c_.exibirLog(QStringLiteral("Entrega do pedido: ") + pedido +
+                       QStringLiteral(" já está integrado com Ravex"),
                    CorLog::Destaque);
     }
   }
@@ -729,10 +767,12 @@ void MembrosRavex::EnviaViagem(double AIdAPI) {
       if (!chama("enviarNotasFiscais", "enviarNotasFiscais", AIdAPI)) return para();
       continue;
     }
-    c_.exibirLog(textoNota(nota) + QStringLiteral(" já está integrado com Ravex"), CorLog::Destaque);
+    c_.exibirLog(textoNota(nota) + QStringLiteral(" já está integrado com Ravex"),
+                 CorLog::Destaque);
     const QList<Linha> itens =
         ItensNotasFiscais(c_.sessao(), e.vSequencialNota, e.vSequencialRomaneio, e.vCodigoEmpresa);
-    c_.exibirLog(QStringLiteral("Verificando Itens Pendentes de Nota Fiscal Integrada"), CorLog::Preto);
+    c_.exibirLog(QStringLiteral("Verificando Itens Pendentes de Nota Fiscal Integrada"),
+                 CorLog::Preto);
     for (const Linha& item : itens) {
       const QString chave = item[QStringLiteral("id_item_nota")];
       if (item.nulo(QStringLiteral("id_integracao_monitoramento"))) {
@@ -741,7 +781,8 @@ void MembrosRavex::EnviaViagem(double AIdAPI) {
         c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave, CorLog::Preto);
         if (!chama("enviarItensNotasFiscais", "enviarItensNotasFiscais", AIdAPI)) return para();
       } else {
-        c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave + QStringLiteral(" já está integrado com Ravex"),
+        c_.exibirLog(QStringLiteral("Item Nota Fiscal: ") + chave +
+                         QStringLiteral(" já está integrado com Ravex"),
                      CorLog::Destaque);
       }
     }
@@ -755,7 +796,8 @@ void MembrosRavex::EnviaPedido(double AIdAPI) {
   openQuerys(QStringLiteral("EnviaPedidoRavex"));
   if (!Q_Pedido.existe)
     throw std::runtime_error((QStringLiteral("Pedido ") + ComoNumero(e.vSequencialPedido) +
-                              QStringLiteral(" não encontrado na empresa ") + QString::number(e.vCodigoEmpresa))
+                              QStringLiteral(" não encontrado na empresa ") +
+                              QString::number(e.vCodigoEmpresa))
                                  .toStdString());
   if (Q_ValidaClienteRavex.nulo(QStringLiteral("tipo_cliente_integracao_ravex")))
     chama("enviarGrupoReferencia", "enviarGrupoReferencia", AIdAPI);
@@ -767,7 +809,8 @@ void MembrosRavex::EnviaPedido(double AIdAPI) {
   for (const Linha& item : ItensPedido(s, e.vCodigoEmpresa, e.vSequencialPedido)) {
     e.vSequencialProduto = item[QStringLiteral("sequencial_produto")].toDouble();
     const data::Result atual = s.exec(
-        QStringLiteral("SELECT id_integracao_ravex FROM zorva_ven.produto WHERE sequencial_produto = $1"),
+        QStringLiteral(
+            "SELECT id_integracao_ravex FROM zorva_ven.produto WHERE sequencial_produto = $1"),
         {{e.vSequencialProduto}});
     if (!atual.rowCount() || !atual.isNull(0, 0)) continue;
     Q_ItemPedido = item;
@@ -791,19 +834,23 @@ void MembrosRavex::EnviaPedido(double AIdAPI) {
   const int total = itens.isEmpty() ? 0 : itens.first()[QStringLiteral("total_registro")].toInt();
   if (percorridos != total) return;
   // The order is marked as handed to the partner.
-  const data::Result integracao = s.exec(
-      QStringLiteral("SELECT id_pedido_integracao, situacao_integracao FROM zorva_ven.pedido_integracao"
-                     " WHERE sequencial_pedido = $1 ORDER BY id_pedido_integracao LIMIT 1"),
-      {{e.vSequencialPedido}});
+  const data::Result integracao =
+      s.exec(QStringLiteral(
+                 "SELECT id_pedido_integracao, situacao_integracao FROM zorva_ven.pedido_integracao"
+                 " WHERE sequencial_pedido = $1 ORDER BY id_pedido_integracao LIMIT 1"),
+             {{e.vSequencialPedido}});
   if (integracao.rowCount()) {
     if (integracao.text(0, 1) != QLatin1String("E"))
       s.exec(QStringLiteral("UPDATE zorva_ven.pedido_integracao SET situacao_integracao = 'E'"
                             " WHERE id_pedido_integracao = $1"),
              {{integracao.value(0, 0)}});
   } else {
-    s.exec(QStringLiteral("INSERT INTO zorva_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido,"
-                          " situacao_pedido, situacao_integracao, nome_arquivo) VALUES ($1, $2, 'F', 'E', 'API')"),
-           {{Sequence(s, QStringLiteral("zorva_ven.sq_pedido_integracao"))}, {e.vSequencialPedido}});
+    s.exec(
+        QStringLiteral(
+            "INSERT INTO zorva_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido,"
+            " situacao_pedido, situacao_integracao, nome_arquivo) VALUES ($1, $2, 'F', 'E', "
+            "'API')"),
+        {{Sequence(s, QStringLiteral("zorva_ven.sq_pedido_integracao"))}, {e.vSequencialPedido}});
   }
   c_.exibirLog(QStringLiteral("Pedido integrado com sucesso..."), CorLog::Verde);
 }
@@ -815,7 +862,8 @@ void MembrosRavex::EnviaCarga(double AIdAPI) {
   Q_TipoVeiculo = TipoVeiculo(s, equipamento);
   if (!Q_TipoVeiculo.existe)
     throw std::runtime_error(
-        (QStringLiteral("Veículo ") + ComoNumero(equipamento) + QStringLiteral(" não encontrado")).toStdString());
+        (QStringLiteral("Veículo ") + ComoNumero(equipamento) + QStringLiteral(" não encontrado"))
+            .toStdString());
   Q_Veiculo = Veiculo(s, equipamento);
   if (Q_TipoVeiculo.nulo(QStringLiteral("id_integracao_ravex")))
     chama("enviarTipoVeiculo", "enviarTipoVeiculo", AIdAPI);
@@ -826,7 +874,8 @@ void MembrosRavex::EnviaCarga(double AIdAPI) {
     c_.exibirLog(QStringLiteral("Transportadora não localizada"), CorLog::Destaque);
   // The vehicle goes with the type and carrier ids just stored.
   Q_Veiculo = Veiculo(s, equipamento);
-  if (Q_Veiculo.nulo(QStringLiteral("equipamentoId"))) chama("enviarVeiculoRavex", "enviarVeiculo", AIdAPI);
+  if (Q_Veiculo.nulo(QStringLiteral("equipamentoId")))
+    chama("enviarVeiculoRavex", "enviarVeiculo", AIdAPI);
 }
 
 void InstalaMembros(OperacoesViagem& ops) {
@@ -851,8 +900,9 @@ void InstalaMembros(OperacoesViagem& ops) {
       {"enviarItensNotasFiscais", &MembrosRavex::enviarItensNotasFiscais},
   };
   for (const auto& [nome, f] : membros)
-    ops.instalaMembro(QLatin1String(nome),
-                      [r, f = f](double api, const QString& recurso) { return ((*r).*f)(api, recurso); });
+    ops.instalaMembro(QLatin1String(nome), [r, f = f](double api, const QString& recurso) {
+      return ((*r).*f)(api, recurso);
+    });
   ops.envioRavex = [r](double api) { r->EnviaViagem(api); };
   ops.envioPedidoRavex = [r](double api) { r->EnviaPedido(api); };
   ops.envioCargaRavex = [r](double api) { r->EnviaCarga(api); };

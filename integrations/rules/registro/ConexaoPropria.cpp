@@ -22,7 +22,8 @@ QString TextoSemConexao() { return QStringLiteral("Não foi possível conectar a
 
 std::unique_ptr<data::Session> AbreConexaoPropria(data::Session* compartilhada,
                                                   PreparoConexao preparo) {
-  if (!compartilhada || !compartilhada->connected()) throw ErroConexaoPropria(TextoSemConexao().toStdString());
+  if (!compartilhada || !compartilhada->connected())
+    throw ErroConexaoPropria(TextoSemConexao().toStdString());
   const QString banco = compartilhada->param(QStringLiteral("SERVER NAME")).trimmed();
   if (banco.isEmpty()) throw ErroConexaoPropria(TextoSemConexao().toStdString());
   QString usuario = compartilhada->param(QStringLiteral("USER NAME")).trimmed();
@@ -51,7 +52,8 @@ std::unique_ptr<data::Session> AbreConexaoPropria(data::Session* compartilhada,
   s->afterConnect = [preparo](data::Session& ses) {
     // PostgreSQL enables a role the user is a member of without a password.
     ses.exec(QStringLiteral("SET ROLE zorva_user"));
-    if (preparo == PreparoConexao::PapelENls) ses.exec(QStringLiteral("SELECT zorva.set_nls_parameters()"));
+    if (preparo == PreparoConexao::PapelENls)
+      ses.exec(QStringLiteral("SELECT zorva.set_nls_parameters()"));
   };
   s->open(info);
   return s;

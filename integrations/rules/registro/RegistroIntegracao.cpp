@@ -20,30 +20,44 @@ int RetornaTipoOperacao(const QString& operacao) {
 
 QByteArray MetodoOperacao(int codigo) {
   switch (codigo) {
-    case Inclusao: return "POST";
-    case Alteracao: return "PUT";
-    case Consulta: return "GET";
-    case Exclusao: return "DELETE";
-    default: return "PATCH";
+    case Inclusao:
+      return "POST";
+    case Alteracao:
+      return "PUT";
+    case Consulta:
+      return "GET";
+    case Exclusao:
+      return "DELETE";
+    default:
+      return "PATCH";
   }
 }
 
 QString PalavraOperacao(int codigo) {
   switch (codigo) {
-    case Inclusao: return QStringLiteral("INCLUSÃO");
-    case Alteracao: return QStringLiteral("ALTERAÇÃO");
-    case Consulta: return QStringLiteral("CONSULTA");
-    case Exclusao: return QStringLiteral("EXCLUSÃO");
-    case Patch: return QStringLiteral("PATCH");
-    default: return {};
+    case Inclusao:
+      return QStringLiteral("INCLUSÃO");
+    case Alteracao:
+      return QStringLiteral("ALTERAÇÃO");
+    case Consulta:
+      return QStringLiteral("CONSULTA");
+    case Exclusao:
+      return QStringLiteral("EXCLUSÃO");
+    case Patch:
+      return QStringLiteral("PATCH");
+    default:
+      return {};
   }
 }
 
 QString RetornaOperacao(const QString& operacao) {
   switch (RetornaTipoOperacao(operacao)) {
-    case Inclusao: return QStringLiteral("insert");
-    case Exclusao: return QStringLiteral("delete");
-    default: return QStringLiteral("update");
+    case Inclusao:
+      return QStringLiteral("insert");
+    case Exclusao:
+      return QStringLiteral("delete");
+    default:
+      return QStringLiteral("update");
   }
 }
 
@@ -139,14 +153,15 @@ std::optional<double> RecursoWebhook(data::Session& s, const QString& nomeApi,
                                      const QString& caminho) {
   // The resource's name from its path under an API of that name with an address; the
   // path itself when none matches.
-  const data::Result n = s.exec(
-      QStringLiteral("SELECT r.nome_recurso FROM zorva_mat.integracao_recurso r"
-                     "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                     " WHERE upper(r.stored_procedure) = upper($1::text)"
-                     "   AND strpos(upper(a.nome), coalesce(upper($2::text), '')) > 0"
-                     "   AND a.url IS NOT NULL"
-                     " ORDER BY r.id_integracao_recurso LIMIT 1"),
-      {{caminho}, {nomeApi}});
+  const data::Result n =
+      s.exec(QStringLiteral(
+                 "SELECT r.nome_recurso FROM zorva_mat.integracao_recurso r"
+                 "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
+                 " WHERE upper(r.stored_procedure) = upper($1::text)"
+                 "   AND strpos(upper(a.nome), coalesce(upper($2::text), '')) > 0"
+                 "   AND a.url IS NOT NULL"
+                 " ORDER BY r.id_integracao_recurso LIMIT 1"),
+             {{caminho}, {nomeApi}});
   const QString nome = n.rowCount() ? n.text(0, 0) : caminho;
   const data::Result r = s.exec(
       QStringLiteral("SELECT r.id_integracao_recurso FROM zorva_mat.integracao_recurso r"
@@ -182,9 +197,9 @@ double IntegrationLog::grava(const EntradaLog& e) {
 double IntegrationLog::gravaLinha(const EntradaLog& e) {
   const SituacaoLog sit = SituacaoPorStatus(e.status, politica_.variante);
   const QDateTime agora = relogio_.now();
-  const double id =
-      sessao_.exec(QStringLiteral("SELECT nextval('zorva_mat.sq_integracao_log')")).value(0, 0)
-          .toDouble();
+  const double id = sessao_.exec(QStringLiteral("SELECT nextval('zorva_mat.sq_integracao_log')"))
+                        .value(0, 0)
+                        .toDouble();
 
   const QString mensagem =
       politica_.mensagemExplicita && !e.mensagem.isEmpty() ? e.mensagem : e.retorno;
@@ -193,21 +208,29 @@ double IntegrationLog::gravaLinha(const EntradaLog& e) {
                      " id_integracao_recurso, timestamp_log, identificador, chave, situacao,"
                      " json_envio, json_retorno, mensagem_retorno, resolve_integracao)"
                      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"),
-      {{id}, {e.idRecurso}, {agora}, {e.identificador}, {e.chave}, {sit.situacao}, {e.envio},
-       {e.retorno}, {mensagem}, {qlonglong(sit.resolve)}});
+      {{id},
+       {e.idRecurso},
+       {agora},
+       {e.identificador},
+       {e.chave},
+       {sit.situacao},
+       {e.envio},
+       {e.retorno},
+       {mensagem},
+       {qlonglong(sit.resolve)}});
 
   // The earlier pending rows of the exchange point to the new one (inserted first: the
   // link is a foreign key).
   int resolvidas = 0;
   if (politica_.resolvePendentes) {
-    const data::Result r = sessao_.exec(
-        QStringLiteral("UPDATE zorva_mat.integracao_log"
-                       "   SET id_resolve_integracao = $1, resolve_integracao = 0"
-                       " WHERE id_integracao_recurso = $2 AND id_integracao_log < $1"
-                       "   AND identificador IS NOT DISTINCT FROM $3::text"
-                       "   AND chave IS NOT DISTINCT FROM $4::text"
-                       "   AND resolve_integracao = 1"),
-        {{id}, {e.idRecurso}, {e.identificador}, {e.chave}});
+    const data::Result r =
+        sessao_.exec(QStringLiteral("UPDATE zorva_mat.integracao_log"
+                                    "   SET id_resolve_integracao = $1, resolve_integracao = 0"
+                                    " WHERE id_integracao_recurso = $2 AND id_integracao_log < $1"
+                                    "   AND identificador IS NOT DISTINCT FROM $3::text"
+                                    "   AND chave IS NOT DISTINCT FROM $4::text"
+                                    "   AND resolve_integracao = 1"),
+                     {{id}, {e.idRecurso}, {e.identificador}, {e.chave}});
     resolvidas = r.rowsAffected();
   }
 

@@ -51,7 +51,8 @@ ojson objeto(const RespostaRest& r) {
 const ojson& membro(const ojson& o, const char* nome, const char* onde) {
   const auto it = o.find(nome);
   if (it == o.end())
-    throw std::runtime_error(std::string("A resposta não tem o membro \"") + nome + "\" em " + onde);
+    throw std::runtime_error(std::string("A resposta não tem o membro \"") + nome + "\" em " +
+                             onde);
   return *it;
 }
 
@@ -128,9 +129,10 @@ bool validarPedidoEmpresa(ClienteMonitoramento& c, double pedido, int empresa) {
 
 bool validarPedidoRomaneio(ClienteMonitoramento& c, double pedido, int empresa) {
   if (!existe(c.sessao(),
-              QStringLiteral("SELECT 1 FROM zorva_ven.pedido p"
-                             "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
-                             " WHERE p.sequencial_pedido = $1 AND r.codigo_empresa = $2"),
+              QStringLiteral(
+                  "SELECT 1 FROM zorva_ven.pedido p"
+                  "  JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio"
+                  " WHERE p.sequencial_pedido = $1 AND r.codigo_empresa = $2"),
               pedido, empresa))
     return false;
   c.exibirLog(QStringLiteral("Pedido já está vinculado a um romaneio"), CorLog::Vermelho);
@@ -153,7 +155,8 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
   EstadoViagem& e = c.estado();
   data::Session& s = c.sessao();
   c.exibirLog(QStringLiteral("Localizando Ítens Rotas..."), CorLog::Preto);
-  const ParametrosIntegracao p = RecursoVerificado(c, QStringLiteral("obterItensRotas"), AIdAPI, ARecurso);
+  const ParametrosIntegracao p =
+      RecursoVerificado(c, QStringLiteral("obterItensRotas"), AIdAPI, ARecurso);
   const QString url = TrocaMarcador(p.recurso, QStringLiteral(":id_rota"), e.vIdRota);
   bool resultado = true;
   RespostaRest resposta;
@@ -170,7 +173,8 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
     for (const ojson& item : dados) {
       if (!item.is_object()) throw std::runtime_error("Item da rota sem o pedido: " + item.dump());
       const ojson& pedido = membro(item, "pedido", "item da rota");
-      if (!pedido.is_object()) throw std::runtime_error("Pedido da rota não é um objeto: " + pedido.dump());
+      if (!pedido.is_object())
+        throw std::runtime_error("Pedido da rota não é um objeto: " + pedido.dump());
       const double sequencial = numero(membro(pedido, "numero", "pedido da rota"), "numero");
       const ojson& ordem = membro(pedido, "ordemCarregamento", "pedido da rota");
       // A loading order the router left open is stored as open.
@@ -188,10 +192,11 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
                              resposta.texto, QStringLiteral("{}"), chave, e.vStatusCode, AIdAPI);
         continue;
       }
-      s.exec(QStringLiteral("INSERT INTO zorva_ven.retorno_roteirizador_pedido"
-                            " (id_retorno_roteirizador_pedido, id_retorno_roteirizador, codigo_empresa,"
-                            "  placa, ordem_carregamento, sequencial_pedido)"
-                            " VALUES ($1, $2, $3, $4, $5::numeric, $6)"),
+      s.exec(QStringLiteral(
+                 "INSERT INTO zorva_ven.retorno_roteirizador_pedido"
+                 " (id_retorno_roteirizador_pedido, id_retorno_roteirizador, codigo_empresa,"
+                 "  placa, ordem_carregamento, sequencial_pedido)"
+                 " VALUES ($1, $2, $3, $4, $5::numeric, $6)"),
              {{Sequence(s, QStringLiteral("ZORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"))},
               {idRetornoRoteirizador},
               {qlonglong(e.vCodigoEmpresa)},
@@ -215,7 +220,8 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
   desfazSeAberta(s);
   e.falha(resposta.status, QStringLiteral("obterRotas"), QStringLiteral("{}"),
           QStringLiteral("Atualização de Ítens Rotas Pendente"));
-  c.exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + resposta.texto + kVerifique,
+  c.exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + resposta.texto +
+                  kVerifique,
               CorLog::Vermelho);
   causa(c, resposta, motivo);
   throw widgets::SilentAbort();
@@ -226,7 +232,8 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
   EstadoViagem& e = c.estado();
   data::Session& s = c.sessao();
   c.exibirLog(QStringLiteral("Localizando Rotas"), CorLog::Preto);
-  const ParametrosIntegracao p = RecursoVerificado(c, QStringLiteral("obterRotas"), AIdAPI, ARecurso);
+  const ParametrosIntegracao p =
+      RecursoVerificado(c, QStringLiteral("obterRotas"), AIdAPI, ARecurso);
   // The day that starts at the last import; before the first one, today.
   QDateTime inicio = LePonteiro(p.dataInicial);
   if (!inicio.isValid()) inicio = QDateTime(agoraServidor(s).date(), QTime(0, 0));
@@ -246,57 +253,68 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
       c.exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), CorLog::Destaque);
     } else {
       c.exibirLog(QStringLiteral("Rotas Localizadas"), CorLog::Preto);
-      const QString frete = fretePadrao.trimmed().isEmpty() ? QStringLiteral("0") : fretePadrao.trimmed();
+      const QString frete =
+          fretePadrao.trimmed().isEmpty() ? QStringLiteral("0") : fretePadrao.trimmed();
       for (const ojson& rota : dados) {
         c.exibirLog(QStringLiteral("Iniciando Roteirização"), CorLog::Preto);
         if (!rota.is_object()) throw std::runtime_error("Rota não é um objeto: " + rota.dump());
         const ojson& veiculo = membro(rota, "veiculo", "rota");
-        if (!veiculo.is_object()) throw std::runtime_error("Veículo da rota não é um objeto: " + veiculo.dump());
+        if (!veiculo.is_object())
+          throw std::runtime_error("Veículo da rota não é um objeto: " + veiculo.dump());
         e.vSequencialRomaneio = Sequence(s, QStringLiteral("ZORVA_VEN.SQ_ROMANEIO"));
         const QString placa = getCamposJsonString(texto(veiculo), QStringLiteral("Placa"));
         const double km =
-            numero(membro(rota, "distanciaAjustadaemMetros", "rota"), "distanciaAjustadaemMetros") / 1000;
-        const int codigoVeiculo = localizarVeiculoPlaca(c, placa, e.vSequencialRomaneio, e.vCodigoEmpresa);
+            numero(membro(rota, "distanciaAjustadaemMetros", "rota"), "distanciaAjustadaemMetros") /
+            1000;
+        const int codigoVeiculo =
+            localizarVeiculoPlaca(c, placa, e.vSequencialRomaneio, e.vCodigoEmpresa);
         e.vIdRota = getCamposJsonString(texto(rota), QStringLiteral("id"));
         // The route's import row and manifest are kept before its orders are looked at,
         // so that no order is ever linked to a manifest that a refusal rolled back.
         iniciaSeFechada(s);
         const double idRetorno = Sequence(s, QStringLiteral("ZORVA_VEN.SQ_RETORNO_ROTEIRIZADOR"));
         const QDateTime agora = agoraServidor(s);
-        s.exec(QStringLiteral("INSERT INTO zorva_ven.retorno_roteirizador"
-                              " (id_retorno_roteirizador, codigo_empresa, data_importacao, nome_arquivo,"
-                              "  situacao)"
-                              " VALUES ($1, $2, $3, 'Retorno Integração RAVEX', 'F')"),
-               {{idRetorno}, {qlonglong(e.vCodigoEmpresa)}, {agora}});
         s.exec(QStringLiteral(
-                   "INSERT INTO zorva_ven.romaneio"
-                   " (sequencial_romaneio, codigo_empresa, id_integracao_ravex, id_retorno_roteirizador,"
-                   "  exportacao, expedido, valor_frete, possui_romaneio_transbordo, km_inicial, vale,"
-                   "  sobra, em_expedicao, impresso_faturamento, impresso_estoque, nao_possui_bo,"
-                   "  nao_possui_cheque, pagar_descarga, pagar_entrega, despesa_adicional_frete,"
-                   "  expedicao_palm, valor_pedagio, liberado, tipo_transporte, local_expedicao, frete,"
-                   "  codigo_modalidade_frete, data_romaneio, data_saida, km_final, usuario_visto,"
-                   "  codigo_veiculo)"
-                   " VALUES ($1, $2, $3, $4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,"
-                   "         'PR', 'L', 'E', $5, $6::timestamp::date, $6, $7, $8, $9)"),
-               {{e.vSequencialRomaneio},
-                {qlonglong(e.vCodigoEmpresa)},
-                {e.vIdRota},
-                {idRetorno},
-                {frete},
-                {agora},
-                {km},
-                {usuarioBanco(s)},
-                {qlonglong(codigoVeiculo)}});
+                   "INSERT INTO zorva_ven.retorno_roteirizador"
+                   " (id_retorno_roteirizador, codigo_empresa, data_importacao, nome_arquivo,"
+                   "  situacao)"
+                   " VALUES ($1, $2, $3, 'Retorno Integração RAVEX', 'F')"),
+               {{idRetorno}, {qlonglong(e.vCodigoEmpresa)}, {agora}});
+        s.exec(
+            QStringLiteral(
+                "INSERT INTO zorva_ven.romaneio"
+                " (sequencial_romaneio, codigo_empresa, id_integracao_ravex, "
+                "id_retorno_roteirizador,"
+                "  exportacao, expedido, valor_frete, possui_romaneio_transbordo, km_inicial, vale,"
+                "  sobra, em_expedicao, impresso_faturamento, impresso_estoque, nao_possui_bo,"
+                "  nao_possui_cheque, pagar_descarga, pagar_entrega, despesa_adicional_frete,"
+                "  expedicao_palm, valor_pedagio, liberado, tipo_transporte, local_expedicao, "
+                "frete,"
+                "  codigo_modalidade_frete, data_romaneio, data_saida, km_final, usuario_visto,"
+                "  codigo_veiculo)"
+                " VALUES ($1, $2, $3, $4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,"
+                "         'PR', 'L', 'E', $5, $6::timestamp::date, $6, $7, $8, $9)"),
+            {{e.vSequencialRomaneio},
+             {qlonglong(e.vCodigoEmpresa)},
+             {e.vIdRota},
+             {idRetorno},
+             {frete},
+             {agora},
+             {km},
+             {usuarioBanco(s)},
+             {qlonglong(codigoVeiculo)}});
         confirmaSeAberta(s);
-        if (!obterItensRota(c, QStringLiteral("obterItensRota"), placa, idRetorno, AIdAPI)) return true;
-        c.exibirLog(QStringLiteral("Roteirização id: ") + e.vIdRota + QStringLiteral(" concluída..."),
-                    CorLog::Verde);
+        if (!obterItensRota(c, QStringLiteral("obterItensRota"), placa, idRetorno, AIdAPI))
+          return true;
+        c.exibirLog(
+            QStringLiteral("Roteirização id: ") + e.vIdRota + QStringLiteral(" concluída..."),
+            CorLog::Verde);
       }
     }
-    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Rotas finalizada e Concluído"), resposta.texto,
-                         QStringLiteral("{}"), getCamposJsonString(resposta.texto, QStringLiteral("id")),
-                         e.vStatusCode, AIdAPI);
+    c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Rotas finalizada e Concluído"),
+                         resposta.texto, QStringLiteral("{}"),
+                         getCamposJsonString(resposta.texto, QStringLiteral("id")), e.vStatusCode,
+                         AIdAPI);
     confirmaSeAberta(s);
     return true;
   } catch (const widgets::SilentAbort&) {
@@ -306,8 +324,9 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
   desfazSeAberta(s);
   e.falha(resposta.status, QStringLiteral("obterRotas"), QStringLiteral("{}"),
           QStringLiteral("Atualização de Rotas Pendente"));
-  c.exibirLog(QStringLiteral("Atenção! Falha na Atualização de Rotas - ") + resposta.texto + kVerifique,
-              CorLog::Vermelho);
+  c.exibirLog(
+      QStringLiteral("Atenção! Falha na Atualização de Rotas - ") + resposta.texto + kVerifique,
+      CorLog::Vermelho);
   causa(c, resposta, motivo);
   throw widgets::SilentAbort();
 }
@@ -324,8 +343,9 @@ QString enderecoCancelamento(const ParametrosIntegracao& p, const EstadoViagem& 
                                     const RespostaRest& r, const QString& motivo) {
   c.estado().falha(r.status, palavra, QStringLiteral("{}"),
                    QStringLiteral("Cancelamento da Roteirização Pendente"));
-  c.exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + r.texto + kVerifique,
-              CorLog::Vermelho);
+  c.exibirLog(
+      QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + r.texto + kVerifique,
+      CorLog::Vermelho);
   causa(c, r, motivo);
   throw widgets::SilentAbort();
 }
@@ -335,7 +355,8 @@ void registraCancelamento(ClienteMonitoramento& c, const QString& ARecurso, cons
                           double AIdAPI) {
   const EstadoViagem& e = c.estado();
   c.GravaLogIntegracao(ARecurso, 0, getCamposJsonString(r.texto, QStringLiteral("data")), r.texto,
-                       QStringLiteral("{}"), ComoNumero(e.vidRetornoRoteirizador), e.vStatusCode, AIdAPI);
+                       QStringLiteral("{}"), ComoNumero(e.vidRetornoRoteirizador), e.vStatusCode,
+                       AIdAPI);
 }
 
 }  // namespace
@@ -397,7 +418,8 @@ bool cancelarViagemFaturada(ClienteMonitoramento& c, double AIdAPI, const QStrin
   RespostaRest resposta;
   QString motivo;
   try {
-    resposta = troca(c, "PUT", TrocaMarcador(p.recurso, QStringLiteral(":id_viagem_monitoramento"), idViagem),
+    resposta = troca(c, "PUT",
+                     TrocaMarcador(p.recurso, QStringLiteral(":id_viagem_monitoramento"), idViagem),
                      corpo.toUtf8());
     objeto(resposta);
     if (!SucessoRavex(resposta.status, resposta.texto)) {
@@ -443,8 +465,8 @@ bool cancelarViagemFaturada(ClienteMonitoramento& c, double AIdAPI, const QStrin
     motivo = motivoDe(x);
   }
   // A cancellation gives up without ending the operation.
-  c.exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Viagem Faturada - ") + resposta.texto +
-                  QStringLiteral(", verique no console de integração"),
+  c.exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Viagem Faturada - ") +
+                  resposta.texto + QStringLiteral(", verique no console de integração"),
               CorLog::Vermelho);
   causa(c, resposta, motivo);
   return false;
@@ -456,14 +478,16 @@ void InstalaMembros(OperacoesViagem& ops) {
     const QString frete = ops.chamadora ? ops.chamadora->frete_padrao.toString() : QString();
     return obterRotas(c, api, recurso, frete);
   });
-  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] = {
-      {"cancelarRota", &cancelarRota},
-      {"cancelarPedido", &cancelarPedido},
-      {"cancelarViagemFaturada", &cancelarViagemFaturada},
-  };
+  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] =
+      {
+          {"cancelarRota", &cancelarRota},
+          {"cancelarPedido", &cancelarPedido},
+          {"cancelarViagemFaturada", &cancelarViagemFaturada},
+      };
   for (const auto& [nome, f] : membros)
-    ops.instalaMembro(QLatin1String(nome),
-                      [&c, f = f](double api, const QString& recurso) { return f(c, api, recurso); });
+    ops.instalaMembro(QLatin1String(nome), [&c, f = f](double api, const QString& recurso) {
+      return f(c, api, recurso);
+    });
 }
 
 }  // namespace integracoes::roteirizador

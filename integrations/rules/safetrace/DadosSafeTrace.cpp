@@ -79,14 +79,16 @@ const char* const kLinks =
     "SELECT DISTINCT dblink FROM ("
     " SELECT u.dblink"
     "   FROM zorva_ven.item_pedido ip"
-    "   JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = ip.sequencial_item_pedido"
+    "   JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = "
+    "ip.sequencial_item_pedido"
     "   JOIN zorva_pcp.lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote"
     "   JOIN zorva_pcp.ordem_producao op ON op.id_tabela_pcp = le.id_tabela_pcp"
     "   JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = op.id_ordem_producao"
     "    AND pd.id_registro_abate IS NULL"
     "   JOIN zorva_pcp.lote_entrada lcmenor ON lcmenor.id_lote_entrada = pd.id_lote_entrada"
     "   JOIN zorva_pcp.ordem_producao opcmenor ON opcmenor.id_tabela_pcp = lcmenor.id_tabela_pcp"
-    "   JOIN zorva_pec.pesagem_desossa pdcmenor ON pdcmenor.id_ordem_producao = opcmenor.id_ordem_producao"
+    "   JOIN zorva_pec.pesagem_desossa pdcmenor ON pdcmenor.id_ordem_producao = "
+    "opcmenor.id_ordem_producao"
     "   JOIN zorva_pcp.lote_entrada leq ON leq.id_lote_entrada = pdcmenor.id_lote_entrada"
     "   JOIN zorva_ven.consistencia_item_recepcao cr"
     "     ON cr.id_item_recepcao_produto = leq.id_item_recepcao_produto"
@@ -95,8 +97,10 @@ const char* const kLinks =
     " UNION "
     " SELECT u.dblink"
     "   FROM zorva_ven.item_pedido ip"
-    "   JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = ip.sequencial_item_pedido"
-    "   JOIN zorva_pcp.lote_entrada le_acabado ON le_acabado.id_item_pedido_lote = ipl.id_item_pedido_lote"
+    "   JOIN zorva_ven.item_pedido_lote ipl ON ipl.sequencial_item_pedido = "
+    "ip.sequencial_item_pedido"
+    "   JOIN zorva_pcp.lote_entrada le_acabado ON le_acabado.id_item_pedido_lote = "
+    "ipl.id_item_pedido_lote"
     "   JOIN zorva_pcp.tabela_pcp tp ON tp.id_tabela_pcp = le_acabado.id_tabela_pcp"
     "   JOIN zorva_pcp.familia f ON f.id_familia = tp.id_familia"
     "   JOIN zorva_pcp.ordem_producao op ON op.id_tabela_pcp = tp.id_tabela_pcp"
@@ -118,38 +122,54 @@ QString abate(bool proprietario) {
   return QStringLiteral(
              "SELECT ra.id_registro_abate::text AS id_registro_abate,"
              "       to_char(la.data, 'YYYY-MM-DD HH24:MI:SS') || ' UTC' AS data_abate,"
-             "       la.sequencia::text AS lote_abate, ra.sequencia_abate::text AS sequencial_abate_lote,"
+             "       la.sequencia::text AS lote_abate, ra.sequencia_abate::text AS "
+             "sequencial_abate_lote,"
              "       ra.sexo::text AS sexo, ra.numero_dentes::text AS qtde_dentes,"
-             "       qc.descricao::text AS acabamento, cp.peso1::text AS peso1, cp.peso2::text AS peso2,"
-             "       e.sif::text AS sif_frigorifico, e.razao_social::text AS razao_social_frigorifico,"
+             "       qc.descricao::text AS acabamento, cp.peso1::text AS peso1, cp.peso2::text AS "
+             "peso2,"
+             "       e.sif::text AS sif_frigorifico, e.razao_social::text AS "
+             "razao_social_frigorifico,"
              "       zorva.so_numero(e.cgc) AS cnpj_frigorifico, e.uf::text AS uf_frigorifico,"
-             "       e.cidade::text AS municipio_frigorifico, prr.descricao::text AS nome_propriedade,"
-             "       (CASE WHEN prr.cnpj_propriedade IS NULL THEN et.nome ELSE prr.descricao END)::text"
+             "       e.cidade::text AS municipio_frigorifico, prr.descricao::text AS "
+             "nome_propriedade,"
+             "       (CASE WHEN prr.cnpj_propriedade IS NULL THEN et.nome ELSE prr.descricao "
+             "END)::text"
              "         AS razao_social_propriedade,"
-             "       zorva.so_numero(coalesce(prr.cnpj_propriedade, et.cnpj_cpf)) AS cnpj_propriedade,"
+             "       zorva.so_numero(coalesce(prr.cnpj_propriedade, et.cnpj_cpf)) AS "
+             "cnpj_propriedade,"
              "       cd.uf::text AS uf_propriedade, prr.nirf::text AS nirf_propriedade,"
-             "       cd.descricao::text AS municipio_propriedade, cd.latitude::text AS latitude_propriedade,"
+             "       cd.descricao::text AS municipio_propriedade, cd.latitude::text AS "
+             "latitude_propriedade,"
              "       cd.longitude::text AS longitude_propriedade, prr.numero_car::text AS car,"
              "       prr.id_propriedade_rural::text AS codigo_propriedade,"
-             "       (SELECT max(nfp.numero_nota_fiscal_produtor) FROM zorva_pec.nota_fiscal_produtor nfp"
+             "       (SELECT max(nfp.numero_nota_fiscal_produtor) FROM "
+             "zorva_pec.nota_fiscal_produtor nfp"
              "         WHERE nfp.id_ordem_compra_gado IN (SELECT rg.id_ordem_compra_gado"
              "                 FROM zorva_pec.recebimento_gado rg"
-             "                WHERE rg.id_ordem_compra_gado = oc.id_ordem_compra_gado))::text AS nf_propriedade,"
+             "                WHERE rg.id_ordem_compra_gado = oc.id_ordem_compra_gado))::text AS "
+             "nf_propriedade,"
              "       (SELECT max(g.numero_gta) FROM zorva_pec.gta g"
-             "          JOIN zorva_pec.recebimento_gado rg ON rg.id_recebimento_gado = g.id_recebimento_gado"
+             "          JOIN zorva_pec.recebimento_gado rg ON rg.id_recebimento_gado = "
+             "g.id_recebimento_gado"
              "         WHERE rg.id_ordem_compra_gado = oc.id_ordem_compra_gado)::text AS gta,"
              "       (SELECT max(ge.descricao) FROM zorva_pec.recebimento_gado rg"
-             "          JOIN zorva_pec.item_recebimento_gado irg ON irg.id_recebimento_gado = rg.id_recebimento_gado"
+             "          JOIN zorva_pec.item_recebimento_gado irg ON irg.id_recebimento_gado = "
+             "rg.id_recebimento_gado"
              "          JOIN zorva_pec.especie_gado eg ON eg.id_especie_gado = irg.id_especie_gado"
-             "          JOIN zorva_pec.grupo_especie ge ON ge.id_grupo_especie = eg.id_grupo_especie"
-             "         WHERE rg.id_ordem_compra_gado = oc.id_ordem_compra_gado)::text AS tipo_proteina"
+             "          JOIN zorva_pec.grupo_especie ge ON ge.id_grupo_especie = "
+             "eg.id_grupo_especie"
+             "         WHERE rg.id_ordem_compra_gado = oc.id_ordem_compra_gado)::text AS "
+             "tipo_proteina"
              "  FROM zorva_pec.registro_abate ra"
              "  JOIN zorva_fis.empresa e ON e.codigo_empresa = ra.codigo_empresa"
              "  JOIN zorva_pec.carcaca_pesagem cp ON cp.id_carcaca_pesagem = ra.id_carcaca_pesagem"
-             "  JOIN zorva_pec.qualidade_carcaca qc ON qc.id_qualidade_carcaca = cp.id_qualidade_carcaca"
+             "  JOIN zorva_pec.qualidade_carcaca qc ON qc.id_qualidade_carcaca = "
+             "cp.id_qualidade_carcaca"
              "  JOIN zorva_pec.lote_abate la ON la.id_lote_abate = ra.id_lote_abate"
-             "  JOIN zorva_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
-             "  JOIN zorva_pec.propriedade_rural prr ON prr.id_propriedade_rural = oc.id_propriedade_rural"
+             "  JOIN zorva_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = "
+             "la.id_ordem_compra_gado"
+             "  JOIN zorva_pec.propriedade_rural prr ON prr.id_propriedade_rural = "
+             "oc.id_propriedade_rural"
              "  JOIN zorva_ven.entidade et ON et.id_entidade = %1"
              "  %2 JOIN zorva_fin.cep cep ON cep.cep = prr.cep"
              "  %2 JOIN zorva_fin.cidade cd ON cd.id_cidade = cep.codigo_cidade")
@@ -189,15 +209,16 @@ QString colunasEntrada(const char* op, const char* pd, const char* lr) {
 // Part A: boning of the PCP tables joined to the slaughter of the quartered halves, the
 // slaughter side given as a FROM item named ab.
 QString parteA(const QString& ladoAbate) {
-  return QStringLiteral("SELECT DISTINCT %1"
-                        "  FROM zorva_pcp.tabela_pcp tp"
-                        "  JOIN zorva_pcp.familia f ON f.id_familia = tp.id_familia"
-                        "  JOIN zorva_pcp.ordem_producao op ON op.id_tabela_pcp = tp.id_tabela_pcp"
-                        "  JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = op.id_ordem_producao"
-                        "  JOIN zorva_pcp.lote_entrada le ON le.id_lote_entrada = pd.id_lote_entrada"
-                        "  JOIN zorva_pcp.quarteio q ON q.id_lote_entrada = le.id_lote_entrada"
-                        "  JOIN %2 ON ab.id_registro_abate = q.id_registro_abate::text"
-                        " WHERE tp.id_tabela_pcp = ANY ($1::numeric[])")
+  return QStringLiteral(
+             "SELECT DISTINCT %1"
+             "  FROM zorva_pcp.tabela_pcp tp"
+             "  JOIN zorva_pcp.familia f ON f.id_familia = tp.id_familia"
+             "  JOIN zorva_pcp.ordem_producao op ON op.id_tabela_pcp = tp.id_tabela_pcp"
+             "  JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = op.id_ordem_producao"
+             "  JOIN zorva_pcp.lote_entrada le ON le.id_lote_entrada = pd.id_lote_entrada"
+             "  JOIN zorva_pcp.quarteio q ON q.id_lote_entrada = le.id_lote_entrada"
+             "  JOIN %2 ON ab.id_registro_abate = q.id_registro_abate::text"
+             " WHERE tp.id_tabela_pcp = ANY ($1::numeric[])")
       .arg(colunasEntrada("tp", "pd", "le"), ladoAbate);
 }
 
@@ -213,8 +234,10 @@ QString parteC() {
              "  JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = op.id_ordem_producao"
              "   AND pd.id_registro_abate IS NULL"
              "  JOIN zorva_pcp.lote_entrada lcmenor ON lcmenor.id_lote_entrada = pd.id_lote_entrada"
-             "  JOIN zorva_ven.produto pcmenor ON pcmenor.sequencial_produto = lcmenor.sequencial_produto"
-             "  JOIN zorva_pcp.ordem_producao opcmenor ON opcmenor.id_tabela_pcp = lcmenor.id_tabela_pcp"
+             "  JOIN zorva_ven.produto pcmenor ON pcmenor.sequencial_produto = "
+             "lcmenor.sequencial_produto"
+             "  JOIN zorva_pcp.ordem_producao opcmenor ON opcmenor.id_tabela_pcp = "
+             "lcmenor.id_tabela_pcp"
              "  JOIN zorva_pec.pesagem_desossa pdcmenor"
              "    ON pdcmenor.id_ordem_producao = opcmenor.id_ordem_producao"
              "  JOIN zorva_pcp.quarteio q ON q.id_lote_entrada = pdcmenor.id_lote_entrada"
@@ -228,23 +251,27 @@ QString parteC() {
 // PCP tables, their ids sent as one quoted array literal.
 QString abateRemoto() {
   return QStringLiteral(
-             "dblink(zorva.conexao_link($2), format($remoto$%1 WHERE ra.id_registro_abate = ANY (%L::numeric[])$remoto$,"
+             "dblink(zorva.conexao_link($2), format($remoto$%1 WHERE ra.id_registro_abate = ANY "
+             "(%L::numeric[])$remoto$,"
              " (SELECT coalesce(array_agg(DISTINCT q2.id_registro_abate), '{}')::text"
              "    FROM zorva_pcp.ordem_producao op2"
-             "    JOIN zorva_pec.pesagem_desossa pd2 ON pd2.id_ordem_producao = op2.id_ordem_producao"
+             "    JOIN zorva_pec.pesagem_desossa pd2 ON pd2.id_ordem_producao = "
+             "op2.id_ordem_producao"
              "    JOIN zorva_pcp.quarteio q2 ON q2.id_lote_entrada = pd2.id_lote_entrada"
              "   WHERE op2.id_tabela_pcp = ANY ($1::numeric[])))) AS ab(%2)")
       .arg(abate(false), QLatin1String(kColunasAbate));
 }
 
 QString entradas(bool comLink) {
-  QString sql = QStringLiteral("SELECT DISTINCT tmp1.*, count(1) OVER () AS qtde_reg FROM ("
-                               "SELECT DISTINCT tmp.* FROM (") +
+  QString sql = QStringLiteral(
+                    "SELECT DISTINCT tmp1.*, count(1) OVER () AS qtde_reg FROM ("
+                    "SELECT DISTINCT tmp.* FROM (") +
                 parteA(u'(' + abate(false) + QStringLiteral(") ab"));
   if (comLink) sql += QStringLiteral(" UNION ALL ") + parteA(abateRemoto());
   sql += QStringLiteral(" UNION ALL ") + parteC() +
-         QStringLiteral(") tmp) tmp1 ORDER BY numero_pedido, data_desossa, lote_desossa, banda,"
-                        " data_abate, sequencial_abate_lote, sif_desossa");
+         QStringLiteral(
+             ") tmp) tmp1 ORDER BY numero_pedido, data_desossa, lote_desossa, banda,"
+             " data_abate, sequencial_abate_lote, sif_desossa");
   return sql;
 }
 
@@ -263,9 +290,10 @@ class Linha {
     const QString t = texto(nome).trimmed();
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
-    if (!ok) throw std::runtime_error(QStringLiteral("'%1' não é um valor inteiro válido (%2)")
-                                          .arg(t, QLatin1String(nome))
-                                          .toStdString());
+    if (!ok)
+      throw std::runtime_error(QStringLiteral("'%1' não é um valor inteiro válido (%2)")
+                                   .arg(t, QLatin1String(nome))
+                                   .toStdString());
     return v;
   }
 
@@ -279,8 +307,9 @@ class Linha {
 
 QList<double> PedidosSafeTrace(data::Session& sessao, double sequencialRomaneio,
                                double sequencialPedido) {
-  const data::Result r = sessao.exec(QString::fromLatin1(kPedidos).arg(QLatin1String(kGrupoHabilitado)),
-                                     {{qlonglong(sequencialRomaneio)}, {qlonglong(sequencialPedido)}});
+  const data::Result r =
+      sessao.exec(QString::fromLatin1(kPedidos).arg(QLatin1String(kGrupoHabilitado)),
+                  {{qlonglong(sequencialRomaneio)}, {qlonglong(sequencialPedido)}});
   QList<double> lista;
   for (int i = 0; i < r.rowCount(); ++i) lista << r.value(i, 0).toDouble();
   return lista;
@@ -289,7 +318,9 @@ QList<double> PedidosSafeTrace(data::Session& sessao, double sequencialRomaneio,
 void MontaRomaneioSafeTrace(data::Session& sessao, romaneio& rom, double sequencialPedido,
                             double sequencialRomaneio) {
   const bool abateLocal =
-      sessao.exec(QStringLiteral(" SELECT COUNT(1)QTDE FROM ZORVA_PEC.REGISTRO_ABATE ")).value(0, 0).toLongLong() > 0;
+      sessao.exec(QStringLiteral(" SELECT COUNT(1)QTDE FROM ZORVA_PEC.REGISTRO_ABATE "))
+          .value(0, 0)
+          .toLongLong() > 0;
   const data::Result ped =
       sessao.exec(QString::fromLatin1(kPedidos).arg(QLatin1String(kGrupoHabilitado)),
                   {{qlonglong(sequencialRomaneio)}, {qlonglong(sequencialPedido)}});
@@ -392,9 +423,9 @@ romaneio CriaRomaneioSafeTrace(data::Session& sessao, double sequencialPedido,
   try {
     MontaRomaneioSafeTrace(sessao, r, sequencialPedido, sequencialRomaneio);
   } catch (const std::exception& e) {
-    throw ErroSafeTrace(
-        (QStringLiteral("Erro na geração dos dados de Integração Safe Trace: ") + QString::fromUtf8(e.what()))
-            .toStdString());
+    throw ErroSafeTrace((QStringLiteral("Erro na geração dos dados de Integração Safe Trace: ") +
+                         QString::fromUtf8(e.what()))
+                            .toStdString());
   }
   return r;
 }

@@ -22,8 +22,8 @@ TransporteBiblioteca::~TransporteBiblioteca() {
 QString TransporteBiblioteca::caminhoConfigurado() {
   const QByteArray v = qgetenv("ZORVA_SAFETRACE_LIB");
   if (!v.isEmpty()) return QString::fromLocal8Bit(v);
-  const QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                     : QStringLiteral(".");
+  const QString pasta =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
   return pasta + QStringLiteral("/DLLSafeTrace.so");
 }
 
@@ -31,7 +31,8 @@ QString TransporteBiblioteca::envioXML(const QByteArray& url, const QByteArray& 
                                        const QByteArray& usuario, const QByteArray& senha) {
   if (!biblioteca_) {
     if (!QFileInfo(caminho_).isFile())
-      throw FalhaSafeTrace("DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.");
+      throw FalhaSafeTrace(
+          "DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.");
     biblioteca_ = dlopen(QFile::encodeName(caminho_).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!biblioteca_) {
       const char* e = dlerror();
@@ -46,7 +47,8 @@ QString TransporteBiblioteca::envioXML(const QByteArray& url, const QByteArray& 
     throw FalhaSafeTrace(std::string("Falha na comunicação com o WebService Safe Trace ") +
                          (e ? e : "envioXML ausente"));
   }
-  const char* resposta = envio(url.constData(), xml.constData(), usuario.constData(), senha.constData());
+  const char* resposta =
+      envio(url.constData(), xml.constData(), usuario.constData(), senha.constData());
   return resposta ? QString::fromUtf8(resposta) : QString();
 }
 
@@ -57,7 +59,8 @@ void grava(data::Session& s, const char* tabela, const char* chave, const char* 
            const char* sequencia, const QVariant& valorChave, const QString& texto) {
   const QString t = QLatin1String(tabela), k = QLatin1String(chave);
   const bool existe =
-      s.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(t, k), {{valorChave}}).rowCount() > 0;
+      s.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(t, k), {{valorChave}})
+          .rowCount() > 0;
   if (existe)
     s.exec(QStringLiteral("UPDATE %1 SET xml_remessa = $1, data_geracao = sysdate(),"
                           " usuario_geracao = zorva.usuario() WHERE %2 = $2")
@@ -100,8 +103,7 @@ void GravaXMLSafeTrace(data::Session& sessao, const romaneio& r, double sequenci
 
 QString EnviaPedidoSafeTrace(data::Session& sessao, TraceabilityTransport& transporte,
                              const QString& url, const QString& usuario, const QString& senha,
-                             double sequencialRomaneio, double sequencialPedido,
-                             int* enviados) {
+                             double sequencialRomaneio, double sequencialPedido, int* enviados) {
   const data::Result r = sessao.exec(
       QStringLiteral("SELECT p.sequencial_pedido, sp.xml_remessa"
                      "  FROM zorva_fin.cliente c, zorva_ven.pedido p, zorva_ven.safetrace_pedido sp"
@@ -130,8 +132,9 @@ void AtualizaSituacaoSafeTrace(data::Session& sessao, const QString& situacao,
                                double sequencialRomaneio) {
   if (situacao == QLatin1String("E"))
     return RegistraEnvioSafeTrace(sessao, situacao, sequencialRomaneio);
-  sessao.exec(QStringLiteral("UPDATE zorva_ven.safetrace SET situacao = $1 WHERE sequencial_romaneio = $2"),
-              {{situacao}, {qlonglong(sequencialRomaneio)}});
+  sessao.exec(
+      QStringLiteral("UPDATE zorva_ven.safetrace SET situacao = $1 WHERE sequencial_romaneio = $2"),
+      {{situacao}, {qlonglong(sequencialRomaneio)}});
 }
 
 QString GeraNotificacaoFalhaSafeTrace(data::Session& sessao, const QString& destinatario,
@@ -139,14 +142,16 @@ QString GeraNotificacaoFalhaSafeTrace(data::Session& sessao, const QString& dest
                                       double idAutoTexto, int codigoEmpresa) {
   try {
     const data::Result t = sessao.exec(
-        QStringLiteral("SELECT pn.remetente_default, pn.id_processo_notificacao, aut.assunto, aut.mensagem"
-                       "  FROM zorva.processo_notificacao pn, zorva.auto_texto aut"
-                       " WHERE aut.id_processo_notificacao = pn.id_processo_notificacao"
-                       "   AND aut.id_auto_texto = $1"),
+        QStringLiteral(
+            "SELECT pn.remetente_default, pn.id_processo_notificacao, aut.assunto, aut.mensagem"
+            "  FROM zorva.processo_notificacao pn, zorva.auto_texto aut"
+            " WHERE aut.id_processo_notificacao = pn.id_processo_notificacao"
+            "   AND aut.id_auto_texto = $1"),
         {{qlonglong(idAutoTexto)}});
     const bool modelo = t.rowCount() > 0;
     const data::Result sf = sessao.exec(
-        QStringLiteral("SELECT sf.id_safetrace FROM zorva_ven.safetrace sf WHERE sf.sequencial_romaneio = $1"),
+        QStringLiteral(
+            "SELECT sf.id_safetrace FROM zorva_ven.safetrace sf WHERE sf.sequencial_romaneio = $1"),
         {{qlonglong(sequencialRomaneio)}});
     QString mensagem = modelo ? t.text(0, 3) : QString();
     if (mensagem.isEmpty())
@@ -159,11 +164,12 @@ QString GeraNotificacaoFalhaSafeTrace(data::Session& sessao, const QString& dest
     QString assunto = modelo ? t.text(0, 2) : QString();
     if (assunto.isEmpty()) assunto = QStringLiteral("Falha envio/estrutura Integração Safe Trace");
     sessao.exec(
-        QStringLiteral("INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao,"
-                       " data_criacao, usuario_criacao, tipo, remetente, destinatario, assunto, mensagem,"
-                       " enviado, tabela, chave, codigo_empresa)"
-                       " VALUES (nextval('zorva.sq_notificacao'), $1, trunc(sysdate()), trim(zorva.usuario()),"
-                       " 'E', $2, $3, $4, $5, 0, 'ZORVA_VEN.SAFETRACE', $6, $7)"),
+        QStringLiteral(
+            "INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao,"
+            " data_criacao, usuario_criacao, tipo, remetente, destinatario, assunto, mensagem,"
+            " enviado, tabela, chave, codigo_empresa)"
+            " VALUES (nextval('zorva.sq_notificacao'), $1, trunc(sysdate()), trim(zorva.usuario()),"
+            " 'E', $2, $3, $4, $5, 0, 'ZORVA_VEN.SAFETRACE', $6, $7)"),
         {{modelo && !t.isNull(0, 1) ? QVariant(t.value(0, 1)) : QVariant()},
          {modelo ? t.text(0, 0) : QString()},
          {destinatario},
@@ -181,14 +187,16 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
                       double sequencialRomaneio, int codigoEmpresa,
                       const std::function<void(const QString&)>& aviso) {
   const data::Result p = sessao.exec(
-      QStringLiteral("SELECT integra_safe_trace, url_safe_trace, usuario_safe_trace, senha_safe_trace,"
-                     "       destinatario_safe_trace, id_auto_texto_safe_trace"
-                     "  FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
+      QStringLiteral(
+          "SELECT integra_safe_trace, url_safe_trace, usuario_safe_trace, senha_safe_trace,"
+          "       destinatario_safe_trace, id_auto_texto_safe_trace"
+          "  FROM zorva_ven.parametros WHERE codigo_empresa = $1"),
       {{codigoEmpresa}});
   if (p.rowCount() == 0 || p.isNull(0, 0) || p.value(0, 0).toInt() != 1) return;
   const QString url = p.text(0, 1), destinatario = p.text(0, 4);
   if (url.isEmpty()) throw FalhaSafeTrace("URL do webservice não está parametrizado!");
-  if (p.text(0, 2).isEmpty()) throw FalhaSafeTrace("O Usuário do webservice não está parametrizado!");
+  if (p.text(0, 2).isEmpty())
+    throw FalhaSafeTrace("O Usuário do webservice não está parametrizado!");
   if (p.text(0, 3).isEmpty()) throw FalhaSafeTrace("A Senha do webservice não está parametrizado!");
   if (destinatario.isEmpty())
     throw FalhaSafeTrace(
@@ -200,9 +208,10 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
     const QString usuario = p.text(0, 2).trimmed(), senha = p.text(0, 3).trimmed();
     for (const double pedido : PedidosSafeTrace(sessao, sequencialRomaneio, 0)) {
       // Accepted by the service before: not sent again.
-      if (sessao.exec(QStringLiteral("SELECT 1 FROM zorva_ven.safetrace_pedido"
-                                     " WHERE sequencial_pedido = $1 AND data_envio IS NOT NULL"),
-                      {{qlonglong(pedido)}})
+      if (sessao
+              .exec(QStringLiteral("SELECT 1 FROM zorva_ven.safetrace_pedido"
+                                   " WHERE sequencial_pedido = $1 AND data_envio IS NOT NULL"),
+                    {{qlonglong(pedido)}})
               .rowCount() > 0)
         continue;
       const romaneio r = CriaRomaneioSafeTrace(sessao, pedido, sequencialRomaneio);
@@ -211,8 +220,9 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
       resposta = EnviaPedidoSafeTrace(sessao, transporte, url, usuario, senha, sequencialRomaneio,
                                       pedido, &enviados);
       if (resposta.toUpper().contains(QLatin1String("FALHA")))
-        throw FalhaSafeTrace((resposta + QStringLiteral(" Pedido: ") + QString::number(qlonglong(pedido)))
-                                 .toStdString());
+        throw FalhaSafeTrace(
+            (resposta + QStringLiteral(" Pedido: ") + QString::number(qlonglong(pedido)))
+                .toStdString());
       RegistraEnvioSafeTrace(sessao, QStringLiteral("E"), sequencialRomaneio);
       // An order whose own customer is not enabled was stored but not sent: a later run,
       // once the customer is, sends it.

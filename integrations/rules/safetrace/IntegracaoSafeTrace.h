@@ -63,7 +63,8 @@ QString EnviaPedidoSafeTrace(data::Session& sessao, TraceabilityTransport& trans
                              const QString& url, const QString& usuario, const QString& senha,
                              double sequencialRomaneio, double sequencialPedido,
                              int* enviados = nullptr);
-void RegistraEnvioSafeTrace(data::Session& sessao, const QString& situacao, double sequencialRomaneio);
+void RegistraEnvioSafeTrace(data::Session& sessao, const QString& situacao,
+                            double sequencialRomaneio);
 void AtualizaSituacaoSafeTrace(data::Session& sessao, const QString& situacao,
                                double sequencialRomaneio);
 // Writes the failure notification; returns the insert's error text, empty when written.

@@ -6,10 +6,14 @@ namespace {
 
 void escapa(QString& s, const QString& t) {
   for (const QChar c : t) {
-    if (c == u'&') s += QLatin1String("&amp;");
-    else if (c == u'<') s += QLatin1String("&lt;");
-    else if (c == u'>') s += QLatin1String("&gt;");
-    else s += c;
+    if (c == u'&')
+      s += QLatin1String("&amp;");
+    else if (c == u'<')
+      s += QLatin1String("&lt;");
+    else if (c == u'>')
+      s += QLatin1String("&gt;");
+    else
+      s += c;
   }
 }
 
@@ -71,8 +75,10 @@ void SerializaObjetoSafeTrace(QString& s, const caixa& c) {
   texto(s, "pesoLiquidoProduto", c.pesoLiquidoProduto);
   texto(s, "idCaixa", c.idCaixa);
   texto(s, "dataDesossa", c.dataDesossa);
-  if (c.loteDesossa) SerializaObjetoSafeTrace(s, *c.loteDesossa);
-  else s += QLatin1String("<loteDesossa/>");
+  if (c.loteDesossa)
+    SerializaObjetoSafeTrace(s, *c.loteDesossa);
+  else
+    s += QLatin1String("<loteDesossa/>");
   texto(s, "sifFrigorifico", c.sifFrigorifico);
   texto(s, "numeroNota", c.numeroNota);
   texto(s, "palete", c.palete);

@@ -64,13 +64,13 @@ Linha viagem(ClienteMonitoramento& c) {
 struct Busca {
   QString palavra;
   QString linha;
-  QString chaveUrl;        // appended to the address
-  QString identificador;   // of the log and the failure fields
+  QString chaveUrl;       // appended to the address
+  QString identificador;  // of the log and the failure fields
   QString chaveLog;
-  bool statusFalha999 = false;    // the vehicle's failure status
-  QString envioFalha;             // vJsonEnvio on the failure path
+  bool statusFalha999 = false;  // the vehicle's failure status
+  QString envioFalha;           // vJsonEnvio on the failure path
   QString textoFalha;
-  bool erroSemMostrar = false;    // the driver's resource check
+  bool erroSemMostrar = false;  // the driver's resource check
   // Called with the code found (not empty); throws to take the failure path.
   std::function<void(const QString& resposta, const QString& codigo)> achou;
   std::function<void()> naoAchou;
@@ -81,7 +81,8 @@ bool busca(ClienteMonitoramento& c, const Busca& b, double AIdAPI, const QString
   EstadoViagem& e = c.estado();
   c.exibirLog(b.linha, CorLog::Preto);
   if (antesDasVerificacoes) antesDasVerificacoes();
-  const ParametrosIntegracao p = RecursoVerificado(c, b.palavra, AIdAPI, ARecurso, b.erroSemMostrar);
+  const ParametrosIntegracao p =
+      RecursoVerificado(c, b.palavra, AIdAPI, ARecurso, b.erroSemMostrar);
   const QString url = p.recurso + ValorUrl(b.chaveUrl);
   RespostaRest resposta;
   QString motivo;
@@ -113,15 +114,15 @@ struct Registro {
   QString palavra;
   QString linha;
   const char* envoltorio;
-  QString objeto;          // compact JSON
+  QString objeto;  // compact JSON
   const char* chaveCodigo;
   QString identificador;
   QString textoFalha;
   // Vehicle and driver: the answer's "error" is absent or a list, and an answer with
   // neither a code nor that list fails; the others read "error" depth first.
   bool listaDeErros = false;
-  bool logaAoLer = false;     // the deliverer logs every answer first
-  bool marcaErro = true;      // a refusal sets vErro
+  bool logaAoLer = false;  // the deliverer logs every answer first
+  bool marcaErro = true;   // a refusal sets vErro
   // The log row of the success and of a refusal (status given).
   std::function<void(const QString& resposta, const QString& corpo, int status, bool sucesso)> loga;
   std::function<void(const QString& codigo)> guarda;
@@ -181,12 +182,13 @@ struct Atualizacao {
   QString corpo;
   QString identificador;
   QString chaveLog;
-  QString textoFalha;       // none for the vehicle
+  QString textoFalha;  // none for the vehicle
   bool repeteLinha = false;
   std::function<void(const QString& resposta)> guarda;
 };
 
-bool atualiza(ClienteMonitoramento& c, const Atualizacao& a, double AIdAPI, const QString& ARecurso) {
+bool atualiza(ClienteMonitoramento& c, const Atualizacao& a, double AIdAPI,
+              const QString& ARecurso) {
   EstadoViagem& e = c.estado();
   c.exibirLog(a.linha, CorLog::Preto);
   const ParametrosIntegracao p = RecursoVerificado(c, a.palavra, AIdAPI, ARecurso);
@@ -249,11 +251,13 @@ bool BuscarVeiculoTrafegus(ClienteMonitoramento& c, double AIdAPI, const QString
   b.statusFalha999 = true;
   b.textoFalha = QStringLiteral("Atenção! Falha na Busca de Veículo - ");
   b.achou = [&](const QString&, const QString& codigo) {
-    c.exibirLog(QStringLiteral("Veículo encontrado, iniciando atualização do veículo"), CorLog::Verde);
+    c.exibirLog(QStringLiteral("Veículo encontrado, iniciando atualização do veículo"),
+                CorLog::Verde);
     guardaVeiculo(c, r, codigo);
   };
   b.naoAchou = [&] {
-    c.exibirLog(QStringLiteral("Veículo não encontrado, iniciando inclusão do veículo"), CorLog::Preto);
+    c.exibirLog(QStringLiteral("Veículo não encontrado, iniciando inclusão do veículo"),
+                CorLog::Preto);
     EnviarVeiculoTrafegus(c, AIdAPI, QStringLiteral("EnviarVeiculo"));
   };
   return busca(c, b, AIdAPI, ARecurso);
@@ -312,11 +316,13 @@ bool BuscarMotorista(ClienteMonitoramento& c, double AIdAPI, const QString& ARec
   b.textoFalha = QStringLiteral("Atenção! Falha na Busca de Motorista - ");
   b.erroSemMostrar = true;
   b.achou = [&](const QString&, const QString& codigo) {
-    c.exibirLog(QStringLiteral("Motorista encontrado, iniciando atualização do motorista"), CorLog::Verde);
+    c.exibirLog(QStringLiteral("Motorista encontrado, iniciando atualização do motorista"),
+                CorLog::Verde);
     guardaPessoa(c, entidade, codigo);
   };
   b.naoAchou = [&] {
-    c.exibirLog(QStringLiteral("Motorista não encontrado, iniciando inclusão do motorista"), CorLog::Preto);
+    c.exibirLog(QStringLiteral("Motorista não encontrado, iniciando inclusão do motorista"),
+                CorLog::Preto);
     EnviarMotorista(c, AIdAPI, QStringLiteral("EnviarMotorista"));
   };
   return busca(c, b, AIdAPI, ARecurso);
@@ -375,11 +381,13 @@ bool BuscarAjudante(ClienteMonitoramento& c, double AIdAPI, const QString& ARecu
   b.envioFalha = QStringLiteral("{}");
   b.textoFalha = QStringLiteral("Atenção! Falha na Busca do Ajudante - ");
   b.achou = [&](const QString& resposta, const QString&) {
-    c.exibirLog(QStringLiteral("Ajudante encontrado, iniciando atualização do ajudante"), CorLog::Preto);
+    c.exibirLog(QStringLiteral("Ajudante encontrado, iniciando atualização do ajudante"),
+                CorLog::Preto);
     guardaPessoa(c, entidade, topoObrigatorio(resposta, "codigo"));
   };
   b.naoAchou = [&] {
-    c.exibirLog(QStringLiteral("Ajudante não encontrado, iniciando inclusão do ajudante"), CorLog::Verde);
+    c.exibirLog(QStringLiteral("Ajudante não encontrado, iniciando inclusão do ajudante"),
+                CorLog::Verde);
     EnviarAjudante(c, AIdAPI, QStringLiteral("EnviarAjudante"));
   };
   return busca(c, b, AIdAPI, ARecurso);
@@ -476,7 +484,8 @@ bool EnviarTransportador(ClienteMonitoramento& c, double AIdAPI, const QString& 
 bool AtualizarViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso) {
   EstadoViagem& e = c.estado();
   c.exibirLog(QStringLiteral("Efetivando Viagem"), CorLog::Preto);
-  const ParametrosIntegracao p = RecursoVerificado(c, QStringLiteral("AtualizarViagem"), AIdAPI, ARecurso);
+  const ParametrosIntegracao p =
+      RecursoVerificado(c, QStringLiteral("AtualizarViagem"), AIdAPI, ARecurso);
   // Read again: the insertion has just stored the trip's code.
   const Linha r = romaneio(c);
   const QString envio = QStringLiteral("{}");
@@ -517,7 +526,8 @@ bool CancelarViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecu
   EstadoViagem& e = c.estado();
   c.exibirLog(QStringLiteral("CancelarViagem"), CorLog::Preto);
   const Linha r = romaneio(c);
-  const ParametrosIntegracao p = RecursoVerificado(c, QStringLiteral("CancelarViagem"), AIdAPI, ARecurso);
+  const ParametrosIntegracao p =
+      RecursoVerificado(c, QStringLiteral("CancelarViagem"), AIdAPI, ARecurso);
   const QString corpo = CorpoStatusViagem(2);
   RespostaRest resposta;
   QString motivo;
@@ -554,25 +564,27 @@ bool CancelarViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecu
 
 void InstalaMembros(OperacoesViagem& ops) {
   ClienteMonitoramento& c = ops.cliente();
-  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] = {
-      {"BuscarVeiculoTrafegus", &BuscarVeiculoTrafegus},
-      {"EnviarVeiculoTrafegus", &EnviarVeiculoTrafegus},
-      {"AtualizarVeiculo", &AtualizarVeiculo},
-      {"BuscarMotorista", &BuscarMotorista},
-      {"EnviarMotorista", &EnviarMotorista},
-      {"AtualizarMotorista", &AtualizarMotorista},
-      {"BuscarAjudante", &BuscarAjudante},
-      {"EnviarAjudante", &EnviarAjudante},
-      {"AtualizarAjudante", &AtualizarAjudante},
-      {"BuscarTransportador", &BuscarTransportador},
-      {"EnviarTransportador", &EnviarTransportador},
-      {"InserirViagem", &InserirViagem},
-      {"AtualizarViagem", &AtualizarViagem},
-      {"CancelarViagem", &CancelarViagem},
-  };
+  const std::pair<const char*, bool (*)(ClienteMonitoramento&, double, const QString&)> membros[] =
+      {
+          {"BuscarVeiculoTrafegus", &BuscarVeiculoTrafegus},
+          {"EnviarVeiculoTrafegus", &EnviarVeiculoTrafegus},
+          {"AtualizarVeiculo", &AtualizarVeiculo},
+          {"BuscarMotorista", &BuscarMotorista},
+          {"EnviarMotorista", &EnviarMotorista},
+          {"AtualizarMotorista", &AtualizarMotorista},
+          {"BuscarAjudante", &BuscarAjudante},
+          {"EnviarAjudante", &EnviarAjudante},
+          {"AtualizarAjudante", &AtualizarAjudante},
+          {"BuscarTransportador", &BuscarTransportador},
+          {"EnviarTransportador", &EnviarTransportador},
+          {"InserirViagem", &InserirViagem},
+          {"AtualizarViagem", &AtualizarViagem},
+          {"CancelarViagem", &CancelarViagem},
+      };
   for (const auto& [nome, f] : membros)
-    ops.instalaMembro(QLatin1String(nome),
-                      [&c, f = f](double api, const QString& recurso) { return f(c, api, recurso); });
+    ops.instalaMembro(QLatin1String(nome), [&c, f = f](double api, const QString& recurso) {
+      return f(c, api, recurso);
+    });
 }
 
 }  // namespace integracoes::trafegus

@@ -24,7 +24,8 @@ QList<Linha> linhas(const data::Result& r) {
   for (int i = 0; i < r.rowCount(); ++i) {
     Linha x;
     x.vazia = false;
-    for (int c = 0; c < r.columnCount(); ++c) x.campos.insert(r.columnName(c).toLower(), TextoCampo(r, i, c));
+    for (int c = 0; c < r.columnCount(); ++c)
+      x.campos.insert(r.columnName(c).toLower(), TextoCampo(r, i, c));
     l.append(x);
   }
   return l;
@@ -223,8 +224,8 @@ QString DocumentoViagem(ClienteMonitoramento& c) {
   const QList<Linha> motoristas = linhas(sessao.exec(QString::fromLatin1(kSqlMotorista), k));
   const Linha origem = primeira(sessao.exec(QString::fromLatin1(kSqlOrigem), k));
   const QList<Linha> locais = linhas(sessao.exec(QString::fromUtf8(kSqlLocais), k));
-  const QString polyline = LinhaRomaneio(sessao, e.vCodigoEmpresa, e.vSequencialRomaneio)
-                               [QStringLiteral("polyline_roteirizador")];
+  const QString polyline = LinhaRomaneio(
+      sessao, e.vCodigoEmpresa, e.vSequencialRomaneio)[QStringLiteral("polyline_roteirizador")];
   const QDateTime agora = c.relogio().now();
 
   ojson viagem = ojson::object();
@@ -320,7 +321,8 @@ bool InserirViagem(ClienteMonitoramento& c, double AIdAPI, const QString& ARecur
     if (!erro.existe) throw ErroRest(QString(), resposta.status);
     c.exibirLog(erro.texto, CorLog::Vermelho);
     e.vErro = true;
-    c.GravaLogIntegracao(ARecurso, 0, identificador, resposta.texto, corpo, Romaneio(e), 999, AIdAPI);
+    c.GravaLogIntegracao(ARecurso, 0, identificador, resposta.texto, corpo, Romaneio(e), 999,
+                         AIdAPI);
     return true;
   } catch (const ErroRest& x) {
     motivo = QString::fromStdString(x.what());

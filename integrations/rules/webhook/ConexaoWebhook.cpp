@@ -17,7 +17,6 @@ void cabecalho(net::HttpRequest& r, const char* nome, const QByteArray& valor) {
 }
 }  // namespace
 
-
 QString TextoForaDoPadrao() {
   return QStringLiteral(
       "Atenção Json fora do padrão esperado pelo Merovant ERP! Campos esperados: status e "
@@ -44,21 +43,23 @@ data::Session& TConexao::Conexao() {
 
 bool TConexao::RecursoHabilitado(const QString& ANomeApi, const QString& ANomeRecurso) {
   const data::Result r = compartilhada_.exec(
-      QStringLiteral("SELECT 1 FROM zorva_mat.integracao_recurso r"
-                     "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                     " WHERE upper(r.nome_recurso) = upper($1::text)"
-                     "   AND strpos(upper(a.nome), upper($2::text)) > 0 AND a.url IS NOT NULL LIMIT 1"),
+      QStringLiteral(
+          "SELECT 1 FROM zorva_mat.integracao_recurso r"
+          "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
+          " WHERE upper(r.nome_recurso) = upper($1::text)"
+          "   AND strpos(upper(a.nome), upper($2::text)) > 0 AND a.url IS NOT NULL LIMIT 1"),
       {{ANomeRecurso}, {ANomeApi}});
   return r.rowCount() > 0;
 }
 
 QString TConexao::RetornaNomeServico(const QString& ANomeApi, const QString& ANomeRecurso) {
   const data::Result r = compartilhada_.exec(
-      QStringLiteral("SELECT r.stored_procedure FROM zorva_mat.integracao_recurso r"
-                     "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                     " WHERE upper(r.nome_recurso) = upper($1::text)"
-                     "   AND strpos(upper(a.nome), upper($2::text)) > 0 AND a.url IS NOT NULL"
-                     " ORDER BY r.id_integracao_recurso LIMIT 1"),
+      QStringLiteral(
+          "SELECT r.stored_procedure FROM zorva_mat.integracao_recurso r"
+          "  JOIN zorva_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
+          " WHERE upper(r.nome_recurso) = upper($1::text)"
+          "   AND strpos(upper(a.nome), upper($2::text)) > 0 AND a.url IS NOT NULL"
+          " ORDER BY r.id_integracao_recurso LIMIT 1"),
       {{ANomeRecurso}, {ANomeApi}});
   return r.rowCount() ? r.text(0, 0) : ANomeRecurso;
 }
@@ -114,8 +115,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     r.body = AJson.toUtf8();
     r.maxBodyBytes = 16 * 1024 * 1024;
     const net::HttpResponse a = http_.perform(r);
-    if (!a.transportOk())
-      falha(a.error == net::TransportError::Connect ? 10061 : 404, a.errorText);
+    if (!a.transportOk()) falha(a.error == net::TransportError::Connect ? 10061 : 404, a.errorText);
     AStatusCode = a.status;
     QString resposta = a.text();
     if (a.status >= 300) {

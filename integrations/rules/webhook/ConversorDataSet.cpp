@@ -30,8 +30,10 @@ QString moeda(double v) {
 
 TBooleanFieldKind BooleanFieldKind(const QString& origem) {
   const QString o = origem.trimmed();
-  if (o.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0) return TBooleanFieldKind::Boolean;
-  if (o.compare(QLatin1String("Integer"), Qt::CaseInsensitive) == 0) return TBooleanFieldKind::Integer;
+  if (o.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0)
+    return TBooleanFieldKind::Boolean;
+  if (o.compare(QLatin1String("Integer"), Qt::CaseInsensitive) == 0)
+    return TBooleanFieldKind::Integer;
   return TBooleanFieldKind::Unknown;
 }
 
@@ -46,8 +48,9 @@ QString FormatDateTimeISO(const QDateTime& d) {
 QDate ParseDateISO(const QString& t) {
   static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
   const auto m = re.match(t.trimmed());
-  const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                               : QDate();
+  const QDate d = m.hasMatch()
+                      ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                      : QDate();
   if (!d.isValid()) throw std::invalid_argument("invalid date");
   return d;
 }
@@ -55,8 +58,9 @@ QDate ParseDateISO(const QString& t) {
 QTime ParseTimeISO(const QString& t) {
   static const QRegularExpression re(QStringLiteral("^(\\d{2}):(\\d{2}):(\\d{2})$"));
   const auto m = re.match(t.trimmed());
-  const QTime h = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                               : QTime();
+  const QTime h = m.hasMatch()
+                      ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                      : QTime();
   if (!h.isValid()) throw std::invalid_argument("invalid time");
   return h;
 }
@@ -81,9 +85,13 @@ ojson TDataSetConverter::registro() const {
     const bool nulo = f.isNull();
     switch (f.dataType()) {
       case data::FieldType::String:
-      case data::FieldType::Memo: o[chave] = nulo ? std::string() : f.asString().toStdString(); break;
+      case data::FieldType::Memo:
+        o[chave] = nulo ? std::string() : f.asString().toStdString();
+        break;
       case data::FieldType::Integer:
-      case data::FieldType::LargeInt: o[chave] = nulo ? qint64(0) : f.asInteger(); break;
+      case data::FieldType::LargeInt:
+        o[chave] = nulo ? qint64(0) : f.asInteger();
+        break;
       case data::FieldType::Float:
         if (origem.trimmed().compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
           o[chave] = nulo ? ojson() : ojson(moeda(f.asFloat()).toStdString());
@@ -96,12 +104,16 @@ ojson TDataSetConverter::registro() const {
         else
           o[chave] = nulo ? false : f.asBoolean();
         break;
-      case data::FieldType::Date: o[chave] = nulo ? ojson() : ojson(FormatDateISO(f.asDate()).toStdString()); break;
+      case data::FieldType::Date:
+        o[chave] = nulo ? ojson() : ojson(FormatDateISO(f.asDate()).toStdString());
+        break;
       case data::FieldType::DateTime:
         o[chave] = nulo ? ojson() : ojson(FormatDateTimeISO(f.asDateTime()).toStdString());
         break;
       case data::FieldType::Time:
-        o[chave] = nulo ? ojson() : ojson(f.value().toTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
+        o[chave] =
+            nulo ? ojson()
+                 : ojson(f.value().toTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
         break;
       case data::FieldType::Blob: {
         ojson a = ojson::array();
@@ -169,7 +181,9 @@ void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, bool editar) {
       }
       switch (f.dataType()) {
         case data::FieldType::String:
-        case data::FieldType::Memo: f.setAsString(texto); break;
+        case data::FieldType::Memo:
+          f.setAsString(texto);
+          break;
         case data::FieldType::Integer:
         case data::FieldType::LargeInt: {
           bool ok = false;
@@ -184,9 +198,15 @@ void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, bool editar) {
         case data::FieldType::Boolean:
           if (v.is_boolean()) f.setValue(v.get<bool>());
           break;
-        case data::FieldType::Date: f.setAsDate(ParseDateISO(texto)); break;
-        case data::FieldType::Time: f.setValue(ParseTimeISO(texto)); break;
-        case data::FieldType::DateTime: f.setAsDateTime(ParseDateTimeISO(texto)); break;
+        case data::FieldType::Date:
+          f.setAsDate(ParseDateISO(texto));
+          break;
+        case data::FieldType::Time:
+          f.setValue(ParseTimeISO(texto));
+          break;
+        case data::FieldType::DateTime:
+          f.setAsDateTime(ParseDateTimeISO(texto));
+          break;
         case data::FieldType::Blob: {
           if (!v.is_array()) throw std::invalid_argument("not an array");
           QByteArray b;
@@ -198,7 +218,8 @@ void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, bool editar) {
           f.setAsBlob(b);
           break;
         }
-        default: throw std::invalid_argument("unsupported");
+        default:
+          throw std::invalid_argument("unsupported");
       }
     } catch (const std::exception&) {
       throw EDataSetConverterException(

@@ -51,7 +51,8 @@ const Instrucoes kInstrucoes[] = {
      "  FROM zorva_ven.pedido p"
      "  JOIN zorva_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido"
      "  JOIN zorva_ven.conta_corrente_estoque cc"
-     "    ON cc.sequencial_conta_corrente = i.sequencial_conta_corrente_entrada AND cc.operacao = 'E'"
+     "    ON cc.sequencial_conta_corrente = i.sequencial_conta_corrente_entrada AND cc.operacao = "
+     "'E'"
      "  JOIN zorva_ven.produto pd ON pd.sequencial_produto = cc.sequencial_produto"
      "  JOIN zorva_mat.material m ON m.codigo_material = pd.codigo_material"
      "   AND m.codigo_tipo_item_efd IS NOT NULL"
@@ -75,7 +76,8 @@ const Instrucoes kInstrucoes[] = {
      "                  AND m.codigo_tipo_item_efd IS NOT NULL"
      "                WHERE op.id_tabela_pcp = t.id_tabela_pcp)"
      "   AND EXISTS (SELECT 1 FROM zorva_pcp.item_tabela_pcp it"
-     "                 JOIN zorva_pcp.lote_entrada l ON l.id_item_tabela_pcp = it.id_item_tabela_pcp"
+     "                 JOIN zorva_pcp.lote_entrada l ON l.id_item_tabela_pcp = "
+     "it.id_item_tabela_pcp"
      "                WHERE it.id_tabela_pcp = t.id_tabela_pcp)"
      " ORDER BY data, documento",
      "SELECT po.codigo_produto AS codigo_produto_origem,"
@@ -114,7 +116,8 @@ const Instrucoes kInstrucoes[] = {
      "                 JOIN zorva_ven.item_recepcao_produto ir"
      "                   ON ir.id_recepcao_produto = r.id_recepcao_produto"
      "                 JOIN zorva_ven.composicao k"
-     "                   ON ir.sequencial_produto IN (k.sequencial_produto, k.sequencial_produto_filho)"
+     "                   ON ir.sequencial_produto IN (k.sequencial_produto, "
+     "k.sequencial_produto_filho)"
      "                 JOIN zorva_ven.produto pp ON pp.sequencial_produto = k.sequencial_produto"
      "                 JOIN zorva_mat.item_entrada ie"
      "                   ON ie.sequencial_nota_entrada = n.sequencial_nota_entrada"
@@ -163,7 +166,8 @@ const Instrucoes kInstrucoes[] = {
      "  FROM zorva_pcp.tabela_pcp t"
      " WHERE t.id_tabela_pcp = :id_reclassificacao"
      "   AND EXISTS (SELECT 1 FROM zorva_pcp.ordem_producao op"
-     "                 JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = op.id_ordem_producao"
+     "                 JOIN zorva_pec.pesagem_desossa pd ON pd.id_ordem_producao = "
+     "op.id_ordem_producao"
      "                 JOIN zorva_ven.composicao k ON k.sequencial_produto = op.sequencial_produto"
      "                WHERE op.id_tabela_pcp = t.id_tabela_pcp)"
      " ORDER BY data, documento",
@@ -213,7 +217,9 @@ TReclassificacao::TReclassificacao(data::Session& compartilhada, const sys::Cloc
 
 TReclassificacao::TReclassificacao(data::Session& compartilhada, data::Session& conexaoLog,
                                    const sys::Clock& relogio, net::Timeouts timeouts)
-    : compartilhada_(compartilhada), conexaoLog_(&conexaoLog), relogio_(relogio),
+    : compartilhada_(compartilhada),
+      conexaoLog_(&conexaoLog),
+      relogio_(relogio),
       timeouts_(timeouts) {}
 
 QString TReclassificacao::Documento(const QString& AId, const QString& AOperacao,
@@ -233,7 +239,8 @@ QString TReclassificacao::Documento(const QString& AId, const QString& AOperacao
   std::optional<ojson> lista = JSONArrayFromDataSet(itens);
   if (!lista) {
     if (semItens)
-      *semItens = QStringLiteral("Não foi encontrado o item para a Reclassificacao informada: ") + AId;
+      *semItens =
+          QStringLiteral("Não foi encontrado o item para a Reclassificacao informada: ") + AId;
     return {};
   }
   (*dados)["itens"] = *lista;

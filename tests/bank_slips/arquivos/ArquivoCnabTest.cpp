@@ -49,7 +49,9 @@ TEST(ArquivoCnab, WritesLatin1WithCrLfAndReplacesTheFileWhole) {
 
   // A record Latin-1 cannot hold is refused and the old file stays as it was.
   const QString erro = erroDe([&] { gravarRegistros(caminho, {"X", QStringLiteral("€")}); });
-  EXPECT_EQ(erro, QStringLiteral("Linha 2 do arquivo: o caractere \"€\" não pode ser gravado no arquivo do banco"));
+  EXPECT_EQ(erro,
+            QStringLiteral(
+                "Linha 2 do arquivo: o caractere \"€\" não pode ser gravado no arquivo do banco"));
   EXPECT_EQ(lerRegistros(caminho), (QStringList{QStringLiteral("AÇ"), "B"}));
 
   // A folder that does not exist: an error naming the file, nothing written.

@@ -68,7 +68,8 @@ inline void preencher(TqzTitulo& t, int i, const QString& banco) {
   if (i == 0) {
     t.TipoOcorrencia = toRemessaRegistrar;
     t.SeuNumero = QStringLiteral("NF000123-1");
-    t.NossoNumero = banco == QLatin1String("104") ? QStringLiteral("1400000123") : QStringLiteral("12345678");
+    t.NossoNumero =
+        banco == QLatin1String("104") ? QStringLiteral("1400000123") : QStringLiteral("12345678");
     t.Carteira = banco == QLatin1String("104") ? QStringLiteral("01") : QStringLiteral("109");
     t.NumeroDocumento = QStringLiteral("000123-1");
     t.DataVencimento = QDate(2026, 12, 20);
@@ -82,7 +83,8 @@ inline void preencher(TqzTitulo& t, int i, const QString& banco) {
     t.ValorDesconto = money::Money(1000);
     t.DataProtesto = QDate(2026, 12, 20).addDays(45);
     t.EmissaoBoleto = ebClienteEmite;
-    t.Instrucoes = QStringList{QStringLiteral("Não receber após o vencimento"), QStringLiteral("Cobrar juros")};
+    t.Instrucoes = QStringList{QStringLiteral("Não receber após o vencimento"),
+                               QStringLiteral("Cobrar juros")};
     s.TipoInscricao = tiPessoaFisica;
     s.NumeroCPFCGC = QStringLiteral("12345678909");
     s.Nome = QStringLiteral("José da Silva");
@@ -96,7 +98,8 @@ inline void preencher(TqzTitulo& t, int i, const QString& banco) {
   } else {
     t.TipoOcorrencia = toRemessaBaixar;
     t.SeuNumero = QStringLiteral("NF000124-2");
-    t.NossoNumero = banco == QLatin1String("104") ? QStringLiteral("1400000124") : QStringLiteral("87654321");
+    t.NossoNumero =
+        banco == QLatin1String("104") ? QStringLiteral("1400000124") : QStringLiteral("87654321");
     t.Carteira = banco == QLatin1String("104") ? QStringLiteral("01") : QStringLiteral("109");
     t.NumeroDocumento = QStringLiteral("000124-2");
     t.DataVencimento = QDate(2027, 1, 5);

@@ -102,8 +102,7 @@ TEST(RelatorioCobranca, LinesOfTheFileAndOfEachTitleAsTheirDataAsk) {
   };
   const QStringList r = Relatorio(c);
   EXPECT_EQ(r, esperado);
-  for (int i = 0; i < std::min(r.size(), esperado.size()); ++i)
-    EXPECT_EQ(r[i], esperado[i]) << i;
+  for (int i = 0; i < std::min(r.size(), esperado.size()); ++i) EXPECT_EQ(r[i], esperado[i]) << i;
 
   // A bank the library does not know makes the report fail with the library's message.
   c.Titulos[1].Cedente.ContaBancaria->Banco.setCodigo("998");

@@ -37,16 +37,27 @@ TEST_F(RemessaItau, GoldenFilesOfBothBanksWrittenByteForByte) {
 
 TEST_F(RemessaItau, MovementAndSpeciesCodesOfEachMember) {
   const std::pair<TTipoOcorrencia, const char*> movimentos[] = {
-      {toRemessaRegistrar, "01"}, {toRemessaBaixar, "02"}, {toRemessaConcederAbatimento, "04"},
-      {toRemessaCancelarAbatimento, "05"}, {toRemessaAlterarVencimento, "06"},
-      {toRemessaAlterarNumeroControle, "08"}, {toRemessaProtestar, "09"},
-      {toRemessaCancelarInstrucaoProtesto, "18"}, {toRemessaDispensarJuros, "47"}};
+      {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},
+      {toRemessaConcederAbatimento, "04"}, {toRemessaCancelarAbatimento, "05"},
+      {toRemessaAlterarVencimento, "06"},  {toRemessaAlterarNumeroControle, "08"},
+      {toRemessaProtestar, "09"},          {toRemessaCancelarInstrucaoProtesto, "18"},
+      {toRemessaDispensarJuros, "47"}};
   const std::pair<TEspecieDocumento, const char*> especies[] = {
-      {edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"}, {edNotaPromissoria, "02"},
-      {edNotaPromissoriaRural, "02"}, {edNotaSeguro, "03"}, {edMensalidadeEscolar, "04"},
-      {edRecibo, "05"}, {edContrato, "06"}, {edCosseguros, "07"}, {edDuplicataServico, "08"},
-      {edDuplicataServicoIndicacao, "08"}, {edLetraCambio, "09"}, {edNotaDebito, "13"},
-      {edCheque, "99"}, {edFatura, "99"}};
+      {edDuplicataMercantil, "01"},
+      {edDuplicataMercantialIndicacao, "01"},
+      {edNotaPromissoria, "02"},
+      {edNotaPromissoriaRural, "02"},
+      {edNotaSeguro, "03"},
+      {edMensalidadeEscolar, "04"},
+      {edRecibo, "05"},
+      {edContrato, "06"},
+      {edCosseguros, "07"},
+      {edDuplicataServico, "08"},
+      {edDuplicataServicoIndicacao, "08"},
+      {edLetraCambio, "09"},
+      {edNotaDebito, "13"},
+      {edCheque, "99"},
+      {edFatura, "99"}};
   TqzCobranca c;
   for (const auto& [m, _] : movimentos) {
     TqzTitulo t;
@@ -80,17 +91,19 @@ TEST_F(RemessaItau, RefusedRemittanceLeavesTheOldFileAsItWas) {
       {[](TqzTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
        "Ocorrência inválida em remessa - Nosso número: 87654321 / Seu número: NF000124-2"},
       {[](TqzTitulo& t) { t.NossoNumero = "123456789"; },
-       "O título de nosso número 123456789 não pode ir para o arquivo: o nosso número \"123456789\" "
+       "O título de nosso número 123456789 não pode ir para o arquivo: o nosso número "
+       "\"123456789\" "
        "tem mais de 8 caracteres."},
       {[](TqzTitulo& t) { t.ValorDocumento = money::Money(Q_INT64_C(10000000000000)); },
        "O título de nosso número 87654321 não pode ir para o arquivo: o valor do documento "
        "\"100.000.000.000,00\" tem mais de 13 caracteres."},
       {[](TqzTitulo& t) { t.ValorAbatimento = money::Money(-1); },
-       "O título de nosso número 87654321 não pode ir para o arquivo: o valor do abatimento (-0,01) é "
+       "O título de nosso número 87654321 não pode ir para o arquivo: o valor do abatimento "
+       "(-0,01) é "
        "negativo."},
       {[](TqzTitulo& t) { t.SeuNumero = QString(26, u'7'); },
-       "O título de nosso número 87654321 não pode ir para o arquivo: o seu número \"" + QString(26, u'7') +
-           "\" tem mais de 25 caracteres."},
+       "O título de nosso número 87654321 não pode ir para o arquivo: o seu número \"" +
+           QString(26, u'7') + "\" tem mais de 25 caracteres."},
   };
   for (const Caso& k : casos) {
     TqzCobranca c;
@@ -106,7 +119,8 @@ TEST_F(RemessaItau, RefusedRemittanceLeavesTheOldFileAsItWas) {
   colecao(c, "341", caminho);
   c.Titulos[0].Sacado.Nome = QStringLiteral("Comércio de Materiais de Construção Goiás Ltda");
   ASSERT_TRUE(GerarRemessa(c));
-  EXPECT_EQ(QString::fromLatin1(conteudo(caminho)).mid(402 + 234, 30), "COMERCIO DE MATERIAIS DE CONST");
+  EXPECT_EQ(QString::fromLatin1(conteudo(caminho)).mid(402 + 234, 30),
+            "COMERCIO DE MATERIAIS DE CONST");
 }
 
 TEST_F(RemessaItau, CollectionRefusesWhatNoBankCanWrite) {

@@ -13,18 +13,38 @@ using namespace cenario;
 namespace {
 
 QString cabecalho(const QString& banco = "341", const QString& data = "150126") {
-  return registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "COMERCIO ZORVA LTDA"}, {77, banco},
-                        {80, "BANCO ITAU SA"}, {95, data}, {109, "00042"}, {395, "000001"}});
+  return registro(400, {{1, "02RETORNO01COBRANCA"},
+                        {47, "COMERCIO ZORVA LTDA"},
+                        {77, banco},
+                        {80, "BANCO ITAU SA"},
+                        {95, data},
+                        {109, "00042"},
+                        {395, "000001"}});
 }
 
 QString detalhe(const QString& ocorrencia = "06", const QString& especie = "01",
                 const QString& credito = "201226", const QString& valor = "0000000123456") {
-  return registro(400, {{1, "1"}, {2, "02"}, {4, "12345678000195"}, {18, "1234"}, {24, "12345"},
-                        {29, "6"}, {38, "NF000123-1"}, {63, "12345678"}, {83, "109"},
-                        {109, ocorrencia}, {153, valor}, {174, especie}, {176, "0000000000250"},
-                        {215, "0000000000010"}, {228, "0000000000500"}, {241, "0000000001000"},
-                        {267, "0000000000041"}, {280, "0000000000007"}, {296, credito},
-                        {325, "JOSE DA SILVA"}, {395, "000002"}});
+  return registro(400, {{1, "1"},
+                        {2, "02"},
+                        {4, "12345678000195"},
+                        {18, "1234"},
+                        {24, "12345"},
+                        {29, "6"},
+                        {38, "NF000123-1"},
+                        {63, "12345678"},
+                        {83, "109"},
+                        {109, ocorrencia},
+                        {153, valor},
+                        {174, especie},
+                        {176, "0000000000250"},
+                        {215, "0000000000010"},
+                        {228, "0000000000500"},
+                        {241, "0000000001000"},
+                        {267, "0000000000041"},
+                        {280, "0000000000007"},
+                        {296, credito},
+                        {325, "JOSE DA SILVA"},
+                        {395, "000002"}});
 }
 
 QString trailer() { return registro(400, {{1, "9"}, {395, "000099"}}); }
@@ -52,7 +72,8 @@ class RetornoItau : public ::testing::Test {
 TEST_F(RetornoItau, ReadsTheFileDataAndEveryFieldOfEachDetail) {
   for (const char* fim : {"\r\n", "\n"}) {
     TqzCobranca antes;
-    ASSERT_TRUE(ler(arquivo({cabecalho(), detalhe(), detalhe("02", "  ", "000000"), trailer()}, fim)));
+    ASSERT_TRUE(
+        ler(arquivo({cabecalho(), detalhe(), detalhe("02", "  ", "000000"), trailer()}, fim)));
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
     EXPECT_EQ(c.TipoMovimento, tmRetorno);
     EXPECT_EQ(c.DataArquivo, QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC));
@@ -97,15 +118,19 @@ TEST_F(RetornoItau, EachTitleHasTheAccountOfItsDetail) {
   outraConta.replace(23, 6, QStringLiteral("543217"));  // positions 24-29: account and digit
   QString outraAgencia = detalhe();
   outraAgencia.replace(17, 4, QStringLiteral("4321"));  // positions 18-21
-  ASSERT_TRUE(ler(arquivo({cabecalho(), detalhe(), detalhe(), outraConta, outraAgencia, detalhe(), trailer()})));
+  ASSERT_TRUE(ler(arquivo(
+      {cabecalho(), detalhe(), detalhe(), outraConta, outraAgencia, detalhe(), trailer()})));
   ASSERT_EQ(c.Titulos.Count(), 5);
   const auto conta = [&](int i) -> const TqzContaBancaria& {
     return *std::as_const(c.Titulos[i]).Cedente.ContaBancaria;
   };
   const struct {
     const char *agencia, *numero, *digito;
-  } esperadas[] = {{"1234", "12345", "6"}, {"1234", "12345", "6"}, {"1234", "54321", "7"},
-                   {"4321", "12345", "6"}, {"1234", "12345", "6"}};
+  } esperadas[] = {{"1234", "12345", "6"},
+                   {"1234", "12345", "6"},
+                   {"1234", "54321", "7"},
+                   {"4321", "12345", "6"},
+                   {"1234", "12345", "6"}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(conta(i).Banco.Codigo(), "341") << i;
     EXPECT_EQ(conta(i).CodigoAgencia, esperadas[i].agencia) << i;
@@ -132,22 +157,42 @@ TEST_F(RetornoItau, EachTitleHasTheAccountOfItsDetail) {
 
 TEST_F(RetornoItau, OccurrenceSpeciesAndYearsAsTheBankWritesThem) {
   const std::pair<int, TTipoOcorrencia> ocorrencias[] = {
-      {2, toRetornoRegistroConfirmado}, {3, toRetornoRegistroRecusado}, {6, toRetornoLiquidado},
-      {8, toRetornoLiquidado}, {9, toRetornoBaixado}, {11, toRetornoTituloEmSer},
-      {12, toRetornoAbatimentoConcedido}, {13, toRetornoAbatimentoCancelado},
-      {14, toRetornoVencimentoAlterado}, {16, toRetornoComandoRecusado}, {17, toRetornoComandoRecusado},
-      {19, toRetornoRecebimentoInstrucaoProtestar}, {20, toRetornoRecebimentoInstrucaoSustarProtesto},
-      {23, toRetornoEncaminhadoACartorio}, {32, toRetornoProtestado}, {34, toRetornoDespesasProtesto},
-      {45, toRetornoDespesasProtesto}, {35, toRetornoDespesasSustacaoProtesto},
-      {46, toRetornoDespesasSustacaoProtesto}, {26, toRetornoDebitoTarifas}, {30, toRetornoDebitoTarifas},
-      {33, toRetornoDebitoTarifas}, {36, toRetornoDebitoTarifas}, {44, toRetornoDebitoTarifas},
-      {48, toRetornoDebitoTarifas}, {51, toRetornoDebitoTarifas}, {56, toRetornoDebitoTarifas},
-      {1, toRetornoOutrasOcorrencias}, {31, toRetornoOutrasOcorrencias}, {47, toRetornoOutrasOcorrencias},
+      {2, toRetornoRegistroConfirmado},
+      {3, toRetornoRegistroRecusado},
+      {6, toRetornoLiquidado},
+      {8, toRetornoLiquidado},
+      {9, toRetornoBaixado},
+      {11, toRetornoTituloEmSer},
+      {12, toRetornoAbatimentoConcedido},
+      {13, toRetornoAbatimentoCancelado},
+      {14, toRetornoVencimentoAlterado},
+      {16, toRetornoComandoRecusado},
+      {17, toRetornoComandoRecusado},
+      {19, toRetornoRecebimentoInstrucaoProtestar},
+      {20, toRetornoRecebimentoInstrucaoSustarProtesto},
+      {23, toRetornoEncaminhadoACartorio},
+      {32, toRetornoProtestado},
+      {34, toRetornoDespesasProtesto},
+      {45, toRetornoDespesasProtesto},
+      {35, toRetornoDespesasSustacaoProtesto},
+      {46, toRetornoDespesasSustacaoProtesto},
+      {26, toRetornoDebitoTarifas},
+      {30, toRetornoDebitoTarifas},
+      {33, toRetornoDebitoTarifas},
+      {36, toRetornoDebitoTarifas},
+      {44, toRetornoDebitoTarifas},
+      {48, toRetornoDebitoTarifas},
+      {51, toRetornoDebitoTarifas},
+      {56, toRetornoDebitoTarifas},
+      {1, toRetornoOutrasOcorrencias},
+      {31, toRetornoOutrasOcorrencias},
+      {47, toRetornoOutrasOcorrencias},
       {57, toRetornoOutrasOcorrencias}};
   const std::pair<const char*, TEspecieDocumento> especies[] = {
-      {"02", edNotaPromissoria}, {"03", edNotaSeguro}, {"04", edMensalidadeEscolar}, {"05", edRecibo},
-      {"06", edContrato}, {"07", edCosseguros}, {"08", edDuplicataServico}, {"09", edLetraCambio},
-      {"13", edNotaDebito}, {"10", edOutros}, {"  ", edOutros}};
+      {"02", edNotaPromissoria},  {"03", edNotaSeguro},  {"04", edMensalidadeEscolar},
+      {"05", edRecibo},           {"06", edContrato},    {"07", edCosseguros},
+      {"08", edDuplicataServico}, {"09", edLetraCambio}, {"13", edNotaDebito},
+      {"10", edOutros},           {"  ", edOutros}};
   QStringList linhas{cabecalho("341", "010169")};
   for (const auto& [codigo, _] : ocorrencias)
     linhas << detalhe(QString::number(codigo).rightJustified(2, u'0'), "01", "311270");
@@ -163,7 +208,8 @@ TEST_F(RetornoItau, OccurrenceSpeciesAndYearsAsTheBankWritesThem) {
     EXPECT_EQ(c.Titulos[i].TipoOcorrencia, membro) << codigo;
     EXPECT_EQ(c.Titulos[i++].DataCredito, QDate(1970, 12, 31));
   }
-  for (const auto& [codigo, membro] : especies) EXPECT_EQ(c.Titulos[i++].EspecieDocumento, membro) << codigo;
+  for (const auto& [codigo, membro] : especies)
+    EXPECT_EQ(c.Titulos[i++].EspecieDocumento, membro) << codigo;
 }
 
 TEST_F(RetornoItau, BadFilesApplyNothingAndSayWhy) {
@@ -183,7 +229,8 @@ TEST_F(RetornoItau, BadFilesApplyNothingAndSayWhy) {
       {arquivo({cabecalho(), detalhe(), detalhe(), trailer().left(150)}),
        "Linha 4 do arquivo: tamanho de registro inválido: 150 caracteres, e o layout tem 400"},
       {arquivo({cabecalho(), detalhe(), detalhe()}),
-       "Linha 3 do arquivo: o último registro não é o trailer do arquivo; o arquivo está incompleto"},
+       "Linha 3 do arquivo: o último registro não é o trailer do arquivo; o arquivo está "
+       "incompleto"},
       {arquivo({cabecalho(), detalhe(), detalhe("06", "01", "201226", "00000001234X6"), trailer()}),
        "Linha 3 do arquivo: valor não numérico \"00000001234X6\" nas posições 153 a 165"},
       {arquivo({cabecalho(), detalhe("0A"), trailer()}),
@@ -203,8 +250,9 @@ TEST_F(RetornoItau, BadFilesApplyNothingAndSayWhy) {
 }
 
 TEST_F(RetornoItau, ShortFilesAndTheBanksOwnChecks) {
-  for (const QByteArray& curto : {QByteArray(), arquivo({cabecalho()}), arquivo({cabecalho(), trailer()}),
-                                  arquivo({cabecalho(), trailer()}) + "\r\n\r\n"}) {
+  for (const QByteArray& curto :
+       {QByteArray(), arquivo({cabecalho()}), arquivo({cabecalho(), trailer()}),
+        arquivo({cabecalho(), trailer()}) + "\r\n\r\n"}) {
     c.Titulos.Add(TqzTitulo());
     EXPECT_FALSE(ler(curto));
     EXPECT_EQ(c.Titulos.Count(), 0);
@@ -213,10 +261,15 @@ TEST_F(RetornoItau, ShortFilesAndTheBanksOwnChecks) {
   EXPECT_FALSE(ler(arquivo({cabecalho("237"), detalhe(), trailer()})));
   EXPECT_EQ(c.LayoutArquivo, laCNAB400);
   c.NomeArquivo = "retorno.ret";
-  EXPECT_EQ(erroDe([&] { arquivos::LerRetorno341(c, {}); }), "O retorno está vazio. Não há dados para processar");
-  EXPECT_EQ(erroDe([&] { arquivos::LerRetorno653(c, {cabecalho("341"), detalhe(), trailer()}); }),
+  EXPECT_EQ(erroDe([&] { arquivos::LerRetorno341(c, {}); }),
+            "O retorno está vazio. Não há dados para processar");
+  EXPECT_EQ(erroDe([&] {
+              arquivos::LerRetorno653(c, {cabecalho("341"), detalhe(), trailer()});
+            }),
             "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter");
-  EXPECT_EQ(erroDe([&] { arquivos::LerRetorno341(c, {registro(400, {{1, "02RETORNO01COBRANCX"}}), trailer()}); }),
+  EXPECT_EQ(erroDe([&] {
+              arquivos::LerRetorno341(c, {registro(400, {{1, "02RETORNO01COBRANCX"}}), trailer()});
+            }),
             "retorno.ret não é um arquivo de retorno de cobrança");
   EXPECT_TRUE(arquivos::LerRetorno653(c, {cabecalho("653"), detalhe(), trailer()}));
   EXPECT_EQ(c.Titulos.Count(), 1);

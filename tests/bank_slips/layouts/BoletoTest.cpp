@@ -100,7 +100,8 @@ TEST(Boleto, PdfDeCadaFormulario) {
     const cobranca::TqzCobCodBar codigo = t->CodigoBarra(kHoje);
 
     QStringList mensagem{QStringLiteral("linha antiga")};
-    const QString arquivo = GerarPDF(*t, QStringLiteral("P"), QStringLiteral("A"), mensagem, semJanelas());
+    const QString arquivo =
+        GerarPDF(*t, QStringLiteral("P"), QStringLiteral("A"), mensagem, semJanelas());
     ASSERT_TRUE(QFileInfo::exists(arquivo));
     EXPECT_EQ(QFileInfo(arquivo).fileName(),
               QStringLiteral("Tit1234") + documento + QStringLiteral("10032026093015.pdf"));
@@ -165,7 +166,8 @@ TEST(Boleto, ImprimirVisualizarOuSoPdf) {
   zero->NossoNumero = QStringLiteral("000");
   zero->NumeroDocumento = QStringLiteral("RECUSADO");
   int impressos = 0, vistos = 0;
-  EXPECT_THROW(GerarPDF(*zero, "I", "A", m, semJanelas(&impressos, &vistos)), cobranca::ErroCobranca);
+  EXPECT_THROW(GerarPDF(*zero, "I", "A", m, semJanelas(&impressos, &vistos)),
+               cobranca::ErroCobranca);
   EXPECT_THROW(Visualizar(*zero, semJanelas(&impressos, &vistos)), cobranca::ErroCobranca);
   EXPECT_THROW(Imprimir(*zero, semJanelas(&impressos, &vistos)), cobranca::ErroCobranca);
   EXPECT_EQ(impressos + vistos, 0);
@@ -189,8 +191,7 @@ TEST(Boleto, ImagemDoCodigoDeBarras) {
   for (qsizetype i = 0; i < elementos.size(); ++i) {
     const int w = elementos[i] == u'1' ? 3 : 1;
     for (int k = 0; k < w; ++k, ++x)
-      for (int y : {0, 49})
-        ASSERT_EQ(qGray(img.pixel(x, y)) < 128, i % 2 == 0) << "column " << x;
+      for (int y : {0, 49}) ASSERT_EQ(qGray(img.pixel(x, y)) < 128, i % 2 == 0) << "column " << x;
   }
   // "12": the start (4), the pair (six narrow and four wide elements), the stop (3 + 1 + 1).
   EXPECT_EQ(imagemCodigoBarras(cobranca::Intercalado2de5("12")).width(), 4 + 6 + 4 * 3 + 5);
@@ -261,9 +262,11 @@ TEST(Boleto, EnderecoSemNumeroEInstrucaoLonga) {
   QStringList partes;
   for (const reports::TextItem* i : p.itemsOf<reports::TextItem>()) {
     if (i->box.top() <= rotulo->box.top() || i->box.top() > coluna->box.top() + 40) continue;
-    if (i->box.left() > rotulo->box.left() + 1 || !longa.contains(i->text.trimmed()) || i->text.trimmed().isEmpty())
+    if (i->box.left() > rotulo->box.left() + 1 || !longa.contains(i->text.trimmed()) ||
+        i->text.trimmed().isEmpty())
       continue;
-    EXPECT_LE(i->box.left() + reports::textWidthMm(i->font, i->text), coluna->box.left()) << i->text.toStdString();
+    EXPECT_LE(i->box.left() + reports::textWidthMm(i->font, i->text), coluna->box.left())
+        << i->text.toStdString();
     partes << i->text.trimmed();
   }
   EXPECT_GT(partes.size(), 1);

@@ -18,9 +18,12 @@ TEST(PreencheBoleto, FormularioPorBanco) {
     const char* banco;
     int registrada;
     Formulario esperado;
-  } casos[] = {{"399", 0, Formulario::TBoletoSemRegistro}, {"399", 1, Formulario::TBoleto},
-               {"104", 1, Formulario::TBoleto104},         {"104", 0, Formulario::TBoleto104},
-               {"021", 1, Formulario::TBoleto021},         {"341", 0, Formulario::TBoleto},
+  } casos[] = {{"399", 0, Formulario::TBoletoSemRegistro},
+               {"399", 1, Formulario::TBoleto},
+               {"104", 1, Formulario::TBoleto104},
+               {"104", 0, Formulario::TBoleto104},
+               {"021", 1, Formulario::TBoleto021},
+               {"341", 0, Formulario::TBoleto},
                {"1", 1, Formulario::TBoleto}};
   for (const auto& c : casos) {
     auto t = titulo(QString::fromLatin1(c.banco));
@@ -33,7 +36,8 @@ TEST(PreencheBoleto, FormularioPorBanco) {
 // The bank-name area, the code box, the place-of-payment heading and the beneficiary's
 // name of the general form, in the copies and in the delivery band.
 TEST(PreencheBoleto, CabecalhosPorBanco) {
-  const QString agencia = QStringLiteral("Local de Pagamento (Pagável preferencialmente em qualquer Agência ");
+  const QString agencia =
+      QStringLiteral("Local de Pagamento (Pagável preferencialmente em qualquer Agência ");
   const struct {
     const char *banco, *correspondente;
     Logo logo;
@@ -47,8 +51,7 @@ TEST(PreencheBoleto, CabecalhosPorBanco) {
       {"341", "", Logo::Itau, false, "341-7",
        "Local de Pagamento (ATÉ O VENCIMENTO PAGUE PREFERENCIALMENTE NO ITAU)", 8, ""},
       {"237", "229", Logo::Nenhum, true, "237-2", "Local de Pagamento", 8, ""},
-      {"237", "707", Logo::Nenhum, true, "237-4", "Local de Pagamento", 8,
-       " / BANCO DAYCOVAL S.A"},
+      {"237", "707", Logo::Nenhum, true, "237-4", "Local de Pagamento", 8, " / BANCO DAYCOVAL S.A"},
       {"237", "", Logo::Nenhum, true, "237-2", nullptr, 8, ""},
       {"748", "", Logo::Sicredi, false, "748-X", nullptr, 8, ""},
       {"329", "", Logo::QI, false, "329-8", "Local de Pagamento", 8, ""},
@@ -70,12 +73,13 @@ TEST(PreencheBoleto, CabecalhosPorBanco) {
     EXPECT_EQ(v.lblLocalPagamento,
               c.local ? QString::fromUtf8(c.local) : agencia + v.banco.txtNomeBanco + u')');
     EXPECT_EQ(v.pontosLocalPagamento, c.pontosLocal);
-    EXPECT_EQ(v.txtNomeCedente, QStringLiteral("ZORVA ALIMENTOS LTDA") + QString::fromUtf8(c.sufixoNome));
+    EXPECT_EQ(v.txtNomeCedente,
+              QStringLiteral("ZORVA ALIMENTOS LTDA") + QString::fromUtf8(c.sufixoNome));
     EXPECT_EQ(f.via1.txtNomeCedente, v.txtNomeCedente);
     // The delivery band knows only the Daycoval correspondent.
-    EXPECT_EQ(f.entrega.txtNomeCedente,
-              QString::fromLatin1(c.correspondente) == u"707" ? v.txtNomeCedente
-                                                              : QStringLiteral("ZORVA ALIMENTOS LTDA"));
+    EXPECT_EQ(f.entrega.txtNomeCedente, QString::fromLatin1(c.correspondente) == u"707"
+                                            ? v.txtNomeCedente
+                                            : QStringLiteral("ZORVA ALIMENTOS LTDA"));
   }
   // Santander's delivery band: the name at 15 points and no logo, in its heading too.
   auto t = titulo(QStringLiteral("033"));
@@ -199,14 +203,17 @@ TEST(PreencheBoleto, LinhasDeInstrucao) {
   t->Cedente.Endereco->Bairro = QStringLiteral("Distrito");
   t->Cedente.Endereco->Cidade = QStringLiteral("Anápolis");
   t->Cedente.Endereco->Estado = QStringLiteral("GO");
-  const QString endereco = QStringLiteral("Rua das Indústrias, 400 - 75132000 Distrito Anápolis GO");
-  EXPECT_EQ(linhasInstrucao(Formulario::TBoleto, *t),
-            (QStringList{"Linha do título",
-                         "Titulo cedido fiduciariamente, não pagar diretamente a ZORVA ALIMENTOS LTDA",
-                         "ZORVA ALIMENTOS LTDA CNPJ: 11222333000181", endereco}));
+  const QString endereco =
+      QStringLiteral("Rua das Indústrias, 400 - 75132000 Distrito Anápolis GO");
+  EXPECT_EQ(
+      linhasInstrucao(Formulario::TBoleto, *t),
+      (QStringList{"Linha do título",
+                   "Titulo cedido fiduciariamente, não pagar diretamente a ZORVA ALIMENTOS LTDA",
+                   "ZORVA ALIMENTOS LTDA CNPJ: 11222333000181", endereco}));
   EXPECT_EQ(linhasInstrucao(Formulario::TBoleto021, *t), QStringList{"Linha do título"});
-  EXPECT_EQ(linhasInstrucao(Formulario::TBoletoSemRegistro, *t),
-            (QStringList{"Linha do título", "ZORVA ALIMENTOS LTDA CNPJ: 11222333000181", endereco}));
+  EXPECT_EQ(
+      linhasInstrucao(Formulario::TBoletoSemRegistro, *t),
+      (QStringList{"Linha do título", "ZORVA ALIMENTOS LTDA CNPJ: 11222333000181", endereco}));
 }
 
 TEST(PreencheBoleto, CarteiraEValores) {
@@ -251,7 +258,8 @@ TEST(PreencheBoleto, Formulario021) {
   EXPECT_TRUE(f.via3.banco.txtNomeBanco.isEmpty());
   EXPECT_EQ(f.via1.lblLocalPagamento,
             "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)");
-  EXPECT_EQ(f.via3.txtCodigoBanco, QStringLiteral("021-") + t->Cedente.ContaBancaria->Banco.Digito());
+  EXPECT_EQ(f.via3.txtCodigoBanco,
+            QStringLiteral("021-") + t->Cedente.ContaBancaria->Banco.Digito());
   // Copy 3 hides the address; only the registration copy knows the correspondents.
   EXPECT_TRUE(f.via3.txtEnderecoCedente.isEmpty());
   EXPECT_EQ(f.via3.posicaoCedente.nomeTop, 72);

@@ -20,7 +20,8 @@ inline void garanteRegras(const QString& codigo) {
   r->Codigo = codigo;
   r->GetNomeBanco = [codigo] { return QStringLiteral("Banco %1").arg(codigo); };
   r->GetCampoLivreCodigoBarra = [](const TqzTitulo& t, const QDate&) {
-    return F(t.Cedente.ContaBancaria->CodigoAgencia, 4) + F(t.NossoNumero, 17) + QStringLiteral("0000");
+    return F(t.Cedente.ContaBancaria->CodigoAgencia, 4) + F(t.NossoNumero, 17) +
+           QStringLiteral("0000");
   };
   r->CalcularDigitoNossoNumero = [](const TqzTitulo& t, const QDate&) {
     return Modulo11(F(t.NossoNumero, 17), 9);

@@ -74,15 +74,19 @@ class PassosCartaoSupplierPayTest : public ::testing::Test {
   }
 
   QString situacao(int id) {
-    return db->scalar(QStringLiteral("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1").arg(id));
+    return db->scalar(
+        QStringLiteral("SELECT situacao FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = %1")
+            .arg(id));
   }
   // An answer of the supplier-financing service, given before the request.
   void responde(const QString& rotina, int id, const QString& resposta) {
-    db->exec(QStringLiteral("INSERT INTO zorva.integracao_saida (rotina, chave, resposta, situacao, data_resposta)"
-                            " VALUES ('zorva_ven.pkg_supplier_pay.%1', %2, '%3', 'R', sysdate())")
-                 .arg(rotina)
-                 .arg(id)
-                 .arg(resposta));
+    db->exec(
+        QStringLiteral(
+            "INSERT INTO zorva.integracao_saida (rotina, chave, resposta, situacao, data_resposta)"
+            " VALUES ('zorva_ven.pkg_supplier_pay.%1', %2, '%3', 'R', sysdate())")
+            .arg(rotina)
+            .arg(id)
+            .arg(resposta));
   }
 
   std::unique_ptr<testing_support::TestDatabase> db;
@@ -91,7 +95,8 @@ class PassosCartaoSupplierPayTest : public ::testing::Test {
 };
 
 TEST_F(PassosCartaoSupplierPayTest, TheInvoicingGoesToTheServiceForTheNFeItMayBeToldOf) {
-  responde(QStringLiteral("enviarfaturamento"), 9402, QStringLiteral("Limite de crédito insuficiente"));
+  responde(QStringLiteral("enviarfaturamento"), 9402,
+           QStringLiteral("Limite de crédito insuficiente"));
   PassosCartaoSupplierPay p(s, log, {});
   p.enviarFaturamentoSupplierPay();
   const QList<QPair<QString, CorLog>> esperadas = {
@@ -105,20 +110,23 @@ TEST_F(PassosCartaoSupplierPayTest, TheInvoicingGoesToTheServiceForTheNFeItMayBe
   // 9401's request waits for its answer in the outbox, with the NF-e it tells of; the
   // refusal of 9402 stays as the service gave it (raised, it undid its own statement) for
   // the next try; 9403 (FS-DA, its type does not send) was not asked.
-  EXPECT_EQ(db->scalar(QStringLiteral(
-                "SELECT string_agg(chave || ':' || situacao || ':' || coalesce(requisicao->>'numero', ''), ','"
-                " ORDER BY chave) FROM zorva.integracao_saida"
-                " WHERE rotina = 'zorva_ven.pkg_supplier_pay.enviarfaturamento'"
-                "   AND chave BETWEEN 9401 AND 9405")),
-            QStringLiteral("9401:P:501,9402:R:"));
+  EXPECT_EQ(
+      db->scalar(QStringLiteral("SELECT string_agg(chave || ':' || situacao || ':' || "
+                                "coalesce(requisicao->>'numero', ''), ','"
+                                " ORDER BY chave) FROM zorva.integracao_saida"
+                                " WHERE rotina = 'zorva_ven.pkg_supplier_pay.enviarfaturamento'"
+                                "   AND chave BETWEEN 9401 AND 9405")),
+      QStringLiteral("9401:P:501,9402:R:"));
   // Asked again, a request still pending is not queued twice.
   p.enviarFaturamentoSupplierPay();
-  EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM zorva.integracao_saida WHERE chave = 9401")),
-            QStringLiteral("1"));
+  EXPECT_EQ(
+      db->scalar(QStringLiteral("SELECT count(*) FROM zorva.integracao_saida WHERE chave = 9401")),
+      QStringLiteral("1"));
 }
 
 TEST_F(PassosCartaoSupplierPayTest, ARefusedPreAuthorisationStopsTheSend) {
-  responde(QStringLiteral("revalidarpreautorizacao"), 9403, QStringLiteral("Pré-autorização vencida"));
+  responde(QStringLiteral("revalidarpreautorizacao"), 9403,
+           QStringLiteral("Pré-autorização vencida"));
   PassosCartaoSupplierPay p(s, log, {});
   try {
     p.validarPreAutorizacoesSupplierPay();
@@ -128,16 +136,20 @@ TEST_F(PassosCartaoSupplierPayTest, ARefusedPreAuthorisationStopsTheSend) {
   }
   // Every financed NF-e of the selection is asked (whatever its situation), in order.
   ASSERT_EQ(log.linhas.size(), 7);
-  EXPECT_EQ(log.linhas[0].first, QStringLiteral("Supplier Pay - Validando Pré-Autorizações...NF-e 501"));
+  EXPECT_EQ(log.linhas[0].first,
+            QStringLiteral("Supplier Pay - Validando Pré-Autorizações...NF-e 501"));
   EXPECT_EQ(log.linhas[1], qMakePair(QString(), CorLog::Verde));
-  EXPECT_EQ(log.linhas[2], qMakePair(QStringLiteral("Supplier Pay - Pré-Autorizações - Ok"), CorLog::Verde));
-  EXPECT_EQ(log.linhas[6].first, QStringLiteral("Supplier Pay - Validando Pré-Autorizações...NF-e 503"));
+  EXPECT_EQ(log.linhas[2],
+            qMakePair(QStringLiteral("Supplier Pay - Pré-Autorizações - Ok"), CorLog::Verde));
+  EXPECT_EQ(log.linhas[6].first,
+            QStringLiteral("Supplier Pay - Validando Pré-Autorizações...NF-e 503"));
   EXPECT_EQ(situacao(9401), QStringLiteral("A"));
 }
 
 TEST_F(PassosCartaoSupplierPayTest, ACancellationIsToldOnceAndARefusalIsRaised) {
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = sysdate()"
-                          " WHERE id_nota_fiscal IN (9401, 9403)"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = sysdate()"
+      " WHERE id_nota_fiscal IN (9401, 9403)"));
   PassosCartaoSupplierPay p(s, log, {});
   // 9403's order has no Supplier Pay transaction: nothing to tell.
   p.cancelarSupplierPay(9403);
@@ -145,15 +157,19 @@ TEST_F(PassosCartaoSupplierPayTest, ACancellationIsToldOnceAndARefusalIsRaised) 
 
   responde(QStringLiteral("cancelarfaturamento"), 9401, QStringLiteral("OK"));
   p.cancelarSupplierPay(9401);
-  EXPECT_EQ(log.linhas.value(1), qMakePair(QStringLiteral("Supplier Pay - Cancelamento Ok"), CorLog::Verde));
-  EXPECT_FALSE(db->scalar(QStringLiteral("SELECT supplier_pay_data_cancelada FROM zorva_nfe.nota_fiscal"
-                                         " WHERE id_nota_fiscal = 9401")).isEmpty());
+  EXPECT_EQ(log.linhas.value(1),
+            qMakePair(QStringLiteral("Supplier Pay - Cancelamento Ok"), CorLog::Verde));
+  EXPECT_FALSE(
+      db->scalar(QStringLiteral("SELECT supplier_pay_data_cancelada FROM zorva_nfe.nota_fiscal"
+                                " WHERE id_nota_fiscal = 9401"))
+          .isEmpty());
   log.linhas.clear();
   p.cancelarSupplierPay(9401);  // already cancelled at Supplier Pay
   EXPECT_TRUE(log.linhas.isEmpty());
 
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET supplier_pay_data_cancelada = NULL"
-                          " WHERE id_nota_fiscal = 9401"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET supplier_pay_data_cancelada = NULL"
+                     " WHERE id_nota_fiscal = 9401"));
   responde(QStringLiteral("cancelarfaturamento"), 9401, QStringLiteral("Título já liquidado"));
   EXPECT_THROW(p.cancelarSupplierPay(9401), edocs::ErroEdoc);
   EXPECT_EQ(situacao(9401), QStringLiteral("P"));
@@ -188,37 +204,45 @@ TEST_F(PassosCartaoSupplierPayTest, TheCardPreAuthorisationIsCheckedAndCaptured)
   };
   PassosCartaoSupplierPay p(s, log, fabrica);
   p.consultarPagamentosCartao();
-  EXPECT_EQ(c.chamadas, (QStringList{QStringLiteral("consulta 9301"), QStringLiteral("consulta 9305")}));
+  EXPECT_EQ(c.chamadas,
+            (QStringList{QStringLiteral("consulta 9301"), QStringLiteral("consulta 9305")}));
   QStringList vermelhas;
   for (const auto& l : log.linhas)
     if (l.second == CorLog::Vermelho) vermelhas << l.first;
-  EXPECT_EQ(vermelhas,
-            (QStringList{QStringLiteral("A Pré Autorização do Cartão de Crédito do Pedido 9301 expirou!"),
-                         QStringLiteral("O Valor da Nota Fiscal (2.000,00) ultrapassa o valor Pré "
-                                        "Autorizado no Cartão de Crédito (1.999,99)")}));
+  EXPECT_EQ(
+      vermelhas,
+      (QStringList{QStringLiteral("A Pré Autorização do Cartão de Crédito do Pedido 9301 expirou!"),
+                   QStringLiteral("O Valor da Nota Fiscal (2.000,00) ultrapassa o valor Pré "
+                                  "Autorizado no Cartão de Crédito (1.999,99)")}));
   EXPECT_EQ(situacao(9401), QStringLiteral("P"));
   EXPECT_EQ(situacao(9405), QStringLiteral("P"));
 
   // A status other than paid or authorised; a consult that fails.
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (9401, 9405);"
-                          "UPDATE zorva_ven.historico_transacao_cartao SET status = 3, valor = 5000,"
-                          " vigencia_autorizacao = sysdate() + interval '1 day'"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (9401, 9405);"
+      "UPDATE zorva_ven.historico_transacao_cartao SET status = 3, valor = 5000,"
+      " vigencia_autorizacao = sysdate() + interval '1 day'"));
   c.consulta[QStringLiteral("9305")] = QStringLiteral("Pedido não encontrado no checkout");
   log.linhas.clear();
   p.consultarPagamentosCartao();
   EXPECT_EQ(log.linhas.value(1).first,
-            QStringLiteral("A Pré Autorização do Cartão de Crédito do Pedido 9301 está com status (Negado)"));
-  EXPECT_EQ(log.linhas.value(3), qMakePair(QStringLiteral("Pedido não encontrado no checkout"), CorLog::Vermelho));
+            QStringLiteral(
+                "A Pré Autorização do Cartão de Crédito do Pedido 9301 está com status (Negado)"));
+  EXPECT_EQ(log.linhas.value(3),
+            qMakePair(QStringLiteral("Pedido não encontrado no checkout"), CorLog::Vermelho));
 
   // The capture: one refused, one taken.
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (9401, 9405)"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (9401, 9405)"));
   c.captura[QStringLiteral("9301")] = QStringLiteral("Transação não autorizada");
   log.linhas.clear();
   p.capturarTransacoesCartao();
   const QList<QPair<QString, CorLog>> captura = {
-      {QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NF-e 501"), CorLog::Preto},
+      {QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NF-e 501"),
+       CorLog::Preto},
       {QStringLiteral("Transação não autorizada"), CorLog::Vermelho},
-      {QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NF-e 505"), CorLog::Preto},
+      {QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NF-e 505"),
+       CorLog::Preto},
       {QStringLiteral("Integração Vendas Cartão - Transação OK"), CorLog::Verde},
   };
   EXPECT_EQ(log.linhas, captura);
@@ -230,13 +254,15 @@ TEST_F(PassosCartaoSupplierPayTest, TheCardPreAuthorisationIsCheckedAndCaptured)
   log.linhas.clear();
   semCheckout.capturarTransacoesCartao();
   EXPECT_EQ(log.linhas.value(1),
-            qMakePair(QStringLiteral("O serviço de checkout de cartão não está disponível."), CorLog::Vermelho));
+            qMakePair(QStringLiteral("O serviço de checkout de cartão não está disponível."),
+                      CorLog::Vermelho));
 }
 
 TEST(DescricaoStatusCartao, TheTextsOfTheStatuses) {
-  const QStringList textos = {QStringLiteral("Pendente"), QStringLiteral("Pago"), QStringLiteral("Negado"),
-                              QStringLiteral("Expirado"), QStringLiteral("Cancelado"),
-                              QStringLiteral("Não Finalizado"), QStringLiteral("Autorizado")};
+  const QStringList textos = {QStringLiteral("Pendente"),  QStringLiteral("Pago"),
+                              QStringLiteral("Negado"),    QStringLiteral("Expirado"),
+                              QStringLiteral("Cancelado"), QStringLiteral("Não Finalizado"),
+                              QStringLiteral("Autorizado")};
   for (int i = 0; i < textos.size(); ++i) EXPECT_EQ(DescricaoStatusCartao(i + 1), textos[i]);
   EXPECT_EQ(DescricaoStatusCartao(9), QStringLiteral("Chargeback"));
   EXPECT_EQ(DescricaoStatusCartao(0), QStringLiteral("Chargeback"));

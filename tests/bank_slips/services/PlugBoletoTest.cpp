@@ -62,7 +62,8 @@ struct Dados : DadosPlugBoleto {
   }
   bool existeBoletoArmazenado(double t) override { return comBoleto.contains(t); }
   void gravaBoletoImpresso(const TDadosBoleto& b) override {
-    if (falhaGravacao) throw data::DatabaseError(QStringLiteral("53100"), QStringLiteral("sem espaço"));
+    if (falhaGravacao)
+      throw data::DatabaseError(QStringLiteral("53100"), QStringLiteral("sem espaço"));
     gravados << b;
   }
 };
@@ -87,8 +88,17 @@ void titulos(data::MemDataSet& ds, const QList<QVariantList>& linhas) {
 
 QVariantList titulo(double seq, const QString& nn, const QString& conta = QStringLiteral("1234"),
                     const QVariant& id = QVariant()) {
-  return {seq, nn, conta, QStringLiteral("ÁGUA Açúcar Ltda"), QDate(2026, 4, 10),
-          QDateTime(QDate(2026, 3, 10), QTime(0, 0)), 1234.5, 2.5, QStringLiteral("Brasil"), 3.0, id};
+  return {seq,
+          nn,
+          conta,
+          QStringLiteral("ÁGUA Açúcar Ltda"),
+          QDate(2026, 4, 10),
+          QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
+          1234.5,
+          2.5,
+          QStringLiteral("Brasil"),
+          3.0,
+          id};
 }
 
 struct PlugBoletoServico : ::testing::Test {
@@ -181,7 +191,8 @@ TEST_F(PlugBoletoServico, TheRegistrationCarriesTheHeadersAndTheFieldsInOrder) {
 
 // Each answer of the registration: what the log shows, what is warned, what is written.
 TEST_F(PlugBoletoServico, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurNumber) {
-  const QString naoIncluido = QStringLiteral("Boleto com título nosso número 77 não foi incluído. ");
+  const QString naoIncluido =
+      QStringLiteral("Boleto com título nosso número 77 não foi incluído. ");
   struct Caso {
     const char* nome;
     fake::Resposta resposta;
@@ -230,7 +241,11 @@ TEST_F(PlugBoletoServico, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurN
        {naoIncluido, QStringLiteral("O serviço de boletos respondeu com o código 500.")},
        {},
        false},
-      {"not JSON", json("{\"_dados\":"), {naoIncluido, QStringLiteral("A resposta do serviço de boletos não pôde ser lida.")}, {}, false},
+      {"not JSON",
+       json("{\"_dados\":"),
+       {naoIncluido, QStringLiteral("A resposta do serviço de boletos não pôde ser lida.")},
+       {},
+       false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -258,7 +273,8 @@ TEST_F(PlugBoletoServico, EachAnswerOfTheRegistrationIsReportedWithTheTitlesOurN
     const QStringList v = log.textos(edocs::CorLog::Vermelho);
     ASSERT_EQ(v.size(), 2);
     EXPECT_EQ(v[0], naoIncluido);
-    EXPECT_TRUE(v[1].startsWith(QStringLiteral("O serviço de boletos não respondeu"))) << v[1].toStdString();
+    EXPECT_TRUE(v[1].startsWith(QStringLiteral("O serviço de boletos não respondeu")))
+        << v[1].toStdString();
     EXPECT_TRUE(dados.atualizados.isEmpty());
   }
 }
@@ -322,9 +338,10 @@ TEST_F(PlugBoletoServico, AConsultedSlipIsStoredByteForByte) {
                                          QStringLiteral("E-DOC"), QString()),
             0);
   // From the receivables' own window it is stored again, with its justification.
-  EXPECT_EQ(pb->ConsultaBoletoPlugBoleto(ds, QStringLiteral("FINANCEIRO"),
-                                         QStringLiteral("TITULOS_RECEBER"), QStringLiteral("2ª via")),
-            1);
+  EXPECT_EQ(
+      pb->ConsultaBoletoPlugBoleto(ds, QStringLiteral("FINANCEIRO"),
+                                   QStringLiteral("TITULOS_RECEBER"), QStringLiteral("2ª via")),
+      1);
   EXPECT_EQ(dados.gravados.value(0).origem, QStringLiteral("M"));
   EXPECT_EQ(dados.gravados.value(0).justificativa, QStringLiteral("2ª via"));
   // A database error is shown and the next title is still consulted.
@@ -346,9 +363,10 @@ TEST_F(PlugBoletoServico, ASlipInFailureShowsTheServicesReasonAndStops) {
       ++consultas;
       fake::Resposta a;
       a.tipo = "application/json";
-      a.corpo = consultas == 1 ? "{\"_dados\":[{\"idintegracao\":\"PB1\",\"situacao\":\"EMITIDO\"}]}"
-                               : "{\"_dados\":[{\"idintegracao\":\"PB1\",\"situacao\":\"FALHA\","
-                                 "\"motivo\":\"Conv\\u00eanio inv\\u00e1lido\"}]}";
+      a.corpo = consultas == 1
+                    ? "{\"_dados\":[{\"idintegracao\":\"PB1\",\"situacao\":\"EMITIDO\"}]}"
+                    : "{\"_dados\":[{\"idintegracao\":\"PB1\",\"situacao\":\"FALHA\","
+                      "\"motivo\":\"Conv\\u00eanio inv\\u00e1lido\"}]}";
       return a;
     }
     fake::Resposta a;
@@ -388,7 +406,8 @@ TEST_F(PlugBoletoServico, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors)
     impressos << p;
     return true;
   });
-  const QString caminho = pb->ImprimeBoletosPlugBoleto(ds, QStringLiteral("Print"), QString(), &log);
+  const QString caminho =
+      pb->ImprimeBoletosPlugBoleto(ds, QStringLiteral("Print"), QString(), &log);
   EXPECT_EQ(caminho, pasta.path() + QStringLiteral("/MEROVANTPlugBoleto.pdf"));
   EXPECT_EQ(impressos, QStringList{caminho});
   EXPECT_EQ(sys::readFile(caminho, 1 << 20),
@@ -419,7 +438,8 @@ TEST_F(PlugBoletoServico, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors)
   EXPECT_THROW(pb->ImprimeBoletosPlugBoleto(ds, QStringLiteral("Print"), QString(), nullptr),
                widgets::SilentAbort);
   EXPECT_EQ(dialogos.avisos,
-            QStringList{QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. ")});
+            QStringList{QStringLiteral(
+                "Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. ")});
 }
 
 TEST(PlugBoletoConfiguracao, MissingSettingsAreNamedWithoutTheirValues) {
@@ -455,9 +475,11 @@ TEST(PlugBoletoObservacao, SentencesBecomeUpToEightMessages) {
       {QStringLiteral("a.b.c.d.e.f.g.h.i.j."),
        {QStringLiteral("a."), QStringLiteral("b."), QStringLiteral("c."), QStringLiteral("d."),
         QStringLiteral("e."), QStringLiteral("f."), QStringLiteral("g."), QStringLiteral("h.")}},
-      {QStringLiteral("Linha\r\num. Ação ção ™."), {QStringLiteral("Linhaum."), QStringLiteral("Acao cao TM.")}},
+      {QStringLiteral("Linha\r\num. Ação ção ™."),
+       {QStringLiteral("Linhaum."), QStringLiteral("Acao cao TM.")}},
   };
-  for (const Caso& c : casos) EXPECT_EQ(MensagensObservacao(c.texto), c.mensagens) << c.texto.toStdString();
+  for (const Caso& c : casos)
+    EXPECT_EQ(MensagensObservacao(c.texto), c.mensagens) << c.texto.toStdString();
 }
 
 TEST(PlugBoletoObservacao, PlaceholdersAreReplacedBeforeTheCut) {
@@ -470,19 +492,20 @@ TEST(PlugBoletoObservacao, PlaceholdersAreReplacedBeforeTheCut) {
   ds.open();
   ds.appendRow({1.0, 1234.5, 1234.5, 5.0});
   ds.first();
-  EXPECT_EQ(ExpandeObservacao(QStringLiteral("NF <numero nota> pedido <numero pedido> cliente "
-                                             "<codigo cliente>/<codigo agente>.<valor abatimento>."
-                                             " Multa <valor_multa>. <dias protesto>."),
-                              ds, dados),
-            QStringLiteral("NF 4711 pedido 88 cliente 12/7. Conceder Abatimento de R$1.234,50 sobre "
-                           "o Valor do Título. Multa 1234,50. Sujeito a Protesto após 5 dias do "
-                           "Vencimento."));
+  EXPECT_EQ(
+      ExpandeObservacao(QStringLiteral("NF <numero nota> pedido <numero pedido> cliente "
+                                       "<codigo cliente>/<codigo agente>.<valor abatimento>."
+                                       " Multa <valor_multa>. <dias protesto>."),
+                        ds, dados),
+      QStringLiteral("NF 4711 pedido 88 cliente 12/7. Conceder Abatimento de R$1.234,50 sobre "
+                     "o Valor do Título. Multa 1234,50. Sujeito a Protesto após 5 dias do "
+                     "Vencimento."));
   ds.close();
   ds.open();
   ds.appendRow({1.0, 0.0, 0.0, 0.0});
   ds.first();
-  EXPECT_EQ(ExpandeObservacao(QStringLiteral("[<valor abatimento>][<dias protesto>][<valor_multa>]"),
-                              ds, dados),
+  EXPECT_EQ(ExpandeObservacao(
+                QStringLiteral("[<valor abatimento>][<dias protesto>][<valor_multa>]"), ds, dados),
             QStringLiteral("[][][0,00]"));
 }
 
@@ -491,9 +514,11 @@ TEST(PlugBoletoTextos, TheHelpersOfTheClient) {
   EXPECT_EQ(TFMXUtils::HexToString(QStringLiteral("00E9")), QStringLiteral("é"));
   EXPECT_EQ(TFMXUtils::ReplaceHexToString(QStringLiteral("caf\\u00e9 \\u00e9 \\u20ac")),
             QStringLiteral("café é ") + QChar(0xAC));
-  EXPECT_EQ(TFMXUtils::ReplaceHexToString(QStringLiteral("a\\u00zz \\u")), QStringLiteral("a\\u00zz \\u"));
+  EXPECT_EQ(TFMXUtils::ReplaceHexToString(QStringLiteral("a\\u00zz \\u")),
+            QStringLiteral("a\\u00zz \\u"));
   EXPECT_EQ(TFMXUtils::ReplaceCommaText(QStringLiteral("\"a\",\"b\"")), QStringLiteral("a,b"));
-  EXPECT_EQ(TFMXUtils::RemoveAcento(QStringLiteral("Ação Órgão Ñ ß €")), QStringLiteral("Acao Orgao N ? ?"));
+  EXPECT_EQ(TFMXUtils::RemoveAcento(QStringLiteral("Ação Órgão Ñ ß €")),
+            QStringLiteral("Acao Orgao N ? ?"));
   EXPECT_TRUE(SituacaoPermiteImpressao(QStringLiteral("EMITIDO")));
   for (const char* s : {"FALHA", "falha", "Salvo", "REJEITADO"})
     EXPECT_FALSE(SituacaoPermiteImpressao(QString::fromLatin1(s))) << s;

@@ -34,7 +34,9 @@ struct JanelaRecebiveisTeste : edocs::JanelaRecebiveis {
   bool abaNFeVisivel() override { return !j.romaneio && !cte; }
   QList<qlonglong> romaneiosPagina() override { return {501}; }
   QVariant nfeAtualPagina() override { return nfe; }
-  bool verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>&) override { return autorizada; }
+  bool verificaSelecaoAutorizada(const QList<edocs::NFeSelecionada>&) override {
+    return autorizada;
+  }
   void cursorEspera(bool l) override { cursores << l; }
 };
 
@@ -43,7 +45,9 @@ struct JanelaBoletosTeste : JanelaImpressaoBoleto {
   QStringList* chamadas;
   explicit JanelaBoletosTeste(QStringList* c) : chamadas(c) {}
   void setEmpresa(int e) override { *chamadas << QStringLiteral("empresa %1").arg(e); }
-  void setEnviaBoletoApenasSeNaoExistir(int v) override { *chamadas << QStringLiteral("apenas %1").arg(v); }
+  void setEnviaBoletoApenasSeNaoExistir(int v) override {
+    *chamadas << QStringLiteral("apenas %1").arg(v);
+  }
   bool GerenciarGeracaoBoleto(TOperacaoBoleto op, bool e, bool s) override {
     *chamadas << QStringLiteral("gera %1 %2 %3").arg(int(op)).arg(e).arg(s);
     return true;
@@ -105,7 +109,8 @@ class RecebiveisEdocTest : public ::testing::Test {
   }
   QString texto(const QString& sql) { return db->scalar(sql); }
   QString chavesUsadas() {
-    return texto(QStringLiteral("SELECT coalesce(string_agg(DISTINCT chave::text, ','), '') FROM zorva.clausula_in"));
+    return texto(QStringLiteral(
+        "SELECT coalesce(string_agg(DISTINCT chave::text, ','), '') FROM zorva.clausula_in"));
   }
 
   std::unique_ptr<testing_support::TestDatabase> db;
@@ -126,8 +131,9 @@ class RecebiveisEdocTest : public ::testing::Test {
 TEST_F(RecebiveisEdocTest, AnAccountOfTheRegistrationServiceRegistersStoresAndPrintsTheSlips) {
   // The first title already has its our number, the second none: both are registered
   // with one.
-  db->exec(QStringLiteral("UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = 2500"
-                          " WHERE sequencial_titulo_receber = 39021"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = 2500"
+                     " WHERE sequencial_titulo_receber = 39021"));
   QStringList impressos;
   sys::ScopedShellActions acoes({}, [&](const QString& p) {
     impressos << p;
@@ -135,27 +141,35 @@ TEST_F(RecebiveisEdocTest, AnAccountOfTheRegistrationServiceRegistersStoresAndPr
   });
   passos->gerenciarEnvioBoletos(nfe95002());
 
-  EXPECT_EQ(texto(QStringLiteral(
-                "SELECT string_agg(sequencial_titulo_receber || ':' || numero_titulo_banco || ':' ||"
-                " id_integracao_plugboleto || ':' || tipo_remessa, ',' ORDER BY sequencial_titulo_receber)"
-                "  FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39021, 39022)")),
-            QStringLiteral("39021:2500:PB1:PM,39022:2001:PB2:PM"));
+  EXPECT_EQ(
+      texto(QStringLiteral(
+          "SELECT string_agg(sequencial_titulo_receber || ':' || numero_titulo_banco || ':' ||"
+          " id_integracao_plugboleto || ':' || tipo_remessa, ',' ORDER BY "
+          "sequencial_titulo_receber)"
+          "  FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39021, 39022)")),
+      QStringLiteral("39021:2500:PB1:PM,39022:2001:PB2:PM"));
   // Each PDF as the service sent it, named after the day and the id, origin "A".
   for (const auto& [titulo, id] : {std::pair{39021, "PB1"}, std::pair{39022, "PB2"}}) {
-    EXPECT_EQ(texto(QStringLiteral("SELECT encode(boleto_impresso, 'hex') FROM zorva_fin.titulo_receber_boleto"
-                                   " WHERE sequencial_titulo_receber = %1").arg(titulo)),
-              QString::fromLatin1(QByteArray::fromStdString(fake::pdfPlugBoleto({id})).toHex()));
-    EXPECT_EQ(texto(QStringLiteral("SELECT origem || ' ' || valor_boleto || ' ' || nome_arquivo"
-                                   "  FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = %1")
+    EXPECT_EQ(texto(QStringLiteral(
+                        "SELECT encode(boleto_impresso, 'hex') FROM zorva_fin.titulo_receber_boleto"
+                        " WHERE sequencial_titulo_receber = %1")
                         .arg(titulo)),
-              QStringLiteral("A 1500.00 pb_%1_%2.pdf")
-                  .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), QLatin1String(id)));
+              QString::fromLatin1(QByteArray::fromStdString(fake::pdfPlugBoleto({id})).toHex()));
+    EXPECT_EQ(
+        texto(QStringLiteral(
+                  "SELECT origem || ' ' || valor_boleto || ' ' || nome_arquivo"
+                  "  FROM zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = %1")
+                  .arg(titulo)),
+        QStringLiteral("A 1500.00 pb_%1_%2.pdf")
+            .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), QLatin1String(id)));
   }
   EXPECT_EQ(impressos, QStringList{pasta.path() + QStringLiteral("/MEROVANTPlugBoleto.pdf")});
   EXPECT_EQ(esperas, (QList<int>{150, 5000, 5000, 6000}));
   EXPECT_EQ(recebiveis->cursores, (QList<bool>{true, false}));
-  EXPECT_TRUE(janela->textoLog().contains(QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...")));
-  EXPECT_TRUE(janela->textoLog().contains(QStringLiteral("Boleto com título nosso número 2001 foi incluído.")));
+  EXPECT_TRUE(janela->textoLog().contains(
+      QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...")));
+  EXPECT_TRUE(janela->textoLog().contains(
+      QStringLiteral("Boleto com título nosso número 2001 foi incluído.")));
   EXPECT_TRUE(chamadas.isEmpty()) << chamadas.join(u';').toStdString();
   EXPECT_EQ(chavesUsadas(), QString());
 
@@ -168,25 +182,31 @@ TEST_F(RecebiveisEdocTest, AnAccountOfTheRegistrationServiceRegistersStoresAndPr
 }
 
 TEST_F(RecebiveisEdocTest, TheRemittanceTypeChoosesTheRoad) {
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
   struct Caso {
     const char* tipo;  // null: no remittance type
     bool gera;
   };
   for (const Caso& c : {Caso{"SM", true}, Caso{nullptr, true}, Caso{"XX", false}}) {
     SCOPED_TRACE(c.tipo ? c.tipo : "null");
-    db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = %1 WHERE sequencial_conta_corrente = 2")
-                 .arg(c.tipo ? QStringLiteral("'%1'").arg(QLatin1String(c.tipo)) : QStringLiteral("NULL")));
+    db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = %1 WHERE "
+                            "sequencial_conta_corrente = 2")
+                 .arg(c.tipo ? QStringLiteral("'%1'").arg(QLatin1String(c.tipo))
+                             : QStringLiteral("NULL")));
     chamadas.clear();
     janela->linhas.clear();
     servico.limpar();
     passos->gerenciarEnvioBoletos(nfe95002());
     EXPECT_TRUE(servico.requisicoes().empty());
     if (c.gera) {
-      EXPECT_EQ(chamadas, (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 1"),
-                                       QStringLiteral("homologacao 20480-3"), QStringLiteral("gera 0 1 0")}));
-      EXPECT_EQ(janela->textoLog(),
-                QStringLiteral("\nIniciando geração e envio dos Boletos...\nGeração dos Boletos Concluída..."));
+      EXPECT_EQ(chamadas,
+                (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 1"),
+                             QStringLiteral("homologacao 20480-3"), QStringLiteral("gera 0 1 0")}));
+      EXPECT_EQ(
+          janela->textoLog(),
+          QStringLiteral(
+              "\nIniciando geração e envio dos Boletos...\nGeração dos Boletos Concluída..."));
     } else {
       EXPECT_TRUE(chamadas.isEmpty());
       EXPECT_TRUE(janela->linhas.isEmpty());
@@ -195,44 +215,53 @@ TEST_F(RecebiveisEdocTest, TheRemittanceTypeChoosesTheRoad) {
     db->exec(QStringLiteral("DELETE FROM zorva.clausula_in"));
   }
   // Only authorised NF-e reach the generation.
-  db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = 'SM' WHERE sequencial_conta_corrente = 2"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = 'SM' WHERE "
+                     "sequencial_conta_corrente = 2"));
   chamadas.clear();
   QList<edocs::NFeSelecionada> emDigitacao = nfe95002();
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 95002"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 95002"));
   passos->gerenciarEnvioBoletos(emDigitacao);
   EXPECT_TRUE(chamadas.isEmpty());
 }
 
 TEST_F(RecebiveisEdocTest, TheDocumentsButtonPrintsDuplicatesAndSlipsOfTheSelection) {
-  db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = 'SM' WHERE sequencial_conta_corrente = 2;"
-                          "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_fin.conta_corrente SET tipo_remessa = 'SM' WHERE sequencial_conta_corrente = 2;"
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
   janela->selecao = nfe95002();
   passos->imprimirDocumentos();
-  EXPECT_EQ(chamadas, (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 0"),
-                                   QStringLiteral("homologacao 20480-3"), QStringLiteral("gera 2 1 0")}));
+  EXPECT_EQ(chamadas,
+            (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 0"),
+                         QStringLiteral("homologacao 20480-3"), QStringLiteral("gera 2 1 0")}));
   EXPECT_EQ(janela->habilitacoes, (QList<QPair<bool, bool>>{{false, false}, {true, false}}));
 
   // Titles all settled: the warning, and no slip.
-  db->exec(QStringLiteral("UPDATE zorva_fin.titulo_receber SET data_baixa = DATE '2026-03-11'"
-                          " WHERE sequencial_titulo_receber IN (39021, 39022)"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_fin.titulo_receber SET data_baixa = DATE '2026-03-11'"
+                     " WHERE sequencial_titulo_receber IN (39021, 39022)"));
   chamadas.clear();
   passos->imprimirDocumentos();
-  EXPECT_EQ(janela->avisos, QStringList{QStringLiteral(
-                                "Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa "
-                                "ser feito direto no programa de Títulos a Receber.")});
+  EXPECT_EQ(janela->avisos,
+            QStringList{QStringLiteral(
+                "Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa "
+                "ser feito direto no programa de Títulos a Receber.")});
   EXPECT_EQ(chamadas, (QStringList{QStringLiteral("empresa 1"), QStringLiteral("apenas 0")}));
 
   // An invoice of duplicates with a layout the module does not know: the run stops.
-  db->exec(QStringLiteral(
-      "UPDATE zorva_ven.pedido SET id_especie_cobranca = 3"
-      " WHERE sequencial_pedido = (SELECT sequencial_pedido FROM zorva_mat.nota_saida WHERE sequencial_nota_saida = 95102);"
-      "UPDATE zorva.config_zorva SET imprime_duplicata = 'outro'"));
+  db->exec(
+      QStringLiteral("UPDATE zorva_ven.pedido SET id_especie_cobranca = 3"
+                     " WHERE sequencial_pedido = (SELECT sequencial_pedido FROM "
+                     "zorva_mat.nota_saida WHERE sequencial_nota_saida = 95102);"
+                     "UPDATE zorva.config_zorva SET imprime_duplicata = 'outro'"));
   janela->avisos.clear();
   chamadas.clear();
   EXPECT_THROW(passos->imprimirDocumentos(), widgets::SilentAbort);
-  EXPECT_EQ(janela->avisos, QStringList{QStringLiteral(
-                                "Layout de Duplicata (OUTRO) não homologado para o eDoc! Verifique os "
-                                "parametros de configuração do sistema.")});
+  EXPECT_EQ(janela->avisos,
+            QStringList{QStringLiteral(
+                "Layout de Duplicata (OUTRO) não homologado para o eDoc! Verifique os "
+                "parametros de configuração do sistema.")});
   EXPECT_EQ(chavesUsadas(), QString());
   db->exec(QStringLiteral("UPDATE zorva.config_zorva SET imprime_duplicata = 'padrao'"));
   chamadas.clear();
@@ -272,27 +301,33 @@ TEST_F(RecebiveisEdocTest, TheDocumentsButtonShowsTheReturnVouchersAndTheStubsSt
       "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002;"
       // Returns of the NF-e's order: a credit (shown), a credit spent, another option, and a
       // credit whose report names the order on its items only (shown).
-      "INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_nota_entrada,"
+      "INSERT INTO zorva_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, "
+      "sequencial_nota_entrada,"
       "       sequencial_pedido, data_ocorrencia, opcao_devolucao, voucher_utilizado) VALUES"
       "  (901, 1, 502, current_date, 'C', 0), (902, 2, 502, current_date, 'C', 1),"
       "  (903, 3, 502, current_date, 'D', 0), (904, 4, NULL, current_date, 'C', 0);"
       "INSERT INTO zorva_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev_item,"
       "       id_boletim_ocorrencia_dev, sequencial_pedido, quantidade) VALUES (901, 904, 502, 1);"
       // The stubs of load 501's customers: company 1 follows them after 5 days.
-      "INSERT INTO zorva_ven.parametros (codigo_empresa, imprime_canhoto_pendente_fat, canhoto_pendente_dias)"
+      "INSERT INTO zorva_ven.parametros (codigo_empresa, imprime_canhoto_pendente_fat, "
+      "canhoto_pendente_dias)"
       " VALUES (1, 1, 5) ON CONFLICT (codigo_empresa) DO UPDATE"
       "   SET imprime_canhoto_pendente_fat = 1, canhoto_pendente_dias = 5;"
-      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 10 WHERE sequencial_nota_saida IN (95101, 95102);"
-      "UPDATE zorva_mat.nota_saida SET data_retorno_canhoto = current_date - 2 WHERE sequencial_nota_saida = 95102;"
-      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 4 WHERE sequencial_nota_saida = 95103;"
+      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 10 WHERE "
+      "sequencial_nota_saida IN (95101, 95102);"
+      "UPDATE zorva_mat.nota_saida SET data_retorno_canhoto = current_date - 2 WHERE "
+      "sequencial_nota_saida = 95102;"
+      "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 4 WHERE sequencial_nota_saida "
+      "= 95103;"
       "INSERT INTO zorva.clausula_in (chave, numero) VALUES (14, 501)"));
   janela->selecao = nfe95002();
   passos->imprimirDocumentos();
   EXPECT_EQ(vouchers.join(u','),
-            texto(QStringLiteral("SELECT string_agg(sequencial_nota_entrada || ' ' || nota_entrada || '/' ||"
-                                 " coalesce(serie, '') || ' 8102/1 ' || to_char(valor_total, 'FM9999990.00'),"
-                                 " ',' ORDER BY sequencial_nota_entrada)"
-                                 "  FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada IN (1, 4)")));
+            texto(QStringLiteral(
+                "SELECT string_agg(sequencial_nota_entrada || ' ' || nota_entrada || '/' ||"
+                " coalesce(serie, '') || ' 8102/1 ' || to_char(valor_total, 'FM9999990.00'),"
+                " ',' ORDER BY sequencial_nota_entrada)"
+                "  FROM zorva_mat.nota_entrada WHERE sequencial_nota_entrada IN (1, 4)")));
   EXPECT_EQ(vouchers.size(), 2);
   EXPECT_TRUE(canhotos.contains(QStringLiteral("8101"))) << canhotos.join(u',').toStdString();
   EXPECT_FALSE(canhotos.contains(QStringLiteral("8102")));  // came back
@@ -303,16 +338,19 @@ TEST_F(RecebiveisEdocTest, TheDocumentsButtonShowsTheReturnVouchersAndTheStubsSt
   EXPECT_NO_THROW(passos->imprimirDocumentos());
   canhotosFalham = false;
   canhotos.clear();
-  db->exec(QStringLiteral("UPDATE zorva_ven.parametros SET imprime_canhoto_pendente_fat = 0 WHERE codigo_empresa = 1"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_ven.parametros SET imprime_canhoto_pendente_fat = 0 WHERE codigo_empresa = 1"));
   passos->imprimirDocumentos();
   EXPECT_TRUE(canhotos.isEmpty());
 }
 
 TEST_F(RecebiveisEdocTest, TheEmailResendGeneratesTheLocalSlipsAgain) {
-  db->exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 95002"));
   for (const char* tipo : {"SM", "PM"}) {
     SCOPED_TRACE(tipo);
-    db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = '%1' WHERE sequencial_conta_corrente = 2")
+    db->exec(QStringLiteral("UPDATE zorva_fin.conta_corrente SET tipo_remessa = '%1' WHERE "
+                            "sequencial_conta_corrente = 2")
                  .arg(QLatin1String(tipo)));
     chamadas.clear();
     servico.limpar();
@@ -328,8 +366,9 @@ TEST_F(RecebiveisEdocTest, TheEmailResendGeneratesTheLocalSlipsAgain) {
 
 TEST_F(RecebiveisEdocTest, TheRegistrationTitlesCarryTheirValueByTheValueOption) {
   // 1 500,00 due on 09/04/2026 with a 2 % fine, 500,00 of it received on 01/11/2026.
-  db->exec(QStringLiteral("UPDATE zorva_fin.titulo_receber SET valor_recebido = 500,"
-                          " data_recebimento = DATE '2026-11-01' WHERE sequencial_titulo_receber = 39021"));
+  db->exec(QStringLiteral(
+      "UPDATE zorva_fin.titulo_receber SET valor_recebido = 500,"
+      " data_recebimento = DATE '2026-11-01' WHERE sequencial_titulo_receber = 39021"));
   const QDate base(2026, 12, 1);
   struct Caso {
     int opcao;

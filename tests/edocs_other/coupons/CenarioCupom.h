@@ -131,7 +131,8 @@ struct CenarioCupom {
   QString situacao(double id) { return coluna(id, "situacao"); }
   int contar(const fake::FakeManager& f, const std::string& inicio) const {
     int n = 0;
-    for (const fake::Requisicao& r : f.requisicoes()) n += (r.metodo + " " + r.alvo).rfind(inicio, 0) == 0;
+    for (const fake::Requisicao& r : f.requisicoes())
+      n += (r.metodo + " " + r.alvo).rfind(inicio, 0) == 0;
     return n;
   }
 };

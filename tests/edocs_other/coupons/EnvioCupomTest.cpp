@@ -53,7 +53,8 @@ TEST(EnvioCupom, EnviaConsultaCancelaEInutiliza) {
   EXPECT_FALSE(c.g->EnviarNFCe(501, &c.fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
   EXPECT_EQ(int(c.manager.requisicoes().size()), pedidos);
   ASSERT_FALSE(c.ui.avisos.isEmpty());
-  EXPECT_TRUE(c.ui.avisos.last().startsWith("Atenção! Somente é permitido enviar NFCe em Digitação!"));
+  EXPECT_TRUE(
+      c.ui.avisos.last().startsWith("Atenção! Somente é permitido enviar NFCe em Digitação!"));
 
   const cupons::TRetornoManager consulta =
       c.g->ConsultarNFCe(501, kChave, &c.fita, TTipoEnvioNFCe::teNFCE);
@@ -67,15 +68,17 @@ TEST(EnvioCupom, EnviaConsultaCancelaEInutiliza) {
   EXPECT_EQ(c.coluna(501, "cancelamento_motivo"), "Cliente desistiu & pediu = estorno");
   EXPECT_EQ(c.db.scalar("SELECT string_agg(recebimento_enviado::text, ',' ORDER BY 1)"
                         " FROM zorva_pdv.cupom_recebimento WHERE id_cupom = 501"),
-            "1,1,1") << "no active form of code 05: receipts stay as they are";
+            "1,1,1")
+      << "no active form of code 05: receipts stay as they are";
   EXPECT_TRUE(c.fita.contem("   Evento Registrado e Vinculado a NFCe!"));
   for (const fake::Requisicao& q : c.manager.requisicoes())
     if (q.alvo == "/ManagerAPIWeb/nfce/cancela")
       EXPECT_EQ(r::decodificar(r::campo(q.corpo, "Justificativa")),
                 "Cliente desistiu & pediu = estorno");
 
-  const cupons::TRetornoManager inut = c.g->InutilizarNFCe(
-      "1", "130", "135", QStringLiteral("Numeração pulada & perdida"), false, TTipoEnvioNFCe::teNFCE);
+  const cupons::TRetornoManager inut =
+      c.g->InutilizarNFCe("1", "130", "135", QStringLiteral("Numeração pulada & perdida"), false,
+                          TTipoEnvioNFCe::teNFCE);
   EXPECT_EQ(inut.codigoRetorno, "102");
   const fake::Requisicao ultimo = c.manager.requisicoes().back();
   EXPECT_EQ(ultimo.alvo, "/ManagerAPIWeb/nfce/inutiliza");
@@ -132,7 +135,8 @@ TEST(EnvioCupom, RespostasRuinsNaoSaoAplicadas) {
   } casos[] = {
       {"lixo", {200, "text/plain", "<html>erro interno</html>"}, "não pôde ser lida"},
       {"tempo esgotado", {200, "text/plain", "", 3000}, "não respondeu"},
-      {"recusa", {200, "text/plain", r::excecao("EspdManNFCeException", "Servico paralisado")},
+      {"recusa",
+       {200, "text/plain", r::excecao("EspdManNFCeException", "Servico paralisado")},
        "Servico paralisado"},
       {"outro cupom", {200, "text/plain", linhaAutorizada(teste::kChave2)}, "de outro documento"},
   };
@@ -141,8 +145,8 @@ TEST(EnvioCupom, RespostasRuinsNaoSaoAplicadas) {
     CenarioCupom c;
     c.db.exec("UPDATE zorva_pdv.cupom SET situacao = 'P' WHERE id_cupom = 501");
     c.manager.quando("GET", kConsulta, k.resposta);
-    EXPECT_ANY_THROW(c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1",
-                                       TTipoEnvioNFCe::teNFCE, 0));
+    EXPECT_ANY_THROW(
+        c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
     EXPECT_EQ(c.situacao(501), "P");
     EXPECT_TRUE(c.fita.contem(QString::fromUtf8(k.noLog))) << c.fita.texto().toStdString();
 
@@ -167,25 +171,30 @@ TEST(EnvioCupom, ReenvioResolveEDescarte) {
   CenarioCupom c;
   // Unknown to the manager and in processing: back to typing and sent again.
   c.db.exec("UPDATE zorva_pdv.cupom SET situacao = 'P' WHERE id_cupom = 501");
-  EXPECT_TRUE(c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
+  EXPECT_TRUE(
+      c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
   EXPECT_EQ(c.situacao(501), "A");
   // Known as authorised: nothing is sent again.
   const int envios = c.contar(c.manager, "POST /ManagerAPIWeb/nfce/envia");
-  EXPECT_TRUE(c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
+  EXPECT_TRUE(
+      c.g->ReenviarNFCe(501, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
   EXPECT_EQ(c.contar(c.manager, "POST /ManagerAPIWeb/nfce/envia"), envios);
 
   // An ignored coupon the manager does not have is annulled.
-  c.db.exec("UPDATE zorva_pdv.cupom SET situacao = 'I', situacao_cupom_ignorado = 'N'"
-            " WHERE id_cupom = 502");
-  EXPECT_FALSE(c.g->ReenviarNFCe(502, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET situacao = 'I', situacao_cupom_ignorado = 'N'"
+      " WHERE id_cupom = 502");
+  EXPECT_FALSE(
+      c.g->ReenviarNFCe(502, &c.fita, TFormaEmissao{}, "CAIXA1", TTipoEnvioNFCe::teNFCE, 0));
   EXPECT_EQ(c.situacao(502), "B");
   EXPECT_TRUE(c.fita.contem("Documento Não encontrado. Cupom foi ANULADA"));
 
   // A resolve the manager refuses: discarded and back to typing, unless the document is
   // on hold.
   c.db.exec("UPDATE zorva_pdv.cupom SET situacao = 'P' WHERE id_cupom = 501");
-  c.manager.quando("GET", kConsulta,
-                   {200, "text/plain", "|" + kChave.toStdString() + "|105|Lote em processamento|P|N|||||1|1||"});
+  c.manager.quando(
+      "GET", kConsulta,
+      {200, "text/plain", "|" + kChave.toStdString() + "|105|Lote em processamento|P|N|||||1|1||"});
   c.manager.quando("POST", "/ManagerAPIWeb/nfce/resolve",
                    {200, "text/plain", r::excecao("EspdManNFCeStandByException", "Aguarde")});
   c.g->ResolverNFCe(501, kChave, &c.fita, TTipoEnvioNFCe::teNFCE);
@@ -198,8 +207,9 @@ TEST(EnvioCupom, DuasThreadsDuasSessoes) {
   REQUIRE_DATABASE();
   CenarioCupom c;
   // Coupon 502 in the normal form with its own key.
-  c.db.exec("UPDATE zorva_pdv.cupom SET tipo_emissao_nfce = 1,"
-            " chave_acesso = '35240612345678000190650010000001241000001245' WHERE id_cupom = 502");
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET tipo_emissao_nfce = 1,"
+      " chave_acesso = '35240612345678000190650010000001241000001245' WHERE id_cupom = 502");
   bool ok[2] = {false, false};
   QString erros[2];
   auto enviar = [&](int i, double id) {

@@ -40,12 +40,12 @@ TEST(RegrasCupom, StatusDoServico) {
   struct {
     const char* palavra;
     int nfce, nfe;
-  } modos[] = {{"Normal", 0, 0}, {"FSDA", 1, 1}, {"FS", 1, 1},     {"DPEC", 2, 2},
+  } modos[] = {{"Normal", 0, 0}, {"FSDA", 1, 1},  {"FS", 1, 1},     {"DPEC", 2, 2},
                {"SCAN", 3, 3},   {"EPEC", -1, 4}, {"SVCRS", -1, 5}, {"normal", -1, -1}};
   for (const auto& m : modos) {
     const QString p = QString::fromLatin1(m.palavra);
-    EXPECT_EQ(GerenciadorCupons::ValidarStatusNFCe(
-                  QStringLiteral("AMBIENTE=P MODOATUAL=") + p + QStringLiteral(" NORMAL=x"))
+    EXPECT_EQ(GerenciadorCupons::ValidarStatusNFCe(QStringLiteral("AMBIENTE=P MODOATUAL=") + p +
+                                                   QStringLiteral(" NORMAL=x"))
                   .Modo,
               m.nfce)
         << m.palavra;
@@ -72,9 +72,9 @@ TEST(RegrasCupom, PalavrasDeModoEMotivos) {
 TEST(RegrasCupom, WrapperCdata) {
   EXPECT_EQ(GerenciadorCupons::limparCDATA(QStringLiteral("<nfeProc/>")), "<nfeProc/>");
   EXPECT_EQ(GerenciadorCupons::limparCDATA(QStringLiteral("<![CDATA[<nfeProc/>]]>")), "<nfeProc/>");
-  EXPECT_EQ(GerenciadorCupons::limparCDATA(
-                QStringLiteral("<![cdata[<nfeProc/>\\\\linedelimiter]]>")),
-            "<nfeProc/>");
+  EXPECT_EQ(
+      GerenciadorCupons::limparCDATA(QStringLiteral("<![cdata[<nfeProc/>\\\\linedelimiter]]>")),
+      "<nfeProc/>");
   // A text before the wrapper stays whole.
   EXPECT_EQ(GerenciadorCupons::limparCDATA(QStringLiteral("ab|<![CDATA[<x/>]]>")), "ab|<x/>");
 }
@@ -82,7 +82,8 @@ TEST(RegrasCupom, WrapperCdata) {
 TEST(RegrasCupom, AcentosDoSat) {
   EXPECT_EQ(cupons::ReplaceCaracteres(QStringLiteral("Açúcar Refinado NºÜËª")),
             QStringLiteral("Acucar Refinado N.ue."));
-  EXPECT_EQ(cupons::ReplaceCaracteres(QStringLiteral("ãõâêôàÁÇÉÍÓÚ")), QStringLiteral("aoaeoaACEIOU"));
+  EXPECT_EQ(cupons::ReplaceCaracteres(QStringLiteral("ãõâêôàÁÇÉÍÓÚ")),
+            QStringLiteral("aoaeoaACEIOU"));
   // Lower-case ü and ë are not in the table.
   EXPECT_EQ(cupons::ReplaceCaracteres(QStringLiteral("üë")), QStringLiteral("üë"));
 }
@@ -93,10 +94,14 @@ TEST(RegrasCupom, RespostasDeContingenciaEIgnorarModo) {
     const char* resposta;
     bool contingencia;
   } casos[] = {
-      {"FS-DA", "x|REGISTRADA|999", true},  {"FS-DA", "x|REGISTRADA|100", false},
-      {"DPEC", "dpec 124 recebido", true},  {"DPEC", "DPEC 124", false},
-      {"OFFLINE", "x|registrada", true},    {"OFFLINE", "x|AUTORIZADA", false},
-      {"FSDA", "", true},                   {"Contingencia Offline", "x", true},
+      {"FS-DA", "x|REGISTRADA|999", true},
+      {"FS-DA", "x|REGISTRADA|100", false},
+      {"DPEC", "dpec 124 recebido", true},
+      {"DPEC", "DPEC 124", false},
+      {"OFFLINE", "x|registrada", true},
+      {"OFFLINE", "x|AUTORIZADA", false},
+      {"FSDA", "", true},
+      {"Contingencia Offline", "x", true},
       {"Normal", "REGISTRADA 999", false},
   };
   for (const auto& c : casos)

@@ -33,8 +33,10 @@ TEST(SatCupom, EmiteReenviaECancela) {
   EXPECT_EQ(c.contar(c.sat, "POST /ManagerAPIWeb/nfce/envia"), 1);
 
   // A cancel the SAT refuses rolls back; one it grants commits.
-  c.sat.quando("POST", "/ManagerAPIWeb/nfce/cancela", {200, "text/plain", "0|07098|Cupom inexistente"});
-  c.g->CancelarCFe(501, chave, QStringLiteral("Cliente desistiu"), &c.fita, QStringLiteral("CAIXA1"));
+  c.sat.quando("POST", "/ManagerAPIWeb/nfce/cancela",
+               {200, "text/plain", "0|07098|Cupom inexistente"});
+  c.g->CancelarCFe(501, chave, QStringLiteral("Cliente desistiu"), &c.fita,
+                   QStringLiteral("CAIXA1"));
   EXPECT_EQ(c.situacao(501), "A");
   EXPECT_TRUE(c.fita.contem("Problema ao Cancelar CFe pelo SAT. \r07098: |Cupom inexistente"));
   c.sat.simularSat();  // forgets the issued CF-e: issue it again
@@ -42,14 +44,16 @@ TEST(SatCupom, EmiteReenviaECancela) {
   EXPECT_TRUE(c.g->ReenviarCFe(501, &c.fita, TFormaEmissao{}));
   EXPECT_EQ(c.situacao(501), "A");
   const QString nova = c.coluna(501, "chave_acesso");
-  c.g->CancelarCFe(501, nova, QStringLiteral("Cliente desistiu"), &c.fita, QStringLiteral("CAIXA1"));
+  c.g->CancelarCFe(501, nova, QStringLiteral("Cliente desistiu"), &c.fita,
+                   QStringLiteral("CAIXA1"));
   EXPECT_EQ(c.situacao(501), "C");
   EXPECT_EQ(c.coluna(501, "cancelamento_motivo"), "Cliente desistiu");
   const fake::Requisicao cancel = c.sat.requisicoes().back();
   EXPECT_EQ(fake::respostas::decodificar(cancel.corpo), "chavenota=" + nova.toStdString());
 
   // A CF-e not authorised is not cancelled.
-  c.g->CancelarCFe(501, nova, QStringLiteral("Cliente desistiu"), &c.fita, QStringLiteral("CAIXA1"));
+  c.g->CancelarCFe(501, nova, QStringLiteral("Cliente desistiu"), &c.fita,
+                   QStringLiteral("CAIXA1"));
   EXPECT_TRUE(c.ui.avisos.last().startsWith("Atenção! Somente é permitido cancelar um CFe-SAT"));
 }
 
@@ -60,8 +64,9 @@ TEST(SatCupom, ParametrosDoSat) {
   EXPECT_THROW(c.g->EnviarCFeSAT(501, &c.fita, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE),
                cupons::ErroCupom);
   EXPECT_EQ(c.situacao(501), "D");
-  c.db.exec("UPDATE zorva_pdv.cupom SET sequencial_pdv = 7 WHERE id_cupom = 501;"
-            "UPDATE zorva_pdv.cliente SET bairro = NULL");
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET sequencial_pdv = 7 WHERE id_cupom = 501;"
+      "UPDATE zorva_pdv.cliente SET bairro = NULL");
   try {
     cupons::ClienteSat sat(c.sessao, 501);
     ADD_FAILURE() << "no failure";
@@ -81,15 +86,26 @@ TEST(SatCupom, RespostasRuinsNaoSaoAplicadas) {
     fake::Resposta resposta;
     const char* noLog;
   } casos[] = {
-      {"lixo", "/ManagerAPIWeb/nfce/consultaoffline", {200, "text/plain", "<html>erro</html>"},
+      {"lixo",
+       "/ManagerAPIWeb/nfce/consultaoffline",
+       {200, "text/plain", "<html>erro</html>"},
        "NeverStop"},
-      {"tempo esgotado", "/ManagerAPIWeb/nfce/envia", {200, "text/plain", "", 3000}, "não respondeu"},
-      {"recusa", "/ManagerAPIWeb/nfce/envia", {200, "text/plain", "1|x|06010|Codigo de ativacao invalido"},
+      {"tempo esgotado",
+       "/ManagerAPIWeb/nfce/envia",
+       {200, "text/plain", "", 3000},
+       "não respondeu"},
+      {"recusa",
+       "/ManagerAPIWeb/nfce/envia",
+       {200, "text/plain", "1|x|06010|Codigo de ativacao invalido"},
        "Problema ao Enviar CFe ao SAT: 1|x|06010|Codigo de ativacao invalido"},
-      {"exceção", "/ManagerAPIWeb/nfce/envia",
-       {200, "text/plain", fake::respostas::excecao("ESatException", "SAT desligado")}, "SAT desligado"},
-      {"outro cupom", "/ManagerAPIWeb/nfce/consultaoffline",
-       {200, "text/plain", "35240611111111111111590000000000000999999999||06000||20240610|102030|9"},
+      {"exceção",
+       "/ManagerAPIWeb/nfce/envia",
+       {200, "text/plain", fake::respostas::excecao("ESatException", "SAT desligado")},
+       "SAT desligado"},
+      {"outro cupom",
+       "/ManagerAPIWeb/nfce/consultaoffline",
+       {200, "text/plain",
+        "35240611111111111111590000000000000999999999||06000||20240610|102030|9"},
        "outro CF-e"},
   };
   for (const Caso& k : casos) {

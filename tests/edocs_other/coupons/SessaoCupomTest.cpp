@@ -74,7 +74,8 @@ TEST(SessaoCupom, TipoDeEmissaoDosPdvs) {
   EXPECT_EQ(c.db.scalar("SELECT string_agg(tipo_emissao || ' ' || contingencia_data, ',' ORDER BY"
                         " sequencial_pdv) FROM zorva_pdv.pdv"),
             "9 2024-06-10 14:30:15,9 2024-06-10 14:30:15");
-  c.g->InserirLogTipoEmissao(7, "9", 5, 1, "Queda da SEFAZ", "CAIXA1", "OFFLINE", TTipoConexao::tcDBE);
+  c.g->InserirLogTipoEmissao(7, "9", 5, 1, "Queda da SEFAZ", "CAIXA1", "OFFLINE",
+                             TTipoConexao::tcDBE);
   EXPECT_EQ(c.db.scalar("SELECT string_agg(sequencial_pdv || ':' || motivo || ':' || data, '|'"
                         " ORDER BY sequencial_pdv) FROM zorva_pdv.pdv_log_tipo_emissao"),
             "7:Queda da SEFAZ:2024-06-10 14:30:15|"
@@ -93,28 +94,32 @@ TEST(SessaoCupom, EscritoresDoCupom) {
   const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
   c.g->atualizarCupomAutorizado(r);  // no date: the local clock
   EXPECT_EQ(c.situacao(502), "A");
-  EXPECT_GE(QDateTime::fromString(c.coluna(502, "to_char(data_autorizacao, 'YYYY-MM-DD HH24:MI:SS')"),
-                                  "yyyy-MM-dd HH:mm:ss"),
-            antes);
+  EXPECT_GE(
+      QDateTime::fromString(c.coluna(502, "to_char(data_autorizacao, 'YYYY-MM-DD HH24:MI:SS')"),
+                            "yyyy-MM-dd HH:mm:ss"),
+      antes);
   r.dataAutorizacao = "31/02/2024 10:00:00";
   try {
     c.g->atualizarCupomAutorizado(r);
     ADD_FAILURE() << "no failure";
   } catch (const cupons::ErroCupom& e) {
-    EXPECT_TRUE(e.mensagem().startsWith("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "));
+    EXPECT_TRUE(
+        e.mensagem().startsWith("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "));
   }
   r.dataAutorizacao = "10/06/2024 11:12:13";
   c.g->atualizarCupomAutorizado(r);
   EXPECT_EQ(c.coluna(502, "data_autorizacao"), "2024-06-10 11:12:13");
 
   // The emission date follows the clock only within the month and before authorisation.
-  c.db.exec("UPDATE zorva_pdv.cupom SET data_emissao = date_trunc('month', sysdate()) - interval '1 day'"
-            " WHERE id_cupom = 501");
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET data_emissao = date_trunc('month', sysdate()) - interval '1 day'"
+      " WHERE id_cupom = 501");
   const QString velha = c.coluna(501, "data_emissao");
   c.g->atualizarDataEmissaoCupom(501);
   EXPECT_EQ(c.coluna(501, "data_emissao"), velha);
-  c.db.exec("UPDATE zorva_pdv.cupom SET data_emissao = date_trunc('month', sysdate())"
-            " WHERE id_cupom IN (501, 502)");
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET data_emissao = date_trunc('month', sysdate())"
+      " WHERE id_cupom IN (501, 502)");
   const QString inicio = c.coluna(502, "data_emissao");
   c.g->atualizarDataEmissaoCupom(502);
   EXPECT_EQ(c.coluna(502, "data_emissao"), inicio) << "authorised";

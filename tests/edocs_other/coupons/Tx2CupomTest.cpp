@@ -271,10 +271,11 @@ TEST(Tx2Cupom, IntermediadorECodigosDePagamento) {
   REQUIRE_DATABASE();
   CenarioCupom c;
   datar(c);
-  c.db.exec("INSERT INTO zorva_pdv.nota_tecnica_vigencia VALUES"
-            " ('2020.006', '1.00', NULL, '65', 'P', '2021-04-05'),"
-            " ('2020.006', '1.10', NULL, '65', 'P', '2021-04-05'),"
-            " ('2020.006', '1.20', NULL, '65', 'P', '2021-04-05')");
+  c.db.exec(
+      "INSERT INTO zorva_pdv.nota_tecnica_vigencia VALUES"
+      " ('2020.006', '1.00', NULL, '65', 'P', '2021-04-05'),"
+      " ('2020.006', '1.10', NULL, '65', 'P', '2021-04-05'),"
+      " ('2020.006', '1.20', NULL, '65', 'P', '2021-04-05')");
   cupons::TNFCe r;
   r.id_NFCe = 501;
   c.g->gerarTX2NFCe(r, &c.fita);
@@ -286,28 +287,33 @@ TEST(Tx2Cupom, IntermediadorECodigosDePagamento) {
                                             "IDCADINTTRAN_YB03=LOJA-VIRTUAL", "SALVARPARTE=YB"}));
 
   // The intermediary rule not yet applying: the indicator line goes, and no YB block.
-  c.db.exec("UPDATE zorva_pdv.nota_tecnica_vigencia SET data_vigencia = '2099-01-01'"
-            " WHERE versao = '1.00'");
+  c.db.exec(
+      "UPDATE zorva_pdv.nota_tecnica_vigencia SET data_vigencia = '2099-01-01'"
+      " WHERE versao = '1.00'");
   c.g->gerarTX2NFCe(r, &c.fita);
   EXPECT_FALSE(r.NFCe.join(u'\n').contains("INDINTERMED_B25C"));
   EXPECT_EQ(r.NFCe.indexOf("INCLUIRPARTE=YB"), -1);
 
   // A payment of code 17 before that date stops the document with a red line.
-  c.db.exec("UPDATE zorva_pdv.forma_pagamento SET codigo_forma_pgto_sefaz = '17' WHERE id_forma_pagamento = 3");
+  c.db.exec(
+      "UPDATE zorva_pdv.forma_pagamento SET codigo_forma_pgto_sefaz = '17' WHERE "
+      "id_forma_pagamento = 3");
   EXPECT_THROW(c.g->gerarTX2NFCe(r, &c.fita), cupons::ErroSilencioso);
   ASSERT_FALSE(c.fita.linhas().isEmpty());
   EXPECT_EQ(c.fita.linhas().last().cor, cupons::CorLog::Vermelho);
-  EXPECT_EQ(c.fita.linhas().last().texto,
-            "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
-            "do dia 01/01/2099 00:00:00 para o ambiente de Produção.");
+  EXPECT_EQ(
+      c.fita.linhas().last().texto,
+      "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
+      "do dia 01/01/2099 00:00:00 para o ambiente de Produção.");
 }
 
 TEST(Tx2Cupom, DestinatarioSemCpfEHomologacao) {
   REQUIRE_DATABASE();
   CenarioCupom c;
   datar(c);
-  c.db.exec("UPDATE zorva_pdv.cupom SET cpf = '00000000000' WHERE id_cupom = 501;"
-            "UPDATE zorva_pdv.parametros SET identificacao_ambiente_nfce = 2");
+  c.db.exec(
+      "UPDATE zorva_pdv.cupom SET cpf = '00000000000' WHERE id_cupom = 501;"
+      "UPDATE zorva_pdv.parametros SET identificacao_ambiente_nfce = 2");
   cupons::TNFCe r;
   r.id_NFCe = 501;
   c.g->gerarTX2NFCe(r, &c.fita);
@@ -315,7 +321,9 @@ TEST(Tx2Cupom, DestinatarioSemCpfEHomologacao) {
   for (const char* chave : {"CPF_E03=", "XNOME_E04=", "XLGR_E06=", "CMUN_E10=", "CPAIS_E14="})
     EXPECT_FALSE(texto.contains(QString::fromLatin1(chave))) << chave;
   // Only the first item carries the homologation description.
-  EXPECT_EQ(texto.count("XPROD_I04=NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"), 1);
+  EXPECT_EQ(
+      texto.count("XPROD_I04=NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"),
+      1);
   EXPECT_TRUE(texto.contains("XPROD_I04=Pão francês"));
   EXPECT_TRUE(texto.contains("TPAMB_B24=2"));
 }

@@ -110,9 +110,10 @@ TEST_F(Pesquisa, Dialog2ShowsTheLayoutPicksTheRowAndCancelGivesNull) {
 // The supplier search: its CNPJ column shows masked in every dialog's grid, while
 // the value picked from it comes back bare, as the field it fills stores it.
 TEST_F(Pesquisa, DocumentColumnsShowMaskedAndReturnTheBareDigits) {
-  ASSERT_TRUE(db->exec("ALTER TABLE pesq_t ADD COLUMN cgc varchar(14);"
-                       "UPDATE pesq_t SET cgc = CASE codigo WHEN 1 THEN '12345678000190'"
-                       " WHEN 2 THEN '12345678909' ELSE 'EX' || codigo END"));
+  ASSERT_TRUE(
+      db->exec("ALTER TABLE pesq_t ADD COLUMN cgc varchar(14);"
+               "UPDATE pesq_t SET cgc = CASE codigo WHEN 1 THEN '12345678000190'"
+               " WHEN 2 THEN '12345678909' ELSE 'EX' || codigo END"));
   const QString sql =
       "select nome \"Razão Social\", codigo \"Código\", cgc \"CGC\" from pesq_t order by codigo";
   auto mostrado = [](widgets::DbGrid* grade, int linha, const QString& coluna) {

@@ -114,9 +114,9 @@ TEST(TextoDaCelula, MasksCnpjAndCpfInDocumentColumnsOnly) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.coluna);
     SCOPED_TRACE(c.texto);
-    EXPECT_EQ(frame::pesquisa::TextoDaCelula(QString::fromUtf8(c.coluna),
-                                             QString::fromUtf8(c.texto)),
-              QString::fromUtf8(c.mostrado));
+    EXPECT_EQ(
+        frame::pesquisa::TextoDaCelula(QString::fromUtf8(c.coluna), QString::fromUtf8(c.texto)),
+        QString::fromUtf8(c.mostrado));
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(FetchTest, AFailedOpeningLeavesTheSessionAsItWas) {
     const char* sql;
     const char* state;
   } casos[] = {
-      {"select id, sem_coluna from nota", "42703"},                    // declared
+      {"select id, sem_coluna from nota", "42703"},                       // declared
       {"select i, 10 / (3 - i) from generate_series(1, 25) i", "22012"},  // first part
   };
   const QString jit = beside("show jit");

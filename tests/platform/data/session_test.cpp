@@ -526,9 +526,10 @@ TEST_F(SessionTest, StatementsSentBesideRunInOrderEachOnItsOwn) {
   EXPECT_EQ(e.statement(), "insert into t (id) values ($1) returning id");
   EXPECT_EQ(errorOf([&] { um.take(); }).kind(), ErrorKind::Usage) << "an answer is taken once";
   // prepared once for the three
-  EXPECT_EQ(s.exec("select count(*) from pg_prepared_statements where statement like 'insert into t%'")
-                .text(0, 0),
-            "1");
+  EXPECT_EQ(
+      s.exec("select count(*) from pg_prepared_statements where statement like 'insert into t%'")
+          .text(0, 0),
+      "1");
 }
 
 // Any other statement first reads the answers still to come (they stay for their

@@ -130,9 +130,8 @@ TEST_F(WindowTest, AKeyStatementChosenForTheStatementOfTheMoment) {
     const QString envolta = "select * from (" + base + ") x";
     if (!texto.startsWith(envolta)) return Query::KeyedStatements{};
     // the rows in capitals: the parts show which statement they were read from
-    return Query::KeyedStatements{
-        {"select x.id from (" + base + ") x" + texto.mid(envolta.size())},
-        {"select id, upper(nome) nome from nota where id <= :ATE"}};
+    return Query::KeyedStatements{{"select x.id from (" + base + ") x" + texto.mid(envolta.size())},
+                                  {"select id, upper(nome) nome from nota where id <= :ATE"}};
   });
   q->setSql(QStringList{"select * from (" + base + ") x where x.nome not like :FORA",
                         "order by x.id % 3, x.id desc"});
@@ -187,7 +186,8 @@ TEST_F(WindowTest, NoKeysGiveTheColumnsOfThePartsStatement) {
       return DatabaseError::usage("none");
     }();
     EXPECT_EQ(e.sqlState(), "42703") << e.message().toStdString();
-    EXPECT_EQ(s.exec("select count(*) from nota").text(0, 0), "25") << "the session is still usable";
+    EXPECT_EQ(s.exec("select count(*) from nota").text(0, 0), "25")
+        << "the session is still usable";
     if (transacao) s.rollback();
   }
 }
@@ -213,10 +213,10 @@ TEST_F(WindowTest, PartsPlannedAsWrittenLeaveTheSessionsSettings) {
     }
     const QString antes = ajustes();
     q->close();
-    q->setSql(QStringList{
-        "select id, current_setting('join_collapse_limit') || '/' || "
-        "current_setting('from_collapse_limit') as nome, 10 / (id - 15) as erro",
-        "  from nota where id <= :ATE"});
+    q->setSql(
+        QStringList{"select id, current_setting('join_collapse_limit') || '/' || "
+                    "current_setting('from_collapse_limit') as nome, 10 / (id - 15) as erro",
+                    "  from nota where id <= :ATE"});
     q->setWindowedRead("ID", 1, QStringList{"select id from nota where id <= :ATE order by id"});
     q->setPartsPlannedAsWritten(true);
     q->paramByName("ATE").setAsInteger(14);

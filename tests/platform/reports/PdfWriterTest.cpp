@@ -653,7 +653,8 @@ TEST(PdfWriter, APageAtATimeIsTheWholeFile) {
   EXPECT_EQ(pages.pageCount(), 2);
   pages.finish();
   const auto semData = [](QByteArray b) {
-    static const QRegularExpression data(QStringLiteral("/CreationDate\\(D:[0-9]+Z\\)|/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]"));
+    static const QRegularExpression data(
+        QStringLiteral("/CreationDate\\(D:[0-9]+Z\\)|/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]"));
     return QString::fromLatin1(b).replace(data, QString());
   };
   const QByteArray inteiro = write(doc);

@@ -188,7 +188,8 @@ TEST(SafeFileWrite, AWorkingFileIsStillWholeOrAsItWas) {
   ASSERT_TRUE(dir.isValid());
   const QString arquivo = dir.filePath("boleto.pdf");
   put(arquivo, "o que havia");
-  sys::writeFile(arquivo, QByteArray("novo inteiro"), sys::FileAccess::Usual, sys::Durability::Transient);
+  sys::writeFile(arquivo, QByteArray("novo inteiro"), sys::FileAccess::Usual,
+                 sys::Durability::Transient);
   EXPECT_EQ(contentOf(arquivo), QByteArray("novo inteiro"));
   EXPECT_THROW(sys::writeFile(
                    arquivo,

@@ -385,8 +385,7 @@ TEST(DbGrid, ColumnsShowTheirWholeTitle) {
   DbGrid grid;
   grid.setDataSource(&ds);
   const QString longo = QStringLiteral("% Desconto do fornecedor");
-  grid.setColumns({{"ID", longo, 30}, {"NOME", QStringLiteral("Nome"), 200},
-                   {"VALOR", longo, 20}});
+  grid.setColumns({{"ID", longo, 30}, {"NOME", QStringLiteral("Nome"), 200}, {"VALOR", longo, 20}});
   grid.setStretchColumns({QStringLiteral("VALOR")});
   grid.resize(900, 200);
   widget_tests::showActive(grid);
