@@ -26,8 +26,8 @@
 #include "bench/BenchReport.h"
 #include "platform/data/Params.h"
 #include "platform/data/Session.h"
-#include "edocs/documents/InstrucoesTx2NFe.h"
-#include "edocs/documents/LeitorTx2NFe.h"
+#include "edocs/rules/InstrucoesTx2NFe.h"
+#include "edocs/rules/LeitorTx2NFe.h"
 
 using namespace edocs::documents;
 

@@ -14,7 +14,7 @@
 #include "platform/data/Session.h"
 #include "edocs/rules/ReenvioBoletos.h"
 #include "edocs/documents/XmlNFe.h"
-#include "edocs/hooks/EmailsRomaneio.h"
+#include "edocs/rules/EmailsRomaneio.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/operations/ComprovantesEdoc.h"
@@ -57,10 +57,6 @@ QString nomeSeguro(const QString& chave, const QString& extensao) {
   if (!valida.match(chave).hasMatch())
     throw ErroSaida(QStringLiteral("Chave de acesso inválida: \"%1\".").arg(chave));
   return chave + extensao;
-}
-
-int porta(const QUrl& u) {
-  return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
 }
 
 // A folder of its own for one operation's files, inside the module's temporary folder.
@@ -121,37 +117,6 @@ void avisarRecusadas(JanelaEdoc& j, const QStringList& recusadas, int feitos) {
 ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel) {
   if (nfe.situacao != QLatin1String("A") && nfe.forma_emissao == 1) return ClasseSaida::Local;
   return abaNFSeVisivel ? ClasseSaida::Servico : ClasseSaida::Manager;
-}
-
-void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QString& destino) {
-  const QUrl alvo(endereco, QUrl::StrictMode);
-  const QUrl proprio(manager.conexao().serverUrl());
-  const bool mesmoHost = alvo.isValid() && !alvo.host().isEmpty() &&
-                         alvo.scheme().compare(proprio.scheme(), Qt::CaseInsensitive) == 0 &&
-                         alvo.host().compare(proprio.host(), Qt::CaseInsensitive) == 0 &&
-                         porta(alvo) == porta(proprio);
-  if (!mesmoHost)
-    throw ErroSaida(QStringLiteral(
-        "O gerenciador indicou um endereço fora do seu servidor para o PDF; o download foi "
-        "recusado."));
-  net::HttpResponse r;
-  try {
-    r = manager.baixar(alvo.toEncoded());
-  } catch (const ErroManagerEdoc& e) {
-    throw ErroSaida(e.mensagem());
-  }
-  if (!r.transportOk())
-    throw ErroSaida(QStringLiteral("Falha no download do PDF: %1").arg(r.errorText));
-  if (!r.ok())
-    throw ErroSaida(
-        QStringLiteral("Falha no download do PDF: o servidor respondeu %1.").arg(r.status));
-  if (!r.body.startsWith("%PDF-"))
-    throw ErroSaida(QStringLiteral("O gerenciador não devolveu um arquivo PDF."));
-  try {
-    sys::writeFile(destino, r.body);
-  } catch (const sys::WriteError& e) {
-    throw ErroSaida(e.text());
-  }
 }
 
 void imprimirArquivoPdf(const QString& arquivo) {

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/PdfManager.h"
 
 namespace edocs {
 
@@ -31,22 +32,6 @@ class LogoJanela;
 //   Manager an NF-e through the manager.
 enum class ClasseSaida { Local, Servico, Manager };
 ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel = false);
-
-// A refused download, merge or print, with its message for the user.
-class ErroSaida : public std::runtime_error {
- public:
-  explicit ErroSaida(const QString& mensagem)
-      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-  const QString& mensagem() const { return mensagem_; }
-
- private:
-  QString mensagem_;
-};
-
-// Downloads the PDF at `endereco` (an address the manager answered) into `destino`.
-// Refuses an address off the manager's host, a transport failure, a status other than
-// 2xx and a body that is not a PDF; nothing is written then. Throws ErroSaida.
-void baixarPdfManager(ManagerEdoc& manager, const QString& endereco, const QString& destino);
 
 // Sends the file to the default printer and waits for the print system's answer. Throws
 // ErroSaida when the program cannot start or refuses the file (no printer configured

@@ -3,7 +3,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/RowFields.h"
 #include "platform/data/Session.h"
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/CancelamentoNFe.h"

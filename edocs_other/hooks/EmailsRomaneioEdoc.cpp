@@ -1,6 +1,6 @@
 #include "edocs_other/hooks/EmailsRomaneioEdoc.h"
 
-#include "edocs/hooks/EmailsRomaneio.h"
+#include "edocs/rules/EmailsRomaneio.h"
 #include "edocs_other/expedicao/EmailExpedicao.h"
 
 namespace expedicao {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The manifest page's e-mails of the document manager (edocs/hooks/EmailsRomaneio.h): the
+// The manifest page's e-mails of the document manager (edocs/rules/EmailsRomaneio.h): the
 // carriers' lists, then the customers' expedition files.
 
 namespace expedicao {

@@ -6,7 +6,7 @@
 
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/operations/SaidasNFe.h"
+#include "edocs/rules/PdfManager.h"
 #include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"

@@ -3,7 +3,7 @@
 #include <QVector>
 #include <optional>
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 #include "edocs_other/mdfe/InstrucoesTx2MDFe.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

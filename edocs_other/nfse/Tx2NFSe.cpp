@@ -1,6 +1,6 @@
 #include "edocs_other/nfse/Tx2NFSe.h"
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 #include "edocs/rules/PreferenciasEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "platform/data/Session.h"

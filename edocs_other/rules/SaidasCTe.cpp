@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "edocs/operations/SaidasNFe.h"
+#include "edocs/rules/PdfManager.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/rules/ManagerCTe.h"

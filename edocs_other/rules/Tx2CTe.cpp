@@ -3,7 +3,7 @@
 #include <QVector>
 #include <optional>
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 #include "edocs/manager/RetornoManager.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs_other/rules/InstrucoesTx2CTe.h"

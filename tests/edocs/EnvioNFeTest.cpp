@@ -8,7 +8,7 @@
 #include "tests/edocs/CenarioEdoc.h"
 #include "tests/edocs/Impressao.h"
 #include "tests/support/FalhaInjetada.h"
-#include "edocs/operations/EnvioNFe.h"
+#include "edocs/rules/EnvioNFe.h"
 #include "edocs/rules/OperacoesNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Session.h"
-#include "edocs/documents/LeitorTx2NFe.h"
+#include "edocs/rules/LeitorTx2NFe.h"
 
 using namespace edocs::documents;
 

@@ -2,7 +2,7 @@
 // payment groups.
 #include <gtest/gtest.h>
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 
 using namespace edocs::documents;
 

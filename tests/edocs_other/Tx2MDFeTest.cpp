@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 #include "edocs_other/mdfe/Tx2MDFe.h"
 #include "tests/edocs_other/CenarioMDFe.h"
 

@@ -1,4 +1,4 @@
-#include "edocs/hooks/EmailsRomaneio.h"
+#include "edocs/rules/EmailsRomaneio.h"
 
 namespace {
 EmailsRomaneio& instalados() {

@@ -1,9 +1,9 @@
-#include "edocs/operations/EnvioNFe.h"
+#include "edocs/rules/EnvioNFe.h"
 
 #include "platform/data/Session.h"
-#include "edocs/documents/LeitorTx2NFe.h"
-#include "edocs/documents/Tx2NFe.h"
-#include "edocs/hooks/EmailsRomaneio.h"
+#include "edocs/rules/LeitorTx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
+#include "edocs/rules/EmailsRomaneio.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/Certificado.h"

@@ -1,4 +1,4 @@
-#include "edocs/documents/InstrucoesTx2NFe.h"
+#include "edocs/rules/InstrucoesTx2NFe.h"
 
 namespace edocs::documents {
 

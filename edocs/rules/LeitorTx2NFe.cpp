@@ -1,4 +1,4 @@
-#include "edocs/documents/LeitorTx2NFe.h"
+#include "edocs/rules/LeitorTx2NFe.h"
 
 #include <QHash>
 #include <array>
@@ -7,7 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "edocs/documents/InstrucoesTx2NFe.h"
+#include "edocs/rules/InstrucoesTx2NFe.h"
 
 namespace edocs::documents {
 

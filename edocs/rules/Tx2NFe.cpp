@@ -1,4 +1,4 @@
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 
 #include <QCryptographicHash>
 #include <algorithm>

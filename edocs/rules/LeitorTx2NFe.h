@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "edocs/documents/Tx2NFe.h"
+#include "edocs/rules/Tx2NFe.h"
 
 namespace data {
 class DataSet;
