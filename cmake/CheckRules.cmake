@@ -2,8 +2,14 @@ cmake_minimum_required(VERSION 3.25)
 # Run by zorva_check_rules: fails when a rule includes a widget.
 #   SOURCES_FILE  a file with the rule library's files (a ;-list); beside it, the same
 #                 name with ".qt": the Qt Widgets and Qt Gui header folders
+#   WINDOW_FILES  a file with the files that the windows libraries build, one a line,
+#                 spelled from the repository root (optional)
 #   STAMP         written when every file passes
 file(READ ${SOURCES_FILE} SOURCES)
+set(_window_files)
+if(WINDOW_FILES AND EXISTS ${WINDOW_FILES})
+  file(STRINGS ${WINDOW_FILES} _window_files)
+endif()
 string(STRIP "${SOURCES}" SOURCES)
 file(READ ${SOURCES_FILE}.qt QT_HEADERS)
 string(STRIP "${QT_HEADERS}" QT_HEADERS)
@@ -28,6 +34,8 @@ foreach(_f ${SOURCES})
       set(_bad TRUE)
     elseif(NOT _inc MATCHES "/" AND _base IN_LIST _qt_names)
       set(_bad TRUE)
+    elseif(_inc IN_LIST _window_files)
+      set(_bad TRUE)
     endif()
     if(_bad)
       list(APPEND _failures "${_f}: ${_inc}")
@@ -36,7 +44,7 @@ foreach(_f ${SOURCES})
 endforeach()
 if(_failures)
   list(JOIN _failures "\n  " _text)
-  message(FATAL_ERROR "A rule includes a widget (rules use QtCore, the data layer and "
-                      "the frame's routines only):\n  ${_text}")
+  message(FATAL_ERROR "A rule includes a widget or a file of a windows library (rules use "
+                      "QtCore, the data layer and the frame's routines only):\n  ${_text}")
 endif()
 file(TOUCH ${STAMP})

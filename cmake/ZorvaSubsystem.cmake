@@ -37,6 +37,11 @@ function(zorva_subsystem name)
     set(_windows ${CMAKE_CURRENT_BINARY_DIR}/${name}_windows_empty.cpp)
     file(CONFIGURE OUTPUT ${_windows} CONTENT "// ${name}: no windows yet\n")
   endif()
+  # A rule may include none of these (zorva_check_rules).
+  foreach(_f ${_windows})
+    file(RELATIVE_PATH _r ${CMAKE_SOURCE_DIR} ${_f})
+    set_property(GLOBAL APPEND PROPERTY ZORVA_WINDOW_FILES ${_r})
+  endforeach()
   add_library(${name} STATIC ${_windows})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${name}_rules frame ${S_BUILDS_ON} ${S_LIBS})
@@ -44,18 +49,37 @@ endfunction()
 
 # zorva_check_rules(TARGET sources...): the build of TARGET stops when one of its
 # sources includes a widget: a Qt Widgets or Qt Gui header, platform/widgets or
-# platform/reports, the frame's bases and dialogs, or a window of a subsystem.
+# platform/reports, the frame's bases and dialogs, or any file that a windows library
+# of a subsystem builds (ZORVA_WINDOW_FILES_LIST, written by zorva_write_window_files
+# once every subsystem is configured).
+set(ZORVA_WINDOW_FILES_LIST ${CMAKE_BINARY_DIR}/zorva_window_files.txt)
 function(zorva_check_rules target)
   set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_check.stamp)
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_check.txt)
   file(CONFIGURE OUTPUT ${_list} CONTENT "${ARGN}\n")
   file(CONFIGURE OUTPUT ${_list}.qt CONTENT "${ZORVA_WIDGET_HEADER_DIRS}\n")
+  set_property(GLOBAL APPEND PROPERTY ZORVA_RULES_FILES ${ARGN})
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${_list} -DSTAMP=${_stamp}
+            -DWINDOW_FILES=${ZORVA_WINDOW_FILES_LIST}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckRules.cmake
-    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/CheckRules.cmake
+    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/CheckRules.cmake ${ZORVA_WINDOW_FILES_LIST}
     COMMENT "Checking that the rules of ${target} include no widget"
     VERBATIM)
   add_custom_target(${target}_check DEPENDS ${_stamp})
   add_dependencies(${target} ${target}_check)
+endfunction()
+
+# zorva_write_window_files(): the files of every windows library, one a line, for the
+# rule check; and the files of every rules library (ZORVA_RULES_FILES_LIST), for the
+# build test that no rule compiles with a widget header folder.
+set(ZORVA_RULES_FILES_LIST ${CMAKE_BINARY_DIR}/zorva_rules_files.txt)
+function(zorva_write_window_files)
+  get_property(_w GLOBAL PROPERTY ZORVA_WINDOW_FILES)
+  list(JOIN _w "\n" _text)
+  file(CONFIGURE OUTPUT ${ZORVA_WINDOW_FILES_LIST} CONTENT "${_text}\n")
+  get_property(_r GLOBAL PROPERTY ZORVA_RULES_FILES)
+  list(FILTER _r INCLUDE REGEX "\\.cpp$")
+  list(JOIN _r "\n" _text)
+  file(CONFIGURE OUTPUT ${ZORVA_RULES_FILES_LIST} CONTENT "${_text}\n")
 endfunction()
