@@ -16,8 +16,8 @@
 
 #include "bench/BenchReport.h"
 #include "edocs/rules/ContextoEdoc.h"
-#include "edocs_other/rules/InstrucoesTx2CTe.h"
-#include "edocs_other/rules/Tx2CTe.h"
+#include "edocs_other/cte/InstrucoesTx2CTe.h"
+#include "edocs_other/cte/Tx2CTe.h"
 #include "platform/data/Params.h"
 #include "platform/data/Session.h"
 

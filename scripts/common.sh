@@ -181,7 +181,7 @@ zorva_fake_seguradora_start() {
 # stops it).
 zorva_fake_plugboleto_start() {
   local out="$build/fake_plugboleto.out" porta=
-  "$build/tests/bank_slips/services/zorva_fake_plugboleto" >"$out" &
+  "$build/tests/receivables/services/zorva_fake_plugboleto" >"$out" &
   fake_plugboleto_pid=$!
   for _ in $(seq 1 100); do
     porta=$(awk '/^porta /{print $2; exit}' "$out" 2>/dev/null || true)

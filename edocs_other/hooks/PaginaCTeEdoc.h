@@ -3,7 +3,7 @@
 // The CT-e runs on the document manager window's CT-e and trip pages: the window as the
 // runs see it (JanelaCTeEdoc) and the installation of the page's commands.
 
-#include "edocs_other/rules/JanelaCTe.h"
+#include "edocs_other/cte/JanelaCTe.h"
 
 class TF_eDoc;
 class TF_eDocImpressaoDocumentos;

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-#include "edocs_other/rules/CartaFreteCTe.h"
+#include "edocs_other/cte/CartaFreteCTe.h"
 #include "platform/reports/PageModel.h"
 
 namespace cte {

@@ -1,6 +1,6 @@
 #include "host/workbench/DocumentosRecebiveis.h"
 
-#include "bank_slips/services/RecebiveisEdoc.h"
+#include "receivables/services/RecebiveisEdoc.h"
 #include "edocs/operations/ConferenciaNFe.h"
 #include "edocs/operations/DocumentoModelo.h"
 #include "frame/U_Datamodule_Library.h"

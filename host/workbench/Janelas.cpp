@@ -22,7 +22,7 @@
 #include "edocs/windows/U_ImprimeDocumento.h"
 #include "edocs/windows/U_eDocImpressaoDocumentos.h"
 #include "edocs_other/hooks/PaginaCTeEdoc.h"
-#include "edocs_other/rules/CartaFreteCTe.h"
+#include "edocs_other/cte/CartaFreteCTe.h"
 #include "edocs/windows/U_LayoutNotaFiscal.h"
 #include "edocs/windows/U_LayoutNotaFiscalDesigner.h"
 #include "edocs/windows/U_eDoc.h"

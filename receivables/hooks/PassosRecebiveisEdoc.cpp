@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "bank_slips/services/PassosCartaoSupplierPay.h"
-#include "bank_slips/services/RecebiveisEdoc.h"
+#include "receivables/services/PassosCartaoSupplierPay.h"
+#include "receivables/services/RecebiveisEdoc.h"
 #include "edocs/hooks/CheckoutCartao.h"
 #include "edocs/hooks/PaginaCTe.h"
 #include "edocs/operations/ConferenciaNFe.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "bank_slips/services/RecebiveisEdoc.h"
+#include "receivables/services/RecebiveisEdoc.h"
 #include "edocs/hooks/PassosRecebiveis.h"
 
 class TF_eDocImpressaoBoleto;

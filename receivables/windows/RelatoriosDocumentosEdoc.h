@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QList>
 
-#include "bank_slips/services/RecebiveisEdoc.h"
+#include "receivables/services/RecebiveisEdoc.h"
 #include "platform/reports/PageModel.h"
 
 namespace recebiveis {

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "bank_slips/services/RecebiveisEdoc.h"
+#include "receivables/services/RecebiveisEdoc.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Library.h"

@@ -1,0 +1,299 @@
+// The events of an authorised MDF-e (cancel, close, driver) and its outputs (e-mail,
+// XML export, preview) against the fake manager: each event committed only after the
+// manager accepted, refusals and broken answers leaving the MDF-e as the authority holds
+// it, a commit lost after the manager accepted reported in doubt and settled by Resolve.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <libpq-fe.h>
+
+#include "edocs/rules/ObservacaoEdoc.h"
+#include "edocs/rules/VerificacoesEdoc.h"
+#include "edocs_other/mdfe/EventosMDFe.h"
+#include "edocs_other/mdfe/OperacoesMDFe.h"
+#include "tests/edocs_other/mdfe/CenarioMDFe.h"
+#include "tests/support/ManagerMDFeSimulado.h"
+
+using teste::CenarioMDFe;
+using teste::kChave7301;
+using teste::kChave7302;
+
+namespace {
+
+void enviar(CenarioMDFe& c) {
+  c.fake.simularManager();
+  c.janela.marcados = {7301, 7302};
+  mdfe::gerenciaEnvioMDFe(c.janela);
+  ASSERT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
+  ASSERT_EQ(c.coluna(7302, "situacao"), QStringLiteral("A"));
+  c.edoc.linhas.clear();
+}
+
+void condutor(CenarioMDFe& c, const char* cpf) {
+  ASSERT_TRUE(c.db.exec(
+      QStringLiteral(
+          "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
+          " (7390, 'José & Maria da Silva', '%1', 'F');"
+          "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao)"
+          " VALUES (7390, 'José & Maria da Silva', 7390, 12);"
+          "UPDATE zorva.config_zorva SET codigo_funcao_motorista = 12")
+          .arg(QLatin1String(cpf))));
+  c.janela.condutor = QStringLiteral("7390");
+}
+
+}  // namespace
+
+// The road of two MDF-e on the whole fake manager: closed, given a driver whose name
+// holds "&", cancelled, mailed, exported and previewed.
+TEST(EventosMDFe, EncerraIncluiCondutorCancelaESaidas) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  enviar(c);
+  condutor(c, "12345678909");
+
+  c.janela.marcados = {7301};
+  mdfe::encerrarFacade(c.janela);
+  EXPECT_EQ(c.vermelhas(), QStringList());
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("E"));
+  EXPECT_EQ(c.coluna(7301, "numero_protocolo_encerramento").size(), 15);
+  EXPECT_FALSE(c.coluna(7301, "data_encerramento").isEmpty());
+
+  c.janela.marcados = {7302};
+  mdfe::inserirCondutorMDFe(c.janela);
+  EXPECT_EQ(c.vermelhas(), QStringList());
+  EXPECT_EQ(
+      c.db.scalar("SELECT nome || '/' || cpf FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
+      QStringLiteral("José & Maria da Silva/12345678909"));
+  bool nomeInteiro = false;
+  for (const fake::Requisicao& r : c.fake.requisicoes())
+    if (r.alvo == "/ManagerAPIWeb/mdfe/inccond")
+      nomeInteiro = fake::respostas::decodificar(fake::respostas::campo(r.corpo, "NomeCondutor")) ==
+                        "José & Maria da Silva" &&
+                    fake::respostas::campo(r.corpo, "Documento") == "ICO";
+  EXPECT_TRUE(nomeInteiro);
+
+  // a closed MDF-e passes the selection but is refused on its own; the other is cancelled
+  c.janela.marcados = {7301, 7302};
+  mdfe::cancelarMDFeFacade(c.janela);
+  EXPECT_TRUE(c.edoc.avisos.contains(QStringLiteral(
+      "Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!")));
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("E"));
+  EXPECT_EQ(c.coluna(7302, "situacao"), QStringLiteral("C"));
+  EXPECT_EQ(c.coluna(7302, "justificativa_cancelamento"), c.janela.justificativa);
+  EXPECT_EQ(c.coluna(7302, "numero_protocolo_cancelamento").size(), 15);
+  EXPECT_TRUE(c.coluna(7302, "xml_cancelamento").endsWith(QLatin1String("</procCancMDFe>")));
+  EXPECT_FALSE(c.coluna(7302, "data_cancelamento").isEmpty());
+
+  // outputs of the cancelled one
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)"
+      " VALUES (73901, 7390, 'FA', 'jose@exemplo.com.br');"
+      "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7390 WHERE id_mdfe = 7302")));
+  c.edoc.avisos.clear();
+  c.janela.marcados = {7302};
+  mdfe::reenviarEmailMDFeFacade(c.janela);
+  EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/email"), 1);
+  EXPECT_TRUE(c.edoc.textoLog().contains(
+      QStringLiteral("Email enviado com sucesso! MDFe: 7302 ! Destinatário :jose@exemplo.com.br")));
+  c.janela.pasta = c.janela.temporaria.path();
+  mdfe::exportarXmlMDFeFacade(c.janela);
+  EXPECT_TRUE(QFile::exists(QDir(c.janela.pasta).filePath(kChave7302 + QStringLiteral(".xml"))));
+  mdfe::previewMDFe(c.janela);
+  ASSERT_EQ(c.janela.pdfs.size(), 1);
+  EXPECT_TRUE(c.janela.abertos.value(0).startsWith(QStringLiteral("MDFe")));
+  EXPECT_EQ(c.vermelhas(), QStringList());
+}
+
+// Answers that do not cancel: refused, garbage, an HTML page, the manager's error answer,
+// no answer in time. The MDF-e is as the manager holds it (authorised) and nothing of the
+// cancellation is stored.
+TEST(CancelamentoMDFe, RespostasQueNaoCancelam) {
+  REQUIRE_DATABASE();
+  const struct {
+    const char* nome;
+    std::string corpo;
+    int atrasoMs;
+    const char* vermelha;
+  } casos[] = {
+      {"recusa 218", "|218|Rejeicao: MDF-e ja cancelado", 0, "Rejeicao: MDF-e ja cancelado"},
+      {"lixo", "\x01\x7f###", 0, nullptr},
+      {"HTML", "<html><body>Proxy Error</body></html>", 0, nullptr},
+      {"erro do manager", fake::respostas::excecao("EspdManMDFeCancelaException", "Falha"), 0,
+       nullptr},
+      {"sem resposta", "", 8000, nullptr},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    CenarioMDFe c;
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A', numero_protocolo = "
+                                 "'158260000000011' WHERE id_mdfe = 7301")));
+    c.fake.quando("GET", "/ManagerAPIWeb/mdfe/status",
+                  {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
+    c.fake.quando("POST", "/ManagerAPIWeb/mdfe/cancela",
+                  {200, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
+    c.fake.quando(
+        "GET", "/ManagerAPIWeb/mdfe/consulta",
+        {200, "text/plain",
+         fake::linhaMDFe("158260000000011", kChave7301.toStdString(), "100",
+                         "Autorizado o uso do MDF-e", "AUTORIZADA", "16/12/2026 10:40:00")});
+    c.janela.marcados = {7301};
+    mdfe::cancelarMDFeFacade(c.janela);
+    EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
+    EXPECT_EQ(c.coluna(7301, "coalesce(numero_protocolo_cancelamento, '-')"), QStringLiteral("-"));
+    EXPECT_FALSE(c.vermelhas().isEmpty());
+    if (k.vermelha) EXPECT_TRUE(c.vermelhas().contains(QString::fromUtf8(k.vermelha)));
+  }
+}
+
+// Refused events change nothing: a driver whose CPF the manager refuses leaves no row; a
+// user who may only view the documents gets the refusal before any request.
+TEST(EventosMDFe, RecusasNadaGravam) {
+  REQUIRE_DATABASE();
+  {
+    CenarioMDFe c;
+    enviar(c);
+    condutor(c, "1234567890");
+    c.janela.marcados = {7302};
+    mdfe::inserirCondutorMDFe(c.janela);
+    EXPECT_EQ(c.db.scalar("SELECT count(*) FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
+              QStringLiteral("0"));
+    EXPECT_TRUE(c.vermelhas().join(u'\n').contains(QStringLiteral("CPF do condutor invalido")));
+  }
+  CenarioMDFe c;
+  enviar(c);
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
+                               " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
+                               " 'TF_NOTASENTRADA', 0, 1, 1)")));
+  c.fake.limpar();
+  c.janela.marcados = {7301};
+  condutor(c, "12345678909");
+  mdfe::cancelarMDFeFacade(c.janela);
+  mdfe::encerrarFacade(c.janela);
+  mdfe::inserirCondutorMDFe(c.janela);
+  EXPECT_EQ(c.edoc.avisos, QStringList(3, edocs::recusaSomenteConsulta()));
+  EXPECT_TRUE(c.fake.requisicoes().empty());
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
+}
+
+// The connection goes after the manager accepted the cancel and before the local commit:
+// the outcome is in doubt, said so; the MDF-e stays in processing and the Resolve records
+// the cancellation the manager holds.
+TEST(CancelamentoMDFe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  enviar(c);
+  PGconn* vigia = c.db.connect();
+  const int pid = PQbackendPID(c.db.conn());
+  c.fake.aoResponder([vigia, pid](const fake::Requisicao& r, const fake::Resposta&) {
+    if (r.alvo == "/ManagerAPIWeb/mdfe/cancela")
+      PQclear(PQexec(vigia, ("SELECT pg_terminate_backend(" + std::to_string(pid) + ")").c_str()));
+  });
+  c.janela.marcados = {7301};
+  mdfe::cancelarMDFeFacade(c.janela);
+  c.fake.aoResponder({});
+  PQfinish(vigia);
+  ASSERT_EQ(c.edoc.erros.size(), 1);
+  EXPECT_TRUE(c.edoc.erros[0].startsWith(
+      QStringLiteral("O Manager eDoc aceitou o cancelamento do MDFe 7301, mas a gravação no banco "
+                     "de dados não foi confirmada")))
+      << c.edoc.erros[0].toStdString();
+  EXPECT_TRUE(c.edoc.erros[0].contains(kChave7301));
+
+  c.sessao.drop();
+  PGconn* nova = c.db.connect();
+  c.sessao.adopt(nova);
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("P"));
+  EXPECT_EQ(c.coluna(7301, "coalesce(numero_protocolo_cancelamento, '-')"), QStringLiteral("-"));
+  c.edoc.linhas.clear();
+  c.janela.marcados = {7301};
+  mdfe::gerenciaResolveMDFe(c.janela);
+  EXPECT_EQ(c.vermelhas(), QStringList());
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("C"));
+  EXPECT_TRUE(c.coluna(7301, "xml_cancelamento").endsWith(QLatin1String("</procCancMDFe>")));
+  c.sessao.drop();
+  PQfinish(nova);
+  c.sessao.adopt(c.db.conn());
+}
+
+// The e-mail goes to the billing addresses of the addressees of the manifest's CT-e, NF-e
+// and loose documents and of its issuer, each address once.
+TEST(EventosMDFe, EmailsDosDestinatariosEDoEmitente) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "INSERT INTO zorva_ven.entidade (id_entidade, nome, cnpj_cpf, tipo_entidade) VALUES"
+      " (7391, 'Destinatário avulso', '12345678909', 'F'), (7392, 'Serra Azul', '23456789000195', "
+      "'J');"
+      "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
+      "VALUES"
+      " (73911, 7391, 'FA', 'avulso@exemplo.com.br'), (73912, 7391, 'PE', "
+      "'pessoal@exemplo.com.br'),"
+      " (73921, 7392, 'FA', 'FISCAL@serraazul.com.br'), (73922, 7391, 'FA', "
+      "'fiscal@serraazul.com.br');"
+      "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7391 WHERE id_mdfe_documento "
+      "= 73013;"
+      "INSERT INTO zorva_fis.cte (id_cte, codigo_empresa, numero_documento, situacao, "
+      "destinatario_id_entidade)"
+      " VALUES (7381, 1, 7381, 'A', 9002);"
+      "UPDATE zorva_fis.mdfe_documento SET id_cte = 7381, chave_acesso = NULL WHERE "
+      "id_mdfe_documento = 73011")));
+  const QStringList e = mdfe::emailsMDFe(c.sessao, 7301);
+  EXPECT_TRUE(e.contains(QStringLiteral("avulso@exemplo.com.br")));
+  EXPECT_TRUE(e.contains(QStringLiteral("faturamento@valedoaraguaia.coop.br")));
+  EXPECT_FALSE(e.contains(QStringLiteral("pessoal@exemplo.com.br")));
+  EXPECT_EQ(e.filter(QStringLiteral("serraazul"), Qt::CaseInsensitive).size(), 1);
+}
+
+// The preview prints the closed, authorised and cancelled manifests and those sent in
+// contingency; one in typing is named in the warning and the others' PDF is opened.
+TEST(EventosMDFe, PreviewSoDosImprimiveis) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  enviar(c);
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D' WHERE id_mdfe = 7302")));
+  c.janela.marcados = {7301, 7302};
+  mdfe::previewMDFe(c.janela);
+  EXPECT_EQ(c.edoc.avisos, QStringList{QStringLiteral(
+                               "Os Documentos 7302 não serão impressos pois não se encontram "
+                               "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
+                               "Selecionados foram impressos!")});
+  ASSERT_EQ(c.janela.pdfs.size(), 1);
+  EXPECT_TRUE(c.janela.pdfs[0].endsWith(kChave7301 + QStringLiteral(".pdf")));
+  // in contingency it is printed while still in processing
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_fis.mdfe SET situacao = 'P', forma_emissao = 2 WHERE id_mdfe = 7302")));
+  c.edoc.avisos.clear();
+  mdfe::previewMDFe(c.janela);
+  EXPECT_TRUE(c.edoc.avisos.isEmpty());
+  EXPECT_EQ(c.janela.pdfs.size(), 2);
+}
+
+// The observations: only of manifests in typing; the text goes into
+// informacao_complementar.
+TEST(EventosMDFe, ObservacoesSoEmDigitacao) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  double id = 0;
+  QString texto;
+  c.janela.marcados = {};
+  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7302")));
+  c.janela.marcados = {7301, 7302};
+  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
+  EXPECT_EQ(c.edoc.avisos,
+            (QStringList{
+                QStringLiteral("Selecione um mdfe para prosseguir!"),
+                QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")}));
+  c.janela.marcados = {7301};
+  ASSERT_TRUE(mdfe::observacaoMDFe(c.janela, id, texto));
+  EXPECT_EQ(id, 7301);
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("Carga|frágil")));
+  ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id},
+                                           QStringLiteral("Nova observação")));
+  EXPECT_EQ(c.coluna(7301, "informacao_complementar"), QStringLiteral("Nova observação"));
+}
