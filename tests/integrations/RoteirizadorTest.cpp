@@ -207,6 +207,44 @@ TEST_F(Roteirizador, AMissingVehicleKeepsItsInconsistencyAndFailsTheImport) {
   EXPECT_FALSE(sessao.inTransaction());
 }
 
+// Inside a transaction of its caller the import's units are savepoints of it: neither an
+// import nor a failed one (a missing vehicle) commits or rolls back the caller's work.
+TEST_F(Roteirizador, InsideTheCallersTransactionTheImportNeitherCommitsNorRollsItBack) {
+  // What another connection sees: only what was committed.
+  data::Session outra;
+  outra.open(db->conninfo());
+  const auto consulta = [](data::Session& s, const QString& sql) { return s.exec(sql).text(0, 0); };
+  const QString situacao =
+      QStringLiteral("SELECT situacao FROM zorva_ven.pedido WHERE sequencial_pedido = 7001");
+  const QString romaneios = QStringLiteral(
+      "SELECT count(*) FROM zorva_ven.romaneio WHERE id_integracao_ravex IN ('R-2', 'R-Z')");
+  sessao.startTransaction();
+  sessao.exec(
+      QStringLiteral("UPDATE zorva_ven.pedido SET situacao = 'C' WHERE sequencial_pedido = 7001"));
+  importa();
+  EXPECT_TRUE(saida.vermelhas().isEmpty()) << saida.tudo().toStdString();
+  ASSERT_TRUE(sessao.inTransaction());
+  EXPECT_EQ(consulta(sessao, situacao), QStringLiteral("C"));
+  EXPECT_EQ(consulta(sessao, romaneios), QStringLiteral("1"));
+  EXPECT_EQ(consulta(outra, situacao), QStringLiteral("A"));
+  EXPECT_EQ(consulta(outra, romaneios), QStringLiteral("0"));
+
+  fake.quando(
+      "GET", "/roteirizador/rotas?",
+      fake::json(
+          R"({"success":"true","data":[)"
+          R"({"id":"R-Z","distanciaAjustadaemMetros":1000,"veiculo":{"Placa":"ZZZ-9999"}}]})"));
+  importa();
+  EXPECT_FALSE(saida.vermelhas().isEmpty());
+  ASSERT_TRUE(sessao.inTransaction());
+  EXPECT_EQ(consulta(sessao, situacao), QStringLiteral("C"));
+  EXPECT_EQ(consulta(sessao, romaneios), QStringLiteral("1"));
+  EXPECT_EQ(consulta(outra, situacao), QStringLiteral("A"));
+  sessao.rollback();
+  EXPECT_EQ(consulta(outra, situacao), QStringLiteral("A"));
+  EXPECT_EQ(consulta(outra, romaneios), QStringLiteral("0"));
+}
+
 TEST_F(Roteirizador, RouterAnswersThatImportNothing) {
   struct Caso {
     const char* nome;

@@ -1,5 +1,7 @@
 #include "integrations/rules/roteirizador/MembrosRoteirizador.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
@@ -30,15 +32,26 @@ QString usuarioBanco(data::Session& s) {
   return s.exec(QStringLiteral("SELECT zorva.usuario()")).text(0, 0);
 }
 
-void iniciaSeFechada(data::Session& s) {
-  if (!s.inTransaction()) s.startTransaction();
-}
-void confirmaSeAberta(data::Session& s) {
-  if (s.inTransaction()) s.commit();
-}
-void desfazSeAberta(data::Session& s) {
-  if (s.inTransaction()) s.rollback();
-}
+// The import's units of work, each begun and ended by the step that needs it: inside a
+// caller's transaction a unit is a savepoint of it, so the import never commits nor rolls
+// back anything of the caller's.
+class Unidade {
+ public:
+  explicit Unidade(data::Session& s) : s_(s) {}
+  void inicia() {
+    if (!tx_) tx_.emplace(s_);
+  }
+  void confirma() {
+    if (!tx_) return;
+    tx_->commit();
+    tx_.reset();
+  }
+  void desfaz() { tx_.reset(); }
+
+ private:
+  data::Session& s_;
+  std::optional<data::Transaction> tx_;
+};
 
 // The answer as a JSON object; anything else is a failed exchange.
 ojson objeto(const RespostaRest& r) {
@@ -102,6 +115,7 @@ int localizarVeiculoPlaca(ClienteMonitoramento& c, const QString& placa, double 
                      " ORDER BY codigo LIMIT 1"),
       {{placa}});
   if (r.rowCount() > 0) return r.value(0, 0).toInt();
+  data::Transaction tx(s);
   s.exec(QStringLiteral("INSERT INTO zorva_ven.retorno_roteirizador_inconsis"
                         " (id_inconsistencia, sequencial_romaneio, descricao_inconsistencia,"
                         "  codigo_empresa, data_importacao, sequencial_pedido, placa)"
@@ -110,8 +124,9 @@ int localizarVeiculoPlaca(ClienteMonitoramento& c, const QString& placa, double 
           {romaneio},
           {qlonglong(empresa)},
           {placa}});
-  // The inconsistency stays whatever the import does after it.
-  confirmaSeAberta(s);
+  // The inconsistency stays whatever the import does after it (the route's unit is
+  // ended before the look-up).
+  tx.commit();
   c.exibirLog(QStringLiteral("Atenção! Veículo não cadastrado, verifique no console de integração"),
               CorLog::Vermelho);
   throw widgets::SilentAbort();
@@ -161,8 +176,9 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
   bool resultado = true;
   RespostaRest resposta;
   QString motivo;
+  Unidade unidade(s);
   try {
-    iniciaSeFechada(s);
+    unidade.inicia();
     resposta = troca(c, "GET", url);
     const ojson j = objeto(resposta);
     if (!SucessoRavex(resposta.status, resposta.texto)) throw ErroRest(QString(), resposta.status);
@@ -181,13 +197,13 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
       const QVariant ordemCarregamento =
           ordem.is_null() ? QVariant() : QVariant(numero(ordem, "ordemCarregamento"));
       // Each order is a unit of its own: a refused one leaves the others linked.
-      iniciaSeFechada(s);
+      unidade.inicia();
       const bool recusado = validarPedidoEmpresa(c, sequencial, e.vCodigoEmpresa) ||
                             validarPedidoRomaneio(c, sequencial, e.vCodigoEmpresa) ||
                             validarPedidoCancelado(c, sequencial, e.vCodigoEmpresa);
       if (recusado) {
         resultado = false;
-        desfazSeAberta(s);
+        unidade.desfaz();
         c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização de Ítens Rotas Pendente"),
                              resposta.texto, QStringLiteral("{}"), chave, e.vStatusCode, AIdAPI);
         continue;
@@ -210,14 +226,14 @@ bool obterItensRota(ClienteMonitoramento& c, const QString& ARecurso, const QStr
              {{e.vSequencialRomaneio}, {sequencial}});
       c.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização de Ítens Rotas Concluído"),
                            resposta.texto, QStringLiteral("{}"), chave, e.vStatusCode, AIdAPI);
-      confirmaSeAberta(s);
+      unidade.confirma();
     }
     return resultado;
   } catch (const widgets::SilentAbort&) {
   } catch (const std::exception& x) {
     motivo = motivoDe(x);
   }
-  desfazSeAberta(s);
+  unidade.desfaz();
   e.falha(resposta.status, QStringLiteral("obterRotas"), QStringLiteral("{}"),
           QStringLiteral("Atualização de Ítens Rotas Pendente"));
   c.exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + resposta.texto +
@@ -241,8 +257,9 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
                       QStringLiteral("&pDataFinal=") + DataIsoZ(inicio.addDays(1));
   RespostaRest resposta;
   QString motivo;
+  Unidade unidade(s);
   try {
-    iniciaSeFechada(s);
+    unidade.inicia();
     resposta = troca(c, "GET", url);
     const ojson j = objeto(resposta);
     if (!SucessoRavex(resposta.status, resposta.texto)) throw ErroRest(QString(), resposta.status);
@@ -266,12 +283,13 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
         const double km =
             numero(membro(rota, "distanciaAjustadaemMetros", "rota"), "distanciaAjustadaemMetros") /
             1000;
+        unidade.confirma();
         const int codigoVeiculo =
             localizarVeiculoPlaca(c, placa, e.vSequencialRomaneio, e.vCodigoEmpresa);
         e.vIdRota = getCamposJsonString(texto(rota), QStringLiteral("id"));
         // The route's import row and manifest are kept before its orders are looked at,
         // so that no order is ever linked to a manifest that a refusal rolled back.
-        iniciaSeFechada(s);
+        unidade.inicia();
         const double idRetorno = Sequence(s, QStringLiteral("ZORVA_VEN.SQ_RETORNO_ROTEIRIZADOR"));
         const QDateTime agora = agoraServidor(s);
         s.exec(QStringLiteral(
@@ -303,7 +321,7 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
              {km},
              {usuarioBanco(s)},
              {qlonglong(codigoVeiculo)}});
-        confirmaSeAberta(s);
+        unidade.confirma();
         if (!obterItensRota(c, QStringLiteral("obterItensRota"), placa, idRetorno, AIdAPI))
           return true;
         c.exibirLog(
@@ -315,13 +333,13 @@ bool obterRotas(ClienteMonitoramento& c, double AIdAPI, const QString& ARecurso,
                          resposta.texto, QStringLiteral("{}"),
                          getCamposJsonString(resposta.texto, QStringLiteral("id")), e.vStatusCode,
                          AIdAPI);
-    confirmaSeAberta(s);
+    unidade.confirma();
     return true;
   } catch (const widgets::SilentAbort&) {
   } catch (const std::exception& x) {
     motivo = motivoDe(x);
   }
-  desfazSeAberta(s);
+  unidade.desfaz();
   e.falha(resposta.status, QStringLiteral("obterRotas"), QStringLiteral("{}"),
           QStringLiteral("Atualização de Rotas Pendente"));
   c.exibirLog(
