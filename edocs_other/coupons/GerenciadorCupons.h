@@ -202,7 +202,6 @@ class GerenciadorCupons {
   void conferirResposta(const TRetornoManager& r, const QString& retorno, const QString& chave);
   void enviarManager(SaidaLogCupom* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno,
                      TTipoEnvioNFCe tipo, double idCupom);
-  void abrirTransacao(bool& aberta);
   void adicionarPagamentos(QStringList& l, double id, double empresa, const QString& modelo,
                            const QString& ambiente, const QString& textoAmbiente,
                            SaidaLogCupom* mmFita);

@@ -558,11 +558,6 @@ void GerenciadorCupons::registrarCancelamentoCupom(const QDateTime& data, const 
           {num(idCupom)});
 }
 
-void GerenciadorCupons::abrirTransacao(bool& aberta) {
-  aberta = !s_.inTransaction();
-  if (aberta) s_.startTransaction();
-}
-
 void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acesso,
                                      const QString& Justificativa, SaidaLogCupom* mmFita,
                                      const QString& UserName, TTipoEnvioNFCe TipoEnvio) {
@@ -581,9 +576,8 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
     return;
   }
   const QString chave = q.text(0, 1);
-  bool minha = false;
   try {
-    abrirTransacao(minha);
+    data::Transaction tx(s_);
     if (existeFechamentoCaixa(id_Cupom))
       throw ErroCupom(QStringLiteral("Fechamento de caixa já realizado."));
     registrarCancelamentoCupom(fDataServidor(), Justificativa, UserName, id_Cupom);
@@ -609,20 +603,19 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
     }
     if (r.situacao != QLatin1String("C")) {
       log(mmFita, id_Cupom, QStringLiteral("   ") + mensagem, CorLog::Vermelho);
-      if (s_.inTransaction() && minha) s_.rollback();
+      tx.rollback();
     } else {
       s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET cancelamento_protocolo = $1"
                              " WHERE id_cupom = $2"),
               {txt(r.protocoloCancelamento), num(id_Cupom)});
       log(mmFita, id_Cupom, QStringLiteral("   Evento Registrado e Vinculado a %1!").arg(doc),
           CorLog::Verde);
-      if (s_.inTransaction() && minha) s_.commit();
+      tx.commit();
     }
     corLog(CorLog::Preto);
   } catch (const std::exception& e) {
     const QString m = mensagemDe(e);
     ui_->erro(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + m);
-    if (s_.inTransaction() && minha) s_.rollback();
     try {
       log(mmFita, id_Cupom, QStringLiteral("   ") + m, CorLog::Vermelho);
     } catch (const std::exception&) {

@@ -513,26 +513,24 @@ void GerenciadorCupons::CancelarCFe(double id_Cupom, const QString& chave_Acesso
     log(mmFita, id_Cupom, kTracos, CorLog::Preto);
     return;
   }
-  bool minha = false;
   try {
-    abrirTransacao(minha);
+    data::Transaction tx(s_);
     if (existeFechamentoCaixa(id_Cupom))
       throw ErroCupom(QStringLiteral("Fechamento de caixa já realizado."));
     registrarCancelamentoCupom(fDataServidor(), Justificativa, UserName, id_Cupom);
     const TRetornoManager r = sat.CancelarCFESAT(chave_Acesso);
     if (r.situacao != QLatin1String("C")) {
       log(mmFita, id_Cupom, QStringLiteral("   ") + r.descricaoRetorno, CorLog::Vermelho);
-      if (minha && s_.inTransaction()) s_.rollback();
+      tx.rollback();
     } else {
       log(mmFita, id_Cupom, QStringLiteral("   Evento Registrado e Vinculado a ") + doc + u'!',
           CorLog::Verde);
-      if (minha && s_.inTransaction()) s_.commit();
+      tx.commit();
     }
     corLog(CorLog::Preto);
   } catch (const std::exception& e) {
     const QString m = mensagemDe(e);
     ui_->erro(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + m);
-    if (minha && s_.inTransaction()) s_.rollback();
     try {
       log(mmFita, id_Cupom, QStringLiteral("   ") + m, CorLog::Vermelho);
     } catch (const std::exception&) {

@@ -185,15 +185,13 @@ void PassosCartaoSupplierPay::cancelarSupplierPay(double id_nota_fiscal) {
   if (r.rowCount() == 0) return;
   const double id = r.value(0, 0).toDouble();
   log_.exibirLog(QStringLiteral("Supplier Pay - Solicitando Cancelamento ..."), CorLog::Preto);
-  const bool propria = !s_.inTransaction();
   try {
-    if (propria) s_.startTransaction();
+    data::Transaction tx(s_);
     s_.exec(QStringLiteral("CALL pkg_supplier_pay.cancelarfaturamento($1)"),
             {{qlonglong(id), data::FieldType::LargeInt}});
-    if (propria) s_.commit();
+    tx.commit();
   } catch (const std::exception& e) {
     const QString m = mensagem(e);
-    if (propria && s_.inTransaction()) s_.rollback();
     emProcessamento(id);
     throw edocs::ErroEdoc(m);
   }

@@ -282,15 +282,13 @@ bool RecebiveisEdoc::titulosReceberBaixados() {
 }
 
 bool RecebiveisEdoc::gerarNossoNumeroTitulo(double titulo) {
-  const bool propria = !s_.inTransaction();
   try {
-    if (propria) s_.startTransaction();
+    data::Transaction tx(s_);
     s_.exec(QStringLiteral("SELECT pkg_titulo_receber.geranossonumero($1)"),
             {{qlonglong(titulo), data::FieldType::LargeInt}});
-    if (propria) s_.commit();
+    tx.commit();
     return true;
   } catch (const std::exception& e) {
-    if (propria && s_.inTransaction()) s_.rollback();
     janela_.janela().log().exibirLog(
         QStringLiteral("Não foi possível gerar o nosso número do título %1: ")
                 .arg(QString::number(titulo, 'f', 0)) +

@@ -108,6 +108,15 @@ TEST(EnvioCupom, CancelamentoSemConfirmacaoVolta) {
   EXPECT_EQ(c.situacao(501), "A");
   EXPECT_EQ(c.coluna(501, "cancelamento_protocolo"), "");
   EXPECT_FALSE(c.sessao.inTransaction());
+  // Inside a transaction of the caller the refused cancellation undoes its own writes
+  // and leaves the caller's transaction open.
+  c.sessao.startTransaction();
+  c.g->CancelarNFCe(501, kChave, QStringLiteral("Desistência do cliente"), &c.fita,
+                    QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE);
+  EXPECT_EQ(c.situacao(501), "A");
+  EXPECT_EQ(c.coluna(501, "cancelamento_motivo"), "");
+  EXPECT_TRUE(c.sessao.inTransaction());
+  c.sessao.rollback();
 
   // A cash closing after the coupon's creation blocks the cancellation.
   c.db.exec("INSERT INTO zorva_pdv.fechamento VALUES (1, 7, sysdate())");
