@@ -15,7 +15,8 @@
 --   mensagem  the refusal, a format() text whose %1$s is the user; null: the standard text
 --             naming the user, the action and the table.
 -- grants.sql grants INSERT, UPDATE and DELETE on exactly these tables and SELECT only on
--- every other one; the guard trigger zorva.verifica_direito is on every table with a form.
+-- every other one; the guard (trigger direito_verifica, function zorva.verifica_direito)
+-- is on every table with a form, named to run before the table's own triggers.
 --
 -- The guard refuses, for the session's user (zorva.usuario()):
 --   - the action, when the window's right is denied (no_insert, no_update or no_delete = 1
@@ -62,12 +63,11 @@ SELECT t, f, i, a, e, m
   ('zorva_mat.frete_nota_entrada', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário %1$s sem permissão para alterar notas de entrada!'),
   ('zorva_mat.ordem_compra_entregue', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário %1$s sem permissão para alterar notas de entrada!'),
   ('zorva_mat.nota_entrada_divergencia', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário %1$s sem permissão para alterar notas de entrada!'),
-  ('zorva_mat.vencimentos_nota', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário %1$s sem permissão para alterar notas de entrada!'),
   -- the freight letters an invoice is generated from (locked while it is)
   ('zorva_fis.cte_carta_frete', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário %1$s sem permissão para alterar notas de entrada!'),
-  -- the document manager: NF-e, CT-e, MDF-e, coupons, receivable slips and what their
-  -- sends and cancellations write (orders, loads, traceability), by the invoice list's
-  -- update right, as the manager's send and cancel decide
+  -- the document manager: NF-e, CT-e, MDF-e, coupons, the slips' credit-bureau items and
+  -- what the sends and cancellations write (orders, loads, traceability), by the invoice
+  -- list's update right, as the manager's send and cancel decide
   ('zorva_nfe.nota_fiscal', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_nfe.item_nota', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_nfe.nota_fiscal_cce', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
@@ -92,8 +92,6 @@ SELECT t, f, i, a, e, m
   ('zorva_pdv.cupom_recebimento', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_pdv.pdv', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_pdv.pdv_log_tipo_emissao', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
-  ('zorva_fin.titulo_receber', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
-  ('zorva_fin.titulo_receber_boleto', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_fin.serasa_pefin_item', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_ven.controle_icmsst_retido', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_ven.pedido', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
@@ -107,6 +105,10 @@ SELECT t, f, i, a, e, m
   ('zorva_ven.safetrace', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva_ven.safetrace_pedido', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
   ('zorva.integracao_saida', 'TF_NOTASENTRADA', 'UPDATE', 'UPDATE', 'UPDATE', 'Usuário não possui permissão para alterar notas fiscais: somente é permitida a consulta dos documentos eletrônicos!'),
+  -- the receivable titles and their slips, written when the slips are printed (printing
+  -- stays open to a clerk who may only view invoices) by the slip window's rights
+  ('zorva_fin.titulo_receber', 'TF_EDOCIMPRESSAOBOLETO', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
+  ('zorva_fin.titulo_receber_boleto', 'TF_EDOCIMPRESSAOBOLETO', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
   -- the trip-monitoring integration: the registers it brings in from the partners
   ('zorva_fro.equipamento', 'TF_INTEGRACAOMONITORAMENTOVIAGENS', 'INSERT', 'UPDATE', 'DELETE', NULL),
   ('zorva_fro.proprietario', 'TF_INTEGRACAOMONITORAMENTOVIAGENS', 'INSERT', 'UPDATE', 'DELETE', NULL),
@@ -125,6 +127,8 @@ SELECT t, f, i, a, e, m
   ('zorva_fin.historico_ocorrencia', 'TF_TITULO_PAGAR', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
   ('zorva_fin.titulo_pagar_anexos', 'TF_TITULO_PAGAR', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
   ('zorva_fin.titulo_pagar_modalidade', 'TF_TITULO_PAGAR', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
+  -- the links of a title to its invoice's due dates, undone from the title's editor
+  ('zorva_mat.vencimentos_nota', 'TF_TITULO_PAGAR', 'UPDATE', 'UPDATE', 'UPDATE', NULL),
   -- the bank register: the bank by its own rights, its products, bar-code layouts,
   -- statement history, accounts' counters and slip homologation by its update right
   ('zorva_fin.banco', 'TF_BANCO', 'INSERT', 'UPDATE', 'DELETE', NULL),
@@ -220,7 +224,7 @@ BEGIN
              FROM zorva.direito_tabela d
             WHERE d.form IS NOT NULL
   LOOP
-    EXECUTE format('CREATE TRIGGER verifica_direito BEFORE INSERT OR UPDATE OR DELETE ON %s'
+    EXECUTE format('CREATE TRIGGER direito_verifica BEFORE INSERT OR UPDATE OR DELETE ON %s'
                    ' FOR EACH ROW EXECUTE FUNCTION zorva.verifica_direito(%s)',
                    r.tabela, CASE WHEN r.por_empresa THEN '''codigo_empresa''' ELSE '' END);
   END LOOP;
