@@ -15,8 +15,8 @@
 --   mensagem  the refusal, a format() text whose %1$s is the user; null: the standard text
 --             naming the user, the action and the table.
 -- grants.sql grants INSERT, UPDATE and DELETE on exactly these tables and SELECT only on
--- every other one; the guard (trigger direito_verifica, function zorva.verifica_direito)
--- is on every table with a form, named to run before the table's own triggers.
+-- every other one; the guard (trigger and function verifica_direito) is on every table
+-- with a form, named to run after a table's own checks, whose texts are the windows'.
 --
 -- The guard refuses, for the session's user (zorva.usuario()):
 --   - the action, when the window's right is denied (no_insert, no_update or no_delete = 1
@@ -224,7 +224,7 @@ BEGIN
              FROM zorva.direito_tabela d
             WHERE d.form IS NOT NULL
   LOOP
-    EXECUTE format('CREATE TRIGGER direito_verifica BEFORE INSERT OR UPDATE OR DELETE ON %s'
+    EXECUTE format('CREATE TRIGGER verifica_direito BEFORE INSERT OR UPDATE OR DELETE ON %s'
                    ' FOR EACH ROW EXECUTE FUNCTION zorva.verifica_direito(%s)',
                    r.tabela, CASE WHEN r.por_empresa THEN '''codigo_empresa''' ELSE '' END);
   END LOOP;
