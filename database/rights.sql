@@ -166,30 +166,32 @@ SELECT t, f, i, a, e, m
   ('zorva.notificacao_anexo', NULL, NULL, NULL, NULL, NULL)
   ) AS v(t, f, i, a, e, m);
 
--- The guard. Its argument, when given, names the table's company column.
-CREATE FUNCTION zorva.verifica_direito() RETURNS trigger
-LANGUAGE plpgsql
+-- The session user's right to insert into, update or delete from (p_operacao) a table of
+-- the policy: raises the rule's refusal when the window's right is denied. The guard
+-- calls it for each row; a routine with its owner's rights that writes on behalf of an
+-- action the windows refuse to a user who may only view calls it itself first.
+--   PERFORM zorva.exige_direito('zorva_nfe.nota_fiscal', 'UPDATE');
+CREATE FUNCTION zorva.exige_direito(p_tabela text, p_operacao text) RETURNS void
+LANGUAGE plpgsql STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   v_usuario text := zorva.usuario();
   regra zorva.direito_tabela%ROWTYPE;
   direito text;
-  acao text;
-  empresa text;
+  acao text := CASE p_operacao WHEN 'INSERT' THEN 'incluir' WHEN 'UPDATE' THEN 'alterar'
+                               ELSE 'excluir' END;
 BEGIN
-  IF NOT pg_has_role(session_user, current_user, 'MEMBER')
-     OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN
-    RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
+  IF (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN
+    RETURN;
   END IF;
-  SELECT * INTO regra FROM zorva.direito_tabela d WHERE d.tabela = TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME;
-  direito := CASE TG_OP WHEN 'INSERT' THEN regra.insere WHEN 'UPDATE' THEN regra.altera
-                        ELSE regra.exclui END;
-  acao := CASE TG_OP WHEN 'INSERT' THEN 'incluir' WHEN 'UPDATE' THEN 'alterar' ELSE 'excluir' END;
+  SELECT * INTO regra FROM zorva.direito_tabela d WHERE d.tabela = p_tabela;
   IF regra.form IS NULL THEN
-    RAISE EXCEPTION 'Usuário % sem permissão para % registros de %.%: a tabela não tem regra de direitos!',
-      v_usuario, acao, TG_TABLE_SCHEMA, TG_TABLE_NAME;
+    RAISE EXCEPTION 'Usuário % sem permissão para % registros de %: a tabela não tem regra de direitos!',
+      v_usuario, acao, p_tabela;
   END IF;
+  direito := CASE p_operacao WHEN 'INSERT' THEN regra.insere WHEN 'UPDATE' THEN regra.altera
+                             ELSE regra.exclui END;
   IF EXISTS (SELECT 1 FROM zorva.usuario_form_direito d
               WHERE d.usuario = v_usuario AND d.form = regra.form
                 AND CASE direito WHEN 'INSERT' THEN d.no_insert WHEN 'UPDATE' THEN d.no_update
@@ -198,13 +200,32 @@ BEGIN
                                 'Usuário %1$s sem permissão para %2$s registros de %3$s (direitos da janela %4$s)!'),
                                 v_usuario, acao, regra.tabela, regra.form);
   END IF;
+END
+$$;
+
+-- The guard. Its argument, when given, names the table's company column.
+CREATE FUNCTION zorva.verifica_direito() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  tabela text := TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME;
+  acao text := CASE TG_OP WHEN 'INSERT' THEN 'incluir' WHEN 'UPDATE' THEN 'alterar'
+                          ELSE 'excluir' END;
+  empresa text;
+BEGIN
+  IF NOT pg_has_role(session_user, current_user, 'MEMBER')
+     OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN
+    RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
+  END IF;
+  PERFORM zorva.exige_direito(tabela, TG_OP);
   IF TG_NARGS > 0 THEN
     FOREACH empresa IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) ->> TG_ARGV[0] END,
                                    CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) ->> TG_ARGV[0] END]
     LOOP
       IF empresa IS NOT NULL AND zorva.permissao_empresa(empresa::numeric) <> 1 THEN
         RAISE EXCEPTION 'Usuário % sem permissão para % registros da empresa % em %!',
-          v_usuario, acao, empresa, regra.tabela;
+          zorva.usuario(), acao, empresa, tabela;
       END IF;
     END LOOP;
   END IF;

@@ -379,12 +379,14 @@ $$;
 -- Records the denial of an NF-e by the authorities: situation 'G', the transmitting user,
 -- and its incoming invoice (if any) in situation 'R' (denied). A denied NF-e keeps its
 -- number and key (the number is used up). Calling it again changes nothing more. Raises
--- for an unknown NF-e.
+-- for an unknown NF-e. Runs with its owner's rights, so it checks the caller's right to
+-- change NF-e itself (the manager's resolve is refused to a user who may only view).
 CREATE FUNCTION pkg_nota_fiscal.denegar_nfe_facade(p_id_nota numeric) RETURNS void
 LANGUAGE plpgsql
 SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
+  PERFORM zorva.exige_direito('zorva_nfe.nota_fiscal', 'UPDATE');
   UPDATE zorva_nfe.nota_fiscal
      SET situacao = 'G', usuario_transmissao = coalesce(usuario_transmissao, zorva.usuario())
    WHERE id_nota_fiscal = p_id_nota;

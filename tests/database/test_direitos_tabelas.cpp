@@ -319,3 +319,23 @@ TEST(DireitosTabelas, StoredSecretsAreReadOnlyThroughTheirRoutines) {
                       recurso),
             "10/03/2026 09:00:00 OK");
 }
+
+// A routine with its owner's rights that serves an action the windows refuse to a user who
+// may only view checks the caller's right itself: JOAO does not record an NF-e's denial.
+TEST(DireitosTabelas, DefinerRoutinesCheckTheCallersRightWhereTheActionNeedsIt) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const std::string nota = value(
+      db.conn(), "SELECT min(id_nota_fiscal) FROM zorva_nfe.nota_fiscal WHERE situacao = 'A'");
+  const std::string situacao =
+      "SELECT situacao FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = " + nota;
+  Conn joao = appSession(db, "joao");
+  const Failure f = failure(joao.get(), "SELECT pkg_nota_fiscal.denegar_nfe_facade(" + nota + ")");
+  EXPECT_EQ(f.primary,
+            "Usuário não possui permissão para alterar notas fiscais: somente é permitida a "
+            "consulta dos documentos eletrônicos!");
+  EXPECT_EQ(value(db.conn(), situacao), "A");
+  Conn maria = appSession(db, "maria");
+  query(maria.get(), "SELECT pkg_nota_fiscal.denegar_nfe_facade(" + nota + ")");
+  EXPECT_EQ(value(db.conn(), situacao), "G");
+}
