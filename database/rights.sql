@@ -27,8 +27,10 @@
 -- rebuild rows on behalf of an action the windows allow run with their owner's rights
 -- (SECURITY DEFINER, fixed search_path): a statement whose current role is not the
 -- session's user or a role the user belongs to is theirs, and they check the caller's
--- right themselves where the action needs one. The cluster's superusers (loads, tests'
--- set-up) are not guarded.
+-- right themselves where the action needs one (zorva.exige_direito). The foreign keys'
+-- cascades run as the table's owner as well and are let through: deleting an invoice,
+-- which needs the header's delete right, takes its items, tax lines and due-date links
+-- with it. The cluster's superusers (loads, tests' set-up) are not guarded.
 --   UPDATE zorva_mat.item_entrada ... by JOAO (no_update on TF_NOTASENTRADA)   refused
 --   pkg_tributacao_entrada.gera_tributacao_item(...) by JOAO                    allowed
 

@@ -214,6 +214,12 @@ TEST(DireitosTabelas, RowsOfACompanyTheUserMayNotUseAreRefused) {
       {"zorva_nfe.nota_fiscal", "DELETE FROM zorva_nfe.nota_fiscal WHERE codigo_empresa = 12",
        "Usuário MARIA sem permissão para excluir registros da empresa 12 em "
        "zorva_nfe.nota_fiscal!"},
+      // one refused row undoes the statement: the rows of company 1 stay as they were
+      {"zorva_mat.nota_entrada",
+       "UPDATE zorva_mat.nota_entrada SET data_livro = data_livro + 1 WHERE codigo_empresa IN (1, "
+       "12)",
+       "Usuário MARIA sem permissão para alterar registros da empresa 12 em "
+       "zorva_mat.nota_entrada!"},
       // moving a row into the company is refused as well
       {"zorva_mat.nota_entrada",
        "UPDATE zorva_mat.nota_entrada SET codigo_empresa = 12 WHERE sequencial_nota_entrada ="
