@@ -20,7 +20,7 @@ CREATE FUNCTION pkg_inconsistencia_contabil.registra_inconsistencia(
     p_codigo_empresa numeric, p_data timestamp, p_chave numeric, p_especie text,
     p_documento text, p_descricao_erro text) RETURNS void
 LANGUAGE sql SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$
   INSERT INTO zorva_privado.inconsistencia_pendente
     (codigo_empresa, data, chave, especie, documento, descricao_erro)
@@ -29,7 +29,7 @@ $$;
 
 CREATE FUNCTION pkg_inconsistencia_contabil.grava_inconsistencia() RETURNS void
 LANGUAGE sql SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$
   INSERT INTO zorva_fis.inconsistencia_contabilizacao
     (codigo_empresa, data, chave, especie, documento, descricao_erro)
@@ -41,5 +41,5 @@ $$;
 
 CREATE FUNCTION pkg_inconsistencia_contabil.zera_inconsistencia() RETURNS void
 LANGUAGE sql SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$ DELETE FROM zorva_privado.inconsistencia_pendente WHERE sessao = zorva_privado.sessao() $$;

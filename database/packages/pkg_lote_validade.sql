@@ -22,7 +22,7 @@ CREATE SCHEMA pkg_lote_validade;
 -- Example: an NF-e item of 120 doses in two groups, 'AF2301' 80 and 'AF2302' 40, gives an
 -- item of vaccines (kept in doses) two lots of 80 and 40 doses.
 -- Runs with its owner's rights: the lots the NF-e declares are there for whoever opens
--- the item, also a user who may only view it (see zorva_mat.nota_entrada_verifica_direito).
+-- the item, also a user who may only view it (see zorva.verifica_direito in rights.sql).
 --   SELECT pkg_lote_validade.gera_lote_validade(1234, 104)   -- 2
 CREATE FUNCTION pkg_lote_validade.gera_lote_validade(
     p_sequencial_item numeric, p_codigo_material numeric) RETURNS integer

@@ -131,7 +131,9 @@ BEGIN
                         WHERE p.codigo_empresa = v_nota.codigo_empresa), '1');
   v_numero := v_nota.numero_documento;
   IF v_numero IS NULL THEN
-    PERFORM 1 FROM zorva_fis.empresa WHERE codigo_empresa = v_nota.codigo_empresa FOR UPDATE;
+    -- one numbering at a time per company, until the transaction ends (the company's
+    -- row is read-only to the application, so it is not the lock)
+    PERFORM pg_advisory_xact_lock(hashtext('zorva_nfe.numero_documento'), v_nota.codigo_empresa::integer);
     SELECT coalesce(max(numero_documento), 0) + 1 INTO v_numero
       FROM zorva_nfe.nota_fiscal
      WHERE codigo_empresa = v_nota.codigo_empresa AND modelo = v_nota.modelo
@@ -377,12 +379,14 @@ $$;
 -- Records the denial of an NF-e by the authorities: situation 'G', the transmitting user,
 -- and its incoming invoice (if any) in situation 'R' (denied). A denied NF-e keeps its
 -- number and key (the number is used up). Calling it again changes nothing more. Raises
--- for an unknown NF-e.
+-- for an unknown NF-e. Runs with its owner's rights, so it checks the caller's right to
+-- change NF-e itself (the manager's resolve is refused to a user who may only view).
 CREATE FUNCTION pkg_nota_fiscal.denegar_nfe_facade(p_id_nota numeric) RETURNS void
 LANGUAGE plpgsql
-SECURITY DEFINER SET search_path = pg_catalog, public
+SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
+  PERFORM zorva.exige_direito('zorva_nfe.nota_fiscal', 'UPDATE');
   UPDATE zorva_nfe.nota_fiscal
      SET situacao = 'G', usuario_transmissao = coalesce(usuario_transmissao, zorva.usuario())
    WHERE id_nota_fiscal = p_id_nota;

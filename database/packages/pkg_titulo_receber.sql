@@ -26,9 +26,12 @@
 -- plain: the bank rules format it, add prefix or covenant and compute the check digit.
 -- A number handed out stays with its title even when its slip is refused later (gaps in
 -- the bank's sequence are allowed; reuse is not).
+-- Runs with its owner's rights: whoever may print a slip gets its number, also a user who
+-- may not change the title or the bank's counters themselves (rights.sql).
 CREATE FUNCTION pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric)
 RETURNS numeric
-LANGUAGE plpgsql
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
 AS $$
 DECLARE
   t        record;

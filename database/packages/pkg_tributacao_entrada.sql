@@ -358,7 +358,7 @@ $$;
 -- credited, IPI not recovered: ICMS type 1 base 1000.00 value 180.00 and type 3 100.00;
 -- IPI type 3 1100.00.
 -- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
--- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
+-- who may only view the invoice (see zorva.verifica_direito in rights.sql).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_item(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_item(p_sequencial_nota numeric) RETURNS void
 LANGUAGE plpgsql

@@ -369,7 +369,7 @@ $$;
 -- Example: a species item of 10 heads, total 30000.00, ICMS situation of type 1 at 12 %
 -- with base 30000.00 and a deferral of 100 %: ICMS type 3 30000.00 (the deferred share).
 -- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
--- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
+-- who may only view the invoice (see zorva.verifica_direito in rights.sql).
 --   SELECT pkg_tributacao_entrada.gera_tributacao_resumida(1234)
 CREATE FUNCTION pkg_tributacao_entrada.gera_tributacao_resumida(p_sequencial_nota_entrada numeric)
 RETURNS void
@@ -398,7 +398,7 @@ $$;
 -- An invoice of another company is refused (the rates are the invoice's company's);
 -- idempotent; never commits. The commit hook of the description items' editor.
 -- Runs with its owner's rights: the lines follow the items whoever asks, also for a user
--- who may only view the invoice (see zorva_mat.nota_entrada_verifica_direito).
+-- who may only view the invoice (see zorva.verifica_direito in rights.sql).
 --   SELECT pkg_tributacao_entrada.gera_trib_gado_avulsa(1234, 1)
 CREATE FUNCTION pkg_tributacao_entrada.gera_trib_gado_avulsa(p_sequencial_nota_entrada numeric,
                                                              p_codigo_empresa numeric)

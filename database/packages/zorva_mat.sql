@@ -22,7 +22,7 @@
 -- Writes: the one zorva_mat.nota_entrada row, and only when a value changes.
 -- Runs with its owner's rights: the totals follow the items whoever changed them, also
 -- for a user without the update right of the invoice list (see
--- zorva_mat.nota_entrada_verifica_direito).
+-- zorva.verifica_direito in rights.sql).
 -- Example: items of 100.00 and 50.00 with 10.00 of IPI, header discount 5.00 and freight
 -- 20.00 give total_produtos 150.00, valor_ipi 10.00 and valor_total 175.00.
 --   SELECT zorva_mat.atualiza_nota_entrada(1234)

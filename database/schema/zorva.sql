@@ -18,7 +18,7 @@ CREATE SCHEMA zorva_privado;
 -- not read its own backend's start time from the statistics views.
 CREATE FUNCTION zorva_privado.sessao() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER PARALLEL RESTRICTED
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT pg_backend_pid()::text || '@' ||
          (extract(epoch FROM a.backend_start) * 1000000)::bigint::text
@@ -35,7 +35,7 @@ $$;
 -- kept by their start time (the part after '@' of the identity).
 CREATE FUNCTION zorva_privado.limpa_sessoes_encerradas() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   marca text := 'zorva.limpeza_' || TG_TABLE_NAME;

@@ -23,6 +23,54 @@ CREATE TABLE zorva_mat.integracao_log (
 CREATE INDEX integracao_log_pendente ON zorva_mat.integracao_log
   (id_integracao_recurso, identificador, chave) WHERE resolve_integracao = 1;
 
+-- The registry's secrets and what the module writes of it. The password and the token of
+-- an API are closed to the application role (grants.sql), and the registry is read-only
+-- to it: these routines run with their owner's rights. Any user of an integration renews
+-- its token and records a resource's last exchange (they record, they do not decide).
+--   SELECT zorva_mat.senha_integracao(3), zorva_mat.token_integracao(3)
+--   SELECT zorva_mat.grava_token_integracao(3, 'eyJ...')            token only
+--   SELECT zorva_mat.grava_token_integracao(3, 'eyJ...', now())     token and its validity
+--   SELECT zorva_mat.grava_ponteiro_recurso(7, '10/03/2026 09:00:00')
+--   SELECT zorva_mat.grava_ponteiro_recurso(7, '10/03/2026 09:00:00', 'OK')   and the message
+CREATE FUNCTION zorva_mat.senha_integracao(p_id_integracao_api numeric) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ SELECT a.senha FROM zorva_mat.integracao_api a WHERE a.id_integracao_api = p_id_integracao_api $$;
+
+CREATE FUNCTION zorva_mat.token_integracao(p_id_integracao_api numeric) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ SELECT a.token FROM zorva_mat.integracao_api a WHERE a.id_integracao_api = p_id_integracao_api $$;
+
+CREATE FUNCTION zorva_mat.grava_token_integracao(p_id_integracao_api numeric, p_token text)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ UPDATE zorva_mat.integracao_api SET token = p_token WHERE id_integracao_api = p_id_integracao_api $$;
+
+CREATE FUNCTION zorva_mat.grava_token_integracao(p_id_integracao_api numeric, p_token text,
+                                                 p_validade timestamp)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  UPDATE zorva_mat.integracao_api SET token = p_token, validade_token = p_validade
+   WHERE id_integracao_api = p_id_integracao_api
+$$;
+
+CREATE FUNCTION zorva_mat.grava_ponteiro_recurso(p_id_integracao_recurso numeric, p_ponteiro text)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  UPDATE zorva_mat.integracao_recurso SET ponteiro_integracao = p_ponteiro
+   WHERE id_integracao_recurso = p_id_integracao_recurso
+$$;
+
+CREATE FUNCTION zorva_mat.grava_ponteiro_recurso(p_id_integracao_recurso numeric, p_ponteiro text,
+                                                 p_mensagem text)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  UPDATE zorva_mat.integracao_recurso SET ponteiro_integracao = p_ponteiro, ultima_mensagem = p_mensagem
+   WHERE id_integracao_recurso = p_id_integracao_recurso
+$$;
+
 -- Settings of the partner integrations that have no other home (the trip provider's
 -- password grant, the provider's application code). Closed to the application role
 -- (grants.sql): it reads one value at a time, by a name of the list below.

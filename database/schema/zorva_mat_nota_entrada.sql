@@ -211,36 +211,8 @@ CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedo
 CREATE INDEX nota_entrada_complemento ON zorva_mat.nota_entrada (nota_complemento, serie_complemento)
   WHERE nota_complemento IS NOT NULL;
 
--- A change of an invoice header needs the update right of the invoice list
--- (TF_NOTASENTRADA in zorva.usuario_form_direito) for the session's user, whatever
--- window the session has recorded as current: the list's and the header editor's
--- "&Visualiza" are checked again where the change is stored. The module's own
--- recalculation routines run with their owner's rights (SECURITY DEFINER) and are not
--- a change of the user's: a statement whose current role is not the session user or
--- a role the session user belongs to is let through. The same function guards the
--- invoice's other rows (schema/zorva_mat_nota_entrada_direitos.sql), for inserts and
--- deletes as well.
---   UPDATE by JOAO (no_update = 1 on TF_NOTASENTRADA)   refused
---   zorva_mat.atualiza_nota_entrada(...) called by JOAO  allowed
-CREATE FUNCTION zorva_mat.nota_entrada_verifica_direito() RETURNS trigger
-LANGUAGE plpgsql
-AS $$
-BEGIN
-  IF pg_has_role(session_user, current_user, 'MEMBER')
-     AND EXISTS (SELECT 1 FROM zorva.usuario_form_direito d
-                  WHERE d.usuario = zorva.usuario()
-                    AND d.form = 'TF_NOTASENTRADA'
-                    AND d.no_update = 1) THEN
-    RAISE EXCEPTION 'Usuário % sem permissão para alterar notas de entrada!', zorva.usuario();
-  END IF;
-  IF TG_OP = 'DELETE' THEN
-    RETURN OLD;
-  END IF;
-  RETURN NEW;
-END
-$$;
-CREATE TRIGGER nota_entrada_verifica_direito BEFORE UPDATE ON zorva_mat.nota_entrada
-  FOR EACH ROW EXECUTE FUNCTION zorva_mat.nota_entrada_verifica_direito();
+-- Inserting, changing or deleting an invoice, or any of its rows, needs the rights of the
+-- invoice list (TF_NOTASENTRADA), checked where the row is stored: rights.sql.
 
 -- The header with the names the screens show beside its codes: the supplier's tax id,
 -- name and state, the company's name, the category's name and its freight flag

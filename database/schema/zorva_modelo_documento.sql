@@ -75,7 +75,7 @@ CREATE TABLE zorva.modelo_documento_parametro (
 -- Whether the session's user may change model statements.
 CREATE FUNCTION zorva.pode_editar_modelos() RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user AND rolsuper)
       OR EXISTS (SELECT 1

@@ -18,7 +18,7 @@ CREATE TABLE zorva_privado.link_banco (
 -- The name of the session's open connection to the link (opened now when it is not);
 -- fails when the link is not configured or cannot be reached.
 CREATE FUNCTION zorva.conexao_link(p_nome text) RETURNS text
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_nome    text := 'zorva_link_' || lower(p_nome);
   v_conexao text;
@@ -38,7 +38,7 @@ REVOKE ALL ON FUNCTION zorva.conexao_link(text) FROM PUBLIC;
 
 -- Whether the link is configured.
 CREATE FUNCTION zorva.link_existe(p_nome text) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT EXISTS (SELECT 1 FROM zorva_privado.link_banco l WHERE l.nome = upper(p_nome))
 $$;
 

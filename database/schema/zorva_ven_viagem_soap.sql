@@ -21,6 +21,12 @@ ALTER TABLE zorva_ven.parametros
   ADD COLUMN IF NOT EXISTS temperatura_minima        numeric(5),
   ADD COLUMN IF NOT EXISTS temperatura_maxima        numeric(5);
 
+-- The service's password of a company. The column is closed to the application role
+-- (grants.sql): the trip service reads it through this function, with its owner's rights.
+CREATE FUNCTION zorva_ven.senha_web_service(p_codigo_empresa numeric) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$ SELECT p.web_service_senha FROM zorva_ven.parametros p WHERE p.codigo_empresa = p_codigo_empresa $$;
+
 CREATE TABLE IF NOT EXISTS zorva_fin.regiao_venda (
   sequencial_regiao_venda numeric(10) PRIMARY KEY,
   nome                    text NOT NULL

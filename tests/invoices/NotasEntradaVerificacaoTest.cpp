@@ -63,6 +63,14 @@ class NotasEntradaVerificacao : public ::testing::Test {
     REQUIRE_DATABASE();
     db = std::make_unique<TestDatabase>();
     ASSERT_TRUE(db->exec(QString::fromUtf8(kPlanoContas)));
+    // The cases' fixtures write registers the module only reads, in the module's session
+    // (undone after each case): in this database the application role may write them.
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON zorva_mat.categoria_nota_entrada,"
+                                " zorva_mat.ordem_compra, zorva_ven.boletim_ocorrencia_dev,"
+                                " zorva_ven.boletim_ocorrencia_dev_item, zorva_fis.conta_contabil,"
+                                " zorva_fis.conta_contabil_objeto_custo, zorva_fis.filial,"
+                                " zorva_ger.empenho, zorva_ger.objeto_custo TO zorva_user")));
     seq = db->scalar(QString::fromUtf8(kEscolheNota)).toLongLong();
     ASSERT_NE(seq, 0);
     frame::Load();

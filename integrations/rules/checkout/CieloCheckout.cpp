@@ -464,9 +464,10 @@ void ValidaToken(TMerovantCheckoutConn& m, const QString& AIdPedido, const QStri
     bool ok = false;
     const qint64 segundos = textoDe(j, "expires_in").toLongLong(&ok);
     if (token.isEmpty() || !ok) throw Falha(falha);
-    m.FDConnection().exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET token = $1,"
-                                         " validade_token = $2 WHERE id_integracao_api = $3"),
-                          {texto(token), quando(agora.addSecs(segundos)), num(ChaveApi(AIdAPI))});
+    m.FDConnection().exec(
+        QStringLiteral("SELECT zorva_mat.grava_token_integracao($3::numeric, $1::text,"
+                       " $2::timestamp)"),
+        {texto(token), quando(agora.addSecs(segundos)), num(ChaveApi(AIdAPI))});
   } catch (...) {
     throw Falha(falha);
   }

@@ -84,7 +84,9 @@ DadosApi TMerovantCheckoutConn::LeApi(const QString& AIdAPI) {
   const qlonglong id = AIdAPI.trimmed().toLongLong(&ok);
   if (!ok) return d;
   const data::Result r = FDConnection().exec(
-      QStringLiteral("SELECT id_integracao_api, nome, url, trim(usuario), trim(senha), trim(token),"
+      QStringLiteral("SELECT id_integracao_api, nome, url, trim(usuario),"
+                     " trim(zorva_mat.senha_integracao(id_integracao_api)),"
+                     " trim(zorva_mat.token_integracao(id_integracao_api)),"
                      " validade_token FROM zorva_mat.integracao_api WHERE id_integracao_api = $1"),
       {{double(id)}});
   if (r.rowCount() == 0) return d;

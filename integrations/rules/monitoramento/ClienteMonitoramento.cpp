@@ -59,8 +59,9 @@ ParametrosIntegracao LeParametrosIntegracao(data::Session& s, double idApi,
                                             const QString& recurso) {
   const data::Result r = s.exec(
       QStringLiteral(
-          "SELECT a.id_integracao_api, a.nome, trim(a.dominio), trim(a.usuario), trim(a.senha),"
-          "       trim(a.token), upper(r.nome_recurso),"
+          "SELECT a.id_integracao_api, a.nome, trim(a.dominio), trim(a.usuario),"
+          "       trim(zorva_mat.senha_integracao(a.id_integracao_api)),"
+          "       trim(zorva_mat.token_integracao(a.id_integracao_api)), upper(r.nome_recurso),"
           "       coalesce(a.url, '') || coalesce(r.stored_procedure, ''),"
           "       r.id_integracao_recurso, r.ponteiro_integracao"
           "  FROM zorva_mat.integracao_api a"
@@ -334,8 +335,7 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
       token = QString::fromStdString(j[membro].get<std::string>()).trimmed();
     if (token.isEmpty()) throw ErroRest(QString(), resposta.status);
     estado_.accessToken = token;
-    sessao_.exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET token = $1"
-                                " WHERE id_integracao_api = $2"),
+    sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($2::numeric, $1::text)"),
                  {{token}, {p.id_integracao_api}});
     QString retornoMascara = resposta.texto;
     retornoMascara.replace(token, QLatin1String(kMascara));
@@ -356,8 +356,7 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
   estado_.vErro = true;
   // A token that could not be renewed is not kept as if it were fresh: the next
   // operation asks for a new one instead of sending the stale one for two more hours.
-  sessao_.exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET token = NULL"
-                              " WHERE id_integracao_api = $1"),
+  sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($1::numeric, NULL::text)"),
                {{p.id_integracao_api}});
   GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token Falha"), resposta.texto,
                      envioMascara, chave, 999, AIdAPI);

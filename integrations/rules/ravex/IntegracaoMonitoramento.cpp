@@ -26,7 +26,8 @@ struct Parametros {
 Parametros leParametros(data::Session& s, int empresa) {
   const data::Result r = s.exec(
       QStringLiteral("SELECT utiliza_monitoramento_viagem, web_service_host, web_service_url,"
-                     "       web_service_usuario, web_service_senha, caminho_exportacao_xml,"
+                     "       web_service_usuario, zorva_ven.senha_web_service(codigo_empresa),"
+                     "       caminho_exportacao_xml,"
                      "       codigo_cancelamento, tipo_monitoramento, layout_integracao,"
                      "       web_service_namespace, web_service_resultado"
                      "  FROM zorva_ven.parametros WHERE codigo_empresa = $1"),

@@ -237,14 +237,11 @@ double IntegrationLog::gravaLinha(const EntradaLog& e) {
   // A row that resolved earlier ones leaves the resource's status as it was.
   if (resolvidas == 0) {
     if (politica_.gravaUltimaMensagem)
-      sessao_.exec(QStringLiteral("UPDATE zorva_mat.integracao_recurso"
-                                  "   SET ponteiro_integracao = $1, ultima_mensagem = $2"
-                                  " WHERE id_integracao_recurso = $3"),
+      sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_ponteiro_recurso($3::numeric, $1::text,"
+                                  " $2::text)"),
                    {{TextoPonteiro(agora)}, {sit.resultado}, {e.idRecurso}});
     else
-      sessao_.exec(QStringLiteral("UPDATE zorva_mat.integracao_recurso"
-                                  "   SET ponteiro_integracao = $1"
-                                  " WHERE id_integracao_recurso = $2"),
+      sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_ponteiro_recurso($2::numeric, $1::text)"),
                    {{TextoPonteiro(agora)}, {e.idRecurso}});
   }
   return id;

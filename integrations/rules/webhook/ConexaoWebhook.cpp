@@ -98,8 +98,10 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
   };
   try {
     const data::Result api = compartilhada_.exec(
-        QStringLiteral("SELECT url, trim(usuario), trim(senha) FROM zorva_mat.integracao_api"
-                       " WHERE upper(nome) = upper($1::text) ORDER BY id_integracao_api LIMIT 1"),
+        QStringLiteral(
+            "SELECT url, trim(usuario), trim(zorva_mat.senha_integracao(id_integracao_api))"
+            "  FROM zorva_mat.integracao_api"
+            " WHERE upper(nome) = upper($1::text) ORDER BY id_integracao_api LIMIT 1"),
         {{ANomeApi}});
     if (api.rowCount() == 0 || api.isNull(0, 0))
       return RetornaJsonErro(QStringLiteral("URL API não informado."));
