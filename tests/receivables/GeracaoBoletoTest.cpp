@@ -94,7 +94,7 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"
               " WHERE substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND origem = 'A' AND "
               "valor_boleto > 0"),
@@ -103,6 +103,12 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
               " WHERE sequencial_titulo_receber IN (39001, 39002, 39003) AND "
               "length(linha_digitavel_boleto) = 54"),
             "3");
+  // the bar code's free field as the typeable line carries it: the bank's 7-digit covenant
+  // form, "000000" + covenant + 10-digit sequence + wallet, as the bank registered it
+  EXPECT_EQ(q("SELECT substr(d, 5, 5) || substr(d, 11, 10) || substr(d, 22, 10)"
+              "  FROM (SELECT regexp_replace(linha_digitavel_boleto, '[^0-9]', '', 'g') AS d"
+              "          FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 39001) l"),
+            "0000001234567000000100117");
   // the account's observation, one sentence a line, the last one without its full stop kept
   EXPECT_EQ(
       q("SELECT linha_instrucao_1 || '|' || linha_instrucao_2 || '|' || linha_instrucao_3 || '|' "
@@ -290,19 +296,19 @@ TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
   falhaEm("8103-2");
   EXPECT_EQ(guardados(), "39001");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   // the second title's store refused: the numbers stay as they were taken
   x("DROP TRIGGER recusa ON zorva_fin.historico_homologacao");
   x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.titulo_receber_boleto FOR EACH ROW"
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
   falhaEm("8103-2");
   EXPECT_EQ(guardados(), "39001");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   // nothing refused: each title keeps the number it took
   x("DROP TRIGGER recusa ON zorva_fin.titulo_receber_boleto");
   EXPECT_TRUE(gera());
   EXPECT_EQ(guardados(), "39001,39002,39003");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   EXPECT_EQ(
       q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
       "1003");
@@ -374,7 +380,7 @@ TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
   w->componente = c;
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
   ASSERT_EQ(c->documentos.size(), 1);
-  EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("1001"));
+  EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("12345670000001001"));
   EXPECT_EQ(c->documentos[0].CPFSacado, QStringLiteral("05049694981"));
   EXPECT_TRUE(c->documentos[0].InstrucoesCaixa.startsWith(
       QString::fromUtf8("Não receber após 30 dias do vencimento.")));
@@ -468,7 +474,7 @@ TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
   // the payer's street holds its number: no comma after it
   EXPECT_TRUE(impressos[0].contains(QStringLiteral("RUA DAS PALMEIRAS, 120\n")))
       << impressos[0].toStdString();
@@ -489,7 +495,7 @@ TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
 
   x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL, supplier_codigo_autorizacao = 'AUT1'"
     " WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");
