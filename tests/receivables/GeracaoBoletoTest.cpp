@@ -387,6 +387,32 @@ TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
   EXPECT_EQ(c->conta.CodigoAgencia, QStringLiteral("3344-5"));
   EXPECT_EQ(c->conta.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  // a bank without its own receipt layout: the component's carnet; the observation adds a
+  // line of two blanks to the title object, which takes no standard lines
+  EXPECT_EQ(c->conta.LayoutBoleto, QStringLiteral("CarnetReciboTopo"));
+  EXPECT_TRUE(c->conta.HTMLReciboPersonalizado.isEmpty());
+  EXPECT_EQ(w->tituloBoleto().GeraObsevacaoPadraoVariaveis, 0);
+  ASSERT_FALSE(w->tituloBoleto().Instrucoes.isEmpty());
+  EXPECT_EQ(w->tituloBoleto().Instrucoes.last(), QStringLiteral("  "));
+
+  // the bank's own layout: the personalised receipt with its HTML text; an empty text is
+  // none
+  for (const char* html : {"<html><body>Recibo {NossoNumero}</body></html>", ""}) {
+    x(QStringLiteral("UPDATE zorva_fin.banco SET html_boleto_cobrebemx = '%1' WHERE "
+                     "codigo_banco = 1")
+          .arg(QString::fromLatin1(html)));
+    auto outro = std::make_shared<ComponenteGravado>();
+    w->componente = outro;
+    EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+    ASSERT_EQ(outro->documentos.size(), 1);
+    if (*html) {
+      EXPECT_EQ(outro->conta.LayoutBoleto, QStringLiteral("PadraoReciboPersonalizado"));
+      EXPECT_EQ(outro->conta.HTMLReciboPersonalizado, QString::fromLatin1(html));
+    } else {
+      EXPECT_EQ(outro->conta.LayoutBoleto, QStringLiteral("CarnetReciboTopo"));
+      EXPECT_TRUE(outro->conta.HTMLReciboPersonalizado.isEmpty());
+    }
+  }
 }
 
 TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
