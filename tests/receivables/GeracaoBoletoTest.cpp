@@ -364,6 +364,19 @@ TEST_F(GeracaoBoleto, RefusalsOfTheRun) {
       QString::fromUtf8("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
                         "Notas de Saída não autorizada!"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  // the first title without an account, its bank without a default one: nothing numbered
+  x("UPDATE zorva_fin.titulo_receber SET situacao_aprovacao = 'A', sequencial_conta_corrente = "
+    "NULL WHERE sequencial_titulo_receber = 39001");
+  x("UPDATE zorva_fin.banco SET sequencial_conta_corrente = NULL WHERE codigo_banco = 1");
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(),
+            QString::fromUtf8(
+                "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste "
+                "banco!"));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN "
+              "(39001, 39002, 39003) AND numero_titulo_banco IS NOT NULL"),
+            "0");
 }
 
 TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
