@@ -189,9 +189,19 @@ TEST_F(GeracaoBoleto, AHomologatedPairWhoseSettingsChangedGetsNoSlip) {
         QStringLiteral("Espécie Cobrança:"), QStringLiteral("Campo Alterado"),
         QStringLiteral("Valor Antigo"), QStringLiteral("Valor Novo"),
         QStringLiteral("MEROVANT Software"), QStringLiteral("Usuário:"), QStringLiteral("1 de 1"),
-        QStringLiteral("-1"), QStringLiteral("57")})
+        QStringLiteral("-1"), QStringLiteral("57"),
+        // the company's code apart from its name; an account whose number carries its digit
+        // gets no second "-"
+        QString::fromUtf8("(01) Agropecuária Serra Azul Ltda."),
+        QString::fromUtf8("10245-9 - Conta cobrança BB")})
     EXPECT_TRUE(textos.contains(t)) << t.toStdString();
   EXPECT_EQ(textos.count(QStringLiteral("Empresa:")), 1);
+  // an account with its own digit keeps it
+  x("UPDATE zorva_fin.conta_corrente SET numero_conta = '10245', digito = '9' WHERE "
+    "sequencial_conta_corrente = 1");
+  EXPECT_EQ(
+      q("SELECT conta_descricao FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"),
+      QString::fromUtf8("10245-9 - Conta cobrança BB"));
 }
 
 TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
