@@ -238,7 +238,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .numero(24, 35, c.NumeroConta, QStringLiteral("a conta"))
         .numero(36, 36, c.DigitoConta, QStringLiteral("o dígito da conta"))
         .fixo(37, 37, DigitoAgenciaConta(c))
-        .brancos(38, 40)
+        // Numbers of the bank's own use: zeros.
+        .zeros(38, 40)
         // The whole 17-digit our number of the slip: its wallet and emission at 41-42, its
         // 15-digit sequence at 43-57.
         .numero(41, 57, t.NossoNumero, QStringLiteral("o nosso número"))
@@ -272,7 +273,9 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .numero(225, 227, diasBaixa <= 0 ? QString() : QString::number(diasBaixa),
                 QStringLiteral("o prazo de baixa em dias"))
         .fixo(228, 229, QStringLiteral("09"))
-        .brancos(230, 240)
+        // The credit operation's contract number (none): zeros.
+        .zeros(230, 239)
+        .brancos(240, 240)
         .fim();
     const TqzPessoa& sac = t.Sacado;
     cnab::Linha(arquivo, 240, dono)
@@ -293,7 +296,10 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .textoDireita(152, 153, sac.Endereco->Estado.texto())
         .fixo(154, 154, QStringLiteral("0"))
         .zeros(155, 169)
-        .brancos(170, 240)
+        .brancos(170, 209)
+        // The correspondent bank's code (none): zeros.
+        .zeros(210, 212)
+        .brancos(213, 240)
         .fim();
   }
   cnab::Linha(arquivo, 240, dono)
