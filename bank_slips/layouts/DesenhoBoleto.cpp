@@ -292,8 +292,8 @@ void desenhaVia(Pincel& d, const ViaBoleto& v, const Legendas& l, int via) {
   d.texto(480, y6 + 2, 240, 12, v.txtSacadoCPFCGC, kValor, HAlign::Right);
   d.texto(48, y6 + 14, 672, 11, v.txtSacadoRuaNumeroComplemento, kValor);
   d.texto(48, y6 + 25, 672, 11, v.txtSacadoCEPBairroCidadeEstado, kValor);
-  d.texto(8, y6 + 42, 60, 9, v.lblSacadoAvalista, kRotulo);
-  d.texto(70, y6 + 41, 320, 12, v.txtSacadoAvalistaNome, kValor);
+  d.texto(8, y6 + 42, 90, 9, v.lblSacadoAvalista, kRotulo);
+  d.texto(100, y6 + 41, 290, 12, v.txtSacadoAvalistaNome, kValor);
   d.texto(400, y6 + 41, 155, 12, v.txtSacadoAvalistaCPFCGC, kValor);
   d.texto(c + 4, y6 + 34, 156, 9, QStringLiteral("Código de Baixa"), kRotulo);
   d.texto(c + 4, y6 + 43, 156, 12, v.txtCodigoBaixa, kValor, HAlign::Right);

@@ -54,8 +54,9 @@ Textos textosComuns(TqzTitulo& t, const QDate& hoje, bool semRegistro) {
                         ? t.Cedente.CodigoCedente
                         : t.Cedente.ContaBancaria->CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
   confereNossoNumero(t);
-  // A field longer than the bank's rules take would print a wrong number.
-  const QString largura = ConferirLarguras(t, hoje);
+  // A field longer than the bank's rules take, in the bar code or in a printed text, would
+  // print a wrong number.
+  const QString largura = ConferirLarguras(t, hoje, true);
   if (!largura.isEmpty()) throw ErroCobranca(largura);
   x.nossoNumero = !semRegistro && t.Cedente.ContaBancaria->ImprimirDigitoBoleto == 1
                       ? t.NossoNumero + u'-' + t.DigitoNossoNumero(hoje)

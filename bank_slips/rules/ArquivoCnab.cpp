@@ -26,6 +26,36 @@ bool soZeros(QByteArrayView s) {
   return true;
 }
 
+// A field's characters as a message quotes them: control characters written as escapes
+// (NUL as \0), so that the message shows what the file holds.
+QString citado(QByteArrayView s) {
+  QString out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    const uchar c = uchar(ch);
+    switch (c) {
+      case 0:
+        out += QLatin1String("\\0");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      default:
+        if (c < 32 || c == 127)
+          out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        else
+          out += QChar(c);
+    }
+  }
+  return out;
+}
+
 QString posicoes(int de, int ate) {
   return de == ate ? QStringLiteral("posição %1").arg(de)
                    : QStringLiteral("posições %1 a %2").arg(de).arg(ate);
@@ -168,7 +198,7 @@ qint64 Registro::inteiroOu(int de, int ate, qint64 seBranco) const {
   for (char c : s) {
     if (c < '0' || c > '9')
       falha(QStringLiteral("valor não numérico \"%1\" nas %2")
-                .arg(campo(de, ate), posicoes(de, ate)));
+                .arg(citado(parte(de, ate)), posicoes(de, ate)));
     v = v * 10 + (c - '0');
   }
   return v;

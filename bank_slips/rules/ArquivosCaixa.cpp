@@ -181,9 +181,10 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
       .fixo(164, 166, QStringLiteral("030"))
       .zeros(167, 171)
       .brancos(172, 191)
-      .texto(
-          192, 211,
-          ACobranca.TipoMovimento == tmRemessaTeste ? QStringLiteral("REMESSA-TESTE") : QString())
+      // The bank takes a file for production only when it says so.
+      .texto(192, 211,
+             ACobranca.TipoMovimento == tmRemessaTeste ? QStringLiteral("REMESSA-TESTE")
+                                                       : QStringLiteral("REMESSA-PRODUCAO"))
       .brancos(212, 240)
       .fim();
   cnab::Linha(arquivo, 240, dono)
@@ -212,9 +213,11 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
       .fim();
 
   QString endereco;
+  money::Money total;
   for (int i = 0; i < titulos.Count(); ++i) {
     const TqzTitulo& t = titulos[i];
     ConfereBanco240(t);
+    total = total + t.ValorDocumento;
     const TqzContaBancaria& c = *t.Cedente.ContaBancaria;
     const TqzTitulo* const dono = &t;
     const QString movimento = CodigoMovimento240(t);
@@ -235,8 +238,11 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .numero(24, 35, c.NumeroConta, QStringLiteral("a conta"))
         .numero(36, 36, c.DigitoConta, QStringLiteral("o dígito da conta"))
         .fixo(37, 37, DigitoAgenciaConta(c))
-        .brancos(38, 46)
-        .numero(47, 57, t.NossoNumero, QStringLiteral("o nosso número"))
+        // Numbers of the bank's own use: zeros.
+        .zeros(38, 40)
+        // The whole 17-digit our number of the slip: its wallet and emission at 41-42, its
+        // 15-digit sequence at 43-57.
+        .numero(41, 57, t.NossoNumero, QStringLiteral("o nosso número"))
         .fixo(58, 60, QStringLiteral("111"))
         .fixo(61, 62, EmissaoBoleto(t.EmissaoBoleto))
         .numero(63, 73, t.SeuNumero, QStringLiteral("o seu número"))
@@ -248,7 +254,8 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .fixo(107, 108, CodigoEspecie240(t.EspecieDocumento))
         .fixo(109, 109, t.AceiteDocumento == adSim ? QStringLiteral("A") : QStringLiteral("N"))
         .data8(110, t.DataDocumento)
-        .fixo(118, 118, juros ? QStringLiteral("1") : QStringLiteral("4"))
+        // Interest per day, or "3" exempt.
+        .fixo(118, 118, juros ? QStringLiteral("1") : QStringLiteral("3"))
         .data8(119, juros ? t.DataMoraJuros : QDate())
         .valor(127, 141, juros ? t.ValorMoraJuros : money::Money(),
                QStringLiteral("o valor de juros"))
@@ -266,7 +273,9 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .numero(225, 227, diasBaixa <= 0 ? QString() : QString::number(diasBaixa),
                 QStringLiteral("o prazo de baixa em dias"))
         .fixo(228, 229, QStringLiteral("09"))
-        .brancos(230, 240)
+        // The credit operation's contract number (none): zeros.
+        .zeros(230, 239)
+        .brancos(240, 240)
         .fim();
     const TqzPessoa& sac = t.Sacado;
     cnab::Linha(arquivo, 240, dono)
@@ -287,7 +296,10 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
         .textoDireita(152, 153, sac.Endereco->Estado.texto())
         .fixo(154, 154, QStringLiteral("0"))
         .zeros(155, 169)
-        .brancos(170, 240)
+        .brancos(170, 209)
+        // The correspondent bank's code (none): zeros.
+        .zeros(210, 212)
+        .brancos(213, 240)
         .fim();
   }
   cnab::Linha(arquivo, 240, dono)
@@ -296,8 +308,9 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
       .fixo(8, 8, QStringLiteral("5"))
       .brancos(9, 17)
       .numero(18, 23, qint64(arquivo.registros()), QStringLiteral("o número de registros do lote"))
-      .zeros(24, 29)
-      .zeros(30, 46)
+      // Every title of the batch is of simple collection: their count and total.
+      .numero(24, 29, qint64(titulos.Count()), QStringLiteral("o número de títulos do lote"))
+      .valor(30, 46, total, QStringLiteral("o valor total dos títulos do lote"))
       .brancos(47, 69)
       .zeros(70, 75)
       .zeros(76, 92)
@@ -582,7 +595,7 @@ bool LerRetornoCNAB240(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
 
     const cnab::Registro& r = registros[i++];
     t.TipoOcorrencia = Ocorrencia240(r.inteiro(16, 17));
-    t.NossoNumero = r.campo(47, 56);
+    t.NossoNumero = r.aparado(41, 57);
     t.SeuNumero = r.aparado(59, 69);
     t.DataVencimento = r.data8(74);
     t.ValorDocumento = money::Money(r.centavos(82, 96));
@@ -653,8 +666,10 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
     contas.Dar(t, bancoLido, agencia, numero, digito);
     t.SeuNumero = r.aparado(38, 62);
     t.NossoNumero = r.campo(63, 72);
-    t.TipoOcorrencia = Ocorrencia400(r.inteiro(80, 82));
-    t.MotivoRejeicaoComando = r.campo(80, 82);
+    // The bank writes the occurrence at 109-110 and, for a refused command, its reason at
+    // 80-82.
+    t.TipoOcorrencia = Ocorrencia400(r.inteiro(109, 110));
+    t.MotivoRejeicaoComando = r.aparado(80, 82);
     t.Carteira = carteira.de(r.vista(107, 108));
     t.ValorDocumento = money::Money(r.centavos(153, 165));
     t.ValorDespesaCobranca = money::Money(r.centavos(176, 188));

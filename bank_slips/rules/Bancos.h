@@ -108,6 +108,15 @@ inline TLimiteCampo LimCarteira(const TqzTitulo& t, int n) {
 inline TLimiteCampo LimConvenio(const TqzTitulo& t, int n) {
   return {QStringLiteral("o convênio"), t.Cedente.CodigoConvenio, n};
 }
+inline TLimiteCampo LimDigitoAgencia(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o dígito da agência"), Conta(t).DigitoAgencia, n};
+}
+inline TLimiteCampo LimDigitoCedente(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o dígito do código do cedente"), t.Cedente.DigitoCodigoCedente, n};
+}
+inline TLimiteCampo LimTipoConta(const TqzTitulo& t, int n) {
+  return {QStringLiteral("o tipo da conta"), Conta(t).TipoConta, n};
+}
 
 // Banks 212, 224, 246, 604, 643 and 707: one digit, one free field, one set of widths.
 QString DigitoGrupo212(const TqzTitulo& t);

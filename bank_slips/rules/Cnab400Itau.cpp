@@ -141,7 +141,9 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
         .fixo(22, 23, QStringLiteral("00"))
         .numero(24, 28, conta.NumeroConta, QStringLiteral("a conta"))
         .codigo(29, 29, conta.DigitoConta, QStringLiteral("o dígito da conta"))
-        .brancos(30, 37)
+        .brancos(30, 33)
+        // The instruction to cancel (none): a number, so zeros.
+        .zeros(34, 37)
         .codigo(38, 62, t.SeuNumero, QStringLiteral("o seu número"))
         .numero(63, 70, t.NossoNumero, QStringLiteral("o nosso número"))
         .zeros(71, 83)
@@ -172,7 +174,11 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
         .codigo(327, 334, sac.Endereco->CEP.texto(), QStringLiteral("o CEP do sacado"), u'0')
         .texto(335, 349, sac.Endereco->Cidade)
         .textoDireita(350, 351, sac.Endereco->Estado.texto())
-        .brancos(352, 394)
+        .brancos(352, 385)
+        // The interest date and the days to protest the layout numbers (none): zeros.
+        .zeros(386, 391)
+        .zeros(392, 393)
+        .brancos(394, 394)
         .numero(395, 400, qint64(i + 2), QStringLiteral("o número do registro"))
         .fim();
   }

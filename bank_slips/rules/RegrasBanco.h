@@ -62,6 +62,10 @@ struct TqzRegrasBanco {
   // (ConferirLarguras).
   std::function<std::vector<TLimiteCampo>(const TqzTitulo& ATitulo, const QDate& hoje)>
       LimitesCampos;
+  // Nor this: the widths the bank's slip texts (FormatarBoleto) fit the fields to, which
+  // the slip checks besides the bar code's (ConferirLarguras with `impressos`).
+  std::function<std::vector<TLimiteCampo>(const TqzTitulo& ATitulo, const QDate& hoje)>
+      LimitesImpressos;
 };
 
 // The rules registered under "TqzBanco" + code (the code as Formatar(code, 3) gives it);

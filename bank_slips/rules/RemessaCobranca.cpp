@@ -171,6 +171,29 @@ void Parte(QStringList& r, const TqzPessoa& p, const TqzCedente* cedente) {
              cedente->DigitoCodigoCedente.trimmed();
 }
 
+// The lines of a return must be records of a layout: a carriage return inside a line (a
+// file whose records end in CR alone) or a line longer than any layout is refused, naming
+// the line and the positions, before the file is taken for a short one.
+void ConfereLinhas(const cnab::Linhas& linhas) {
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    const QByteArrayView l = linhas[i];
+    const qsizetype cr = l.indexOf('\r');
+    if (cr >= 0)
+      throw ErroCobranca(
+          QStringLiteral("Linha %1 do arquivo: retorno de carro (CR) sem avanço de linha na "
+                         "posição %2; os registros de um arquivo de retorno terminam em CRLF ou "
+                         "LF")
+              .arg(i + 1)
+              .arg(cr + 1));
+    if (l.size() > 400)
+      throw ErroCobranca(
+          QStringLiteral("Linha %1 do arquivo: registro de %2 caracteres, além das 400 posições "
+                         "do maior layout (posições 401 a %2)")
+              .arg(i + 1)
+              .arg(l.size()));
+  }
+}
+
 }  // namespace
 
 bool GerarRemessa(TqzCobranca& ACobranca) {
@@ -208,6 +231,7 @@ bool LerRetorno(TqzCobranca& ACobranca) {
   const QByteArray bytes = cnab::lerArquivo(caminho);
   cnab::Linhas linhas = cnab::linhasDe(bytes);
   while (!linhas.empty() && linhas.back().isEmpty()) linhas.pop_back();
+  ConfereLinhas(linhas);
   if (linhas.size() < 3) return false;
 
   const QByteArrayView primeira = linhas.front();

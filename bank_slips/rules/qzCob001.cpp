@@ -32,6 +32,11 @@ const TqzRegrasBanco& RegrasBanco001() {
       uso = Aparar(c.UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("Banco do Brasil SA"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 8), LimNossoNumero(t, Convenio7(t) ? 17 : 11),
+                     LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       if (Convenio7(t)) return Limites{LimNossoNumero(t, 17), LimCarteira(t, 2)};
       return Limites{LimNossoNumero(t, 11), LimAgencia(t, 4), LimCedente(t, 8), LimCarteira(t, 2)};

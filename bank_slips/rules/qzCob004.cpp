@@ -30,6 +30,10 @@ const TqzRegrasBanco& RegrasBanco004() {
       uso = Aparar(c.UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("BANCO DO NORDESTE"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 7), LimNossoNumero(t, 7), LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimConta(t, 7), LimNossoNumero(t, 7), LimCarteira(t, 2)};
     };

@@ -64,6 +64,10 @@ const TqzRegrasBanco& RegrasBanco021() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("BANESTES"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 11), LimNossoNumero(t, 8), LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimNossoNumero(t, 8),
                      {QStringLiteral("a conta com o dígito"),

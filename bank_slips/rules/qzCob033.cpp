@@ -31,6 +31,10 @@ const TqzRegrasBanco& RegrasBanco033() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("Santander"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 9), LimNossoNumero(t, 12), LimCarteira(t, 3)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimCedente(t, 7), LimNossoNumero(t, 12), LimCarteira(t, 3)};
     };

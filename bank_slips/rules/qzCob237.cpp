@@ -70,6 +70,8 @@ const TqzRegrasBanco& RegrasBanco237() {
       EspecieDM(especie);
     };
     ArquivosSemEfeito(r);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) { return Limites{LimAgencia(t, 4)}; };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       Limites l{LimAgencia(t, 4), LimCarteira(t, 2)};
       if (Corresp(t, "320")) {

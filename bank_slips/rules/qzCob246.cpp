@@ -28,6 +28,11 @@ const TqzRegrasBanco& RegrasBanco246() {
       uso = Aparar(c.UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, Nome);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimDigitoAgencia(t, 1), LimCedente(t, 8), LimCarteira(t, 3),
+                     LimNossoNumero(t, 10)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) { return LimitesGrupo212(t); };
     return r;
   }();

@@ -27,6 +27,10 @@ const TqzRegrasBanco& RegrasBanco275() {
     };
     // The files' messages have always named the bank 356.
     ArquivosIndisponiveis(r, QStringLiteral("356"), QStringLiteral("Banco Real S.A."));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimConta(t, 7), LimNossoNumero(t, 15), LimCarteira(t, 1)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimConta(t, 7), LimNossoNumero(t, 13)};
     };

@@ -26,6 +26,10 @@ const TqzRegrasBanco& RegrasBanco329() {
       UsoBancoFormatado(t, 7, uso);
     };
     ArquivosSemEfeito(r);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimNossoNumero(t, 11), LimCarteira(t, 3)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) { return LimitesGrupo329(t); };
     return r;
   }();

@@ -47,6 +47,10 @@ const TqzRegrasBanco& RegrasBanco347() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("SUDAMERIS"), true);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 7), LimNossoNumero(t, 13), LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimCedente(t, 7), LimNossoNumero(t, 13)};
     };

@@ -28,6 +28,10 @@ const TqzRegrasBanco& RegrasBanco356() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("Banco Real ABN AMRO"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimConta(t, 7), LimNossoNumero(t, 7), LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimConta(t, 7), LimNossoNumero(t, 13)};
     };

@@ -33,6 +33,11 @@ const TqzRegrasBanco& RegrasBanco409() {
       uso = Aparar(c.UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("UNIBANCO"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4),       LimDigitoAgencia(t, 1), LimCedente(t, 6),
+                     LimDigitoCedente(t, 1), LimNossoNumero(t, 10),  LimCarteira(t, 3)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimNossoNumero(t, 10)};
     };

@@ -29,6 +29,11 @@ const TqzRegrasBanco& RegrasBanco422() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("Banco Safra"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 5), LimCedente(t, 8), LimDigitoCedente(t, 1),
+                     LimNossoNumero(t, 8), LimCarteira(t, 2)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 5), LimConta(t, 8), LimNossoNumero(t, 8)};
     };

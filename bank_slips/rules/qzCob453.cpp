@@ -35,6 +35,10 @@ const TqzRegrasBanco& RegrasBanco453() {
       uso = F(c.UsoBanco, 10);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("BANCO RURAL"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimTipoConta(t, 2), LimConta(t, 7), LimNossoNumero(t, 7)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       const TqzContaBancaria& c = Conta(t);
       return Limites{LimAgencia(t, 3),

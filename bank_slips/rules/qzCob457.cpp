@@ -27,6 +27,10 @@ const TqzRegrasBanco& RegrasBanco457() {
       uso = c.UsoBanco;
     };
     ArquivosSemEfeito(r);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCarteira(t, 2), LimNossoNumero(t, 11)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) { return LimitesGrupo329(t); };
     return r;
   }();

@@ -27,6 +27,10 @@ const TqzRegrasBanco& RegrasBanco479() {
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("Bank Boston"));
     // The digit reads eight digits of our number: a longer one would print a wrong digit.
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimNossoNumero(t, 14), LimCarteira(t, 3)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimCedente(t, 9), LimNossoNumero(t, 8)};
     };

@@ -26,6 +26,10 @@ const TqzRegrasBanco& RegrasBanco643() {
       uso = c.UsoBanco;
     };
     ArquivosIndisponiveis(r, r.Codigo, Nome);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 7), LimCarteira(t, 3), LimNossoNumero(t, 10)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) { return LimitesGrupo212(t); };
     return r;
   }();

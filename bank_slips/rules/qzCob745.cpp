@@ -30,6 +30,10 @@ const TqzRegrasBanco& RegrasBanco745() {
       uso = Aparar(Conta(t).UsoBanco);
     };
     ArquivosIndisponiveis(r, r.Codigo, QStringLiteral("CITIBANK"));
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimConvenio(t, 9), LimNossoNumero(t, 10)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimCarteira(t, 3), LimConvenio(t, 9), LimNossoNumero(t, 11)};
     };

@@ -37,6 +37,10 @@ const TqzRegrasBanco& RegrasBanco748() {
       UsoBancoFormatado(t, 7, uso);
     };
     ArquivosSemEfeito(r);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 5), LimNossoNumero(t, 8), LimCarteira(t, 3)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       Limites l{LimAgencia(t, 4),
                 {QStringLiteral("o posto da agência"), Conta(t).PostoAgencia, 2},

@@ -47,6 +47,10 @@ const TqzRegrasBanco& RegrasBanco756() {
       uso = Aparar(c.UsoBanco);
     };
     ArquivosSemEfeito(r);
+    // The widths of the texts the slip prints.
+    r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
+      return Limites{LimAgencia(t, 4), LimCedente(t, 6), LimNossoNumero(t, 7), LimCarteira(t, 1)};
+    };
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4),
                      LimCarteira(t, 2),

@@ -463,11 +463,17 @@ void FormatarBoleto(const TqzTitulo& ATitulo, const QDate& hoje, QString& AAgenc
                     AEspecieDocumento, AUsoBanco);
 }
 
-QString ConferirLarguras(const TqzTitulo& ATitulo, const QDate& hoje) {
+QString ConferirLarguras(const TqzTitulo& ATitulo, const QDate& hoje, bool impressos) {
   const QString banco = CodigoDoBanco(ATitulo);
   const TqzRegrasBanco* r = RegrasDoBanco(banco);
-  if (!r || !r->LimitesCampos) return QString();
-  for (const TLimiteCampo& l : r->LimitesCampos(ATitulo, hoje)) {
+  if (!r) return QString();
+  std::vector<TLimiteCampo> limites;
+  if (r->LimitesCampos) limites = r->LimitesCampos(ATitulo, hoje);
+  if (impressos && r->LimitesImpressos) {
+    std::vector<TLimiteCampo> mais = r->LimitesImpressos(ATitulo, hoje);
+    limites.insert(limites.end(), mais.begin(), mais.end());
+  }
+  for (const TLimiteCampo& l : limites) {
     QString v = Aparado(l.valor);
     qsizetype i = 0;
     while (i < v.size() && v[i] == u'0') ++i;

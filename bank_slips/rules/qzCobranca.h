@@ -577,7 +577,9 @@ void FormatarBoleto(const TqzTitulo& ATitulo, const QDate& hoje, QString& AAgenc
 
 // The message that refuses a title whose fields are longer than its bank's rules take
 // (they would keep only the rightmost digits and print a wrong slip); empty when every
-// field fits or the bank has no rules. Leading zeros do not count.
-QString ConferirLarguras(const TqzTitulo& ATitulo, const QDate& hoje);
+// field fits or the bank has no rules. Leading zeros do not count. With `impressos` the
+// fields the slip prints are checked too (the texts of its boxes), so that no slip shows a
+// number other than the one stored.
+QString ConferirLarguras(const TqzTitulo& ATitulo, const QDate& hoje, bool impressos = false);
 
 }  // namespace cobranca

@@ -3,6 +3,8 @@
 -- values of a receivable, the instalment of a title and the amount in words.
 --
 --   pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber numeric) returns numeric
+--   pkg_titulo_receber.largura_nosso_numero(p_banco numeric, p_prefixo text) returns the
+--     width of the bank's our number
 --   pkg_titulo_receber.faixa_nosso_numero(p_banco numeric, p_conta numeric) returns the
 --     range row of the warning
 --   pkg_titulo_receber.geranossonumero_faixa(p_titulo numeric, p_banco numeric, p_conta numeric)
@@ -15,6 +17,26 @@
 -- pkg_titulo_receber.valor_aberto is in schema/zorva_fin_titulo_pagar_historico.sql (the
 -- payables read it too). Only geranossonumero writes; none of them commits.
 
+-- The width of a bank's our number as its slip and bar code take it (the bank rules fit
+-- the number to it): bank 001 takes 17 digits after a covenant of 7 (covenant + a
+-- sequence of 10, as the bank publishes it) and 11 otherwise; bank 104 17 (the two-digit
+-- wallet and emission + 15). Null for a bank the library does not know.
+CREATE FUNCTION pkg_titulo_receber.largura_nosso_numero(p_banco numeric, p_prefixo text)
+RETURNS integer
+LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT CASE p_banco::integer
+           WHEN 1 THEN CASE WHEN length(coalesce(p_prefixo, '')) = 7 THEN 17 ELSE 11 END
+           WHEN 4 THEN 7 WHEN 21 THEN 8 WHEN 33 THEN 12 WHEN 104 THEN 17
+           WHEN 212 THEN 10 WHEN 224 THEN 10 WHEN 246 THEN 10 WHEN 604 THEN 10
+           WHEN 643 THEN 10 WHEN 707 THEN 10
+           WHEN 107 THEN 11 WHEN 237 THEN 11 WHEN 741 THEN 11 WHEN 275 THEN 15 WHEN 329 THEN 11
+           WHEN 341 THEN 8 WHEN 347 THEN 6 WHEN 356 THEN 15 WHEN 399 THEN 10 WHEN 409 THEN 10
+           WHEN 422 THEN 8 WHEN 453 THEN 7 WHEN 457 THEN 11 WHEN 479 THEN 8 WHEN 653 THEN 8
+           WHEN 745 THEN 11 WHEN 748 THEN 8 WHEN 756 THEN 7
+         END
+$$;
+
 -- The our number of a title. A title that already has one (not null, not 0) keeps it, so
 -- generating its slip again reuses the number. Otherwise the counter is the bank's
 -- numero_boleto when the bank numbers per bank (tipo_numeracao_boleto 'B' or null), else
@@ -22,8 +44,13 @@
 -- names none). Title and counter rows are locked, so two sessions never get the same
 -- number; the caller commits at once to free the counter. next = counter + 1, and at
 -- least the account's nosso_numero_ini; beyond nosso_numero_fim (when set) the routine
--- raises with the range-end text of the warning and writes nothing. The number is stored
--- plain: the bank rules format it, add prefix or covenant and compute the check digit.
+-- raises with the range-end text of the warning and writes nothing.
+-- The number stored is the account's prefixo_boleto (its digits: the covenant, or the
+-- wallet and emission of bank 104) followed by next, zero-filled between them to the
+-- width of the bank's our number (largura_nosso_numero); without a prefix, next alone.
+-- A prefix and counter that do not fit the width raise, never cut: a number cut to fit
+-- would be another title's. The bank rules only fit the number to its width and compute
+-- its check digit; no check digit is stored.
 -- A number handed out stays with its title even when its slip is refused later (gaps in
 -- the bank's sequence are allowed; reuse is not).
 -- Runs with its owner's rights: whoever may print a slip gets its number, also a user who
@@ -39,6 +66,9 @@ DECLARE
   v_conta  numeric;
   v_cont   numeric;
   v_prox   numeric;
+  v_pref   text;
+  v_larg   integer;
+  v_numero numeric;
   c        record;
 BEGIN
   SELECT tr.numero_titulo_banco, tr.codigo_banco, tr.sequencial_conta_corrente
@@ -76,6 +106,7 @@ BEGIN
   END IF;
 
   SELECT cc.nosso_numero_ini, cc.nosso_numero_fim,
+         regexp_replace(coalesce(cc.prefixo_boleto, ''), '[^0-9]', '', 'g') AS prefixo,
          cc.numero_conta || '-' || coalesce(cc.digito, '') || '(' || coalesce(cc.nome, '') || ')' AS nome_conta
     INTO c
     FROM zorva_fin.conta_corrente cc WHERE cc.sequencial_conta_corrente = v_conta;
@@ -94,14 +125,30 @@ BEGIN
       USING ERRCODE = 'P0001';
   END IF;
 
+  v_pref := coalesce(c.prefixo, '');
+  IF v_pref = '' THEN
+    v_numero := v_prox;
+  ELSE
+    v_larg := pkg_titulo_receber.largura_nosso_numero(t.codigo_banco, v_pref);
+    IF v_larg IS NULL THEN
+      RAISE EXCEPTION 'O banco % não tem largura de nosso número conhecida para o prefixo %.',
+        t.codigo_banco, v_pref USING ERRCODE = 'P0001';
+    END IF;
+    IF length(v_pref) + length(v_prox::bigint::text) > v_larg THEN
+      RAISE EXCEPTION 'O nosso número % com o prefixo % não cabe nas % posições do banco %.',
+        v_prox, v_pref, v_larg, t.codigo_banco USING ERRCODE = 'P0001';
+    END IF;
+    v_numero := (v_pref || lpad(v_prox::bigint::text, v_larg - length(v_pref), '0'))::numeric;
+  END IF;
+
   IF v_tipo = 'B' THEN
     UPDATE zorva_fin.banco SET numero_boleto = v_prox WHERE codigo_banco = t.codigo_banco;
   ELSE
     UPDATE zorva_fin.conta_corrente SET numero_boleto = v_prox WHERE sequencial_conta_corrente = v_conta;
   END IF;
-  UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = v_prox
+  UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = v_numero
    WHERE sequencial_titulo_receber = p_sequencial_titulo_receber;
-  RETURN v_prox;
+  RETURN v_numero;
 END
 $$;
 

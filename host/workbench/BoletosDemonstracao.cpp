@@ -62,6 +62,19 @@ std::unique_ptr<TqzTitulo> tituloDemonstracao(const QString& banco, int n) {
   t->Instrucoes = QStringList{QStringLiteral("Após o vencimento cobrar multa de 2%"),
                               QStringLiteral("Não receber após 30 dias do vencimento")};
   t->Parcela = QStringLiteral("1/3");
+
+  // What each bank's slip takes where the title above is wider: the beneficiary code of 5
+  // digits at 341 and 748 and of 6 at 104, 409 and 756, the agency of 3 at 453, the wallet
+  // of 1 at 275, 748 and 756, the 17-digit our number at 104.
+  if (banco == u"341" || banco == u"748") c.CodigoCedente = QStringLiteral("12345");
+  if (banco == u"104" || banco == u"409" || banco == u"756")
+    c.CodigoCedente = QStringLiteral("123456");
+  if (banco == u"453") conta.CodigoAgencia = QStringLiteral("307");
+  // bank 756's bar code carries the instalment as three digits, "001" as the run gives it
+  if (banco == u"756") t->Parcela = QStringLiteral("001");
+  if (banco == u"275" || banco == u"748" || banco == u"756") t->Carteira = QStringLiteral("1");
+  if (banco == u"104")
+    t->NossoNumero = QStringLiteral("14000000000000") + QString::number(100 + n % 900);
   return t;
 }
 
@@ -71,8 +84,6 @@ std::unique_ptr<TqzTitulo> tituloDoFormulario(boletos::Formulario f, int n) {
       return tituloDemonstracao(QStringLiteral("021"), n);
     case boletos::Formulario::TBoleto104: {
       auto t = tituloDemonstracao(QStringLiteral("104"), n);
-      t->Cedente.CodigoCedente = QStringLiteral("123456");
-      t->NossoNumero = QStringLiteral("14000000000000") + QString::number(100 + n % 900);
       t->Carteira = QStringLiteral("RG");
       return t;
     }

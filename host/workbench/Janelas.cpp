@@ -885,9 +885,9 @@ const std::vector<Janela>& Janelas() {
            "--key (sequencial_nota_saida, separated by commas; default 95101,95103), previewed"),
        false, &abreDuplicatas},
       {QStringLiteral("TF_eDocImpressaoBoleto_Impressao"),
-       QStringLiteral(
-           "the window's direct printing of the slips of the outgoing invoices --key "
-           "(default 95103): a new our number each, nothing stored; the first slip shown"),
+       QStringLiteral("the window's direct printing of the slips of the outgoing invoices --key "
+                      "(default 95103): each title its our number (the one it has, else the next), "
+                      "nothing stored; the first slip shown"),
        false, &abreImpressaoDireta},
       {QStringLiteral("TF_Rel_DivergenciaHomologacao"),
        QStringLiteral("the homologation divergences of the slips of the outgoing invoices --key "

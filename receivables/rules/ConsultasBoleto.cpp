@@ -420,6 +420,14 @@ ObservacaoBanco LeObservacaoBanco(data::Session& s, int banco, const QVariant& c
   return o;
 }
 
+std::optional<QString> LeHtmlBoletoCobreBemX(data::Session& s, int banco) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT html_boleto_cobrebemx FROM zorva_fin.banco WHERE codigo_banco = $1"),
+      {BoundValue{banco}});
+  if (!r.rowCount() || r.isNull(0, 0)) return std::nullopt;
+  return r.text(0, 0);
+}
+
 AgenciaBoleto LeAgenciaBoleto(data::Session& s, const QVariant& conta,
                               const QVariant& contaCorrespondente) {
   const data::Result r = s.exec(

@@ -61,6 +61,9 @@ struct ObservacaoBanco {
   int gerarObsPadraoVariaveis = 0;
 };
 ObservacaoBanco LeObservacaoBanco(data::Session& s, int banco, const QVariant& conta);
+// The bank's own receipt layout for the outside slip component (HTML_BOLETO_COBREBEMX);
+// none when the bank has none.
+std::optional<QString> LeHtmlBoletoCobreBemX(data::Session& s, int banco);
 
 struct AgenciaBoleto {
   QString codigoAgenciaDefault, digitoAgenciaDefault, numeroContaDefault, digitoContaDefault,

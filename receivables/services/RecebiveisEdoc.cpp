@@ -569,11 +569,16 @@ QList<VoucherDevolucao> lerVouchers(data::Session& s, double idNotaFiscal) {
 QList<CanhotoPendente> lerCanhotosPendentes(data::Session& s) {
   // The customers of the loads under key 14 (a load counting by its master), their
   // invoices issued at least canhoto_pendente_dias ago whose stub is not back; cancelled
-  // NF-e have no stub to return.
+  // NF-e have no stub to return. One stub an NF-e: exit invoices that share one are one
+  // line (the first invoice's number, date and customer, their total).
   const data::Result r = s.exec(QStringLiteral(
-      "SELECT coalesce(cl.razao_social, ''), ns.nota_saida, coalesce(ns.serie, ''),"
-      "       to_char(ns.data_emissao, 'DD/MM/YYYY'), coalesce(ns.valor_total, 0),"
-      "       current_date - ns.data_emissao, ns.codigo_empresa"
+      "SELECT cliente, nota_saida, serie, to_char(data_emissao, 'DD/MM/YYYY'), valor_total,"
+      "       current_date - data_emissao, codigo_empresa"
+      "  FROM (SELECT DISTINCT ON (coalesce(ns.id_nota_fiscal, -ns.sequencial_nota_saida))"
+      "               coalesce(cl.razao_social, '') AS cliente, ns.nota_saida,"
+      "               coalesce(ns.serie, '') AS serie, ns.data_emissao, ns.codigo_empresa,"
+      "               sum(coalesce(ns.valor_total, 0)) OVER (PARTITION BY"
+      "                   coalesce(ns.id_nota_fiscal, -ns.sequencial_nota_saida)) AS valor_total"
       "  FROM zorva_mat.nota_saida ns"
       "  JOIN zorva_ven.parametros pv ON pv.codigo_empresa = ns.codigo_empresa"
       "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = ns.codigo_cliente"
@@ -588,7 +593,9 @@ QList<CanhotoPendente> lerCanhotosPendentes(data::Session& s) {
       "          JOIN zorva_ven.romaneio r ON r.sequencial_romaneio = n2.sequencial_romaneio"
       "         WHERE coalesce(r.sequencial_romaneio_mestre, r.sequencial_romaneio) IN"
       "               (SELECT c.numero FROM zorva.clausula_in c WHERE c.chave = 14))"
-      " ORDER BY 1, ns.data_emissao, ns.nota_saida"));
+      "         ORDER BY coalesce(ns.id_nota_fiscal, -ns.sequencial_nota_saida),"
+      "                  ns.data_emissao, ns.nota_saida, ns.sequencial_nota_saida) u"
+      " ORDER BY 1, data_emissao, nota_saida"));
   QList<CanhotoPendente> v;
   for (int i = 0; i < r.rowCount(); ++i) {
     CanhotoPendente x;

@@ -868,7 +868,14 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   c.CaminhoImagensCodigoBarras = caminhoExe;
   c.ArquivoLogotipo = caminhoExe + QStringLiteral("BannerCBX.gif");
   c.MargemSuperior = 3;
-  c.LayoutBoleto = QStringLiteral("CarnetReciboTopo");
+  // the bank's own receipt layout when it has one, else the component's carnet
+  const std::optional<QString> html = LeHtmlBoletoCobreBemX(s_, int(Codigo_Banco));
+  if (html && !html->isEmpty()) {
+    c.LayoutBoleto = QStringLiteral("PadraoReciboPersonalizado");
+    c.HTMLReciboPersonalizado = *html;
+  } else {
+    c.LayoutBoleto = QStringLiteral("CarnetReciboTopo");
+  }
   c.MascaraNossoNumero = comp->mascaraNossoNumero();
 
   DocumentoCobreBemX d;
@@ -906,7 +913,10 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
   d.PercentualJurosDiaAtraso = 0;
   d.ValorOutrosAcrescimos = 0;
   d.Demonstrativo = 0;
-  // the observation of the bank or account, expanded as on the slip (rebate option 0)
+  // the observation of the bank or account, expanded as on the slip (rebate option 0);
+  // the title object takes no standard lines and, with an observation, a line of two blanks
+  // (none for correspondent 320)
+  qzBoleto->GeraObsevacaoPadraoVariaveis = 0;
   const bool temCorrespondente = !Banco_Correspondente.isNull() && Banco_Correspondente.isValid();
   const ObservacaoBanco obs =
       LeObservacaoBanco(s_, temCorrespondente ? Banco_Correspondente.toInt() : int(Codigo_Banco),
@@ -931,6 +941,8 @@ void TF_eDocImpressaoBoleto::imprimeBoletoCobreBemX() {
     dados.dataProtesto = linha_.data(QStringLiteral("data_protesto"));
     dados.gerarObsPadraoVariaveis = obs.gerarObsPadraoVariaveis;
     d.InstrucoesCaixa = ExpandeObservacao(*obs.observacao, dados, 0).texto;
+    if (!temCorrespondente || Banco_Correspondente.toInt() != 320)
+      qzBoleto->Instrucoes.append(QStringLiteral("  "));
   }
   d.EmailNome = d.NomeSacado;
   d.NossoNumero = NumeroBoletoTitulo;

@@ -114,6 +114,8 @@ class TF_eDocImpressaoBoleto : public QObject {
   recebiveis::GerenteBoleto gerente;
   // The outside slip component; the unavailable one when not set.
   std::shared_ptr<recebiveis::ComponenteCobreBemX> componente;
+  // The title object the window fills for each slip (qzBoleto).
+  const cobranca::TqzTitulo& tituloBoleto() const { return *qzBoleto; }
 
   // ---- operations
   bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);

@@ -8,12 +8,13 @@
 
 QString TF_Rel_DivergenciaHomologacao::sqlDivergencias() {
   return QStringLiteral(
-      "SELECT '(' || lpad(e.codigo_empresa::text, 2, '0') || ')' || e.razao_social AS "
+      "SELECT '(' || lpad(e.codigo_empresa::text, 2, '0') || ') ' || e.razao_social AS "
       "razao_social,\n"
       "       b.codigo_banco || ' - ' || b.nome AS banco_descricao,\n"
       "       ag.codigo_agencia || ' - ' || coalesce(ag.nome, '') AS agencia_descricao,\n"
-      "       cc.numero_conta || '-' || coalesce(cc.digito, '') || ' - ' || coalesce(cc.nome, '') "
-      "AS conta_descricao,\n"
+      // an account without its own digit (the number may carry it) gets no "-" of its own
+      "       cc.numero_conta || CASE WHEN trim(coalesce(cc.digito, '')) <> '' THEN '-' || "
+      "cc.digito ELSE '' END || ' - ' || coalesce(cc.nome, '') AS conta_descricao,\n"
       "       ec.id_especie_cobranca || ' - ' || ec.descricao AS especie_cobranca_descricao,\n"
       "       d.campo_alterado, d.valor_antigo, d.valor_novo\n"
       "  FROM zorva_fin.divergencia_homologacao_boleto d\n"

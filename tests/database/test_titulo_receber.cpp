@@ -12,8 +12,9 @@ using namespace dbtest;
 
 namespace {
 
-// Bank 1 numbers per account (account 1: counter 1000, range 1001 to 1999); bank 237 per
-// bank (counter 50). Titles 990001 to 990004 are fresh; 990005 already has its number.
+// Bank 1 numbers per account (account 1: counter 1000, range 1001 to 1999, the 7-digit
+// covenant 1234567 as its prefix); bank 237 per bank (counter 50, no account). Titles 990001 to
+// 990004 are fresh; 990005 already has its number.
 const char* kFixture = R"sql(
 UPDATE zorva_fin.banco SET numero_boleto = 50, tipo_numeracao_boleto = 'B' WHERE codigo_banco = 237;
 INSERT INTO zorva_fin.titulo_receber
@@ -37,10 +38,11 @@ TEST(TituloReceber, OurNumberComesFromTheBankOrTheAccountCounterAndIsKept) {
   testing_support::TestDatabase db;
   ASSERT_TRUE(db.exec(kFixture));
   PGconn* c = db.conn();
-  // account counter 1000 -> 1001; then 1002; a title that has a number keeps it
-  EXPECT_EQ(nosso(c, 990001), "1001");
-  EXPECT_EQ(nosso(c, 990002), "1002");
-  EXPECT_EQ(nosso(c, 990001), "1001");
+  // account counter 1000 -> 1001; then 1002, each after the covenant as the bank registers
+  // it (covenant + 10 digits); a title that has a number keeps it
+  EXPECT_EQ(nosso(c, 990001), "12345670000001001");
+  EXPECT_EQ(nosso(c, 990002), "12345670000001002");
+  EXPECT_EQ(nosso(c, 990001), "12345670000001001");
   EXPECT_EQ(nosso(c, 990005), "1500");
   EXPECT_EQ(
       value(
@@ -59,7 +61,63 @@ TEST(TituloReceber, OurNumberComesFromTheBankOrTheAccountCounterAndIsKept) {
         "UPDATE zorva_fin.conta_corrente SET numero_boleto = 3 WHERE sequencial_conta_corrente = 1;"
         "UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = NULL WHERE "
         "sequencial_titulo_receber = 990002");
-  EXPECT_EQ(nosso(c, 990002), "1001");
+  EXPECT_EQ(nosso(c, 990002), "12345670000001001");
+}
+
+TEST(TituloReceber, OurNumberIsThePrefixAndTheCounterToTheBanksWidthNeverCut) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kFixture));
+  PGconn* c = db.conn();
+  // Title 990001 on account 1 (counter 1000 -> 1001), its bank and the account's prefix
+  // changed case by case.
+  struct Caso {
+    const char* banco;
+    const char* prefixo;
+    const char* contador;
+    const char* esperado;  // empty: refused
+  } casos[] = {
+      {"1", "1234567", "1000", "12345670000001001"},  // covenant of 7: + 10 digits
+      {"1", "123456", "1000", "12345601001"},         // covenant of 6: 11 in all
+      {"1", "12.345-6", "1000", "12345601001"},       // digits only
+      {"104", "14", "1000", "14000000000001001"},     // wallet and emission + 15
+      {"341", "1", "1000", "10001001"},
+      {"756", "", "1000", "1001"},         // no prefix: the counter alone
+      {"756", NULL, "1000", "1001"},       // nor a null one
+      {"341", "1234", "99999", ""},        // 4 + 6 digits do not fit 8
+      {"1", "123456", "99999", ""},        // 6 + 6 do not fit 11
+      {"1", "1234567", "9999999999", ""},  // 7 + 11 do not fit 17
+  };
+  for (const Caso& k : casos) {
+    query(c, std::string("UPDATE zorva_fin.banco SET tipo_numeracao_boleto = 'C' WHERE "
+                         "codigo_banco = ") +
+                 k.banco +
+                 ";"
+                 "UPDATE zorva_fin.titulo_receber SET numero_titulo_banco = NULL, codigo_banco = " +
+                 k.banco +
+                 " WHERE sequencial_titulo_receber = 990001;"
+                 "UPDATE zorva_fin.conta_corrente SET nosso_numero_ini = NULL, "
+                 "nosso_numero_fim = NULL, numero_boleto = " +
+                 k.contador + ", prefixo_boleto = " +
+                 (k.prefixo ? std::string("'") + k.prefixo + "'" : std::string("NULL")) +
+                 " WHERE sequencial_conta_corrente = 1");
+    if (*k.esperado) {
+      EXPECT_EQ(nosso(c, 990001), k.esperado) << k.banco << " " << (k.prefixo ? k.prefixo : "");
+      continue;
+    }
+    const Failure f = failure(c, "SELECT pkg_titulo_receber.geranossonumero(990001)");
+    EXPECT_EQ(f.sqlState, "P0001") << k.banco << " " << k.prefixo;
+    EXPECT_NE(f.primary.find("não cabe"), std::string::npos) << f.primary;
+    // nothing written: neither the counter nor the title
+    EXPECT_EQ(value(c,
+                    "SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE "
+                    "sequencial_conta_corrente = 1"),
+              k.contador);
+    EXPECT_EQ(value(c,
+                    "SELECT numero_titulo_banco FROM zorva_fin.titulo_receber WHERE "
+                    "sequencial_titulo_receber = 990001"),
+              "<null>");
+  }
 }
 
 TEST(TituloReceber, AnExhaustedRangeRaisesTheWarningTextAndWritesNothing) {

@@ -103,7 +103,9 @@ TEST_F(Duplicata, EachDuplicateOnAPageInTwoCopies) {
   QPdfDocument pdf;
   ASSERT_EQ(pdf.load(arquivo), QPdfDocument::Error::None);
   ASSERT_EQ(pdf.pageCount(), 5);
-  const QString empresa = q("SELECT razao_social FROM zorva_fis.empresa WHERE codigo_empresa = 1");
+  // the company's name ends with a full stop: the text keeps one
+  ASSERT_EQ(q("SELECT razao_social FROM zorva_fis.empresa WHERE codigo_empresa = 1"),
+            QString::fromUtf8("Agropecuária Serra Azul Ltda."));
   const QString texto = pdf.getAllText(0).text().simplified();
   for (const QString& s :
        {QStringLiteral("1ª Via"), QStringLiteral("2ª Via"), QStringLiteral("F A T U R A"),
@@ -114,8 +116,8 @@ TEST_F(Duplicata, EachDuplicateOnAPageInTwoCopies) {
         QStringLiteral("**mil duzentos e trinta e quatro reais e cinquenta centavos**"),
         QStringLiteral("Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na "
                        "importância acima que "
-                       "pagarei à ") +
-            empresa + QStringLiteral("., ou à sua ordem na praça e vencimento acima indicados."),
+                       "pagarei à Agropecuária Serra Azul Ltda., ou à sua ordem na praça e "
+                       "vencimento acima indicados."),
         QStringLiteral("Insc. CNPJ: "), QStringLiteral("Data do Aceite"),
         QStringLiteral("Assinatura do Sacado")})
     EXPECT_TRUE(texto.contains(s)) << s.toStdString();

@@ -94,7 +94,7 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"
               " WHERE substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND origem = 'A' AND "
               "valor_boleto > 0"),
@@ -103,6 +103,12 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
               " WHERE sequencial_titulo_receber IN (39001, 39002, 39003) AND "
               "length(linha_digitavel_boleto) = 54"),
             "3");
+  // the bar code's free field as the typeable line carries it: the bank's 7-digit covenant
+  // form, "000000" + covenant + 10-digit sequence + wallet, as the bank registered it
+  EXPECT_EQ(q("SELECT substr(d, 5, 5) || substr(d, 11, 10) || substr(d, 22, 10)"
+              "  FROM (SELECT regexp_replace(linha_digitavel_boleto, '[^0-9]', '', 'g') AS d"
+              "          FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 39001) l"),
+            "0000001234567000000100117");
   // the account's observation, one sentence a line, the last one without its full stop kept
   EXPECT_EQ(
       q("SELECT linha_instrucao_1 || '|' || linha_instrucao_2 || '|' || linha_instrucao_3 || '|' "
@@ -183,9 +189,19 @@ TEST_F(GeracaoBoleto, AHomologatedPairWhoseSettingsChangedGetsNoSlip) {
         QStringLiteral("Espécie Cobrança:"), QStringLiteral("Campo Alterado"),
         QStringLiteral("Valor Antigo"), QStringLiteral("Valor Novo"),
         QStringLiteral("MEROVANT Software"), QStringLiteral("Usuário:"), QStringLiteral("1 de 1"),
-        QStringLiteral("-1"), QStringLiteral("57")})
+        QStringLiteral("-1"), QStringLiteral("57"),
+        // the company's code apart from its name; an account whose number carries its digit
+        // gets no second "-"
+        QString::fromUtf8("(01) Agropecuária Serra Azul Ltda."),
+        QString::fromUtf8("10245-9 - Conta cobrança BB")})
     EXPECT_TRUE(textos.contains(t)) << t.toStdString();
   EXPECT_EQ(textos.count(QStringLiteral("Empresa:")), 1);
+  // an account with its own digit keeps it
+  x("UPDATE zorva_fin.conta_corrente SET numero_conta = '10245', digito = '9' WHERE "
+    "sequencial_conta_corrente = 1");
+  EXPECT_EQ(
+      q("SELECT conta_descricao FROM (" + TF_Rel_DivergenciaHomologacao::sqlDivergencias() + ") r"),
+      QString::fromUtf8("10245-9 - Conta cobrança BB"));
 }
 
 TEST_F(GeracaoBoleto, AnExhaustedRangeStopsAtTheTitleAndKeepsTheSlipsBefore) {
@@ -290,19 +306,19 @@ TEST_F(GeracaoBoleto, ARefusedKeyOrStoreStopsTheRunAndTheNumbersTakenStay) {
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
   falhaEm("8103-2");
   EXPECT_EQ(guardados(), "39001");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   // the second title's store refused: the numbers stay as they were taken
   x("DROP TRIGGER recusa ON zorva_fin.historico_homologacao");
   x("CREATE TRIGGER recusa BEFORE INSERT ON zorva_fin.titulo_receber_boleto FOR EACH ROW"
     " WHEN (NEW.sequencial_titulo_receber = 39002) EXECUTE FUNCTION recusa_teste()");
   falhaEm("8103-2");
   EXPECT_EQ(guardados(), "39001");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   // nothing refused: each title keeps the number it took
   x("DROP TRIGGER recusa ON zorva_fin.titulo_receber_boleto");
   EXPECT_TRUE(gera());
   EXPECT_EQ(guardados(), "39001,39002,39003");
-  EXPECT_EQ(numeros(), "1001,1002,1003");
+  EXPECT_EQ(numeros(), "12345670000001001,12345670000001002,12345670000001003");
   EXPECT_EQ(
       q("SELECT numero_boleto FROM zorva_fin.conta_corrente WHERE sequencial_conta_corrente = 1"),
       "1003");
@@ -358,6 +374,19 @@ TEST_F(GeracaoBoleto, RefusalsOfTheRun) {
       QString::fromUtf8("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
                         "Notas de Saída não autorizada!"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  // the first title without an account, its bank without a default one: nothing numbered
+  x("UPDATE zorva_fin.titulo_receber SET situacao_aprovacao = 'A', sequencial_conta_corrente = "
+    "NULL WHERE sequencial_titulo_receber = 39001");
+  x("UPDATE zorva_fin.banco SET sequencial_conta_corrente = NULL WHERE codigo_banco = 1");
+  EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+  EXPECT_EQ(erros.takeLast(),
+            QString::fromUtf8(
+                "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste "
+                "banco!"));
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN "
+              "(39001, 39002, 39003) AND numero_titulo_banco IS NOT NULL"),
+            "0");
 }
 
 TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
@@ -374,13 +403,39 @@ TEST_F(GeracaoBoleto, TheOutsideComponentTakesTheSlipAndEndsTheRun) {
   w->componente = c;
   EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
   ASSERT_EQ(c->documentos.size(), 1);
-  EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("1001"));
+  EXPECT_EQ(c->documentos[0].NossoNumero, QStringLiteral("12345670000001001"));
   EXPECT_EQ(c->documentos[0].CPFSacado, QStringLiteral("05049694981"));
   EXPECT_TRUE(c->documentos[0].InstrucoesCaixa.startsWith(
       QString::fromUtf8("Não receber após 30 dias do vencimento.")));
   EXPECT_EQ(c->conta.CodigoAgencia, QStringLiteral("3344-5"));
   EXPECT_EQ(c->conta.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
   EXPECT_EQ(q("SELECT count(*) FROM zorva_fin.titulo_receber_boleto"), "0");
+  // a bank without its own receipt layout: the component's carnet; the observation adds a
+  // line of two blanks to the title object, which takes no standard lines
+  EXPECT_EQ(c->conta.LayoutBoleto, QStringLiteral("CarnetReciboTopo"));
+  EXPECT_TRUE(c->conta.HTMLReciboPersonalizado.isEmpty());
+  EXPECT_EQ(w->tituloBoleto().GeraObsevacaoPadraoVariaveis, 0);
+  ASSERT_FALSE(w->tituloBoleto().Instrucoes.isEmpty());
+  EXPECT_EQ(w->tituloBoleto().Instrucoes.last(), QStringLiteral("  "));
+
+  // the bank's own layout: the personalised receipt with its HTML text; an empty text is
+  // none
+  for (const char* html : {"<html><body>Recibo {NossoNumero}</body></html>", ""}) {
+    x(QStringLiteral("UPDATE zorva_fin.banco SET html_boleto_cobrebemx = '%1' WHERE "
+                     "codigo_banco = 1")
+          .arg(QString::fromLatin1(html)));
+    auto outro = std::make_shared<ComponenteGravado>();
+    w->componente = outro;
+    EXPECT_THROW(w->GerenciarGeracaoBoleto(opVisualizar, false, false), widgets::SilentAbort);
+    ASSERT_EQ(outro->documentos.size(), 1);
+    if (*html) {
+      EXPECT_EQ(outro->conta.LayoutBoleto, QStringLiteral("PadraoReciboPersonalizado"));
+      EXPECT_EQ(outro->conta.HTMLReciboPersonalizado, QString::fromLatin1(html));
+    } else {
+      EXPECT_EQ(outro->conta.LayoutBoleto, QStringLiteral("CarnetReciboTopo"));
+      EXPECT_TRUE(outro->conta.HTMLReciboPersonalizado.isEmpty());
+    }
+  }
 }
 
 TEST_F(GeracaoBoleto, TheStoredSlipIsTheNewestAndAFailureToWriteItIsShown) {
@@ -468,7 +523,7 @@ TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
   // the payer's street holds its number: no comma after it
   EXPECT_TRUE(impressos[0].contains(QStringLiteral("RUA DAS PALMEIRAS, 120\n")))
       << impressos[0].toStdString();
@@ -489,7 +544,7 @@ TEST_F(GeracaoBoleto, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
   EXPECT_EQ(
       q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY sequencial_titulo_receber)"
         " FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"),
-      "1001,1002,1003");
+      "12345670000001001,12345670000001002,12345670000001003");
 
   x("UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL, supplier_codigo_autorizacao = 'AUT1'"
     " WHERE sequencial_titulo_receber IN (39001, 39002, 39003)");

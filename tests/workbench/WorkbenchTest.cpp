@@ -98,6 +98,27 @@ TEST(Workbench, EachWindowOpensOnTheDemoDataAndIsPictured) {
   abreCadaJanela(db, dir, "janela", casos);
 }
 
+// The slip preview opens for a demo-like title of every bank of the library, each on its
+// bank's layout: no bank's demo title is wider than its slip prints.
+TEST(Workbench, TheSlipPreviewOfEveryBankOpens) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Caso casos[] = {
+      {"TF_Preview", "1", 0},   {"TF_Preview", "4", 0},   {"TF_Preview", "21", 0},
+      {"TF_Preview", "33", 0},  {"TF_Preview", "104", 0}, {"TF_Preview", "212", 0},
+      {"TF_Preview", "224", 0}, {"TF_Preview", "237", 0}, {"TF_Preview", "246", 0},
+      {"TF_Preview", "275", 0}, {"TF_Preview", "329", 0}, {"TF_Preview", "341", 0},
+      {"TF_Preview", "347", 0}, {"TF_Preview", "356", 0}, {"TF_Preview", "399", 0},
+      {"TF_Preview", "409", 0}, {"TF_Preview", "422", 0}, {"TF_Preview", "453", 0},
+      {"TF_Preview", "457", 0}, {"TF_Preview", "479", 0}, {"TF_Preview", "604", 0},
+      {"TF_Preview", "643", 0}, {"TF_Preview", "653", 0}, {"TF_Preview", "707", 0},
+      {"TF_Preview", "745", 0}, {"TF_Preview", "748", 0}, {"TF_Preview", "756", 0},
+  };
+  abreCadaJanela(db, dir, "banco", casos);
+}
+
 // The receivables' slip windows (each walk generates slips, so they have a test of their
 // own): the demo's authorised invoice's slips merged and previewed, the divergences of the
 // approved pair without key, the duplicates, the direct printing, and an invoice without

@@ -35,11 +35,11 @@ QString lote240(const QString& servico = "T01") {
   return registro(
       240, {{1, "104"}, {4, "0001"}, {8, "1"}, {9, servico}, {184, "00000042"}, {192, "15012026"}});
 }
-QString t240(const QString& ocorrencia, const QString& nn = "1400000123") {
+QString t240(const QString& ocorrencia, const QString& nn = "14000000000000123") {
   return registro(240, {{1, "1040001300001"},
                         {14, "T"},
                         {16, ocorrencia},
-                        {47, nn},
+                        {41, nn},
                         {59, "NF000123-1"},
                         {74, "20122026"},
                         {82, "000000000123456"},
@@ -72,7 +72,7 @@ QString cabecalho400() {
                         {390, "00042"},
                         {395, "000001"}});
 }
-QString detalhe400(const QString& ocorrencia) {
+QString detalhe400(const QString& ocorrencia, const QString& motivo = "") {
   return registro(400, {{1, "1"},
                         {2, "02"},
                         {4, "12345678000195"},
@@ -81,8 +81,9 @@ QString detalhe400(const QString& ocorrencia) {
                         {33, "6"},
                         {38, "NF000123-1"},
                         {63, "1400000123"},
-                        {80, ocorrencia},
+                        {80, motivo},
                         {107, "01"},
+                        {109, ocorrencia},
                         {153, "0000000123456"},
                         {176, "0000000000250"},
                         {215, "0000000000010"},
@@ -101,6 +102,9 @@ TEST_F(ArquivosCaixa, GoldenRemittancesOfBothLayouts) {
   TqzCobranca c240;
   colecao(c240, "104", dir.filePath("remessa240.txt"));
   c240.LayoutArquivo = laCNAB240;
+  // the slip's 17-digit numbers: wallet and emission "14" and the 15-digit sequence
+  c240.Titulos[0].NossoNumero = "14000000000000123";
+  c240.Titulos[1].NossoNumero = "14000000000000124";
   ASSERT_TRUE(GerarRemessa(c240));
   EXPECT_EQ(conteudo(c240.NomeArquivo), golden("remessa104_240.txt"));
 
@@ -200,6 +204,9 @@ TEST_F(ArquivosCaixa, Cnab240CodesOfEachMemberAndBatchCounts) {
     EXPECT_EQ(l[3 + 2 * k].mid(8, 6), QString::number(2 * k + 2).rightJustified(5, u'0') + "Q");
   }
   EXPECT_EQ(l[2 * n + 2].mid(17, 6), QString::number(2 * n + 2).rightJustified(6, u'0'));
+  // the batch's titles (all of simple collection): their count and their total
+  EXPECT_EQ(l[2 * n + 2].mid(23, 6), QString::number(n).rightJustified(6, u'0'));
+  EXPECT_EQ(l[2 * n + 2].mid(29, 17), QString::number(qint64(n) * 123456).rightJustified(17, u'0'));
   EXPECT_EQ(l[2 * n + 3].mid(23, 6), QString::number(2 * n + 4).rightJustified(6, u'0'));
 }
 
@@ -277,9 +284,12 @@ TEST_F(ArquivosCaixa, Cnab240ReturnOneTitlePerSegmentTAndItsU) {
       {45, toRetornoDadosAlterados},
       {1, toRetornoOutrasOcorrencias},
       {99, toRetornoOutrasOcorrencias}};
-  QStringList linhas{
-      cabecalho240(),          lote240(), t240("06"), u240(), registro(240, {{14, "Y"}}),
-      t240("02", "1400000124")};
+  QStringList linhas{cabecalho240(),
+                     lote240(),
+                     t240("06"),
+                     u240(),
+                     registro(240, {{14, "Y"}}),
+                     t240("02", "14000000000000124")};
   for (const auto& [codigo, _] : ocorrencias)
     linhas << t240(QString::number(codigo).rightJustified(2, u'0'));
   linhas << trailers240(0) << trailers240(1);
@@ -303,7 +313,7 @@ TEST_F(ArquivosCaixa, Cnab240ReturnOneTitlePerSegmentTAndItsU) {
   EXPECT_EQ(t.Cedente.ContaBancaria->DigitoConta, "6");
   EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
   EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
-  EXPECT_EQ(t.NossoNumero, "1400000123");
+  EXPECT_EQ(t.NossoNumero, "14000000000000123");
   EXPECT_EQ(t.SeuNumero, "NF000123-1");
   EXPECT_EQ(t.DataVencimento, QDate(2026, 12, 20));
   EXPECT_EQ(t.ValorDocumento, money::Money(123456));
@@ -321,7 +331,7 @@ TEST_F(ArquivosCaixa, Cnab240ReturnOneTitlePerSegmentTAndItsU) {
   EXPECT_EQ(t.DataCredito, QDate(2026, 12, 21));
   // A segment T without its U: nothing of the title before it.
   const TqzTitulo& s = c.Titulos[1];
-  EXPECT_EQ(s.NossoNumero, "1400000124");
+  EXPECT_EQ(s.NossoNumero, "14000000000000124");
   EXPECT_EQ(s.TipoOcorrencia, toRetornoRegistroConfirmado);
   EXPECT_EQ(s.ValorMoraJuros, money::Money());
   EXPECT_FALSE(s.DataCredito.isValid());
@@ -354,10 +364,11 @@ TEST_F(ArquivosCaixa, Cnab400ReturnOccurrencesAndFields) {
                                                          {33, toRetornoBaixaOuLiquidacaoEstornada},
                                                          {99, toRetornoRegistroRecusado},
                                                          {13, toRetornoOutrasOcorrencias},
-                                                         {100, toRetornoOutrasOcorrencias}};
+                                                         {50, toRetornoOutrasOcorrencias}};
   QStringList linhas{cabecalho400()};
   for (const auto& [codigo, _] : ocorrencias)
-    linhas << detalhe400(QString::number(codigo).rightJustified(3, u'0'));
+    linhas << detalhe400(QString::number(codigo).rightJustified(2, u'0'),
+                         codigo == 99 ? "A07" : "");
   linhas << trailer400();
   TqzCobranca c;
   ASSERT_TRUE(arquivos::LerRetorno104(c, linhas));
@@ -369,7 +380,11 @@ TEST_F(ArquivosCaixa, Cnab400ReturnOccurrencesAndFields) {
   for (const auto& [codigo, membro] : ocorrencias)
     EXPECT_EQ(c.Titulos[i++].TipoOcorrencia, membro) << codigo;
   const TqzTitulo& t = c.Titulos[0];
-  EXPECT_EQ(t.MotivoRejeicaoComando, "001");
+  // the reason is the reason, apart from the occurrence: none for a confirmed title, the
+  // bank's for a refused one
+  EXPECT_EQ(t.MotivoRejeicaoComando, "");
+  EXPECT_EQ(c.Titulos[21].TipoOcorrencia, toRetornoRegistroRecusado);
+  EXPECT_EQ(c.Titulos[21].MotivoRejeicaoComando, "A07");
   EXPECT_EQ(t.Cedente.ContaBancaria->Banco.Codigo(), "104");
   EXPECT_EQ(t.Cedente.Nome, "COMERCIO ZORVA LTDA");
   EXPECT_EQ(t.Cedente.ContaBancaria->NumeroConta, "00000012345");
@@ -418,8 +433,8 @@ TEST_F(ArquivosCaixa, BadReturnsApplyNothingAndSayWhy) {
        "Linha 5 do arquivo: o último registro não é o trailer do arquivo; o arquivo está "
        "incompleto",
        laCNAB240},
-      {{cabecalho400(), detalhe400("02X"), trailer400()},
-       "Linha 2 do arquivo: valor não numérico \"02X\" nas posições 80 a 82",
+      {{cabecalho400(), detalhe400("0X"), trailer400()},
+       "Linha 2 do arquivo: valor não numérico \"0X\" nas posições 109 a 110",
        laCNAB400},
       {{cabecalho400().replace(76, 3, "341"), trailer400()},
        "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal",

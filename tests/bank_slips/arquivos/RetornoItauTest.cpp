@@ -237,6 +237,21 @@ TEST_F(RetornoItau, BadFilesApplyNothingAndSayWhy) {
        "Linha 2 do arquivo: valor não numérico \"0A\" nas posições 109 a 110"},
       {arquivo({cabecalho(), detalhe("06", "01", "310226"), trailer()}),
        "Linha 2 do arquivo: data inválida \"310226\" nas posições 296 a 301"},
+      // a NUL inside a field is quoted as an escape
+      {arquivo({cabecalho(), detalhe("06", "01", "201226", QString("00000001234") + QChar(0) + "6"),
+                trailer()}),
+       "Linha 2 do arquivo: valor não numérico \"00000001234\\06\" nas posições 153 a 165"},
+      // records ended by CR alone: one line to the reader, refused where the first CR is
+      {arquivo({cabecalho(), detalhe(), trailer()}, "\r"),
+       "Linha 1 do arquivo: retorno de carro (CR) sem avanço de linha na posição 401; os "
+       "registros de um arquivo de retorno terminam em CRLF ou LF"},
+      {arquivo({cabecalho(), detalhe() + "\r" + detalhe(), trailer()}),
+       "Linha 2 do arquivo: retorno de carro (CR) sem avanço de linha na posição 401; os "
+       "registros de um arquivo de retorno terminam em CRLF ou LF"},
+      // one line of 100 MB
+      {QByteArray(100 * 1024 * 1024, '1'),
+       "Linha 1 do arquivo: registro de 104857600 caracteres, além das 400 posições do maior "
+       "layout (posições 401 a 104857600)"},
   };
   for (const Caso& k : casos) {
     c.NumeroArquivo = 5;

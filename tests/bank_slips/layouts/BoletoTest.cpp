@@ -274,3 +274,30 @@ TEST(Boleto, EnderecoSemNumeroEInstrucaoLonga) {
 }
 
 }  // namespace
+
+// Every caption of every copy fits its box on each form: a clipped caption reads as another
+// word ("Sacador / Avalista" was cut on every copy).
+TEST(Boleto, RotulosCabemNasCaixas) {
+  const std::pair<Formulario, const char*> formularios[] = {
+      {Formulario::TBoleto, "001"},
+      {Formulario::TBoleto021, "021"},
+      {Formulario::TBoleto104, "104"},
+      {Formulario::TBoletoSemRegistro, "399"}};
+  for (const auto& [formulario, banco] : formularios) {
+    auto t = titulo(QString::fromLatin1(banco));
+    t->CobrancaRegistrada = formulario == Formulario::TBoletoSemRegistro ? 0 : 1;
+    t->ImprimeComprovanteEntrega = cobranca::aSim;
+    t->ImprimeFichaRegistro = cobranca::tSim;
+    t->SacadoAvalista->Nome = QStringLiteral("Fomento Mercantil Ltda");
+    const reports::Document doc = desenhaBoleto(preencheBoleto(formulario, *t, kHoje));
+    int rotulos = 0;
+    for (const reports::Page& p : doc.pages)
+      for (const reports::TextItem* i : p.itemsOf<reports::TextItem>()) {
+        if (i->font.pointSize > 6 || i->text.trimmed().isEmpty()) continue;
+        ++rotulos;
+        EXPECT_LE(reports::textWidthMm(i->font, i->text.trimmed()), i->box.width() + 0.05)
+            << banco << ": \"" << i->text.toStdString() << "\"";
+      }
+    EXPECT_GT(rotulos, 20) << banco;
+  }
+}

@@ -2,6 +2,8 @@
 // says by bank, correspondent and title, and the titles that are refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bank_slips/layouts/PreencheBoleto.h"
 #include "tests/bank_slips/layouts/TituloTeste.h"
 
@@ -10,6 +12,7 @@ namespace {
 using namespace boletos;
 using namespace teste_boletos;
 using cobranca::ErroCobranca;
+using cobranca::TqzTitulo;
 
 QString nomeBanco(const cobranca::TqzTitulo& t) { return t.Cedente.ContaBancaria->Banco.Nome(); }
 
@@ -376,6 +379,52 @@ TEST(PreencheBoleto, TitulosRecusados) {
   auto caro = titulo(QStringLiteral("001"));
   caro->ValorDocumento = money::Money(Q_INT64_C(10000000000));
   EXPECT_THROW(preencheBoleto(*caro, kHoje), ErroCobranca);
+}
+
+// A field that only the slip's printed texts take, longer than the bank prints it, is
+// refused like one of the bar code: the slip would show a number other than the stored
+// one (bank 341 printing code 1234567 as "3073/34567-8").
+TEST(PreencheBoleto, CamposImpressosAlemDaLarguraRecusados) {
+  struct Caso {
+    const char* banco;
+    std::function<void(TqzTitulo&)> muda;
+    const char* erro;
+  } casos[] = {
+      {"341", [](TqzTitulo& t) { t.Cedente.CodigoCedente = "1234567"; },
+       "O código do cedente 1234567 tem mais de 5 dígitos, o máximo que o banco 341 aceita."},
+      {"001", [](TqzTitulo& t) { t.Cedente.CodigoCedente = "123456789"; },
+       "O código do cedente 123456789 tem mais de 8 dígitos, o máximo que o banco 001 aceita."},
+      {"356", [](TqzTitulo& t) { t.NossoNumero = "12345678"; },
+       "O nosso número 12345678 tem mais de 7 dígitos, o máximo que o banco 356 aceita."},
+      {"745", [](TqzTitulo& t) { t.NossoNumero = "12345678901"; },
+       "O nosso número 12345678901 tem mais de 10 dígitos, o máximo que o banco 745 aceita."},
+      {"409", [](TqzTitulo& t) { t.Cedente.DigitoCodigoCedente = "12"; },
+       "O dígito do código do cedente 12 tem mais de 1 dígitos, o máximo que o banco 409 aceita."},
+      {"453", [](TqzTitulo& t) { t.Cedente.ContaBancaria->TipoConta = "123"; },
+       "O tipo da conta 123 tem mais de 2 dígitos, o máximo que o banco 453 aceita."},
+  };
+  for (const Caso& k : casos) {
+    auto t = titulo(QString::fromLatin1(k.banco));
+    if (QString::fromLatin1(k.banco) == u"409") t->Cedente.CodigoCedente = QStringLiteral("123456");
+    if (QString::fromLatin1(k.banco) == u"453") {
+      t->Cedente.ContaBancaria->CodigoAgencia = QStringLiteral("307");
+      t->Cedente.ContaBancaria->TipoContrato = QStringLiteral("01");
+      t->Cedente.ContaBancaria->NumeroContrato = QStringLiteral("1234567");
+    }
+    // the title prints as it stands before the change
+    EXPECT_NO_THROW(preencheBoleto(*t, kHoje)) << k.banco;
+    k.muda(*t);
+    // the bar code does not take the field: only the slip refuses it
+    if (QString::fromLatin1(k.banco) == u"341") {
+      EXPECT_NO_THROW(t->CodigoBarra(kHoje));
+    }
+    try {
+      preencheBoleto(*t, kHoje);
+      ADD_FAILURE() << k.banco << " printed a field beyond its width";
+    } catch (const ErroCobranca& e) {
+      EXPECT_EQ(e.mensagem(), QString::fromUtf8(k.erro)) << k.banco;
+    }
+  }
 }
 
 }  // namespace

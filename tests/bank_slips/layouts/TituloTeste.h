@@ -66,11 +66,11 @@ inline std::unique_ptr<cobranca::TqzTitulo> titulo(const QString& banco) {
   t->Sacado.Endereco->CEP = QStringLiteral("74000100");
   t->NossoNumero = QStringLiteral("1234");
   t->NumeroDocumento = QStringLiteral("4521");
-  // What the banks' rules take: a six-digit code at 104, a five-digit code at 748, a
-  // one-digit wallet at 748 and 756.
+  // What the banks' rules take: a six-digit code at 104, a five-digit code at 341 and 748,
+  // a one-digit wallet at 748 and 756.
   t->Carteira = banco == u"748" || banco == u"756" ? QStringLiteral("1") : QStringLiteral("17");
   if (banco == u"104") t->Cedente.CodigoCedente = QStringLiteral("123456");
-  if (banco == u"748") t->Cedente.CodigoCedente = QStringLiteral("12345");
+  if (banco == u"341" || banco == u"748") t->Cedente.CodigoCedente = QStringLiteral("12345");
   t->DataDocumento = QDate(2026, 3, 2);
   t->DataVencimento = QDate(2026, 4, 1);
   t->ValorDocumento = money::Money(123450);

@@ -319,9 +319,15 @@ TEST_F(RecebiveisEdocTest, TheDocumentsButtonShowsTheReturnVouchersAndTheStubsSt
       "sequencial_nota_saida = 95102;"
       "UPDATE zorva_mat.nota_saida SET data_emissao = current_date - 4 WHERE sequencial_nota_saida "
       "= 95103;"
-      "INSERT INTO zorva.clausula_in (chave, numero) VALUES (14, 501)"));
+      "INSERT INTO zorva.clausula_in (chave, numero) VALUES (14, 501);"
+      // a second exit invoice on the NF-e of 8101: one stub still
+      "CREATE TEMP TABLE copia AS SELECT * FROM zorva_mat.nota_saida WHERE sequencial_nota_saida "
+      "= 95101;"
+      "UPDATE copia SET sequencial_nota_saida = 95199, valor_total = 500;"
+      "INSERT INTO zorva_mat.nota_saida SELECT * FROM copia"));
   janela->selecao = nfe95002();
   passos->imprimirDocumentos();
+  EXPECT_EQ(canhotos.count(QStringLiteral("8101")), 1) << canhotos.join(u',').toStdString();
   EXPECT_EQ(vouchers.join(u','),
             texto(QStringLiteral(
                 "SELECT string_agg(sequencial_nota_entrada || ' ' || nota_entrada || '/' ||"
