@@ -7,6 +7,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetImpl.h"
+#include "platform/data/Session.h"
 
 namespace data {
 
@@ -264,26 +265,15 @@ qint64 unitsOfPlain(const QString& text, int scale) {
 
 }  // namespace
 
-qint64 Field::decimalUnits(int scale) const {
-  const char* s;
-  int len;
-  if (ds_.d_->rawCell(index_, s, len)) {
-    if (!s) return 0;
-    switch (ds_.d_->srcType(index_)) {
-      case FieldType::Integer:
-      case FieldType::LargeInt:
-      case FieldType::Float:
-        return unitsOfPlain(QString::fromLatin1(s, len), scale);
-      default:
-        break;
-    }
-  }
-  const QVariant v = value();
+namespace {
+
+// The units of a value read without the server's text: a double by the shortest text that
+// reads back as it (what the database receives), a text as it is typed.
+qint64 unitsOfValue(const QVariant& v, FieldType type, int scale) {
   if (v.isNull() || !v.isValid()) return 0;
   switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-      // The shortest text that reads back as the double: what the database receives.
       return unitsOfPlain(QString::fromLatin1(pg::doubleText(v.toDouble())), scale);
     case QMetaType::QString: {
       const QString t = v.toString();
@@ -303,11 +293,33 @@ qint64 Field::decimalUnits(int scale) const {
     case QMetaType::ULong:
       return unitsOfPlain(QString::number(v.toULongLong()), scale);
     default:
-      convert::refuseNumber(valueText(type_, v));
+      convert::refuseNumber(valueText(type, v));
   }
 }
 
+bool isNumeric(FieldType t) {
+  return t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float;
+}
+
+}  // namespace
+
+qint64 Field::decimalUnits(int scale) const {
+  const char* s;
+  int len;
+  if (ds_.d_->rawCell(index_, s, len)) {
+    if (!s) return 0;
+    if (isNumeric(ds_.d_->srcType(index_))) return unitsOfPlain(QString::fromLatin1(s, len), scale);
+  }
+  return unitsOfValue(value(), type_, scale);
+}
+
 money::Money Field::asMoney() const { return money::Money(decimalUnits(2)); }
+money::Money Result::asMoney(int row, int col) const {
+  if (isNull(row, col)) return {};
+  const FieldType t = columnType(col);
+  return money::Money(isNumeric(t) ? unitsOfPlain(text(row, col), 2)
+                                   : unitsOfValue(value(row, col), t, 2));
+}
 money::Rate Field::asRate() const { return money::Rate(decimalUnits(4)); }
 money::Factor Field::asFactor() const { return money::Factor(decimalUnits(8)); }
 

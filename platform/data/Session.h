@@ -13,6 +13,7 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Types.h"
+#include "platform/money/Money.h"
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -48,6 +49,8 @@ class Result {
   bool isNull(int row, int col) const;
   QVariant value(int row, int col) const;  // converted by the column's type
   QString text(int row, int col) const;    // the server's text, "" for NULL
+  // A money column read exactly from the server's text (0 for NULL), as Field::asMoney.
+  money::Money asMoney(int row, int col) const;
   int rowsAffected() const;
   PGresult* handle() const { return res_; }
   PGresult* release();

@@ -2,6 +2,8 @@
 
 #include "frame/routines/Rotinas.h"
 
+#include <QLocale>
+
 namespace recebiveis {
 
 namespace {
@@ -21,15 +23,33 @@ QString TrocaEspeciais(QString s) {
   return s;
 }
 
-money::Money Dinheiro(double v) { return money::Money::fromDouble(v); }
-
 }  // namespace
 
 LinhaBoleto LinhaBoleto::deResultado(const data::Result& r, int linha) {
   LinhaBoleto l;
-  for (int c = 0; c < r.columnCount(); ++c)
-    l.v_.insert(r.columnName(c).toLower(), r.isNull(linha, c) ? QVariant() : r.value(linha, c));
+  for (int c = 0; c < r.columnCount(); ++c) {
+    const QString nome = r.columnName(c).toLower();
+    const bool nulo = r.isNull(linha, c);
+    l.v_.insert(nome, nulo ? QVariant() : r.value(linha, c));
+    const data::FieldType tipo = r.columnType(c);
+    if (!nulo && (tipo == data::FieldType::Float || tipo == data::FieldType::Integer ||
+                  tipo == data::FieldType::LargeInt))
+      l.numeros_.insert(nome, r.text(linha, c));
+  }
   return l;
+}
+
+qint64 LinhaBoleto::decimal(const QString& nome, int casas) const {
+  if (nulo(nome)) return 0;
+  QString texto = numeros_.value(nome.toLower());
+  if (texto.isEmpty()) {
+    // A value the caller gave (define): read as numero reads it.
+    const QVariant x = valor(nome);
+    texto = x.typeId() == QMetaType::QString
+                ? x.toString().trimmed().replace(u',', u'.')
+                : QString::number(x.toDouble(), 'g', QLocale::FloatingPointShortest);
+  }
+  return money::plainDecimalUnits(texto, casas, money::Rounding::HalfAwayFromZero).value_or(0);
 }
 
 bool LinhaBoleto::nulo(const QString& nome) const {
@@ -228,23 +248,26 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
                      l.texto(QStringLiteral("carteira")), metodo);
 
   // ---- values
-  const double valor = l.numero(QStringLiteral("valor"));
-  t.ValorDocumento = Dinheiro(valor);
+  const money::Money valor = l.dinheiro(QStringLiteral("valor"));
+  t.ValorDocumento = valor;
   const bool metodoAbatimento = metodo == QLatin1String("METODO_C") ||
                                 metodo == QLatin1String("METODO_H") ||
                                 metodo == QLatin1String("METODO_E");
   if (c.opcaoValor != 2) {
     if (!metodoAbatimento) {
       t.DataDesconto = l.data(QStringLiteral("data_desconto"));
-      t.ValorDesconto = Dinheiro(l.numero(QStringLiteral("valor_desconto")));
+      t.ValorDesconto = l.dinheiro(QStringLiteral("valor_desconto"));
     } else {
-      t.ValorAbatimento = Dinheiro(l.numero(QStringLiteral("valor_desconto")));
+      t.ValorAbatimento = l.dinheiro(QStringLiteral("valor_desconto"));
       if (metodo == QLatin1String("METODO_E"))
         t.DataAbatimento = l.data(QStringLiteral("data_desconto"));
     }
-    const double mora = l.numero(QStringLiteral("mora_diaria"));
-    t.ValorMoraJuros = Dinheiro(
-        c.configuracao.calculoMora != QLatin1String("METODO_C") ? mora : valor * mora / 100);
+    // The daily interest: an amount, or (METODO_C) a percentage of the value.
+    t.ValorMoraJuros =
+        c.configuracao.calculoMora != QLatin1String("METODO_C")
+            ? l.dinheiro(QStringLiteral("mora_diaria"))
+            : money::percentOf(valor, money::Factor(l.decimal(QStringLiteral("mora_diaria"), 8)),
+                               money::Rounding::HalfAwayFromZero);
   }
 
   // ---- the observation
@@ -293,7 +316,7 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   e.empresaLocal = l.inteiro(QStringLiteral("empresa_local"));
   e.banco = banco;
   e.bancoCorrespondente = correspondente;
-  e.valor = valor;
+  e.valor = valor.toDouble();
   e.multa = l.numero(QStringLiteral("multa"));
   e.opcaoValor = c.opcaoValor;
   e.observacaoAdicionada = observacaoAdicionada;
@@ -324,7 +347,7 @@ TextosGuardados PreencheTitulo(TqzTitulo& t, const LinhaBoleto& l, const Context
   if (c.parametros.descontoAbatimentoBoleto.toInt() != 1 || g.valorAbatimento)
     t.DescontoAbatimento = money::Money();
   else
-    t.DescontoAbatimento = Dinheiro(l.numero(QStringLiteral("desconto_abatimento")));
+    t.DescontoAbatimento = l.dinheiro(QStringLiteral("desconto_abatimento"));
   if (!c.bancoCorrespondente.isNull() ||
       l.inteiro(QStringLiteral("imprime_sacador_avalista")) == 1) {
     t.SacadoAvalista->Nome = l.texto(QStringLiteral("sacador_avalista"));

@@ -28,12 +28,17 @@ class LinhaBoleto {
   bool nulo(const QString& nome) const;
   QString texto(const QString& nome) const;  // "" for null
   double numero(const QString& nome) const;  // 0 for null
+  // A money or rate column exactly as the server wrote it (0 for null): `casas`
+  // decimals, halves away from zero.
+  qint64 decimal(const QString& nome, int casas) const;
+  money::Money dinheiro(const QString& nome) const { return money::Money(decimal(nome, 2)); }
   int inteiro(const QString& nome) const { return int(numero(nome)); }
   QDate data(const QString& nome) const;
   void define(const QString& nome, const QVariant& valor) { v_.insert(nome.toLower(), valor); }
 
  private:
   QHash<QString, QVariant> v_;
+  QHash<QString, QString> numeros_;  // the server's text of the numeric columns
 };
 
 // A title as the work window starts each slip: the window's design-time values. A new one

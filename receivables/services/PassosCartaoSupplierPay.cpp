@@ -76,8 +76,6 @@ QString texto(const std::exception& e) {
   return edocs::mensagemErro(e);
 }
 
-QString valor(const QVariant& v) { return money::Money::fromDouble(v.toDouble()).formatted(); }
-
 }  // namespace
 
 QString MensagemPacote(data::Session& s, const QString& mensagem) {
@@ -227,8 +225,8 @@ void PassosCartaoSupplierPay::consultarPagamentosCartao() {
       const QDateTime vigencia = h.value(0, 0).toDateTime();
       const QDateTime agora = h.value(0, 3).toDateTime();
       const int status = h.value(0, 2).toInt();
-      const money::Money total = money::Money::fromDouble(r.value(i, 4).toDouble());
-      const money::Money autorizado = money::Money::fromDouble(h.value(0, 1).toDouble());
+      const money::Money total = r.asMoney(i, 4);
+      const money::Money autorizado = h.asMoney(0, 1);
       if (vigencia.isValid() && agora > vigencia) {
         emProcessamento(id);
         log_.exibirLog(prefixo + QStringLiteral(" expirou!"), CorLog::Vermelho);
@@ -240,9 +238,9 @@ void PassosCartaoSupplierPay::consultarPagamentosCartao() {
       } else if (total > autorizado) {
         emProcessamento(id);
         log_.exibirLog(
-            QStringLiteral("O Valor da Nota Fiscal (") + valor(r.value(i, 4)) +
+            QStringLiteral("O Valor da Nota Fiscal (") + total.formatted() +
                 QStringLiteral(") ultrapassa o valor Pré Autorizado no Cartão de Crédito (") +
-                valor(h.value(0, 1)) + QStringLiteral(")"),
+                autorizado.formatted() + QStringLiteral(")"),
             CorLog::Vermelho);
       }
     } catch (const std::exception& e) {

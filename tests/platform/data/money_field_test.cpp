@@ -96,6 +96,13 @@ TEST_F(FieldMoney, ReadsTheColumnsDecimalTextExactly) {
     EXPECT_EQ(f("REAL").asMoney().cents(), r.real);
     EXPECT_EQ(f("INTEIRO").asMoney().cents(), r.inteiro);
     EXPECT_EQ(QString::number(f("TEXTO").asMoney().cents()), QString::fromLatin1(r.texto));
+    // A plain statement's row reads the same cents.
+    const Result p =
+        s.exec(QStringLiteral("select valor, real, inteiro, texto from t where id = %1").arg(r.id));
+    EXPECT_EQ(p.asMoney(0, 0).cents(), r.valor);
+    EXPECT_EQ(p.asMoney(0, 1).cents(), r.real);
+    EXPECT_EQ(p.asMoney(0, 2).cents(), r.inteiro);
+    EXPECT_EQ(QString::number(p.asMoney(0, 3).cents()), QString::fromLatin1(r.texto));
   }
   // Rates and factors round their extra decimals away from zero, as the column would.
   ASSERT_TRUE(q->locate("ID", 1));
