@@ -102,6 +102,9 @@ zorva_exit_commands=()
 zorva_at_exit() {
   zorva_exit_commands=("$1" "${zorva_exit_commands[@]}")
   trap zorva_run_exit_commands EXIT
+  # A script stopped by a signal ends through its EXIT trap as well.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
 }
 zorva_run_exit_commands() {
   local c
