@@ -111,9 +111,15 @@ zorva_run_exit_commands() {
   for c in "${zorva_exit_commands[@]}"; do eval "$c" || true; done
 }
 
+# Starts the private cluster and stops it when the script ends; a cluster that was running
+# already (another script's, scripts/demo --keep) is left running.
 zorva_cluster_start() {
+  if "$root/scripts/pg-cluster" running "$build"; then
+    echo "the cluster of $build was running already: it stays running" >&2
+  else
+    zorva_at_exit zorva_cluster_stop
+  fi
   "$root/scripts/pg-cluster" start "$build" >"$build/pg.env"
-  zorva_at_exit zorva_cluster_stop
   # shellcheck disable=SC1091
   source "$build/pg.env"
 }
