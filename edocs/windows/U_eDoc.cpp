@@ -286,6 +286,8 @@ void TF_eDoc::monta() {
   GroupCancelamento = ui->GroupCancelamento;
   GroupBoxProgresso = ui->GroupBoxProgresso;
   RichProgresso = ui->RichProgresso;
+  // A few lines of the log in sight on every page, the list pages' too.
+  RichProgresso->setMinimumHeight(110);
   LblDanfeDacte = ui->LblDanfeDacte;
   btnEnvia = ui->btnEnvia;
   btnResolve = ui->btnResolve;
