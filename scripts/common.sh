@@ -169,16 +169,23 @@ SQL
   echo "fake partners (trip providers, SOAP trip service, webhook, checkout) on 127.0.0.1:$fake_porta" >&2
 }
 
-# Starts the fake emission manager (zorva_fake_manager) and points the companies of
-# database $1 at it.
+# Starts the fake emission manager (zorva_fake_manager: the manager, the point-of-sale
+# coupons' manager and the SAT of a terminal) and points the companies and the terminals
+# of database $1 at it; the SAT's manager settings (ZORVA_SAT_*) are exported.
 zorva_fake_manager_start() {
-  local db=$1
-  zorva_fake_start tests/edocs/zorva_fake_manager "$build/fake_manager.out" \
-    "the fake emission manager" || return 1
-  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v porta="$fake_porta" >/dev/null <<'SQL'
+  local db=$1 out="$build/fake_manager.out" cupons sat
+  zorva_fake_start tests/edocs/zorva_fake_manager "$out" "the fake emission manager" || return 1
+  cupons=$(awk '/^porta_cupons /{print $2; exit}' "$out")
+  sat=$(awk '/^porta_sat /{print $2; exit}' "$out")
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v porta="$fake_porta" -v cupons="$cupons" \
+    -v sat="$sat" >/dev/null <<'SQL'
 UPDATE zorva_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :porta;
+UPDATE zorva_pdv.parametros SET edoc_porta = :'cupons' WHERE edoc_host = '127.0.0.1';
+UPDATE zorva_pdv.pdv SET sat_porta = :'sat' WHERE sat_ip = '127.0.0.1';
 SQL
-  echo "fake emission manager on 127.0.0.1:$fake_porta" >&2
+  export ZORVA_SAT_GRUPO=${ZORVA_SAT_GRUPO:-SAT} ZORVA_SAT_USUARIO=${ZORVA_SAT_USUARIO:-sat}
+  export ZORVA_SAT_SENHA=${ZORVA_SAT_SENHA:-sat} ZORVA_SAT_CNPJ=${ZORVA_SAT_CNPJ:-23456789000195}
+  echo "fake emission manager on 127.0.0.1:$fake_porta (coupons $cupons, SAT $sat)" >&2
 }
 
 # Starts the fake cargo insurer (zorva_fake_seguradora) and exports its address as the
@@ -266,6 +273,8 @@ zorva_demo_databases() {
   rm -f "$stampfile"
   # the demo data up to today: the list opens on a day's worth of invoices
   "$root/database/load" "$db" --date "$(date +%F)"
+  # The point of sale that the workbench's stand-in of its caller drives.
+  psql -X -q -v ON_ERROR_STOP=1 -1 -d "$db" -f "$root/database/pdv/demo.sql" >/dev/null
   zorva_load_master "$db"
   echo "$who $hoje" >"$stampfile"
   echo "$who: the demo databases $db and ${db}_master loaded afresh" >&2

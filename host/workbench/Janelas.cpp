@@ -34,6 +34,7 @@
 #include "frame/dialogs/U_Preview.h"
 #include "host/workbench/BoletosDemonstracao.h"
 #include "host/workbench/BoletosRecebiveis.h"
+#include "host/workbench/CuponsPdv.h"
 #include "host/workbench/DocumentosRecebiveis.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "frame/bases/C_DetailGrid2.h"
@@ -976,6 +977,13 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the return vouchers of the NF-e --key (id_nota_fiscal, default 95003) as "
                       "the manager's \"Documentos\" shows them, previewed"),
        false, &abreVouchersEdoc},
+      {QStringLiteral("TF_PDV_Cupons"),
+       QStringLiteral("the point-of-sale caller of the coupon operations, stood in for: the demo "
+                      "coupons of terminal 7 (NFC-e 801 and 802, CF-e SAT 803) and the "
+                      "operations a point of sale calls on the coupon --key (id_cupom, default "
+                      "801): send, consult, cancel, void, print and e-mail against the fake "
+                      "manager, send and cancel of the CF-e at its SAT"),
+       false, &abreCuponsPdv},
       {QStringLiteral("TF_Preview_Canhotos"),
        QStringLiteral("the stubs still out (\"Relação de Canhotos\") of the customers of the loads "
                       "--key (sequencial_romaneio, separated by commas, default 501), previewed"),
