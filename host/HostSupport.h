@@ -186,7 +186,9 @@ inline QWidget* moduleWindow() {
 // visible and enabled, the window's size unchanged for a few polls, and the events
 // queued meanwhile delivered. A click that opens a modal window runs that window's
 // loop inside the click; the next steps run in it. A step that is not ready within
-// the wait fails the run.
+// the wait fails the run. After the closing, a window that still shows or opens later
+// (a step that the closing let go on may ask something more) is closed too, each named
+// on standard output; one that will not close fails the run.
 class Script : public QObject {
  public:
   Script(QStringList clicks, QString shot, int quitAfter, int waitMs, bool modal)
@@ -209,7 +211,7 @@ class Script : public QObject {
     beginStep();
   }
 
-  bool failed() const { return failed_; }
+  bool failed() const { return failed_ || stuck_; }
   // The step the run stopped at, when the windows closed before the steps were done.
   QString pending() const {
     if (done_ || failed_) return QString();
@@ -220,6 +222,8 @@ class Script : public QObject {
  private:
   static constexpr int kPollMs = 100;
   static constexpr int kSettlePolls = 3;
+  // Polls a window may refuse to close after the closing before the run fails.
+  static constexpr int kRefusedPolls = 50;
 
   bool clicking() const { return next_ < clicks_.size(); }
 
@@ -354,11 +358,47 @@ class Script : public QObject {
   void finish() {
     done_ = true;
     if (quitAfter_ < 0) return;
-    QTimer::singleShot(quitAfter_, this, [this, modal = modal_] {
-      if (beforeClosing) beforeClosing();
-      QApplication::closeAllWindows();
-      if (!modal) QCoreApplication::quit();
-    });
+    QTimer::singleShot(quitAfter_, this, [this] { closeAll(); });
+  }
+
+  void closeAll() {
+    if (beforeClosing) beforeClosing();
+    QApplication::closeAllWindows();
+    if (!modal_) QCoreApplication::quit();
+    if (!sweeping_) {
+      sweeping_ = true;
+      QTimer::singleShot(kPollMs, this, [this] { sweep(); });
+    }
+  }
+
+  // The windows shown after the closing, closed in turn while an event loop still runs.
+  void sweep() {
+    if (stuck_) return;
+    QWidget* w = moduleWindow();
+    if (w) {
+      if (w != refusing_) {
+        std::printf("%s: closed %s, shown after the closing\n", programName().constData(),
+                    w->objectName().toUtf8().constData());
+        std::fflush(stdout);
+      }
+      w->close();
+      if (w->isVisible()) {
+        refusedPolls_ = w == refusing_ ? refusedPolls_ + 1 : 1;
+        refusing_ = w;
+        if (refusedPolls_ >= kRefusedPolls) {
+          stuck_ = true;
+          std::fprintf(stderr, "%s: the window %s did not close after the closing\n",
+                       programName().constData(), w->objectName().toUtf8().constData());
+          // Every event loop ends, the modal ones the module runs too, and none starts again.
+          QCoreApplication::exit(5);
+          return;
+        }
+      } else {
+        refusing_ = nullptr;
+        refusedPolls_ = 0;
+      }
+    }
+    QTimer::singleShot(kPollMs, this, [this] { sweep(); });
   }
 
   void fail(const QString& why) {
@@ -367,9 +407,7 @@ class Script : public QObject {
                                     : QStringLiteral("--screenshot ") + shot_;
     std::fprintf(stderr, "%s: %s: not ready after %d ms: %s\n", programName().constData(),
                  step.toUtf8().constData(), waitMs_, why.toUtf8().constData());
-    if (beforeClosing) beforeClosing();
-    QApplication::closeAllWindows();
-    if (!modal_) QCoreApplication::quit();
+    closeAll();
   }
 
   const QStringList clicks_;
@@ -383,6 +421,9 @@ class Script : public QObject {
   int stable_ = 0;
   int clickCount_ = 0, clickLevel_ = 0;
   bool clickReturned_ = true, done_ = false, failed_ = false;
+  bool sweeping_ = false, stuck_ = false;
+  QPointer<QWidget> refusing_;
+  int refusedPolls_ = 0;
 };
 
 }  // namespace host

@@ -20,6 +20,10 @@ UPDATE zorva_ven.entidade e SET inscricao_municipal = '7654321'
 INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 SELECT nextval('zorva_ven.sq_entidade_email'), d.id_entidade, 'FA', 'contasapagar@cliente-servicos.com.br'
   FROM demo_nfse_cliente d ON CONFLICT DO NOTHING;
+-- Its financial address, where the slips of its titles go.
+INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+SELECT nextval('zorva_ven.sq_entidade_email'), d.id_entidade, 'FI', 'financeiro@cliente-servicos.com.br'
+  FROM demo_nfse_cliente d ON CONFLICT DO NOTHING;
 
 INSERT INTO zorva_nfe.nota_fiscal
   (id_nota_fiscal, codigo_empresa, tipo_documento, modelo, serie, especie, numero_documento,
@@ -67,9 +71,17 @@ VALUES (96101, 'Manutenção de ordenhadeira mecânica', 'H', 10, 120, 1200, 120
        (96102, 'Assistência veterinária ao rebanho', 'H', 35, 120, 4200, 4200, 0.65, 4200, 3, 1, 1.5, 11, 2, '1'),
        (96103, 'Exame andrológico de touros', 'UN', 8, 120, 960, 960, 0.65, 960, 3, 1, 1.5, 0, 2, '1');
 
+-- The titles as the company's others: collected by bank slip through the Banco do Brasil
+-- account 1 in the charge type in homologation (demo/recebiveis.sql), so that a send prints
+-- their slips.
 INSERT INTO zorva_fin.titulo_receber
-  (sequencial_titulo_receber, codigo_empresa, numero_titulo, valor, data_vencimento, codigo_cliente)
-SELECT 96200 + n, 1, t.numero, t.valor, date :'notas_hoje' + t.dias, d.codigo_cliente
+  (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo, valor,
+   data_emissao, data_vencimento, data_vencimento_original, codigo_cliente, codigo_representante,
+   mora_diaria, multa, codigo_banco, sequencial_conta_corrente, id_especie_cobranca,
+   situacao_aprovacao)
+SELECT 96200 + n, 1, 1, t.numero, t.valor, date :'notas_hoje', date :'notas_hoje' + t.dias,
+       date :'notas_hoje' + t.dias, d.codigo_cliente, 7, round(t.valor * 0.000333, 2), 2, 1, 1, 2,
+       'A'
   FROM (VALUES (1, '301-1', 1850.00, 30), (2, '302-1', 1400.00, 30), (3, '302-2', 1400.00, 60),
                (4, '302-3', 1400.00, 90), (5, '303-1', 960.00, 15)) t(n, numero, valor, dias)
   CROSS JOIN demo_nfse_cliente d;

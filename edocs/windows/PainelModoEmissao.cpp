@@ -134,6 +134,8 @@ PainelModoEmissao::PainelModoEmissao(JanelaEdoc& janela, QWidget* pai)
       new QGroupBox(QStringLiteral("Motivo Contingência"), d->GroupBoxEdoc);
   d->GroupBoxMotivoContingencia->setObjectName(QStringLiteral("GroupBoxMotivoContingencia"));
   auto* motivo = new QVBoxLayout(d->GroupBoxMotivoContingencia);
+  // Only the combo in the box: the motive costs the panel little height when it shows.
+  motivo->setContentsMargins(6, 2, 6, 2);
   d->ComboBoxMotivoContingencia = new QComboBox(d->GroupBoxMotivoContingencia);
   d->ComboBoxMotivoContingencia->setObjectName(QStringLiteral("ComboBoxMotivoContingencia"));
   motivo->addWidget(d->ComboBoxMotivoContingencia);
@@ -178,6 +180,7 @@ PainelModoEmissao::PainelModoEmissao(JanelaEdoc& janela, QWidget* pai)
   d->pnlVerificaCertificado = new QFrame(pai);
   d->pnlVerificaCertificado->setObjectName(QStringLiteral("pnlVerificaCertificado"));
   auto* cert = new QHBoxLayout(d->pnlVerificaCertificado);
+  cert->setContentsMargins(4, 2, 4, 2);  // one line of text, also when it is empty
   d->lblInfoCertificado =
       rotulo(QStringLiteral("lblInfoCertificado"), {}, d->pnlVerificaCertificado);
   d->lblInfoCertificado->setAlignment(Qt::AlignCenter);

@@ -64,6 +64,11 @@ data::Session& sessaoDoModulo() {
 const QString kSemDocumento =
     QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado");
 
+// The operations panel's height as the form gives it: the pre-printed mode's window is
+// that much shorter. The panel itself takes what its controls need (the contingency
+// motive, the manager's failure text), never less.
+constexpr int kAlturaPanel1 = 212;
+
 // The cancellation dialog of printed invoices, with the run's reprint flag.
 class DialogoCancelamentoImpressa : public edocs::DialogoCancelamento {
  public:
@@ -133,7 +138,7 @@ TF_eDoc::TF_eDoc(data::Session& sessao, QWidget* parent)
     : TF_Single_Form5(parent), sessao_(sessao), ui(std::make_unique<Ui::TF_eDoc>()) {
   setObjectName(QStringLiteral("F_eDoc"));
   setWindowTitle(QStringLiteral("Gerenciador e-Doc"));
-  resize(900, 605);
+  resize(1100, 605);
   montaQueries();
   monta();
   espera_ = std::make_unique<edocs::EsperaManagerEdoc>(this, RichProgresso,
@@ -281,6 +286,8 @@ void TF_eDoc::monta() {
   GroupCancelamento = ui->GroupCancelamento;
   GroupBoxProgresso = ui->GroupBoxProgresso;
   RichProgresso = ui->RichProgresso;
+  // A few lines of the log in sight on every page, the list pages' too.
+  RichProgresso->setMinimumHeight(110);
   LblDanfeDacte = ui->LblDanfeDacte;
   btnEnvia = ui->btnEnvia;
   btnResolve = ui->btnResolve;
@@ -431,8 +438,10 @@ void TF_eDoc::monta() {
   ui->layoutFaixas->addWidget(PainelModo->faixaCertificado());
   ui->layoutGerenciador->addWidget(PainelModo->grupoGerenciador());
   ui->layoutGerenciador->addWidget(PainelModo->painelFalhaComunicacao());
+  // The printer preferences under the log: the manager's column keeps its height for the
+  // contingency motive.
   painelImpressora_ = new PainelImpressoraEdoc(this);
-  ui->layoutGerenciador->addWidget(painelImpressora_);
+  ui->layoutColunaProgresso->addWidget(painelImpressora_);
 
   btnEncerra->hide();
   Pnl_Impressao->hide();
@@ -696,7 +705,7 @@ void TF_eDoc::gerenciarNFSe(int chave) {
                               Q_NFSe->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat())) {
     Panel1->hide();
     Pnl_Impressao->show();
-    resize(width(), 607 - Panel1->minimumHeight());
+    resize(width(), 607 - kAlturaPanel1);
     BtnCancelaFormulario->setEnabled(false);
   } else {
     Panel1->show();
@@ -727,7 +736,7 @@ void TF_eDoc::escolheEmissao(double empresa, int altura, bool mostraCertificadoA
     Panel1->hide();
     PainelModo->faixaCertificado()->hide();
     Pnl_Impressao->show();
-    resize(width(), 607 - Panel1->minimumHeight());
+    resize(width(), 607 - kAlturaPanel1);
     BtnCancelaFormulario->setEnabled(false);
     return;
   }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include "edocs/hooks/TransferenciaExpedicao.h"
@@ -70,6 +71,10 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* parent,
   SpeedButton3 = addToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("&Sair"),
                                QStringLiteral("Fecha a tela"));
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { sairClick(); });
+  // The confirming button shows the apply sign, the leaving one the close sign.
+  B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  SpeedButton3->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
   ui->setupUi(clientArea());
   pnlJustificativa = ui->pnlJustificativa;

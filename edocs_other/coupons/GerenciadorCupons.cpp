@@ -25,6 +25,10 @@ QString htmlLinhaLog(const QString& texto, CorLog cor) {
       return QStringLiteral("<p style=\"color:#008000\"><b>%1</b></p>").arg(escapado);
     case CorLog::Vermelho:
       return QStringLiteral("<p style=\"color:#ff0000\"><b>%1</b></p>").arg(escapado);
+    case CorLog::Destaque:
+      // The stored form carries no palette: the highlight is written as the desktop's
+      // usual highlight colour (navy).
+      return QStringLiteral("<p style=\"color:#000080\"><b>%1</b></p>").arg(escapado);
     case CorLog::Preto:
       break;
   }

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "edocs/rules/ContextoEdoc.h"
+#include "frame/routines/Rotinas.h"
 #include "platform/data/Session.h"
 
 namespace cte {
@@ -21,6 +23,15 @@ const QLocale& br() {
   return l;
 }
 QString dinheiro(double v) { return br().toString(v, 'f', 2); }
+
+// Tax ids and postcodes punctuated as the module's other papers print them; anything that
+// is not one (a foreign id, a partly typed one) as it is stored.
+QString documento(const QString& numero) { return FormataCpfCnpj(numero.trimmed()); }
+QString cep(const QString& numero) {
+  const QString t = numero.trimmed();
+  static const QRegularExpression oito(QStringLiteral("^\\d{8}$"));
+  return oito.match(t).hasMatch() ? t.left(5) + QLatin1Char('-') + t.mid(5) : numero;
+}
 
 struct Pena {
   reports::Page* p;
@@ -76,11 +87,11 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
         }
         pena.texto(25, y + 1, 100, c.emitente, true, 8);
         pena.texto(25, y + 5, 100,
-                   QStringLiteral("CNPJ ") + c.emitente_cnpj +
+                   QStringLiteral("CNPJ ") + documento(c.emitente_cnpj) +
                        QStringLiteral("  Inscr. Estadual ") + c.emitente_ie);
         pena.texto(25, y + 9, 100,
                    QStringLiteral("Endereço ") + c.emitente_endereco + QStringLiteral("  CEP ") +
-                       c.emitente_cep);
+                       cep(c.emitente_cep));
       }
       if (!retirar) pena.texto(128, y + 1, 64, t.contrato, true, 10, reports::HAlign::Right);
       pena.texto(128, y + 6, 64, t.label278, true, 7, reports::HAlign::Right);
@@ -89,12 +100,12 @@ reports::Document montarCartasFrete(const QList<CartaFrete>& cartas, bool semVal
       y += 16;
       pena.texto(0, y, 120,
                  QStringLiteral("SUBCONTRATADO: ") + c.subcontratado + QStringLiteral("  ") +
-                     c.subcontratado_cnpj);
+                     documento(c.subcontratado_cnpj));
       pena.texto(120, y, 72, vias[v], true, 7, reports::HAlign::Right);
       y += kLinha;
-      pena.texto(
-          0, y, 120,
-          QStringLiteral("MOTORISTA: ") + c.motorista + QStringLiteral("  CPF ") + c.motorista_cpf);
+      pena.texto(0, y, 120,
+                 QStringLiteral("MOTORISTA: ") + c.motorista + QStringLiteral("  CPF ") +
+                     documento(c.motorista_cpf));
       pena.texto(120, y, 72, QStringLiteral("PLACAS: ") + c.placas, false, 7,
                  reports::HAlign::Right);
       y += kLinha;
@@ -170,7 +181,8 @@ reports::Document montarAbastecimentos(const QList<AbastecimentoViagem>& ordens,
     const std::pair<QString, QString> campos[] = {
         {QStringLiteral("Data"), a.data},
         {QStringLiteral("Viagem"), a.viagem},
-        {QStringLiteral("Posto"), a.fornecedor + QStringLiteral("  CNPJ ") + a.fornecedor_cnpj},
+        {QStringLiteral("Posto"),
+         a.fornecedor + QStringLiteral("  CNPJ ") + documento(a.fornecedor_cnpj)},
         {QStringLiteral("Placa"), a.placa},
         {QStringLiteral("Motorista"), a.motorista},
         {QStringLiteral("Quantidade"), a.quantidade},

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/data/Query.h"
 #include "platform/net/HttpClient.h"
@@ -32,6 +34,7 @@
 #include "frame/dialogs/U_Preview.h"
 #include "host/workbench/BoletosDemonstracao.h"
 #include "host/workbench/BoletosRecebiveis.h"
+#include "host/workbench/CuponsPdv.h"
 #include "host/workbench/DocumentosRecebiveis.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "frame/bases/C_DetailGrid2.h"
@@ -66,6 +69,51 @@ QVariant le(const QString& sql, const QVariant& chave, const char* oQue) {
     throw Recusa(std::string(oQue) + " " + chave.toString().toStdString() + " not found");
   return r.value(0, 0);
 }
+
+// What an entry changes of the demo's settings for its own run, put back as it was when the
+// entry ends, also when it fails: the columns of the rows the condition names, read before
+// the change. The table, key and columns are the entries' own constants.
+class AjusteDaEntrada {
+ public:
+  AjusteDaEntrada(const QString& tabela, const QString& chave, const QStringList& colunas,
+                  const QString& onde, const QVector<data::BoundValue>& valores = {})
+      : tabela_(tabela), chave_(chave), colunas_(colunas) {
+    const data::Result r =
+        sessao().exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                          .arg(chave, colunas.join(QStringLiteral(", ")), tabela, onde),
+                      valores);
+    for (int i = 0; i < r.rowCount(); ++i) {
+      QVector<data::BoundValue> linha;
+      for (int c = 1; c <= colunas.size(); ++c)
+        linha.push_back(data::BoundValue{r.isNull(i, c) ? QVariant() : QVariant(r.text(i, c))});
+      linha.push_back(data::BoundValue{r.text(i, 0)});
+      linhas_.push_back(linha);
+    }
+  }
+  AjusteDaEntrada(const AjusteDaEntrada&) = delete;
+  AjusteDaEntrada& operator=(const AjusteDaEntrada&) = delete;
+  ~AjusteDaEntrada() noexcept {
+    QStringList sets;
+    for (int c = 0; c < colunas_.size(); ++c)
+      sets << QStringLiteral("%1 = $%2").arg(colunas_[c]).arg(c + 1);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3::text = $%4")
+                            .arg(tabela_, sets.join(QStringLiteral(", ")), chave_)
+                            .arg(colunas_.size() + 1);
+    for (const QVector<data::BoundValue>& linha : linhas_) {
+      try {
+        sessao().exec(sql, linha);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "zorva_workbench: %s not put back: %s\n", tabela_.toUtf8().constData(),
+                     e.what());
+      }
+    }
+  }
+
+ private:
+  QString tabela_, chave_;
+  QStringList colunas_;
+  QVector<QVector<data::BoundValue>> linhas_;
+};
 
 // The trip window as the order window opens it for the Ravex REST API: its current order
 // ("N/1", with its customer's type; the order's company) or vehicle ("N/2"; the first
@@ -468,16 +516,16 @@ void abreGerenciadorLista(const QVariant& chave, const QString& padrao, int clau
   F_eDoc = nullptr;
 }
 
-// The demo's emission manager (company 1's) switched to contingency for the MDF-e, as
-// the mode combo of a window would ask it.
-void managerEmContingencia() {
+// The demo's emission manager (company 1's) switched to the MDF-e mode `modo`
+// ("CONTINGENCIA", "NORMAL"), as the mode combo of a window would ask it.
+void modoManagerMDFe(const QString& modo) {
   const data::Result r = sessao().exec(QStringLiteral(
       "SELECT edoc_host, edoc_porta FROM zorva_nfe.parametros WHERE codigo_empresa = 1"));
   if (r.rowCount() == 0 || r.isNull(0, 0)) throw Recusa("company 1 has no emission manager");
   net::HttpClient cliente(net::Timeouts{2000, 5000});
   net::HttpRequest pedido;
-  pedido.url = QStringLiteral("http://%1:%2/ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA")
-                   .arg(r.text(0, 0), r.text(0, 1))
+  pedido.url = QStringLiteral("http://%1:%2/ManagerAPIWeb/mdfe/modo?Modo=%3")
+                   .arg(r.text(0, 0), r.text(0, 1), modo)
                    .toUtf8();
   if (!cliente.perform(pedido).ok()) throw Recusa("the emission manager did not change its mode");
 }
@@ -650,6 +698,17 @@ const std::vector<Janela>& Janelas() {
        false,
        [](const QVariant& chave, const std::function<void()>& pronto) {
          const QVariant nota = chave.isNull() ? QVariant(97401) : chave;
+         const AjusteDaEntrada parametros(
+             QStringLiteral("zorva_ven.parametros"), QStringLiteral("codigo_empresa"),
+             {QStringLiteral("layout_integracao"), QStringLiteral("utiliza_monitoramento_viagem"),
+              QStringLiteral("integra_safe_trace")},
+             QStringLiteral("codigo_empresa = 1"));
+         const AjusteDaEntrada clientes(
+             QStringLiteral("zorva_fin.cliente"), QStringLiteral("codigo_cliente"),
+             {QStringLiteral("ativo_safe_trace")},
+             QStringLiteral("codigo_cliente IN (SELECT codigo_cliente FROM zorva_mat.nota_saida"
+                            " WHERE id_nota_fiscal = $1)"),
+             {data::BoundValue{nota.toDouble()}});
          sessao().exec(
              QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'R',"
                             " utiliza_monitoramento_viagem = 1, integra_safe_trace = 1"
@@ -754,7 +813,16 @@ const std::vector<Janela>& Janelas() {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
          const bool contingencia = partes.value(1) == QLatin1String("2");
          const bool justifica = partes.value(1) == QLatin1String("3");
-         if (contingencia) managerEmContingencia();
+         if (contingencia) modoManagerMDFe(QStringLiteral("CONTINGENCIA"));
+         // The manager back in its normal mode when the entry ends.
+         const std::shared_ptr<void> normal(nullptr, [contingencia](void*) {
+           if (!contingencia) return;
+           try {
+             modoManagerMDFe(QStringLiteral("NORMAL"));
+           } catch (const std::exception& e) {
+             std::fprintf(stderr, "zorva_workbench: %s\n", e.what());
+           }
+         });
          abreGerenciadorLista(
              k.isNull() ? k : QVariant(partes.value(0)), QStringLiteral("951,952"), 16,
              [contingencia, justifica](TF_eDoc& j) {
@@ -797,10 +865,14 @@ const std::vector<Janela>& Janelas() {
        false,
        [](const QVariant& k, const std::function<void()>& pronto) {
          const QStringList partes = k.toString().split(QLatin1Char('/'));
+         std::optional<AjusteDaEntrada> layouts;
          if (const QString layout = partes.value(1); !layout.isEmpty()) {
            const int id = layout.toInt();
            if (id < 9801 || id > 9806)
              throw Recusa("not a demo expedition layout: " + layout.toStdString());
+           layouts.emplace(QStringLiteral("zorva_fin.cliente"), QStringLiteral("codigo_cliente"),
+                           QStringList{QStringLiteral("id_layout_arquivo_exp_rec")},
+                           QStringLiteral("enviar_arquivo_expedicao_email = 1"));
            sessao().exec(QStringLiteral("UPDATE zorva_fin.cliente"
                                         "   SET id_layout_arquivo_exp_rec = $1"
                                         " WHERE enviar_arquivo_expedicao_email = 1"),
@@ -858,6 +930,10 @@ const std::vector<Janela>& Janelas() {
              le(QStringLiteral("SELECT coalesce(id_retorno_roteirizador, 0) FROM zorva_ven.romaneio"
                                " WHERE sequencial_romaneio = $1 AND codigo_empresa = 1"),
                 romaneio, "shipping manifest of company 1");
+         const AjusteDaEntrada parametros(
+             QStringLiteral("zorva_ven.parametros"), QStringLiteral("codigo_empresa"),
+             {QStringLiteral("layout_integracao"), QStringLiteral("id_api_ravex")},
+             QStringLiteral("codigo_empresa = 1"));
          sessao().exec(
              QStringLiteral("UPDATE zorva_ven.parametros SET layout_integracao = 'X',"
                             " id_api_ravex = 48 WHERE codigo_empresa = 1"));
@@ -901,6 +977,13 @@ const std::vector<Janela>& Janelas() {
        QStringLiteral("the return vouchers of the NF-e --key (id_nota_fiscal, default 95003) as "
                       "the manager's \"Documentos\" shows them, previewed"),
        false, &abreVouchersEdoc},
+      {QStringLiteral("TF_PDV_Cupons"),
+       QStringLiteral("the point-of-sale caller of the coupon operations, stood in for: the demo "
+                      "coupons of terminal 7 (NFC-e 801 and 802, CF-e SAT 803) and the "
+                      "operations a point of sale calls on the coupon --key (id_cupom, default "
+                      "801): send, consult, cancel, void, print and e-mail against the fake "
+                      "manager, send and cancel of the CF-e at its SAT"),
+       false, &abreCuponsPdv},
       {QStringLiteral("TF_Preview_Canhotos"),
        QStringLiteral("the stubs still out (\"Relação de Canhotos\") of the customers of the loads "
                       "--key (sequencial_romaneio, separated by commas, default 501), previewed"),

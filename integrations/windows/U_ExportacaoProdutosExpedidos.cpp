@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
@@ -70,8 +73,8 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(data::Session& se
       sessao_(sessao) {
   setObjectName(QStringLiteral("F_ExportacaoProdutosExpedidos"));
   setWindowTitle(QStringLiteral("Exportação de Produtos Expedidos"));
+  resize(1000, 600);  // its size when it is restored
   setWindowState(windowState() | Qt::WindowMaximized);
-  resize(1000, 600);
   ui->setupUi(clientArea());
   nedtPedOrigem = ui->nedtPedOrigem;
   nedtPedDestino = ui->nedtPedDestino;
@@ -111,9 +114,15 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(data::Session& se
     grade->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->verticalHeader()->hide();
-    grade->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[] = {95, 230, 95, 80, 55, 55, 95};
-    for (int i = 0; i < kTitulos.size(); ++i) grade->setColumnWidth(i, larguras[i]);
+    // Every column in sight: each as wide as its title and values, the product's taking
+    // what is left (its text cut short when the window is narrow).
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    cabecalho->setStretchLastSection(false);
+    cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(1, QHeaderView::Stretch);
+    cabecalho->setMinimumSectionSize(40);
+    grade->setTextElideMode(Qt::ElideRight);
+    grade->setWordWrap(false);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { AtualizaBotoesTransferencia(); });
   }
@@ -469,6 +478,20 @@ void TF_ExportacaoProdutosExpedidos::FormClose() {
     abreLista(false, QStringLiteral("0"));
     vFinalizadaTransferencia = origem_.linhas.isEmpty();
   }
+}
+
+void TF_ExportacaoProdutosExpedidos::showEvent(QShowEvent* e) {
+  TF_Single_Form::showEvent(e);
+  // Maximised also where no window manager maximises it (a bare X server): once shown, the
+  // screen's whole available area, still in the maximised state.
+  if (e->spontaneous() || !(windowState() & Qt::WindowMaximized)) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!screen() || !(windowState() & Qt::WindowMaximized)) return;
+    const QRect area = screen()->availableGeometry();
+    if (frameGeometry() == area) return;
+    setGeometry(area);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  });
 }
 
 void TF_ExportacaoProdutosExpedidos::done(int r) {

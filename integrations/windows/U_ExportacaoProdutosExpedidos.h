@@ -96,6 +96,7 @@ class TF_ExportacaoProdutosExpedidos : public TF_Single_Form {
 
  protected:
   void done(int r) override;
+  void showEvent(QShowEvent *e) override;
 
  private:
   struct Lista {

@@ -2,7 +2,9 @@
 // refused or accepted by OK, and Exit, which never confirms.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QToolButton>
 
 #include "edocs/windows/U_eDocCancelamento.h"
@@ -45,6 +47,14 @@ TEST(CancelamentoDialogo, OkESair) {
       EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(d.B_Sair->text(), "&OK");
     EXPECT_EQ(d.SpeedButton3->text(), "&Sair");
+    // OK carries the apply sign and "Sair" the close sign, both under their captions.
+    const auto sinal = [&d](QStyle::StandardPixmap p) {
+      return d.style()->standardIcon(p).pixmap(16).toImage();
+    };
+    EXPECT_EQ(d.B_Sair->icon().pixmap(16).toImage(), sinal(QStyle::SP_DialogApplyButton));
+    EXPECT_EQ(d.SpeedButton3->icon().pixmap(16).toImage(), sinal(QStyle::SP_DialogCloseButton));
+    EXPECT_NE(sinal(QStyle::SP_DialogApplyButton), sinal(QStyle::SP_DialogCloseButton));
+    EXPECT_EQ(d.SpeedButton3->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     d.MemoJustificativaCancelamento->setPlainText(k.justificativa);
     (k.ok ? d.B_Sair : d.SpeedButton3)->click();
     QStringList mensagens;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -661,4 +662,52 @@ TEST_F(GerenciadorEdoc, APreferenceTheDatabaseRefusesReachesTheErrorWindow) {
   for (const widgets::ShownMessage& m : dialogs.messages())
     EXPECT_NE(m.icon, widgets::MsgIcon::Error) << m.text.toStdString();
   erros.clear();
+}
+
+// On a contingency day the operations panel gives the motive the room its box needs at the
+// window's own size, also with the cancellation group shown: the motive, the mode combo
+// and "Atualiza" show whole, inside the manager group and the window. The picture of each
+// goes into the build tree (test-pictures/) to be looked at.
+TEST_F(GerenciadorEdoc, InContingencyTheMotiveShowsWholeAtTheWindowsOwnSize) {
+  fake.quando("GET", "/ManagerAPIWeb/nfe/status",
+              fake::Resposta{200, "text/plain; charset=utf-8",
+                             fake::respostas::status("Homologação", "SVCRS")});
+  QDir().mkpath(QStringLiteral(ZORVA_TEST_PICTURES));
+  for (const char* situacao : {"A", "C"}) {
+    SCOPED_TRACE(situacao);
+    const int id =
+        nfe(QStringLiteral("codigo_empresa = 1 AND situacao = '%1'").arg(QLatin1String(situacao)));
+    struct Controle {
+      const char* nome;
+      bool visivel = false, inteiro = false, dentro = false;
+    } controles[] = {{"ComboBoxMotivoContingencia"}, {"comboModo"}, {"btnAtualizaStatus"}};
+    bool cancelamento = false;
+    int altura = 0;
+    abre(id, [&](TF_eDoc& w) {
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      altura = w.height();
+      cancelamento = w.GroupCancelamento->isVisible();
+      w.grab().save(QStringLiteral(ZORVA_TEST_PICTURES "/edoc-contingencia-%1.png")
+                        .arg(QLatin1String(situacao)));
+      auto* grupo = w.findChild<QWidget*>(QStringLiteral("GroupBoxEdoc"));
+      const QRect areaGrupo(grupo->mapTo(&w, QPoint(0, 0)), grupo->size());
+      for (Controle& c : controles) {
+        auto* x = w.findChild<QWidget*>(QString::fromLatin1(c.nome));
+        c.visivel = x->isVisible();
+        c.inteiro = x->height() >= x->minimumSizeHint().height() &&
+                    x->width() >= x->minimumSizeHint().width();
+        const QRect area(x->mapTo(&w, QPoint(0, 0)), x->size());
+        c.dentro = areaGrupo.contains(area) && w.rect().contains(area);
+      }
+    });
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(altura, 605) << "the window's own height";
+    EXPECT_EQ(cancelamento, QLatin1String(situacao) == QLatin1String("C"));
+    for (const Controle& c : controles) {
+      SCOPED_TRACE(c.nome);
+      EXPECT_TRUE(c.visivel);
+      EXPECT_TRUE(c.inteiro);
+      EXPECT_TRUE(c.dentro);
+    }
+  }
 }

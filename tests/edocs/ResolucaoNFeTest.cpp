@@ -228,11 +228,12 @@ TEST(ResolucaoNFe, ConsultadaCanceladaRodaOProcedimentoDeCancelamento) {
     ASSERT_EQ(j.selecao.size(), 1);
     const double id = j.selecao[0].id_nota_fiscal;
     const QString ids = QString::number(id, 'f', 0);
-    if (gravada)
+    if (gravada) {
       ASSERT_TRUE(
           c.db.exec(QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET justificativa_cancelamento"
                                    " = '%1' WHERE id_nota_fiscal = %2")
                         .arg(QString::fromUtf8(gravada), ids)));
+    }
     // The NF-e billed an exit invoice.
     ASSERT_TRUE(c.db.exec(
         QStringLiteral(

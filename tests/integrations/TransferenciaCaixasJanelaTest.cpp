@@ -7,7 +7,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -44,16 +46,34 @@ TEST(TransferenciaCaixasJanela, PlainOriginOrderMovesEveryBoxWhenShown) {
   soProduto101(c);
   widgets::ScriptedDialogs dialogos;
   TF_ExportacaoProdutosExpedidos w(c.sessao);
-  bool desabilitada = false;
+  bool desabilitada = false, maximizada = false;
   int destino = -1;
+  QList<int> folga;  // each grid's room beyond its seven columns at 1280 x 900
+  QList<int> produto;
   enquantoAberta(w, [&] {
     desabilitada = !w.nedtPedOrigem->isEnabled() && !w.Edt_ItemOrigem->isEnabled() &&
                    !w.Panel5->isEnabled() && !w.btnPsqPedOrigem->isEnabled();
     destino = w.Q_Destino->rowCount();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the window settles
+    maximizada = (w.windowState() & Qt::WindowMaximized) &&
+                 w.frameGeometry() == w.screen()->availableGeometry();
+    w.resize(1280, 900);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (QTableView* g : {w.cxGridOrigemDBTableView1, w.cxGridDestinoDBTableView1}) {
+      folga << g->viewport()->width() - g->horizontalHeader()->length();
+      produto << g->columnWidth(1);
+    }
   });
   w.SetarPedidoOrigemDestino(9001, 9002);
   EXPECT_TRUE(textos(dialogos).isEmpty()) << textos(dialogos).join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(desabilitada);
+  EXPECT_TRUE(maximizada) << "it opens maximised";
+  // Every column in sight on a screen of 1280 x 900, the product's with room for its text.
+  ASSERT_EQ(folga.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(folga[i], 0);
+    EXPECT_GE(produto[i], 120);
+  }
   EXPECT_EQ(destino, 3);
   EXPECT_TRUE(w.vFinalizadaTransferencia);
   EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT count(*) FROM zorva_ven.item_pedido_lote"

@@ -93,7 +93,7 @@ TEST_F(ConsultasItemEstoque, VerificaRateioComparaAsLinhasGravadasComOValorDoIte
     SCOPED_TRACE(c.caso);
     ASSERT_TRUE(db->exec(QStringLiteral(
         "DELETE FROM zorva_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = 3")));
-    if (c.linhas >= 0)
+    if (c.linhas >= 0) {
       ASSERT_TRUE(db->exec(
           QStringLiteral("INSERT INTO zorva_mat.objeto_custo_item_entrada (sequencial_item_entrada,"
                          " sequencial_nota_entrada, codigo_material, codigo_almoxarifado, "
@@ -101,6 +101,7 @@ TEST_F(ConsultasItemEstoque, VerificaRateioComparaAsLinhasGravadasComOValorDoIte
                          " SELECT 31, 3, codigo_material, codigo_almoxarifado, 3101, %1"
                          "   FROM zorva_mat.item_entrada WHERE sequencial_item_entrada = 31")
               .arg(c.linhas, 0, 'f', 2)));
+    }
     item_estoque::EntradaRateio e = base;
     if (c.semMercadoria) e.valorMercadoria = 0;
     EXPECT_EQ(item_estoque::VerificaRateio(sessao(), e), c.esperado);

@@ -360,12 +360,13 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
                                           "id_titulo_pagar_modalidade = %1")
                                .arg(id)),
                 c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
-      if (c.tipoChave == 4)
+      if (c.tipoChave == 4) {
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_conta FROM "
                                             "zorva_fin.titulo_pagar_modalidade WHERE "
                                             "id_titulo_pagar_modalidade = %1")
                                  .arg(id)),
                   QStringLiteral("02"));
+      }
     }
   }
 }
@@ -997,11 +998,12 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
         // SICOOB's pages show no person type: the stored one follows the stored number.
         const QString numero =
             db->scalar(QStringLiteral("SELECT cnpj_cpf_favorecido ") + ultimo).trimmed();
-        if (!numero.isEmpty())
+        if (!numero.isEmpty()) {
           EXPECT_EQ(
               db->scalar(QStringLiteral("SELECT tipo_pessoa_favorecido ") + ultimo).toStdString(),
               numero.size() == 14 ? "J" : "F")
               << numero.toStdString();
+        }
       }
       // The next form starts from the title's whole amount again.
       ASSERT_TRUE(db->exec(QStringLiteral("DELETE ") + ultimo));

@@ -168,7 +168,7 @@ void FakeManager::simularSat(const std::string& d) {
       if (id.empty()) return {200, kTexto, "1" + d + d + "01999" + d + "Arquivo sem IdIntegracao"};
       Cfe c;
       const long long n = ++e->seq;
-      char chave[48];
+      char chave[64];  // 44 digits, with room for any value of the counter
       std::snprintf(chave, sizeof chave, "35240611111111111111590000000000000%09lld", n);
       c.chave = chave;
       c.status = "06000";

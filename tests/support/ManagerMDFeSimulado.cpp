@@ -74,7 +74,7 @@ struct Estado {
   std::map<std::string, MDFeSimulado> mdfe;
   long long sequencia = 0;
   std::string protocolo(const std::string& chave) {
-    char seq[16];
+    char seq[24];  // room for any value of the counter
     std::snprintf(seq, sizeof seq, "%010lld", ++sequencia);
     return "9" + chave.substr(0, 2) + agora("%y") + seq;
   }

@@ -74,7 +74,7 @@ std::string serieDaChave(const std::string& k) {
 
 // A protocol of 15 digits as the authority numbers them: kind, state, year, sequence.
 std::string novoProtocolo(EstadoSimulado& e, const std::string& chave, char tipo) {
-  char seq[16];
+  char seq[24];  // room for any value of the counter
   std::snprintf(seq, sizeof seq, "%010lld", ++e.sequencia);
   return std::string(1, tipo) + chave.substr(0, 2) + agora("%y") + seq;
 }

@@ -1,7 +1,9 @@
 // The fake emission manager as a program, for the demo: a whole manager that authorises
-// every NF-e it receives and serves every later request on it (FakeManager::simularManager). It
-// listens on a free port of 127.0.0.1, writes "porta N" on its first line of output and runs until
-// it is interrupted or terminated.
+// every NF-e it receives and serves every later request on it (FakeManager::simularManager),
+// beside it the point-of-sale coupons' manager (FakeManager::simularCupons) and the SAT
+// instance of a terminal (FakeManager::simularSat). Each listens on a free port of
+// 127.0.0.1; it writes "porta N" (the manager) on its first line of output, then
+// "porta_cupons N" and "porta_sat N", and runs until it is interrupted or terminated.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,12 @@ int main(int argc, char** argv) {
 
   fake::FakeManager manager;
   manager.simularManager(delimitador);
-  std::printf("porta %d\n", manager.porta());
+  fake::FakeManager cupons;
+  cupons.simularCupons(delimitador);
+  fake::FakeManager sat;
+  sat.simularSat(delimitador);
+  std::printf("porta %d\nporta_cupons %d\nporta_sat %d\n", manager.porta(), cupons.porta(),
+              sat.porta());
   std::fflush(stdout);
 
   int sinal = 0;

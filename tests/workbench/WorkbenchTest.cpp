@@ -156,6 +156,27 @@ TEST(Workbench, TheDocumentsReportsOpenOnTheDemoData) {
   abreCadaJanela(db, dir, "documentos", casos);
 }
 
+// The stand-in of the point-of-sale caller on the demo's terminal: it opens on a coupon of
+// the terminal and refuses one the terminal does not have; without the terminal's demo rows
+// it does not open.
+TEST(Workbench, TheCouponsOfTheDemoTerminalOpenForTheirCaller) {
+  REQUIRE_DATABASE();
+  TestDatabase db;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Caso semTerminal[] = {{"TF_PDV_Cupons", {}, 6}};
+  abreCadaJanela(db, dir, "sem-pdv", semTerminal);
+  QFile demo(QStringLiteral(ZORVA_PDV_DEMO));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(db.exec(QString::fromUtf8(demo.readAll())));
+  const Caso casos[] = {
+      {"TF_PDV_Cupons", {}, 0},
+      {"TF_PDV_Cupons", QStringLiteral("803"), 0},
+      {"TF_PDV_Cupons", QStringLiteral("999"), 6},
+  };
+  abreCadaJanela(db, dir, "pdv", casos);
+}
+
 // The README's list of the workbench's windows is the list the workbench prints.
 TEST(Workbench, TheReadmeNamesEveryWindowItOpens) {
   QProcess p;

@@ -72,9 +72,10 @@ TEST(EnvioCupom, EnviaConsultaCancelaEInutiliza) {
       << "no active form of code 05: receipts stay as they are";
   EXPECT_TRUE(c.fita.contem("   Evento Registrado e Vinculado a NFCe!"));
   for (const fake::Requisicao& q : c.manager.requisicoes())
-    if (q.alvo == "/ManagerAPIWeb/nfce/cancela")
+    if (q.alvo == "/ManagerAPIWeb/nfce/cancela") {
       EXPECT_EQ(r::decodificar(r::campo(q.corpo, "Justificativa")),
                 "Cliente desistiu & pediu = estorno");
+    }
 
   const cupons::TRetornoManager inut =
       c.g->InutilizarNFCe("1", "130", "135", QStringLiteral("Numeração pulada & perdida"), false,

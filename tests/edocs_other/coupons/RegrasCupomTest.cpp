@@ -114,3 +114,20 @@ TEST(RegrasCupom, RespostasDeContingenciaEIgnorarModo) {
   EXPECT_FALSE(GerenciadorCupons::precisaIgnorarModo(
       QStringLiteral("35240612345678000190650010000001231000001230"), 1));
 }
+
+// Each colour of a log line keeps its colour in the stored form, the highlight too; only
+// black lines are plain, and the text is escaped.
+TEST(RegrasCupom, LinhaDoLogGuardaSuaCor) {
+  using cupons::CorLog;
+  const struct {
+    CorLog cor;
+    const char* html;
+  } casos[] = {
+      {CorLog::Preto, "<p>a &lt;b&gt; &amp; c</p>"},
+      {CorLog::Vermelho, "<p style=\"color:#ff0000\"><b>a &lt;b&gt; &amp; c</b></p>"},
+      {CorLog::Verde, "<p style=\"color:#008000\"><b>a &lt;b&gt; &amp; c</b></p>"},
+      {CorLog::Destaque, "<p style=\"color:#000080\"><b>a &lt;b&gt; &amp; c</b></p>"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(cupons::htmlLinhaLog(QStringLiteral("a <b> & c"), c.cor), QString::fromUtf8(c.html));
+}

@@ -85,6 +85,13 @@ TEST_F(CartaFrete, PrimeiraImpressaoEReimpressao) {
   // 3800.00 - 83.60 - 9.50 - 1500.00 - 120.00 - 0 - 45.60
   EXPECT_TRUE(t.contains(QStringLiteral("2.041,30"))) << t.join('|').toStdString();
   EXPECT_FALSE(t.contains(QStringLiteral("Sem Valor")));
+  // The tax ids and the postcode punctuated, in each of the three copies.
+  for (const char* linha :
+       {"CNPJ 23.456.789/0001-95  Inscr. Estadual 103456789",
+        "Endereço Rodovia GO-060, Km 12, Zona Rural, Goiânia - GO  CEP 74000-000",
+        "SUBCONTRATADO: Transportes Cerrado Ltda.  45.678.901/0001-75",
+        "MOTORISTA: José Aparecido da Silva  CPF 123.456.789-09"})
+    EXPECT_EQ(t.count(QString::fromUtf8(linha)), 3) << linha << "\n" << t.join('|').toStdString();
   // Without CIOT each copy has its own warning.
   EXPECT_EQ(t.count(QStringLiteral("A T E N Ç Ã O")), 3);
   EXPECT_EQ(t.count(QStringLiteral("NÃO VALE PARA RECEBIMENTO DE FRETE")), 1);
@@ -164,6 +171,9 @@ TEST_F(CartaFrete, OrdensDeAbastecimento) {
   EXPECT_TRUE(t.contains(QStringLiteral("Nº 7001")));
   EXPECT_TRUE(t.contains(QStringLiteral("COMPLETAR O TANQUE")));
   EXPECT_TRUE(t.filter(QStringLiteral(" LITROS")).size() == 1) << t.join('|').toStdString();
+  EXPECT_TRUE(t.contains(QStringLiteral("Posto Trevo BR-153 Ltda.  CNPJ 11.444.777/0001-61")))
+      << t.join('|').toStdString();
+  EXPECT_TRUE(t.contains(QStringLiteral("Auto Posto Rio Claro Ltda.  CNPJ 22.555.888/0001-72")));
   // A CT-e without fuelling orders (903 travels on no trip); a cancelled order is left out.
   cte::previewAbastecimentoViagem(c.sessao, c.edoc, selecao({903}), false, s.funcao());
   EXPECT_EQ(c.edoc.avisos,

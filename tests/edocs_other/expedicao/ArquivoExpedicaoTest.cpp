@@ -245,7 +245,9 @@ struct CenarioEmails : CenarioExpedicao {
   QTemporaryDir pasta;
 
   explicit CenarioEmails(bool cliente = true) {
-    if (cliente) EXPECT_TRUE(db.exec(QString::fromUtf8(kClienteExpedicao)));
+    if (cliente) {
+      EXPECT_TRUE(db.exec(QString::fromUtf8(kClienteExpedicao)));
+    }
   }
   edocs::NFeSelecionada nota(double id, const char* situacao = "A") {
     const data::Result r = s.exec(

@@ -166,7 +166,9 @@ TEST(EnvioMDFe, SelecaoRecusada) {
        QString()},
   };
   for (const Caso& k : casos) {
-    if (*k.preparo) ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo)));
+    if (*k.preparo) {
+      ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo)));
+    }
     c.edoc.avisos.clear();
     c.janela.marcados = k.marcados;
     c.janela.indiceModo = k.modo;

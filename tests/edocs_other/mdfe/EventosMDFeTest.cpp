@@ -143,7 +143,9 @@ TEST(CancelamentoMDFe, RespostasQueNaoCancelam) {
     EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
     EXPECT_EQ(c.coluna(7301, "coalesce(numero_protocolo_cancelamento, '-')"), QStringLiteral("-"));
     EXPECT_FALSE(c.vermelhas().isEmpty());
-    if (k.vermelha) EXPECT_TRUE(c.vermelhas().contains(QString::fromUtf8(k.vermelha)));
+    if (k.vermelha) {
+      EXPECT_TRUE(c.vermelhas().contains(QString::fromUtf8(k.vermelha)));
+    }
   }
 }
 
