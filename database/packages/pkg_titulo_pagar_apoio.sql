@@ -92,17 +92,19 @@ AS $$
               ELSE 0 END
 $$;
 
--- A CNPJ as 99.999.999/9999-99 and a CPF as 999.999.999-99, from its digits (other
--- characters are dropped first). A text that does not have exactly 14 (11) digits comes
--- back as it was given; null stays null.
+-- A CNPJ as 99.999.999/9999-99 and a CPF as 999.999.999-99, from its digits and
+-- capital letters (other characters are dropped first). A CNPJ may be alphanumeric: capital
+-- letters or digits in its first twelve positions, two check digits at the end
+-- (12ABC34501DE35 gives 12.ABC.345/01DE-35). A text that does not come to such 14
+-- characters (a CPF: 11 digits) comes back as it was given; null stays null.
 CREATE FUNCTION zorva.formata_cnpj(p_cnpj text) RETURNS text
 LANGUAGE sql IMMUTABLE
 AS $$
-  SELECT CASE WHEN length(d) = 14
+  SELECT CASE WHEN d ~ '^[0-9A-Z]{12}[0-9]{2}$'
               THEN substr(d, 1, 2) || '.' || substr(d, 3, 3) || '.' || substr(d, 6, 3) || '/' ||
                    substr(d, 9, 4) || '-' || substr(d, 13, 2)
               ELSE p_cnpj END
-    FROM (SELECT regexp_replace(p_cnpj, '[^0-9]', '', 'g') AS d) x
+    FROM (SELECT regexp_replace(p_cnpj, '[^0-9A-Z]', '', 'g') AS d) x
 $$;
 CREATE FUNCTION zorva.formata_cpf(p_cpf text) RETURNS text
 LANGUAGE sql IMMUTABLE

@@ -302,7 +302,11 @@ INSERT INTO zorva_mat.ordem_compra_entregue (sequencial_nota_entrada, ano_ordem_
   } formats[] = {
       {"zorva.formata_cnpj('23456789000195')", "23.456.789/0001-95"},
       {"zorva.formata_cnpj('23.456.789/0001-95')", "23.456.789/0001-95"},
-      {"zorva.formata_cnpj('2345678900019')", "2345678900019"},  // 13 digits: as given
+      {"zorva.formata_cnpj('2345678900019')", "2345678900019"},        // 13 digits: as given
+      {"zorva.formata_cnpj('12ABC34501DE35')", "12.ABC.345/01DE-35"},  // alphanumeric
+      {"zorva.formata_cnpj('12.ABC.345/01DE-35')", "12.ABC.345/01DE-35"},
+      {"zorva.formata_cnpj('12ABC34501DEXY')", "12ABC34501DEXY"},  // letters as check digits
+      {"coalesce(zorva.formata_cnpj(NULL), 'nulo')", "nulo"},
       {"zorva.formata_cpf('52998224725')", "529.982.247-25"},
       {"zorva.formata_cpf('5299822472')", "5299822472"},
       {"coalesce(zorva.formata_cpf(NULL), 'nulo')", "nulo"},
