@@ -28,6 +28,7 @@
 #include "frame/bases/EditorProtocol.h"
 #include "frame/bases/WindowChrome.h"
 #include "payment_modality/rules/AplicaModalidade.h"
+#include "payment_modality/rules/ChavePix.h"
 #include "payment_modality/rules/CodigoBarras.h"
 #include "payment_modality/windows/FormasLancamento.h"
 #include "payables/windows/ModalidadeTitulo.h"
@@ -360,14 +361,122 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
                                           "id_titulo_pagar_modalidade = %1")
                                .arg(id)),
                 c.camara == 2 ? QStringLiteral("009") : QStringLiteral("700"));
-      if (c.tipoChave == 4)
+      if (c.tipoChave == 4) {
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_conta FROM "
                                             "zorva_fin.titulo_pagar_modalidade WHERE "
                                             "id_titulo_pagar_modalidade = %1")
                                  .arg(id)),
                   QStringLiteral("02"));
+      }
     }
   }
+}
+
+// A PIX key that reaches the record without being typed key by key (pasted, its edit
+// never left) meets the checks of its exit at the save, by "&Grava" and by the question
+// on closing: what the key edit refuses is never stored, and a CPF/CNPJ typed with its
+// mask is stored as its digits.
+TEST_F(ModalidadeJanela, PixKeysAreCheckedBeforeTheRecordIsSaved) {
+  const struct {
+    const char* caso;
+    int tipo;  // item of cxTipoChave
+    QString chave;
+    QString recusa;    // empty: saved
+    QString guardada;  // the key stored
+  } casos[] = {
+      {"random key of 10 000 characters",
+       3,
+       QString(10000, QLatin1Char('a')),
+       titulos::MsgChaveTamanho.arg(36),
+       {}},
+      {"e-mail with a line break",
+       1,
+       QStringLiteral("pagar@forn\necedor.com.br"),
+       titulos::MsgChaveEmail,
+       {}},
+      {"CPF with its mask", 2, QStringLiteral("123.456.789-09"), {}, QStringLiteral("12345678909")},
+      {"CNPJ with its mask",
+       2,
+       QStringLiteral("11.222.333/0001-81"),
+       {},
+       QStringLiteral("11222333000181")},
+  };
+  int id = 80;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    for (const bool pelaPergunta : {false, true}) {
+      SCOPED_TRACE(pelaPergunta ? "Sair, Sim" : "Grava");
+      insereRegistro(++id, 341, "45", QStringLiteral(", finalidade_doc, tipo_conta"),
+                     QStringLiteral(", '20', '01'"));
+      const QString antes = registro(id);
+      widgets::ScriptedDialogs dialogs;
+      abreRegistro(id, [&](Janela& j) {
+        j.tela().setItemIndex(QStringLiteral("cxTipoChave"), c.tipo);
+        j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(c.chave);
+        dialogs.clear();
+        if (pelaPergunta) {
+          dialogs.answer(widgets::MsgResult::Yes);
+          j.B_Sair->click();
+        } else {
+          j.B_Grava->click();
+        }
+        QStringList textos;
+        for (const auto& m : dialogs.messages()) textos << m.text;
+        if (pelaPergunta) {
+          ASSERT_FALSE(textos.isEmpty());
+          EXPECT_EQ(textos.takeFirst(),
+                    QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        }
+        if (c.recusa.isEmpty()) {
+          EXPECT_TRUE(textos.isEmpty()) << textos.join(u'|').toStdString();
+          EXPECT_FALSE(j.isVisible());
+          return;
+        }
+        EXPECT_EQ(textos, QStringList{c.recusa});
+        EXPECT_TRUE(j.isVisible());
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      });
+      if (c.recusa.isEmpty()) {
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_chave || '|' || chave_pix FROM "
+                                            "zorva_fin.titulo_pagar_modalidade WHERE "
+                                            "id_titulo_pagar_modalidade = %1")
+                                 .arg(id)),
+                  QStringLiteral("03|") + c.guardada);
+      } else {
+        EXPECT_EQ(registro(id), antes);
+      }
+    }
+  }
+}
+
+// A NUL pasted into an edit (nothing shows it) can never be stored: leaving the window
+// names the field that holds it and closes without saving.
+TEST_F(ModalidadeJanela, ANulInAFieldIsNamedAndSairClosesWithoutSaving) {
+  insereRegistro(90, 341, "45", QStringLiteral(", finalidade_doc, tipo_conta, tipo_chave"),
+                 QStringLiteral(", '20', '01', '04'"));
+  const QString antes = registro(90);
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(90, [&](Janela& j) {
+    auto* memo = qobject_cast<widgets::DbMemo*>(j.controle(QStringLiteral("memoChave")));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    memo->setPlainText(QStringLiteral("7f6844d0") + QChar(0) + QStringLiteral("de89"));
+    dialogs.clear();
+    j.B_Sair->click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("O campo \"Chave PIX\" contém um caractere invisível (NUL) que não "
+                             "pode ser gravado.\r\nA janela será fechada sem gravar as "
+                             "alterações."));
+    EXPECT_FALSE(j.isVisible());
+    if (j.isVisible()) {
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    }
+  });
+  EXPECT_EQ(registro(90), antes);
 }
 
 TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
@@ -997,11 +1106,12 @@ TEST_P(ModalidadeJanelaBanco, EveryLaunchFormIsTypedFieldByFieldAndSaved) {
         // SICOOB's pages show no person type: the stored one follows the stored number.
         const QString numero =
             db->scalar(QStringLiteral("SELECT cnpj_cpf_favorecido ") + ultimo).trimmed();
-        if (!numero.isEmpty())
+        if (!numero.isEmpty()) {
           EXPECT_EQ(
               db->scalar(QStringLiteral("SELECT tipo_pessoa_favorecido ") + ultimo).toStdString(),
               numero.size() == 14 ? "J" : "F")
               << numero.toStdString();
+        }
       }
       // The next form starts from the title's whole amount again.
       ASSERT_TRUE(db->exec(QStringLiteral("DELETE ") + ultimo));
