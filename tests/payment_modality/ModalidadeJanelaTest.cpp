@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,6 +478,64 @@ TEST_F(ModalidadeJanela, ANulInAFieldIsNamedAndSairClosesWithoutSaving) {
     }
   });
   EXPECT_EQ(registro(90), antes);
+}
+
+// A radio group with nothing to choose shows no empty frame, on every launch form of the
+// banks that have such groups (Banco do Brasil's collection service type, Real's
+// clearing house and service types); the field grid's value edit carries no second
+// "Valor" beside the grid's own column.
+TEST_F(ModalidadeJanela, NoEmptyRadioGroupAndNoSecondValueCaptionIsShown) {
+  const auto vazios = [](Janela& j) {
+    QStringList r;
+    for (QGroupBox* g : j.findChildren<QGroupBox*>()) {
+      if (!g->isVisible()) continue;
+      const bool grupo = qobject_cast<widgets::DbRadioGroup*>(g) ||
+                         qobject_cast<modalidade::janela::GrupoOpcoes*>(g);
+      if (grupo && g->findChildren<QRadioButton*>().isEmpty()) r << g->objectName();
+    }
+    return r;
+  };
+  const struct {
+    int banco;
+    const char* lista;
+  } bancos[] = {{1, "dbFormaLancamento"}, {356, "dbFormaLancamentoReal"}};
+  for (const auto& b : bancos) {
+    SCOPED_TRACE(b.banco);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(0, [&](Janela& j) {
+      auto* banco = qobject_cast<widgets::DbEdit*>(j.controle(QStringLiteral("DBEdit2")));
+      ASSERT_NE(banco, nullptr);
+      banco->setText(QString::number(b.banco));
+      emit banco->textEdited(banco->text());
+      banco->runExit();
+      auto* cb = j.findChild<QComboBox*>(QString::fromLatin1(b.lista));
+      ASSERT_NE(cb, nullptr);
+      for (int i = 0; i < cb->count(); ++i) {
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vazios(j), QStringList()) << cb->itemText(i).toStdString();
+      }
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+  }
+  // The demo's stored Banco do Brasil slip (record 11 of title 4), its field grid filled.
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(
+      11,
+      [&](Janela& j) {
+        QStringList valor;
+        for (QLabel* l : j.findChildren<QLabel*>())
+          if (l->isVisible() && l->text() == QLatin1String("Valor")) valor << l->objectName();
+        EXPECT_TRUE(j.controle(QStringLiteral("dbeCampoBoletoBB"))->isVisible());
+        EXPECT_FALSE(valor.contains(QStringLiteral("legenda_dbeCampoBoletoBB")))
+            << valor.join(u' ').toStdString();
+        EXPECT_EQ(vazios(j), QStringList());
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      },
+      4);
 }
 
 TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
