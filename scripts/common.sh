@@ -224,6 +224,10 @@ zorva_demo_services_start() {
   zorva_fake_parceiro_start "$db"
   # The traceability send goes through the stand-in of its library (accepts everything).
   export ZORVA_SAFETRACE_LIB=${ZORVA_SAFETRACE_LIB:-$build/tests/integrations/DLLSafeTrace.so}
+  # The demo companies send the technical responsible's CSRT id in homologation; its hash
+  # needs the CSRT itself, a setting that is made up for the run unless one is given.
+  ZORVA_EDOC_CSRT=${ZORVA_EDOC_CSRT:-$(od -An -N18 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)}
+  export ZORVA_EDOC_CSRT
   zorva_fake_seguradora_start
   zorva_fake_plugboleto_start
 }

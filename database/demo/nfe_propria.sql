@@ -6,6 +6,9 @@
 -- dates of the technical notes the text asks for.
 INSERT INTO zorva_nfe.parametros (codigo_empresa, versao_xml, identificacao_ambiente_nfe)
 SELECT codigo_empresa, '4.00', 2 FROM zorva_fis.empresa ON CONFLICT DO NOTHING;
+-- Every company sends the technical responsible's CSRT: its id as the tax authority gave
+-- it (the CSRT itself is a setting of the installation, never a row).
+UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1, id_csrt_resp_tecnico = '01';
 
 INSERT INTO zorva_pdv.nota_tecnica_vigencia (codigo_nota_tecnica, versao, ambiente, data_vigencia)
 VALUES ('2020.006', '1.00', 'H', '2021-04-05'), ('2020.006', '1.00', 'P', '2021-06-07'),

@@ -25,8 +25,10 @@ CREATE SCHEMA pkg_nota_entrada_custo;
 -- line of zorva_mat.nota_entrada_custo (commitment, cost object) gets its share of the
 -- title's value (line value / sum of the invoice's lines), rounded to cents, and the
 -- rounding remainder goes to the largest share so that the lines add up to the value
--- exactly. A title without an invoice, or whose invoice has no cost lines (or lines
--- summing to 0), keeps its cost lines. Returns the number of lines written (0: untouched).
+-- exactly. A line whose share comes to 0,00 (a cent of the invoice against a large
+-- total) is not written: a title never carries a cost line of nothing. A title without
+-- an invoice, or whose invoice has no cost lines (or lines summing to 0), keeps its cost
+-- lines. Returns the number of lines written (0: untouched).
 CREATE FUNCTION pkg_nota_entrada_custo.gera_custo_titulo_pagar(p_titulo numeric) RETURNS integer
 LANGUAGE plpgsql
 AS $$
@@ -46,12 +48,15 @@ BEGIN
   END IF;
   DELETE FROM zorva_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = p_titulo;
   INSERT INTO zorva_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, valor)
-  SELECT p_titulo, c.codigo_empenho, c.codigo_objeto_custo,
-         c.parte + CASE WHEN c.ordem = 1 THEN v_titulo.valor - sum(c.parte) OVER () ELSE 0 END
-    FROM (SELECT n.codigo_empenho, n.codigo_objeto_custo, round(v_titulo.valor * n.valor / v_total, 2) AS parte,
-                 row_number() OVER (ORDER BY n.valor DESC, n.id_nota_entrada_custo) AS ordem
-            FROM zorva_mat.nota_entrada_custo n
-           WHERE n.sequencial_nota_entrada = v_titulo.sequencial_nota_entrada) c;
+  SELECT p_titulo, l.codigo_empenho, l.codigo_objeto_custo, l.valor
+    FROM (SELECT c.codigo_empenho, c.codigo_objeto_custo,
+                 c.parte + CASE WHEN c.ordem = 1 THEN v_titulo.valor - sum(c.parte) OVER () ELSE 0 END AS valor
+            FROM (SELECT n.codigo_empenho, n.codigo_objeto_custo, round(v_titulo.valor * n.valor / v_total, 2) AS parte,
+                         row_number() OVER (ORDER BY n.valor DESC, n.id_nota_entrada_custo) AS ordem
+                    FROM zorva_mat.nota_entrada_custo n
+                   WHERE n.sequencial_nota_entrada = v_titulo.sequencial_nota_entrada) c) l
+   WHERE l.valor <> 0;
+  GET DIAGNOSTICS v_linhas = ROW_COUNT;
   RETURN v_linhas;
 END
 $$;
@@ -87,17 +92,19 @@ AS $$
               ELSE 0 END
 $$;
 
--- A CNPJ as 99.999.999/9999-99 and a CPF as 999.999.999-99, from its digits (other
--- characters are dropped first). A text that does not have exactly 14 (11) digits comes
--- back as it was given; null stays null.
+-- A CNPJ as 99.999.999/9999-99 and a CPF as 999.999.999-99, from its digits and
+-- capital letters (other characters are dropped first). A CNPJ may be alphanumeric: capital
+-- letters or digits in its first twelve positions, two check digits at the end
+-- (12ABC34501DE35 gives 12.ABC.345/01DE-35). A text that does not come to such 14
+-- characters (a CPF: 11 digits) comes back as it was given; null stays null.
 CREATE FUNCTION zorva.formata_cnpj(p_cnpj text) RETURNS text
 LANGUAGE sql IMMUTABLE
 AS $$
-  SELECT CASE WHEN length(d) = 14
+  SELECT CASE WHEN d ~ '^[0-9A-Z]{12}[0-9]{2}$'
               THEN substr(d, 1, 2) || '.' || substr(d, 3, 3) || '.' || substr(d, 6, 3) || '/' ||
                    substr(d, 9, 4) || '-' || substr(d, 13, 2)
               ELSE p_cnpj END
-    FROM (SELECT regexp_replace(p_cnpj, '[^0-9]', '', 'g') AS d) x
+    FROM (SELECT regexp_replace(p_cnpj, '[^0-9A-Z]', '', 'g') AS d) x
 $$;
 CREATE FUNCTION zorva.formata_cpf(p_cpf text) RETURNS text
 LANGUAGE sql IMMUTABLE

@@ -347,7 +347,9 @@ $$;
 -- carry rate 0 and no value.
 -- Replaces only the lines of kinds 1, 2, 3, 4 and, except on a freight invoice, 11; lines
 -- of other kinds are never touched. A freight invoice generates no ISS: its ISS is typed
--- in by the user among the other taxes, and those lines stay as they are. A line of the
+-- in by the user among the other taxes, and those lines stay as they are; an ISS line
+-- generated before the invoice became a freight one (origem 'A', its values still the
+-- computed ones) is removed, one whose values the user changed stays. A line of the
 -- same kind, type, CFOP and rate as an existing one is written over that line (its key
 -- and OBSERVACOES stay), other lines of those kinds are removed, new ones added (origem
 -- 'A', imposto_calculado 1): running it twice leaves the same rows.
@@ -408,7 +410,9 @@ BEGIN
                               ORDER BY t.sequencial_tributacao_entrada) AS ordem
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota
-       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4) OR (t.codigo_tipo_imposto = 11 AND NOT v_frete))),
+       AND (t.codigo_tipo_imposto IN (1, 2, 3, 4)
+            OR (t.codigo_tipo_imposto = 11
+                AND (NOT v_frete OR (t.origem = 'A' AND t.imposto_calculado IS DISTINCT FROM 0))))),
   pares AS (
     SELECT n.*, a.sequencial_tributacao_entrada
       FROM novas n

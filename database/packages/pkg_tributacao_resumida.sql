@@ -243,7 +243,9 @@ $$;
 -- by kind, type, CFOP and rate, as gera_tributacao_item groups them), and with
 -- p_retencoes the cattle withholdings of retencoes_gado. Replaces the lines of kinds 1, 2,
 -- 3, 4 and, except on a freight invoice (whose ISS the user types in among the other
--- taxes), 11 and, with p_retencoes, the withholding lines it wrote before (origem 'A' of
+-- taxes; an ISS line written before the invoice became a freight one, its values still
+-- the computed ones, is removed there), 11 and, with p_retencoes, the withholding lines
+-- it wrote before (origem 'A' of
 -- the withholding kinds of aliquota_compra_gado): a line of the same kind, type, CFOP
 -- and rate is written over (its key and OBSERVACOES stay), the others of those kinds are
 -- removed, new ones added (origem 'A', imposto_calculado 1). Lines of any other kind, and
@@ -294,7 +296,8 @@ BEGIN
       FROM zorva_mat.tributacao_entrada t
      WHERE t.sequencial_nota_entrada = p_sequencial_nota_entrada
        AND (t.codigo_tipo_imposto IN (1, 2, 3, 4)
-            OR (t.codigo_tipo_imposto = 11 AND NOT v_frete)
+            OR (t.codigo_tipo_imposto = 11
+                AND (NOT v_frete OR (t.origem = 'A' AND t.imposto_calculado IS DISTINCT FROM 0)))
             OR (p_retencoes AND t.origem = 'A' AND t.imposto_calculado IS DISTINCT FROM 0
                 AND t.codigo_tipo_imposto IN (SELECT a.codigo_tipo_imposto FROM zorva_pec.aliquota_compra_gado a
                                                WHERE a.finalidade = 'R')))),

@@ -311,6 +311,8 @@ EstadoEditor estadoEditor(const EntradaEstadoEditor& e) {
     s.habilita({"DBEdit20", "b_Empresa", "DBEdit2", "b_Fornecedor"}, false);
 
   s.habilita({"DBDateEdit1"}, e.dataEmissaoLiberada);
+  // A paid title is no base for installments, whatever opened it.
+  if (e.baixado) s.habilita({"b_parcela"}, false);
   return r;
 }
 

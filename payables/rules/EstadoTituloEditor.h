@@ -73,6 +73,7 @@ struct EntradaEstadoEditor {
   std::optional<qint64> diasAteVencimento;  // stored original due date − today
   QString situacaoGravada;                  // the stored SITUACAO_APROVACAO
   bool impostoRetido = false;               // SEQUENCIAL_TRIBUTACAO_ENTRADA set
+  bool baixado = false;                     // DATA_BAIXA set: the title is paid
   bool localCobrancaUsuario = false;        // the user's collection place for the company
   bool fechamentoCambio = false;            // the exchange-closing panel shows
   bool dataEmissaoLiberada = false;         // the issue-date window allows typing it

@@ -408,6 +408,7 @@ titulos::EntradaEstadoEditor TF_Titulo_Pagar_Detalhe::entradaEstado() {
   e.contratoCambio = inteiro(t, "CONTRATO_CAMBIO");
   e.integrado = !nulo(t, "DATA_INTEGRACAO") && inteiro(t, "NUMERO_RECNO_DATAFLEX") != 0;
   e.impostoRetido = !nulo(t, "SEQUENCIAL_TRIBUTACAO_ENTRADA");
+  e.baixado = !nulo(t, "DATA_BAIXA");
   e.fechamentoCambio = titulos::mostraFechamentoCambio(
       moedaNacional_.isNull() ? std::nullopt : std::optional<qint64>(moedaNacional_.toLongLong()),
       inteiro(t, "CODIGO_INDICE"));

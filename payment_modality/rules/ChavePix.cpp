@@ -1,5 +1,9 @@
 #include "payment_modality/rules/ChavePix.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 #include "frame/routines/Rotinas.h"
 
 namespace titulos {
@@ -69,16 +73,31 @@ QString DigitaChavePix(int item, const QString& texto, QChar tecla) {
 
 SaidaChavePix ConfereChavePix(int item, const QString& chave) {
   const QString aparada = chave.trimmed();
-  if (item == 1 && !aparada.isEmpty() && !aparada.contains(QLatin1Char('@')))
-    return {{}, MsgChaveEmail};
-  if (item == 2 && !aparada.isEmpty()) {
-    if (aparada.size() != 11 && aparada.size() != 14) return {{}, MsgChaveCpfCnpjTamanho};
-    // The key itself, without a mask: a separator is a wrong digit here.
-    const QString numero = aparada.toUpper();
-    const bool mascara = numero.contains(QLatin1Char('.')) || numero.contains(QLatin1Char('/')) ||
-                         numero.contains(QLatin1Char('-'));
-    if (mascara || (numero.size() == 11 ? !::CpfValido(numero) : !::CnpjValido(numero)))
+  if (aparada.isEmpty()) return {chave.toUpper(), {}};
+  const auto tamanho = [&] { return MsgChaveTamanho.arg(TamanhoMaximoChavePix(item)); };
+  const bool controle = std::any_of(aparada.cbegin(), aparada.cend(), [](QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+  });
+  if (item == 1) {
+    const bool branco =
+        std::any_of(aparada.cbegin(), aparada.cend(), [](QChar c) { return c.isSpace(); });
+    if (!aparada.contains(QLatin1Char('@')) || branco || controle) return {{}, MsgChaveEmail};
+  }
+  if (controle) return {{}, MsgChaveCaractere};
+  if (item == 2) {
+    // The key typed with its mask is the same key: only its digits (and letters) count.
+    QString numero = aparada.toUpper();
+    numero.remove(QRegularExpression(QStringLiteral("[./\\-\\s]")));
+    if (numero.size() != 11 && numero.size() != 14) return {{}, MsgChaveCpfCnpjTamanho};
+    if (numero.size() == 11 ? !::CpfValido(numero) : !::CnpjValido(numero))
       return {{}, MsgChaveCpfCnpjDigito};
+    return {numero, {}};
+  }
+  if (aparada.size() > TamanhoMaximoChavePix(item)) return {{}, tamanho()};
+  if (item == 0) {
+    const QStringView digitos = QStringView(aparada).mid(aparada.startsWith(u'+') ? 1 : 0);
+    if (digitos.isEmpty() || !std::all_of(digitos.cbegin(), digitos.cend(), ehDigito))
+      return {{}, MsgChaveCaractere};
   }
   return {chave.toUpper(), {}};
 }

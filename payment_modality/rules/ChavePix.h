@@ -34,6 +34,12 @@ inline const QString MsgChaveCpfCnpjTamanho =
     QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.");
 inline const QString MsgChaveCpfCnpjDigito =
     QStringLiteral("Tipo Chave CPF/CNPJ com dígito verificador inválido!\r\nFavor verificar.");
+// %1: the most characters the key type takes.
+inline const QString MsgChaveTamanho = QStringLiteral(
+    "A chave PIX pode conter no máximo %1 caracteres para este tipo de chave!\r\nFavor "
+    "verificar.");
+inline const QString MsgChaveCaractere = QStringLiteral(
+    "A chave PIX contém caracteres que este tipo de chave não aceita!\r\nFavor verificar.");
 
 // The stored code of a type ("01".."05") and back; nothing for an unknown code.
 QString CodigoTipoChavePix(TipoChavePix tipo);
@@ -56,9 +62,14 @@ TeclaChavePix FiltraTeclaChavePix(int item, const QString& texto, QChar tecla);
 // the maximum length (backspace removes the last character).
 QString DigitaChavePix(int item, const QString& texto, QChar tecla);
 
-// The check when the key is left. An e-mail without "@" and a CPF/CNPJ that is not 11
-// or 14 long, or whose check digits are wrong, are refused (an empty key passes);
-// otherwise the key is kept, in upper case as the payment files carry it.
+// The check when the key is left, and again before the record is saved: what the key
+// edit would not let be typed is refused too, so that a pasted key meets the same rules.
+// An empty key passes. Any key longer than its type's maximum length, or holding a line
+// break or another control character, is refused; an e-mail must contain "@" and no
+// blank; a telephone is digits after an optional "+". A CPF/CNPJ is taken without its
+// mask and blanks ("123.456.789-09" is the CPF 12345678909) and must then be 11 or 14 characters
+// long with valid check digits. Otherwise the key is kept, in upper case as the payment
+// files carry it (a CPF/CNPJ as its digits).
 struct SaidaChavePix {
   QString chave;
   QString mensagem;

@@ -1,6 +1,9 @@
 #include "payment_modality/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
@@ -304,8 +307,65 @@ QStringList TF_Titulo_Pagar_Detalhe_Modalidade::retrato() const {
   return r;
 }
 
+namespace {
+
+// The row layout that holds `w`, searched from `l` down.
+QBoxLayout* linhaDoControle(QLayout* l, QWidget* w) {
+  if (!l) return nullptr;
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (it->widget() == w) return qobject_cast<QBoxLayout*>(l);
+    if (QBoxLayout* r = linhaDoControle(it->layout(), w)) return r;
+  }
+  return nullptr;
+}
+
+// How the window names a control to the user: the caption beside it on its row, else
+// the column it is bound to.
+QString nomeDoControle(QWidget* w, const widgets::DbControl& c) {
+  QWidget* pai = w->parentWidget();
+  if (QBoxLayout* linha = pai ? linhaDoControle(pai->layout(), w) : nullptr) {
+    QString rotulo;
+    for (int i = 0; i < linha->count(); ++i) {
+      QWidget* x = linha->itemAt(i)->widget();
+      if (x == w) break;
+      if (auto* l = qobject_cast<QLabel*>(x); l && !l->text().trimmed().isEmpty())
+        rotulo = l->text();
+    }
+    rotulo.remove(QLatin1Char('&'));
+    while (rotulo.endsWith(QLatin1Char(':')) || rotulo.endsWith(QLatin1Char(' '))) rotulo.chop(1);
+    if (!rotulo.isEmpty()) return rotulo;
+  }
+  return c.field() ? c.field()->displayLabel() : w->objectName();
+}
+
+QString textoDoControle(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+  return {};
+}
+
+}  // namespace
+
 bool TF_Titulo_Pagar_Detalhe_Modalidade::FormClose() {
-  if (auto* d = widgets::DbControl::of(focusWidget())) d->commit();
+  if (auto* d = widgets::DbControl::of(focusWidget())) {
+    try {
+      d->commit();
+    } catch (const data::DatabaseError&) {
+      // A text holding a NUL (pasted, never seen) can never be stored: the window names
+      // the field and closes without saving, instead of refusing every exit.
+      QWidget* w = d->widget();
+      if (!textoDoControle(w).contains(QChar(0))) throw;
+      widgets::Dialogs::message(
+          widgets::MsgIcon::Warning, QString(),
+          QStringLiteral("O campo \"%1\" contém um caractere invisível (NUL) que não pode ser "
+                         "gravado.\r\nA janela será fechada sem gravar as alterações.")
+              .arg(nomeDoControle(w, *d)),
+          widgets::MsgButtons::Ok);
+      Cancela();
+      return true;
+    }
+  }
   // The start lays a stored record out for its bank (the favoured, payer and drawer
   // data, the default bar-code type, the PIX clears); none of that is the user's change.
   if (MainTable && MainTable->state() == data::DataSetState::Edit && !inicio_.isEmpty() &&
@@ -391,6 +451,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplicaFavorecidoSomenteLeitura() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
   data::DataSet* r = ctx_.registro;
+  // The key is checked as its exit checks it, whichever way the save was reached (a key
+  // pasted and never left, the question on closing).
+  if (texto(r, "MODALIDADE_PAGAMENTO") == QLatin1String("45")) modalidade::DBM_chave_pixExit(ctx_);
   if (numero(r, "CODIGO_BANCO_MODALIDADE") == 41) {
     const QString caption = QStringLiteral(".:: Opção Não Disponível ::.");
     const QString mod = texto(r, "MODALIDADE_PAGAMENTO");
@@ -421,12 +484,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
       r->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).setValue(tipo);
   }
   TF_DetailGrid2::Grava();
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick() {
-  if (texto(ctx_.registro, "MODALIDADE_PAGAMENTO") == QLatin1String("45"))
-    modalidade::DBM_chave_pixExit(ctx_);
-  TF_DetailGrid2::B_GravaClick();
 }
 
 // ---- the seam of the title editor -----------------------------------------------------------

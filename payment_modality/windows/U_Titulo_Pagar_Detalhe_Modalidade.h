@@ -65,7 +65,6 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
 
   void MostraTabBanco();
   void Grava() override;
-  void B_GravaClick() override;
 
   void MontaGridCamposBoleto();
   void SetarCodBarraBoleto();

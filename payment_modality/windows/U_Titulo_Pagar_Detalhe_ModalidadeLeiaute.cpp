@@ -1029,6 +1029,8 @@ QHash<QString, QWidget*> prepara(QWidget* corpo, widgets::DataSource* registro,
         const Itens i = itens(c);
         g->setItems(i.legendas, i.valores);
         g->bind(fonte, coluna);
+        // A group with nothing to choose is no empty frame on its page.
+        if (i.legendas.isEmpty()) g->hide();
         ordem << g;
         for (int b = 0; g->button(b); ++b) ordem << g->button(b);
         continue;
@@ -1036,6 +1038,7 @@ QHash<QString, QWidget*> prepara(QWidget* corpo, widgets::DataSource* registro,
       case T::Radio: {
         auto* g = static_cast<GrupoOpcoes*>(x);
         g->setItems(itens(c).legendas);
+        if (g->count() == 0) g->hide();
         ordem << g;
         for (int b = 0; b < g->count(); ++b) ordem << g->button(b);
         continue;

@@ -244,10 +244,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaRegras() {
     connect(b, &QToolButton::clicked, this,
             [this, nome = b->objectName()] { widgets::guarded(this, [&] { clique(nome); }); });
 
-  // The field grid's value edits.
-  for (const QString& n : editsValorCampoBoleto())
+  // The field grid's value edits: each edits the value of the grid's current row, whose
+  // column is already captioned "Valor", so the edit carries no caption of its own (the
+  // page's "Valor" is the record's amount).
+  for (const QString& n : editsValorCampoBoleto()) {
     if (auto* d = widgets::DbControl::of(controle(n)))
       d->onExit = [this] { SaidaValorCampoBoleto(ctx_); };
+    if (auto* rotulo = findChild<QLabel*>(QStringLiteral("legenda_") + n)) rotulo->hide();
+  }
   // Every other data-aware control's exit, by name.
   for (auto it = controles_.cbegin(); it != controles_.cend(); ++it)
     if (auto* d = widgets::DbControl::of(it.value()); d && !d->onExit)

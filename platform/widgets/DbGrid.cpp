@@ -91,6 +91,7 @@ void DbGridModel::rebuild() {
 }
 
 void DbGridModel::reset() {
+  readFailed_ = false;
   beginResetModel();
   rebuild();
   endResetModel();
@@ -161,6 +162,26 @@ int DbGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DbGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= int(cols_.size())) return {};
+  try {
+    return cellData(index, role);
+  } catch (...) {
+    readFailed(std::current_exception());
+    return {};
+  }
+}
+
+void DbGridModel::readFailed(std::exception_ptr e) const {
+  if (readFailed_) return;
+  readFailed_ = true;
+  // Told after the paint: a message box shown inside it would paint into a view that
+  // is being painted.
+  QObject* view = QObject::parent();
+  QMetaObject::invokeMethod(
+      const_cast<DbGridModel*>(this), [view, e] { handleEventError(view, e); },
+      Qt::QueuedConnection);
+}
+
+QVariant DbGridModel::cellData(const QModelIndex& index, int role) const {
   const Col& c = cols_[size_t(index.column())];
   data::DataSet* ds = dataSet();
   if (!ds || !ds->active() || c.field < 0) return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -99,6 +101,10 @@ class DbGridModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
+  // A cell the data set fails to give (its rows read as they are shown, on a connection
+  // that is lost) is empty: nothing leaves the view's paint. The failure is handed to
+  // the handler of errors in events once the paint is over, once until the model is
+  // built again.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -109,6 +115,8 @@ class DbGridModel : public QAbstractTableModel {
   void rebuild();
   void reset();
   void appendRows(int first, int last);
+  QVariant cellData(const QModelIndex& index, int role) const;
+  void readFailed(std::exception_ptr e) const;
   QPointer<DataSource> source_;
   QVector<DbColumn> columns_;
   std::vector<Col> cols_;  // visible ones, resolved
@@ -119,6 +127,7 @@ class DbGridModel : public QAbstractTableModel {
   QList<QMetaObject::Connection> connections_;
   QPointer<data::DataSet> watched_;  // the data set whose appended rows the model follows
   QMetaObject::Connection appended_;
+  mutable bool readFailed_ = false;  // a failed read was reported (until the next build)
 };
 
 // The data grid: a table view over a DbGridModel whose current row follows the data

@@ -3,6 +3,9 @@
 // carry the check digit and the due factor a bank would print.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <string>
 
 #include "tests/database/DatabaseTestUtil.h"
@@ -49,6 +52,65 @@ SELECT c.table_schema, c.table_name, c.column_name
                            col[2] + "\"::date > date '" + kDataCarga + "'"),
               "0")
         << nome;
+  }
+}
+
+// The demo loaded at any hour of its day, here just after midnight and at noon of the
+// template's date: no date or time it fills lies after the moment of the load (but for
+// the deadlines), and the times moved before it keep their order (a cancellation or a
+// correction letter after its NF-e's authorisation).
+TEST(DemoMundo, NoTimeAfterTheMomentOfALoadAtAnyHour) {
+  REQUIRE_DATABASE();
+  int n = 0;
+  for (const char* hora : {"00:00:30", "12:00:00"}) {
+    SCOPED_TRACE(hora);
+    const QString nome =
+        QStringLiteral("t_momento_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    QProcess carga;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"PGHOST", "PGPORT", "PGUSER"})
+      if (const QString z = qEnvironmentVariable((std::string("ZORVA_") + v).c_str()); !z.isEmpty())
+        env.insert(QLatin1String(v), z);
+    carga.setProcessEnvironment(env);
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    carga.start(QStringLiteral(ZORVA_DATABASE_DIR "/load"),
+                {nome, QStringLiteral("--date"), QLatin1String(kDataCarga),
+                 QStringLiteral("--time"), QLatin1String(hora)});
+    ASSERT_TRUE(carga.waitForFinished(300000));
+    ASSERT_EQ(carga.exitCode(), 0) << carga.readAll().toStdString();
+    Conn c(PQconnectdb(testing_support::clusterConninfo(nome).toUtf8().constData()));
+    ASSERT_EQ(PQstatus(c.get()), CONNECTION_OK);
+    const std::string momento = std::string(kDataCarga) + " " + hora;
+    const Rows colunas = query(c.get(), R"sql(
+SELECT c.table_schema, c.table_name, c.column_name, c.data_type
+  FROM information_schema.columns c
+  JOIN information_schema.tables t USING (table_schema, table_name)
+ WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'zorva%'
+   AND c.data_type IN ('date', 'timestamp without time zone', 'timestamp with time zone')
+   AND c.column_name !~ '(vencimento|validade|vigencia|desconto)'
+ ORDER BY 1, 2, 3)sql");
+    ASSERT_GT(colunas.size(), 50u);
+    for (const auto& col : colunas) {
+      const std::string limite = col[3] == "date" ? "date '" + std::string(kDataCarga) + "'"
+                                                  : "timestamp '" + momento + "'";
+      EXPECT_EQ(value(c.get(), "SELECT count(*) FROM \"" + col[0] + "\".\"" + col[1] +
+                                   "\" WHERE \"" + col[2] + "\" > " + limite),
+                "0")
+          << col[0] << "." << col[1] << "." << col[2];
+    }
+    EXPECT_EQ(value(c.get(),
+                    "SELECT count(*) FROM zorva_nfe.nota_fiscal"
+                    " WHERE data_cancelamento < data_autorizacao"),
+              "0");
+    EXPECT_EQ(value(c.get(),
+                    "SELECT count(*) FROM zorva_nfe.nota_fiscal_cce e JOIN zorva_nfe.nota_fiscal "
+                    "n USING (id_nota_fiscal) WHERE e.data_registro_evento < n.data_autorizacao"),
+              "0");
+    c.reset();
+    PGconn* admin = PQconnectdb(testing_support::clusterConninfo().toUtf8().constData());
+    PQclear(PQexec(
+        admin, ("DROP DATABASE IF EXISTS \"" + nome.toStdString() + "\" WITH (FORCE)").c_str()));
+    PQfinish(admin);
   }
 }
 

@@ -234,6 +234,21 @@ TEST(TituloPagar, CostLinesFollowTheInvoiceAndAddUpToTheValue) {
                   "SELECT string_agg(valor::text, ' ' ORDER BY valor) || ' = ' || sum(valor) "
                   "FROM zorva_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 900003"),
             "33.33 33.34 33.34 = 100.01");
+  // A share that rounds to nothing is no line: 15.273,05 over 30.546,10 + 0,01 + 0,02.
+  ASSERT_TRUE(db.exec(QString::fromStdString(
+      "DELETE FROM zorva_mat.nota_entrada_custo WHERE sequencial_nota_entrada = " + nota +
+      "; INSERT INTO zorva_mat.nota_entrada_custo (sequencial_nota_entrada, codigo_empenho, valor) "
+      "VALUES (" +
+      nota + ", " + empenho + ", 30546.10), (" + nota + ", " + empenho + ", 0.01), (" + nota +
+      ", NULL, 0.02);")));
+  query(
+      s.get(),
+      "UPDATE zorva_fin.titulo_pagar SET valor = 15273.05 WHERE sequencial_titulo_pagar = 900003");
+  EXPECT_EQ(value(s.get(), "SELECT pkg_nota_entrada_custo.gera_custo_titulo_pagar(900003)"), "2");
+  EXPECT_EQ(value(s.get(),
+                  "SELECT string_agg(valor::text, ' ' ORDER BY valor) || ' = ' || sum(valor) "
+                  "FROM zorva_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 900003"),
+            "0.01 15273.04 = 15273.05");
   // A title without an invoice keeps its lines.
   EXPECT_EQ(value(s.get(), "SELECT pkg_nota_entrada_custo.gera_custo_titulo_pagar(900001)"), "0");
   EXPECT_EQ(value(s.get(),
@@ -287,7 +302,11 @@ INSERT INTO zorva_mat.ordem_compra_entregue (sequencial_nota_entrada, ano_ordem_
   } formats[] = {
       {"zorva.formata_cnpj('23456789000195')", "23.456.789/0001-95"},
       {"zorva.formata_cnpj('23.456.789/0001-95')", "23.456.789/0001-95"},
-      {"zorva.formata_cnpj('2345678900019')", "2345678900019"},  // 13 digits: as given
+      {"zorva.formata_cnpj('2345678900019')", "2345678900019"},        // 13 digits: as given
+      {"zorva.formata_cnpj('12ABC34501DE35')", "12.ABC.345/01DE-35"},  // alphanumeric
+      {"zorva.formata_cnpj('12.ABC.345/01DE-35')", "12.ABC.345/01DE-35"},
+      {"zorva.formata_cnpj('12ABC34501DEXY')", "12ABC34501DEXY"},  // letters as check digits
+      {"coalesce(zorva.formata_cnpj(NULL), 'nulo')", "nulo"},
       {"zorva.formata_cpf('52998224725')", "529.982.247-25"},
       {"zorva.formata_cpf('5299822472')", "5299822472"},
       {"coalesce(zorva.formata_cpf(NULL), 'nulo')", "nulo"},

@@ -455,6 +455,60 @@ TEST(TributacaoItem, IssTypedOnAFreightInvoiceStays) {
   }
 }
 
+// An invoice whose category becomes freight after its lines were generated: the ISS line
+// the routine wrote goes at the next generation, the one the user types in stays, and so
+// does a generated line whose value the user changed (it is the user's now).
+TEST(TributacaoItem, IssGeneratedBeforeTheInvoiceBecameFreightGoes) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kSituacoes));
+  const struct {
+    const char* caso;
+    const char* depois;  // what the user does once the invoice is a freight one
+    std::string iss;     // the ISS line left
+  } casos[] = {
+      {"typed line beside the generated one",
+       "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto,"
+       " codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo, aliquota,"
+       " imposto_creditado, destacado, imposto_calculado, origem) VALUES (:k, 11, 1, 1353, 1000,"
+       " 2, 20, 1, 0, 'M')",
+       "11|1|1353|1000.00|2.0000|20.00|-|-"},
+      {"generated line changed by the user",
+       "UPDATE zorva_mat.tributacao_entrada SET base_calculo = 900, imposto_creditado = 45,"
+       " imposto_calculado = 0"
+       " WHERE sequencial_nota_entrada = :k AND codigo_tipo_imposto = 11",
+       "11|1|1353|900.00|5.0000|45.00|-|-"},
+      {"nothing typed", "SELECT 1", ""},
+  };
+  int key = 900270;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ++key;
+    const std::string k = std::to_string(key);
+    ASSERT_TRUE(db.exec(QString::fromStdString(
+        nota(key, 1) + item(key, key,
+                            "codigo_natureza_operacao = 1353, base_calculo_iss = 1000,"
+                            " aliquota_iss = 5, valor_iss = 50"))));
+    Conn s = appSession(db, "joao");
+    query(s.get(), kGera + k + ")");
+    ASSERT_EQ(linhas(s.get(), key, " AND codigo_tipo_imposto = 11 AND origem = 'A'"),
+              std::vector<std::string>{"11|1|1353|1000.00|5.0000|50.00|-|-"});
+    ASSERT_TRUE(db.exec(
+        QString::fromStdString("UPDATE zorva_mat.nota_entrada SET sequencial_categoria_entrada = "
+                               "5 WHERE sequencial_nota_entrada = " +
+                               k + ";") +
+        QString::fromUtf8(c.depois).replace(QStringLiteral(":k"), QString::fromStdString(k))));
+    std::vector<std::string> esperado{"1|3|1353|1000.00|0.0000|0.00|-|-",
+                                      "2|3|1353|1000.00|0.0000|0.00|-|-"};
+    if (!c.iss.empty()) esperado.push_back(c.iss);
+    for (int vez = 0; vez < 2; ++vez) {
+      query(s.get(), kGera + k + ")");
+      EXPECT_EQ(linhas(s.get(), key), esperado);
+    }
+    query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+  }
+}
+
 TEST(TributacaoItem, InvoiceWithoutStockItemsOrUnknownChangesNothing) {
   REQUIRE_DATABASE();
   testing_support::TestDatabase db;

@@ -291,6 +291,41 @@ TEST(TributacaoResumida, IssTypedOnAFreightInvoiceStays) {
   }
 }
 
+// An invoice of description items whose category becomes freight after its lines were
+// written: the summary routine removes the ISS line it wrote and keeps the typed one.
+TEST(TributacaoResumida, IssWrittenBeforeTheInvoiceBecameFreightGoes) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  ASSERT_TRUE(db.exec(kCadastros));
+  const std::string k = "910270";
+  ASSERT_TRUE(db.exec(QString::fromStdString(
+      nota(910270, 910002) +
+      descricao(910270, "1000",
+                "codigo_natureza_operacao = 1353, base_calculo_iss = 1000, aliquota_iss = 5,"
+                " valor_iss = 50"))));
+  Conn s = appSession(db, "joao");
+  query(s.get(), kResumida + k + ")");
+  ASSERT_EQ(
+      linhas(s.get(), 910270),
+      (std::vector<std::string>{"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+                                "11|1|1353|1000.00|5.0000|50.00|-"}));
+  ASSERT_TRUE(db.exec(QString::fromStdString(
+      "UPDATE zorva_mat.nota_entrada SET sequencial_categoria_entrada = 5"
+      " WHERE sequencial_nota_entrada = " +
+      k +
+      ";"
+      "INSERT INTO zorva_mat.tributacao_entrada (sequencial_nota_entrada,"
+      " codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo,"
+      " aliquota, imposto_creditado, destacado, imposto_calculado, origem) VALUES (" +
+      k + ", 11, 1, 1353, 1000, 2, 20, 1, 0, 'M');")));
+  query(s.get(), kResumida + k + ")");
+  EXPECT_EQ(
+      linhas(s.get(), 910270),
+      (std::vector<std::string>{"1|3|1353|1000.00|0.0000|0.00|-", "2|3|1353|1000.00|0.0000|0.00|-",
+                                "11|1|1353|1000.00|2.0000|20.00|-"}));
+  query(s.get(), "SELECT pkg_nota_entrada.validar_nota_imposto(" + k + ")");
+}
+
 // Cattle from a natural person: the presumed credit and the buyer's withholdings come
 // from the rate rows valid at the issue date; typed withholdings stay; the lines are
 // the same on a second run, and gera_tributacao_resumida leaves the withholdings alone.

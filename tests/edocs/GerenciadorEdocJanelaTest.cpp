@@ -609,6 +609,52 @@ TEST_F(GerenciadorEdoc, TheTextOfASendFollowsTheStatusAndThePrinterShown) {
   }
 }
 
+// A demo NF-e sent in homologation carries the company's CSRT id as the demo holds it,
+// and its vehicle follows the sales parameter the window reads for the company
+// (NAO_ENVIAR_TRANSP_OP_INTERMUN): set, the plate goes only when the addressee is in the
+// emitter's town; unset, for any addressee in the emitter's state.
+TEST_F(GerenciadorEdoc, ADemoSendCarriesTheCsrtIdAndTheVehicleTheSalesParameterAllows) {
+  const int id = nfe(QStringLiteral(
+      "codigo_empresa = 1 AND situacao = 'D' AND id_nota_fiscal IN (SELECT id_nota_fiscal FROM "
+      "zorva_nfe.nota_fiscal_transporte WHERE placa IS NOT NULL)"));
+  const QString placa =
+      db->scalar(QStringLiteral("SELECT placa FROM zorva_nfe.nota_fiscal_transporte WHERE "
+                                "id_nota_fiscal = %1")
+                     .arg(id));
+  const struct {
+    const char* parametro;  // NAO_ENVIAR_TRANSP_OP_INTERMUN of company 1
+    const char* municipio;  // the addressee's town in Goiás (the emitter's: 5208707)
+    bool veiculo;
+  } casos[] = {
+      {"NULL", "5201405", true},
+      {"0", "5201405", true},
+      {"1", "5201405", false},
+      {"1", "5208707", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.parametro) + " " + c.municipio);
+    fake.limpar();
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE zorva_ven.parametros SET nao_enviar_transp_op_intermun = %1 "
+                       "WHERE codigo_empresa = 1;"
+                       "UPDATE zorva_nfe.nota_fiscal SET situacao = 'D', dest_uf = 'GO', "
+                       "dest_codigo_municipio = %2 WHERE id_nota_fiscal = %3")
+            .arg(QLatin1String(c.parametro), QLatin1String(c.municipio))
+            .arg(id)));
+    abre(id, [&](TF_eDoc& w) { w.btnEnvia->click(); });
+    ASSERT_TRUE(aberta);
+    QStringList texto;
+    for (const fake::Requisicao& q : fake.requisicoes())
+      if (q.metodo == "POST" && q.alvo == "/ManagerAPIWeb/nfe/envia")
+        texto = QString::fromStdString(fake::respostas::decodificar(q.corpo.substr(8)))
+                    .split(QStringLiteral("\r\n"));
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_TRUE(texto.contains(QStringLiteral("IDCSRT_ZD08=01"))) << texto.join('\n').toStdString();
+    EXPECT_EQ(texto.contains(QStringLiteral("PLACA_X19=") + placa), c.veiculo)
+        << texto.join('\n').toStdString();
+  }
+}
+
 // A parameter the manager needs and does not have is the configuration's fault: the
 // window says so and goes on. A read of the parameters that fails in the database is
 // not: it reaches the caller with its kind, and no configuration message hides it.

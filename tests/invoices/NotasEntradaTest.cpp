@@ -463,6 +463,44 @@ TEST_F(NotasEntrada, AfterALostConnectionTitleClicksAreToldByTheGuard) {
   EXPECT_TRUE(janela->Q_Nota_Entrada->active());
 }
 
+// The list reads its rows a part at a time as they are shown: when the connection is
+// lost before a part is read, its paint leaves nothing unwound (no painter left active)
+// and the list says, once, in the error window's words, that the connection was lost.
+TEST_F(NotasEntrada, ALostConnectionWhileTheListPaintsIsToldOnce) {
+  sincroniza("maria");
+  janela.reset(TF_NotasEntrada::Create());
+  janela->resize(900, 500);
+  janela->show();
+  janela->TirvelDateTimeEdit1->setDate(QDate(2000, 1, 1));
+  janela->TirvelDateTimeEdit2->setDate(QDate(2031, 12, 31));
+  janela->b_executaClick();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  q.readRest();
+  ASSERT_GT(q.rowsRead(), 1500);
+  widgets::DbGrid* grade = janela->DBGrid1;
+  QCoreApplication::processEvents();
+  frame::ApplicationObject::removeEventGuard();
+  ASSERT_TRUE(
+      db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(propria))));
+  static QStringList avisos;
+  avisos.clear();
+  const QtMessageHandler anterior = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& m) { avisos << m; });
+  widgets::ScriptedDialogs dialogs;
+  for (int linha : {1200, 1500, 600}) {
+    grade->scrollTo(grade->model()->index(linha, 0));
+    EXPECT_NO_THROW(grade->viewport()->repaint());
+    EXPECT_NO_THROW(grade->grab());
+    QCoreApplication::processEvents();
+  }
+  qInstallMessageHandler(anterior);
+  EXPECT_TRUE(avisos.filter(QStringLiteral("paint"), Qt::CaseInsensitive).isEmpty())
+      << avisos.join(u'\n').toStdString();
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Error);
+  EXPECT_EQ(dialogs.messages()[0].text, data::DatabaseError::lostConnectionMessage());
+}
+
 TEST_F(NotasEntrada, RightsAndCommandsAsShown) {
   const struct {
     const char* usuario;

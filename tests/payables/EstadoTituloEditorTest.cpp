@@ -268,6 +268,33 @@ TEST(EstadoTituloEditor, ControlStatesOfTheShow) {
         "b_adiciona"},
        {},
        "0001000"},
+      {"paid title, view-only: no installments",
+       [&](EntradaEstadoEditor& e) {
+         e.modo = ModoTitulo::Consultando;
+         e.origem = QStringLiteral("D");
+         e.editavel = false;
+         e.baixado = true;
+       },
+       {},
+       {"b_parcela"},
+       nullptr},
+      {"paid title, editable: no installments",
+       [&](EntradaEstadoEditor& e) {
+         alterando(e);
+         e.baixado = true;
+       },
+       {"B_Novo"},
+       {"b_parcela"},
+       nullptr},
+      {"open title, view-only: installments",
+       [&](EntradaEstadoEditor& e) {
+         e.modo = ModoTitulo::Consultando;
+         e.origem = QStringLiteral("D");
+         e.editavel = false;
+       },
+       {"b_parcela"},
+       {},
+       nullptr},
       {"METODO_C: local company one day ahead is locked",
        [&](EntradaEstadoEditor& e) {
          alterando(e);

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractButton>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "tests/support/ModuloCarregado.h"
@@ -400,6 +402,43 @@ TEST_F(TituloPagarJanela, NewTitleSavedFromTheListThroughItsEditor) {
           " usuario_criacao || '|' || (data_emissao = current_date) || '|' || modalidade_pagamento"
           " FROM zorva_fin.titulo_pagar WHERE numero_titulo = 'NOVO-77'"),
       "77|1|D|1234.56|JOAO|true|00");
+}
+
+// "G&erar Parcelas" on a title opened from the list: available on an open title, never
+// on a paid one (990005), whether the title opens for change or only to be seen.
+TEST_F(TituloPagarJanela, InstallmentsAreNotOfferedOnAPaidTitle) {
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.Combo_EmpresaCloseUp();
+  const struct {
+    int titulo;
+    const char* aprovacao;  // a row of zorva_fin.titulo_pagar_aprovacao: view-only
+    bool parcelas;
+  } casos[] = {{990001, nullptr, true}, {990005, nullptr, false}, {990005, "V", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.titulo) + (c.aprovacao ? " seen" : ""));
+    if (c.aprovacao) {
+      ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO zorva_fin.titulo_pagar_aprovacao "
+                                          "(sequencial_titulo_pagar, tipo, usuario) VALUES (%1, "
+                                          "'%2', 'MARIA')")
+                               .arg(c.titulo)
+                               .arg(QLatin1String(c.aprovacao))));
+    }
+    ASSERT_TRUE(j.AbrePorChave(c.titulo));
+    widgets::ScriptedDialogs dialogos;
+    std::optional<bool> habilitado;
+    widgets::NextModal editor([&](QDialog& d) {
+      if (auto* b = d.findChild<QAbstractButton*>(QStringLiteral("b_parcela")))
+        habilitado = b->isEnabled();
+      dialogos.answer(widgets::MsgResult::No);
+      d.close();
+    });
+    j.B_AlteraClick();
+    EXPECT_TRUE(editor.seen());
+    ASSERT_TRUE(habilitado.has_value());
+    EXPECT_EQ(*habilitado, c.parcelas);
+  }
 }
 
 }  // namespace

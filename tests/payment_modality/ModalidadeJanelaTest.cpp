@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "frame/bases/EditorProtocol.h"
 #include "frame/bases/WindowChrome.h"
 #include "payment_modality/rules/AplicaModalidade.h"
+#include "payment_modality/rules/ChavePix.h"
 #include "payment_modality/rules/CodigoBarras.h"
 #include "payment_modality/windows/FormasLancamento.h"
 #include "payables/windows/ModalidadeTitulo.h"
@@ -369,6 +371,171 @@ TEST_F(ModalidadeJanela, BanrisulPixRulesAtSave) {
       }
     }
   }
+}
+
+// A PIX key that reaches the record without being typed key by key (pasted, its edit
+// never left) meets the checks of its exit at the save, by "&Grava" and by the question
+// on closing: what the key edit refuses is never stored, and a CPF/CNPJ typed with its
+// mask is stored as its digits.
+TEST_F(ModalidadeJanela, PixKeysAreCheckedBeforeTheRecordIsSaved) {
+  const struct {
+    const char* caso;
+    int tipo;  // item of cxTipoChave
+    QString chave;
+    QString recusa;    // empty: saved
+    QString guardada;  // the key stored
+  } casos[] = {
+      {"random key of 10 000 characters",
+       3,
+       QString(10000, QLatin1Char('a')),
+       titulos::MsgChaveTamanho.arg(36),
+       {}},
+      {"e-mail with a line break",
+       1,
+       QStringLiteral("pagar@forn\necedor.com.br"),
+       titulos::MsgChaveEmail,
+       {}},
+      {"CPF with its mask", 2, QStringLiteral("123.456.789-09"), {}, QStringLiteral("12345678909")},
+      {"CNPJ with its mask",
+       2,
+       QStringLiteral("11.222.333/0001-81"),
+       {},
+       QStringLiteral("11222333000181")},
+  };
+  int id = 80;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    for (const bool pelaPergunta : {false, true}) {
+      SCOPED_TRACE(pelaPergunta ? "Sair, Sim" : "Grava");
+      insereRegistro(++id, 341, "45", QStringLiteral(", finalidade_doc, tipo_conta"),
+                     QStringLiteral(", '20', '01'"));
+      const QString antes = registro(id);
+      widgets::ScriptedDialogs dialogs;
+      abreRegistro(id, [&](Janela& j) {
+        j.tela().setItemIndex(QStringLiteral("cxTipoChave"), c.tipo);
+        j.MainTable->fieldByName(QStringLiteral("CHAVE_PIX")).setValue(c.chave);
+        dialogs.clear();
+        if (pelaPergunta) {
+          dialogs.answer(widgets::MsgResult::Yes);
+          j.B_Sair->click();
+        } else {
+          j.B_Grava->click();
+        }
+        QStringList textos;
+        for (const auto& m : dialogs.messages()) textos << m.text;
+        if (pelaPergunta) {
+          ASSERT_FALSE(textos.isEmpty());
+          EXPECT_EQ(textos.takeFirst(),
+                    QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        }
+        if (c.recusa.isEmpty()) {
+          EXPECT_TRUE(textos.isEmpty()) << textos.join(u'|').toStdString();
+          EXPECT_FALSE(j.isVisible());
+          return;
+        }
+        EXPECT_EQ(textos, QStringList{c.recusa});
+        EXPECT_TRUE(j.isVisible());
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      });
+      if (c.recusa.isEmpty()) {
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipo_chave || '|' || chave_pix FROM "
+                                            "zorva_fin.titulo_pagar_modalidade WHERE "
+                                            "id_titulo_pagar_modalidade = %1")
+                                 .arg(id)),
+                  QStringLiteral("03|") + c.guardada);
+      } else {
+        EXPECT_EQ(registro(id), antes);
+      }
+    }
+  }
+}
+
+// A NUL pasted into an edit (nothing shows it) can never be stored: leaving the window
+// names the field that holds it and closes without saving.
+TEST_F(ModalidadeJanela, ANulInAFieldIsNamedAndSairClosesWithoutSaving) {
+  insereRegistro(90, 341, "45", QStringLiteral(", finalidade_doc, tipo_conta, tipo_chave"),
+                 QStringLiteral(", '20', '01', '04'"));
+  const QString antes = registro(90);
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(90, [&](Janela& j) {
+    auto* memo = qobject_cast<widgets::DbMemo*>(j.controle(QStringLiteral("memoChave")));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    memo->setPlainText(QStringLiteral("7f6844d0") + QChar(0) + QStringLiteral("de89"));
+    dialogs.clear();
+    j.B_Sair->click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].icon, widgets::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("O campo \"Chave PIX\" contém um caractere invisível (NUL) que não "
+                             "pode ser gravado.\r\nA janela será fechada sem gravar as "
+                             "alterações."));
+    EXPECT_FALSE(j.isVisible());
+    if (j.isVisible()) {
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    }
+  });
+  EXPECT_EQ(registro(90), antes);
+}
+
+// A radio group with nothing to choose shows no empty frame, on every launch form of the
+// banks that have such groups (Banco do Brasil's collection service type, Real's
+// clearing house and service types); the field grid's value edit carries no second
+// "Valor" beside the grid's own column.
+TEST_F(ModalidadeJanela, NoEmptyRadioGroupAndNoSecondValueCaptionIsShown) {
+  const auto vazios = [](Janela& j) {
+    QStringList r;
+    for (QGroupBox* g : j.findChildren<QGroupBox*>()) {
+      if (!g->isVisible()) continue;
+      const bool grupo = qobject_cast<widgets::DbRadioGroup*>(g) ||
+                         qobject_cast<modalidade::janela::GrupoOpcoes*>(g);
+      if (grupo && g->findChildren<QRadioButton*>().isEmpty()) r << g->objectName();
+    }
+    return r;
+  };
+  const struct {
+    int banco;
+    const char* lista;
+  } bancos[] = {{1, "dbFormaLancamento"}, {356, "dbFormaLancamentoReal"}};
+  for (const auto& b : bancos) {
+    SCOPED_TRACE(b.banco);
+    widgets::ScriptedDialogs dialogs;
+    abreRegistro(0, [&](Janela& j) {
+      auto* banco = qobject_cast<widgets::DbEdit*>(j.controle(QStringLiteral("DBEdit2")));
+      ASSERT_NE(banco, nullptr);
+      banco->setText(QString::number(b.banco));
+      emit banco->textEdited(banco->text());
+      banco->runExit();
+      auto* cb = j.findChild<QComboBox*>(QString::fromLatin1(b.lista));
+      ASSERT_NE(cb, nullptr);
+      for (int i = 0; i < cb->count(); ++i) {
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vazios(j), QStringList()) << cb->itemText(i).toStdString();
+      }
+      dialogs.answer(widgets::MsgResult::No);
+      j.close();
+    });
+  }
+  // The demo's stored Banco do Brasil slip (record 11 of title 4), its field grid filled.
+  widgets::ScriptedDialogs dialogs;
+  abreRegistro(
+      11,
+      [&](Janela& j) {
+        QStringList valor;
+        for (QLabel* l : j.findChildren<QLabel*>())
+          if (l->isVisible() && l->text() == QLatin1String("Valor")) valor << l->objectName();
+        EXPECT_TRUE(j.controle(QStringLiteral("dbeCampoBoletoBB"))->isVisible());
+        EXPECT_FALSE(valor.contains(QStringLiteral("legenda_dbeCampoBoletoBB")))
+            << valor.join(u' ').toStdString();
+        EXPECT_EQ(vazios(j), QStringList());
+        dialogs.answer(widgets::MsgResult::No);
+        j.close();
+      },
+      4);
 }
 
 TEST_F(ModalidadeJanela, BankSlipBarCodeIsSplitByTheLayoutAndShownInTheGrid) {
