@@ -271,6 +271,8 @@ Result Query::runStatement() {
   }
 }
 
+bool Query::ownsTransaction() const { return cursor_ && cursor_->ownTx; }
+
 void Query::endFetch(bool orderly) {
   std::unique_ptr<Cursor> c = std::move(cursor_);
   if (!c || !sessionAlive_) return;

@@ -153,6 +153,8 @@ class Query : public DataSet {
   Result run();
   Result runStatement();  // the first part, or the whole result
   void endFetch(bool orderly);
+  // The pending read's cursor runs in a transaction begun for it (ended with the read).
+  bool ownsTransaction() const;
   void scheduleFetch();
   void fetchSlice();
   std::unique_ptr<Cursor> cursor_;
