@@ -351,6 +351,16 @@ void TF_Titulo_Pagar::FormShow() {
     poeParametros(empresaEscolhida(), 0, sn(CheckBox1), sn(CheckBox2), sn(CheckBox3));
   });
   TF_EntryGrid2::FormShow();
+  // The filter narrows the search of the moment: it builds on the statement with every
+  // criterion off, which the open step switches on as the search asks. On the designed
+  // statement (every criterion on) its test would need the parameters of every search
+  // field, and the supplier's is a parameter of its criterion only.
+  guarded([this] {
+    data::Query semCriterios(Q_TituloPagar->session());
+    semCriterios.setSql(sql_titulo_pagar);
+    AjustaMarcadoresSQL(semCriterios, CriteriosTitulo(), false);
+    SQL_INICIAL_Filtro = semCriterios.sqlText();
+  });
 }
 
 void TF_Titulo_Pagar::poeParametros(double empresa, double chave, const QString& aberto,

@@ -403,3 +403,44 @@ TEST_F(TituloPagarJanela, NewTitleSavedFromTheListThroughItsEditor) {
 }
 
 }  // namespace
+
+// A filter on a list of more than one part (250 rows): the list's own read still pending
+// beside the filter's test, the filtered list scrolled to its end holds every row of the
+// criterion, its later parts read after the filter's unit of work ended.
+TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo, "
+      "sequencial_especie_titulo, numero_titulo_banco, codigo_empresa, codigo_empresa_local, "
+      "codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original, "
+      "data_vencimento, valor, usuario_criacao) "
+      "SELECT 991000 + g, 'L-' || g, 1, '.', 77, 77, 991234, 'D', 1, current_date - 5, "
+      "current_date + 10, current_date + 10, g, 'JOAO' FROM generate_series(1, 1200) g")));
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  data::Query& q = *j.Q_TituloPagar;
+  ASSERT_TRUE(q.fetching() || q.rowsRead() > 250);
+  const struct {
+    const char* criterio;
+    int linhas;
+  } casos[] = {
+      {"X.VALOR > 200 AND X.CODIGO_EMPRESA = 77", 1000 + 1},   // and A-3 (500)
+      {"X.RAZAO_SOCIAL_FORNECEDOR LIKE '%Teste%'", 1200 + 3},  // and
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.criterio);
+    j.B_Pesquisa->click();  // the unfiltered list again, its read pending
+    widgets::ScriptedDialogs dialogs;
+    EXPECT_NO_THROW(j.AplicaFiltro(QString::fromLatin1(c.criterio)));
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(PQtransactionStatus(conexao), PQTRANS_IDLE);
+    j.DBGrid1->scrollToBottom();
+    q.last();
+    EXPECT_EQ(q.recordCount(), c.linhas);
+    std::set<int> vistas;
+    for (q.first(); !q.eof(); q.next())
+      vistas.insert(int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
+    EXPECT_EQ(int(vistas.size()), c.linhas);
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
