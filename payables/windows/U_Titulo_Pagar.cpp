@@ -152,11 +152,12 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   PreparaTituloPagar(*Q_TituloPagar, *UpdateSQL1);
   // The grid paints the first rows, the rest follows: the titles' keys are found first,
   // and the rows with their amounts and descriptions are read by key for the parts in use
-  // only, sixteen parts of 250 rows kept in memory (the others read again when needed).
+  // only, sixteen parts of 250 rows kept in memory (the others read again when needed); a
+  // part reads its titles' aggregates for those titles alone.
   Q_TituloPagar->setFetchInChunks(250);
   Q_TituloPagar->setWindowedRead(
       QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16, [](const QStringList& sql) {
-        return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), {}};
+        return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), SqlLinhasTituloPagar(sql)};
       });
   Q_TituloPagar->beforeOpen = [this](data::DataSet&) { Q_TituloPagarBeforeOpen(); };
   Q_TituloPagar->afterOpen = [this](data::DataSet&) { Q_TituloPagarAfterOpen(); };
