@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+#include <map>
+#include <optional>
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
@@ -842,6 +844,32 @@ void TF_Titulo_Pagar::B_ExcluiClick() {
 
 // ---- listing ----------------------------------------------------------------------------
 
+namespace {
+
+// The sums of `campos` over the titles the list lists, computed by the server from the
+// list's own statement and parameters, each value taken to the cent as the listing shows
+// it: one statement instead of every row of a long list read into the window. Nothing
+// when the list holds changes not yet written (then the window's rows are what it sums).
+std::optional<std::map<QString, money::Money>> totaisDaLista(const data::Query& q,
+                                                             const QStringList& campos) {
+  if (!q.active() || q.updatesPending()) return std::nullopt;
+  QStringList somas;
+  for (const QString& c : campos)
+    somas << QStringLiteral("SUM(ROUND(ROUND(X.%1, 6), 2)) %1").arg(c);
+  data::Query t(q.session());
+  t.setSql(QStringLiteral("SELECT ") + somas.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (\n") + q.sqlText() + QStringLiteral("\n) X"));
+  for (const data::Param& p : q.params())
+    if (data::Param* x = t.params().find(p.name())) *x = p;
+  t.open();
+  std::map<QString, money::Money> r;
+  for (const QString& c : campos)
+    r[c] = money::Money::fromText(t.fieldByName(c).asString()).value_or(money::Money());
+  return r;
+}
+
+}  // namespace
+
 reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) const {
   using namespace reports;
   Report r;
@@ -913,12 +941,17 @@ reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) con
   Band& total = r.band(BandKind::Summary, 7);
   total.addLine({128, 0.5}, {197, 0.5});
   total.addText({95, 1.5, 30, 5}, QStringLiteral("Total"), negrito);
+  QStringList somados;
+  for (const Coluna& c : colunas)
+    if (c.valor) somados << QLatin1String(c.campo);
+  const auto totais = totaisDaLista(*Q_TituloPagar, somados);
   for (const Coluna& c : colunas) {
     if (!c.valor) continue;
     const QString campo = QLatin1String(c.campo);
     total.addFunction(
         {c.x, 1.5, c.largura, 5},
-        [campo](const BandContext& b) {
+        [campo, totais](const BandContext& b) {
+          if (totais) return totais->at(campo).formatted();
           money::Money soma;
           const data::Field* f = b.dataSet ? b.dataSet->findField(campo) : nullptr;
           if (f)

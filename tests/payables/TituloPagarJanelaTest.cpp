@@ -15,6 +15,7 @@
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
+#include "platform/money/Money.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/bases/U_Relatorio_Default.h"
@@ -442,5 +443,44 @@ TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
       vistas.insert(int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
     EXPECT_EQ(int(vistas.size()), c.linhas);
   }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+// The listing of a list of many parts: its totals, summed by the server, are the sums of
+// every listed row's values to the cent (foreign titles' converted amounts among them),
+// as the window's rows give them.
+TEST_F(TituloPagarJanela, ListingTotalsOfManyPartsAreTheSumsOfEveryRow) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo, "
+      "sequencial_especie_titulo, numero_titulo_banco, codigo_empresa, codigo_empresa_local, "
+      "codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original, "
+      "data_vencimento, valor, multa, usuario_criacao) "
+      "SELECT 991000 + g, 'L-' || g, 1, '.', 77, 77, 991234, 'D', 1 + g % 3, current_date - 5, "
+      "current_date - 3 + g % 20, current_date - 3 + g % 20, 10.005 * g + 0.333, g % 7, 'JOAO' "
+      "FROM generate_series(1, 700) g;"
+      "INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, "
+      "valor_bruto, valor_liquido, moeda_pagamento) SELECT 991000 + g, current_date - 1, "
+      "g / 3.0, g / 3.0, 1 FROM generate_series(1, 700, 5) g")));
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.CheckBox3->setChecked(true);  // open, of any due date
+  j.B_Pesquisa->click();
+  data::Query& q = *j.Q_TituloPagar;
+  q.readRest();
+  ASSERT_GT(q.recordCount(), 600);
+  QStringList esperados;
+  for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_ATUALIZADO", "VALOR_PAGO"}) {
+    const int f = q.fieldByName(QLatin1String(campo)).index();
+    money::Money soma;
+    for (int i = 0; i < q.recordCount(); ++i)
+      if (q.valueAt(i, f).isValid() && !q.valueAt(i, f).isNull())
+        soma = soma + money::Money::fromDouble(q.valueAt(i, f).toDouble());
+    esperados << soma.formatted();
+  }
+  const reports::Document doc = j.RelatorioListagem(QDateTime::currentDateTime()).build();
+  ASSERT_GT(doc.pages.size(), 1u);
+  const QStringList textos = doc.pages.back().texts();
+  for (const QString& t : esperados) EXPECT_TRUE(textos.contains(t)) << t.toStdString();
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
