@@ -270,3 +270,18 @@ TEST_F(WindowTest, PartsReadAfterTheUnitOfWorkOfTheOpeningEnded) {
   EXPECT_EQ(nome(0), "nota 25");  // dropped, read again
   EXPECT_EQ(PQtransactionStatus(s.handle()), PQTRANS_IDLE);
 }
+
+// Without a key statement the cursor reads the statement's own rows, and a dropped part is
+// read again from the rows' statement given for it (here one that marks its rows).
+TEST_F(WindowTest, ADroppedPartIsReadAgainFromTheRowsStatementGiven) {
+  q->setWindowedRead("ID", 1, [](const QStringList&) {
+    return Query::KeyedStatements{
+        {}, {"select id, 'de novo ' || nome as nome from nota where id <= :ATE"}};
+  });
+  q->open();
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 25);
+  EXPECT_EQ(nome(24), "nota 25");  // the last part, as the cursor read it
+  EXPECT_EQ(nome(0), "de novo nota 1");
+  EXPECT_EQ(nome(12), "de novo nota 13");
+}
