@@ -71,9 +71,9 @@ QStringList SqlTituloPagar();
 QStringList SqlChavesTituloPagar(const QStringList& sql);
 
 // The statement of the rows of a few titles (a part of the list read by its keys): `sql`
-// (the list's statement as the before-open step leaves it) with each title's aggregates
-// read for that title alone instead of grouped for every title. The same columns and
-// values. Empty for a statement of another form.
+// (the list's statement as the before-open step leaves it, or a statement around it, as
+// the filter's) with each title's aggregates read for that title alone instead of grouped
+// for every title. The same columns and values. Empty for a statement of another form.
 QStringList SqlLinhasTituloPagar(const QStringList& sql);
 
 // Sets the statement, the update object (modify, insert and delete of the title, with

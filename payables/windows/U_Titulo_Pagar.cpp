@@ -155,7 +155,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   // The grid paints the first rows, the rest follows: the titles' keys are found first,
   // and the rows with their amounts and descriptions are read by key for the parts in use
   // only, sixteen parts of 250 rows kept in memory (the others read again when needed); a
-  // part reads its titles' aggregates for those titles alone.
+  // part reads its titles' aggregates for those titles alone, also a part of the filtered
+  // list read again.
   Q_TituloPagar->setFetchInChunks(250);
   Q_TituloPagar->setWindowedRead(
       QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16, [](const QStringList& sql) {

@@ -435,6 +435,8 @@ TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
     for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
     ASSERT_TRUE(q.active());
     EXPECT_EQ(PQtransactionStatus(conexao), PQTRANS_IDLE);
+    // a dropped part is read again with its titles' aggregates read for them alone
+    EXPECT_FALSE(q.keyedStatements().rows.isEmpty());
     j.DBGrid1->scrollToBottom();
     q.last();
     EXPECT_EQ(q.recordCount(), c.linhas);
