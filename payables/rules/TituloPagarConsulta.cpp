@@ -1,5 +1,6 @@
 #include "payables/rules/TituloPagarConsulta.h"
 
+#include <QRegularExpression>
 #include <iterator>
 
 #include "platform/data/Convert.h"
@@ -681,7 +682,21 @@ QStringList SqlLinhasTituloPagar(const QStringList& sql) {
 QStringList SqlChavesTituloPagar(const QStringList& sql) {
   static const QString inicio = SqlTituloPagar().first();
   static const QString condicoes = QStringLiteral(" WHERE T.CODIGO_EMPRESA IN (");
-  if (sql.isEmpty() || sql.first() != inicio) return {};
+  // The list's statement narrowed by the filter or ordered by a column ("SELECT * FROM (
+  // ... ) X" and its conditions and order, once or more): the same around it, reading the
+  // key column only, so that the server computes for every title only what the
+  // conditions and the order read.
+  static const QString todas = QStringLiteral("SELECT *");
+  static const QRegularExpression envolta(QStringLiteral("^(?:SELECT \\* FROM \\( ?)+") +
+                                          QRegularExpression::escape(inicio) + QStringLiteral("$"));
+  if (!sql.isEmpty() && sql.first() != inicio) {
+    if (!envolta.match(sql.first()).hasMatch() || SqlLinhasTituloPagar(sql).isEmpty()) return {};
+    QStringList chaves = sql;
+    chaves.first() =
+        QStringLiteral("SELECT X.SEQUENCIAL_TITULO_PAGAR") + sql.first().mid(todas.size());
+    return chaves;
+  }
+  if (sql.isEmpty()) return {};
   qsizetype onde = -1;
   for (qsizetype i = 0; i < sql.size() && onde < 0; ++i)
     if (sql[i].startsWith(condicoes)) onde = i;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -435,7 +436,9 @@ TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
     for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
     ASSERT_TRUE(q.active());
     EXPECT_EQ(PQtransactionStatus(conexao), PQTRANS_IDLE);
-    // a dropped part is read again with its titles' aggregates read for them alone
+    // the filtered list reads its keys first; a part's rows are read with its titles'
+    // aggregates read for them alone
+    EXPECT_FALSE(q.keyedStatements().keys.isEmpty());
     EXPECT_FALSE(q.keyedStatements().rows.isEmpty());
     j.DBGrid1->scrollToBottom();
     q.last();
@@ -444,6 +447,18 @@ TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
     for (q.first(); !q.eof(); q.next())
       vistas.insert(int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
     EXPECT_EQ(int(vistas.size()), c.linhas);
+  }
+  // Ordered by a column (both ways), the filtered list lists its rows in that order.
+  for (int vez = 0; vez < 2; ++vez) {
+    j.OnCliqueTitulo(j.DBGrid1, QStringLiteral("VALOR"));
+    EXPECT_FALSE(q.keyedStatements().keys.isEmpty());
+    q.last();
+    ASSERT_EQ(q.recordCount(), 1203);
+    std::vector<double> valores;
+    for (q.first(); !q.eof(); q.next())
+      valores.push_back(q.fieldByName(QStringLiteral("VALOR")).asFloat());
+    EXPECT_TRUE(vez ? std::is_sorted(valores.rbegin(), valores.rend())
+                    : std::is_sorted(valores.begin(), valores.end()));
   }
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
