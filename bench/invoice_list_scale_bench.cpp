@@ -10,7 +10,9 @@
 //                                    the same first screen on the period of 1 000 000
 //                                    after the list was ordered by a column (title click ..
 //                                    the first rows painted in that order) / the unordered
-//                                    first screen of that period (goal: at most 2)
+//                                    first screen of that period (goal: at most 2);
+//                                    the same ordered by the supplier's name (a described
+//                                    column) is printed beside it (goal: at most 0.5 s)
 //   invoice_list_memory ratio X      the bytes the window holds per listed row, with the
 //                                    whole period scrolled through / the same data held
 //                                    raw: a libpq result of every key and libpq results of
@@ -266,7 +268,7 @@ void planningTime(const Periodo& p) {
 // The list of the period run and its first rows painted, then ordered by a column (the
 // title of the invoice numbers clicked): title click .. the grid painted with the first
 // rows in that order. The window is then closed, dropping whatever it had still to read.
-double sortedFirstScreen(const Periodo& p) {
+double sortedFirstScreen(const Periodo& p, const QString& coluna = QStringLiteral("NOTA_ENTRADA")) {
   std::unique_ptr<TF_NotasEntrada> w = preparedWindow(p);
   {
     FirstPaint antes(w->DBGrid1->viewport(), w->Q_Nota_Entrada);
@@ -280,7 +282,7 @@ double sortedFirstScreen(const Periodo& p) {
   QElapsedTimer clock;
   clock.start();
   watch.arm(&clock);
-  w->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+  w->DBGrid1TitleClick(coluna);
   w->DBGrid1->viewport()->update();
   for (int i = 0; i < 1000 && !watch.seen; ++i) QCoreApplication::processEvents();
   if (!watch.seen) bench::failure("invoice_list_scale_bench", "the ordered list was never painted");
@@ -310,6 +312,17 @@ void compareFirstRows() {
   std::printf("invoice_list_sorted_first_rows: period of %s invoices ordered by the number: %s\n",
               p.nome, bench::describe(ordenada).c_str());
   bench::printRatio("invoice_list_sorted_first_rows", ordenada, f.back());
+  // Ordered by a described column: the supplier's name.
+  const QString nome = QStringLiteral("NOME_CLIENTE_FORNECEDOR");
+  sortedFirstScreen(p, nome);
+  std::vector<double> d;
+  for (int i = 0; i < 3; ++i) d.push_back(sortedFirstScreen(p, nome));
+  const bench::Figures descrita = bench::figuresOf(d);
+  std::printf(
+      "invoice_list_described_sort: period of %s invoices ordered by the supplier's name (title "
+      "click .. the first rows painted in that order): %s (goal at most 0.5 s: %s)\n",
+      p.nome, bench::describe(descrita).c_str(), descrita.median <= 0.5 ? "met" : "missed");
+  std::fflush(stdout);
 }
 
 // The grid's columns, as the window's grid names them.

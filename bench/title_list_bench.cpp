@@ -1,19 +1,24 @@
-// The payable-title list (TF_Titulo_Pagar) on a scratch database made from the cluster's
+// The payable-title list (TF_Titulo_Pagar) on scratch databases made from the cluster's
 // template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB), with titles
-// generated on top of the demo data in three steps: 10 000, 100 000 and 1 000 000
-// (ZORVA_TITLE_BENCH_ROWS sets the last, to look at a smaller case). Prints for
+// generated on top of the demo data: 10 000 in one database, 100 000 and then 1 000 000
+// in another (ZORVA_TITLE_BENCH_ROWS sets the last, to look at a smaller case). Prints for
 // scripts/bench:
-//   title_list_first_rows ratio X  the first screen (window created and shown, its first
-//                                  search run, the grid painted with its first rows) on
-//                                  1 000 000 titles / the same on 10 000 (goal: at most 2)
 //   title_list_open ratio X        on 100 000 titles: window created and shown (its first
 //                                  search: every company, open titles not yet due), its
-//                                  grid painted and the whole result read / the window's
-//                                  statement with the same parameters executed by
-//                                  PQexecParams and every value read (PQgetvalue), the
-//                                  faster of JIT on and off (goal: at most 1.2)
-// and, as plain lines, the rows listed, each side's time, and the window's memory with
-// the whole list of 1 000 000 titles scrolled through.
+//                                  grid painted and its whole read done (every key, the
+//                                  full rows of the first part) / the same work done
+//                                  plainly: the window's key statement read whole by
+//                                  libpq, then its rows' statement for the first part's
+//                                  keys (goal: at most 1.2); the two sides take turns
+//   title_list_first_rows ratio X  the first screen (window created and shown, its first
+//                                  search run, the grid painted with its first rows) on
+//                                  1 000 000 titles / the same on 10 000, the two
+//                                  databases taking turns in one process (goal: at most 2)
+// and, as plain lines: every full row of the list's statement read by libpq (what an
+// export, a total or a search over a described column costs; goal: at most 1 s at
+// 100 000 titles and 10 s at 1 000 000), the same rows with each title's aggregates read
+// for that title (the form a part of the list uses), the rows listed, each side's time,
+// and the window's memory with the whole list of 1 000 000 titles scrolled through.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -158,28 +163,15 @@ RESET jit;
 
 data::Session& session() { return *DataModule_Library->Database1; }
 
-// The statement as the shown window runs it first, and its parameters as libpq takes
-// them: the list's query prepared, its parameters set as the first search sets them,
-// the step before opening run on it.
+// A statement of the shown window's first search and its parameters as libpq takes them.
 struct Sentenca {
   std::string sql;
   std::vector<std::string> valores;
   std::vector<Oid> tipos;
   std::vector<bool> nulos;
 };
-Sentenca windowStatement() {
-  data::Query q(session());
-  data::UpdateSql upd;
-  titulos::PreparaTituloPagar(q, upd);
-  q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
-  q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
-  q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
-  q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
-  q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
-  q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
-  q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
-  titulos::AntesAbrirTituloPagar(q);
-  const data::ParsedSql p = data::parseSql(q.sqlText());
+Sentenca sentencaDe(const QString& texto, const data::Query& q) {
+  const data::ParsedSql p = data::parseSql(texto);
   Sentenca s;
   s.sql = p.sql.toStdString();
   for (const QString& nome : p.names) {
@@ -204,31 +196,110 @@ Sentenca windowStatement() {
   return s;
 }
 
-Sentenca g_sentenca;
+// The statements as the shown window runs them first: the list's query prepared, its
+// parameters set as the first search sets them, the step before opening run on it; then
+// the list's statement, its key statement and its rows' statement (a part's rows are
+// those of its keys).
+struct Sentencas {
+  Sentenca lista, chaves, linhas;
+};
+Sentencas windowStatements() {
+  data::Query q(session());
+  data::UpdateSql upd;
+  titulos::PreparaTituloPagar(q, upd);
+  q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
+  q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
+  q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
+  q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+  titulos::AntesAbrirTituloPagar(q);
+  const QStringList linhas = titulos::SqlLinhasTituloPagar(q.sql());
+  const QStringList chaves = titulos::SqlChavesTituloPagar(q.sql());
+  if (linhas.isEmpty() || chaves.isEmpty())
+    bench::failure("title_list_bench", "the list reads no keys or no rows by key");
+  Sentencas s;
+  s.lista = sentencaDe(q.sqlText(), q);
+  s.chaves = sentencaDe(chaves.join(QLatin1Char('\n')), q);
+  s.linhas =
+      sentencaDe(QStringLiteral("SELECT * FROM (\n") + linhas.join(QLatin1Char('\n')) +
+                     QStringLiteral("\n) ZORVA_PARTE WHERE "
+                                    "ZORVA_PARTE.sequencial_titulo_pagar = ANY($%1)")
+                         .arg(data::parseSql(linhas.join(QLatin1Char('\n'))).names.size() + 1),
+                 q);
+  s.linhas.tipos.push_back(0);
+  s.linhas.nulos.push_back(false);
+  s.linhas.valores.emplace_back();
+  return s;
+}
+
+Sentencas g_sentencas;
+Sentenca g_porTitulo;  // every full row, the aggregates read per title
 int g_rows = -1;
 
-// The statement alone: PQexecParams and every value of the result read once.
-double statementAlone(bool jit) {
+PGresult* execute(const Sentenca& st) {
+  std::vector<const char*> valores;
+  for (size_t i = 0; i < st.valores.size(); ++i)
+    valores.push_back(st.nulos[i] ? nullptr : st.valores[i].c_str());
+  PGresult* r = PQexecParams(session().handle(), st.sql.c_str(), int(valores.size()),
+                             st.tipos.data(), valores.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK)
+    bench::failure("title_list_bench", PQresultErrorMessage(r));
+  return r;
+}
+
+size_t readAll(const PGresult* r) {
+  size_t bytes = 0;
+  const int rows = PQntuples(r), cols = PQnfields(r);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j)
+      bytes += size_t(PQgetlength(r, i, j)) + (PQgetvalue(r, i, j)[0] != 0);
+  return bytes;
+}
+
+// A statement alone: PQexecParams and every value of the result read once.
+double statementAlone(const Sentenca& st, bool jit = false) {
   PGconn* c = session().handle();
   run(c, jit ? "SET jit = on" : "SET jit = off");
-  std::vector<const char*> valores;
-  for (size_t i = 0; i < g_sentenca.valores.size(); ++i)
-    valores.push_back(g_sentenca.nulos[i] ? nullptr : g_sentenca.valores[i].c_str());
   size_t bytes = 0;
   const double s = seconds([&] {
-    PGresult* r = PQexecParams(c, g_sentenca.sql.c_str(), int(valores.size()),
-                               g_sentenca.tipos.data(), valores.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK)
-      bench::failure("title_list_bench", PQresultErrorMessage(r));
+    PGresult* r = execute(st);
     g_rows = PQntuples(r);
-    const int cols = PQnfields(r);
-    for (int i = 0; i < g_rows; ++i)
-      for (int j = 0; j < cols; ++j)
-        bytes += size_t(PQgetlength(r, i, j)) + (PQgetvalue(r, i, j)[0] != 0);
+    bytes = readAll(r);
     PQclear(r);
   });
   benchmark::DoNotOptimize(bytes);
   run(c, "SET jit = off");  // as the module runs its session
+  return s;
+}
+
+// The window's work done plainly: its key statement read whole, then its rows' statement
+// for the keys of the first part, every value read.
+double keysAndFirstPart(int partRows) {
+  size_t bytes = 0;
+  int keys = 0;
+  const double s = seconds([&] {
+    PGresult* k = execute(g_sentencas.chaves);
+    keys = PQntuples(k);
+    std::string lista = "{";
+    for (int i = 0; i < keys && i < partRows; ++i) {
+      if (i) lista += ',';
+      lista += PQgetvalue(k, i, 0);
+    }
+    lista += '}';
+    bytes += readAll(k);
+    PQclear(k);
+    Sentenca part = g_sentencas.linhas;
+    part.valores.back() = lista;
+    PGresult* r = execute(part);
+    bytes += readAll(r);
+    PQclear(r);
+  });
+  benchmark::DoNotOptimize(bytes);
+  if (keys != g_rows)
+    bench::failure("title_list_bench", "the key statement lists " + std::to_string(keys) +
+                                           " titles, the statement " + std::to_string(g_rows));
   return s;
 }
 
@@ -238,8 +309,7 @@ struct WindowRun {
 };
 
 // The user's way: the list created and shown; its show step runs the first search,
-// the grid paints its first rows and the rest of the result arrives through the event
-// loop.
+// the grid paints its first rows and the rest of the keys arrive through the event loop.
 WindowRun openWindow() {
   WindowRun r;
   QElapsedTimer all;
@@ -262,22 +332,59 @@ WindowRun openWindow() {
   return r;
 }
 
+// Every full row of the list's statement, and of the same rows with the aggregates read
+// per title (`porTitulo`: also measured).
+void fullRows(int titulos, bool porTitulo) {
+  statementAlone(g_sentencas.lista);  // the server's cache warm
+  std::vector<double> s;
+  for (int i = 0; i < 3; ++i) s.push_back(statementAlone(g_sentencas.lista));
+  const bench::Figures f = bench::figuresOf(s);
+  const double goal = titulos >= 1000000 ? 10 : 1;
+  std::printf(
+      "title_list_full_rows: %d titles, every full row of the list's %d: %s (%.1f us a row; "
+      "goal at most %.0f s: %s)\n",
+      titulos, g_rows, bench::describe(f).c_str(), f.median / std::max(g_rows, 1) * 1e6, goal,
+      f.median <= goal ? "met" : "missed");
+  if (porTitulo) {
+    const double um = statementAlone(g_porTitulo);
+    std::printf(
+        "title_list_full_rows: %d titles, the same rows with each title's aggregates read for "
+        "that title: %.3f s\n",
+        titulos, um);
+  }
+  std::fflush(stdout);
+}
+
 void compareOpen() {
-  statementAlone(false);  // warm the server's cache and the plan's look-ups
+  statementAlone(g_sentencas.lista);  // warm the server's cache and the plan's look-ups
   openWindow();
-  double alone = 1e30, aloneJit = 1e30, window = 1e30;
+  int partRows = 0;
+  {
+    TF_Titulo_Pagar w;
+    partRows = w.Q_TituloPagar->fetchInChunks();
+  }
+  keysAndFirstPart(partRows);
+  std::vector<double> window, plain;
   // The two sides take turns at going first.
   for (int i = 0; i < kRounds; ++i) {
-    if (i % 2) alone = std::min(alone, statementAlone(false));
-    window = std::min(window, openWindow().total);
-    if (i % 2 == 0) alone = std::min(alone, statementAlone(false));
+    if (i % 2) plain.push_back(keysAndFirstPart(partRows));
+    window.push_back(openWindow().total);
+    if (i % 2 == 0) plain.push_back(keysAndFirstPart(partRows));
   }
-  for (int i = 0; i < 2; ++i) aloneJit = std::min(aloneJit, statementAlone(true));
-  const double baseline = std::min(alone, aloneJit);
-  std::printf("title_list_statement: %d rows; alone %.3f s without JIT, %.3f s with JIT on\n",
-              g_rows, alone, aloneJit);
-  std::printf("title_list_open: window %.3f s, statement alone %.3f s\n", window, baseline);
-  std::printf("title_list_open ratio %.3f\n", window / baseline);
+  double alone = 1e30, aloneJit = 1e30;
+  for (int i = 0; i < 2; ++i) alone = std::min(alone, statementAlone(g_sentencas.lista));
+  for (int i = 0; i < 2; ++i)
+    aloneJit = std::min(aloneJit, statementAlone(g_sentencas.lista, true));
+  const bench::Figures w = bench::figuresOf(window), p = bench::figuresOf(plain);
+  std::printf(
+      "title_list_statement: %d rows; every full row alone %.3f s without JIT, %.3f s with JIT "
+      "on; the window's open / that %.3f\n",
+      g_rows, alone, aloneJit, w.median / std::min(alone, aloneJit));
+  std::printf(
+      "title_list_open: the same work done plainly: the keys read whole by libpq, the rows' "
+      "statement for the first %d keys\n",
+      partRows);
+  bench::printRatio("title_list_open", w, p);
   std::fflush(stdout);
 }
 
@@ -320,14 +427,25 @@ double firstScreen() {
   return watch.at;
 }
 
-bench::Figures firstScreens(int titulos) {
-  firstScreen();  // the server's cache and the plan's catalogue look-ups warm
-  std::vector<double> s;
-  for (int i = 0; i < 7; ++i) s.push_back(firstScreen());
-  const bench::Figures f = bench::figuresOf(s);
-  std::printf("title_list_first_rows: %d titles: %s\n", titulos, bench::describe(f).c_str());
+// The first screens of both databases, taking turns: the module's session adopts each
+// one's connection before its window is made.
+void compareFirstScreens(PGconn* pequena, int poucos, PGconn* grande, int titulos) {
+  std::vector<double> p, g;
+  for (int i = 0; i < 8; ++i) {
+    const bool primeiro = i == 0;  // the server's cache and the plan's look-ups warm
+    session().adopt(pequena);
+    const double a = firstScreen();
+    session().adopt(grande);
+    const double b = firstScreen();
+    if (primeiro) continue;
+    p.push_back(a);
+    g.push_back(b);
+  }
+  const bench::Figures fp = bench::figuresOf(p), fg = bench::figuresOf(g);
+  std::printf("title_list_first_rows: %d titles: %s\n", poucos, bench::describe(fp).c_str());
+  std::printf("title_list_first_rows: %d titles: %s\n", titulos, bench::describe(fg).c_str());
+  bench::printRatio("title_list_first_rows", fg, fp);
   std::fflush(stdout);
-  return f;
 }
 
 // Bytes the heap holds now.
@@ -358,7 +476,7 @@ void windowMemory(int titulos) {
 }
 
 void BM_TitleStatementAlone(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(statementAlone(false));
+  for (auto _ : state) benchmark::DoNotOptimize(statementAlone(g_sentencas.lista));
 }
 BENCHMARK(BM_TitleStatementAlone)
     ->Unit(benchmark::kMillisecond)
@@ -380,46 +498,64 @@ BENCHMARK(BM_OpenTitleList)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   const std::string db = "zorva_tlbench_" + std::to_string(::getpid());
+  const std::string dbPequena = db + "_p";
   PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK) {
     std::fprintf(stderr, "title_list_bench: no cluster: %s", PQerrorMessage(admin));
     return 1;
   }
-  if (!run(admin, "CREATE DATABASE " + db + " TEMPLATE " +
-                      env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
-    return 1;
+  for (const std::string& d : {db, dbPequena})
+    if (!run(admin, "CREATE DATABASE " + d + " TEMPLATE " +
+                        env("ZORVA_TEMPLATE_DB", "zorva_template") + " STRATEGY FILE_COPY"))
+      return 1;
   int rc = 1;
   PGconn* dono = PQconnectdb(conninfo(db).c_str());
+  PGconn* donoPequena = PQconnectdb(conninfo(dbPequena).c_str());
   const int poucos = std::min(kPoucos, kTitulos), abertura = std::min(kAbertura, kTitulos);
-  if (PQstatus(dono) == CONNECTION_OK && loadData(dono, 0, poucos)) {
+  auto sessao = [](PGconn* c) {
+    return PQstatus(c) == CONNECTION_OK && run(c, "SET ROLE zorva_user") &&
+           run(c, "SELECT zorva.set_nls_parameters()") && run(c, "SELECT pkg_zorva.set_empresa(1)");
+  };
+  if (PQstatus(dono) == CONNECTION_OK && PQstatus(donoPequena) == CONNECTION_OK &&
+      loadData(donoPequena, 0, poucos) && loadData(dono, 0, abertura)) {
     PGconn* conn = PQconnectdb(conninfo(db, kUsuario).c_str());
-    if (PQstatus(conn) == CONNECTION_OK && run(conn, "SET ROLE zorva_user") &&
-        run(conn, "SELECT zorva.set_nls_parameters()") &&
-        run(conn, "SELECT pkg_zorva.set_empresa(1)")) {
+    PGconn* pequena = PQconnectdb(conninfo(dbPequena, kUsuario).c_str());
+    if (sessao(conn) && sessao(pequena)) {
       frame::Load();
       frame::DBSync(conn);
-      g_sentenca = windowStatement();
+      g_sentencas = windowStatements();
+      {
+        data::Query q(session());
+        data::UpdateSql upd;
+        titulos::PreparaTituloPagar(q, upd);
+        // the statement read by title: the rows' statement without a part's keys
+        QStringList texto = titulos::SqlLinhasTituloPagar(q.sql());
+        q.setSql(texto);
+        q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
+        q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
+        q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
+        q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
+        q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
+        q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
+        q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+        titulos::AntesAbrirTituloPagar(q);
+        g_porTitulo = sentencaDe(q.sqlText(), q);
+      }
       if (std::getenv("ZORVA_TITLE_BENCH_SQL")) {
-        std::fprintf(stderr, "%s\n", g_sentenca.sql.c_str());
-        for (size_t i = 0; i < g_sentenca.valores.size(); ++i)
-          std::fprintf(stderr, "-- $%zu %u %s\n", i + 1, g_sentenca.tipos[i],
-                       g_sentenca.nulos[i] ? "NULL" : g_sentenca.valores[i].c_str());
+        std::fprintf(stderr, "%s\n", g_sentencas.lista.sql.c_str());
+        for (size_t i = 0; i < g_sentencas.lista.valores.size(); ++i)
+          std::fprintf(stderr, "-- $%zu %u %s\n", i + 1, g_sentencas.lista.tipos[i],
+                       g_sentencas.lista.nulos[i] ? "NULL" : g_sentencas.lista.valores[i].c_str());
       }
-      const bench::Figures pequeno = firstScreens(poucos);
-      bool ok = loadData(dono, poucos, abertura);
-      if (ok) {
-        compareOpen();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        ok = loadData(dono, abertura, kTitulos);
-      }
-      if (ok) {
-        const bench::Figures grande = firstScreens(kTitulos);
-        bench::printRatio("title_list_first_rows", grande, pequeno);
+      compareOpen();
+      fullRows(abertura, true);
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      if (loadData(dono, abertura, kTitulos)) {
+        fullRows(kTitulos, false);
+        compareFirstScreens(pequena, poucos, conn, kTitulos);
         windowMemory(kTitulos);
         rc = 0;
       }
@@ -429,10 +565,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "title_list_bench: no session for %s: %s", kUsuario,
                    PQerrorMessage(conn));
     }
+    PQfinish(pequena);
     PQfinish(conn);
   }
+  PQfinish(donoPequena);
   PQfinish(dono);
-  run(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  for (const std::string& d : {db, dbPequena})
+    run(admin, "DROP DATABASE IF EXISTS " + d + " WITH (FORCE)");
   PQfinish(admin);
   return bench::exitStatus(rc);
 }

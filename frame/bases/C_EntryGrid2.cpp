@@ -125,9 +125,13 @@ QString TF_EntryGrid2::OrderedSql(const QString& sql, const QString& field, bool
 }
 
 namespace {
-void orderBy(widgets::DbGrid* grid, const QString& fieldName, bool toggle) {
+void orderBy(widgets::DbGrid* grid, const QString& column, bool toggle) {
   auto* q = grid ? qobject_cast<data::Query*>(grid->dataSet()) : nullptr;
   if (!q) return;
+  // Ordered by the column as the result names it: a grid names its columns in any case,
+  // the statement's order quotes the name.
+  const data::Field* f = q->active() ? q->findField(column) : nullptr;
+  const QString fieldName = f ? f->fieldName() : column;
   BusyCursor busy;
   q->setSql(TF_EntryGrid2::OrderedSql(q->sqlText(), fieldName, toggle));
   q->open();

@@ -1,5 +1,6 @@
 #include "payables/rules/TituloPagarConsulta.h"
 
+#include <QRegularExpression>
 #include <iterator>
 
 #include "platform/data/Convert.h"
@@ -274,8 +275,114 @@ QString AjustaOperadorCriterio(const QString& sql, const QString& criterio,
 
 // ---- the query ------------------------------------------------------------------------
 
+namespace {
+
+// A title's aggregate over the rows of another table (`de`, its rows of the title by
+// `chave`, and `onde` when given): `colunas` by title.
+struct Agregado {
+  const char* nome;
+  const char* chave;
+  QStringList colunas;
+  QStringList de;
+  const char* onde;
+};
+
+const QList<Agregado>& agregados() {
+  static const QList<Agregado> lista = {
+      {"PGL",
+       "PL.SEQUENCIAL_TITULO_PAGAR",
+       {QStringLiteral("COUNT(PL.ID_PAGAMENTO_TITULO) PAGAMENTOS, COUNT(PL.VALOR_BRUTO) VALORES,"),
+        QStringLiteral("SUM(PL.VALOR_BRUTO) BRUTO")},
+       {QStringLiteral("ZORVA_FIN.PAGAMENTO_TITULO PL")},
+       "PL.DATA_PAGAMENTO <= CAST(:HOJE AS DATE)"},
+      {"CCA",
+       "CC.SEQUENCIAL_TITULO_PAGAR",
+       {QStringLiteral("COUNT(*) CONTRATOS,"),
+        QStringLiteral(
+            "(ARRAY_AGG(CC.VALOR_CAMBIO ORDER BY CC.ID_CONTRATO_CAMBIO DESC))[1] ULTIMO")},
+       {QStringLiteral("ZORVA_FIN.CONTRATO_CAMBIO CC")},
+       nullptr},
+      {"APG",
+       "AP.SEQUENCIAL_TITULO_PAGAR",
+       {QStringLiteral("COUNT(*) FILTER (WHERE AP.TIPO = 'A') EXISTE_APROVACAO,"),
+        QStringLiteral("COUNT(*) FILTER (WHERE AP.TIPO = 'V') EXISTE_VISTO,"),
+        QStringLiteral("(ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, AP.ID_TITULO_PAGAR_APROVACAO "
+                       "DESC)"),
+        QStringLiteral("   FILTER (WHERE AP.TIPO = 'V'))[1] USUARIO_VISTO,"),
+        QStringLiteral("TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'V'), "
+                       "'DD/MM/YYYY HH24:MI:SS') DATA_VISTO,"),
+        QStringLiteral("(ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, AP.ID_TITULO_PAGAR_APROVACAO "
+                       "DESC)"),
+        QStringLiteral("   FILTER (WHERE AP.TIPO = 'A'))[1] USUARIO_APROVACAO,"),
+        QStringLiteral("TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'A'), "
+                       "'DD/MM/YYYY HH24:MI:SS') DATA_APROVACAO")},
+       {QStringLiteral("ZORVA_FIN.TITULO_PAGAR_APROVACAO AP")},
+       nullptr},
+      {"MDL",
+       "TM.SEQUENCIAL_TITULO_PAGAR",
+       {QStringLiteral("COUNT(DISTINCT TM.DESCRICAO_MODALIDADE) QUANTIDADE,"),
+        QStringLiteral("MIN(TM.DESCRICAO_MODALIDADE) DESCRICAO")},
+       {QStringLiteral("ZORVA_FIN.TITULO_PAGAR_MODALIDADE TM")},
+       nullptr},
+      {"PAG",
+       "PT.SEQUENCIAL_TITULO_PAGAR",
+       {QStringLiteral("COUNT(DISTINCT AG.CODIGO_BANCO) BANCOS, MIN(AG.CODIGO_BANCO) BANCO,"),
+        QStringLiteral(
+            "COUNT(DISTINCT AG.CODIGO_AGENCIA) AGENCIAS, MIN(AG.CODIGO_AGENCIA) AGENCIA,"),
+        QStringLiteral("COUNT(DISTINCT CT.NUMERO_CONTA) CONTAS, MIN(CT.NUMERO_CONTA) CONTA,"),
+        QStringLiteral(
+            "COUNT(DISTINCT '(' || COALESCE(MB.CODIGO_ESPECIE_MOVIMENTO, '') || ') ' ||"),
+        QStringLiteral("    COALESCE(MB.DOCUMENTO, '')) DOCUMENTOS,"),
+        QStringLiteral("MIN('(' || COALESCE(MB.CODIGO_ESPECIE_MOVIMENTO, '') || ') ' ||"),
+        QStringLiteral("    COALESCE(MB.DOCUMENTO, '')) DOCUMENTO")},
+       {QStringLiteral("ZORVA_FIN.PAGAMENTO_TITULO PT"),
+        QStringLiteral("JOIN ZORVA_FIN.MOVIMENTO_BANCARIO MB"),
+        QStringLiteral("  ON MB.SEQUENCIAL_MOVIMENTO_BANCARIO = PT.SEQUENCIAL_MOVIMENTO_BANCARIO"),
+        QStringLiteral("JOIN ZORVA_FIN.CONTA_CORRENTE CT"),
+        QStringLiteral("  ON CT.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral(
+            "JOIN ZORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CT.SEQUENCIAL_AGENCIA")},
+       nullptr},
+  };
+  return lista;
+}
+
+// The joins of the aggregates. Grouped: each aggregate computed once for every title
+// that has rows there, by one grouping, and joined to the title. Per title: each one read
+// for the title at hand through the other table's index (a few titles, a part of the
+// list). Either way a title without rows there has no aggregate row: the same values.
+QStringList juncoesAgregados(bool porTitulo) {
+  QStringList l;
+  const QString margem = QStringLiteral("             ");
+  for (const Agregado& a : agregados()) {
+    const QString chave = QLatin1String(a.chave);
+    const QString nome = QLatin1String(a.nome);
+    l << (porTitulo ? QStringLiteral("  LEFT JOIN LATERAL (SELECT ")
+                    : QStringLiteral("  LEFT JOIN (SELECT ")) +
+             chave + QLatin1Char(',');
+    for (const QString& c : a.colunas) l << margem + QStringLiteral("     ") + c;
+    for (int i = 0; i < a.de.size(); ++i)
+      l << margem + (i ? QStringLiteral("     ") : QStringLiteral("FROM ")) + a.de[i];
+    QStringList condicoes;
+    if (porTitulo) condicoes << chave + QStringLiteral(" = T.SEQUENCIAL_TITULO_PAGAR");
+    if (a.onde) condicoes << QLatin1String(a.onde);
+    if (!condicoes.isEmpty())
+      l << margem + QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "));
+    l << margem + QStringLiteral("GROUP BY ") + chave + QStringLiteral(") ") + nome +
+             (porTitulo
+                  ? QStringLiteral(" ON TRUE")
+                  : QStringLiteral(" ON ") + nome +
+                        QStringLiteral(".SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"));
+  }
+  return l;
+}
+
+const QString kLugarAgregados = QStringLiteral("  /*AGREGADOS*/");
+
+}  // namespace
+
 QStringList SqlTituloPagar() {
-  return QStringList{
+  QStringList l{
       QStringLiteral("SELECT /*PRG #4043*/"),
       QStringLiteral(
           "       T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.SEQUENCIAL_ESPECIE_TITULO,"),
@@ -479,13 +586,10 @@ QStringList SqlTituloPagar() {
                      "DATE)) COTACAO"),
       QStringLiteral("          FROM ZORVA_FIN.INDICE IX OFFSET 0) COT ON COT.CODIGO_INDICE = "
                      "T.CODIGO_INDICE"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(PL.ID_PAGAMENTO_TITULO) PAGAMENTOS, "
-                     "COUNT(PL.VALOR_BRUTO) VALORES,"),
-      QStringLiteral("                        SUM(PL.VALOR_BRUTO) BRUTO"),
-      QStringLiteral("                        FROM ZORVA_FIN.PAGAMENTO_TITULO PL"),
-      QStringLiteral("                       WHERE PL.SEQUENCIAL_TITULO_PAGAR = "
-                     "T.SEQUENCIAL_TITULO_PAGAR"),
-      QStringLiteral("                         AND PL.DATA_PAGAMENTO <= CAST(:HOJE AS DATE)) PGL"),
+      // The aggregates of each title's rows (payments, exchange contracts, approvals,
+      // modalities, payments through the bank), computed once for every title and joined to
+      // it (SqlLinhasTituloPagar reads them per title instead, for a few titles).
+      kLugarAgregados,
       QStringLiteral(
           "  CROSS JOIN LATERAL (SELECT CASE WHEN PGL.PAGAMENTOS > PGL.VALORES THEN NULL"),
       QStringLiteral("                                 ELSE COALESCE(PGL.BRUTO, 0) END VALOR) LQD"),
@@ -514,62 +618,15 @@ QStringList SqlTituloPagar() {
       QStringLiteral("                                 THEN GREATEST(T.DESCONTO_DIARIO, 0) * "
                      "(T.DATA_VENCIMENTO_ORIGINAL - CAST(:HOJE AS DATE))"),
       QStringLiteral("                                 ELSE 0 END, 0), 2) END VALOR) ATU"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(*) CONTRATOS,"),
-      QStringLiteral("                        CASE WHEN T.ORIGEM = 'T' AND COUNT(*) > 0"),
-      QStringLiteral("                             THEN (ARRAY_AGG(CC.VALOR_CAMBIO ORDER BY "
-                     "CC.ID_CONTRATO_CAMBIO DESC))[1]"),
-      QStringLiteral("                             ELSE COT.COTACAO END"),
-      QStringLiteral("                          VALOR_CAMBIO"),
-      QStringLiteral("                        FROM ZORVA_FIN.CONTRATO_CAMBIO CC"),
-      QStringLiteral("                       WHERE CC.SEQUENCIAL_TITULO_PAGAR = "
-                     "T.SEQUENCIAL_TITULO_PAGAR) CAMBIO"),
+      QStringLiteral("  CROSS JOIN LATERAL (SELECT COALESCE(CCA.CONTRATOS, 0) CONTRATOS,"),
+      QStringLiteral("                             CASE WHEN T.ORIGEM = 'T' AND CCA.CONTRATOS > 0 "
+                     "THEN CCA.ULTIMO"),
+      QStringLiteral("                             ELSE COT.COTACAO END VALOR_CAMBIO) CAMBIO"),
       QStringLiteral(
-          "  CROSS JOIN LATERAL (SELECT COUNT(*) FILTER (WHERE AP.TIPO = 'A') EXISTE_APROVACAO,"),
-      QStringLiteral("                        COUNT(*) FILTER (WHERE AP.TIPO = 'V') EXISTE_VISTO,"),
-      QStringLiteral("                        (ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, "
-                     "AP.ID_TITULO_PAGAR_APROVACAO DESC)"),
-      QStringLiteral("                           FILTER (WHERE AP.TIPO = 'V'))[1] USUARIO_VISTO,"),
-      QStringLiteral("                        TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'V'), "
-                     "'DD/MM/YYYY HH24:MI:SS')"),
-      QStringLiteral("                          DATA_VISTO,"),
-      QStringLiteral("                        (ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, "
-                     "AP.ID_TITULO_PAGAR_APROVACAO DESC)"),
-      QStringLiteral(
-          "                           FILTER (WHERE AP.TIPO = 'A'))[1] USUARIO_APROVACAO,"),
-      QStringLiteral("                        TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'A'), "
-                     "'DD/MM/YYYY HH24:MI:SS')"),
-      QStringLiteral("                          DATA_APROVACAO"),
-      QStringLiteral("                        FROM ZORVA_FIN.TITULO_PAGAR_APROVACAO AP"),
-      QStringLiteral("                       WHERE AP.SEQUENCIAL_TITULO_PAGAR = "
-                     "T.SEQUENCIAL_TITULO_PAGAR) APR"),
-      QStringLiteral(
-          "  CROSS JOIN LATERAL (SELECT COUNT(DISTINCT TM.DESCRICAO_MODALIDADE) QUANTIDADE,"),
-      QStringLiteral("                        MIN(TM.DESCRICAO_MODALIDADE) DESCRICAO"),
-      QStringLiteral("                        FROM ZORVA_FIN.TITULO_PAGAR_MODALIDADE TM"),
-      QStringLiteral("                       WHERE TM.SEQUENCIAL_TITULO_PAGAR = "
-                     "T.SEQUENCIAL_TITULO_PAGAR) MDL"),
-      QStringLiteral("  CROSS JOIN LATERAL (SELECT COUNT(DISTINCT AG.CODIGO_BANCO) BANCOS, "
-                     "MIN(AG.CODIGO_BANCO) BANCO,"),
-      QStringLiteral("                        COUNT(DISTINCT AG.CODIGO_AGENCIA) AGENCIAS, "
-                     "MIN(AG.CODIGO_AGENCIA) AGENCIA,"),
-      QStringLiteral("                        COUNT(DISTINCT CT.NUMERO_CONTA) CONTAS, "
-                     "MIN(CT.NUMERO_CONTA) CONTA,"),
-      QStringLiteral("                        COUNT(DISTINCT '(' || "
-                     "COALESCE(MB.CODIGO_ESPECIE_MOVIMENTO, '') || ') ' ||"),
-      QStringLiteral("                            COALESCE(MB.DOCUMENTO, '')) DOCUMENTOS,"),
-      QStringLiteral("                        MIN('(' || COALESCE(MB.CODIGO_ESPECIE_MOVIMENTO, '') "
-                     "|| ') ' ||"),
-      QStringLiteral("                            COALESCE(MB.DOCUMENTO, '')) DOCUMENTO"),
-      QStringLiteral("                        FROM ZORVA_FIN.PAGAMENTO_TITULO PT"),
-      QStringLiteral("                        JOIN ZORVA_FIN.MOVIMENTO_BANCARIO MB"),
-      QStringLiteral("                          ON MB.SEQUENCIAL_MOVIMENTO_BANCARIO = "
-                     "PT.SEQUENCIAL_MOVIMENTO_BANCARIO"),
-      QStringLiteral("                        JOIN ZORVA_FIN.CONTA_CORRENTE CT ON "
-                     "CT.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE"),
-      QStringLiteral("                        JOIN ZORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = "
-                     "CT.SEQUENCIAL_AGENCIA"),
-      QStringLiteral("                       WHERE PT.SEQUENCIAL_TITULO_PAGAR = "
-                     "T.SEQUENCIAL_TITULO_PAGAR) PAG"),
+          "  CROSS JOIN LATERAL (SELECT COALESCE(APG.EXISTE_APROVACAO, 0) EXISTE_APROVACAO,"),
+      QStringLiteral("                             COALESCE(APG.EXISTE_VISTO, 0) EXISTE_VISTO,"),
+      QStringLiteral("                             APG.USUARIO_VISTO, APG.DATA_VISTO, "
+                     "APG.USUARIO_APROVACAO, APG.DATA_APROVACAO) APR"),
       QStringLiteral(" WHERE T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
                      "ZORVA.EMPRESAS_PERMITIDAS EP)"),
       QStringLiteral("   AND LOC.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
@@ -602,12 +659,44 @@ QStringList SqlTituloPagar() {
                "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPR WHERE IPR.SEQUENCIAL_TITULO_PAGAR = "
                "T.SEQUENCIAL_TITULO_PAGAR AND IPR.RETORNO IS NULL)"),
   };
+  const qsizetype at = l.indexOf(kLugarAgregados);
+  l.removeAt(at);
+  const QStringList agrupados = juncoesAgregados(false);
+  for (qsizetype i = 0; i < agrupados.size(); ++i) l.insert(at + i, agrupados[i]);
+  return l;
+}
+
+QStringList SqlLinhasTituloPagar(const QStringList& sql) {
+  static const QStringList agrupados = juncoesAgregados(false);
+  static const QStringList porTitulo = juncoesAgregados(true);
+  qsizetype at = -1;
+  for (qsizetype i = 0; at < 0 && i + agrupados.size() <= sql.size(); ++i)
+    if (sql[i] == agrupados.first() && sql.mid(i, agrupados.size()) == agrupados) at = i;
+  if (at < 0) return {};
+  QStringList l = sql.mid(0, at);
+  l += porTitulo;
+  l += sql.mid(at + agrupados.size());
+  return l;
 }
 
 QStringList SqlChavesTituloPagar(const QStringList& sql) {
   static const QString inicio = SqlTituloPagar().first();
   static const QString condicoes = QStringLiteral(" WHERE T.CODIGO_EMPRESA IN (");
-  if (sql.isEmpty() || sql.first() != inicio) return {};
+  // The list's statement narrowed by the filter or ordered by a column ("SELECT * FROM (
+  // ... ) X" and its conditions and order, once or more): the same around it, reading the
+  // key column only, so that the server computes for every title only what the
+  // conditions and the order read.
+  static const QString todas = QStringLiteral("SELECT *");
+  static const QRegularExpression envolta(QStringLiteral("^(?:SELECT \\* FROM \\( ?)+") +
+                                          QRegularExpression::escape(inicio) + QStringLiteral("$"));
+  if (!sql.isEmpty() && sql.first() != inicio) {
+    if (!envolta.match(sql.first()).hasMatch() || SqlLinhasTituloPagar(sql).isEmpty()) return {};
+    QStringList chaves = sql;
+    chaves.first() =
+        QStringLiteral("SELECT X.SEQUENCIAL_TITULO_PAGAR") + sql.first().mid(todas.size());
+    return chaves;
+  }
+  if (sql.isEmpty()) return {};
   qsizetype onde = -1;
   for (qsizetype i = 0; i < sql.size() && onde < 0; ++i)
     if (sql[i].startsWith(condicoes)) onde = i;

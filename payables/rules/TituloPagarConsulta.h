@@ -67,8 +67,16 @@ QStringList SqlTituloPagar();
 // The keys of the titles `sql` lists, in its order, with its parameters: `sql` being the
 // list's statement as the before-open step leaves it (its criteria switched, a search's
 // operator set), the same conditions on the title and the joins they read, without the
-// columns. Empty for a statement of another form (one ordered by a column).
+// columns. For the list's statement narrowed by the filter or ordered by a column
+// ("SELECT * FROM (" ... ") X" and its conditions and order, once or more), that
+// statement reading the key column only. Empty for a statement of another form.
 QStringList SqlChavesTituloPagar(const QStringList& sql);
+
+// The statement of the rows of a few titles (a part of the list read by its keys): `sql`
+// (the list's statement as the before-open step leaves it, or a statement around it, as
+// the filter's) with each title's aggregates read for that title alone instead of grouped
+// for every title. The same columns and values. Empty for a statement of another form.
+QStringList SqlLinhasTituloPagar(const QStringList& sql);
 
 // Sets the statement, the update object (modify, insert and delete of the title, with
 // its storage rules) and cached updates on. The caller assigns the before-open and

@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+#include <map>
+#include <optional>
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
@@ -152,11 +154,13 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
   PreparaTituloPagar(*Q_TituloPagar, *UpdateSQL1);
   // The grid paints the first rows, the rest follows: the titles' keys are found first,
   // and the rows with their amounts and descriptions are read by key for the parts in use
-  // only, sixteen parts of 250 rows kept in memory (the others read again when needed).
+  // only, sixteen parts of 250 rows kept in memory (the others read again when needed); a
+  // part reads its titles' aggregates for those titles alone, also a part of the filtered
+  // list read again.
   Q_TituloPagar->setFetchInChunks(250);
   Q_TituloPagar->setWindowedRead(
       QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 16, [](const QStringList& sql) {
-        return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), {}};
+        return data::Query::KeyedStatements{SqlChavesTituloPagar(sql), SqlLinhasTituloPagar(sql)};
       });
   Q_TituloPagar->beforeOpen = [this](data::DataSet&) { Q_TituloPagarBeforeOpen(); };
   Q_TituloPagar->afterOpen = [this](data::DataSet&) { Q_TituloPagarAfterOpen(); };
@@ -351,6 +355,16 @@ void TF_Titulo_Pagar::FormShow() {
     poeParametros(empresaEscolhida(), 0, sn(CheckBox1), sn(CheckBox2), sn(CheckBox3));
   });
   TF_EntryGrid2::FormShow();
+  // The filter narrows the search of the moment: it builds on the statement with every
+  // criterion off, which the open step switches on as the search asks. On the designed
+  // statement (every criterion on) its test would need the parameters of every search
+  // field, and the supplier's is a parameter of its criterion only.
+  guarded([this] {
+    data::Query semCriterios(Q_TituloPagar->session());
+    semCriterios.setSql(sql_titulo_pagar);
+    AjustaMarcadoresSQL(semCriterios, CriteriosTitulo(), false);
+    SQL_INICIAL_Filtro = semCriterios.sqlText();
+  });
 }
 
 void TF_Titulo_Pagar::poeParametros(double empresa, double chave, const QString& aberto,
@@ -831,6 +845,32 @@ void TF_Titulo_Pagar::B_ExcluiClick() {
 
 // ---- listing ----------------------------------------------------------------------------
 
+namespace {
+
+// The sums of `campos` over the titles the list lists, computed by the server from the
+// list's own statement and parameters, each value taken to the cent as the listing shows
+// it: one statement instead of every row of a long list read into the window. Nothing
+// when the list holds changes not yet written (then the window's rows are what it sums).
+std::optional<std::map<QString, money::Money>> totaisDaLista(const data::Query& q,
+                                                             const QStringList& campos) {
+  if (!q.active() || q.updatesPending()) return std::nullopt;
+  QStringList somas;
+  for (const QString& c : campos)
+    somas << QStringLiteral("SUM(ROUND(ROUND(X.%1, 6), 2)) %1").arg(c);
+  data::Query t(q.session());
+  t.setSql(QStringLiteral("SELECT ") + somas.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (\n") + q.sqlText() + QStringLiteral("\n) X"));
+  for (const data::Param& p : q.params())
+    if (data::Param* x = t.params().find(p.name())) *x = p;
+  t.open();
+  std::map<QString, money::Money> r;
+  for (const QString& c : campos)
+    r[c] = money::Money::fromText(t.fieldByName(c).asString()).value_or(money::Money());
+  return r;
+}
+
+}  // namespace
+
 reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) const {
   using namespace reports;
   Report r;
@@ -902,12 +942,17 @@ reports::Report TF_Titulo_Pagar::RelatorioListagem(const QDateTime& emissao) con
   Band& total = r.band(BandKind::Summary, 7);
   total.addLine({128, 0.5}, {197, 0.5});
   total.addText({95, 1.5, 30, 5}, QStringLiteral("Total"), negrito);
+  QStringList somados;
+  for (const Coluna& c : colunas)
+    if (c.valor) somados << QLatin1String(c.campo);
+  const auto totais = totaisDaLista(*Q_TituloPagar, somados);
   for (const Coluna& c : colunas) {
     if (!c.valor) continue;
     const QString campo = QLatin1String(c.campo);
     total.addFunction(
         {c.x, 1.5, c.largura, 5},
-        [campo](const BandContext& b) {
+        [campo, totais](const BandContext& b) {
+          if (totais) return totais->at(campo).formatted();
           money::Money soma;
           const data::Field* f = b.dataSet ? b.dataSet->findField(campo) : nullptr;
           if (f)

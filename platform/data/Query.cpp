@@ -158,7 +158,7 @@ Result Query::runStatement() {
   openValues_.clear();
   partSql_.clear();
   if (!windowKey_.isEmpty()) {
-    if (keyed_ && !keyed.rows.isEmpty()) {
+    if (!keyed.rows.isEmpty()) {
       const ParsedSql rows = parseSql(keyed.rows.join(QLatin1Char('\n')));
       partSql_ = rows.sql;
       openValues_ = params_.bind(rows.names);
@@ -270,6 +270,8 @@ Result Query::runStatement() {
     throw;
   }
 }
+
+bool Query::ownsTransaction() const { return cursor_ && cursor_->ownTx; }
 
 void Query::endFetch(bool orderly) {
   std::unique_ptr<Cursor> c = std::move(cursor_);

@@ -98,7 +98,8 @@ class Query : public DataSet {
   // alone in the order of the rows, with parameters named as the statement's; `rows`, when
   // given, the statement whose rows the parts read by their keys (the statement itself
   // when empty), for a statement that orders or narrows another one whose rows are read
-  // as they are. Empty `keys`: the cursor reads the statement's rows. `firstPart`: the
+  // as they are. Empty `keys`: the cursor reads the statement's rows, and a dropped part
+  // is read again from `rows` when given (the same rows, read another way). `firstPart`: the
   // key cursor is planned for its first part (keys in an order an index of the server
   // can give, whose first part comes long before the last key), not for reading them all.
   struct KeyedStatements {
@@ -153,6 +154,8 @@ class Query : public DataSet {
   Result run();
   Result runStatement();  // the first part, or the whole result
   void endFetch(bool orderly);
+  // The pending read's cursor runs in a transaction begun for it (ended with the read).
+  bool ownsTransaction() const;
   void scheduleFetch();
   void fetchSlice();
   std::unique_ptr<Cursor> cursor_;

@@ -544,7 +544,18 @@ void Session::rollback() {
 bool Session::inTransaction() const { return inTx_; }
 
 bool Session::inHostTransaction() const {
-  return conn_ && !inTx_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  // The transaction a pending read began for its cursor is not the host's: it ends with
+  // that read, which whatever starts a unit of work reads to its end first.
+  return conn_ && !inTx_ && !(fetching_ && fetching_->ownsTransaction()) &&
+         PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+}
+
+// Whether a statement sent now runs inside a transaction, as the server last said: not a
+// transaction of ours that has ended meanwhile, and also one the host or a pending read's
+// cursor opened.
+bool Session::serverInTransaction() const {
+  const PGTransactionStatusType ts = PQtransactionStatus(conn_);
+  return ts == PQTRANS_INTRANS || ts == PQTRANS_INERROR;
 }
 
 void Session::finishFetch() {
@@ -584,7 +595,7 @@ Result Session::execBeside(const QString& sql, const QVector<BoundValue>& values
   p.encode(values);
   // Also a transaction the owner of an adopted connection opened: a failing
   // statement must not abort it.
-  if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) return execInSavepoint(sql, p);
+  if (serverInTransaction()) return execInSavepoint(sql, p);
   const QByteArray text = sql.toUtf8();
   PGresult* r = PQexecParams(conn_, text.constData(), p.count(), p.types.data(), p.values.data(),
                              p.lengths.data(), p.formats.data(), 0);
@@ -596,7 +607,7 @@ Result Session::execPreparedBeside(const QString& sql, const QVector<BoundValue>
   requireConnection();
   EncodedParams p;
   p.encode(values);
-  if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) return execInSavepoint(sql, p);
+  if (serverInTransaction()) return execInSavepoint(sql, p);
   const QString key = preparedKey(sql, p);
   QByteArray name = prepared_.value(key);
   if (name.isEmpty()) {
@@ -621,7 +632,7 @@ Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& value
   Answers& q = *answers_;
   if (q.unread == 0) {
     requireConnection();
-    if (inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+    if (serverInTransaction()) {
       // inside a transaction: now, in its savepoint
       Answers::Answer a;
       a.id = ++q.seq;
@@ -850,7 +861,7 @@ Result Session::execBesideWith(const QString& sql, const QVector<BoundValue>& va
   // Outside a transaction the steps up to the pipeline's sync are one implicit
   // transaction, and the settings end with it; inside one, the savepoint rolled back
   // after the rows are read takes the settings with it.
-  const bool inside = inTx_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  const bool inside = serverInTransaction();
   std::vector<PipelineStep> steps;
   if (inside) steps.push_back({QStringLiteral("SAVEPOINT zorva_stmt"), {}});
   steps.push_back({set, named});

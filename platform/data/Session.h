@@ -212,6 +212,7 @@ class Session : public QObject {
   void requireConnection();
   // A transaction that the owner of an adopted connection opened (not ours to end).
   bool inHostTransaction() const;
+  bool serverInTransaction() const;
   // exec without reading the rest of a pending incremental read first: the cursor's own
   // statements and the selects that run beside it.
   Result execBeside(const QString& sql, const QVector<BoundValue>& values = {});

@@ -831,3 +831,48 @@ TEST_F(NotasEntrada, ListingPreviewsPrintsToPdfAndExports) {
   EXPECT_TRUE(cells.contains("nota_entrada", Qt::CaseInsensitive));  // the header row
   EXPECT_TRUE(cells.contains(QString::fromUtf8("Cliente Devolução")));
 }
+
+// A filter on a list of more than one part (250 rows): the list's own read still pending
+// beside the filter's test, every criterion gives the rows of the statement, and the
+// filtered list scrolled to its end holds them all, its later parts read after the
+// filter's unit of work ended.
+TEST_F(NotasEntrada, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+      "sequencial_categoria_entrada, nota_entrada, data_livro, situacao, origem, codigo_indice, "
+      "valor_total, codigo_fornecedor) "
+      "SELECT 100000 + g, 1, 9901, 1000 + g, '2031-01-15', 'F', 'M', 1, g * 10, "
+      "CASE WHEN g % 3 = 0 THEN 1 ELSE 6 END "
+      "FROM generate_series(1, 1200) g")));
+  sincroniza("joao");
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  ASSERT_TRUE(q.fetching() || q.rowsRead() > 250);
+  const struct {
+    const char* criterio;
+    int linhas;
+    int ultima;  // the number of the last invoice, ordered by it
+  } casos[] = {
+      {"X.VALOR_TOTAL > 1000", 1100, 2200},
+      {"X.NOME_CLIENTE_FORNECEDOR LIKE '%A%'", 400, 2200},
+      {"X.VALOR_TOTAL > 1000 AND X.NOME_CLIENTE_FORNECEDOR LIKE '%S.A.%'", 367, 2200},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.criterio);
+    janela->Q_Nota_Entrada->close();
+    roda();  // the unfiltered list again, its read pending
+    janela->DBGrid1TitleClick(QStringLiteral("NOTA_ENTRADA"));
+    widgets::ScriptedDialogs dialogs;
+    EXPECT_NO_THROW(janela->AplicaFiltro(QString::fromLatin1(c.criterio)));
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(PQtransactionStatus(propria), PQTRANS_IDLE);
+    janela->DBGrid1->scrollToBottom();
+    q.last();
+    EXPECT_EQ(q.recordCount(), c.linhas);
+    EXPECT_EQ(q.fieldByName("NOTA_ENTRADA").asInteger(), c.ultima);
+    // the first part again, dropped meanwhile
+    q.first();
+    EXPECT_GT(q.fieldByName("NOTA_ENTRADA").asInteger(), 1000);
+  }
+}

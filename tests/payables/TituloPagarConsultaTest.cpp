@@ -400,6 +400,66 @@ TEST_F(TituloPagarBanco, AmountsAreThoseOfTheStoredFunctions) {
   EXPECT_GT(vistos, 120);
 }
 
+// A part of the list read by its keys, each title's aggregates read for that title alone,
+// holds the list's own rows (whose aggregates are grouped for every title): every column
+// and value, on the demo's titles (payments through the bank, modalities) and on titles
+// with payments, exchange contracts and approvals of both kinds.
+TEST_F(TituloPagarBanco, APartsRowsAreTheListsRows) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kValores)));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, data, "
+      "usuario) SELECT 991000 + g, (ARRAY['A', 'V', 'R'])[1 + (g + k) % 3], "
+      "timestamp '2026-01-01 10:00' + (g * k) * interval '1 hour', 'U' || k "
+      "FROM generate_series(1, 120) g CROSS JOIN generate_series(1, 3) k WHERE g % 4 <> k;"
+      "UPDATE zorva_fin.pagamento_titulo SET sequencial_movimento_bancario = "
+      "901 + id_pagamento_titulo % 2 WHERE sequencial_titulo_pagar BETWEEN 991001 AND 991060")));
+  data::Session& s = entra("joao");
+  auto q = consulta(s);
+  parametros(*q, 0, 0, "SSS");
+  q->open();
+  const QStringList linhas = SqlLinhasTituloPagar(q->sql());
+  ASSERT_FALSE(linhas.isEmpty());
+  auto valores = [](data::Query& d) {
+    std::map<int, QStringList> r;
+    for (d.first(); !d.eof(); d.next()) {
+      QStringList v;
+      for (int c = 0; c < d.fieldCount(); ++c)
+        v << d.field(c).fieldName().toUpper() + QLatin1Char('=') + d.field(c).value().toString();
+      r[int(d.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat())] = v;
+    }
+    return r;
+  };
+  const std::map<int, QStringList> lista = valores(*q);
+  ASSERT_GT(lista.size(), size_t(120));
+  QStringList chaves;
+  for (const auto& [k, v] : lista) chaves << QString::number(k);
+  data::Query parte(s);
+  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + linhas +
+               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
+                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
+  for (const data::Param& p : q->params())
+    if (data::Param* x = parte.params().find(p.name())) *x = p;
+  parte.paramByName(QStringLiteral("CHAVES"))
+      .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
+  parte.open();
+  const std::map<int, QStringList> porTitulo = valores(parte);
+  ASSERT_EQ(porTitulo.size(), lista.size());
+  for (const auto& [k, v] : lista) EXPECT_EQ(porTitulo.at(k), v) << k;
+  // the aggregates have work here
+  std::set<QString> vistos;
+  for (const auto& [k, v] : lista)
+    for (const QString& c : v)
+      if (c.startsWith(QLatin1String("USUARIO_VISTO=U")) ||
+          c.startsWith(QLatin1String("CONTRATO_CAMBIO=1")) ||
+          (c.startsWith(QLatin1String("CODIGO_BANCO_PAGAMENTO=")) &&
+           c != QLatin1String("CODIGO_BANCO_PAGAMENTO=0")) ||
+          (c.startsWith(QLatin1String("DESCRICAO_MODALIDADE_PAGAMENTO=")) &&
+           c != QLatin1String("DESCRICAO_MODALIDADE_PAGAMENTO=")))
+        vistos.insert(c.section(QLatin1Char('='), 0, 0));
+  EXPECT_EQ(vistos.size(), size_t(4))
+      << QStringList(vistos.begin(), vistos.end()).join(' ').toStdString();
+}
+
 TEST_F(TituloPagarBanco, ValueThatDoesNotConvertLeavesTheListClosed) {
   data::Session& s = entra("joao");
   PesquisaTitulo pesquisa;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QAbstractButton>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "tests/support/ModuloCarregado.h"
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Query.h"
+#include "platform/money/Money.h"
 #include "frame/bases/C_DetailGrid2.h"
 #include "frame/bases/EditorProtocol.h"
 #include "frame/bases/U_Relatorio_Default.h"
@@ -442,3 +444,99 @@ TEST_F(TituloPagarJanela, InstallmentsAreNotOfferedOnAPaidTitle) {
 }
 
 }  // namespace
+
+// A filter on a list of more than one part (250 rows): the list's own read still pending
+// beside the filter's test, the filtered list scrolled to its end holds every row of the
+// criterion, its later parts read after the filter's unit of work ended.
+TEST_F(TituloPagarJanela, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo, "
+      "sequencial_especie_titulo, numero_titulo_banco, codigo_empresa, codigo_empresa_local, "
+      "codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original, "
+      "data_vencimento, valor, usuario_criacao) "
+      "SELECT 991000 + g, 'L-' || g, 1, '.', 77, 77, 991234, 'D', 1, current_date - 5, "
+      "current_date + 10, current_date + 10, g, 'JOAO' FROM generate_series(1, 1200) g")));
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  data::Query& q = *j.Q_TituloPagar;
+  ASSERT_TRUE(q.fetching() || q.rowsRead() > 250);
+  const struct {
+    const char* criterio;
+    int linhas;
+  } casos[] = {
+      {"X.VALOR > 200 AND X.CODIGO_EMPRESA = 77", 1000 + 1},   // and A-3 (500)
+      {"X.RAZAO_SOCIAL_FORNECEDOR LIKE '%Teste%'", 1200 + 3},  // and
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.criterio);
+    j.B_Pesquisa->click();  // the unfiltered list again, its read pending
+    widgets::ScriptedDialogs dialogs;
+    EXPECT_NO_THROW(j.AplicaFiltro(QString::fromLatin1(c.criterio)));
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m.text.toStdString();
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(PQtransactionStatus(conexao), PQTRANS_IDLE);
+    // the filtered list reads its keys first; a part's rows are read with its titles'
+    // aggregates read for them alone
+    EXPECT_FALSE(q.keyedStatements().keys.isEmpty());
+    EXPECT_FALSE(q.keyedStatements().rows.isEmpty());
+    j.DBGrid1->scrollToBottom();
+    q.last();
+    EXPECT_EQ(q.recordCount(), c.linhas);
+    std::set<int> vistas;
+    for (q.first(); !q.eof(); q.next())
+      vistas.insert(int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
+    EXPECT_EQ(int(vistas.size()), c.linhas);
+  }
+  // Ordered by a column (both ways), the filtered list lists its rows in that order.
+  for (int vez = 0; vez < 2; ++vez) {
+    j.OnCliqueTitulo(j.DBGrid1, QStringLiteral("VALOR"));
+    EXPECT_FALSE(q.keyedStatements().keys.isEmpty());
+    q.last();
+    ASSERT_EQ(q.recordCount(), 1203);
+    std::vector<double> valores;
+    for (q.first(); !q.eof(); q.next())
+      valores.push_back(q.fieldByName(QStringLiteral("VALOR")).asFloat());
+    EXPECT_TRUE(vez ? std::is_sorted(valores.rbegin(), valores.rend())
+                    : std::is_sorted(valores.begin(), valores.end()));
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+// The listing of a list of many parts: its totals, summed by the server, are the sums of
+// every listed row's values to the cent (foreign titles' converted amounts among them),
+// as the window's rows give them.
+TEST_F(TituloPagarJanela, ListingTotalsOfManyPartsAreTheSumsOfEveryRow) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo, "
+      "sequencial_especie_titulo, numero_titulo_banco, codigo_empresa, codigo_empresa_local, "
+      "codigo_fornecedor, origem, codigo_indice, data_emissao, data_vencimento_original, "
+      "data_vencimento, valor, multa, usuario_criacao) "
+      "SELECT 991000 + g, 'L-' || g, 1, '.', 77, 77, 991234, 'D', 1 + g % 3, current_date - 5, "
+      "current_date - 3 + g % 20, current_date - 3 + g % 20, 10.005 * g + 0.333, g % 7, 'JOAO' "
+      "FROM generate_series(1, 700) g;"
+      "INSERT INTO zorva_fin.pagamento_titulo (sequencial_titulo_pagar, data_pagamento, "
+      "valor_bruto, valor_liquido, moeda_pagamento) SELECT 991000 + g, current_date - 1, "
+      "g / 3.0, g / 3.0, 1 FROM generate_series(1, 700, 5) g")));
+  entra("joao");
+  TF_Titulo_Pagar& j = mostrada();
+  escolheEmpresa(77);
+  j.CheckBox3->setChecked(true);  // open, of any due date
+  j.B_Pesquisa->click();
+  data::Query& q = *j.Q_TituloPagar;
+  q.readRest();
+  ASSERT_GT(q.recordCount(), 600);
+  QStringList esperados;
+  for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_ATUALIZADO", "VALOR_PAGO"}) {
+    const int f = q.fieldByName(QLatin1String(campo)).index();
+    money::Money soma;
+    for (int i = 0; i < q.recordCount(); ++i)
+      if (q.valueAt(i, f).isValid() && !q.valueAt(i, f).isNull())
+        soma = soma + money::Money::fromDouble(q.valueAt(i, f).toDouble());
+    esperados << soma.formatted();
+  }
+  const reports::Document doc = j.RelatorioListagem(QDateTime::currentDateTime()).build();
+  ASSERT_GT(doc.pages.size(), 1u);
+  const QStringList textos = doc.pages.back().texts();
+  for (const QString& t : esperados) EXPECT_TRUE(textos.contains(t)) << t.toStdString();
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}

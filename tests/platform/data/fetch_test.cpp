@@ -348,6 +348,29 @@ TEST_F(FetchTest, AnExplicitTransactionOpenDuringTheRead) {
   }
 }
 
+// A unit of work begun while a read holds its cursor in a transaction of its own (the
+// session idle otherwise): the read is taken to its end first, its transaction with it,
+// and the unit is a transaction of its own, written whole or not at all.
+TEST_F(FetchTest, AUnitOfWorkBegunWhileTheReadHoldsItsOwnTransaction) {
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    q->open();
+    ASSERT_TRUE(q->fetching());
+    ASSERT_EQ(txStatus(), PQTRANS_INTRANS);  // the cursor's
+    {
+      Transaction work(s);
+      EXPECT_FALSE(q->fetching());
+      EXPECT_TRUE(s.inTransaction());
+      s.exec("insert into log values (1)");
+      if (commit) work.commit();
+    }
+    EXPECT_EQ(ids(*q), allIds(1, kRows));
+    EXPECT_EQ(txStatus(), PQTRANS_IDLE);
+    EXPECT_EQ(db->scalar("select count(*) from log"), commit ? "1" : "0");
+    q->close();
+  }
+}
+
 // Closing, refreshing and reopening drop the rows not read; a refresh reads in parts
 // again and keeps the current row.
 TEST_F(FetchTest, CloseAndRefreshDropTheRowsNotRead) {

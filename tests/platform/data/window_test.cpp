@@ -249,3 +249,39 @@ TEST_F(WindowTest, PartsPlannedAsWrittenLeaveTheSessionsSettings) {
   }
   EXPECT_EQ(ajustes(), "8/8");
 }
+
+// A read by keys opened inside a read-only unit of work that ends (rolled back) after the
+// opening, as the lists' filter opens them: its parts, planned as written, are read and
+// read again afterwards, each on its own, not in a savepoint of the ended transaction.
+TEST_F(WindowTest, PartsReadAfterTheUnitOfWorkOfTheOpeningEnded) {
+  q->setWindowedRead("ID", 1, QStringList{"select id from nota where id <= :ATE order by id desc"});
+  q->setPartsPlannedAsWritten(true);
+  {
+    Transaction leitura(s);
+    leitura.setReadOnly();
+    q->open();
+    leitura.rollback();
+  }
+  EXPECT_FALSE(s.inTransaction());
+  EXPECT_EQ(PQtransactionStatus(s.handle()), PQTRANS_IDLE);
+  ASSERT_EQ(q->recordCount(), 25);
+  EXPECT_EQ(nome(24), "nota 1");
+  EXPECT_EQ(nome(12), "nota 13");
+  EXPECT_EQ(nome(0), "nota 25");  // dropped, read again
+  EXPECT_EQ(PQtransactionStatus(s.handle()), PQTRANS_IDLE);
+}
+
+// Without a key statement the cursor reads the statement's own rows, and a dropped part is
+// read again from the rows' statement given for it (here one that marks its rows).
+TEST_F(WindowTest, ADroppedPartIsReadAgainFromTheRowsStatementGiven) {
+  q->setWindowedRead("ID", 1, [](const QStringList&) {
+    return Query::KeyedStatements{
+        {}, {"select id, 'de novo ' || nome as nome from nota where id <= :ATE"}};
+  });
+  q->open();
+  q->readRest();
+  ASSERT_EQ(q->recordCount(), 25);
+  EXPECT_EQ(nome(24), "nota 25");  // the last part, as the cursor read it
+  EXPECT_EQ(nome(0), "de novo nota 1");
+  EXPECT_EQ(nome(12), "de novo nota 13");
+}
