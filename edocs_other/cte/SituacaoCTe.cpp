@@ -22,8 +22,6 @@ using transporte::executarSituacao;
 
 namespace {
 
-data::BoundValue idCTe(double id) { return {id, data::FieldType::Float}; }
-
 const QString kCancelarCTe =
     QStringLiteral("SELECT pkg_cte.cancelar_cte($1, CAST(sysdate() AS timestamp), $2)");
 
@@ -33,14 +31,14 @@ void setarSituacaoCTeProcessamento(data::Session& s, double id) {
   executarSituacao(s, QStringLiteral("Problemas ao setar a CTe em processamento"),
                    QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'P',"
                                   " usuario_transmissao = trim(zorva.usuario()) WHERE id_cte = $1"),
-                   {idCTe(id)});
+                   {data::floatValue(id)});
 }
 
 void setarSituacaoCTeDigitacao(data::Session& s, double id) {
   executarSituacao(s, QStringLiteral("Problemas ao setar a CTe em digitação"),
                    QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"
                                   " WHERE id_cte = $1"),
-                   {idCTe(id)});
+                   {data::floatValue(id)});
 }
 
 void setarSituacaoCTeDenegado(data::Session& s, double id) {
@@ -48,9 +46,9 @@ void setarSituacaoCTeDenegado(data::Session& s, double id) {
     data::Transaction tx(s);
     comReplicacao(s, [&] {
       s.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'G' WHERE id_cte = $1"),
-             {idCTe(id)});
+             {data::floatValue(id)});
     });
-    s.exec(kCancelarCTe, {idCTe(id), {QStringLiteral("G")}});
+    s.exec(kCancelarCTe, {data::floatValue(id), {QStringLiteral("G")}});
     tx.commit();
   } catch (const std::exception& e) {
     throw ErroEdoc(QStringLiteral("Problemas ao setar a CTe para Denegada") + u'\r' +
@@ -60,12 +58,13 @@ void setarSituacaoCTeDenegado(data::Session& s, double id) {
 
 void setarSituacaoCTeAutorizada(data::Session& s, const TRetornoManager& r) {
   if (r.situacao != QLatin1String("A")) return;
-  executarSituacao(s, QStringLiteral("Problemas ao setar a CTe para Autorizada"),
-                   QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A',"
-                                  " data_autorizacao = to_timestamp(nullif($2, ''),"
-                                  " 'DD/MM/YYYY HH24:MI:SS')::timestamp,"
-                                  " numero_protocolo = $3 WHERE id_cte = $1"),
-                   {idCTe(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
+  executarSituacao(
+      s, QStringLiteral("Problemas ao setar a CTe para Autorizada"),
+      QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A',"
+                     " data_autorizacao = to_timestamp(nullif($2, ''),"
+                     " 'DD/MM/YYYY HH24:MI:SS')::timestamp,"
+                     " numero_protocolo = $3 WHERE id_cte = $1"),
+      {data::floatValue(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
 }
 
 void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QString& tipo,
@@ -81,7 +80,8 @@ void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QS
                      " 'DD/MM/YYYY HH24:MI:SS')::timestamp, data_cancelamento, sysdate())"
                      " WHERE id_cte = $1"),
       [&] {
-        if (tipo == QLatin1String("R")) s.exec(kCancelarCTe, {idCTe(id), {QStringLiteral("C")}});
+        if (tipo == QLatin1String("R"))
+          s.exec(kCancelarCTe, {data::floatValue(id), {QStringLiteral("C")}});
       });
 }
 
@@ -104,7 +104,7 @@ void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
     if (edocs::ManagerEdoc::ehRespostaErro(xml) || xml.trimmed().isEmpty()) return;
     data::Transaction tx(s);
     s.exec(QStringLiteral("UPDATE zorva_fis.cte SET arquivo_cte = $2 WHERE id_cte = $1"),
-           {idCTe(r.id_documento), {xml}});
+           {data::floatValue(r.id_documento), {xml}});
     tx.commit();
   } catch (const std::exception& e) {
     throw ErroEdoc(QStringLiteral("Problemas ao setar o XML no CTe!") + u'\r' + mensagemErro(e));

@@ -16,7 +16,6 @@ namespace {
 
 using edocs::CorLog;
 
-data::BoundValue num(const QVariant& v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 data::BoundValue bytes(const QByteArray& v) { return {v, data::FieldType::Blob}; }
 
@@ -52,8 +51,8 @@ double inserirNotificacao(data::Session& s, const QVariant& processo, const QStr
           (comHora ? QStringLiteral("sysdate()") : QStringLiteral("trunc(sysdate())")) +
           QStringLiteral(", trim(zorva.usuario()), 'E', $3, $4, $5, $6, 0, 'ZORVA_NFE.NOTA_FISCAL',"
                          " $7, $8)"),
-      {num(id), num(processo), txt(remetente), txt(destinatario), txt(assunto), txt(texto),
-       txt(chave), num(empresa)});
+      {data::floatValue(id), data::floatValue(processo), txt(remetente), txt(destinatario),
+       txt(assunto), txt(texto), txt(chave), data::floatValue(empresa)});
   return id;
 }
 
@@ -77,7 +76,7 @@ class ExecucaoExpedicao {
                          "  FROM zorva_ven.entidade e"
                          "  JOIN zorva_fin.cliente c ON c.id_entidade = e.id_entidade"
                          " WHERE e.id_entidade = $1 ORDER BY c.codigo_cliente LIMIT 1"),
-          {num(n.id_entidade_dest)});
+          {data::floatValue(n.id_entidade_dest)});
       if (c.rowCount() == 0) continue;
       const QString layout = c.text(0, 1);
       const QString entidade = n.id_entidade_dest.isNull()
@@ -118,7 +117,7 @@ class ExecucaoExpedicao {
     const data::Result emails =
         s_.exec(QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
                                " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
-                {num(n.id_entidade_dest)});
+                {data::floatValue(n.id_entidade_dest)});
     QString colunaAtual;
     try {
       const data::Result dados = dadosExpedicao(s_, campos, n.id_nota_fiscal);
@@ -184,7 +183,7 @@ class ExecucaoExpedicao {
             "  JOIN zorva.processo_notificacao p"
             "    ON p.id_processo_notificacao = a.id_processo_notificacao"
             " WHERE vp.codigo_empresa = $1 AND a.id_processo_notificacao = 7"),
-        {num(n.codigo_empresa), num(n.id_nota_fiscal)});
+        {data::floatValue(n.codigo_empresa), data::floatValue(n.id_nota_fiscal)});
     estado.vExisteAutoTexto = a.rowCount() > 0;
     if (!estado.vExisteAutoTexto) {
       j_.log().exibirLog(
@@ -206,7 +205,7 @@ class ExecucaoExpedicao {
       s_.exec(QStringLiteral("INSERT INTO zorva.notificacao_anexo (id_notificacao_anexo,"
                              " id_notificacao, anexo, nome_arquivo)"
                              " VALUES (nextval('zorva.sq_notificacao_anexo'), $1, $2, $3)"),
-              {num(id), bytes(conteudo), txt(nomeArquivo)});
+              {data::floatValue(id), bytes(conteudo), txt(nomeArquivo)});
       tx.commit();
     } catch (const std::exception& e) {
       j_.log().exibirLog(QStringLiteral("ocorreu um erro e não foi possível gerar na Notificação o "
@@ -255,7 +254,7 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
     for (const edocs::NFeSelecionada& n : notas)
       if (n.situacao == QLatin1String("A"))
         s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (15, $1)"),
-               {num(n.id_nota_fiscal)});
+               {data::floatValue(n.id_nota_fiscal)});
     const data::Result q = s.exec(QStringLiteral(
         "SELECT r.sequencial_romaneio, r.sequencial_transportadora, t.id_auto_texto,"
         "       ns.sequencial_pedido, ns.nota_saida, to_char(n.data_emissao, 'DD/MM/YYYY'),"
@@ -298,7 +297,8 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
       const data::Result a = s.exec(
           QStringLiteral("SELECT assunto, mensagem, id_processo_notificacao FROM zorva.auto_texto"
                          " WHERE id_auto_texto = $1"),
-          {num(q.isNull(inicio, 2) ? QVariant() : QVariant(q.text(inicio, 2).toDouble()))});
+          {data::floatValue(q.isNull(inicio, 2) ? QVariant()
+                                                : QVariant(q.text(inicio, 2).toDouble()))});
       const data::Result d = s.exec(
           QStringLiteral("SELECT DISTINCT e.email_faturamento AS remetente, m.email AS destino,"
                          "       e.razao_social"
@@ -306,7 +306,7 @@ void EnviarEmailTransportadora(edocs::JanelaEdoc& janela,
                          "  JOIN zorva_ven.entidade_email m ON m.id_entidade = t.id_entidade"
                          "  JOIN zorva_fis.empresa e ON e.codigo_empresa = $1"
                          " WHERE t.sequencial_transportadora = $2 ORDER BY m.email"),
-          {num(empresa), num(transportadora.toDouble())});
+          {data::floatValue(empresa), data::floatValue(transportadora.toDouble())});
       if (a.rowCount() == 0) {
         log.exibirLog(QStringLiteral("Texto de E-mail da Transportadora (") + transportadora +
                       QStringLiteral(") não configurado!"));

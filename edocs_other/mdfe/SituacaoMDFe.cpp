@@ -23,8 +23,6 @@ using transporte::executarSituacao;
 
 namespace {
 
-data::BoundValue idMDFe(double id) { return {id, data::FieldType::Float}; }
-
 const QString kData = QStringLiteral("'DD/MM/YYYY HH24:MI:SS'");
 
 }  // namespace
@@ -34,14 +32,14 @@ void setarSituacaoMDFeProcessamento(data::Session& s, double id) {
       s, QStringLiteral("Problemas ao setar a MDFe em processamento"),
       QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'P',"
                      " usuario_transmissao = trim(zorva.usuario()) WHERE id_mdfe = $1"),
-      {idMDFe(id)});
+      {data::floatValue(id)});
 }
 
 void setarSituacaoMDFeDigitacao(data::Session& s, double id) {
   executarSituacao(s, QStringLiteral("Problemas ao setar a MDFe em digitação"),
                    QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D', forma_emissao = 1"
                                   " WHERE id_mdfe = $1"),
-                   {idMDFe(id)});
+                   {data::floatValue(id)});
 }
 
 void setarSituacaoMDFeDenegado(data::Session& s, double id) {
@@ -49,7 +47,7 @@ void setarSituacaoMDFeDenegado(data::Session& s, double id) {
     data::Transaction tx(s);
     comReplicacao(s, [&] {
       s.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'G' WHERE id_mdfe = $1"),
-             {idMDFe(id)});
+             {data::floatValue(id)});
     });
     tx.commit();
   } catch (const std::exception& e) {
@@ -65,7 +63,7 @@ void setarSituacaoMDFeAutorizada(data::Session& s, const TRetornoManager& r) {
       QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A',"
                      " data_autorizacao = to_timestamp(nullif($2, ''), ") +
           kData + QStringLiteral(")::timestamp, numero_protocolo = $3 WHERE id_mdfe = $1"),
-      {idMDFe(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
+      {data::floatValue(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
 }
 
 void setarSituacaoMDFeEncerrada(data::Session& s, const TRetornoManager& r) {
@@ -77,7 +75,7 @@ void setarSituacaoMDFeEncerrada(data::Session& s, const TRetornoManager& r) {
           kData +
           QStringLiteral(")::timestamp, numero_protocolo_encerramento = $3,"
                          " usuario_encerramento = trim(zorva.usuario()) WHERE id_mdfe = $1"),
-      {idMDFe(r.id_documento),
+      {data::floatValue(r.id_documento),
        {r.dataEncerramento.trimmed()},
        {r.protocoloEncerramento.trimmed()}});
 }
@@ -121,7 +119,7 @@ void gravarXmlMDFe(data::Session& s, ManagerMDFe& m, const TRetornoManager& r) {
   if (edocs::ManagerEdoc::ehRespostaErro(xml) || xml.trimmed().isEmpty()) return;
   executarSituacao(s, QStringLiteral("Problemas ao setar o XML no MDFe!"),
                    QStringLiteral("UPDATE zorva_fis.mdfe SET arquivo_mdfe = $2 WHERE id_mdfe = $1"),
-                   {idMDFe(r.id_documento), {xml}});
+                   {data::floatValue(r.id_documento), {xml}});
 }
 
 TRetornoManager consultarMDFeManager(JanelaMDFe& janela, const QString& chave, double id) {

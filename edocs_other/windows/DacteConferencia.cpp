@@ -58,8 +58,6 @@ class Folha : public conferencia::Folha {
   QString numero_;
 };
 
-data::BoundValue chave(double id) { return {id, data::FieldType::Float}; }
-
 }  // namespace
 
 reports::Document montarDacteConferencia(data::Session& s, const QList<double>& ids, int& contador,
@@ -89,7 +87,7 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
             "       c.observacoes_gerais, c.chave_acesso"
             "  FROM zorva_fis.cte c JOIN zorva_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
             " WHERE c.id_cte = $1"),
-        {chave(id)});
+        {data::floatValue(id)});
     if (c.rowCount() == 0) continue;
     auto t = [&c](int col) { return c.text(0, col); };
     Folha f(doc, contador, logo, {t(0), t(1), t(2), t(3)},
@@ -121,11 +119,11 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
                        "    ON ct.id_cte_componente_transporte = sc.id_cte_componente_transporte"
                        "  JOIN zorva_mat.material m ON m.codigo_material = ct.codigo_material"
                        " WHERE sc.id_cte = $1 ORDER BY sc.id_cte_servico_componente"),
-        {chave(id)});
+        {data::floatValue(id)});
     const data::Result qt =
         s.exec(QStringLiteral("SELECT coalesce(tipo_medida, codigo_unidade_medida), quantidade"
                               "  FROM zorva_fis.cte_carga WHERE id_cte = $1 ORDER BY id_cte_carga"),
-               {chave(id)});
+               {data::floatValue(id)});
     for (int i = 0; i < qt.rowCount(); ++i) {
       f.precisa(kLinha);
       f.campo(0, 194, qt.text(i, 0), br().toString(qt.value(i, 1).toDouble(), 'f', 4));
@@ -160,7 +158,7 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
                    "       coalesce(c.remetente_cnpj, c.remetente_cpf)"
                    "  FROM zorva_fis.cte_documento d JOIN zorva_fis.cte c ON c.id_cte = d.id_cte"
                    " WHERE d.id_cte = $1 ORDER BY d.id_cte_documento"),
-               {chave(id)});
+               {data::floatValue(id)});
     for (int i = 0; i < d.rowCount(); ++i) {
       f.precisa(kLinha);
       if (d.isNull(i, 0)) {
@@ -177,7 +175,7 @@ reports::Document montarDacteConferencia(data::Session& s, const QList<double>& 
         s.exec(QStringLiteral(
                    "SELECT placa, uf, renavam, tipo_propriedade_veiculo FROM zorva_fis.cte_veiculo"
                    " WHERE id_cte = $1 ORDER BY id_cte_veiculo"),
-               {chave(id)});
+               {data::floatValue(id)});
     for (int i = 0; i < v.rowCount(); ++i) {
       f.precisa(kLinha);
       f.campo(0, 50, QStringLiteral("Placa"), v.text(i, 0) + QLatin1Char('/') + v.text(i, 1));

@@ -33,6 +33,10 @@ struct BoundValue {
   FieldType type = FieldType::Unknown;  // Unknown: taken from the QVariant
 };
 
+// A key, code or quantity bound as the floating point the design reads them as (a null
+// QVariant stays NULL).
+inline BoundValue floatValue(const QVariant& v) { return {v, FieldType::Float}; }
+
 // The result of a statement, owning its PGresult.
 class Result {
  public:

@@ -9,7 +9,6 @@ namespace {
 using data::BoundValue;
 using data::FieldType;
 
-BoundValue numero(double v) { return BoundValue{v, FieldType::Float}; }
 BoundValue texto(const QString& v) { return BoundValue{v, FieldType::String}; }
 
 // Code "0" or empty is every product.
@@ -165,14 +164,14 @@ void comReplicacao(data::Session& s, bool local, bool remoto, F&& passo) {
 // The box statement by the pair of link kinds.
 void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double itemDestino, Link de,
                Link para) {
-  const QVector<BoundValue> v = {numero(caixa), numero(itemDestino)};
+  const QVector<BoundValue> v = {data::floatValue(caixa), data::floatValue(itemDestino)};
   if (de == Link::Local && para == Link::Local) {
     s.execOne(QStringLiteral("UPDATE zorva_ven.item_pedido_lote"
                              "   SET sequencial_item_pedido = $2"
                              " WHERE id_item_pedido_lote    = $1"),
               v);
     s.exec(QStringLiteral("SELECT pkg_item_pedido_lote.atualiza_consist_item_recepcao($1)"),
-           {numero(caixa)});
+           {data::floatValue(caixa)});
     return;
   }
   remoto.inicia();
@@ -187,7 +186,7 @@ void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double ite
       s.exec(rotinaSobreLink(
                  QStringLiteral("SELECT pkg_item_pedido_lote.atualiza_consist_item_recepcao($1)"),
                  kUmNumero),
-             {numero(caixa)});
+             {data::floatValue(caixa)});
     });
     return;
   }
@@ -211,7 +210,7 @@ void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double ite
           v);
       s.execOne(QStringLiteral("DELETE /*PRG #6174*/ FROM zorva_ven.item_pedido_lote"
                                " WHERE id_item_pedido_lote = $1"),
-                {numero(caixa)});
+                {data::floatValue(caixa)});
     } else {
       const QString leitura = sobreLink(
           QStringLiteral("SELECT %1 FROM zorva_ven.item_pedido_lote WHERE id_item_pedido_lote = $1")
@@ -229,7 +228,7 @@ void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double ite
                                                          " zorva_ven.item_pedido_lote"
                                                          " WHERE id_item_pedido_lote = $1"),
                                           kUmNumero),
-                         {numero(caixa)}),
+                         {data::floatValue(caixa)}),
                   QStringLiteral("DELETE 1"), QString::number(qlonglong(caixa)));
     }
   });
@@ -242,13 +241,13 @@ void moveCaixa(data::Session& s, UnidadeRemota& remoto, double caixa, double ite
 PedidoEncontrado buscaPedido(data::Session& s, double pedido, bool destino) {
   PedidoEncontrado e;
   const QString sql = destino ? kPedido + kPedidoDestino : kPedido;
-  data::Result r = s.exec(sql, {numero(pedido)});
+  data::Result r = s.exec(sql, {data::floatValue(pedido)});
   e.link = Link::Local;
   if (r.rowCount() == 0) {
     if (!remotoDisponivel(s)) return {};
     r = s.exec(
         sobreLink(sql, kUmNumero, QStringLiteral("razao_social text, codigo_empresa numeric")),
-        {numero(pedido)});
+        {data::floatValue(pedido)});
     e.link = Link::Remoto;
     if (r.rowCount() == 0) return {};
   }
@@ -259,7 +258,7 @@ PedidoEncontrado buscaPedido(data::Session& s, double pedido, bool destino) {
 
 ItemEncontrado buscaItemPedido(data::Session& s, double pedido, const QString& codigo,
                                bool destino) {
-  const QVector<BoundValue> v = {numero(pedido), texto(codigoFiltro(codigo))};
+  const QVector<BoundValue> v = {data::floatValue(pedido), texto(codigoFiltro(codigo))};
   data::Result r = s.exec(destino ? kItemDestino : kItem, v);
   if (r.rowCount() == 0 && remotoDisponivel(s))
     r = s.exec(sobreLink(kItem, kNumeroTexto,
@@ -274,20 +273,20 @@ ItemEncontrado buscaItemPedido(data::Session& s, double pedido, const QString& c
 }
 
 bool pedidoComposto(data::Session& s, double pedido, Link link) {
-  const data::Result r =
-      noLado(s, link, kComposto, kUmNumero, QStringLiteral("composto integer"), {numero(pedido)});
+  const data::Result r = noLado(s, link, kComposto, kUmNumero, QStringLiteral("composto integer"),
+                                {data::floatValue(pedido)});
   return r.rowCount() > 0 && r.value(0, 0).toInt() == 1;
 }
 
 bool pedidoSimilar(data::Session& s, double pedido, Link link) {
-  const data::Result r =
-      noLado(s, link, kSimilar, kUmNumero, QStringLiteral("similares bigint"), {numero(pedido)});
+  const data::Result r = noLado(s, link, kSimilar, kUmNumero, QStringLiteral("similares bigint"),
+                                {data::floatValue(pedido)});
   return r.rowCount() > 0 && r.value(0, 0).toLongLong() > 0;
 }
 
 QStringList produtosPedido(data::Session& s, double pedido, Link link) {
   const data::Result r = noLado(s, link, kProdutos, kUmNumero,
-                                QStringLiteral("codigo_produto text"), {numero(pedido)});
+                                QStringLiteral("codigo_produto text"), {data::floatValue(pedido)});
   QStringList out;
   for (int i = 0; i < r.rowCount(); ++i) out << r.text(i, 0);
   return out;
@@ -297,7 +296,7 @@ bool pedidoTemCaixas(data::Session& s, double pedido) {
   return s.exec(QStringLiteral("SELECT 1 FROM zorva_ven.item_pedido_lote t, zorva_ven.item_pedido i"
                                " WHERE t.sequencial_item_pedido = i.sequencial_item_pedido"
                                "   AND i.sequencial_pedido = $1 LIMIT 1"),
-                {numero(pedido)})
+                {data::floatValue(pedido)})
              .rowCount() > 0;
 }
 
@@ -315,7 +314,7 @@ QList<LinhaCaixa> caixasPedido(data::Session& s, double pedido, const QString& c
                             "         WHERE le.numero_caixa = b.numero_caixa) AS codigo_sif"
                             "  FROM (%1) b")
                  .arg(caixas),
-             {numero(pedido), texto(codigoFiltro(codigo))});
+             {data::floatValue(pedido), texto(codigoFiltro(codigo))});
   QList<LinhaCaixa> out;
   for (int i = 0; i < r.rowCount(); ++i) {
     LinhaCaixa c;
@@ -404,15 +403,16 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
                             "  from zorva_ven.pedido v, zorva_ven.categoria_pedido c"
                             " where c.codigo_categoria_pedido = v.sequencial_categoria_pedido"
                             "   and v.sequencial_pedido = $1"),
-             {numero(origem.pedido)});
+             {data::floatValue(origem.pedido)});
   const bool geraConsistencia = categoria.rowCount() > 0 && categoria.value(0, 0).toInt() == 1;
 
   QString ultimoRecusado;
   QList<const LinhaCaixa*> movidas;
   QList<double> alvos;
   for (const LinhaCaixa& c : caixas) {
-    const data::Result alvo = s.exec(
-        itemAlvo, {numero(c.produto_expedido), numero(destino.pedido), numero(destino.item)});
+    const data::Result alvo =
+        s.exec(itemAlvo, {data::floatValue(c.produto_expedido), data::floatValue(destino.pedido),
+                          data::floatValue(destino.item)});
     if (alvo.rowCount() == 0) {
       if (c.produto != ultimoRecusado) {
         if (res.recusa.isEmpty()) res.recusa = mensagemRecusaProdutos();
@@ -425,12 +425,12 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
     const double item = alvo.value(0, 0).toDouble();
     moveCaixa(s, remoto, c.id_item_pedido_lote, item, origem.link, destino.link);
     s.exec(QStringLiteral("INSERT INTO zorva.clausula_in (chave, numero) VALUES (1, $1), (2, $2)"),
-           {numero(c.sequencial_item_pedido), numero(item)});
+           {data::floatValue(c.sequencial_item_pedido), data::floatValue(item)});
     if (geraConsistencia)
       s.exec(QStringLiteral("delete from zorva_ven.consistencia_item_recepcao"
                             " where numero_caixa = $1"
                             "   and sequencial_pedido = $2"),
-             {BoundValue{c.numero_caixa, FieldType::Float}, numero(origem.pedido)});
+             {BoundValue{c.numero_caixa, FieldType::Float}, data::floatValue(origem.pedido)});
     movidas << &c;
     res.movidas << c.id_item_pedido_lote;
   }
@@ -443,7 +443,7 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
         "UPDATE zorva_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = $1");
     const QString soma = QStringLiteral("SELECT pkg_item_pedido_lote.atualiza_item_pedido($1)");
     for (int i = 0; i < itens.rowCount(); ++i) {
-      const QVector<BoundValue> v = {numero(itens.value(i, 0).toDouble())};
+      const QVector<BoundValue> v = {data::floatValue(itens.value(i, 0).toDouble())};
       if (remotoAlvo) {
         s.exec(comandoSobreLink(marca, kUmNumero), v);
         s.exec(rotinaSobreLink(soma, kUmNumero), v);
@@ -462,8 +462,8 @@ ResultadoTransferencia TransferirCaixas(data::Session& s, const QList<LinhaCaixa
                  "  SEQUENCIAL_PEDIDO_DESTINO, DATA_TRANSFERENCIA, USUARIO_TRANSFERENCIA)"
                  " VALUES (nextval('zorva_ven.sq_controle_etiqueta'), $1, $2, $3, sysdate(),"
                  "         zorva.usuario())"),
-             {BoundValue{c->numero_caixa, FieldType::Float}, numero(origem.pedido),
-              numero(destino.pedido)});
+             {BoundValue{c->numero_caixa, FieldType::Float}, data::floatValue(origem.pedido),
+              data::floatValue(destino.pedido)});
     }
   }
   remoto.prepara();
