@@ -16,7 +16,6 @@
 // rows against when the whole result was read.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -460,10 +459,6 @@ BENCHMARK(BM_OpenInvoiceList)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  // Keep freed heap mapped, so that neither side pays the page faults of growing the
-  // heap again after the other freed its result.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   const std::string db = "zorva_ilbench_" + std::to_string(::getpid());
   PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK) {

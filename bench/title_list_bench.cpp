@@ -380,8 +380,6 @@ BENCHMARK(BM_OpenTitleList)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   const std::string db = "zorva_tlbench_" + std::to_string(::getpid());
   PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK) {
