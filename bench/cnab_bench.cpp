@@ -214,6 +214,13 @@ void remessaGravada() {
 
 // The same bytes written to a file as the remittance is: a temporary file beside it,
 // synced and renamed over it.
+// The remittance's bytes made by the bank's writer, not written.
+void bytesFeitos() {
+  QByteArray b;
+  if (!arquivos::GerarArquivoRemessa341(*g_remessa, b) || b.size() != g_bytesRemessa.size())
+    bench::failure("cnab_remittance_write", "remessa mal feita");
+}
+
 void bytesGravados() { sys::writeFile(g_dir->filePath("bytes.rem"), g_bytesRemessa); }
 
 constexpr int kRodadas = 9;  // rounds of each comparison, each side once in each
@@ -245,9 +252,12 @@ int main() {
         kTitulos, f.median * 1e3, 100 * f.median / o.median);
   }
   {
-    const bench::Turns t = bench::inTurns(
-        kRodadas, {bench::perRun(1, remessaGravada), bench::perRun(1, bytesGravados)});
+    const bench::Turns t =
+        bench::inTurns(kRodadas, {bench::perRun(1, remessaGravada), bench::perRun(1, bytesGravados),
+                                  bench::perRun(1, bytesFeitos)});
     bench::printRatio("cnab_remittance_write", t[0], t[1]);
+    std::printf("cnab_remittance_write: the file's bytes made alone, not written, %.3f ms\n",
+                bench::figuresOf(t[2]).median * 1e3);
   }
 
   delete g_remessa;
