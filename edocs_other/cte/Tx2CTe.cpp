@@ -36,6 +36,9 @@ QString valor(const data::DataSet& ds, const char* nome) {
   return f && !f->isNull() ? f->asString() : QString();
 }
 
+const QString kGravaTx2 =
+    QStringLiteral("UPDATE zorva_fis.cte SET arquivo_tx2 = $1 WHERE id_cte = $2");
+
 // Opens the statement for the CT-e and closes it again whatever happens.
 class Aberta {
  public:
@@ -121,6 +124,8 @@ struct LeitorTx2CTe::Consultas {
   data::Query chave, cabecalho, infNFe, infOutros, compPrest, carga, seguro, docAnteriorEmissor,
       docAnterior, multimodal, complemento, complementoComp, valePedagio, veiculos, motoristas,
       email, parametros;
+  // The last text's store, sent without waiting; its answer is let go unread.
+  data::Pending gravacao;
 };
 
 LeitorTx2CTe::LeitorTx2CTe(data::Session& s) : s_(s), q_(std::make_unique<Consultas>(s)) {}
@@ -273,7 +278,15 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
     }
     t << QStringLiteral("emaildestinatario=") + enderecos.join(u',');
   }
-  gravarTX2CTe(s_, cte);
+  // The text is kept for reference only (gravarTX2CTe): its store goes to the server
+  // without waiting for it, and its answer, a failure included, is let go once the
+  // next CT-e's statements have been sent (or with the reader).
+  try {
+    q_->gravacao = s_.sendBeside(kGravaTx2, {{cte.CTe.join(QStringLiteral("\r\n"))},
+                                             {double(cte.id_cte), data::FieldType::Float}});
+  } catch (const std::exception&) {
+    q_->gravacao = data::Pending();  // the send goes on without it
+  }
 }
 
 bool LeitorTx2CTe::validarTagsCTe(const QString& numero, double id, edocs::LogProgresso& log) {
@@ -343,7 +356,7 @@ qint64 gerarCabecalhoLoteCTe(data::Session& s, QStringList& lista, const QString
 void gravarTX2CTe(data::Session& s, const TCTe& cte) {
   try {
     data::Transaction tx(s);
-    s.exec(QStringLiteral("UPDATE zorva_fis.cte SET arquivo_tx2 = $1 WHERE id_cte = $2"),
+    s.exec(kGravaTx2,
            {{cte.CTe.join(QStringLiteral("\r\n"))}, {double(cte.id_cte), data::FieldType::Float}});
     tx.commit();
   } catch (const std::exception&) {
