@@ -129,6 +129,38 @@ TEST_F(QueryTest, FieldsSurviveARefreshAndAReopening) {
   q->cancel();
 }
 
+// A statement opened again with the same columns (a document's statement, run for each
+// document) keeps its fields and takes each opening's types; fewer or other columns
+// find their fields by name.
+TEST_F(QueryTest, AReopeningWithTheSameColumnsKeepsTheFieldsAndTakesTheNewTypes) {
+  Query r(s);
+  r.setSql("select 1::int8 as a, 'x'::text as b");
+  r.open();
+  Field* a = &r.fieldByName("A");
+  Field* b = &r.fieldByName("b");
+  r.close();
+  r.setSql("select 'texto'::text as a, 2.5::numeric as b");
+  r.open();
+  EXPECT_EQ(&r.fieldByName("a"), a);
+  EXPECT_EQ(&r.fieldByName("B"), b);
+  EXPECT_EQ(a->dataType(), FieldType::String);
+  EXPECT_EQ(a->asString(), "texto");
+  EXPECT_DOUBLE_EQ(b->asFloat(), 2.5);
+  r.close();
+  r.setSql("select 'só' as a");
+  r.open();
+  EXPECT_EQ(r.fieldCount(), 1);
+  EXPECT_EQ(&r.fieldByName("A"), a);
+  EXPECT_EQ(r.findField("B"), nullptr);
+  r.close();
+  r.setSql("select 3 as b, 4 as a");
+  r.open();
+  EXPECT_EQ(&r.fieldByName("A"), a);
+  EXPECT_EQ(&r.fieldByName("B"), b);
+  EXPECT_EQ(a->asInteger(), 4);
+  EXPECT_EQ(b->index(), 0);
+}
+
 TEST_F(QueryTest, LocateAndLookup) {
   struct Case {
     const char* fields;
