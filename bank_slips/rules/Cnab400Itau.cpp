@@ -98,11 +98,10 @@ QStringView Endereco(const TqzEndereco& e, QString& texto) {
   return texto;
 }
 
-bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Remessa) {
-  Remessa.clear();
+bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
-  cnab::Gravacao arquivo(titulos.Count() + 2, 400);
+  arquivo.reservar(titulos.Count() + 2, 400);
   {
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
@@ -181,7 +180,6 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
       .brancos(2, 394)
       .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
       .fim();
-  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
@@ -346,9 +344,17 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
 
 }  // namespace
 
-bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Itau(), c, r); }
+bool GravarArquivoRemessa341(TqzCobranca& c, cnab::Gravacao& g) {
+  return GerarRemessa(Itau(), c, g);
+}
+bool GravarArquivoRemessa653(TqzCobranca& c, cnab::Gravacao& g) {
+  return GerarRemessa(Indusval(), c, g);
+}
+bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) {
+  return EmBytes(c, r, GravarArquivoRemessa341);
+}
 bool GerarArquivoRemessa653(TqzCobranca& c, QByteArray& r) {
-  return GerarRemessa(Indusval(), c, r);
+  return EmBytes(c, r, GravarArquivoRemessa653);
 }
 bool LerArquivoRetorno341(TqzCobranca& c, const cnab::Linhas& r) {
   return LerRetorno(Itau(), c, r);

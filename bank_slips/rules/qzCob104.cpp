@@ -89,7 +89,7 @@ const TqzRegrasBanco& RegrasBanco104() {
     };
     // The CNAB240 and CNAB400 remittance writer and return reader.
     ArquivosCnab(r, arquivos::GerarRemessa104, arquivos::LerRetorno104,
-                 arquivos::GerarArquivoRemessa104, arquivos::LerArquivoRetorno104);
+                 arquivos::GravarArquivoRemessa104, arquivos::LerArquivoRetorno104);
     r.LimitesCampos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimNossoNumero(t, 17), LimCedente(t, t.Cedente.Cedente7posicoes ? 7 : 6)};
     };
