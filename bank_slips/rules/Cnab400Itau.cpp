@@ -98,6 +98,39 @@ QStringView Endereco(const TqzEndereco& e, QString& texto) {
   return texto;
 }
 
+// The titles of a large remittance lie apart in memory, and each record reads some thirty
+// of their fields, each in a block of its own: the titles a few records ahead are asked
+// of the memory while this one is written, so that the writer does not wait for each of
+// their fields in turn. First the title itself, then (once it has come) its parts and
+// texts.
+void Antecipa(const TqzTitulo& t) {
+  const char* p = reinterpret_cast<const char*>(&t);
+  for (size_t k = 0; k < sizeof(TqzTitulo); k += 64) __builtin_prefetch(p + k);
+}
+
+void AntecipaTexto(const QString& s) { __builtin_prefetch(s.constData()); }
+
+void AntecipaPartes(const TqzTitulo& t) {
+  const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
+  const TqzEndereco& e = *t.Sacado.Endereco;
+  __builtin_prefetch(&conta);
+  __builtin_prefetch(&e);
+  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 64);
+  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 128);
+  for (const QString* s : {&t.Cedente.NumeroCPFCGC, &t.SeuNumero, &t.NossoNumero, &t.Carteira,
+                           &t.NumeroDocumento, &t.Sacado.NumeroCPFCGC, &t.Sacado.Nome})
+    AntecipaTexto(*s);
+}
+
+void AntecipaTextos(const TqzTitulo& t) {
+  const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
+  const TqzEndereco& e = *t.Sacado.Endereco;
+  for (const QString* s :
+       {&conta.CodigoAgencia, &conta.NumeroConta, &conta.DigitoConta, &conta.Banco.Codigo(), &e.Rua,
+        &e.Numero, &e.Complemento, &e.Bairro, &e.Cidade, &e.CEP.texto(), &e.Estado.texto()})
+    AntecipaTexto(*s);
+}
+
 bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
@@ -124,7 +157,12 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, cnab::Gravacao
         .fim();
   }
   QString endereco;
-  for (int i = 0; i < titulos.Count(); ++i) {
+  constexpr int kAdiante = 8;  // records ahead the titles are asked for
+  const int n = titulos.Count();
+  for (int i = 0; i < n; ++i) {
+    if (i + kAdiante < n) Antecipa(titulos[i + kAdiante]);
+    if (i + kAdiante / 2 < n) AntecipaPartes(titulos[i + kAdiante / 2]);
+    if (i + kAdiante / 4 < n) AntecipaTextos(titulos[i + kAdiante / 4]);
     const TqzTitulo& t = titulos[i];
     if (!DoBanco(t, banco.codigo))
       throw ErroCobranca(
