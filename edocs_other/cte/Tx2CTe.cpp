@@ -279,8 +279,8 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
     t << QStringLiteral("emaildestinatario=") + enderecos.join(u',');
   }
   // The text is kept for reference only (gravarTX2CTe): its store goes to the server
-  // without waiting for it, and its answer, a failure included, is let go once the
-  // next CT-e's statements have been sent (or with the reader).
+  // without waiting for it, and its answer, a failure included, is let go unread with
+  // the next CT-e's store or with the reader.
   try {
     q_->gravacao = s_.sendBeside(kGravaTx2, {{cte.CTe.join(QStringLiteral("\r\n"))},
                                              {double(cte.id_cte), data::FieldType::Float}});
