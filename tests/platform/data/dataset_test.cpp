@@ -161,6 +161,39 @@ TEST_F(QueryTest, AReopeningWithTheSameColumnsKeepsTheFieldsAndTakesTheNewTypes)
   EXPECT_EQ(b->index(), 0);
 }
 
+// A number's text is the text of its value as a double, whatever way it is made: the
+// server's decimals of every shape, at the edges where the double's text changes form.
+TEST_F(QueryTest, ANumbersTextIsTheTextOfItsDouble) {
+  const char* numeros[] = {"0",
+                           "0.00",
+                           "-0.00",
+                           "1000.00",
+                           "-5.000",
+                           "0.50",
+                           "-12.340",
+                           "007.25",
+                           "0.0001",
+                           "0.00012",
+                           "0.00001",
+                           "-0.000015",
+                           "123456789012.345",
+                           "999999999999999",
+                           "1000000000000000",
+                           "999999999999999.5",
+                           "12345678901234.56",
+                           "0.123456789012345",
+                           "0.1234567890123456",
+                           "1e20"};
+  for (const char* n : numeros) {
+    Query r(s);
+    r.setSql(QStringLiteral("select '%1'::numeric as n").arg(QLatin1String(n)));
+    r.open();
+    const Field& f = r.fieldByName("N");
+    EXPECT_EQ(f.asString(), valueText(FieldType::Float, QVariant(f.asFloat()))) << n;
+    r.close();
+  }
+}
+
 TEST_F(QueryTest, LocateAndLookup) {
   struct Case {
     const char* fields;
