@@ -1,15 +1,19 @@
 #pragma once
 
 // What every comparison of the benchmarks shares: each side runs several repetitions,
-// Google Benchmark reports their median, minimum, maximum and coefficient of variation
-// (wall and CPU time), and the comparison is decided on the medians. The console
-// reporter writes no colour codes: scripts/bench reads its "<name> ratio <x>" lines.
+// their median, minimum, maximum and coefficient of variation are reported, and the
+// comparison is decided on the medians. The sides of a comparison take turns, repetition
+// by repetition (inTurns), and the spread of the rounds' ratios is printed with it; Google
+// Benchmark's runs, one benchmark after the other, give the detail. The console reporter
+// writes no colour codes: scripts/bench reads its "<name> ratio <x>" lines.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +55,47 @@ inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* 
 template <int N>
 void repeatedTimes(benchmark::internal::Benchmark* b) {
   repeated(b, N);
+}
+
+// The seconds `f` takes, by the steady clock.
+inline double secondsOf(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The sides of a comparison timed in turns: every round runs each side once, and the side
+// that goes first moves on by one each round, so that a slow spell of a busy machine falls
+// on every side alike instead of on whichever ran during it, and no side always finds the
+// heap and the server as the same other side left them. A side returns the seconds its
+// repetition took (so that it can leave its own preparation out); samples[k][i] is side
+// k's time in round i.
+struct Turns {
+  std::vector<std::vector<double>> samples;
+  const std::vector<double>& operator[](size_t k) const { return samples[k]; }
+};
+
+inline Turns inTurns(int rounds, const std::vector<std::function<double()>>& sides) {
+  Turns t;
+  t.samples.assign(sides.size(), std::vector<double>(size_t(rounds), 0.0));
+  const size_t n = sides.size();
+  for (int i = 0; i < rounds; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      const size_t k = (size_t(i) + j) % n;
+      t.samples[k][size_t(i)] = sides[k]();
+    }
+  return t;
+}
+
+// A side that times one repetition as `times` runs of `f` together, in seconds a run
+// (for work too short to time alone).
+inline std::function<double()> perRun(int times, std::function<void()> f) {
+  return [times, f = std::move(f)] {
+    return secondsOf([&] {
+             for (int i = 0; i < times; ++i) f();
+           }) /
+           times;
+  };
 }
 
 // The aggregates of one benchmark, in seconds.
@@ -158,6 +203,32 @@ inline Figures figuresOf(std::vector<double> samples) {
   f.cv = n > 1 && mean > 0 ? std::sqrt(var / double(n - 1)) / mean : 0;
   f.repetitions = int(n);
   return f;
+}
+
+// Prints a comparison timed in turns (bench::inTurns): both sides' figures, and the ratio
+// of the medians with the spread of the rounds' own ratios (each round's time of ours
+// over the baseline's in the same round) on the line scripts/bench shows:
+//   "<name> ratio <x> (rounds <min>..<max>, <n> rounds)"
+inline void printRatio(const char* name, const std::vector<double>& ours,
+                       const std::vector<double>& baseline) {
+  const Figures o = figuresOf(ours), b = figuresOf(baseline);
+  if (!o.valid() || !b.valid() || ours.size() != baseline.size()) {
+    std::printf("%s: not measured\n", name);
+    std::fflush(stdout);
+    failure(name, "not measured");
+    return;
+  }
+  std::vector<double> r;
+  for (size_t i = 0; i < ours.size(); ++i)
+    if (baseline[i] > 0) r.push_back(ours[i] / baseline[i]);
+  const Figures rounds = figuresOf(r);
+  std::printf("%s: ours %s\n", name, describe(o).c_str());
+  std::printf("%s: baseline %s\n", name, describe(b).c_str());
+  std::printf("%s: ratio of the medians %.3f; of each round %.3f median (%.3f..%.3f, cv %.1f%%)\n",
+              name, o.median / b.median, rounds.median, rounds.min, rounds.max, rounds.cv * 100);
+  std::printf("%s ratio %.3f (rounds %.3f..%.3f, %d rounds)\n", name, o.median / b.median,
+              rounds.min, rounds.max, rounds.repetitions);
+  std::fflush(stdout);
 }
 
 }  // namespace bench

@@ -4,7 +4,7 @@
 //             page items (texts, lines, logos, the 44-digit interleaved 2 of 5 symbol)
 //             into one PDF (goal: at most 0.3)
 // The slips are filled from their titles before the timing on both sides; drawing the
-// pages and writing the file is timed.
+// pages and writing the file is timed, the two sides in turns.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,13 +13,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
 
 #include "bank_slips/layouts/DesenhoBoleto.h"
 #include "bank_slips/layouts/PreencheBoleto.h"
+#include "bench/BaselineProcess.h"
 #include "bench/BenchReport.h"
 #include "host/workbench/BoletosDemonstracao.h"
 #include "platform/reports/Renderer.h"
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kSlips = 1000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;  // rounds of the comparison, a drawing on each side
 
 QString benchDir() { return QStringLiteral(ZORVA_BENCH_DIR); }
 
@@ -90,23 +90,6 @@ bool exportaItens(const reports::Document& doc, const QString& arquivo, const QS
          f.write(QJsonDocument(paginas).toJson(QJsonDocument::Compact)) > 0;
 }
 
-std::vector<double> reportedSeconds(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(900000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)),
-                 p.readAllStandardError().constData());
-    return {};
-  }
-  std::vector<double> out;
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-    bool ok = false;
-    const double s = QString::fromLatin1(line).trimmed().toDouble(&ok);
-    if (ok) out.push_back(s);
-  }
-  return out;
-}
-
 QString python() {
   return QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty()
              ? QStringLiteral("python3")
@@ -121,22 +104,27 @@ void compare() {
     bench::failure("bank_slips_bench", "the slips' items could not be written for ReportLab");
     return;
   }
-  // A first run warms the fonts, as ReportLab's built-in fonts need no loading.
-  reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf")));
-  std::vector<double> ours;
-  for (int i = 0; i < kRuns; ++i)
-    ours.push_back(seconds(
-        [&] { reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf"))); }));
-  const std::vector<double> rl = reportedSeconds(
+  // ReportLab draws in a process of its own that stays up, one drawing whenever asked.
+  bench::BaselineProcess rl(
       python(), {benchDir() + QStringLiteral("/reportlab_slips.py"), itens,
-                 dir.filePath(QStringLiteral("rl.pdf")), dir.path(), QString::number(kRuns)});
-  if (rl.empty()) {
+                 dir.filePath(QStringLiteral("rl.pdf")), dir.path(), QStringLiteral("-")});
+  // A first drawing on each side, untimed: our fonts loaded, ReportLab's logos read.
+  reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf")));
+  rl.run();
+  const bench::Turns t = bench::inTurns(
+      kRuns, {[&] {
+                return seconds([&] {
+                  reports::writePdf(documento(fs), dir.filePath(QStringLiteral("ours.pdf")));
+                });
+              },
+              [&] { return rl.run(); }});
+  if (!rl.ok()) {
     std::printf("slip_pdf: baseline not available\n");
     std::fflush(stdout);
     bench::failure("slip_pdf", "not measured");
     return;
   }
-  bench::printRatio("slip_pdf", bench::figuresOf(ours), bench::figuresOf(rl));
+  bench::printRatio("slip_pdf", t[0], t[1]);
   std::fflush(stdout);
 }
 

@@ -4,14 +4,14 @@
 //                                  one text a line)
 //   cnab_remittance_write ratio X  the remittance of the titles written / the same bytes
 //                                  written to a file the same way (a temporary file
-//                                  synced to the disk and renamed over the target)
+//                                  synced to the disk and renamed over the target;
+//                                  goal: at most 3)
 // and, as plain lines, the return read against its bytes split into lines without
 // making texts of them (the floor of any reader) and against a plain reader of the same
 // fields into records of its own, and what making and freeing the collection's titles
-// alone takes.
+// alone takes. The sides of each comparison take turns, a run of each a round, with the
+// allocator as a user's process has it.
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,39 +126,31 @@ void dados() {
     bench::failure("cnab_bench", "the remittance written is not the remittance's bytes");
 }
 
-void BM_retorno_lido(benchmark::State& state) {
-  for (auto _ : state) {
-    TqzCobranca c;
-    c.NomeArquivo = g_retorno;
-    if (!LerRetorno(c) || c.Titulos.Count() != kTitulos) state.SkipWithError("retorno mal lido");
-    benchmark::DoNotOptimize(c.Titulos.Count());
-  }
+void retornoLido() {
+  TqzCobranca c;
+  c.NomeArquivo = g_retorno;
+  if (!LerRetorno(c) || c.Titulos.Count() != kTitulos)
+    bench::failure("cnab_return_read", "retorno mal lido");
 }
 
 // The plainest reading of the same file's lines: its bytes, one text a line.
-void BM_linhas_lidas(benchmark::State& state) {
-  for (auto _ : state) {
-    QFile f(g_retorno);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray b = f.readAll();
-    QStringList linhas;
-    for (const QByteArray& l : b.split('\n'))
-      linhas << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
-    if (linhas.size() < kTitulos + 2) state.SkipWithError("linhas mal lidas");
-    benchmark::DoNotOptimize(linhas.size());
-  }
+void linhasLidas() {
+  QFile f(g_retorno);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray b = f.readAll();
+  QStringList linhas;
+  for (const QByteArray& l : b.split('\n'))
+    linhas << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
+  if (linhas.size() < kTitulos + 2) bench::failure("cnab_return_read", "linhas mal lidas");
 }
 
 // The floor: the bytes split into lines, no text made of them.
-void BM_linhas_em_bytes(benchmark::State& state) {
-  for (auto _ : state) {
-    QFile f(g_retorno);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray b = f.readAll();
-    const cnab::Linhas linhas = cnab::linhasDe(b);
-    if (linhas.size() < size_t(kTitulos + 2)) state.SkipWithError("linhas mal lidas");
-    benchmark::DoNotOptimize(linhas.size());
-  }
+void linhasEmBytes() {
+  QFile f(g_retorno);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray b = f.readAll();
+  const cnab::Linhas linhas = cnab::linhasDe(b);
+  if (linhas.size() < size_t(kTitulos + 2)) bench::failure("cnab_return_read", "linhas mal lidas");
 }
 
 // A plain reader of the same file: its lines, the same fields of every detail read the
@@ -173,8 +165,8 @@ struct TituloSimples {
   QDate credito;
 };
 
-void BM_campos_lidos(benchmark::State& state) {
-  for (auto _ : state) {
+void camposLidos() {
+  {
     const QByteArray b = cnab::lerArquivo(g_retorno);
     const cnab::Linhas linhas = cnab::linhasDe(b);
     std::vector<std::unique_ptr<TituloSimples>> titulos;
@@ -204,85 +196,68 @@ void BM_campos_lidos(benchmark::State& state) {
       t->sacado = r.aparado(325, 354);
       titulos.push_back(std::move(t));
     }
-    if (titulos.size() != size_t(kTitulos)) state.SkipWithError("campos mal lidos");
-    benchmark::DoNotOptimize(titulos.size());
+    if (titulos.size() != size_t(kTitulos)) bench::failure("cnab_return_read", "campos mal lidos");
   }
 }
 
 // What the collection's model asks of any reader: the titles of the file made and freed,
 // nothing read into them.
-void BM_titulos_feitos(benchmark::State& state) {
-  for (auto _ : state) {
-    TqzCobranca c;
-    for (int i = 0; i < kTitulos; ++i) c.Titulos.Insert(i, std::make_unique<TqzTitulo>());
-    benchmark::DoNotOptimize(c.Titulos.Count());
-  }
+void titulosFeitos() {
+  TqzCobranca c;
+  for (int i = 0; i < kTitulos; ++i) c.Titulos.Insert(i, std::make_unique<TqzTitulo>());
+  benchmark::DoNotOptimize(c.Titulos.Count());
 }
 
-void BM_remessa_gravada(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!GerarRemessa(*g_remessa)) state.SkipWithError("remessa não gravada");
-  }
+void remessaGravada() {
+  if (!GerarRemessa(*g_remessa)) bench::failure("cnab_remittance_write", "remessa não gravada");
 }
 
 // The same bytes written to a file as the remittance is: a temporary file beside it,
 // synced and renamed over it.
-void BM_bytes_gravados(benchmark::State& state) {
-  const QString caminho = g_dir->filePath("bytes.rem");
-  for (auto _ : state) sys::writeFile(caminho, g_bytesRemessa);
+// The remittance's bytes made by the bank's writer, not written.
+void bytesFeitos() {
+  QByteArray b;
+  if (!arquivos::GerarArquivoRemessa341(*g_remessa, b) || b.size() != g_bytesRemessa.size())
+    bench::failure("cnab_remittance_write", "remessa mal feita");
 }
+
+void bytesGravados() { sys::writeFile(g_dir->filePath("bytes.rem"), g_bytesRemessa); }
+
+constexpr int kRodadas = 9;  // rounds of each comparison, each side once in each
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   if (!RegrasDoBanco("341") || !RegrasDoBanco("341")->GerarRemessa) {
     std::fprintf(stderr, "cnab_bench: the rules of bank 341 are not registered\n");
     return 1;
   }
-  // Each side frees what it built before the next run: the allocator keeps that memory
-  // instead of handing it back and faulting it in again, which would time the
-  // allocator's trimming rather than the files. The files' buffers (some 40 MB) are
-  // above the largest threshold glibc accepts for mapping blocks of their own (32 MB),
-  // so no block is mapped on its own: every one comes from the heap kept.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_MAX, 0);
   dados();
-  bench::repeated(benchmark::RegisterBenchmark("BM_retorno_lido", BM_retorno_lido))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_lidas", BM_linhas_lidas))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_linhas_em_bytes", BM_linhas_em_bytes))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_campos_lidos", BM_campos_lidos))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_titulos_feitos", BM_titulos_feitos))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_remessa_gravada", BM_remessa_gravada))
-      ->Unit(benchmark::kMillisecond);
-  bench::repeated(benchmark::RegisterBenchmark("BM_bytes_gravados", BM_bytes_gravados))
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  bench::Collector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::printRatio("cnab_return_read", reporter, "BM_retorno_lido", "BM_linhas_lidas");
-  bench::printRatio("cnab_remittance_write", reporter, "BM_remessa_gravada", "BM_bytes_gravados");
   {
-    const bench::Figures* o = reporter.find("BM_retorno_lido");
-    const bench::Figures* b = reporter.find("BM_linhas_em_bytes");
-    if (o && b)
-      std::printf("cnab_return_read: against its bytes split into lines alone (%.3f ms) %.3f\n",
-                  b->median * 1e3, o->median / b->median);
-    const bench::Figures* c = reporter.find("BM_campos_lidos");
-    if (o && c)
-      std::printf(
-          "cnab_return_read: against a plain reader of the same fields into records of its own "
-          "(%.3f ms) %.3f\n",
-          c->median * 1e3, o->median / c->median);
-    const bench::Figures* t = reporter.find("BM_titulos_feitos");
-    if (o && t)
-      std::printf(
-          "cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
-          kTitulos, t->median * 1e3, 100 * t->median / o->median);
+    const bench::Turns t =
+        bench::inTurns(kRodadas, {bench::perRun(1, retornoLido), bench::perRun(1, linhasLidas),
+                                  bench::perRun(1, linhasEmBytes), bench::perRun(1, camposLidos),
+                                  bench::perRun(1, titulosFeitos)});
+    bench::printRatio("cnab_return_read", t[0], t[1]);
+    const bench::Figures o = bench::figuresOf(t[0]), b = bench::figuresOf(t[2]),
+                         c = bench::figuresOf(t[3]), f = bench::figuresOf(t[4]);
+    std::printf("cnab_return_read: against its bytes split into lines alone (%.3f ms) %.3f\n",
+                b.median * 1e3, o.median / b.median);
+    std::printf(
+        "cnab_return_read: against a plain reader of the same fields into records of its own "
+        "(%.3f ms) %.3f\n",
+        c.median * 1e3, o.median / c.median);
+    std::printf(
+        "cnab_return_read: the %d titles made and freed alone %.3f ms, %.0f%% of the read\n",
+        kTitulos, f.median * 1e3, 100 * f.median / o.median);
+  }
+  {
+    const bench::Turns t =
+        bench::inTurns(kRodadas, {bench::perRun(1, remessaGravada), bench::perRun(1, bytesGravados),
+                                  bench::perRun(1, bytesFeitos)});
+    bench::printRatio("cnab_remittance_write", t[0], t[1]);
+    std::printf("cnab_remittance_write: the file's bytes made alone, not written, %.3f ms\n",
+                bench::figuresOf(t[2]).median * 1e3);
   }
 
   delete g_remessa;

@@ -2,13 +2,20 @@
 // and stored on the row) against reading their rows: the same statements prepared once
 // on raw libpq and executed for each CT-e, every value of every row read as text. Runs
 // on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Prints for scripts/bench:
-//   cte_tx2_build ratio X    text / plain read, medians of the repetitions
+// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The three sides take turns, a run of each per round.
+// Prints for scripts/bench:
+//   cte_tx2_build ratio X    text / plain read, medians of the rounds (the plain read
+//                            waits for each answer in turn)
+//   cte_tx2_build_vs_pipeline ratio X
+//                            text / the plain read in pipeline mode, the statements of
+//                            50 CT-e sent together and ended by one sync (what a careful
+//                            user of libpq writes; goal: at most 1.5)
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +32,8 @@ namespace {
 
 constexpr int kCTe = 1000;
 constexpr int kPrimeiro = 8000001;
+constexpr int kCTePorLote = 50;  // CT-e whose statements the pipelined read sends together
+constexpr int kRodadas = 7;      // rounds of the comparison, each side once in each
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -126,25 +135,46 @@ class LeituraCrua {
     }
   }
 
+  // Each statement executed in turn, its answer awaited before the next is sent.
   qint64 cte(int id) {
     const std::string valor = std::to_string(id);
     qint64 n = 0;
     for (const Preparada& st : preparadas_) {
-      std::vector<const char*> valores;
-      for (const QString& p : st.parametros)
-        valores.push_back(
-            p.compare(QLatin1String("id_cte"), Qt::CaseInsensitive) == 0 ? valor.c_str() : "");
-      PGresult* r = PQexecPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "cte_tx2_bench: %s\n", PQresultErrorMessage(r));
-        std::exit(1);
-      }
-      for (int l = 0; l < PQntuples(r); ++l)
-        for (int k = 0; k < PQnfields(r); ++k)
-          if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
-      PQclear(r);
+      const std::vector<const char*> valores = valoresDe(st, valor);
+      n += lida(PQexecPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(), nullptr,
+                               nullptr, 0));
     }
+    return n;
+  }
+
+  // The same statements of `quantos` CT-e from `primeiro` in pipeline mode: those of
+  // kCTePorLote CT-e sent together, ended by one sync, then their answers read in turn,
+  // the next batch sent once they are.
+  qint64 emPipeline(int primeiro, int quantos) {
+    if (!PQenterPipelineMode(c_)) falha(PQerrorMessage(c_));
+    qint64 n = 0;
+    for (int lote = primeiro; lote < primeiro + quantos; lote += kCTePorLote) {
+      const int fim = std::min(primeiro + quantos, lote + kCTePorLote);
+      for (int id = lote; id < fim; ++id) {
+        const std::string valor = std::to_string(id);
+        for (const Preparada& st : preparadas_) {
+          const std::vector<const char*> valores = valoresDe(st, valor);
+          if (!PQsendQueryPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(),
+                                   nullptr, nullptr, 0))
+            falha(PQerrorMessage(c_));
+        }
+      }
+      if (!PQpipelineSync(c_)) falha(PQerrorMessage(c_));
+      for (int id = lote; id < fim; ++id)
+        for (size_t k = 0; k < preparadas_.size(); ++k) {
+          n += lida(PQgetResult(c_));
+          PQclear(PQgetResult(c_));  // the NULL that ends the statement's results
+        }
+      PGresult* sync = PQgetResult(c_);
+      if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) falha("no sync at the end of a batch");
+      PQclear(sync);
+    }
+    if (!PQexitPipelineMode(c_)) falha(PQerrorMessage(c_));
     return n;
   }
 
@@ -153,33 +183,66 @@ class LeituraCrua {
     std::string nome;
     QStringList parametros;
   };
+
+  static std::vector<const char*> valoresDe(const Preparada& st, const std::string& id) {
+    std::vector<const char*> valores;
+    for (const QString& p : st.parametros)
+      valores.push_back(p.compare(QLatin1String("id_cte"), Qt::CaseInsensitive) == 0 ? id.c_str()
+                                                                                     : "");
+    return valores;
+  }
+
+  [[noreturn]] static void falha(const char* por) {
+    std::fprintf(stderr, "cte_tx2_bench: %s\n", por);
+    std::exit(1);
+  }
+
+  // Every value of the answer read as text.
+  static qint64 lida(PGresult* r) {
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) falha(PQresultErrorMessage(r));
+    qint64 n = 0;
+    for (int l = 0; l < PQntuples(r); ++l)
+      for (int k = 0; k < PQnfields(r); ++k)
+        if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
+    PQclear(r);
+    return n;
+  }
+
   PGconn* c_;
   std::vector<Preparada> preparadas_;
 };
 
-void BM_Tx2CTe(benchmark::State& state) {
-  cte::LeitorTx2CTe leitor(*g_sessao);
+// The texts of every CT-e of the bench, through the reader (each stored on its row).
+double textos(cte::LeitorTx2CTe& leitor) {
   LogMudo log;
   const cte::ContextoTx2CTe contexto{QString(), QStringLiteral("|")};
-  for (auto _ : state) {
-    qint64 linhas = 0;
+  qint64 linhas = 0;
+  const double t = bench::secondsOf([&] {
     for (int id = kPrimeiro; id < kPrimeiro + kCTe; ++id) {
-      cte::TCTe t;
-      t.id_cte = id;
-      leitor.gerarTX2CTe(t, contexto, log);
-      linhas += t.CTe.size();
+      cte::TCTe c;
+      c.id_cte = id;
+      leitor.gerarTX2CTe(c, contexto, log);
+      linhas += c.CTe.size();
     }
-    benchmark::DoNotOptimize(linhas);
-  }
+  });
+  if (linhas == 0) bench::failure("cte_tx2_build", "no text built");
+  return t;
 }
 
-void BM_LeituraCrua(benchmark::State& state) {
-  static LeituraCrua leitura(g_cru);
-  for (auto _ : state) {
-    qint64 n = 0;
+double leituraCrua(LeituraCrua& leitura) {
+  qint64 n = 0;
+  const double t = bench::secondsOf([&] {
     for (int id = kPrimeiro; id < kPrimeiro + kCTe; ++id) n += leitura.cte(id);
-    benchmark::DoNotOptimize(n);
-  }
+  });
+  if (n == 0) bench::failure("cte_tx2_build", "nothing read");
+  return t;
+}
+
+double leituraEmPipeline(LeituraCrua& leitura) {
+  qint64 n = 0;
+  const double t = bench::secondsOf([&] { n = leitura.emPipeline(kPrimeiro, kCTe); });
+  if (n == 0) bench::failure("cte_tx2_build_vs_pipeline", "nothing read");
+  return t;
 }
 
 }  // namespace
@@ -219,19 +282,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cte_tx2_bench: %s", PQerrorMessage(g_cru));
       return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    bench::repeated(benchmark::RegisterBenchmark("BM_Tx2CTe", BM_Tx2CTe), 5)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-    bench::repeated(benchmark::RegisterBenchmark("BM_LeituraCrua", BM_LeituraCrua), 5)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-    bench::Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    bench::printRatio("cte_tx2_build", collector, "BM_Tx2CTe", "BM_LeituraCrua");
+    {
+      cte::LeitorTx2CTe leitor(*g_sessao);
+      LeituraCrua leitura(g_cru);
+      // one round of each before the timing: statements prepared, caches warm
+      textos(leitor);
+      leituraCrua(leitura);
+      leituraEmPipeline(leitura);
+      const bench::Turns t = bench::inTurns(
+          kRodadas, {[&] { return textos(leitor); }, [&] { return leituraCrua(leitura); },
+                     [&] { return leituraEmPipeline(leitura); }});
+      bench::printRatio("cte_tx2_build", t[0], t[1]);
+      bench::printRatio("cte_tx2_build_vs_pipeline", t[0], t[2]);
+    }
     PQfinish(g_cru);
     sessao.close();
     rc = 0;

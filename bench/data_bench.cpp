@@ -1,7 +1,7 @@
 // Data layer against raw libpq, on a scratch database of the private cluster
-// (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER). Every benchmark runs several
-// repetitions; after Google Benchmark's report (median and spread of wall and CPU
-// time) it prints for scripts/bench, decided on the wall-time medians:
+// (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER). The sides of each comparison take
+// turns, one repetition of each a round; it prints both sides' medians and spreads and,
+// for scripts/bench, decided on the wall-time medians:
 //   query_open_read       a query opened and every value read / the same values read
 //                         from a raw result with the same conversions
 //   apply_updates         10 000 cached changes applied / a raw pipeline of the same
@@ -11,7 +11,8 @@
 //   apply_updates_vs_row_by_row  ours / a raw loop waiting for each row
 //   exec_in_transaction   a statement inside a transaction (under its savepoint) / the
 //                         same savepoint, statement and release pipelined by hand (the
-//                         bare statement's time printed beside it)
+//                         bare statement's time printed beside it; 2 000 statements
+//                         timed together a round)
 //   exec_savepoint_vs_three_round_trips  ours / the savepoint rule in three round trips
 //   query_memory
 
@@ -25,6 +26,7 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,74 +96,66 @@ double doubleOf(const char* s, int len) {
 // The plain way: every value read once and converted to what the data layer gives
 // (integers and numbers parsed from their text, texts decoded to QString, ISO dates
 // to QDate), without fields, rows or a cursor.
-void BM_raw_open_read(benchmark::State& state) {
-  for (auto _ : state) {
-    PGresult* r = rawSelect();
-    const int rows = PQntuples(r);
-    long long isum = 0;
-    double nsum = 0;
-    qsizetype tlen = 0;
-    for (int i = 0; i < rows; ++i)
-      for (int c = 0; c < 20; ++c) {
-        if (PQgetisnull(r, i, c)) continue;
-        const char* s = PQgetvalue(r, i, c);
-        const int len = PQgetlength(r, i, c);
-        switch (kKinds[c]) {
-          case Int:
-            isum += intOf(s, len);
-            break;
-          case Num:
-            nsum += doubleOf(s, len);
-            break;
-          case Text:
-            tlen += QString::fromUtf8(s, len).size();
-            break;
-          case Date:
-            isum += QDate(intOf(s, 4), intOf(s + 5, 2), intOf(s + 8, 2)).toJulianDay();
-            break;
-        }
+void rawOpenRead() {
+  PGresult* r = rawSelect();
+  const int rows = PQntuples(r);
+  long long isum = 0;
+  double nsum = 0;
+  qsizetype tlen = 0;
+  for (int i = 0; i < rows; ++i)
+    for (int c = 0; c < 20; ++c) {
+      if (PQgetisnull(r, i, c)) continue;
+      const char* s = PQgetvalue(r, i, c);
+      const int len = PQgetlength(r, i, c);
+      switch (kKinds[c]) {
+        case Int:
+          isum += intOf(s, len);
+          break;
+        case Num:
+          nsum += doubleOf(s, len);
+          break;
+        case Text:
+          tlen += QString::fromUtf8(s, len).size();
+          break;
+        case Date:
+          isum += QDate(intOf(s, 4), intOf(s + 5, 2), intOf(s + 8, 2)).toJulianDay();
+          break;
       }
-    benchmark::DoNotOptimize(isum);
-    benchmark::DoNotOptimize(nsum);
-    benchmark::DoNotOptimize(tlen);
-    PQclear(r);
-  }
+    }
+  benchmark::DoNotOptimize(isum);
+  benchmark::DoNotOptimize(nsum);
+  benchmark::DoNotOptimize(tlen);
+  PQclear(r);
 }
 
-void BM_query_open_read(benchmark::State& state) {
-  data::Query q(*g_session);
-  q.setSql(QStringList{"select id, i1, i2, i3, i4, i5, n1, n2, n3, n4, n5, n6, t1, t2, t3, t4, t5,",
-                       "  d1, d2, d3", "from big where id > :ID order by id"});
-  q.paramByName("ID").setAsInteger(0);
-  for (auto _ : state) {
-    q.open();
-    std::vector<data::Field*> f;
-    for (int c = 0; c < 20; ++c) f.push_back(&q.field(c));
-    long long isum = 0;
-    double nsum = 0;
-    qsizetype tlen = 0;
-    for (q.first(); !q.eof(); q.next())
-      for (int c = 0; c < 20; ++c) {
-        switch (kKinds[c]) {
-          case Int:
-            isum += f[size_t(c)]->asInteger();
-            break;
-          case Num:
-            nsum += f[size_t(c)]->asFloat();
-            break;
-          case Text:
-            tlen += f[size_t(c)]->asString().size();
-            break;
-          case Date:
-            isum += f[size_t(c)]->asDate().toJulianDay();
-            break;
-        }
+void queryOpenRead(data::Query& q) {
+  q.open();
+  std::vector<data::Field*> f;
+  for (int c = 0; c < 20; ++c) f.push_back(&q.field(c));
+  long long isum = 0;
+  double nsum = 0;
+  qsizetype tlen = 0;
+  for (q.first(); !q.eof(); q.next())
+    for (int c = 0; c < 20; ++c) {
+      switch (kKinds[c]) {
+        case Int:
+          isum += f[size_t(c)]->asInteger();
+          break;
+        case Num:
+          nsum += f[size_t(c)]->asFloat();
+          break;
+        case Text:
+          tlen += f[size_t(c)]->asString().size();
+          break;
+        case Date:
+          isum += f[size_t(c)]->asDate().toJulianDay();
+          break;
       }
-    benchmark::DoNotOptimize(isum);
-    benchmark::DoNotOptimize(nsum);
-    benchmark::DoNotOptimize(tlen);
-    q.close();
-  }
+    }
+  benchmark::DoNotOptimize(isum);
+  benchmark::DoNotOptimize(nsum);
+  benchmark::DoNotOptimize(tlen);
+  q.close();
 }
 
 constexpr int kUpdates = 10000;
@@ -178,11 +172,7 @@ void checkOneRow(PGresult* r) {
 // Every round of updates leaves 10 000 dead rows (and their index entries) behind:
 // vacuumed away outside the time, so that every round, and each side, writes a clean
 // table whichever ran before it.
-void clean(benchmark::State& state) {
-  state.PauseTiming();
-  run(g_raw, "VACUUM upd");
-  state.ResumeTiming();
-}
+void clean() { run(g_raw, "VACUUM upd"); }
 
 PGresult* nextResult(PGconn* c) {
   PGresult* r = PQgetResult(c);
@@ -194,23 +184,20 @@ PGresult* nextResult(PGconn* c) {
 }
 
 // The plain loop: one round trip per row.
-void BM_raw_apply_updates(benchmark::State& state) {
-  for (auto _ : state) {
-    clean(state);
-    run(g_raw, "BEGIN");
-    PGresult* p = PQprepare(g_raw, "", kUpdate, 3, nullptr);
-    PQclear(p);
-    char val[32], id[16];
-    for (int i = 1; i <= kUpdates; ++i) {
-      std::snprintf(val, sizeof val, "%d.25", i);
-      std::snprintf(id, sizeof id, "%d", i);
-      const char* v[3] = {val, "alterado", id};
-      PGresult* r = PQexecPrepared(g_raw, "", 3, v, nullptr, nullptr, 0);
-      checkOneRow(r);
-      PQclear(r);
-    }
-    run(g_raw, "ROLLBACK");
+void rawUpdatesRowByRow() {
+  run(g_raw, "BEGIN");
+  PGresult* p = PQprepare(g_raw, "", kUpdate, 3, nullptr);
+  PQclear(p);
+  char val[32], id[16];
+  for (int i = 1; i <= kUpdates; ++i) {
+    std::snprintf(val, sizeof val, "%d.25", i);
+    std::snprintf(id, sizeof id, "%d", i);
+    const char* v[3] = {val, "alterado", id};
+    PGresult* r = PQexecPrepared(g_raw, "", 3, v, nullptr, nullptr, 0);
+    checkOneRow(r);
+    PQclear(r);
   }
+  run(g_raw, "ROLLBACK");
 }
 
 // The same rows in pipeline mode, kBatch of them per round trip, each row's count
@@ -253,29 +240,6 @@ void rawPipelinedUpdates(PGconn* c, const char* name, bool prepare) {
   run(c, "ROLLBACK");
 }
 
-// A later save: the statement was prepared by an earlier one.
-void BM_raw_apply_updates_pipelined(benchmark::State& state) {
-  PQclear(PQprepare(g_raw, "upd_later", kUpdate, 3, nullptr));
-  for (auto _ : state) {
-    clean(state);
-    rawPipelinedUpdates(g_raw, "upd_later", false);
-  }
-  run(g_raw, "DEALLOCATE upd_later");
-}
-
-// A first save: the prepare goes with the rows.
-void BM_raw_apply_updates_first(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    run(g_raw, "VACUUM upd");
-    state.ResumeTiming();
-    rawPipelinedUpdates(g_raw, "upd_first", true);
-    state.PauseTiming();
-    run(g_raw, "DEALLOCATE upd_first");
-    state.ResumeTiming();
-  }
-}
-
 // 10 000 pending changes of one query, as a window's save finds them.
 void editRows(data::Query& q, data::UpdateSql& upd) {
   upd.modifySql = {"update upd set val = :VAL, txt = :TXT where id = :OLD_ID"};
@@ -294,123 +258,146 @@ void editRows(data::Query& q, data::UpdateSql& upd) {
   }
 }
 
-void BM_query_apply_updates(benchmark::State& state) {
-  data::UpdateSql upd;
-  data::Query q(*g_session);
-  editRows(q, upd);
-  for (auto _ : state) {
-    clean(state);
-    g_session->startTransaction();
-    q.applyUpdates();  // the changes stay pending: the next round writes them again
-    g_session->rollback();
-  }
+// The changes applied in a transaction rolled back: they stay pending, and the next
+// round writes them again.
+void queryApplyUpdates(data::Session& s, data::Query& q) {
+  s.startTransaction();
+  q.applyUpdates();
+  s.rollback();
 }
 
-// A first save on a session: each round adopts the connection afresh with nothing
-// prepared on it, so the batch prepares its statement.
-void BM_query_apply_updates_first(benchmark::State& state) {
-  PGconn* c = PQconnectdb(conninfo(g_db).c_str());
-  data::Session s;
-  s.adopt(c);
-  {
-    data::UpdateSql upd;
-    data::Query q(s);
-    editRows(q, upd);
-    for (auto _ : state) {
-      state.PauseTiming();
-      s.drop();
-      run(c, "DEALLOCATE ALL");
-      run(g_raw, "VACUUM upd");
-      s.adopt(c);
-      state.ResumeTiming();
-      s.startTransaction();
-      q.applyUpdates();
-      s.rollback();
-    }
-  }
-  s.drop();
-  PQfinish(c);
+constexpr int kRounds = 9;               // rounds of each comparison, each side once in each
+constexpr int kStatementsARound = 2000;  // statements timed together, on each side
+
+// A side that runs `before` outside its time, then times `f`.
+std::function<double()> after(std::function<void()> before, std::function<void()> f) {
+  return [before = std::move(before), f = std::move(f)] {
+    before();
+    return bench::secondsOf(f);
+  };
 }
 
-// One statement inside a transaction: ours runs it under a savepoint.
-void BM_raw_exec_in_transaction(benchmark::State& state) {
-  run(g_raw, "BEGIN");
-  for (auto _ : state) {
-    const char* v[1] = {"7"};
-    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr,
-                               nullptr, 0);
-    PQclear(r);
-  }
-  run(g_raw, "ROLLBACK");
+// One statement inside a transaction, kStatementsARound times in a round, each way in
+// a transaction of its own that is rolled back.
+std::function<double()> inTransaction(std::function<void()> statement) {
+  return [statement = std::move(statement)] {
+    run(g_raw, "BEGIN");
+    const double t = bench::perRun(kStatementsARound, statement)();
+    run(g_raw, "ROLLBACK");
+    return t;
+  };
 }
 
-// The same savepoint rule done the plain way: three round trips per statement.
-void BM_raw_savepoint_round_trips(benchmark::State& state) {
-  run(g_raw, "BEGIN");
-  for (auto _ : state) {
-    run(g_raw, "SAVEPOINT s");
-    const char* v[1] = {"7"};
-    PGresult* r = PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr,
-                               nullptr, 0);
-    PQclear(r);
-    run(g_raw, "RELEASE SAVEPOINT s");
-  }
-  run(g_raw, "ROLLBACK");
+void rawStatement() {
+  const char* v[1] = {"7"};
+  PQclear(
+      PQexecParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr, nullptr, 0));
+}
+
+// The savepoint rule done the plain way: three round trips per statement.
+void rawSavepointRoundTrips() {
+  run(g_raw, "SAVEPOINT s");
+  rawStatement();
+  run(g_raw, "RELEASE SAVEPOINT s");
 }
 
 // The savepoint rule done the way the session does it: SAVEPOINT, the statement and
 // RELEASE in one round trip (pipeline mode).
-void BM_raw_exec_in_savepoint_pipelined(benchmark::State& state) {
-  run(g_raw, "BEGIN");
-  for (auto _ : state) {
-    const char* v[1] = {"7"};
-    PQenterPipelineMode(g_raw);
-    PQsendQueryParams(g_raw, "SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr, nullptr,
-                      0);
-    PQsendQueryParams(g_raw, "RELEASE SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQpipelineSync(g_raw);
-    for (int i = 0; i < 3; ++i) {
-      PQclear(PQgetResult(g_raw));
-      PQclear(PQgetResult(g_raw));  // the NULL that ends each statement's results
-    }
-    PQclear(PQgetResult(g_raw));  // the sync
-    PQexitPipelineMode(g_raw);
+void rawSavepointPipelined() {
+  const char* v[1] = {"7"};
+  PQenterPipelineMode(g_raw);
+  PQsendQueryParams(g_raw, "SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  PQsendQueryParams(g_raw, "select txt from upd where id = $1", 1, nullptr, v, nullptr, nullptr, 0);
+  PQsendQueryParams(g_raw, "RELEASE SAVEPOINT s", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  PQpipelineSync(g_raw);
+  for (int i = 0; i < 3; ++i) {
+    PQclear(PQgetResult(g_raw));
+    PQclear(PQgetResult(g_raw));  // the NULL that ends each statement's results
   }
-  run(g_raw, "ROLLBACK");
+  PQclear(PQgetResult(g_raw));  // the sync
+  PQexitPipelineMode(g_raw);
 }
 
-void BM_session_exec_in_transaction(benchmark::State& state) {
-  g_session->startTransaction();
-  for (auto _ : state) g_session->exec("select txt from upd where id = $1", {{QVariant(7)}});
-  g_session->rollback();
+void compare() {
+  {
+    data::Query q(*g_session);
+    q.setSql(
+        QStringList{"select id, i1, i2, i3, i4, i5, n1, n2, n3, n4, n5, n6, t1, t2, t3, t4, t5,",
+                    "  d1, d2, d3", "from big where id > :ID order by id"});
+    q.paramByName("ID").setAsInteger(0);
+    queryOpenRead(q);
+    rawOpenRead();
+    const bench::Turns t = bench::inTurns(
+        kRounds, {bench::perRun(1, [&] { queryOpenRead(q); }), bench::perRun(1, rawOpenRead)});
+    bench::printRatio("query_open_read", t[0], t[1]);
+  }
+  {
+    // A later save on both sides: the statement prepared by an earlier one.
+    data::UpdateSql upd;
+    data::Query q(*g_session);
+    editRows(q, upd);
+    PQclear(PQprepare(g_raw, "upd_later", kUpdate, 3, nullptr));
+    queryApplyUpdates(*g_session, q);
+    const bench::Turns t = bench::inTurns(
+        kRounds, {after(clean, [&] { queryApplyUpdates(*g_session, q); }),
+                  after(clean, [] { rawPipelinedUpdates(g_raw, "upd_later", false); }),
+                  after(clean, rawUpdatesRowByRow)});
+    run(g_raw, "DEALLOCATE upd_later");
+    bench::printRatio("apply_updates", t[0], t[1]);
+    bench::printRatio("apply_updates_vs_row_by_row", t[0], t[2]);
+  }
+  {
+    // A first save on a session: each round adopts the connection afresh with nothing
+    // prepared on it, so the batch prepares its statement; the raw pipeline prepares it
+    // with the rows.
+    PGconn* c = PQconnectdb(conninfo(g_db).c_str());
+    data::Session s;
+    s.adopt(c);
+    {
+      data::UpdateSql upd;
+      data::Query q(s);
+      editRows(q, upd);
+      const bench::Turns t =
+          bench::inTurns(kRounds, {after(
+                                       [&] {
+                                         s.drop();
+                                         run(c, "DEALLOCATE ALL");
+                                         clean();
+                                         s.adopt(c);
+                                       },
+                                       [&] { queryApplyUpdates(s, q); }),
+                                   after(
+                                       [] {
+                                         run(g_raw, "DEALLOCATE ALL");
+                                         clean();
+                                       },
+                                       [] { rawPipelinedUpdates(g_raw, "upd_first", true); })});
+      run(g_raw, "DEALLOCATE ALL");
+      bench::printRatio("apply_updates_first", t[0], t[1]);
+    }
+    s.drop();
+    PQfinish(c);
+  }
+  {
+    auto ours = [] {
+      g_session->startTransaction();
+      const double t = bench::perRun(kStatementsARound, [] {
+        g_session->exec("select txt from upd where id = $1", {{QVariant(7)}});
+      })();
+      g_session->rollback();
+      return t;
+    };
+    ours();
+    const bench::Turns t = bench::inTurns(
+        kRounds, {ours, inTransaction(rawSavepointPipelined), inTransaction(rawSavepointRoundTrips),
+                  inTransaction(rawStatement)});
+    bench::printRatio("exec_in_transaction", t[0], t[1]);
+    std::printf(
+        "exec_in_transaction: a statement under the savepoint rule takes %.3f of a bare one\n",
+        bench::figuresOf(t[0]).median / bench::figuresOf(t[3]).median);
+    bench::printRatio("exec_savepoint_vs_three_round_trips", t[0], t[2]);
+  }
 }
-
-// Wall time decides (the server's work is in it); CPU time is this process's alone.
-benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b, double minTime,
-                                      benchmark::TimeUnit unit = benchmark::kMillisecond) {
-  return bench::repeated(b->Unit(unit)->MinTime(minTime)->UseRealTime());
-}
-
-BENCHMARK(BM_raw_open_read)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_query_open_read)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_raw_apply_updates)->Apply([](auto* b) { timed(b, 0.5)->Repetitions(5); });
-BENCHMARK(BM_raw_apply_updates_pipelined)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_query_apply_updates)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_raw_apply_updates_first)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_query_apply_updates_first)->Apply([](auto* b) { timed(b, 0.5); });
-BENCHMARK(BM_raw_exec_in_transaction)->Apply([](auto* b) {
-  timed(b, 0.2, benchmark::kMicrosecond);
-});
-BENCHMARK(BM_raw_savepoint_round_trips)->Apply([](auto* b) {
-  timed(b, 0.2, benchmark::kMicrosecond);
-});
-BENCHMARK(BM_raw_exec_in_savepoint_pipelined)->Apply([](auto* b) {
-  timed(b, 0.2, benchmark::kMicrosecond);
-});
-BENCHMARK(BM_session_exec_in_transaction)->Apply([](auto* b) {
-  timed(b, 0.2, benchmark::kMicrosecond);
-});
 
 void memoryRatio() {
   const size_t before = heapInUse();
@@ -435,11 +422,6 @@ void memoryRatio() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // Keep freed heap mapped: otherwise whichever side frees the last block at the top
-  // of the heap pays the page faults of growing it again, and the comparison measures
-  // the allocator's trimming instead of the reading.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   g_db = "zorva_bench_" + std::to_string(::getpid());
   PGconn* admin = PQconnectdb(conninfo("postgres").c_str());
   if (PQstatus(admin) != CONNECTION_OK) {
@@ -469,27 +451,7 @@ int main(int argc, char** argv) {
     session.open(QString::fromStdString(conninfo(g_db)));
     g_session = &session;
 
-    benchmark::Initialize(&argc, argv);
-    bench::Collector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::printRatio("query_open_read", reporter, "BM_query_open_read", "BM_raw_open_read");
-    bench::printRatio("apply_updates", reporter, "BM_query_apply_updates",
-                      "BM_raw_apply_updates_pipelined");
-    bench::printRatio("apply_updates_first", reporter, "BM_query_apply_updates_first",
-                      "BM_raw_apply_updates_first");
-    bench::printRatio("apply_updates_vs_row_by_row", reporter, "BM_query_apply_updates",
-                      "BM_raw_apply_updates");
-    bench::printRatio("exec_in_transaction", reporter, "BM_session_exec_in_transaction",
-                      "BM_raw_exec_in_savepoint_pipelined");
-    if (const auto* s = reporter.find("BM_session_exec_in_transaction"),
-        *r = reporter.find("BM_raw_exec_in_transaction");
-        s && r)
-      std::printf(
-          "exec_in_transaction: a statement under the savepoint rule takes %.3f of a bare "
-          "one\n",
-          s->median / r->median);
-    bench::printRatio("exec_savepoint_vs_three_round_trips", reporter,
-                      "BM_session_exec_in_transaction", "BM_raw_savepoint_round_trips");
+    compare();
     memoryRatio();
     session.close();
     g_session = nullptr;

@@ -5,7 +5,9 @@ import sys, time, datetime
 from openpyxl import Workbook
 
 rows, out = int(sys.argv[1]), sys.argv[2]
-runs = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+# "-": one run for every line read from the standard input, until it ends (the bench
+# takes turns with it run by run).
+runs = sys.argv[3] if len(sys.argv) > 3 else "1"
 base = datetime.datetime(2024, 1, 1)
 
 
@@ -20,7 +22,7 @@ def value(r, c):
 data = [[value(r, c) for c in range(20)] for r in range(rows)]
 header = ["COL%d" % c for c in range(20)]
 
-for _ in range(runs):
+for _ in (sys.stdin if runs == "-" else range(int(runs))):
     t0 = time.perf_counter()
     wb = Workbook(write_only=True)
     ws = wb.create_sheet("Relatório")

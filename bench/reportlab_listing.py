@@ -9,7 +9,9 @@ from reportlab.lib.units import mm
 from reportlab.pdfgen import canvas
 
 rows, out = int(sys.argv[1]), sys.argv[2]
-runs = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+# "-": one run for every line read from the standard input, until it ends (the bench
+# takes turns with it run by run).
+runs = sys.argv[3] if len(sys.argv) > 3 else "1"
 w, h = A4
 lefts = [10 + i * 23.5 for i in range(8)]
 caps = ["Código", "Nome", "CNPJ", "Valor", "Qtd", "Emissão", "Cidade", "UF"]
@@ -55,7 +57,11 @@ def listing():
     c.save()
 
 
-for _ in range(runs):
+def timed():
     t0 = time.perf_counter()
     listing()
     print("%.6f" % (time.perf_counter() - t0), flush=True)
+
+
+for _ in (sys.stdin if runs == "-" else range(int(runs))):
+    timed()

@@ -12,7 +12,9 @@ from reportlab.graphics.barcode.common import I2of5
 from reportlab.pdfgen import canvas
 
 src, out, logos_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-runs = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+# "-": one run for every line read from the standard input, until it ends (the bench
+# takes turns with it run by run).
+runs = sys.argv[4] if len(sys.argv) > 4 else "1"
 with open(src, encoding="utf-8") as f:
     pages = json.load(f)
 w, h = A4
@@ -57,7 +59,11 @@ def draw():
     c.save()
 
 
-for _ in range(runs):
+def timed():
     t0 = time.perf_counter()
     draw()
     print("%.6f" % (time.perf_counter() - t0), flush=True)
+
+
+for _ in (sys.stdin if runs == "-" else range(int(runs))):
+    timed()

@@ -7,9 +7,14 @@
 //   xlsx_export_vs_openpyxl         100 000 rows x 20 columns / openpyxl's write-only mode
 //   xlsx_export_vs_libxlsxwriter    the same / the C library libxlsxwriter in its
 //                                   constant-memory mode, the values built before its
-//                                   timing as ours are (goal: at most 1)
+//                                   timing as ours are (goal: at most 1); ours deflates
+//                                   at level 1, libxlsxwriter at zlib's default
+//   xlsx_export_vs_libxlsxwriter_same_level  the same with ours at zlib's default level
+//                                   too (the three files' sizes printed beside)
 // The rows' values are built before the timing on both sides; formatting and writing
-// them is timed. LibreOffice is not compared: converting a spreadsheet is not the same
+// them is timed. The sides of each comparison take turns, run by run; the Python
+// baselines run in a process of their own that stays up (a new one for each first
+// listing). LibreOffice is not compared: converting a spreadsheet is not the same
 // work as this listing, and its start-up cannot be told apart from its work.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,10 +31,13 @@
 #include <cstdio>
 #include <functional>
 
+#include <zlib.h>
+
 #ifdef ZORVA_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
 #endif
 
+#include "bench/BaselineProcess.h"
 #include "bench/BenchReport.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/reports/Listing.h"
@@ -163,7 +172,8 @@ constexpr int kListingRows = 10000;
 constexpr int kProcesses = 5;      // processes started for first listings, on each side
 constexpr int kRunsPerScript = 3;  // listings per ReportLab process: the first cold
 constexpr int kWarmListings = kProcesses * (kRunsPerScript - 1);
-constexpr int kExportRuns = 3;  // xlsx exports on each side
+constexpr int kExportRuns = 3;         // xlsx exports on each side, against openpyxl
+constexpr int kLibxlsxwriterRuns = 5;  // and against libxlsxwriter
 const char* kFirstListing = "--first-listing";
 
 double seconds(const std::function<void()>& f) {
@@ -204,70 +214,118 @@ std::vector<double> reportedSeconds(const QString& program, const QStringList& a
   return out;
 }
 
+void notMeasured(const char* name) {
+  std::printf("%s: baseline not available\n", name);
+  std::fflush(stdout);
+  bench::failure(name, "not measured");
+}
+
 QString python() {
   return QStandardPaths::findExecutable("python3", {"/usr/bin"}).isEmpty()
              ? QStringLiteral("python3")
              : QStringLiteral("/usr/bin/python3");
 }
 
-void compare(const char* name, const std::vector<double>& ours,
-             const std::vector<double>& baseline) {
-  if (baseline.empty() || ours.empty()) {
-    std::printf("%s: baseline not available\n", name);
-    std::fflush(stdout);
-    bench::failure(name, "not measured");
-    return;
-  }
-  bench::printRatio(name, bench::figuresOf(ours), bench::figuresOf(baseline));
-}
+double megabytes(const QString& file) { return double(QFileInfo(file).size()) / 1e6; }
 
 void compare() {
   QTemporaryDir dir;
   auto rows = listingRows(kListingRows);
 
-  // First listings: a new process for each, on both sides.
-  std::vector<double> oursFirst, oursWarm, rlFirst, rlWarm;
-  for (int i = 0; i < kProcesses; ++i) {
-    const std::vector<double> ours = reportedSeconds(QCoreApplication::applicationFilePath(),
-                                                     {kFirstListing, dir.filePath("first.pdf")});
-    if (!ours.empty()) oursFirst.push_back(ours.front());
-    const std::vector<double> rl = reportedSeconds(
-        python(), {benchDir() + "/reportlab_listing.py", QString::number(kListingRows),
-                   dir.filePath("rl.pdf"), QString::number(kRunsPerScript)});
-    for (size_t k = 0; k < rl.size(); ++k) (k == 0 ? rlFirst : rlWarm).push_back(rl[k]);
+  // First listings: a new process for each, on both sides, the side that starts first
+  // alternating from round to round.
+  std::vector<double> oursFirst, rlFirst;
+  bool firstOk = true;
+  auto oursProcess = [&] {
+    const std::vector<double> s = reportedSeconds(QCoreApplication::applicationFilePath(),
+                                                  {kFirstListing, dir.filePath("first.pdf")});
+    firstOk = firstOk && !s.empty();
+    return s.empty() ? 0.0 : s.front();
+  };
+  auto rlProcess = [&] {
+    const std::vector<double> s =
+        reportedSeconds(python(), {benchDir() + "/reportlab_listing.py",
+                                   QString::number(kListingRows), dir.filePath("rl.pdf"), "1"});
+    firstOk = firstOk && !s.empty();
+    return s.empty() ? 0.0 : s.front();
+  };
+  {
+    const bench::Turns t = bench::inTurns(kProcesses, {oursProcess, rlProcess});
+    oursFirst = t[0];
+    rlFirst = t[1];
   }
-  // Later listings of this process, after a first one.
-  writeListing(*rows, dir.filePath("ours.pdf"));
-  for (int i = 0; i < kWarmListings; ++i)
-    oursWarm.push_back(seconds([&] { writeListing(*rows, dir.filePath("ours.pdf")); }));
-  compare("listing_pdf_first_vs_reportlab", oursFirst, rlFirst);
-  compare("listing_pdf_vs_reportlab", oursWarm, rlWarm);
-  if (!oursFirst.empty() && !oursWarm.empty())
-    std::printf("listing_pdf_first: the first listing of a process takes %.3f of a later one\n",
-                bench::figuresOf(oursFirst).median / bench::figuresOf(oursWarm).median);
+  if (firstOk)
+    bench::printRatio("listing_pdf_first_vs_reportlab", oursFirst, rlFirst);
+  else
+    notMeasured("listing_pdf_first_vs_reportlab");
+
+  // Later listings: this process and a ReportLab process that stays up, each after a
+  // first listing of its own, in turns.
+  {
+    bench::BaselineProcess rl(python(),
+                              {benchDir() + "/reportlab_listing.py", QString::number(kListingRows),
+                               dir.filePath("rl.pdf"), "-"});
+    writeListing(*rows, dir.filePath("ours.pdf"));
+    rl.run();
+    const bench::Turns t = bench::inTurns(
+        kWarmListings,
+        {[&] { return seconds([&] { writeListing(*rows, dir.filePath("ours.pdf")); }); },
+         [&] { return rl.run(); }});
+    if (rl.ok()) {
+      bench::printRatio("listing_pdf_vs_reportlab", t[0], t[1]);
+      if (firstOk)
+        std::printf("listing_pdf_first: the first listing of a process takes %.3f of a later one\n",
+                    bench::figuresOf(oursFirst).median / bench::figuresOf(t[0]).median);
+    } else {
+      notMeasured("listing_pdf_vs_reportlab");
+    }
+  }
 
   constexpr int kExportRows = 100000;
   auto big = exportRows(kExportRows);
-  std::vector<double> xl;
-  for (int i = 0; i < kExportRuns; ++i)
-    xl.push_back(seconds([&] { reports::exportXlsx(*big, dir.filePath("ours.xlsx")); }));
-  compare(
-      "xlsx_export_vs_openpyxl", xl,
-      reportedSeconds(python(), {benchDir() + "/openpyxl_export.py", QString::number(kExportRows),
-                                 dir.filePath("op.xlsx"), QString::number(kExportRuns)}));
+  const QString ours = dir.filePath("ours.xlsx"), oursDefault = dir.filePath("ours6.xlsx");
+  reports::XlsxOptions atDefault;
+  atDefault.compressionLevel = Z_DEFAULT_COMPRESSION;  // zlib's default, level 6
+  auto oursExport = [&] { return seconds([&] { reports::exportXlsx(*big, ours); }); };
+  auto oursExportDefault = [&] {
+    return seconds([&] { reports::exportXlsx(*big, oursDefault, atDefault); });
+  };
+  {
+    // openpyxl in a process of its own that stays up, its rows built once.
+    bench::BaselineProcess op(python(),
+                              {benchDir() + "/openpyxl_export.py", QString::number(kExportRows),
+                               dir.filePath("op.xlsx"), "-"});
+    const bench::Turns t = bench::inTurns(kExportRuns, {oursExport, [&] { return op.run(); }});
+    if (op.ok())
+      bench::printRatio("xlsx_export_vs_openpyxl", t[0], t[1]);
+    else
+      notMeasured("xlsx_export_vs_openpyxl");
+  }
 #ifdef ZORVA_HAVE_XLSXWRITER
   {
+    // libxlsxwriter deflates at zlib's default level and has no setting for it: ours is
+    // timed at its own level (1) and at that one, the three in turns.
     const CelulasXlsx celulas = celulasXlsx(kExportRows);
-    std::vector<double> lx;
+    const QString lxFile = dir.filePath("lx.xlsx");
     bool ok = true;
-    for (int i = 0; i < kExportRuns && ok; ++i)
-      lx.push_back(seconds(
-          [&] { ok = exportaLibxlsxwriter(celulas, kExportRows, dir.filePath("lx.xlsx")); }));
+    const bench::Turns t = bench::inTurns(
+        kLibxlsxwriterRuns,
+        {oursExport, oursExportDefault, [&] {
+           return seconds([&] { ok = exportaLibxlsxwriter(celulas, kExportRows, lxFile) && ok; });
+         }});
     if (!ok) {
       bench::failure("reports_bench", "libxlsxwriter failed to write its workbook");
-      lx.clear();
+      notMeasured("xlsx_export_vs_libxlsxwriter");
+    } else {
+      bench::printRatio("xlsx_export_vs_libxlsxwriter", t[0], t[2]);
+      bench::printRatio("xlsx_export_vs_libxlsxwriter_same_level", t[1], t[2]);
+      std::printf(
+          "xlsx_export: file sizes %.2f MB ours (level 1), %.2f MB ours at zlib's default level, "
+          "%.2f MB libxlsxwriter (zlib's default level); ours at level 1 is %.3f of "
+          "libxlsxwriter's\n",
+          megabytes(ours), megabytes(oursDefault), megabytes(lxFile),
+          megabytes(ours) / megabytes(lxFile));
     }
-    compare("xlsx_export_vs_libxlsxwriter", xl, lx);
   }
 #else
   bench::failure("reports_bench",

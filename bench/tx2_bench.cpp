@@ -3,11 +3,14 @@
 // the same statements prepared once on raw libpq and executed for each NF-e, the
 // item-level ones once for all its items, every value of every row read as text. Runs
 // on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). Prints for scripts/bench:
-//   tx2_build ratio X                text / plain read, medians of the repetitions (the
-//                                    reader sends an NF-e's statements ahead, each one
-//                                    whose parameters need no answer before it; the plain
+// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The three sides take turns, a run of each per round.
+// Prints for scripts/bench:
+//   tx2_build ratio X                text / plain read, medians of the rounds (the plain
 //                                    read waits for each answer in turn)
+//   tx2_build_vs_pipeline ratio X    text / the plain read in pipeline mode, the
+//                                    statements of 50 NF-e sent together and ended by one
+//                                    sync (what a careful user of libpq writes; goal: at
+//                                    most 1.5)
 //   tx2_statements_per_nfe count N   statements the reader sends for one 20-item NF-e
 //                                    (counted on the wire, libpq's protocol trace)
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +40,8 @@ namespace {
 constexpr int kNotas = 1000;
 constexpr int kItens = 20;
 constexpr qint64 kPrimeira = 9000001;
+constexpr int kNotasPorLote = 50;  // NF-e whose statements the pipelined read sends together
+constexpr int kRodadas = 7;        // rounds of the comparison, each side once in each
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -126,7 +132,7 @@ ContextoTx2 g_contexto;
 // One statement of the reader prepared on raw libpq, its ":NAME" parameters as $n.
 struct Preparada {
   std::string nome;
-  QStringList parametros;  // names, in $n order
+  std::vector<std::string> parametros;  // names in upper case, in $n order
 };
 
 // The reader's statements read plainly: prepared once, executed for each NF-e with the
@@ -155,7 +161,8 @@ class LeituraCrua {
                                   instrucaoEmailsNFe()};
     for (const QString& sql : instrucoes) {
       const data::ParsedSql p = data::parseSql(sql);
-      Preparada st{"tx2_" + std::to_string(preparadas_.size()), p.names};
+      Preparada st{"tx2_" + std::to_string(preparadas_.size()), {}};
+      for (const QString& nome : p.names) st.parametros.push_back(nome.toUpper().toStdString());
       PGresult* r = PQprepare(c_, st.nome.c_str(), p.sql.toUtf8().constData(), 0, nullptr);
       if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         std::fprintf(stderr, "tx2_bench: prepare: %s\n", PQresultErrorMessage(r));
@@ -166,39 +173,90 @@ class LeituraCrua {
     }
   }
 
+  // Each statement executed in turn, its answer awaited before the next is sent.
   qint64 nota(qint64 id) {
-    const std::string nota = std::to_string(id);
-    const std::string ambiente = g_contexto.ambiente.toStdString();
-    // the reader's values by parameter name; absent: null
-    const std::map<std::string, std::string> valores = {
-        {"ID_NOTA", nota},         {"ID_NOTA_FISCAL", nota}, {"IMPRESSORA_EDOC", ""},
-        {"NAO_ENVIA_TRANSP", "0"}, {"AMBIENTE", ambiente},   {"HASHCSRT", ""},
-        {"ENVIOU_B25C", "0"},      {"ID_PERFIL", ""}};
+    const Valores v(id);
     qint64 n = 0;
     for (const Preparada& st : preparadas_) {
-      std::vector<const char*> valoresSt;
-      for (const QString& p : st.parametros) {
-        const auto v = valores.find(p.toUpper().toStdString());
-        valoresSt.push_back(v == valores.end() ? nullptr : v->second.c_str());
-      }
-      PGresult* r = PQexecPrepared(c_, st.nome.c_str(), int(valoresSt.size()), valoresSt.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "tx2_bench: %s\n", PQresultErrorMessage(r));
-        std::exit(1);
-      }
-      const int linhas = PQntuples(r), colunas = PQnfields(r);
-      for (int l = 0; l < linhas; ++l) {
-        for (int k = 0; k < colunas; ++k) {
-          if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
-        }
-      }
-      PQclear(r);
+      const std::vector<const char*> valores = v.de(st);
+      n += lida(PQexecPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(), nullptr,
+                               nullptr, 0));
     }
     return n;
   }
 
+  // The same statements of `quantas` NF-e from `primeira` in pipeline mode: those of
+  // kNotasPorLote NF-e sent together, ended by one sync, then their answers read in turn,
+  // the next batch sent once they are.
+  qint64 notasEmPipeline(qint64 primeira, int quantas) {
+    if (!PQenterPipelineMode(c_)) falha("pipeline mode");
+    qint64 n = 0;
+    for (qint64 lote = primeira; lote < primeira + quantas; lote += kNotasPorLote) {
+      const qint64 fim = std::min(primeira + quantas, lote + kNotasPorLote);
+      for (qint64 id = lote; id < fim; ++id) {
+        const Valores v(id);
+        for (const Preparada& st : preparadas_) {
+          const std::vector<const char*> valores = v.de(st);
+          if (!PQsendQueryPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(),
+                                   nullptr, nullptr, 0))
+            falha(PQerrorMessage(c_));
+        }
+      }
+      if (!PQpipelineSync(c_)) falha(PQerrorMessage(c_));
+      for (qint64 id = lote; id < fim; ++id)
+        for (size_t k = 0; k < preparadas_.size(); ++k) {
+          n += lida(PQgetResult(c_));
+          PQclear(PQgetResult(c_));  // the NULL that ends the statement's results
+        }
+      PGresult* sync = PQgetResult(c_);
+      if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) falha("no sync at the end of a batch");
+      PQclear(sync);
+    }
+    if (!PQexitPipelineMode(c_)) falha(PQerrorMessage(c_));
+    return n;
+  }
+
  private:
+  // The reader's values by parameter name for one NF-e; absent: null.
+  class Valores {
+   public:
+    explicit Valores(qint64 id) : nota_(std::to_string(id)) {
+      valores_ = {{"ID_NOTA", nota_},        {"ID_NOTA_FISCAL", nota_}, {"IMPRESSORA_EDOC", ""},
+                  {"NAO_ENVIA_TRANSP", "0"}, {"AMBIENTE", ambiente()},  {"HASHCSRT", ""},
+                  {"ENVIOU_B25C", "0"},      {"ID_PERFIL", ""}};
+    }
+    std::vector<const char*> de(const Preparada& st) const {
+      std::vector<const char*> r;
+      for (const std::string& p : st.parametros) {
+        const auto v = valores_.find(p);
+        r.push_back(v == valores_.end() ? nullptr : v->second.c_str());
+      }
+      return r;
+    }
+
+   private:
+    static std::string ambiente() { return g_contexto.ambiente.toStdString(); }
+    std::string nota_;
+    std::map<std::string, std::string> valores_;
+  };
+
+  [[noreturn]] static void falha(const char* por) {
+    std::fprintf(stderr, "tx2_bench: %s\n", por);
+    std::exit(1);
+  }
+
+  // Every value of the answer read as text.
+  static qint64 lida(PGresult* r) {
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) falha(PQresultErrorMessage(r));
+    qint64 n = 0;
+    const int linhas = PQntuples(r), colunas = PQnfields(r);
+    for (int l = 0; l < linhas; ++l)
+      for (int k = 0; k < colunas; ++k)
+        if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
+    PQclear(r);
+    return n;
+  }
+
   PGconn* c_;
   std::vector<Preparada> preparadas_;
 };
@@ -236,24 +294,31 @@ int instrucoesPorNFe(const std::string& info, qint64 id) {
   return n;
 }
 
-void BM_Tx2(benchmark::State& state) {
-  LeitorTx2NFe leitor(*g_sessao);
-  for (auto _ : state) {
-    qint64 linhas = 0;
-    for (qint64 id = kPrimeira; id < kPrimeira + kNotas; ++id) {
+// The texts of every NF-e of the bench, through the reader.
+double textos(LeitorTx2NFe& leitor) {
+  qint64 linhas = 0;
+  const double t = bench::secondsOf([&] {
+    for (qint64 id = kPrimeira; id < kPrimeira + kNotas; ++id)
       linhas += gerarTX2NFe(leitor.ler(id, g_contexto)).size();
-    }
-    benchmark::DoNotOptimize(linhas);
-  }
+  });
+  if (linhas == 0) bench::failure("tx2_build", "no text built");
+  return t;
 }
 
-void BM_LeituraCrua(benchmark::State& state) {
-  static LeituraCrua leitura(g_cru);  // prepared once for every repetition
-  for (auto _ : state) {
-    qint64 n = 0;
+double leituraCrua(LeituraCrua& leitura) {
+  qint64 n = 0;
+  const double t = bench::secondsOf([&] {
     for (qint64 id = kPrimeira; id < kPrimeira + kNotas; ++id) n += leitura.nota(id);
-    benchmark::DoNotOptimize(n);
-  }
+  });
+  if (n == 0) bench::failure("tx2_build", "nothing read");
+  return t;
+}
+
+double leituraEmPipeline(LeituraCrua& leitura) {
+  qint64 n = 0;
+  const double t = bench::secondsOf([&] { n = leitura.notasEmPipeline(kPrimeira, kNotas); });
+  if (n == 0) bench::failure("tx2_build_vs_pipeline", "nothing read");
+  return t;
 }
 
 }  // namespace
@@ -296,19 +361,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tx2_bench: %s", PQerrorMessage(g_cru));
       return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    bench::repeated(benchmark::RegisterBenchmark("BM_Tx2", BM_Tx2), 5)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-    bench::repeated(benchmark::RegisterBenchmark("BM_LeituraCrua", BM_LeituraCrua), 5)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-    bench::Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    bench::printRatio("tx2_build", collector, "BM_Tx2", "BM_LeituraCrua");
+    {
+      LeitorTx2NFe leitor(*g_sessao);
+      LeituraCrua leitura(g_cru);
+      // one round of each before the timing: statements prepared, caches warm
+      textos(leitor);
+      leituraCrua(leitura);
+      leituraEmPipeline(leitura);
+      const bench::Turns t = bench::inTurns(
+          kRodadas, {[&] { return textos(leitor); }, [&] { return leituraCrua(leitura); },
+                     [&] { return leituraEmPipeline(leitura); }});
+      bench::printRatio("tx2_build", t[0], t[1]);
+      bench::printRatio("tx2_build_vs_pipeline", t[0], t[2]);
+    }
     PQfinish(g_cru);
     sessao.close();
     rc = 0;

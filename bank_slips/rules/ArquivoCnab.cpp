@@ -155,6 +155,35 @@ void gravarRegistros(const QString& caminho, const QStringList& registros) {
   gravarArquivo(caminho, bytesDe(registros));
 }
 
+namespace {
+// A writer that made no file: the file being written is dropped.
+struct SemArquivo {};
+}  // namespace
+
+bool gravarArquivo(const QString& caminho, const std::function<bool(Gravacao&)>& gerar) {
+  try {
+    sys::writeFile(caminho, [&](QIODevice& out) {
+      Gravacao g(out);
+      if (!gerar(g)) throw SemArquivo();
+      g.descarregar();
+    });
+    return true;
+  } catch (const SemArquivo&) {
+    return false;
+  } catch (const sys::FileError& e) {
+    throw ErroArquivoCnab(e.text());
+  }
+}
+
+Gravacao::Gravacao(QIODevice& destino) : destino_(&destino) { bytes_.reserve(kBloco); }
+
+void Gravacao::descarregar() {
+  if (!destino_ || bytes_.isEmpty()) return;
+  if (destino_->write(bytes_.constData(), bytes_.size()) != bytes_.size())
+    throw ErroArquivoCnab(destino_->errorString());
+  bytes_.resize(0);
+}
+
 QByteArrayView Registro::parte(int de, int ate) const {
   if (de < 1 || ate > texto_.size() || ate < de)
     falha(QStringLiteral("registro curto demais para as %1 (%2 caracteres)")
@@ -239,6 +268,8 @@ void Registro::falha(const QString& texto) const {
 Linha::Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo)
     : arquivo_(arquivo), tamanho_(tamanho), titulo_(titulo) {
   QByteArray& b = arquivo.bytes_;
+  // Written to a file: the block written out once this record would not fit in it.
+  if (arquivo.destino_ && b.size() + tamanho + 2 > Gravacao::kBloco) arquivo.descarregar();
   const qsizetype antes = b.size();
   b.resize(antes + tamanho + 2);
   inicio_ = p_ = b.data() + antes;

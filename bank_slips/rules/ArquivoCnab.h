@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -15,12 +16,15 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/money/Money.h"
 
 namespace cnab {
+
+class Gravacao;
 
 // A bank file or one of its records that cannot be written or read; the text is the
 // user's message.
@@ -66,6 +70,10 @@ QStringList lerRegistros(const QString& caminho);
 void gravarArquivo(const QString& caminho, const QByteArray& bytes);
 // gravarArquivo of bytesDe(registros).
 void gravarRegistros(const QString& caminho, const QStringList& registros);
+// The same for the records `gerar` writes into the Gravacao it is given, written to the
+// file as they are made: the file is the whole of them when `gerar` answers true; when it
+// answers false or raises, the file stays what it was. Answers what `gerar` answered.
+bool gravarArquivo(const QString& caminho, const std::function<bool(Gravacao&)>& gerar);
 
 // One record of a return file as its reader sees it: a view into the file's bytes. Positions
 // count from 1, both ends included, as the banks' layouts give them. `linha` is the
@@ -107,18 +115,36 @@ class Registro {
   int linha_;
 };
 
-// The bytes of a file being written, record after record (Linha), each ended by CRLF.
+// The bytes of a file being written, record after record (Linha), each ended by CRLF:
+// kept whole in memory (bytes()), or written to a file as they are made, a block at a
+// time, so that a file of any size takes one block of memory.
 class Gravacao {
  public:
-  // Room for `registros` records of `tamanho` characters.
-  Gravacao(qsizetype registros, int tamanho) { bytes_.reserve(registros * (tamanho + 2)); }
+  // In memory, with room for `registros` records of `tamanho` characters.
+  Gravacao(qsizetype registros, int tamanho) { reservar(registros, tamanho); }
+  Gravacao() = default;
+  // Onto `destino`: descarregar() writes out the last block.
+  explicit Gravacao(QIODevice& destino);
+  Gravacao(const Gravacao&) = delete;
+  Gravacao& operator=(const Gravacao&) = delete;
 
+  // Room for `registros` records of `tamanho` characters in all (in memory; written to a
+  // file, a block is room enough).
+  void reservar(qsizetype registros, int tamanho) {
+    if (!destino_) bytes_.reserve(registros * (tamanho + 2));
+  }
   // The records ended so far.
   int registros() const { return registros_; }
+  // The bytes in memory: the whole file, or those not yet written out.
   QByteArray& bytes() { return bytes_; }
+  // Writes out the bytes not yet written (nothing in memory); a failing write raises
+  // ErroArquivoCnab.
+  void descarregar();
 
  private:
   friend class Linha;
+  static constexpr qsizetype kBloco = 256 * 1024;
+  QIODevice* destino_ = nullptr;
   QByteArray bytes_;
   int registros_ = 0;
 };

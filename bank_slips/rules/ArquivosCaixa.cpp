@@ -145,8 +145,7 @@ void ConfereBanco240(const TqzTitulo& t) {
                            .arg(t.NossoNumero, kCodigo, kNome));
 }
 
-bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
-  Remessa.clear();
+bool GerarRemessaCNAB240(TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) throw ErroCobranca(QStringLiteral("Não há títulos para gerar remessa"));
   ConfereBanco240(titulos[0]);
@@ -156,7 +155,7 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
   const qint64 numeroArquivo = ACobranca.NumeroArquivo;
   const TqzTitulo* const dono = nullptr;  // the file header and trailers
 
-  cnab::Gravacao arquivo(2 * titulos.Count() + 4, 240);
+  arquivo.reservar(2 * titulos.Count() + 4, 240);
   cnab::Linha(arquivo, 240, dono)
       .fixo(1, 3, kCodigo)
       .fixo(4, 7, QStringLiteral("0000"))
@@ -326,17 +325,15 @@ bool GerarRemessaCNAB240(TqzCobranca& ACobranca, QByteArray& Remessa) {
               QStringLiteral("o número de registros do arquivo"))
       .brancos(30, 240)
       .fim();
-  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
-bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
-  Remessa.clear();
+bool GerarRemessaCNAB400(TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
   const TqzCedente& ced = titulos[0].Cedente;
   const TqzContaBancaria& conta = *ced.ContaBancaria;
-  cnab::Gravacao arquivo(titulos.Count() + 2, 400);
+  arquivo.reservar(titulos.Count() + 2, 400);
   cnab::Linha(arquivo, 400, nullptr)
       .fixo(1, 11, QStringLiteral("01REMESSA01"))
       .texto(12, 26, QStringLiteral("COBRANCA"))
@@ -414,7 +411,6 @@ bool GerarRemessaCNAB400(TqzCobranca& ACobranca, QByteArray& Remessa) {
       .brancos(2, 394)
       .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
       .fim();
-  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
@@ -689,16 +685,19 @@ bool LerRetornoCNAB400(TqzCobranca& ACobranca, const cnab::Linhas& Retorno) {
 
 }  // namespace
 
-bool GerarArquivoRemessa104(TqzCobranca& ACobranca, QByteArray& Remessa) {
+bool GravarArquivoRemessa104(TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   switch (ACobranca.LayoutArquivo) {
     case laCNAB240:
-      return GerarRemessaCNAB240(ACobranca, Remessa);
+      return GerarRemessaCNAB240(ACobranca, arquivo);
     case laCNAB400:
-      return GerarRemessaCNAB400(ACobranca, Remessa);
+      return GerarRemessaCNAB400(ACobranca, arquivo);
     default:
-      Remessa.clear();
       return false;
   }
+}
+
+bool GerarArquivoRemessa104(TqzCobranca& ACobranca, QByteArray& Remessa) {
+  return EmBytes(ACobranca, Remessa, GravarArquivoRemessa104);
 }
 
 bool GerarRemessa104(TqzCobranca& ACobranca, QStringList& Remessa) {

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace cnab {
+class Gravacao;
+}
+
 namespace cobranca::arquivos {
 
 // By ACobranca.LayoutArquivo: CNAB240 or CNAB400 into Remessa (true); laOutro writes
@@ -24,6 +28,9 @@ bool LerRetorno104(TqzCobranca& ACobranca, const QStringList& Retorno);
 // The same files as bytes: Remessa becomes the file's bytes (Latin-1, CRLF after every
 // record); Retorno are the file's lines (cnab::linhasDe).
 bool GerarArquivoRemessa104(TqzCobranca& ACobranca, QByteArray& Remessa);
+// The same remittance written into `arquivo` record after record (a file written as it is
+// made: cnab::gravarArquivo).
+bool GravarArquivoRemessa104(TqzCobranca& ACobranca, cnab::Gravacao& arquivo);
 bool LerArquivoRetorno104(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
 
 }  // namespace cobranca::arquivos

@@ -90,6 +90,17 @@ bool LerTextos(TqzCobranca& ACobranca, const QStringList& Retorno, Leitor ler) {
   return ler(ACobranca, cnab::linhasDe(Retorno, guarda));
 }
 
+// A writer of a remittance into a Gravacao run for its bytes in memory: Remessa is emptied,
+// then holds the records written.
+template <typename Escritor>
+bool EmBytes(TqzCobranca& ACobranca, QByteArray& Remessa, Escritor gravar) {
+  Remessa.clear();
+  cnab::Gravacao arquivo;
+  const bool gerado = gravar(ACobranca, arquivo);
+  Remessa = std::move(arquivo.bytes());
+  return gerado;
+}
+
 // A writer of a remittance's bytes run for its lines (the bank rules' interface): Remessa
 // is emptied, then holds the records written.
 template <typename Escritor>

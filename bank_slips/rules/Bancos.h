@@ -67,11 +67,11 @@ void ArquivosSemEfeito(TqzRegrasBanco& r);
 // set up.
 inline void ArquivosCnab(TqzRegrasBanco& r, decltype(TqzRegrasBanco::GerarRemessa) gerar,
                          decltype(TqzRegrasBanco::LerRetorno) ler,
-                         decltype(TqzRegrasBanco::GerarArquivoRemessa) gerarBytes,
+                         decltype(TqzRegrasBanco::GravarArquivoRemessa) gerarBytes,
                          decltype(TqzRegrasBanco::LerArquivoRetorno) lerBytes) {
   r.GerarRemessa = std::move(gerar);
   r.LerRetorno = std::move(ler);
-  r.GerarArquivoRemessa = std::move(gerarBytes);
+  r.GravarArquivoRemessa = std::move(gerarBytes);
   r.LerArquivoRetorno = std::move(lerBytes);
 }
 

@@ -98,11 +98,43 @@ QStringView Endereco(const TqzEndereco& e, QString& texto) {
   return texto;
 }
 
-bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Remessa) {
-  Remessa.clear();
+// The titles of a large remittance lie apart in memory, and each record reads some thirty
+// of their fields, each in a block of its own: the titles a few records ahead are asked
+// of the memory while this one is written, so that the writer does not wait for each of
+// their fields in turn. First the title itself, then (once it has come) its parts and
+// texts.
+void Antecipa(const TqzTitulo& t) {
+  const char* p = reinterpret_cast<const char*>(&t);
+  for (size_t k = 0; k < sizeof(TqzTitulo); k += 64) __builtin_prefetch(p + k);
+}
+
+void AntecipaTexto(const QString& s) { __builtin_prefetch(s.constData()); }
+
+void AntecipaPartes(const TqzTitulo& t) {
+  const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
+  const TqzEndereco& e = *t.Sacado.Endereco;
+  __builtin_prefetch(&conta);
+  __builtin_prefetch(&e);
+  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 64);
+  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 128);
+  for (const QString* s : {&t.Cedente.NumeroCPFCGC, &t.SeuNumero, &t.NossoNumero, &t.Carteira,
+                           &t.NumeroDocumento, &t.Sacado.NumeroCPFCGC, &t.Sacado.Nome})
+    AntecipaTexto(*s);
+}
+
+void AntecipaTextos(const TqzTitulo& t) {
+  const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
+  const TqzEndereco& e = *t.Sacado.Endereco;
+  for (const QString* s :
+       {&conta.CodigoAgencia, &conta.NumeroConta, &conta.DigitoConta, &conta.Banco.Codigo(), &e.Rua,
+        &e.Numero, &e.Complemento, &e.Bairro, &e.Cidade, &e.CEP.texto(), &e.Estado.texto()})
+    AntecipaTexto(*s);
+}
+
+bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, cnab::Gravacao& arquivo) {
   const TqzTituloList& titulos = ACobranca.Titulos;
   if (titulos.Count() == 0) SemTitulos();
-  cnab::Gravacao arquivo(titulos.Count() + 2, 400);
+  arquivo.reservar(titulos.Count() + 2, 400);
   {
     const TqzTitulo& primeiro = titulos[0];
     const TqzCedente& ced = primeiro.Cedente;
@@ -125,7 +157,12 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
         .fim();
   }
   QString endereco;
-  for (int i = 0; i < titulos.Count(); ++i) {
+  constexpr int kAdiante = 8;  // records ahead the titles are asked for
+  const int n = titulos.Count();
+  for (int i = 0; i < n; ++i) {
+    if (i + kAdiante < n) Antecipa(titulos[i + kAdiante]);
+    if (i + kAdiante / 2 < n) AntecipaPartes(titulos[i + kAdiante / 2]);
+    if (i + kAdiante / 4 < n) AntecipaTextos(titulos[i + kAdiante / 4]);
     const TqzTitulo& t = titulos[i];
     if (!DoBanco(t, banco.codigo))
       throw ErroCobranca(
@@ -187,7 +224,6 @@ bool GerarRemessa(const BancoItau& banco, TqzCobranca& ACobranca, QByteArray& Re
       .brancos(2, 394)
       .numero(395, 400, qint64(titulos.Count() + 2), QStringLiteral("o número do registro"))
       .fim();
-  Remessa = std::move(arquivo.bytes());
   return true;
 }
 
@@ -352,9 +388,17 @@ bool LerRetorno(const BancoItau& banco, TqzCobranca& ACobranca, const cnab::Linh
 
 }  // namespace
 
-bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) { return GerarRemessa(Itau(), c, r); }
+bool GravarArquivoRemessa341(TqzCobranca& c, cnab::Gravacao& g) {
+  return GerarRemessa(Itau(), c, g);
+}
+bool GravarArquivoRemessa653(TqzCobranca& c, cnab::Gravacao& g) {
+  return GerarRemessa(Indusval(), c, g);
+}
+bool GerarArquivoRemessa341(TqzCobranca& c, QByteArray& r) {
+  return EmBytes(c, r, GravarArquivoRemessa341);
+}
 bool GerarArquivoRemessa653(TqzCobranca& c, QByteArray& r) {
-  return GerarRemessa(Indusval(), c, r);
+  return EmBytes(c, r, GravarArquivoRemessa653);
 }
 bool LerArquivoRetorno341(TqzCobranca& c, const cnab::Linhas& r) {
   return LerRetorno(Itau(), c, r);

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace cnab {
+class Gravacao;
+}
+
 namespace cobranca::arquivos {
 
 // Empties Remessa and fills it with the remittance of the collection's titles; true.
@@ -24,6 +28,10 @@ bool LerRetorno653(TqzCobranca& ACobranca, const QStringList& Retorno);
 // record); Retorno are the file's lines (cnab::linhasDe).
 bool GerarArquivoRemessa341(TqzCobranca& ACobranca, QByteArray& Remessa);
 bool GerarArquivoRemessa653(TqzCobranca& ACobranca, QByteArray& Remessa);
+// The same remittance written into `arquivo` record after record (a file written as it is
+// made: cnab::gravarArquivo).
+bool GravarArquivoRemessa341(TqzCobranca& ACobranca, cnab::Gravacao& arquivo);
+bool GravarArquivoRemessa653(TqzCobranca& ACobranca, cnab::Gravacao& arquivo);
 bool LerArquivoRetorno341(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
 bool LerArquivoRetorno653(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno);
 

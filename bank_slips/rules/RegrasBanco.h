@@ -19,6 +19,10 @@
 #include <functional>
 #include <vector>
 
+namespace cnab {
+class Gravacao;
+}
+
 namespace cobranca {
 
 // A field that a bank's rule fits to a width: longer, it would be cut to its rightmost
@@ -49,10 +53,11 @@ struct TqzRegrasBanco {
   // Fills the collection's file data and titles from the lines of a return file.
   std::function<bool(TqzCobranca& ACobranca, const QStringList& Retorno)> LerRetorno;
   // Not published operations: the same files as bytes, for the banks that have them. The
-  // collection writes the remittance's bytes (Latin-1, CRLF after every record) as they
-  // are, and hands the reader the return's lines as views into the file's bytes; the
-  // files are those of GerarRemessa and LerRetorno, without a text a line.
-  std::function<bool(TqzCobranca& ACobranca, QByteArray& Remessa)> GerarArquivoRemessa;
+  // collection has the remittance's records (Latin-1, CRLF after every record) written
+  // into its file as they are made, and hands the reader the return's lines as views into
+  // the file's bytes; the files are those of GerarRemessa and LerRetorno, without a text a
+  // line.
+  std::function<bool(TqzCobranca& ACobranca, cnab::Gravacao& Remessa)> GravarArquivoRemessa;
   std::function<bool(TqzCobranca& ACobranca, const std::vector<QByteArrayView>& Retorno)>
       LerArquivoRetorno;
   // Bank 399 only: the day of the year of a date. Nothing calls it.

@@ -209,13 +209,12 @@ bool GerarRemessa(TqzCobranca& ACobranca) {
     throw ErroCobranca(
         QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível")
             .arg(codigo));
-  // A bank that writes its file as bytes hands them over as they go to the disk.
-  if (regras->GerarArquivoRemessa) {
-    QByteArray bytes;
-    const bool gerado = regras->GerarArquivoRemessa(ACobranca, bytes);
-    if (gerado) cnab::gravarArquivo(ACobranca.NomeArquivo, bytes);
-    return gerado;
-  }
+  // A bank that writes its file as bytes has its records written to the file as they
+  // are made.
+  if (regras->GravarArquivoRemessa)
+    return cnab::gravarArquivo(ACobranca.NomeArquivo, [&](cnab::Gravacao& arquivo) {
+      return regras->GravarArquivoRemessa(ACobranca, arquivo);
+    });
   QStringList remessa;
   const bool gerado = regras->GerarRemessa(ACobranca, remessa);
   if (gerado) cnab::gravarRegistros(ACobranca.NomeArquivo, remessa);

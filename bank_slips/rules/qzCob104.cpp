@@ -89,7 +89,7 @@ const TqzRegrasBanco& RegrasBanco104() {
     };
     // The CNAB240 and CNAB400 remittance writer and return reader.
     ArquivosCnab(r, arquivos::GerarRemessa104, arquivos::LerRetorno104,
-                 arquivos::GerarArquivoRemessa104, arquivos::LerArquivoRetorno104);
+                 arquivos::GravarArquivoRemessa104, arquivos::LerArquivoRetorno104);
     // The widths of the texts the slip prints.
     r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimCedente(t, t.Cedente.Cedente7posicoes ? 7 : 6),

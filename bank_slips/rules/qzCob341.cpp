@@ -32,7 +32,7 @@ const TqzRegrasBanco& RegrasBanco341() {
     };
     // The CNAB400 remittance writer and return reader.
     ArquivosCnab(r, arquivos::GerarRemessa341, arquivos::LerRetorno341,
-                 arquivos::GerarArquivoRemessa341, arquivos::LerArquivoRetorno341);
+                 arquivos::GravarArquivoRemessa341, arquivos::LerArquivoRetorno341);
     // The widths of the texts the slip prints.
     r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimCedente(t, 5), LimCarteira(t, 3), LimNossoNumero(t, 8)};

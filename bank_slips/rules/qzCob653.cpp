@@ -29,7 +29,7 @@ const TqzRegrasBanco& RegrasBanco653() {
     };
     // The CNAB400 remittance writer and return reader.
     ArquivosCnab(r, arquivos::GerarRemessa653, arquivos::LerRetorno653,
-                 arquivos::GerarArquivoRemessa653, arquivos::LerArquivoRetorno653);
+                 arquivos::GravarArquivoRemessa653, arquivos::LerArquivoRetorno653);
     // The widths of the texts the slip prints.
     r.LimitesImpressos = [](const TqzTitulo& t, const QDate&) {
       return Limites{LimAgencia(t, 4), LimCedente(t, 9), LimNossoNumero(t, 8), LimCarteira(t, 3)};

@@ -11,25 +11,39 @@
 
 namespace edocs::documents {
 
-LinhaTx2 linhaAtual(const data::DataSet& ds) {
+namespace {
+
+// The manager takes the field names in upper case, as the host's database gives unquoted
+// column aliases: the names of a statement's columns, made once for all its rows.
+QStringList nomesTx2(const data::DataSet& ds) {
+  QStringList nomes;
+  const int n = ds.fieldCount();
+  nomes.reserve(n);
+  for (int i = 0; i < n; ++i) nomes << ds.field(i).fieldName().toUpper();
+  return nomes;
+}
+
+LinhaTx2 linhaAtual(const data::DataSet& ds, const QStringList& nomes) {
   LinhaTx2 linha;
   const int n = ds.fieldCount();
   linha.reserve(n);
   for (int i = 0; i < n; ++i) {
     const data::Field& f = ds.field(i);
-    // The manager takes the field names in upper case, as the host's database gives
-    // unquoted column aliases.
-    linha.push_back({f.fieldName().toUpper(),
-                     f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
+    linha.push_back({nomes[i], f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
   }
   return linha;
 }
+
+}  // namespace
+
+LinhaTx2 linhaAtual(const data::DataSet& ds) { return linhaAtual(ds, nomesTx2(ds)); }
 
 namespace {
 
 QVector<LinhaTx2> linhas(data::Query& q) {
   QVector<LinhaTx2> r;
-  for (q.first(); !q.eof(); q.next()) r.push_back(linhaAtual(q));
+  const QStringList nomes = nomesTx2(q);
+  for (q.first(); !q.eof(); q.next()) r.push_back(linhaAtual(q, nomes));
   q.close();
   return r;
 }
@@ -38,8 +52,9 @@ QVector<LinhaTx2> linhas(data::Query& q) {
 // is its item's id.
 QHash<QString, QVector<LinhaTx2>> porItem(data::Query& q) {
   QHash<QString, QVector<LinhaTx2>> r;
+  const QStringList nomes = nomesTx2(q);
   for (q.first(); !q.eof(); q.next()) {
-    LinhaTx2 l = linhaAtual(q);
+    LinhaTx2 l = linhaAtual(q, nomes);
     const QString item = l.last().valor.value_or(QString());
     r[item].push_back(std::move(l));
   }
@@ -50,7 +65,7 @@ QHash<QString, QVector<LinhaTx2>> porItem(data::Query& q) {
 std::optional<LinhaTx2> primeira(data::Query& q) {
   std::optional<LinhaTx2> r;
   q.first();
-  if (!q.eof()) r = linhaAtual(q);
+  if (!q.eof()) r = linhaAtual(q, nomesTx2(q));
   q.close();
   return r;
 }
@@ -185,9 +200,10 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   nfe.exportacao = primeira(q_->exportacao);
 
   it.open();
+  const QStringList nomesItem = nomesTx2(it);
   for (it.first(); !it.eof(); it.next()) {
     ItemTx2 item;
-    item.campos = linhaAtual(it);
+    item.campos = linhaAtual(it, nomesItem);
     nfe.itens.push_back(std::move(item));
   }
   it.close();

@@ -36,6 +36,9 @@ QString valor(const data::DataSet& ds, const char* nome) {
   return f && !f->isNull() ? f->asString() : QString();
 }
 
+const QString kGravaTx2 =
+    QStringLiteral("UPDATE zorva_fis.cte SET arquivo_tx2 = $1 WHERE id_cte = $2");
+
 // Opens the statement for the CT-e and closes it again whatever happens.
 class Aberta {
  public:
@@ -121,6 +124,8 @@ struct LeitorTx2CTe::Consultas {
   data::Query chave, cabecalho, infNFe, infOutros, compPrest, carga, seguro, docAnteriorEmissor,
       docAnterior, multimodal, complemento, complementoComp, valePedagio, veiculos, motoristas,
       email, parametros;
+  // The last text's store, sent without waiting; its answer is let go unread.
+  data::Pending gravacao;
 };
 
 LeitorTx2CTe::LeitorTx2CTe(data::Session& s) : s_(s), q_(std::make_unique<Consultas>(s)) {}
@@ -145,21 +150,45 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
     }
   };
 
-  // The hash covers this CT-e's key, read before the header that writes it.
-  QString hash;
-  {
-    Aberta p(q_->parametros, id);
-    const bool envia = !p->eof() && p->field(0).asInteger() == 1;
-    if (envia && !c.csrt.isEmpty()) {
-      Aberta k(q_->chave, id);
-      const QString chave = k->eof() ? QString() : k->field(0).asString().trimmed();
-      if (!chave.isEmpty()) hash = edocs::documents::hashCSRT(c.csrt, chave);
+  // A statement that fails, or a CT-e refused, leaves no answer of the others sent with
+  // it waiting.
+  struct Esquece {
+    Consultas& q;
+    ~Esquece() {
+      for (data::Query* x : q.todas()) x->forgetSent();
     }
+  } esquece{*q_};
+  auto envia = [id](data::Query& q) {
+    q.paramByName(QStringLiteral("id_cte")).setAsFloat(id);
+    q.send();
+  };
+
+  // The hash covers this CT-e's key, read before the header that writes it; without a
+  // CSRT there is none, and nothing needs reading first.
+  QString hash;
+  if (!c.csrt.isEmpty()) {
+    envia(q_->parametros);
+    envia(q_->chave);
+    Aberta p(q_->parametros, id);
+    Aberta k(q_->chave, id);
+    const bool comHash = !p->eof() && p->field(0).asInteger() == 1;
+    const QString chave = k->eof() ? QString() : k->field(0).asString().trimmed();
+    if (comHash && !chave.isEmpty()) hash = edocs::documents::hashCSRT(c.csrt, chave);
   }
+
+  // Every statement of the CT-e goes to the server now: it runs them one after another
+  // while the rows of the first ones are taken below. The previous documents' statement
+  // is read only when the CT-e has a previous documents' issuer; its answer is let go
+  // otherwise.
+  q_->cabecalho.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
+  for (data::Query* q :
+       {&q_->cabecalho, &q_->infNFe, &q_->infOutros, &q_->compPrest, &q_->carga, &q_->seguro,
+        &q_->docAnteriorEmissor, &q_->docAnterior, &q_->multimodal, &q_->complemento,
+        &q_->valePedagio, &q_->veiculos, &q_->motoristas, &q_->email})
+    envia(*q);
 
   {
     data::Query& h = q_->cabecalho;
-    h.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
     Aberta a(h, id);
     const QString id3 = a->eof() ? QString() : valor(*a, "id_3");
     cte.chave_acesso = id3.mid(3, 44);
@@ -192,6 +221,8 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
       campos(*e);
       grupos(q_->docAnterior, QStringLiteral("idDocAntEle"));
       t << QStringLiteral("salvaremiDocAnt");
+    } else {
+      q_->docAnterior.forgetSent();
     }
   }
   grupos(q_->multimodal, QStringLiteral("infCTeMultimodal"));
@@ -247,7 +278,15 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
     }
     t << QStringLiteral("emaildestinatario=") + enderecos.join(u',');
   }
-  gravarTX2CTe(s_, cte);
+  // The text is kept for reference only (gravarTX2CTe): its store goes to the server
+  // without waiting for it, and its answer, a failure included, is let go unread with
+  // the next CT-e's store or with the reader.
+  try {
+    q_->gravacao = s_.sendBeside(kGravaTx2, {{cte.CTe.join(QStringLiteral("\r\n"))},
+                                             {double(cte.id_cte), data::FieldType::Float}});
+  } catch (const std::exception&) {
+    q_->gravacao = data::Pending();  // the send goes on without it
+  }
 }
 
 bool LeitorTx2CTe::validarTagsCTe(const QString& numero, double id, edocs::LogProgresso& log) {
@@ -317,7 +356,7 @@ qint64 gerarCabecalhoLoteCTe(data::Session& s, QStringList& lista, const QString
 void gravarTX2CTe(data::Session& s, const TCTe& cte) {
   try {
     data::Transaction tx(s);
-    s.exec(QStringLiteral("UPDATE zorva_fis.cte SET arquivo_tx2 = $1 WHERE id_cte = $2"),
+    s.exec(kGravaTx2,
            {{cte.CTe.join(QStringLiteral("\r\n"))}, {double(cte.id_cte), data::FieldType::Float}});
     tx.commit();
   } catch (const std::exception&) {

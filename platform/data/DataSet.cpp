@@ -16,16 +16,36 @@ void DataSet::Impl::setColumns(const QVector<FieldDef>& defs) {
   std::vector<Field*> next;
   next.reserve(size_t(defs.size()));
   QHash<QString, int> names;
+  names.reserve(defs.size());
+  // The same statement opened again (a document's statement run for each document): the
+  // fields made first have the columns' names in their order, and each column keeps the
+  // field at its own place, the one the search below finds for it.
+  bool inPlace = fieldStore.size() >= size_t(defs.size());
+  for (int i = 0; inPlace && i < defs.size(); ++i)
+    inPlace = fieldStore[size_t(i)]->fieldName() == defs[i].name;
+  // Those very fields, as the last opening had them: only their types may change.
+  bool same = inPlace && fields.size() == size_t(defs.size());
+  for (size_t i = 0; same && i < fields.size(); ++i) same = fields[i] == fieldStore[i].get();
+  if (same) {
+    for (int i = 0; i < defs.size(); ++i) {
+      Field* f = fields[size_t(i)];
+      FieldType t = defs[i].type;
+      if (f->dataType() == FieldType::Memo && t == FieldType::String) t = FieldType::Memo;
+      f->rebind(i, t, defs[i].size);
+    }
+    return;
+  }
   for (int i = 0; i < defs.size(); ++i) {
     const FieldDef& def = defs[i];
     const QString key = def.name.toUpper();
-    Field* f = nullptr;
-    for (const auto& owned : fieldStore)
-      if (owned->fieldName().compare(def.name, Qt::CaseInsensitive) == 0 &&
-          std::find(next.begin(), next.end(), owned.get()) == next.end()) {
-        f = owned.get();
-        break;
-      }
+    Field* f = inPlace ? fieldStore[size_t(i)].get() : nullptr;
+    if (!inPlace)
+      for (const auto& owned : fieldStore)
+        if (owned->fieldName().compare(def.name, Qt::CaseInsensitive) == 0 &&
+            std::find(next.begin(), next.end(), owned.get()) == next.end()) {
+          f = owned.get();
+          break;
+        }
     if (f) {
       FieldType t = def.type;
       // A caller's Memo stays a Memo over a text column.

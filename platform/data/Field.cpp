@@ -32,6 +32,58 @@ QString doubleText(double d) {
   return s;
 }
 
+// The text doubleText gives for a plain decimal as the server writes a number ("-12.50":
+// "-12.5", "3.00": "3", "-0.00": "0"), made from its digits without going through a double:
+// only for a decimal of at most 15 significant digits, below 1e15 and, when below 1, not
+// below 1e-4 (where the double's text has an exponent). False for any other text.
+bool decimalText(const char* s, int len, QString& out) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  int i = 0;
+  const bool negative = len > 0 && s[0] == '-';
+  if (negative) ++i;
+  const int intStart = i;
+  while (i < len && digit(s[i])) ++i;
+  const int intEnd = i;
+  if (intEnd == intStart) return false;
+  int fracStart = i, fracEnd = i;
+  if (i < len && s[i] == '.') {
+    fracStart = ++i;
+    while (i < len && digit(s[i])) ++i;
+    fracEnd = i;
+    if (fracEnd == fracStart) return false;
+  }
+  if (i != len) return false;
+  int a = intStart;
+  while (a < intEnd && s[a] == '0') ++a;
+  int f = fracEnd;
+  while (f > fracStart && s[f - 1] == '0') --f;
+  const int intDigits = intEnd - a;
+  if (intDigits > 15) return false;
+  int significant = intDigits + (f - fracStart);
+  if (intDigits == 0) {
+    int z = fracStart;
+    while (z < f && s[z] == '0') ++z;
+    if (z == f) {
+      out = QStringLiteral("0");
+      return true;
+    }
+    if (z - fracStart >= 4) return false;
+    significant = f - z;
+  }
+  if (significant > 15) return false;
+  char buf[40];
+  int n = 0;
+  if (negative) buf[n++] = '-';
+  if (intDigits == 0) buf[n++] = '0';
+  for (int k = a; k < intEnd; ++k) buf[n++] = s[k];
+  if (f > fracStart) {
+    buf[n++] = '.';
+    for (int k = fracStart; k < f; ++k) buf[n++] = s[k];
+  }
+  out = QString::fromLatin1(buf, n);
+  return true;
+}
+
 bool isDigitChar(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
 
 // A number under a display format such as "###,###,##0.00", "0.000", "#,##0.00%".
@@ -136,6 +188,9 @@ QString Field::asString() const {
       case FieldType::Integer:
       case FieldType::LargeInt:
         return QString::fromUtf8(s, len);
+      case FieldType::Float:
+        if (QString t; decimalText(s, len, t)) return t;
+        break;
       default:
         break;
     }

@@ -44,11 +44,7 @@ constexpr int kMaxCellChars = 32767;  // the format's limit for one cell
 constexpr int kMaxRows = 1048576;     // rows of a sheet, the header included
 constexpr int kMaxColumns = 16384;
 constexpr double kDefaultWidth = 8.43;  // a column the user never widened
-// Level 1: on rows of repeated markup it deflates several times faster than the
-// default level for about a third more bytes (100 000 x 20 cells: 11.5 MB against
-// 8.8 MB; level 3 gives 10.4 MB for half as much time again).
-constexpr int kDeflateLevel = 1;
-constexpr size_t kFlushAt = 1 << 18;  // bytes of sheet markup handed to zlib at a time
+constexpr size_t kFlushAt = 1 << 18;    // bytes of sheet markup handed to zlib at a time
 
 QString writeError(const QString& path, const QString& why) {
   return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
@@ -199,9 +195,9 @@ void validateSheetName(const QString& name) {
 
 class Deflater {
  public:
-  Deflater() {
+  explicit Deflater(int level) {
     std::memset(&z_, 0, sizeof z_);
-    if (deflateInit2(&z_, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw ReportError(QStringLiteral("Não foi possível iniciar a compressão da planilha."));
   }
   ~Deflater() { deflateEnd(&z_); }
@@ -257,7 +253,8 @@ void put32(std::string& o, quint64 v) {
 // header; no ZIP64, so an archive that would need it is refused.
 class ZipWriter {
  public:
-  explicit ZipWriter(QIODevice& file, const QString& path) : file_(file), path_(path) {
+  ZipWriter(QIODevice& file, const QString& path, int level)
+      : file_(file), path_(path), level_(level) {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -266,7 +263,7 @@ class ZipWriter {
   }
 
   void add(const std::string& name, std::string_view data) {
-    Deflater z;
+    Deflater z(level_);
     std::string packed;
     z.add(data, Z_FINISH, packed);
     addDeflated(name, packed, z.crc(), z.size());
@@ -344,6 +341,7 @@ class ZipWriter {
 
   QIODevice& file_;
   QString path_;
+  int level_;
   unsigned dosDate_ = 0, dosTime_ = 0;
   quint64 offset_ = 0;
   std::vector<ZipEntry> entries_;
@@ -455,7 +453,7 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols,
   // The rows go through zlib as they are made; the head of the part, with the column
   // widths known only at the end, is deflated last and put in front: both pieces end
   // on a byte boundary (sync flush), so together they are one deflate stream.
-  Deflater body;
+  Deflater body(o.compressionLevel);
   std::string packedBody;
   auto flush = [&](int mode) {
     body.add(buf, mode, packedBody);
@@ -604,7 +602,7 @@ Sheet writeSheet(const data::DataSet& ds, const std::vector<XlsxColumn>& cols,
     head += "</cols>";
   }
   head += "<sheetData>";
-  Deflater front;
+  Deflater front(o.compressionLevel);
   front.add(head, Z_SYNC_FLUSH, sheet.packed);
   sheet.packed += packedBody;
   sheet.crc = crc32_combine(front.crc(), body.crc(), z_off_t(body.size()));
@@ -651,8 +649,8 @@ std::string stylesPart(const Styles& styles) {
 }
 
 void writePackage(QIODevice& file, const QString& path, const QString& sheetName,
-                  const Sheet& sheet) {
-  ZipWriter zip(file, path);
+                  const Sheet& sheet, int level) {
+  ZipWriter zip(file, path, level);
   std::string s(kXmlDecl);
   s +=
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -732,7 +730,7 @@ void exportXlsx(const data::DataSet& ds, const std::vector<XlsxColumn>& cols, co
   try {
     sys::writeFile(path, [&](QIODevice& out) {
       const Sheet sheet = writeSheet(ds, cols, o);
-      writePackage(out, path, o.sheetName, sheet);
+      writePackage(out, path, o.sheetName, sheet, o.compressionLevel);
     });
   } catch (const sys::WriteError& e) {
     throw ReportError(e.text());

@@ -45,6 +45,10 @@ struct XlsxOptions {
   ColumnWidthRule widths = ColumnWidthRule::ByContent;
   int maxColumns = 0;         // the first n fields only; 0: all
   bool boldCaptions = false;  // the header row in bold
+  // zlib's level for the parts. 1: on rows of repeated markup it deflates several times
+  // faster than the default level (6) for about a third more bytes (100 000 x 20 cells:
+  // 11.5 MB against 8.8 MB; level 3 gives 10.4 MB for half as much time again).
+  int compressionLevel = 1;
 };
 
 // Writes the data set's visible rows (the cursor is not moved). The file appears

@@ -123,6 +123,31 @@ TEST_F(RemessaItau, RefusedRemittanceLeavesTheOldFileAsItWas) {
             "COMERCIO DE MATERIAIS DE CONST");
 }
 
+// A remittance of many blocks is written to its file as it is made: the file holds the
+// same bytes as the remittance made in memory, and a title refused after blocks were
+// written leaves the old file as it was.
+TEST_F(RemessaItau, ARemittanceOfManyBlocksIsTheSameBytesOrNoFile) {
+  const QString caminho = dir.filePath("grande.txt");
+  TqzCobranca c;
+  colecao(c, "341", caminho);
+  while (c.Titulos.Count() < 2000) {
+    TqzTitulo t;
+    preencher(t, c.Titulos.Count(), "341");
+    c.Titulos.Add(t);
+  }
+  QByteArray emMemoria;
+  ASSERT_TRUE(arquivos::GerarArquivoRemessa341(c, emMemoria));
+  ASSERT_GT(emMemoria.size(), 3 * 256 * 1024);
+  ASSERT_TRUE(GerarRemessa(c));
+  EXPECT_EQ(conteudo(caminho), emMemoria);
+
+  grava(caminho, "anterior\r\n");
+  c.Titulos[1900].Cedente.ContaBancaria->Banco.setCodigo("104");
+  EXPECT_EQ(erroDe([&] { GerarRemessa(c); }), "Titulo não pertence ao banco 341 - Banco Itaú S.A.");
+  EXPECT_EQ(conteudo(caminho), QByteArray("anterior\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grande.txt"});
+}
+
 TEST_F(RemessaItau, CollectionRefusesWhatNoBankCanWrite) {
   TqzCobranca vazia;
   vazia.NomeArquivo = dir.filePath("x.txt");

@@ -129,6 +129,71 @@ TEST_F(QueryTest, FieldsSurviveARefreshAndAReopening) {
   q->cancel();
 }
 
+// A statement opened again with the same columns (a document's statement, run for each
+// document) keeps its fields and takes each opening's types; fewer or other columns
+// find their fields by name.
+TEST_F(QueryTest, AReopeningWithTheSameColumnsKeepsTheFieldsAndTakesTheNewTypes) {
+  Query r(s);
+  r.setSql("select 1::int8 as a, 'x'::text as b");
+  r.open();
+  Field* a = &r.fieldByName("A");
+  Field* b = &r.fieldByName("b");
+  r.close();
+  r.setSql("select 'texto'::text as a, 2.5::numeric as b");
+  r.open();
+  EXPECT_EQ(&r.fieldByName("a"), a);
+  EXPECT_EQ(&r.fieldByName("B"), b);
+  EXPECT_EQ(a->dataType(), FieldType::String);
+  EXPECT_EQ(a->asString(), "texto");
+  EXPECT_DOUBLE_EQ(b->asFloat(), 2.5);
+  r.close();
+  r.setSql("select 'só' as a");
+  r.open();
+  EXPECT_EQ(r.fieldCount(), 1);
+  EXPECT_EQ(&r.fieldByName("A"), a);
+  EXPECT_EQ(r.findField("B"), nullptr);
+  r.close();
+  r.setSql("select 3 as b, 4 as a");
+  r.open();
+  EXPECT_EQ(&r.fieldByName("A"), a);
+  EXPECT_EQ(&r.fieldByName("B"), b);
+  EXPECT_EQ(a->asInteger(), 4);
+  EXPECT_EQ(b->index(), 0);
+}
+
+// A number's text is the text of its value as a double, whatever way it is made: the
+// server's decimals of every shape, at the edges where the double's text changes form.
+TEST_F(QueryTest, ANumbersTextIsTheTextOfItsDouble) {
+  const char* numeros[] = {"0",
+                           "0.00",
+                           "-0.00",
+                           "1000.00",
+                           "-5.000",
+                           "0.50",
+                           "-12.340",
+                           "007.25",
+                           "0.0001",
+                           "0.00012",
+                           "0.00001",
+                           "-0.000015",
+                           "123456789012.345",
+                           "999999999999999",
+                           "1000000000000000",
+                           "999999999999999.5",
+                           "12345678901234.56",
+                           "0.123456789012345",
+                           "0.1234567890123456",
+                           "1e20"};
+  for (const char* n : numeros) {
+    Query r(s);
+    r.setSql(QStringLiteral("select '%1'::numeric as n").arg(QLatin1String(n)));
+    r.open();
+    const Field& f = r.fieldByName("N");
+    EXPECT_EQ(f.asString(), valueText(FieldType::Float, QVariant(f.asFloat()))) << n;
+    r.close();
+  }
+}
+
 TEST_F(QueryTest, LocateAndLookup) {
   struct Case {
     const char* fields;

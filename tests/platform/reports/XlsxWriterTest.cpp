@@ -366,6 +366,25 @@ TEST(XlsxWriter, ManyRowsRoundTrip) {
   EXPECT_EQ(cellText(sheet, "B20001"), "019999");
 }
 
+// zlib's level changes the archive's size only: every part reads back the same.
+TEST(XlsxWriter, CompressionLevelKeepsTheParts) {
+  QTemporaryDir dir;
+  data::MemDataSet ds;
+  ds.setFieldDefs({{"N", data::FieldType::Integer}, {"T", data::FieldType::String}});
+  ds.open();
+  for (int i = 0; i < 20000; ++i) ds.appendRow({i, QString("Fornecedor %1").arg(i % 700)});
+  const QString rapido = dir.filePath("rapido.xlsx"), menor = dir.filePath("menor.xlsx");
+  exportXlsx(ds, rapido);
+  XlsxOptions o;
+  o.compressionLevel = 9;
+  exportXlsx(ds, menor, o);
+  EXPECT_EQ(run("unzip", {"-t", menor}).code, 0);
+  for (const char* parte :
+       {"\\[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml"})
+    EXPECT_EQ(member(menor, parte), member(rapido, parte)) << parte;
+  EXPECT_LT(QFileInfo(menor).size(), QFileInfo(rapido).size());
+}
+
 // A reader other than ours, when the machine has one.
 TEST(XlsxWriter, ReadsBackWithOpenpyxl) {
   const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
