@@ -8,6 +8,8 @@
 // statement's prefix, a carriage return and the database's message.
 
 #include <QString>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "edocs/manager/RetornoManager.h"
@@ -35,6 +37,26 @@ class ErroEdoc : public std::runtime_error {
 // The text of any failure of a run: the manager's, the database's, the NF-e text's or
 // our own.
 QString mensagemErro(const std::exception& e);
+
+// Ends a step whose failure (the exception being handled) the run tells as `mensagem`:
+// an ErroEdoc with that failure nested in it, so that whoever handles the run's error can
+// still tell a lost connection or a refused statement by its type (causaDe).
+[[noreturn]] inline void falhaEdoc(const QString& mensagem) {
+  std::throw_with_nested(ErroEdoc(mensagem));
+}
+
+// The first failure of type T among `e` and the failures nested in it, as a copy.
+template <class T>
+std::optional<T> causaDe(const std::exception& e) {
+  if (const auto* t = dynamic_cast<const T*>(&e)) return *t;
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& aninhada) {
+    return causaDe<T>(aninhada);
+  } catch (...) {
+  }
+  return std::nullopt;
+}
 
 // situacao "P" and the transmitting user (the session's user, trimmed).
 void setarSituacaoNFeProcessamento(data::Session& s, double id);

@@ -107,7 +107,7 @@ void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
            {data::floatValue(r.id_documento), {xml}});
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao setar o XML no CTe!") + u'\r' + mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao setar o XML no CTe!") + u'\r' + mensagemErro(e));
   }
 }
 

@@ -19,7 +19,7 @@ void executarSituacao(data::Session& s, const QString& prefixo, const QString& s
     s.exec(sql, valores);
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(prefixo + u'\r' + mensagemErro(e));
+    edocs::falhaEdoc(prefixo + u'\r' + mensagemErro(e));
   }
 }
 
@@ -47,7 +47,7 @@ void gravarFormaEmissao(data::Session& s, const QString& erro, const QString& sq
                  {codigo, data::FieldType::Integer}});
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(erro + mensagemErro(e));
+    edocs::falhaEdoc(erro + mensagemErro(e));
   }
 }
 
@@ -65,7 +65,7 @@ void gravarCancelamento(data::Session& s, const QString& prefixo, double id,
     if (depois) depois();
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(prefixo + u'\r' + mensagemErro(e));
+    edocs::falhaEdoc(prefixo + u'\r' + mensagemErro(e));
   }
 }
 

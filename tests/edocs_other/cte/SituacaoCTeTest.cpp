@@ -4,6 +4,8 @@
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/cte/ManagerCTe.h"
 #include "edocs_other/cte/SituacaoCTe.h"
+#include "edocs_other/rules/SituacaoTransporte.h"
+#include "platform/data/DatabaseError.h"
 #include "tests/edocs_other/cte/CenarioCTe.h"
 
 using teste::CenarioCTe;
@@ -117,4 +119,23 @@ TEST(SituacaoCTe, ResultadoNoLog) {
     EXPECT_EQ(l.texto, QString::fromUtf8(k.texto)) << k.situacao;
     EXPECT_EQ(l.cor, k.cor) << k.situacao;
   }
+}
+
+// A situation statement the server refuses ends the step as the run tells it, with the
+// server's failure kept under it: its kind and SQLSTATE are still known.
+TEST(SituacaoCTe, UmaRecusaDoBancoGuardaSuaCausa) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  try {
+    transporte::executarSituacao(c.sessao, QStringLiteral("Problemas ao setar a situação!"),
+                                 QStringLiteral("UPDATE zorva_fis.cte SET situacao = 1 / 0"), {});
+    FAIL() << "the statement was not refused";
+  } catch (const edocs::ErroEdoc& e) {
+    EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Problemas ao setar a situação!\r")))
+        << e.mensagem().toStdString();
+    const auto causa = edocs::causaDe<data::DatabaseError>(e);
+    ASSERT_TRUE(causa.has_value());
+    EXPECT_EQ(causa->sqlState(), QStringLiteral("22012"));
+  }
+  EXPECT_FALSE(c.sessao.inTransaction());
 }
