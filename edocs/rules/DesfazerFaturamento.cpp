@@ -1,5 +1,7 @@
 #include "edocs/rules/DesfazerFaturamento.h"
 
+#include <QSet>
+
 #include "platform/data/Session.h"
 #include "edocs/rules/DataFaturamento.h"
 #include "edocs/rules/SituacaoNFe.h"
@@ -112,6 +114,9 @@ void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
     return;
 
   janela.habilitaBotoes(false, false);
+  // The partner's document covers every order of the load: it goes once per load and run,
+  // with the first of the load's rows that is undone.
+  QSet<qlonglong> romaneiosPostados;
   for (const LinhaRomaneio& l : linhas) {
     if (!l.sel) continue;
     try {
@@ -125,8 +130,10 @@ void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
         restaurarUnidadesICMSSTRetido(s, l.sequencial_nota_saida);
         excluirControleICMSSTRetido(s, l.sequencial_nota_saida);
       }
-      if (reclassificacao) reclassificacao(l.sequencial_romaneio);
+      const bool posta = reclassificacao && !romaneiosPostados.contains(l.sequencial_romaneio);
+      if (posta) reclassificacao(l.sequencial_romaneio);
       tx.commit();
+      if (posta) romaneiosPostados.insert(l.sequencial_romaneio);
     } catch (const std::exception& e) {
       janela.habilitaBotoes(true, true);
       janela.marcarSelecionadosNFe(janela.selecionarNFe());

@@ -130,6 +130,26 @@ TEST(DesfazerFaturamento, CadaLinhaEmSuaTransacao) {
       QString());
 }
 
+// The partner's reclassification document covers the whole load: one post per load and
+// run, whatever the number of its order rows ticked.
+TEST(DesfazerFaturamento, UmaReclassificacaoPorRomaneio) {
+  REQUIRE_DATABASE();
+  Cenario c;
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = %1")
+          .arg(QString::number(c.autorizada.id_nota_fiscal, 'f', 0)));
+  QList<qlonglong> postados;
+  edocs::desfazerFaturamento(c.janela, c.linhas(),
+                             [&](qlonglong romaneio) { postados.append(romaneio); });
+  EXPECT_TRUE(c.janela.erros.isEmpty()) << c.janela.erros.value(0).toStdString();
+  EXPECT_EQ(c.janela.informacoes, QStringList{QStringLiteral("Processamento Concluído!")});
+  EXPECT_EQ(postados, QList<qlonglong>{500});
+  EXPECT_EQ(
+      c.db.scalar("SELECT count(*) FROM zorva_ven.pedido WHERE sequencial_pedido IN (9001, 9002)"
+                  " AND data_faturamento IS NULL"),
+      QStringLiteral("2"));
+}
+
 TEST(DesfazerFaturamento, RecusasAntesDeDesfazer) {
   REQUIRE_DATABASE();
   struct Caso {
