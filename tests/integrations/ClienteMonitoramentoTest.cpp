@@ -222,11 +222,12 @@ TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
     {
       FalhaInjetada falha(*db, QString::fromUtf8(c.tabela), QString::fromUtf8(c.operacao),
                           QString::fromUtf8(c.condicao));
-      if (c.chegaAoChamador)
+      if (c.chegaAoChamador) {
         EXPECT_THROW(cliente->Autenticacao(QStringLiteral("Authenticate"), 50),
                      data::DatabaseError);
-      else
+      } else {
         EXPECT_FALSE(cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
+      }
     }
     ASSERT_EQ(fake.requisicoes().back().alvo, "/auth/login");
     EXPECT_EQ(
@@ -241,8 +242,9 @@ TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
     EXPECT_FALSE(estado.vJsonEnvio.contains(novo));
     EXPECT_NE(estado.accessToken, novo);
     EXPECT_TRUE(estado.vErro);
-    if (!c.chegaAoChamador)
+    if (!c.chegaAoChamador) {
       EXPECT_EQ(linhasLog(QStringLiteral("identificador = 'Atualização Token Falha INCLUSÃO'")), 1);
+    }
   }
 }
 
