@@ -169,6 +169,16 @@ TEST(ArquivoExpedicao, SeisFormatos) {
     }
     EXPECT_EQ(obtido.toStdString(), lerArquivo(caminho).toStdString());
   }
+  // Fixed width: every row, nulls included, is as long as the layout's eight fields
+  // (9 + 8 + 25 + 10 + 8 + 5 + 8 + 4), before its line end.
+  const QList<QByteArray> linhas = c.conteudo(9703).split('\n');
+  ASSERT_EQ(linhas.size(), 3);
+  EXPECT_TRUE(linhas.last().isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(linhas.at(i).size(), 77 + 1);
+    EXPECT_TRUE(linhas.at(i).endsWith('\r'));
+  }
   EXPECT_EQ(extensaoArquivo(QStringLiteral("E")), QStringLiteral(".csv"));
   EXPECT_EQ(extensaoArquivo(QStringLiteral("f")), QString());
 }
