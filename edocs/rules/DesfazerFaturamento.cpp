@@ -36,16 +36,39 @@ bool podeDesfazerFaturamento(data::Session& s) {
   return !d.NO_Update;
 }
 
+QString recusaSemSelecaoDesfazer(PaginaDocumento pagina) {
+  switch (pagina) {
+    case PaginaDocumento::MDFe:
+      return QStringLiteral("Selecione um MDFe para processeguir!");
+    case PaginaDocumento::CTe:
+      return QStringLiteral("Selecione um CTe para prosseguir!");
+    default:
+      return QStringLiteral("Selecione uma nota para prosseguir!");
+  }
+}
+
+QString recusaSituacaoDesfazer(PaginaDocumento pagina) {
+  switch (pagina) {
+    case PaginaDocumento::MDFe:
+      return QStringLiteral("Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!");
+    case PaginaDocumento::CTe:
+      return QStringLiteral("Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!");
+    default:
+      return QStringLiteral(
+          "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!");
+  }
+}
+
 bool verificaSelecaoFaturamento(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {
+  const PaginaDocumento pagina = janela.paginaAtiva();
   if (selecao.isEmpty()) {
-    janela.dialogos().aviso(QStringLiteral("Selecione uma nota para prosseguir!"));
+    janela.dialogos().aviso(recusaSemSelecaoDesfazer(pagina));
     return false;
   }
   for (const NFeSelecionada& n : selecao) {
     if (n.situacao == QLatin1String("D") || pedidoFaturado(janela.sessao(), n.id_nota_fiscal))
       continue;
-    janela.dialogos().aviso(QStringLiteral(
-        "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"));
+    janela.dialogos().aviso(recusaSituacaoDesfazer(pagina));
     return false;
   }
   return true;

@@ -130,6 +130,36 @@ TEST(DesfazerFaturamento, CadaLinhaEmSuaTransacao) {
       QString());
 }
 
+// The refusals of the selection check are worded by the page in front.
+TEST(DesfazerFaturamento, RecusasPorPagina) {
+  REQUIRE_DATABASE();
+  using edocs::PaginaDocumento;
+  const struct {
+    PaginaDocumento pagina;
+    const char* semSelecao;
+    const char* emDigitacao;
+  } casos[] = {
+      {PaginaDocumento::NFe, "Selecione uma nota para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"},
+      {PaginaDocumento::CTe, "Selecione um CTe para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"},
+      {PaginaDocumento::MDFe, "Selecione um MDFe para processeguir!",
+       "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"},
+      {PaginaDocumento::NFSe, "Selecione uma nota para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.semSelecao);
+    Cenario c;
+    c.janela.pagina = k.pagina;
+    c.db.exec(QStringLiteral("UPDATE zorva_mat.nota_saida SET sequencial_pedido_faturado = NULL"));
+    EXPECT_FALSE(edocs::verificaSelecaoFaturamento(c.janela, {}));
+    EXPECT_FALSE(edocs::verificaSelecaoFaturamento(c.janela, c.janela.selecao));
+    EXPECT_EQ(c.janela.avisos,
+              (QStringList{QString::fromUtf8(k.semSelecao), QString::fromUtf8(k.emDigitacao)}));
+  }
+}
+
 // The partner's reclassification document covers the whole load: one post per load and
 // run, whatever the number of its order rows ticked.
 TEST(DesfazerFaturamento, UmaReclassificacaoPorRomaneio) {
