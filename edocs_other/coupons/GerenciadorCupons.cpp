@@ -30,7 +30,6 @@ QString htmlLinhaLog(const QString& texto, CorLog cor) {
       // usual highlight colour (navy).
       return QStringLiteral("<p style=\"color:#000080\"><b>%1</b></p>").arg(escapado);
     case CorLog::Preto:
-    case CorLog::Destaque:
       break;
   }
   return QStringLiteral("<p>%1</p>").arg(escapado);

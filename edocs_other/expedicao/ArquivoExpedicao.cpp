@@ -115,7 +115,7 @@ class Escritor {
 
   // The width of a date or time column: that of a value written with its format.
   int larguraDataHora(int c) const {
-    if (larguras_.size() <= c) larguras_.resize(c + 1, -1);
+    if (int(larguras_.size()) <= c) larguras_.resize(size_t(c) + 1, -1);
     int& w = larguras_[c];
     if (w >= 0) return w;
     const Coluna& col = colunas_.at(c);
