@@ -24,10 +24,12 @@ CREATE TABLE IF NOT EXISTS zorva_fis.categoria_cte (
 -- C cancelled. forma_emissao: 1 normal, 5 FS-DA, 7 SVC-RS, 8 SVC-SP. tipo_servico: 0
 -- normal, 1 subcontracting, 2 redispatch, 3 intermediate redispatch, 4 multimodal.
 -- versao_modal: the layout the CT-e is written in ("4.00", "3.00", anything else the old
--- one). fechado 1: the CT-e is complete and may be sent.
+-- one). fechado 1: the CT-e is complete and may be sent. cte_importado_terceiro 1: a CT-e
+-- another company issued, imported here (its invoicing may be undone whatever its situation).
 ALTER TABLE zorva_fis.cte
   ADD COLUMN IF NOT EXISTS id_categoria_cte              numeric(10) REFERENCES zorva_fis.categoria_cte,
   ADD COLUMN IF NOT EXISTS fechado                       numeric(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS cte_importado_terceiro        numeric(1),
   ADD COLUMN IF NOT EXISTS especie                       text DEFAULT 'CTE',
   ADD COLUMN IF NOT EXISTS chave_acesso                  varchar(44),
   ADD COLUMN IF NOT EXISTS versao_modal                  text DEFAULT '4.00',

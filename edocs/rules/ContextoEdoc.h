@@ -143,6 +143,8 @@ class JanelaEdoc {
   // NAO_ENVIAR_TRANSP_OP_INTERMUN of the company's sales parameters (0 without a row).
   virtual int naoEnviaTransporteIntermunicipal() { return 0; }
 
+  // The document page in front (the undo of an invoicing words its refusals by it).
+  virtual PaginaDocumento paginaAtiva() { return PaginaDocumento::NFe; }
   // Which page is shown: the NF-e entry shows only the NF-e page.
   virtual bool abaRomaneioVisivel() = 0;
   virtual bool abaOrdemCompraVisivel() = 0;

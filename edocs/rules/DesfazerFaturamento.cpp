@@ -1,5 +1,7 @@
 #include "edocs/rules/DesfazerFaturamento.h"
 
+#include <QSet>
+
 #include "platform/data/Session.h"
 #include "edocs/rules/DataFaturamento.h"
 #include "edocs/rules/SituacaoNFe.h"
@@ -34,16 +36,39 @@ bool podeDesfazerFaturamento(data::Session& s) {
   return !d.NO_Update;
 }
 
+QString recusaSemSelecaoDesfazer(PaginaDocumento pagina) {
+  switch (pagina) {
+    case PaginaDocumento::MDFe:
+      return QStringLiteral("Selecione um MDFe para processeguir!");
+    case PaginaDocumento::CTe:
+      return QStringLiteral("Selecione um CTe para prosseguir!");
+    default:
+      return QStringLiteral("Selecione uma nota para prosseguir!");
+  }
+}
+
+QString recusaSituacaoDesfazer(PaginaDocumento pagina) {
+  switch (pagina) {
+    case PaginaDocumento::MDFe:
+      return QStringLiteral("Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!");
+    case PaginaDocumento::CTe:
+      return QStringLiteral("Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!");
+    default:
+      return QStringLiteral(
+          "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!");
+  }
+}
+
 bool verificaSelecaoFaturamento(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao) {
+  const PaginaDocumento pagina = janela.paginaAtiva();
   if (selecao.isEmpty()) {
-    janela.dialogos().aviso(QStringLiteral("Selecione uma nota para prosseguir!"));
+    janela.dialogos().aviso(recusaSemSelecaoDesfazer(pagina));
     return false;
   }
   for (const NFeSelecionada& n : selecao) {
     if (n.situacao == QLatin1String("D") || pedidoFaturado(janela.sessao(), n.id_nota_fiscal))
       continue;
-    janela.dialogos().aviso(QStringLiteral(
-        "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"));
+    janela.dialogos().aviso(recusaSituacaoDesfazer(pagina));
     return false;
   }
   return true;
@@ -112,6 +137,9 @@ void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
     return;
 
   janela.habilitaBotoes(false, false);
+  // The partner's document covers every order of the load: it goes once per load and run,
+  // with the first of the load's rows that is undone.
+  QSet<qlonglong> romaneiosPostados;
   for (const LinhaRomaneio& l : linhas) {
     if (!l.sel) continue;
     try {
@@ -125,8 +153,10 @@ void desfazerFaturamento(JanelaEdoc& janela, const QList<LinhaRomaneio>& linhas,
         restaurarUnidadesICMSSTRetido(s, l.sequencial_nota_saida);
         excluirControleICMSSTRetido(s, l.sequencial_nota_saida);
       }
-      if (reclassificacao) reclassificacao(l.sequencial_romaneio);
+      const bool posta = reclassificacao && !romaneiosPostados.contains(l.sequencial_romaneio);
+      if (posta) reclassificacao(l.sequencial_romaneio);
       tx.commit();
+      if (posta) romaneiosPostados.insert(l.sequencial_romaneio);
     } catch (const std::exception& e) {
       janela.habilitaBotoes(true, true);
       janela.marcarSelecionadosNFe(janela.selecionarNFe());

@@ -34,7 +34,12 @@ inline constexpr const char* kDireitoDesfazerFaturamento = "DESFAZER_FATURAMENTO
 // left as it was.
 bool podeDesfazerFaturamento(data::Session& s);
 
-// The selection check of the undo; false after its warning.
+// The undo's refusals, worded by the page in front: nothing ticked, and a ticked document
+// that is not in typing.
+QString recusaSemSelecaoDesfazer(PaginaDocumento pagina);
+QString recusaSituacaoDesfazer(PaginaDocumento pagina);
+
+// The selection check of the undo; false after its warning (worded by the active page).
 bool verificaSelecaoFaturamento(JanelaEdoc& janela, const QList<NFeSelecionada>& selecao);
 
 // Gives back to the incoming invoices the retained ICMS-ST units an exit invoice used,

@@ -266,7 +266,12 @@ void PassosExternos::enviarRastreabilidadeSafeTrace() {
       servico_->integrarSafeTrace(romaneio, empresa);
       log_.exibirLog(QStringLiteral("Envio do XML Concluído!"), CorLog::Verde);
     } catch (...) {
-      // The traceability send of one load failing is not reported; the next load follows.
+      // The load's traceability send failed (the failure is marked and notified there);
+      // the clerk is told which load and why, and the next load follows.
+      log_.exibirLog(QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: ") +
+                         QString::number(romaneio) + QStringLiteral(". Erro: ") +
+                         mensagemDe(std::current_exception()),
+                     CorLog::Vermelho);
     }
   }
 }

@@ -25,7 +25,8 @@ PreferenciaImpressao carregarPreferenciaImpressao(data::Session& s) {
                    {valor(p.id_entidade)});
   if (r.rowCount() > 0) {
     p.existe = true;
-    p.utiliza = r.text(0, 0).toInt() != 0;
+    p.valorUtiliza = r.text(0, 0).toInt();
+    p.utiliza = p.valorUtiliza != 0;
     p.impressora = r.text(0, 1);
   }
   return p;

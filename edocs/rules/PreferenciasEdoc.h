@@ -21,6 +21,7 @@ struct PreferenciaImpressao {
   QString usuario;
   bool existe = false;  // a row was read
   bool utiliza = false;
+  int valorUtiliza = 0;  // utiliza_impressao_edoc as stored (null reads as 0)
   QString impressora;
 };
 

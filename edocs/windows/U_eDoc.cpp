@@ -1397,10 +1397,7 @@ void TF_eDoc::btnCancelaClick() {
   }
   if (!controlarDataFaturamentoRomaneio()) return;
   edocs::EntradaCancelamento entrada;
-  entrada.pagina = abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe
-                   : abaCTeAtiva()  ? edocs::PaginaDocumento::CTe
-                   : abaNFSeAtiva() ? edocs::PaginaDocumento::NFSe
-                                    : edocs::PaginaDocumento::NFe;
+  entrada.pagina = paginaAtiva();
   entrada.apuracaoSigsifFechada = V_ValidaSigSifApuracaoFechamentoAbate;
   entrada.guiaRecolhimentoIcms = V_ExistGuiaRecolhimento;
   DialogoCancelamentoJanela dialogo(this, abaRomaneioVisivel(), manager_.conexao().delimitador(),
@@ -1600,6 +1597,13 @@ void TF_eDoc::btnComprovanteClick() {
 }
 
 // "Desfazer Faturamento": the ticked rows of the load page.
+edocs::PaginaDocumento TF_eDoc::paginaAtiva() {
+  return abaMDFeAtiva()   ? edocs::PaginaDocumento::MDFe
+         : abaCTeAtiva()  ? edocs::PaginaDocumento::CTe
+         : abaNFSeAtiva() ? edocs::PaginaDocumento::NFSe
+                          : edocs::PaginaDocumento::NFe;
+}
+
 void TF_eDoc::btnDesfazerClick() {
   edocs::desfazerFaturamento(*this, linhasRomaneio(), ReclassificacaoInstalada(sessao()));
 }

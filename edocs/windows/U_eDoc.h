@@ -234,6 +234,7 @@ class TF_eDoc : public TF_Single_Form5, public edocs::JanelaEdoc, public edocs::
   QString textoAmbiente() override;
   QString impressoraEdoc() override;
   int naoEnviaTransporteIntermunicipal() override;
+  edocs::PaginaDocumento paginaAtiva() override;
   bool abaRomaneioVisivel() override;
   bool abaOrdemCompraVisivel() override;
   bool utilizaSistemaMonitoramento() override { return vUtilizaSistemaMonitoramento; }

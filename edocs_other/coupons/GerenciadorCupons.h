@@ -21,6 +21,7 @@
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs_other/coupons/TiposCupom.h"
 #include "platform/data/Session.h"
+#include "platform/system/Clock.h"
 
 namespace cupons {
 
@@ -76,6 +77,8 @@ class GerenciadorCupons {
   // The environment text the status display shows ("Produção", "Homologação"); empty:
   // asked of the manager when a document needs it.
   void setAmbiente(const QString& texto) { lblAmbiente_ = texto; }
+  // The workstation's clock (the payment codes' date of force is read against it).
+  void setRelogio(const sys::Clock& relogio) { relogio_ = &relogio; }
 
   // ---- session, log, status and modes
   void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV,
@@ -214,6 +217,7 @@ class GerenciadorCupons {
   TOrigemEnvio_Log origem_ = TOrigemEnvio_Log::oeGerenciadoreDOC;
   TTipoConexao tipoConexao_ = TTipoConexao::tcDBE;
   CorLog cor_ = CorLog::Preto;
+  const sys::Clock* relogio_ = &sys::Clock::system();
   QString lblAmbiente_;
   QString pastaTemp_;
   TRetornoManager ultimoRetorno_;

@@ -605,9 +605,15 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
       log(mmFita, id_Cupom, QStringLiteral("   ") + mensagem, CorLog::Vermelho);
       tx.rollback();
     } else {
-      s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET cancelamento_protocolo = $1"
-                             " WHERE id_cupom = $2"),
-              {txt(r.protocoloCancelamento), num(id_Cupom)});
+      try {
+        s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET cancelamento_protocolo = $1"
+                               " WHERE id_cupom = $2"),
+                {txt(r.protocoloCancelamento), num(id_Cupom)});
+      } catch (const std::exception& e) {
+        throw ErroCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o "
+                                       "XML de cancelamento: ") +
+                        mensagemDe(e));
+      }
       log(mmFita, id_Cupom, QStringLiteral("   Evento Registrado e Vinculado a %1!").arg(doc),
           CorLog::Verde);
       tx.commit();

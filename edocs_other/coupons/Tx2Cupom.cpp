@@ -424,8 +424,9 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
   if (pg.rowCount() > 0) {
     const int codigo = pg.text(0, 0).toInt();
     // The payment codes 16 to 19 exist from the technical note's date on, by the
-    // database's clock (the same clock the intermediary rule reads).
-    const bool antes = !vigencia.isValid() || agora < vigencia;
+    // workstation's date (the intermediary rule reads the database's clock).
+    const bool antes =
+        !vigencia.isValid() || QDateTime(relogio_->now().date(), QTime(0, 0)) < vigencia;
     if (codigo >= 16 && codigo <= 19 && antes) {
       corLog(CorLog::Vermelho);
       const QString texto =

@@ -116,14 +116,14 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
   tx.commit();
 }
 
-void gravarFalhaAverbacao(data::Session& s, bool cancelamento, double id_cte,
-                          const QString& texto) {
+void gravarFalhaAverbacao(data::Session& s, double id_cte) {
+  // No answer of the insurer came: the registration is pending, and the insurer's answer
+  // columns keep what the insurer last said (the failure's text is the red line's), so
+  // that the pending-resend run never takes a failure for an answer.
   data::Transaction tx(s);
-  s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P', ") +
-             (cancelamento ? QStringLiteral("xml_retorno_cancelamento")
-                           : QStringLiteral("xml_retorno_averbacao")) +
-             QStringLiteral(" = $2 WHERE id_cte = $1 AND responsavel_seguro = 4"),
-         {numero(id_cte), {QVariant(texto), data::FieldType::Unknown}});
+  s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P'"
+                        " WHERE id_cte = $1 AND responsavel_seguro = 4"),
+         {numero(id_cte)});
   tx.commit();
 }
 
@@ -162,9 +162,8 @@ void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
     TXMLAverbacao r;
     try {
       r = averbarCTe(s, cancelamento ? 1 : 0, c.id_cte, porta.get());
-    } catch (const ErroSeguradora& e) {
-      // No answer to store: the failure's text stands for it, the registration pending.
-      gravarFalhaAverbacao(s, cancelamento, c.id_cte, e.texto());
+    } catch (const ErroSeguradora&) {
+      gravarFalhaAverbacao(s, c.id_cte);
       throw;
     }
     switch (r.tipoRetorno) {

@@ -31,8 +31,8 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                             double id_cte);
 
 // A call that brought no answer (no connection, a time-out, a fault, an answer that is not
-// one): the registration stays pending, with the failure's text in place of the answer.
-void gravarFalhaAverbacao(data::Session& s, bool cancelamento, double id_cte, const QString& texto);
+// one): the registration stays pending; the insurer's answer columns are left as they were.
+void gravarFalhaAverbacao(data::Session& s, double id_cte);
 
 // The cancelled CT-e whose cancellation at the insurer is still pending (within their
 // insurer's day limit, for insurers that resend), put under CLAUSULA_IN key 1.

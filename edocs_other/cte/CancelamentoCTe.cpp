@@ -265,15 +265,13 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
               "). A situação do CTe está em dúvida: utilize o botão Resolver para "
               "consultar a chave ") +
           c.chave_acesso + QStringLiteral(" no Manager eDoc.");
-      registrar(janela, texto, CorLog::Vermelho);
       j.dialogos().erro(texto);
       throw ErroEdoc(texto);
     }
-    registrar(janela, e.message(), CorLog::Vermelho);
+    // The red line of a failure is the run's (cancelarCTeFacade), written once.
     j.dialogos().erro(kErroCancelamento);
     throw ErroEdoc(e.message());
   } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
     j.dialogos().erro(kErroCancelamento);
     throw ErroEdoc(mensagemErro(e));
   }

@@ -36,6 +36,7 @@ struct CTeSelecionado {
   int fechado = 0;
   int documento_manual = 0;
   int documento_emitido_fora_sistema = 0;
+  int cte_importado_terceiro = 0;  // null reads as 0
   QString numeroTexto() const { return numero_documento.toString(); }
 };
 

@@ -58,7 +58,8 @@ QList<CTeSelecionado> lerCTeSelecionados(data::Session& s, const QList<double>& 
   const data::Result r = s.exec(QStringLiteral(
       "SELECT c.id_cte, c.serie, c.especie, c.numero_documento, c.situacao, c.chave_acesso,"
       "       c.forma_emissao, coalesce(c.tomador_papel, 0), c.codigo_empresa, c.fechado,"
-      "       coalesce(g.documento_manual, 0), coalesce(g.documento_emitido_fora_sistema, 0)"
+      "       coalesce(g.documento_manual, 0), coalesce(g.documento_emitido_fora_sistema, 0),"
+      "       coalesce(c.cte_importado_terceiro, 0)"
       "  FROM zorva_fis.cte c"
       "  LEFT JOIN zorva_fis.categoria_cte g ON g.id_categoria_cte = c.id_categoria_cte"
       " WHERE c.id_cte IN (SELECT DISTINCT numero FROM zorva.clausula_in WHERE chave = 1)"
@@ -78,6 +79,7 @@ QList<CTeSelecionado> lerCTeSelecionados(data::Session& s, const QList<double>& 
     c.fechado = r.value(i, 9).toInt();
     c.documento_manual = r.value(i, 10).toInt();
     c.documento_emitido_fora_sistema = r.value(i, 11).toInt();
+    c.cte_importado_terceiro = r.value(i, 12).toInt();
     lista << c;
   }
   return lista;

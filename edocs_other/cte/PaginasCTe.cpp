@@ -1,5 +1,7 @@
 #include "edocs_other/cte/PaginasCTe.h"
 
+#include "edocs/rules/DesfazerFaturamento.h"
+
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/GerenciadorEdoc.h"
 #include "platform/data/Session.h"
@@ -62,15 +64,15 @@ QString sqlMDFeRomaneioViagem() {
 }
 
 bool verificaSelecaoFaturamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
+  // The manager's own check, worded for the CT-e page: a CT-e in typing, or one another
+  // company issued and was imported here.
   if (selecao.isEmpty()) {
-    janela.edoc().dialogos().aviso(QStringLiteral("Selecione um conhecimento para prosseguir!"));
+    janela.edoc().dialogos().aviso(edocs::recusaSemSelecaoDesfazer(edocs::PaginaDocumento::CTe));
     return false;
   }
   for (const CTeSelecionado& c : selecao) {
-    if (c.situacao == QLatin1String("D")) continue;
-    janela.edoc().dialogos().aviso(QStringLiteral(
-        "Somente é permitido Desfazer o faturamento de conhecimentos de transporte em "
-        "digitaçao!"));
+    if (c.situacao == QLatin1String("D") || c.cte_importado_terceiro == 1) continue;
+    janela.edoc().dialogos().aviso(edocs::recusaSituacaoDesfazer(edocs::PaginaDocumento::CTe));
     return false;
   }
   return true;

@@ -1,5 +1,9 @@
 #include "edocs_other/cte/SeguroCTe.h"
 
+#include <QUrl>
+
+#include <QLocale>
+
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -188,6 +192,16 @@ class PortaSoap : public ATMWebSvrPortType {
     r.body = envelopeSoap(operacao, nomes, valores);
     r.maxBodyBytes = kMaximoResposta;
     const net::HttpResponse resposta = transporte_->perform(r);
+    if (resposta.error == net::TransportError::Timeout) {
+      // Said in the clerk's words: where the request went (no credentials, no query) and
+      // how long it was waited for.
+      const double segundos = transporte_->timeouts().totalMs / 1000.0;
+      throw ErroSeguradora(
+          QStringLiteral("A seguradora não respondeu no tempo limite de %1 %2 (%3).")
+              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(segundos),
+                   segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"),
+                   QUrl(endereco_).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    }
     if (!resposta.transportOk())
       throw ErroSeguradora(QStringLiteral("Seguradora sem resposta: ") + resposta.errorText);
     // A fault comes with status 500; its text is what tells the user why.

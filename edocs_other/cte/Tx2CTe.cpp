@@ -19,14 +19,16 @@ using edocs::documents::LinhaTx2;
 
 namespace {
 
-// The current row with its names as the statement spells them (the layout's case).
+// The current row with its names in upper case, as the host's database reports the
+// statements' aliases (and as the NF-e's and the MDF-e's lines go out).
 LinhaTx2 linha(const data::DataSet& ds) {
   LinhaTx2 l;
   const int n = ds.fieldCount();
   l.reserve(n);
   for (int i = 0; i < n; ++i) {
     const data::Field& f = ds.field(i);
-    l.push_back({f.fieldName(), f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
+    l.push_back({f.fieldName().toUpper(),
+                 f.isNull() ? std::nullopt : std::optional<QString>(f.asString())});
   }
   return l;
 }

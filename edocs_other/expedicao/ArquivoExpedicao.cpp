@@ -1,5 +1,7 @@
 #include "edocs_other/expedicao/ArquivoExpedicao.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -97,14 +99,31 @@ class Escritor {
     return passoDataEMascara(v, col);
   }
 
-  // A column of "F": a number keeps the width of its mask, aligned to the right.
+  // A column of "F": a number keeps the width of its mask, aligned to the right; a null
+  // date or time keeps the width its format gives a value, in blanks, so that every row
+  // has the layout's length.
   QString completaFixa(int l, int c) const {
     const QString v = completa(l, c);
     const Coluna& col = colunas_.at(c);
+    if (col.tipo == TipoColuna::Data || col.tipo == TipoColuna::Hora)
+      return r_.isNull(l, c) ? v.leftJustified(larguraDataHora(c), u' ') : v;
     if (col.tipo != TipoColuna::Numero) return v;
     QString m = col.fmt;
     m.replace(u',', u'.').remove(QStringLiteral("FM"), Qt::CaseSensitive);
     return v.rightJustified(m.size(), u' ');
+  }
+
+  // The width of a date or time column: that of a value written with its format.
+  int larguraDataHora(int c) const {
+    if (int(larguras_.size()) <= c) larguras_.resize(size_t(c) + 1, -1);
+    int& w = larguras_[c];
+    if (w >= 0) return w;
+    const Coluna& col = colunas_.at(c);
+    const QString amostra = QStringLiteral("31/12/2000 23:59:58");
+    QString v =
+        col.tipo == TipoColuna::Hora ? formatarDataMascara(s_, amostra, col.fmt) : amostra.left(10);
+    w = int(passoDataEMascara(v, col).size());
+    return w;
   }
 
   // The other columns of "P" (separador ';') and "I" ('|').
@@ -150,6 +169,7 @@ class Escritor {
   data::Session& s_;
   const data::Result& r_;
   QList<Coluna> colunas_;
+  mutable std::vector<int> larguras_;
 };
 
 }  // namespace
@@ -313,7 +333,9 @@ QByteArray conteudoArquivo(data::Session& s, const data::Result& dados,
       QStringList v;
       for (int c = 0; c < colunas.size(); ++c) {
         marca(c);
-        v << e.completa(l, c).trimmed();
+        // A number keeps the blank of a null value, as in the line formats.
+        const QString valor = e.completa(l, c);
+        v << (colunas.at(c).tipo == TipoColuna::Numero ? valor : valor.trimmed());
       }
       texto += v.join(u';') + kFimLinha;
     }

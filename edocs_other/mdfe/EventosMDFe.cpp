@@ -297,7 +297,7 @@ void encerrarMDFe(JanelaMDFe& janela, double id) {
                      QStringLiteral("); utilize o botão Resolver para consultá-lo novamente."));
     exibirRetornoMDFe(janela, r);
   } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+    // The red line is the run's (comBotoes), written once.
     j.dialogos().erro(
         QStringLiteral("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a "
                        "mensagem destacada em vermelho no campo \"Progresso\" !"));

@@ -149,14 +149,14 @@ void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo) {
       janela.mostrarMotivoContingencia(true);
       j.dialogos().informacao(
           QStringLiteral("Modo de Emissão alterado com sucesso para "
-                         "Contingência \nInforme o Motivo da Contingência."));
+                         "Contingência \rInforme o Motivo da Contingência."));
     } else {
       janela.mostrarMotivoContingencia(false);
       j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
     }
   } catch (const std::exception& e) {
     j.dialogos().erro(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho "
-                                     "no campo Progresso!\n") +
+                                     "no campo Progresso!\r") +
                       mensagemErro(e));
     try {
       consultarStatusServicoMDFe(janela);
@@ -181,9 +181,9 @@ bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& s
     if (m.situacao != exigida) recusada = true;
   if (recusada) {
     d.aviso(envio
-                ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize "
+                ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize "
                                  "o botão resolver caso tenha MDFe em Processamento.")
-                : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\n"
+                : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\r"
                                  "Utilize o botão enviar caso tenha MDFe em Digitação."));
     ok = false;
   }
@@ -217,8 +217,8 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   TRetornoManager retorno;
   if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("MDFE")) == QLatin1String("1"))
     throw ErroEdoc(
-        QStringLiteral("Atenção! Operação não permitida!\n    O ducumento MDF-e está "
-                       "com numeração\n      automática ativa no ManagerEdoc."));
+        QStringLiteral("Atenção! Operação não permitida!\r    O ducumento MDF-e está "
+                       "com numeração\r      automática ativa no ManagerEdoc."));
   registrar(janela, QStringLiteral("Montando lote de envio MDFe..."));
   const qint64 lote = s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_mdfe_numero_lote')"))
                           .value(0, 0)
@@ -312,7 +312,7 @@ void gerenciaEnvioMDFe(JanelaMDFe& janela) {
     for (const MDFeSelecionado& m : selecao) {
       if (notaNaoAutorizadaDoRomaneio(j.sessao(), m.id_mdfe).isEmpty()) continue;
       j.dialogos().aviso(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") +
-                         m.numeroTexto() + u'\n' +
+                         m.numeroTexto() + u'\r' +
                          QStringLiteral("Possui nota(s) em que a situação não está Autorizada, "
                                         "Cancelada ou Contingência."));
       return;

@@ -39,17 +39,28 @@ QString entre(const QString& linha, const QString& abre) {
   return fim < 0 ? QString() : linha.mid(inicio, fim - inicio).trimmed();
 }
 
-// The answer read and checked against the invoices it may change.
-TRetornoManager lerParaAplicar(JanelaNFSe& j, const QString& linha, const QSet<qlonglong>& ids) {
+// The answer read and checked against the invoices it may change. `desfecho` ends the
+// text of a refusal: what became of the invoices.
+TRetornoManager lerParaAplicar(JanelaNFSe& j, const QString& linha, const QSet<qlonglong>& ids,
+                               const QString& desfecho) {
   const RetornoNFSe r = lerRetornoNFSe(linha, delimitador(j), edocs::descricaoSituacao(j.edoc()));
-  if (!r.problema.isEmpty()) throw edocs::ErroEdoc(r.problema);
+  if (!r.problema.isEmpty()) throw edocs::ErroEdoc(r.problema + QStringLiteral("; ") + desfecho);
   if (!ids.contains(qlonglong(r.retorno.id_documento)))
     throw edocs::ErroEdoc(
         QStringLiteral("O Manager eDoc respondeu sobre a NFSe de código de integração \"%1\", "
-                       "que não está entre as NFSe processadas; nada foi alterado.")
+                       "que não está entre as NFSe processadas; ")
             .arg(r.retorno.id_documento == 0 ? QString()
-                                             : QString::number(qlonglong(r.retorno.id_documento))));
+                                             : QString::number(qlonglong(r.retorno.id_documento))) +
+        desfecho);
   return r.retorno;
+}
+
+QString nadaAlterado() { return QStringLiteral("nada foi alterado."); }
+
+// A sent invoice whose answer cannot be applied stays in processing, where a resolve finds
+// it at the manager or puts it back in typing.
+QString ficaEmProcessamento(const QString& numero) {
+  return QStringLiteral("a NFSe %1 fica em processamento até ser resolvida.").arg(numero);
 }
 
 void aplicarEExibir(JanelaNFSe& j, const TRetornoManager& r) {
@@ -70,7 +81,7 @@ RetornoNFSe lerRetornoNFSe(const QString& linha, const QString& d,
   RetornoNFSe out;
   const QString t = linha.trimmed();
   if (t.isEmpty()) {
-    out.problema = QStringLiteral("O Manager eDoc não respondeu sobre a NFSe (resposta vazia).");
+    out.problema = QStringLiteral("O Manager eDoc não respondeu sobre a NFSe (resposta vazia)");
     return out;
   }
   const QStringList c = d.isEmpty() ? QStringList{t} : t.split(d);
@@ -79,7 +90,7 @@ RetornoNFSe lerRetornoNFSe(const QString& linha, const QString& d,
   if (c.size() < 4 || !numero.match(campo(1)).hasMatch()) {
     out.problema = QStringLiteral(
                        "O Manager eDoc devolveu uma resposta que não é uma consulta de "
-                       "NFSe: \"%1\"; nada foi alterado.")
+                       "NFSe: \"%1\"")
                        .arg(t.simplified().left(80));
     return out;
   }
@@ -183,27 +194,33 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
   const QStringList linhas = resposta.split(quebra, Qt::SkipEmptyParts);
   for (int i = 0; i < linhas.size(); ++i) {
     QString linha = linhas.at(i);
+    // The invoices of the batch are in processing from here on.
+    QString desfecho =
+        ficaEmProcessamento(numeroTexto(selecao.at(qMin(i, int(selecao.size()) - 1))));
     try {
       if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive)) {
         // The RPS is at the manager already: its answer is the consultation of that RPS.
         linha = m.consultaRps(j.cnpjEmpresa(), entre(linha, QStringLiteral("rps(")),
                               entre(linha, QStringLiteral("série(")));
       } else {
+        if (linha.trimmed().isEmpty()) continue;
         const QString handle = (d.isEmpty() ? linha : linha.section(d, 0, 0)).trimmed();
-        if (handle.isEmpty()) break;
         e.manager().validaException(linha);
-        if (!handleValido.match(handle).hasMatch())
-          throw edocs::ErroEdoc(QStringLiteral("O Manager eDoc devolveu ao envio uma resposta "
-                                               "sem o handle da NFSe: \"%1\"; nada foi alterado.")
-                                    .arg(linha.simplified().left(80)));
         // The line's invoice is the one of the same place in the batch.
         const NFeSelecionada& n = selecao.at(qMin(i, int(selecao.size()) - 1));
+        // The manager may have taken the RPS all the same: the invoice stays in processing,
+        // where a resolve finds it at the manager or puts it back in typing.
+        if (!handleValido.match(handle).hasMatch())
+          throw edocs::ErroEdoc(QStringLiteral("O Manager eDoc devolveu ao envio uma resposta "
+                                               "sem o handle da NFSe: \"%1\"; ")
+                                    .arg(linha.simplified().left(80)) +
+                                desfecho);
         j.dialogoChaveNFSe(numeroTexto(n));
         m.resolve(handle);
         linha = m.consultaHandle(handle);
       }
       e.manager().validaException(linha);
-      aplicarEExibir(j, lerParaAplicar(j, linha, ids));
+      aplicarEExibir(j, lerParaAplicar(j, linha, ids, desfecho));
     } catch (const std::exception& ex) {
       log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
       e.marcarSelecionadosNFe(selecao);
@@ -254,7 +271,7 @@ void resolverNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
       }
       if (!temNenhum(r)) {
         log.exibirLog(QStringLiteral("Resolvendo NFSe..."));
-        aplicarEExibir(j, lerParaAplicar(j, r, {qlonglong(n.id_nota_fiscal)}));
+        aplicarEExibir(j, lerParaAplicar(j, r, {qlonglong(n.id_nota_fiscal)}, nadaAlterado()));
       } else {
         edocs::setarSituacaoNFeDigitacao(e.sessao(), n.id_nota_fiscal);
         log.exibirLog(QStringLiteral("  NFSe não localizada, envie-a novamente..."));

@@ -174,7 +174,8 @@ QString dadosImpressaoNFSe(data::Session& s, double id) {
 
 QStringList linhaImpressoraNFSe(data::Session& s, bool impressoraPadraoEscolhida) {
   const edocs::PreferenciaImpressao p = edocs::carregarPreferenciaImpressao(s);
-  if (!p.existe || !p.utiliza || impressoraPadraoEscolhida) return {};
+  // Only a preference of 1 gives way to the manager's default printer chosen in the combo.
+  if (!p.existe || !p.utiliza || (p.valorUtiliza == 1 && impressoraPadraoEscolhida)) return {};
   return {QStringLiteral("IMPRESSORA=") + documents::valorTx2(p.impressora)};
 }
 

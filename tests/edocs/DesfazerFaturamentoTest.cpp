@@ -130,6 +130,56 @@ TEST(DesfazerFaturamento, CadaLinhaEmSuaTransacao) {
       QString());
 }
 
+// The refusals of the selection check are worded by the page in front.
+TEST(DesfazerFaturamento, RecusasPorPagina) {
+  REQUIRE_DATABASE();
+  using edocs::PaginaDocumento;
+  const struct {
+    PaginaDocumento pagina;
+    const char* semSelecao;
+    const char* emDigitacao;
+  } casos[] = {
+      {PaginaDocumento::NFe, "Selecione uma nota para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"},
+      {PaginaDocumento::CTe, "Selecione um CTe para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"},
+      {PaginaDocumento::MDFe, "Selecione um MDFe para processeguir!",
+       "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"},
+      {PaginaDocumento::NFSe, "Selecione uma nota para prosseguir!",
+       "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.semSelecao);
+    Cenario c;
+    c.janela.pagina = k.pagina;
+    c.db.exec(QStringLiteral("UPDATE zorva_mat.nota_saida SET sequencial_pedido_faturado = NULL"));
+    EXPECT_FALSE(edocs::verificaSelecaoFaturamento(c.janela, {}));
+    EXPECT_FALSE(edocs::verificaSelecaoFaturamento(c.janela, c.janela.selecao));
+    EXPECT_EQ(c.janela.avisos,
+              (QStringList{QString::fromUtf8(k.semSelecao), QString::fromUtf8(k.emDigitacao)}));
+  }
+}
+
+// The partner's reclassification document covers the whole load: one post per load and
+// run, whatever the number of its order rows ticked.
+TEST(DesfazerFaturamento, UmaReclassificacaoPorRomaneio) {
+  REQUIRE_DATABASE();
+  Cenario c;
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = %1")
+          .arg(QString::number(c.autorizada.id_nota_fiscal, 'f', 0)));
+  QList<qlonglong> postados;
+  edocs::desfazerFaturamento(c.janela, c.linhas(),
+                             [&](qlonglong romaneio) { postados.append(romaneio); });
+  EXPECT_TRUE(c.janela.erros.isEmpty()) << c.janela.erros.value(0).toStdString();
+  EXPECT_EQ(c.janela.informacoes, QStringList{QStringLiteral("Processamento Concluído!")});
+  EXPECT_EQ(postados, QList<qlonglong>{500});
+  EXPECT_EQ(
+      c.db.scalar("SELECT count(*) FROM zorva_ven.pedido WHERE sequencial_pedido IN (9001, 9002)"
+                  " AND data_faturamento IS NULL"),
+      QStringLiteral("2"));
+}
+
 TEST(DesfazerFaturamento, RecusasAntesDeDesfazer) {
   REQUIRE_DATABASE();
   struct Caso {

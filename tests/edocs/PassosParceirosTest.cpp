@@ -102,12 +102,15 @@ TEST(PassosParceiros, OneFailingLoadIsLoggedAndTheNextFollows) {
                    "esgotado",
                    " ", "Iniciando o envio do XML da Viagem... Romaneio: 14",
                    "Envio do XML Concluído!", "viagem 14",
-                   // the failed traceability send of load 13 leaves no line of its own
-                   " ", "Iniciando o envio do XML da Safe Trace... Romaneio: 13", " ",
+                   // the failed traceability send of load 13 names the load and why
+                   " ", "Iniciando o envio do XML da Safe Trace... Romaneio: 13",
+                   "Falha ao enviar o XML da Safe Trace do Romaneio: 13. Erro: recusado", " ",
                    "Iniciando o envio do XML da Safe Trace... Romaneio: 14",
                    "Envio do XML Concluído!"}));
   EXPECT_EQ(log.cores[2], edocs::CorLog::Vermelho);
   EXPECT_EQ(log.cores[5], edocs::CorLog::Verde);
+  EXPECT_EQ(log.cores[9], edocs::CorLog::Vermelho);
+  EXPECT_EQ(log.cores.count(edocs::CorLog::Vermelho), 2);
 }
 
 TEST(PassosParceiros, UnintegratedServiceReportsNothingSent) {

@@ -6,6 +6,7 @@
 #include "integrations/rules/monitoramento/ClienteMonitoramento.h"
 #include "platform/data/DatabaseError.h"
 #include "tests/integrations/CenarioIntegracao.h"
+#include "tests/support/FalhaInjetada.h"
 
 using namespace integracoes;
 
@@ -191,6 +192,60 @@ TEST_F(Cliente, FailedRenewalsEndTheOperation) {
     EXPECT_EQ(token(), QString());
   }
   EXPECT_FALSE(textosLog().contains(QStringLiteral("segredo-uuid-123")));
+}
+
+// A token that arrived but could not be stored or logged: the live token reaches no log
+// row, no line and no failure field, the clerk is told why, and it is not used.
+TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
+  const struct {
+    const char* caso;
+    const char* tabela;
+    const char* operacao;
+    const char* condicao;
+    bool chegaAoChamador;  // the failure's own log row fails as well
+  } casos[] = {
+      {"store", "zorva_mat.integracao_api", "UPDATE", "NEW.token IS NOT NULL", false},
+      {"log", "zorva_mat.integracao_log", "INSERT", "true", true},
+      {"success log only", "zorva_mat.integracao_log", "INSERT",
+       "NEW.identificador = 'Atualização Token INCLUSÃO'", false},
+  };
+  fake::simularProvedorViagem(fake);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    db->exec(QStringLiteral("DELETE FROM zorva_mat.integracao_log"));
+    tokenGuardado(200);
+    saida.linhas.clear();
+    estado = EstadoViagem{};
+    estado.layout = QStringLiteral("P");
+    estado.vSequencialRomaneio = 7001;
+    const QString novo = QStringLiteral("tok-%1").arg(fake.requisicoes().size() + 1);
+    {
+      FalhaInjetada falha(*db, QString::fromUtf8(c.tabela), QString::fromUtf8(c.operacao),
+                          QString::fromUtf8(c.condicao));
+      if (c.chegaAoChamador) {
+        EXPECT_THROW(cliente->Autenticacao(QStringLiteral("Authenticate"), 50),
+                     data::DatabaseError);
+      } else {
+        EXPECT_FALSE(cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
+      }
+    }
+    ASSERT_EQ(fake.requisicoes().back().alvo, "/auth/login");
+    EXPECT_EQ(
+        saida.vermelhas(),
+        QStringList{
+            QStringLiteral(
+                R"(Erro ao executar {"token":"%1","access_token":"%1","token_type":"bearer"})")
+                .arg(QLatin1String(kMascara))});
+    EXPECT_TRUE(saida.tudo().contains(FalhaInjetada::texto()));
+    EXPECT_FALSE(saida.tudo().contains(novo));
+    EXPECT_FALSE(textosLog().contains(novo));
+    EXPECT_FALSE(estado.vJsonEnvio.contains(novo));
+    EXPECT_NE(estado.accessToken, novo);
+    EXPECT_TRUE(estado.vErro);
+    if (!c.chegaAoChamador) {
+      EXPECT_EQ(linhasLog(QStringLiteral("identificador = 'Atualização Token Falha INCLUSÃO'")), 1);
+    }
+  }
 }
 
 TEST_F(Cliente, RefusedConnectionGivesStatusZeroAndACause) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "integrations/rules/safetrace/IntegracaoSafeTrace.h"
 #include "tests/integrations/CenarioSafeTrace.h"
 
@@ -117,6 +120,37 @@ TEST_F(IntegracaoSafeTraceTest, RefusalsMarkTheManifestAndNotify) {
             QStringLiteral("E"));
 }
 
+// The failure notification is a unit of work of its own: it stays when the caller's open
+// work is rolled back, and neither it nor the raised failure shows the password.
+TEST_F(IntegracaoSafeTraceTest, TheNotificationStandsOnItsOwn) {
+  sessao.drop();
+  sessao.setParams({QStringLiteral("SERVER NAME=") + db->name(), QStringLiteral("USER NAME="),
+                    QStringLiteral("PASSWORD=")});
+  sessao.adopt(db->conn());
+  const auto notificacoes = [&] {
+    return db->scalar(QStringLiteral(
+        "SELECT count(*) || '|' || coalesce(string_agg(mensagem, ''), '') FROM zorva.notificacao"
+        " WHERE tabela = 'ZORVA_VEN.SAFETRACE'"));
+  };
+  for (const bool transacaoAberta : {false, true}) {
+    SCOPED_TRACE(transacaoAberta);
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("DELETE FROM zorva.notificacao; DELETE FROM zorva_ven.safetrace_pedido")));
+    transporte.respostas = {QStringLiteral("FALHA: senha s3nha recusada")};
+    if (transacaoAberta) sessao.startTransaction();
+    const QString erro = falha();
+    if (transacaoAberta) {
+      EXPECT_TRUE(sessao.inTransaction());
+      sessao.rollback();
+    }
+    EXPECT_EQ(erro, QStringLiteral("Falha no envio do XML. Erro: FALHA: senha ******** recusada"
+                                   " Pedido: 8801"));
+    EXPECT_EQ(notificacoes(),
+              QStringLiteral("1|Falha ao enviar o XML de Integração Safe Trace para o romanenio "
+                             "81.FALHA: senha ******** recusada"));
+  }
+}
+
 TEST_F(IntegracaoSafeTraceTest, TemplatePlaceholderIsReplacedInAnyCase) {
   ASSERT_TRUE(
       db->exec(QStringLiteral("INSERT INTO zorva.processo_notificacao VALUES (8801, 'Safe Trace', "
@@ -176,7 +210,15 @@ TEST_F(IntegracaoSafeTraceTest, LibraryTransport) {
                  "aplicação! Por favor verifique.");
   }
   TransporteBiblioteca biblioteca(QStringLiteral(ZORVA_FAKE_SAFETRACE));
-  EXPECT_EQ(biblioteca.envioXML("u", "<pedido/>", "usr", "s"), QStringLiteral("OK"));
+  // The stand-in's call log keeps the password out.
+  QTemporaryDir pasta;
+  const QString registro = pasta.filePath(QStringLiteral("chamadas.log"));
+  qputenv("ZORVA_FAKE_SAFETRACE_LOG", QFile::encodeName(registro));
+  EXPECT_EQ(biblioteca.envioXML("u", "<pedido/>", "usr", "s3nha"), QStringLiteral("OK"));
+  qunsetenv("ZORVA_FAKE_SAFETRACE_LOG");
+  QFile chamadas(registro);
+  ASSERT_TRUE(chamadas.open(QIODevice::ReadOnly));
+  EXPECT_EQ(chamadas.readAll(), QByteArray("url=u\nusuario=usr\nsenha=********\nxml=<pedido/>\n"));
   ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM zorva_ven.safetrace_pedido")));
   IntegraSafeTrace(sessao, biblioteca, true, 81, 80);
   EXPECT_EQ(db->scalar(QStringLiteral(

@@ -268,7 +268,7 @@ TEST_F(RavexRest, TripFailuresStopTheSend) {
        {QStringLiteral(
            R"(Atenção! Falha no Envio de Entrega - [{"success":true}], verique no console de integração)")},
        200,
-       1},
+       2},
       {"invoice times out",
        "",
        "POST",
@@ -282,7 +282,18 @@ TEST_F(RavexRest, TripFailuresStopTheSend) {
        {QStringLiteral(
            "Atenção! Falha no Envio de Notas Fiscais - , verique no console de integração")},
        0,
-       3},
+       4},
+      // A failed look-up sends the clerk to the console: its row is there.
+      {"trip look-up fails",
+       "",
+       "GET",
+       "/ravex/viagens-faturadas/identificador/7201",
+       fake::json("indisponivel", 503),
+       "GET /ravex/viagens-faturadas/identificador/7201",
+       {QStringLiteral(
+           "Atenção! Falha no Localiza Viagem Faturada - , verifique no console de integração")},
+       0,
+       1},
       {"cancelled manifest",
        "UPDATE zorva_ven.romaneio SET situacao = 'C' WHERE sequencial_romaneio = 7201",
        "",
@@ -335,6 +346,13 @@ TEST_F(RavexRest, TripFailuresStopTheSend) {
     EXPECT_TRUE(estado.vErro);
     EXPECT_FALSE(estado.vViagemFaturada);
     EXPECT_EQ(linhasLog(QStringLiteral("id_integracao_recurso <> 500")), c.linhasLog);
+    // Every red line that points at the console has its failure row there.
+    if (!c.vermelhas.isEmpty() && c.vermelhas.first().contains(QStringLiteral("console de int"))) {
+      EXPECT_EQ(
+          linhasLog(QStringLiteral("resolve_integracao = 1 AND identificador LIKE '%Pendente%'"
+                                   " AND situacao = 'Integração Pendente (Falha)'")),
+          1);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include "integrations/rules/webhook/ConexaoWebhook.h"
 #include "integrations/rules/webhook/ConversorDataSet.h"
 #include "integrations/rules/webhook/Reclassificacao.h"
+#include <QPointer>
+
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 #include "tests/integrations/CenarioIntegracao.h"
@@ -241,6 +243,120 @@ TEST(ConversorDataSet, JsonIntoARecord) {
     ds.cancel();
   }
   EXPECT_EQ(ds.recordCount(), 1);
+}
+
+namespace {
+
+// Names and values of every record, "NOME=x,N=1;..." in record order.
+QString registros(data::DataSet& ds) {
+  QStringList r;
+  for (ds.first(); !ds.eof(); ds.next())
+    r << ds.fieldByName("NOME").asString() + u'=' +
+             QString::number(ds.fieldByName("N").asInteger());
+  return r.join(u';');
+}
+
+std::unique_ptr<data::MemDataSet> conjunto(int linhas, int atual) {
+  auto ds = std::make_unique<data::MemDataSet>();
+  ds->setFieldDefs({{"NOME", data::FieldType::String}, {"N", data::FieldType::Integer}});
+  ds->open();
+  for (int i = 1; i <= linhas; ++i) ds->appendRow({QStringLiteral("r%1").arg(i), i});
+  if (linhas > 0) ds->setRecNo(atual);
+  return ds;
+}
+
+}  // namespace
+
+TEST(ConversorDataSet, JsonArraysIntoRecords) {
+  const struct {
+    const char* caso;
+    int linhas, atual;  // the dataset before: its records and the current one
+    const char* json;
+    bool editar;
+    const char* depois;
+  } casos[] = {
+      {"append an array to an empty dataset", 0, 0, R"([{"nome":"a","n":7},{"nome":"b"},{"n":9}])",
+       false, "a=7;b=0;=9"},
+      {"append an array after two records", 2, 1, R"([{"nome":"a"},{"nome":"b"}])", false,
+       "r1=1;r2=2;a=0;b=0"},
+      {"an array inside the array is walked the same way", 0, 0,
+       R"([[{"nome":"a"},{"nome":"b"}],{"nome":"c"}])", false, "a=0;b=0;c=0"},
+      {"edit: the elements go into the records in turn", 3, 3, R"([{"nome":"a"},{"nome":"b"}])",
+       true, "a=1;b=2;r3=3"},
+      {"edit: an object goes into the current record", 3, 2, R"({"nome":"x","n":null})", true,
+       "r1=1;x=0;r3=3"},
+      {"append an object", 1, 1, R"({"nome":"x","n":"12"})", false, "r1=1;x=12"},
+      {"an element that is no object writes nothing", 1, 1, R"([5,"x",{"nome":"y"}])", false,
+       "r1=1;y=0"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    auto ds = conjunto(c.linhas, c.atual);
+    auto* json = new ojson(ojson::parse(c.json));
+    const std::shared_ptr<IJSONConverter> j = json->is_array()
+                                                  ? TConverter::New()->ForJSONArray(json, true)
+                                                  : TConverter::New()->ForJSONObject(json, true);
+    if (c.editar)
+      j->EditCurrentRecord(*ds);
+    else
+      j->AppendToDataSet(*ds);
+    EXPECT_EQ(registros(*ds), QString::fromUtf8(c.depois));
+  }
+}
+
+TEST(ConversorDataSet, SourcesAndWhoFreesThem) {
+  // An owned dataset dies with its converter or when another source replaces it; one not
+  // owned stays.
+  QPointer<data::MemDataSet> dono = conjunto(1, 1).release();
+  QPointer<data::MemDataSet> emprestado = conjunto(2, 2).release();
+  {
+    const std::shared_ptr<IDataSetConverter> c = TConverter::New()->ForDataSet(dono, true);
+    EXPECT_EQ(c->CurrentRecordAsObject()->dump(), R"({"nome":"r1","n":1})");
+    c->SetSource(emprestado, false);
+    EXPECT_TRUE(dono.isNull());
+    EXPECT_EQ(c->AllRecordsAsArray()->dump(), R"([{"nome":"r1","n":1},{"nome":"r2","n":2}])");
+  }
+  ASSERT_FALSE(emprestado.isNull());
+  QPointer<data::MemDataSet> outro = conjunto(1, 1).release();
+  TConverter::New()->ForDataSet(outro, true);
+  EXPECT_TRUE(outro.isNull());
+  EXPECT_EQ(emprestado->recNo(), 2);
+
+  try {
+    TConverter::New()->ForDataSet()->AllRecordsAsArray();
+    ADD_FAILURE() << "no throw";
+  } catch (const EDataSetConverterException& e) {
+    EXPECT_STREQ(e.what(), "DataSet Uninformed.");
+  }
+  try {
+    TConverter::New()->ForJSON()->AppendToDataSet(*emprestado);
+    ADD_FAILURE() << "no throw";
+  } catch (const EDataSetConverterException& e) {
+    EXPECT_STREQ(e.what(), "JSON Value Uninformed.");
+  }
+
+  // A JSON source not owned is left to its holder; a new source clears both.
+  ojson objeto = ojson::parse(R"({"nome":"o"})");
+  ojson lista = ojson::parse(R"([{"nome":"l"}])");
+  auto j = std::make_shared<TJSONConverter>();
+  j->SetSourceObject(&objeto, false);
+  j->SetSourceArray(&lista, false);
+  j->AppendToDataSet(*emprestado);
+  EXPECT_EQ(registros(*emprestado), QStringLiteral("r1=1;r2=2;l=0"));
+  EXPECT_EQ(objeto.dump(), R"({"nome":"o"})");
+
+  // The edit flag is down again after an edit that failed.
+  data::MemDataSet datas;
+  datas.setFieldDefs({{"DIA", data::FieldType::Date}});
+  datas.open();
+  datas.appendRow({QDate(2024, 1, 31)});
+  ojson ruim = ojson::parse(R"({"dia":"31/01/2024"})");
+  j->SetSourceObject(&ruim, false);
+  EXPECT_THROW(j->EditCurrentRecord(datas), EDataSetConverterException);
+  EXPECT_FALSE(j->IsRecord());
+  datas.cancel();
+  EXPECT_EQ(datas.fieldByName("DIA").asDate(), QDate(2024, 1, 31));
+  delete emprestado.data();
 }
 
 // ---- The reclassification of a load ---------------------------------------------------

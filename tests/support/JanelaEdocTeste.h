@@ -36,6 +36,7 @@ class JanelaEdocTeste : public edocs::JanelaEdoc,
   bool semControle_ = false;
   QString ambiente = QStringLiteral("Homologação");
   bool romaneio = false, ordemCompra = false, monitoramento = false, safeTrace = false;
+  edocs::PaginaDocumento pagina = edocs::PaginaDocumento::NFe;
   std::function<void()> aoConsultarStatus;
 
   // ---- what the test reads ----------------------------------------------------------
@@ -75,6 +76,7 @@ class JanelaEdocTeste : public edocs::JanelaEdoc,
   }
   bool semControle() override { return semControle_; }
   QString textoAmbiente() override { return ambiente; }
+  edocs::PaginaDocumento paginaAtiva() override { return pagina; }
   bool abaRomaneioVisivel() override { return romaneio; }
   bool abaOrdemCompraVisivel() override { return ordemCompra; }
   bool utilizaSistemaMonitoramento() override { return monitoramento; }

@@ -152,7 +152,10 @@ ServicoSimulado servicoMDFeSimulado(const std::string& d, int porta,
       std::vector<std::string> chaves;
       for (const std::string& l : linhas(respostas::decodificar(corpo))) {
         if (l.rfind("idLote=", 0) == 0) lote = l.substr(7);
-        if (l.rfind("id_3=MDFe", 0) == 0) chaves.push_back(l.substr(9));
+        // The manager reads the TX2 names whatever their case.
+        std::string nome = l.substr(0, 9);
+        for (char& ch : nome) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (nome == "id_3=mdfe") chaves.push_back(l.substr(9));
       }
       if (chaves.empty())
         return texto(respostas::excecao("EspdManMDFeEnviaException", "Lote sem MDF-e", d));

@@ -83,6 +83,13 @@ bool ChamaRecurso(ClienteMonitoramento& cliente, const DescritorMembro& m, doubl
   cliente.exibirLog(m.falhaAntes + resposta.texto + m.falhaDepois, CorLog::Vermelho);
   // Without an answer the red line names no cause: the transport's own words follow.
   if (resposta.texto.isEmpty() && !motivo.isEmpty()) cliente.exibirLog(motivo, CorLog::Preto);
+  // The red line sends the clerk to the integration console: a member that gives up
+  // without aborting (no button writes its failure row then) writes the row itself, as a
+  // failure whatever status came with the answer (as the token renewal's failure row).
+  if (m.desistencia != Desistencia::Aborta)
+    cliente.GravaLogIntegracao(
+        ARecurso, m.operacaoLog, m.pendente, resposta.texto.isEmpty() ? motivo : resposta.texto,
+        envio, m.chaveLog ? m.chaveLog() : ComoNumero(e.vSequencialRomaneio), 999, AIdAPI);
   return desiste(e, m.desistencia);
 }
 

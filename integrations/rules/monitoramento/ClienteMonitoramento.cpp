@@ -326,33 +326,38 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
   const QString chave = ComoNumero(estado_.vSequencialRomaneio);
   RespostaRest resposta;
   QString motivo;
+  QString token;
   try {
     resposta = executa(pedido);
     const ojson j = ojson::parse(resposta.texto.toStdString(), nullptr, false);
     const char* membro = ravex ? "access_token" : "token";
-    QString token;
     if (!j.is_discarded() && j.is_object() && j.contains(membro) && j[membro].is_string())
       token = QString::fromStdString(j[membro].get<std::string>()).trimmed();
+    // From here on the answer is only kept masked: whatever fails next (the store, the
+    // log) must not put the live token in a log row or on the clerk's screen.
+    if (!token.isEmpty()) resposta.texto.replace(token, QLatin1String(kMascara));
     if (token.isEmpty()) throw ErroRest(QString(), resposta.status);
-    estado_.accessToken = token;
     sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($2::numeric, $1::text)"),
                  {{token}, {p.id_integracao_api}});
-    QString retornoMascara = resposta.texto;
-    retornoMascara.replace(token, QLatin1String(kMascara));
-    GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token"), retornoMascara,
+    GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token"), resposta.texto,
                        envioMascara, chave, resposta.status, AIdAPI);
+    estado_.accessToken = token;
     return true;
   } catch (const ErroRest& e) {
     motivo = QString::fromStdString(e.what());
+  } catch (const data::DatabaseError& e) {
+    motivo = e.message();
   } catch (const std::exception& e) {
     motivo = QString::fromUtf8(e.what());
   }
+  if (!token.isEmpty()) motivo.replace(token, QLatin1String(kMascara));
   estado_.falha(resposta.status, QStringLiteral("Authenticate"), envioMascara,
                 QStringLiteral("Validação Token Pendente"));
   exibirLog(QStringLiteral("Erro ao executar ") + resposta.texto, CorLog::Vermelho);
-  // Without an answer the line above says nothing of why: the transport's own words
-  // (no header value, no query string) follow it.
-  if (resposta.texto.isEmpty() && !motivo.isEmpty()) exibirLog(motivo, CorLog::Preto);
+  // The line above quotes the answer only; why it failed follows it: the transport's own
+  // words (no header value, no query string), or the failure of storing or logging a
+  // token that did arrive.
+  if (!motivo.isEmpty()) exibirLog(motivo, CorLog::Preto);
   estado_.vErro = true;
   // A token that could not be renewed is not kept as if it were fresh: the next
   // operation asks for a new one instead of sending the stale one for two more hours.

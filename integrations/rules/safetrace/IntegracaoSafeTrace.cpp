@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "integrations/rules/safetrace/DadosSafeTrace.h"
+#include "integrations/rules/registro/ConexaoPropria.h"
 #include "integrations/rules/safetrace/RegistrosSafeTrace.h"
 #include "platform/data/Session.h"
 
@@ -163,20 +164,31 @@ QString GeraNotificacaoFalhaSafeTrace(data::Session& sessao, const QString& dest
                      QString::number(qlonglong(sequencialRomaneio)));
     QString assunto = modelo ? t.text(0, 2) : QString();
     if (assunto.isEmpty()) assunto = QStringLiteral("Falha envio/estrutura Integração Safe Trace");
-    sessao.exec(
-        QStringLiteral(
-            "INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao,"
-            " data_criacao, usuario_criacao, tipo, remetente, destinatario, assunto, mensagem,"
-            " enviado, tabela, chave, codigo_empresa)"
-            " VALUES (nextval('zorva.sq_notificacao'), $1, trunc(sysdate()), trim(zorva.usuario()),"
-            " 'E', $2, $3, $4, $5, 0, 'ZORVA_VEN.SAFETRACE', $6, $7)"),
-        {{modelo && !t.isNull(0, 1) ? QVariant(t.value(0, 1)) : QVariant()},
-         {modelo ? t.text(0, 0) : QString()},
-         {destinatario},
-         {assunto},
-         {mensagem},
-         {sf.rowCount() > 0 ? sf.text(0, 0) : QString()},
-         {codigoEmpresa}});
+    const QString insercao = QStringLiteral(
+        "INSERT INTO zorva.notificacao (id_notificacao, id_processo_notificacao,"
+        " data_criacao, usuario_criacao, tipo, remetente, destinatario, assunto, mensagem,"
+        " enviado, tabela, chave, codigo_empresa)"
+        " VALUES (nextval('zorva.sq_notificacao'), $1, trunc(sysdate()), trim(zorva.usuario()),"
+        " 'E', $2, $3, $4, $5, 0, 'ZORVA_VEN.SAFETRACE', $6, $7)");
+    const QVector<data::BoundValue> valores = {
+        {modelo && !t.isNull(0, 1) ? QVariant(t.value(0, 1)) : QVariant()},
+        {modelo ? t.text(0, 0) : QString()},
+        {destinatario},
+        {assunto},
+        {mensagem},
+        {sf.rowCount() > 0 ? sf.text(0, 0) : QString()},
+        {codigoEmpresa}};
+    // The notification is a unit of work of its own: it is committed here, and it stays
+    // whatever becomes of the caller's work. With the caller's transaction open it goes
+    // through a connection of its own, so that the caller's work is neither committed
+    // with it nor able to take it back.
+    std::unique_ptr<data::Session> propria;
+    if (sessao.inTransaction())
+      propria = integracoes::AbreConexaoPropria(&sessao, integracoes::PreparoConexao::Papel);
+    data::Session& conexao = propria ? *propria : sessao;
+    data::Transaction tx(conexao);
+    conexao.exec(insercao, valores);
+    tx.commit();
     return {};
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
@@ -204,8 +216,9 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
         "parametrizado!");
   const double idAutoTexto = p.value(0, 5).toDouble();
   QString resposta;
+  const QString senha = p.text(0, 3).trimmed();
   try {
-    const QString usuario = p.text(0, 2).trimmed(), senha = p.text(0, 3).trimmed();
+    const QString usuario = p.text(0, 2).trimmed();
     for (const double pedido : PedidosSafeTrace(sessao, sequencialRomaneio, 0)) {
       // Accepted by the service before: not sent again.
       if (sessao
@@ -232,7 +245,14 @@ void IntegraSafeTrace(data::Session& sessao, TraceabilityTransport& transporte, 
                     {{qlonglong(pedido)}});
     }
   } catch (...) {
-    const QString erro = textoDe(std::current_exception());
+    // The password never reaches the notification or the clerk's screen, whatever the
+    // library or the database echoed.
+    const auto mascara = [&senha](QString texto) {
+      if (!senha.isEmpty()) texto.replace(senha, QStringLiteral("********"));
+      return texto;
+    };
+    const QString erro = mascara(textoDe(std::current_exception()));
+    resposta = mascara(resposta);
     try {
       AtualizaSituacaoSafeTrace(sessao, QStringLiteral("P"), sequencialRomaneio);
     } catch (...) {

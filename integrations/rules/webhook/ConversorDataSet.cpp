@@ -37,6 +37,15 @@ TBooleanFieldKind BooleanFieldKind(const QString& origem) {
   return TBooleanFieldKind::Unknown;
 }
 
+TNestedFieldKind NestedFieldKind(const QString& origem) {
+  const QString o = origem.trimmed();
+  if (o.compare(QLatin1String("JSONObject"), Qt::CaseInsensitive) == 0)
+    return TNestedFieldKind::JSONObject;
+  if (o.compare(QLatin1String("JSONArray"), Qt::CaseInsensitive) == 0)
+    return TNestedFieldKind::JSONArray;
+  return TNestedFieldKind::Unknown;
+}
+
 QChar SeparadorDecimalProcesso() { return QChar(separador.load()); }
 void DefineSeparadorDecimalProcesso(QChar s) { separador = s.unicode(); }
 
@@ -70,6 +79,28 @@ QDateTime ParseDateTimeISO(const QString& t) {
   if (s.size() != 19 || (s.at(10) != u' ' && s.at(10) != u'T'))
     throw std::invalid_argument("invalid date-time");
   return QDateTime(ParseDateISO(s.left(10)), ParseTimeISO(s.mid(11)));
+}
+
+TDataSetConverter::~TDataSetConverter() { libera(); }
+
+std::shared_ptr<IDataSetConverter> TDataSetConverter::New() {
+  return std::make_shared<TDataSetConverter>();
+}
+
+void TDataSetConverter::libera() {
+  if (fOwns) delete fDataSet;
+  fDataSet = nullptr;
+  fOwns = false;
+}
+
+void TDataSetConverter::SetSource(data::DataSet* fonte, bool owns) {
+  if (fonte == fDataSet) {
+    fOwns = owns;
+    return;
+  }
+  libera();
+  fDataSet = fonte;
+  fOwns = owns;
 }
 
 void TDataSetConverter::SetOrigem(const QString& campo, const QString& origem) {
@@ -161,7 +192,12 @@ std::optional<ojson> JSONArrayFromDataSet(data::DataSet& ds) {
 }
 
 void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, bool editar) {
+  JSONObjectToRecord(objeto, ds, 0, editar);
+}
+
+void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, int registro, bool editar) {
   if (!objeto.is_object()) return;
+  if (registro > 0 && ds.recordCount() > 1) ds.setRecNo(registro);
   if (editar)
     ds.edit();
   else
@@ -228,5 +264,93 @@ void JSONObjectToRecord(const ojson& objeto, data::DataSet& ds, bool editar) {
   }
   ds.post();
 }
+
+void JSONArrayToRecords(const ojson& lista, data::DataSet& ds, bool editar) {
+  if (!lista.is_array()) return;
+  int registro = 0;
+  for (const ojson& elemento : lista) {
+    if (!ds.isEmpty()) ++registro;
+    if (elemento.is_array())
+      JSONArrayToRecords(elemento, ds, editar);
+    else
+      JSONObjectToRecord(elemento, ds, registro, editar);
+  }
+}
+
+// ---- The JSON converter --------------------------------------------------------------
+
+TJSONConverter::~TJSONConverter() { libera(nullptr); }
+
+std::shared_ptr<IJSONConverter> TJSONConverter::New() { return std::make_shared<TJSONConverter>(); }
+
+void TJSONConverter::libera(const ojson* mantido) {
+  if (fOwns) {
+    if (fJSONObject != mantido) delete fJSONObject;
+    if (fJSONArray != mantido) delete fJSONArray;
+  }
+  fJSONObject = nullptr;
+  fJSONArray = nullptr;
+  fOwns = false;
+}
+
+void TJSONConverter::SetSourceObject(ojson* objeto, bool owns) {
+  libera(objeto);
+  fJSONObject = objeto;
+  fOwns = owns;
+}
+
+void TJSONConverter::SetSourceArray(ojson* lista, bool owns) {
+  libera(lista);
+  fJSONArray = lista;
+  fOwns = owns;
+}
+
+void TJSONConverter::escreve(data::DataSet& ds) {
+  if (fJSONObject)
+    JSONObjectToRecord(*fJSONObject, ds, 0, fIsRecord);
+  else if (fJSONArray)
+    JSONArrayToRecords(*fJSONArray, ds, fIsRecord);
+  else
+    throw EDataSetConverterException(QStringLiteral("JSON Value Uninformed."));
+}
+
+void TJSONConverter::AppendToDataSet(data::DataSet& ds) {
+  fIsRecord = false;
+  escreve(ds);
+}
+
+void TJSONConverter::EditCurrentRecord(data::DataSet& ds) {
+  struct Limpa {
+    bool& f;
+    ~Limpa() { f = false; }
+  } limpa{fIsRecord = true};
+  escreve(ds);
+}
+
+// ---- The converter factory -----------------------------------------------------------
+
+std::shared_ptr<IConverter> TConverter::New() { return std::make_shared<TConverter>(); }
+
+std::shared_ptr<IDataSetConverter> TConverter::ForDataSet() { return TDataSetConverter::New(); }
+
+std::shared_ptr<IDataSetConverter> TConverter::ForDataSet(data::DataSet* fonte, bool owns) {
+  auto c = TDataSetConverter::New();
+  c->SetSource(fonte, owns);
+  return c;
+}
+
+std::shared_ptr<IJSONConverter> TConverter::ForJSONObject(ojson* objeto, bool owns) {
+  auto c = TJSONConverter::New();
+  c->SetSourceObject(objeto, owns);
+  return c;
+}
+
+std::shared_ptr<IJSONConverter> TConverter::ForJSONArray(ojson* lista, bool owns) {
+  auto c = TJSONConverter::New();
+  c->SetSourceArray(lista, owns);
+  return c;
+}
+
+std::shared_ptr<IJSONConverter> TConverter::ForJSON() { return TJSONConverter::New(); }
 
 }  // namespace webhooks

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/edocs_other/coupons/CenarioCupom.h"
+#include "tests/support/FalhaInjetada.h"
 
 using cupons::TFormaEmissao;
 using cupons::TTipoEnvioNFCe;
@@ -133,6 +134,24 @@ TEST(EnvioCupom, CancelamentoSemConfirmacaoVolta) {
                     QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE);
   EXPECT_EQ(c.situacao(502), "D");
   EXPECT_TRUE(c.ui.avisos.last().contains("na situação \"Autorizada\"!"));
+}
+
+// The cancellation confirmed by the manager whose protocol cannot be stored: the coupon's
+// cancellation is rolled back and the clerk reads why, in the words of the system.
+TEST(EnvioCupom, ProtocoloDeCancelamentoQueNaoSeGrava) {
+  REQUIRE_DATABASE();
+  CenarioCupom c;
+  ASSERT_TRUE(c.g->EnviarNFCe(501, &c.fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
+  FalhaInjetada falha(c.db, QStringLiteral("zorva_pdv.cupom"), QStringLiteral("UPDATE"),
+                      QStringLiteral("NEW.cancelamento_protocolo IS NOT NULL"));
+  c.g->CancelarNFCe(501, kChave, QStringLiteral("Cliente desistiu"), &c.fita,
+                    QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE);
+  EXPECT_EQ(c.situacao(501), "A");
+  ASSERT_FALSE(c.ui.erros.isEmpty());
+  EXPECT_EQ(c.ui.erros.last().toStdString(),
+            "Ocorreu um erro durante o cancelamento do Cupom! Ocorreu o seguinte erro ao atualizar "
+            "no banco de dados o XML de cancelamento: falha injetada em cupom (UPDATE)");
+  EXPECT_FALSE(c.sessao.inTransaction());
 }
 
 // Answers that must not be applied: the coupon keeps its situation and the log says why.

@@ -61,6 +61,82 @@ TEST(SaidasCupom, ReimpressaoEmailEXml) {
   EXPECT_TRUE(c.fita.contem("  Não foi possível recuperar o xml."));
 }
 
+// Every printing form of the terminal against the first print ("I") and the reprint ("R"):
+// what reaches the manager, and what the workstation prints or opens.
+TEST(SaidasCupom, ImpressaoPorFormaETipo) {
+  REQUIRE_DATABASE();
+  const std::string k = kChave.toStdString();
+  const struct {
+    const char* forma;
+    const char* impressora;  // nfce_impressora; nullptr: none
+    TTipoEnvioNFCe tipo;
+    const char* tipoImpressao;
+    std::string pedido;  // the last request ("" none)
+    int impressos, abertos;
+  } casos[] = {
+      {"E", "BEMATECH", TTipoEnvioNFCe::teNFCE, "I", "", 0, 0},
+      {"E", nullptr, TTipoEnvioNFCe::teNFCE, "R",
+       "GET /ManagerAPIWeb/nfce/imprime?ChaveNota=" + k +
+           "&Url=0&ModoImpressao=impressora&quantidade=1&TextoLivre=SEGUNDA%20VIA",
+       0, 0},
+      {"E", "EPSON TM&T20", TTipoEnvioNFCe::teNFCE, "R",
+       "GET /ManagerAPIWeb/nfce/imprime?ChaveNota=" + k +
+           "&Url=0&ModoImpressao=impressora&Impressora=EPSON%20TM%26T20&quantidade=1"
+           "&TextoLivre=SEGUNDA%20VIA",
+       0, 0},
+      {"P", nullptr, TTipoEnvioNFCe::teNFCE, "I", "", 0, 0},
+      {"P", nullptr, TTipoEnvioNFCe::teNFCE, "R", "POST /ManagerAPIWeb/printmanager", 0, 0},
+      {"L", nullptr, TTipoEnvioNFCe::teNFCE, "I",
+       "GET /ManagerAPIWeb/nfce/imprime?chavenota=" + k + "&url=1", 1, 0},
+      {"L", nullptr, TTipoEnvioNFCe::teNFCE, "R",
+       "GET /ManagerAPIWeb/nfce/imprime?chavenota=" + k + "&url=1&TextoLivre=SEGUNDA%20VIA", 1, 0},
+      {"X", nullptr, TTipoEnvioNFCe::teNFCE, "R", "", 0, 0},
+      // An NF-e of the terminal: its PDF is opened, whatever the form.
+      {"E", "BEMATECH", TTipoEnvioNFCe::TeNFE, "I",
+       "GET /ManagerAPIWeb/nfe/imprime?chavenota=" + k + "&url=1&ModoImpressao=PDF", 0, 1},
+  };
+  for (const auto& x : casos) {
+    SCOPED_TRACE(testing::Message() << x.forma << " " << x.tipoImpressao << " "
+                                    << (x.impressora ? x.impressora : "-"));
+    CenarioCupom c;
+    QTemporaryDir pasta;
+    c.g->setPastaTemporaria(pasta.path());
+    c.db.exec(
+        QStringLiteral("UPDATE zorva_pdv.pdv SET forma_impressao = '%1', nfce_impressora = %2")
+            .arg(QString::fromLatin1(x.forma),
+                 x.impressora ? u'\'' + QString::fromLatin1(x.impressora) + u'\''
+                              : QStringLiteral("NULL")));
+    c.g->setarParametrosEDocNFCe(1, cupons::TTipoConexao::tcDBE, 7,
+                                 cupons::TOrigemEnvio_Log::oeGerenciadoreDOC);
+    const std::string pdf = c.manager.endereco("/pdf/cupom.pdf");
+    c.manager.quando("GET", "/ManagerAPIWeb/nfce/imprime?chavenota=", {200, "text/plain", pdf});
+    c.manager.quando("GET", "/ManagerAPIWeb/nfe/imprime?chavenota=", {200, "text/plain", pdf});
+    c.manager.quando("GET", "/pdf/", {200, "application/pdf", "%PDF-1.4 cupom"});
+    const std::size_t antes = c.manager.requisicoes().size();
+    c.g->ImprimirNFe_NFCeManagerEdoc(kChave, x.tipo, QString::fromLatin1(x.tipoImpressao));
+    const auto rs = c.manager.requisicoes();
+    std::string ultimo;
+    for (std::size_t i = antes; i < rs.size(); ++i)
+      if (rs[i].alvo.rfind("/pdf/", 0) != 0) ultimo = rs[i].metodo + " " + rs[i].alvo;
+    EXPECT_EQ(ultimo, x.pedido);
+    EXPECT_EQ(c.ui.impressos.size(), x.impressos);
+    EXPECT_EQ(c.ui.abertos.size(), x.abertos);
+    for (const QString& arquivo : c.ui.impressos + c.ui.abertos)
+      EXPECT_EQ(arquivo, pasta.path() + "/" + kChave + ".pdf");
+  }
+}
+
+// The e-mail's answer and addresses are logged also when the manager refuses it.
+TEST(SaidasCupom, EmailRecusadoAindaRegistraOsEnderecos) {
+  REQUIRE_DATABASE();
+  CenarioCupom c;
+  c.manager.quando("POST", "/ManagerAPIWeb/nfce/email",
+                   {200, "text/plain", r::excecao("EspdManEmailException", "Servidor SMTP fora")});
+  EXPECT_ANY_THROW(c.g->EnviarEmailNFCe("a@x.com", kChave, &c.fita, TTipoEnvioNFCe::teNFCE));
+  EXPECT_TRUE(c.fita.contem("   E-mail enviado para: a@x.com"));
+  EXPECT_EQ(c.contar(c.manager, "POST /ManagerAPIWeb/nfce/email"), 1);
+}
+
 TEST(SaidasCupom, ModosEStatusDoManager) {
   REQUIRE_DATABASE();
   CenarioCupom c;

@@ -305,6 +305,22 @@ TEST(Tx2Cupom, IntermediadorECodigosDePagamento) {
       c.fita.linhas().last().texto,
       "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
       "do dia 01/01/2099 00:00:00 para o ambiente de Produção.");
+
+  // The date of force is read against the workstation's date, not the database's clock.
+  c.db.exec(
+      "UPDATE zorva_pdv.nota_tecnica_vigencia SET data_vigencia = '2030-01-01'"
+      " WHERE versao = '1.00'");
+  sys::FixedClock relogio(QDateTime(QDate(2029, 12, 31), QTime(23, 59)));
+  c.g->setRelogio(relogio);
+  EXPECT_THROW(c.g->gerarTX2NFCe(r, &c.fita), cupons::ErroSilencioso);
+  EXPECT_TRUE(c.fita.linhas().last().texto.contains("a partir do dia 01/01/2030 00:00:00"));
+  for (const QDateTime& agora :
+       {QDateTime(QDate(2030, 1, 1), QTime(0, 5)), QDateTime(QDate(2031, 5, 2), QTime(12, 0))}) {
+    SCOPED_TRACE(agora.toString(Qt::ISODate).toStdString());
+    relogio.set(agora);
+    EXPECT_NO_THROW(c.g->gerarTX2NFCe(r, &c.fita));
+  }
+  c.g->setRelogio(sys::Clock::system());
 }
 
 TEST(Tx2Cupom, DestinatarioSemCpfEHomologacao) {

@@ -230,8 +230,15 @@ TEST(CancelamentoCTe, RespostasQueNaoCancelam) {
               QStringLiteral("1"));
     EXPECT_FALSE(c.vermelhas().isEmpty());
     if (k.vermelha) {
-      EXPECT_TRUE(c.vermelhas().contains(QString::fromUtf8(k.vermelha)));
+      EXPECT_EQ(c.vermelhas().count(QString::fromUtf8(k.vermelha)), 1);
     }
+    // No red line twice.
+    QStringList v = c.vermelhas();
+    v.removeAll(QString());
+    v.removeDuplicates();
+    QStringList todas = c.vermelhas();
+    todas.removeAll(QString());
+    EXPECT_EQ(todas.size(), v.size()) << todas.join(u'\n').toStdString();
     EXPECT_EQ(c.edoc.erros.size(), 1);
   }
 }

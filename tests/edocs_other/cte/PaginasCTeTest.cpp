@@ -95,9 +95,20 @@ TEST_F(DesfazerFaturamentoCTe, RecusasAntesDeQualquerMudanca) {
   c.edoc.respostas = {false};
   cte::desfazerFaturamentoCTe(c.janela);
   EXPECT_EQ(c.edoc.avisos,
-            (QStringList{QStringLiteral("Selecione um conhecimento para prosseguir!"),
+            (QStringList{QStringLiteral("Selecione um CTe para prosseguir!"),
                          QStringLiteral("Somente é permitido Desfazer o faturamento de "
-                                        "conhecimentos de transporte em digitaçao!")}));
+                                        "CTe´s em digitaçao!")}));
+  EXPECT_EQ(estado(), QStringLiteral("7001:1:1,7002:1:1"));
+
+  // A CT-e imported from another company passes whatever its situation: the question
+  // comes (answered no here).
+  c.db.exec(
+      QStringLiteral("UPDATE zorva_fis.cte SET cte_importado_terceiro = 1 WHERE id_cte = 7002"));
+  c.janela.marcados = {7001, 7002};
+  c.edoc.respostas = {false};
+  cte::desfazerFaturamentoCTe(c.janela);
+  EXPECT_EQ(c.edoc.avisos.size(), 2);
+  EXPECT_EQ(c.edoc.perguntas.size(), 2);
   EXPECT_EQ(estado(), QStringLiteral("7001:1:1,7002:1:1"));
 }
 

@@ -185,18 +185,23 @@ TEST_F(AverbacaoCTe, RecusasEFalhasFicamPendentes) {
   const struct {
     fake::ModoSeguradora modo;
     const char* vermelho;
+    bool resposta;  // the insurer answered: its XML is kept
   } casos[] = {
       {fake::ModoSeguradora::Erro,
-       "Averbação Seguro. CTe 7002. Erro: 105 | Usuario ou senha invalidos"},
-      {fake::ModoSeguradora::Falha, "Falha SOAP da seguradora: Servico de averbacao indisponivel"},
-      {fake::ModoSeguradora::Html, "não é um envelope SOAP"},
-      {fake::ModoSeguradora::Truncado, "não é um envelope SOAP"},
-      {fake::ModoSeguradora::Lento, "Seguradora sem resposta"},
+       "Averbação Seguro. CTe 7002. Erro: 105 | Usuario ou senha invalidos", true},
+      {fake::ModoSeguradora::Falha, "Falha SOAP da seguradora: Servico de averbacao indisponivel",
+       false},
+      {fake::ModoSeguradora::Html, "não é um envelope SOAP", false},
+      {fake::ModoSeguradora::Truncado, "não é um envelope SOAP", false},
+      {fake::ModoSeguradora::Lento, "A seguradora não respondeu no tempo limite de 1 segundo (http",
+       false},
   };
   const QString cte =
       c.db.scalar(QStringLiteral("SELECT row(c.*)::text FROM zorva_fis.cte c WHERE id_cte = 7002"));
   for (const auto& k : casos) {
     modo.modo = k.modo;
+    c.db.exec(QStringLiteral(
+        "UPDATE zorva_fis.cte_seguro SET xml_retorno_averbacao = NULL WHERE id_cte = 7002"));
     c.edoc.linhas.clear();
     c.janela.marcados = {7002};
     cte::btnAverbarSeguroClick(c.janela);
@@ -205,7 +210,12 @@ TEST_F(AverbacaoCTe, RecusasEFalhasFicamPendentes) {
     EXPECT_TRUE(v[0].contains(QString::fromUtf8(k.vermelho))) << v[0].toStdString();
     EXPECT_FALSE(v[0].contains(QStringLiteral("demo-atm-2026")));
     EXPECT_EQ(seguro("situacao_averbacao"), QStringLiteral("P")) << int(k.modo);
-    EXPECT_FALSE(seguro("xml_retorno_averbacao").isEmpty()) << int(k.modo);
+    // A failure's text is the red line's, never taken for the insurer's answer.
+    EXPECT_EQ(!seguro("coalesce(xml_retorno_averbacao, '')").isEmpty(), k.resposta) << int(k.modo);
+    if (!k.resposta) {
+      EXPECT_FALSE(v[0].contains(QStringLiteral("Timeout"))) << v[0].toStdString();
+      EXPECT_FALSE(v[0].contains(QStringLiteral("timed out"))) << v[0].toStdString();
+    }
     EXPECT_EQ(seguro("coalesce(numero_averbacao, '-')"), QStringLiteral("-"));
     EXPECT_EQ(mdfe(), QString());
   }

@@ -18,7 +18,13 @@ QStringList gerar(CenarioCTe& c, int id, const QString& csrt = {}) {
   return t.CTe;
 }
 
-QStringList golden(const char* nome) {
+// ZORVA_GRAVAR_GOLDEN set: the text produced is written as the reference first (then
+// check every changed line by hand).
+QStringList golden(const char* nome, const QStringList& produzido = {}) {
+  if (!produzido.isEmpty() && qEnvironmentVariableIsSet("ZORVA_GRAVAR_GOLDEN")) {
+    QFile w(QStringLiteral(ZORVA_CTE_GOLDEN "/") + QLatin1String(nome));
+    if (w.open(QIODevice::WriteOnly)) w.write((produzido.join(u'\n') + u'\n').toUtf8());
+  }
   QFile f(QStringLiteral(ZORVA_CTE_GOLDEN "/") + QLatin1String(nome));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QString t = QString::fromUtf8(f.readAll());
@@ -80,8 +86,8 @@ TEST(Tx2CTe, TextoDosDoisCTeDeReferencia) {
   documentosAnteriores(c);
   const QStringList t4 = gerar(c, 7001);
   const QStringList t3 = gerar(c, 7002);
-  EXPECT_EQ(t4, golden("cte_7001_4_00.tx2")) << t4.join(u'\n').toStdString();
-  EXPECT_EQ(t3, golden("cte_7002_3_00.tx2")) << t3.join(u'\n').toStdString();
+  EXPECT_EQ(t4, golden("cte_7001_4_00.tx2", t4)) << t4.join(u'\n').toStdString();
+  EXPECT_EQ(t3, golden("cte_7002_3_00.tx2", t3)) << t3.join(u'\n').toStdString();
   // the text is kept on the row
   EXPECT_EQ(c.coluna(7001, "arquivo_tx2"), t4.join(QStringLiteral("\r\n")));
 }
@@ -109,11 +115,11 @@ TEST(Tx2CTe, GruposNaOrdemDoLeiaute) {
                                     "incluirmoto", "salvarmoto"}));
   QStringList placas;
   for (const QString& l : t)
-    if (l.startsWith(QLatin1String("placa_334="))) placas << l.mid(10);
+    if (l.startsWith(QLatin1String("PLACA_334="))) placas << l.mid(10);
   EXPECT_EQ(placas, (QStringList{"AAA0002", "AAA0004", "GOX4F21", "AAA0003"}));
-  EXPECT_TRUE(t.contains(QStringLiteral("versao_2=2.00")));
+  EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_2=2.00")));
   // an insurance of no value writes no value
-  EXPECT_FALSE(t.join(u'\n').contains(QLatin1String("vCarga_675")));
+  EXPECT_FALSE(t.join(u'\n').contains(QLatin1String("VCARGA_675")));
   EXPECT_TRUE(t.last().startsWith(QLatin1String("emaildestinatario=")));
 }
 
@@ -125,8 +131,8 @@ TEST(Tx2CTe, HashDoResponsavelTecnicoSoQuandoAEmpresaEnvia) {
       c.db.exec(QStringLiteral("UPDATE zorva_nfe.parametros SET id_csrt_resp_tecnico = '01',"
                                " envia_hash_resp_tecnico = 0 WHERE codigo_empresa = 1")));
   QString texto = gerar(c, 7001, csrt).join(u'\n');
-  EXPECT_FALSE(texto.contains(QLatin1String("idCSRT_475")));
-  EXPECT_FALSE(texto.contains(QLatin1String("hashCSRT_476")));
+  EXPECT_FALSE(texto.contains(QLatin1String("IDCSRT_475")));
+  EXPECT_FALSE(texto.contains(QLatin1String("HASHCSRT_476")));
 
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_nfe.parametros SET envia_hash_resp_tecnico = 1 WHERE codigo_empresa = 1")));
@@ -135,8 +141,8 @@ TEST(Tx2CTe, HashDoResponsavelTecnicoSoQuandoAEmpresaEnvia) {
       QCryptographicHash::hash((csrt + teste::kChave7001).toLatin1(), QCryptographicHash::Sha1)
           .toBase64());
   EXPECT_EQ(esperado.size(), 28);
-  EXPECT_TRUE(t.contains(QStringLiteral("idCSRT_475=01")));
-  EXPECT_TRUE(t.contains(QStringLiteral("hashCSRT_476=") + esperado));
+  EXPECT_TRUE(t.contains(QStringLiteral("IDCSRT_475=01")));
+  EXPECT_TRUE(t.contains(QStringLiteral("HASHCSRT_476=") + esperado));
   EXPECT_FALSE(t.join(u'\n').contains(csrt));
 }
 
@@ -225,8 +231,8 @@ TEST(Tx2CTe, CabecalhoDoLoteSoNoLeiaute400) {
 TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
   REQUIRE_DATABASE();
   const QStringList chaves{
-      QStringLiteral("chCTe_1410=52260345678901000175570010000005551000005557"),
-      QStringLiteral("chCTe_1410=52260345678901000175570010000005561000005562")};
+      QStringLiteral("CHCTE_1410=52260345678901000175570010000005551000005557"),
+      QStringLiteral("CHCTE_1410=52260345678901000175570010000005561000005562")};
   {
     CenarioCTe c;
     documentosAnteriores(c);
@@ -235,9 +241,9 @@ TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
                                  "emissor_doc_anterior_papel = 3 WHERE id_cte = 7001")));
     const QStringList e = linhasDe(gerar(c, 7001), QStringLiteral("emiDocAnt"));
     EXPECT_EQ(e.mid(0, 5), (QStringList{"incluiremiDocAnt", "CNPJ_284=34567890000130", "UF_287=SP",
-                                        "xNome_288=Frigorífico Rio Claro", "incluiridDocAntEle"}))
+                                        "XNOME_288=Frigorífico Rio Claro", "incluiridDocAntEle"}))
         << e.join(u'\n').toStdString();
-    EXPECT_EQ(e.filter(QStringLiteral("chCTe_1410=")), chaves);
+    EXPECT_EQ(e.filter(QStringLiteral("CHCTE_1410=")), chaves);
   }
   {
     CenarioCTe c;
@@ -246,9 +252,9 @@ TEST(Tx2CTe, DocumentosAnterioresDoPedidoDaViagem) {
         c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 4 WHERE id_cte = 7001")));
     const QStringList t = gerar(c, 7001);
     EXPECT_FALSE(t.contains(QStringLiteral("incluiremiDocAnt")));
-    EXPECT_EQ(t.filter(QStringLiteral("ChCTeMultimodal_1415=")),
-              (QStringList{"ChCTeMultimodal_1415=52260345678901000175570010000005551000005557",
-                           "ChCTeMultimodal_1415=52260345678901000175570010000005561000005562"}));
+    EXPECT_EQ(t.filter(QStringLiteral("CHCTEMULTIMODAL_1415=")),
+              (QStringList{"CHCTEMULTIMODAL_1415=52260345678901000175570010000005551000005557",
+                           "CHCTEMULTIMODAL_1415=52260345678901000175570010000005561000005562"}));
     ASSERT_TRUE(
         c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET tipo_servico = 3 WHERE id_cte = 7001")));
     const QString t3 = gerar(c, 7001).join(u'\n');

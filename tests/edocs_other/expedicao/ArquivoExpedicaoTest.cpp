@@ -169,6 +169,16 @@ TEST(ArquivoExpedicao, SeisFormatos) {
     }
     EXPECT_EQ(obtido.toStdString(), lerArquivo(caminho).toStdString());
   }
+  // Fixed width: every row, nulls included, is as long as the layout's eight fields
+  // (9 + 8 + 25 + 10 + 8 + 5 + 8 + 4), before its line end.
+  const QList<QByteArray> linhas = c.conteudo(9703).split('\n');
+  ASSERT_EQ(linhas.size(), 3);
+  EXPECT_TRUE(linhas.last().isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(linhas.at(i).size(), 77 + 1);
+    EXPECT_TRUE(linhas.at(i).endsWith('\r'));
+  }
   EXPECT_EQ(extensaoArquivo(QStringLiteral("E")), QStringLiteral(".csv"));
   EXPECT_EQ(extensaoArquivo(QStringLiteral("f")), QString());
 }
@@ -457,4 +467,67 @@ SELECT 97200 + k, 1, 6000 + k, '1', 'I', 97100 + k, 8000 + k,
   c.janela.linhas.clear();
   expedicao::EnviarEmailTransportadora(c.janela, {c.nota(97101, "P")});
   EXPECT_TRUE(c.log().isEmpty());
+}
+
+TEST(EmailTransportadora, ConfiguracaoQueFaltaESemAutorizacao) {
+  REQUIRE_DATABASE();
+  CenarioEmails c(false);
+  // Carrier 97020 has no text, 97021 no address, 97022 two addresses of which the first
+  // cannot be queued, 97023 asked for no e-mail; manifest 97014 (of 97022) only has an
+  // invoice that is not authorised ticked.
+  ASSERT_TRUE(c.db.exec(QStringLiteral(R"(
+INSERT INTO zorva_ven.entidade (id_entidade, nome, tipo_entidade) VALUES (97020, 'Sem Texto', 'J'),
+  (97021, 'Sem Endereco', 'J'), (97022, 'Meio Recusado', 'J'), (97023, 'Sem Aviso', 'J');
+INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+VALUES (97020, 97020, 'FA', 'texto@semtexto.com.br'), (97021, 97022, 'FA', 'a-recusado@meio.com.br'),
+       (97022, 97022, 'CO', 'b-aceito@meio.com.br'), (97023, 97023, 'FA', 'aviso@semaviso.com.br');
+INSERT INTO zorva.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+VALUES (8, 'Transportadoras', 'logistica@serraazul.com.br') ON CONFLICT DO NOTHING;
+INSERT INTO zorva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
+VALUES (9703, 8, 'Romaneio <Sequencial_Romaneio>', E'<LISTA_DADOS_NOTAS>');
+INSERT INTO zorva_ven.transportadora (sequencial_transportadora, razao_social, id_entidade,
+  enviar_email_transportadora, id_auto_texto)
+VALUES (97020, 'Sem Texto Ltda', 97020, 1, NULL), (97021, 'Sem Endereco Ltda', 97021, 1, 9703),
+       (97022, 'Meio Recusado Ltda', 97022, 1, 9703), (97023, 'Sem Aviso Ltda', 97023, 0, 9703);
+UPDATE zorva_fis.empresa SET email_faturamento = 'faturamento@serraazul.com.br' WHERE codigo_empresa = 1;
+INSERT INTO zorva_ven.romaneio (sequencial_romaneio, codigo_empresa, sequencial_transportadora, placa_veiculo)
+VALUES (97010, 1, 97020, 'AAA1A11'), (97011, 1, 97021, 'BBB2B22'), (97012, 1, 97022, 'CCC3C33'),
+       (97013, 1, 97023, 'DDD4D44'), (97014, 1, 97022, 'EEE5E55');
+INSERT INTO zorva_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento, serie, especie,
+  numero_documento, situacao, emitente, data_emissao, valor_total, peso_bruto, chave_acesso)
+SELECT 97300 + k, 1, 1, '1', 'NFE', 7000 + k, CASE WHEN k = 5 THEN 'D' ELSE 'A' END, 0,
+       timestamp '2026-12-15 00:00', 10 * k, k, '5226122345678900019555001' || lpad((7000 + k)::text, 9, '0') || '1000000001'
+  FROM generate_series(1, 6) k;
+INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie,
+  situacao, id_nota_fiscal, sequencial_pedido, sequencial_romaneio)
+SELECT 97500 + k, 1, 7000 + k, '1', 'I', 97300 + k, 9000 + k,
+       CASE WHEN k <= 4 THEN 97009 + k WHEN k = 5 THEN 97014 ELSE 97012 END
+  FROM generate_series(1, 6) k;
+ALTER TABLE zorva.notificacao ADD CONSTRAINT recusa_teste CHECK (destinatario NOT LIKE 'a-recusado@%');
+)")));
+  expedicao::EnviarEmailTransportadora(
+      c.janela, {c.nota(97301), c.nota(97302), c.nota(97303), c.nota(97304), c.nota(97305, "D")});
+  EXPECT_EQ(c.log(),
+            (QStringList{"Enviando e-mail para Transportadora ...",
+                         "Erro ao enviar email. Verifique os dados do Remetente e/ou Destinatário",
+                         "E-mail do Romaneio (97012) enviado para Transportadora (97022).",
+                         "Nenhum e-mail da Transportadora (97021) configurado!",
+                         "Texto de E-mail da Transportadora (97020) não configurado!",
+                         "Envio de email para Transportadora finalizado."}));
+  for (const auto& l : c.janela.linhas)
+    EXPECT_EQ(l.cor, edocs::CorLog::Preto) << l.texto.toStdString();
+  // The one queued mail lists both invoices of manifest 97012, also the one not ticked.
+  EXPECT_EQ(c.notificacoes("n.destinatario, n.assunto"),
+            QStringLiteral("b-aceito@meio.com.br|Romaneio 97012"));
+  const QString texto = c.db.scalar(QStringLiteral("SELECT mensagem FROM zorva.notificacao"));
+  EXPECT_EQ(texto.count(QStringLiteral("     Pedido: ")), 2);
+  EXPECT_TRUE(texto.contains(QStringLiteral("     Nota: 7006\r\n")));
+  EXPECT_FALSE(texto.contains(QStringLiteral("CONTINUE...")));
+
+  // Only the carrier that asked for none, and a manifest with nothing authorised ticked.
+  c.janela.linhas.clear();
+  expedicao::EnviarEmailTransportadora(c.janela, {c.nota(97304), c.nota(97305, "D")});
+  EXPECT_TRUE(c.log().isEmpty());
+  EXPECT_EQ(c.db.scalar(QStringLiteral("SELECT count(*) FROM zorva.notificacao")),
+            QStringLiteral("1"));
 }

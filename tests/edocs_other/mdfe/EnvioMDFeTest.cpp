@@ -142,7 +142,7 @@ TEST(EnvioMDFe, SelecaoRecusada) {
        {7301, 7302},
        0,
        "",
-       QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\nUtilize o botão "
+       QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão "
                       "resolver caso tenha MDFe em Processamento.")},
       {"", {}, 0, "", QStringLiteral("Atenção! Selecione um MDFe para prosseguir! ")},
       {"",
@@ -155,7 +155,7 @@ TEST(EnvioMDFe, SelecaoRecusada) {
        0,
        "",
        QStringLiteral(
-           "Atenção! Não foi possível transmitir MDFe: Documento 7301\nPossui nota(s) em "
+           "Atenção! Não foi possível transmitir MDFe: Documento 7301\rPossui nota(s) em "
            "que a situação não está Autorizada, Cancelada ou Contingência.")},
       // an invoice typed in contingency may travel
       {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 2 WHERE id_nota_fiscal = "
@@ -188,6 +188,24 @@ TEST(EnvioMDFe, SelecaoRecusada) {
 
 // The resolve: a closed MDF-e closes locally without a resolve request; an authorised one
 // authorises; one the manager does not know goes back to typing without a discard.
+// The manager's own numbering refuses the send before anything changes.
+TEST(EnvioMDFe, NumeracaoAutomaticaRecusa) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  c.fake.quando("GET", "/ManagerAPIWeb/mdfe/modo?GetConfig=1",
+                {200, "text/plain; charset=utf-8", "NumeroAutomatico=1\r\n"});
+  c.fake.quando(
+      "GET", "/ManagerAPIWeb/mdfe/status",
+      {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
+  c.janela.marcados = {7301};
+  mdfe::gerenciaEnvioMDFe(c.janela);
+  EXPECT_EQ(c.vermelhas(), QStringList{QStringLiteral(
+                               "Atenção! Operação não permitida!\r    O ducumento MDF-e está "
+                               "com numeração\r      automática ativa no ManagerEdoc.")});
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("D"));
+  EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/envia"), 0);
+}
+
 TEST(ResolveMDFe, SituacaoDoManager) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
@@ -233,7 +251,7 @@ TEST(ModoMDFe, MudancaEFalha) {
   c.fake.simularManager();
   mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("CONTINGENCIA"));
   EXPECT_EQ(c.edoc.informacoes,
-            QStringList{QStringLiteral("Modo de Emissão alterado com sucesso para Contingência \n"
+            QStringList{QStringLiteral("Modo de Emissão alterado com sucesso para Contingência \r"
                                        "Informe o Motivo da Contingência.")});
   EXPECT_TRUE(c.janela.motivoVisivel);
   EXPECT_EQ(c.contar("GET /ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA"), 1);
@@ -248,7 +266,7 @@ TEST(ModoMDFe, MudancaEFalha) {
   mdfe::mudarModoEmissaoMDFe(f.janela, QStringLiteral("CONTINGENCIA"));
   ASSERT_EQ(f.edoc.erros.size(), 1);
   EXPECT_TRUE(f.edoc.erros[0].startsWith(QStringLiteral(
-      "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\n")));
+      "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r")));
   EXPECT_EQ(f.janela.indiceModo, 0);
   EXPECT_EQ(f.contar("GET /ManagerAPIWeb/mdfe/status"), 1);
 }

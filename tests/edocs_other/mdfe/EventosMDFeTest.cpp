@@ -149,6 +149,25 @@ TEST(CancelamentoMDFe, RespostasQueNaoCancelam) {
   }
 }
 
+// A closing the manager refuses: the error box, and its red line once.
+TEST(EventosMDFe, EncerramentoRecusadoUmaLinhaVermelha) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  enviar(c);
+  c.fake.quando("POST", "/ManagerAPIWeb/mdfe/encerra",
+                {200, "text/plain",
+                 fake::respostas::excecao("EspdManMDFeEncerraException", "Municipio invalido")});
+  c.janela.marcados = {7301};
+  mdfe::encerrarFacade(c.janela);
+  EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
+  ASSERT_EQ(c.edoc.erros.size(), 1);
+  const QStringList v = c.vermelhas();
+  ASSERT_FALSE(v.isEmpty());
+  EXPECT_TRUE(v.last().contains(QStringLiteral("Municipio invalido"))) << v.last().toStdString();
+  EXPECT_EQ(v.filter(QStringLiteral("Municipio invalido")).size(), 1)
+      << v.join(u'\n').toStdString();
+}
+
 // Refused events change nothing: a driver whose CPF the manager refuses leaves no row; a
 // user who may only view the documents gets the refusal before any request.
 TEST(EventosMDFe, RecusasNadaGravam) {

@@ -3,6 +3,8 @@
 // resolve, the discard, the e-mail and the status display.
 #include <gtest/gtest.h>
 
+#include "edocs/rules/PreferenciasEdoc.h"
+
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/nfse/Tx2NFSe.h"
 #include "tests/edocs_other/nfse/CenarioNFSe.h"
@@ -82,6 +84,35 @@ TEST(NFSe, ValorPorExtenso) {
   // Beyond what a title holds: refused, never written wrong.
   EXPECT_THROW(c.sessao.exec(QStringLiteral("SELECT zorva.extenso(1000000000000000)")),
                std::exception);
+}
+
+// The printer line: a preference of 1 gives way to the manager's default printer chosen
+// in the combo; any other value in use sends its printer all the same.
+TEST(NFSe, LinhaDaImpressora) {
+  REQUIRE_DATABASE();
+  CenarioNFSe c;
+  edocs::PreferenciaImpressao p = edocs::carregarPreferenciaImpressao(c.sessao);
+  p.utiliza = true;
+  p.impressora = QStringLiteral("HP-EXPEDICAO");
+  edocs::gravarPreferenciaImpressao(c.sessao, p);
+  const struct {
+    int utiliza;
+    bool padrao;  // "Impressora Padrão eDoc" chosen in the combo
+    QStringList linha;
+  } casos[] = {
+      {0, false, {}},
+      {0, true, {}},
+      {1, false, {QStringLiteral("IMPRESSORA=HP-EXPEDICAO")}},
+      {1, true, {}},
+      {2, false, {QStringLiteral("IMPRESSORA=HP-EXPEDICAO")}},
+      {2, true, {QStringLiteral("IMPRESSORA=HP-EXPEDICAO")}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(testing::Message() << k.utiliza << " " << k.padrao);
+    c.db.exec(QStringLiteral("UPDATE zorva.usuario_preferencias SET utiliza_impressao_edoc = %1")
+                  .arg(k.utiliza));
+    EXPECT_EQ(nfse::linhaImpressoraNFSe(c.sessao, k.padrao), k.linha);
+  }
 }
 
 TEST(NFSe, TextoDoRpsPadrao) {
@@ -312,12 +343,25 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     const char* consulta;  // the consultation by handle, when asked
     const char* vermelha;  // the start of the red line
     size_t resolves;
+    const char* fim = "";  // the end of the red line
   } casos[] = {
       {"garbage",
        {200, kTipo, "<html>Service Unavailable</html>"},
        nullptr,
        "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe",
+       0,
+       "; a NFSe 301 fica em processamento até ser resolvida."},
+      {"a proxy's HTML page",
+       {502, "text/html", "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n</html>"},
+       nullptr,
+       "",
        0},
+      {"no handle before the delimiter",
+       {200, kTipo, "|RPS registrado"},
+       nullptr,
+       "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe: \"|RPS registrado\"",
+       0,
+       "; a NFSe 301 fica em processamento até ser resolvida."},
       {"exception",
        {200, kTipo, "EXCEPTION|EspdManNFSeInvalida|Tomador sem CNPJ"},
        nullptr,
@@ -328,12 +372,14 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
        {200, kTipo, "77|RPS registrado"},
        "P1|96003|Autorizada|AUTORIZADA|N|||10/03/2026 10:00:00|303|1|",
        "O Manager eDoc respondeu sobre a NFSe de código de integração \"96003\"",
-       1},
+       1,
+       "; a NFSe 301 fica em processamento até ser resolvida."},
       {"consultation garbage",
        {200, kTipo, "77|RPS registrado"},
        "Nenhum registro encontrado",
        "O Manager eDoc devolveu uma resposta que não é uma consulta de NFSe",
-       1},
+       1,
+       "; a NFSe 301 fica em processamento até ser resolvida."},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -346,6 +392,8 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     const QStringList v = c.vermelhas();
     ASSERT_EQ(v.size(), 1) << c.edoc.textoLog().toStdString();
     EXPECT_TRUE(v[0].startsWith(QString::fromUtf8(k.vermelha))) << v[0].toStdString();
+    EXPECT_TRUE(v[0].endsWith(QString::fromUtf8(k.fim))) << v[0].toStdString();
+    EXPECT_FALSE(v[0].contains(QStringLiteral("nada foi alterado"))) << v[0].toStdString();
     EXPECT_EQ(c.coluna(96001, "situacao"), "P");
     EXPECT_EQ(c.coluna(96003, "situacao"), "A");
     EXPECT_EQ(c.pedidos("resolve").size(), k.resolves);
