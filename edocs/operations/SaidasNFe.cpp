@@ -119,29 +119,28 @@ ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel) {
   return abaNFSeVisivel ? ClasseSaida::Servico : ClasseSaida::Manager;
 }
 
+namespace {
+
+// A copy of a file that could not be printed, kept with the module's temporary folder
+// (the caller's working folder goes when its operation ends): the clerk is told where.
+QString copiaGuardada(const QString& arquivo) {
+  if (!QFileInfo(arquivo).isFile()) return arquivo;
+  try {
+    const QString copia = ArquivoDeTrabalho(QFileInfo(arquivo).fileName());
+    sys::writeFile(copia, sys::readFile(arquivo, qint64(1) << 30), sys::FileAccess::Usual,
+                   sys::Durability::Transient);
+    return copia;
+  } catch (const std::exception&) {
+    return arquivo;
+  }
+}
+
+}  // namespace
+
 void imprimirArquivoPdf(const QString& arquivo) {
-  const QString programa = qEnvironmentVariableIsEmpty("ZORVA_LP")
-                               ? QStringLiteral("lp")
-                               : qEnvironmentVariable("ZORVA_LP");
-  QProcess lp;
-  // The absolute path never reads as an option.
-  lp.start(programa, {QFileInfo(arquivo).absoluteFilePath()});
-  if (!lp.waitForStarted(10000))
-    throw ErroSaida(
-        QStringLiteral("Não foi possível executar o comando de impressão (%1).").arg(programa));
-  if (!lp.waitForFinished(60000)) {
-    lp.kill();
-    lp.waitForFinished(1000);
-    throw ErroSaida(QStringLiteral("O sistema de impressão não respondeu."));
-  }
-  if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-    const QString saida = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-    if (saida.contains(QLatin1String("destination"), Qt::CaseInsensitive))
-      throw ErroSaida(QStringLiteral(
-          "Nenhuma impressora padrão configurada: configure uma impressora no sistema de "
-          "impressão."));
-    throw ErroSaida(QStringLiteral("O sistema de impressão recusou o documento: %1").arg(saida));
-  }
+  QString motivo;
+  if (ImprimeArquivo(arquivo, &motivo)) return;
+  throw ErroSaida(TextoFalhaImpressao(motivo, copiaGuardada(arquivo)));
 }
 
 QString nomeArquivoDanfe() {
@@ -251,7 +250,9 @@ void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
       abertos->setAutoRemove(false);
       const QString juntado = abertos->filePath(nomeArquivoDanfe());
       sys::mergePdfFiles(arquivos, juntado);
-      AbreArquivo(juntado);
+      QString motivo;
+      if (!AbreArquivo(juntado, &motivo))
+        janela.log().exibirLog(TextoFalhaAbertura(motivo, juntado), CorLog::Vermelho);
     }
     previewConferencia(
         janela, selecao, saidaDocumento,

@@ -33,9 +33,10 @@ class LogoJanela;
 enum class ClasseSaida { Local, Servico, Manager };
 ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel = false);
 
-// Sends the file to the default printer and waits for the print system's answer. Throws
-// ErroSaida when the program cannot start or refuses the file (no printer configured
-// among others).
+// Sends the file to the default printer (ImprimeArquivo) and waits for the print system's
+// answer. Throws ErroSaida with TextoFalhaImpressao when the program cannot start, does
+// not answer or refuses the file (no printer configured among others); the file named
+// there is a copy kept with the module's temporary folder.
 void imprimirArquivoPdf(const QString& arquivo);
 
 // The print's closing message: "Documentos impressos na impressora padrão!" when nothing

@@ -105,7 +105,9 @@ QString JanelaCTeEdoc::pastaTemporaria() { return PastaTemporaria(); }
 void JanelaCTeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
   QString saida;
   JuntaArquivosPDF(arquivos, nome, saida);
-  AbreArquivo(saida);
+  QString motivo;
+  if (!AbreArquivo(saida, &motivo))
+    j_.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
 }
 
 void JanelaCTeEdoc::mostrarConferencia(const QList<double>& ids) {

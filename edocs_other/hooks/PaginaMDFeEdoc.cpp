@@ -105,7 +105,9 @@ QString JanelaMDFeEdoc::pastaTemporaria() { return PastaTemporaria(); }
 void JanelaMDFeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
   QString saida;
   JuntaArquivosPDF(arquivos, nome, saida);
-  AbreArquivo(saida);
+  QString motivo;
+  if (!AbreArquivo(saida, &motivo))
+    j_.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
 }
 
 namespace {
