@@ -262,8 +262,8 @@ void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
   }
 }
 
-void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
-                           const QString& numero, const QVariant& idEntidadeDest) {
+QString enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                              const QString& numero, const QVariant& idEntidadeDest) {
   LogProgresso& log = janela.log();
   log.exibirLog(QStringLiteral("Configurando envio de email..."));
   log.exibirLog(QStringLiteral("Carregando parâmetros..."));
@@ -276,7 +276,7 @@ void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QStri
       log.exibirLog(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nomeDest +
                         QStringLiteral(", nota :") + numero,
                     CorLog::Vermelho);
-      return;
+      return {};
     }
     for (int i = 0; i < r.rowCount(); ++i) {
       // The address is one line of the manager's e-mail text: a line break stored with it
@@ -299,7 +299,9 @@ void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QStri
   } catch (const std::exception& e) {
     janela.habilitaBotoes(true, true);
     log.exibirLog(mensagemDe(e), CorLog::Vermelho);
+    return mensagemDe(e);
   }
+  return {};
 }
 
 void reenviarEmailFacade(JanelaEdoc& janela) {
@@ -322,9 +324,17 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
   if (janela.dialogos().pergunta(
           QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"))) {
     janela.log().limparLog();
-    for (const NFeSelecionada& n : selecao)
-      enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest, numeroTexto(n),
-                            n.id_entidade_dest);
+    QStringList falhas;
+    for (const NFeSelecionada& n : selecao) {
+      const QString erro = enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest,
+                                                 numeroTexto(n), n.id_entidade_dest);
+      if (!erro.isEmpty())
+        falhas << QStringLiteral("Nota ") + numeroTexto(n) + QStringLiteral(": ") + erro;
+    }
+    // The log may be cleared by the slips' e-mail below: the clerk is told here.
+    if (!falhas.isEmpty())
+      janela.dialogos().erro(QStringLiteral("O email não foi reenviado.\r") +
+                             falhas.join(QLatin1Char('\r')));
   }
   // The slips' e-mail is offered whatever the answer above.
   if (enviaEmailBoleto(janela.sessao(), selecao.first().codigo_empresa) &&

@@ -67,9 +67,11 @@ bool enviaEmailBoleto(data::Session& s, int codigo_empresa);
 void exportarXmlFacade(JanelaEdoc& janela, const std::function<QString()>& escolherPasta);
 
 // One manager e-mail request per billing address ('FA') of the addressee entity; none,
-// a red log line. A manager error is logged in red and ends this document's e-mail.
-void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
-                           const QString& numero, const QVariant& idEntidadeDest);
+// a red log line. A manager error (an unreachable manager, a refusal, an answer that is
+// not its confirmation) is logged in red and ends this document's e-mail; its text is
+// the answer (empty when every request went through).
+QString enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                              const QString& numero, const QVariant& idEntidadeDest);
 
 // Refuses (with its warning) a selection with a document neither authorised nor
 // cancelled, or an empty one.
