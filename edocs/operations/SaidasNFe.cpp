@@ -13,7 +13,7 @@
 
 #include "platform/data/Session.h"
 #include "edocs/rules/ReenvioBoletos.h"
-#include "edocs/documents/XmlNFe.h"
+#include "edocs/rules/XmlNFe.h"
 #include "edocs/rules/EmailsRomaneio.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
