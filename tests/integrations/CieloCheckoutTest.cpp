@@ -142,6 +142,28 @@ TEST_F(Checkout, RequestJsonOutcomes) {
       {"401", fake::json("{\"message\":\"token\"}", 401), false, true,
        integracoes::RetornaJsonErro("Erro ao executar {\"message\":\"token\"}"), 401,
        "Integração Pendente (Cliente)"},
+      // A success status over what is no JSON is no success; the log quotes its start.
+      {"200 html", fake::json("<html><body>Bem-vindo</body></html>"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"<html><body>Bem-vindo</body></html>\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 empty", fake::json(""), false, true,
+       integracoes::RetornaJsonErro(
+           "Erro ao executar: o checkout respondeu 200 sem um JSON (\"\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 garbage and NUL", fake::json(std::string("\x01{\0zz", 5)), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"?{?zz\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 truncated", fake::json("{\"id\":\"L1"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"{\"id\":\"L1\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 bare number", fake::json("42"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"42\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"204 empty", fake::json("", 204), false, true, "OK", 204, "Integração Concluida"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
