@@ -193,6 +193,61 @@ TEST_F(Cliente, FailedRenewalsEndTheOperation) {
   EXPECT_FALSE(textosLog().contains(QStringLiteral("segredo-uuid-123")));
 }
 
+// A hostile token answer ends the call on one red line, never on a database error that
+// escapes: NUL bytes are quoted before they reach the log and the screen, a redirect is
+// not followed, a huge or endless answer is refused before it is held.
+TEST_F(Cliente, HostileTokenAnswersEndOnARedLine) {
+  fake::Resposta enorme{200, "application/json", std::string(1024, 'x')};
+  enorme.repeticoes = 17 * 1024;  // 17 MiB, past the bound
+  fake::Resposta semFim = enorme;
+  semFim.repeticoes = 512 * 1024;
+  semFim.semTamanho = true;
+  fake::Resposta redireciona{302, "text/plain", ""};
+  redireciona.cabecalhos = {{"Location", "/auth/outro"}};
+  const struct {
+    const char* caso;
+    fake::Resposta resposta;
+    const char* vermelha;  // the red line's start
+  } casos[] = {
+      {"nul in the token", fake::json(std::string("{\"token\":\"ab\0cd\"}", 17)),
+       "Erro ao executar {\"token\":\"ab\\u0000cd\"}"},
+      {"nul bytes", fake::json(std::string(8, '\0')),
+       "Erro ao executar \\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000"},
+      {"garbage", fake::json(std::string("\x01\x7f#\0#", 5)), "Erro ao executar \x01\x7f#\\u0000#"},
+      {"escaped nul", fake::json(R"({"token":"ab\u0000cd"})"),
+       R"(Erro ao executar {"token":"ab\u0000cd"})"},
+      {"empty", fake::json(""), "Erro ao executar "},
+      {"huge", enorme, "Erro ao executar "},
+      {"endless", semFim, "Erro ao executar "},
+      {"redirect", redireciona, "Erro ao executar "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    fake.limpar();
+    fake.responder([&](const fake::Requisicao& q) {
+      if (q.alvo == "/auth/outro") return fake::json(R"({"token":"tok-desviado"})");
+      return c.resposta;
+    });
+    tokenGuardado(200);
+    saida.linhas.clear();
+    estado = EstadoViagem{};
+    estado.layout = QStringLiteral("P");
+    estado.vSequencialRomaneio = 7001;
+    const int antes = linhasLog();
+    bool ok = true;
+    EXPECT_NO_THROW(ok = cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(saida.vermelhas().size(), 1) << saida.vermelhas().join('\n').toStdString();
+    EXPECT_EQ(saida.vermelhas()[0], QString::fromUtf8(c.vermelha));
+    for (const auto& l : saida.linhas) EXPECT_FALSE(l.texto.contains(QChar(0)));
+    EXPECT_EQ(fake.requisicoes().size(), 1u);  // the redirect not followed
+    EXPECT_EQ(linhasLog(QStringLiteral("identificador = 'Atualização Token Falha INCLUSÃO'")),
+              antes + 1);
+    EXPECT_EQ(token(), QString());
+    EXPECT_LT(fake.bytesRepetidosEnviados(), std::size_t(64) << 20);
+  }
+}
+
 TEST_F(Cliente, RefusedConnectionGivesStatusZeroAndACause) {
   db->exec(QStringLiteral("UPDATE zorva_mat.integracao_api SET url = 'http://127.0.0.1:9'"));
   estado.layout = QStringLiteral("P");
