@@ -1,6 +1,6 @@
 #include "edocs_other/hooks/PaginaMDFeEdoc.h"
+#include "platform/widgets/Dialogs.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 
 #include "edocs/hooks/PaginaMDFe.h"
@@ -97,7 +97,7 @@ QString JanelaMDFeEdoc::escolherCondutor() {
 }
 
 QString JanelaMDFeEdoc::escolherPasta() {
-  return QFileDialog::getExistingDirectory(&j_, QStringLiteral("Selecione a pasta"));
+  return widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta"));
 }
 
 QString JanelaMDFeEdoc::pastaTemporaria() { return PastaTemporaria(); }
