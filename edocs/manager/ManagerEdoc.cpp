@@ -218,7 +218,7 @@ QString ManagerEdoc::conforme(const QString& resposta, Forma forma, const QByteA
     // inside a CDATA section.
     problema = t.isEmpty() ? QString() : problemaXml(t);
   } else if (t.isEmpty()) {
-    problema = QStringLiteral("a resposta veio vazia");
+    if (forma != Forma::LinhaOuVazia) problema = QStringLiteral("a resposta veio vazia");
   } else if (std::any_of(t.begin(), t.end(), [](QChar c) {
                return (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' &&
                        c != u'\n') ||
@@ -283,7 +283,7 @@ QString ManagerEdoc::vencimentoCertificado(const QString& documento, const QStri
   if (documento == QLatin1String("nfse")) caminho += QStringLiteral("&nomecidade=") + enc(cidade);
   caminho += QStringLiteral("&Grupo=") + enc(conexao_.grupo()) + QStringLiteral("&CNPJ=") +
              enc(conexao_.cnpj());
-  return conforme(get(caminho), Forma::Linha, "GET", caminho);
+  return conforme(get(caminho), Forma::LinhaOuVazia, "GET", caminho);
 }
 
 QString ManagerEdoc::imprimirUnidadeTributada(bool imprimir) {

@@ -107,7 +107,8 @@ class ManagerEdoc {
   // GET /{documento}/modo?GetConfig=1: name=value lines. Not checked.
   QString configuracao(const QString& documento);
   // GET /{documento}/modo?GETVENCIMENTOCERTIFICADO&Grupo={g}&CNPJ={c}; for "nfse"
-  // "&nomecidade={cidade}" comes first. Checked.
+  // "&nomecidade={cidade}" comes first. Checked: one line, or nothing when the manager
+  // knows no certificate.
   QString vencimentoCertificado(const QString& documento, const QString& cidade = {});
   // GET /nfe/modo?ImprimirUnidadeTributada=0|1. Checked.
   QString imprimirUnidadeTributada(bool imprimir);
@@ -167,7 +168,7 @@ class ManagerEdoc {
 
  private:
   // What an answer must look like, beyond the size limit.
-  enum class Forma { Linha, Cancelamento, Endereco, Xml };
+  enum class Forma { Linha, LinhaOuVazia, Cancelamento, Endereco, Xml };
 
   net::HttpRequest pedido(const QByteArray& metodo, const QString& caminho) const;
   // "GET /ManagerAPIWeb/nfe/status": the request without its query string.

@@ -421,8 +421,6 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
        "GET /ManagerAPIWeb/nfe/imprime", "http://127.0.0.1:1/pdf/a.pdf"},
       {"mudar modo", [](ManagerEdoc& m) { return m.mudarModo(QStringLiteral("Normal")); },
        "GET /ManagerAPIWeb/nfe/modo", "OK|Modo de emissao alterado para Normal"},
-      {"vencimento", [](ManagerEdoc& m) { return m.vencimentoCertificado(QStringLiteral("nfe")); },
-       "GET /ManagerAPIWeb/nfe/modo", "31/12/2027 23:59:59"},
       {"unidade tributada", [](ManagerEdoc& m) { return m.imprimirUnidadeTributada(true); },
        "GET /ManagerAPIWeb/nfe/modo", "OK"},
       {"envia", [](ManagerEdoc& m) { return m.envia({QStringLiteral("NUMLOTE=7")}); },
@@ -482,7 +480,7 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
       {pedidos[4].chamar, "C:\\temp\\danfe.pdf"},
       {pedidos[4].chamar, "file:///etc/passwd"},
       {pedidos[5].chamar, "OK\r\nModo de emissao alterado"},
-      {pedidos[8].chamar, "OK\nlote 7"},
+      {pedidos[7].chamar, "OK\nlote 7"},
   };
   for (const auto& k : formas) {
     SCOPED_TRACE(k.corpo);
@@ -496,6 +494,33 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
     return fake::Resposta{200, "text/plain", fake::respostas::excecao("EspdMan", "Sem acesso")};
   });
   EXPECT_THROW(m.cancela(kChave, QStringLiteral("Erro de valor")), edocs::ErroManager);
+}
+
+// The certificate's expiry: one line, or nothing when the manager knows no certificate
+// (the window says so); a page, garbage or more lines are refused.
+TEST(ManagerEdoc, CertificateExpiryIsALineOrNothing) {
+  fake::FakeManager f;
+  ManagerEdoc m = cliente(f.porta());
+  const struct {
+    std::string corpo;
+    bool aceita;
+  } casos[] = {
+      {"31/12/2027 23:59:59", true},
+      {"", true},
+      {"<html><body>Login</body></html>", false},
+      {std::string("\x01\x9f\x00zz", 5), false},
+      {"31/12/2027\r\nSet-Cookie: x", false},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.corpo);
+    f.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain", k.corpo};
+    });
+    if (k.aceita)
+      EXPECT_EQ(m.vencimentoCertificado(QStringLiteral("nfe")).toStdString(), k.corpo);
+    else
+      EXPECT_THROW(m.vencimentoCertificado(QStringLiteral("nfe")), edocs::ErroResposta);
+  }
 }
 
 // The cancellation's XML: nothing when the manager has none, else the XML of a
