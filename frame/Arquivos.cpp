@@ -49,16 +49,53 @@ void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida,
   caminhoSaida = saida;
 }
 
-bool AbreArquivo(const QString& arquivo) {
-  if (!QFileInfo(arquivo).isFile()) return false;
-  sys::openWithDefaultProgram(arquivo);
-  return true;
+namespace {
+
+QString textoFalha(const QString& inicio, const QString& motivo, const QString& arquivo) {
+  QString t = inicio + motivo;
+  if (QFileInfo(arquivo).isFile())
+    t += QStringLiteral("\rO arquivo foi salvo em ") + QFileInfo(arquivo).absoluteFilePath();
+  return t;
 }
 
-bool ImprimeArquivo(const QString& arquivo) {
-  if (!QFileInfo(arquivo).isFile()) return false;
-  sys::printFile(arquivo);
-  return true;
+bool conclui(const sys::ShellOutcome& r, const QString& arquivo, QString* motivo,
+             QString (*texto)(const QString&, const QString&), const QString& semMotivo) {
+  if (r.ok) return true;
+  const QString porque = r.reason.isEmpty() ? semMotivo : r.reason;
+  if (motivo)
+    *motivo = porque;
+  else
+    widgets::Dialogs::error(texto(porque, arquivo));
+  return false;
+}
+
+}  // namespace
+
+bool AbreArquivo(const QString& arquivo, QString* motivo) {
+  return conclui(sys::openWithDefaultProgram(arquivo), arquivo, motivo, TextoFalhaAbertura,
+                 QStringLiteral("Nenhum programa abriu o arquivo."));
+}
+
+bool ImprimeArquivo(const QString& arquivo, QString* motivo) {
+  return conclui(sys::printFile(arquivo), arquivo, motivo, TextoFalhaImpressao,
+                 QStringLiteral("O sistema de impressão recusou o documento."));
+}
+
+QString TextoFalhaImpressao(const QString& motivo, const QString& arquivo) {
+  return textoFalha(QStringLiteral("Não foi possível imprimir: "), motivo, arquivo);
+}
+
+QString TextoFalhaAbertura(const QString& motivo, const QString& arquivo) {
+  return textoFalha(QStringLiteral("Não foi possível abrir: "), motivo, arquivo);
+}
+
+QString ArquivoDeTrabalho(const QString& nome) {
+  const QString n = nomeDeArquivo(nome);
+  if (n.isEmpty()) throw sys::FileError(nome, QStringLiteral("nome de arquivo inválido"));
+  QTemporaryDir pasta(QDir(PastaTemporaria()).filePath(QStringLiteral("trabalho-XXXXXX")));
+  if (!pasta.isValid()) throw sys::FileError(PastaTemporaria(), pasta.errorString());
+  pasta.setAutoRemove(false);  // it goes with the module's temporary folder
+  return QDir(pasta.path()).filePath(n);
 }
 
 bool ExecutaComoAdministrador(const QString& /*programa*/, const QString& /*parametros*/) {

@@ -34,13 +34,29 @@ QString PastaTemporaria();
 // (sys::FileError when the temporary folder cannot be made).
 void JuntaArquivosPDF(const QStringList& arquivos, const QString& nomeSaida, QString& caminhoSaida);
 
-// When the file exists, asks the desktop to open it with its default program and
-// answers true, whether or not a program started; otherwise false.
-bool AbreArquivo(const QString& arquivo);
+// Asks the desktop to open the file with its default program and answers whether it
+// did (the program's own answer, see sys::openWithDefaultProgram: a missing file, no
+// program to open it, a program that failed). When it did not, the reason goes to
+// `motivo` when one is given, else the user sees TextoFalhaAbertura in an error box.
+bool AbreArquivo(const QString& arquivo, QString* motivo = nullptr);
 
-// When the file exists, sends it to the default printer (CUPS `lp`) and answers true,
-// whether or not the print system took it; otherwise false.
-bool ImprimeArquivo(const QString& arquivo);
+// Sends the file to the default printer (CUPS `lp`), waits for the print system's answer
+// and answers whether it took the file. When it did not, the reason goes to `motivo` when
+// one is given, else the user sees TextoFalhaImpressao in an error box.
+bool ImprimeArquivo(const QString& arquivo, QString* motivo = nullptr);
+
+// "Não foi possível imprimir: <motivo>" and, when the file exists, "O arquivo foi salvo
+// em <arquivo>", on two lines ("\r").
+QString TextoFalhaImpressao(const QString& motivo, const QString& arquivo);
+
+// The same for an opening: "Não foi possível abrir: <motivo>" ...
+QString TextoFalhaAbertura(const QString& motivo, const QString& arquivo);
+
+// A file of its own for one print or preview job: `nome` (its last component) inside a
+// new folder of the module's temporary folder, so that a later job never rewrites a file
+// the print system or a viewer may still be reading. Throws sys::FileError when the
+// folder cannot be made.
+QString ArquivoDeTrabalho(const QString& nome);
 
 // Running a program with raised rights has no counterpart here: nothing is started
 // and the answer is false.

@@ -14,6 +14,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/dialogs/U_Erro.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Translation.h"
 
 namespace frame {
 
@@ -160,8 +161,10 @@ void DBSync(PGconn* handle) {
   }
   db.adopt(handle);
   desligaJit(db, handle);
-  DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
-      languageFromParam(db.param(QStringLiteral("LANGUAGE"))));
+  const int language = languageFromParam(db.param(QStringLiteral("LANGUAGE")));
+  DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+  // Qt's own dialogs speak the session's language too.
+  widgets::installQtTranslation(language);
 }
 
 bool serverClockAgrees(const QDateTime& server, const QDateTime& local) {

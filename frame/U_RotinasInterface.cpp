@@ -219,7 +219,7 @@ QString EscolheArquivoExcel() {
     nome = widgets::Dialogs::saveFile(titulo, QString(), filtro);
   } else {
     // Our own dialog: the replacement is asked below, not by the dialog.
-    QFileDialog dlg(QApplication::activeWindow(), titulo, QString(), filtro);
+    QFileDialog dlg(QApplication::activeWindow(), titulo, widgets::Dialogs::startPath({}), filtro);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));
     dlg.setOption(QFileDialog::DontConfirmOverwrite);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "platform/system/SafeFile.h"
 
 namespace host {
 
@@ -52,6 +55,22 @@ inline QByteArray failure(const PGresult* r) {
   QByteArray text = primary ? QByteArray(primary) : QByteArray(PQresStatus(PQresultStatus(r)));
   if (state) text = QByteArray(state) + ": " + text;
   return text;
+}
+
+// The picture in the format its name says (PNG when it says none), written whole through
+// the module's one file writer. False when it cannot be encoded or written.
+inline bool savePicture(const QPixmap& picture, const QString& file) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+  if (!picture.save(&buffer, suffix.isEmpty() ? "PNG" : suffix.constData())) return false;
+  try {
+    sys::writeFile(file, bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 // The database password: the first line of `file` when one is given, else PGPASSWORD.
@@ -323,7 +342,7 @@ class Script : public QObject {
       return;
     }
     if (!clicking()) {
-      if (t->grab().save(shot_)) {
+      if (savePicture(t->grab(), shot_)) {
         std::printf("%s\n", QFileInfo(shot_).absoluteFilePath().toUtf8().constData());
         std::fflush(stdout);
       } else {

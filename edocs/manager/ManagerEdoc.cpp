@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +47,30 @@ QString trecho(const QString& resposta) {
   for (QChar& c : t)
     if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter) c = u'?';
   return resposta.simplified().size() > 80 ? t + QStringLiteral("…") : t;
+}
+
+// What keeps a text from being the well-formed XML of an NF-e's cancellation (its
+// processed request or event; a CDATA wrapper around it is taken off first), or nothing.
+QString problemaXml(QString t) {
+  if (t.startsWith(QLatin1String("<![CDATA[")) && t.endsWith(QLatin1String("]]>")))
+    t = t.mid(9, t.size() - 12).trimmed();
+  if (std::any_of(t.begin(), t.end(), [](QChar c) {
+        return (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n') ||
+               c == QChar::ReplacementCharacter;
+      }))
+    return QStringLiteral("a resposta tem caracteres que não são texto");
+  QXmlStreamReader r(t);
+  QString raiz;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isDTD()) return QStringLiteral("a resposta traz uma declaração de tipo de documento");
+    if (r.isStartElement() && raiz.isEmpty()) raiz = r.name().toString();
+  }
+  if (r.hasError() || raiz.isEmpty()) return QStringLiteral("a resposta não é um XML bem formado");
+  if (raiz != QLatin1String("procCancNFe") && raiz != QLatin1String("procEventoNFe"))
+    return QStringLiteral("a resposta não é o XML de um cancelamento (raiz <%1>)")
+        .arg(raiz.left(40));
+  return {};
 }
 
 }  // namespace
@@ -188,8 +213,12 @@ QString ManagerEdoc::conforme(const QString& resposta, Forma forma, const QByteA
   const QString d = conexao_.delimitador();
   const QString t = resposta.trimmed();
   QString problema;
-  if (t.isEmpty()) {
-    problema = QStringLiteral("a resposta veio vazia");
+  if (forma == Forma::Xml) {
+    // Nothing when the manager holds no such XML; otherwise one well-formed XML, bare or
+    // inside a CDATA section.
+    problema = t.isEmpty() ? QString() : problemaXml(t);
+  } else if (t.isEmpty()) {
+    if (forma != Forma::LinhaOuVazia) problema = QStringLiteral("a resposta veio vazia");
   } else if (std::any_of(t.begin(), t.end(), [](QChar c) {
                return (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' &&
                        c != u'\n') ||
@@ -241,7 +270,8 @@ QString ManagerEdoc::modo(const QString& documento) {
 QString ManagerEdoc::status() { return get(kRaiz + QStringLiteral("nfe/status")); }
 
 QString ManagerEdoc::mudarModo(const QString& palavra) {
-  return verificado(get(kRaiz + QStringLiteral("nfe/modo?Modo=") + enc(palavra)));
+  const QString caminho = kRaiz + QStringLiteral("nfe/modo?Modo=") + enc(palavra);
+  return conforme(get(caminho), Forma::Linha, "GET", caminho);
 }
 
 QString ManagerEdoc::configuracao(const QString& documento) {
@@ -253,20 +283,22 @@ QString ManagerEdoc::vencimentoCertificado(const QString& documento, const QStri
   if (documento == QLatin1String("nfse")) caminho += QStringLiteral("&nomecidade=") + enc(cidade);
   caminho += QStringLiteral("&Grupo=") + enc(conexao_.grupo()) + QStringLiteral("&CNPJ=") +
              enc(conexao_.cnpj());
-  return verificado(get(caminho));
+  return conforme(get(caminho), Forma::LinhaOuVazia, "GET", caminho);
 }
 
 QString ManagerEdoc::imprimirUnidadeTributada(bool imprimir) {
-  return verificado(
-      get(kRaiz + QStringLiteral("nfe/modo?ImprimirUnidadeTributada=") + (imprimir ? u'1' : u'0')));
+  const QString caminho =
+      kRaiz + QStringLiteral("nfe/modo?ImprimirUnidadeTributada=") + (imprimir ? u'1' : u'0');
+  return conforme(get(caminho), Forma::Linha, "GET", caminho);
 }
 
 QString ManagerEdoc::statusNfce() { return get(kRaiz + QStringLiteral("nfce/status")); }
 
 QString ManagerEdoc::envia(const QStringList& linhasLote) {
-  return verificado(
-      post(kRaiz + QStringLiteral("nfe/envia"),
-           "arquivo=" + net::encodeUrlValue(linhasLote.join(QStringLiteral("\r\n")))));
+  const QString caminho = kRaiz + QStringLiteral("nfe/envia");
+  return conforme(
+      post(caminho, "arquivo=" + net::encodeUrlValue(linhasLote.join(QStringLiteral("\r\n")))),
+      Forma::Linha, "POST", caminho);
 }
 
 QString ManagerEdoc::consultaLote(qint64 lote) {
@@ -312,11 +344,12 @@ QString ManagerEdoc::cancela(const QString& chave, const QString& justificativa)
 }
 
 QString ManagerEdoc::xmlCancelamento(const QString& chave) {
-  return verificado(getDocumento(
+  const QString caminho =
       kRaiz +
       QStringLiteral(
           "nfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=") +
-      enc(chave)));
+      enc(chave);
+  return conforme(getDocumento(caminho), Forma::Xml, "GET", caminho);
 }
 
 QString ManagerEdoc::enderecoPdf(const QString& chave) {
@@ -357,8 +390,9 @@ QString ManagerEdoc::email(const QString& chave, const QString& destinatario,
       QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : ") + semQuebraDeLinha(numero),
       QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
       QStringLiteral("AnexaPDF=1")};
-  return verificado(post(kRaiz + QStringLiteral("nfe/email"),
-                         net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")))));
+  const QString caminho = kRaiz + QStringLiteral("nfe/email");
+  return conforme(post(caminho, net::encodeUrlValue(linhas.join(QStringLiteral("\r\n")))),
+                  Forma::Linha, "POST", caminho);
 }
 
 QString ManagerEdoc::consultaCartaCorrecao(const QString& chave) {

@@ -14,10 +14,12 @@
 // requests whose answers are always checked throw ErroManager on the manager's error
 // answer; the others return the answer as it came and leave the check to the caller
 // (ehRespostaErro, validaException). Every answer is bounded (LimitesResposta): a longer
-// one is refused with ErroResposta before it is held whole. The answers of the cancel,
-// resolve, discard, print and PDF-address requests are also read in the form each
-// request expects; anything else (an empty body, an HTML page, garbage) is an
-// ErroResposta naming the request. Nothing here writes a log.
+// one is refused with ErroResposta before it is held whole. The answers of every checked
+// request (the cancel, resolve, discard, print, PDF-address, mode, certificate, taxable
+// unit, send and e-mail requests: one line of text; the cancellation's XML: nothing or
+// one well-formed XML) are also read in the form each request expects; anything else (an
+// empty body, an HTML page, garbage, NUL bytes) is an ErroResposta naming the request.
+// Nothing here writes a log.
 //
 // Values that go into one line of a line-based request (the e-mail's text) lose their
 // line breaks here whatever the caller did (semQuebraDeLinha); callers refuse or log
@@ -105,7 +107,8 @@ class ManagerEdoc {
   // GET /{documento}/modo?GetConfig=1: name=value lines. Not checked.
   QString configuracao(const QString& documento);
   // GET /{documento}/modo?GETVENCIMENTOCERTIFICADO&Grupo={g}&CNPJ={c}; for "nfse"
-  // "&nomecidade={cidade}" comes first. Checked.
+  // "&nomecidade={cidade}" comes first. Checked: one line, or nothing when the manager
+  // knows no certificate.
   QString vencimentoCertificado(const QString& documento, const QString& cidade = {});
   // GET /nfe/modo?ImprimirUnidadeTributada=0|1. Checked.
   QString imprimirUnidadeTributada(bool imprimir);
@@ -127,7 +130,8 @@ class ManagerEdoc {
   // POST /nfe/cancela, "ChaveNota={K}&Justificativa={J}&CNPJ={c}&Grupo={g}". Checked;
   // the answer is "cstat{d}protocol{d}message" with a three-digit cstat.
   QString cancela(const QString& chave, const QString& justificativa);
-  // GET /nfe/consulta of the cancellation's XML (the document limit). Checked.
+  // GET /nfe/consulta of the cancellation's XML (the document limit). Checked: empty
+  // when the manager has none, else one well-formed XML (bare or in a CDATA section).
   QString xmlCancelamento(const QString& chave);
   // GET /nfe/imprime with url=1 and ModoImpressao=PDF: the address of the PDF. Checked;
   // the answer is one http or https address.
@@ -164,7 +168,7 @@ class ManagerEdoc {
 
  private:
   // What an answer must look like, beyond the size limit.
-  enum class Forma { Linha, Cancelamento, Endereco };
+  enum class Forma { Linha, LinhaOuVazia, Cancelamento, Endereco, Xml };
 
   net::HttpRequest pedido(const QByteArray& metodo, const QString& caminho) const;
   // "GET /ManagerAPIWeb/nfe/status": the request without its query string.

@@ -365,10 +365,12 @@ void saidaDocumento(const reports::Document& doc, const QString& nome, bool visu
       nome + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
       QStringLiteral(".pdf"));
   reports::writePdf(doc, arquivo);
-  if (visualizar)
-    AbreArquivo(arquivo);
-  else
+  if (!visualizar) {
     imprimirArquivoPdf(arquivo);
+    return;
+  }
+  QString motivo;
+  if (!AbreArquivo(arquivo, &motivo)) throw ErroSaida(TextoFalhaAbertura(motivo, arquivo));
 }
 
 void imprimirComprovantes(
@@ -406,6 +408,10 @@ void imprimirComprovantes(
       const reports::Document d = montarRelacaoCanhotos(notas);
       if (!d.isEmpty()) saida(d, QStringLiteral("Canhotos"), e.visualizar);
     }
+  } catch (const ErroSaida& e) {
+    // a print or an opening the desktop refused: the clerk is told why
+    janela.log().exibirLog(e.mensagem(), CorLog::Vermelho);
+    janela.dialogos().erro(e.mensagem());
   } catch (const std::exception&) {
     // the run ends without a message
   }

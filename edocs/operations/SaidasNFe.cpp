@@ -13,7 +13,7 @@
 
 #include "platform/data/Session.h"
 #include "edocs/rules/ReenvioBoletos.h"
-#include "edocs/documents/XmlNFe.h"
+#include "edocs/rules/XmlNFe.h"
 #include "edocs/rules/EmailsRomaneio.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
@@ -119,29 +119,28 @@ ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel) {
   return abaNFSeVisivel ? ClasseSaida::Servico : ClasseSaida::Manager;
 }
 
+namespace {
+
+// A copy of a file that could not be printed, kept with the module's temporary folder
+// (the caller's working folder goes when its operation ends): the clerk is told where.
+QString copiaGuardada(const QString& arquivo) {
+  if (!QFileInfo(arquivo).isFile()) return arquivo;
+  try {
+    const QString copia = ArquivoDeTrabalho(QFileInfo(arquivo).fileName());
+    sys::writeFile(copia, sys::readFile(arquivo, qint64(1) << 30), sys::FileAccess::Usual,
+                   sys::Durability::Transient);
+    return copia;
+  } catch (const std::exception&) {
+    return arquivo;
+  }
+}
+
+}  // namespace
+
 void imprimirArquivoPdf(const QString& arquivo) {
-  const QString programa = qEnvironmentVariableIsEmpty("ZORVA_LP")
-                               ? QStringLiteral("lp")
-                               : qEnvironmentVariable("ZORVA_LP");
-  QProcess lp;
-  // The absolute path never reads as an option.
-  lp.start(programa, {QFileInfo(arquivo).absoluteFilePath()});
-  if (!lp.waitForStarted(10000))
-    throw ErroSaida(
-        QStringLiteral("Não foi possível executar o comando de impressão (%1).").arg(programa));
-  if (!lp.waitForFinished(60000)) {
-    lp.kill();
-    lp.waitForFinished(1000);
-    throw ErroSaida(QStringLiteral("O sistema de impressão não respondeu."));
-  }
-  if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-    const QString saida = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-    if (saida.contains(QLatin1String("destination"), Qt::CaseInsensitive))
-      throw ErroSaida(QStringLiteral(
-          "Nenhuma impressora padrão configurada: configure uma impressora no sistema de "
-          "impressão."));
-    throw ErroSaida(QStringLiteral("O sistema de impressão recusou o documento: %1").arg(saida));
-  }
+  QString motivo;
+  if (ImprimeArquivo(arquivo, &motivo)) return;
+  throw ErroSaida(TextoFalhaImpressao(motivo, copiaGuardada(arquivo)));
 }
 
 QString nomeArquivoDanfe() {
@@ -251,7 +250,9 @@ void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
       abertos->setAutoRemove(false);
       const QString juntado = abertos->filePath(nomeArquivoDanfe());
       sys::mergePdfFiles(arquivos, juntado);
-      AbreArquivo(juntado);
+      QString motivo;
+      if (!AbreArquivo(juntado, &motivo))
+        janela.log().exibirLog(TextoFalhaAbertura(motivo, juntado), CorLog::Vermelho);
     }
     previewConferencia(
         janela, selecao, saidaDocumento,
@@ -261,8 +262,8 @@ void previewFacade(JanelaEdoc& janela, LogoJanela* logo) {
   }
 }
 
-void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
-                           const QString& numero, const QVariant& idEntidadeDest) {
+QString enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                              const QString& numero, const QVariant& idEntidadeDest) {
   LogProgresso& log = janela.log();
   log.exibirLog(QStringLiteral("Configurando envio de email..."));
   log.exibirLog(QStringLiteral("Carregando parâmetros..."));
@@ -275,7 +276,7 @@ void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QStri
       log.exibirLog(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nomeDest +
                         QStringLiteral(", nota :") + numero,
                     CorLog::Vermelho);
-      return;
+      return {};
     }
     for (int i = 0; i < r.rowCount(); ++i) {
       // The address is one line of the manager's e-mail text: a line break stored with it
@@ -298,7 +299,9 @@ void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QStri
   } catch (const std::exception& e) {
     janela.habilitaBotoes(true, true);
     log.exibirLog(mensagemDe(e), CorLog::Vermelho);
+    return mensagemDe(e);
   }
+  return {};
 }
 
 void reenviarEmailFacade(JanelaEdoc& janela) {
@@ -321,9 +324,17 @@ void reenviarEmailFacade(JanelaEdoc& janela) {
   if (janela.dialogos().pergunta(
           QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"))) {
     janela.log().limparLog();
-    for (const NFeSelecionada& n : selecao)
-      enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest, numeroTexto(n),
-                            n.id_entidade_dest);
+    QStringList falhas;
+    for (const NFeSelecionada& n : selecao) {
+      const QString erro = enviarEmailNFeManager(janela, n.chave_acesso, n.nome_dest,
+                                                 numeroTexto(n), n.id_entidade_dest);
+      if (!erro.isEmpty())
+        falhas << QStringLiteral("Nota ") + numeroTexto(n) + QStringLiteral(": ") + erro;
+    }
+    // The log may be cleared by the slips' e-mail below: the clerk is told here.
+    if (!falhas.isEmpty())
+      janela.dialogos().erro(QStringLiteral("O email não foi reenviado.\r") +
+                             falhas.join(QLatin1Char('\r')));
   }
   // The slips' e-mail is offered whatever the answer above.
   if (enviaEmailBoleto(janela.sessao(), selecao.first().codigo_empresa) &&

@@ -33,9 +33,10 @@ class LogoJanela;
 enum class ClasseSaida { Local, Servico, Manager };
 ClasseSaida classeSaida(const NFeSelecionada& nfe, bool abaNFSeVisivel = false);
 
-// Sends the file to the default printer and waits for the print system's answer. Throws
-// ErroSaida when the program cannot start or refuses the file (no printer configured
-// among others).
+// Sends the file to the default printer (ImprimeArquivo) and waits for the print system's
+// answer. Throws ErroSaida with TextoFalhaImpressao when the program cannot start, does
+// not answer or refuses the file (no printer configured among others); the file named
+// there is a copy kept with the module's temporary folder.
 void imprimirArquivoPdf(const QString& arquivo);
 
 // The print's closing message: "Documentos impressos na impressora padrão!" when nothing
@@ -66,9 +67,11 @@ bool enviaEmailBoleto(data::Session& s, int codigo_empresa);
 void exportarXmlFacade(JanelaEdoc& janela, const std::function<QString()>& escolherPasta);
 
 // One manager e-mail request per billing address ('FA') of the addressee entity; none,
-// a red log line. A manager error is logged in red and ends this document's e-mail.
-void enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
-                           const QString& numero, const QVariant& idEntidadeDest);
+// a red log line. A manager error (an unreachable manager, a refusal, an answer that is
+// not its confirmation) is logged in red and ends this document's e-mail; its text is
+// the answer (empty when every request went through).
+QString enviarEmailNFeManager(JanelaEdoc& janela, const QString& chave, const QString& nomeDest,
+                              const QString& numero, const QVariant& idEntidadeDest);
 
 // Refuses (with its warning) a selection with a document neither authorised nor
 // cancelled, or an empty one.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -1491,7 +1490,7 @@ void TF_eDoc::btnExportaClick() {
   }
   if (abaNFSeAtiva()) return;
   edocs::exportarXmlFacade(*this, [this] {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta"));
+    return widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta"));
   });
 }
 

@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 
 #include "edocs/manager/ParametrosManager.h"
 #include "edocs_other/coupons/Internos.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/system/FileError.h"
+#include "platform/system/SafeFile.h"
 
 namespace cupons {
 
@@ -79,6 +83,27 @@ bool InteracaoCupom::imprimirArquivo(const QString& caminho, const QString& impr
 // ---------------------------------------------------------------- helpers
 
 namespace interno {
+
+QString pastaPrivada() {
+  static std::unique_ptr<QTemporaryDir> pasta;
+  if (!pasta || !pasta->isValid()) {
+    pasta = std::make_unique<QTemporaryDir>(
+        QDir::temp().filePath(QStringLiteral("zorva-cupons-XXXXXX")));
+    if (!pasta->isValid())
+      throw ErroCupom(QStringLiteral("Não foi possível criar a pasta temporária: %1")
+                          .arg(pasta->errorString()));
+  }
+  return pasta->path() + u'/';
+}
+
+void gravarArquivo(const QString& arquivo, const QByteArray& bytes) {
+  try {
+    sys::writeFile(arquivo, bytes, sys::FileAccess::OwnerOnly, sys::Durability::Transient);
+  } catch (const sys::WriteError& e) {
+    throw ErroCupom(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo) +
+                    QLatin1Char(' ') + e.text());
+  }
+}
 
 QString mensagemDe(const std::exception& e) {
   if (auto m = dynamic_cast<const edocs::ErroManagerEdoc*>(&e)) return m->mensagem();
@@ -670,7 +695,7 @@ QString GerenciadorCupons::situacaoCupom(double idCupom) {
 }
 
 QString GerenciadorCupons::pastaTemporaria() const {
-  QString p = pastaTemp_.isEmpty() ? QDir::tempPath() : pastaTemp_;
+  QString p = pastaTemp_.isEmpty() ? interno::pastaPrivada() : pastaTemp_;
   if (!p.endsWith(u'/')) p += u'/';
   return p;
 }

@@ -2,6 +2,7 @@
 
 // Small helpers the coupon sources share.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,5 +22,12 @@ QString restoApos(const QString& texto, const QString& d, int n);
 // A date and time as the manager writes it: "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy" or ISO;
 // invalid when it is none of them.
 QDateTime lerDataHora(const QString& texto);
+// The coupons' own private temporary folder (mode 0700, a unique name under the system's
+// temporary folder), made on first use and removed with everything in it when the
+// process ends; ends in "/". Throws ErroCupom when it cannot be made.
+QString pastaPrivada();
+// Writes a working file through the one safe-write path; a failure throws ErroCupom
+// naming the file.
+void gravarArquivo(const QString& arquivo, const QByteArray& bytes);
 
 }  // namespace cupons::interno

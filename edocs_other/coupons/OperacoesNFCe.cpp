@@ -676,9 +676,7 @@ void GerenciadorCupons::baixarPdf(const QString& endereco, const QString& arquiv
   const net::HttpResponse r = manager_.baixar(url.toEncoded());
   if (!r.ok() || !r.body.startsWith("%PDF"))
     throw ErroCupom(QStringLiteral("Não foi possível baixar o PDF do Manager eDoc."));
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly) || f.write(r.body) != r.body.size())
-    throw ErroCupom(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
+  gravarArquivo(arquivo, r.body);
 }
 
 QString GerenciadorCupons::ImprimirNFe_NFCeManagerEdoc(const QString& chave_acesso,
@@ -785,10 +783,7 @@ QString GerenciadorCupons::RecuperarXMLNFCe(const QString& chave_acesso, SaidaLo
   QString arquivo;
   if (!xml.trimmed().isEmpty()) {
     arquivo = pastaTemporaria() + chave + QStringLiteral(".xml");
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml.toUtf8()) < 0)
-      throw ErroCupom(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
-    f.close();
+    gravarArquivo(arquivo, xml.toUtf8());
     log(mmFita, 0, QStringLiteral("   Arquivo xml gerado em: ") + arquivo, CorLog::Preto);
     if (ui_->pergunta(QStringLiteral("Deseja visualizar o arquivo XML referente ao cupom nº ") +
                       QString::number(qint64(id_Cupom)) + u'?'))

@@ -420,11 +420,8 @@ QString ClienteSat::ImprimirCFE(const QString& chave) {
       throw ErroCupom(QStringLiteral("Não foi possível baixar o PDF do CF-e."));
     static const QRegularExpression soDigitos(QStringLiteral("^[0-9A-Za-z]+$"));
     const QString nome = soDigitos.match(chave).hasMatch() ? chave : FIdCupom;
-    const QString arquivo = QDir::tempPath() + u'/' + nome + QStringLiteral(".pdf");
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf.body) != pdf.body.size())
-      throw ErroCupom(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
-    f.close();
+    const QString arquivo = pastaPrivada() + nome + QStringLiteral(".pdf");
+    gravarArquivo(arquivo, pdf.body);
     InteracaoCupom padrao;
     (ui_ ? ui_ : &padrao)->imprimirArquivo(arquivo, FNomeImpressora);
     return {};

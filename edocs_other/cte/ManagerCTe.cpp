@@ -42,6 +42,20 @@ QString ManagerCTe::imprime(const QString& chave) {
       m_.get(raiz() + QStringLiteral("imprime?ChaveNota=") + enc(chave) +
              QStringLiteral("&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1"));
   m_.validaException(r);
+  // Printed only when the manager says so: "OK", alone or as the first field of its line.
+  const QString t = r.trimmed();
+  const QString d = m_.conexao().delimitador();
+  const QString primeiro = d.isEmpty() ? t : t.section(d, 0, 0).trimmed();
+  if (t.contains(u'\n') || t.contains(u'\r') ||
+      primeiro.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0) {
+    QString amostra = t.simplified().left(80);
+    amostra.remove(QChar(0));
+    throw edocs::ErroResposta(
+        QStringLiteral("O Manager eDoc não confirmou a impressão do CT-e %1").arg(chave) +
+            (amostra.isEmpty() ? QStringLiteral(" (a resposta veio vazia).")
+                               : QStringLiteral(" (\"") + amostra + QStringLiteral("\").")),
+        QStringLiteral("GET ") + raiz() + QStringLiteral("imprime"));
+  }
   return r;
 }
 

@@ -36,7 +36,8 @@ class ManagerCTe : public transporte::ServicoTransporte {
   // Checked.
   QString email(const QString& chave, const QString& destinatario, const QString& numero);
   // The DACTE printed by the manager on its default printer ("imprime?...&Url=2");
-  // its answer checked.
+  // checked, and its answer must confirm the print ("OK", alone or as its first field):
+  // anything else (garbage, a page, an empty answer) throws ErroResposta.
   QString imprime(const QString& chave);
   // The address of the DACTE's PDF on the manager ("imprime?...&url=1"); checked.
   QString enderecoPdf(const QString& chave);

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "edocs/manager/ErrosManager.h"
 #include "edocs/rules/PdfManager.h"
+#include "edocs/rules/XmlNFe.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/cte/ManagerCTe.h"
@@ -90,6 +92,12 @@ void exportarXmlCTe(JanelaCTe& janela, const QString& chave, const QString& past
     if (xml.trimmed().isEmpty())
       throw ErroExportacao(
           QStringLiteral("O Manager eDoc não devolveu o XML do CTe %1.").arg(chave));
+    // Only the XML of the CT-e asked for is kept.
+    const QString problema =
+        edocs::documents::problemaXmlDocumento(xml, chave, edocs::documents::modeloCTe());
+    if (!problema.isEmpty())
+      throw ErroExportacao(
+          QStringLiteral("O Manager eDoc não devolveu o XML do CTe %1: %2.").arg(chave, problema));
     try {
       sys::writeFile(QDir(pasta).filePath(chave + QStringLiteral(".xml")), xml.toUtf8());
     } catch (const sys::WriteError& e) {
@@ -229,7 +237,7 @@ void imprimeCTe(JanelaCTe& janela) {
     return;
   }
   ManagerCTe manager(j.manager());
-  QStringList recusadas;
+  QStringList recusadas, falhas;
   int feitas = 0;
   for (const CTeSelecionado& c : selecao) {
     // A CT-e of a contingency mode is printed before its authorisation.
@@ -237,8 +245,22 @@ void imprimeCTe(JanelaCTe& janela) {
       recusadas << c.numeroTexto();
       continue;
     }
-    manager.imprime(c.chave_acesso);
-    ++feitas;
+    try {
+      manager.imprime(c.chave_acesso);
+      ++feitas;
+    } catch (const edocs::ErroManagerEdoc& e) {
+      falhas << c.numeroTexto() + QStringLiteral(": ") + e.mensagem();
+    }
+  }
+  if (!falhas.isEmpty()) {
+    // Nothing is said printed that the manager did not confirm.
+    for (const QString& f : falhas) j.log().exibirLog(f, CorLog::Vermelho);
+    QString texto =
+        QStringLiteral("Os Documentos não foram impressos:\r") + falhas.join(QLatin1Char('\r'));
+    if (feitas > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
+    j.dialogos().erro(texto);
+    if (recusadas.isEmpty()) return;
+    feitas = 0;  // the others were told above
   }
   if (recusadas.isEmpty()) {
     j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));

@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "platform/system/FileError.h"
+#include "platform/system/SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Session.h"
@@ -367,10 +369,12 @@ QByteArray conteudoArquivo(data::Session& s, const data::Result& dados,
 }
 
 void gravarArquivo(const QString& caminho, const QByteArray& conteudo) {
-  QSaveFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+  try {
+    sys::writeFile(caminho, conteudo);
+  } catch (const sys::WriteError& e) {
     throw ErroFormato(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                          .arg(QDir::toNativeSeparators(caminho), e.text()));
+  }
 }
 
 }  // namespace expedicao

@@ -28,7 +28,6 @@
 #include "platform/widgets/EventErrors.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -105,7 +104,9 @@ QString JanelaCTeEdoc::pastaTemporaria() { return PastaTemporaria(); }
 void JanelaCTeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
   QString saida;
   JuntaArquivosPDF(arquivos, nome, saida);
-  AbreArquivo(saida);
+  QString motivo;
+  if (!AbreArquivo(saida, &motivo))
+    j_.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
 }
 
 void JanelaCTeEdoc::mostrarConferencia(const QList<double>& ids) {
@@ -369,9 +370,8 @@ void InstalaPaginaCTe() {
   o.cancela = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { cancelarCTeFacade(c); }); };
   o.exporta = [](TF_eDoc& j) {
     naPagina(j, [&j](JanelaCTe& c) {
-      exportarXmlCTeFacade(c, [&j] {
-        return QFileDialog::getExistingDirectory(&j, QStringLiteral("Selecione a pasta"));
-      });
+      exportarXmlCTeFacade(
+          c, [&j] { return widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta")); });
     });
   };
   o.reenvia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { reenviarEmailCTeFacade(c); }); };

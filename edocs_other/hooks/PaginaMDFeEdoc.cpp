@@ -1,6 +1,6 @@
 #include "edocs_other/hooks/PaginaMDFeEdoc.h"
+#include "platform/widgets/Dialogs.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 
 #include "edocs/hooks/PaginaMDFe.h"
@@ -97,7 +97,7 @@ QString JanelaMDFeEdoc::escolherCondutor() {
 }
 
 QString JanelaMDFeEdoc::escolherPasta() {
-  return QFileDialog::getExistingDirectory(&j_, QStringLiteral("Selecione a pasta"));
+  return widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta"));
 }
 
 QString JanelaMDFeEdoc::pastaTemporaria() { return PastaTemporaria(); }
@@ -105,7 +105,9 @@ QString JanelaMDFeEdoc::pastaTemporaria() { return PastaTemporaria(); }
 void JanelaMDFeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
   QString saida;
   JuntaArquivosPDF(arquivos, nome, saida);
-  AbreArquivo(saida);
+  QString motivo;
+  if (!AbreArquivo(saida, &motivo))
+    j_.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
 }
 
 namespace {

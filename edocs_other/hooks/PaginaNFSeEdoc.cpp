@@ -87,8 +87,11 @@ void InstalaPaginaNFSe() {
   };
   o.preview = [](TF_eDoc& j) {
     naPagina(j, [&j](JanelaNFSe& n) {
-      previewNFSe(n, edocs::saidaDocumento, &j.logoJanela(),
-                  [](const QString& arquivo) { AbreArquivo(arquivo); });
+      previewNFSe(n, edocs::saidaDocumento, &j.logoJanela(), [&j](const QString& arquivo) {
+        QString motivo;
+        if (!AbreArquivo(arquivo, &motivo))
+          j.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, arquivo), edocs::CorLog::Vermelho);
+      });
     });
   };
   o.imprime = [](TF_eDoc& j) {

@@ -2,8 +2,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
+#include <QRegularExpression>
 
+#include "edocs/rules/XmlNFe.h"
 #include "edocs/manager/ErrosManager.h"
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/PdfManager.h"
@@ -15,6 +16,8 @@
 #include "edocs_other/mdfe/SituacaoMDFe.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
+#include "platform/system/FileError.h"
+#include "platform/system/SafeFile.h"
 
 namespace mdfe {
 
@@ -454,14 +457,28 @@ void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pa
   registrar(janela, QStringLiteral("Recuperando XML"));
   try {
     ManagerMDFe mg(janela.edoc().manager());
+    // The key names the file: only its digits and letters, never a path of its own.
+    static const QRegularExpression valida(QStringLiteral("^[0-9A-Za-z]+$"));
+    if (!valida.match(chave).hasMatch())
+      throw ErroEdoc(QStringLiteral("Chave de acesso inválida: \"%1\".").arg(chave));
+    if (pasta.trimmed().isEmpty())
+      throw ErroEdoc(QStringLiteral("A pasta de destino do XML não foi informada!"));
     const QString xml = mg.xml(chave);
     if (xml.trimmed().isEmpty())
       throw ErroEdoc(QStringLiteral("O Manager eDoc não devolveu o XML."));
-    QSaveFile f(QDir(pasta).filePath(chave + QStringLiteral(".xml")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0 ||
-        !f.commit())
-      throw ErroEdoc(QStringLiteral("Não foi possível gravar ") + f.fileName() +
-                     QStringLiteral(": ") + f.errorString());
+    // Only the XML of the MDF-e asked for is kept.
+    const QString problema =
+        edocs::documents::problemaXmlDocumento(xml, chave, edocs::documents::modeloMDFe());
+    if (!problema.isEmpty())
+      throw ErroEdoc(QStringLiteral("O Manager eDoc não devolveu o XML do MDF-e %1: %2.")
+                         .arg(chave, problema));
+    const QString destino = QDir(pasta).filePath(chave + QStringLiteral(".xml"));
+    try {
+      sys::writeFile(destino, xml.toUtf8());
+    } catch (const sys::WriteError& e) {
+      throw ErroEdoc(QStringLiteral("Não foi possível gravar ") + destino + QStringLiteral(": ") +
+                     e.text());
+    }
   } catch (const std::exception& e) {
     janela.edoc().dialogos().erro(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
     throw ErroEdoc(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));

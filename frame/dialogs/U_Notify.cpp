@@ -1,5 +1,7 @@
 #include "frame/dialogs/U_Notify.h"
 
+#include "frame/Arquivos.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -743,7 +745,7 @@ void TF_Notify::lvAnexosDblClick() {
   if (!item || !listaAnexos) return;
   const int i = listaAnexos->IndexOf(item->text(0));
   if (i >= 0 && listaAnexos->Objects(i))
-    sys::openWithDefaultProgram(listaAnexos->Objects(i)->caminhoArquivo.toString());
+    AbreArquivo(listaAnexos->Objects(i)->caminhoArquivo.toString());
 }
 
 // ---- Recipients -----------------------------------------------------------------------

@@ -332,8 +332,12 @@ void TF_Preview::B_ImprimeClick() {
 void TF_Preview::B_SalvaClick() {
   const reports::Document* doc = ppViewer1->document();
   if (!doc || doc->isEmpty()) return;
-  QString path = widgets::Dialogs::saveFile(QStringLiteral("Salvar relatório"), QString(),
-                                            QStringLiteral("Arquivos PDF (*.pdf)"));
+  // The report's title proposes the name, in the user's documents folder.
+  QString nome = TrocaCaracteresEspeciais(windowTitle()).trimmed();
+  if (nome.isEmpty()) nome = QStringLiteral("Relatorio");
+  QString path =
+      widgets::Dialogs::saveFile(QStringLiteral("Salvar relatório"), nome + QStringLiteral(".pdf"),
+                                 QStringLiteral("Arquivos PDF (*.pdf)"));
   if (path.isEmpty()) return;
   path = NomeComExtensaoPadrao(path, QStringLiteral("pdf"));
   reports::PdfInfo info;

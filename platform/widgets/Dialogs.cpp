@@ -1,6 +1,9 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -152,13 +155,30 @@ QString chooseFileScripted(const ShownFileChooser& c) { return g_script->takeFil
 namespace {
 
 QString chooseFile(bool save, const QString& caption, const QString& dir, const QString& filter) {
-  if (g_script) return chooseFileScripted({save, caption, dir, filter, QString()});
+  const QString start = Dialogs::startPath(dir);
+  if (g_script) return chooseFileScripted({save, caption, start, filter, QString()});
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
-  return save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter)
-              : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+  return save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter)
+              : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
 }  // namespace
+
+QString Dialogs::startPath(const QString& dir) {
+  QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documentos.isEmpty() || !QFileInfo(documentos).isDir()) documentos = QDir::homePath();
+  if (dir.isEmpty()) return documentos;
+  if (!dir.contains(u'/') && dir != QLatin1String(".") && dir != QLatin1String(".."))
+    return QDir(documentos).filePath(dir);
+  return dir;
+}
+
+QString Dialogs::chooseFolder(const QString& caption, const QString& dir) {
+  const QString start = startPath(dir);
+  if (g_script) return chooseFileScripted({false, caption, start, QString(), QString(), true});
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
+  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+}
 
 QString Dialogs::openFile(const QString& caption, const QString& dir, const QString& filter) {
   return chooseFile(false, caption, dir, filter);

@@ -37,11 +37,18 @@ class Dialogs {
   static QString buttonCaption(MsgResult button);      // "&Sim", "&Não", "Cancelar", "OK"
 
   // File choosers: the chosen path, "" when cancelled. `filter` as Qt writes it
-  // ("Planilhas (*.xlsx);;Todos (*.*)").
+  // ("Planilhas (*.xlsx);;Todos (*.*)"). They start where startPath says.
   static QString openFile(const QString& caption, const QString& dir = {},
                           const QString& filter = {});
   static QString saveFile(const QString& caption, const QString& dir = {},
                           const QString& filter = {});
+  // The folder chooser: the chosen folder, "" when cancelled.
+  static QString chooseFolder(const QString& caption, const QString& dir = {});
+
+  // Where a chooser starts: the user's documents folder (the home folder when it has
+  // none) for an empty `dir`; a bare file name (no folder in it) is proposed there; any
+  // other path as given.
+  static QString startPath(const QString& dir);
 };
 
 // Captions and button texts that a translated window gives the message boxes
@@ -63,8 +70,9 @@ class MessageTexts {
 // One file chooser as it was asked for, and the path it answered.
 struct ShownFileChooser {
   bool save;
-  QString caption, dir, filter;
+  QString caption, dir, filter;  // dir: where it started (Dialogs::startPath)
   QString answer;
+  bool folder = false;  // a folder chooser
 };
 
 // Scripted mode for tests: records every message and answers from a queue; when

@@ -1,6 +1,10 @@
 #include "platform/widgets/Translation.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QVariant>
+#include <memory>
 
 namespace widgets {
 
@@ -50,6 +54,23 @@ QString Translation::text(const QString& component, const QString& property) con
   for (const Entry& e : entries_)
     if (e.component == component && e.property == property) return e.texts.in(language_);
   return {};
+}
+
+bool installQtTranslation(int language) {
+  static std::unique_ptr<QTranslator> instalada;
+  if (!QCoreApplication::instance()) return false;
+  if (instalada) {
+    QCoreApplication::removeTranslator(instalada.get());
+    instalada.reset();
+  }
+  if (language == English) return true;
+  const QString nome =
+      language == Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_pt_BR");
+  auto t = std::make_unique<QTranslator>();
+  if (!t->load(nome, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+  QCoreApplication::installTranslator(t.get());
+  instalada = std::move(t);
+  return true;
 }
 
 }  // namespace widgets

@@ -55,4 +55,11 @@ class Translation : public QObject {
   int language_ = Portuguese;
 };
 
+// Qt's own texts (the file and folder choosers, the print dialog, the standard buttons)
+// in the session's language: Qt's translation for Portuguese (Brazil) or Spanish from the
+// system's Qt translations, installed once in the application and replaced when the
+// language changes; none for English. False when the translation is not installed
+// (the texts stay in English).
+bool installQtTranslation(int language);
+
 }  // namespace widgets

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "receivables/services/FMXUtils.h"
@@ -608,16 +609,42 @@ QString PlugBoleto::ImprimeBoletosPlugBoleto(data::DataSet& titulos, const QStri
     throw widgets::SilentAbort();
   }
   const QByteArray pdf = pdfBaixado(r);
-  const QString pasta =
-      prefixo.isEmpty()
-          ? (opcoes_.pastaPdf.isEmpty() ? QDir::tempPath() : opcoes_.pastaPdf) + QLatin1Char('/')
-          : prefixo;
+  QString pasta = prefixo;
+  if (pasta.isEmpty()) {
+    // A folder of its own for each batch: a later batch never rewrites a file the print
+    // system may still be reading, and nothing has a name known in advance.
+    QTemporaryDir lote(QDir(opcoes_.pastaPdf.isEmpty() ? QDir::tempPath() : opcoes_.pastaPdf)
+                           .filePath(QStringLiteral("lote-XXXXXX")));
+    if (!lote.isValid()) {
+      const QString texto =
+          QStringLiteral("Não foi possível gravar o PDF dos boletos: %1").arg(lote.errorString());
+      if (log)
+        AdicionaLinhaLog(log, texto, CorLog::Vermelho);
+      else
+        dialogos_.erro(texto);
+      return {};
+    }
+    lote.setAutoRemove(false);
+    pasta = lote.path() + QLatin1Char('/');
+  }
   const QString caminho = pasta + QLatin1String(kNomePdfLote);
   sys::writeFile(caminho, pdf, sys::FileAccess::OwnerOnly);
-  if (acao == QLatin1String("Print"))
-    sys::printFile(caminho);
-  else if (acao == QLatin1String("Open"))
-    sys::openWithDefaultProgram(caminho);
+  const bool imprime = acao == QLatin1String("Print");
+  if (!imprime && acao != QLatin1String("Open")) return caminho;
+  const sys::ShellOutcome saida =
+      imprime ? sys::printFile(caminho) : sys::openWithDefaultProgram(caminho);
+  if (!saida.ok) {
+    const QString texto =
+        (imprime ? QStringLiteral("Não foi possível imprimir: ")
+                 : QStringLiteral("Não foi possível abrir: ")) +
+        (saida.reason.isEmpty() ? QStringLiteral("O programa não aceitou o arquivo.")
+                                : saida.reason) +
+        QStringLiteral("\rO arquivo foi salvo em ") + caminho;
+    if (log)
+      AdicionaLinhaLog(log, texto, CorLog::Vermelho);
+    else
+      dialogos_.erro(texto);
+  }
   return caminho;
 }
 

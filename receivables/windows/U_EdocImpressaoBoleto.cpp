@@ -23,6 +23,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/reports/PdfWriter.h"
+#include "platform/system/Pdf.h"
 #include "platform/reports/Renderer.h"
 #include "platform/system/SafeFile.h"
 #include "platform/system/FileError.h"
@@ -604,10 +605,7 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo) {
     pasta.setAutoRemove(false);
     const QString sub = pasta.path();
     const QString caminho = QDir(sub).filePath(nome);
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b->pdf) != b->pdf.size())
-      throw sys::FileError(caminho, f.errorString());
-    f.close();
+    sys::writeFile(caminho, b->pdf, sys::FileAccess::Usual, sys::Durability::Transient);
     return caminho;
   } catch (const std::exception& e) {
     erro(QStringLiteral("Não foi possível carregar o boleto guardado do título %1: %2")
@@ -621,28 +619,32 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
   try {
     const bool soAbre = ModoEmissaoDocumento(s_) == QLatin1String("V");
     QString junto;
-    if (!Boletos.isEmpty() && !juntaPaginas(Boletos, junto))
-      JuntaArquivosPDF(Boletos, QStringLiteral("Merge.pdf"), junto);
+    if (!Boletos.isEmpty() && !juntaPaginas(Boletos, junto)) {
+      // a file of its own for each run: the print system may still read the last one
+      junto = ArquivoDeTrabalho(QStringLiteral("Merge.pdf"));
+      sys::mergePdfFiles(Boletos, junto, sys::Durability::Transient);
+    }
     if (junto.isEmpty()) {
       informacao(QStringLiteral("Nenhum Boleto a Ser Impresso!"));
       return true;
     }
     ultimoJunto_ = junto;
-    if (soAbre || Imprimir == 0) {
-      if (saidas.abre)
-        saidas.abre(junto);
-      else
-        AbreArquivo(junto);
-    } else {
-      if (saidas.imprime)
-        saidas.imprime(junto);
-      else
-        ImprimeArquivo(junto);
-    }
-    return true;
-  } catch (const std::exception&) {
+    return entregaArquivo(junto, soAbre || Imprimir == 0);
+  } catch (const widgets::SilentAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    erro(TextoErro(e));
     return false;
   }
+}
+
+bool TF_eDocImpressaoBoleto::entregaArquivo(const QString& arquivo, bool abrir) {
+  if (abrir && saidas.abre) return saidas.abre(arquivo);
+  if (!abrir && saidas.imprime) return saidas.imprime(arquivo);
+  QString motivo;
+  if (abrir ? AbreArquivo(arquivo, &motivo) : ImprimeArquivo(arquivo, &motivo)) return true;
+  erro(abrir ? TextoFalhaAbertura(motivo, arquivo) : TextoFalhaImpressao(motivo, arquivo));
+  return false;
 }
 
 struct TF_eDocImpressaoBoleto::JuntaEmCurso {
@@ -678,7 +680,7 @@ bool TF_eDocImpressaoBoleto::juntaPaginas(const QStringList& boletos, QString& j
   if (!junta_ || !junta_->inteira || junta_->arquivos != boletos) return false;
   junta_->pdf->finish();
   junta_->saida.close();
-  const QString saida = QDir(PastaTemporaria()).filePath(QStringLiteral("Merge.pdf"));
+  const QString saida = ArquivoDeTrabalho(QStringLiteral("Merge.pdf"));
   sys::writeFile(saida, junta_->bytes, sys::FileAccess::Usual, sys::Durability::Transient);
   junta_.reset();
   junto = saida;
@@ -689,8 +691,7 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletoGerado(double SequencialTitulo, bool V
   try {
     const QString caminho = carregarBoleto(SequencialTitulo);
     if (caminho.isEmpty()) return false;
-    if (Visualizar) return saidas.abre ? saidas.abre(caminho) : AbreArquivo(caminho);
-    return saidas.imprime ? saidas.imprime(caminho) : ImprimeArquivo(caminho);
+    return entregaArquivo(caminho, Visualizar);
   } catch (const std::exception&) {
     return false;
   }

@@ -192,6 +192,9 @@ class TF_eDocImpressaoBoleto : public QObject {
   void erro(const QString& t);
   void aviso(const QString& t);
   void informacao(const QString& t);
+  // Opens or prints the file (the outputs set in `saidas` first); a refusal is told
+  // through erro, with where the file is.
+  bool entregaArquivo(const QString& arquivo, bool abrir);
   void abreConsulta(const QString& sql, int opcaoValor, const QDate& dataBase);
   void confereContaPrimeiraLinha();
   recebiveis::TextosGuardados preencheTitulo(int opcaoValor, bool impressaoDireta = false);

@@ -166,10 +166,12 @@ TEST(ManagerEdoc, SendsEachRequestAsTheManagerExpects) {
   };
   fake::FakeManager f;
   // Each request answered in its own form (a cancel's status code and fields, a PDF's
-  // address), "OK" otherwise.
+  // address, a cancellation's XML), "OK" otherwise.
   f.responder([](const fake::Requisicao& q) {
     if (q.alvo == "/ManagerAPIWeb/nfe/cancela")
       return fake::Resposta{200, "text/plain", "135|135240000000001|OK"};
+    if (q.alvo.find("Campos=xmlcancdestinatario") != std::string::npos)
+      return fake::Resposta{200, "text/plain", "<procCancNFe/>"};
     if (q.alvo.rfind("/ManagerAPIWeb/nfe/imprime?ChaveNota=", 0) == 0 &&
         q.alvo.find("&url=1&ModoImpressao=PDF") != std::string::npos)
       return fake::Resposta{200, "text/plain", "http://127.0.0.1/danfe.pdf"};
@@ -417,6 +419,17 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
        "GET /ManagerAPIWeb/nfe/imprime", "OK"},
       {"endereço do pdf", [](ManagerEdoc& m) { return m.enderecoPdf(kChave); },
        "GET /ManagerAPIWeb/nfe/imprime", "http://127.0.0.1:1/pdf/a.pdf"},
+      {"mudar modo", [](ManagerEdoc& m) { return m.mudarModo(QStringLiteral("Normal")); },
+       "GET /ManagerAPIWeb/nfe/modo", "OK|Modo de emissao alterado para Normal"},
+      {"unidade tributada", [](ManagerEdoc& m) { return m.imprimirUnidadeTributada(true); },
+       "GET /ManagerAPIWeb/nfe/modo", "OK"},
+      {"envia", [](ManagerEdoc& m) { return m.envia({QStringLiteral("NUMLOTE=7")}); },
+       "POST /ManagerAPIWeb/nfe/envia", "OK"},
+      {"email",
+       [](ManagerEdoc& m) {
+         return m.email(kChave, QStringLiteral("a@b.com"), QStringLiteral("10"));
+       },
+       "POST /ManagerAPIWeb/nfe/email", "OK,Email enviado com sucesso"},
   };
   const struct {
     const char* nome;
@@ -466,6 +479,8 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
       {pedidos[3].chamar, "OK\r\nSet-Cookie: x"},
       {pedidos[4].chamar, "C:\\temp\\danfe.pdf"},
       {pedidos[4].chamar, "file:///etc/passwd"},
+      {pedidos[5].chamar, "OK\r\nModo de emissao alterado"},
+      {pedidos[7].chamar, "OK\nlote 7"},
   };
   for (const auto& k : formas) {
     SCOPED_TRACE(k.corpo);
@@ -479,6 +494,75 @@ TEST(ManagerEdoc, ReadsEachAnswerInTheFormItsRequestExpects) {
     return fake::Resposta{200, "text/plain", fake::respostas::excecao("EspdMan", "Sem acesso")};
   });
   EXPECT_THROW(m.cancela(kChave, QStringLiteral("Erro de valor")), edocs::ErroManager);
+}
+
+// The certificate's expiry: one line, or nothing when the manager knows no certificate
+// (the window says so); a page, garbage or more lines are refused.
+TEST(ManagerEdoc, CertificateExpiryIsALineOrNothing) {
+  fake::FakeManager f;
+  ManagerEdoc m = cliente(f.porta());
+  const struct {
+    std::string corpo;
+    bool aceita;
+  } casos[] = {
+      {"31/12/2027 23:59:59", true},
+      {"", true},
+      {"<html><body>Login</body></html>", false},
+      {std::string("\x01\x9f\x00zz", 5), false},
+      {"31/12/2027\r\nSet-Cookie: x", false},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.corpo);
+    f.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain", k.corpo};
+    });
+    if (k.aceita)
+      EXPECT_EQ(m.vencimentoCertificado(QStringLiteral("nfe")).toStdString(), k.corpo);
+    else
+      EXPECT_THROW(m.vencimentoCertificado(QStringLiteral("nfe")), edocs::ErroResposta);
+  }
+}
+
+// The cancellation's XML: nothing when the manager has none, else the XML of a
+// cancellation, well formed; a page, garbage or another document is refused.
+TEST(ManagerEdoc, CancellationXmlIsNothingOrACancellation) {
+  const std::string bom =
+      "<procCancNFe versao=\"1.00\"><retEvento><infEvento><chNFe>1</chNFe></infEvento>"
+      "</retEvento></procCancNFe>";
+  const struct {
+    std::string corpo;
+    const char* motivo;  // empty: accepted as it came
+  } casos[] = {
+      {"", ""},
+      {" \r\n", ""},
+      {bom, ""},
+      {"<![CDATA[" + bom + "]]>", ""},
+      {"<html><body><h1>Bem-vindo</h1></body></html>", "não é o XML de um cancelamento"},
+      {"<html><body><p>Erro<br></body></html>", "não é um XML bem formado"},
+      {bom.substr(0, 40), "não é um XML bem formado"},
+      {std::string("<procCancNFe>\0</procCancNFe>", 28), "não são texto"},
+      {"\x01\x9f garbage", "não são texto"},
+      {"<!DOCTYPE x><procCancNFe/>", "declaração de tipo"},
+  };
+  fake::FakeManager f;
+  ManagerEdoc m = cliente(f.porta());
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.corpo);
+    f.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain", k.corpo};
+    });
+    if (!*k.motivo) {
+      EXPECT_EQ(m.xmlCancelamento(kChave).toStdString(), k.corpo);
+      continue;
+    }
+    try {
+      m.xmlCancelamento(kChave);
+      ADD_FAILURE() << "accepted";
+    } catch (const edocs::ErroResposta& e) {
+      EXPECT_EQ(e.pedido(), QStringLiteral("GET /ManagerAPIWeb/nfe/consulta"));
+      EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.motivo))) << e.mensagem().toStdString();
+    }
+  }
 }
 
 // Every answer is bounded: text answers by the small limit, XML and batch consultations

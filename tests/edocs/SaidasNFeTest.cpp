@@ -382,6 +382,22 @@ TEST(SaidasNFe, EmailPorEnderecoDeCobranca) {
   edocs::reenviarEmailFacade(j);
   EXPECT_TRUE(c.pedidos().empty());
   EXPECT_TRUE(j.avisos.last().startsWith("Para a(s) nota(s) 53 selecionada(s)"));
+
+  // The manager drops the connection, or answers a page that is no confirmation: the
+  // clerk is told in a message, whatever the log shows after.
+  fake::Resposta derrubada;
+  derrubada.derrubar = true;
+  const fake::Resposta pagina{200, "text/html", "<html><body>Bem-vindo</body></html>"};
+  for (const fake::Resposta& resposta : {derrubada, pagina}) {
+    c.fake.responder([=](const fake::Requisicao&) { return resposta; });
+    j.erros.clear();
+    j.selecao = {a};
+    edocs::reenviarEmailFacade(j);
+    ASSERT_EQ(j.erros.size(), 1) << resposta.corpo;
+    EXPECT_TRUE(j.erros.first().startsWith("O email não foi reenviado.\rNota 51: "))
+        << j.erros.first().toStdString();
+    EXPECT_FALSE(j.textoLog().contains("! Nota: 51")) << j.textoLog().toStdString();
+  }
 }
 
 TEST(SaidasNFe, ExportacaoXml) {

@@ -142,6 +142,28 @@ TEST_F(Checkout, RequestJsonOutcomes) {
       {"401", fake::json("{\"message\":\"token\"}", 401), false, true,
        integracoes::RetornaJsonErro("Erro ao executar {\"message\":\"token\"}"), 401,
        "Integração Pendente (Cliente)"},
+      // A success status over what is no JSON is no success; the log quotes its start.
+      {"200 html", fake::json("<html><body>Bem-vindo</body></html>"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"<html><body>Bem-vindo</body></html>\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 empty", fake::json(""), false, true,
+       integracoes::RetornaJsonErro(
+           "Erro ao executar: o checkout respondeu 200 sem um JSON (\"\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 garbage and NUL", fake::json(std::string("\x01{\0zz", 5)), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"?{?zz\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 truncated", fake::json("{\"id\":\"L1"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"{\"id\":\"L1\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"200 bare number", fake::json("42"), false, true,
+       integracoes::RetornaJsonErro("Erro ao executar: o checkout respondeu 200 sem um JSON "
+                                    "(\"42\")"),
+       200, "Integração Pendente (Servidor)"},
+      {"204 empty", fake::json("", 204), false, true, "OK", 204, "Integração Concluida"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -204,6 +226,41 @@ TEST_F(Checkout, RequestJsonWithoutAddressOrPeer) {
                       " OR json_retorno LIKE '%tok-%' OR mensagem_retorno LIKE '%segredo%'"),
             0);
   EXPECT_EQ(linhasLog(), 1);
+}
+
+// A huge or endless answer, an HTML error page or a dropped connection is no success,
+// and the huge ones are given up at the bound, never held whole.
+TEST_F(Checkout, HostileAnswersAreNoSuccess) {
+  fake::Resposta enorme = fake::json(std::string(1024, '['));
+  enorme.repeticoes = 17 * 1024;  // 17 MiB
+  fake::Resposta semFim = enorme;
+  semFim.repeticoes = 512 * 1024;
+  semFim.semTamanho = true;
+  fake::Resposta derrubada = fake::json("{}");
+  derrubada.derrubar = true;
+  const struct {
+    const char* nome;
+    fake::Resposta resposta;
+  } casos[] = {
+      {"huge", enorme},
+      {"endless", semFim},
+      {"html 500", {500, "text/html", "<html><body>Internal Server Error</body></html>"}},
+      {"dropped", derrubada},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fake.limpar();
+    fake.responder([&](const fake::Requisicao&) { return c.resposta; });
+    TMerovantCheckoutConn m(&sessao, relogio, {2000, 5000});
+    int status = 0;
+    QString retorno;
+    const QString r =
+        m.RequestJson("70", "G", "links", "ConsultarPagamentoIDLink", "9100", "{}", "K1/payments",
+                      status, retorno, "G", TAutenticacao::OAUTH2, false, true);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("{\"errorCode\""))) << r.left(200).toStdString();
+    EXPECT_LE(retorno.size(), 16 * 1024 * 1024);
+  }
+  EXPECT_LT(fake.bytesRepetidosEnviados(), std::size_t(64) << 20);
 }
 
 TEST_F(Checkout, ExpiredLinkAnswer) {

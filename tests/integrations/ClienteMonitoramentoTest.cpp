@@ -202,7 +202,7 @@ TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
     const char* tabela;
     const char* operacao;
     const char* condicao;
-    bool chegaAoChamador;  // the failure's own log row fails as well
+    bool falhaDaFalha;  // the failure's own log row fails as well: said on a red line
   } casos[] = {
       {"store", "zorva_mat.integracao_api", "UPDATE", "NEW.token IS NOT NULL", false},
       {"log", "zorva_mat.integracao_log", "INSERT", "true", true},
@@ -222,29 +222,84 @@ TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
     {
       FalhaInjetada falha(*db, QString::fromUtf8(c.tabela), QString::fromUtf8(c.operacao),
                           QString::fromUtf8(c.condicao));
-      if (c.chegaAoChamador) {
-        EXPECT_THROW(cliente->Autenticacao(QStringLiteral("Authenticate"), 50),
-                     data::DatabaseError);
-      } else {
-        EXPECT_FALSE(cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
-      }
+      bool ok = true;
+      EXPECT_NO_THROW(ok = cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
+      EXPECT_FALSE(ok);
     }
     ASSERT_EQ(fake.requisicoes().back().alvo, "/auth/login");
-    EXPECT_EQ(
-        saida.vermelhas(),
-        QStringList{
-            QStringLiteral(
-                R"(Erro ao executar {"token":"%1","access_token":"%1","token_type":"bearer"})")
-                .arg(QLatin1String(kMascara))});
+    QStringList vermelhas = saida.vermelhas();
+    ASSERT_EQ(vermelhas.size(), c.falhaDaFalha ? 2 : 1) << vermelhas.join('\n').toStdString();
+    EXPECT_EQ(vermelhas[0],
+              QStringLiteral(
+                  R"(Erro ao executar {"token":"%1","access_token":"%1","token_type":"bearer"})")
+                  .arg(QLatin1String(kMascara)));
+    if (c.falhaDaFalha)
+      EXPECT_TRUE(
+          vermelhas[1].startsWith(QStringLiteral("Não foi possível registrar a falha do token: ")));
     EXPECT_TRUE(saida.tudo().contains(FalhaInjetada::texto()));
     EXPECT_FALSE(saida.tudo().contains(novo));
     EXPECT_FALSE(textosLog().contains(novo));
     EXPECT_FALSE(estado.vJsonEnvio.contains(novo));
     EXPECT_NE(estado.accessToken, novo);
     EXPECT_TRUE(estado.vErro);
-    if (!c.chegaAoChamador) {
+    if (!c.falhaDaFalha) {
       EXPECT_EQ(linhasLog(QStringLiteral("identificador = 'Atualização Token Falha INCLUSÃO'")), 1);
     }
+  }
+}
+
+// A hostile token answer ends the call on one red line, never on a database error that
+// escapes: NUL bytes are quoted before they reach the log and the screen, a redirect is
+// not followed, a huge or endless answer is refused before it is held.
+TEST_F(Cliente, HostileTokenAnswersEndOnARedLine) {
+  fake::Resposta enorme{200, "application/json", std::string(1024, 'x')};
+  enorme.repeticoes = 17 * 1024;  // 17 MiB, past the bound
+  fake::Resposta semFim = enorme;
+  semFim.repeticoes = 512 * 1024;
+  semFim.semTamanho = true;
+  fake::Resposta redireciona{302, "text/plain", ""};
+  redireciona.cabecalhos = {{"Location", "/auth/outro"}};
+  const struct {
+    const char* caso;
+    fake::Resposta resposta;
+    const char* vermelha;  // the red line's start
+  } casos[] = {
+      {"nul in the token", fake::json(std::string("{\"token\":\"ab\0cd\"}", 17)),
+       "Erro ao executar {\"token\":\"ab\\u0000cd\"}"},
+      {"nul bytes", fake::json(std::string(8, '\0')),
+       "Erro ao executar \\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000"},
+      {"garbage", fake::json(std::string("\x01\x7f#\0#", 5)), "Erro ao executar \x01\x7f#\\u0000#"},
+      {"escaped nul", fake::json(R"({"token":"ab\u0000cd"})"),
+       R"(Erro ao executar {"token":"ab\u0000cd"})"},
+      {"empty", fake::json(""), "Erro ao executar "},
+      {"huge", enorme, "Erro ao executar "},
+      {"endless", semFim, "Erro ao executar "},
+      {"redirect", redireciona, "Erro ao executar "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    fake.limpar();
+    fake.responder([&](const fake::Requisicao& q) {
+      if (q.alvo == "/auth/outro") return fake::json(R"({"token":"tok-desviado"})");
+      return c.resposta;
+    });
+    tokenGuardado(200);
+    saida.linhas.clear();
+    estado = EstadoViagem{};
+    estado.layout = QStringLiteral("P");
+    estado.vSequencialRomaneio = 7001;
+    const int antes = linhasLog();
+    bool ok = true;
+    EXPECT_NO_THROW(ok = cliente->Autenticacao(QStringLiteral("Authenticate"), 50));
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(saida.vermelhas().size(), 1) << saida.vermelhas().join('\n').toStdString();
+    EXPECT_EQ(saida.vermelhas()[0], QString::fromUtf8(c.vermelha));
+    for (const auto& l : saida.linhas) EXPECT_FALSE(l.texto.contains(QChar(0)));
+    EXPECT_EQ(fake.requisicoes().size(), 1u);  // the redirect not followed
+    EXPECT_EQ(linhasLog(QStringLiteral("identificador = 'Atualização Token Falha INCLUSÃO'")),
+              antes + 1);
+    EXPECT_EQ(token(), QString());
+    EXPECT_LT(fake.bytesRepetidosEnviados(), std::size_t(64) << 20);
   }
 }
 

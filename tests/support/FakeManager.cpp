@@ -56,6 +56,7 @@ FakeManager::FakeManager() : servidor_(std::make_unique<httplib::Server>()) {
     for (int esperado = 0; esperado < resposta.atrasoMs && !parando_; esperado += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     res.status = resposta.status;
+    for (const auto& [nome, valor] : resposta.cabecalhos) res.set_header(nome, valor);
     if (resposta.derrubar) {
       res.set_content_provider(resposta.corpo.size() + 100, resposta.tipo,
                                [](size_t, size_t, httplib::DataSink&) { return false; });

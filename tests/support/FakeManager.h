@@ -27,7 +27,7 @@ namespace fake {
 struct Requisicao {
   std::string metodo;
   std::string alvo;  // the raw request target: path and query string as sent
-  std::vector<std::pair<std::string, std::string>> cabecalhos;
+  std::vector<std::pair<std::string, std::string>> cabecalhos = {};
   std::string corpo;
   // The value of a header (name without regard to case); empty when absent.
   std::string cabecalho(const std::string& nome) const;
@@ -44,6 +44,8 @@ struct Resposta {
   // length announced unless `semTamanho` (then in chunks).
   std::size_t repeticoes = 0;
   bool semTamanho = false;
+  // Headers of the answer's own (a redirect's Location, say).
+  std::vector<std::pair<std::string, std::string>> cabecalhos = {};
 };
 
 class FakeManager {

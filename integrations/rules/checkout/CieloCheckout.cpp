@@ -33,10 +33,12 @@ data::BoundValue centavos(std::optional<qint64> c) {
   return {c ? QVariant(qlonglong(*c)) : QVariant(), data::FieldType::LargeInt};
 }
 
+const QString kJsonInvalido =
+    QStringLiteral("Retorno da API não é um JSON válido. Por favor verifique.");
+
 ojson leObjeto(const QString& t) {
   ojson j = ojson::parse(t.toStdString(), nullptr, false);
-  if (j.is_discarded() || !j.is_object())
-    throw Falha(QStringLiteral("Retorno da API não é um JSON válido. Por favor verifique."));
+  if (j.is_discarded() || !j.is_object()) throw Falha(kJsonInvalido);
   return j;
 }
 
@@ -518,6 +520,10 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido,
         p->ID_INTEGRACAO_API, op.letra, servico, op.recurso, AIdPedido,
         op.corpo ? op.corpo(*p) : QStringLiteral("{}"), op.parametro ? op.parametro(*p) : QString(),
         status, AJsonRetorno, op.letra, TAutenticacao::OAUTH2, op.verificaVigencia, vigente);
+    // A success status with a failure is an answer that was no JSON (logged as such):
+    // the operation says it in its own words.
+    if (r != QLatin1String("OK") && status >= 200 && status <= 299)
+      return AJsonRetorno.trimmed().isEmpty() ? kVazio : kJsonInvalido;
     if (r != QLatin1String("OK")) return r;
     op.processa(m, *p, pedido, AJsonRetorno);
     return QStringLiteral("OK");

@@ -16,6 +16,24 @@ namespace {
 void cabecalho(net::HttpRequest& r, const char* nome, const QByteArray& valor) {
   r.headers.append(qMakePair(QByteArray(nome), valor));
 }
+
+// Whether a successful answer is what the checkout sends: a JSON object or array (an
+// empty 204 says nothing and is taken).
+bool respostaJson(const net::HttpResponse& a) {
+  if (a.status == 204 && a.body.trimmed().isEmpty()) return true;
+  const ojson j =
+      ojson::parse(a.body.constData(), a.body.constData() + a.body.size(), nullptr, false);
+  return !j.is_discarded() && (j.is_object() || j.is_array());
+}
+
+// The first bytes of an answer, readable in a log: NUL and other control characters
+// become "?", at most 120 characters.
+QString inicioResposta(const QByteArray& corpo) {
+  QString t = QString::fromUtf8(corpo.left(480)).left(120);
+  for (QChar& c : t)
+    if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter) c = u'?';
+  return corpo.size() > t.toUtf8().size() ? t + QStringLiteral("…") : t;
+}
 }  // namespace
 
 double ChaveApi(const QString& AIdAPI) {
@@ -160,6 +178,7 @@ QString TMerovantCheckoutConn::RequestJson(const QString& AIdAPI, const QString&
   const int codigoLog = RetornaTipoOperacao(AMetodoLog);
   QString conteudo;  // the answer as it came, for the log
   QString falha;
+  bool semJson = false;  // a 2xx answer that was no JSON: logged as the server's fault
   try {
     const DadosApi api = LeApi(AIdAPI);
     if (!api.encontrado || api.urlNula) {
@@ -194,6 +213,12 @@ QString TMerovantCheckoutConn::RequestJson(const QString& AIdAPI, const QString&
             AJsonRetorno = RetornaLinkExpirado();
           else
             falha = QStringLiteral("Erro ao executar ") + conteudo;
+        } else if (!respostaJson(a)) {
+          semJson = true;
+          // A page, garbage or nothing where the checkout answers JSON: no success.
+          falha = QStringLiteral("Erro ao executar: o checkout respondeu %1 sem um JSON (\"%2\")")
+                      .arg(a.status)
+                      .arg(inicioResposta(a.body));
         }
       }
     }
@@ -206,7 +231,8 @@ QString TMerovantCheckoutConn::RequestJson(const QString& AIdAPI, const QString&
     return QStringLiteral("OK");
   }
   const QString resultado = RetornaJsonErro(falha);
-  GravaLogIntegracao(AIdAPI, ARecurso, codigoLog, AStatusCode, Aid_integracao, AJson, resultado);
+  GravaLogIntegracao(AIdAPI, ARecurso, codigoLog, semJson ? 502 : AStatusCode, Aid_integracao,
+                     AJson, resultado);
   return resultado;
 }
 

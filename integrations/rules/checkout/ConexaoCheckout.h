@@ -63,6 +63,10 @@ class TMerovantCheckoutConn {
   //
   // With AVerificaVigencia set and ADataVigente clear, a 404 with an empty body is an
   // expired payment link: AJsonRetorno gets RetornaLinkExpirado() and the result is "OK".
+  // A 2xx answer that is not a JSON object or array (a page, garbage, an empty body but
+  // for a 204) is a failure whose error object quotes the answer's first bytes (control
+  // characters as "?"), and that goes to the log as the server's failure (status 502:
+  // "Integração Pendente (Servidor)").
   QString RequestJson(const QString& AIdAPI, const QString& AOperacao, const QString& AServico,
                       const QString& ARecurso, const QString& Aid_integracao, const QString& AJson,
                       const QString& AParametro, int& AStatusCode, QString& AJsonRetorno,

@@ -80,7 +80,7 @@ bool ChamaRecurso(ClienteMonitoramento& cliente, const DescritorMembro& m, doubl
     motivo = QString::fromUtf8(x.what());
   }
   e.falha(resposta.status, m.palavra, envio, m.pendente);
-  cliente.exibirLog(m.falhaAntes + resposta.texto + m.falhaDepois, CorLog::Vermelho);
+  cliente.exibirLog(m.falhaAntes + TextoParaLog(resposta.texto) + m.falhaDepois, CorLog::Vermelho);
   // Without an answer the red line names no cause: the transport's own words follow.
   if (resposta.texto.isEmpty() && !motivo.isEmpty()) cliente.exibirLog(motivo, CorLog::Preto);
   // The red line sends the clerk to the integration console: a member that gives up

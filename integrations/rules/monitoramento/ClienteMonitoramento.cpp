@@ -16,6 +16,16 @@ using ojson = nlohmann::ordered_json;
 
 const char* const kMascara = "********";
 
+namespace {
+// The answers of the other clients are held to the same bound.
+constexpr qint64 kMaximoResposta = 16 * 1024 * 1024;
+}  // namespace
+
+QString TextoParaLog(QString texto) {
+  texto.replace(QChar(0), QLatin1String("\\u0000"));
+  return texto;
+}
+
 void EstadoViagem::falha(int status, const QString& recurso, const QString& envio,
                          const QString& identificador) {
   vStatusCode = status;
@@ -210,7 +220,10 @@ RespostaRest ClienteMonitoramento::executa(const PedidoRest& pedido) {
   net::HttpRequest r;
   r.method = pedido.metodo;
   r.url = pedido.url.toUtf8();
-  r.followRedirects = true;
+  // A redirect is the provider's answer, never followed (the credentials would go with
+  // it); an answer is held up to the bound, past it the exchange fails.
+  r.followRedirects = false;
+  r.maxBodyBytes = kMaximoResposta;
   r.headers.append(qMakePair(QByteArray("Accept"),
                              QByteArray("application/json, text/plain; q=0.9, text/html;q=0.8,")));
   r.headers.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("UTF-8, *;q=0.8")));
@@ -254,11 +267,11 @@ void ClienteMonitoramento::GravaLogIntegracao(const QString& recurso, int operac
   if (!p.encontrado) return;
   EntradaLog e;
   e.idRecurso = p.id_integracao_recurso;
-  e.identificador = ident;
-  e.chave = chave;
+  e.identificador = TextoParaLog(ident);
+  e.chave = TextoParaLog(chave);
   e.status = status;
-  e.envio = envio;
-  e.retorno = retorno;
+  e.envio = TextoParaLog(envio);
+  e.retorno = TextoParaLog(retorno);
   IntegrationLog(sessao_, PoliticaLog::viagem(), relogio_).grava(e);
 }
 
@@ -336,6 +349,11 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
     // From here on the answer is only kept masked: whatever fails next (the store, the
     // log) must not put the live token in a log row or on the clerk's screen.
     if (!token.isEmpty()) resposta.texto.replace(token, QLatin1String(kMascara));
+    // A token goes into a header and a column as it came: control characters (NUL
+    // among them) make it none.
+    if (std::any_of(token.begin(), token.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+      token.clear();
     if (token.isEmpty()) throw ErroRest(QString(), resposta.status);
     sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($2::numeric, $1::text)"),
                  {{token}, {p.id_integracao_api}});
@@ -353,18 +371,26 @@ bool ClienteMonitoramento::renovaToken(const ParametrosIntegracao& p, const QStr
   if (!token.isEmpty()) motivo.replace(token, QLatin1String(kMascara));
   estado_.falha(resposta.status, QStringLiteral("Authenticate"), envioMascara,
                 QStringLiteral("Validação Token Pendente"));
-  exibirLog(QStringLiteral("Erro ao executar ") + resposta.texto, CorLog::Vermelho);
+  exibirLog(QStringLiteral("Erro ao executar ") + TextoParaLog(resposta.texto), CorLog::Vermelho);
   // The line above quotes the answer only; why it failed follows it: the transport's own
   // words (no header value, no query string), or the failure of storing or logging a
   // token that did arrive.
-  if (!motivo.isEmpty()) exibirLog(motivo, CorLog::Preto);
+  if (!motivo.isEmpty()) exibirLog(TextoParaLog(motivo), CorLog::Preto);
   estado_.vErro = true;
-  // A token that could not be renewed is not kept as if it were fresh: the next
-  // operation asks for a new one instead of sending the stale one for two more hours.
-  sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($1::numeric, NULL::text)"),
-               {{p.id_integracao_api}});
-  GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token Falha"), resposta.texto,
-                     envioMascara, chave, 999, AIdAPI);
+  try {
+    // A token that could not be renewed is not kept as if it were fresh: the next
+    // operation asks for a new one instead of sending the stale one for two more hours.
+    sessao_.exec(QStringLiteral("SELECT zorva_mat.grava_token_integracao($1::numeric, NULL::text)"),
+                 {{p.id_integracao_api}});
+    GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token Falha"), resposta.texto,
+                       envioMascara, chave, 999, AIdAPI);
+  } catch (const std::exception& e) {
+    // The call ends as it failed, on a red line; the database's refusal is said, not
+    // thrown past it.
+    exibirLog(QStringLiteral("Não foi possível registrar a falha do token: ") +
+                  TextoParaLog(QString::fromUtf8(e.what())),
+              CorLog::Vermelho);
+  }
   return false;
 }
 

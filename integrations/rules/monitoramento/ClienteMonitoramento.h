@@ -133,6 +133,11 @@ double Sequence(data::Session& s, const QString& nome);
 // The mask put in place of a secret in the logged token exchanges.
 extern const char* const kMascara;
 
+// The text with each NUL written as "\u0000": a text column keeps no NUL, and the log
+// shows what came. Every text of the integration log and of a red line of an answer goes
+// through it.
+QString TextoParaLog(QString texto);
+
 class ClienteMonitoramento {
  public:
   ClienteMonitoramento(data::Session& sessao, EstadoViagem& estado, SaidaMonitoramento& saida,
@@ -164,8 +169,10 @@ class ClienteMonitoramento {
   bool Autenticacao(const QString& ARecurso, double AIdAPI);
 
   // One exchange: the request reset to the defaults (method and body as given, 30 s,
-  // the accept headers, redirects followed, the authentication set last), executed.
-  // Throws ErroRest without an answer or for a status of 500 or above.
+  // the accept headers, the authentication set last), executed. A redirect is not
+  // followed (its 3xx is the answer), and an answer longer than 16 MiB is refused before
+  // it is held whole. Throws ErroRest without an answer (those refused among them) or for
+  // a status of 500 or above.
   RespostaRest executa(const PedidoRest& pedido);
 
   // The Trafegus application code header, for the Trafegus members.

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/system/FileError.h"
+#include "platform/system/SafeFile.h"
+
 namespace ravex {
 
 QString NomeServico(TServico s) {
@@ -83,10 +86,15 @@ void salva(const pugi::xml_document& doc, const QString& caminho) {
   if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) return;
   const QString arquivo =
       barra == caminho.size() - 1 ? caminho + QStringLiteral("/XMLEnvioViagem.xml") : caminho;
-  if (!doc.save_file(QFile::encodeName(arquivo).constData(), "", pugi::format_raw,
-                     pugi::encoding_utf8))
-    throw std::runtime_error(
-        QStringLiteral("não foi possível gravar o arquivo %1").arg(arquivo).toStdString());
+  std::ostringstream texto;
+  doc.save(texto, "", pugi::format_raw, pugi::encoding_utf8);
+  try {
+    sys::writeFile(arquivo, QByteArray::fromStdString(texto.str()));
+  } catch (const sys::WriteError& e) {
+    throw std::runtime_error(QStringLiteral("não foi possível gravar o arquivo %1: %2")
+                                 .arg(arquivo, e.text())
+                                 .toStdString());
+  }
 }
 
 template <class T>

@@ -2,6 +2,10 @@
 // the SAT's bad answers never applied.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "edocs_other/coupons/SatCupom.h"
 #include "tests/edocs_other/coupons/CenarioCupom.h"
 
@@ -124,4 +128,37 @@ TEST(SatCupom, RespostasRuinsNaoSaoAplicadas) {
     EXPECT_TRUE(c.fita.contem(QString::fromUtf8(k.noLog))) << c.fita.texto().toStdString();
     EXPECT_EQ(c.fita.linhas().last().texto, "   " + cupons::kTracos);
   }
+}
+
+// The CF-e's PDF is a working file of the coupons' own private folder: never a name of
+// the shared temporary folder, where another user could have planted a link.
+TEST(SatCupom, PdfDoCFeNaPastaPrivada) {
+  REQUIRE_DATABASE();
+  CenarioCupom c;
+  c.db.exec(QStringLiteral("UPDATE zorva_pdv.pdv SET forma_impressao = 'P'"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(c.sat.porta());
+  c.sat.quando("GET", "/ManagerAPIWeb/nfce/imprime", {200, "text/plain", base + "/pdf/cfe.pdf"});
+  c.sat.quando("GET", "/pdf/", {200, "application/pdf", "%PDF-1.4 CF-e"});
+  const QString chave = QStringLiteral("35261212345678000190590001234560000011234567");
+  const QString plantado = QDir::temp().filePath(chave + QStringLiteral(".pdf"));
+  QFile::remove(plantado);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/nao-existe/alvo-zorva"), plantado));
+
+  cupons::ClienteSat sat(c.sessao, 501, &c.ui);
+  EXPECT_EQ(sat.ImprimirCFE(chave), QString());
+  ASSERT_EQ(c.ui.impressos.size(), 1);
+  const QFileInfo pdf(c.ui.impressos[0]);
+  EXPECT_EQ(pdf.fileName(), chave + QStringLiteral(".pdf"));
+  const QFileInfo pasta(pdf.absolutePath());
+  EXPECT_EQ(pasta.absolutePath(), QDir::temp().absolutePath());
+  EXPECT_TRUE(pasta.fileName().startsWith(QStringLiteral("zorva-cupons-")));
+  EXPECT_EQ(pasta.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  QFile f(pdf.absoluteFilePath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 CF-e"));
+  // The planted link is as it was.
+  EXPECT_EQ(QFileInfo(plantado).symLinkTarget(), QStringLiteral("/nao-existe/alvo-zorva"));
+  QFile::remove(plantado);
 }

@@ -90,6 +90,95 @@ TEST(ExportaXmlCTe, DestinosRuinsDaoMensagemESemArquivo) {
   EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
 
+// What a hostile or broken peer may answer in place of a document.
+struct RespostaRuim {
+  const char* nome;
+  fake::Resposta resposta;
+};
+
+std::vector<RespostaRuim> respostasRuins(const std::string& outroDocumento) {
+  fake::Resposta enorme{200, "text/plain", std::string(1024, '<')};
+  enorme.repeticoes = 512 * 1024;  // 512 MiB, never held
+  return {
+      {"lixo", {200, "application/octet-stream", std::string("\x01\x9f\x00\x02zz|\x10", 8)}},
+      {"html 200", {200, "text/html", "<html><body><h1>Bem-vindo</h1></body></html>"}},
+      {"html 500", {500, "text/html", "<html><body>Internal Server Error</body></html>"}},
+      {"vazia", {200, "text/plain", ""}},
+      {"nulos", {200, "text/plain", std::string(16, '\0')}},
+      {"truncada", {200, "text/xml", outroDocumento.substr(0, outroDocumento.size() / 2)}},
+      {"enorme", enorme},
+  };
+}
+
+TEST(ExportaXmlCTe, SoOXmlDoCTePedidoEGravado) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  const std::string chave = teste::kChave7001.toStdString();
+  const std::string outra(44, '9');
+  const std::string doOutro =
+      "<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" + outra + "\"/></CTe></cteProc>";
+  auto casos = respostasRuins(doOutro);
+  casos.push_back({"outro cte", {200, "text/xml", doOutro}});
+  casos.push_back(
+      {"uma nf-e",
+       {200, "text/xml", "<nfeProc><NFe><infNFe Id=\"NFe" + chave + "\"/></NFe></nfeProc>"}});
+  QTemporaryDir pasta;
+  for (const RespostaRuim& k : casos) {
+    SCOPED_TRACE(k.nome);
+    c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
+    c.edoc.erros.clear();
+    EXPECT_THROW(cte::exportarXmlCTe(c.janela, teste::kChave7001, pasta.path()), std::exception);
+    ASSERT_EQ(c.edoc.erros.size(), 1);
+    EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+  // The one it asked for, processed, is kept whole.
+  const std::string bom =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe" +
+      chave + "\"/></CTe><protCTe><infProt><chCTe>" + chave +
+      "</chCTe></infProt></protCTe></cteProc>";
+  c.fake.responder([&](const fake::Requisicao&) { return fake::Resposta{200, "text/xml", bom}; });
+  cte::exportarXmlCTe(c.janela, teste::kChave7001, pasta.path());
+  QFile f(QDir(pasta.path()).filePath(teste::kChave7001 + QStringLiteral(".xml")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), bom);
+}
+
+TEST(DacteCTe, ImpressoSoComAConfirmacaoDoManager) {
+  REQUIRE_DATABASE();
+  CenarioCTe c;
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
+  c.janela.marcados = {7001};
+  auto casos = respostasRuins("<html><body>OK</body></html>");
+  casos.push_back({"outra palavra", {200, "text/plain", "ERRO|impressora offline"}});
+  casos.push_back({"duas linhas", {200, "text/plain", "OK\r\nSet-Cookie: x"}});
+  for (const RespostaRuim& k : casos) {
+    SCOPED_TRACE(k.nome);
+    c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
+    c.edoc.erros.clear();
+    c.edoc.informacoes.clear();
+    cte::imprimeCTe(c.janela);
+    EXPECT_TRUE(c.edoc.informacoes.isEmpty()) << c.edoc.informacoes.join('|').toStdString();
+    ASSERT_EQ(c.edoc.erros.size(), 1);
+    EXPECT_TRUE(
+        c.edoc.erros[0].startsWith(QStringLiteral("Os Documentos não foram impressos:\r7001: ")))
+        << c.edoc.erros[0].toStdString();
+    EXPECT_FALSE(c.edoc.erros[0].contains(QChar(0)));
+  }
+  for (const char* confirma : {"OK", "ok|Impresso", " OK \r\n"}) {
+    SCOPED_TRACE(confirma);
+    c.fake.responder([&](const fake::Requisicao&) {
+      return fake::Resposta{200, "text/plain", confirma};
+    });
+    c.edoc.erros.clear();
+    c.edoc.informacoes.clear();
+    cte::imprimeCTe(c.janela);
+    EXPECT_TRUE(c.edoc.erros.isEmpty()) << c.edoc.erros.join('|').toStdString();
+    EXPECT_EQ(c.edoc.informacoes,
+              QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+  }
+}
+
 TEST(EmailCTe, EnviadoAoTomadorSemOK) {
   REQUIRE_DATABASE();
   CenarioCTe c;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <libpq-fe.h>
 
 #include "edocs/rules/ObservacaoEdoc.h"
@@ -317,4 +318,53 @@ TEST(EventosMDFe, ObservacoesSoEmDigitacao) {
   ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id},
                                            QStringLiteral("Nova observação")));
   EXPECT_EQ(c.coluna(7301, "informacao_complementar"), QStringLiteral("Nova observação"));
+}
+
+// The XML export keeps only the XML of the MDF-e asked for: garbage, a page, nothing, NUL
+// bytes, a cut or huge answer and another document's XML give the error and no file.
+TEST(ExportaXmlMDFe, SoOXmlDoMDFePedidoEGravado) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  const std::string chave = kChave7302.toStdString();
+  const std::string bom = "<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe" + chave +
+                          "\"/></MDFe><protMDFe><infProt><chMDFe>" + chave +
+                          "</chMDFe></infProt></protMDFe></mdfeProc>";
+  fake::Resposta enorme{200, "text/plain", std::string(1024, '<')};
+  enorme.repeticoes = 512 * 1024;  // 512 MiB, never held
+  const struct {
+    const char* nome;
+    fake::Resposta resposta;
+  } casos[] = {
+      {"lixo", {200, "application/octet-stream", std::string("\x01\x9f\x00\x02zz|\x10", 8)}},
+      {"html 200", {200, "text/html", "<html><body><h1>Bem-vindo</h1></body></html>"}},
+      {"html 500", {500, "text/html", "<html><body>Internal Server Error</body></html>"}},
+      {"vazia", {200, "text/plain", ""}},
+      {"nulos", {200, "text/plain", std::string(16, '\0')}},
+      {"truncada", {200, "text/xml", bom.substr(0, bom.size() / 2)}},
+      {"enorme", enorme},
+      {"outro mdfe",
+       {200, "text/xml",
+        "<mdfeProc><MDFe><infMDFe Id=\"MDFe" + std::string(44, '9') + "\"/></MDFe></mdfeProc>"}},
+      {"um cte",
+       {200, "text/xml", "<cteProc><CTe><infCte Id=\"CTe" + chave + "\"/></CTe></cteProc>"}},
+  };
+  QTemporaryDir pasta;
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
+    c.edoc.erros.clear();
+    EXPECT_THROW(mdfe::exportarXmlMDFe(c.janela, kChave7302, pasta.path()), std::exception);
+    ASSERT_EQ(c.edoc.erros.size(), 1);
+    EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+  c.fake.responder([&](const fake::Requisicao&) { return fake::Resposta{200, "text/xml", bom}; });
+  mdfe::exportarXmlMDFe(c.janela, kChave7302, pasta.path());
+  QFile f(QDir(pasta.path()).filePath(kChave7302 + QStringLiteral(".xml")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), bom);
+  // A key that would name a path of its own writes nothing.
+  EXPECT_THROW(mdfe::exportarXmlMDFe(c.janela, QStringLiteral("../x"), pasta.path()),
+               std::exception);
+  EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/system/FileError.h"
 #include "platform/system/Pdf.h"
 #include "platform/system/Shell.h"
 #include "platform/widgets/Dialogs.h"
@@ -114,37 +116,75 @@ TEST_F(JuntaArquivosPDFTest, FailuresRaiseAMessageAndKeepTheOldOutput) {
             QStringList{"saida.pdf"});
 }
 
-TEST(ArquivosShellTest, OpensAndPrintsOnlyExistingFiles) {
+TEST(ArquivosShellTest, TheDesktopsAnswerIsTheRoutinesAndARefusalIsTold) {
   QTemporaryDir dir;
   const QString existing = dir.filePath("nota fiscal; rm -rf $HOME.pdf");
   QFile f(existing);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
 
-  QStringList calls;
-  // The shell's own answer does not change the routine's.
-  sys::ScopedShellActions actions(
-      [&](const QString& p) {
-        calls << "open " + p;
-        return false;
-      },
-      [&](const QString& p) {
-        calls << "print " + p;
-        return false;
-      });
-
-  const QList<std::tuple<QString, bool>> cases{
-      {existing, true}, {dir.filePath("falta.pdf"), false}, {dir.path(), false}};
-  for (const auto& [path, exists] : cases) {
-    calls.clear();
-    EXPECT_EQ(AbreArquivo(path), exists);
-    EXPECT_EQ(ImprimeArquivo(path), exists);
-    EXPECT_EQ(calls, (exists ? QStringList{"open " + path, "print " + path} : QStringList{}))
-        << path.toStdString();
+  struct Case {
+    bool takes;
+    QString reason;           // the desktop's, for a refusal
+    QString printed, opened;  // what the clerk reads (an empty text when taken)
+  };
+  const QString saved = "\rO arquivo foi salvo em " + existing;
+  const QList<Case> cases{
+      {true, {}, {}, {}},
+      {false, "Nenhuma impressora padrão configurada.",
+       "Não foi possível imprimir: Nenhuma impressora padrão configurada." + saved,
+       "Não foi possível abrir: Nenhuma impressora padrão configurada." + saved},
+      {false,
+       {},
+       "Não foi possível imprimir: O sistema de impressão recusou o documento." + saved,
+       "Não foi possível abrir: Nenhum programa abriu o arquivo." + saved},
+  };
+  for (const Case& k : cases) {
+    QStringList calls;
+    sys::ScopedShellActions actions(
+        [&](const QString& p) {
+          calls << "open " + p;
+          return sys::ShellOutcome{k.takes, k.reason};
+        },
+        [&](const QString& p) {
+          calls << "print " + p;
+          return sys::ShellOutcome{k.takes, k.reason};
+        });
+    // Without a place for the reason, the clerk sees it in an error box.
+    widgets::ScriptedDialogs script;
+    EXPECT_EQ(AbreArquivo(existing), k.takes);
+    EXPECT_EQ(ImprimeArquivo(existing), k.takes);
+    QStringList shown;
+    for (const auto& m : script.messages()) shown << m.text;
+    EXPECT_EQ(shown, (k.takes ? QStringList{} : QStringList{k.opened, k.printed}));
+    // With one, the caller tells it.
+    QString abrir, imprimir;
+    EXPECT_EQ(AbreArquivo(existing, &abrir), k.takes);
+    EXPECT_EQ(ImprimeArquivo(existing, &imprimir), k.takes);
+    EXPECT_EQ(script.messages().size(), shown.size());
+    if (!k.takes) {
+      EXPECT_EQ(TextoFalhaAbertura(abrir, existing), k.opened);
+      EXPECT_EQ(TextoFalhaImpressao(imprimir, existing), k.printed);
+    }
+    const QStringList esperado{"open " + existing, "print " + existing, "open " + existing,
+                               "print " + existing};
+    EXPECT_EQ(calls, esperado);
   }
-  calls.clear();
+  // A file that is gone is not said to be saved.
+  EXPECT_EQ(TextoFalhaImpressao("x.", dir.filePath("falta.pdf")), "Não foi possível imprimir: x.");
   EXPECT_FALSE(ExecutaComoAdministrador("regsvr32", "/s x.dll"));
-  EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST(ArquivosShellTest, EachJobHasAFileOfItsOwn) {
+  const QString a = ArquivoDeTrabalho("Merge.pdf"), b = ArquivoDeTrabalho("../Merge.pdf");
+  EXPECT_NE(a, b);
+  for (const QString& p : {a, b}) {
+    EXPECT_EQ(QFileInfo(p).fileName(), "Merge.pdf");
+    EXPECT_EQ(QFileInfo(QFileInfo(p).path()).path(), PastaTemporaria());
+    EXPECT_TRUE(QFileInfo(QFileInfo(p).path()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(p));
+  }
+  EXPECT_THROW(ArquivoDeTrabalho(".."), sys::FileError);
 }
 
 TEST(ArquivosLibraryTest, LoadingAndRegistering) {

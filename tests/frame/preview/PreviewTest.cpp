@@ -316,6 +316,7 @@ TEST(Preview, SavesTheDocumentAsAPdfFile) {
     dialogs.answerFile(c.answer);
     const QStringList antes = QDir(dir.path()).entryList(QDir::Files);
     TF_Preview w;
+    w.setWindowTitle(QStringLiteral("Notas: entrada/2026"));
     runPreview(w, doc, [&] {
       if (c.viaShortcut)
         QTest::keyClick(w.NumEdit1, Qt::Key_S, Qt::ControlModifier);
@@ -325,6 +326,10 @@ TEST(Preview, SavesTheDocumentAsAPdfFile) {
     });
     ASSERT_EQ(dialogs.fileChoosers().size(), 1);
     EXPECT_TRUE(dialogs.fileChoosers()[0].save);
+    // It starts in the documents folder, the report's title proposed as the name (no
+    // folder separator in it).
+    EXPECT_EQ(dialogs.fileChoosers()[0].dir,
+              widgets::Dialogs::startPath(QStringLiteral("Notas- entrada-2026.pdf")));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     if (c.written.isEmpty()) {
       EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), antes);

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -162,4 +166,51 @@ TEST(Dialogs, FileChoosersAnswerFromTheScript) {
   EXPECT_TRUE(script.fileChoosers()[0].save);
   EXPECT_EQ(script.fileChoosers()[0].filter, "Planilhas (*.xlsx)");
   EXPECT_FALSE(script.fileChoosers()[1].save);
+}
+
+// Choosers start in the user's documents folder, with a proposed name there; a path
+// given whole stays as given.
+TEST(Dialogs, ChoosersStartInTheDocumentsFolder) {
+  QTemporaryDir casa;
+  const QByteArray antes = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(casa.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // Without the folder the home folder is the start.
+  EXPECT_EQ(Dialogs::startPath({}), QDir::homePath());
+  ASSERT_TRUE(QDir().mkpath(documentos));
+  const QList<std::pair<QString, QString>> casos{
+      {"", documentos},
+      {"Danfe 123.pdf", documentos + "/Danfe 123.pdf"},
+      {"/srv/saida/nota.xml", "/srv/saida/nota.xml"},
+      {"..", ".."},
+  };
+  for (const auto& [dir, inicio] : casos)
+    EXPECT_EQ(Dialogs::startPath(dir), inicio) << dir.toStdString();
+  ScriptedDialogs script;
+  script.answerFile(documentos);
+  EXPECT_EQ(Dialogs::chooseFolder("Selecione a pasta"), documentos);
+  Dialogs::saveFile("Salvar relatório", "Relatório.pdf", "Arquivos PDF (*.pdf)");
+  ASSERT_EQ(script.fileChoosers().size(), 2);
+  EXPECT_TRUE(script.fileChoosers()[0].folder);
+  EXPECT_EQ(script.fileChoosers()[0].dir, documentos);
+  EXPECT_FALSE(script.fileChoosers()[1].folder);
+  EXPECT_EQ(script.fileChoosers()[1].dir, documentos + "/Relatório.pdf");
+  qputenv("HOME", antes);
+  if (!config.isEmpty()) qputenv("XDG_CONFIG_HOME", config);
+}
+
+// Qt's own dialogs follow the session's language: Portuguese and Spanish from Qt's
+// translations, English as Qt writes it; a change of language replaces the one before.
+TEST(QtTranslation, FollowsTheSessionsLanguage) {
+  const auto procurar = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+  ASSERT_TRUE(widgets::installQtTranslation(widgets::Portuguese));
+  EXPECT_EQ(procurar(), "Procurar em:");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Save"), "&Salvar");
+  ASSERT_TRUE(widgets::installQtTranslation(widgets::Spanish));
+  const QString espanhol = procurar();
+  EXPECT_NE(espanhol, "Look in:");
+  EXPECT_NE(espanhol, "Procurar em:");
+  ASSERT_TRUE(widgets::installQtTranslation(widgets::English));
+  EXPECT_EQ(procurar(), "Look in:");
 }

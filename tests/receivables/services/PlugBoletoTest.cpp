@@ -3,6 +3,7 @@
 // service may give, the PDFs stored byte for byte and the batch print.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QDir>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -408,7 +409,9 @@ TEST_F(PlugBoletoServico, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors)
   });
   const QString caminho =
       pb->ImprimeBoletosPlugBoleto(ds, QStringLiteral("Print"), QString(), &log);
-  EXPECT_EQ(caminho, pasta.path() + QStringLiteral("/MEROVANTPlugBoleto.pdf"));
+  // A folder of its own for the batch, inside the PDF folder.
+  EXPECT_EQ(QFileInfo(caminho).fileName(), QStringLiteral("MEROVANTPlugBoleto.pdf"));
+  EXPECT_EQ(QFileInfo(QFileInfo(caminho).path()).path(), pasta.path());
   EXPECT_EQ(impressos, QStringList{caminho});
   EXPECT_EQ(sys::readFile(caminho, 1 << 20),
             QByteArray::fromStdString(fake::pdfPlugBoleto({"11", "12"})));
@@ -426,6 +429,25 @@ TEST_F(PlugBoletoServico, TheBatchPrintAsksOncePrintsOneFileAndReportsItsErrors)
   EXPECT_EQ(log.textos(edocs::CorLog::Vermelho),
             QStringList{QStringLiteral("Não foi possível solicitar os Boletos")});
   EXPECT_TRUE(impressos.isEmpty());
+
+  // The print system refuses the next batch: the clerk reads why and where the PDF is,
+  // in a file of its own (the first batch's stays as it was).
+  estado->situacoes["11"] = "EMITIDO";
+  {
+    sys::ScopedShellActions semImpressora({}, [](const QString&) {
+      return sys::ShellOutcome{false, QStringLiteral("Nenhuma impressora padrão configurada.")};
+    });
+    const QString outro =
+        pb->ImprimeBoletosPlugBoleto(ds, QStringLiteral("Print"), QString(), &log);
+    EXPECT_NE(outro, caminho);
+    EXPECT_TRUE(QFileInfo(outro).isFile());
+    EXPECT_EQ(log.textos(edocs::CorLog::Vermelho).last(),
+              QStringLiteral("Não foi possível imprimir: Nenhuma impressora padrão configurada."
+                             "\rO arquivo foi salvo em ") +
+                  outro);
+    EXPECT_EQ(sys::readFile(caminho, 1 << 20),
+              QByteArray::fromStdString(fake::pdfPlugBoleto({"11", "12"})));
+  }
 
   // The print request refused with 401: the warning, and the run stops.
   servico.responder([](const fake::Requisicao& r) {

@@ -4,6 +4,7 @@
 // alone; and the NF-e part of the "Documentos" button.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "receivables/services/RecebiveisEdoc.h"
@@ -163,7 +164,9 @@ TEST_F(RecebiveisEdocTest, AnAccountOfTheRegistrationServiceRegistersStoresAndPr
         QStringLiteral("A 1500.00 pb_%1_%2.pdf")
             .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), QLatin1String(id)));
   }
-  EXPECT_EQ(impressos, QStringList{pasta.path() + QStringLiteral("/MEROVANTPlugBoleto.pdf")});
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(QFileInfo(impressos.first()).fileName(), QStringLiteral("MEROVANTPlugBoleto.pdf"));
+  EXPECT_EQ(QFileInfo(QFileInfo(impressos.first()).path()).path(), pasta.path());
   EXPECT_EQ(esperas, (QList<int>{150, 5000, 5000, 6000}));
   EXPECT_EQ(recebiveis->cursores, (QList<bool>{true, false}));
   EXPECT_TRUE(janela->textoLog().contains(

@@ -14,4 +14,17 @@ namespace edocs::documents {
 // the user ("o XML não é bem formado (linha 1, coluna 7: …)").
 QString problemaXmlNFe(const QString& xml, const QString& chave);
 
+// The same checks for the other documents of the manager, named by what identifies them.
+struct ModeloXml {
+  QString processado, documento;  // the two roots: "cteProc" / "CTe"
+  QString grupo;                  // the signed group, whose Id is prefixo + key: "infCte"
+  QString prefixo;                // "CTe"
+  QString chaveProtocolo;         // the key element of the authorisation: "chCTe"
+  QString um, outro;              // "um CT-e", "outro CT-e"
+};
+const ModeloXml& modeloNFe();
+const ModeloXml& modeloCTe();
+const ModeloXml& modeloMDFe();
+QString problemaXmlDocumento(const QString& xml, const QString& chave, const ModeloXml& m);
+
 }  // namespace edocs::documents
