@@ -192,6 +192,10 @@ class PdfFile {
   void compressedStream(int object, std::string_view data, std::string_view entries) {
     stream(object, deflater_.run(data.data(), data.size()), entries, true);
   }
+  // The data deflated, valid until the next compression of this file.
+  std::string_view deflate(std::string_view data) {
+    return deflater_.run(data.data(), data.size());
+  }
 
   // The cross-reference table and the trailer.
   void finish(int root, int info, const QByteArray& id) {
@@ -243,6 +247,40 @@ class PdfFile {
 
 // ---- fonts ----
 
+// The glyphs of a face a file shows (or, with a PdfRun, the files of the run): the
+// embedded subset numbers them anew in the order the pages first show them, glyph 0
+// (drawn for a missing character) staying 0: the pages' character codes are those numbers.
+struct FaceGlyphs {
+  QRawFont raw;
+  std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
+  std::vector<quint16> code;                       // by glyph: its number, 0 until shown
+  std::vector<quint32> glyphOf;                    // by number: the face's glyph
+  bool notdefShown = false;
+  std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
+  quint64 version = 0;        // counts the changes of the above
+
+  // The written parts of the subset, as they were at `writtenVersion`.
+  quint64 writtenVersion = ~quint64(0);
+  std::string name;          // tag + PostScript name
+  std::string fontFile;      // the subset's program, deflated
+  qint64 programLength = 0;  // its length before
+  std::string widths;        // the /W array's contents
+  std::string toUnicode;     // the map back to Unicode, deflated
+
+  bool take(quint32 g) {
+    if (g >= code.size()) return false;
+    if (g == 0) {
+      if (!notdefShown) ++version;
+      notdefShown = true;
+    } else if (code[g] == 0) {
+      code[g] = quint16(glyphOf.size());
+      glyphOf.push_back(g);
+      ++version;
+    }
+    return true;
+  }
+};
+
 // One face of the document: a Type 0 font over its TrueType program, or, for a face
 // without one, outlines drawn as paths.
 struct PdfFont {
@@ -250,37 +288,25 @@ struct PdfFont {
   std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
   int number = 0;                                  // resource name /F<number>
   int object = 0;                                  // the Type 0 font
-  // The embedded subset numbers the glyphs anew in the order the pages first show
-  // them, glyph 0 (drawn for a missing character) staying 0: the pages' character
-  // codes are those numbers.
-  std::vector<quint16> code;     // by glyph: its number in the subset, 0 until shown
-  std::vector<quint32> glyphOf;  // by number: the face's glyph
-  bool notdefShown = false;
-  std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
+  FaceGlyphs* glyphs = nullptr;                    // the file's own or the run's
 
   // In thousandths of the em, as written in /W.
   double width(quint32 g) const { return program->width(g); }
-  bool known(quint32 g) const { return g < text.size() && !text[g].isEmpty(); }
-  quint32 codeOf(quint32 g) const { return g < code.size() ? code[g] : 0; }
+  bool known(quint32 g) const { return g < glyphs->text.size() && !glyphs->text[g].isEmpty(); }
+  quint32 codeOf(quint32 g) const { return g < glyphs->code.size() ? glyphs->code[g] : 0; }
   void use(quint32 g, QChar c) {
-    if (!take(g)) return;
-    if (text[g].isEmpty()) text[g] = c;
+    if (!glyphs->take(g)) return;
+    if (glyphs->text[g].isEmpty()) {
+      glyphs->text[g] = c;
+      ++glyphs->version;
+    }
   }
   void use(quint32 g, const QString& chars) {
-    if (!take(g)) return;
-    if (text[g].isEmpty()) text[g] = chars;
-  }
-
- private:
-  bool take(quint32 g) {
-    if (g >= code.size()) return false;
-    if (g == 0) {
-      notdefShown = true;
-    } else if (code[g] == 0) {
-      code[g] = quint16(glyphOf.size());
-      glyphOf.push_back(g);
+    if (!glyphs->take(g)) return;
+    if (glyphs->text[g].isEmpty() && !chars.isEmpty()) {
+      glyphs->text[g] = chars;
+      ++glyphs->version;
     }
-    return true;
   }
 };
 
@@ -307,9 +333,12 @@ std::shared_ptr<const TrueTypeProgram> programOf(const QRawFont& raw, const QStr
   return program;
 }
 
+// The faces' glyphs by face, for the files of one run.
+using SharedFaces = QHash<QString, std::shared_ptr<FaceGlyphs>>;
+
 class Fonts {
  public:
-  explicit Fonts(PdfFile& file) : file_(file) {}
+  Fonts(PdfFile& file, SharedFaces* shared) : file_(file), shared_(shared) {}
 
   // The face of a model font (the raw font of the plain-glyph path).
   PdfFont& forFont(const Font& f) {
@@ -333,15 +362,24 @@ class Fonts {
     font->raw = raw;
     font->program = programOf(raw, key);
     font->number = int(fonts_.size()) + 1;
-    if (font->program) {
-      const TrueTypeProgram& p = *font->program;
-      font->object = file_.reserve();
-      font->code.assign(size_t(p.glyphCount()), 0);
-      font->glyphOf.assign(1, 0);
-      font->text.assign(size_t(p.glyphCount()), QString());
+    std::shared_ptr<FaceGlyphs> glyphs = shared_ ? shared_->value(key) : nullptr;
+    if (!glyphs) {
+      glyphs = std::make_shared<FaceGlyphs>();
+      glyphs->raw = raw;
+      glyphs->program = font->program;
+      if (font->program) {
+        const TrueTypeProgram& p = *font->program;
+        glyphs->code.assign(size_t(p.glyphCount()), 0);
+        glyphs->glyphOf.assign(1, 0);
+        glyphs->text.assign(size_t(p.glyphCount()), QString());
+      }
+      if (shared_) shared_->insert(key, glyphs);
     }
+    font->glyphs = glyphs.get();
+    if (font->program) font->object = file_.reserve();
     PdfFont& ref = *font;
     fonts_.push_back(std::move(font));
+    glyphs_.push_back(std::move(glyphs));
     byFace_.insert(key, &ref);
     return ref;
   }
@@ -355,9 +393,12 @@ class Fonts {
   }
 
  private:
-  void writeFont(const PdfFont& f) {
-    const TrueTypeProgram& p = *f.program;
-    const std::vector<quint32>& glyphs = f.glyphOf;
+  // The subset's program, name, widths and map back to Unicode, made again only when
+  // its glyphs changed since they were last made (a run's later files).
+  void makeParts(FaceGlyphs& g) {
+    if (g.writtenVersion == g.version) return;
+    const TrueTypeProgram& p = *g.program;
+    const std::vector<quint32>& glyphs = g.glyphOf;
     const QByteArray program = p.subset(glyphs);
 
     // The subset's tag: six capitals that depend on the face and its glyphs only.
@@ -367,7 +408,7 @@ class Fonts {
       h *= 1099511628211ull;
     };
     for (char c : p.postScriptName()) mix(quint64(uchar(c)));
-    for (quint32 g : glyphs) mix(g);
+    for (quint32 k : glyphs) mix(k);
     std::string name;
     for (int i = 0; i < 6; ++i) {
       name += char('A' + h % 26);
@@ -375,6 +416,33 @@ class Fonts {
     }
     name += '+';
     name += p.postScriptName().toStdString();
+    g.name = std::move(name);
+
+    g.programLength = program.size();
+    g.fontFile = file_.deflate(std::string_view(program.constData(), size_t(program.size())));
+
+    // Widths of the shown glyphs by their numbers: one list.
+    std::string& w = g.widths;
+    w.clear();
+    const size_t first = g.notdefShown ? 0 : 1;
+    if (first < glyphs.size()) {
+      putInt(w, qint64(first));
+      w += '[';
+      for (size_t k = first; k < glyphs.size(); ++k) {
+        if (k > first) w += ' ';
+        putNum(w, p.width(glyphs[k]));
+      }
+      w += ']';
+    }
+    g.toUnicode = file_.deflate(toUnicodeCMap(g));
+    g.writtenVersion = g.version;
+  }
+
+  void writeFont(const PdfFont& f) {
+    const TrueTypeProgram& p = *f.program;
+    FaceGlyphs& g = *f.glyphs;
+    makeParts(g);
+    const std::string& name = g.name;
 
     const double scale = 1000.0 / p.unitsPerEm();
     const int descendant = file_.reserve(), descriptor = file_.reserve(),
@@ -382,9 +450,8 @@ class Fonts {
     std::string s;
 
     s = "/Length1 ";
-    putInt(s, program.size());
-    file_.compressedStream(fontFile, std::string_view(program.constData(), size_t(program.size())),
-                           s);
+    putInt(s, g.programLength);
+    file_.stream(fontFile, g.fontFile, s, true);
 
     const QRectF box = p.boundingBox();
     int flags = 4;  // symbolic: glyphs are chosen by id, not by a standard encoding
@@ -412,25 +479,15 @@ class Fonts {
     putRef(s, fontFile);
     file_.dictionary(descriptor, s);
 
-    // Widths of the shown glyphs by their numbers: one list.
     s = "/Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
         "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
     putRef(s, descriptor);
     s += "/CIDToGIDMap/Identity/W[";
-    const size_t first = f.notdefShown ? 0 : 1;
-    if (first < glyphs.size()) {
-      putInt(s, qint64(first));
-      s += '[';
-      for (size_t k = first; k < glyphs.size(); ++k) {
-        if (k > first) s += ' ';
-        putNum(s, f.width(glyphs[k]));
-      }
-      s += ']';
-    }
+    s += g.widths;
     s += "]";
     file_.dictionary(descendant, s);
 
-    file_.compressedStream(toUnicode, toUnicodeCMap(f), {});
+    file_.stream(toUnicode, g.toUnicode, {}, true);
 
     s = "/Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
     putRef(s, descendant);
@@ -439,7 +496,7 @@ class Fonts {
     file_.dictionary(f.object, s);
   }
 
-  static std::string toUnicodeCMap(const PdfFont& f) {
+  static std::string toUnicodeCMap(const FaceGlyphs& f) {
     std::vector<quint32> map;  // the numbers of glyphs with characters
     for (size_t n = 0; n < f.glyphOf.size(); ++n)
       if (!f.text[f.glyphOf[n]].isEmpty()) map.push_back(quint32(n));
@@ -466,7 +523,9 @@ class Fonts {
   }
 
   PdfFile& file_;
+  SharedFaces* shared_;
   std::vector<std::unique_ptr<PdfFont>> fonts_;
+  std::vector<std::shared_ptr<FaceGlyphs>> glyphs_;  // keeps the file's faces' glyphs
   QHash<QString, PdfFont*> byFace_;
   std::vector<std::pair<Font, PdfFont*>> byModel_;
   Font lastModelKey_;
@@ -475,15 +534,34 @@ class Fonts {
 
 // ---- images and transparency ----
 
+// An image as written: its dictionaries' entries and its deflated samples (and alpha).
+struct ImageParts {
+  std::string entries, pixels;     // the mask's reference goes after the entries
+  std::string maskEntries, alpha;  // empty: opaque
+};
+
+// The images written for the files of one run, by cache key.
+using SharedImages = std::map<qint64, std::shared_ptr<const ImageParts>>;
+
 class Images {
  public:
-  explicit Images(PdfFile& file) : file_(file) {}
+  Images(PdfFile& file, SharedImages* shared) : file_(file), shared_(shared) {}
 
   // The resource number of the image (/Im<number>), written on first use.
   int number(const QImage& image) {
     const auto it = byKey_.find(image.cacheKey());
     if (it != byKey_.end()) return it->second.first;
-    const int object = writeImage(image);
+    std::shared_ptr<const ImageParts> parts;
+    if (shared_) {
+      const auto known = shared_->find(image.cacheKey());
+      if (known != shared_->end()) parts = known->second;
+    }
+    if (!parts) {
+      parts = std::make_shared<const ImageParts>(partsOf(image));
+      // a run keeps the few images its files repeat (a bank's logo), not every one
+      if (shared_ && shared_->size() < 32) shared_->emplace(image.cacheKey(), parts);
+    }
+    const int object = writeImage(*parts);
     const int n = int(byKey_.size()) + 1;
     byKey_.emplace(image.cacheKey(), std::make_pair(n, object));
     return n;
@@ -502,7 +580,7 @@ class Images {
   }
 
  private:
-  int writeImage(const QImage& source) {
+  ImageParts partsOf(const QImage& source) {
     const bool gray = source.isGrayscale() && !source.hasAlphaChannel();
     const QImage img =
         source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
@@ -527,33 +605,45 @@ class Images {
         translucent |= qAlpha(c) != 255;
       }
     }
-    std::string s;
-    int mask = 0;
+    ImageParts parts;
+    std::string& s = parts.maskEntries;
     if (translucent) {
-      mask = file_.reserve();
       s = "/Type/XObject/Subtype/Image/Width ";
       putInt(s, w);
       s += "/Height ";
       putInt(s, h);
       s += "/ColorSpace/DeviceGray/BitsPerComponent 8/Interpolate true";
-      file_.compressedStream(mask, alpha, s);
+      parts.alpha = file_.deflate(alpha);
+    }
+    std::string& e = parts.entries;
+    e = "/Type/XObject/Subtype/Image/Width ";
+    putInt(e, w);
+    e += "/Height ";
+    putInt(e, h);
+    e += gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB";
+    e += "/BitsPerComponent 8/Interpolate true";
+    parts.pixels = file_.deflate(pixels);
+    return parts;
+  }
+
+  int writeImage(const ImageParts& parts) {
+    int mask = 0;
+    if (!parts.maskEntries.empty()) {
+      mask = file_.reserve();
+      file_.stream(mask, parts.alpha, parts.maskEntries, true);
     }
     const int object = file_.reserve();
-    s = "/Type/XObject/Subtype/Image/Width ";
-    putInt(s, w);
-    s += "/Height ";
-    putInt(s, h);
-    s += gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB";
-    s += "/BitsPerComponent 8/Interpolate true";
+    std::string s = parts.entries;
     if (mask) {
       s += "/SMask ";
       putRef(s, mask);
     }
-    file_.compressedStream(object, pixels, s);
+    file_.stream(object, parts.pixels, s, true);
     return object;
   }
 
   PdfFile& file_;
+  SharedImages* shared_;
   std::map<qint64, std::pair<int, int>> byKey_;  // cache key -> (number, object)
 };
 
@@ -1079,11 +1169,19 @@ class PageContent {
 }  // namespace
 
 // The parts of a file written a page at a time.
+struct PdfRun::Impl {
+  SharedFaces faces;
+  SharedImages images;
+};
+
+PdfRun::PdfRun() : d_(std::make_unique<Impl>()) {}
+PdfRun::~PdfRun() = default;
+
 struct PdfPages::Impl {
-  Impl(QIODevice& device, const PdfInfo& info)
+  Impl(QIODevice& device, const PdfInfo& info, SharedFaces* faces, SharedImages* shared)
       : file(device),
-        fonts(file),
-        images(file),
+        fonts(file, faces),
+        images(file, shared),
         info(info),
         catalog(file.reserve()),
         pagesObject(file.reserve()),
@@ -1102,7 +1200,8 @@ struct PdfPages::Impl {
 };
 
 PdfPages::PdfPages(QIODevice& device, const PdfInfo& info)
-    : d_(std::make_unique<Impl>(device, info)) {}
+    : d_(std::make_unique<Impl>(device, info, info.run ? &info.run->d_->faces : nullptr,
+                                info.run ? &info.run->d_->images : nullptr)) {}
 PdfPages::~PdfPages() = default;
 
 int PdfPages::pageCount() const { return int(d_->pageObjects.size()); }

@@ -14,6 +14,26 @@ class QIODevice;
 
 namespace reports {
 
+// What the files of one run have in common, made once for the run rather than once a
+// file (the slips of a run, each a file of its own): each face's glyphs are numbered once,
+// in the order the run first shows them, and every file embeds the face as the subset of
+// the glyphs the run has shown so far, made again only when new ones came; the images a
+// run repeats are compressed once. Each file stays whole, with its own copy of those
+// objects (a subset holds a few glyphs more than that file's pages show). Given in
+// PdfInfo::run; it outlives the files written with it and serves one thread.
+class PdfRun {
+ public:
+  PdfRun();
+  ~PdfRun();
+  PdfRun(const PdfRun&) = delete;
+  PdfRun& operator=(const PdfRun&) = delete;
+
+ private:
+  friend class PdfPages;
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
 // Writes the whole file into an open device. Throws ReportError when the device
 // refuses the bytes.
 void writePdfFile(const Document& doc, QIODevice& device, const PdfInfo& info);
