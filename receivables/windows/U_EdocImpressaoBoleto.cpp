@@ -278,8 +278,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           if (saidas.geraPdf) {
             caminho = saidas.geraPdf(*qzBoleto, Origem, mensagem);
           } else {
-            caminho =
-                boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
+            if (!pdfRun_) pdfRun_ = std::make_unique<reports::PdfRun>();
+            caminho = boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {},
+                                        &paginas, pdfRun_.get());
           }
           BoletoGerado b;
           b.titulo = titulo;
@@ -342,6 +343,7 @@ void TF_eDocImpressaoBoleto::esqueceExecucao() {
   agencias_.clear();
   observacoes_.clear();
   junta_.reset();
+  pdfRun_.reset();
   homologacaoLida_.reset();
   semDivergencias_ = false;
 }

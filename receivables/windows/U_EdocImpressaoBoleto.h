@@ -32,6 +32,7 @@
 #include "bank_slips/layouts/Boleto.h"
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/data/Session.h"
+#include "platform/reports/PdfWriter.h"
 #include "receivables/rules/ConsultasBoleto.h"
 #include "receivables/rules/PreencheTitulo.h"
 #include "receivables/windows/ComponenteBoleto.h"
@@ -172,6 +173,8 @@ class TF_eDocImpressaoBoleto : public QObject {
   // the server stores it) instead of reading the files back at the end.
   struct JuntaEmCurso;
   std::unique_ptr<JuntaEmCurso> junta_;
+  // The fonts and images of the run's slip files, made once for the run.
+  std::unique_ptr<reports::PdfRun> pdfRun_;
   void juntaNaImpressao(const QString& caminho, const reports::Document& paginas);
   // The homologation row read with a title's our number (title, row), for its check.
   std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
