@@ -385,6 +385,21 @@ class Fonts {
   }
 
   const std::vector<std::unique_ptr<PdfFont>>& all() const { return fonts_; }
+  const std::shared_ptr<FaceGlyphs>& glyphsOf(const PdfFont& f) const {
+    return glyphs_[size_t(f.number - 1)];
+  }
+  // The resource number the face has or would take in this file (a run's faces only).
+  int numberFor(const FaceGlyphs& g, int next) const {
+    for (const auto& f : fonts_)
+      if (f->glyphs == &g) return f->number;
+    return next;
+  }
+  int count() const { return int(fonts_.size()); }
+  // A face of the run that a page written elsewhere names.
+  void take(const std::shared_ptr<FaceGlyphs>& g) {
+    if (numberFor(*g, 0) != 0) return;
+    forRaw(g->raw);
+  }
 
   // Writes the embedded fonts (after the last page, when their glyphs are known).
   void write() {
@@ -561,10 +576,19 @@ class Images {
       // a run keeps the few images its files repeat (a bank's logo), not every one
       if (shared_ && shared_->size() < 32) shared_->emplace(image.cacheKey(), parts);
     }
-    const int object = writeImage(*parts);
-    const int n = int(byKey_.size()) + 1;
-    byKey_.emplace(image.cacheKey(), std::make_pair(n, object));
-    return n;
+    return add(image.cacheKey(), parts);
+  }
+
+  // The image's number in this file, or the one it would take.
+  int numberFor(qint64 key, int next) const {
+    const auto it = byKey_.find(key);
+    return it != byKey_.end() ? it->second.first : next;
+  }
+  int count() const { return int(byKey_.size()); }
+  const std::shared_ptr<const ImageParts>& partsOf(qint64 key) const { return parts_.at(key); }
+  // An image that a page written elsewhere shows.
+  void take(qint64 key, const std::shared_ptr<const ImageParts>& parts) {
+    if (byKey_.find(key) == byKey_.end()) add(key, parts);
   }
 
   void putResources(std::string& s) const {
@@ -626,6 +650,14 @@ class Images {
     return parts;
   }
 
+  int add(qint64 key, const std::shared_ptr<const ImageParts>& parts) {
+    const int object = writeImage(*parts);
+    const int n = int(byKey_.size()) + 1;
+    byKey_.emplace(key, std::make_pair(n, object));
+    parts_.emplace(key, parts);
+    return n;
+  }
+
   int writeImage(const ImageParts& parts) {
     int mask = 0;
     if (!parts.maskEntries.empty()) {
@@ -645,6 +677,7 @@ class Images {
   PdfFile& file_;
   SharedImages* shared_;
   std::map<qint64, std::pair<int, int>> byKey_;  // cache key -> (number, object)
+  std::map<qint64, std::shared_ptr<const ImageParts>> parts_;
 };
 
 // Graphics states for translucent colours, by (fill alpha, stroke alpha).
@@ -658,6 +691,12 @@ class Alphas {
     byKey_.emplace(key, n);
     return n;
   }
+  int numberFor(int key, int next) const {
+    const auto it = byKey_.find(key);
+    return it != byKey_.end() ? it->second : next;
+  }
+  int count() const { return int(byKey_.size()); }
+
   void putResources(std::string& s) const {
     if (byKey_.empty()) return;
     s += "/ExtGState<<";
@@ -720,6 +759,13 @@ class PageContent {
         item);
   }
 
+  // The resources the page's operators name (with repeats).
+  struct Uses {
+    std::vector<PdfFont*> fonts;
+    std::vector<qint64> images;
+    std::vector<int> alphas;
+  } uses;
+
   // Draws the texts gathered so far.
   void flush() {
     if (!run_.empty())
@@ -756,6 +802,7 @@ class PageContent {
     state_.strokeAlpha = stroke;
     s_ += "/GS";
     putInt(s_, alphas_.number(fill, stroke));
+    uses.alphas.push_back(fill * 256 + stroke);
     s_ += " gs\n";
   }
   void setFill(const QColor& c) {
@@ -1044,6 +1091,7 @@ class PageContent {
     }
     s_ += "BT\n/F";
     putInt(s_, font.number);
+    uses.fonts.push_back(&font);
     s_ += ' ';
     putNum(s_, size);
     s_ += " Tf\n";
@@ -1128,6 +1176,7 @@ class PageContent {
                       target.top() + (target.height() - sz.height()) / 2, sz.width(), sz.height());
     }
     const int n = images_.number(i.image);
+    uses.images.push_back(i.image.cacheKey());
     s_ += "q ";
     putNum(s_, target.width());
     s_ += " 0 0 ";
@@ -1169,17 +1218,30 @@ class PageContent {
 }  // namespace
 
 // The parts of a file written a page at a time.
+// A page as written: its deflated contents, its size and the resources it names by
+// number, for another file of the run to take whole.
+struct WrittenPage {
+  std::string content;
+  double width = 0, height = 0;
+  std::vector<std::pair<std::shared_ptr<FaceGlyphs>, int>> fonts;
+  std::vector<std::tuple<qint64, int, std::shared_ptr<const ImageParts>>> images;
+  std::vector<std::pair<int, int>> alphas;  // (key, number)
+};
+
 struct PdfRun::Impl {
   SharedFaces faces;
   SharedImages images;
+  std::vector<WrittenPage> lastFile;  // the pages of the file last finished
 };
 
 PdfRun::PdfRun() : d_(std::make_unique<Impl>()) {}
 PdfRun::~PdfRun() = default;
 
 struct PdfPages::Impl {
-  Impl(QIODevice& device, const PdfInfo& info, SharedFaces* faces, SharedImages* shared)
-      : file(device),
+  Impl(QIODevice& device, const PdfInfo& info, SharedFaces* faces, SharedImages* shared,
+       std::vector<WrittenPage>* lastFile)
+      : lastFile(lastFile),
+        file(device),
         fonts(file, faces),
         images(file, shared),
         info(info),
@@ -1189,6 +1251,8 @@ struct PdfPages::Impl {
         infoObject(file.reserve()) {
     file.buffer() += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   }
+  std::vector<WrittenPage>* lastFile;  // the run's, when given
+  std::vector<WrittenPage> written;    // this file's pages, for the run
   PdfFile file;
   Fonts fonts;
   Images images;
@@ -1201,28 +1265,89 @@ struct PdfPages::Impl {
 
 PdfPages::PdfPages(QIODevice& device, const PdfInfo& info)
     : d_(std::make_unique<Impl>(device, info, info.run ? &info.run->d_->faces : nullptr,
-                                info.run ? &info.run->d_->images : nullptr)) {}
+                                info.run ? &info.run->d_->images : nullptr,
+                                info.run ? &info.run->d_->lastFile : nullptr)) {}
 PdfPages::~PdfPages() = default;
 
 int PdfPages::pageCount() const { return int(d_->pageObjects.size()); }
 
+namespace {
+
+// The page object over contents already written.
+void putPage(PdfPages::Impl& d, std::string_view deflated, double width, double height);
+
+}  // namespace
+
 void PdfPages::add(const Page& page) {
   Impl& d = *d_;
   std::string& content = d.content;
-  std::string& s = d.s;
   const QSizeF mm = page.sizeMm();
   const double width = mmToPoints(mm.width()), height = mmToPoints(mm.height());
   content.clear();
   content += "0.06 0 0 -0.06 0 ";
   putNum(content, height, 3);
   content += " cm\n";
+  PageContent::Uses uses;
   {
     PageContent painter(content, d.fonts, d.images, d.alphas);
     for (const Item& item : page.items) painter.draw(item);
     painter.flush();
+    uses = std::move(painter.uses);
   }
+  const std::string_view deflated = d.file.deflate(content);
+  if (d.lastFile) {
+    // what another file of the run needs to take the page as written
+    WrittenPage w;
+    w.content = deflated;
+    w.width = width;
+    w.height = height;
+    for (PdfFont* f : uses.fonts)
+      if (std::none_of(w.fonts.begin(), w.fonts.end(),
+                       [f](const auto& u) { return u.second == f->number; }))
+        w.fonts.emplace_back(d.fonts.glyphsOf(*f), f->number);
+    for (qint64 key : uses.images)
+      if (std::none_of(w.images.begin(), w.images.end(),
+                       [key](const auto& u) { return std::get<0>(u) == key; }))
+        w.images.emplace_back(key, d.images.numberFor(key, 0), d.images.partsOf(key));
+    for (int key : uses.alphas)
+      if (std::none_of(w.alphas.begin(), w.alphas.end(),
+                       [key](const auto& u) { return u.first == key; }))
+        w.alphas.emplace_back(key, d.alphas.numberFor(key, 0));
+    d.written.push_back(std::move(w));
+  }
+  putPage(d, deflated, width, height);
+  static_assert(kPointsPerRef == 0.06, "the page transformation above");
+}
+
+int PdfPages::lastFilePages() const { return d_->lastFile ? int(d_->lastFile->size()) : 0; }
+
+bool PdfPages::addWritten(int index) {
+  Impl& d = *d_;
+  if (!d.lastFile || index < 0 || index >= int(d.lastFile->size())) return false;
+  const WrittenPage& w = (*d.lastFile)[size_t(index)];
+  // Every resource the page names must have, or take, the same number here.
+  int next = d.fonts.count();
+  for (const auto& [g, n] : w.fonts)
+    if (d.fonts.numberFor(*g, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  next = d.images.count();
+  for (const auto& [key, n, parts] : w.images)
+    if (d.images.numberFor(key, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  next = d.alphas.count();
+  for (const auto& [key, n] : w.alphas)
+    if (d.alphas.numberFor(key, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  for (const auto& [g, n] : w.fonts) d.fonts.take(g);
+  for (const auto& [key, n, parts] : w.images) d.images.take(key, parts);
+  for (const auto& [key, n] : w.alphas) d.alphas.number(key / 256, key % 256);
+  putPage(d, w.content, w.width, w.height);
+  return true;
+}
+
+namespace {
+
+void putPage(PdfPages::Impl& d, std::string_view deflated, double width, double height) {
+  std::string& s = d.s;
   const int contents = d.file.reserve(), pageObject = d.file.reserve();
-  d.file.compressedStream(contents, content, {});
+  d.file.stream(contents, deflated, {}, true);
   s = "/Type/Page/Parent ";
   putRef(s, d.pagesObject);
   s += "/MediaBox[0 0 ";
@@ -1235,11 +1360,13 @@ void PdfPages::add(const Page& page) {
   putRef(s, contents);
   d.file.dictionary(pageObject, s);
   d.pageObjects.push_back(pageObject);
-  static_assert(kPointsPerRef == 0.06, "the page transformation above");
 }
+
+}  // namespace
 
 void PdfPages::finish() {
   Impl& d = *d_;
+  if (d.lastFile) *d.lastFile = std::move(d.written);
   std::string& s = d.s;
   d.fonts.write();
 

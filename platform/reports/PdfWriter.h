@@ -49,11 +49,17 @@ class PdfPages {
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;
   void add(const Page& page);
+  // With a run (PdfInfo::run): the pages of the run's file last finished, and that file's
+  // page `index` added as it was written there rather than drawn again; false, adding
+  // nothing, when this file names its fonts or images otherwise (add the page then).
+  int lastFilePages() const;
+  bool addWritten(int index);
   void finish();
   int pageCount() const;
 
- private:
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> d_;
 };
 

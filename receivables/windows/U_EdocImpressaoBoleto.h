@@ -171,10 +171,11 @@ class TF_eDocImpressaoBoleto : public QObject {
   bool semDivergencias_ = false;
   // The merged print of the slips this run draws, written as each slip is drawn (while
   // the server stores it) instead of reading the files back at the end.
+  // The fonts and images of the run's slip files, made once for the run; the merged print
+  // shares them and takes each slip's pages as the slip's file has them.
+  std::unique_ptr<reports::PdfRun> pdfRun_;
   struct JuntaEmCurso;
   std::unique_ptr<JuntaEmCurso> junta_;
-  // The fonts and images of the run's slip files, made once for the run.
-  std::unique_ptr<reports::PdfRun> pdfRun_;
   void juntaNaImpressao(const QString& caminho, const reports::Document& paginas);
   // The homologation row read with a title's our number (title, row), for its check.
   std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;

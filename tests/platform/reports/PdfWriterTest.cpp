@@ -689,11 +689,35 @@ TEST(PdfWriter, FilesOfARunAreEachWhole) {
   PdfInfo info;
   info.run = &run;
   std::vector<QByteArray> escritos;
+  // Two merged files of the run take each file's pages as written where they name the
+  // faces alike, and draw them again where not: one from its start, one that named a
+  // face of its own first.
+  QBuffer junto, outro;
+  junto.open(QIODevice::WriteOnly);
+  outro.open(QIODevice::WriteOnly);
+  PdfPages juntas(junto, info), outras(outro, info);
+  Page propria;
+  propria.items.push_back(text(QRectF(10, 10, 80, 8), "Página própria", kSerif));
+  outras.add(propria);
+  std::vector<Page> todas;
+  int tomadas = 0, desenhadas = 0;
   for (const Arquivo& a : arquivos) {
     Document doc;
     doc.pages = a.paginas;
     const QByteArray bytes = write(doc, info);
     escritos.push_back(bytes);
+    ASSERT_EQ(juntas.lastFilePages(), int(a.paginas.size()));
+    for (int i = 0; i < int(a.paginas.size()); ++i) {
+      todas.push_back(a.paginas[size_t(i)]);
+      if (juntas.addWritten(i))
+        ++tomadas;
+      else
+        juntas.add(a.paginas[size_t(i)]);
+      if (!outras.addWritten(i)) {
+        ++desenhadas;
+        outras.add(a.paginas[size_t(i)]);
+      }
+    }
     SCOPED_TRACE(a.textos.front());
     const PdfFileView pdf(bytes);
     ASSERT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
@@ -707,10 +731,31 @@ TEST(PdfWriter, FilesOfARunAreEachWhole) {
     for (const char* t : a.textos)
       EXPECT_TRUE(todo.contains(QString::fromUtf8(t))) << t << " in: " << todo.toStdString();
   }
+  juntas.finish();
+  outras.finish();
+  EXPECT_EQ(tomadas, 2);  // the first two files; the third names its faces in another order
+  EXPECT_GT(desenhadas, 0);
+  for (const int primeira : {0, 1}) {
+    const QByteArray bytes = primeira == 0 ? junto.data() : outro.data();
+    const PdfFileView pdf(bytes);
+    ASSERT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
+    for (size_t i = 0; i < todas.size(); ++i) {
+      SCOPED_TRACE("merged page " + std::to_string(i) + " of " + std::to_string(primeira));
+      const QImage lido = renderPdf(bytes, int(i) + primeira, 96, todas[i].sizeMm());
+      ASSERT_FALSE(lido.isNull());
+      EXPECT_LT(worstSquare(lido, renderPage(todas[i], 96)), 24);
+    }
+    EXPECT_TRUE(pdfText(bytes, int(todas.size()) - 2 + primeira).contains("Xylofone Ñandu"));
+  }
   {
+    // the first file of a run is the file written alone
+    PdfRun novo;
+    PdfInfo comNovo;
+    comNovo.run = &novo;
     Document so;
     so.pages = arquivos[0].paginas;
-    EXPECT_TRUE(semData(escritos[0]) == semData(write(so))) << "the first file is not as alone";
+    EXPECT_TRUE(semData(write(so, comNovo)) == semData(write(so)))
+        << "the first file is not as alone";
   }
   // The sans face of each file: its map back to Unicode and its subset.
   const auto sans = [](const QByteArray& bytes) {
