@@ -19,8 +19,10 @@ namespace reports {
 // in the order the run first shows them, and every file embeds the face as the subset of
 // the glyphs the run has shown so far, made again only when new ones came; the images a
 // run repeats are compressed once. Each file stays whole, with its own copy of those
-// objects (a subset holds a few glyphs more than that file's pages show). Given in
-// PdfInfo::run; it outlives the files written with it and serves one thread.
+// objects (a subset holds a few glyphs more than that file's pages show). Another file of
+// the run (the merged print) may take the pages of the file last finished as they were
+// written (PdfPages::addWritten). Given in PdfInfo::run; it outlives the files written
+// with it and serves one thread.
 class PdfRun {
  public:
   PdfRun();
