@@ -106,10 +106,17 @@ int main(int argc, char** argv) {
             QStringLiteral("sequencial_titulo_receber")));
       const QHash<qlonglong, recebiveis::OrigemTitulo> origens =
           recebiveis::LeOrigensTitulos(s, titulos);
+      // the title's our number as the server writes it, as the run takes it (a
+      // numeric(20) read as a double loses its last digits)
+      int colunaNumero = -1;
+      for (int k = 0; k < r.columnCount() && colunaNumero < 0; ++k)
+        if (r.columnName(k).compare(QLatin1String("numero_titulo_banco"), Qt::CaseInsensitive) == 0)
+          colunaNumero = k;
       for (int k = 0; k < r.rowCount(); ++k) {
         const recebiveis::LinhaBoleto l = recebiveis::LinhaBoleto::deResultado(r, k);
         auto t = recebiveis::NovoTitulo();
-        c.numeroBoletoTitulo = l.texto(QStringLiteral("numero_titulo_banco"));
+        c.numeroBoletoTitulo = colunaNumero >= 0 ? r.text(k, colunaNumero)
+                                                 : l.texto(QStringLiteral("numero_titulo_banco"));
         c.bancoCorrespondente = l.valor(QStringLiteral("banco_correspondente"));
         c.origem = origens.value(titulos[k]);
         c.agora = QDateTime::currentDateTime();

@@ -76,8 +76,8 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a) {
 }
 
 QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
-                 QStringList& MensagemInstrucao, const Apresentacao& a,
-                 reports::Document* paginas) {
+                 QStringList& MensagemInstrucao, const Apresentacao& a, reports::Document* paginas,
+                 reports::PdfRun* run) {
   Q_UNUSED(OrigemGeracao);
   const QDateTime agora = relogio(a).now();
   FolhaBoleto f;
@@ -86,6 +86,7 @@ QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao, const QSt
   const QString arquivo = nomePdf(titulo, agora);
   reports::PdfInfo info;
   info.title = f.titulo.trimmed();
+  info.run = run;
   reports::writePdf(doc, arquivo, info, sys::Durability::Transient);
   if (Operacao.startsWith(u'I'))
     imprime(doc, f.titulo, a);

@@ -15,6 +15,7 @@
 #include "bank_slips/layouts/FolhaBoleto.h"
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/reports/PageModel.h"
+#include "platform/reports/PdfWriter.h"
 #include "platform/system/Clock.h"
 
 class QWidget;
@@ -47,10 +48,11 @@ void Imprimir(cobranca::TqzTitulo& titulo, const Apresentacao& a = {});
 // chosen for it. A PDF already written stays when printing or showing fails. The file is
 // a working file of the process (whole or absent, not synced to the disk): what must
 // last is stored by the caller. `paginas`, when given, receives the pages written, so
-// that a caller that merges slips need not read the file again.
+// that a caller that merges slips need not read the file again. `run`, when given, shares
+// the fonts and images with the other slips written with it (reports::PdfRun).
 QString GerarPDF(cobranca::TqzTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
                  QStringList& MensagemInstrucao, const Apresentacao& a = {},
-                 reports::Document* paginas = nullptr);
+                 reports::Document* paginas = nullptr, reports::PdfRun* run = nullptr);
 
 // The first page of the general form filled for the title (whatever its bank), at the
 // form's 96 dots per inch, in black and white.

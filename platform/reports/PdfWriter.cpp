@@ -192,6 +192,10 @@ class PdfFile {
   void compressedStream(int object, std::string_view data, std::string_view entries) {
     stream(object, deflater_.run(data.data(), data.size()), entries, true);
   }
+  // The data deflated, valid until the next compression of this file.
+  std::string_view deflate(std::string_view data) {
+    return deflater_.run(data.data(), data.size());
+  }
 
   // The cross-reference table and the trailer.
   void finish(int root, int info, const QByteArray& id) {
@@ -243,6 +247,40 @@ class PdfFile {
 
 // ---- fonts ----
 
+// The glyphs of a face a file shows (or, with a PdfRun, the files of the run): the
+// embedded subset numbers them anew in the order the pages first show them, glyph 0
+// (drawn for a missing character) staying 0: the pages' character codes are those numbers.
+struct FaceGlyphs {
+  QRawFont raw;
+  std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
+  std::vector<quint16> code;                       // by glyph: its number, 0 until shown
+  std::vector<quint32> glyphOf;                    // by number: the face's glyph
+  bool notdefShown = false;
+  std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
+  quint64 version = 0;        // counts the changes of the above
+
+  // The written parts of the subset, as they were at `writtenVersion`.
+  quint64 writtenVersion = ~quint64(0);
+  std::string name;          // tag + PostScript name
+  std::string fontFile;      // the subset's program, deflated
+  qint64 programLength = 0;  // its length before
+  std::string widths;        // the /W array's contents
+  std::string toUnicode;     // the map back to Unicode, deflated
+
+  bool take(quint32 g) {
+    if (g >= code.size()) return false;
+    if (g == 0) {
+      if (!notdefShown) ++version;
+      notdefShown = true;
+    } else if (code[g] == 0) {
+      code[g] = quint16(glyphOf.size());
+      glyphOf.push_back(g);
+      ++version;
+    }
+    return true;
+  }
+};
+
 // One face of the document: a Type 0 font over its TrueType program, or, for a face
 // without one, outlines drawn as paths.
 struct PdfFont {
@@ -250,37 +288,25 @@ struct PdfFont {
   std::shared_ptr<const TrueTypeProgram> program;  // null: drawn as outlines
   int number = 0;                                  // resource name /F<number>
   int object = 0;                                  // the Type 0 font
-  // The embedded subset numbers the glyphs anew in the order the pages first show
-  // them, glyph 0 (drawn for a missing character) staying 0: the pages' character
-  // codes are those numbers.
-  std::vector<quint16> code;     // by glyph: its number in the subset, 0 until shown
-  std::vector<quint32> glyphOf;  // by number: the face's glyph
-  bool notdefShown = false;
-  std::vector<QString> text;  // by glyph: the characters it shows, empty when unknown
+  FaceGlyphs* glyphs = nullptr;                    // the file's own or the run's
 
   // In thousandths of the em, as written in /W.
   double width(quint32 g) const { return program->width(g); }
-  bool known(quint32 g) const { return g < text.size() && !text[g].isEmpty(); }
-  quint32 codeOf(quint32 g) const { return g < code.size() ? code[g] : 0; }
+  bool known(quint32 g) const { return g < glyphs->text.size() && !glyphs->text[g].isEmpty(); }
+  quint32 codeOf(quint32 g) const { return g < glyphs->code.size() ? glyphs->code[g] : 0; }
   void use(quint32 g, QChar c) {
-    if (!take(g)) return;
-    if (text[g].isEmpty()) text[g] = c;
+    if (!glyphs->take(g)) return;
+    if (glyphs->text[g].isEmpty()) {
+      glyphs->text[g] = c;
+      ++glyphs->version;
+    }
   }
   void use(quint32 g, const QString& chars) {
-    if (!take(g)) return;
-    if (text[g].isEmpty()) text[g] = chars;
-  }
-
- private:
-  bool take(quint32 g) {
-    if (g >= code.size()) return false;
-    if (g == 0) {
-      notdefShown = true;
-    } else if (code[g] == 0) {
-      code[g] = quint16(glyphOf.size());
-      glyphOf.push_back(g);
+    if (!glyphs->take(g)) return;
+    if (glyphs->text[g].isEmpty() && !chars.isEmpty()) {
+      glyphs->text[g] = chars;
+      ++glyphs->version;
     }
-    return true;
   }
 };
 
@@ -307,9 +333,12 @@ std::shared_ptr<const TrueTypeProgram> programOf(const QRawFont& raw, const QStr
   return program;
 }
 
+// The faces' glyphs by face, for the files of one run.
+using SharedFaces = QHash<QString, std::shared_ptr<FaceGlyphs>>;
+
 class Fonts {
  public:
-  explicit Fonts(PdfFile& file) : file_(file) {}
+  Fonts(PdfFile& file, SharedFaces* shared) : file_(file), shared_(shared) {}
 
   // The face of a model font (the raw font of the plain-glyph path).
   PdfFont& forFont(const Font& f) {
@@ -333,20 +362,44 @@ class Fonts {
     font->raw = raw;
     font->program = programOf(raw, key);
     font->number = int(fonts_.size()) + 1;
-    if (font->program) {
-      const TrueTypeProgram& p = *font->program;
-      font->object = file_.reserve();
-      font->code.assign(size_t(p.glyphCount()), 0);
-      font->glyphOf.assign(1, 0);
-      font->text.assign(size_t(p.glyphCount()), QString());
+    std::shared_ptr<FaceGlyphs> glyphs = shared_ ? shared_->value(key) : nullptr;
+    if (!glyphs) {
+      glyphs = std::make_shared<FaceGlyphs>();
+      glyphs->raw = raw;
+      glyphs->program = font->program;
+      if (font->program) {
+        const TrueTypeProgram& p = *font->program;
+        glyphs->code.assign(size_t(p.glyphCount()), 0);
+        glyphs->glyphOf.assign(1, 0);
+        glyphs->text.assign(size_t(p.glyphCount()), QString());
+      }
+      if (shared_) shared_->insert(key, glyphs);
     }
+    font->glyphs = glyphs.get();
+    if (font->program) font->object = file_.reserve();
     PdfFont& ref = *font;
     fonts_.push_back(std::move(font));
+    glyphs_.push_back(std::move(glyphs));
     byFace_.insert(key, &ref);
     return ref;
   }
 
   const std::vector<std::unique_ptr<PdfFont>>& all() const { return fonts_; }
+  const std::shared_ptr<FaceGlyphs>& glyphsOf(const PdfFont& f) const {
+    return glyphs_[size_t(f.number - 1)];
+  }
+  // The resource number the face has or would take in this file (a run's faces only).
+  int numberFor(const FaceGlyphs& g, int next) const {
+    for (const auto& f : fonts_)
+      if (f->glyphs == &g) return f->number;
+    return next;
+  }
+  int count() const { return int(fonts_.size()); }
+  // A face of the run that a page written elsewhere names.
+  void take(const std::shared_ptr<FaceGlyphs>& g) {
+    if (numberFor(*g, 0) != 0) return;
+    forRaw(g->raw);
+  }
 
   // Writes the embedded fonts (after the last page, when their glyphs are known).
   void write() {
@@ -355,9 +408,12 @@ class Fonts {
   }
 
  private:
-  void writeFont(const PdfFont& f) {
-    const TrueTypeProgram& p = *f.program;
-    const std::vector<quint32>& glyphs = f.glyphOf;
+  // The subset's program, name, widths and map back to Unicode, made again only when
+  // its glyphs changed since they were last made (a run's later files).
+  void makeParts(FaceGlyphs& g) {
+    if (g.writtenVersion == g.version) return;
+    const TrueTypeProgram& p = *g.program;
+    const std::vector<quint32>& glyphs = g.glyphOf;
     const QByteArray program = p.subset(glyphs);
 
     // The subset's tag: six capitals that depend on the face and its glyphs only.
@@ -367,7 +423,7 @@ class Fonts {
       h *= 1099511628211ull;
     };
     for (char c : p.postScriptName()) mix(quint64(uchar(c)));
-    for (quint32 g : glyphs) mix(g);
+    for (quint32 k : glyphs) mix(k);
     std::string name;
     for (int i = 0; i < 6; ++i) {
       name += char('A' + h % 26);
@@ -375,6 +431,33 @@ class Fonts {
     }
     name += '+';
     name += p.postScriptName().toStdString();
+    g.name = std::move(name);
+
+    g.programLength = program.size();
+    g.fontFile = file_.deflate(std::string_view(program.constData(), size_t(program.size())));
+
+    // Widths of the shown glyphs by their numbers: one list.
+    std::string& w = g.widths;
+    w.clear();
+    const size_t first = g.notdefShown ? 0 : 1;
+    if (first < glyphs.size()) {
+      putInt(w, qint64(first));
+      w += '[';
+      for (size_t k = first; k < glyphs.size(); ++k) {
+        if (k > first) w += ' ';
+        putNum(w, p.width(glyphs[k]));
+      }
+      w += ']';
+    }
+    g.toUnicode = file_.deflate(toUnicodeCMap(g));
+    g.writtenVersion = g.version;
+  }
+
+  void writeFont(const PdfFont& f) {
+    const TrueTypeProgram& p = *f.program;
+    FaceGlyphs& g = *f.glyphs;
+    makeParts(g);
+    const std::string& name = g.name;
 
     const double scale = 1000.0 / p.unitsPerEm();
     const int descendant = file_.reserve(), descriptor = file_.reserve(),
@@ -382,9 +465,8 @@ class Fonts {
     std::string s;
 
     s = "/Length1 ";
-    putInt(s, program.size());
-    file_.compressedStream(fontFile, std::string_view(program.constData(), size_t(program.size())),
-                           s);
+    putInt(s, g.programLength);
+    file_.stream(fontFile, g.fontFile, s, true);
 
     const QRectF box = p.boundingBox();
     int flags = 4;  // symbolic: glyphs are chosen by id, not by a standard encoding
@@ -412,25 +494,15 @@ class Fonts {
     putRef(s, fontFile);
     file_.dictionary(descriptor, s);
 
-    // Widths of the shown glyphs by their numbers: one list.
     s = "/Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
         "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
     putRef(s, descriptor);
     s += "/CIDToGIDMap/Identity/W[";
-    const size_t first = f.notdefShown ? 0 : 1;
-    if (first < glyphs.size()) {
-      putInt(s, qint64(first));
-      s += '[';
-      for (size_t k = first; k < glyphs.size(); ++k) {
-        if (k > first) s += ' ';
-        putNum(s, f.width(glyphs[k]));
-      }
-      s += ']';
-    }
+    s += g.widths;
     s += "]";
     file_.dictionary(descendant, s);
 
-    file_.compressedStream(toUnicode, toUnicodeCMap(f), {});
+    file_.stream(toUnicode, g.toUnicode, {}, true);
 
     s = "/Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
     putRef(s, descendant);
@@ -439,7 +511,7 @@ class Fonts {
     file_.dictionary(f.object, s);
   }
 
-  static std::string toUnicodeCMap(const PdfFont& f) {
+  static std::string toUnicodeCMap(const FaceGlyphs& f) {
     std::vector<quint32> map;  // the numbers of glyphs with characters
     for (size_t n = 0; n < f.glyphOf.size(); ++n)
       if (!f.text[f.glyphOf[n]].isEmpty()) map.push_back(quint32(n));
@@ -466,7 +538,9 @@ class Fonts {
   }
 
   PdfFile& file_;
+  SharedFaces* shared_;
   std::vector<std::unique_ptr<PdfFont>> fonts_;
+  std::vector<std::shared_ptr<FaceGlyphs>> glyphs_;  // keeps the file's faces' glyphs
   QHash<QString, PdfFont*> byFace_;
   std::vector<std::pair<Font, PdfFont*>> byModel_;
   Font lastModelKey_;
@@ -475,18 +549,46 @@ class Fonts {
 
 // ---- images and transparency ----
 
+// An image as written: its dictionaries' entries and its deflated samples (and alpha).
+struct ImageParts {
+  std::string entries, pixels;     // the mask's reference goes after the entries
+  std::string maskEntries, alpha;  // empty: opaque
+};
+
+// The images written for the files of one run, by cache key.
+using SharedImages = std::map<qint64, std::shared_ptr<const ImageParts>>;
+
 class Images {
  public:
-  explicit Images(PdfFile& file) : file_(file) {}
+  Images(PdfFile& file, SharedImages* shared) : file_(file), shared_(shared) {}
 
   // The resource number of the image (/Im<number>), written on first use.
   int number(const QImage& image) {
     const auto it = byKey_.find(image.cacheKey());
     if (it != byKey_.end()) return it->second.first;
-    const int object = writeImage(image);
-    const int n = int(byKey_.size()) + 1;
-    byKey_.emplace(image.cacheKey(), std::make_pair(n, object));
-    return n;
+    std::shared_ptr<const ImageParts> parts;
+    if (shared_) {
+      const auto known = shared_->find(image.cacheKey());
+      if (known != shared_->end()) parts = known->second;
+    }
+    if (!parts) {
+      parts = std::make_shared<const ImageParts>(partsOf(image));
+      // a run keeps the few images its files repeat (a bank's logo), not every one
+      if (shared_ && shared_->size() < 32) shared_->emplace(image.cacheKey(), parts);
+    }
+    return add(image.cacheKey(), parts);
+  }
+
+  // The image's number in this file, or the one it would take.
+  int numberFor(qint64 key, int next) const {
+    const auto it = byKey_.find(key);
+    return it != byKey_.end() ? it->second.first : next;
+  }
+  int count() const { return int(byKey_.size()); }
+  const std::shared_ptr<const ImageParts>& partsOf(qint64 key) const { return parts_.at(key); }
+  // An image that a page written elsewhere shows.
+  void take(qint64 key, const std::shared_ptr<const ImageParts>& parts) {
+    if (byKey_.find(key) == byKey_.end()) add(key, parts);
   }
 
   void putResources(std::string& s) const {
@@ -502,7 +604,7 @@ class Images {
   }
 
  private:
-  int writeImage(const QImage& source) {
+  ImageParts partsOf(const QImage& source) {
     const bool gray = source.isGrayscale() && !source.hasAlphaChannel();
     const QImage img =
         source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
@@ -527,34 +629,55 @@ class Images {
         translucent |= qAlpha(c) != 255;
       }
     }
-    std::string s;
-    int mask = 0;
+    ImageParts parts;
+    std::string& s = parts.maskEntries;
     if (translucent) {
-      mask = file_.reserve();
       s = "/Type/XObject/Subtype/Image/Width ";
       putInt(s, w);
       s += "/Height ";
       putInt(s, h);
       s += "/ColorSpace/DeviceGray/BitsPerComponent 8/Interpolate true";
-      file_.compressedStream(mask, alpha, s);
+      parts.alpha = file_.deflate(alpha);
+    }
+    std::string& e = parts.entries;
+    e = "/Type/XObject/Subtype/Image/Width ";
+    putInt(e, w);
+    e += "/Height ";
+    putInt(e, h);
+    e += gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB";
+    e += "/BitsPerComponent 8/Interpolate true";
+    parts.pixels = file_.deflate(pixels);
+    return parts;
+  }
+
+  int add(qint64 key, const std::shared_ptr<const ImageParts>& parts) {
+    const int object = writeImage(*parts);
+    const int n = int(byKey_.size()) + 1;
+    byKey_.emplace(key, std::make_pair(n, object));
+    parts_.emplace(key, parts);
+    return n;
+  }
+
+  int writeImage(const ImageParts& parts) {
+    int mask = 0;
+    if (!parts.maskEntries.empty()) {
+      mask = file_.reserve();
+      file_.stream(mask, parts.alpha, parts.maskEntries, true);
     }
     const int object = file_.reserve();
-    s = "/Type/XObject/Subtype/Image/Width ";
-    putInt(s, w);
-    s += "/Height ";
-    putInt(s, h);
-    s += gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB";
-    s += "/BitsPerComponent 8/Interpolate true";
+    std::string s = parts.entries;
     if (mask) {
       s += "/SMask ";
       putRef(s, mask);
     }
-    file_.compressedStream(object, pixels, s);
+    file_.stream(object, parts.pixels, s, true);
     return object;
   }
 
   PdfFile& file_;
+  SharedImages* shared_;
   std::map<qint64, std::pair<int, int>> byKey_;  // cache key -> (number, object)
+  std::map<qint64, std::shared_ptr<const ImageParts>> parts_;
 };
 
 // Graphics states for translucent colours, by (fill alpha, stroke alpha).
@@ -568,6 +691,12 @@ class Alphas {
     byKey_.emplace(key, n);
     return n;
   }
+  int numberFor(int key, int next) const {
+    const auto it = byKey_.find(key);
+    return it != byKey_.end() ? it->second : next;
+  }
+  int count() const { return int(byKey_.size()); }
+
   void putResources(std::string& s) const {
     if (byKey_.empty()) return;
     s += "/ExtGState<<";
@@ -630,6 +759,13 @@ class PageContent {
         item);
   }
 
+  // The resources the page's operators name (with repeats).
+  struct Uses {
+    std::vector<PdfFont*> fonts;
+    std::vector<qint64> images;
+    std::vector<int> alphas;
+  } uses;
+
   // Draws the texts gathered so far.
   void flush() {
     if (!run_.empty())
@@ -666,6 +802,7 @@ class PageContent {
     state_.strokeAlpha = stroke;
     s_ += "/GS";
     putInt(s_, alphas_.number(fill, stroke));
+    uses.alphas.push_back(fill * 256 + stroke);
     s_ += " gs\n";
   }
   void setFill(const QColor& c) {
@@ -954,6 +1091,7 @@ class PageContent {
     }
     s_ += "BT\n/F";
     putInt(s_, font.number);
+    uses.fonts.push_back(&font);
     s_ += ' ';
     putNum(s_, size);
     s_ += " Tf\n";
@@ -1038,6 +1176,7 @@ class PageContent {
                       target.top() + (target.height() - sz.height()) / 2, sz.width(), sz.height());
     }
     const int n = images_.number(i.image);
+    uses.images.push_back(i.image.cacheKey());
     s_ += "q ";
     putNum(s_, target.width());
     s_ += " 0 0 ";
@@ -1079,11 +1218,32 @@ class PageContent {
 }  // namespace
 
 // The parts of a file written a page at a time.
+// A page as written: its deflated contents, its size and the resources it names by
+// number, for another file of the run to take whole.
+struct WrittenPage {
+  std::string content;
+  double width = 0, height = 0;
+  std::vector<std::pair<std::shared_ptr<FaceGlyphs>, int>> fonts;
+  std::vector<std::tuple<qint64, int, std::shared_ptr<const ImageParts>>> images;
+  std::vector<std::pair<int, int>> alphas;  // (key, number)
+};
+
+struct PdfRun::Impl {
+  SharedFaces faces;
+  SharedImages images;
+  std::vector<WrittenPage> lastFile;  // the pages of the file last finished
+};
+
+PdfRun::PdfRun() : d_(std::make_unique<Impl>()) {}
+PdfRun::~PdfRun() = default;
+
 struct PdfPages::Impl {
-  Impl(QIODevice& device, const PdfInfo& info)
-      : file(device),
-        fonts(file),
-        images(file),
+  Impl(QIODevice& device, const PdfInfo& info, SharedFaces* faces, SharedImages* shared,
+       std::vector<WrittenPage>* lastFile)
+      : lastFile(lastFile),
+        file(device),
+        fonts(file, faces),
+        images(file, shared),
         info(info),
         catalog(file.reserve()),
         pagesObject(file.reserve()),
@@ -1091,6 +1251,8 @@ struct PdfPages::Impl {
         infoObject(file.reserve()) {
     file.buffer() += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   }
+  std::vector<WrittenPage>* lastFile;  // the run's, when given
+  std::vector<WrittenPage> written;    // this file's pages, for the run
   PdfFile file;
   Fonts fonts;
   Images images;
@@ -1102,28 +1264,90 @@ struct PdfPages::Impl {
 };
 
 PdfPages::PdfPages(QIODevice& device, const PdfInfo& info)
-    : d_(std::make_unique<Impl>(device, info)) {}
+    : d_(std::make_unique<Impl>(device, info, info.run ? &info.run->d_->faces : nullptr,
+                                info.run ? &info.run->d_->images : nullptr,
+                                info.run ? &info.run->d_->lastFile : nullptr)) {}
 PdfPages::~PdfPages() = default;
 
 int PdfPages::pageCount() const { return int(d_->pageObjects.size()); }
 
+namespace {
+
+// The page object over contents already written.
+void putPage(PdfPages::Impl& d, std::string_view deflated, double width, double height);
+
+}  // namespace
+
 void PdfPages::add(const Page& page) {
   Impl& d = *d_;
   std::string& content = d.content;
-  std::string& s = d.s;
   const QSizeF mm = page.sizeMm();
   const double width = mmToPoints(mm.width()), height = mmToPoints(mm.height());
   content.clear();
   content += "0.06 0 0 -0.06 0 ";
   putNum(content, height, 3);
   content += " cm\n";
+  PageContent::Uses uses;
   {
     PageContent painter(content, d.fonts, d.images, d.alphas);
     for (const Item& item : page.items) painter.draw(item);
     painter.flush();
+    uses = std::move(painter.uses);
   }
+  const std::string_view deflated = d.file.deflate(content);
+  if (d.lastFile) {
+    // what another file of the run needs to take the page as written
+    WrittenPage w;
+    w.content = deflated;
+    w.width = width;
+    w.height = height;
+    for (PdfFont* f : uses.fonts)
+      if (std::none_of(w.fonts.begin(), w.fonts.end(),
+                       [f](const auto& u) { return u.second == f->number; }))
+        w.fonts.emplace_back(d.fonts.glyphsOf(*f), f->number);
+    for (qint64 key : uses.images)
+      if (std::none_of(w.images.begin(), w.images.end(),
+                       [key](const auto& u) { return std::get<0>(u) == key; }))
+        w.images.emplace_back(key, d.images.numberFor(key, 0), d.images.partsOf(key));
+    for (int key : uses.alphas)
+      if (std::none_of(w.alphas.begin(), w.alphas.end(),
+                       [key](const auto& u) { return u.first == key; }))
+        w.alphas.emplace_back(key, d.alphas.numberFor(key, 0));
+    d.written.push_back(std::move(w));
+  }
+  putPage(d, deflated, width, height);
+  static_assert(kPointsPerRef == 0.06, "the page transformation above");
+}
+
+int PdfPages::lastFilePages() const { return d_->lastFile ? int(d_->lastFile->size()) : 0; }
+
+bool PdfPages::addWritten(int index) {
+  Impl& d = *d_;
+  if (!d.lastFile || index < 0 || index >= int(d.lastFile->size())) return false;
+  const WrittenPage& w = (*d.lastFile)[size_t(index)];
+  // Every resource the page names must have, or take, the same number here.
+  int next = d.fonts.count();
+  for (const auto& [g, n] : w.fonts)
+    if (d.fonts.numberFor(*g, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  next = d.images.count();
+  for (const auto& [key, n, parts] : w.images)
+    if (d.images.numberFor(key, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  next = d.alphas.count();
+  for (const auto& [key, n] : w.alphas)
+    if (d.alphas.numberFor(key, next + 1) != n || (n == next + 1 && ++next != n)) return false;
+  for (const auto& [g, n] : w.fonts) d.fonts.take(g);
+  for (const auto& [key, n, parts] : w.images) d.images.take(key, parts);
+  for (const auto& [key, n] : w.alphas) d.alphas.number(key / 256, key % 256);
+  putPage(d, w.content, w.width, w.height);
+  return true;
+}
+
+namespace {
+
+void putPage(PdfPages::Impl& d, std::string_view deflated, double width, double height) {
+  std::string& s = d.s;
   const int contents = d.file.reserve(), pageObject = d.file.reserve();
-  d.file.compressedStream(contents, content, {});
+  d.file.stream(contents, deflated, {}, true);
   s = "/Type/Page/Parent ";
   putRef(s, d.pagesObject);
   s += "/MediaBox[0 0 ";
@@ -1136,11 +1360,13 @@ void PdfPages::add(const Page& page) {
   putRef(s, contents);
   d.file.dictionary(pageObject, s);
   d.pageObjects.push_back(pageObject);
-  static_assert(kPointsPerRef == 0.06, "the page transformation above");
 }
+
+}  // namespace
 
 void PdfPages::finish() {
   Impl& d = *d_;
+  if (d.lastFile) *d.lastFile = std::move(d.written);
   std::string& s = d.s;
   d.fonts.write();
 

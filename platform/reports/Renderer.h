@@ -19,9 +19,12 @@ namespace reports {
 // page's top-left corner at the painter's current origin.
 void paintPage(QPainter& painter, const Page& page, double dpi);
 
+class PdfRun;
+
 struct PdfInfo {
   QString title;
   QString creator = QStringLiteral("ZORVA - Sistemas Corporativos");
+  PdfRun* run = nullptr;  // the work shared with the other files of a run (PdfWriter.h)
 };
 
 // Writes the document as a PDF file, straight from the page model (PdfWriter.h): it

@@ -279,8 +279,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
           if (saidas.geraPdf) {
             caminho = saidas.geraPdf(*qzBoleto, Origem, mensagem);
           } else {
-            caminho =
-                boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {}, &paginas);
+            if (!pdfRun_) pdfRun_ = std::make_unique<reports::PdfRun>();
+            caminho = boletos::GerarPDF(*qzBoleto, QStringLiteral("X"), Origem, mensagem, {},
+                                        &paginas, pdfRun_.get());
           }
           BoletoGerado b;
           b.titulo = titulo;
@@ -343,6 +344,7 @@ void TF_eDocImpressaoBoleto::esqueceExecucao() {
   agencias_.clear();
   observacoes_.clear();
   junta_.reset();
+  pdfRun_.reset();
   homologacaoLida_.reset();
   semDivergencias_ = false;
 }
@@ -654,22 +656,27 @@ struct TF_eDocImpressaoBoleto::JuntaEmCurso {
   QStringList arquivos;  // the slips' files, in the order their pages went in
   QSet<QString> vistos;
   bool inteira = true;  // false when a file came twice: the files are merged instead
-  JuntaEmCurso() {
+  explicit JuntaEmCurso(reports::PdfRun* run) {
     saida.open(QIODevice::WriteOnly);
-    pdf.emplace(saida, reports::PdfInfo{});
+    reports::PdfInfo info;
+    info.run = run;
+    pdf.emplace(saida, info);
   }
 };
 
 void TF_eDocImpressaoBoleto::juntaNaImpressao(const QString& caminho,
                                               const reports::Document& paginas) {
   if (Faturamento != 0) return;  // nothing is printed at the end
-  if (!junta_) junta_ = std::make_unique<JuntaEmCurso>();
+  if (!junta_) junta_ = std::make_unique<JuntaEmCurso>(pdfRun_.get());
   if (!junta_->inteira) return;
   if (junta_->vistos.contains(caminho)) {
     junta_->inteira = false;
     return;
   }
-  for (const reports::Page& p : paginas.pages) junta_->pdf->add(p);
+  // the slip's file just written holds these pages: taken as written there
+  const bool escritas = junta_->pdf->lastFilePages() == int(paginas.pages.size());
+  for (int i = 0; i < int(paginas.pages.size()); ++i)
+    if (!escritas || !junta_->pdf->addWritten(i)) junta_->pdf->add(paginas.pages[size_t(i)]);
   junta_->arquivos << caminho;
   junta_->vistos.insert(caminho);
 }

@@ -32,6 +32,7 @@
 #include "bank_slips/layouts/Boleto.h"
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/data/Session.h"
+#include "platform/reports/PdfWriter.h"
 #include "receivables/rules/ConsultasBoleto.h"
 #include "receivables/rules/PreencheTitulo.h"
 #include "receivables/windows/ComponenteBoleto.h"
@@ -170,6 +171,9 @@ class TF_eDocImpressaoBoleto : public QObject {
   bool semDivergencias_ = false;
   // The merged print of the slips this run draws, written as each slip is drawn (while
   // the server stores it) instead of reading the files back at the end.
+  // The fonts and images of the run's slip files, made once for the run; the merged print
+  // shares them and takes each slip's pages as the slip's file has them.
+  std::unique_ptr<reports::PdfRun> pdfRun_;
   struct JuntaEmCurso;
   std::unique_ptr<JuntaEmCurso> junta_;
   void juntaNaImpressao(const QString& caminho, const reports::Document& paginas);

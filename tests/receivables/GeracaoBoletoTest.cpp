@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfDocument>
+#include <QBuffer>
 
 #include "edocs/rules/ContextoEdoc.h"
 #include "frame/Arquivos.h"
@@ -145,6 +147,63 @@ TEST_F(GeracaoBoleto, AnInvoicesSlipsAreStoredNotifiedMergedAndPrinted) {
   EXPECT_EQ(q("SELECT count(*) FROM zorva.notificacao WHERE tabela = 'ZORVA_FIN.TITULO_RECEBER'"),
             "6");
   EXPECT_TRUE(impressos.isEmpty());
+}
+
+// The slips of a run share their fonts: each stored slip is still a file of its own that a
+// viewer reads, showing its own title's line and amount, and the merged print shows them
+// in order.
+TEST_F(GeracaoBoleto, EachStoredSlipOfARunReadsBackOnItsOwn) {
+  notas({95103});
+  EXPECT_TRUE(w->GerenciarGeracaoBoleto(opEnviar, true, false));
+  ASSERT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+  const auto texto = [](const QByteArray& bytes, int pagina) {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    QPdfDocument pdf;
+    pdf.load(&b);
+    if (pdf.status() != QPdfDocument::Status::Ready || pagina >= pdf.pageCount())
+      return QStringLiteral("(not read)");
+    return pdf.getAllText(pagina).text().simplified();
+  };
+  const QStringList titulos = {QStringLiteral("39001"), QStringLiteral("39002"),
+                               QStringLiteral("39003")};
+  QStringList linhas, valores;
+  for (const QString& t : titulos) {
+    linhas << q(QStringLiteral("SELECT linha_digitavel_boleto FROM zorva_fin.titulo_receber"
+                               " WHERE sequencial_titulo_receber = %1")
+                    .arg(t));
+    valores << q(QStringLiteral(
+                     "SELECT to_char(valor, 'FM999G990D00') FROM zorva_fin.titulo_receber"
+                     " WHERE sequencial_titulo_receber = %1")
+                     .arg(t))
+                   .replace(u',', u'#')
+                   .replace(u'.', u',')
+                   .replace(u'#', u'.');
+  }
+  for (int i = 0; i < titulos.size(); ++i) {
+    SCOPED_TRACE(titulos[i].toStdString());
+    const QByteArray pdf = QByteArray::fromBase64(
+        q(QStringLiteral("SELECT encode(boleto_impresso, 'base64') FROM "
+                         "zorva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = %1")
+              .arg(titulos[i]))
+            .toLatin1());
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const QString t = texto(pdf, 0);
+    ASSERT_FALSE(linhas[i].isEmpty());
+    EXPECT_TRUE(t.contains(linhas[i])) << linhas[i].toStdString() << " in: " << t.toStdString();
+    EXPECT_TRUE(t.contains(valores[i])) << valores[i].toStdString();
+    for (int j = 0; j < titulos.size(); ++j)
+      if (j != i) {
+        EXPECT_FALSE(t.contains(linhas[j])) << "another slip's line";
+      }
+  }
+  ASSERT_EQ(impressos.size(), 1);
+  QFile junto(impressos[0]);
+  ASSERT_TRUE(junto.open(QIODevice::ReadOnly));
+  const QByteArray bytes = junto.readAll();
+  for (int i = 0; i < titulos.size(); ++i)
+    EXPECT_TRUE(texto(bytes, i).contains(linhas[i])) << "merged page " << i;
 }
 
 TEST_F(GeracaoBoleto, ShowingOpensTheMergedFileForAUserWhoOpensDocuments) {

@@ -661,3 +661,129 @@ TEST(PdfWriter, APageAtATimeIsTheWholeFile) {
   EXPECT_TRUE(semData(buf.data()) == semData(inteiro)) << "the files differ beyond their date";
   EXPECT_TRUE(pdfText(buf.data(), 1).contains(QString::fromUtf8("Segunda página Ç")));
 }
+
+// The files of one run share their faces and images: each is still a whole file that
+// reads back and looks as painted, the first as if written alone, a later one keeping
+// the codes the run gave before (its subset holds the run's earlier glyphs too) and
+// adding those it shows first.
+TEST(PdfWriter, FilesOfARunAreEachWhole) {
+  Page segunda;
+  segunda.items.push_back(text(QRectF(10, 10, 80, 8), "Outro sacado 987", kSans));
+  Page terceira;
+  terceira.items.push_back(text(QRectF(10, 10, 80, 8), "Xylofone Ñandu", kSerif));
+  terceira.items.push_back(text(QRectF(10, 20, 80, 8), "Wk qj", kSansBold));
+  struct Arquivo {
+    std::vector<Page> paginas;
+    std::vector<const char*> textos;
+  } arquivos[] = {
+      {{samplePage()}, {"Notas de Entrada", "Fornecedor 123", "Ação côté", "Azul"}},
+      {{segunda}, {"Outro sacado 987"}},
+      {{terceira, samplePage()}, {"Xylofone Ñandu", "Wk qj", "Notas de Entrada"}},
+  };
+  const auto semData = [](QByteArray b) {
+    static const QRegularExpression data(
+        QStringLiteral("/CreationDate\\(D:[0-9]+Z\\)|/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]"));
+    return QString::fromLatin1(b).replace(data, QString());
+  };
+  PdfRun run;
+  PdfInfo info;
+  info.run = &run;
+  std::vector<QByteArray> escritos;
+  // Two merged files of the run take each file's pages as written where they name the
+  // faces alike, and draw them again where not: one from its start, one that named a
+  // face of its own first.
+  QBuffer junto, outro;
+  junto.open(QIODevice::WriteOnly);
+  outro.open(QIODevice::WriteOnly);
+  PdfPages juntas(junto, info), outras(outro, info);
+  Page propria;
+  propria.items.push_back(text(QRectF(10, 10, 80, 8), "Página própria", kSerif));
+  outras.add(propria);
+  std::vector<Page> todas;
+  int tomadas = 0, desenhadas = 0;
+  for (const Arquivo& a : arquivos) {
+    Document doc;
+    doc.pages = a.paginas;
+    const QByteArray bytes = write(doc, info);
+    escritos.push_back(bytes);
+    ASSERT_EQ(juntas.lastFilePages(), int(a.paginas.size()));
+    for (int i = 0; i < int(a.paginas.size()); ++i) {
+      todas.push_back(a.paginas[size_t(i)]);
+      if (juntas.addWritten(i))
+        ++tomadas;
+      else
+        juntas.add(a.paginas[size_t(i)]);
+      if (!outras.addWritten(i)) {
+        ++desenhadas;
+        outras.add(a.paginas[size_t(i)]);
+      }
+    }
+    SCOPED_TRACE(a.textos.front());
+    const PdfFileView pdf(bytes);
+    ASSERT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
+    QString todo;
+    for (int i = 0; i < int(a.paginas.size()); ++i) {
+      todo += pdfText(bytes, i);
+      const QImage lido = renderPdf(bytes, i, 96, a.paginas[size_t(i)].sizeMm());
+      ASSERT_FALSE(lido.isNull());
+      EXPECT_LT(worstSquare(lido, renderPage(a.paginas[size_t(i)], 96)), 24) << "page " << i;
+    }
+    for (const char* t : a.textos)
+      EXPECT_TRUE(todo.contains(QString::fromUtf8(t))) << t << " in: " << todo.toStdString();
+  }
+  juntas.finish();
+  outras.finish();
+  EXPECT_EQ(tomadas, 2);  // the first two files; the third names its faces in another order
+  EXPECT_GT(desenhadas, 0);
+  for (const int primeira : {0, 1}) {
+    const QByteArray bytes = primeira == 0 ? junto.data() : outro.data();
+    const PdfFileView pdf(bytes);
+    ASSERT_TRUE(pdf.errors.isEmpty()) << pdf.errors.join("; ").toStdString();
+    for (size_t i = 0; i < todas.size(); ++i) {
+      SCOPED_TRACE("merged page " + std::to_string(i) + " of " + std::to_string(primeira));
+      const QImage lido = renderPdf(bytes, int(i) + primeira, 96, todas[i].sizeMm());
+      ASSERT_FALSE(lido.isNull());
+      EXPECT_LT(worstSquare(lido, renderPage(todas[i], 96)), 24);
+    }
+    EXPECT_TRUE(pdfText(bytes, int(todas.size()) - 2 + primeira).contains("Xylofone Ñandu"));
+  }
+  {
+    // the first file of a run is the file written alone
+    PdfRun novo;
+    PdfInfo comNovo;
+    comNovo.run = &novo;
+    Document so;
+    so.pages = arquivos[0].paginas;
+    EXPECT_TRUE(semData(write(so, comNovo)) == semData(write(so)))
+        << "the first file is not as alone";
+  }
+  // The sans face of each file: its map back to Unicode and its subset.
+  const auto sans = [](const QByteArray& bytes) {
+    const PdfFileView pdf(bytes);
+    for (int n : pdf.objectsWith("/Subtype/Type0")) {
+      const QByteArray o = pdf.object(n);
+      if (!o.contains("+DejaVuSans/")) continue;
+      const QByteArray cid = pdf.object(
+          QRegularExpression("/DescendantFonts\\[(\\d+) 0 R\\]").match(o).captured(1).toInt());
+      return std::make_pair(
+          codesByText(pdf.streamData(pdf.refOf(o, "ToUnicode"))),
+          pdf.streamData(pdf.refOf(pdf.object(pdf.refOf(cid, "FontDescriptor")), "FontFile2")));
+    }
+    return std::make_pair(std::map<QString, quint32>{}, QByteArray());
+  };
+  const auto [primeiro, programa1] = sans(escritos[0]);
+  const auto [segundo, programa2] = sans(escritos[1]);
+  ASSERT_FALSE(primeiro.empty());
+  ASSERT_FALSE(segundo.empty());
+  for (const auto& [c, code] : primeiro) {
+    ASSERT_TRUE(segundo.count(c)) << c.toStdString() << " left the run's subset";
+    EXPECT_EQ(segundo.at(c), code) << c.toStdString();
+  }
+  for (QChar c : QStringLiteral("Outro sacado 987"))
+    EXPECT_TRUE(segundo.count(QString(c))) << QString(c).toStdString();
+  const QRawFont sub1(programa1, 12), sub2(programa2, 12);
+  ASSERT_TRUE(sub1.isValid());
+  ASSERT_TRUE(sub2.isValid());
+  for (const auto& [c, code] : primeiro)
+    EXPECT_EQ(sub2.pathForGlyph(code), sub1.pathForGlyph(code)) << c.toStdString();
+}
