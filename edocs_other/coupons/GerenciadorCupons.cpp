@@ -163,7 +163,6 @@ QString limpo(QString t) {
   return t.trimmed();
 }
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 }  // namespace
@@ -220,7 +219,7 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
             " LEFT JOIN zorva_pdv.parametros_venda ve ON ve.codigo_empresa = p.codigo_empresa"
             " WHERE p.codigo_empresa = $1 AND ($2 = 0 OR pdv.sequencial_pdv = $2)"
             " ORDER BY pdv.sequencial_pdv LIMIT 1"),
-        {num(empresa), num(Sequencial_PDV)});
+        {data::floatValue(empresa), data::floatValue(Sequencial_PDV)});
     if (r.rowCount() == 0) return;
     auto v = [&](int c) { return r.isNull(0, c) ? QVariant() : QVariant(r.text(0, c).trimmed()); };
     p.aberto = true;
@@ -253,7 +252,7 @@ void GerenciadorCupons::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoCo
                                " FROM zorva_nfe.parametros p"
                                " JOIN zorva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa"
                                " WHERE p.codigo_empresa = $1"),
-                {num(empresa)});
+                {data::floatValue(empresa)});
     if (r.rowCount() == 0) return;
     auto v = [&](int c) { return r.isNull(0, c) ? QVariant() : QVariant(r.text(0, c).trimmed()); };
     p = pdv_;
@@ -295,19 +294,19 @@ void GerenciadorCupons::RegistrarLogNFCe(const QString& Ocorrencia, SaidaLogCupo
           const data::Result r =
               s_.exec(QStringLiteral("SELECT log_operacao_venda FROM zorva_pdv.cupom"
                                      " WHERE id_cupom = $1"),
-                      {num(idCupom)});
+                      {data::floatValue(idCupom)});
           if (r.rowCount() > 0) conteudo = r.text(0, 0) + conteudo;
         }
         if (mmFita)
           exec(QStringLiteral("UPDATE zorva_pdv.cupom SET log_operacao_venda = $1"
                               " WHERE id_cupom = $2"),
-               {txt(conteudo), num(idCupom)});
+               {txt(conteudo), data::floatValue(idCupom)});
         else
           exec(QStringLiteral("UPDATE zorva_pdv.cupom SET log_operacao_envio = $1"
                               " WHERE id_cupom = $2"),
-               {txt(Ocorrencia), num(idCupom)});
+               {txt(Ocorrencia), data::floatValue(idCupom)});
       } catch (const std::exception& e) {
-        throw ErroCupom(
+        falhaCupom(
             QStringLiteral("Ocorreu o seguinte erro ao tentar gerar o log no banco de dados: ") +
             mensagemDe(e));
       }
@@ -370,7 +369,7 @@ TStatusNFCe GerenciadorCupons::ConsultarStatusNFCe(SaidaLogCupom* mmFita) {
     log(mmFita, 0, QStringLiteral("   ") + r, CorLog::Preto);
     return st;
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 
@@ -392,7 +391,7 @@ TStatusNFCe GerenciadorCupons::ConsultarStatusNFe(SaidaLogCupom* mmFita) {
     log(mmFita, 0, QStringLiteral("   ") + r, CorLog::Preto);
     return st;
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 
@@ -403,7 +402,7 @@ QString GerenciadorCupons::ConsultarStatusNFeParametros() {
     manager_.validaException(r);
     return r;
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 
@@ -482,7 +481,7 @@ void GerenciadorCupons::AtualizarTipoEmissaoPDVs(const QString& TipoEmissao,
        {txt(TipoEmissao), txt(Motivo_Contingencia),
         semData ? data::BoundValue{QVariant(), data::FieldType::DateTime}
                 : data::BoundValue{Data_Contingencia, data::FieldType::DateTime},
-        num(Codigo_Empresa)});
+        data::floatValue(Codigo_Empresa)});
 }
 
 void GerenciadorCupons::InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao,
@@ -501,8 +500,8 @@ void GerenciadorCupons::InserirLogTipoEmissao(double SequencialPDV, const QStrin
            " $3, $4, $5, $6"
            " FROM zorva_pdv.pdv p WHERE p.ativo = 1 AND p.modo_integracao = 'ONLINE'"
            " AND p.codigo_empresa = $7"),
-       {num(SequencialPDV), txt(Motivo), txt(TipoEmissao), txt(Usuario), num(IdUsuario),
-        txt(ContingenciaForma), num(CodigoEmpresa)});
+       {data::floatValue(SequencialPDV), txt(Motivo), txt(TipoEmissao), txt(Usuario),
+        data::floatValue(IdUsuario), txt(ContingenciaForma), data::floatValue(CodigoEmpresa)});
 }
 
 // ---------------------------------------------------------------- coupon record
@@ -522,10 +521,10 @@ void GerenciadorCupons::atualizarCupomAutorizado(const TRetornoManager& r) {
          {txt(r.protocolo),
           {data, data::FieldType::DateTime},
           txt(r.chaveAcesso),
-          num(r.id_documento)});
+          data::floatValue(r.id_documento)});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: ") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: ") +
+               mensagemDe(e));
   }
 }
 
@@ -535,45 +534,44 @@ const char* const kSituacaoSql = "UPDATE zorva_pdv.cupom SET situacao = $1 WHERE
 
 void GerenciadorCupons::atualizarCupomDenegado(double idCupom) {
   try {
-    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("G")), num(idCupom)});
+    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("G")), data::floatValue(idCupom)});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Denegada!\r") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Denegada!\r") +
+               mensagemDe(e));
   }
 }
 
 void GerenciadorCupons::atualizarCupomDigitacao(double idCupom) {
   try {
-    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("D")), num(idCupom)});
+    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("D")), data::floatValue(idCupom)});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Digitação\r") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Digitação\r") +
+               mensagemDe(e));
   }
 }
 
 void GerenciadorCupons::atualizarCupomProcessamento(double idCupom) {
   try {
-    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("P")), num(idCupom)});
+    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("P")), data::floatValue(idCupom)});
   } catch (const std::exception& e) {
-    throw ErroCupom(
-        QStringLiteral("Problemas ao setar a situação da NFCe para Em Processamento!\r") +
-        mensagemDe(e));
+    falhaCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Em Processamento!\r") +
+               mensagemDe(e));
   }
 }
 
 void GerenciadorCupons::atualizarCupomNaoTransmitido(double idCupom) {
   try {
-    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("B")), num(idCupom)});
+    exec(QLatin1String(kSituacaoSql), {txt(QStringLiteral("B")), data::floatValue(idCupom)});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Não Transmitido\r") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Não Transmitido\r") +
+               mensagemDe(e));
   }
 }
 
 void GerenciadorCupons::gravarTX2Cupom(const TNFCe& cupom) {
   try {
     exec(QStringLiteral("UPDATE zorva_pdv.cupom SET txt2 = $1 WHERE id_cupom = $2"),
-         {txt(cupom.NFCe.join(QStringLiteral("\r\n"))), num(cupom.id_NFCe)});
+         {txt(cupom.NFCe.join(QStringLiteral("\r\n"))), data::floatValue(cupom.id_NFCe)});
   } catch (const std::exception&) {
   }
 }
@@ -595,12 +593,13 @@ QString GerenciadorCupons::limparCDATA(const QString& texto) {
 void GerenciadorCupons::GravarXMLRetornoSefaz(const QString& XMLEnvio_RetornadoSEFAZ,
                                               const QString& RetornoSEFAZ, double id_cupom) {
   try {
-    exec(QStringLiteral("UPDATE zorva_pdv.cupom SET xml_sefaz = $1, retorno_sefaz = $2"
-                        " WHERE id_cupom = $3"),
-         {txt(limparCDATA(XMLEnvio_RetornadoSEFAZ)), txt(RetornoSEFAZ), num(id_cupom)});
+    exec(
+        QStringLiteral("UPDATE zorva_pdv.cupom SET xml_sefaz = $1, retorno_sefaz = $2"
+                       " WHERE id_cupom = $3"),
+        {txt(limparCDATA(XMLEnvio_RetornadoSEFAZ)), txt(RetornoSEFAZ), data::floatValue(id_cupom)});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: ") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: ") +
+               mensagemDe(e));
   }
 }
 
@@ -608,7 +607,7 @@ void GerenciadorCupons::atualizarDataEmissaoCupom(double idCupom) {
   exec(QStringLiteral("UPDATE zorva_pdv.cupom SET data_emissao = sysdate() WHERE id_cupom = $1"
                       " AND date_trunc('month', data_emissao) = date_trunc('month', sysdate())"
                       " AND data_autorizacao IS NULL"),
-       {num(idCupom)});
+       {data::floatValue(idCupom)});
 }
 
 qint64 GerenciadorCupons::GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <memory>
 
 #include "edocs/manager/ErrosManager.h"
@@ -32,6 +33,12 @@ class ErroCupom : public edocs::ErroManagerEdoc {
  public:
   using edocs::ErroManagerEdoc::ErroManagerEdoc;
 };
+
+// Ends a step whose failure (the exception being handled) the operation tells as
+// `mensagem`: an ErroCupom with that failure nested in it (edocs::causaDe finds it).
+[[noreturn]] inline void falhaCupom(const QString& mensagem) {
+  std::throw_with_nested(ErroCupom(mensagem));
+}
 
 // A failure already shown in the log: the operation ends without another line.
 class ErroSilencioso : public ErroCupom {

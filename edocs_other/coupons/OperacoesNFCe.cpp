@@ -17,7 +17,6 @@ using namespace interno;
 
 namespace {
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 const QString kCampos = QStringLiteral(
@@ -197,9 +196,9 @@ TRetornoManager GerenciadorCupons::processarRetornoEnvioNFCe(const QString& chav
     r.retorno_completo = retorno;
     return r;
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFCe! "
-                                   "Verifique! \r") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFCe! "
+                              "Verifique! \r") +
+               mensagemDe(e));
   }
 }
 
@@ -230,12 +229,12 @@ bool GerenciadorCupons::EnviarNFCe(double idCupom, SaidaLogCupom* mmFita,
   ultimoRetorno_ = {};
   const data::Result c = s_.exec(
       QStringLiteral("SELECT situacao, tipo_emissao_nfce FROM zorva_pdv.cupom WHERE id_cupom = $1"),
-      {num(idCupom)});
+      {data::floatValue(idCupom)});
   if (c.rowCount() == 0) return false;
   if (c.text(0, 1).toInt() != forma.codigo)
     s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET tipo_emissao_nfce = $1"
                            " WHERE id_cupom = $2 AND coalesce(id_transmitido, 0) = 0"),
-            {num(forma.codigo), num(idCupom)});
+            {data::floatValue(forma.codigo), data::floatValue(idCupom)});
   atualizarDataEmissaoCupom(idCupom);
   bool ok = true;
   if (c.text(0, 0) != QLatin1String("D")) {
@@ -297,7 +296,7 @@ void GerenciadorCupons::enviarManager(SaidaLogCupom* mmFita, const TFormaEmissao
     lote += rec.NFCe;
     const QString chave =
         s_.exec(QStringLiteral("SELECT chave_acesso FROM zorva_pdv.cupom WHERE id_cupom = $1"),
-                {num(idCupom)})
+                {data::floatValue(idCupom)})
             .text(0, 0);
     if (nfce && precisaIgnorarModo(chave, forma.codigo)) lote << QStringLiteral("ignorarmodo=true");
     rec.NFCe = lote;
@@ -447,7 +446,7 @@ void GerenciadorCupons::TratarRejeicaoManagerNFCe(const QString& retorno, double
       u.contains(QLatin1String("ESPDMANNFCESTANDBYEXCEPTION")))
     s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET resolver_contingencia_offline = 0"
                            " WHERE id_cupom = $1 AND resolver_contingencia_offline = 1"),
-            {num(idCupom)});
+            {data::floatValue(idCupom)});
 }
 
 bool GerenciadorCupons::ReenviarNFCe(double idCupom, SaidaLogCupom* mmFita,
@@ -456,7 +455,7 @@ bool GerenciadorCupons::ReenviarNFCe(double idCupom, SaidaLogCupom* mmFita,
   const data::Result c = s_.exec(
       QStringLiteral("SELECT situacao, chave_acesso, situacao_cupom_ignorado FROM zorva_pdv.cupom"
                      " WHERE id_cupom = $1"),
-      {num(idCupom)});
+      {data::floatValue(idCupom)});
   if (c.rowCount() == 0 || c.text(0, 1).isEmpty()) return false;
   const QString situacao = c.text(0, 0);
   const QString chave = c.text(0, 1);
@@ -529,7 +528,7 @@ void GerenciadorCupons::DescartarNFCe(double id_cupom, const QString& chave_Aces
                              "chaveNota=" + enc(chave_Acesso).toLatin1());
     manager_.validaException(resposta);
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Problemas ao descartar no Manager e-Doc! ") + mensagemDe(e));
+    falhaCupom(QStringLiteral("Problemas ao descartar no Manager e-Doc! ") + mensagemDe(e));
   }
   log(mmFita, id_cupom, QStringLiteral("   ") + resposta, CorLog::Preto);
   log(mmFita, id_cupom, kTracos, CorLog::Preto);
@@ -541,21 +540,22 @@ bool GerenciadorCupons::existeFechamentoCaixa(double idCupom) {
   return s_.exec(QStringLiteral("SELECT count(*) FROM zorva_pdv.fechamento f"
                                 " JOIN zorva_pdv.cupom c ON c.sequencial_pdv = f.sequencial_pdv"
                                 " WHERE c.id_cupom = $1 AND f.data_fechamento >= c.criacao_data"),
-                 {num(idCupom)})
+                 {data::floatValue(idCupom)})
              .text(0, 0)
              .toInt() > 0;
 }
 
 void GerenciadorCupons::registrarCancelamentoCupom(const QDateTime& data, const QString& motivo,
                                                    const QString& usuario, double idCupom) {
-  s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET situacao = 'C', cancelamento_data = $1,"
-                         " cancelamento_motivo = $2, cancelamento_user = $3,"
-                         " situacao_ws_offline = 'P' WHERE id_cupom = $4"),
-          {{data, data::FieldType::DateTime}, txt(motivo), txt(usuario), num(idCupom)});
+  s_.exec(
+      QStringLiteral("UPDATE zorva_pdv.cupom SET situacao = 'C', cancelamento_data = $1,"
+                     " cancelamento_motivo = $2, cancelamento_user = $3,"
+                     " situacao_ws_offline = 'P' WHERE id_cupom = $4"),
+      {{data, data::FieldType::DateTime}, txt(motivo), txt(usuario), data::floatValue(idCupom)});
   s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom_recebimento SET recebimento_enviado = 0"
                          " WHERE id_cupom = $1 AND EXISTS (SELECT 1 FROM zorva_pdv.forma_pagamento"
                          " WHERE codigo_forma_pgto_sefaz = '05' AND ativo = 1)"),
-          {num(idCupom)});
+          {data::floatValue(idCupom)});
 }
 
 void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acesso,
@@ -566,7 +566,7 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
   log(mmFita, id_Cupom, QStringLiteral("Cancelando %1...").arg(doc), CorLog::Preto);
   const data::Result q = s_.exec(
       QStringLiteral("SELECT situacao, chave_acesso FROM zorva_pdv.cupom WHERE id_cupom = $1"),
-      {num(id_Cupom)});
+      {data::floatValue(id_Cupom)});
   if (q.rowCount() == 0 || q.text(0, 0) != QLatin1String("A")) {
     ui_->aviso(
         QStringLiteral("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor "
@@ -608,11 +608,11 @@ void GerenciadorCupons::CancelarNFCe(double id_Cupom, const QString& chave_Acess
       try {
         s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET cancelamento_protocolo = $1"
                                " WHERE id_cupom = $2"),
-                {txt(r.protocoloCancelamento), num(id_Cupom)});
+                {txt(r.protocoloCancelamento), data::floatValue(id_Cupom)});
       } catch (const std::exception& e) {
-        throw ErroCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o "
-                                       "XML de cancelamento: ") +
-                        mensagemDe(e));
+        falhaCupom(QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o "
+                                  "XML de cancelamento: ") +
+                   mensagemDe(e));
       }
       log(mmFita, id_Cupom, QStringLiteral("   Evento Registrado e Vinculado a %1!").arg(doc),
           CorLog::Verde);
@@ -725,7 +725,7 @@ QString GerenciadorCupons::ImprimirNFe_NFCeManagerEdoc(const QString& chave_aces
     }
     return {};
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 

@@ -18,7 +18,6 @@ using namespace interno;
 
 namespace {
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 const QString kDelimitadorDiferente = QStringLiteral(
@@ -164,7 +163,7 @@ ClienteSat::ClienteSat(data::Session& s, double idCupom, InteracaoCupom* ui)
           " LEFT JOIN zorva_pdv.parametro_empresa pe ON pe.codigo_empresa = c.codigo_empresa"
           " CROSS JOIN LATERAL (SELECT * FROM zorva_pdv.endereco_destinatario_cupom(c.id_cupom)) d"
           " WHERE c.id_cupom = $1"),
-      {num(idCupom)});
+      {data::floatValue(idCupom)});
   auto t = [&](int c) { return r.rowCount() ? r.text(0, c).trimmed() : QString(); };
   FSequencialPDV = t(0).toDouble();
   FNomeImpressora = r.rowCount() ? r.text(0, 1) : QString();
@@ -228,15 +227,15 @@ void ClienteSat::GerarTX2Sat(TNFCe& rCFe) {
   try {
     QStringList l{QStringLiteral("Formato=tx2"), QStringLiteral("IdIntegracao=") + FIdCupom,
                   QStringLiteral("INCLUIR")};
-    const data::Result cab = s_.exec(kCabecalhoSat, {num(rCFe.id_NFCe)});
+    const data::Result cab = s_.exec(kCabecalhoSat, {data::floatValue(rCFe.id_NFCe)});
     if (cab.rowCount() > 0) gerarTagsSat(l, cab, 0);
-    const data::Result itens = s_.exec(kItensSat, {num(FIdCupom.toDouble())});
+    const data::Result itens = s_.exec(kItensSat, {data::floatValue(FIdCupom.toDouble())});
     for (int i = 0; i < itens.rowCount(); ++i) {
       l << QStringLiteral("INCLUIRITEM");
       gerarTagsSat(l, itens, i);
       l << QStringLiteral("SALVARITEM");
     }
-    const data::Result pg = s_.exec(kPagamentosSat, {num(FIdCupom.toDouble())});
+    const data::Result pg = s_.exec(kPagamentosSat, {data::floatValue(FIdCupom.toDouble())});
     for (int i = 0; i < pg.rowCount(); ++i) {
       l << QStringLiteral("INCLUIRPARTE=PAGAMENTO");
       gerarTagsSat(l, pg, i);
@@ -247,7 +246,7 @@ void ClienteSat::GerarTX2Sat(TNFCe& rCFe) {
     l << QStringLiteral("SALVAR");
     rCFe.NFCe = l;
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 
@@ -300,9 +299,9 @@ TRetornoManager ClienteSat::enviarCFESat(TNFCe& rCFe) {
         http_.post(QStringLiteral("/ManagerAPIWeb/nfce/envia"), enc(texto).toLatin1());
     try {
       s_.exec(QStringLiteral("UPDATE zorva_pdv.cupom SET txt2 = $1 WHERE id_cupom = $2"),
-              {txt(texto), num(rCFe.id_NFCe)});
+              {txt(texto), data::floatValue(rCFe.id_NFCe)});
     } catch (const std::exception& e) {
-      throw ErroCupom(QStringLiteral("Erro ao atualizar o TX2!\r") + mensagemDe(e));
+      falhaCupom(QStringLiteral("Erro ao atualizar o TX2!\r") + mensagemDe(e));
     }
     ValidarExcecao(resposta);
     if (resposta.trimmed().isEmpty())
@@ -315,9 +314,9 @@ TRetornoManager ClienteSat::enviarCFESat(TNFCe& rCFe) {
     ImprimirCFE(FChave);
     return r;
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Ocorreu um erro ao enviar o CF-e ao SAT. Segue abaixo o erro "
-                                   "retornado.\r") +
-                    mensagemDe(e));
+    falhaCupom(QStringLiteral("Ocorreu um erro ao enviar o CF-e ao SAT. Segue abaixo o erro "
+                              "retornado.\r") +
+               mensagemDe(e));
   }
 }
 
@@ -377,9 +376,9 @@ void ClienteSat::AtualizarCupom(const QString& situacao) {
         {txt(situacao), txt(FChave), txt(FNumeroCupomConsulta), txt(FSerie),
          data.isValid() ? data::BoundValue{data, data::FieldType::DateTime}
                         : data::BoundValue{QVariant(), data::FieldType::DateTime},
-         num(FIdCupom.toDouble())});
+         data::floatValue(FIdCupom.toDouble())});
   } catch (const std::exception& e) {
-    throw ErroCupom(QStringLiteral("Falha ao atualizar o cupom! ") + mensagemDe(e));
+    falhaCupom(QStringLiteral("Falha ao atualizar o cupom! ") + mensagemDe(e));
   }
 }
 
@@ -426,7 +425,7 @@ QString ClienteSat::ImprimirCFE(const QString& chave) {
     (ui_ ? ui_ : &padrao)->imprimirArquivo(arquivo, FNomeImpressora);
     return {};
   } catch (const std::exception& e) {
-    throw ErroCupom(mensagemDe(e));
+    falhaCupom(mensagemDe(e));
   }
 }
 
@@ -482,7 +481,7 @@ bool GerenciadorCupons::ReenviarCFe(double idCupom, SaidaLogCupom* mmFita,
     } catch (const TRegistroNaoEncontrado&) {
       r = {};
     } catch (const std::exception& e) {
-      throw ErroCupom(mensagemDe(e));
+      falhaCupom(mensagemDe(e));
     }
   }
   if (r.situacao == QLatin1String("A") || r.situacao == QLatin1String("C")) {

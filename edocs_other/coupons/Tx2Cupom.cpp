@@ -17,7 +17,6 @@ using namespace interno;
 
 namespace {
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 const QString kCabecalho = QStringLiteral(R"SQL(
@@ -333,19 +332,21 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
   const QString modelo = buscarModeloDocumentoCupom(id);
   const bool existe900 = s_.exec(QStringLiteral("SELECT max(id_cupom) FROM zorva_pdv.cupom_item"
                                                 " WHERE id_cupom = $1 AND icms_cst = '900'"),
-                                 {num(id)})
+                                 {data::floatValue(id)})
                              .isNull(0, 0) == false;
   const bool nfce = cupom.TipoEnvio == TTipoEnvioNFCe::teNFCE;
   const QString v = pdv_.versao_xml;
 
-  const data::Result cab = s_.exec(
-      kCabecalho, {txt(nfce ? QStringLiteral("NFCE") : QStringLiteral("NFE")), num(id), txt(v),
-                   num(empresa), txt(modelo), txt(ambiente), txt(pdv_.versao_xml_nfce)});
+  const data::Result cab =
+      s_.exec(kCabecalho, {txt(nfce ? QStringLiteral("NFCE") : QStringLiteral("NFE")),
+                           data::floatValue(id), txt(v), data::floatValue(empresa), txt(modelo),
+                           txt(ambiente), txt(pdv_.versao_xml_nfce)});
   if (cab.rowCount() > 0) adicionarCamposTX2(l, cab, 0);
-  const data::Result tot = s_.exec(kTotais, {num(existe900 ? 1 : 0), num(id), txt(v)});
+  const data::Result tot =
+      s_.exec(kTotais, {data::floatValue(existe900 ? 1 : 0), data::floatValue(id), txt(v)});
   if (tot.rowCount() > 0) adicionarCamposTX2(l, tot, 0);
 
-  const data::Result itens = s_.exec(kItens, {num(empresa), num(id)});
+  const data::Result itens = s_.exec(kItens, {data::floatValue(empresa), data::floatValue(id)});
   for (int i = 0; i < itens.rowCount(); ++i) {
     l << QStringLiteral("INCLUIRITEM");
     adicionarCamposTX2(l, itens, i);
@@ -361,7 +362,8 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
 
   // E-mail lines.
   const data::Result em =
-      s_.exec(QStringLiteral("SELECT email FROM zorva_pdv.cupom WHERE id_cupom = $1"), {num(id)});
+      s_.exec(QStringLiteral("SELECT email FROM zorva_pdv.cupom WHERE id_cupom = $1"),
+              {data::floatValue(id)});
   if (em.rowCount() > 0 && !em.text(0, 0).trimmed().isEmpty()) {
     l << QStringLiteral("EmailDestinatario=") + edocs::semQuebraDeLinha(em.text(0, 0));
     if (nfce) {
@@ -378,7 +380,7 @@ void GerenciadorCupons::gerarTX2NFCe(TNFCe& cupom, SaidaLogCupom* mmFita) {
     const data::Result ex = s_.exec(
         QStringLiteral("SELECT zorva_pdv.format_valor_nfce(valor_troco, 2) AS valortroco, id_cupom"
                        " FROM zorva_pdv.cupom WHERE id_cupom = $1"),
-        {num(id)});
+        {data::floatValue(id)});
     if (ex.rowCount() > 0) adicionarCamposTX2(l, ex, 0);
   }
   cupom.NFCe = l;
@@ -408,7 +410,7 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
   const data::Result vig =
       s_.exec(QStringLiteral("SELECT zorva_pdv.datavigencianotatecnica('2020.006', $1::numeric,"
                              " coalesce(nullif($2::text, ''), '65'), '1.00', $3::text), sysdate()"),
-              {num(empresa), txt(modelo), txt(ambiente)});
+              {data::floatValue(empresa), txt(modelo), txt(ambiente)});
   const QDateTime vigencia = vig.isNull(0, 0) ? QDateTime() : vig.value(0, 0).toDateTime();
   const QDateTime agora = vig.value(0, 1).toDateTime();
   const bool aplica = vigencia.isValid() && vigencia > QDateTime(QDate(2021, 1, 1), QTime(0, 0)) &&
@@ -419,8 +421,9 @@ void GerenciadorCupons::adicionarPagamentos(QStringList& l, double id, double em
   }
   const QString cnpjIntermed = buscarCNPJIntermediadorCategoria(categoria);
   const data::Result pg =
-      s_.exec(kPagamentos, {num(empresa), txt(modelo), txt(ambiente), txt(pdv_.versao_xml_nfce),
-                            txt(indicador), txt(cnpjIntermed), num(id)});
+      s_.exec(kPagamentos,
+              {data::floatValue(empresa), txt(modelo), txt(ambiente), txt(pdv_.versao_xml_nfce),
+               txt(indicador), txt(cnpjIntermed), data::floatValue(id)});
   if (pg.rowCount() > 0) {
     const int codigo = pg.text(0, 0).toInt();
     // The payment codes 16 to 19 exist from the technical note's date on, by the

@@ -15,7 +15,6 @@ void registrar(JanelaCTe& j, const QString& texto, CorLog cor = CorLog::Preto) {
   j.edoc().log().exibirLog(texto, cor);
 }
 
-data::BoundValue numero(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue texto(const QString& v) { return {QVariant(v), data::FieldType::Unknown}; }
 
 }  // namespace
@@ -47,7 +46,7 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                (cancelamento ? QStringLiteral("xml_retorno_cancelamento")
                              : QStringLiteral("xml_retorno_averbacao")) +
                QStringLiteral(") WHERE id_cte = $1 AND responsavel_seguro = 4"),
-           {numero(id_cte), texto(resposta.XML)});
+           {data::floatValue(id_cte), texto(resposta.XML)});
     tx.commit();
     return;
   }
@@ -59,7 +58,7 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                instante +
                QStringLiteral(", situacao_averbacao = 'A'"
                               " WHERE id_cte = $1 AND responsavel_seguro = 4"),
-           {numero(id_cte), texto(resposta.XML), texto(data), texto(protocolo)});
+           {data::floatValue(id_cte), texto(resposta.XML), texto(data), texto(protocolo)});
     // The trip orders of the CT-e insured with the same insurer.
     s.exec(QStringLiteral(
                "UPDATE zorva_fis.cte_viagem_pedido_seguro ps SET numero_averbacao = $2"
@@ -67,7 +66,7 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                " WHERE ps.id_cte_viagem_pedido = vp.id_cte_viagem_pedido AND vp.id_cte = $1"
                "   AND ps.id_seguradora IN (SELECT cs.id_seguradora FROM zorva_fis.cte_seguro cs"
                "                             WHERE cs.id_cte = $1 AND cs.responsavel_seguro = 4)"),
-           {numero(id_cte), texto(protocolo)});
+           {data::floatValue(id_cte), texto(protocolo)});
     // Each manifest that carries the CT-e and holds no registration of this number gets
     // it on its first insurance row (the one of the CT-e's insurer first).
     s.exec(QStringLiteral(
@@ -90,7 +89,7 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                "                       ORDER BY cs.id_cte_seguro LIMIT 1),"
                "                   ms.id_mdfe_seguro) p"
                "  WHERE $2 <> ''"),
-           {numero(id_cte), texto(protocolo)});
+           {data::floatValue(id_cte), texto(protocolo)});
   } else {
     // The registration number the manifests carry is the one stored before the
     // cancellation replaces it.
@@ -104,14 +103,14 @@ void gravarRetornoAverbacao(data::Session& s, const TXMLAverbacao& resposta, boo
                           "         WHERE cs.id_cte = $1 AND cs.responsavel_seguro = 4"
                           "           AND cs.numero_averbacao IS NOT NULL"
                           "        UNION SELECT $2)"),
-           {numero(id_cte), texto(protocolo)});
+           {data::floatValue(id_cte), texto(protocolo)});
     s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET xml_retorno_cancelamento = $2,"
                           "       numero_averbacao = $4, usuario_cancelamento = zorva.usuario(),"
                           "       data_cancelamento = ") +
                instante +
                QStringLiteral(", situacao_averbacao = 'C'"
                               " WHERE id_cte = $1 AND responsavel_seguro = 4"),
-           {numero(id_cte), texto(resposta.XML), texto(data), texto(protocolo)});
+           {data::floatValue(id_cte), texto(resposta.XML), texto(data), texto(protocolo)});
   }
   tx.commit();
 }
@@ -123,7 +122,7 @@ void gravarFalhaAverbacao(data::Session& s, double id_cte) {
   data::Transaction tx(s);
   s.exec(QStringLiteral("UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P'"
                         " WHERE id_cte = $1 AND responsavel_seguro = 4"),
-         {numero(id_cte)});
+         {data::floatValue(id_cte)});
   tx.commit();
 }
 

@@ -273,7 +273,7 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
     throw ErroEdoc(e.message());
   } catch (const std::exception& e) {
     j.dialogos().erro(kErroCancelamento);
-    throw ErroEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(e));
   }
   registrar(janela, QString(), CorLog::Verde);
   registrar(janela, dados.mensagemRetorno, CorLog::Verde);

@@ -108,7 +108,7 @@ void consultarStatusServicoCTe(JanelaCTe& janela) {
     janela.edoc().log().limparLog();
     janela.iniciarEsperaStatus();
   } catch (const std::exception& e) {
-    throw ErroEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(e));
   }
 }
 

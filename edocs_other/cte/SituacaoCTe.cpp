@@ -51,8 +51,8 @@ void setarSituacaoCTeDenegado(data::Session& s, double id) {
     s.exec(kCancelarCTe, {data::floatValue(id), {QStringLiteral("G")}});
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao setar a CTe para Denegada") + u'\r' +
-                   mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao setar a CTe para Denegada") + u'\r' +
+                     mensagemErro(e));
   }
 }
 
@@ -137,8 +137,8 @@ void descartarCTe(ManagerCTe& m, const QString& chave) {
     m.cliente().validaException(resposta);
   } catch (const std::exception& e) {
     if (resposta.contains(QStringLiteral("não foi encontrad"))) return;
-    throw ErroEdoc(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!") +
-                   mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!") +
+                     mensagemErro(e));
   }
 }
 

@@ -16,7 +16,6 @@ namespace expedicao {
 
 namespace {
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 const QString kFimLinha = QStringLiteral("\r\n");
@@ -182,7 +181,7 @@ QList<CampoLayout> camposLayout(data::Session& s, double idLayout) {
                             "  FROM zorva_ven.v_arquivo_expedicao a"
                             "  JOIN zorva_ven.v_exp_expedicao_campos_disp d ON d.campo = a.campo"
                             " WHERE a.id_layout_arquivo_exp_rec = $1 ORDER BY a.ordem"),
-             {num(idLayout)});
+             {data::floatValue(idLayout)});
   QList<CampoLayout> l;
   for (int i = 0; i < r.rowCount(); ++i) l << CampoLayout{r.text(i, 0), r.text(i, 1), r.text(i, 2)};
   return l;
@@ -192,7 +191,7 @@ QString formatoArquivoLayout(data::Session& s, double idLayout) {
   const data::Result r =
       s.exec(QStringLiteral("SELECT formato FROM zorva_ven.layout_arquivo_exp_rec"
                             " WHERE id_layout_arquivo_exp_rec = $1"),
-             {num(idLayout)});
+             {data::floatValue(idLayout)});
   return r.rowCount() ? r.text(0, 0) : QString();
 }
 
@@ -226,7 +225,7 @@ QString sqlDadosExpedicao(const QList<CampoLayout>& campos) {
 }
 
 data::Result dadosExpedicao(data::Session& s, const QList<CampoLayout>& campos, double id) {
-  return s.exec(sqlDadosExpedicao(campos), {num(id)});
+  return s.exec(sqlDadosExpedicao(campos), {data::floatValue(id)});
 }
 
 QString formatarNumeroMascara(data::Session& s, const QString& formato, const QVariant& numero) {

@@ -304,7 +304,7 @@ void encerrarMDFe(JanelaMDFe& janela, double id) {
     j.dialogos().erro(
         QStringLiteral("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a "
                        "mensagem destacada em vermelho no campo \"Progresso\" !"));
-    throw ErroEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(e));
   }
 }
 
@@ -372,7 +372,7 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
                                      : mensagemErro(e);
         registrar(janela, texto, CorLog::Vermelho);
         j.dialogos().erro(aceito ? texto : kErroEvento);
-        throw ErroEdoc(texto);
+        edocs::falhaEdoc(texto);
       }
     }
     janela.marcarSelecionadosMDFe(selecao);
@@ -481,7 +481,7 @@ void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pa
     }
   } catch (const std::exception& e) {
     janela.edoc().dialogos().erro(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
-    throw ErroEdoc(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
   }
 }
 

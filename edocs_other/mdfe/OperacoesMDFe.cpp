@@ -136,7 +136,7 @@ void consultarStatusServicoMDFe(JanelaMDFe& janela) {
   } catch (const std::exception& e) {
     // The button comes back so the status can be asked again.
     janela.setStatusHabilitado(true);
-    throw ErroEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(e));
   }
 }
 

@@ -51,8 +51,8 @@ void setarSituacaoMDFeDenegado(data::Session& s, double id) {
     });
     tx.commit();
   } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao setar a MDFe em digitação") + u'\r' +
-                   mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao setar a MDFe em digitação") + u'\r' +
+                     mensagemErro(e));
   }
 }
 
@@ -147,8 +147,8 @@ void descartarMDFe(ManagerMDFe& m, const QString& chave) {
   try {
     m.cliente().validaException(m.descarta(chave));
   } catch (const std::exception& e) {
-    throw ErroEdoc(QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!") +
-                   mensagemErro(e));
+    edocs::falhaEdoc(QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!") +
+                     mensagemErro(e));
   }
 }
 

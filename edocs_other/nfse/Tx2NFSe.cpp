@@ -11,7 +11,6 @@ namespace documents = edocs::documents;
 
 namespace {
 
-data::BoundValue num(double v) { return {v, data::FieldType::Float}; }
 data::BoundValue txt(const QString& v) { return {v, data::FieldType::String}; }
 
 // Money as the manager reads it.
@@ -167,7 +166,7 @@ QString dadosImpressaoNFSe(data::Session& s, double id) {
                               " WHERE n.id_nota_fiscal = $1"
                               " GROUP BY coalesce(nullif(c.endereco_cobranca, ''), c.endereco, '')"
                               " ORDER BY 1"),
-      {num(id)});
+      {data::floatValue(id)});
   if (r.rowCount() == 0 || r.isNull(0, 0)) return QStringLiteral(" ");
   return r.text(0, 0);
 }
@@ -192,7 +191,7 @@ QStringList linhasEmailNFSe(data::Session& s, double id) {
           "         WHERE x.id_nota_fiscal = n.id_nota_fiscal AND m.tipo_mail = 'FA'),"
           "       n.numero_documento::text"
           "  FROM zorva_nfe.nota_fiscal n WHERE n.id_nota_fiscal = $1"),
-      {num(id)});
+      {data::floatValue(id)});
   if (r.rowCount() == 0) return {};
   QString destinatario = documents::valorTx2(r.text(0, 0)).replace(u',', u';');
   QString transportadora = documents::valorTx2(r.text(0, 1)).replace(u',', u';');
@@ -218,8 +217,8 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
   const bool tambaru = cidadeTambaru(cidade);
   const data::Result rps =
       tambaru ? s.exec(sqlTagsNFSeTambaru(),
-                       {num(id), txt(dados.trimmed().isEmpty() ? QString() : dados)})
-              : s.exec(sqlTagsNFSe(), {num(id), txt(dados)});
+                       {data::floatValue(id), txt(dados.trimmed().isEmpty() ? QString() : dados)})
+              : s.exec(sqlTagsNFSe(), {data::floatValue(id), txt(dados)});
   if (rps.rowCount() == 0)
     throw edocs::ErroEdoc(
         QStringLiteral("A NFSe %1 não tem os dados do RPS: verifique a nota de saída e a cidade "
@@ -238,7 +237,7 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
           "t.valor") ", t.numero_titulo,"
                      "       to_char(t.data_vencimento, 'DD/MM/YYYY'), count(*) OVER ()") +
           QLatin1String(kTitulos) + QStringLiteral(" ORDER BY t.data_vencimento, t.numero_titulo"),
-      {num(id)});
+      {data::floatValue(id)});
   if (faturas.rowCount() > 0 && faturas.text(0, 3).toInt() > 1) {
     for (int f = 0; f < faturas.rowCount(); ++f)
       l << QStringLiteral("INCLUIRFATURA")
@@ -277,7 +276,7 @@ QStringList gerarTextoNFSe(data::Session& s, double id, const QString& cidade,
                                                                               "$1 ORDER BY "
                                                                               "s.sequencial_item_"
                                                                               "nota_servico"),
-      {num(id)});
+      {data::floatValue(id)});
   for (int i = 0; i < itens.rowCount(); ++i) {
     l << QStringLiteral("INCLUIRSERVICO");
     documents::adicionarCamposTX2(l, linhaDe(itens, i));

@@ -22,7 +22,6 @@ class Falha : public std::runtime_error {
 const QString kVazio = QStringLiteral("Retorno da API vazio. Por favor verifique.");
 const QString kSemLink = QStringLiteral("ID Link Checkout Cielo não localizado, Verifique.");
 
-data::BoundValue num(double v) { return {QVariant(v), data::FieldType::Float}; }
 data::BoundValue texto(const QString& v) {
   return {v.isEmpty() ? QVariant() : QVariant(v), data::FieldType::String};
 }
@@ -83,8 +82,9 @@ void insereHistorico(data::Session& s, double pedido, const QString& operacao,
              " bandeira, codigo_autorizacao, link_preautorizacao)"
              " VALUES (nextval('zorva_ven.sq_historico_transacao_cartao'), $1, $2, $3, $4, $5,"
              " $6::numeric / 100, $7, $8, $9, $10)"),
-         {num(pedido), texto(operacao), quando(data), quando(evento), quando(vigencia),
-          centavos(valor), num(status), texto(bandeira), texto(autorizacao), texto(link)});
+         {data::floatValue(pedido), texto(operacao), quando(data), quando(evento), quando(vigencia),
+          centavos(valor), data::floatValue(status), texto(bandeira), texto(autorizacao),
+          texto(link)});
 }
 
 // What a payment's outcome writes: the order's situation and card situation by the link
@@ -131,17 +131,18 @@ void ProcessaRetornoLink(TMerovantCheckoutConn& m, double pedido, const QString&
   if (exclusao)
     s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET id_link = NULL, url_link = NULL,"
                           " cartao_situacao = 'C' WHERE sequencial_pedido = $1"),
-           {num(pedido)});
+           {data::floatValue(pedido)});
   else
     s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET id_link = $1, url_link = $2, situacao = 'E',"
                           " cartao_situacao = 'P' WHERE sequencial_pedido = $3"),
-           {texto(id), texto(url), num(pedido)});
+           {texto(id), texto(url), data::floatValue(pedido)});
   if (exclusao)
     insereHistorico(s, pedido, QStringLiteral("C"), agora, agora, {}, std::nullopt, 5);
   else
     insereHistorico(s, pedido, QStringLiteral("A"), agora, agora, validade, preco, 1, {}, {}, url);
   if (!exclusao)
-    s.exec(QStringLiteral("SELECT pkg_pedido.inserir_notificacao_link_pgto($1)"), {num(pedido)});
+    s.exec(QStringLiteral("SELECT pkg_pedido.inserir_notificacao_link_pgto($1)"),
+           {data::floatValue(pedido)});
   tx.commit();
 }
 
@@ -164,12 +165,12 @@ void ProcessaPagamentoIDLink(TMerovantCheckoutConn& m, double pedido, const QStr
   s.exec(QStringLiteral("SELECT pkg_rpl.enable_replication_mode()"));
   try {
     data::Transaction tx(s);
-    s.exec(
-        QStringLiteral(
-            "UPDATE zorva_ven.pedido SET order_number_link = coalesce($1, order_number_link),"
-            " situacao = $2, cartao_situacao = $3, data_alteracao = $4"
-            " WHERE sequencial_pedido = $5"),
-        {texto(numeroOrdem), texto(d->situacao), texto(d->cartaoLink), quando(agora), num(pedido)});
+    s.exec(QStringLiteral(
+               "UPDATE zorva_ven.pedido SET order_number_link = coalesce($1, order_number_link),"
+               " situacao = $2, cartao_situacao = $3, data_alteracao = $4"
+               " WHERE sequencial_pedido = $5"),
+           {texto(numeroOrdem), texto(d->situacao), texto(d->cartaoLink), quando(agora),
+            data::floatValue(pedido)});
     insereHistorico(s, pedido, d->operacaoLink, agora, criado, agora.addSecs(360 * 3600), preco,
                     codigo);
     tx.commit();
@@ -202,7 +203,7 @@ void ProcessaPagamentoOrderNumber(TMerovantCheckoutConn& m, double pedido, const
   data::Transaction tx(s);
   s.exec(QStringLiteral("UPDATE zorva_ven.pedido SET cartao_situacao = $1"
                         " WHERE sequencial_pedido = $2 AND cartao_situacao <> $1"),
-         {texto(d->cartaoOrdem), num(pedido)});
+         {texto(d->cartaoOrdem), data::floatValue(pedido)});
   insereHistorico(s, pedido, d->operacaoOrdem, agora, criado,
                   finalizado.isValid() ? finalizado.addSecs(360 * 3600) : QDateTime(), valor,
                   codigo, textoDe(pagamento, "brand"), textoDe(pagamento, "authorizationCode"));
@@ -250,7 +251,7 @@ void ProcessaRetornoTransacao(TMerovantCheckoutConn& m, double pedido, const QSt
   data::Transaction tx(s);
   s.exec(QStringLiteral(
              "UPDATE zorva_ven.pedido SET cartao_situacao = $1 WHERE sequencial_pedido = $2"),
-         {texto(captura ? QStringLiteral("A") : QStringLiteral("C")), num(pedido)});
+         {texto(captura ? QStringLiteral("A") : QStringLiteral("C")), data::floatValue(pedido)});
   insereHistorico(s, pedido, captura ? QStringLiteral("V") : QStringLiteral("C"), agora, agora, {},
                   valorNota, status);
   tx.commit();
@@ -413,7 +414,7 @@ std::optional<DadosPedido> LePedido(data::Session& s, double sequencialPedido) {
           "                              OR extract(day FROM p.data_emissao)"
           "                                 BETWEEN pc.dia_inicial AND pc.dia_final)) c"
           " WHERE p.sequencial_pedido = $1"),
-      {num(sequencialPedido)});
+      {data::floatValue(sequencialPedido)});
   if (r.rowCount() == 0) return std::nullopt;
   DadosPedido p;
   p.NUMERO_PEDIDO = r.text(0, 0);
@@ -440,7 +441,7 @@ bool VerificaVigenciaAutorizacao(data::Session& s, double sequencialPedido) {
                  "  FROM zorva_ven.historico_transacao_cartao h"
                  "  JOIN zorva_ven.pedido p ON p.sequencial_pedido = h.sequencial_pedido"
                  " WHERE h.sequencial_pedido = $1 AND h.operacao = 'A'"),
-             {num(sequencialPedido)});
+             {data::floatValue(sequencialPedido)});
   return r.rowCount() > 0 && r.text(0, 0) == QLatin1String("t");
 }
 
@@ -469,7 +470,7 @@ void ValidaToken(TMerovantCheckoutConn& m, const QString& AIdPedido, const QStri
     m.FDConnection().exec(
         QStringLiteral("SELECT zorva_mat.grava_token_integracao($3::numeric, $1::text,"
                        " $2::timestamp)"),
-        {texto(token), quando(agora.addSecs(segundos)), num(ChaveApi(AIdAPI))});
+        {texto(token), quando(agora.addSecs(segundos)), data::floatValue(ChaveApi(AIdAPI))});
   } catch (...) {
     throw Falha(falha);
   }
@@ -501,7 +502,8 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido,
     double pedido = AIdPedido.trimmed().toDouble(&numero);
     if (!numero) pedido = 0;
     if (op.atualizaPercentual && numero && pedido != 0)
-      s.exec(QStringLiteral("SELECT pkg_pedido.atualiza_perc_pre_autorizacao($1)"), {num(pedido)});
+      s.exec(QStringLiteral("SELECT pkg_pedido.atualiza_perc_pre_autorizacao($1)"),
+             {data::floatValue(pedido)});
     const std::optional<DadosPedido> p = LePedido(s, pedido);
     if (!p) return QStringLiteral("Pedido não foi encontrado, Verifique.");
     if (p->TIPO_INTEGRACAO_API != QLatin1String("1"))
@@ -658,7 +660,7 @@ std::optional<ConsultaPagamento> TCieloCheckout::UltimaConsultaPagamento(const Q
                                          "  FROM zorva_ven.historico_transacao_cartao"
                                          " WHERE sequencial_pedido = $1 AND operacao = 'F'"
                                          " ORDER BY id_historico_transacao_cartao DESC LIMIT 1"),
-                          {num(pedido)});
+                          {data::floatValue(pedido)});
   if (r.rowCount() == 0) return std::nullopt;
   ConsultaPagamento c;
   if (!r.isNull(0, 0)) c.vigencia_autorizacao = r.value(0, 0).toDateTime();
