@@ -103,6 +103,11 @@ double numeroDe(const data::DataSet& ds, const char* coluna) {
   return f ? f->asFloat() : 0;
 }
 
+money::Money dinheiroDe(const data::DataSet& ds, const char* coluna) {
+  const data::Field* f = ds.findField(QLatin1String(coluna));
+  return f ? f->asMoney() : money::Money();
+}
+
 QString naoIncluido(const QString& nossoNumero) {
   return QStringLiteral("Boleto com título nosso número ") + nossoNumero +
          QStringLiteral(" não foi incluído. ");
@@ -235,7 +240,7 @@ json ValorCampo(const data::DataSet& ds, const TDeDadosParaJSON& campo) {
           f->asDateTime().toString(QStringLiteral("dd-MM-yyyy'T'hh:mm:ss.zzz")).toStdString());
     case T::tpMoney:
       if (!numerico(f->dataType())) return json(json::value_t::discarded);
-      return json(money::Money::fromDouble(f->asFloat()).formatted().toStdString());
+      return json(f->asMoney().formatted().toStdString());
   }
   return json(json::value_t::discarded);
 }
@@ -253,13 +258,13 @@ QString ExpandeObservacao(const QString& observacao, const data::DataSet& titulo
     // A look-up that fails leaves the text as it is at that point.
     return t;
   }
-  const money::Money abatimento = money::Money::fromDouble(numeroDe(titulo, "DESCONTO_ABATIMENTO"));
+  const money::Money abatimento = dinheiroDe(titulo, "DESCONTO_ABATIMENTO");
   t.replace(QStringLiteral("<valor abatimento>"),
             abatimento.cents() > 0
                 ? QStringLiteral(" Conceder Abatimento de R$") + abatimento.formatted() +
                       QStringLiteral(" sobre o Valor do Título")
                 : QString());
-  QString multa = money::Money::fromDouble(numeroDe(titulo, "VALOR_MULTA")).formatted();
+  QString multa = dinheiroDe(titulo, "VALOR_MULTA").formatted();
   multa.remove(QLatin1Char('.'));
   t.replace(QStringLiteral("<valor_multa>"), multa);
   const double dias = numeroDe(titulo, "DIAS_PROTESTO");
