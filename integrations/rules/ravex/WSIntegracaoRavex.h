@@ -139,7 +139,8 @@ struct Viagem {
   void campos(F&& f);
 };
 
-// The answer of most Importar* operations and of CancelarViagem (XML type Retorno).
+// The answer of Autenticar, the Importar* operations, CancelarViagem and
+// CancelarViagemPlanejada (XML type Retorno).
 struct Retorno2 {
   std::optional<int> Id;
   std::optional<QString> Mensagem, Identificador;
@@ -278,6 +279,7 @@ void Retorno2::campos(F&& f) {
   f("Mensagem", TipoCampo::Texto, Ocorrencia::Opcional, Mensagem);
   f("Identificador", TipoCampo::Texto, Ocorrencia::Opcional, Identificador);
 }
+
 // By its XML type name.
 using Retorno = Retorno2;
 
