@@ -41,8 +41,8 @@ std::string escapa(const std::string& s) {
 
 }  // namespace
 
-Resposta retornoSoap(const std::string& ns, const std::string& operacao, int id,
-                     const std::string& mensagem, const std::string& identificador) {
+Resposta respostaSoap(const std::string& ns, const std::string& operacao,
+                      const std::optional<std::string>& resultado) {
   Resposta r;
   r.tipo = "text/xml; charset=utf-8";
   r.corpo =
@@ -50,11 +50,53 @@ Resposta retornoSoap(const std::string& ns, const std::string& operacao, int id,
       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\""
       " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
       " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><" +
-      operacao + "Response xmlns=\"" + escapa(ns) + "\"><" + operacao + "Result><Id>" +
-      std::to_string(id) + "</Id><Mensagem>" + escapa(mensagem) + "</Mensagem><Identificador>" +
-      escapa(identificador) + "</Identificador></" + operacao + "Result></" + operacao +
-      "Response></soap:Body></soap:Envelope>";
+      operacao + "Response xmlns=\"" + escapa(ns) + "\">" +
+      (resultado ? "<" + operacao + "Result>" + *resultado + "</" + operacao + "Result>" : "") +
+      "</" + operacao + "Response></soap:Body></soap:Envelope>";
   return r;
+}
+
+Resposta retornoSoap(const std::string& ns, const std::string& operacao, int id,
+                     const std::string& mensagem, const std::string& identificador) {
+  return respostaSoap(ns, operacao,
+                      "<Id>" + std::to_string(id) + "</Id><Mensagem>" + escapa(mensagem) +
+                          "</Mensagem><Identificador>" + escapa(identificador) +
+                          "</Identificador>");
+}
+
+OperacaoSoap operacaoSoap(const std::string& corpo) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(corpo.data(), corpo.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return {};
+  const pugi::xml_node env = doc.document_element();
+  if (local(env.name()) != "Envelope") return {};
+  for (pugi::xml_node b = env.first_child(); b; b = b.next_sibling())
+    if (b.type() == pugi::node_element && local(b.name()) == "Body")
+      for (pugi::xml_node o = b.first_child(); o; o = o.next_sibling())
+        if (o.type() == pugi::node_element) {
+          const char* nome = o.name();
+          const char* p = std::strchr(nome, ':');
+          const std::string atributo =
+              p ? "xmlns:" + std::string(nome, size_t(p - nome)) : std::string("xmlns");
+          std::string ns;
+          for (pugi::xml_node a = o; a && a.type() == pugi::node_element; a = a.parent())
+            if (const pugi::xml_attribute x = a.attribute(atributo.c_str())) {
+              ns = x.value();
+              break;
+            }
+          return {local(nome), ns};
+        }
+  return {};
+}
+
+void roteirizarServicoViagem(FakeManager& f,
+                             std::map<std::string, std::optional<std::string>> resultados) {
+  f.responder([resultados = std::move(resultados)](const Requisicao& r) {
+    const OperacaoSoap o = operacaoSoap(r.corpo);
+    const auto it = resultados.find(o.nome);
+    if (it == resultados.end()) return faultSoap("Operação desconhecida");
+    return respostaSoap(o.ns, o.nome, it->second);
+  });
 }
 
 Resposta faultSoap(const std::string& faultstring) {
