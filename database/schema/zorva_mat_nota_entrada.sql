@@ -214,9 +214,11 @@ CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedo
 -- the complementary invoices of an invoice (the landed cost's chain)
 CREATE INDEX nota_entrada_complemento ON zorva_mat.nota_entrada (nota_complemento, serie_complemento)
   WHERE nota_complemento IS NOT NULL;
--- the invoice list ordered by the partner's name; a customer's invoices (a rename)
+-- the invoice list ordered by the partner's name: its first rows in that order without
+-- sorting them all, the period checked on the index (equal names come sorted by key as
+-- they are read); a customer's invoices (a rename)
 CREATE INDEX nota_entrada_participante
-  ON zorva_mat.nota_entrada (codigo_empresa, nome_participante, sequencial_nota_entrada);
+  ON zorva_mat.nota_entrada (codigo_empresa, nome_participante, data_livro, sequencial_nota_entrada);
 CREATE INDEX nota_entrada_cliente ON zorva_mat.nota_entrada (codigo_cliente);
 
 -- nome_participante: written on every insert and on every change of the invoice's
