@@ -200,7 +200,11 @@ CREATE TABLE zorva_mat.nota_entrada (
   codigo_grupo_tensao          numeric(2),
   origem_frete                 numeric(10) REFERENCES zorva_fin.cidade,
   destino_frete                numeric(10) REFERENCES zorva_fin.cidade,
-  id_nota_fiscal               numeric(10) REFERENCES zorva_nfe.nota_fiscal
+  id_nota_fiscal               numeric(10) REFERENCES zorva_nfe.nota_fiscal,
+  -- the partner's name as the invoice list shows it (the supplier's name when the supplier
+  -- has a tax id, otherwise the customer's), kept by the triggers below so that the list
+  -- ordered by that name finds its first rows through an index
+  nome_participante            text
 );
 CREATE INDEX nota_entrada_empresa_livro ON zorva_mat.nota_entrada (codigo_empresa, data_livro);
 -- the invoice list ordered by number: its first rows in that order without sorting them all
@@ -210,6 +214,81 @@ CREATE INDEX nota_entrada_fornecedor ON zorva_mat.nota_entrada (codigo_fornecedo
 -- the complementary invoices of an invoice (the landed cost's chain)
 CREATE INDEX nota_entrada_complemento ON zorva_mat.nota_entrada (nota_complemento, serie_complemento)
   WHERE nota_complemento IS NOT NULL;
+-- the invoice list ordered by the partner's name: its first rows in that order without
+-- sorting them all, the period checked on the index (equal names come sorted by key as
+-- they are read); a customer's invoices (a rename)
+CREATE INDEX nota_entrada_participante
+  ON zorva_mat.nota_entrada (codigo_empresa, nome_participante, data_livro, sequencial_nota_entrada);
+CREATE INDEX nota_entrada_cliente ON zorva_mat.nota_entrada (codigo_cliente);
+
+-- nome_participante: written on every insert and on every change of the invoice's
+-- supplier or customer (or of the column itself), and rewritten on the invoices of a
+-- supplier or customer whose name or tax id changes, or of a supplier inserted or deleted
+-- under a code invoices hold (the supplier's code has no foreign key). A load that fires
+-- no triggers (session_replication_role = replica) copies the column as it is.
+CREATE FUNCTION zorva_mat.nome_participante(p_fornecedor numeric, p_cliente numeric)
+RETURNS text LANGUAGE sql STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT CASE WHEN f.cgc IS NULL THEN cl.razao_social ELSE f.razao_social END
+    FROM (SELECT 1) x
+    LEFT JOIN zorva_mat.fornecedor f ON f.codigo_fornecedor = p_fornecedor
+    LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = p_cliente
+$$;
+
+CREATE FUNCTION zorva_mat.nota_entrada_nome_participante() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  NEW.nome_participante := zorva_mat.nome_participante(NEW.codigo_fornecedor, NEW.codigo_cliente);
+  RETURN NEW;
+END
+$$;
+CREATE TRIGGER nota_entrada_nome_participante
+  BEFORE INSERT OR UPDATE OF codigo_fornecedor, codigo_cliente, nome_participante
+  ON zorva_mat.nota_entrada
+  FOR EACH ROW EXECUTE FUNCTION zorva_mat.nota_entrada_nome_participante();
+
+-- The register's rename rewrites invoices whatever the user may change of them (the
+-- invoices of other companies included): it runs with its owner's rights.
+CREATE FUNCTION zorva_mat.participante_renomeia() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  codigos numeric[];
+BEGIN
+  IF TG_TABLE_NAME = 'fornecedor' THEN
+    IF TG_OP = 'INSERT' THEN
+      codigos := ARRAY[NEW.codigo_fornecedor];
+    ELSIF TG_OP = 'DELETE' THEN
+      codigos := ARRAY[OLD.codigo_fornecedor];
+    ELSIF NEW.codigo_fornecedor IS DISTINCT FROM OLD.codigo_fornecedor
+          OR NEW.cgc IS DISTINCT FROM OLD.cgc
+          OR NEW.razao_social IS DISTINCT FROM OLD.razao_social THEN
+      codigos := ARRAY[OLD.codigo_fornecedor, NEW.codigo_fornecedor];
+    END IF;
+    IF codigos IS NOT NULL THEN
+      UPDATE zorva_mat.nota_entrada n
+         SET nome_participante = zorva_mat.nome_participante(n.codigo_fornecedor, n.codigo_cliente)
+       WHERE n.codigo_fornecedor = ANY (codigos);
+    END IF;
+  ELSE
+    IF TG_OP = 'UPDATE' AND (NEW.codigo_cliente IS DISTINCT FROM OLD.codigo_cliente
+                             OR NEW.razao_social IS DISTINCT FROM OLD.razao_social) THEN
+      UPDATE zorva_mat.nota_entrada n
+         SET nome_participante = zorva_mat.nome_participante(n.codigo_fornecedor, n.codigo_cliente)
+       WHERE n.codigo_cliente IN (OLD.codigo_cliente, NEW.codigo_cliente);
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER fornecedor_nome_participante
+  AFTER INSERT OR UPDATE OR DELETE ON zorva_mat.fornecedor
+  FOR EACH ROW EXECUTE FUNCTION zorva_mat.participante_renomeia();
+CREATE TRIGGER cliente_nome_participante
+  AFTER UPDATE ON zorva_fin.cliente
+  FOR EACH ROW EXECUTE FUNCTION zorva_mat.participante_renomeia();
 
 -- Inserting, changing or deleting an invoice, or any of its rows, needs the rights of the
 -- invoice list (TF_NOTASENTRADA), checked where the row is stored: rights.sql.

@@ -134,13 +134,21 @@ data::Query::KeyedStatements ChavesDaLista(const QStringList& lista, const QStri
                                             QStringLiteral("data_entrada"),
                                             QStringLiteral("valor_total"),
                                             QStringLiteral("sequencial_categoria_entrada")};
+  // The partner's name, joined from the supplier and customer registers, is kept on the
+  // invoice's row as the list computes it (nome_participante, with its index by company):
+  // ordered by it, the keys come the same way, in the same order.
   if (soOrdem.match(antes).hasMatch()) {
     const QRegularExpressionMatch m = ordem.match(texto.mid(at + base.size()));
-    if (m.hasMatch() && colunasDaNota.contains(m.captured(1).toLower())) {
+    const QString coluna = m.hasMatch() ? m.captured(1).toLower() : QString();
+    const QString daNota = colunasDaNota.contains(coluna) ? coluna.toUpper()
+                           : coluna == QLatin1String("nome_cliente_fornecedor")
+                               ? QStringLiteral("NOME_PARTICIPANTE")
+                               : QString();
+    if (!daNota.isEmpty()) {
       const QString sentido = m.captured(2);
       QStringList chaves = SqlChavesNotaEntrada();
-      chaves << QStringLiteral(" ORDER BY N.%1 %2, N.SEQUENCIAL_NOTA_ENTRADA %2")
-                    .arg(m.captured(1).toUpper(), sentido);
+      chaves
+          << QStringLiteral(" ORDER BY N.%1 %2, N.SEQUENCIAL_NOTA_ENTRADA %2").arg(daNota, sentido);
       return {chaves, lista, true};
     }
   }

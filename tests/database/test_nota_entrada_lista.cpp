@@ -605,3 +605,92 @@ TEST(NotaEntradaLista, UpdateOfTheRow) {
                 devolucao),
       "null|0.00|t");
 }
+
+// The partner's name kept on the invoice (the list ordered by that name reads it through
+// its index) stays the name the list computes through every write that can change it:
+// of the invoice, of its supplier and of its customer. Checked over every invoice, and
+// over the clerk's list itself.
+TEST(NotaEntradaLista, PartnerNameKeptOnTheInvoice) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  PGconn* c = db.conn();
+  Sessao s(db, "joao");
+  Filtro todas;
+  todas.empresa = "0";
+  todas.inicio = "1900-01-01";
+  todas.fim = "2100-12-31";
+  const std::string divergentes =
+      "SELECT count(*) FROM zorva_mat.v_nota_entrada n"
+      "  LEFT JOIN zorva_fin.cliente cl ON cl.codigo_cliente = n.codigo_cliente"
+      " WHERE n.nome_participante IS DISTINCT FROM"
+      "       CASE WHEN n.cgc_fornecedor IS NULL THEN cl.razao_social"
+      "            ELSE n.razao_social_fornecedor END";
+  const std::string naLista =
+      "SELECT count(*) FROM L JOIN zorva_mat.nota_entrada n"
+      "    ON n.sequencial_nota_entrada = L.sequencial_nota_entrada"
+      " WHERE n.nome_participante IS DISTINCT FROM L.nome_cliente_fornecedor";
+  // Names from both registers, so that each side of the name is exercised.
+  ASSERT_NE(value(c,
+                  "SELECT count(*) FROM zorva_mat.v_nota_entrada WHERE cgc_fornecedor IS NOT "
+                  "NULL"),
+            "0");
+  ASSERT_NE(value(c,
+                  "SELECT count(*) FROM zorva_mat.v_nota_entrada WHERE cgc_fornecedor IS NULL "
+                  "AND codigo_cliente IS NOT NULL"),
+            "0");
+  const std::string fornecedor = value(
+      c,
+      "SELECT min(codigo_fornecedor) FROM zorva_mat.v_nota_entrada WHERE cgc_fornecedor IS NOT "
+      "NULL");
+  const std::string cliente = value(c,
+                                    "SELECT min(codigo_cliente) FROM zorva_mat.v_nota_entrada "
+                                    "WHERE cgc_fornecedor IS NULL AND codigo_cliente IS NOT NULL");
+  ASSERT_NE(fornecedor, "<null>");
+  ASSERT_NE(cliente, "<null>");
+  const std::string nota = value(c,
+                                 "SELECT min(sequencial_nota_entrada) FROM zorva_mat.nota_entrada "
+                                 "WHERE codigo_fornecedor = " +
+                                     fornecedor);
+  const struct {
+    const char* passo;
+    std::string sql;
+  } passos[] = {
+      {"as loaded", "SELECT 1"},
+      {"supplier renamed",
+       "UPDATE zorva_mat.fornecedor SET razao_social = 'AAA Renomeado' WHERE codigo_fornecedor = " +
+           fornecedor},
+      {"supplier's tax id cleared (the customer's name)",
+       "UPDATE zorva_mat.fornecedor SET cgc = NULL WHERE codigo_fornecedor = " + fornecedor},
+      {"supplier's tax id given back",
+       "UPDATE zorva_mat.fornecedor SET cgc = '11222333000181' WHERE codigo_fornecedor = " +
+           fornecedor},
+      {"customer renamed",
+       "UPDATE zorva_fin.cliente SET razao_social = 'ZZZ Renomeado' WHERE codigo_cliente = " +
+           cliente},
+      {"invoice's supplier changed to one without a register",
+       "UPDATE zorva_mat.nota_entrada SET codigo_fornecedor = 987654 WHERE "
+       "sequencial_nota_entrada = " +
+           nota},
+      {"supplier inserted under that code",
+       "INSERT INTO zorva_mat.fornecedor (codigo_fornecedor, razao_social, cgc) "
+       "VALUES (987654, 'Fornecedor Novo', '11444777000161')"},
+      {"that supplier deleted",
+       "DELETE FROM zorva_mat.fornecedor WHERE codigo_fornecedor = 987654"},
+      {"invoice's supplier and customer changed",
+       "UPDATE zorva_mat.nota_entrada SET codigo_fornecedor = " + fornecedor +
+           ", codigo_cliente = " + cliente + " WHERE sequencial_nota_entrada = " + nota},
+      {"the kept name written by hand",
+       "UPDATE zorva_mat.nota_entrada SET nome_participante = 'forjado'"},
+  };
+  for (const auto& p : passos) {
+    SCOPED_TRACE(p.passo);
+    query(c, p.sql);
+    EXPECT_EQ(value(c, divergentes), "0");
+    EXPECT_EQ(um(s.s, todas, naLista), "0");
+  }
+  EXPECT_EQ(value(c,
+                  "SELECT nome_participante FROM zorva_mat.nota_entrada WHERE "
+                  "sequencial_nota_entrada = " +
+                      nota),
+            "AAA Renomeado");
+}

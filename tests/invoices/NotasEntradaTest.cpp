@@ -349,6 +349,58 @@ TEST_F(NotasEntrada, OrderedAndFilteredListsShowTheStatementsRowsInItsOrder) {
   EXPECT_EQ(coluna(q, QStringLiteral("NOTA_ENTRADA")), (QStringList{"8", "1"}));
 }
 
+// Ordered by the partner's name (a column the list joins from the supplier and customer
+// registers), the list reads its keys in the order of that name kept on the invoice: the
+// same rows in the same order as the list's statement ordered by the name it computes,
+// equal names by key, both ways, on the demo's day and with many parts of two suppliers.
+TEST_F(NotasEntrada, OrderedByThePartnersNameTheListKeepsTheStatementsOrder) {
+  sincroniza("joao");
+  abre();
+  data::Query& q = *janela->Q_Nota_Entrada;
+  const QString nome = QStringLiteral("NOME_CLIENTE_FORNECEDOR");
+  auto confere = [&](int minimo) {
+    for (const char* sentido : {"ASC", "DESC"}) {
+      SCOPED_TRACE(sentido);
+      janela->DBGrid1TitleClick(nome);
+      ASSERT_TRUE(q.keyedStatements()
+                      .keys.join(QLatin1Char('\n'))
+                      .contains(QStringLiteral("ORDER BY N.NOME_PARTICIPANTE %1")
+                                    .arg(QString::fromLatin1(sentido))));
+      q.last();
+      QStringList nossas;
+      for (q.first(); !q.eof(); q.next())
+        nossas << q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asString() + "|" +
+                      q.fieldByName(nome).asString();
+      data::Query d(q.session());
+      d.setSql(QStringList{QStringLiteral("SELECT * FROM (")} +
+               janela->Q_Nota_Entrada->keyedStatements().rows +
+               QStringList{QStringLiteral(") X ORDER BY X.NOME_CLIENTE_FORNECEDOR %1, "
+                                          "X.SEQUENCIAL_NOTA_ENTRADA %1")
+                               .arg(QString::fromLatin1(sentido))});
+      for (const data::Param& p : q.params())
+        if (data::Param* x = d.params().find(p.name())) *x = p;
+      d.open();
+      QStringList deles;
+      for (d.first(); !d.eof(); d.next())
+        deles << d.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asString() + "|" +
+                     d.fieldByName(nome).asString();
+      EXPECT_GE(nossas.size(), minimo);
+      EXPECT_EQ(nossas, deles);
+    }
+  };
+  confere(2);
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+      "sequencial_categoria_entrada, nota_entrada, data_livro, situacao, origem, codigo_indice, "
+      "valor_total, codigo_fornecedor) "
+      "SELECT 100000 + g, 1, 9901, 1000 + g, '2031-01-15', 'F', 'M', 1, g * 10, "
+      "CASE WHEN g % 3 = 0 THEN 1 ELSE 6 END "
+      "FROM generate_series(1, 1200) g")));
+  janela->Q_Nota_Entrada->close();
+  roda();
+  confere(1202);
+}
+
 TEST_F(NotasEntrada, CompanyComboOffersTodasAndOnlyThePermittedCompanies) {
   sincroniza("maria", 2);
   abre();
