@@ -196,6 +196,18 @@ Sentenca sentencaDe(const QString& texto, const data::Query& q) {
   return s;
 }
 
+// The parameters as the first search sets them, then the step before opening.
+void abreComoOPrimeiroFiltro(data::Query& q) {
+  q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
+  q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
+  q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
+  q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
+  q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
+  q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+  titulos::AntesAbrirTituloPagar(q);
+}
+
 // The statements as the shown window runs them first: the list's query prepared, its
 // parameters set as the first search sets them, the step before opening run on it; then
 // the list's statement, its key statement and its rows' statement (a part's rows are
@@ -207,14 +219,7 @@ Sentencas windowStatements() {
   data::Query q(session());
   data::UpdateSql upd;
   titulos::PreparaTituloPagar(q, upd);
-  q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
-  q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
-  q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
-  q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
-  q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
-  q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
-  q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
-  titulos::AntesAbrirTituloPagar(q);
+  abreComoOPrimeiroFiltro(q);
   const QStringList linhas = titulos::SqlLinhasTituloPagar(q.sql());
   const QStringList chaves = titulos::SqlChavesTituloPagar(q.sql());
   if (linhas.isEmpty() || chaves.isEmpty())
@@ -532,14 +537,7 @@ int main(int argc, char** argv) {
         // the statement read by title: the rows' statement without a part's keys
         QStringList texto = titulos::SqlLinhasTituloPagar(q.sql());
         q.setSql(texto);
-        q.paramByName(QStringLiteral("empresa")).setAsFloat(0);
-        q.paramByName(QStringLiteral("Usuario")).setAsString(QStringLiteral("JOAO"));
-        q.paramByName(QStringLiteral("Chave")).setAsFloat(0);
-        q.paramByName(QStringLiteral("aberto")).setAsString(QStringLiteral("S"));
-        q.paramByName(QStringLiteral("liquidado")).setAsString(QStringLiteral("N"));
-        q.paramByName(QStringLiteral("vencido")).setAsString(QStringLiteral("N"));
-        q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
-        titulos::AntesAbrirTituloPagar(q);
+        abreComoOPrimeiroFiltro(q);
         g_porTitulo = sentencaDe(q.sqlText(), q);
       }
       if (std::getenv("ZORVA_TITLE_BENCH_SQL")) {

@@ -130,6 +130,17 @@ class NotasEntrada : public ::testing::Test {
     return r;
   }
   bool vai(int numero) { return janela->Q_Nota_Entrada->locate("NOTA_ENTRADA", numero); }
+  // 1200 closed invoices on 2031-01-15, a third of them from supplier 1: a list of
+  // several parts.
+  void insere1200Notas() {
+    ASSERT_TRUE(db->exec(QStringLiteral(
+        "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+        "sequencial_categoria_entrada, nota_entrada, data_livro, situacao, origem, codigo_indice, "
+        "valor_total, codigo_fornecedor) "
+        "SELECT 100000 + g, 1, 9901, 1000 + g, '2031-01-15', 'F', 'M', 1, g * 10, "
+        "CASE WHEN g % 3 = 0 THEN 1 ELSE 6 END "
+        "FROM generate_series(1, 1200) g")));
+  }
 
   std::unique_ptr<TestDatabase> db;
   PGconn* propria = nullptr;
@@ -389,13 +400,7 @@ TEST_F(NotasEntrada, OrderedByThePartnersNameTheListKeepsTheStatementsOrder) {
     }
   };
   confere(2);
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
-      "sequencial_categoria_entrada, nota_entrada, data_livro, situacao, origem, codigo_indice, "
-      "valor_total, codigo_fornecedor) "
-      "SELECT 100000 + g, 1, 9901, 1000 + g, '2031-01-15', 'F', 'M', 1, g * 10, "
-      "CASE WHEN g % 3 = 0 THEN 1 ELSE 6 END "
-      "FROM generate_series(1, 1200) g")));
+  ASSERT_NO_FATAL_FAILURE(insere1200Notas());
   janela->Q_Nota_Entrada->close();
   roda();
   confere(1202);
@@ -889,13 +894,7 @@ TEST_F(NotasEntrada, ListingPreviewsPrintsToPdfAndExports) {
 // filtered list scrolled to its end holds them all, its later parts read after the
 // filter's unit of work ended.
 TEST_F(NotasEntrada, AFilterOnAListOfManyPartsListsEveryRowToItsEnd) {
-  ASSERT_TRUE(db->exec(QStringLiteral(
-      "INSERT INTO zorva_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
-      "sequencial_categoria_entrada, nota_entrada, data_livro, situacao, origem, codigo_indice, "
-      "valor_total, codigo_fornecedor) "
-      "SELECT 100000 + g, 1, 9901, 1000 + g, '2031-01-15', 'F', 'M', 1, g * 10, "
-      "CASE WHEN g % 3 = 0 THEN 1 ELSE 6 END "
-      "FROM generate_series(1, 1200) g")));
+  ASSERT_NO_FATAL_FAILURE(insere1200Notas());
   sincroniza("joao");
   abre();
   data::Query& q = *janela->Q_Nota_Entrada;
