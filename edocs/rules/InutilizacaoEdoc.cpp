@@ -19,33 +19,33 @@ qint64 numero(const QVariant& v) { return v.toString().trimmed().toLongLong(); }
 
 }  // namespace
 
-std::optional<RecusaFaixa> validarFaixa(data::Session& s, const FaixaInutilizacao& f) {
+Verificacao validarFaixa(data::Session& s, const FaixaInutilizacao& f) {
   if (vazio(f.numero_inicial))
-    return RecusaFaixa{QStringLiteral("O Campo faixa inicial deve ser preenchido!")};
+    return Recusa::erro(QStringLiteral("O Campo faixa inicial deve ser preenchido!"));
   if (vazio(f.numero_final))
-    return RecusaFaixa{QStringLiteral("O Campo faixa final deve ser preenchido!")};
+    return Recusa::erro(QStringLiteral("O Campo faixa final deve ser preenchido!"));
   if (f.serie.trimmed().isEmpty())
-    return RecusaFaixa{QStringLiteral("O Campo Série deve ser preenchido!")};
+    return Recusa::erro(QStringLiteral("O Campo Série deve ser preenchido!"));
   if (f.tipo == TipoInutilizacao::CTe && f.id_entidade_emit <= 0)
-    return RecusaFaixa{QStringLiteral("O Emitente deve ser preenchido!")};
+    return Recusa::erro(QStringLiteral("O Emitente deve ser preenchido!"));
   if (numero(f.numero_final) < numero(f.numero_inicial))
-    return RecusaFaixa{
-        QStringLiteral("O campo faixa inicial não pode ser maior que o campo faixa final!"), false};
+    return Recusa::aviso(
+        QStringLiteral("O campo faixa inicial não pode ser maior que o campo faixa final!"));
   if (f.motivo.size() < 15)
-    return RecusaFaixa{
-        QStringLiteral("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!")};
+    return Recusa::erro(
+        QStringLiteral("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!"));
   // The CT-e's request repeats its values as lines of a text: none may hold a line
   // break (the other kinds keep the same rule, the motive is one line for all).
   if (temQuebraDeLinha(f.motivo))
-    return RecusaFaixa{QStringLiteral("O Campo motivo não pode conter quebras de linha!")};
+    return Recusa::erro(QStringLiteral("O Campo motivo não pode conter quebras de linha!"));
   if (temQuebraDeLinha(f.serie))
-    return RecusaFaixa{QStringLiteral("O Campo Série não pode conter quebras de linha!")};
+    return Recusa::erro(QStringLiteral("O Campo Série não pode conter quebras de linha!"));
   // The tax authority numbers documents from 1 to 999999999.
   if (numero(f.numero_inicial) < 1 || numero(f.numero_final) > 999999999)
-    return RecusaFaixa{QStringLiteral("A faixa deve estar entre 1 e 999999999!")};
+    return Recusa::erro(QStringLiteral("A faixa deve estar entre 1 e 999999999!"));
   if (faixaSobreposta(s, f))
-    return RecusaFaixa{
-        QStringLiteral("A faixa informada sobrepõe uma faixa já inutilizada desta série!"), false};
+    return Recusa::aviso(
+        QStringLiteral("A faixa informada sobrepõe uma faixa já inutilizada desta série!"));
   return std::nullopt;
 }
 

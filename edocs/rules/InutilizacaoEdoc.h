@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "edocs/manager/ParametrosManager.h"
+#include "edocs/rules/Recusa.h"
 
 namespace data {
 class Session;
@@ -40,15 +41,10 @@ struct FaixaInutilizacao {
   bool gravarEmpresa = true;
 };
 
-// The refusal of an entry check, in the dialog's order; erro false for a warning.
-struct RecusaFaixa {
-  QString mensagem;
-  bool erro = true;
-};
 // The entry checks, in order: initial, final, series, (CT-e) emitter, final below initial,
 // motive of at least 15 characters; then a range overlapping one already voided for the
 // same numbering. Nothing when the range may be sent.
-std::optional<RecusaFaixa> validarFaixa(data::Session& s, const FaixaInutilizacao& f);
+Verificacao validarFaixa(data::Session& s, const FaixaInutilizacao& f);
 // A voided range of the same numbering (company, kind and series; emitter and series for
 // a CT-e) overlaps this one.
 bool faixaSobreposta(data::Session& s, const FaixaInutilizacao& f);

@@ -26,9 +26,9 @@ QStringList sqlCartasNFe() {
           QStringLiteral(" ORDER BY c.sequencial_evento")};
 }
 
-std::optional<MensagemJanela> recusaCartaNFe(const QString& situacao) {
+std::optional<Recusa> recusaCartaNFe(const QString& situacao) {
   if (situacao == QLatin1String("A")) return std::nullopt;
-  return MensagemJanela{
+  return Recusa{
       IconeMensagem::Aviso,
       QStringLiteral("Somente é possível gerar carta de correção eletrônica para NFe Autorizada!"),
       QStringLiteral("Atenção")};
@@ -40,20 +40,18 @@ QString legendaNFeCarta(int tipoDocumento, const QString& chave) {
          QStringLiteral("- chave ") + chave;
 }
 
-std::optional<MensagemJanela> mensagemFalhaEnvioCarta(FalhaEnvioCarta falha,
-                                                      const QString& mensagem) {
+std::optional<Recusa> mensagemFalhaEnvioCarta(FalhaEnvioCarta falha, const QString& mensagem) {
   switch (falha) {
     case FalhaEnvioCarta::Nenhuma:
       return std::nullopt;
     case FalhaEnvioCarta::Envio:
-      return MensagemJanela{IconeMensagem::Erro,
-                            QStringLiteral("Problemas ao enviar CCe!") + cr() + mensagem};
+      return Recusa{IconeMensagem::Erro,
+                    QStringLiteral("Problemas ao enviar CCe!") + cr() + mensagem};
     case FalhaEnvioCarta::Transmissao:
-      return MensagemJanela{
-          IconeMensagem::Erro,
-          QStringLiteral("Ocorreu um erro durante a transmissão da CCe.") + cr() +
-              QStringLiteral("Verifique a mensagem destacada em vermelho no campo "
-                             "\"Progresso da Operação\" !")};
+      return Recusa{IconeMensagem::Erro,
+                    QStringLiteral("Ocorreu um erro durante a transmissão da CCe.") + cr() +
+                        QStringLiteral("Verifique a mensagem destacada em vermelho no campo "
+                                       "\"Progresso da Operação\" !")};
   }
   return std::nullopt;
 }
@@ -61,14 +59,14 @@ std::optional<MensagemJanela> mensagemFalhaEnvioCarta(FalhaEnvioCarta falha,
 DecisaoGravaCarta decideGravaCarta(const QString& cStat, bool emailEnviado) {
   if (cStat != QLatin1String("135")) return {};
   if (emailEnviado)
-    return {MensagemJanela{IconeMensagem::Informacao,
-                           QStringLiteral("Carta de Correção enviada com sucesso! ")},
+    return {Recusa{IconeMensagem::Informacao,
+                   QStringLiteral("Carta de Correção enviada com sucesso! ")},
             true};
-  return {MensagemJanela{IconeMensagem::Aviso,
-                         QStringLiteral("Carta de Correção enviada com sucesso! ") + cr() +
-                             QStringLiteral("ATENÇÃO: Ocorreu um erro de envio de e-mail do xml ao "
-                                            "destinatário. Por favor execute o reenvio de e-mail "
-                                            "manualmente na tela anterior.")},
+  return {Recusa{IconeMensagem::Aviso,
+                 QStringLiteral("Carta de Correção enviada com sucesso! ") + cr() +
+                     QStringLiteral("ATENÇÃO: Ocorreu um erro de envio de e-mail do xml ao "
+                                    "destinatário. Por favor execute o reenvio de e-mail "
+                                    "manualmente na tela anterior.")},
           true};
 }
 
@@ -76,14 +74,14 @@ QString perguntaReenvioCarta() {
   return QStringLiteral("Deseja reenviar XML da Carta de Correção Eletrônica ?");
 }
 
-MensagemJanela mensagemReenvioCarta(const QString& ultimo) {
+Recusa mensagemReenvioCarta(const QString& ultimo) {
   return {IconeMensagem::Informacao,
           QStringLiteral("XML da Carta de Correção Eletrônica enviado com sucesso para o "
                          "Destinatário da NFe!") +
               cr() + QStringLiteral("Enviada para: ") + ultimo};
 }
 
-MensagemJanela mensagemFalhaReenvioCarta(const QString& erro) {
+Recusa mensagemFalhaReenvioCarta(const QString& erro) {
   return {IconeMensagem::Erro, QStringLiteral("Problemas ao reenviar e-mail!") + cr() + erro};
 }
 

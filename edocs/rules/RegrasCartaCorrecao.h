@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "edocs/rules/MensagemJanela.h"
+#include "edocs/rules/Recusa.h"
 
 namespace data {
 class Session;
@@ -22,28 +22,27 @@ namespace edocs {
 QStringList sqlCartasNFe();
 
 // The NF-e of situation `situacao` may have letters: empty, or the warning to show.
-std::optional<MensagemJanela> recusaCartaNFe(const QString& situacao);
+std::optional<Recusa> recusaCartaNFe(const QString& situacao);
 // The caption over the list: the NF-e's direction and access key.
 QString legendaNFeCarta(int tipoDocumento, const QString& chave);
 
 // How a send ended, as the window learnt it.
 enum class FalhaEnvioCarta { Nenhuma, Envio, Transmissao };
 // The error to show after a send that failed (empty when it did not).
-std::optional<MensagemJanela> mensagemFalhaEnvioCarta(FalhaEnvioCarta falha,
-                                                      const QString& mensagem);
+std::optional<Recusa> mensagemFalhaEnvioCarta(FalhaEnvioCarta falha, const QString& mensagem);
 
 // The entry window's OK once the send has run: what to show and whether the entry
 // window closes (only a letter the authority registered, status "135").
 struct DecisaoGravaCarta {
-  std::optional<MensagemJanela> mensagem;
+  std::optional<Recusa> mensagem;
   bool fechar = false;
 };
 DecisaoGravaCarta decideGravaCarta(const QString& cStat, bool emailEnviado);
 
 // The resend's question, and its outcome: reached the address `ultimo`, or failed.
 QString perguntaReenvioCarta();
-MensagemJanela mensagemReenvioCarta(const QString& ultimo);
-MensagemJanela mensagemFalhaReenvioCarta(const QString& erro);
+Recusa mensagemReenvioCarta(const QString& ultimo);
+Recusa mensagemFalhaReenvioCarta(const QString& erro);
 
 // The print dialog: the user's preference (print through the manager, and on which of
 // its printers) and the company's printers of the manager.

@@ -17,10 +17,9 @@ NotaCertificadoLida lerNotaCertificado(data::Session& s, double idNotaFiscal) {
              {data::BoundValue{idNotaFiscal}});
   NotaCertificadoLida lida;
   if (r.rowCount() == 0) {
-    lida.aviso =
-        MensagemJanela{IconeMensagem::Aviso,
-                       QStringLiteral("A NF-e %1 não tem nota fiscal de saída para o certificado.")
-                           .arg(qlonglong(idNotaFiscal))};
+    lida.aviso = Recusa{IconeMensagem::Aviso,
+                        QStringLiteral("A NF-e %1 não tem nota fiscal de saída para o certificado.")
+                            .arg(qlonglong(idNotaFiscal))};
     return lida;
   }
   NotaCertificado n;
@@ -119,10 +118,10 @@ RotinasConfiguradas lerRotinasConfiguradas(data::Session& s) {
 
 QString rotinaGuiaComSif() { return QStringLiteral("ex_impressao_guia_transito_ulmaro"); }
 
-std::optional<MensagemJanela> recusaTipoCertificado(int tipo) {
+std::optional<Recusa> recusaTipoCertificado(int tipo) {
   if (tipo >= 0) return std::nullopt;
-  return MensagemJanela{IconeMensagem::Informacao,
-                        QStringLiteral("Informe o tipo de Documento para imprimir!")};
+  return Recusa{IconeMensagem::Informacao,
+                QStringLiteral("Informe o tipo de Documento para imprimir!")};
 }
 
 DecisaoImpressaoCertificado decideImpressaoCertificado(int tipo, const RotinasConfiguradas& r) {
@@ -133,17 +132,16 @@ DecisaoImpressaoCertificado decideImpressaoCertificado(int tipo, const RotinasCo
   return d;
 }
 
-std::optional<MensagemJanela> recusaRotinaCertificado(bool guia, const QString& rotina,
-                                                      bool conhecida) {
+std::optional<Recusa> recusaRotinaCertificado(bool guia, const QString& rotina, bool conhecida) {
   if (!rotina.isEmpty() && conhecida) return std::nullopt;
-  return MensagemJanela{
+  return Recusa{
       IconeMensagem::Erro,
       guia ? QStringLiteral("Não foi possível executar a impressão da(s) guia(s) de transito!")
            : QStringLiteral(
                  "Não foi possível executar a impressão do(s) certificado(s) sanitário!")};
 }
 
-MensagemJanela mensagemSemProdutosCertificado() {
+Recusa mensagemSemProdutosCertificado() {
   return {IconeMensagem::Erro, QStringLiteral("Não há produtos para imprimir!")};
 }
 

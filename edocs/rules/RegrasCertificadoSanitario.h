@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "edocs/rules/MensagemJanela.h"
+#include "edocs/rules/Recusa.h"
 
 namespace data {
 class Session;
@@ -30,7 +30,7 @@ struct NotaCertificado {
 // The first outgoing invoice of the NF-e, or the warning that it has none.
 struct NotaCertificadoLida {
   std::optional<NotaCertificado> nota;
-  std::optional<MensagemJanela> aviso;
+  std::optional<Recusa> aviso;
 };
 NotaCertificadoLida lerNotaCertificado(data::Session& s, double idNotaFiscal);
 
@@ -66,7 +66,7 @@ QString rotinaGuiaComSif();
 
 // A print of the document type `tipo` (0 guide, 1 certificate, -1 none chosen) is
 // refused without a type.
-std::optional<MensagemJanela> recusaTipoCertificado(int tipo);
+std::optional<Recusa> recusaTipoCertificado(int tipo);
 // Then: the routine of the type and whether the product lines carry the SIF
 // number.
 struct DecisaoImpressaoCertificado {
@@ -76,10 +76,9 @@ struct DecisaoImpressaoCertificado {
 };
 DecisaoImpressaoCertificado decideImpressaoCertificado(int tipo, const RotinasConfiguradas& r);
 // The error when the routine is empty or not one the module knows (`conhecida`).
-std::optional<MensagemJanela> recusaRotinaCertificado(bool guia, const QString& rotina,
-                                                      bool conhecida);
+std::optional<Recusa> recusaRotinaCertificado(bool guia, const QString& rotina, bool conhecida);
 // The error of an invoice without product lines.
-MensagemJanela mensagemSemProdutosCertificado();
+Recusa mensagemSemProdutosCertificado();
 
 // Whether the invoice's products are edible (comestivel of its first distinct product
 // row); empty when the invoice has no product.

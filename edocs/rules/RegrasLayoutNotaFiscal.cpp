@@ -24,18 +24,17 @@ QString sequenciaLayout() { return QStringLiteral("ZORVA_FIS.SQ_LAYOUT_NOTA_FISC
 DecisaoAbrirLayout decideAbrirLayout(const QString& descricao, bool editando) {
   // A row cannot be stored without its description: it is asked for before the save.
   if (descricao.trimmed().isEmpty())
-    return {MensagemJanela{
-                IconeMensagem::Erro,
-                QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!")},
-            false};
+    return {
+        Recusa{IconeMensagem::Erro,
+               QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!")},
+        false};
   return {std::nullopt, editando};
 }
 
-std::optional<MensagemJanela> recusaVisualizacaoLayout(double nota) {
+std::optional<Recusa> recusaVisualizacaoLayout(double nota) {
   if (nota > 0) return std::nullopt;
-  return MensagemJanela{
-      IconeMensagem::Aviso,
-      QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!")};
+  return Recusa{IconeMensagem::Aviso,
+                QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!")};
 }
 
 void gravarDocumentoLayout(data::Session& s, double idLayout, const QByteArray& documento) {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "edocs/rules/MensagemJanela.h"
+#include "edocs/rules/Recusa.h"
 
 namespace data {
 class Session;
@@ -29,13 +29,13 @@ QString sequenciaLayout();
 // "A&brir Arquivo": a row without description is refused (nothing saved, no
 // designer); a row being inserted or edited is saved first and kept in edit.
 struct DecisaoAbrirLayout {
-  std::optional<MensagemJanela> recusa;
+  std::optional<Recusa> recusa;
   bool gravarAntes = false;
 };
 DecisaoAbrirLayout decideAbrirLayout(const QString& descricao, bool editando);
 
 // The preview needs an invoice of a category on the layout (`nota` > 0).
-std::optional<MensagemJanela> recusaVisualizacaoLayout(double nota);
+std::optional<Recusa> recusaVisualizacaoLayout(double nota);
 
 // The row's layout document written in one unit of work; a row that is not there
 // throws.

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "edocs/rules/SituacaoNFe.h"
+#include "edocs/windows/MostraMensagem.h"
 #include "platform/data/Session.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -83,10 +84,7 @@ bool JanelaInutilizacao::inutiliza() {
   faixa_.motivo = DBEdit4->text();
   try {
     if (const auto recusa = edocs::validarFaixa(sessao_, faixa_)) {
-      if (recusa->erro)
-        widgets::Dialogs::error(recusa->mensagem);
-      else
-        widgets::Dialogs::warning(recusa->mensagem);
+      edocs::mostraMensagem(*recusa);
       return false;
     }
     const edocs::ProtocoloInutilizacao r = edocs::inutilizarFaixa(sessao_, faixa_);

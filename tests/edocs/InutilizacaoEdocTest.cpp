@@ -152,11 +152,11 @@ TEST(InutilizacaoEdoc, ChecagensDaEntrada) {
     SCOPED_TRACE(k.nome);
     const auto recusa = edocs::validarFaixa(c.sessao, k.f);
     if (k.mensagem.isEmpty()) {
-      EXPECT_FALSE(recusa.has_value()) << recusa->mensagem.toStdString();
+      EXPECT_FALSE(recusa.has_value()) << recusa->texto.toStdString();
     } else {
       ASSERT_TRUE(recusa.has_value());
-      EXPECT_EQ(recusa->mensagem, k.mensagem);
-      EXPECT_EQ(recusa->erro, k.erro);
+      EXPECT_EQ(recusa->texto, k.mensagem);
+      EXPECT_EQ(recusa->icone == edocs::IconeMensagem::Erro, k.erro);
     }
   }
   // The table refuses an overlapping range too, whoever writes it.

@@ -13,7 +13,7 @@
 #include "tests/support/TestDatabase.h"
 
 using edocs::IconeMensagem;
-using edocs::MensagemJanela;
+using edocs::Recusa;
 using testing_support::TestDatabase;
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 const QString kSucesso = QStringLiteral("Carta de Correção enviada com sucesso! ");
 
 TEST(RegrasCartaCorrecao, SomenteNFeAutorizada) {
-  const MensagemJanela aviso{
+  const Recusa aviso{
       IconeMensagem::Aviso,
       QStringLiteral("Somente é possível gerar carta de correção eletrônica para NFe Autorizada!"),
       QStringLiteral("Atenção")};
@@ -52,11 +52,11 @@ TEST(RegrasCartaCorrecao, DepoisDoEnvio) {
   const struct {
     QString cStat;
     bool email;
-    std::optional<MensagemJanela> mensagem;
+    std::optional<Recusa> mensagem;
     bool fechar;
   } casos[] = {
-      {QStringLiteral("135"), true, MensagemJanela{IconeMensagem::Informacao, kSucesso}, true},
-      {QStringLiteral("135"), false, MensagemJanela{IconeMensagem::Aviso, semEmail}, true},
+      {QStringLiteral("135"), true, Recusa{IconeMensagem::Informacao, kSucesso}, true},
+      {QStringLiteral("135"), false, Recusa{IconeMensagem::Aviso, semEmail}, true},
       // refused or failed: the entry window stays, with the typed text
       {QStringLiteral("573"), true, std::nullopt, false},
       {QStringLiteral(""), false, std::nullopt, false},
@@ -73,22 +73,20 @@ TEST(RegrasCartaCorrecao, DepoisDoEnvio) {
 TEST(RegrasCartaCorrecao, FalhasDoEnvio) {
   using edocs::FalhaEnvioCarta;
   EXPECT_FALSE(edocs::mensagemFalhaEnvioCarta(FalhaEnvioCarta::Nenhuma, QStringLiteral("x")));
-  EXPECT_EQ(
-      edocs::mensagemFalhaEnvioCarta(FalhaEnvioCarta::Envio, QStringLiteral("Rejeição")),
-      (MensagemJanela{IconeMensagem::Erro, QStringLiteral("Problemas ao enviar CCe!\rRejeição")}));
+  EXPECT_EQ(edocs::mensagemFalhaEnvioCarta(FalhaEnvioCarta::Envio, QStringLiteral("Rejeição")),
+            (Recusa{IconeMensagem::Erro, QStringLiteral("Problemas ao enviar CCe!\rRejeição")}));
   // the reason is in the log, in red; the message only points there
-  EXPECT_EQ(
-      edocs::mensagemFalhaEnvioCarta(FalhaEnvioCarta::Transmissao, QStringLiteral("timeout")),
-      (MensagemJanela{IconeMensagem::Erro,
-                      QStringLiteral("Ocorreu um erro durante a transmissão da CCe.\rVerifique a "
-                                     "mensagem destacada em vermelho no campo \"Progresso da "
-                                     "Operação\" !")}));
+  EXPECT_EQ(edocs::mensagemFalhaEnvioCarta(FalhaEnvioCarta::Transmissao, QStringLiteral("timeout")),
+            (Recusa{IconeMensagem::Erro,
+                    QStringLiteral("Ocorreu um erro durante a transmissão da CCe.\rVerifique a "
+                                   "mensagem destacada em vermelho no campo \"Progresso da "
+                                   "Operação\" !")}));
   EXPECT_EQ(edocs::mensagemReenvioCarta(QStringLiteral("a@b.com")).texto,
             QStringLiteral("XML da Carta de Correção Eletrônica enviado com sucesso para o "
                            "Destinatário da NFe!\rEnviada para: a@b.com"));
-  EXPECT_EQ(edocs::mensagemFalhaReenvioCarta(QStringLiteral("sem e-mail")),
-            (MensagemJanela{IconeMensagem::Erro,
-                            QStringLiteral("Problemas ao reenviar e-mail!\rsem e-mail")}));
+  EXPECT_EQ(
+      edocs::mensagemFalhaReenvioCarta(QStringLiteral("sem e-mail")),
+      (Recusa{IconeMensagem::Erro, QStringLiteral("Problemas ao reenviar e-mail!\rsem e-mail")}));
 }
 
 TEST(RegrasCartaCorrecao, ImpressoraPedidaAoManager) {

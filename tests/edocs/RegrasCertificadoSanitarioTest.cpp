@@ -13,15 +13,15 @@
 #include "tests/support/TestDatabase.h"
 
 using edocs::IconeMensagem;
-using edocs::MensagemJanela;
+using edocs::Recusa;
 using testing_support::TestDatabase;
 
 namespace {
 
 TEST(RegrasCertificadoSanitario, TipoERotina) {
   EXPECT_EQ(edocs::recusaTipoCertificado(-1),
-            (MensagemJanela{IconeMensagem::Informacao,
-                            QStringLiteral("Informe o tipo de Documento para imprimir!")}));
+            (Recusa{IconeMensagem::Informacao,
+                    QStringLiteral("Informe o tipo de Documento para imprimir!")}));
   EXPECT_FALSE(edocs::recusaTipoCertificado(0));
   EXPECT_FALSE(edocs::recusaTipoCertificado(1));
 
@@ -74,12 +74,11 @@ TEST(RegrasCertificadoSanitario, RotinaDesconhecida) {
     const auto r = edocs::recusaRotinaCertificado(c.guia, c.rotina, c.conhecida);
     ASSERT_EQ(r.has_value(), c.erro.has_value());
     if (r) {
-      EXPECT_EQ(*r, (MensagemJanela{IconeMensagem::Erro, *c.erro}));
+      EXPECT_EQ(*r, (Recusa{IconeMensagem::Erro, *c.erro}));
     }
   }
-  EXPECT_EQ(
-      edocs::mensagemSemProdutosCertificado(),
-      (MensagemJanela{IconeMensagem::Erro, QStringLiteral("Não há produtos para imprimir!")}));
+  EXPECT_EQ(edocs::mensagemSemProdutosCertificado(),
+            (Recusa{IconeMensagem::Erro, QStringLiteral("Não há produtos para imprimir!")}));
 }
 
 class RegrasCertificadoSanitarioBanco : public ::testing::Test {
@@ -118,9 +117,9 @@ TEST_F(RegrasCertificadoSanitarioBanco, NotaDeSaidaDaNFe) {
   const edocs::NotaCertificadoLida nenhuma = edocs::lerNotaCertificado(sessao(), 999999999);
   EXPECT_FALSE(nenhuma.nota);
   EXPECT_EQ(nenhuma.aviso,
-            (MensagemJanela{IconeMensagem::Aviso,
-                            QStringLiteral("A NF-e 999999999 não tem nota fiscal de saída para o "
-                                           "certificado.")}));
+            (Recusa{IconeMensagem::Aviso,
+                    QStringLiteral("A NF-e 999999999 não tem nota fiscal de saída para o "
+                                   "certificado.")}));
 }
 
 TEST_F(RegrasCertificadoSanitarioBanco, ProdutoComestivel) {

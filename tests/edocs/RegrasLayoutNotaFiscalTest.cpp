@@ -13,13 +13,13 @@
 #include "tests/support/TestDatabase.h"
 
 using edocs::IconeMensagem;
-using edocs::MensagemJanela;
+using edocs::Recusa;
 using testing_support::TestDatabase;
 
 namespace {
 
 TEST(RegrasLayoutNotaFiscal, AntesDoDesigner) {
-  const MensagemJanela semDescricao{
+  const Recusa semDescricao{
       IconeMensagem::Erro,
       QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!")};
   const struct {
@@ -45,9 +45,8 @@ TEST(RegrasLayoutNotaFiscal, AntesDoDesigner) {
 }
 
 TEST(RegrasLayoutNotaFiscal, VisualizacaoPedeUmaNota) {
-  const MensagemJanela aviso{
-      IconeMensagem::Aviso,
-      QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!")};
+  const Recusa aviso{IconeMensagem::Aviso,
+                     QStringLiteral("Nenhuma nota fiscal de categoria que utilize este layout!")};
   for (double nota : {0.0, -1.0}) EXPECT_EQ(edocs::recusaVisualizacaoLayout(nota), aviso) << nota;
   EXPECT_FALSE(edocs::recusaVisualizacaoLayout(17));
 }
