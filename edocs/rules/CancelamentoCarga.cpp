@@ -136,29 +136,34 @@ QString validaPedido(data::Session& s, double origem, double destino, double des
   return {};
 }
 
-RecusaPedidoDestino validaPedidoDestino(const LeituraPedidoDestino& l) {
+DecisaoPedidoDestino validaPedidoDestino(const LeituraPedidoDestino& l) {
   if (l.pedidos == 0)
-    return {QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado não é "
-                           "valido, não possui Romaneio ou não está na situação de Aprovado! Por "
-                           "favor, verifique!"),
+    return {Recusa::aviso(QStringLiteral(
+                "Não é possível cancelar a Nota porque o Pedido informado não é "
+                "valido, não possui Romaneio ou não está na situação de Aprovado! Por "
+                "favor, verifique!")),
             false};
   if (l.expedido == 1 && l.lotesOutrosPedidos > 0)
-    return {QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui "
-                           "Romaneio Expedido! Por favor, verifique!"),
+    return {Recusa::aviso(
+                QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui "
+                               "Romaneio Expedido! Por favor, verifique!")),
             true};
   if (l.expedido == 1 && l.lotesPedido > 0)
-    return {QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui "
-                           "expedição! Por favor, verifique!"),
+    return {Recusa::aviso(
+                QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui "
+                               "expedição! Por favor, verifique!")),
             true};
   if (l.grupoProduto)
-    return {QStringLiteral("O Pedido de Destino informado possui itens de Composição ou Similares "
-                           "e será obrigado a fazer a transferência de produtos Expedidos "
-                           "manualmente! "),
+    return {Recusa::aviso(QStringLiteral(
+                "O Pedido de Destino informado possui itens de Composição ou Similares "
+                "e será obrigado a fazer a transferência de produtos Expedidos "
+                "manualmente! ")),
             false};
   if (l.composicao)
-    return {QStringLiteral("O Pedido de Destino informado possui itens de Composição ou Similares "
-                           "e será obrigado a fazer a transferência de produtos Expedidos "
-                           "manualmente!"),
+    return {Recusa::aviso(QStringLiteral(
+                "O Pedido de Destino informado possui itens de Composição ou Similares "
+                "e será obrigado a fazer a transferência de produtos Expedidos "
+                "manualmente!")),
             false};
   return {};
 }

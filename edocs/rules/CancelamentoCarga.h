@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "edocs/rules/Recusa.h"
+
 class QWidget;
 
 namespace data {
@@ -85,13 +87,13 @@ void instalaLeituraPedidoOutraBase(LeituraPedidoOutraBase leitura);
 QString validaPedido(data::Session& s, double origem, double destino, double destinoAnterior,
                      int codigo_empresa);
 
-// The refusal of a destination order: its warning, and whether the typed destination
-// is cleared. An empty warning accepts it.
-struct RecusaPedidoDestino {
-  QString mensagem;
+// What the check of a destination order decided: its warning (none accepts it), and
+// whether the typed destination is cleared.
+struct DecisaoPedidoDestino {
+  Verificacao recusa;
   bool limpaDestino = false;
 };
-RecusaPedidoDestino validaPedidoDestino(const LeituraPedidoDestino& l);
+DecisaoPedidoDestino validaPedidoDestino(const LeituraPedidoDestino& l);
 
 // The searches of the dialog: receptions of the exit invoice, and destination orders.
 // Their company and NF-e are handed through the session (prepararPesquisaCancelamento)

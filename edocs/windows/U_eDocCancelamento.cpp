@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "edocs/hooks/TransferenciaExpedicao.h"
+#include "edocs/windows/MostraMensagem.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Session.h"
 #include "frame/dialogs/C_PesquisaGlobal5.h"
@@ -375,11 +376,11 @@ bool TF_eDocCancelamento::ValidaPedidoDestino() {
   // A destination whose transfer is done is not checked again.
   if (pelaEdicao ? ckbRealizaTransferencia->isChecked() : inteiroLinha(kFinalizada) > 0)
     return true;
-  const edocs::RecusaPedidoDestino recusa =
+  const edocs::DecisaoPedidoDestino decisao =
       edocs::validaPedidoDestino(edocs::lerPedidoDestino(*sessao_, destino, empresa()));
-  if (recusa.mensagem.isEmpty()) return true;
-  widgets::Dialogs::warning(recusa.mensagem);
-  if (recusa.limpaDestino) {
+  if (!decisao.recusa) return true;
+  edocs::mostraMensagem(*decisao.recusa);
+  if (decisao.limpaDestino) {
     if (!edtPedidoDestino->isHidden() && !edtPedidoDestino->text().trimmed().isEmpty()) {
       edtPedidoDestino->clear();
       ckbRealizaTransferencia->setChecked(false);
