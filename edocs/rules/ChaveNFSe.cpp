@@ -47,17 +47,16 @@ DecisaoChaveNFSe aplicarChaveDigitada(const DestinoChaveNFSe& destino, const QSt
   const QString n = numero.trimmed();
   DecisaoChaveNFSe d;
   if (c.size() < 8 || n.isEmpty()) {
-    d.mensagem = QStringLiteral("Informe a chave!");
+    d.mensagem = Recusa::aviso(QStringLiteral("Informe a chave!"));
     d.focaChave = true;
     return d;
   }
   if (aplicarChaveNFSe(destino, c, n, hoje) == 0) {
-    d.mensagem = QStringLiteral("Nenhuma NFSe rejeitada com o RPS ") + n +
-                 QStringLiteral(" foi encontrada; a chave não foi aplicada.");
+    d.mensagem = Recusa::aviso(QStringLiteral("Nenhuma NFSe rejeitada com o RPS ") + n +
+                               QStringLiteral(" foi encontrada; a chave não foi aplicada."));
     return d;
   }
-  d.mensagem = QStringLiteral("Ok, chave aplicada!");
-  d.aviso = false;
+  d.mensagem = Recusa::informacao(QStringLiteral("Ok, chave aplicada!"));
   d.fecha = true;
   return d;
 }

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include "edocs/rules/Recusa.h"
+
 namespace edocs {
 
 // Where the key goes: a libpq connection string of the manager's database (setting
@@ -29,8 +31,7 @@ int aplicarChaveNFSe(const DestinoChaveNFSe& destino, const QString& chave, cons
 
 // What the dialog's OK decided.
 struct DecisaoChaveNFSe {
-  QString mensagem;
-  bool aviso = true;       // a warning; else an information
+  Recusa mensagem;         // a warning, or the information that the key was applied
   bool focaChave = false;  // the key takes the focus again
   bool fecha = false;      // the key was applied: the dialog closes with OK
 };

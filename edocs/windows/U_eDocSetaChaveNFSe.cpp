@@ -6,6 +6,7 @@
 #include <QValidator>
 #include <stdexcept>
 
+#include "edocs/windows/MostraMensagem.h"
 #include "platform/widgets/Dialogs.h"
 #include "ui_U_eDocSetaChaveNFSe.h"
 
@@ -47,10 +48,7 @@ void TF_eDocSetaChaveNFSe::SpeedButton2Click() {
     widgets::Dialogs::error(QString::fromUtf8(e.what()));
     return;
   }
-  if (d.aviso)
-    widgets::Dialogs::warning(d.mensagem);
-  else
-    widgets::Dialogs::information(d.mensagem);
+  edocs::mostraMensagem(d.mensagem);
   if (d.focaChave) edChave->setFocus();
   if (d.fecha) TFilter5::SpeedButton2Click();
 }

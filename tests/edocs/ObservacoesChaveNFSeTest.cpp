@@ -257,8 +257,9 @@ TEST(ChaveNFSe, DecisaoDoOK) {
     SCOPED_TRACE(std::string(k.numero) + "/" + k.chave);
     const edocs::DecisaoChaveNFSe d = edocs::aplicarChaveDigitada(
         destino, QString::fromLatin1(k.chave), QString::fromLatin1(k.numero), hoje);
-    EXPECT_EQ(d.mensagem, QString::fromUtf8(k.mensagem));
-    EXPECT_EQ(d.aviso, k.aviso);
+    EXPECT_EQ(d.mensagem.texto, QString::fromUtf8(k.mensagem));
+    EXPECT_EQ(d.mensagem.icone,
+              k.aviso ? edocs::IconeMensagem::Aviso : edocs::IconeMensagem::Informacao);
     EXPECT_EQ(d.focaChave, k.focaChave);
     EXPECT_EQ(d.fecha, k.fecha);
   }
