@@ -1,7 +1,8 @@
 #pragma once
 
-// The NFS-e runs on the document manager window's NFS-e page: the window as the runs see
-// it (JanelaNFSeEdoc) and the installation of the page's commands.
+// The NFS-e page of the document manager window: its commands (the checks shown, the
+// question asked, then the run, and what follows the run), the status display, and the
+// window as the runs see it while they go on (JanelaNFSeEdoc).
 
 #include "edocs_other/nfse/OperacoesNFSe.h"
 
@@ -13,15 +14,9 @@ class JanelaNFSeEdoc : public JanelaNFSe {
  public:
   explicit JanelaNFSeEdoc(TF_eDoc& janela) : j_(janela) {}
 
-  edocs::JanelaEdoc& edoc() override;
-  QList<edocs::NFeSelecionada> selecionarNFSe() override;
-  QString cidadeEmpresa() override;
-  QString cnpjEmpresa() override;
-  bool impressoraPadraoEscolhida() override;
   void dialogoChaveNFSe(const QString& numeroRps) override;
-  bool statusHabilitado() override;
-  void setStatusHabilitado(bool habilitado) override;
-  void mostrarStatusNFSe() override;
+  void marcarSelecionadosNFe(const QList<edocs::NFeSelecionada>& processadas) override;
+  void habilitaBotoes(bool habilitar, bool reabilitarExtras) override;
 
  private:
   TF_eDoc& j_;

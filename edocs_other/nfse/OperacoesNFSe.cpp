@@ -4,8 +4,6 @@
 #include <QSet>
 
 #include "edocs/manager/ManagerEdoc.h"
-#include "edocs/rules/AplicaRetorno.h"
-#include "edocs/rules/OperacoesNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/nfse/ManagerNFSe.h"
@@ -24,7 +22,26 @@ QString numeroTexto(const NFeSelecionada& n) {
   return n.numero_documento.isNull() ? QString() : QString::number(n.numero_documento.toLongLong());
 }
 
-QString delimitador(JanelaNFSe& j) { return j.edoc().manager().conexao().delimitador(); }
+QString delimitador(const edocs::Execucao& e) { return e.manager.conexao().delimitador(); }
+
+// numero_documento, serie and chave_acesso of the invoice as the database holds them now,
+// into the selection's row.
+void atualizarNumeracao(data::Session& s, NFeSelecionada& n) {
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT numero_documento, serie, chave_acesso FROM zorva_nfe.nota_fiscal"
+                     " WHERE id_nota_fiscal = $1"),
+      {{n.id_nota_fiscal}});
+  if (r.rowCount() == 0) return;
+  n.numero_documento = r.isNull(0, 0) ? QVariant() : QVariant(r.text(0, 0).toLongLong());
+  n.serie = r.text(0, 1);
+  n.chave_acesso = r.text(0, 2);
+}
+
+QString listaIds(const QList<NFeSelecionada>& selecao) {
+  QStringList ids;
+  for (const NFeSelecionada& n : selecao) ids << QString::number(n.id_nota_fiscal, 'f', 0);
+  return u'{' + ids.join(u',') + u'}';
+}
 
 bool temNenhum(const QString& resposta) {
   return resposta.toUpper().contains(QLatin1String("NENHUM"));
@@ -41,9 +58,12 @@ QString entre(const QString& linha, const QString& abre) {
 
 // The answer read and checked against the invoices it may change. `desfecho` ends the
 // text of a refusal: what became of the invoices.
-TRetornoManager lerParaAplicar(JanelaNFSe& j, const QString& linha, const QSet<qlonglong>& ids,
-                               const QString& desfecho) {
-  const RetornoNFSe r = lerRetornoNFSe(linha, delimitador(j), edocs::descricaoSituacao(j.edoc()));
+TRetornoManager lerParaAplicar(const edocs::Execucao& e, const QString& linha,
+                               const QSet<qlonglong>& ids, const QString& desfecho) {
+  data::Session& s = e.sessao;
+  const RetornoNFSe r = lerRetornoNFSe(linha, delimitador(e), [&s](const QString& codigo) {
+    return edocs::buscarDescricaoSituacao(s, codigo);
+  });
   if (!r.problema.isEmpty()) throw edocs::ErroEdoc(r.problema + QStringLiteral("; ") + desfecho);
   if (!ids.contains(qlonglong(r.retorno.id_documento)))
     throw edocs::ErroEdoc(
@@ -63,9 +83,10 @@ QString ficaEmProcessamento(const QString& numero) {
   return QStringLiteral("a NFSe %1 fica em processamento até ser resolvida.").arg(numero);
 }
 
-void aplicarEExibir(JanelaNFSe& j, const TRetornoManager& r) {
-  aplicarRetornoNFSe(j, r);
-  edocs::exibirRetornoManager(j.edoc(), r, QStringLiteral("NFS-e"));
+void aplicarEExibir(const edocs::Execucao& e, const QString& cnpj, const TRetornoManager& r) {
+  aplicarRetornoNFSe(e, cnpj, r);
+  const edocs::LinhaLog l = edocs::textoRetornoManager(r, QStringLiteral("NFS-e"));
+  e.progresso.exibirLog(l.texto, l.cor);
 }
 
 QSet<qlonglong> idsDe(const QList<NFeSelecionada>& selecao) {
@@ -117,52 +138,51 @@ RetornoNFSe lerRetornoNFSe(const QString& linha, const QString& d,
   return out;
 }
 
-void aplicarRetornoNFSe(JanelaNFSe& j, const TRetornoManager& r) {
-  data::Session& s = j.edoc().sessao();
+void aplicarRetornoNFSe(const edocs::Execucao& e, const QString& cnpj, const TRetornoManager& r) {
+  data::Session& s = e.sessao;
   const QString& sit = r.situacao;
   if (sit == QLatin1String("A")) {
     edocs::setarSituacaoNFeAutorizada(s, r);
   } else if (sit == QLatin1String("G")) {
     edocs::setarSituacaoNFeDenegada(s, r.id_documento);
   } else if (sit == QLatin1String("C")) {
-    edocs::setarSituacaoNFeCancelada(s, j.edoc().manager(), r.id_documento, r.chaveAcesso,
+    edocs::setarSituacaoNFeCancelada(s, e.manager, r.id_documento, r.chaveAcesso,
                                      r.protocoloCancelamento, r.dataCancelamento);
   } else if (sit == QLatin1String("P")) {
     edocs::setarSituacaoNFeProcessamento(s, r.id_documento);
   } else if (sit == QLatin1String("D")) {
-    descartarNFSe(j, r.id_documento);
+    descartarNFSe(e, cnpj, r.id_documento);
     edocs::setarSituacaoNFeDigitacao(s, r.id_documento);
   }
 }
 
-QString buscarHandleNFSe(JanelaNFSe& j, double id) {
-  const QString cnpj = j.cnpjEmpresa();
+QString buscarHandleNFSe(const edocs::Execucao& e, const QString& cnpj, double id) {
   const QString integracao = QString::number(qlonglong(id));
-  const QString r = ManagerNFSe(j.edoc().manager()).consultaHandleIntegracao(cnpj, integracao);
+  const QString r = ManagerNFSe(e.manager).consultaHandleIntegracao(cnpj, integracao);
   if (temNenhum(r))
     throw edocs::ErroEdoc(QStringLiteral("NFSe não encontrada no Manager e-Doc! CNPJ ") + cnpj +
                           QStringLiteral("Código Integração: ") + integracao);
-  j.edoc().manager().validaException(r);
+  e.manager.validaException(r);
   return r.trimmed();
 }
 
-void descartarNFSe(JanelaNFSe& j, double id) {
+void descartarNFSe(const edocs::Execucao& e, const QString& cnpj, double id) {
   try {
-    const QString handle = buscarHandleNFSe(j, id);
-    const QString r = ManagerNFSe(j.edoc().manager()).descarta(handle);
-    j.edoc().manager().validaException(r);
-  } catch (const std::exception& e) {
+    const QString handle = buscarHandleNFSe(e, cnpj, id);
+    const QString r = ManagerNFSe(e.manager).descarta(handle);
+    e.manager.validaException(r);
+  } catch (const std::exception& ex) {
     throw edocs::ErroEdoc(QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!") +
-                          edocs::mensagemErro(e));
+                          edocs::mensagemErro(ex));
   }
 }
 
-void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
-  edocs::JanelaEdoc& e = j.edoc();
-  edocs::LogProgresso& log = e.log();
-  data::Session& s = e.sessao();
-  ManagerNFSe m(e.manager());
-  const QString cidade = j.cidadeEmpresa();
+void montarLoteNFSe(const edocs::Execucao& e, JanelaNFSe& j, const ParametrosNFSe& p,
+                    QList<NFeSelecionada>& selecao) {
+  edocs::LogProgresso& log = e.progresso;
+  data::Session& s = e.sessao;
+  ManagerNFSe m(e.manager);
+  const QString& cidade = p.cidade;
   log.exibirLog(QStringLiteral("Montando lote de envio NFSe..."));
   QStringList lote{QStringLiteral("formato=tx2")};
   if (!cidadeTambaru(cidade)) lote << QStringLiteral("padrao=TecnoNFSe");
@@ -170,9 +190,9 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
   QList<NFeSelecionada> noLote;
   for (NFeSelecionada& n : selecao) {
     edocs::setarSituacaoNFeProcessamento(s, n.id_nota_fiscal);
-    edocs::atualizarNumeracaoNFe(e, n);
+    atualizarNumeracao(s, n);
     try {
-      lote << gerarTextoNFSe(s, n.id_nota_fiscal, cidade, j.impressoraPadraoEscolhida());
+      lote << gerarTextoNFSe(s, n.id_nota_fiscal, cidade, p.impressoraPadraoEscolhida);
     } catch (const edocs::ErroEdoc& ex) {
       // An RPS that cannot be written is not sent: its invoice goes back to typing.
       edocs::setarSituacaoNFeDigitacao(s, n.id_nota_fiscal);
@@ -187,7 +207,7 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
   selecao = noLote;
   log.exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."));
   const QString resposta = m.envia(lote);
-  const QString d = delimitador(j);
+  const QString d = delimitador(e);
   const QSet<qlonglong> ids = idsDe(selecao);
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
   static const QRegularExpression handleValido(QStringLiteral("^[0-9]{1,18}$"));
@@ -200,12 +220,12 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
     try {
       if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive)) {
         // The RPS is at the manager already: its answer is the consultation of that RPS.
-        linha = m.consultaRps(j.cnpjEmpresa(), entre(linha, QStringLiteral("rps(")),
+        linha = m.consultaRps(p.cnpj, entre(linha, QStringLiteral("rps(")),
                               entre(linha, QStringLiteral("série(")));
       } else {
         if (linha.trimmed().isEmpty()) continue;
         const QString handle = (d.isEmpty() ? linha : linha.section(d, 0, 0)).trimmed();
-        e.manager().validaException(linha);
+        e.manager.validaException(linha);
         // The line's invoice is the one of the same place in the batch.
         const NFeSelecionada& n = selecao.at(qMin(i, int(selecao.size()) - 1));
         // The manager may have taken the RPS all the same: the invoice stays in processing,
@@ -219,134 +239,136 @@ void montarLoteNFSe(JanelaNFSe& j, QList<NFeSelecionada>& selecao) {
         m.resolve(handle);
         linha = m.consultaHandle(handle);
       }
-      e.manager().validaException(linha);
-      aplicarEExibir(j, lerParaAplicar(j, linha, ids, desfecho));
+      e.manager.validaException(linha);
+      aplicarEExibir(e, p.cnpj, lerParaAplicar(e, linha, ids, desfecho));
     } catch (const std::exception& ex) {
       log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
-      e.marcarSelecionadosNFe(selecao);
+      j.marcarSelecionadosNFe(selecao);
     }
   }
 }
 
-// A clerk who may only view invoices changes no document.
-static bool podeAlterar(edocs::JanelaEdoc& e) {
-  if (edocs::podeAlterarDocumentos(e.sessao())) return true;
-  e.dialogos().aviso(edocs::recusaSomenteConsulta());
-  return false;
+edocs::Verificacao verificaDireitoAlteracaoNFSe(data::Session& s) {
+  if (edocs::podeAlterarDocumentos(s)) return std::nullopt;
+  return edocs::Recusa::aviso(edocs::recusaSomenteConsulta());
 }
 
-void gerenciaEnvioNFSe(JanelaNFSe& j) {
-  edocs::JanelaEdoc& e = j.edoc();
+edocs::Verificacao validarSelecaoEnvioNFSe(data::Session& s, const QList<NFeSelecionada>& selecao,
+                                           OperacaoNFSe operacao) {
+  const bool envio = operacao == OperacaoNFSe::Envio;
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "));
+  if (envio && selecao.size() >= 51)
+    return edocs::Recusa::aviso(
+        QStringLiteral("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"));
+  // The situations as the database holds them now, not as the page last read them.
+  const data::Result r = s.exec(
+      QStringLiteral("SELECT 1 FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = ANY($1::numeric[])"
+                     " AND situacao IS DISTINCT FROM $2 LIMIT 1"),
+      {{listaIds(selecao)}, {envio ? QStringLiteral("D") : QStringLiteral("P")}});
+  if (r.rowCount() > 0)
+    return edocs::Recusa::aviso(
+        envio ? QStringLiteral("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o "
+                               "botão resolver caso tenha NFe em Processamento.")
+              : QStringLiteral("Atenção! Somente é permitido resolver NFe em Processamento!\r"
+                               "Utilize o botão enviar caso tenha NFe em Digitação."));
+  return std::nullopt;
+}
+
+EnvioNFSe gerenciaEnvioNFSe(const edocs::Execucao& e, JanelaNFSe& j, const ParametrosNFSe& p,
+                            QList<NFeSelecionada> selecao) {
   try {
-    if (!podeAlterar(e)) return;
-    QList<NFeSelecionada> selecao = j.selecionarNFSe();
-    if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("E"))) return;
-    if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);
-    e.log().limparLog();
-    montarLoteNFSe(j, selecao);
-    e.log().exibirLog(QString());
-    e.passosReceber().gerenciarEnvioBoletos(selecao);
-    e.marcarSelecionadosNFe(selecao);
+    e.progresso.limparLog();
+    montarLoteNFSe(e, j, p, selecao);
+    e.progresso.exibirLog(QString());
+    return {true, selecao};
   } catch (const std::exception& ex) {
-    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+    e.progresso.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+    return {};
   }
 }
 
-void resolverNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
-  edocs::JanelaEdoc& e = j.edoc();
-  edocs::LogProgresso& log = e.log();
-  ManagerNFSe m(e.manager());
+void resolverNFSe(const edocs::Execucao& e, JanelaNFSe& j, const QString& cnpj,
+                  const QList<NFeSelecionada>& selecao) {
+  edocs::LogProgresso& log = e.progresso;
+  ManagerNFSe m(e.manager);
   log.exibirLog(QStringLiteral("Resolvendo..."));
   for (const NFeSelecionada& n : selecao) {
     try {
       log.exibirLog(QStringLiteral("NFSe ") + numeroTexto(n));
       log.exibirLog(QStringLiteral("Consultando primeira tentativa..."));
       QString r = m.consultaIntegracao(QString::number(qlonglong(n.id_nota_fiscal)));
-      e.manager().validaException(r);
+      e.manager.validaException(r);
       if (temNenhum(r)) {
         log.exibirLog(QStringLiteral("  NFSe não localizada..."));
         log.exibirLog(QStringLiteral("Consultando segunda tentativa......"));
-        r = m.consultaRps(j.cnpjEmpresa(), numeroTexto(n), n.serie);
-        e.manager().validaException(r);
+        r = m.consultaRps(cnpj, numeroTexto(n), n.serie);
+        e.manager.validaException(r);
       }
       if (!temNenhum(r)) {
         log.exibirLog(QStringLiteral("Resolvendo NFSe..."));
-        aplicarEExibir(j, lerParaAplicar(j, r, {qlonglong(n.id_nota_fiscal)}, nadaAlterado()));
+        aplicarEExibir(e, cnpj,
+                       lerParaAplicar(e, r, {qlonglong(n.id_nota_fiscal)}, nadaAlterado()));
       } else {
-        edocs::setarSituacaoNFeDigitacao(e.sessao(), n.id_nota_fiscal);
+        edocs::setarSituacaoNFeDigitacao(e.sessao, n.id_nota_fiscal);
         log.exibirLog(QStringLiteral("  NFSe não localizada, envie-a novamente..."));
       }
     } catch (const std::exception& ex) {
       log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
-      e.marcarSelecionadosNFe(selecao);
+      j.marcarSelecionadosNFe(selecao);
     }
   }
 }
 
-void gerenciaResolveNFSe(JanelaNFSe& j) {
-  edocs::JanelaEdoc& e = j.edoc();
+bool gerenciaResolveNFSe(const edocs::Execucao& e, JanelaNFSe& j, const QString& cnpj,
+                         const QList<NFeSelecionada>& selecao) {
   try {
-    if (!podeAlterar(e)) return;
-    const QList<NFeSelecionada> selecao = j.selecionarNFSe();
-    if (!edocs::validarSelecaoEnvio(e, selecao, QStringLiteral("R"))) return;
-    if (!selecao.isEmpty()) consultarStatusServicoNFSe(j);
-    e.log().limparLog();
-    resolverNFSe(j, selecao);
-    e.log().exibirLog(QString());
-    e.marcarSelecionadosNFe(selecao);
+    e.progresso.limparLog();
+    resolverNFSe(e, j, cnpj, selecao);
+    e.progresso.exibirLog(QString());
+    return true;
   } catch (const std::exception& ex) {
-    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+    e.progresso.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
+    return false;
   }
 }
 
-void consultarStatusServicoNFSe(JanelaNFSe& j) {
-  if (!j.statusHabilitado()) return;
-  j.setStatusHabilitado(false);
-  j.mostrarStatusNFSe();
-}
-
-bool verificaSelecaoReenviarEmailNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
+edocs::Verificacao verificaSelecaoReenviarEmailNFSe(const QList<NFeSelecionada>& selecao) {
   QStringList recusadas;
   for (const NFeSelecionada& n : selecao)
     if (n.situacao != QLatin1String("A") && n.situacao != QLatin1String("C"))
       recusadas << numeroTexto(n);
-  if (!recusadas.isEmpty()) {
-    j.edoc().dialogos().aviso(
+  if (!recusadas.isEmpty())
+    return edocs::Recusa::aviso(
         QStringLiteral("Para a(s) NFSe(s) ") + recusadas.join(u',') +
         QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido "
                        "enviar e-mail de NFSes Autorizadas ou Canceladas! "));
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    j.edoc().dialogos().aviso(QStringLiteral("Atenção! Selecione uma NFS-e para prosseguir! "));
-    return false;
-  }
-  return true;
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Atenção! Selecione uma NFS-e para prosseguir! "));
+  return std::nullopt;
 }
 
-void enviarEmailNFSe(JanelaNFSe& j, double id, const QString& nome, const QString& numero,
-                     const QVariant& entidade) {
-  edocs::JanelaEdoc& e = j.edoc();
-  edocs::LogProgresso& log = e.log();
+void enviarEmailNFSe(const edocs::Execucao& e, JanelaNFSe& j, const ParametrosNFSe& p, double id,
+                     const QString& nome, const QString& numero, const QVariant& entidade) {
+  edocs::LogProgresso& log = e.progresso;
   try {
     log.exibirLog(QStringLiteral("Configurando envio de email..."));
     log.exibirLog(QStringLiteral("Carregando parâmetros..."));
-    const data::Result emails = e.sessao().exec(
-        QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
-                       " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
-        {{entidade, data::FieldType::Float}});
+    const data::Result emails =
+        e.sessao.exec(QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
+                                     " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
+                      {{entidade, data::FieldType::Float}});
     if (emails.rowCount() == 0)
       log.exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + nome +
                         QStringLiteral(", nota :") + numero,
                     CorLog::Vermelho);
-    ManagerNFSe m(e.manager());
+    ManagerNFSe m(e.manager);
     for (int i = 0; i < emails.rowCount(); ++i) {
-      const QString handle = buscarHandleNFSe(j, id);
+      const QString handle = buscarHandleNFSe(e, p.cnpj, id);
       log.exibirLog(QStringLiteral("Enviando email..."));
-      const QString r =
-          m.email(emails.text(i, 0), handle, j.cnpjEmpresa(), j.cidadeEmpresa(), numero);
+      const QString r = m.email(emails.text(i, 0), handle, p.cnpj, p.cidade, numero);
       log.exibirLog(QStringLiteral("Recuperando retorno..."));
-      e.manager().validaException(r);
+      e.manager.validaException(r);
       QString texto = r.trimmed();
       texto.remove(QStringLiteral("OK,"));
       log.exibirLog(
@@ -354,31 +376,17 @@ void enviarEmailNFSe(JanelaNFSe& j, double id, const QString& nome, const QStrin
           CorLog::Verde);
     }
   } catch (const std::exception& ex) {
-    e.habilitaBotoes(true, true);
+    j.habilitaBotoes(true, true);
     log.exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
   }
 }
 
-void gerenciaEnvioemailsNFSe(JanelaNFSe& j, const QList<NFeSelecionada>& selecao) {
-  edocs::JanelaEdoc& e = j.edoc();
-  e.habilitaBotoes(false, false);
+void gerenciaEnvioemailsNFSe(const edocs::Execucao& e, JanelaNFSe& j, const ParametrosNFSe& p,
+                             const QList<NFeSelecionada>& selecao) {
+  j.habilitaBotoes(false, false);
   for (const NFeSelecionada& n : selecao)
-    enviarEmailNFSe(j, n.id_nota_fiscal, n.nome_dest, numeroTexto(n), n.id_entidade_dest);
-  e.habilitaBotoes(true, false);
-}
-
-void gerenciaReenvioemailsNFSe(JanelaNFSe& j) {
-  edocs::JanelaEdoc& e = j.edoc();
-  try {
-    const QList<NFeSelecionada> selecao = j.selecionarNFSe();
-    if (!verificaSelecaoReenviarEmailNFSe(j, selecao)) return;
-    if (!e.dialogos().pergunta(QStringLiteral("Deseja reenviar o email da NFS-e?"))) return;
-    e.log().limparLog();
-    gerenciaEnvioemailsNFSe(j, selecao);
-  } catch (const std::exception& ex) {
-    e.habilitaBotoes(true, false);
-    e.log().exibirLog(edocs::mensagemErro(ex), CorLog::Vermelho);
-  }
+    enviarEmailNFSe(e, j, p, n.id_nota_fiscal, n.nome_dest, numeroTexto(n), n.id_entidade_dest);
+  j.habilitaBotoes(true, false);
 }
 
 }  // namespace nfse

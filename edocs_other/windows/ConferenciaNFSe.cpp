@@ -13,7 +13,6 @@
 #include "edocs/operations/SaidasNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/nfse/ManagerNFSe.h"
-#include "edocs_other/nfse/OperacoesNFSe.h"
 #include "edocs_other/windows/FolhaConferencia.h"
 #include "frame/Arquivos.h"
 #include "platform/data/Session.h"
@@ -255,16 +254,14 @@ std::unique_ptr<QTemporaryDir> pastaTemporaria(const QString& prefixo) {
 }
 
 // The manager's PDF of each invoice, downloaded into `pasta` as its RPS number, in order.
-QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSelecionada*>& notas,
-                       const QString& pasta) {
-  edocs::JanelaEdoc& j = janela.edoc();
+QStringList baixarPdfs(edocs::JanelaEdoc& j, const QString& cidade,
+                       const QList<const edocs::NFeSelecionada*>& notas, const QString& pasta) {
   ManagerNFSe m(j.manager());
   QStringList arquivos;
   for (const edocs::NFeSelecionada* n : notas) {
     const QString numero = numeroTexto(*n);
     const QString destino = QDir(pasta).filePath(nomePdf(numero));
-    const QString endereco =
-        m.enderecoPdf(janela.cidadeEmpresa(), numero, n->serie, n->chave_acesso);
+    const QString endereco = m.enderecoPdf(cidade, numero, n->serie, n->chave_acesso);
     j.manager().validaException(endereco);
     edocs::baixarPdfManager(j.manager(), endereco.trimmed(), destino);
     arquivos << destino;
@@ -275,12 +272,12 @@ QStringList baixarPdfs(JanelaNFSe& janela, const QList<const edocs::NFeSeleciona
 
 }  // namespace
 
-void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+void previewNFSe(edocs::JanelaEdoc& j, const SelecionarNFSe& selecionar, const QString& cidade,
+                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
                  const std::function<void(const QString&)>& abrir) {
-  edocs::JanelaEdoc& j = janela.edoc();
   BotoesDesabilitados botoes(j);
   try {
-    const QList<edocs::NFeSelecionada> selecao = janela.selecionarNFSe();
+    const QList<edocs::NFeSelecionada> selecao = selecionar();
     if (selecao.isEmpty()) {
       j.dialogos().aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
       return;
@@ -296,7 +293,7 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::
     if (!doManager.isEmpty()) {
       try {
         const auto pasta = pastaTemporaria(QStringLiteral("nfse"));
-        const QStringList arquivos = baixarPdfs(janela, doManager, pasta->path());
+        const QStringList arquivos = baixarPdfs(j, cidade, doManager, pasta->path());
         // The merged file outlives the preview: the viewer reads it after we return.
         QTemporaryDir abertos(QDir(PastaTemporaria()).filePath(QStringLiteral("danfe-XXXXXX")));
         abertos.setAutoRemove(false);
@@ -326,15 +323,15 @@ void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::
   }
 }
 
-void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::SaidaRelatorio& saida,
+void imprimeNFSe(edocs::JanelaEdoc& j, const SelecionarNFSe& selecionar, const QString& cidade,
+                 const QString& impressora, const edocs::SaidaRelatorio& saida,
                  edocs::LogoJanela* logo, const std::function<void(const QString&)>& imprimirPdf) {
-  edocs::JanelaEdoc& j = janela.edoc();
   BotoesDesabilitados botoes(j);
   QList<edocs::NFeSelecionada> selecao;
   QStringList recusadas;
   int feitos = 0;
   try {
-    selecao = janela.selecionarNFSe();
+    selecao = selecionar();
     if (selecao.isEmpty()) {
       j.dialogos().aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
       return;
@@ -353,7 +350,7 @@ void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::Sai
       }
       if (!doManager.isEmpty()) {
         const auto pasta = pastaTemporaria(QStringLiteral("impressao-nfse"));
-        const QStringList arquivos = baixarPdfs(janela, doManager, pasta->path());
+        const QStringList arquivos = baixarPdfs(j, cidade, doManager, pasta->path());
         const QString juntado = pasta->filePath(edocs::nomeArquivoDanfe());
         sys::mergePdfFiles(arquivos, juntado);
         imprimirPdf(juntado);
@@ -373,7 +370,7 @@ void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::Sai
         }
         // The manager prints on its side; an error answer is not a printed document.
         j.manager().validaException(
-            m.imprime(janela.cidadeEmpresa(), numeroTexto(n), n.serie, n.chave_acesso, impressora));
+            m.imprime(cidade, numeroTexto(n), n.serie, n.chave_acesso, impressora));
         ++feitos;
       }
     }

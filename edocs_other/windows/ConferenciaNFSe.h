@@ -24,8 +24,6 @@ class Session;
 
 namespace nfse {
 
-class JanelaNFSe;
-
 // One duplicate of the invoice (zorva_nfe.vw_fatura2), only those of a value above zero.
 struct DuplicataConferencia {
   QString numero;
@@ -46,24 +44,29 @@ QList<ItemConferencia> itensConferenciaNFSe(data::Session& s, double id_nota_fis
 reports::Document montarConferenciaNFSe(data::Session& s, const QList<double>& ids,
                                         const QImage& logo = {}, bool cancelada = false);
 
-// "Preview" of the NFS-e page on the ticked invoices: the PDFs the manager renders (of
-// those authorised or issued in contingency) downloaded, merged and handed to `abrir`;
-// the others of normal emission in one conference copy, handed to `saida`. Refused with
+// The ticked invoices of the NFS-e page, read when an output starts.
+using SelecionarNFSe = std::function<QList<edocs::NFeSelecionada>()>;
+
+// "Preview" of the NFS-e page on its ticked invoices, of the company in `cidade`: the PDFs the
+// manager renders (of those authorised or issued in contingency) downloaded, merged and handed to
+// `abrir`; the others of normal emission in one conference copy, handed to `saida`. Refused with
 // "ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!" when the
 // last of these is cancelled and its company prints no cancelled stripe. A failed
 // download is written to the log in red and the conference copy still follows. `logo`
 // (the window's, read once) may be null.
-void previewNFSe(JanelaNFSe& janela, const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
+void previewNFSe(edocs::JanelaEdoc& janela, const SelecionarNFSe& selecionar, const QString& cidade,
+                 const edocs::SaidaRelatorio& saida, edocs::LogoJanela* logo,
                  const std::function<void(const QString&)>& abrir);
 
-// "Imprime" of the NFS-e page on the ticked invoices. With PDF printing (the first one's
+// "Imprime" of the NFS-e page on its ticked invoices. With PDF printing (the first one's
 // imprime_documento_pdf) the manager's PDFs of those it renders are downloaded, merged and
 // handed to `imprimirPdf`; otherwise the manager prints each on `impressora` (empty: its
 // default). Invoices of normal emission not authorised are refused by number, but a
 // cancelled one of a company that prints the cancelled stripe, whose cancelled copy goes
 // to `saida` when it is the last of the selection. The clerk is told what was printed;
 // a failure of the manager or of the printing is an error message and a red line.
-void imprimeNFSe(JanelaNFSe& janela, const QString& impressora, const edocs::SaidaRelatorio& saida,
+void imprimeNFSe(edocs::JanelaEdoc& janela, const SelecionarNFSe& selecionar, const QString& cidade,
+                 const QString& impressora, const edocs::SaidaRelatorio& saida,
                  edocs::LogoJanela* logo, const std::function<void(const QString&)>& imprimirPdf);
 
 }  // namespace nfse

@@ -29,7 +29,7 @@ struct Preview {
 
   void operator()(teste::CenarioNFSe& c) {
     nfse::previewNFSe(
-        c.janela,
+        c.edoc, c.selecionar(), c.parametros.cidade,
         [this](const reports::Document& d, const QString&, bool visualizar) {
           EXPECT_TRUE(visualizar);
           QBuffer b;
@@ -58,7 +58,7 @@ TEST(ConferenciaNFSe, CopiaDosDigitadosEPdfDoManager) {
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "INSERT INTO zorva_nfe.nota_fiscal_duplicata (id_nota_fiscal, numero, vencimento, valor)"
       " VALUES (96001, 2, DATE '2031-05-05', 0)")));
-  c.janela.marcadas = {96001, 96002, 96003};
+  c.marcadas = {96001, 96002, 96003};
   // the demo's duplicates fall due 30, 60 and 90 days after the invoices' date
   auto dia = [&c](int dias) {
     return c.db.scalar(QStringLiteral("SELECT to_char(data_emissao::date + %1, 'DD/MM/YYYY')"
@@ -93,7 +93,7 @@ TEST(ConferenciaNFSe, CopiaDosDigitadosEPdfDoManager) {
             "&ChaveNota=&url=1");
 
   // the logo is read once per window
-  c.janela.marcadas = {96002};
+  c.marcadas = {96002};
   p(c);
   EXPECT_EQ(p.textos.size(), 2);
   EXPECT_EQ(p.logo.leituras(), 1);
@@ -128,7 +128,7 @@ TEST(ConferenciaNFSe, RecusasEFalhas) {
     ASSERT_TRUE(c.db.exec(
         QStringLiteral("UPDATE zorva_ven.parametros SET nfe_tarja_cancelada = %1").arg(k.tarja)));
     c.edoc.avisos.clear();
-    c.janela.marcadas = k.marcadas;
+    c.marcadas = k.marcadas;
     Preview p;
     p(c);
     EXPECT_EQ(p.textos.size(), k.copias);
@@ -136,7 +136,7 @@ TEST(ConferenciaNFSe, RecusasEFalhas) {
   }
 
   c.edoc.limparLog();
-  c.janela.marcadas = {96003, 96001};
+  c.marcadas = {96003, 96001};
   Preview p;
   p(c);
   EXPECT_TRUE(p.abertos.isEmpty());
@@ -218,13 +218,13 @@ TEST(ConferenciaNFSe, Imprime) {
     c.edoc.avisos.clear();
     c.edoc.erros.clear();
     c.edoc.informacoes.clear();
-    c.janela.imprimePdf = k.pdf;
-    c.janela.marcadas = k.marcadas;
+    c.imprimePdf = k.pdf;
+    c.marcadas = k.marcadas;
     QStringList impressos;
     int copias = 0;
     edocs::LogoJanela logo;
     nfse::imprimeNFSe(
-        c.janela, QStringLiteral("HP Fiscal"),
+        c.edoc, c.selecionar(), c.parametros.cidade, QStringLiteral("HP Fiscal"),
         [&copias](const reports::Document&, const QString&, bool) { ++copias; }, &logo,
         [&impressos](const QString& arquivo) {
           QFile f(arquivo);
@@ -254,10 +254,10 @@ TEST(ConferenciaNFSe, Imprime) {
       "UPDATE zorva_ven.parametros SET nfe_tarja_cancelada = 1 WHERE codigo_empresa = 1")));
   c.edoc.avisos.clear();
   c.edoc.informacoes.clear();
-  c.janela.marcadas = {96002};
+  c.marcadas = {96002};
   QStringList copias;
   nfse::imprimeNFSe(
-      c.janela, QString(),
+      c.edoc, c.selecionar(), c.parametros.cidade, QString(),
       [&copias](const reports::Document& d, const QString&, bool visualizar) {
         EXPECT_FALSE(visualizar);
         QBuffer b;

@@ -1,11 +1,12 @@
-// The NFS-e page: the RPS text of a service invoice in both layouts, the amount in words,
-// the send with its answers (authorised, existing RPS, pending, garbage, a time-out), the
-// resolve, the discard, the e-mail and the status display.
+// The NFS-e rules: the RPS text of a service invoice in both layouts, the amount in words,
+// the checks made before a run, the send with its answers (authorised, existing RPS,
+// pending, garbage, a time-out), the resolve, the discard and the e-mail.
 #include <gtest/gtest.h>
 
 #include "edocs/rules/PreferenciasEdoc.h"
 
 #include "edocs/rules/SituacaoNFe.h"
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/nfse/Tx2NFSe.h"
 #include "tests/edocs_other/nfse/CenarioNFSe.h"
 
@@ -240,23 +241,129 @@ TEST(NFSe, TextoDoRpsDeTambaru) {
       QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica "));
 }
 
+// What the page checks before a run: the clerk's right to change invoices, the selection
+// of a send or a resolve by the situations the database holds now, and that of the
+// e-mails by the situations the page read.
+TEST(NFSe, VerificacoesAntesDasExecucoes) {
+  REQUIRE_DATABASE();
+  CenarioNFSe c;
+  using nfse::OperacaoNFSe;
+  const auto aviso = [](const char* t) { return edocs::Recusa::aviso(QString::fromUtf8(t)); };
+  const edocs::Verificacao ok;
+  const char* emDigitacao =
+      "Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver caso "
+      "tenha NFe em Processamento.";
+  const char* emProcessamento =
+      "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar "
+      "caso tenha NFe em Digitação.";
+  // 96002 is in processing in the database; the page's row still says typing.
+  const QList<edocs::NFeSelecionada> lidas = c.ler({96001, 96002, 96003});
+  ASSERT_EQ(lidas.size(), 3);
+  ASSERT_TRUE(c.db.exec(QStringLiteral(
+      "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96002")));
+  const edocs::NFeSelecionada &d = lidas[0], &p = lidas[1], &a = lidas[2];
+  const QList<edocs::NFeSelecionada> cinquenta(50, d), cinquentaEUma(51, d);
+  const struct {
+    const char* nome;
+    OperacaoNFSe operacao;
+    QList<edocs::NFeSelecionada> selecao;
+    edocs::Verificacao esperada;
+  } casos[] = {
+      {"send, none",
+       OperacaoNFSe::Envio,
+       {},
+       aviso("Atenção! Selecione uma nota para prosseguir! ")},
+      {"send, in typing", OperacaoNFSe::Envio, {d}, ok},
+      {"send, fifty", OperacaoNFSe::Envio, cinquenta, ok},
+      {"send, fifty-one", OperacaoNFSe::Envio, cinquentaEUma,
+       aviso("Atenção! Envio não permitido, selecione no máximo 50 NFe´s")},
+      {"send, one authorised", OperacaoNFSe::Envio, {d, a}, aviso(emDigitacao)},
+      {"send, in processing since the page read it", OperacaoNFSe::Envio, {p}, aviso(emDigitacao)},
+      {"resolve, none",
+       OperacaoNFSe::Resolve,
+       {},
+       aviso("Atenção! Selecione uma nota para prosseguir! ")},
+      {"resolve, in processing", OperacaoNFSe::Resolve, {p}, ok},
+      {"resolve, fifty-one in processing", OperacaoNFSe::Resolve,
+       QList<edocs::NFeSelecionada>(51, p), ok},
+      {"resolve, in typing", OperacaoNFSe::Resolve, {p, d}, aviso(emProcessamento)},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    EXPECT_EQ(nfse::validarSelecaoEnvioNFSe(c.sessao, k.selecao, k.operacao), k.esperada);
+  }
+
+  // The e-mails: the situations as the page read them (96002's row says typing).
+  edocs::NFeSelecionada cancelada = d;
+  cancelada.situacao = QStringLiteral("C");
+  const char* soAutorizadas =
+      " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+      "NFSes Autorizadas ou Canceladas! ";
+  const struct {
+    const char* nome;
+    QList<edocs::NFeSelecionada> selecao;
+    edocs::Verificacao esperada;
+  } emails[] = {
+      {"authorised", {a}, ok},
+      {"cancelled", {cancelada, a}, ok},
+      {"one in typing",
+       {d, a},
+       edocs::Recusa::aviso(QStringLiteral("Para a(s) NFSe(s) 301") +
+                            QString::fromUtf8(soAutorizadas))},
+      {"two in typing",
+       {d, a, p},
+       edocs::Recusa::aviso(QStringLiteral("Para a(s) NFSe(s) 301,302") +
+                            QString::fromUtf8(soAutorizadas))},
+      {"none", {}, aviso("Atenção! Selecione uma NFS-e para prosseguir! ")},
+  };
+  for (const auto& k : emails) {
+    SCOPED_TRACE(k.nome);
+    EXPECT_EQ(nfse::verificaSelecaoReenviarEmailNFSe(k.selecao), k.esperada);
+  }
+
+  // A clerk who may only view invoices; the window the session was on stays its current one.
+  EXPECT_EQ(nfse::verificaDireitoAlteracaoNFSe(c.sessao), ok);
+  for (int noUpdate : {1, 0}) {
+    SCOPED_TRACE(noUpdate);
+    ASSERT_TRUE(c.db.exec(
+        QStringLiteral("DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_NOTASENTRADA';"
+                       "INSERT INTO zorva.usuario_form_direito (usuario, form, no_insert,"
+                       " no_update, no_delete) VALUES (zorva.usuario(), 'TF_NOTASENTRADA', 0, %1,"
+                       " 1)")
+            .arg(noUpdate)));
+    c.sessao.exec(QStringLiteral("SELECT pkg_zorva.set_form('TF_EDOC')"));
+    EXPECT_EQ(
+        nfse::verificaDireitoAlteracaoNFSe(c.sessao),
+        noUpdate ? edocs::Verificacao(edocs::Recusa::aviso(edocs::recusaSomenteConsulta())) : ok);
+    EXPECT_EQ(c.sessao.exec(QStringLiteral("SELECT pkg_zorva.get_form()")).text(0, 0), "TF_EDOC");
+  }
+  // A check changes nothing.
+  EXPECT_EQ(c.coluna(96001, "situacao"), "D");
+  EXPECT_EQ(c.coluna(96002, "situacao"), "P");
+  EXPECT_TRUE(c.fake.requisicoes().empty());
+}
+
 // Sent to the manager that registers and authorises: both invoices authorised, the batch
-// and the resolve as the manager takes them, the key dialog on each invoice, then the
-// bank-slip step.
+// and the resolve as the manager takes them, the key dialog on each invoice, and both
+// handed back for the bank-slip step.
 TEST(NFSe, EnvioAutorizado) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
-  c.janela.marcadas = {96001, 96002};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  const nfse::EnvioNFSe r = c.envia({96001, 96002});
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(96001, "situacao"), "A");
   EXPECT_EQ(c.coluna(96002, "situacao"), "A");
   EXPECT_FALSE(c.coluna(96001, "numero_protocolo").isEmpty());
   EXPECT_FALSE(c.coluna(96001, "data_autorizacao").isEmpty());
-  EXPECT_EQ(c.janela.statusMostrados, 1);
   EXPECT_EQ(c.janela.chaves, (QStringList{"301", "302"}));
-  EXPECT_EQ(c.edoc.passos, QStringList{"gerenciarEnvioBoletos"});
+  EXPECT_TRUE(r.concluido);
+  EXPECT_EQ(CenarioNFSe::ids(r.processadas), (QList<double>{96001, 96002}));
+  EXPECT_TRUE(c.janela.marcacoes.isEmpty());  // no line failed
+  EXPECT_EQ(c.edoc.limpezas, 1);
+  ASSERT_FALSE(c.edoc.linhas.isEmpty());
+  EXPECT_EQ(c.edoc.linhas.first().texto, "Montando lote de envio NFSe...");
+  EXPECT_EQ(c.edoc.linhas.last().texto, QString());
   const auto envios = c.pedidos("envia");
   ASSERT_EQ(envios.size(), 1u);
   const QStringList l = lote(envios[0]);
@@ -276,8 +383,7 @@ TEST(NFSe, EnvioAutorizado) {
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 96001")));
   c.fake.limpar();
-  c.janela.marcadas = {96001};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  EXPECT_EQ(CenarioNFSe::ids(c.envia({96001}).processadas), QList<double>{96001});
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(96001, "situacao"), "A");
   EXPECT_TRUE(c.pedidos("resolve").empty());
@@ -289,15 +395,14 @@ TEST(NFSe, EnvioAutorizado) {
 }
 
 // An invoice whose RPS cannot be written (no outgoing note) is not sent and goes back to
-// typing; the others of the batch go on.
+// typing; the others of the batch go on, and only they go to the bank-slip step.
 TEST(NFSe, RpsSemNotaDeSaidaFicaForaDoLote) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_nfe.nota_fiscal SET sequencial_nota = NULL WHERE id_nota_fiscal = 96001")));
-  c.janela.marcadas = {96001, 96002};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  const nfse::EnvioNFSe r = c.envia({96001, 96002});
   EXPECT_EQ(c.vermelhas(), QStringList{"A NFSe 96001 não tem os dados do RPS: verifique a nota de "
                                        "saída e a cidade da empresa."});
   EXPECT_EQ(c.coluna(96001, "situacao"), "D");
@@ -306,13 +411,16 @@ TEST(NFSe, RpsSemNotaDeSaidaFicaForaDoLote) {
   ASSERT_EQ(envios.size(), 1u);
   EXPECT_EQ(lote(envios[0]).count(QStringLiteral("INCLUIRRPS")), 1);
   EXPECT_EQ(c.janela.chaves, QStringList{"302"});
+  EXPECT_TRUE(r.concluido);
+  EXPECT_EQ(CenarioNFSe::ids(r.processadas), QList<double>{96002});
 
-  // None left: nothing is sent.
+  // None left: nothing is sent, and the selection is handed on as it was.
   c.fake.limpar();
-  c.janela.marcadas = {96001};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  const nfse::EnvioNFSe nenhuma = c.envia({96001});
   EXPECT_TRUE(c.pedidos("envia").empty());
   EXPECT_EQ(c.coluna(96001, "situacao"), "D");
+  EXPECT_TRUE(nenhuma.concluido);
+  EXPECT_EQ(CenarioNFSe::ids(nenhuma.processadas), QList<double>{96001});
 }
 
 // TAMBARU's batch names no TecnoNFSe standard.
@@ -322,9 +430,8 @@ TEST(NFSe, LoteDeTambaru) {
   c.fake.simularManager();
   ASSERT_TRUE(c.db.exec(
       QStringLiteral("UPDATE zorva_fis.empresa SET cidade = 'TAMBARU' WHERE codigo_empresa = 1")));
-  c.janela.cidade = QStringLiteral("TAMBARU");
-  c.janela.marcadas = {96001};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  c.parametros.cidade = QStringLiteral("TAMBARU");
+  c.envia({96001});
   EXPECT_EQ(c.vermelhas(), QStringList());
   const auto envios = c.pedidos("envia");
   ASSERT_EQ(envios.size(), 1u);
@@ -334,7 +441,8 @@ TEST(NFSe, LoteDeTambaru) {
 }
 
 // Answers that cannot be applied: the invoice stays in processing, a red line says why, and
-// nothing else is asked of the manager.
+// nothing else is asked of the manager. A failed answer line has the rows ticked again and
+// the run ends; a failed post stops the run, and nothing follows it.
 TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
   REQUIRE_DATABASE();
   const struct {
@@ -343,6 +451,7 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     const char* consulta;  // the consultation by handle, when asked
     const char* vermelha;  // the start of the red line
     size_t resolves;
+    bool daLinha;          // the failure is one answer line's
     const char* fim = "";  // the end of the red line
   } casos[] = {
       {"garbage",
@@ -350,35 +459,41 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
        nullptr,
        "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe",
        0,
+       true,
        "; a NFSe 301 fica em processamento até ser resolvida."},
       {"a proxy's HTML page",
        {502, "text/html", "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n</html>"},
        nullptr,
        "",
-       0},
+       0,
+       false},
       {"no handle before the delimiter",
        {200, kTipo, "|RPS registrado"},
        nullptr,
        "O Manager eDoc devolveu ao envio uma resposta sem o handle da NFSe: \"|RPS registrado\"",
        0,
+       true,
        "; a NFSe 301 fica em processamento até ser resolvida."},
       {"exception",
        {200, kTipo, "EXCEPTION|EspdManNFSeInvalida|Tomador sem CNPJ"},
        nullptr,
        "EspdManNFSeInvalida Tomador sem CNPJ",
-       0},
-      {"time-out", {200, kTipo, "77|RPS registrado", 1500}, nullptr, "", 0},
+       0,
+       true},
+      {"time-out", {200, kTipo, "77|RPS registrado", 1500}, nullptr, "", 0, false},
       {"another invoice",
        {200, kTipo, "77|RPS registrado"},
        "P1|96003|Autorizada|AUTORIZADA|N|||10/03/2026 10:00:00|303|1|",
        "O Manager eDoc respondeu sobre a NFSe de código de integração \"96003\"",
        1,
+       true,
        "; a NFSe 301 fica em processamento até ser resolvida."},
       {"consultation garbage",
        {200, kTipo, "77|RPS registrado"},
        "Nenhum registro encontrado",
        "O Manager eDoc devolveu uma resposta que não é uma consulta de NFSe",
        1,
+       true,
        "; a NFSe 301 fica em processamento até ser resolvida."},
   };
   for (const auto& k : casos) {
@@ -387,8 +502,7 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     c.fake.quando("POST", "/ManagerAPIWeb/nfse/envia", k.envio);
     c.fake.quando("POST", "/ManagerAPIWeb/nfse/resolve", {200, kTipo, "OK"});
     if (k.consulta) c.fake.quando("GET", "/ManagerAPIWeb/nfse/consulta", {200, kTipo, k.consulta});
-    c.janela.marcadas = {96001};
-    nfse::gerenciaEnvioNFSe(c.janela);
+    const nfse::EnvioNFSe r = c.envia({96001});
     const QStringList v = c.vermelhas();
     ASSERT_EQ(v.size(), 1) << c.edoc.textoLog().toStdString();
     EXPECT_TRUE(v[0].startsWith(QString::fromUtf8(k.vermelha))) << v[0].toStdString();
@@ -397,6 +511,9 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     EXPECT_EQ(c.coluna(96001, "situacao"), "P");
     EXPECT_EQ(c.coluna(96003, "situacao"), "A");
     EXPECT_EQ(c.pedidos("resolve").size(), k.resolves);
+    EXPECT_EQ(r.concluido, k.daLinha);
+    EXPECT_EQ(c.janela.marcacoes.size(), k.daLinha ? 1 : 0);
+    if (k.daLinha) EXPECT_EQ(CenarioNFSe::ids(c.janela.marcacoes[0]), QList<double>{96001});
   }
 }
 
@@ -412,8 +529,7 @@ TEST(NFSe, PendenteDescartadoEAutorizadaAplicada) {
     c.fake.quando("GET", "/ManagerAPIWeb/nfse/consulta",
                   {200, kTipo, "|96001|Aguardando processamento|PENDENTE|N||||301|1|"});
     c.fake.quando("POST", "/ManagerAPIWeb/nfse/descarta", {200, kTipo, "OK"});
-    c.janela.marcadas = {96001};
-    nfse::gerenciaEnvioNFSe(c.janela);
+    c.envia({96001});
     EXPECT_EQ(c.vermelhas().size(), 1);  // the answer's line: in red for D
     EXPECT_EQ(c.coluna(96001, "situacao"), "D");
     const auto descartes = c.pedidos("descarta");
@@ -427,8 +543,7 @@ TEST(NFSe, PendenteDescartadoEAutorizadaAplicada) {
     c.fake.quando(
         "GET", "/ManagerAPIWeb/nfse/consulta",
         {200, kTipo, "PROT-9|96001|Autorizada|AUTORIZADA|S|a@b.com||11/03/2026 14:05:09|301|1|"});
-    c.janela.marcadas = {96001};
-    nfse::gerenciaResolveNFSe(c.janela);
+    EXPECT_TRUE(c.resolve({96001}));
     EXPECT_EQ(c.vermelhas(), QStringList());
     EXPECT_EQ(c.coluna(96001, "situacao"), "A");
     EXPECT_EQ(c.coluna(96001, "numero_protocolo"), "PROT-9");
@@ -449,48 +564,37 @@ TEST(NFSe, ResolveNaoLocalizadaEDescarteSemHandle) {
   c.fake.simularManager();
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 96002")));
-  c.janela.marcadas = {96002};
-  nfse::gerenciaResolveNFSe(c.janela);
+  EXPECT_TRUE(c.resolve({96002}));
   EXPECT_EQ(c.coluna(96002, "situacao"), "D");
+  EXPECT_EQ(c.edoc.limpezas, 1);
   EXPECT_EQ(c.edoc.textoLog(),
             QStringLiteral("Resolvendo...\nNFSe 302\nConsultando primeira tentativa...\n  NFSe não "
                            "localizada...\nConsultando segunda tentativa......\n  NFSe não "
                            "localizada, envie-a novamente...\n"));
+  EXPECT_TRUE(c.janela.marcacoes.isEmpty());
   try {
-    nfse::descartarNFSe(c.janela, 96002);
+    nfse::descartarNFSe(c.execucao(), c.parametros.cnpj, 96002);
     ADD_FAILURE() << "discarded";
   } catch (const std::exception& e) {
     EXPECT_EQ(edocs::mensagemErro(e),
               QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!NFSe não encontrada no "
                              "Manager e-Doc! CNPJ 12345678000190Código Integração: 96002"));
   }
-  // Resolve refuses an invoice in typing.
-  nfse::gerenciaResolveNFSe(c.janela);
-  EXPECT_EQ(c.edoc.avisos.size(), 1);
 }
 
+// The e-mails of the selection, the buttons disabled around them; one the manager cannot
+// find gives the buttons back at once and the others go on.
 TEST(NFSe, Email) {
   REQUIRE_DATABASE();
   CenarioNFSe c;
   c.fake.simularManager();
-  // Only authorised or cancelled invoices.
-  c.janela.marcadas = {96001, 96003};
-  nfse::gerenciaReenvioemailsNFSe(c.janela);
-  EXPECT_EQ(c.edoc.avisos,
-            QStringList{"Para a(s) NFSe(s) 301 selecionada(s) não é permitido envio de email! "
-                        "Somente é permitido enviar e-mail de NFSes Autorizadas ou Canceladas! "});
-  c.janela.marcadas = {};
-  nfse::gerenciaReenvioemailsNFSe(c.janela);
-  EXPECT_EQ(c.edoc.avisos.last(), "Atenção! Selecione uma NFS-e para prosseguir! ");
-
   // Sent and authorised first, so that the manager has its handle.
-  c.janela.marcadas = {96001};
-  nfse::gerenciaEnvioNFSe(c.janela);
+  c.envia({96001});
   ASSERT_EQ(c.coluna(96001, "situacao"), "A");
   c.fake.limpar();
-  nfse::gerenciaReenvioemailsNFSe(c.janela);
-  EXPECT_EQ(c.edoc.perguntas.last(), "Deseja reenviar o email da NFS-e?");
+  nfse::gerenciaEnvioemailsNFSe(c.execucao(), c.janela, c.parametros, c.ler({96001}));
   EXPECT_EQ(c.vermelhas(), QStringList());
+  EXPECT_EQ(c.janela.habilitacoes, (QList<QPair<bool, bool>>{{false, false}, {true, false}}));
   const auto emails = c.pedidos("email");
   ASSERT_EQ(emails.size(), 1u);
   const std::string form = fake::respostas::decodificar(emails[0].corpo);
@@ -502,24 +606,26 @@ TEST(NFSe, Email) {
                 c.coluna(96001, "nome_dest").toStdString());
   EXPECT_EQ(c.edoc.linhas.last().cor, edocs::CorLog::Verde);
 
+  // 96002 was never sent: its handle is not found, the buttons come back with the
+  // form-printing ones, and 96001's e-mail still goes.
+  c.fake.limpar();
+  c.janela.habilitacoes.clear();
+  c.edoc.limparLog();
+  nfse::gerenciaEnvioemailsNFSe(c.execucao(), c.janela, c.parametros, c.ler({96002, 96001}));
+  EXPECT_EQ(c.vermelhas(),
+            QStringList{"NFSe não encontrada no Manager e-Doc! CNPJ 12345678000190Código "
+                        "Integração: 96002"});
+  EXPECT_EQ(c.janela.habilitacoes,
+            (QList<QPair<bool, bool>>{{false, false}, {true, true}, {true, false}}));
+  EXPECT_EQ(c.pedidos("email").size(), 1u);
+
   // An addressee without billing e-mails: the message and no request.
   ASSERT_TRUE(
       c.db.exec(QStringLiteral("DELETE FROM zorva_ven.entidade_email WHERE tipo_mail = 'FA'")));
   c.fake.limpar();
-  nfse::enviarEmailNFSe(c.janela, 96001, QStringLiteral("Cliente X"), QStringLiteral("301"),
-                        c.janela.ler({96001}).first().id_entidade_dest);
+  nfse::enviarEmailNFSe(c.execucao(), c.janela, c.parametros, 96001, QStringLiteral("Cliente X"),
+                        QStringLiteral("301"), c.ler({96001}).first().id_entidade_dest);
   EXPECT_EQ(c.vermelhas().last(),
             "Não existe email cadastrado para destinatário: Cliente X, nota :301");
   EXPECT_TRUE(c.pedidos("email").empty());
-}
-
-// The status display asks nothing of the manager and runs once until its cool-down ends.
-TEST(NFSe, StatusSemPedido) {
-  REQUIRE_DATABASE();
-  CenarioNFSe c;
-  nfse::consultarStatusServicoNFSe(c.janela);
-  nfse::consultarStatusServicoNFSe(c.janela);
-  EXPECT_EQ(c.janela.statusMostrados, 1);
-  EXPECT_FALSE(c.janela.status);
-  EXPECT_TRUE(c.fake.requisicoes().empty());
 }

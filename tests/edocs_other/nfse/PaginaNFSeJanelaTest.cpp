@@ -2,15 +2,18 @@
 // with the module loaded on a test database and the company's manager pointing at the fake
 // manager: only the NFS-e page shows, its status asks nothing of the manager, the ticked
 // invoice in typing is sent (the key dialog on its number) and authorised, and its e-mail
-// sent again.
+// sent again after the question; the checks' refusals are shown before anything runs.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
 
+#include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs/windows/LogProgressoEdoc.h"
+#include "edocs/windows/PainelModoEmissao.h"
 #include "edocs/windows/U_eDoc.h"
 #include "edocs/windows/U_eDocSetaChaveNFSe.h"
 #include "edocs_other/hooks/PaginaNFSeEdoc.h"
@@ -59,6 +62,14 @@ class PaginaNFSe : public ModuloCarregadoTeste {
                        " WHERE id_nota_fiscal BETWEEN 96001 AND 96003"));
   }
 
+  // The requests whose path holds `parte`.
+  int pedidos(const char* parte) const {
+    int n = 0;
+    for (const auto& r : fake.requisicoes())
+      if (r.alvo.find(parte) != std::string::npos) ++n;
+    return n;
+  }
+
   widgets::ScriptedDialogs dialogs;
   fake::FakeManager fake;
   std::unique_ptr<TF_eDoc> janela;
@@ -101,7 +112,6 @@ TEST_F(PaginaNFSe, EnviaEReenviaEmail) {
   ASSERT_TRUE(aberta);
   EXPECT_TRUE(soNFSe);
   EXPECT_EQ(linhas, 3);
-  EXPECT_EQ(pedidosAntesDoEnvio, 0);
   EXPECT_TRUE(chave);
   EXPECT_EQ(numeroNoDialogo, QStringLiteral("301"));
   EXPECT_EQ(depoisEnvio, QStringLiteral("96001A,96002D,96003A")) << log.toStdString();
@@ -152,4 +162,99 @@ TEST_F(PaginaNFSe, SoOsBotoesDaPaginaEImprime) {
   QStringList textos;
   for (const auto& m : dialogs.messages()) textos << m.text;
   EXPECT_EQ(textos, QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
+}
+
+// The status display: shown at the opening without a request, then not again until its
+// cool-down ends, when the next send shows it before it sends; after the send, the
+// bank-slip step of the receivables on the invoices the run processed, and those ticked
+// again. The refusals of the checks are warnings shown before anything runs: a clerk who
+// may only view invoices, an empty selection, a resolve of an invoice in typing, the
+// e-mail of an invoice not authorised (no question is asked).
+TEST_F(PaginaNFSe, StatusERecusas) {
+  janela = std::make_unique<TF_eDoc>();
+  QStringList aoAbrir, depoisDeRepetir, aoEnviar;
+  bool bloqueadoAoAbrir = false, bloqueadoAoEnviar = false;
+  int enviosRecusados = -1;
+  QString situacoesRecusadas, depoisEnvio, logEnvio, linhaDepois;
+  const QString negar = QStringLiteral(
+      "INSERT INTO zorva.usuario_form_direito (usuario, form, no_insert, no_update, no_delete)"
+      " VALUES (zorva.usuario(), 'TF_NOTASENTRADA', 0, 1, 1)");
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarNFSe(5); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        auto* ambiente = w.findChild<QLabel*>(QStringLiteral("lblAmbiente"));
+        auto* sefaz = w.findChild<QLabel*>(QStringLiteral("lblSefaz"));
+        auto* scan = w.findChild<QLabel*>(QStringLiteral("lblScan"));
+        ASSERT_TRUE(ambiente && sefaz && scan);
+        auto textos = [&] { return QStringList{ambiente->text(), sefaz->text(), scan->text()}; };
+        aoAbrir = textos();
+        bloqueadoAoAbrir = !w.PainelModo->statusHabilitado();
+        ambiente->setText(QStringLiteral("x"));
+        w.PainelModo->btnAtualizaStatusClick();
+        depoisDeRepetir = textos();
+
+        ASSERT_TRUE(db->exec(negar));
+        marca(w, {96001});
+        const int antes = int(fake.requisicoes().size());
+        w.btnEnvia->click();
+        enviosRecusados = int(fake.requisicoes().size()) - antes;
+        situacoesRecusadas = situacoes();
+        ASSERT_TRUE(db->exec(QStringLiteral(
+            "DELETE FROM zorva.usuario_form_direito WHERE form = 'TF_NOTASENTRADA'")));
+        marca(w, {});
+        w.btnEnvia->click();
+        marca(w, {96001});
+        w.btnResolve->click();
+        w.btnReenvia->click();
+
+        // The cool-down ends: the send shows the status again, then sends.
+        w.PainelModo->TimerAtualizaStatusTimer();
+        widgets::ModalRunner::withNextModal([&] { w.btnEnvia->click(); },
+                                            [&](QDialog& d) {
+                                              aoEnviar = textos();
+                                              bloqueadoAoEnviar = !w.PainelModo->statusHabilitado();
+                                              d.reject();
+                                            });
+        depoisEnvio = situacoes();
+        logEnvio = w.RichProgresso->toPlainText();
+        data::Query* q = w.Q_NFSe;
+        if (q->locate(QStringLiteral("ID_NOTA_FISCAL"), 96001))
+          linhaDepois = q->fieldByName(QStringLiteral("SITUACAO")).asString() +
+                        q->fieldByName(QStringLiteral("SEL")).asString();
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(aoAbrir, (QStringList{"Produção", "-", "-"}));
+  EXPECT_TRUE(bloqueadoAoAbrir);
+  EXPECT_EQ(depoisDeRepetir, (QStringList{"x", "-", "-"}));
+  EXPECT_EQ(aoEnviar, (QStringList{"Produção", "-", "-"}));
+  EXPECT_TRUE(bloqueadoAoEnviar);
+  EXPECT_EQ(pedidos("/status"), 0);
+  EXPECT_EQ(enviosRecusados, 0);
+  EXPECT_EQ(situacoesRecusadas, QStringLiteral("96001D,96002D,96003A"));
+  EXPECT_EQ(depoisEnvio, QStringLiteral("96001A,96002D,96003A"));
+  // The page's rows read again (authorised) and 96001 ticked, which the query alone does not.
+  EXPECT_EQ(linhaDepois, QStringLiteral("A1"));
+  // The run's lines, its empty line, then the bank-slip step on the invoice it processed.
+  EXPECT_EQ(logEnvio, QStringLiteral("Montando lote de envio NFSe...\n"
+                                     "NFSe 301 adicionada ao lote.\n"
+                                     "Enviando Lote...aguardando retorno...\n"
+                                     "NFS-e: 301 : NFS-e autorizada pela prefeitura\n"
+                                     "\n"
+                                     "Boletos de 1 NF-e: integração não disponível, nada foi "
+                                     "enviado."));
+  QStringList textos;
+  for (const auto& m : dialogs.messages()) {
+    EXPECT_EQ(m.icon, widgets::MsgIcon::Warning) << m.text.toStdString();
+    textos << m.text;
+  }
+  EXPECT_EQ(textos,
+            (QStringList{edocs::recusaSomenteConsulta(),
+                         QStringLiteral("Atenção! Selecione uma nota para prosseguir! "),
+                         QStringLiteral("Atenção! Somente é permitido resolver NFe em "
+                                        "Processamento!\rUtilize o botão enviar caso tenha NFe "
+                                        "em Digitação."),
+                         QStringLiteral("Para a(s) NFSe(s) 301 selecionada(s) não é permitido "
+                                        "envio de email! Somente é permitido enviar e-mail de "
+                                        "NFSes Autorizadas ou Canceladas! ")}));
 }
