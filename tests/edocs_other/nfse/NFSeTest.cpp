@@ -513,7 +513,9 @@ TEST(NFSe, RespostasDoEnvioQueNaoSeAplicam) {
     EXPECT_EQ(c.pedidos("resolve").size(), k.resolves);
     EXPECT_EQ(r.concluido, k.daLinha);
     EXPECT_EQ(c.janela.marcacoes.size(), k.daLinha ? 1 : 0);
-    if (k.daLinha) EXPECT_EQ(CenarioNFSe::ids(c.janela.marcacoes[0]), QList<double>{96001});
+    if (k.daLinha) {
+      EXPECT_EQ(CenarioNFSe::ids(c.janela.marcacoes[0]), QList<double>{96001});
+    }
   }
 }
 
