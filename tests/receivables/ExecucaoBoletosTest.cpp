@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -425,7 +426,7 @@ std::vector<Caso> Casos() {
   return c;
 }
 
-class ExecucaoBoletosCaso : public ::testing::TestWithParam<Caso> {
+class ExecucaoBoletos_ : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_DATABASE();
@@ -449,6 +450,8 @@ class ExecucaoBoletosCaso : public ::testing::TestWithParam<Caso> {
   std::unique_ptr<testing_support::TestDatabase> db;
   Gravador g;
 };
+
+class ExecucaoBoletosCaso : public ExecucaoBoletos_, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(ExecucaoBoletosCaso, Run) {
   const Caso& k = GetParam();
@@ -542,5 +545,111 @@ TEST_P(ExecucaoBoletosCaso, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, ExecucaoBoletosCaso, ::testing::ValuesIn(Casos()),
                          [](const ::testing::TestParamInfo<Caso>& i) { return i.param.nome; });
+
+// The slip's e-mail: the template's texts, the client's financial address, the
+// placeholders in the order the builder fills them, the slip's file attached; the stored
+// slip of a title sent again is the file of its newest row.
+TEST_F(ExecucaoBoletos_, TheSlipsEmailCarriesItsPlaceholdersAndItsFile) {
+  PreencheClausulaIn(sessao(), 9, {95103});
+  ExecucaoBoletos e(sessao(), g, g);
+  const GeracaoOperacao op = GeracaoDaOperacao(opEnviar, false);
+  ASSERT_EQ(op.origem, QStringLiteral("A"));
+  ASSERT_EQ(op.operacao, QStringLiteral("N"));
+  ASSERT_FALSE(e.abreBoletos(op.origem, 0, QDate::currentDate(), false));
+  ASSERT_TRUE(e.geraBoletos(op.origem, op.operacao, 0, QString(), false, true, false).resultado);
+  ASSERT_EQ(g.notificacoes.size(), 3);
+  const NotificacaoBoleto& n = g.notificacoes[0];
+  EXPECT_EQ(n.titulo, 39001);
+  EXPECT_EQ(n.tabela, QStringLiteral("ZORVA_FIN.TITULO_RECEBER"));
+  EXPECT_EQ(n.destinatario, QStringLiteral("financeiro.cliente3@demonstracao.com.br"));
+  EXPECT_FALSE(n.remetente.trimmed().isEmpty());
+  EXPECT_EQ(n.idEntidade.toString(), q("SELECT c.id_entidade FROM zorva_fin.cliente c JOIN "
+                                       "zorva_fin.titulo_receber t USING (codigo_cliente) "
+                                       "WHERE t.sequencial_titulo_receber = 39001"));
+  QStringList variaveis;
+  for (const auto& t : n.tags) variaveis << t.first;
+  EXPECT_EQ(
+      linhas(variaveis),
+      linhas({"<EMPRESA_CNPJ>", "<EMPRESA_RAZAO_SOCIAL>", "<EMPRESA_ENDERECO>", "<EMPRESA_CEP>",
+              "<EMPRESA_UF>", "<EMPRESA_CIDADE>", "<CLIENTE_CNPJ>", "<CLIENTE_RAZAO_SOCIAL>",
+              "<CLIENTE_LISTA_ATRASADOS>", "<CLIENTE_TOTAL_ATRASADOS>", "<CLIENTE_LISTA_VENCER>",
+              "<CLIENTE_TOTAL_VENCER>", "<CLIENTE_LISTA_ABERTOS>", "<CLIENTE_TOTAL_ABERTOS>",
+              "<CLIENTE_LIMITE_CREDITO>", "<CLIENTE_SALDO_LIMITE_CREDITO>",
+              "<TITULO_DATA_VENCIMENTO>", "<TITULO_NUMERO_NOTA>", "<LISTA_ANEXO>"}));
+  const auto tag = [&n](const char* v) {
+    for (const auto& t : n.tags)
+      if (t.first == QLatin1String(v)) return t.second;
+    return QStringLiteral("(none)");
+  };
+  EXPECT_EQ(tag("<EMPRESA_RAZAO_SOCIAL>"), QString::fromUtf8("Agropecuária Serra Azul Ltda."));
+  EXPECT_EQ(tag("<CLIENTE_LISTA_ATRASADOS>"), QString());
+  EXPECT_EQ(tag("<TITULO_NUMERO_NOTA>"), QStringLiteral("8103"));
+  EXPECT_EQ(tag("<TITULO_DATA_VENCIMENTO>"),
+            q("SELECT to_char(data_vencimento, 'DD/MM/YYYY') FROM zorva_fin.titulo_receber WHERE "
+              "sequencial_titulo_receber = 39001"));
+  EXPECT_EQ(tag("<LISTA_ANEXO>"), QFileInfo(n.anexo).fileName());
+  EXPECT_EQ(QFileInfo(n.anexo).fileName(),
+            q("SELECT nome_arquivo FROM zorva_fin.titulo_receber_boleto WHERE "
+              "sequencial_titulo_receber = 39001"));
+
+  // sent again: the stored slip's newest row, written to a file of its own
+  ASSERT_TRUE(db->exec(
+      "INSERT INTO zorva_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, "
+      "boleto_impresso, data_criacao) VALUES (39001, 'novo.pdf', '%PDF-novo'::bytea, "
+      "localtimestamp + interval '1 day')"));
+  g.limpa();
+  e.EnviaBoletoApenasSeNaoExistir = 1;
+  ASSERT_FALSE(e.abreBoletos(op.origem, 0, QDate::currentDate(), false));
+  ASSERT_TRUE(e.geraBoletos(op.origem, op.operacao, 0, QString(), false, true, false).resultado);
+  ASSERT_EQ(g.notificacoes.size(), 3);
+  EXPECT_EQ(QFileInfo(g.notificacoes[0].anexo).fileName(), QStringLiteral("novo.pdf"));
+  QFile f(g.notificacoes[0].anexo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("%PDF-novo"));
+  EXPECT_TRUE(g.entregas.isEmpty());
+}
+
+// The direct printing: a new our number for each slip, printed (shown when Imprimir is 0)
+// from the title object, nothing stored, e-mailed, merged or checked for homologation;
+// its first title is checked for its bank even with a supplier code.
+TEST_F(ExecucaoBoletos_, DirectPrintingTakesANumberPerSlipAndStoresNothing) {
+  PreencheClausulaIn(sessao(), 9, {95103});
+  ExecucaoBoletos e(sessao(), g, g);
+  for (int imprimir : {1, 0}) {
+    SCOPED_TRACE(imprimir);
+    g.limpa();
+    e.Imprimir = imprimir;
+    ASSERT_FALSE(e.abreImpressaoDireta(false));
+    const ResultadoBoletos r = e.imprimeDireto();
+    EXPECT_FALSE(r.interrompida);
+    EXPECT_EQ(g.diretos.size(), 3);
+    for (const QString& d : g.diretos)
+      EXPECT_TRUE(d.startsWith(imprimir ? QStringLiteral("imprime ") : QStringLiteral("mostra ")))
+          << d.toStdString();
+    EXPECT_TRUE(g.mensagens.isEmpty()) << linhas(g.mensagens);
+    EXPECT_TRUE(g.entregas.isEmpty());
+    EXPECT_TRUE(g.notificacoes.isEmpty());
+  }
+  // the numbers taken by the first printing are kept by the second
+  EXPECT_EQ(q("SELECT string_agg(numero_titulo_banco::text, ',' ORDER BY "
+              "sequencial_titulo_receber) FROM zorva_fin.titulo_receber WHERE "
+              "sequencial_titulo_receber IN (39001, 39002, 39003)"),
+            tresNumeros());
+  for (const char* tabela : {"zorva_fin.titulo_receber_boleto", "zorva_fin.historico_homologacao"})
+    EXPECT_EQ(q(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))), "0")
+        << tabela;
+
+  ASSERT_TRUE(db->exec(
+      "UPDATE zorva_fin.titulo_receber SET codigo_banco = NULL, supplier_codigo_autorizacao = "
+      "'AUT1' WHERE sequencial_titulo_receber IN (39001, 39002, 39003)"));
+  const edocs::Verificacao v = e.abreImpressaoDireta(false);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->texto, QString::fromUtf8(
+                          "O título referente a nota 8103 não esta relacionado a nenhum banco!"));
+  PreencheClausulaIn(sessao(), 9, {});
+  const edocs::Verificacao nada = e.abreImpressaoDireta(false);
+  ASSERT_TRUE(nada);
+  EXPECT_EQ(nada->texto, QString::fromUtf8("Não há boletos a serem impressos!"));
+}
 
 }  // namespace
