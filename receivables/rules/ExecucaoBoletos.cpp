@@ -100,10 +100,10 @@ QString ExecucaoBoletos::descricaoTitulo() const {
 edocs::Verificacao ExecucaoBoletos::abreBoletos(const QString& Origem, int OpcaoValor,
                                                 const QDate& DataBase, bool avulso) {
   esqueceExecucao();
-  destino_.iniciaExecucao();
   VDivergenciaHomologacao = false;
   ultimoJunto_.clear();
   abreConsulta(sqlDaExecucao(Origem, avulso), OpcaoValor, DataBase);
+  destino_.iniciaExecucao();
   edocs::Verificacao v;
   if (linhas_->rowCount() == 0) {
     v = edocs::Recusa::erro(QStringLiteral("Não há boletos a serem impressos!"));
@@ -261,7 +261,7 @@ ResultadoBoletos ExecucaoBoletos::geraBoletos(const QString& Origem, const QStri
             caminho.clear();
           }
         } catch (const widgets::SilentAbort&) {
-          throw;
+          throw;  // the destination told the clerk and ends the run as it stands
         } catch (const std::exception& e) {
           throw ErroBoleto(QStringLiteral("Não foi possível gerar o boleto do %1: %2")
                                .arg(descricaoTitulo(), TextoErro(e)));
