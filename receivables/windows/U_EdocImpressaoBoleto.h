@@ -1,9 +1,9 @@
-// The bank-slip work window of the document manager: never shown, it holds the slip
-// query, the title object and the state of one run. A run turns the open receivable
-// titles of the selected outgoing invoices (zorva.clausula_in key 9) or of the selected
-// titles (key 10) into bank slips: our number, the title filled, the homologation check,
-// the PDF, the stored row, the e-mail notification; then the new slips merged and printed
-// or opened.
+// The bank-slip work window of the document manager: never shown, it holds the slip run
+// (receivables/rules/ExecucaoBoletos) and wires it to the message boxes, the range
+// warning window, the divergence report, the slip layouts and the merged print, the
+// desktop's viewer and CUPS, and the notification builder. A run turns the open
+// receivable titles of the selected outgoing invoices (zorva.clausula_in key 9) or of the
+// selected titles (key 10) into bank slips.
 //
 // The entry for the next steps of the manager:
 //
@@ -13,12 +13,11 @@
 //   recebiveis::PreencheClausulaIn(sessao, 9, notas);
 //   w.GerenciarGeracaoBoleto(opEnviar, /*Enviar*/ true, /*SomenteLinhaDigitavel*/ false);
 //
-// A validation that told the user ends the run with widgets::SilentAbort; a failure of
-// one title (its our number, its bar code, its PDF, its row) ends it with
-// recebiveis::ErroBoleto, whose text names the title; the slips before it stay stored.
+// A refusal is shown and ends the run with widgets::SilentAbort; a failure of one title
+// (its our number, its bar code, its PDF, its row) ends it with recebiveis::ErroBoleto,
+// whose text names the title; the slips before it stay stored.
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,33 +25,19 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <utility>
 
 #include "bank_slips/layouts/Boleto.h"
 #include "bank_slips/rules/qzCobranca.h"
 #include "platform/data/Session.h"
 #include "platform/reports/PdfWriter.h"
-#include "receivables/rules/ConsultasBoleto.h"
-#include "receivables/rules/PreencheTitulo.h"
-#include "receivables/windows/ComponenteBoleto.h"
+#include "receivables/rules/ComponenteBoleto.h"
+#include "receivables/rules/ExecucaoBoletos.h"
 
 namespace edocs {
 class LogProgresso;
 }
 
 namespace recebiveis {
-
-// A title whose slip could not be generated; the slips before it are stored.
-class ErroBoleto : public std::runtime_error {
- public:
-  explicit ErroBoleto(const QString& mensagem)
-      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-  const QString& mensagem() const { return mensagem_; }
-
- private:
-  QString mensagem_;
-};
 
 // Where a run speaks and prints. Empty members: the message boxes, the range warning
 // window, the desktop's viewer and CUPS, the report viewer; tests put their own.
@@ -81,8 +66,6 @@ struct GerenteBoleto {
 
 }  // namespace recebiveis
 
-enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
-
 class TF_eDocImpressaoBoleto : public QObject {
   Q_OBJECT
  public:
@@ -93,30 +76,22 @@ class TF_eDocImpressaoBoleto : public QObject {
 
   QString caption() const { return QStringLiteral("Detalhe Nota Faturada"); }
 
-  // ---- fields of the window
+  // ---- fields of the window, handed to the run at each operation
   double Empresa = 0;
   int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
   void setEnviaBoletoApenasSeNaoExistir(int v) { FEnviaBoletoApenasSeNaoExistir = v; }
   int Imprimir = 1;
   int Faturamento = 0;
   double ID_SERASA_PEFIN_ITEM = 0;
-  QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
-  QString sql_boleto_laser, sql_boleto_avulso;
-  double Seq_Titulo = 0, Codigo_Banco = 0;
-  QVariant Banco_Correspondente, conta_correspondente;
-  QVariant banco_NN, sequencial_conta;
-  QString NumeroBoletoTitulo;
-  bool ObservacaoValorAbatimento = false, ObservacaoDiasProtesto = false;
-  QString V_PostoAgencia, V_DadosAgenciaBoleto, V_ObservacaoBoleto;
-  bool VDivergenciaHomologacao = false;
-  bool AvisoNotificacaoExibido = false;
 
   recebiveis::SaidasBoleto saidas;
   recebiveis::GerenteBoleto gerente;
   // The outside slip component; the unavailable one when not set.
   std::shared_ptr<recebiveis::ComponenteCobreBemX> componente;
-  // The title object the window fills for each slip (qzBoleto).
-  const cobranca::TqzTitulo& tituloBoleto() const { return *qzBoleto; }
+  // The run and its state (the title being handled, the configuration it read).
+  const recebiveis::ExecucaoBoletos& execucao() const { return *execucao_; }
+  // The title object the run fills for each slip (qzBoleto).
+  const cobranca::TqzTitulo& tituloBoleto() const { return execucao_->tituloBoleto(); }
 
   // ---- operations
   bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
@@ -147,63 +122,21 @@ class TF_eDocImpressaoBoleto : public QObject {
   // The statement of the run's slip query (for the tests and the manager's checks).
   QString sqlDaExecucao(const QString& origem) const;
   // The path of the merged file of the last run's print ("" when none).
-  QString ultimoArquivoJunto() const { return ultimoJunto_; }
+  QString ultimoArquivoJunto() const { return execucao_->ultimoArquivoJunto(); }
   // The rows of the last run's slip query.
-  const data::Result* linhasExecucao() const { return linhas_.get(); }
+  const data::Result* linhasExecucao() const { return execucao_->linhasExecucao(); }
 
  private:
   data::Session& s_;
   int FEnviaBoletoApenasSeNaoExistir = 0;
-  std::unique_ptr<data::Result> linhas_;
-  int linhaAtual_ = -1;
-  recebiveis::LinhaBoleto linha_;
-  recebiveis::ParametrosBoleto parametros_;
-  std::optional<recebiveis::DadosCedente> cedente_;
-  std::unique_ptr<cobranca::TqzTitulo> qzBoleto;
-  QString ultimoJunto_;
-  // What a run reads once rather than once a title (the run changes none of it): the
-  // titles' origins, and the agency data and observation of each account.
-  QHash<qlonglong, recebiveis::OrigemTitulo> origens_;
-  QHash<QString, recebiveis::AgenciaBoleto> agencias_;
-  QHash<QString, recebiveis::ObservacaoBanco> observacoes_;
-  // The session's divergence rows are known to be empty: cleared by this window and
-  // none recorded since.
-  bool semDivergencias_ = false;
-  // The merged print of the slips this run draws, written as each slip is drawn (while
-  // the server stores it) instead of reading the files back at the end.
-  // The fonts and images of the run's slip files, made once for the run; the merged print
-  // shares them and takes each slip's pages as the slip's file has them.
-  std::unique_ptr<reports::PdfRun> pdfRun_;
-  struct JuntaEmCurso;
-  std::unique_ptr<JuntaEmCurso> junta_;
-  void juntaNaImpressao(const QString& caminho, const reports::Document& paginas);
-  // The homologation row read with a title's our number (title, row), for its check.
-  std::optional<std::pair<qlonglong, recebiveis::Homologacao>> homologacaoLida_;
-  // Statements of a run sent without waiting: the homologation key of the current slip
-  // (its answer taken before the slip is stored) and the next title's our number, sent
-  // as the current slip is drawn (title, statement).
-  data::Pending chaveEnviada_;
-  std::optional<std::pair<qlonglong, data::Pending>> numeroEnviado_;
-  std::optional<std::pair<int, recebiveis::LinhaBoleto>> proximaLinha_;  // (row, its values)
-  void validaHomologacao(bool esperaChave);
-  void esqueceExecucao();
-  bool juntaPaginas(const QStringList& boletos, QString& junto);
-  // The warning of a range row already read (VerificaFaixaNossoNumero without the read).
-  bool avisaFaixa(const std::optional<recebiveis::DadosFaixa>& faixa, const QVariant& conta);
-  // The account whose homologation row the current row's slip is checked against.
-  QVariant contaHomologacao() const;
-
-  void erro(const QString& t);
-  void aviso(const QString& t);
-  void informacao(const QString& t);
-  // Opens or prints the file (the outputs set in `saidas` first); a refusal is told
-  // through erro, with where the file is.
-  bool entregaArquivo(const QString& arquivo, bool abrir);
-  void abreConsulta(const QString& sql, int opcaoValor, const QDate& dataBase);
-  void confereContaPrimeiraLinha();
-  recebiveis::TextosGuardados preencheTitulo(int opcaoValor, bool impressaoDireta = false);
-  void imprimeBoletoCobreBemX();
-  void tomaNossoNumero(qlonglong titulo);
-  void enviaProximoNossoNumero(bool regerar, bool somenteLinhaDigitavel);
-  QString descricaoTitulo() const;
+  // The run's messages and outputs, over `saidas`, `gerente` and the module's services.
+  class Ligacao;
+  std::unique_ptr<Ligacao> ligacao_;
+  std::unique_ptr<recebiveis::ExecucaoBoletos> execucao_;
+  // The run with the window's fields set.
+  recebiveis::ExecucaoBoletos& execucao();
+  // The manager shows its NF-e or NFS-e page: the separate-slip statement.
+  bool avulso() const;
+  // A refusal shown; an interrupted run ends with SilentAbort.
+  bool aplica(const recebiveis::ResultadoBoletos& r);
 };

@@ -1,6 +1,6 @@
 // The outside bank-slip component ("CobreBemX.ContaCorrente") that some accounts print
 // their slips through. It is a Windows automation object: here it is an interface of our
-// own with the account and document members the work window sets, an unavailable
+// own with the account and document members the slip run sets, an unavailable
 // component that refuses with its message, and whatever a test or an installation puts
 // in its place.
 #pragma once

@@ -1,4 +1,4 @@
-#include "receivables/windows/ComponenteBoleto.h"
+#include "receivables/rules/ComponenteBoleto.h"
 
 namespace recebiveis {
 
