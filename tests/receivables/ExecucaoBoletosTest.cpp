@@ -523,10 +523,11 @@ TEST_P(ExecucaoBoletosCaso, Run) {
               "NULL"),
             q("SELECT count(DISTINCT sequencial_titulo_receber) FROM "
               "zorva_fin.titulo_receber_boleto"));
-  if (k.idSerasaPefinItem != 0)
+  if (k.idSerasaPefinItem != 0) {
     EXPECT_EQ(q("SELECT substr(boleto_impresso, 1, 4) = '%PDF'::bytea AND length(linha_digitavel) "
                 "= 54 FROM zorva_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 77"),
               "t");
+  }
   QStringList notificados;
   for (const NotificacaoBoleto& n : g.notificacoes) {
     notificados << QString::number(n.titulo);
