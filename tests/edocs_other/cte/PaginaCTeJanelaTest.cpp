@@ -228,3 +228,45 @@ TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
   EXPECT_FALSE(noManifesto.contains(QStringLiteral("btnDesfazer")));
   EXPECT_EQ(depois, antes);
 }
+
+// "Desfazer Manifestação" of the trip page: the check's refusal, then the question (No
+// leaves the trip's CT-e as they were).
+TEST_F(PaginaCTe, DesfazerManifestacaoRecusaEPergunta) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username,"
+      " cte_permitir_faturar) VALUES (99, 'Conferente', upper(trim(zorva.usuario())), 1);"
+      "UPDATE zorva_fis.cte SET situacao = 'D' WHERE id_cte = 902")));
+  DataModule_Library->Database1->exec(
+      QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 14"));
+  InsereClausulaIn(14, 1.0);
+  janela = std::make_unique<TF_eDoc>();
+  dialogs.answer(widgets::MsgResult::Ok);
+  dialogs.answer(widgets::MsgResult::No);
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarViagem(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        auto* desfazer = w.findChild<QPushButton*>(QStringLiteral("btnDesfazerFaturamentoCTe"));
+        ASSERT_NE(desfazer, nullptr);
+        for (int id : {901, 902}) {
+          data::Query* q = w.Q_Viagem;
+          for (q->first(); !q->eof(); q->next()) {
+            q->edit();
+            q->fieldByName(QStringLiteral("SEL"))
+                .setAsInteger(int(q->fieldByName(QStringLiteral("ID_CTE")).asInteger()) == id);
+            q->post();
+          }
+          desfazer->click();
+        }
+      });
+  ASSERT_TRUE(aberta);
+  QStringList vistas;
+  for (const auto& m : dialogs.messages()) vistas << QString::number(int(m.icon)) + u' ' + m.text;
+  EXPECT_EQ(vistas,
+            (QStringList{QStringLiteral("1 Somente é permitido Desfazer o faturamento de CTe´s em "
+                                        "digitaçao!"),
+                         QStringLiteral("3 Deseja desfazer o faturamento do(s) CTe(s) "
+                                        "selecionado(s)?")}))
+      << vistas.join(u'\n').toStdString();
+  EXPECT_EQ(situacoes(), QStringLiteral("901A,902D,903D,906D,907D"));
+}
