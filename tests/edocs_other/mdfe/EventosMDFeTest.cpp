@@ -395,3 +395,46 @@ TEST(ExportaXmlMDFe, SoOXmlDoMDFePedidoEGravado) {
                std::exception);
   EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
+
+// The checks of the events and outputs: which situations each takes, and nothing ticked.
+TEST(EventosMDFe, VerificacoesDaSelecao) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7301;"
+                               "UPDATE zorva_fis.mdfe SET situacao = 'C' WHERE id_mdfe = 7302")));
+  const auto aviso = [](const char* t) { return edocs::Recusa::aviso(QString::fromUtf8(t)); };
+  const edocs::Verificacao selecione = aviso("Atenção! Selecione uma MDFe para prosseguir! ");
+  const QList<mdfe::MDFeSelecionado> autorizado = c.selecao({7301});
+  const QList<mdfe::MDFeSelecionado> ambos = c.selecao({7301, 7302});
+  mdfe::MDFeSelecionado encerrado = autorizado.value(0);
+  encerrado.situacao = QStringLiteral("E");
+  const struct {
+    const char* nome;
+    edocs::Verificacao obtida, esperada;
+  } casos[] = {
+      {"cancela, nenhum", mdfe::verificaSelecaoCancelamentoMDFe({}), selecione},
+      {"cancela, um cancelado", mdfe::verificaSelecaoCancelamentoMDFe(ambos),
+       aviso("Não é permitido o cancelamento da(s) MDFe(s) 7302 pois somente é permitido o "
+             "cancelamento de MDFe Autorizadas! ")},
+      {"cancela, autorizado e encerrado",
+       mdfe::verificaSelecaoCancelamentoMDFe({autorizado.value(0), encerrado}),
+       {}},
+      {"encerra, nenhum", mdfe::verificaSelecaoEncerramentoMDFe({}), selecione},
+      {"encerra, um cancelado", mdfe::verificaSelecaoEncerramentoMDFe(ambos), {}},
+      {"email, nenhum", mdfe::verificaSelecaoEmailMDFe({}), selecione},
+      {"email, um encerrado", mdfe::verificaSelecaoEmailMDFe({encerrado}),
+       aviso("Para a(s) mdfe(s) 7301 selecionada(s) não é permitido envio de email! Somente é "
+             "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! ")},
+      {"email, autorizado e cancelado", mdfe::verificaSelecaoEmailMDFe(ambos), {}},
+      {"exporta, nenhum", mdfe::verificaSelecaoExportaXMLMDFe({}), selecione},
+      {"exporta, um encerrado", mdfe::verificaSelecaoExportaXMLMDFe({encerrado}),
+       aviso("O(s) MDFe(s) 7301 selecionado(s) não podem ser exportados! Somente é permitido "
+             "exportar XML de MDFes Autorizados ou Cancelados! ")},
+      {"exporta, autorizado e cancelado", mdfe::verificaSelecaoExportaXMLMDFe(ambos), {}},
+      {"impressão, nenhum", mdfe::verificaSelecaoImpressaoMDFe({}),
+       aviso("Nenhum Documento Selecionado para ser Impresso!")},
+      {"impressão, um cancelado", mdfe::verificaSelecaoImpressaoMDFe(ambos), {}},
+  };
+  for (const auto& k : casos) EXPECT_EQ(k.obtida, k.esperada) << k.nome;
+}
