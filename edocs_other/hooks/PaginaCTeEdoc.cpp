@@ -134,18 +134,6 @@ class BotoesDesabilitados {
   TF_eDoc& w_;
 };
 
-// What the page does before a send or a resolve (the selection read and checked, the
-// buttons disabled, the status asked); a failure ticks the rows again and ends in red.
-enum class Preparo { Recusado, Falhou, Pronto };
-template <typename F>
-Preparo preparar(TF_eDoc& w, JanelaCTe& j, QList<CTeSelecionado>& selecao, F&& passos) {
-  Preparo p = Preparo::Falhou;
-  transporte::naSelecao(
-      w.log(), [&] { p = passos() ? Preparo::Pronto : Preparo::Recusado; },
-      [&] { j.marcarSelecionadosCTe(selecao); });
-  return p;
-}
-
 // "Envia" on the CT-e page.
 void envia(TF_eDoc& w) {
   edocs::DialogosEdoc& d = w.dialogos();
@@ -153,16 +141,21 @@ void envia(TF_eDoc& w) {
   JanelaCTeEdoc j(w);
   const edocs::Execucao e = edocs::execucaoDe(w);
   QList<CTeSelecionado> selecao;
-  const Preparo p = preparar(w, j, selecao, [&] {
-    selecao = selecionarCTe(w);
-    if (edocs::mostrarRecusas(d, validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("E"),
-                                                        modoSelecionado(w, j))))
-      return false;
-    w.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
-    e.progresso.limparLog();
-    return true;
-  });
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarCTe(w);
+        if (edocs::mostrarRecusas(d,
+                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("E"),
+                                                         modoSelecionado(w, j))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
+        e.progresso.limparLog();
+        return true;
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
   if (p == Preparo::Recusado) return;
   // The mode as the status left it.
   if (p == Preparo::Pronto)
@@ -181,15 +174,20 @@ void resolve(TF_eDoc& w) {
                               formaEmissaoSelecionadaCTe(j.indiceModoCTe()).codigo)))
     return;
   QList<CTeSelecionado> selecao;
-  const Preparo p = preparar(w, j, selecao, [&] {
-    selecao = selecionarCTe(w);
-    if (edocs::mostrarRecusas(d, validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("R"),
-                                                        modoSelecionado(w, j))))
-      return false;
-    w.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
-    return true;
-  });
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarCTe(w);
+        if (edocs::mostrarRecusas(d,
+                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("R"),
+                                                         modoSelecionado(w, j))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
+        return true;
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
   if (p == Preparo::Recusado) return;
   if (p == Preparo::Pronto) resolverSelecaoCTe(e, j, selecao);
   w.habilitaBotoes(true, false);

@@ -131,18 +131,6 @@ void abrirPdfs(TF_eDoc& w, const QStringList& arquivos, const QString& nome) {
     w.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
 }
 
-// What the page does before a send or a resolve (the selection read and checked, the
-// buttons disabled, the status asked); a failure ticks the rows again and ends in red.
-enum class Preparo { Recusado, Falhou, Pronto };
-template <typename F>
-Preparo preparar(TF_eDoc& w, JanelaMDFe& j, QList<MDFeSelecionado>& selecao, F&& passos) {
-  Preparo p = Preparo::Falhou;
-  transporte::naSelecao(
-      w.log(), [&] { p = passos() ? Preparo::Pronto : Preparo::Recusado; },
-      [&] { j.marcarSelecionadosMDFe(selecao); });
-  return p;
-}
-
 // "Envia" on the MDF-e page.
 void envia(TF_eDoc& w) {
   if (!podeAlterar(w)) return;
@@ -150,18 +138,22 @@ void envia(TF_eDoc& w) {
   JanelaMDFeEdoc j(w);
   const edocs::Execucao e = edocs::execucaoDe(w);
   QList<MDFeSelecionado> selecao;
-  const Preparo p = preparar(w, j, selecao, [&] {
-    selecao = selecionarMDFe(w);
-    if (!edocs::aprovada(d, verificaNotasDoRomaneioMDFe(w.sessao(), selecao))) return false;
-    if (edocs::mostrarRecusas(
-            d, validarSelecaoEnvioMDFe(selecao, QStringLiteral("E"), formaSelecionada(w),
-                                       motivoContingencia(w))))
-      return false;
-    w.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoMDFe(e, j);
-    e.progresso.limparLog();
-    return true;
-  });
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarMDFe(w);
+        if (!edocs::aprovada(d, verificaNotasDoRomaneioMDFe(w.sessao(), selecao))) return false;
+        if (edocs::mostrarRecusas(
+                d, validarSelecaoEnvioMDFe(selecao, QStringLiteral("E"), formaSelecionada(w),
+                                           motivoContingencia(w))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoMDFe(e, j);
+        e.progresso.limparLog();
+        return true;
+      },
+      [&] { j.marcarSelecionadosMDFe(selecao); });
   if (p == Preparo::Recusado) return;
   // The mode and the environment as the status left them.
   if (p == Preparo::Pronto)
@@ -179,16 +171,20 @@ void resolve(TF_eDoc& w) {
   if (!edocs::aprovada(d, transporte::verificaResolveModoNormal(formaSelecionada(w).codigo)))
     return;
   QList<MDFeSelecionado> selecao;
-  const Preparo p = preparar(w, j, selecao, [&] {
-    selecao = selecionarMDFe(w);
-    if (edocs::mostrarRecusas(
-            d, validarSelecaoEnvioMDFe(selecao, QStringLiteral("R"), formaSelecionada(w),
-                                       motivoContingencia(w))))
-      return false;
-    w.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoMDFe(e, j);
-    return true;
-  });
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarMDFe(w);
+        if (edocs::mostrarRecusas(
+                d, validarSelecaoEnvioMDFe(selecao, QStringLiteral("R"), formaSelecionada(w),
+                                           motivoContingencia(w))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoMDFe(e, j);
+        return true;
+      },
+      [&] { j.marcarSelecionadosMDFe(selecao); });
   if (p == Preparo::Recusado) return;
   if (p == Preparo::Pronto) resolverSelecaoMDFe(e, j, selecao);
   w.habilitaBotoes(true, false);

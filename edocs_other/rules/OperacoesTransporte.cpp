@@ -69,6 +69,14 @@ void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
   }
 }
 
+Preparo prepararSelecao(edocs::LogProgresso& log, const std::function<bool()>& passos,
+                        const std::function<void()>& remarcar) {
+  Preparo p = Preparo::Falhou;
+  naSelecao(
+      log, [&] { p = passos() ? Preparo::Pronto : Preparo::Recusado; }, remarcar);
+  return p;
+}
+
 edocs::TRetornoManager aplicarRespostasLote(const edocs::Execucao& ex, const QStringList& linhas,
                                             const QList<DocumentoLote>& lote,
                                             const RegrasLote& regras) {

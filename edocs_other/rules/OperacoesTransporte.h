@@ -50,6 +50,13 @@ void solicitarModo(const edocs::Execucao& e, ServicoTransporte& servico, const Q
 void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
                const std::function<void()>& remarcar);
 
+// What a page does before a send or a resolve (the selection read and checked, the
+// buttons disabled, the status asked), in the same bracket: Pronto when its steps passed,
+// Recusado when they answered false (a check refused), Falhou after a failure.
+enum class Preparo { Recusado, Falhou, Pronto };
+Preparo prepararSelecao(edocs::LogProgresso& log, const std::function<bool()>& passos,
+                        const std::function<void()>& remarcar);
+
 // One document that went in a batch.
 struct DocumentoLote {
   double id = 0;
