@@ -12,6 +12,7 @@
 #include "edocs_other/cte/OperacoesCTe.h"
 #include "edocs_other/cte/SituacaoCTe.h"
 #include "edocs_other/cte/Tx2CTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
 
@@ -134,24 +135,19 @@ QList<edocs::Recusa> cancelarSelecaoCTe(const edocs::Execucao& e, JanelaCTe& jan
                                         const QList<CTeSelecionado>& selecao,
                                         DadosCancelamentoCTe& dados) {
   QList<edocs::Recusa> mensagens;
-  try {
-    if (dados.confirmado) {
-      consultarStatusServicoCTe(e, janela);
-      for (const CTeSelecionado& c : selecao) cancelarCTe(e, c.id_cte, dados, mensagens);
-      janela.marcarSelecionadosCTe(selecao);
-    }
-    QList<double> ids;
-    for (const CTeSelecionado& c : selecao) ids << c.id_cte;
-    gerenciaAverbacaoSeguro(e, janela, lerCTeSelecionados(e.sessao, ids));
-  } catch (const std::exception& x) {
-    try {
-      janela.marcarSelecionadosCTe(selecao);
-    } catch (const std::exception& m) {
-      registrar(e, mensagemErro(m), CorLog::Vermelho);
-    }
-    registrar(e, QString(), CorLog::Vermelho);
-    registrar(e, mensagemErro(x), CorLog::Vermelho);
-  }
+  transporte::naSelecaoEvento(
+      e.progresso,
+      [&] {
+        if (dados.confirmado) {
+          consultarStatusServicoCTe(e, janela);
+          for (const CTeSelecionado& c : selecao) cancelarCTe(e, c.id_cte, dados, mensagens);
+          janela.marcarSelecionadosCTe(selecao);
+        }
+        QList<double> ids;
+        for (const CTeSelecionado& c : selecao) ids << c.id_cte;
+        gerenciaAverbacaoSeguro(e, janela, lerCTeSelecionados(e.sessao, ids));
+      },
+      [&] { janela.marcarSelecionadosCTe(selecao); });
   return mensagens;
 }
 

@@ -201,28 +201,26 @@ void cancela(TF_eDoc& w) {
   JanelaCTeEdoc j(w);
   const edocs::Execucao e = edocs::execucaoDe(w);
   QList<CTeSelecionado> selecao;
-  try {
-    selecao = selecionarCTe(w);
-    if (!edocs::aprovada(d, verificaSelecaoCancelamentoCTe(selecao))) return;
-    if (!d.pergunta(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"))) return;
-    e.progresso.limparLog();
-    w.habilitaBotoes(false, false);
-    DadosCancelamentoCTe dados;
-    dados.confirmado = dialogoCancelamento(w, dados.justificativa);
-    if (dados.confirmado &&
-        !edocs::aprovada(d, transporte::verificaJustificativaCancelamento(
-                                dados.justificativa, e.manager.conexao().delimitador())))
-      dados.confirmado = false;
-    edocs::mostrarRecusas(d, cancelarSelecaoCTe(e, j, selecao, dados));
-  } catch (const std::exception& x) {
-    try {
-      j.marcarSelecionadosCTe(selecao);
-    } catch (const std::exception& m) {
-      e.progresso.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Vermelho);
-    }
-    e.progresso.exibirLog(QString(), edocs::CorLog::Vermelho);
-    e.progresso.exibirLog(edocs::mensagemErro(x), edocs::CorLog::Vermelho);
-  }
+  bool recusada = false;
+  transporte::naSelecaoEvento(
+      e.progresso,
+      [&] {
+        selecao = selecionarCTe(w);
+        recusada = !edocs::aprovada(d, verificaSelecaoCancelamentoCTe(selecao)) ||
+                   !d.pergunta(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"));
+        if (recusada) return;
+        e.progresso.limparLog();
+        w.habilitaBotoes(false, false);
+        DadosCancelamentoCTe dados;
+        dados.confirmado = dialogoCancelamento(w, dados.justificativa);
+        if (dados.confirmado &&
+            !edocs::aprovada(d, transporte::verificaJustificativaCancelamento(
+                                    dados.justificativa, e.manager.conexao().delimitador())))
+          dados.confirmado = false;
+        edocs::mostrarRecusas(d, cancelarSelecaoCTe(e, j, selecao, dados));
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
+  if (recusada) return;
   w.habilitaBotoes(true, false);
 }
 

@@ -14,6 +14,7 @@
 #include "edocs_other/mdfe/ManagerMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
 #include "edocs_other/mdfe/SituacaoMDFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
 #include "platform/system/FileError.h"
@@ -101,17 +102,7 @@ QStringList fora(const QList<MDFeSelecionado>& selecao, const QStringList& permi
 
 void naSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
                    const QList<MDFeSelecionado>& selecao, const std::function<void()>& passos) {
-  try {
-    passos();
-  } catch (const std::exception& x) {
-    try {
-      janela.marcarSelecionadosMDFe(selecao);
-    } catch (const std::exception& m) {
-      registrar(e, mensagemErro(m), CorLog::Vermelho);
-    }
-    registrar(e, QString(), CorLog::Vermelho);
-    registrar(e, mensagemErro(x), CorLog::Vermelho);
-  }
+  transporte::naSelecaoEvento(e.progresso, passos, [&] { janela.marcarSelecionadosMDFe(selecao); });
 }
 
 edocs::Verificacao verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado>& selecao) {

@@ -69,6 +69,21 @@ void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
   }
 }
 
+void naSelecaoEvento(edocs::LogProgresso& log, const std::function<void()>& passos,
+                     const std::function<void()>& remarcar) {
+  try {
+    passos();
+  } catch (const std::exception& e) {
+    try {
+      remarcar();
+    } catch (const std::exception& m) {
+      log.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Vermelho);
+    }
+    log.exibirLog(QString(), edocs::CorLog::Vermelho);
+    log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
+  }
+}
+
 Preparo prepararSelecao(edocs::LogProgresso& log, const std::function<bool()>& passos,
                         const std::function<void()>& remarcar) {
   Preparo p = Preparo::Falhou;

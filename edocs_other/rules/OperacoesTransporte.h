@@ -50,6 +50,12 @@ void solicitarModo(const edocs::Execucao& e, ServicoTransporte& servico, const Q
 void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
                const std::function<void()>& remarcar);
 
+// The bracket of an event over the ticked documents (a cancellation, a closing, a new
+// driver): a failure ticks the rows again (`remarcar`, whose own failure is logged in
+// red), then an empty red line and the failure in red.
+void naSelecaoEvento(edocs::LogProgresso& log, const std::function<void()>& passos,
+                     const std::function<void()>& remarcar);
+
 // What a page does before a send or a resolve (the selection read and checked, the
 // buttons disabled, the status asked), in the same bracket: Pronto when its steps passed,
 // Recusado when they answered false (a check refused), Falhou after a failure.
