@@ -1,15 +1,16 @@
 #pragma once
 
-// The cancellation of authorised CT-e: the checks on the selection, the justification
-// asked in the cancellation dialog, and each CT-e cancelled at the manager and in the
-// database in one unit of work that is committed only after the manager accepted.
+// The cancellation of authorised CT-e: the check on the selection (the page then asks,
+// opens its cancellation dialog and checks the justification typed there), and each CT-e
+// cancelled at the manager and in the database in one unit of work that is committed
+// only after the manager accepted.
 //
 // A CT-e goes to "P" (committed at once) before its request. What the manager answers
 // decides the rest:
 // - accepted (101 or 135): the database cancellation and the cancelled row are committed,
 //   then the cancellation's XML and date are recorded ("C");
 // - refused (any other code): rolled back and back to "A" (the authority keeps it
-//   authorised), the manager's message in red and in the error box;
+//   authorised), the manager's message in red and the error box for the page to show;
 // - no answer, the manager's error answer or an answer that cannot be read: rolled back,
 //   then the key is consulted: still authorised, back to "A"; cancelled, the cancellation
 //   is recorded; anything else leaves it in "P" for the Resolve;

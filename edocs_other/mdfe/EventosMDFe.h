@@ -15,7 +15,9 @@
 //   accepted the event.
 // An event the manager accepted whose commit the database does not confirm is reported
 // in doubt, in red and in the error box, naming the key to consult (Resolve).
-// The events and outputs check the rights the NF-e cancellation checks.
+// The page checks the rights the NF-e cancellation checks before the events and the
+// e-mail, asks its questions and opens its dialogs; the runs hand back the messages
+// (warnings and error boxes) for it to show.
 
 #include <QList>
 #include <QString>
