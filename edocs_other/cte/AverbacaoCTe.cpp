@@ -11,8 +11,8 @@ using edocs::CorLog;
 
 namespace {
 
-void registrar(JanelaCTe& j, const QString& texto, CorLog cor = CorLog::Preto) {
-  j.edoc().log().exibirLog(texto, cor);
+void registrar(const edocs::Execucao& e, const QString& texto, CorLog cor = CorLog::Preto) {
+  e.progresso.exibirLog(texto, cor);
 }
 
 data::BoundValue texto(const QString& v) { return {QVariant(v), data::FieldType::Unknown}; }
@@ -126,8 +126,8 @@ void gravarFalhaAverbacao(data::Session& s, double id_cte) {
   tx.commit();
 }
 
-QList<CTeSelecionado> selecionarCTeAverbacaoPendente(JanelaCTe& janela) {
-  const data::Result r = janela.edoc().sessao().exec(QStringLiteral(
+QList<CTeSelecionado> selecionarCTeAverbacaoPendente(data::Session& s) {
+  const data::Result r = s.exec(QStringLiteral(
       "SELECT c.id_cte FROM zorva_fis.cte c"
       "  JOIN LATERAL (SELECT s.situacao_averbacao, s.xml_retorno_averbacao, s.id_seguradora"
       "                  FROM zorva_fis.cte_seguro s"
@@ -140,12 +140,12 @@ QList<CTeSelecionado> selecionarCTeAverbacaoPendente(JanelaCTe& janela) {
       " ORDER BY c.id_cte"));
   QList<double> ids;
   for (int i = 0; i < r.rowCount(); ++i) ids << r.value(i, 0).toDouble();
-  return lerCTeSelecionados(janela.edoc().sessao(), ids);
+  return lerCTeSelecionados(s, ids);
 }
 
-void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
+void processarAverbacoes(const edocs::Execucao& e, const QList<CTeSelecionado>& lista,
                          const FabricaSeguradora& fabrica) {
-  data::Session& s = janela.edoc().sessao();
+  data::Session& s = e.sessao;
   std::unique_ptr<ATMWebSvrPortType> porta;
   for (const CTeSelecionado& c : lista) {
     const bool cancelamento = c.situacao == QLatin1String("C");
@@ -168,26 +168,26 @@ void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
     switch (r.tipoRetorno) {
       case trAverbado:
       case trTeste:
-        registrar(janela, QString(), CorLog::Verde);
+        registrar(e, QString(), CorLog::Verde);
         gravarRetornoAverbacao(s, r, cancelamento, c.id_cte);
-        registrar(janela,
+        registrar(e,
                   QStringLiteral("Averbação Seguro. CTe ") + r.NumDoc + QLatin1Char(' ') +
                       (r.tipoRetorno == trTeste ? QStringLiteral("Averbado") : palavra) +
                       QStringLiteral(" com Sucesso! Protocolo Averbação: ") + r.ProtocoloAverbacao,
                   CorLog::Verde);
         break;
       case trErroAverbacao:
-        registrar(janela, QString(), CorLog::Vermelho);
+        registrar(e, QString(), CorLog::Vermelho);
         if (r.CodigoErro == QLatin1String("001")) {
           if (!cancelamento) gravarRetornoAverbacao(s, r, cancelamento, c.id_cte);
-          registrar(janela,
+          registrar(e,
                     QStringLiteral("Averbação Seguro. CTe ") + r.NumDoc +
                         QStringLiteral(". Erro: ") + r.CodigoErro + QStringLiteral(" | ") +
                         r.DescCompletaErro,
                     CorLog::Vermelho);
         } else {
           gravarRetornoAverbacao(s, r, cancelamento, c.id_cte);
-          registrar(janela,
+          registrar(e,
                     QStringLiteral("Averbação Seguro. CTe ") + c.numeroTexto() +
                         QStringLiteral(". Erro: ") + r.CodigoErro + QStringLiteral(" | ") +
                         r.DescCompletaErro,
@@ -201,7 +201,8 @@ void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
   }
 }
 
-void gerenciaAverbacaoSeguro(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
+void gerenciaAverbacaoSeguro(const edocs::Execucao& e, JanelaCTe& janela,
+                             const QList<CTeSelecionado>& selecao,
                              const FabricaSeguradora& fabrica) {
   QList<CTeSelecionado> marcados = selecao;
   try {
@@ -209,39 +210,40 @@ void gerenciaAverbacaoSeguro(JanelaCTe& janela, const QList<CTeSelecionado>& sel
     // said and the registrations go on.
     if (!selecao.isEmpty()) {
       try {
-        consultarStatusServicoCTe(janela);
-      } catch (const std::exception& e) {
-        registrar(janela, edocs::mensagemErro(e), CorLog::Vermelho);
+        consultarStatusServicoCTe(e, janela);
+      } catch (const std::exception& x) {
+        registrar(e, edocs::mensagemErro(x), CorLog::Vermelho);
       }
     }
-    processarAverbacoes(janela, selecao, fabrica);
-    marcados = selecionarCTeAverbacaoPendente(janela);
-    processarAverbacoes(janela, marcados, fabrica);
+    processarAverbacoes(e, selecao, fabrica);
+    marcados = selecionarCTeAverbacaoPendente(e.sessao);
+    processarAverbacoes(e, marcados, fabrica);
     janela.marcarSelecionadosCTe(selecao);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& x) {
     try {
       janela.marcarSelecionadosCTe(selecao);
     } catch (const std::exception&) {
     }
     // The insurer's texts never carry the credentials sent.
-    const auto* x = dynamic_cast<const ErroSeguradora*>(&e);
-    registrar(janela,
-              QStringLiteral("Averbação Seguro: ") + (x ? x->texto() : edocs::mensagemErro(e)),
+    const auto* f = dynamic_cast<const ErroSeguradora*>(&x);
+    registrar(e, QStringLiteral("Averbação Seguro: ") + (f ? f->texto() : edocs::mensagemErro(x)),
               CorLog::Vermelho);
   }
 }
 
-void btnAverbarSeguroClick(JanelaCTe& janela, const FabricaSeguradora& fabrica) {
-  if (janela.semControleFiscal()) {
-    janela.edoc().dialogos().aviso(
-        QStringLiteral("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! "
-                       "Processo sem Controle."));
-    return;
-  }
-  janela.edoc().log().limparLog();
-  registrar(janela, QStringLiteral("Iniciando processo de Averbação Seguro CTe..."));
+edocs::Verificacao verificaAverbacaoComControle(bool semControleFiscal) {
+  if (!semControleFiscal) return std::nullopt;
+  return edocs::Recusa::aviso(
+      QStringLiteral("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! "
+                     "Processo sem Controle."));
+}
+
+void averbarSeguroCTe(const edocs::Execucao& e, JanelaCTe& janela, const QList<double>& ids,
+                      const FabricaSeguradora& fabrica) {
+  e.progresso.limparLog();
+  registrar(e, QStringLiteral("Iniciando processo de Averbação Seguro CTe..."));
   try {
-    gerenciaAverbacaoSeguro(janela, selecionarCTe(janela), fabrica);
+    gerenciaAverbacaoSeguro(e, janela, lerCTeSelecionados(e.sessao, ids), fabrica);
   } catch (const std::exception&) {
   }
 }

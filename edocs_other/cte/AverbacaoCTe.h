@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs_other/cte/JanelaCTe.h"
 #include "edocs_other/cte/SeguroCTe.h"
 
@@ -36,20 +37,24 @@ void gravarFalhaAverbacao(data::Session& s, double id_cte);
 
 // The cancelled CT-e whose cancellation at the insurer is still pending (within their
 // insurer's day limit, for insurers that resend), put under CLAUSULA_IN key 1.
-QList<CTeSelecionado> selecionarCTeAverbacaoPendente(JanelaCTe& janela);
+QList<CTeSelecionado> selecionarCTeAverbacaoPendente(data::Session& s);
 
 // Every CT-e of the list registered (or, cancelled, its registration cancelled) with its
 // log lines; the first failure ends the list and reaches the caller.
-void processarAverbacoes(JanelaCTe& janela, const QList<CTeSelecionado>& lista,
+void processarAverbacoes(const edocs::Execucao& e, const QList<CTeSelecionado>& lista,
                          const FabricaSeguradora& fabrica = {});
 
-// The run over a selection and the pending cancellations; a failure is logged in red,
-// never raised; the processed rows are ticked again.
-void gerenciaAverbacaoSeguro(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
+// The run over a selection and the pending cancellations, after the CT-e status; a failure
+// is logged in red, never raised; the processed rows are ticked again.
+void gerenciaAverbacaoSeguro(const edocs::Execucao& e, JanelaCTe& janela,
+                             const QList<CTeSelecionado>& selecao,
                              const FabricaSeguradora& fabrica = {});
 
-// "Averbar Seguro": refused for a window without fiscal control; otherwise the log is
-// cleared and the run made on the ticked CT-e.
-void btnAverbarSeguroClick(JanelaCTe& janela, const FabricaSeguradora& fabrica = {});
+// "Averbar Seguro" is refused for a window without fiscal control.
+edocs::Verificacao verificaAverbacaoComControle(bool semControleFiscal);
+// "Averbar Seguro" after its check: the log cleared, the run made on the ticked CT-e
+// `ids`; nothing is said when they cannot be read.
+void averbarSeguroCTe(const edocs::Execucao& e, JanelaCTe& janela, const QList<double>& ids,
+                      const FabricaSeguradora& fabrica = {});
 
 }  // namespace cte

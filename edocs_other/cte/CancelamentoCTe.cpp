@@ -12,6 +12,7 @@
 #include "edocs_other/cte/OperacoesCTe.h"
 #include "edocs_other/cte/SituacaoCTe.h"
 #include "edocs_other/cte/Tx2CTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
 
@@ -24,8 +25,8 @@ using edocs::TRetornoManager;
 
 namespace {
 
-void registrar(JanelaCTe& j, const QString& texto, CorLog cor = CorLog::Preto) {
-  j.edoc().log().exibirLog(texto, cor);
+void registrar(const edocs::Execucao& e, const QString& texto, CorLog cor = CorLog::Preto) {
+  e.progresso.exibirLog(texto, cor);
 }
 
 const QString kErroCancelamento = QStringLiteral(
@@ -72,36 +73,35 @@ void voltarAutorizada(data::Session& s, double id) {
 
 // The request did not give a readable answer: what the manager now holds decides. True
 // when the cancellation could be recorded after all.
-bool semRespostaAoCancelamento(JanelaCTe& janela, double id, const CTeCancelamento& c,
+bool semRespostaAoCancelamento(const edocs::Execucao& e, double id, const CTeCancelamento& c,
                                const QString& motivo) {
-  data::Session& s = janela.edoc().sessao();
-  registrar(janela, QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + motivo,
+  data::Session& s = e.sessao;
+  registrar(e, QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + motivo,
             CorLog::Vermelho);
   TRetornoManager r;
   try {
-    r = consultarCTeManager(janela, c.chave_acesso, id);
-  } catch (const std::exception& e) {
-    registrar(janela,
+    r = consultarCTeManager(e, c.chave_acesso, id);
+  } catch (const std::exception& x) {
+    registrar(e,
               QStringLiteral("Não foi possível consultar o CTe no Manager eDoc: ") +
-                  mensagemErro(e) +
+                  mensagemErro(x) +
                   QStringLiteral(". O CTe fica em processamento até ser consultado (Resolve)."),
               CorLog::Vermelho);
     return false;
   }
   if (r.situacao == QLatin1String("C")) {
-    setarSituacaoCTeCancelado(janela, c.chave_acesso, QStringLiteral("R"), id);
-    registrar(janela, QStringLiteral("O Manager eDoc informa o CTe como cancelado."),
-              CorLog::Verde);
+    setarSituacaoCTeCancelado(e, c.chave_acesso, QStringLiteral("R"), id);
+    registrar(e, QStringLiteral("O Manager eDoc informa o CTe como cancelado."), CorLog::Verde);
     return true;
   }
   if (r.situacao == QLatin1String("A")) {
     voltarAutorizada(s, id);
-    registrar(janela,
+    registrar(e,
               QStringLiteral("O CTe continua Autorizado no Manager eDoc e não foi cancelado; o "
                              "cancelamento pode ser solicitado novamente."),
               CorLog::Vermelho);
   } else {
-    registrar(janela,
+    registrar(e,
               QStringLiteral("Situação do CTe no Manager eDoc: ") + r.situacao +
                   QStringLiteral(". O CTe fica em processamento até ser consultado (Resolve)."),
               CorLog::Vermelho);
@@ -111,97 +111,65 @@ bool semRespostaAoCancelamento(JanelaCTe& janela, double id, const CTeCancelamen
 
 }  // namespace
 
-bool verificaSelecaoCancelamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
-  edocs::DialogosEdoc& d = janela.edoc().dialogos();
+edocs::Verificacao verificaSelecaoCancelamentoCTe(const QList<CTeSelecionado>& selecao) {
   QStringList numeros;
   int scan = 0;
   for (const CTeSelecionado& c : selecao) {
     if (c.situacao != QLatin1String("A")) numeros << c.numeroTexto();
     if (c.forma_emissao == 3) ++scan;
   }
-  if (!numeros.isEmpty()) {
-    d.aviso(QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) ") + numeros.join(u',') +
-            QStringLiteral(" pois somente é permitido o cancelamento de CTe Autorizadas! "));
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    d.aviso(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
-    return false;
-  }
-  if (scan > 0) {
-    d.aviso(
+  if (!numeros.isEmpty())
+    return edocs::Recusa::aviso(
+        QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) ") + numeros.join(u',') +
+        QStringLiteral(" pois somente é permitido o cancelamento de CTe Autorizadas! "));
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
+  if (scan > 0)
+    return edocs::Recusa::aviso(
         QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois "
                        "existe CTe selecionada transmitida em Contigência SCAN "));
-    return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
-void gerenciaCancelamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
-                             DadosCancelamentoCTe& dados) {
-  dados.justificativa.clear();
-  dados.confirmado = janela.dialogoCancelamento(dados.justificativa);
-  if (!dados.confirmado) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QString problema =
-      edocs::validarJustificativa(dados.justificativa, j.manager().conexao().delimitador());
-  if (!problema.isEmpty()) {
-    j.dialogos().erro(problema);
-    dados.confirmado = false;
-    return;
-  }
-  consultarStatusServicoCTe(janela);
-  for (const CTeSelecionado& c : selecao) cancelarCTe(janela, c.id_cte, dados);
-  janela.marcarSelecionadosCTe(selecao);
+QList<edocs::Recusa> cancelarSelecaoCTe(const edocs::Execucao& e, JanelaCTe& janela,
+                                        const QList<CTeSelecionado>& selecao,
+                                        DadosCancelamentoCTe& dados) {
+  QList<edocs::Recusa> mensagens;
+  transporte::naSelecaoEvento(
+      e.progresso,
+      [&] {
+        if (dados.confirmado) {
+          consultarStatusServicoCTe(e, janela);
+          for (const CTeSelecionado& c : selecao) cancelarCTe(e, c.id_cte, dados, mensagens);
+          janela.marcarSelecionadosCTe(selecao);
+        }
+        QList<double> ids;
+        for (const CTeSelecionado& c : selecao) ids << c.id_cte;
+        gerenciaAverbacaoSeguro(e, janela, lerCTeSelecionados(e.sessao, ids));
+      },
+      [&] { janela.marcarSelecionadosCTe(selecao); });
+  return mensagens;
 }
 
-void cancelarCTeFacade(JanelaCTe& janela) {
-  if (!podeAlterarCTe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  QList<CTeSelecionado> selecao;
-  try {
-    selecao = selecionarCTe(janela);
-    if (!verificaSelecaoCancelamentoCTe(janela, selecao)) return;
-    if (!j.dialogos().pergunta(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"))) return;
-    j.log().limparLog();
-    j.habilitaBotoes(false, false);
-    DadosCancelamentoCTe dados;
-    gerenciaCancelamentoCTe(janela, selecao, dados);
-    // The insurance of the CT-e as the cancellation left them (a cancelled one has its
-    // registration cancelled).
-    QList<double> ids;
-    for (const CTeSelecionado& c : selecao) ids << c.id_cte;
-    gerenciaAverbacaoSeguro(janela, lerCTeSelecionados(j.sessao(), ids));
-  } catch (const std::exception& e) {
-    try {
-      janela.marcarSelecionadosCTe(selecao);
-    } catch (const std::exception& m) {
-      registrar(janela, mensagemErro(m), CorLog::Vermelho);
-    }
-    registrar(janela, QString(), CorLog::Vermelho);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
-}
-
-void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
+void cancelarCTe(const edocs::Execucao& e, double id, DadosCancelamentoCTe& dados,
+                 QList<edocs::Recusa>& mensagens) {
+  data::Session& s = e.sessao;
   const CTeCancelamento c = ler(s, id);
   if (!c.existe || c.situacao != QLatin1String("A")) {
-    j.dialogos().aviso(QStringLiteral(
+    mensagens << edocs::Recusa::aviso(QStringLiteral(
         "Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!"));
     return;
   }
   QString situacaoMDFe;
   if (edocs::possuiMDFeAtivo(s, id, 0, &situacaoMDFe)) {
-    j.dialogos().aviso(QStringLiteral("Atenção! O CTe não poderá ser cancelado pois está ligado a "
-                                      "um MDFe que está com a situação \"") +
-                       situacaoMDFe + QStringLiteral("\"!"));
+    mensagens << edocs::Recusa::aviso(
+        QStringLiteral("Atenção! O CTe não poderá ser cancelado pois está ligado a "
+                       "um MDFe que está com a situação \"") +
+        situacaoMDFe + QStringLiteral("\"!"));
     return;
   }
   if (possuiTituloRecebido(s, id)) {
-    j.dialogos().aviso(QStringLiteral(
+    mensagens << edocs::Recusa::aviso(QStringLiteral(
         "Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
         "cancele a baixa do Titulo se quiser continuar o Cancelamento!\""));
     return;
@@ -209,8 +177,8 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
   setarSituacaoCTeProcessamento(s, id);
   dados.mensagemRetorno.clear();
   if (!dados.confirmado) return;
-  registrar(janela, QStringLiteral("Configurando Cancelamento..."));
-  ManagerCTe m(j.manager());
+  registrar(e, QStringLiteral("Configurando Cancelamento..."));
+  ManagerCTe m(e.manager);
   bool aceito = false;
   try {
     data::Transaction tx(s);
@@ -218,25 +186,25 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
         s, id, c.data_cancelamento_cte, dados.justificativa, c.justificativa_cancelamento);
     if (documentoEmitidoForaSistema(s, id) != 0) {
       tx.commit();
-      registrar(janela,
+      registrar(e,
                 QStringLiteral("CTe ") + c.numero +
                     QStringLiteral(" emitido fora do sistema: cancelado no banco de dados."),
                 CorLog::Verde);
       return;
     }
-    registrar(janela, QStringLiteral("Carregando dados Cancelamento..."));
-    registrar(janela, QStringLiteral("Recebendo Retorno..."));
+    registrar(e, QStringLiteral("Carregando dados Cancelamento..."));
+    registrar(e, QStringLiteral("Recebendo Retorno..."));
     QString resposta;
     try {
       resposta = m.cancela(c.chave_acesso, dados.justificativa, c.fuso);
-    } catch (const edocs::ErroManagerEdoc& e) {
+    } catch (const edocs::ErroManagerEdoc& x) {
       // The locks are not kept while the manager is asked what became of the CT-e.
       tx.rollback();
-      if (semRespostaAoCancelamento(janela, id, c, e.mensagem())) return;
+      if (semRespostaAoCancelamento(e, id, c, x.mensagem())) return;
       throw;
     }
     // protocol, status, message
-    const QString d = j.manager().conexao().delimitador();
+    const QString d = e.manager.conexao().delimitador();
     const QStringList campos = resposta.trimmed().split(d);
     const QString protocolo = campos.value(0).trimmed();
     const QString status = campos.value(1).trimmed();
@@ -256,28 +224,28 @@ void cancelarCTe(JanelaCTe& janela, double id, DadosCancelamentoCTe& dados) {
                           " WHERE id_cte = $1"),
            {{id, data::FieldType::Float}, {protocolo}, {justificativa}});
     tx.commit();
-  } catch (const data::DatabaseError& e) {
+  } catch (const data::DatabaseError& x) {
     if (aceito) {
       const QString texto =
           QStringLiteral("O Manager eDoc aceitou o cancelamento do CTe ") + c.numero +
-          QStringLiteral(", mas a gravação no banco de dados não foi confirmada (") + e.message() +
+          QStringLiteral(", mas a gravação no banco de dados não foi confirmada (") + x.message() +
           QStringLiteral(
               "). A situação do CTe está em dúvida: utilize o botão Resolver para "
               "consultar a chave ") +
           c.chave_acesso + QStringLiteral(" no Manager eDoc.");
-      j.dialogos().erro(texto);
+      mensagens << edocs::Recusa::erro(texto);
       throw ErroEdoc(texto);
     }
-    // The red line of a failure is the run's (cancelarCTeFacade), written once.
-    j.dialogos().erro(kErroCancelamento);
-    throw ErroEdoc(e.message());
-  } catch (const std::exception& e) {
-    j.dialogos().erro(kErroCancelamento);
-    edocs::falhaEdoc(mensagemErro(e));
+    // The red line of a failure is the run's (cancelarSelecaoCTe), written once.
+    mensagens << edocs::Recusa::erro(kErroCancelamento);
+    throw ErroEdoc(x.message());
+  } catch (const std::exception& x) {
+    mensagens << edocs::Recusa::erro(kErroCancelamento);
+    edocs::falhaEdoc(mensagemErro(x));
   }
-  registrar(janela, QString(), CorLog::Verde);
-  registrar(janela, dados.mensagemRetorno, CorLog::Verde);
-  setarSituacaoCTeCancelado(janela, c.chave_acesso, QStringLiteral("N"), id);
+  registrar(e, QString(), CorLog::Verde);
+  registrar(e, dados.mensagemRetorno, CorLog::Verde);
+  setarSituacaoCTeCancelado(e, c.chave_acesso, QStringLiteral("N"), id);
 }
 
 QString cancelarCTeBanco(data::Session& s, double id, const QString& dataCancelamento,

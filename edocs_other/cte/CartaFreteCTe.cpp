@@ -17,23 +17,22 @@ void chaves(data::Session& s, int chave, const QList<double>& ids) {
 
 }  // namespace
 
-bool separarCartasFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
-                        const QList<CTeSelecionado>& selecao) {
+QList<edocs::Recusa> separarCartasFrete(data::Session& s, const QList<CTeSelecionado>& selecao) {
   data::Transaction tx(s);
   chaves(s, 5, {});
   chaves(s, 6, {});
   tx.commit();
-  if (selecao.isEmpty()) {
-    dialogos.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
-    return false;
-  }
+  if (selecao.isEmpty())
+    return {
+        edocs::Recusa::aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"))};
+  QList<edocs::Recusa> avisos;
   QList<double> primeiras, reimpressas;
   for (const CTeSelecionado& c : selecao) {
     // A CT-e in a contingency mode is printed before its authorisation.
     if (c.situacao != QLatin1String("A") && c.forma_emissao == 1) {
-      dialogos.aviso(QStringLiteral("O CT-e ") + c.numeroTexto() +
-                     QStringLiteral(" Não esta com situação Autorizada! Por favor "
-                                    "Verifique."));
+      avisos << edocs::Recusa::aviso(QStringLiteral("O CT-e ") + c.numeroTexto() +
+                                     QStringLiteral(" Não esta com situação Autorizada! Por favor "
+                                                    "Verifique."));
       continue;
     }
     const data::Result r =
@@ -48,7 +47,7 @@ bool separarCartasFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
   chaves(s, 5, reimpressas);
   chaves(s, 6, primeiras);
   tx2.commit();
-  return true;
+  return avisos;
 }
 
 QList<CartaFrete> lerCartasFrete(data::Session& s, int chave) {

@@ -9,13 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "edocs/rules/Recusa.h"
 #include "edocs_other/cte/JanelaCTe.h"
 
 namespace data {
 class Session;
-}
-namespace edocs {
-class DialogosEdoc;
 }
 
 namespace cte {
@@ -39,10 +37,9 @@ struct CartaFrete {
 
 // Steps before a print: keys 5 and 6 emptied; each selected CT-e that is not authorised
 // while in normal emission is skipped with its warning; the others go under key 5 when
-// their letter was printed before, else under key 6. False (after its warning) when
-// nothing is selected.
-bool separarCartasFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
-                        const QList<CTeSelecionado>& selecao);
+// their letter was printed before, else under key 6. The warnings to show, in order;
+// with nothing selected only its warning, and nothing is to be printed.
+QList<edocs::Recusa> separarCartasFrete(data::Session& s, const QList<CTeSelecionado>& selecao);
 
 // The letters of the CT-e under key 6 (first prints) or 5 (reprints), the CT-e of
 // carriers of the companies' own fleet left out.

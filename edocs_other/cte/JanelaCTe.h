@@ -1,10 +1,10 @@
 #pragma once
 
-// What the CT-e runs get from the document manager window besides what every document
-// run gets (edocs::JanelaEdoc: the session, the manager's client, the log and the
-// messages): the ticked CT-e, the CT-e mode combo and its contingency reason, the status
-// display with its cool-down, and the cancellation dialog. The window's CT-e page
-// implements it; tests implement it with a recorder.
+// What the CT-e runs get from the document manager's CT-e page besides their
+// edocs::Execucao (the session, the manager's client, the progress log): the processed
+// rows ticked again, and the status display with its cool-down and the mode combo it
+// sets. The page implements it; tests implement it with a recorder. What the page reads
+// for a run (the ticked CT-e, the mode, the typed reason) is handed to the run as values.
 
 #include <QList>
 #include <QString>
@@ -16,10 +16,6 @@
 namespace data {
 class Session;
 }
-namespace edocs {
-class JanelaEdoc;
-}
-
 namespace cte {
 
 // One row of the selected CT-e (the ids under CLAUSULA_IN key 1).
@@ -44,17 +40,13 @@ class JanelaCTe {
  public:
   virtual ~JanelaCTe() = default;
 
-  virtual edocs::JanelaEdoc& edoc() = 0;
-
-  // The ids of the ticked rows of the CT-e page (or the trip page).
-  virtual QList<double> idsMarcados() = 0;
   // Reopens the page's query and ticks the processed rows again.
   virtual void marcarSelecionadosCTe(const QList<CTeSelecionado>& processados) = 0;
 
-  // The mode combo: its index (-1 none) and the typed contingency reason.
+  // The mode combo as the status and the manager's configuration set it: its index (-1
+  // none), and the contingency reason's group shown or hidden.
   virtual int indiceModoCTe() = 0;
   virtual void setIndiceModoCTe(int indice) = 0;
-  virtual QString motivoContingenciaSelecionado() = 0;
   virtual void mostrarMotivoContingencia(bool visivel) = 0;
 
   // The status button (disabled while a request runs and during its cool-down), the
@@ -67,25 +59,9 @@ class JanelaCTe {
   // An expired certificate in an answer: shown on the window's failure panel; true when
   // it was.
   virtual bool verificaCertificadoVencido(const QString& resposta) = 0;
-
-  // The trip of the romaneio the page follows has CT-e (Q_VerificaFat_NFe_CTe has a row).
-  virtual bool viagemDoRomaneio() { return false; }
-  // The window runs without control of the fiscal document (FSemControle, set by its
-  // caller).
-  virtual bool semControleFiscal() { return false; }
-
-  // The cancellation dialog: false when not confirmed; else the typed justification.
-  virtual bool dialogoCancelamento(QString& justificativa) = 0;
-  // The DACTE previews: the folder the manager's PDFs are downloaded to, the merged file
-  // `nome` of them opened for the user, and the conference copies of the CT-e the manager
-  // does not print (not authorised), shown.
-  virtual QString pastaTemporaria() { return {}; }
-  virtual void abrirPdfs(const QStringList& /*arquivos*/, const QString& /*nome*/) {}
-  virtual void mostrarConferencia(const QList<double>& /*ids*/) {}
 };
 
 // The selected CT-e of the session's CLAUSULA_IN key 1, filled with `ids` first.
-QList<CTeSelecionado> selecionarCTe(JanelaCTe& janela);
 QList<CTeSelecionado> lerCTeSelecionados(data::Session& s, const QList<double>& ids);
 
 }  // namespace cte

@@ -32,8 +32,8 @@ struct Interrompido : std::runtime_error {
   Interrompido() : std::runtime_error("interrompido") {}
 };
 
-void registrar(JanelaCTe& j, const QString& texto, CorLog cor = CorLog::Preto) {
-  j.edoc().log().exibirLog(texto, cor);
+void registrar(const edocs::Execucao& e, const QString& texto, CorLog cor = CorLog::Preto) {
+  e.progresso.exibirLog(texto, cor);
 }
 
 QString versaoCteModal(data::Session& s, int empresa) {
@@ -41,14 +41,6 @@ QString versaoCteModal(data::Session& s, int empresa) {
       QStringLiteral("SELECT versao_cte_modal FROM zorva_nfe.parametros WHERE codigo_empresa = $1"),
       {{empresa, data::FieldType::Integer}});
   return r.rowCount() ? r.text(0, 0) : QString();
-}
-
-void remarcar(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
-  try {
-    janela.marcarSelecionadosCTe(selecao);
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e));
-  }
 }
 
 }  // namespace
@@ -85,18 +77,12 @@ QList<CTeSelecionado> lerCTeSelecionados(data::Session& s, const QList<double>& 
   return lista;
 }
 
-QList<CTeSelecionado> selecionarCTe(JanelaCTe& janela) {
-  return lerCTeSelecionados(janela.edoc().sessao(), janela.idsMarcados());
-}
-
-bool podeAlterarCTe(JanelaCTe& janela) { return transporte::podeAlterarDocumentos(janela.edoc()); }
-
-void consultarStatusServicoCTe(JanelaCTe& janela) {
+void consultarStatusServicoCTe(const edocs::Execucao& e, JanelaCTe& janela) {
   if (!janela.statusHabilitado()) return;
   janela.setStatusHabilitado(false);
   try {
-    registrar(janela, QStringLiteral("Consultando Status do Serviço..."));
-    ManagerCTe m(janela.edoc().manager());
+    registrar(e, QStringLiteral("Consultando Status do Serviço..."));
+    ManagerCTe m(e.manager);
     const QString resposta = m.status();
     if (janela.verificaCertificadoVencido(resposta)) return;
     m.cliente().validaException(resposta);
@@ -105,37 +91,38 @@ void consultarStatusServicoCTe(JanelaCTe& janela) {
     janela.mostrarStatus(st);
     if (st.indiceModo >= 0) janela.setIndiceModoCTe(st.indiceModo);
     janela.mostrarMotivoContingencia(janela.indiceModoCTe() == 1);
-    janela.edoc().log().limparLog();
+    e.progresso.limparLog();
     janela.iniciarEsperaStatus();
-  } catch (const std::exception& e) {
-    edocs::falhaEdoc(mensagemErro(e));
+  } catch (const std::exception& x) {
+    edocs::falhaEdoc(mensagemErro(x));
   }
 }
 
-void mudarModoEmissaoCTe(JanelaCTe& janela, const QString& modo) {
-  edocs::JanelaEdoc& j = janela.edoc();
+edocs::Recusa mudarModoEmissaoCTe(const edocs::Execucao& e, JanelaCTe& janela,
+                                  const QString& modo) {
   try {
-    ManagerCTe m(j.manager());
-    transporte::solicitarModo(j, m, palavraModoCTe(modo));
-    if (janela.indiceModoCTe() != 1) consultarStatusServicoCTe(janela);
+    ManagerCTe m(e.manager);
+    transporte::solicitarModo(e, m, palavraModoCTe(modo));
+    if (janela.indiceModoCTe() != 1) consultarStatusServicoCTe(e, janela);
     if (modo.toUpper() == QLatin1String("FS-DA")) {
       janela.mostrarMotivoContingencia(true);
-      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para "
-                                             "Contingência ") +
-                              modo + u'\n' + QStringLiteral("Informe o Motivo da Contingência."));
-    } else {
-      janela.mostrarMotivoContingencia(false);
-      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para ") + modo);
+      return edocs::Recusa::informacao(QStringLiteral("Modo de Emissão alterado com sucesso para "
+                                                      "Contingência ") +
+                                       modo + u'\n' +
+                                       QStringLiteral("Informe o Motivo da Contingência."));
     }
-  } catch (const std::exception& e) {
-    j.dialogos().erro(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho "
-                                     "no campo Progresso!") +
-                      u'\n' + mensagemErro(e));
+    janela.mostrarMotivoContingencia(false);
+    return edocs::Recusa::informacao(QStringLiteral("Modo de Emissão alterado com sucesso para ") +
+                                     modo);
+  } catch (const std::exception& x) {
+    return edocs::Recusa::erro(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em "
+                                              "vermelho no campo Progresso!") +
+                               u'\n' + mensagemErro(x));
   }
 }
 
-QString retornaModoCTe(JanelaCTe& janela) {
-  ManagerCTe m(janela.edoc().manager());
+QString retornaModoCTe(const edocs::Execucao& e, JanelaCTe& janela) {
+  ManagerCTe m(e.manager);
   const ModoManagerCTe modo = cte::retornaModoCTe(m.configuracao());
   if (modo.modo == QLatin1String("CONTINGENCIA")) {
     janela.mostrarAmbiente(modo.ambiente);
@@ -145,32 +132,28 @@ QString retornaModoCTe(JanelaCTe& janela) {
   return modo.modo;
 }
 
-bool validarSelecaoEnvioCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
-                            const QString& operacao) {
-  edocs::DialogosEdoc& d = janela.edoc().dialogos();
+QList<edocs::Recusa> validarSelecaoEnvioCTe(data::Session& s, const QList<CTeSelecionado>& selecao,
+                                            const QString& operacao,
+                                            const ModoSelecionadoCTe& modo) {
+  QList<edocs::Recusa> recusas;
   const bool envio = operacao == QLatin1String("E");
-  bool ok = true;
-  if (selecao.isEmpty()) {
-    d.aviso(QStringLiteral("Atenção! Selecione um CTe para prosseguir! "));
-    ok = false;
-  }
+  if (selecao.isEmpty())
+    recusas << edocs::Recusa::aviso(QStringLiteral("Atenção! Selecione um CTe para prosseguir! "));
   const QString exigida = envio ? QStringLiteral("D") : QStringLiteral("P");
   bool recusada = false;
   for (const CTeSelecionado& c : selecao)
     if (c.situacao != exigida || c.fechado == 0) recusada = true;
-  if (recusada) {
-    d.aviso(envio ? QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em "
-                                   "Digitação!\nUtilize o botão resolver caso tenha CTe em "
-                                   "Processamento.")
-                  : QStringLiteral("Atenção! Somente é permitido resolver CTe em "
-                                   "Processamento!\nUtilize o botão enviar caso tenha CTe em "
-                                   "Digitação."));
-    ok = false;
-  }
-  if (janela.viagemDoRomaneio() && !selecao.isEmpty()) {
+  if (recusada)
+    recusas << edocs::Recusa::aviso(
+        envio ? QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em "
+                               "Digitação!\nUtilize o botão resolver caso tenha CTe em "
+                               "Processamento.")
+              : QStringLiteral("Atenção! Somente é permitido resolver CTe em "
+                               "Processamento!\nUtilize o botão enviar caso tenha CTe em "
+                               "Digitação."));
+  if (modo.viagemDoRomaneio && !selecao.isEmpty()) {
     // Every selected CT-e and every invoice it carries.
     QStringList notas;
-    data::Session& s = janela.edoc().sessao();
     for (const CTeSelecionado& c : selecao) {
       const data::Result r = s.exec(
           QStringLiteral(
@@ -184,140 +167,126 @@ bool validarSelecaoEnvioCTe(JanelaCTe& janela, const QList<CTeSelecionado>& sele
         notas << QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" - NFe ") +
                      r.text(i, 0);
     }
-    if (envio && !notas.isEmpty()) {
-      d.aviso(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram "
-                             "Autorizadas!\nVerifique: \n") +
-              notas.join(u','));
-      ok = false;
-    }
+    if (envio && !notas.isEmpty())
+      recusas << edocs::Recusa::aviso(
+          QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram "
+                         "Autorizadas!\nVerifique: \n") +
+          notas.join(u','));
   }
-  if (envio && formaEmissaoSelecionadaCTe(janela.indiceModoCTe()).codigo == 5 &&
-      janela.motivoContingenciaSelecionado().trimmed().isEmpty()) {
-    d.aviso(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
-    ok = false;
-  }
-  return ok;
+  if (envio && modo.forma.codigo == 5 && modo.motivo.trimmed().isEmpty())
+    recusas << edocs::Recusa::aviso(
+        QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+  return recusas;
 }
 
-TRetornoManager montarLoteCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
-                              LeitorTx2CTe& leitor) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
-  ManagerCTe m(j.manager());
+TRetornoManager montarLoteCTe(const edocs::Execucao& e, const QList<CTeSelecionado>& selecao,
+                              LeitorTx2CTe& leitor, const FormaEmissaoCTe& forma,
+                              const QString& motivo) {
+  data::Session& s = e.sessao;
+  ManagerCTe m(e.manager);
   TRetornoManager retorno;
-  if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("CTE")) == QLatin1String("1"))
+  if (edocs::consultarNumeroAutomatico(e.manager, QStringLiteral("CTE")) == QLatin1String("1"))
     throw ErroEdoc(
         QStringLiteral("Atenção! Operação não permitida!\n    O ducumento CT-e está "
                        "com numeração\n      automática ativa no ManagerEdoc."));
-  registrar(janela, QStringLiteral("Montando lote de envio CTe..."));
+  registrar(e, QStringLiteral("Montando lote de envio CTe..."));
   QStringList lote;
   const int empresa = selecao.isEmpty() ? 0 : selecao.first().codigo_empresa;
   const qint64 numeroLote = gerarCabecalhoLoteCTe(s, lote, versaoCteModal(s, empresa));
   lote << QStringLiteral("Formato=tx2");
-  const QString d = j.manager().conexao().delimitador();
+  const QString d = e.manager.conexao().delimitador();
   const ContextoTx2CTe contexto = ContextoTx2CTe::padrao(d);
   QList<transporte::DocumentoLote> noLote;
   for (const CTeSelecionado& c : selecao) {
-    if (!leitor.validarTagsCTe(c.numeroTexto(), c.id_cte, j.log())) continue;
+    if (!leitor.validarTagsCTe(c.numeroTexto(), c.id_cte, e.progresso)) continue;
     TCTe registro;
     registro.id_cte = int(c.id_cte);
-    setarFormaEmissaoCTe(janela, registro);
+    setarFormaEmissaoCTe(s, registro, forma, motivo);
     setarSituacaoCTeProcessamento(s, c.id_cte);
     try {
-      leitor.gerarTX2CTe(registro, contexto, j.log());
-    } catch (const std::exception& e) {
+      leitor.gerarTX2CTe(registro, contexto, e.progresso);
+    } catch (const std::exception& x) {
       // Nothing of it was sent: back to typing, the batch goes on without it.
-      registrar(janela,
-                QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + mensagemErro(e),
+      registrar(e,
+                QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + mensagemErro(x),
                 CorLog::Vermelho);
       setarSituacaoCTeDigitacao(s, c.id_cte);
       continue;
     }
     lote << registro.CTe;
     noLote << transporte::DocumentoLote{c.id_cte, registro.chave_acesso, c.numeroTexto()};
-    registrar(janela,
-              QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" adicionado ao lote."));
+    registrar(e, QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
     registrar(
-        janela,
-        QStringLiteral("Nenhum CTe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
+        e, QStringLiteral("Nenhum CTe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
         CorLog::Vermelho);
     return retorno;
   }
-  registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+  registrar(e, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
   m.envia(lote);
   const QString resposta = m.consultaLote(numeroLote);
   transporte::RegrasLote regras;
   regras.sigla = QStringLiteral("CTe");
   regras.pagina = edocs::PaginaDocumento::CTe;
-  regras.forma = formaEmissaoSelecionadaCTe(janela.indiceModoCTe()).descricao;
+  regras.forma = forma.descricao;
   regras.aplicar = [&](const TRetornoManager& r) {
-    aplicarRetornoCTe(janela, r, 0);
-    exibirResultadoCTe(janela, r);
+    aplicarRetornoCTe(e, r, 0);
+    exibirResultadoCTe(e.progresso, r);
   };
   regras.reporForma = [&](double id) {
     TCTe registro;
     registro.id_cte = int(id);
-    setarFormaEmissaoCTe(janela, registro);
+    setarFormaEmissaoCTe(s, registro, forma, motivo);
   };
   return transporte::aplicarRespostasLote(
-      j, resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts), noLote,
+      e, resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts), noLote,
       regras);
 }
 
-void gerenciaEnvioCTe(JanelaCTe& janela) {
-  if (!podeAlterarCTe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  QList<CTeSelecionado> selecao;
-  try {
-    selecao = selecionarCTe(janela);
-    if (!validarSelecaoEnvioCTe(janela, selecao, QStringLiteral("E"))) return;
-    j.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoCTe(janela);
-    j.log().limparLog();
-    LeitorTx2CTe leitor(j.sessao());
-    montarLoteCTe(janela, selecao, leitor);
-    registrar(janela, QString());
-    // The insurance run ticks the sent rows again.
-    gerenciaAverbacaoSeguro(janela, selecao);
-  } catch (const std::exception& e) {
-    remarcar(janela, selecao);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
+void enviarCTe(const edocs::Execucao& e, JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
+               const FormaEmissaoCTe& forma, const QString& motivo) {
+  transporte::naSelecao(
+      e.progresso,
+      [&] {
+        LeitorTx2CTe leitor(e.sessao);
+        montarLoteCTe(e, selecao, leitor, forma, motivo);
+        registrar(e, QString());
+        // The insurance run ticks the sent rows again.
+        gerenciaAverbacaoSeguro(e, janela, selecao);
+      },
+      [&] { janela.marcarSelecionadosCTe(selecao); });
 }
 
-TRetornoManager resolverCTe(JanelaCTe& janela, double id, const QString& chave) {
+TRetornoManager resolverCTe(const edocs::Execucao& e, double id, const QString& chave) {
   TRetornoManager r;
   r.id_documento = id;
-  edocs::JanelaEdoc& j = janela.edoc();
   try {
-    registrar(janela, QStringLiteral("Consultando CTe ..."));
-    r = consultarCTeManager(janela, chave, id);
+    registrar(e, QStringLiteral("Consultando CTe ..."));
+    r = consultarCTeManager(e, chave, id);
     if (!transporte::precisaResolver(r.situacao)) {
       if (r.descricaoRetorno.isEmpty())
         r.descricaoRetorno =
             QStringLiteral("CTe Resolvido, faça as correções e transmita novamente");
     } else {
-      registrar(janela, QStringLiteral("Setando parâmetros ..."));
-      registrar(janela, QStringLiteral("Resolvendo CTe..."));
-      ManagerCTe m(j.manager());
+      registrar(e, QStringLiteral("Setando parâmetros ..."));
+      registrar(e, QStringLiteral("Resolvendo CTe..."));
+      ManagerCTe m(e.manager);
       QString resposta;
       try {
         resposta = m.resolve(chave);
-        if (servicoParalisado(j.log(), resposta)) throw Interrompido();
+        if (servicoParalisado(e.progresso, resposta)) throw Interrompido();
         m.cliente().validaException(resposta);
-      } catch (const std::exception& e) {
-        if (!mensagemErro(e).contains(QLatin1String("EspdManCTeHandleNotFoundException")) &&
+      } catch (const std::exception& x) {
+        if (!mensagemErro(x).contains(QLatin1String("EspdManCTeHandleNotFoundException")) &&
             !resposta.contains(QLatin1String("EspdManCTeHandleNotFoundException")))
           descartarCTe(m, chave);
-        setarSituacaoCTeDigitacao(j.sessao(), id);
+        setarSituacaoCTeDigitacao(e.sessao, id);
         throw;
       }
       const edocs::LinhaConsulta l = edocs::processarRetornoManager(
-          id, m.consultaChave(chave), QString(), j.manager().conexao().delimitador(),
-          edocs::PaginaDocumento::CTe, edocs::descricaoSituacao(j));
+          id, m.consultaChave(chave), QString(), e.manager.conexao().delimitador(),
+          edocs::PaginaDocumento::CTe, transporte::descricaoSituacao(e.sessao));
       if (!l.aplicavel()) throw ErroEdoc(edocs::problemaDocumentoManager(l.mensagem));
       if (l.retorno.chaveAcesso != chave)
         throw ErroEdoc(edocs::problemaDocumentoManager(
@@ -325,42 +294,29 @@ TRetornoManager resolverCTe(JanelaCTe& janela, double id, const QString& chave) 
             QStringLiteral(" não é a consultada (") + chave + QStringLiteral(")!")));
       r = l.retorno;
     }
-    registrar(janela, QStringLiteral("Processando retorno..."));
-    aplicarRetornoCTe(janela, r, 1);
-    exibirResultadoCTe(janela, r);
+    registrar(e, QStringLiteral("Processando retorno..."));
+    aplicarRetornoCTe(e, r, 1);
+    exibirResultadoCTe(e.progresso, r);
   } catch (const Interrompido&) {
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x), CorLog::Vermelho);
   }
   return r;
 }
 
-void gerenciaResolveCTe(JanelaCTe& janela) {
-  if (!podeAlterarCTe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  j.log().limparLog();
-  if (formaEmissaoSelecionadaCTe(janela.indiceModoCTe()).codigo != 1) {
-    j.dialogos().aviso(
-        QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
-    return;
-  }
-  QList<CTeSelecionado> selecao;
-  try {
-    selecao = selecionarCTe(janela);
-    if (!validarSelecaoEnvioCTe(janela, selecao, QStringLiteral("R"))) return;
-    j.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoCTe(janela);
-    for (const CTeSelecionado& c : selecao) {
-      resolverCTe(janela, c.id_cte, c.chave_acesso);
-      registrar(janela, QString());
-    }
-    // The insurance run ticks the resolved rows again.
-    gerenciaAverbacaoSeguro(janela, selecao);
-  } catch (const std::exception& e) {
-    remarcar(janela, selecao);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
+void resolverSelecaoCTe(const edocs::Execucao& e, JanelaCTe& janela,
+                        const QList<CTeSelecionado>& selecao) {
+  transporte::naSelecao(
+      e.progresso,
+      [&] {
+        for (const CTeSelecionado& c : selecao) {
+          resolverCTe(e, c.id_cte, c.chave_acesso);
+          registrar(e, QString());
+        }
+        // The insurance run ticks the resolved rows again.
+        gerenciaAverbacaoSeguro(e, janela, selecao);
+      },
+      [&] { janela.marcarSelecionadosCTe(selecao); });
 }
 
 bool servicoParalisado(edocs::LogProgresso& log, const QString& resposta) {

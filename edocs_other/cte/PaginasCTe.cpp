@@ -63,25 +63,21 @@ QString sqlMDFeRomaneioViagem() {
   return sql;
 }
 
-bool verificaSelecaoFaturamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
+edocs::Verificacao verificaSelecaoFaturamentoCTe(const QList<CTeSelecionado>& selecao) {
   // The manager's own check, worded for the CT-e page: a CT-e in typing, or one another
   // company issued and was imported here.
-  if (selecao.isEmpty()) {
-    janela.edoc().dialogos().aviso(edocs::recusaSemSelecaoDesfazer(edocs::PaginaDocumento::CTe));
-    return false;
-  }
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(edocs::recusaSemSelecaoDesfazer(edocs::PaginaDocumento::CTe));
   for (const CTeSelecionado& c : selecao) {
     if (c.situacao == QLatin1String("D") || c.cte_importado_terceiro == 1) continue;
-    janela.edoc().dialogos().aviso(edocs::recusaSituacaoDesfazer(edocs::PaginaDocumento::CTe));
-    return false;
+    return edocs::Recusa::aviso(edocs::recusaSituacaoDesfazer(edocs::PaginaDocumento::CTe));
   }
-  return true;
+  return std::nullopt;
 }
 
-void desfaturarCTe(JanelaCTe& janela, double id_cte_viagem, double id_cte) {
-  data::Session& s = janela.edoc().sessao();
+void desfaturarCTe(data::Session& s, bool viagemDoRomaneio, double id_cte_viagem, double id_cte) {
   data::Transaction tx(s);
-  if (janela.viagemDoRomaneio())
+  if (viagemDoRomaneio)
     s.exec(QStringLiteral("SELECT pkg_cte.desfaturar_cte_romaneio(0, $1)"),
            {{id_cte, data::FieldType::Float}});
   else
@@ -106,28 +102,14 @@ double viagemDoCTe(data::Session& s, double id_cte) {
 
 }  // namespace
 
-void desfazerFaturamentoCTe(JanelaCTe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
-  if (!verificaSelecaoFaturamentoCTe(janela, selecao)) return;
-  if (!j.dialogos().pergunta(
-          QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?")))
-    return;
-  j.habilitaBotoes(false, false);
-  try {
-    for (const CTeSelecionado& c : selecao)
-      desfaturarCTe(janela, viagemDoCTe(j.sessao(), c.id_cte), c.id_cte);
-  } catch (...) {
-    j.habilitaBotoes(true, false);
-    try {
-      janela.marcarSelecionadosCTe(selecionarCTe(janela));
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
-  j.dialogos().informacao(QStringLiteral("Processamento Concluído!"));
-  janela.marcarSelecionadosCTe({});
-  j.habilitaBotoes(true, false);
+void desfazerFaturamentoCTe(data::Session& s, const QList<CTeSelecionado>& selecao,
+                            bool viagemDoRomaneio) {
+  for (const CTeSelecionado& c : selecao)
+    desfaturarCTe(s, viagemDoRomaneio, viagemDoCTe(s, c.id_cte), c.id_cte);
+}
+
+edocs::Recusa faturamentoDesfeitoCTe() {
+  return edocs::Recusa::informacao(QStringLiteral("Processamento Concluído!"));
 }
 
 }  // namespace cte

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "edocs/rules/Recusa.h"
 #include "edocs_other/cte/JanelaCTe.h"
 
 namespace data {
@@ -33,18 +34,20 @@ bool possuiMDFeRomaneioViagem(data::Session& s, int sequencial_romaneio, int id_
 // ID_CTE_VIAGEM), with the columns of the page's own list.
 QString sqlMDFeRomaneioViagem();
 
-// The check of the undo: something ticked, and every ticked CT-e in typing; false after
-// its warning.
-bool verificaSelecaoFaturamentoCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao);
+// The check of the undo: something ticked, and every ticked CT-e in typing (or imported
+// from another company).
+edocs::Verificacao verificaSelecaoFaturamentoCTe(const QList<CTeSelecionado>& selecao);
 
 // Undoes the billing of one CT-e, in a transaction of its own that commits: through the
 // romaneio when the trip page follows a romaneio's billing, else through its trip.
-void desfaturarCTe(JanelaCTe& janela, double id_cte_viagem, double id_cte);
+void desfaturarCTe(data::Session& s, bool viagemDoRomaneio, double id_cte_viagem, double id_cte);
 
-// "Desfazer Manifestação" after the user's right was checked: the question, then each
-// ticked CT-e undone with its own trip (the trip of the page's trips that carries it).
-// The CT-e undone before a failure stay undone; the failure reaches the caller after
-// the buttons were enabled again and the selection ticked again.
-void desfazerFaturamentoCTe(JanelaCTe& janela);
+// "Desfazer Manifestação" after the user's right, the check and the question: each ticked
+// CT-e undone with its own trip (the trip of the page's trips that carries it). The CT-e
+// undone before a failure stay undone; the failure reaches the caller.
+void desfazerFaturamentoCTe(data::Session& s, const QList<CTeSelecionado>& selecao,
+                            bool viagemDoRomaneio);
+// The message shown when every CT-e was undone.
+edocs::Recusa faturamentoDesfeitoCTe();
 
 }  // namespace cte

@@ -25,20 +25,15 @@ bool autorizadaOuCancelada(const CTeSelecionado& c) {
 
 const QString kSelecioneCTe = QStringLiteral("Atenção! Selecione uma CTe para prosseguir! ");
 
-bool verificaAutorizadas(JanelaCTe& janela, const QList<CTeSelecionado>& selecao,
-                         const QString& inicio, const QString& fim) {
+edocs::Verificacao verificaAutorizadas(const QList<CTeSelecionado>& selecao, const QString& inicio,
+                                       const QString& fim) {
   QStringList recusadas;
   for (const CTeSelecionado& c : selecao)
     if (!autorizadaOuCancelada(c)) recusadas << c.numeroTexto();
-  if (!recusadas.isEmpty()) {
-    janela.edoc().dialogos().aviso(inicio + recusadas.join(QLatin1Char(',')) + fim);
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    janela.edoc().dialogos().aviso(kSelecioneCTe);
-    return false;
-  }
-  return true;
+  if (!recusadas.isEmpty())
+    return edocs::Recusa::aviso(inicio + recusadas.join(QLatin1Char(',')) + fim);
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kSelecioneCTe);
+  return std::nullopt;
 }
 
 struct ErroExportacao : std::runtime_error {
@@ -48,37 +43,32 @@ struct ErroExportacao : std::runtime_error {
 
 }  // namespace
 
-bool verificaSelecaoExportaXMLCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
+edocs::Verificacao verificaSelecaoExportaXMLCTe(const QList<CTeSelecionado>& selecao) {
   return verificaAutorizadas(
-      janela, selecao, QStringLiteral("A(s) CTe(s) "),
+      selecao, QStringLiteral("A(s) CTe(s) "),
       QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML "
                      "de CTes Autorizadas ou Canceladas! "));
 }
 
-bool verificaSelecaoReenviarEmailCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
+edocs::Verificacao verificaSelecaoReenviarEmailCTe(const QList<CTeSelecionado>& selecao) {
   return verificaAutorizadas(
-      janela, selecao, QStringLiteral("Para a(s) cte(s) "),
+      selecao, QStringLiteral("Para a(s) cte(s) "),
       QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar "
                      "e-mail de CTes Autorizadas ou Canceladas! "));
 }
 
-bool verificaSelecaoObservacoesCTe(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
-  if (selecao.isEmpty()) {
-    janela.edoc().dialogos().aviso(QStringLiteral("Selecione um conhecimento para prosseguir!"));
-    return false;
-  }
+edocs::Verificacao verificaSelecaoObservacoesCTe(const QList<CTeSelecionado>& selecao) {
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Selecione um conhecimento para prosseguir!"));
   for (const CTeSelecionado& c : selecao)
-    if (c.situacao != QLatin1String("D")) {
-      janela.edoc().dialogos().aviso(QStringLiteral(
+    if (c.situacao != QLatin1String("D"))
+      return edocs::Recusa::aviso(QStringLiteral(
           "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"));
-      return false;
-    }
-  return true;
+  return std::nullopt;
 }
 
-void exportarXmlCTe(JanelaCTe& janela, const QString& chave, const QString& pasta) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  j.log().exibirLog(QStringLiteral("Recuperando XML"));
+void exportarXmlCTe(const edocs::Execucao& e, const QString& chave, const QString& pasta) {
+  e.progresso.exibirLog(QStringLiteral("Recuperando XML"));
   try {
     // The key names the file: only its digits and letters, never a path of its own.
     static const QRegularExpression valida(QStringLiteral("^[0-9A-Za-z]+$"));
@@ -88,7 +78,7 @@ void exportarXmlCTe(JanelaCTe& janela, const QString& chave, const QString& past
       throw ErroExportacao(QStringLiteral("A pasta de destino do XML não foi informada!"));
     if (!QDir(pasta).exists())
       throw ErroExportacao(QStringLiteral("A pasta \"%1\" não existe!").arg(pasta));
-    const QString xml = ManagerCTe(j.manager()).xmlExportacao(chave);
+    const QString xml = ManagerCTe(e.manager).xmlExportacao(chave);
     if (xml.trimmed().isEmpty())
       throw ErroExportacao(
           QStringLiteral("O Manager eDoc não devolveu o XML do CTe %1.").arg(chave));
@@ -100,38 +90,32 @@ void exportarXmlCTe(JanelaCTe& janela, const QString& chave, const QString& past
           QStringLiteral("O Manager eDoc não devolveu o XML do CTe %1: %2.").arg(chave, problema));
     try {
       sys::writeFile(QDir(pasta).filePath(chave + QStringLiteral(".xml")), xml.toUtf8());
-    } catch (const sys::WriteError& e) {
-      throw ErroExportacao(e.text());
+    } catch (const sys::WriteError& w) {
+      throw ErroExportacao(w.text());
     }
-  } catch (const std::exception& e) {
-    const auto* x = dynamic_cast<const ErroExportacao*>(&e);
-    const QString texto =
-        QStringLiteral("Problemas ao exportar XML!\r") + (x ? x->texto : edocs::mensagemErro(e));
-    j.dialogos().erro(texto);
-    j.habilitaBotoes(true, true);
-    throw ErroExportacao(texto);
+  } catch (const std::exception& f) {
+    const auto* x = dynamic_cast<const ErroExportacao*>(&f);
+    throw ErroExportacao(QStringLiteral("Problemas ao exportar XML!\r") +
+                         (x ? x->texto : edocs::mensagemErro(f)));
   }
 }
 
-void exportarXmlCTeFacade(JanelaCTe& janela, const std::function<QString()>& escolherPasta) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  if (!verificaSelecaoExportaXMLCTe(janela, selecionarCTe(janela))) return;
-  if (!j.dialogos().pergunta(QStringLiteral("Deseja realmente Exportar o XML?"))) return;
-  const QString pasta = escolherPasta ? escolherPasta() : QString();
-  if (pasta.isEmpty()) return;
-  j.habilitaBotoes(false, false);
-  j.log().limparLog();
+edocs::Verificacao exportarXmlSelecaoCTe(const edocs::Execucao& e,
+                                         const QList<CTeSelecionado>& selecao,
+                                         const QString& pasta) {
   try {
-    for (const CTeSelecionado& c : selecionarCTe(janela))
-      exportarXmlCTe(janela, c.chave_acesso, pasta);
-    j.log().exibirLog(QString(), CorLog::Verde);
-    j.log().exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, CorLog::Verde);
-  } catch (const std::exception& e) {
-    const auto* x = dynamic_cast<const ErroExportacao*>(&e);
-    j.log().exibirLog(QStringLiteral(" "), CorLog::Vermelho);
-    j.log().exibirLog(x ? x->texto : edocs::mensagemErro(e), CorLog::Vermelho);
+    for (const CTeSelecionado& c : selecao) exportarXmlCTe(e, c.chave_acesso, pasta);
+    e.progresso.exibirLog(QString(), CorLog::Verde);
+    e.progresso.exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta,
+                          CorLog::Verde);
+  } catch (const std::exception& f) {
+    const auto* x = dynamic_cast<const ErroExportacao*>(&f);
+    const QString texto = x ? x->texto : edocs::mensagemErro(f);
+    e.progresso.exibirLog(QStringLiteral(" "), CorLog::Vermelho);
+    e.progresso.exibirLog(texto, CorLog::Vermelho);
+    if (x) return edocs::Recusa::erro(texto);
   }
-  j.habilitaBotoes(true, false);
+  return std::nullopt;
 }
 
 TomadorCTe tomadorCTe(data::Session& s, double id_cte) {
@@ -152,24 +136,23 @@ TomadorCTe tomadorCTe(data::Session& s, double id_cte) {
   return t;
 }
 
-void enviarEmailCTe(JanelaCTe& janela, const QString& chave, const QString& nome,
+void enviarEmailCTe(const edocs::Execucao& e, const QString& chave, const QString& nome,
                     const QString& numero, double entidade) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  edocs::LogProgresso& log = j.log();
+  edocs::LogProgresso& log = e.progresso;
   log.exibirLog(QStringLiteral("Configurando envio de email..."));
   log.exibirLog(QStringLiteral("Carregando parâmetros..."));
   try {
-    const data::Result r = j.sessao().exec(
-        QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
-                       " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
-        {{entidade, data::FieldType::Float}});
+    const data::Result r =
+        e.sessao.exec(QStringLiteral("SELECT DISTINCT email FROM zorva_ven.entidade_email"
+                                     " WHERE tipo_mail = 'FA' AND id_entidade = $1 ORDER BY email"),
+                      {{entidade, data::FieldType::Float}});
     if (r.rowCount() == 0) {
       log.exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + nome +
                         QStringLiteral(", cte :") + numero,
                     CorLog::Vermelho);
       return;
     }
-    ManagerCTe m(j.manager());
+    ManagerCTe m(e.manager);
     for (int i = 0; i < r.rowCount(); ++i) {
       log.exibirLog(QStringLiteral("Enviando email..."));
       QString resposta = m.email(chave, r.text(i, 0), numero);
@@ -179,44 +162,21 @@ void enviarEmailCTe(JanelaCTe& janela, const QString& chave, const QString& nome
                         QStringLiteral(" ! Destinatário :") + nome,
                     CorLog::Verde);
     }
-  } catch (const std::exception& e) {
-    j.habilitaBotoes(true, true);
-    log.exibirLog(edocs::mensagemErro(e), CorLog::Vermelho);
+  } catch (const std::exception& x) {
+    log.exibirLog(edocs::mensagemErro(x), CorLog::Vermelho);
   }
 }
 
-void gerenciaReenvioEmailsCte(JanelaCTe& janela, const QList<CTeSelecionado>& selecao) {
+void gerenciaReenvioEmailsCte(const edocs::Execucao& e, const QList<CTeSelecionado>& selecao) {
   for (const CTeSelecionado& c : selecao) {
-    const TomadorCTe t = tomadorCTe(janela.edoc().sessao(), c.id_cte);
-    enviarEmailCTe(janela, c.chave_acesso, t.nome, c.numeroTexto(), t.id_entidade);
+    const TomadorCTe t = tomadorCTe(e.sessao, c.id_cte);
+    enviarEmailCTe(e, c.chave_acesso, t.nome, c.numeroTexto(), t.id_entidade);
   }
-}
-
-void reenviarEmailCTeFacade(JanelaCTe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
-  if (!verificaSelecaoReenviarEmailCTe(janela, selecao)) return;
-  j.habilitaBotoes(false, false);
-  j.log().limparLog();
-  gerenciaReenvioEmailsCte(janela, selecao);
-  j.habilitaBotoes(true, false);
 }
 
 namespace {
 
 const QString kNadaParaImprimir = QStringLiteral("Nenhum Documento Selecionado para ser Impresso!");
-
-// The buttons enabled again however the run ends.
-class BotoesDesabilitados {
- public:
-  explicit BotoesDesabilitados(edocs::JanelaEdoc& j) : j_(j) { j_.habilitaBotoes(false, false); }
-  ~BotoesDesabilitados() { j_.habilitaBotoes(true, false); }
-  BotoesDesabilitados(const BotoesDesabilitados&) = delete;
-  BotoesDesabilitados& operator=(const BotoesDesabilitados&) = delete;
-
- private:
-  edocs::JanelaEdoc& j_;
-};
 
 // An access key names a file: letters and digits only.
 QString arquivoDaChave(const QString& pasta, const QString& chave) {
@@ -228,15 +188,14 @@ QString arquivoDaChave(const QString& pasta, const QString& chave) {
 
 }  // namespace
 
-void imprimeCTe(JanelaCTe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  BotoesDesabilitados botoes(j);
-  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
-  if (selecao.isEmpty()) {
-    j.dialogos().aviso(kNadaParaImprimir);
-    return;
-  }
-  ManagerCTe manager(j.manager());
+edocs::Verificacao verificaSelecaoImpressaoCTe(const QList<CTeSelecionado>& selecao) {
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kNadaParaImprimir);
+  return std::nullopt;
+}
+
+QList<edocs::Recusa> imprimeCTe(const edocs::Execucao& e, const QList<CTeSelecionado>& selecao) {
+  QList<edocs::Recusa> mensagens;
+  ManagerCTe manager(e.manager);
   QStringList recusadas, falhas;
   int feitas = 0;
   for (const CTeSelecionado& c : selecao) {
@@ -248,69 +207,63 @@ void imprimeCTe(JanelaCTe& janela) {
     try {
       manager.imprime(c.chave_acesso);
       ++feitas;
-    } catch (const edocs::ErroManagerEdoc& e) {
-      falhas << c.numeroTexto() + QStringLiteral(": ") + e.mensagem();
+    } catch (const edocs::ErroManagerEdoc& x) {
+      falhas << c.numeroTexto() + QStringLiteral(": ") + x.mensagem();
     }
   }
   if (!falhas.isEmpty()) {
     // Nothing is said printed that the manager did not confirm.
-    for (const QString& f : falhas) j.log().exibirLog(f, CorLog::Vermelho);
+    for (const QString& f : falhas) e.progresso.exibirLog(f, CorLog::Vermelho);
     QString texto =
         QStringLiteral("Os Documentos não foram impressos:\r") + falhas.join(QLatin1Char('\r'));
     if (feitas > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
-    j.dialogos().erro(texto);
-    if (recusadas.isEmpty()) return;
+    mensagens << edocs::Recusa::erro(texto);
+    if (recusadas.isEmpty()) return mensagens;
     feitas = 0;  // the others were told above
   }
   if (recusadas.isEmpty()) {
-    j.dialogos().informacao(QStringLiteral("Documentos impressos na impressora padrão!"));
-    return;
+    mensagens << edocs::Recusa::informacao(
+        QStringLiteral("Documentos impressos na impressora padrão!"));
+    return mensagens;
   }
   QString texto = QStringLiteral("Os Documentos ") + recusadas.join(QStringLiteral(", ")) +
                   QStringLiteral(
                       " não serão impressos pois não se encontram Autorizados, "
                       "Cancelados ou Denegados!");
   if (feitas > 0) texto += QStringLiteral("\rOS outros Documentos Selecionados foram impressos!");
-  j.dialogos().aviso(texto);
+  mensagens << edocs::Recusa::aviso(texto);
+  return mensagens;
 }
 
-void previewCTe(JanelaCTe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  BotoesDesabilitados botoes(j);
-  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
-  if (selecao.isEmpty()) {
-    j.dialogos().aviso(kNadaParaImprimir);
-    return;
-  }
-  ManagerCTe manager(j.manager());
-  QList<double> locais;
-  QStringList arquivos;
+PreviewCTe previewCTe(const edocs::Execucao& e, const QList<CTeSelecionado>& selecao,
+                      const QString& pasta) {
+  PreviewCTe preview;
+  ManagerCTe manager(e.manager);
   for (const CTeSelecionado& c : selecao) {
     if (!autorizadaOuCancelada(c) && c.forma_emissao != 5) {
-      locais << c.id_cte;
+      preview.conferencia << c.id_cte;
       continue;
     }
     // A DACTE that cannot be had is said in the log; the others still show.
     try {
-      const QString destino = arquivoDaChave(janela.pastaTemporaria(), c.chave_acesso);
-      edocs::baixarPdfManager(j.manager(), manager.enderecoPdf(c.chave_acesso), destino);
-      arquivos << destino;
-    } catch (const edocs::ErroSaida& e) {
-      j.log().exibirLog(
-          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + e.mensagem(),
+      const QString destino = arquivoDaChave(pasta, c.chave_acesso);
+      edocs::baixarPdfManager(e.manager, manager.enderecoPdf(c.chave_acesso), destino);
+      preview.arquivos << destino;
+    } catch (const edocs::ErroSaida& x) {
+      e.progresso.exibirLog(
+          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + x.mensagem(),
           CorLog::Vermelho);
-    } catch (const std::exception& e) {
-      j.log().exibirLog(
-          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + edocs::mensagemErro(e),
+    } catch (const std::exception& x) {
+      e.progresso.exibirLog(
+          QStringLiteral("CTe ") + c.numeroTexto() + QStringLiteral(": ") + edocs::mensagemErro(x),
           CorLog::Vermelho);
     }
   }
-  if (!arquivos.isEmpty())
-    janela.abrirPdfs(arquivos,
-                     QStringLiteral("Dactes") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
-                         QStringLiteral(".pdf"));
-  if (!locais.isEmpty()) janela.mostrarConferencia(locais);
+  if (!preview.arquivos.isEmpty())
+    preview.nome = QStringLiteral("Dactes") +
+                   QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
+                   QStringLiteral(".pdf");
+  return preview;
 }
 
 }  // namespace cte

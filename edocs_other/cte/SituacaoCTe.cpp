@@ -5,7 +5,6 @@
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
-#include "edocs_other/cte/JanelaCTe.h"
 #include "edocs_other/cte/ManagerCTe.h"
 #include "edocs_other/cte/Tx2CTe.h"
 #include "edocs_other/rules/SituacaoTransporte.h"
@@ -67,13 +66,13 @@ void setarSituacaoCTeAutorizada(data::Session& s, const TRetornoManager& r) {
       {data::floatValue(r.id_documento), {r.dataAutorizacao.trimmed()}, {r.protocolo.trimmed()}});
 }
 
-void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QString& tipo,
+void setarSituacaoCTeCancelado(const edocs::Execucao& e, const QString& chave, const QString& tipo,
                                double id) {
-  data::Session& s = janela.edoc().sessao();
-  ManagerCTe m(janela.edoc().manager());
+  data::Session& s = e.sessao;
+  ManagerCTe m(e.manager);
   transporte::gravarCancelamento(
       s, QStringLiteral("Problemas ao setar a CTe Cancelado"), id,
-      [&] { return consultarCTeManager(janela, chave, id); },
+      [&] { return consultarCTeManager(e, chave, id); },
       [&] { return buscarXmlCancelamentoCTe(m, chave); },
       QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = $2,"
                      " data_cancelamento = coalesce(to_timestamp(nullif($3, ''),"
@@ -85,16 +84,16 @@ void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QS
       });
 }
 
-void setarFormaEmissaoCTe(JanelaCTe& janela, TCTe& cte) {
-  const FormaEmissaoCTe f = formaEmissaoSelecionadaCTe(janela.indiceModoCTe());
+void setarFormaEmissaoCTe(data::Session& s, TCTe& cte, const FormaEmissaoCTe& f,
+                          const QString& motivo) {
   cte.descricaoFormaEmissao = f.descricao;
   transporte::gravarFormaEmissao(
-      janela.edoc().sessao(), QStringLiteral("Problemas ao setar a forma de Emissão do CTe! "),
+      s, QStringLiteral("Problemas ao setar a forma de Emissão do CTe! "),
       QStringLiteral("UPDATE zorva_fis.cte SET"
                      " contingencia_data = CASE WHEN $2 THEN sysdate() END,"
                      " contingencia_justificativa = CASE WHEN $2 THEN $3 END,"
                      " forma_emissao = $4 WHERE id_cte = $1"),
-      cte.id_cte, f.codigo == 5, janela.motivoContingenciaSelecionado(), f.codigo);
+      cte.id_cte, f.codigo == 5, motivo, f.codigo);
 }
 
 void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
@@ -111,10 +110,9 @@ void gravarXmlCTe(data::Session& s, ManagerCTe& m, const TRetornoManager& r) {
   }
 }
 
-TRetornoManager consultarCTeManager(JanelaCTe& janela, const QString& chave, double id) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  ManagerCTe m(j.manager());
-  return transporte::lerConsultaDocumento(j, m.consultaChave(chave), edocs::PaginaDocumento::CTe,
+TRetornoManager consultarCTeManager(const edocs::Execucao& e, const QString& chave, double id) {
+  ManagerCTe m(e.manager);
+  return transporte::lerConsultaDocumento(e, m.consultaChave(chave), edocs::PaginaDocumento::CTe,
                                           chave, id);
 }
 
@@ -142,9 +140,9 @@ void descartarCTe(ManagerCTe& m, const QString& chave) {
   }
 }
 
-void aplicarRetornoCTe(JanelaCTe& janela, const TRetornoManager& r, int origem) {
-  data::Session& s = janela.edoc().sessao();
-  ManagerCTe m(janela.edoc().manager());
+void aplicarRetornoCTe(const edocs::Execucao& e, const TRetornoManager& r, int origem) {
+  data::Session& s = e.sessao;
+  ManagerCTe m(e.manager);
   gravarXmlCTe(s, m, r);
   const QString& sit = r.situacao;
   if (sit == QLatin1String("A")) {
@@ -152,7 +150,7 @@ void aplicarRetornoCTe(JanelaCTe& janela, const TRetornoManager& r, int origem) 
   } else if (sit == QLatin1String("G")) {
     setarSituacaoCTeDenegado(s, r.id_documento);
   } else if (sit == QLatin1String("C")) {
-    setarSituacaoCTeCancelado(janela, r.chaveAcesso, QStringLiteral("R"), r.id_documento);
+    setarSituacaoCTeCancelado(e, r.chaveAcesso, QStringLiteral("R"), r.id_documento);
   } else if (sit == QLatin1String("P")) {
     setarSituacaoCTeProcessamento(s, r.id_documento);
   } else if (sit == QLatin1String("D") && origem == 1) {
@@ -166,9 +164,9 @@ edocs::LinhaLog textoResultadoCTe(const TRetornoManager& r) {
                                              {QStringLiteral("A")});
 }
 
-void exibirResultadoCTe(JanelaCTe& janela, const TRetornoManager& r) {
+void exibirResultadoCTe(edocs::LogProgresso& log, const TRetornoManager& r) {
   const edocs::LinhaLog l = textoResultadoCTe(r);
-  janela.edoc().log().exibirLog(l.texto, l.cor);
+  log.exibirLog(l.texto, l.cor);
 }
 
 }  // namespace cte

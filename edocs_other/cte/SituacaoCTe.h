@@ -10,6 +10,8 @@
 #include <QString>
 
 #include "edocs/manager/RetornoManager.h"
+#include "edocs/rules/ExecucaoEdoc.h"
+#include "edocs_other/cte/ModoEmissaoCTe.h"
 
 namespace data {
 class Session;
@@ -17,7 +19,6 @@ class Session;
 
 namespace cte {
 
-class JanelaCTe;
 class ManagerCTe;
 struct TCTe;
 
@@ -30,11 +31,12 @@ void setarSituacaoCTeDenegado(data::Session& s, double id);
 void setarSituacaoCTeAutorizada(data::Session& s, const edocs::TRetornoManager& r);
 // C with the cancellation's XML and date (as the manager tells them); kind "R" (a
 // cancellation a consultation found) also runs the database cancellation. All in one unit.
-void setarSituacaoCTeCancelado(JanelaCTe& janela, const QString& chave, const QString& tipo,
+void setarSituacaoCTeCancelado(const edocs::Execucao& e, const QString& chave, const QString& tipo,
                                double id);
 // The selected mode into the record's descricaoFormaEmissao and the row (FS-DA also the
-// server's date and the contingency reason).
-void setarFormaEmissaoCTe(JanelaCTe& janela, TCTe& cte);
+// server's date and the contingency reason `motivo`).
+void setarFormaEmissaoCTe(data::Session& s, TCTe& cte, const FormaEmissaoCTe& forma,
+                          const QString& motivo);
 // arquivo_cte: the answer's XML, else the one the manager gives for the key; nothing
 // when the manager answers with its error answer or nothing.
 void gravarXmlCTe(data::Session& s, ManagerCTe& m, const edocs::TRetornoManager& r);
@@ -42,7 +44,8 @@ void gravarXmlCTe(data::Session& s, ManagerCTe& m, const edocs::TRetornoManager&
 // The CT-e's state at the manager. An answer that cannot be read, the manager's error
 // answer or an answer about another key is an ErroEdoc with a clear text; an empty
 // answer is a manager that does not know the CT-e (empty situation).
-edocs::TRetornoManager consultarCTeManager(JanelaCTe& janela, const QString& chave, double id);
+edocs::TRetornoManager consultarCTeManager(const edocs::Execucao& e, const QString& chave,
+                                           double id);
 // The cancellation event's XML: the answer without its first 9 characters, up to and
 // including "</procEventoCTe>"; empty when that tag is missing or on any failure.
 QString buscarXmlCancelamentoCTe(ManagerCTe& m, const QString& chave);
@@ -53,9 +56,9 @@ void descartarCTe(ManagerCTe& m, const QString& chave);
 
 // An answer applied: its XML stored, then by situation A, G, C ("R"), P, or D after a
 // resolve (discarded at the manager, back to typing).
-void aplicarRetornoCTe(JanelaCTe& janela, const edocs::TRetornoManager& r, int origem);
+void aplicarRetornoCTe(const edocs::Execucao& e, const edocs::TRetornoManager& r, int origem);
 // "CTe: n : Resultado: …" in green, red or black.
 edocs::LinhaLog textoResultadoCTe(const edocs::TRetornoManager& r);
-void exibirResultadoCTe(JanelaCTe& janela, const edocs::TRetornoManager& r);
+void exibirResultadoCTe(edocs::LogProgresso& log, const edocs::TRetornoManager& r);
 
 }  // namespace cte

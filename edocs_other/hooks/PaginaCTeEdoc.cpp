@@ -12,6 +12,8 @@
 #include "edocs_other/cte/AverbacaoCTe.h"
 #include "edocs_other/cte/PaginasCTe.h"
 #include "edocs_other/cte/SaidasCTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs/rules/ObservacaoEdoc.h"
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs/operations/ComprovantesEdoc.h"
@@ -32,20 +34,6 @@
 #include <QTabWidget>
 
 namespace cte {
-
-edocs::JanelaEdoc& JanelaCTeEdoc::edoc() { return j_; }
-
-QList<double> JanelaCTeEdoc::idsMarcados() {
-  QList<double> ids;
-  data::Query* q = j_.queryAtiva();
-  if (!q || !q->active()) return ids;
-  const data::Bookmark marca = q->bookmark();
-  for (q->first(); !q->eof(); q->next())
-    if (q->fieldByName(QStringLiteral("SEL")).asInteger() == 1)
-      ids << q->fieldByName(QStringLiteral("ID_CTE")).asFloat();
-  q->gotoBookmark(marca);
-  return ids;
-}
 
 void JanelaCTeEdoc::marcarSelecionadosCTe(const QList<CTeSelecionado>& processados) {
   try {
@@ -72,9 +60,6 @@ void JanelaCTeEdoc::marcarSelecionadosCTe(const QList<CTeSelecionado>& processad
 
 int JanelaCTeEdoc::indiceModoCTe() { return j_.PainelModo->indiceModo(); }
 void JanelaCTeEdoc::setIndiceModoCTe(int indice) { j_.PainelModo->setIndiceModo(indice); }
-QString JanelaCTeEdoc::motivoContingenciaSelecionado() {
-  return j_.PainelModo->motivoContingenciaSelecionado();
-}
 void JanelaCTeEdoc::mostrarMotivoContingencia(bool visivel) {
   j_.PainelModo->mostrarMotivoContingencia(visivel);
 }
@@ -88,38 +73,9 @@ void JanelaCTeEdoc::mostrarAmbiente(const QString& a) { j_.PainelModo->mostrarAm
 bool JanelaCTeEdoc::verificaCertificadoVencido(const QString& resposta) {
   return j_.PainelModo->verificaCertificadoVencido(resposta);
 }
-bool JanelaCTeEdoc::viagemDoRomaneio() { return j_.v_sequencial_romaneio_viagem != 0; }
-bool JanelaCTeEdoc::semControleFiscal() { return j_.FSemControle; }
-
-bool JanelaCTeEdoc::dialogoCancelamento(QString& justificativa) {
-  DialogoCancelamentoJanela dialogo(&j_, false, j_.manager().conexao().delimitador());
-  edocs::DadosCancelamento dados;
-  dialogo.executar({}, QStringLiteral("0"), dados);
-  justificativa = dados.justificativa;
-  return dados.cancelamento_nota;
-}
-
-QString JanelaCTeEdoc::pastaTemporaria() { return PastaTemporaria(); }
-
-void JanelaCTeEdoc::abrirPdfs(const QStringList& arquivos, const QString& nome) {
-  QString saida;
-  JuntaArquivosPDF(arquivos, nome, saida);
-  QString motivo;
-  if (!AbreArquivo(saida, &motivo))
-    j_.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
-}
-
-void JanelaCTeEdoc::mostrarConferencia(const QList<double>& ids) {
-  // The page counter starts again with every printout.
-  int contador = 0;
-  const reports::Document doc =
-      montarDacteConferencia(j_.sessao(), ids, contador, LogotipoEmpresa());
-  edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), true);
-}
-
 namespace {
 
-// A run of the page; what escapes it goes to the log in red.
+// A command of the page; what escapes it goes to the log in red.
 template <typename F>
 void naPagina(TF_eDoc& janela, F&& passo) {
   JanelaCTeEdoc j(janela);
@@ -128,6 +84,212 @@ void naPagina(TF_eDoc& janela, F&& passo) {
   } catch (const std::exception& e) {
     janela.RichProgresso->exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
   }
+}
+
+// The ids of the ticked rows of the CT-e page (or the trip page).
+QList<double> idsMarcados(TF_eDoc& w) {
+  QList<double> ids;
+  data::Query* q = w.queryAtiva();
+  if (!q || !q->active()) return ids;
+  const data::Bookmark marca = q->bookmark();
+  for (q->first(); !q->eof(); q->next())
+    if (q->fieldByName(QStringLiteral("SEL")).asInteger() == 1)
+      ids << q->fieldByName(QStringLiteral("ID_CTE")).asFloat();
+  q->gotoBookmark(marca);
+  return ids;
+}
+
+QList<CTeSelecionado> selecionarCTe(TF_eDoc& w) {
+  return lerCTeSelecionados(w.sessao(), idsMarcados(w));
+}
+
+// The trip of the romaneio the page follows has CT-e (Q_VerificaFat_NFe_CTe has a row).
+bool viagemDoRomaneio(TF_eDoc& w) { return w.v_sequencial_romaneio_viagem != 0; }
+
+QString motivoContingencia(TF_eDoc& w) { return w.PainelModo->motivoContingenciaSelecionado(); }
+
+ModoSelecionadoCTe modoSelecionado(TF_eDoc& w, JanelaCTe& j) {
+  return {viagemDoRomaneio(w), formaEmissaoSelecionadaCTe(j.indiceModoCTe()),
+          motivoContingencia(w)};
+}
+
+// The cancellation dialog: false when not confirmed; else the typed justification.
+bool dialogoCancelamento(TF_eDoc& w, QString& justificativa) {
+  DialogoCancelamentoJanela dialogo(&w, false, w.manager().conexao().delimitador());
+  edocs::DadosCancelamento dados;
+  dialogo.executar({}, QStringLiteral("0"), dados);
+  justificativa = dados.justificativa;
+  return dados.cancelamento_nota;
+}
+
+// The buttons disabled while a run lasts, enabled again however it ends.
+class BotoesDesabilitados {
+ public:
+  explicit BotoesDesabilitados(TF_eDoc& w) : w_(w) { w_.habilitaBotoes(false, false); }
+  ~BotoesDesabilitados() { w_.habilitaBotoes(true, false); }
+  BotoesDesabilitados(const BotoesDesabilitados&) = delete;
+  BotoesDesabilitados& operator=(const BotoesDesabilitados&) = delete;
+
+ private:
+  TF_eDoc& w_;
+};
+
+// "Envia" on the CT-e page.
+void envia(TF_eDoc& w) {
+  edocs::DialogosEdoc& d = w.dialogos();
+  if (!edocs::aprovada(d, transporte::podeAlterarDocumentos(w.sessao()))) return;
+  JanelaCTeEdoc j(w);
+  const edocs::Execucao e = edocs::execucaoDe(w);
+  QList<CTeSelecionado> selecao;
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarCTe(w);
+        if (edocs::mostrarRecusas(d,
+                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("E"),
+                                                         modoSelecionado(w, j))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
+        e.progresso.limparLog();
+        return true;
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
+  if (p == Preparo::Recusado) return;
+  // The mode as the status left it.
+  if (p == Preparo::Pronto)
+    enviarCTe(e, j, selecao, formaEmissaoSelecionadaCTe(j.indiceModoCTe()), motivoContingencia(w));
+  w.habilitaBotoes(true, false);
+}
+
+// "Resolve" on the CT-e page.
+void resolve(TF_eDoc& w) {
+  edocs::DialogosEdoc& d = w.dialogos();
+  if (!edocs::aprovada(d, transporte::podeAlterarDocumentos(w.sessao()))) return;
+  JanelaCTeEdoc j(w);
+  const edocs::Execucao e = edocs::execucaoDe(w);
+  e.progresso.limparLog();
+  if (!edocs::aprovada(d, transporte::verificaResolveModoNormal(
+                              formaEmissaoSelecionadaCTe(j.indiceModoCTe()).codigo)))
+    return;
+  QList<CTeSelecionado> selecao;
+  using transporte::Preparo;
+  const Preparo p = transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarCTe(w);
+        if (edocs::mostrarRecusas(d,
+                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("R"),
+                                                         modoSelecionado(w, j))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
+        return true;
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
+  if (p == Preparo::Recusado) return;
+  if (p == Preparo::Pronto) resolverSelecaoCTe(e, j, selecao);
+  w.habilitaBotoes(true, false);
+}
+
+// "Cancela" on the CT-e page: the rights, the selection, the question, the dialog and its
+// justification, then the run.
+void cancela(TF_eDoc& w) {
+  edocs::DialogosEdoc& d = w.dialogos();
+  if (!edocs::aprovada(d, transporte::podeAlterarDocumentos(w.sessao()))) return;
+  JanelaCTeEdoc j(w);
+  const edocs::Execucao e = edocs::execucaoDe(w);
+  QList<CTeSelecionado> selecao;
+  bool recusada = false;
+  transporte::naSelecaoEvento(
+      e.progresso,
+      [&] {
+        selecao = selecionarCTe(w);
+        recusada = !edocs::aprovada(d, verificaSelecaoCancelamentoCTe(selecao)) ||
+                   !d.pergunta(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"));
+        if (recusada) return;
+        e.progresso.limparLog();
+        w.habilitaBotoes(false, false);
+        DadosCancelamentoCTe dados;
+        dados.confirmado = dialogoCancelamento(w, dados.justificativa);
+        if (dados.confirmado &&
+            !edocs::aprovada(d, transporte::verificaJustificativaCancelamento(
+                                    dados.justificativa, e.manager.conexao().delimitador())))
+          dados.confirmado = false;
+        edocs::mostrarRecusas(d, cancelarSelecaoCTe(e, j, selecao, dados));
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
+  if (recusada) return;
+  w.habilitaBotoes(true, false);
+}
+
+// "Exporta XML" on a CT-e page: the check, the question, the folder, every CT-e.
+void exporta(TF_eDoc& w) {
+  edocs::DialogosEdoc& d = w.dialogos();
+  if (!edocs::aprovada(d, verificaSelecaoExportaXMLCTe(selecionarCTe(w)))) return;
+  if (!d.pergunta(QStringLiteral("Deseja realmente Exportar o XML?"))) return;
+  const QString pasta = widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta"));
+  if (pasta.isEmpty()) return;
+  const edocs::Execucao e = edocs::execucaoDe(w);
+  w.habilitaBotoes(false, false);
+  e.progresso.limparLog();
+  edocs::Verificacao falha;
+  try {
+    falha = exportarXmlSelecaoCTe(e, selecionarCTe(w), pasta);
+  } catch (const std::exception& x) {
+    e.progresso.exibirLog(QStringLiteral(" "), edocs::CorLog::Vermelho);
+    e.progresso.exibirLog(edocs::mensagemErro(x), edocs::CorLog::Vermelho);
+  }
+  edocs::aprovada(d, falha);
+  w.habilitaBotoes(true, false);
+}
+
+// "Reenvia Email" on a CT-e page.
+void reenvia(TF_eDoc& w) {
+  const QList<CTeSelecionado> selecao = selecionarCTe(w);
+  if (!edocs::aprovada(w.dialogos(), verificaSelecaoReenviarEmailCTe(selecao))) return;
+  const edocs::Execucao e = edocs::execucaoDe(w);
+  w.habilitaBotoes(false, false);
+  e.progresso.limparLog();
+  gerenciaReenvioEmailsCte(e, selecao);
+  w.habilitaBotoes(true, false);
+}
+
+// "Imprime" on a CT-e page.
+void imprime(TF_eDoc& w) {
+  BotoesDesabilitados botoes(w);
+  const QList<CTeSelecionado> selecao = selecionarCTe(w);
+  if (!edocs::aprovada(w.dialogos(), verificaSelecaoImpressaoCTe(selecao))) return;
+  edocs::mostrarRecusas(w.dialogos(), imprimeCTe(edocs::execucaoDe(w), selecao));
+}
+
+// The conference copies of the CT-e the manager does not print (not authorised).
+void mostrarConferencia(TF_eDoc& w, const QList<double>& ids) {
+  // The page counter starts again with every printout.
+  int contador = 0;
+  const reports::Document doc =
+      montarDacteConferencia(w.sessao(), ids, contador, LogotipoEmpresa());
+  edocs::saidaDocumento(doc, QStringLiteral("dacte_conferencia_"), true);
+}
+
+// The PDFs merged, in order, into one file of that name in the temporary folder and opened.
+void abrirPdfs(TF_eDoc& w, const QStringList& arquivos, const QString& nome) {
+  QString saida;
+  JuntaArquivosPDF(arquivos, nome, saida);
+  QString motivo;
+  if (!AbreArquivo(saida, &motivo))
+    w.RichProgresso->exibirLog(TextoFalhaAbertura(motivo, saida), edocs::CorLog::Vermelho);
+}
+
+// "Preview" on a CT-e page.
+void preview(TF_eDoc& w) {
+  BotoesDesabilitados botoes(w);
+  const QList<CTeSelecionado> selecao = selecionarCTe(w);
+  if (!edocs::aprovada(w.dialogos(), verificaSelecaoImpressaoCTe(selecao))) return;
+  const PreviewCTe p = previewCTe(edocs::execucaoDe(w), selecao, PastaTemporaria());
+  if (!p.arquivos.isEmpty()) abrirPdfs(w, p.arquivos, p.nome);
+  if (!p.conferencia.isEmpty()) mostrarConferencia(w, p.conferencia);
 }
 
 // The action buttons by the last ticked CT-e.
@@ -153,8 +315,9 @@ void aplicaBotoes(TF_eDoc& j, const BotoesCTe& b) {
 
 // A tick changed on the CT-e or the trip grid.
 void marcouLinha(TF_eDoc& janela) {
-  naPagina(janela,
-           [&janela](JanelaCTe& j) { aplicaBotoes(janela, botoesPelaSelecao(selecionarCTe(j))); });
+  naPagina(janela, [&janela](JanelaCTe&) {
+    aplicaBotoes(janela, botoesPelaSelecao(selecionarCTe(janela)));
+  });
 }
 
 // The MDF-e page of the romaneio and trip, shown when a manifest carries them.
@@ -186,18 +349,37 @@ void Q_ViagemAfterScroll(TF_eDoc& janela) {
 }
 
 // "Desfazer Manifestação" of the trip page.
+// The CT-e undone before a failure stay undone; the failure reaches the caller after the
+// buttons were enabled again and the selection ticked again.
 void btnDesfazerFaturamentoCTeClick(TF_eDoc& janela) {
   VerificaPermissaoFaturarCTe();
   JanelaCTeEdoc j(janela);
-  desfazerFaturamentoCTe(j);
+  edocs::DialogosEdoc& d = janela.dialogos();
+  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
+  if (!edocs::aprovada(d, verificaSelecaoFaturamentoCTe(selecao))) return;
+  if (!d.pergunta(QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?")))
+    return;
+  janela.habilitaBotoes(false, false);
+  try {
+    desfazerFaturamentoCTe(janela.sessao(), selecao, viagemDoRomaneio(janela));
+  } catch (...) {
+    janela.habilitaBotoes(true, false);
+    try {
+      j.marcarSelecionadosCTe(selecionarCTe(janela));
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  edocs::mostrarRecusa(d, faturamentoDesfeitoCTe());
+  j.marcarSelecionadosCTe({});
+  janela.habilitaBotoes(true, false);
 }
 
 // "Observações" of the trip page: the general observations of the first ticked CT-e
 // (in typing), written to every ticked one.
 void btnObservacoesViagemClick(TF_eDoc& janela) {
-  JanelaCTeEdoc j(janela);
-  const QList<CTeSelecionado> selecao = selecionarCTe(j);
-  if (!verificaSelecaoObservacoesCTe(j, selecao)) return;
+  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
+  if (!edocs::aprovada(janela.dialogos(), verificaSelecaoObservacoesCTe(selecao))) return;
   const edocs::ObservacaoEdoc linha =
       edocs::lerObservacaoEdoc(janela.sessao(), 0, selecao.first().id_cte);
   TF_eDocObservacao dialogo(janela, linha, &janela);
@@ -227,8 +409,7 @@ class DialogosCaixas : public edocs::DialogosEdoc {
 
 // "Documentos" on a CT-e page: the document-printing dialog on the ticked CT-e.
 void btnDocumentosClick(TF_eDoc& janela) {
-  JanelaCTeEdoc j(janela);
-  const QList<CTeSelecionado> selecao = selecionarCTe(j);
+  const QList<CTeSelecionado> selecao = selecionarCTe(janela);
   if (selecao.isEmpty()) {
     janela.aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
     return;
@@ -280,8 +461,10 @@ void montaPaginas(TF_eDoc& janela) {
   // "Averbar Seguro" on both pages.
   auto averbar = [&janela] {
     widgets::guarded(&janela, [&janela] {
+      if (!edocs::aprovada(janela.dialogos(), verificaAverbacaoComControle(janela.FSemControle)))
+        return;
       JanelaCTeEdoc j(janela);
-      btnAverbarSeguroClick(j);
+      averbarSeguroCTe(edocs::execucaoDe(janela), j, idsMarcados(janela));
     });
   };
   auto* faixaCTe = new QHBoxLayout;
@@ -324,17 +507,21 @@ void abrir(TF_eDoc& janela) {
   painel->carregarModos(modosEmissaoCTe());
   edocs::PainelModoEmissao::OutraPagina outra;
   outra.atualizarStatus = [&janela] {
-    naPagina(janela, [](JanelaCTe& j) { consultarStatusServicoCTe(j); });
+    naPagina(janela,
+             [&janela](JanelaCTe& j) { consultarStatusServicoCTe(edocs::execucaoDe(janela), j); });
   };
   outra.mudarModo = [&janela](int indice) {
-    naPagina(janela, [indice](JanelaCTe& j) {
-      mudarModoEmissaoCTe(j, formaEmissaoSelecionadaCTe(indice).descricao);
+    naPagina(janela, [&janela, indice](JanelaCTe& j) {
+      edocs::mostrarRecusa(janela.dialogos(),
+                           mudarModoEmissaoCTe(edocs::execucaoDe(janela), j,
+                                               formaEmissaoSelecionadaCTe(indice).descricao));
     });
   };
   painel->setOutraPagina(std::move(outra));
-  naPagina(janela, [](JanelaCTe& j) {
-    retornaModoCTe(j);
-    consultarStatusServicoCTe(j);
+  naPagina(janela, [&janela](JanelaCTe& j) {
+    const edocs::Execucao e = edocs::execucaoDe(janela);
+    retornaModoCTe(e, j);
+    consultarStatusServicoCTe(e, j);
   });
   // The trip page follows its current trip to the manifest that carries it.
   if (q == janela.Q_Viagem && q->active() && !q->isEmpty()) {
@@ -365,18 +552,13 @@ void ligaDocumentosCTe(TF_eDocImpressaoDocumentos& dialogo, data::Session& s,
 void InstalaPaginaCTe() {
   OperacoesPaginaCTe o;
   o.abrir = &abrir;
-  o.envia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { gerenciaEnvioCTe(c); }); };
-  o.resolve = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { gerenciaResolveCTe(c); }); };
-  o.cancela = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { cancelarCTeFacade(c); }); };
-  o.exporta = [](TF_eDoc& j) {
-    naPagina(j, [&j](JanelaCTe& c) {
-      exportarXmlCTeFacade(
-          c, [&j] { return widgets::Dialogs::chooseFolder(QStringLiteral("Selecione a pasta")); });
-    });
-  };
-  o.reenvia = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { reenviarEmailCTeFacade(c); }); };
-  o.imprime = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { imprimeCTe(c); }); };
-  o.preview = [](TF_eDoc& j) { naPagina(j, [](JanelaCTe& c) { previewCTe(c); }); };
+  o.envia = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { envia(j); }); };
+  o.resolve = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { resolve(j); }); };
+  o.cancela = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { cancela(j); }); };
+  o.exporta = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { exporta(j); }); };
+  o.reenvia = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { reenvia(j); }); };
+  o.imprime = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { imprime(j); }); };
+  o.preview = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { preview(j); }); };
   o.documentos = [](TF_eDoc& j) { naPagina(j, [&j](JanelaCTe&) { btnDocumentosClick(j); }); };
   o.verificarViagemRomaneio = &verificarViagemRomaneio;
   InstalaOperacoesPaginaCTe(std::move(o));

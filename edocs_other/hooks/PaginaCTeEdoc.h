@@ -1,7 +1,9 @@
 #pragma once
 
 // The CT-e runs on the document manager window's CT-e and trip pages: the window as the
-// runs see it (JanelaCTeEdoc) and the installation of the page's commands.
+// runs see it (JanelaCTeEdoc) and the installation of the page's commands, which read
+// the ticked CT-e and the typed values, show the checks' refusals, ask their questions
+// and only then start the runs.
 
 #include "edocs_other/cte/JanelaCTe.h"
 
@@ -18,12 +20,9 @@ class JanelaCTeEdoc : public JanelaCTe {
  public:
   explicit JanelaCTeEdoc(TF_eDoc& janela) : j_(janela) {}
 
-  edocs::JanelaEdoc& edoc() override;
-  QList<double> idsMarcados() override;
   void marcarSelecionadosCTe(const QList<CTeSelecionado>& processados) override;
   int indiceModoCTe() override;
   void setIndiceModoCTe(int indice) override;
-  QString motivoContingenciaSelecionado() override;
   void mostrarMotivoContingencia(bool visivel) override;
   bool statusHabilitado() override;
   void setStatusHabilitado(bool habilitado) override;
@@ -31,12 +30,6 @@ class JanelaCTeEdoc : public JanelaCTe {
   void mostrarStatus(const StatusCTe& status) override;
   void mostrarAmbiente(const QString& ambiente) override;
   bool verificaCertificadoVencido(const QString& resposta) override;
-  bool viagemDoRomaneio() override;
-  bool semControleFiscal() override;
-  bool dialogoCancelamento(QString& justificativa) override;
-  QString pastaTemporaria() override;
-  void abrirPdfs(const QStringList& arquivos, const QString& nome) override;
-  void mostrarConferencia(const QList<double>& ids) override;
 
  private:
   TF_eDoc& j_;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The MDF-e runs on the document manager window's MDF-e page: the window as the runs see
-// it (JanelaMDFeEdoc) and the installation of the page's commands.
+// it (JanelaMDFeEdoc) and the installation of the page's commands, which read the ticked
+// MDF-e and the typed values, show the checks' refusals, ask their questions and dialogs
+// and only then start the runs.
 
 #include "edocs_other/mdfe/JanelaMDFe.h"
 
@@ -13,23 +15,14 @@ class JanelaMDFeEdoc : public JanelaMDFe {
  public:
   explicit JanelaMDFeEdoc(TF_eDoc& janela) : j_(janela) {}
 
-  edocs::JanelaEdoc& edoc() override;
-  QList<double> idsMarcados() override;
   void marcarSelecionadosMDFe(const QList<MDFeSelecionado>& processados) override;
-  int indiceModoMDFe() override;
   void setIndiceModoMDFe(int indice) override;
-  QString motivoContingenciaSelecionado() override;
   void mostrarMotivoContingencia(bool visivel) override;
   bool statusHabilitado() override;
   void setStatusHabilitado(bool habilitado) override;
   void iniciarEsperaStatus() override;
   void mostrarStatus(const QString& ambiente, const QString& sefaz) override;
   bool verificaCertificadoVencido(const QString& resposta) override;
-  bool dialogoCancelamento(QString& justificativa) override;
-  QString escolherCondutor() override;
-  QString escolherPasta() override;
-  QString pastaTemporaria() override;
-  void abrirPdfs(const QStringList& arquivos, const QString& nome) override;
 
  private:
   TF_eDoc& j_;

@@ -14,6 +14,7 @@
 #include "edocs_other/mdfe/ManagerMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
 #include "edocs_other/mdfe/SituacaoMDFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Session.h"
 #include "platform/system/FileError.h"
@@ -28,8 +29,8 @@ using edocs::TRetornoManager;
 
 namespace {
 
-void registrar(JanelaMDFe& j, const QString& texto, CorLog cor = CorLog::Preto) {
-  j.edoc().log().exibirLog(texto, cor);
+void registrar(const edocs::Execucao& e, const QString& texto, CorLog cor = CorLog::Preto) {
+  e.progresso.exibirLog(texto, cor);
 }
 
 const QString kSelecione = QStringLiteral("Atenção! Selecione uma MDFe para prosseguir! ");
@@ -87,26 +88,6 @@ QString emDuvida(const QString& evento, const MDFeEvento& m, const QString& erro
          m.chave + QStringLiteral(" no Manager eDoc.");
 }
 
-// A run of ticked MDF-e with the buttons off; a failure ticks them again and ends in red.
-template <typename F>
-void comBotoes(JanelaMDFe& janela, F&& passo) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  QList<MDFeSelecionado> selecao;
-  j.habilitaBotoes(false, false);
-  try {
-    passo(selecao);
-  } catch (const std::exception& e) {
-    try {
-      janela.marcarSelecionadosMDFe(selecao);
-    } catch (const std::exception& m) {
-      registrar(janela, mensagemErro(m), CorLog::Vermelho);
-    }
-    registrar(janela, QString(), CorLog::Vermelho);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
-}
-
 // The ticked MDF-e outside the allowed situations, by number.
 QStringList fora(const QList<MDFeSelecionado>& selecao, const QStringList& permitidas) {
   QStringList n;
@@ -119,74 +100,62 @@ QStringList fora(const QList<MDFeSelecionado>& selecao, const QStringList& permi
 
 // ---- cancellation -----------------------------------------------------------------
 
-bool verificaSelecaoCancelamentoMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao) {
-  edocs::DialogosEdoc& d = janela.edoc().dialogos();
-  const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("E")});
-  if (!n.isEmpty()) {
-    d.aviso(QStringLiteral("Não é permitido o cancelamento da(s) MDFe(s) ") + n.join(u',') +
-            QStringLiteral(" pois somente é permitido o cancelamento de MDFe Autorizadas! "));
-    return false;
-  }
-  if (selecao.isEmpty()) {
-    d.aviso(kSelecione);
-    return false;
-  }
-  return true;
+void naSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                   const QList<MDFeSelecionado>& selecao, const std::function<void()>& passos) {
+  transporte::naSelecaoEvento(e.progresso, passos, [&] { janela.marcarSelecionadosMDFe(selecao); });
 }
 
-void cancelarMDFeFacade(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<MDFeSelecionado> antes = selecionarMDFe(janela);
-  if (!verificaSelecaoCancelamentoMDFe(janela, antes)) return;
-  if (!j.dialogos().pergunta(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"))) return;
-  j.log().limparLog();
-  comBotoes(janela, [&](QList<MDFeSelecionado>& selecao) {
-    selecao = antes;
-    QString justificativa;
-    if (!janela.dialogoCancelamento(justificativa)) return;
-    const QString problema =
-        edocs::validarJustificativa(justificativa, j.manager().conexao().delimitador());
-    if (!problema.isEmpty()) {
-      j.dialogos().erro(problema);
-      return;
-    }
-    consultarStatusServicoMDFe(janela);
-    for (const MDFeSelecionado& m : selecao) cancelarMDFe(janela, m.id_mdfe, justificativa);
+edocs::Verificacao verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado>& selecao) {
+  const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("E")});
+  if (!n.isEmpty())
+    return edocs::Recusa::aviso(
+        QStringLiteral("Não é permitido o cancelamento da(s) MDFe(s) ") + n.join(u',') +
+        QStringLiteral(" pois somente é permitido o cancelamento de MDFe Autorizadas! "));
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kSelecione);
+  return std::nullopt;
+}
+
+QList<edocs::Recusa> cancelarSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                                         const QList<MDFeSelecionado>& selecao,
+                                         const QString& justificativa) {
+  QList<edocs::Recusa> mensagens;
+  naSelecaoMDFe(e, janela, selecao, [&] {
+    consultarStatusServicoMDFe(e, janela);
+    for (const MDFeSelecionado& m : selecao) cancelarMDFe(e, m.id_mdfe, justificativa, mensagens);
     janela.marcarSelecionadosMDFe(selecao);
   });
+  return mensagens;
 }
 
-void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
+void cancelarMDFe(const edocs::Execucao& e, double id, const QString& justificativa,
+                  QList<edocs::Recusa>& mensagens) {
+  data::Session& s = e.sessao;
   const MDFeEvento m = ler(s, id);
   if (!m.existe || m.situacao != QLatin1String("A")) {
-    j.dialogos().aviso(QStringLiteral(
+    mensagens << edocs::Recusa::aviso(QStringLiteral(
         "Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"));
     return;
   }
   setarSituacaoMDFeProcessamento(s, id);
-  registrar(janela, QStringLiteral("Configurando Cancelamento..."));
-  ManagerMDFe mg(j.manager());
+  registrar(e, QStringLiteral("Configurando Cancelamento..."));
+  ManagerMDFe mg(e.manager);
   bool aceito = false;
   QString mensagem;
   try {
     data::Transaction tx(s);
-    registrar(janela, QStringLiteral("Carregando dados Cancelamento..."));
-    registrar(janela, QStringLiteral("Recebendo Retorno..."));
+    registrar(e, QStringLiteral("Carregando dados Cancelamento..."));
+    registrar(e, QStringLiteral("Recebendo Retorno..."));
     QString resposta;
     try {
       resposta = mg.cancela(m.chave, justificativa, m.e.dhEvento);
-    } catch (const edocs::ErroManagerEdoc& e) {
+    } catch (const edocs::ErroManagerEdoc& x) {
       // No readable answer: what the manager now holds decides, without our locks.
       tx.rollback();
-      registrar(janela,
-                QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + e.mensagem(),
+      registrar(e, QStringLiteral("O Manager eDoc não confirmou o cancelamento: ") + x.mensagem(),
                 CorLog::Vermelho);
       TRetornoManager r;
       try {
-        r = consultarMDFeManager(janela, m.chave, id);
+        r = consultarMDFeManager(e, m.chave, id);
       } catch (const std::exception& c) {
         throw ErroEdoc(
             QStringLiteral("Não foi possível consultar o MDFe no Manager eDoc: ") +
@@ -194,8 +163,8 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
             QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
       }
       if (r.situacao == QLatin1String("C")) {
-        setarSituacaoMDFeCancelado(janela, id, m.chave);
-        registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como cancelado."),
+        setarSituacaoMDFeCancelado(e, id, m.chave);
+        registrar(e, QStringLiteral("O Manager eDoc informa o MDFe como cancelado."),
                   CorLog::Verde);
         return;
       }
@@ -210,7 +179,7 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
           QStringLiteral(". O MDFe fica em processamento até ser consultado (Resolve)."));
     }
     // protocol, return code, message
-    const QString d = j.manager().conexao().delimitador();
+    const QString d = e.manager.conexao().delimitador();
     const QStringList campos = resposta.trimmed().split(d);
     const QString protocolo = campos.value(0).trimmed();
     const QString codigo = campos.value(1).trimmed();
@@ -231,101 +200,97 @@ void cancelarMDFe(JanelaMDFe& janela, double id, const QString& justificativa) {
                           " WHERE id_mdfe = $1"),
            {{id, data::FieldType::Float}, {protocolo}, {justificativa}});
     tx.commit();
-  } catch (const data::DatabaseError& e) {
+  } catch (const data::DatabaseError& x) {
     const QString texto =
-        aceito ? emDuvida(QStringLiteral("cancelamento"), m, e.message()) : e.message();
-    registrar(janela, texto, CorLog::Vermelho);
-    j.dialogos().erro(aceito ? texto : kErroEvento);
+        aceito ? emDuvida(QStringLiteral("cancelamento"), m, x.message()) : x.message();
+    registrar(e, texto, CorLog::Vermelho);
+    mensagens << edocs::Recusa::erro(aceito ? texto : kErroEvento);
     throw ErroEdoc(texto);
   }
-  registrar(janela, QString(), CorLog::Verde);
-  registrar(janela, mensagem, CorLog::Verde);
+  registrar(e, QString(), CorLog::Verde);
+  registrar(e, mensagem, CorLog::Verde);
   // The event's XML and date, as the manager keeps them; the cancellation stands without.
   try {
-    setarSituacaoMDFeCancelado(janela, id, m.chave);
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+    setarSituacaoMDFeCancelado(e, id, m.chave);
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x), CorLog::Vermelho);
   }
 }
 
 // ---- closing ------------------------------------------------------------------------
 
-void encerrarFacade(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  if (!j.dialogos().pergunta(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"))) return;
-  j.log().limparLog();
-  comBotoes(janela, [&](QList<MDFeSelecionado>& selecao) {
-    selecao = selecionarMDFe(janela);
-    if (selecao.isEmpty()) {
-      j.dialogos().aviso(kSelecione);
-      return;
-    }
-    consultarStatusServicoMDFe(janela);
-    for (const MDFeSelecionado& m : selecao) encerrarMDFe(janela, m.id_mdfe);
-    janela.marcarSelecionadosMDFe(selecao);
-  });
+edocs::Verificacao verificaSelecaoEncerramentoMDFe(const QList<MDFeSelecionado>& selecao) {
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kSelecione);
+  return std::nullopt;
 }
 
-void encerrarMDFe(JanelaMDFe& janela, double id) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
+QList<edocs::Recusa> encerrarSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                                         const QList<MDFeSelecionado>& selecao) {
+  QList<edocs::Recusa> mensagens;
+  naSelecaoMDFe(e, janela, selecao, [&] {
+    consultarStatusServicoMDFe(e, janela);
+    for (const MDFeSelecionado& m : selecao) encerrarMDFe(e, m.id_mdfe, mensagens);
+    janela.marcarSelecionadosMDFe(selecao);
+  });
+  return mensagens;
+}
+
+void encerrarMDFe(const edocs::Execucao& e, double id, QList<edocs::Recusa>& mensagens) {
+  data::Session& s = e.sessao;
   const MDFeEvento m = ler(s, id);
   if (!m.existe || m.situacao != QLatin1String("A")) {
-    j.dialogos().aviso(QStringLiteral(
+    mensagens << edocs::Recusa::aviso(QStringLiteral(
         "Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"));
     return;
   }
-  registrar(janela, QStringLiteral("Configurando Encerramento..."));
-  ManagerMDFe mg(j.manager());
+  registrar(e, QStringLiteral("Configurando Encerramento..."));
+  ManagerMDFe mg(e.manager);
   QString resposta;
   try {
-    registrar(janela, QStringLiteral("Carregando dados Encerramento..."));
-    registrar(janela, QStringLiteral("Recebendo Retorno..."));
+    registrar(e, QStringLiteral("Carregando dados Encerramento..."));
+    registrar(e, QStringLiteral("Recebendo Retorno..."));
     try {
       resposta = mg.encerra(m.chave, m.e);
-    } catch (const edocs::ErroManagerEdoc& e) {
+    } catch (const edocs::ErroManagerEdoc&) {
       // Without a readable answer the manager's state decides.
-      const TRetornoManager r = consultarMDFeManager(janela, m.chave, id);
+      const TRetornoManager r = consultarMDFeManager(e, m.chave, id);
       if (r.situacao != QLatin1String("E")) throw;
-      registrar(janela, QStringLiteral("O Manager eDoc informa o MDFe como encerrado."),
-                CorLog::Verde);
+      registrar(e, QStringLiteral("O Manager eDoc informa o MDFe como encerrado."), CorLog::Verde);
     }
-    registrar(janela, QStringLiteral("Processando retorno..."));
-    TRetornoManager r = consultarMDFeManager(janela, m.chave, id);
+    registrar(e, QStringLiteral("Processando retorno..."));
+    TRetornoManager r = consultarMDFeManager(e, m.chave, id);
     setarSituacaoMDFeEncerrada(s, r);
     if (r.situacao != QLatin1String("E"))
       throw ErroEdoc(QStringLiteral("O Manager eDoc não informa o MDFe ") + m.numero +
                      QStringLiteral(" como encerrado (situação ") + r.situacao +
                      QStringLiteral("); utilize o botão Resolver para consultá-lo novamente."));
-    exibirRetornoMDFe(janela, r);
-  } catch (const std::exception& e) {
-    // The red line is the run's (comBotoes), written once.
-    j.dialogos().erro(
+    exibirRetornoMDFe(e.progresso, r);
+  } catch (const std::exception& x) {
+    // The red line is the run's (naSelecaoMDFe), written once.
+    mensagens << edocs::Recusa::erro(
         QStringLiteral("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a "
                        "mensagem destacada em vermelho no campo \"Progresso\" !"));
-    edocs::falhaEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(x));
   }
 }
 
 // ---- driver -------------------------------------------------------------------------
 
-void inserirCondutorMDFe(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
-  const QString codigo = janela.escolherCondutor().trimmed();
-  if (codigo.isEmpty()) return;
-  comBotoes(janela, [&](QList<MDFeSelecionado>& selecao) {
+QList<edocs::Recusa> inserirCondutorMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                                         const QString& codigo, const QList<double>& ids) {
+  data::Session& s = e.sessao;
+  QList<edocs::Recusa> mensagens;
+  QList<MDFeSelecionado> selecao;
+  naSelecaoMDFe(e, janela, selecao, [&] {
     const data::Result c = s.exec(
         QStringLiteral("SELECT e.id_entidade, zorva.so_numero(e.cnpj_cpf), coalesce(e.nome, f.nome)"
                        "  FROM zorva_rh.funcionario f JOIN zorva_ven.entidade e ON e.id_entidade = "
                        "f.id_entidade"
                        " WHERE CAST(f.codigo_funcionario AS text) = $1"),
         {{codigo}});
-    registrar(janela, QStringLiteral("Configurando a Inserção do Condutor..."));
+    registrar(e, QStringLiteral("Configurando a Inserção do Condutor..."));
     if (c.rowCount() == 0) {
-      registrar(janela, QStringLiteral("Condutor ") + codigo + QStringLiteral("não localizado..."),
+      registrar(e, QStringLiteral("Condutor ") + codigo + QStringLiteral("não localizado..."),
                 CorLog::Vermelho);
       return;
     }
@@ -333,20 +298,20 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
     ev.nomeCondutor = c.text(0, 2);
     ev.cpfCondutor = c.text(0, 1);
     const QVariant entidade = c.value(0, 0);
-    selecao = selecionarMDFe(janela);
+    selecao = lerMDFeSelecionados(s, ids);
     for (const MDFeSelecionado& sel : selecao) {
       const MDFeEvento m = ler(s, sel.id_mdfe);
       if (m.situacao != QLatin1String("A")) {
-        j.dialogos().aviso(
+        mensagens << edocs::Recusa::aviso(
             QStringLiteral("Atenção! Somente é permitido inserir um novo condutor para "
                            "uma MDFe na situação \"Autorizada\"!"));
-        j.log().limparLog();
+        e.progresso.limparLog();
         return;
       }
-      registrar(janela, QStringLiteral("Configurando a Inserção do Condutor..."));
+      registrar(e, QStringLiteral("Configurando a Inserção do Condutor..."));
       ev.dhEvento = m.e.dhEvento;
       ev.numProtocolo = m.e.numProtocolo;
-      ManagerMDFe mg(j.manager());
+      ManagerMDFe mg(e.manager);
       bool aceito = false;
       try {
         data::Transaction tx(s);
@@ -358,25 +323,26 @@ void inserirCondutorMDFe(JanelaMDFe& janela) {
                 {entidade, data::FieldType::Float},
                 {ev.nomeCondutor},
                 {ev.cpfCondutor}});
-        registrar(janela, QStringLiteral("Carregando dados Condutor..."));
-        registrar(janela, QStringLiteral("Recebendo Retorno..."));
+        registrar(e, QStringLiteral("Carregando dados Condutor..."));
+        registrar(e, QStringLiteral("Recebendo Retorno..."));
         mg.incluiCondutor(m.chave, ev);
         aceito = true;
         tx.commit();
-        registrar(janela,
+        registrar(e,
                   QStringLiteral("Condutor ") + ev.nomeCondutor +
                       QStringLiteral(" incluído no MDFe ") + m.numero + u'.',
                   CorLog::Verde);
-      } catch (const std::exception& e) {
-        const QString texto = aceito ? emDuvida(QStringLiteral("novo condutor"), m, mensagemErro(e))
-                                     : mensagemErro(e);
-        registrar(janela, texto, CorLog::Vermelho);
-        j.dialogos().erro(aceito ? texto : kErroEvento);
+      } catch (const std::exception& x) {
+        const QString texto = aceito ? emDuvida(QStringLiteral("novo condutor"), m, mensagemErro(x))
+                                     : mensagemErro(x);
+        registrar(e, texto, CorLog::Vermelho);
+        mensagens << edocs::Recusa::erro(aceito ? texto : kErroEvento);
         edocs::falhaEdoc(texto);
       }
     }
     janela.marcarSelecionadosMDFe(selecao);
   });
+  return mensagens;
 }
 
 // ---- e-mail, export, preview ---------------------------------------------------------
@@ -404,59 +370,51 @@ QStringList emailsMDFe(data::Session& s, double id) {
   return l;
 }
 
-void reenviarEmailMDFeFacade(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
+edocs::Verificacao verificaSelecaoEmailMDFe(const QList<MDFeSelecionado>& selecao) {
   const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("C")});
-  if (!n.isEmpty()) {
-    j.dialogos().aviso(
+  if (!n.isEmpty())
+    return edocs::Recusa::aviso(
         QStringLiteral("Para a(s) mdfe(s) ") + n.join(u',') +
         QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é "
                        "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! "));
-    return;
-  }
-  if (selecao.isEmpty()) {
-    j.dialogos().aviso(kSelecione);
-    return;
-  }
-  if (!j.dialogos().pergunta(QStringLiteral("Deseja reenviar o email da MDFe?"))) return;
-  j.log().limparLog();
-  j.habilitaBotoes(false, false);
-  ManagerMDFe mg(j.manager());
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kSelecione);
+  return std::nullopt;
+}
+
+void reenviarEmailMDFe(const edocs::Execucao& e, const QList<MDFeSelecionado>& selecao) {
+  ManagerMDFe mg(e.manager);
   for (const MDFeSelecionado& m : selecao) {
-    registrar(janela, QStringLiteral("Configurando envio de email..."));
-    registrar(janela, QStringLiteral("Carregando parâmetros..."));
+    registrar(e, QStringLiteral("Configurando envio de email..."));
+    registrar(e, QStringLiteral("Carregando parâmetros..."));
     try {
-      const QStringList enderecos = emailsMDFe(j.sessao(), m.id_mdfe);
+      const QStringList enderecos = emailsMDFe(e.sessao, m.id_mdfe);
       if (enderecos.isEmpty())
-        registrar(janela,
+        registrar(e,
                   QStringLiteral("MDFe ") + m.numeroTexto() +
                       QStringLiteral(": nenhum email do tipo Faturamento nos destinatários "
                                      "nem no emitente."),
                   CorLog::Vermelho);
       for (const QString& email : enderecos) {
-        registrar(janela, QStringLiteral("Enviando email..."));
+        registrar(e, QStringLiteral("Enviando email..."));
         QString resposta = mg.email(m.chave_acesso, email);
-        registrar(janela, QStringLiteral("Recuperando retorno..."));
+        registrar(e, QStringLiteral("Recuperando retorno..."));
         resposta.remove(QStringLiteral("OK,"));
-        registrar(janela,
+        registrar(e,
                   resposta.trimmed() + QStringLiteral("! MDFe: ") + m.numeroTexto() +
                       QStringLiteral(" ! Destinatário :") + email,
                   CorLog::Verde);
       }
-    } catch (const std::exception& e) {
+    } catch (const std::exception& x) {
       // The other addresses of this MDF-e are left.
-      registrar(janela, mensagemErro(e), CorLog::Vermelho);
+      registrar(e, mensagemErro(x), CorLog::Vermelho);
     }
   }
-  j.habilitaBotoes(true, false);
 }
 
-void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pasta) {
-  registrar(janela, QStringLiteral("Recuperando XML"));
+void exportarXmlMDFe(const edocs::Execucao& e, const QString& chave, const QString& pasta) {
+  registrar(e, QStringLiteral("Recuperando XML"));
   try {
-    ManagerMDFe mg(janela.edoc().manager());
+    ManagerMDFe mg(e.manager);
     // The key names the file: only its digits and letters, never a path of its own.
     static const QRegularExpression valida(QStringLiteral("^[0-9A-Za-z]+$"));
     if (!valida.match(chave).hasMatch())
@@ -475,74 +433,65 @@ void exportarXmlMDFe(JanelaMDFe& janela, const QString& chave, const QString& pa
     const QString destino = QDir(pasta).filePath(chave + QStringLiteral(".xml"));
     try {
       sys::writeFile(destino, xml.toUtf8());
-    } catch (const sys::WriteError& e) {
+    } catch (const sys::WriteError& w) {
       throw ErroEdoc(QStringLiteral("Não foi possível gravar ") + destino + QStringLiteral(": ") +
-                     e.text());
+                     w.text());
     }
-  } catch (const std::exception& e) {
-    janela.edoc().dialogos().erro(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
-    edocs::falhaEdoc(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(e));
+  } catch (const std::exception& x) {
+    edocs::falhaEdoc(QStringLiteral("Problemas ao exportar XML!\r") + mensagemErro(x));
   }
 }
 
-void exportarXmlMDFeFacade(JanelaMDFe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
+edocs::Verificacao verificaSelecaoExportaXMLMDFe(const QList<MDFeSelecionado>& selecao) {
   const QStringList n = fora(selecao, {QStringLiteral("A"), QStringLiteral("C")});
-  if (!n.isEmpty()) {
-    j.dialogos().aviso(
+  if (!n.isEmpty())
+    return edocs::Recusa::aviso(
         QStringLiteral("O(s) MDFe(s) ") + n.join(u',') +
         QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido "
                        "exportar XML de MDFes Autorizados ou Cancelados! "));
-    return;
-  }
-  if (selecao.isEmpty()) {
-    j.dialogos().aviso(kSelecione);
-    return;
-  }
-  if (!j.dialogos().pergunta(QStringLiteral("Deseja realmente Exportar o XML?"))) return;
-  const QString pasta = janela.escolherPasta();
-  if (pasta.isEmpty()) return;
-  j.habilitaBotoes(false, false);
-  try {
-    for (const MDFeSelecionado& m : selecao) exportarXmlMDFe(janela, m.chave_acesso, pasta);
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
+  if (selecao.isEmpty()) return edocs::Recusa::aviso(kSelecione);
+  return std::nullopt;
 }
 
-bool observacaoMDFe(JanelaMDFe& janela, double& id, QString& texto) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
-  if (selecao.isEmpty()) {
-    j.dialogos().aviso(QStringLiteral("Selecione um mdfe para prosseguir!"));
-    return false;
+edocs::Verificacao exportarXmlSelecaoMDFe(const edocs::Execucao& e,
+                                          const QList<MDFeSelecionado>& selecao,
+                                          const QString& pasta) {
+  try {
+    for (const MDFeSelecionado& m : selecao) exportarXmlMDFe(e, m.chave_acesso, pasta);
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x), CorLog::Vermelho);
+    return edocs::Recusa::erro(mensagemErro(x));
   }
-  if (!fora(selecao, {QStringLiteral("D")}).isEmpty()) {
-    j.dialogos().aviso(
+  return std::nullopt;
+}
+
+edocs::Verificacao verificaSelecaoObservacaoMDFe(const QList<MDFeSelecionado>& selecao) {
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Selecione um mdfe para prosseguir!"));
+  if (!fora(selecao, {QStringLiteral("D")}).isEmpty())
+    return edocs::Recusa::aviso(
         QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!"));
-    return false;
-  }
-  id = selecao.first().id_mdfe;
-  const data::Result r = j.sessao().exec(
+  return std::nullopt;
+}
+
+QString observacaoMDFe(data::Session& s, double id) {
+  const data::Result r = s.exec(
       QStringLiteral("SELECT informacao_complementar FROM zorva_fis.mdfe WHERE id_mdfe = $1"),
       {{id, data::FieldType::Float}});
-  texto = r.rowCount() ? r.text(0, 0) : QString();
-  return true;
+  return r.rowCount() ? r.text(0, 0) : QString();
 }
 
-void previewMDFe(JanelaMDFe& janela) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  j.habilitaBotoes(false, false);
+edocs::Verificacao verificaSelecaoImpressaoMDFe(const QList<MDFeSelecionado>& selecao) {
+  if (selecao.isEmpty())
+    return edocs::Recusa::aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
+  return std::nullopt;
+}
+
+PreviewMDFe previewMDFe(const edocs::Execucao& e, const QList<MDFeSelecionado>& selecao,
+                        const QString& pasta) {
+  PreviewMDFe p;
   try {
-    const QList<MDFeSelecionado> selecao = selecionarMDFe(janela);
-    if (selecao.isEmpty()) {
-      j.dialogos().aviso(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"));
-      j.habilitaBotoes(true, false);
-      return;
-    }
-    ManagerMDFe mg(j.manager());
+    ManagerMDFe mg(e.manager);
     QStringList pulados, arquivos;
     for (const MDFeSelecionado& m : selecao) {
       const bool imprimivel = m.situacao == QLatin1String("E") ||
@@ -553,12 +502,11 @@ void previewMDFe(JanelaMDFe& janela) {
         continue;
       }
       const QString endereco = mg.enderecoPdf(m.chave_acesso);
-      const QString destino =
-          QDir(janela.pastaTemporaria()).filePath(m.chave_acesso + QStringLiteral(".pdf"));
+      const QString destino = QDir(pasta).filePath(m.chave_acesso + QStringLiteral(".pdf"));
       try {
-        edocs::baixarPdfManager(j.manager(), endereco, destino);
-      } catch (const edocs::ErroSaida& e) {
-        throw ErroEdoc(e.mensagem());
+        edocs::baixarPdfManager(e.manager, endereco, destino);
+      } catch (const edocs::ErroSaida& x) {
+        throw ErroEdoc(x.mensagem());
       }
       arquivos << destino;
     }
@@ -567,20 +515,21 @@ void previewMDFe(JanelaMDFe& janela) {
                               " não serão impressos pois não se encontram Autorizados, "
                               "Cancelados ou Denegados!");
     if (arquivos.isEmpty()) {
-      j.dialogos().aviso(aviso);
+      p.mensagens << edocs::Recusa::aviso(aviso);
     } else {
       if (!pulados.isEmpty())
-        j.dialogos().aviso(aviso + u'\r' +
-                           QStringLiteral("OS outros Documentos Selecionados foram impressos!"));
-      janela.abrirPdfs(arquivos,
-                       QStringLiteral("MDFe") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
-                           QStringLiteral(".pdf"));
+        p.mensagens << edocs::Recusa::aviso(
+            aviso + u'\r' + QStringLiteral("OS outros Documentos Selecionados foram impressos!"));
+      p.arquivos = arquivos;
+      p.nome = QStringLiteral("MDFe") +
+               QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) +
+               QStringLiteral(".pdf");
     }
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x), CorLog::Vermelho);
+    return {};
   }
-  j.habilitaBotoes(true, false);
+  return p;
 }
 
 }  // namespace mdfe

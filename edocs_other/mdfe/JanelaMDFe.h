@@ -1,11 +1,11 @@
 #pragma once
 
-// What the MDF-e runs get from the document manager window besides what every document
-// run gets (edocs::JanelaEdoc: the session, the manager's client, the log and the
-// messages): the ticked MDF-e, the MDF-e mode combo ("Normal", "Contingência") and its
-// contingency reason, the status display with its cool-down, the cancellation dialog,
-// the driver search, the export folder, the temporary folder and the opening of the merged PDFs.
-// The window's MDF-e page implements it; tests implement it with a recorder.
+// What the MDF-e runs get from the document manager's MDF-e page besides their
+// edocs::Execucao (the session, the manager's client, the progress log): the processed
+// rows ticked again, and the status display with its cool-down and the mode combo
+// ("Normal", "Contingência") it sets. The page implements it; tests implement it with a
+// recorder. What the page reads or asks for a run (the ticked MDF-e, the mode, the typed
+// reason, the justification, the driver, the folder) is handed to the run as values.
 
 #include <QList>
 #include <QString>
@@ -14,10 +14,6 @@
 namespace data {
 class Session;
 }
-namespace edocs {
-class JanelaEdoc;
-}
-
 namespace mdfe {
 
 // One row of the selected MDF-e (the ids under CLAUSULA_IN key 1).
@@ -36,17 +32,12 @@ class JanelaMDFe {
  public:
   virtual ~JanelaMDFe() = default;
 
-  virtual edocs::JanelaEdoc& edoc() = 0;
-
-  // The ids of the ticked rows of the MDF-e page.
-  virtual QList<double> idsMarcados() = 0;
   // Reopens the page's query and ticks the processed rows again.
   virtual void marcarSelecionadosMDFe(const QList<MDFeSelecionado>& processados) = 0;
 
-  // The mode combo: 0 "Normal", 1 "Contingência" (-1 none); the typed contingency reason.
-  virtual int indiceModoMDFe() = 0;
+  // The mode combo as the status sets it: 0 "Normal", 1 "Contingência", and the
+  // contingency reason's group shown or hidden.
   virtual void setIndiceModoMDFe(int indice) = 0;
-  virtual QString motivoContingenciaSelecionado() = 0;
   virtual void mostrarMotivoContingencia(bool visivel) = 0;
 
   // The status button (disabled while a request runs and during its cool-down), the
@@ -58,23 +49,9 @@ class JanelaMDFe {
   // An expired certificate in an answer: shown on the window's failure panel; true when
   // it was.
   virtual bool verificaCertificadoVencido(const QString& resposta) = 0;
-
-  // The cancellation dialog: false when not confirmed; else the typed justification.
-  virtual bool dialogoCancelamento(QString& justificativa) = 0;
-  // The driver search: the chosen employee's code, empty when none was chosen.
-  virtual QString escolherCondutor() = 0;
-  // The folder of an XML export; empty when none was chosen.
-  virtual QString escolherPasta() = 0;
-  // The module's private temporary folder (the downloaded PDFs).
-  virtual QString pastaTemporaria() = 0;
-  // Merges the PDFs, in order, into one file of that name in the temporary folder and
-  // opens it with the desktop's program for it.
-  virtual void abrirPdfs(const QStringList& arquivos, const QString& nome) = 0;
 };
 
 // The MDF-e of the session's CLAUSULA_IN key 1, filled with `ids` first.
 QList<MDFeSelecionado> lerMDFeSelecionados(data::Session& s, const QList<double>& ids);
-// The ticked MDF-e of the page (selecionarMDFe).
-QList<MDFeSelecionado> selecionarMDFe(JanelaMDFe& janela);
 
 }  // namespace mdfe

@@ -24,15 +24,15 @@ using edocs::TRetornoManager;
 
 namespace {
 
-void registrar(JanelaMDFe& j, const QString& texto, CorLog cor = CorLog::Preto) {
-  j.edoc().log().exibirLog(texto, cor);
+void registrar(const edocs::Execucao& e, const QString& texto, CorLog cor = CorLog::Preto) {
+  e.progresso.exibirLog(texto, cor);
 }
 
-void remarcar(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao) {
+void remarcar(const edocs::Execucao& e, JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao) {
   try {
     janela.marcarSelecionadosMDFe(selecao);
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e));
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x));
   }
 }
 
@@ -74,14 +74,6 @@ QList<MDFeSelecionado> lerMDFeSelecionados(data::Session& s, const QList<double>
   return lista;
 }
 
-QList<MDFeSelecionado> selecionarMDFe(JanelaMDFe& janela) {
-  return lerMDFeSelecionados(janela.edoc().sessao(), janela.idsMarcados());
-}
-
-bool podeAlterarMDFe(JanelaMDFe& janela) {
-  return transporte::podeAlterarDocumentos(janela.edoc());
-}
-
 QStringList modosEmissaoMDFe() {
   return {QStringLiteral("Normal"), QStringLiteral("Contingência")};
 }
@@ -117,12 +109,12 @@ StatusMDFe interpretarStatusMDFe(const QString& texto) {
   return st;
 }
 
-void consultarStatusServicoMDFe(JanelaMDFe& janela) {
+void consultarStatusServicoMDFe(const edocs::Execucao& e, JanelaMDFe& janela) {
   if (!janela.statusHabilitado()) return;
   janela.setStatusHabilitado(false);
   try {
-    registrar(janela, QStringLiteral("Consultando Status do Serviço..."));
-    ManagerMDFe m(janela.edoc().manager());
+    registrar(e, QStringLiteral("Consultando Status do Serviço..."));
+    ManagerMDFe m(e.manager);
     const QString resposta = m.status();
     if (janela.verificaCertificadoVencido(resposta)) return;
     m.cliente().validaException(resposta);
@@ -131,68 +123,64 @@ void consultarStatusServicoMDFe(JanelaMDFe& janela) {
     janela.mostrarStatus(st.ambiente, st.sefaz);
     janela.setIndiceModoMDFe(st.indiceModo);
     janela.mostrarMotivoContingencia(st.indiceModo == 1);
-    janela.edoc().log().limparLog();
+    e.progresso.limparLog();
     janela.iniciarEsperaStatus();
-  } catch (const std::exception& e) {
+  } catch (const std::exception& x) {
     // The button comes back so the status can be asked again.
     janela.setStatusHabilitado(true);
-    edocs::falhaEdoc(mensagemErro(e));
+    edocs::falhaEdoc(mensagemErro(x));
   }
 }
 
-void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo) {
-  edocs::JanelaEdoc& j = janela.edoc();
+edocs::Recusa mudarModoEmissaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                                   const QString& modo) {
   try {
-    ManagerMDFe m(j.manager());
-    transporte::solicitarModo(j, m, modo);
+    ManagerMDFe m(e.manager);
+    transporte::solicitarModo(e, m, modo);
     if (modo.toUpper() != QLatin1String("NORMAL")) {
       janela.mostrarMotivoContingencia(true);
-      j.dialogos().informacao(
+      return edocs::Recusa::informacao(
           QStringLiteral("Modo de Emissão alterado com sucesso para "
                          "Contingência \rInforme o Motivo da Contingência."));
-    } else {
-      janela.mostrarMotivoContingencia(false);
-      j.dialogos().informacao(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
     }
-  } catch (const std::exception& e) {
-    j.dialogos().erro(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho "
-                                     "no campo Progresso!\r") +
-                      mensagemErro(e));
+    janela.mostrarMotivoContingencia(false);
+    return edocs::Recusa::informacao(
+        QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
+  } catch (const std::exception& x) {
+    const edocs::Recusa erro = edocs::Recusa::erro(
+        QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho "
+                       "no campo Progresso!\r") +
+        mensagemErro(x));
     try {
-      consultarStatusServicoMDFe(janela);
+      consultarStatusServicoMDFe(e, janela);
     } catch (const std::exception& s) {
-      registrar(janela, mensagemErro(s), CorLog::Vermelho);
+      registrar(e, mensagemErro(s), CorLog::Vermelho);
     }
+    return erro;
   }
 }
 
-bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
-                             const QString& operacao) {
-  edocs::DialogosEdoc& d = janela.edoc().dialogos();
+QList<edocs::Recusa> validarSelecaoEnvioMDFe(const QList<MDFeSelecionado>& selecao,
+                                             const QString& operacao, const FormaEmissaoMDFe& forma,
+                                             const QString& motivo) {
+  QList<edocs::Recusa> recusas;
   const bool envio = operacao == QLatin1String("E");
-  bool ok = true;
-  if (selecao.isEmpty()) {
-    d.aviso(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "));
-    ok = false;
-  }
+  if (selecao.isEmpty())
+    recusas << edocs::Recusa::aviso(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "));
   const QString exigida = envio ? QStringLiteral("D") : QStringLiteral("P");
   bool recusada = false;
   for (const MDFeSelecionado& m : selecao)
     if (m.situacao != exigida) recusada = true;
-  if (recusada) {
-    d.aviso(envio
-                ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize "
-                                 "o botão resolver caso tenha MDFe em Processamento.")
-                : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\r"
-                                 "Utilize o botão enviar caso tenha MDFe em Digitação."));
-    ok = false;
-  }
-  if (envio && formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1 &&
-      janela.motivoContingenciaSelecionado().trimmed().isEmpty()) {
-    d.aviso(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
-    ok = false;
-  }
-  return ok;
+  if (recusada)
+    recusas << edocs::Recusa::aviso(
+        envio ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize "
+                               "o botão resolver caso tenha MDFe em Processamento.")
+              : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\r"
+                               "Utilize o botão enviar caso tenha MDFe em Digitação."));
+  if (envio && forma.codigo != 1 && motivo.trimmed().isEmpty())
+    recusas << edocs::Recusa::aviso(
+        QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+  return recusas;
 }
 
 QString notaNaoAutorizadaDoRomaneio(data::Session& s, double id_mdfe) {
@@ -209,53 +197,65 @@ QString notaNaoAutorizadaDoRomaneio(data::Session& s, double id_mdfe) {
   return r.rowCount() ? r.text(0, 0) : QString();
 }
 
-TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
-                               LeitorTx2MDFe& leitor) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  data::Session& s = j.sessao();
-  ManagerMDFe m(j.manager());
+edocs::Verificacao verificaNotasDoRomaneioMDFe(data::Session& s,
+                                               const QList<MDFeSelecionado>& selecao) {
+  // Every ticked MDF-e is checked, not only the first.
+  for (const MDFeSelecionado& m : selecao) {
+    if (notaNaoAutorizadaDoRomaneio(s, m.id_mdfe).isEmpty()) continue;
+    return edocs::Recusa::aviso(
+        QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") + m.numeroTexto() +
+        u'\r' +
+        QStringLiteral("Possui nota(s) em que a situação não está Autorizada, "
+                       "Cancelada ou Contingência."));
+  }
+  return std::nullopt;
+}
+
+TRetornoManager montarLoteMDFe(const edocs::Execucao& e, const QList<MDFeSelecionado>& selecao,
+                               LeitorTx2MDFe& leitor, const FormaEmissaoMDFe& forma,
+                               const QString& motivo, const QString& ambiente) {
+  data::Session& s = e.sessao;
+  ManagerMDFe m(e.manager);
   TRetornoManager retorno;
-  if (edocs::consultarNumeroAutomatico(j.manager(), QStringLiteral("MDFE")) == QLatin1String("1"))
+  if (edocs::consultarNumeroAutomatico(e.manager, QStringLiteral("MDFE")) == QLatin1String("1"))
     throw ErroEdoc(
         QStringLiteral("Atenção! Operação não permitida!\r    O ducumento MDF-e está "
                        "com numeração\r      automática ativa no ManagerEdoc."));
-  registrar(janela, QStringLiteral("Montando lote de envio MDFe..."));
+  registrar(e, QStringLiteral("Montando lote de envio MDFe..."));
   const qint64 lote = s.execOne(QStringLiteral("SELECT nextval('zorva_fis.sq_mdfe_numero_lote')"))
                           .value(0, 0)
                           .toLongLong();
   QStringList texto{QStringLiteral("Formato=tx2")};
-  const QString d = j.manager().conexao().delimitador();
-  const ContextoTx2MDFe contexto = ContextoTx2MDFe::padrao(d, j.textoAmbiente());
+  const QString d = e.manager.conexao().delimitador();
+  const ContextoTx2MDFe contexto = ContextoTx2MDFe::padrao(d, ambiente);
   QList<transporte::DocumentoLote> noLote;
   TMDFe registro;  // one record serves every row
   for (const MDFeSelecionado& sel : selecao) {
     registro.id_mdfe = int(sel.id_mdfe);
-    setarFormaEmissaoMDFe(janela, registro);
+    setarFormaEmissaoMDFe(s, registro, forma, motivo);
     setarSituacaoMDFeProcessamento(s, sel.id_mdfe);
     try {
       leitor.gerarTX2MDFe(registro, lote, contexto);
-    } catch (const std::exception& e) {
+    } catch (const std::exception& x) {
       // Nothing of it was sent: back to typing, the batch goes on without it.
       registrar(
-          janela,
-          QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(": ") + mensagemErro(e),
+          e, QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(": ") + mensagemErro(x),
           CorLog::Vermelho);
       setarSituacaoMDFeDigitacao(s, sel.id_mdfe);
       continue;
     }
     texto << registro.MDFe;
     noLote << transporte::DocumentoLote{sel.id_mdfe, registro.chave_acesso, sel.numeroTexto()};
-    registrar(janela,
+    registrar(e,
               QStringLiteral("MDFe ") + sel.numeroTexto() + QStringLiteral(" adicionado ao lote."));
   }
   if (noLote.isEmpty()) {
     registrar(
-        janela,
-        QStringLiteral("Nenhum MDFe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
+        e, QStringLiteral("Nenhum MDFe foi adicionado ao lote: nada foi enviado ao Manager eDoc."),
         CorLog::Vermelho);
     return retorno;
   }
-  registrar(janela, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+  registrar(e, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
   const QString resposta = m.envia(texto);
 
   // Each answer line names one key; each key is consulted on its own.
@@ -276,10 +276,10 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
       for (const QString& l : m.consultaEnvio(chave).split(
                QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
         if (!l.trimmed().isEmpty()) consultas << l;
-    } catch (const std::exception& e) {
-      registrar(janela,
+    } catch (const std::exception& x) {
+      registrar(e,
                 QStringLiteral("MDFe de chave ") + chave +
-                    QStringLiteral(": consulta ao Manager eDoc falhou: ") + mensagemErro(e),
+                    QStringLiteral(": consulta ao Manager eDoc falhou: ") + mensagemErro(x),
                 CorLog::Vermelho);
     }
   }
@@ -287,115 +287,84 @@ TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>&
   transporte::RegrasLote regras;
   regras.sigla = QStringLiteral("MDFe");
   regras.pagina = edocs::PaginaDocumento::MDFe;
-  regras.forma = formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).descricao;
+  regras.forma = forma.descricao;
   regras.problemaDoDocumento = true;
   regras.campos = [&d](const QString& linha) { return camposConsulta(linha, d); };
   regras.aplicar = [&](const TRetornoManager& r) {
-    aplicarRetornoMDFe(janela, r, 0);
-    exibirRetornoMDFe(janela, r);
+    aplicarRetornoMDFe(e, r, 0);
+    exibirRetornoMDFe(e.progresso, r);
   };
   regras.reporForma = [&](double id) {
     TMDFe r;
     r.id_mdfe = int(id);
-    setarFormaEmissaoMDFe(janela, r);
+    setarFormaEmissaoMDFe(s, r, forma, motivo);
   };
-  return transporte::aplicarRespostasLote(j, consultas, noLote, regras);
+  return transporte::aplicarRespostasLote(e, consultas, noLote, regras);
 }
 
-void gerenciaEnvioMDFe(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  QList<MDFeSelecionado> selecao;
-  try {
-    selecao = selecionarMDFe(janela);
-    // Every ticked MDF-e is checked, not only the first.
-    for (const MDFeSelecionado& m : selecao) {
-      if (notaNaoAutorizadaDoRomaneio(j.sessao(), m.id_mdfe).isEmpty()) continue;
-      j.dialogos().aviso(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") +
-                         m.numeroTexto() + u'\r' +
-                         QStringLiteral("Possui nota(s) em que a situação não está Autorizada, "
-                                        "Cancelada ou Contingência."));
-      return;
-    }
-    if (!validarSelecaoEnvioMDFe(janela, selecao, QStringLiteral("E"))) return;
-    j.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoMDFe(janela);
-    j.log().limparLog();
-    LeitorTx2MDFe leitor(j.sessao());
-    montarLoteMDFe(janela, selecao, leitor);
-    registrar(janela, QString());
-    remarcar(janela, selecao);
-  } catch (const std::exception& e) {
-    remarcar(janela, selecao);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
+void enviarMDFe(const edocs::Execucao& e, JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
+                const FormaEmissaoMDFe& forma, const QString& motivo, const QString& ambiente) {
+  transporte::naSelecao(
+      e.progresso,
+      [&] {
+        LeitorTx2MDFe leitor(e.sessao);
+        montarLoteMDFe(e, selecao, leitor, forma, motivo, ambiente);
+        registrar(e, QString());
+        remarcar(e, janela, selecao);
+      },
+      [&] { janela.marcarSelecionadosMDFe(selecao); });
 }
 
-TRetornoManager resolverMDFe(JanelaMDFe& janela, double id, const QString& chave) {
+TRetornoManager resolverMDFe(const edocs::Execucao& e, double id, const QString& chave) {
   TRetornoManager r;
   r.id_documento = id;
-  edocs::JanelaEdoc& j = janela.edoc();
   try {
-    registrar(janela, QStringLiteral("Consultando MDFe ..."));
-    r = consultarMDFeManager(janela, chave, id);
+    registrar(e, QStringLiteral("Consultando MDFe ..."));
+    r = consultarMDFeManager(e, chave, id);
     if (transporte::precisaResolver(r.situacao)) {
-      registrar(janela, QStringLiteral("Setando parâmetros ..."));
-      registrar(janela, QStringLiteral("Resolvendo MDFe..."));
-      ManagerMDFe m(j.manager());
+      registrar(e, QStringLiteral("Setando parâmetros ..."));
+      registrar(e, QStringLiteral("Resolvendo MDFe..."));
+      ManagerMDFe m(e.manager);
       QString resposta;
       try {
         resposta = m.resolve(chave);
         m.cliente().validaException(resposta);
-      } catch (const std::exception& e) {
-        setarSituacaoMDFeDigitacao(j.sessao(), id);
+      } catch (const std::exception& x) {
+        setarSituacaoMDFeDigitacao(e.sessao, id);
         // A manager that no longer holds the MDF-e has nothing to discard (it names the
         // missing handle with the CT-e's or the MDF-e's exception).
-        const QString texto = mensagemErro(e) + resposta;
+        const QString texto = mensagemErro(x) + resposta;
         if (!texto.contains(QLatin1String("EspdManCTeHandleNotFoundException")) &&
             !texto.contains(QLatin1String("EspdManMDFeHandleNotFoundException")))
           descartarMDFe(m, chave);
         throw;
       }
-      r = consultarMDFeManager(janela, chave, id);
+      r = consultarMDFeManager(e, chave, id);
     } else if (r.descricaoRetorno.isEmpty()) {
       r.descricaoRetorno =
           QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
     }
-    registrar(janela, QStringLiteral("Processando retorno..."));
-    aplicarRetornoMDFe(janela, r, 1);
-    exibirRetornoMDFe(janela, r);
-  } catch (const std::exception& e) {
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
+    registrar(e, QStringLiteral("Processando retorno..."));
+    aplicarRetornoMDFe(e, r, 1);
+    exibirRetornoMDFe(e.progresso, r);
+  } catch (const std::exception& x) {
+    registrar(e, mensagemErro(x), CorLog::Vermelho);
   }
   return r;
 }
 
-void gerenciaResolveMDFe(JanelaMDFe& janela) {
-  if (!podeAlterarMDFe(janela)) return;
-  edocs::JanelaEdoc& j = janela.edoc();
-  j.log().limparLog();
-  if (formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe()).codigo != 1) {
-    j.dialogos().aviso(
-        QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
-    return;
-  }
-  QList<MDFeSelecionado> selecao;
-  try {
-    selecao = selecionarMDFe(janela);
-    if (!validarSelecaoEnvioMDFe(janela, selecao, QStringLiteral("R"))) return;
-    j.habilitaBotoes(false, false);
-    if (!selecao.isEmpty()) consultarStatusServicoMDFe(janela);
-    for (const MDFeSelecionado& m : selecao) {
-      resolverMDFe(janela, m.id_mdfe, m.chave_acesso);
-      registrar(janela, QString());
-    }
-    remarcar(janela, selecao);
-  } catch (const std::exception& e) {
-    remarcar(janela, selecao);
-    registrar(janela, mensagemErro(e), CorLog::Vermelho);
-  }
-  j.habilitaBotoes(true, false);
+void resolverSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                         const QList<MDFeSelecionado>& selecao) {
+  transporte::naSelecao(
+      e.progresso,
+      [&] {
+        for (const MDFeSelecionado& m : selecao) {
+          resolverMDFe(e, m.id_mdfe, m.chave_acesso);
+          registrar(e, QString());
+        }
+        remarcar(e, janela, selecao);
+      },
+      [&] { janela.marcarSelecionadosMDFe(selecao); });
 }
 
 }  // namespace mdfe

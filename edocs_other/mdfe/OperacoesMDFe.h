@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "edocs/manager/RetornoManager.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs_other/mdfe/JanelaMDFe.h"
 
 namespace mdfe {
@@ -39,31 +40,41 @@ StatusMDFe interpretarStatusMDFe(const QString& texto);
 
 // The MDF-e status at the manager shown; nothing while the cool-down runs. Failures reach
 // the caller.
-void consultarStatusServicoMDFe(JanelaMDFe& janela);
-// Asks the manager to switch the MDF-e mode ("NORMAL" or "CONTINGENCIA"); failures end in
-// an error box and the status shows the manager's real mode again.
-void mudarModoEmissaoMDFe(JanelaMDFe& janela, const QString& modo);
+void consultarStatusServicoMDFe(const edocs::Execucao& e, JanelaMDFe& janela);
+// Asks the manager to switch the MDF-e mode ("NORMAL" or "CONTINGENCIA"); the message the
+// page shows afterwards: the mode changed, or the error box of a failure (after which the
+// status shows the manager's real mode again).
+edocs::Recusa mudarModoEmissaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                                   const QString& modo);
 
-// The selection check of a send ("E") or a resolve ("R"); false after its warnings.
-bool validarSelecaoEnvioMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
-                             const QString& operacao);
 // The first invoice of the MDF-e's shipping manifest that is neither authorised,
 // cancelled nor in contingency typing; empty when there is none.
 QString notaNaoAutorizadaDoRomaneio(data::Session& s, double id_mdfe);
-// The batch: numbering refusal, each MDF-e put in its form and in P, its text; posted,
+// The send's check of every ticked MDF-e: none may carry such an invoice.
+edocs::Verificacao verificaNotasDoRomaneioMDFe(data::Session& s,
+                                               const QList<MDFeSelecionado>& selecao);
+// The selection check of a send ("E") or a resolve ("R") with the mode selected and the
+// typed contingency reason: every warning it finds, in order (none: the run may go on).
+QList<edocs::Recusa> validarSelecaoEnvioMDFe(const QList<MDFeSelecionado>& selecao,
+                                             const QString& operacao, const FormaEmissaoMDFe& forma,
+                                             const QString& motivo);
+// The batch: numbering refusal, each MDF-e put in the form `forma` (with the reason
+// `motivo`) and in P, its text for the environment `ambiente` the status shows; posted,
 // each key consulted and each answer line applied. Throws on the numbering refusal and
 // on a failed post.
-edocs::TRetornoManager montarLoteMDFe(JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
-                                      LeitorTx2MDFe& leitor);
-// "Envia" on the MDF-e page.
-void gerenciaEnvioMDFe(JanelaMDFe& janela);
+edocs::TRetornoManager montarLoteMDFe(const edocs::Execucao& e,
+                                      const QList<MDFeSelecionado>& selecao, LeitorTx2MDFe& leitor,
+                                      const FormaEmissaoMDFe& forma, const QString& motivo,
+                                      const QString& ambiente);
+// The send after the page's checks and status: the batch, the rows ticked again; a
+// failure ticks them again and ends in red.
+void enviarMDFe(const edocs::Execucao& e, JanelaMDFe& janela, const QList<MDFeSelecionado>& selecao,
+                const FormaEmissaoMDFe& forma, const QString& motivo, const QString& ambiente);
 // One MDF-e consulted and, when the manager still holds it, resolved; failures logged.
-edocs::TRetornoManager resolverMDFe(JanelaMDFe& janela, double id, const QString& chave);
-// "Resolve" on the MDF-e page.
-void gerenciaResolveMDFe(JanelaMDFe& janela);
-
-// The rights check of the runs that change MDF-e (those of the NF-e cancellation): a user
-// who may only view the documents gets the refusal and false.
-bool podeAlterarMDFe(JanelaMDFe& janela);
+edocs::TRetornoManager resolverMDFe(const edocs::Execucao& e, double id, const QString& chave);
+// The resolve after the page's checks and status: each MDF-e, the rows ticked again; a
+// failure ticks them again and ends in red.
+void resolverSelecaoMDFe(const edocs::Execucao& e, JanelaMDFe& janela,
+                         const QList<MDFeSelecionado>& selecao);
 
 }  // namespace mdfe

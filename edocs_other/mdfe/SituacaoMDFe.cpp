@@ -5,7 +5,6 @@
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
-#include "edocs_other/mdfe/JanelaMDFe.h"
 #include "edocs_other/mdfe/ManagerMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
 #include "edocs_other/mdfe/Tx2MDFe.h"
@@ -80,11 +79,11 @@ void setarSituacaoMDFeEncerrada(data::Session& s, const TRetornoManager& r) {
        {r.protocoloEncerramento.trimmed()}});
 }
 
-void setarSituacaoMDFeCancelado(JanelaMDFe& janela, double id, const QString& chave) {
-  ManagerMDFe m(janela.edoc().manager());
+void setarSituacaoMDFeCancelado(const edocs::Execucao& e, double id, const QString& chave) {
+  ManagerMDFe m(e.manager);
   transporte::gravarCancelamento(
-      janela.edoc().sessao(), QStringLiteral("Problemas ao setar a MDFe Cancelado"), id,
-      [&] { return consultarMDFeManager(janela, chave, id); },
+      e.sessao, QStringLiteral("Problemas ao setar a MDFe Cancelado"), id,
+      [&] { return consultarMDFeManager(e, chave, id); },
       [&] { return buscarXmlCancelamentoMDFe(m, chave); },
       QStringLiteral(
           "UPDATE zorva_fis.mdfe SET situacao = 'C',"
@@ -94,16 +93,16 @@ void setarSituacaoMDFeCancelado(JanelaMDFe& janela, double id, const QString& ch
           kData + QStringLiteral(")::timestamp, data_cancelamento, sysdate()) WHERE id_mdfe = $1"));
 }
 
-void setarFormaEmissaoMDFe(JanelaMDFe& janela, TMDFe& m) {
-  const FormaEmissaoMDFe f = formaEmissaoSelecionadaMDFe(janela.indiceModoMDFe());
+void setarFormaEmissaoMDFe(data::Session& s, TMDFe& m, const FormaEmissaoMDFe& f,
+                           const QString& motivo) {
   m.descricaoFormaEmissao = f.descricao;
   transporte::gravarFormaEmissao(
-      janela.edoc().sessao(), QStringLiteral("Problemas ao setar a forma de Emissão do MDFe! "),
+      s, QStringLiteral("Problemas ao setar a forma de Emissão do MDFe! "),
       QStringLiteral("UPDATE zorva_fis.mdfe SET forma_emissao = $4,"
                      " contingencia_data = CASE WHEN $2 THEN sysdate() END,"
                      " contingencia_justificativa = CASE WHEN $2 THEN $3 END"
                      " WHERE id_mdfe = $1"),
-      m.id_mdfe, f.codigo == 2, janela.motivoContingenciaSelecionado(), f.codigo);
+      m.id_mdfe, f.codigo == 2, motivo, f.codigo);
 }
 
 void gravarXmlMDFe(data::Session& s, ManagerMDFe& m, const TRetornoManager& r) {
@@ -122,10 +121,9 @@ void gravarXmlMDFe(data::Session& s, ManagerMDFe& m, const TRetornoManager& r) {
                    {data::floatValue(r.id_documento), {xml}});
 }
 
-TRetornoManager consultarMDFeManager(JanelaMDFe& janela, const QString& chave, double id) {
-  edocs::JanelaEdoc& j = janela.edoc();
-  ManagerMDFe m(j.manager());
-  return transporte::lerConsultaDocumento(j, m.consultaChave(chave), edocs::PaginaDocumento::MDFe,
+TRetornoManager consultarMDFeManager(const edocs::Execucao& e, const QString& chave, double id) {
+  ManagerMDFe m(e.manager);
+  return transporte::lerConsultaDocumento(e, m.consultaChave(chave), edocs::PaginaDocumento::MDFe,
                                           chave, id);
 }
 
@@ -152,9 +150,9 @@ void descartarMDFe(ManagerMDFe& m, const QString& chave) {
   }
 }
 
-void aplicarRetornoMDFe(JanelaMDFe& janela, const TRetornoManager& r, int origem) {
-  data::Session& s = janela.edoc().sessao();
-  ManagerMDFe m(janela.edoc().manager());
+void aplicarRetornoMDFe(const edocs::Execucao& e, const TRetornoManager& r, int origem) {
+  data::Session& s = e.sessao;
+  ManagerMDFe m(e.manager);
   gravarXmlMDFe(s, m, r);
   const QString& sit = r.situacao;
   if (sit == QLatin1String("E")) {
@@ -164,7 +162,7 @@ void aplicarRetornoMDFe(JanelaMDFe& janela, const TRetornoManager& r, int origem
   } else if (sit == QLatin1String("G")) {
     setarSituacaoMDFeDenegado(s, r.id_documento);
   } else if (sit == QLatin1String("C")) {
-    setarSituacaoMDFeCancelado(janela, r.id_documento, r.chaveAcesso);
+    setarSituacaoMDFeCancelado(e, r.id_documento, r.chaveAcesso);
   } else if (sit == QLatin1String("P")) {
     setarSituacaoMDFeProcessamento(s, r.id_documento);
   } else if (sit == QLatin1String("D") && origem == 1) {
@@ -179,9 +177,9 @@ edocs::LinhaLog textoRetornoMDFe(const TRetornoManager& r) {
                                              {QStringLiteral("A"), QStringLiteral("E")});
 }
 
-void exibirRetornoMDFe(JanelaMDFe& janela, const TRetornoManager& r) {
+void exibirRetornoMDFe(edocs::LogProgresso& log, const TRetornoManager& r) {
   const edocs::LinhaLog l = textoRetornoMDFe(r);
-  janela.edoc().log().exibirLog(l.texto, l.cor);
+  log.exibirLog(l.texto, l.cor);
 }
 
 }  // namespace mdfe

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "edocs/manager/RetornoManager.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 
 namespace data {
 class Session;
@@ -18,8 +19,8 @@ class Session;
 
 namespace mdfe {
 
-class JanelaMDFe;
 class ManagerMDFe;
+struct FormaEmissaoMDFe;
 struct TMDFe;
 
 void setarSituacaoMDFeProcessamento(data::Session& s, double id);
@@ -32,10 +33,11 @@ void setarSituacaoMDFeAutorizada(data::Session& s, const edocs::TRetornoManager&
 // E with the closing's date and protocol; nothing unless the answer says E.
 void setarSituacaoMDFeEncerrada(data::Session& s, const edocs::TRetornoManager& r);
 // C with the cancellation's XML and date as the manager tells them.
-void setarSituacaoMDFeCancelado(JanelaMDFe& janela, double id, const QString& chave);
+void setarSituacaoMDFeCancelado(const edocs::Execucao& e, double id, const QString& chave);
 // The selected form into the record's descricaoFormaEmissao and the row (contingency
-// also the server's date and the contingency reason).
-void setarFormaEmissaoMDFe(JanelaMDFe& janela, TMDFe& mdfe);
+// also the server's date and the contingency reason `motivo`).
+void setarFormaEmissaoMDFe(data::Session& s, TMDFe& mdfe, const FormaEmissaoMDFe& forma,
+                           const QString& motivo);
 // arquivo_mdfe: the answer's XML, else the one the manager gives for the key; nothing
 // when the manager answers with its error answer or nothing.
 void gravarXmlMDFe(data::Session& s, ManagerMDFe& m, const edocs::TRetornoManager& r);
@@ -43,7 +45,8 @@ void gravarXmlMDFe(data::Session& s, ManagerMDFe& m, const edocs::TRetornoManage
 // The MDF-e's state at the manager. An answer that cannot be read, the manager's error
 // answer or an answer about another key is an ErroEdoc with a clear text; an empty answer
 // is a manager that does not know the MDF-e (empty situation).
-edocs::TRetornoManager consultarMDFeManager(JanelaMDFe& janela, const QString& chave, double id);
+edocs::TRetornoManager consultarMDFeManager(const edocs::Execucao& e, const QString& chave,
+                                            double id);
 // The cancellation event's XML: the answer without its first 9 characters, up to and
 // including "</procCancMDFe>"; empty when that tag is missing or on any failure.
 QString extrairXmlCancelamentoMDFe(const QString& resposta);
@@ -53,9 +56,9 @@ void descartarMDFe(ManagerMDFe& m, const QString& chave);
 
 // An answer applied: its XML stored, then by situation E, A, G, C, P, or D after a
 // resolve (back to typing, discarded at the manager).
-void aplicarRetornoMDFe(JanelaMDFe& janela, const edocs::TRetornoManager& r, int origem);
+void aplicarRetornoMDFe(const edocs::Execucao& e, const edocs::TRetornoManager& r, int origem);
 // "MDFe: n : Resultado: …" in green, red or black.
 edocs::LinhaLog textoRetornoMDFe(const edocs::TRetornoManager& r);
-void exibirRetornoMDFe(JanelaMDFe& janela, const edocs::TRetornoManager& r);
+void exibirRetornoMDFe(edocs::LogProgresso& log, const edocs::TRetornoManager& r);
 
 }  // namespace mdfe

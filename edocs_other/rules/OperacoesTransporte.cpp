@@ -5,7 +5,7 @@
 
 #include "edocs/manager/ManagerEdoc.h"
 #include "edocs/rules/AplicaRetorno.h"
-#include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/CancelamentoNFe.h"
 #include "edocs/rules/SituacaoNFe.h"
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/rules/ServicoTransporte.h"
@@ -13,10 +13,26 @@
 
 namespace transporte {
 
-bool podeAlterarDocumentos(edocs::JanelaEdoc& j) {
-  if (edocs::podeAlterarDocumentos(j.sessao())) return true;
-  j.dialogos().aviso(edocs::recusaSomenteConsulta());
-  return false;
+edocs::Verificacao podeAlterarDocumentos(data::Session& s) {
+  if (edocs::podeAlterarDocumentos(s)) return std::nullopt;
+  return edocs::Recusa::aviso(edocs::recusaSomenteConsulta());
+}
+
+edocs::Verificacao verificaJustificativaCancelamento(const QString& justificativa,
+                                                     const QString& delimitador) {
+  const QString problema = edocs::validarJustificativa(justificativa, delimitador);
+  if (problema.isEmpty()) return std::nullopt;
+  return edocs::Recusa::erro(problema);
+}
+
+edocs::Verificacao verificaResolveModoNormal(int codigoFormaEmissao) {
+  if (codigoFormaEmissao == 1) return std::nullopt;
+  return edocs::Recusa::aviso(
+      QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+}
+
+edocs::DescreverSituacao descricaoSituacao(data::Session& s) {
+  return [&s](const QString& codigo) { return edocs::buscarDescricaoSituacao(s, codigo); };
 }
 
 void gravarSelecao(data::Session& s, const QList<double>& ids) {
@@ -28,21 +44,59 @@ void gravarSelecao(data::Session& s, const QList<double>& ids) {
   tx.commit();
 }
 
-void solicitarModo(edocs::JanelaEdoc& j, ServicoTransporte& servico, const QString& palavra) {
-  j.log().limparLog();
-  j.log().exibirLog(QStringLiteral("Solicitando alteração de modo ..."), edocs::CorLog::Preto);
+void solicitarModo(const edocs::Execucao& e, ServicoTransporte& servico, const QString& palavra) {
+  e.progresso.limparLog();
+  e.progresso.exibirLog(QStringLiteral("Solicitando alteração de modo ..."), edocs::CorLog::Preto);
   const QString resposta = servico.mudarModo(palavra);
-  j.log().exibirLog(QStringLiteral("recuperando retorno ..."), edocs::CorLog::Preto);
-  const QString d = j.manager().conexao().delimitador();
+  e.progresso.exibirLog(QStringLiteral("recuperando retorno ..."), edocs::CorLog::Preto);
+  const QString d = e.manager.conexao().delimitador();
   const int p = d.isEmpty() ? -1 : resposta.indexOf(d);
-  j.log().exibirLog((p < 0 ? resposta : resposta.mid(p + d.size())).trimmed(),
-                    edocs::CorLog::Preto);
+  e.progresso.exibirLog((p < 0 ? resposta : resposta.mid(p + d.size())).trimmed(),
+                        edocs::CorLog::Preto);
 }
 
-edocs::TRetornoManager aplicarRespostasLote(edocs::JanelaEdoc& j, const QStringList& linhas,
+void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
+               const std::function<void()>& remarcar) {
+  try {
+    passos();
+  } catch (const std::exception& e) {
+    try {
+      remarcar();
+    } catch (const std::exception& m) {
+      log.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Preto);
+    }
+    log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
+  }
+}
+
+void naSelecaoEvento(edocs::LogProgresso& log, const std::function<void()>& passos,
+                     const std::function<void()>& remarcar) {
+  try {
+    passos();
+  } catch (const std::exception& e) {
+    try {
+      remarcar();
+    } catch (const std::exception& m) {
+      log.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Vermelho);
+    }
+    log.exibirLog(QString(), edocs::CorLog::Vermelho);
+    log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
+  }
+}
+
+Preparo prepararSelecao(edocs::LogProgresso& log, const std::function<bool()>& passos,
+                        const std::function<void()>& remarcar) {
+  Preparo p = Preparo::Falhou;
+  naSelecao(
+      log, [&] { p = passos() ? Preparo::Pronto : Preparo::Recusado; }, remarcar);
+  return p;
+}
+
+edocs::TRetornoManager aplicarRespostasLote(const edocs::Execucao& ex, const QStringList& linhas,
                                             const QList<DocumentoLote>& lote,
                                             const RegrasLote& regras) {
-  const QString d = j.manager().conexao().delimitador();
+  edocs::LogProgresso& log = ex.progresso;
+  const QString d = ex.manager.conexao().delimitador();
   edocs::TRetornoManager retorno;
   QSet<QString> respondidas;
   for (const QString& linha : linhas) {
@@ -53,16 +107,16 @@ edocs::TRetornoManager aplicarRespostasLote(edocs::JanelaEdoc& j, const QStringL
       return !chave.isEmpty() && x.chave == chave;
     });
     if (doc == lote.end()) {
-      j.log().exibirLog(QStringLiteral("Retorno do Manager eDoc ignorado: a linha não é de um ") +
-                            regras.sigla + QStringLiteral(" do lote (\"") +
-                            linha.simplified().left(80) + QStringLiteral("\")."),
-                        edocs::CorLog::Vermelho);
+      log.exibirLog(QStringLiteral("Retorno do Manager eDoc ignorado: a linha não é de um ") +
+                        regras.sigla + QStringLiteral(" do lote (\"") +
+                        linha.simplified().left(80) + QStringLiteral("\")."),
+                    edocs::CorLog::Vermelho);
       continue;
     }
     try {
       const edocs::LinhaConsulta l = edocs::processarRetornoManager(
           doc->id, regras.campos ? regras.campos(linha) : linha, regras.forma, d, regras.pagina,
-          edocs::descricaoSituacao(j));
+          descricaoSituacao(ex.sessao));
       if (!l.aplicavel())
         throw edocs::ErroEdoc(
             regras.problemaDoDocumento ? edocs::problemaDocumentoManager(l.mensagem) : l.mensagem);
@@ -75,15 +129,15 @@ edocs::TRetornoManager aplicarRespostasLote(edocs::JanelaEdoc& j, const QStringL
         regras.reporForma(doc->id);
       } catch (const std::exception&) {
       }
-      j.log().exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
+      log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
     }
   }
   for (const DocumentoLote& doc : lote)
     if (!respondidas.contains(doc.chave))
-      j.log().exibirLog(regras.sigla + u' ' + doc.numero +
-                            QStringLiteral(": sem retorno do Manager eDoc; fica em processamento "
-                                           "até ser resolvido."),
-                        edocs::CorLog::Vermelho);
+      log.exibirLog(regras.sigla + u' ' + doc.numero +
+                        QStringLiteral(": sem retorno do Manager eDoc; fica em processamento "
+                                       "até ser resolvido."),
+                    edocs::CorLog::Vermelho);
   return retorno;
 }
 

@@ -4,6 +4,7 @@
 #include "edocs/rules/AplicaRetorno.h"
 #include "edocs/rules/ContextoEdoc.h"
 #include "edocs/rules/SituacaoNFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 
 namespace transporte {
 
@@ -69,12 +70,12 @@ void gravarCancelamento(data::Session& s, const QString& prefixo, double id,
   }
 }
 
-TRetornoManager lerConsultaDocumento(edocs::JanelaEdoc& j, const QString& resposta,
+TRetornoManager lerConsultaDocumento(const edocs::Execucao& e, const QString& resposta,
                                      edocs::PaginaDocumento pagina, const QString& chave,
                                      double id) {
-  const QString d = j.manager().conexao().delimitador();
+  const QString d = e.manager.conexao().delimitador();
   const QList<edocs::LinhaConsulta> linhas =
-      edocs::lerConsulta(resposta, d, pagina, edocs::descricaoSituacao(j));
+      edocs::lerConsulta(resposta, d, pagina, descricaoSituacao(e.sessao));
   edocs::LinhaConsulta l = linhas.first();
   l.retorno.id_documento = id;
   if (l.problema == edocs::ProblemaLinha::Vazia) return l.retorno;
@@ -84,7 +85,7 @@ TRetornoManager lerConsultaDocumento(edocs::JanelaEdoc& j, const QString& respos
         QStringLiteral("Retorno do Manager eDoc ignorado: a chave ") + l.retorno.chaveAcesso +
         QStringLiteral(" não é a consultada (") + chave + QStringLiteral(")!")));
   if (l.problema == edocs::ProblemaLinha::SituacaoDesconhecida)
-    j.log().exibirLog(edocs::problemaDocumentoManager(l.mensagem), CorLog::Vermelho);
+    e.progresso.exibirLog(edocs::problemaDocumentoManager(l.mensagem), CorLog::Vermelho);
   return l.retorno;
 }
 

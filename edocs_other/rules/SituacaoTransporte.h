@@ -11,11 +11,8 @@
 #include <functional>
 
 #include "edocs/manager/RetornoManager.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "platform/data/Session.h"
-
-namespace edocs {
-class JanelaEdoc;
-}
 
 namespace transporte {
 
@@ -46,7 +43,7 @@ void gravarCancelamento(data::Session& s, const QString& prefixo, double id,
 // that does not know the document (empty situation); an answer that cannot be read, the
 // manager's error answer or an answer about another key is an ErroEdoc with a clear
 // text; an unknown situation is applied as it came, with a red line in the log.
-edocs::TRetornoManager lerConsultaDocumento(edocs::JanelaEdoc& j, const QString& resposta,
+edocs::TRetornoManager lerConsultaDocumento(const edocs::Execucao& e, const QString& resposta,
                                             edocs::PaginaDocumento pagina, const QString& chave,
                                             double id);
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "edocs/rules/ContextoEdoc.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "frame/routines/Rotinas.h"
 #include "platform/data/Session.h"
 
@@ -224,7 +225,8 @@ void reimprimirCartaFrete(data::Session& s, const QList<CartaFrete>& cartas, boo
 void imprimeCartaFrete(data::Session& s, edocs::DialogosEdoc& dialogos,
                        const QList<CTeSelecionado>& selecao, bool direto, const SaidaCarta& saida,
                        const PerguntaReimpressao& pergunta, const QImage& logo) {
-  if (!separarCartasFrete(s, dialogos, selecao)) return;
+  edocs::mostrarRecusas(dialogos, separarCartasFrete(s, selecao));
+  if (selecao.isEmpty()) return;
   const QList<CartaFrete> reimpressas = lerCartasFrete(s, 5);
   const QList<CartaFrete> primeiras = lerCartasFrete(s, 6);
   if (!primeiras.isEmpty()) {

@@ -12,6 +12,10 @@ class QWidget;
 #include "edocs_other/cte/CartaFreteCTe.h"
 #include "platform/reports/PageModel.h"
 
+namespace edocs {
+class DialogosEdoc;
+}
+
 namespace cte {
 
 // `semValor` puts the "Sem Valor" marks on every copy; `semCabecalho` answers for a CT-e

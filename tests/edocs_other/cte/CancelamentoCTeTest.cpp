@@ -8,6 +8,7 @@
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/cte/CancelamentoCTe.h"
 #include "edocs_other/cte/OperacoesCTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "tests/edocs_other/cte/CenarioCTe.h"
 
 using teste::CenarioCTe;
@@ -18,6 +19,36 @@ void autorizar(CenarioCTe& c) {
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_fis.cte SET situacao = 'A', numero_protocolo = '152260000000001',"
       " data_autorizacao = sysdate() WHERE id_cte IN (7001, 7002)")));
+}
+
+const QString kJustificativa = QStringLiteral("Valor do frete digitado com erro");
+
+// What the page shows of a cancellation of the CT-e `ids` whose dialog was confirmed with
+// `justificativa`: the selection's refusal, or the justification's, or the run's messages.
+struct Mostrado {
+  QStringList avisos, erros;
+};
+Mostrado cancelar(CenarioCTe& c, const QList<double>& ids,
+                  const QString& justificativa = kJustificativa) {
+  const QList<cte::CTeSelecionado> selecao = c.selecao(ids);
+  QList<edocs::Recusa> recusas;
+  if (const edocs::Verificacao v = cte::verificaSelecaoCancelamentoCTe(selecao)) {
+    recusas << *v;
+  } else {
+    cte::DadosCancelamentoCTe dados;
+    dados.justificativa = justificativa;
+    dados.confirmado = true;
+    if (const edocs::Verificacao j = transporte::verificaJustificativaCancelamento(
+            justificativa, c.manager.conexao().delimitador())) {
+      recusas << *j;
+      dados.confirmado = false;
+    }
+    recusas << cte::cancelarSelecaoCTe(c.execucao(), c.janela, selecao, dados);
+  }
+  Mostrado m;
+  for (const edocs::Recusa& r : recusas)
+    (r.icone == edocs::IconeMensagem::Erro ? m.erros : m.avisos) << r.texto;
+  return m;
 }
 
 }  // namespace
@@ -31,13 +62,12 @@ TEST(CancelamentoCTe, AceitoPeloManagerGravaCancelado) {
       "INSERT INTO zorva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,"
       " numero_titulo, valor) VALUES (77001, 1, 'CTE-7001', 1234.5);"
       "INSERT INTO zorva_fis.cte_titulo_receber VALUES (7001, 77001)")));
-  c.janela.marcados = {7001};
-  cte::cancelarCTeFacade(c.janela);
+  const Mostrado m = cancelar(c, {7001});
   EXPECT_EQ(c.vermelhas(), QStringList());
-  EXPECT_EQ(c.edoc.perguntas,
-            QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
+  EXPECT_TRUE(m.avisos.isEmpty() && m.erros.isEmpty());
+  EXPECT_EQ(c.janela.marcacoes.value(0).size(), 1);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
-  EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"), c.janela.justificativa);
+  EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"), kJustificativa);
   EXPECT_EQ(c.coluna(7001, "usuario_cancelamento"), c.db.scalar("SELECT zorva.usuario()"));
   EXPECT_FALSE(c.coluna(7001, "numero_protocolo_cancelamento").isEmpty());
   EXPECT_TRUE(c.coluna(7001, "xml_cancelamento").endsWith(QLatin1String("</procEventoCTe>")));
@@ -111,9 +141,7 @@ TEST(CancelamentoCTe, GuardasNadaGravam) {
     const QString antes = c.db.scalar(
         "SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte WHERE id_cte IN "
         "(7001, 7002)");
-    c.janela.marcados = k.ids;
-    cte::cancelarCTeFacade(c.janela);
-    EXPECT_EQ(c.edoc.avisos, QStringList{k.aviso});
+    EXPECT_EQ(cancelar(c, k.ids).avisos, QStringList{k.aviso});
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
     EXPECT_EQ(c.db.scalar("SELECT string_agg(situacao, ',' ORDER BY id_cte) FROM zorva_fis.cte "
                           "WHERE id_cte IN (7001, 7002)"),
@@ -127,8 +155,7 @@ TEST(CancelamentoCTe, GuardasNadaGravam) {
       "INSERT INTO zorva_fis.mdfe (id_mdfe, codigo_empresa, situacao) VALUES (7101, 1, 'C');"
       "INSERT INTO zorva_fis.mdfe_documento (id_mdfe_documento, id_mdfe, id_cte) VALUES (71011, "
       "7101, 7001)")));
-  c.janela.marcados = {7001};
-  cte::cancelarCTeFacade(c.janela);
+  cancelar(c, {7001});
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
 }
 
@@ -138,10 +165,7 @@ TEST(CancelamentoCTe, JustificativaCurtaEUsuarioSemDireito) {
     CenarioCTe c;
     autorizar(c);
     c.fake.simularManager();
-    c.janela.justificativa = QStringLiteral("erro");
-    c.janela.marcados = {7001};
-    cte::cancelarCTeFacade(c.janela);
-    EXPECT_EQ(c.edoc.erros,
+    EXPECT_EQ(cancelar(c, {7001}, QStringLiteral("erro")).erros,
               QStringList{QStringLiteral("A justificativa deve conter mais de 15 caracteres!")});
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
@@ -153,10 +177,9 @@ TEST(CancelamentoCTe, JustificativaCurtaEUsuarioSemDireito) {
       c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
                                " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
                                " 'TF_NOTASENTRADA', 0, 1, 1)")));
-  c.janela.marcados = {7001};
-  cte::cancelarCTeFacade(c.janela);
-  EXPECT_EQ(c.edoc.avisos, QStringList{edocs::recusaSomenteConsulta()});
-  EXPECT_EQ(c.janela.dialogos, 0);
+  // The page refuses before its question and dialog.
+  EXPECT_EQ(transporte::podeAlterarDocumentos(c.sessao),
+            edocs::Recusa::aviso(edocs::recusaSomenteConsulta()));
   EXPECT_TRUE(c.fake.requisicoes().empty());
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
 }
@@ -169,9 +192,7 @@ TEST(CancelamentoCTe, EmitidoForaDoSistemaSoNoBanco) {
   ASSERT_TRUE(
       c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET id_categoria_cte = 2, "
                                "justificativa_cancelamento = NULL WHERE id_cte = 7001")));
-  c.janela.justificativa = QStringLiteral("Frete cobrado em duplicidade");
-  c.janela.marcados = {7001};
-  cte::cancelarCTeFacade(c.janela);
+  cancelar(c, {7001}, QStringLiteral("Frete cobrado em duplicidade"));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/cancela"), 0);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
   EXPECT_EQ(c.coluna(7001, "justificativa_cancelamento"),
@@ -222,8 +243,7 @@ TEST(CancelamentoCTe, RespostasQueNaoCancelam) {
                   {200, "text/plain; charset=utf-8",
                    "152260000000001|" + teste::kChave7001.toStdString() +
                        "|100|Autorizado o uso do CT-e|AUTORIZADA|N||||7001|1"});
-    c.janela.marcados = {7001};
-    cte::cancelarCTeFacade(c.janela);
+    const Mostrado m = cancelar(c, {7001});
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
     EXPECT_EQ(c.coluna(7001, "coalesce(justificativa_cancelamento, '-')"), QStringLiteral("-"));
     EXPECT_EQ(c.db.scalar("SELECT count(*) FROM zorva_fis.cte_titulo_receber WHERE id_cte = 7001"),
@@ -239,7 +259,7 @@ TEST(CancelamentoCTe, RespostasQueNaoCancelam) {
     QStringList todas = c.vermelhas();
     todas.removeAll(QString());
     EXPECT_EQ(todas.size(), v.size()) << todas.join(u'\n').toStdString();
-    EXPECT_EQ(c.edoc.erros.size(), 1);
+    EXPECT_EQ(m.erros.size(), 1);
   }
 }
 
@@ -258,16 +278,15 @@ TEST(CancelamentoCTe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
     if (r.alvo == "/ManagerAPIWeb/cte/cancela")
       PQclear(PQexec(vigia, ("SELECT pg_terminate_backend(" + std::to_string(pid) + ")").c_str()));
   });
-  c.janela.marcados = {7001};
-  cte::cancelarCTeFacade(c.janela);
+  const Mostrado m = cancelar(c, {7001});
   c.fake.aoResponder({});
   PQfinish(vigia);
-  ASSERT_EQ(c.edoc.erros.size(), 1);
-  EXPECT_TRUE(c.edoc.erros[0].startsWith(
+  ASSERT_EQ(m.erros.size(), 1);
+  EXPECT_TRUE(m.erros[0].startsWith(
       QStringLiteral("O Manager eDoc aceitou o cancelamento do CTe 7001, mas a gravação no banco "
                      "de dados não foi confirmada")))
-      << c.edoc.erros[0].toStdString();
-  EXPECT_TRUE(c.edoc.erros[0].contains(teste::kChave7001));
+      << m.erros[0].toStdString();
+  EXPECT_TRUE(m.erros[0].contains(teste::kChave7001));
 
   // A new session: the CT-e stayed in processing, and the Resolve records the cancellation
   // the manager holds, with the database cancellation.
@@ -276,8 +295,7 @@ TEST(CancelamentoCTe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
   c.sessao.adopt(nova);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
   c.edoc.linhas.clear();
-  c.janela.marcados = {7001};
-  cte::gerenciaResolveCTe(c.janela);
+  c.resolver({7001});
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("C"));
   EXPECT_TRUE(c.coluna(7001, "xml_cancelamento").endsWith(QLatin1String("</procEventoCTe>")));

@@ -1,9 +1,9 @@
 #pragma once
 
-// The CT-e runs over a fresh database and a fake manager: the window is a recorder (the
-// log, the messages, the mode combo, the status display, the cancellation dialog), the
-// selection the ids the test ticks. Two fixture CT-e of company 1: 7001 in layout "4.00"
-// and 7002 in "3.00", both closed and in typing.
+// The CT-e runs over a fresh database and a fake manager: the run's log is a recorder,
+// and so is the page (the rows ticked again, the mode combo, the status display); the
+// selection is read from the ids the test ticks. Two fixture CT-e of company 1: 7001 in layout
+// "4.00" and 7002 in "3.00", both closed and in typing.
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs_other/cte/JanelaCTe.h"
+#include "edocs_other/cte/OperacoesCTe.h"
 #include "platform/data/Session.h"
 #include "tests/edocs/CenarioEdoc.h"
 #include "tests/support/FakeManager.h"
@@ -22,28 +24,17 @@ namespace teste {
 
 class JanelaCTeTeste : public cte::JanelaCTe {
  public:
-  explicit JanelaCTeTeste(JanelaEdocTeste& j) : j_(j) {}
-
-  QList<double> marcados;
   int indiceModo = 0;
-  QString motivo;
   bool status = true;
   int esperas = 0;
   QList<cte::StatusCTe> statusMostrados;
   QString ambiente;
   bool motivoVisivel = false;
-  bool viagem = false;
-  bool confirma = true;
-  QString justificativa = QStringLiteral("Valor do frete digitado com erro");
-  int dialogos = 0;
   QList<QList<cte::CTeSelecionado>> marcacoes;
 
-  edocs::JanelaEdoc& edoc() override { return j_; }
-  QList<double> idsMarcados() override { return marcados; }
   void marcarSelecionadosCTe(const QList<cte::CTeSelecionado>& p) override { marcacoes << p; }
   int indiceModoCTe() override { return indiceModo; }
   void setIndiceModoCTe(int i) override { indiceModo = i; }
-  QString motivoContingenciaSelecionado() override { return motivo; }
   void mostrarMotivoContingencia(bool v) override { motivoVisivel = v; }
   bool statusHabilitado() override { return status; }
   void setStatusHabilitado(bool h) override { status = h; }
@@ -54,24 +45,6 @@ class JanelaCTeTeste : public cte::JanelaCTe {
   bool verificaCertificadoVencido(const QString& r) override {
     return r.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO EM"));
   }
-  bool viagemDoRomaneio() override { return viagem; }
-  bool dialogoCancelamento(QString& j) override {
-    ++dialogos;
-    j = justificativa;
-    return confirma;
-  }
-  // The DACTE previews: the PDFs opened (files and merged name) and the conference copies.
-  QString pasta;
-  QList<QPair<QStringList, QString>> pdfsAbertos;
-  QList<QList<double>> conferencias;
-  QString pastaTemporaria() override { return pasta; }
-  void abrirPdfs(const QStringList& a, const QString& n) override {
-    pdfsAbertos << qMakePair(a, n);
-  }
-  void mostrarConferencia(const QList<double>& ids) override { conferencias << ids; }
-
- private:
-  JanelaEdocTeste& j_;
 };
 
 // Keys of the fixtures (company 1's CNPJ, model 57, series 1).
@@ -86,11 +59,33 @@ struct CenarioCTe {
   JanelaEdocTeste edoc;
   JanelaCTeTeste janela;
 
-  CenarioCTe() : manager(clienteFake(fake.porta())), edoc(sessao, manager), janela(edoc) {
+  CenarioCTe() : manager(clienteFake(fake.porta())), edoc(sessao, manager) {
     sessao.adopt(db.conn());
     fixtures();
   }
   ~CenarioCTe() { sessao.drop(); }
+
+  // The run's context: the session, the fake manager, the recorded log.
+  edocs::Execucao execucao() { return {sessao, manager, edoc}; }
+  // The ticked CT-e as the page reads them.
+  QList<cte::CTeSelecionado> selecao(const QList<double>& ids) {
+    return cte::lerCTeSelecionados(sessao, ids);
+  }
+  // The send and the resolve of the CT-e `ids` as the page starts them once its checks
+  // passed: the status asked first (its cool-down keeps the insurance run from asking
+  // again), the log cleared for a send.
+  void enviar(const QList<double>& ids, const cte::FormaEmissaoCTe& forma = {},
+              const QString& motivo = {}) {
+    const QList<cte::CTeSelecionado> s = selecao(ids);
+    if (!s.isEmpty()) cte::consultarStatusServicoCTe(execucao(), janela);
+    edoc.limparLog();
+    cte::enviarCTe(execucao(), janela, s, forma, motivo);
+  }
+  void resolver(const QList<double>& ids) {
+    const QList<cte::CTeSelecionado> s = selecao(ids);
+    if (!s.isEmpty()) cte::consultarStatusServicoCTe(execucao(), janela);
+    cte::resolverSelecaoCTe(execucao(), janela, s);
+  }
 
   void fixtures() {
     db.exec(QStringLiteral(R"(

@@ -3,6 +3,7 @@
 
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/cte/OperacoesCTe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "tests/edocs_other/cte/CenarioCTe.h"
 
 using teste::CenarioCTe;
@@ -21,8 +22,7 @@ TEST(EnvioCTe, LoteEnviadoEAutorizado) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.fake.simularManager();
-  c.janela.marcados = {7001, 7002};
-  cte::gerenciaEnvioCTe(c.janela);
+  c.enviar({7001, 7002});
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
   EXPECT_EQ(c.coluna(7002, "situacao"), QStringLiteral("A"));
@@ -41,46 +41,111 @@ TEST(EnvioCTe, LoteEnviadoEAutorizado) {
   EXPECT_EQ(c.janela.marcacoes.size(), 1);
 }
 
+// The send's and the resolve's check: every warning it finds, in order; it asks nothing
+// of the manager.
 TEST(EnvioCTe, SelecaoRecusada) {
   REQUIRE_DATABASE();
+  const QString selecione = QStringLiteral("Atenção! Selecione um CTe para prosseguir! ");
+  const QString soDigitacao = QStringLiteral(
+      "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize o "
+      "botão resolver caso tenha CTe em Processamento.");
+  const QString soProcessamento = QStringLiteral(
+      "Atenção! Somente é permitido resolver CTe em Processamento!\nUtilize o botão enviar "
+      "caso tenha CTe em Digitação.");
+  const QString motivo =
+      QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ");
   const struct {
     const char* nome;
     QList<double> ids;
     const char* ajuste;
+    const char* operacao;
     int modo;
-    QString aviso;
+    const char* motivo;
+    QStringList avisos;
   } casos[] = {
-      {"nenhum", {}, "SELECT 1", 0, QStringLiteral("Atenção! Selecione um CTe para prosseguir! ")},
+      {"nenhum", {}, "SELECT 1", "E", 0, "", {selecione}},
       {"autorizado",
        {7001},
        "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001",
+       "E",
        0,
-       QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize o "
-                      "botão resolver caso tenha CTe em Processamento.")},
+       "",
+       {soDigitacao}},
       {"aberto",
        {7001},
        "UPDATE zorva_fis.cte SET fechado = 0 WHERE id_cte = 7001",
+       "E",
        0,
-       QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize o "
-                      "botão resolver caso tenha CTe em Processamento.")},
-      {"FS-DA sem motivo",
-       {7001},
+       "",
+       {soDigitacao}},
+      {"FS-DA sem motivo", {7001}, "SELECT 1", "E", 1, "  ", {motivo}},
+      {"FS-DA com motivo", {7001}, "SELECT 1", "E", 1, "Sefaz fora do ar", {}},
+      {"em digitação, enviado", {7001, 7002}, "SELECT 1", "E", 0, "", {}},
+      {"nenhum em FS-DA sem motivo: os dois avisos",
+       {},
        "SELECT 1",
+       "E",
        1,
-       QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
+       "",
+       {selecione, motivo}},
+      {"resolve de um em digitação", {7001}, "SELECT 1", "R", 0, "", {soProcessamento}},
+      {"resolve sem motivo em FS-DA",
+       {7001},
+       "UPDATE zorva_fis.cte SET situacao = 'P' WHERE id_cte = 7001",
+       "R",
+       1,
+       "",
+       {}},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     CenarioCTe c;
     c.fake.simularManager();
     ASSERT_TRUE(c.db.exec(QString::fromLatin1(k.ajuste)));
-    c.janela.marcados = k.ids;
-    c.janela.indiceModo = k.modo;
-    cte::gerenciaEnvioCTe(c.janela);
-    EXPECT_EQ(c.edoc.avisos, QStringList{k.aviso});
+    cte::ModoSelecionadoCTe modo;
+    modo.forma = cte::formaEmissaoSelecionadaCTe(k.modo);
+    modo.motivo = QString::fromUtf8(k.motivo);
+    QList<edocs::Recusa> esperadas;
+    for (const QString& a : k.avisos) esperadas << edocs::Recusa::aviso(a);
+    EXPECT_EQ(cte::validarSelecaoEnvioCTe(c.sessao, c.selecao(k.ids),
+                                          QString::fromLatin1(k.operacao), modo),
+              esperadas);
     EXPECT_TRUE(c.fake.requisicoes().empty());
     EXPECT_EQ(c.coluna(7002, "situacao"), QStringLiteral("D"));
   }
+}
+
+// The checks the CT-e and MDF-e pages share: the rights, the resolve's mode and the
+// cancellation's justification.
+TEST(VerificacoesTransporte, DireitosModoEJustificativa) {
+  REQUIRE_DATABASE();
+  {
+    CenarioCTe c;
+    EXPECT_EQ(transporte::podeAlterarDocumentos(c.sessao), edocs::Verificacao());
+    ASSERT_TRUE(
+        c.db.exec(QStringLiteral("INSERT INTO zorva.usuario_form_direito (usuario, form,"
+                                 " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
+                                 " 'TF_NOTASENTRADA', 0, 1, 1)")));
+    EXPECT_EQ(transporte::podeAlterarDocumentos(c.sessao),
+              edocs::Recusa::aviso(edocs::recusaSomenteConsulta()));
+  }
+  const auto soNormal = edocs::Recusa::aviso(
+      QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+  const struct {
+    int indice;
+    edocs::Verificacao esperada;
+  } modos[] = {{-1, {}}, {0, {}}, {1, soNormal}, {2, soNormal}, {3, soNormal}};
+  for (const auto& k : modos)
+    EXPECT_EQ(
+        transporte::verificaResolveModoNormal(cte::formaEmissaoSelecionadaCTe(k.indice).codigo),
+        k.esperada)
+        << k.indice;
+  EXPECT_EQ(
+      transporte::verificaJustificativaCancelamento(QStringLiteral("erro"), QStringLiteral("|")),
+      edocs::Recusa::erro(QStringLiteral("A justificativa deve conter mais de 15 caracteres!")));
+  EXPECT_EQ(transporte::verificaJustificativaCancelamento(
+                QStringLiteral("Valor do frete digitado com erro"), QStringLiteral("|")),
+            edocs::Verificacao());
 }
 
 // Every CT-e fails its checks: nothing is posted and nothing changes.
@@ -90,8 +155,7 @@ TEST(EnvioCTe, LoteSemCTeNaoEEnviado) {
   c.fake.simularManager();
   ASSERT_TRUE(c.db.exec(
       QStringLiteral("UPDATE zorva_fis.cte SET icms_aliquota_reducao = 0 WHERE id_cte = 7002")));
-  c.janela.marcados = {7002};
-  cte::gerenciaEnvioCTe(c.janela);
+  c.enviar({7002});
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/envia"), 0);
   EXPECT_EQ(c.coluna(7002, "situacao"), QStringLiteral("D"));
   EXPECT_TRUE(c.vermelhas().contains(
@@ -107,8 +171,7 @@ TEST(EnvioCTe, NumeracaoAutomaticaRecusa) {
   c.fake.quando(
       "GET", "/ManagerAPIWeb/cte/status",
       {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
-  c.janela.marcados = {7001};
-  cte::gerenciaEnvioCTe(c.janela);
+  c.enviar({7001});
   EXPECT_EQ(c.vermelhas(), QStringList{QStringLiteral(
                                "Atenção! Operação não permitida!\n    O ducumento CT-e está "
                                "com numeração\n      automática ativa no ManagerEdoc.")});
@@ -144,8 +207,7 @@ TEST(EnvioCTe, RetornoDoLoteQueNaoSeAplica) {
                   {200, "text/plain; charset=utf-8", "OK|Lote recebido"});
     c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
                   {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
-    c.janela.marcados = {7001};
-    cte::gerenciaEnvioCTe(c.janela);
+    c.enviar({7001});
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
     EXPECT_FALSE(c.vermelhas().isEmpty());
   }
@@ -187,8 +249,7 @@ TEST(ResolveCTe, AutorizadoNoManagerNaoPedeResolve) {
                 {200, "text/plain; charset=utf-8",
                  linhaCTe(teste::kChave7001, "100", "Autorizado o uso do CT-e", "AUTORIZADA")});
   c.fake.quando("GET", "/ManagerAPIWeb/cte/xml", {200, "text/plain; charset=utf-8", "<cteProc/>"});
-  c.janela.marcados = {7001};
-  cte::gerenciaResolveCTe(c.janela);
+  c.resolver({7001});
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("A"));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/resolve"), 0);
@@ -207,8 +268,7 @@ TEST(ResolveCTe, ParalisadoVoltaParaDigitacao) {
                 {200, "text/plain; charset=utf-8", "108|Servico Paralisado Momentaneamente"});
   c.fake.quando("POST", "/ManagerAPIWeb/cte/descarta",
                 {200, "text/plain; charset=utf-8", "OK|descartado"});
-  c.janela.marcados = {7001};
-  cte::gerenciaResolveCTe(c.janela);
+  c.resolver({7001});
   EXPECT_EQ(c.vermelhas(),
             QStringList{QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente")});
   EXPECT_EQ(c.coluna(7001, "situacao || forma_emissao"), QStringLiteral("D1"));
@@ -241,8 +301,7 @@ TEST(ResolveCTe, ConsultaQueNaoSeAplica) {
         {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
     c.fake.quando("GET", "/ManagerAPIWeb/cte/consulta",
                   {k.status, "text/plain; charset=utf-8", k.corpo, k.atrasoMs});
-    c.janela.marcados = {7001};
-    cte::gerenciaResolveCTe(c.janela);
+    c.resolver({7001});
     EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
     EXPECT_EQ(c.vermelhas().size(), 1) << c.vermelhas().join(u'\n').toStdString();
     EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/resolve"), 0);

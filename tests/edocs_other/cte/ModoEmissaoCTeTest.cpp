@@ -58,12 +58,12 @@ TEST(ModoEmissaoCTe, StatusNaoRepeteDuranteAEspera) {
   teste::CenarioCTe c;
   c.fake.quando("GET", "/ManagerAPIWeb/cte/status",
                 {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "FSDA")});
-  cte::consultarStatusServicoCTe(c.janela);
+  cte::consultarStatusServicoCTe(c.execucao(), c.janela);
   EXPECT_EQ(c.janela.indiceModo, 1);
   EXPECT_TRUE(c.janela.motivoVisivel);
   EXPECT_FALSE(c.janela.status);  // the cool-down runs
   EXPECT_EQ(c.janela.esperas, 1);
-  cte::consultarStatusServicoCTe(c.janela);
+  cte::consultarStatusServicoCTe(c.execucao(), c.janela);
   EXPECT_EQ(c.contar("GET /ManagerAPIWeb/cte/status"), 1);
 
   // a failed request is raised and leaves the button disabled
@@ -72,6 +72,6 @@ TEST(ModoEmissaoCTe, StatusNaoRepeteDuranteAEspera) {
   c.fake.responder([](const fake::Requisicao&) {
     return fake::Resposta{200, "text/html", "<html>Manutencao</html>"};
   });
-  EXPECT_THROW(cte::consultarStatusServicoCTe(c.janela), std::exception);
+  EXPECT_THROW(cte::consultarStatusServicoCTe(c.execucao(), c.janela), std::exception);
   EXPECT_FALSE(c.janela.status);
 }

@@ -109,6 +109,56 @@ TEST_F(PaginaCTe, EnviaResolveECancela) {
   EXPECT_EQ(textos, QStringList{QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")});
 }
 
+// The page shows what its checks refuse before any request, asks before a cancellation
+// (No leaves everything as it was), and shows the message a run hands back.
+TEST_F(PaginaCTe, RecusasPerguntasEMensagensDasExecucoes) {
+  janela = std::make_unique<TF_eDoc>();
+  int pedidos = -1, cancelamentos = -1, impressoes = -1;
+  // The three warnings, then No to "Deseja realmente Cancelar esta(s) CTe(s)?".
+  for (int i = 0; i < 3; ++i) dialogs.answer(widgets::MsgResult::Ok);
+  dialogs.answer(widgets::MsgResult::No);
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarCTe(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        const int antes = int(fake.requisicoes().size());
+        marca(w, {});
+        w.btnEnvia->click();
+        marca(w, {901});
+        w.btnEnvia->click();
+        marca(w, {903});
+        w.btnCancela->click();
+        pedidos = int(fake.requisicoes().size()) - antes;
+        marca(w, {901});
+        w.btnCancela->click();
+        cancelamentos = 0;
+        for (const fake::Requisicao& r : fake.requisicoes())
+          cancelamentos += r.alvo == "/ManagerAPIWeb/cte/cancela";
+        w.btnImprime->click();
+        impressoes = 0;
+        for (const fake::Requisicao& r : fake.requisicoes())
+          impressoes += r.alvo.rfind("/ManagerAPIWeb/cte/imprime", 0) == 0;
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(pedidos, 0);
+  EXPECT_EQ(cancelamentos, 0);
+  EXPECT_EQ(impressoes, 1);
+  EXPECT_EQ(situacoes(), QStringLiteral("901A,902P,903D,906D,907D"));
+  // Each message as its kind (0 error, 1 warning, 2 information, 3 question) and its text.
+  QStringList vistas;
+  for (const auto& m : dialogs.messages()) vistas << QString::number(int(m.icon)) + u' ' + m.text;
+  const QStringList esperadas = {
+      QStringLiteral("1 Atenção! Selecione um CTe para prosseguir! "),
+      QStringLiteral("1 Atenção! Somente é permitido enviar CTe fechado e em Digitação!\nUtilize "
+                     "o botão resolver caso tenha CTe em Processamento."),
+      QStringLiteral("1 Não é permitido o cancelamento da(s) CTe(s) 103 pois somente é permitido "
+                     "o cancelamento de CTe Autorizadas! "),
+      QStringLiteral("3 Deseja realmente Cancelar esta(s) CTe(s)?"),
+      QStringLiteral("2 Documentos impressos na impressora padrão!"),
+  };
+  EXPECT_EQ(vistas, esperadas) << vistas.join(u'\n').toStdString();
+}
+
 // The load page followed row by row: a romaneio whose invoices a trip with CT-e carries
 // names that trip, and a manifest of its invoices shows the MDF-e page; back on a load
 // without trip the trip is forgotten.
@@ -177,4 +227,46 @@ TEST_F(PaginaCTe, ViagemDeVoltaDoManifestoComSeusBotoes) {
   EXPECT_FALSE(antes.contains(QStringLiteral("btnExportaRomaneioExcel")));
   EXPECT_FALSE(noManifesto.contains(QStringLiteral("btnDesfazer")));
   EXPECT_EQ(depois, antes);
+}
+
+// "Desfazer Manifestação" of the trip page: the check's refusal, then the question (No
+// leaves the trip's CT-e as they were).
+TEST_F(PaginaCTe, DesfazerManifestacaoRecusaEPergunta) {
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_rh.funcionario (codigo_funcionario, nome, username,"
+      " cte_permitir_faturar) VALUES (99, 'Conferente', upper(trim(zorva.usuario())), 1);"
+      "UPDATE zorva_fis.cte SET situacao = 'D' WHERE id_cte = 902")));
+  DataModule_Library->Database1->exec(
+      QStringLiteral("DELETE FROM zorva.clausula_in WHERE chave = 14"));
+  InsereClausulaIn(14, 1.0);
+  janela = std::make_unique<TF_eDoc>();
+  dialogs.answer(widgets::MsgResult::Ok);
+  dialogs.answer(widgets::MsgResult::No);
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarViagem(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        auto* desfazer = w.findChild<QPushButton*>(QStringLiteral("btnDesfazerFaturamentoCTe"));
+        ASSERT_NE(desfazer, nullptr);
+        for (int id : {901, 902}) {
+          data::Query* q = w.Q_Viagem;
+          for (q->first(); !q->eof(); q->next()) {
+            q->edit();
+            q->fieldByName(QStringLiteral("SEL"))
+                .setAsInteger(int(q->fieldByName(QStringLiteral("ID_CTE")).asInteger()) == id);
+            q->post();
+          }
+          desfazer->click();
+        }
+      });
+  ASSERT_TRUE(aberta);
+  QStringList vistas;
+  for (const auto& m : dialogs.messages()) vistas << QString::number(int(m.icon)) + u' ' + m.text;
+  EXPECT_EQ(vistas,
+            (QStringList{QStringLiteral("1 Somente é permitido Desfazer o faturamento de CTe´s em "
+                                        "digitaçao!"),
+                         QStringLiteral("3 Deseja desfazer o faturamento do(s) CTe(s) "
+                                        "selecionado(s)?")}))
+      << vistas.join(u'\n').toStdString();
+  EXPECT_EQ(situacoes(), QStringLiteral("901A,902D,903D,906D,907D"));
 }

@@ -68,56 +68,54 @@ INSERT INTO zorva.clausula_in (chave, numero) VALUES (14, 1);
 
 TEST_F(DesfazerFaturamentoCTe, CadaCTeFicaDesfeitoAteAFalha) {
   teste::CenarioCTe& c = *p_;
-  c.janela.marcados = {7001, 7002};
-  EXPECT_THROW(cte::desfazerFaturamentoCTe(c.janela), std::exception);
-  EXPECT_EQ(
-      c.edoc.perguntas,
-      QStringList{QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?")});
+  EXPECT_THROW(cte::desfazerFaturamentoCTe(c.sessao, c.selecao({7001, 7002}), false),
+               std::exception);
   // 7001 undone and committed (its title gone), 7002 refused with its title kept.
   EXPECT_EQ(estado(), QStringLiteral("7001:0:0,7002:1:1"));
   EXPECT_EQ(
       c.db.scalar(QStringLiteral(
           "SELECT count(*) FROM zorva_fin.titulo_receber WHERE sequencial_titulo_receber = 97001")),
       QStringLiteral("0"));
-  ASSERT_FALSE(c.edoc.habilitacoes.isEmpty());
-  EXPECT_TRUE(c.edoc.habilitacoes.last().first);
-  EXPECT_TRUE(c.edoc.informacoes.isEmpty());
 }
 
+// The check before the question: something ticked, every CT-e in typing or imported from
+// another company (whatever its situation).
 TEST_F(DesfazerFaturamentoCTe, RecusasAntesDeQualquerMudanca) {
   teste::CenarioCTe& c = *p_;
-  // Nothing ticked; then a CT-e that is not in typing; then the user says no.
-  cte::desfazerFaturamentoCTe(c.janela);
-  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002"));
-  c.janela.marcados = {7001, 7002};
-  cte::desfazerFaturamentoCTe(c.janela);
-  c.janela.marcados = {7001};
-  c.edoc.respostas = {false};
-  cte::desfazerFaturamentoCTe(c.janela);
-  EXPECT_EQ(c.edoc.avisos,
-            (QStringList{QStringLiteral("Selecione um CTe para prosseguir!"),
-                         QStringLiteral("Somente é permitido Desfazer o faturamento de "
-                                        "CTe´s em digitaçao!")}));
-  EXPECT_EQ(estado(), QStringLiteral("7001:1:1,7002:1:1"));
-
-  // A CT-e imported from another company passes whatever its situation: the question
-  // comes (answered no here).
-  c.db.exec(
-      QStringLiteral("UPDATE zorva_fis.cte SET cte_importado_terceiro = 1 WHERE id_cte = 7002"));
-  c.janela.marcados = {7001, 7002};
-  c.edoc.respostas = {false};
-  cte::desfazerFaturamentoCTe(c.janela);
-  EXPECT_EQ(c.edoc.avisos.size(), 2);
-  EXPECT_EQ(c.edoc.perguntas.size(), 2);
+  const auto semSelecao = edocs::Recusa::aviso(QStringLiteral("Selecione um CTe para prosseguir!"));
+  const auto soDigitacao = edocs::Recusa::aviso(
+      QStringLiteral("Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"));
+  const struct {
+    const char* nome;
+    const char* ajuste;
+    QList<double> ids;
+    edocs::Verificacao esperada;
+  } casos[] = {
+      {"nada marcado", "SELECT 1", {}, semSelecao},
+      {"um autorizado",
+       "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002",
+       {7001, 7002},
+       soDigitacao},
+      {"autorizado, importado de outra empresa",
+       "UPDATE zorva_fis.cte SET cte_importado_terceiro = 1 WHERE id_cte = 7002",
+       {7001, 7002},
+       {}},
+      {"em digitação", "SELECT 1", {7001}, {}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.ajuste)));
+    EXPECT_EQ(cte::verificaSelecaoFaturamentoCTe(c.selecao(k.ids)), k.esperada);
+  }
   EXPECT_EQ(estado(), QStringLiteral("7001:1:1,7002:1:1"));
 }
 
-TEST_F(DesfazerFaturamentoCTe, ConcluidoComInformacao) {
+TEST_F(DesfazerFaturamentoCTe, Concluido) {
   teste::CenarioCTe& c = *p_;
-  c.janela.marcados = {7001};
-  cte::desfazerFaturamentoCTe(c.janela);
-  EXPECT_EQ(c.edoc.informacoes, QStringList{QStringLiteral("Processamento Concluído!")});
+  cte::desfazerFaturamentoCTe(c.sessao, c.selecao({7001}), false);
   EXPECT_EQ(estado(), QStringLiteral("7001:0:0,7002:1:1"));
+  EXPECT_EQ(cte::faturamentoDesfeitoCTe(),
+            edocs::Recusa::informacao(QStringLiteral("Processamento Concluído!")));
 }
 
 TEST(ViagemMDFe, ManifestoDaViagemOuDoRomaneio) {

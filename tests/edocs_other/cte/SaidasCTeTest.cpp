@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "edocs/rules/SituacaoNFe.h"
 #include "edocs_other/cte/SaidasCTe.h"
 #include "tests/edocs_other/cte/CenarioCTe.h"
 
@@ -17,15 +18,26 @@ namespace {
 
 int pedidos(const CenarioCTe& c, const std::string& inicio) { return c.contar(inicio); }
 
+// The texts of the messages of one kind, in order.
+QStringList textos(const QList<edocs::Recusa>& mensagens, edocs::IconeMensagem icone) {
+  QStringList t;
+  for (const edocs::Recusa& m : mensagens)
+    if (m.icone == icone) t << m.texto;
+  return t;
+}
+constexpr auto kAviso = edocs::IconeMensagem::Aviso;
+constexpr auto kErro = edocs::IconeMensagem::Erro;
+constexpr auto kInformacao = edocs::IconeMensagem::Informacao;
+
 TEST(ExportaXmlCTe, GravaOXmlDoManagerNaPasta) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.fake.simularManager();
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
   QTemporaryDir pasta;
-  c.janela.marcados = {7001};
-  c.edoc.respostas = {true};
-  cte::exportarXmlCTeFacade(c.janela, [&] { return pasta.path(); });
+  ASSERT_EQ(cte::verificaSelecaoExportaXMLCTe(c.selecao({7001})), edocs::Verificacao());
+  EXPECT_EQ(cte::exportarXmlSelecaoCTe(c.execucao(), c.selecao({7001}), pasta.path()),
+            edocs::Verificacao());
   QFile f(QDir(pasta.path()).filePath(teste::kChave7001 + QStringLiteral(".xml")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains(teste::kChave7001.toUtf8()));
@@ -37,21 +49,42 @@ TEST(ExportaXmlCTe, GravaOXmlDoManagerNaPasta) {
   EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 1);
 }
 
+// The checks of the export, the e-mail, the printing and the observations.
 TEST(ExportaXmlCTe, RecusaCTeEmDigitacaoSemPedido) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.fake.simularManager();
-  c.janela.marcados = {7001, 7002};
-  bool perguntouPasta = false;
-  cte::exportarXmlCTeFacade(c.janela, [&] {
-    perguntouPasta = true;
-    return QString();
-  });
-  EXPECT_FALSE(perguntouPasta);
-  EXPECT_EQ(c.edoc.avisos,
-            QStringList{QStringLiteral(
-                "A(s) CTe(s) 7001,7002 selecionada(s) não podem ser exportadas! Somente é "
-                "permitido exportar XML de CTes Autorizadas ou Canceladas! ")});
+  c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C' WHERE id_cte = 7002"));
+  const auto aviso = [](const char* t) { return edocs::Recusa::aviso(QString::fromUtf8(t)); };
+  const QList<cte::CTeSelecionado> digitacao = c.selecao({7001, 7002});
+  const QList<cte::CTeSelecionado> cancelado = c.selecao({7002});
+  const struct {
+    const char* nome;
+    edocs::Verificacao obtida, esperada;
+  } casos[] = {
+      {"exporta, um em digitação", cte::verificaSelecaoExportaXMLCTe(digitacao),
+       aviso("A(s) CTe(s) 7001 selecionada(s) não podem ser exportadas! Somente é "
+             "permitido exportar XML de CTes Autorizadas ou Canceladas! ")},
+      {"exporta, nenhum", cte::verificaSelecaoExportaXMLCTe({}),
+       aviso("Atenção! Selecione uma CTe para prosseguir! ")},
+      {"exporta, um cancelado", cte::verificaSelecaoExportaXMLCTe(cancelado), {}},
+      {"email, um em digitação", cte::verificaSelecaoReenviarEmailCTe(digitacao),
+       aviso("Para a(s) cte(s) 7001 selecionada(s) não é permitido envio de email! Somente é "
+             "permitido enviar e-mail de CTes Autorizadas ou Canceladas! ")},
+      {"email, nenhum", cte::verificaSelecaoReenviarEmailCTe({}),
+       aviso("Atenção! Selecione uma CTe para prosseguir! ")},
+      {"email, um cancelado", cte::verificaSelecaoReenviarEmailCTe(cancelado), {}},
+      {"observações, nenhum", cte::verificaSelecaoObservacoesCTe({}),
+       aviso("Selecione um conhecimento para prosseguir!")},
+      {"observações, um cancelado", cte::verificaSelecaoObservacoesCTe(digitacao),
+       aviso("Somente é permitido alterar observações de conhecimento de transporte em "
+             "digitaçao!")},
+      {"observações, em digitação", cte::verificaSelecaoObservacoesCTe(c.selecao({7001})), {}},
+      {"impressão, nenhum", cte::verificaSelecaoImpressaoCTe({}),
+       aviso("Nenhum Documento Selecionado para ser Impresso!")},
+      {"impressão, em digitação", cte::verificaSelecaoImpressaoCTe(digitacao), {}},
+  };
+  for (const auto& k : casos) EXPECT_EQ(k.obtida, k.esperada) << k.nome;
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/xml"), 0);
 }
 
@@ -78,13 +111,17 @@ TEST(ExportaXmlCTe, DestinosRuinsDaoMensagemESemArquivo) {
        QStringLiteral("Chave de acesso inválida")},
   };
   for (const auto& k : casos) {
-    c.edoc.erros.clear();
-    EXPECT_THROW(cte::exportarXmlCTe(c.janela, k.chave, k.pasta), std::exception) << k.nome;
-    ASSERT_EQ(c.edoc.erros.size(), 1) << k.nome;
-    EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")))
-        << k.nome;
-    EXPECT_TRUE(c.edoc.erros[0].contains(k.trecho))
-        << k.nome << ": " << c.edoc.erros[0].toStdString();
+    EXPECT_THROW(cte::exportarXmlCTe(c.execucao(), k.chave, k.pasta), std::exception) << k.nome;
+    // The run over a selection says it in the error box and in red.
+    cte::CTeSelecionado sel = c.selecao({7001}).value(0);
+    sel.chave_acesso = k.chave;
+    c.edoc.linhas.clear();
+    const edocs::Verificacao erro = cte::exportarXmlSelecaoCTe(c.execucao(), {sel}, k.pasta);
+    ASSERT_TRUE(erro.has_value()) << k.nome;
+    EXPECT_EQ(erro->icone, kErro);
+    EXPECT_TRUE(erro->texto.startsWith(QStringLiteral("Problemas ao exportar XML!\r"))) << k.nome;
+    EXPECT_TRUE(erro->texto.contains(k.trecho)) << k.nome << ": " << erro->texto.toStdString();
+    EXPECT_EQ(c.vermelhas(), (QStringList{QStringLiteral(" "), erro->texto})) << k.nome;
   }
   // Only the one file made by the test stands in the base folder.
   EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
@@ -126,10 +163,13 @@ TEST(ExportaXmlCTe, SoOXmlDoCTePedidoEGravado) {
   for (const RespostaRuim& k : casos) {
     SCOPED_TRACE(k.nome);
     c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
-    c.edoc.erros.clear();
-    EXPECT_THROW(cte::exportarXmlCTe(c.janela, teste::kChave7001, pasta.path()), std::exception);
-    ASSERT_EQ(c.edoc.erros.size(), 1);
-    EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    try {
+      cte::exportarXmlCTe(c.execucao(), teste::kChave7001, pasta.path());
+      ADD_FAILURE() << "exported";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(
+          edocs::mensagemErro(e).startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    }
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
   // The one it asked for, processed, is kept whole.
@@ -138,7 +178,7 @@ TEST(ExportaXmlCTe, SoOXmlDoCTePedidoEGravado) {
       chave + "\"/></CTe><protCTe><infProt><chCTe>" + chave +
       "</chCTe></infProt></protCTe></cteProc>";
   c.fake.responder([&](const fake::Requisicao&) { return fake::Resposta{200, "text/xml", bom}; });
-  cte::exportarXmlCTe(c.janela, teste::kChave7001, pasta.path());
+  cte::exportarXmlCTe(c.execucao(), teste::kChave7001, pasta.path());
   QFile f(QDir(pasta.path()).filePath(teste::kChave7001 + QStringLiteral(".xml")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toStdString(), bom);
@@ -148,33 +188,29 @@ TEST(DacteCTe, ImpressoSoComAConfirmacaoDoManager) {
   REQUIRE_DATABASE();
   CenarioCTe c;
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
-  c.janela.marcados = {7001};
+  const QList<cte::CTeSelecionado> selecao = c.selecao({7001});
   auto casos = respostasRuins("<html><body>OK</body></html>");
   casos.push_back({"outra palavra", {200, "text/plain", "ERRO|impressora offline"}});
   casos.push_back({"duas linhas", {200, "text/plain", "OK\r\nSet-Cookie: x"}});
   for (const RespostaRuim& k : casos) {
     SCOPED_TRACE(k.nome);
     c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
-    c.edoc.erros.clear();
-    c.edoc.informacoes.clear();
-    cte::imprimeCTe(c.janela);
-    EXPECT_TRUE(c.edoc.informacoes.isEmpty()) << c.edoc.informacoes.join('|').toStdString();
-    ASSERT_EQ(c.edoc.erros.size(), 1);
-    EXPECT_TRUE(
-        c.edoc.erros[0].startsWith(QStringLiteral("Os Documentos não foram impressos:\r7001: ")))
-        << c.edoc.erros[0].toStdString();
-    EXPECT_FALSE(c.edoc.erros[0].contains(QChar(0)));
+    const QList<edocs::Recusa> m = cte::imprimeCTe(c.execucao(), selecao);
+    EXPECT_TRUE(textos(m, kInformacao).isEmpty()) << textos(m, kInformacao).join('|').toStdString();
+    const QStringList erros = textos(m, kErro);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Os Documentos não foram impressos:\r7001: ")))
+        << erros[0].toStdString();
+    EXPECT_FALSE(erros[0].contains(QChar(0)));
   }
   for (const char* confirma : {"OK", "ok|Impresso", " OK \r\n"}) {
     SCOPED_TRACE(confirma);
     c.fake.responder([&](const fake::Requisicao&) {
       return fake::Resposta{200, "text/plain", confirma};
     });
-    c.edoc.erros.clear();
-    c.edoc.informacoes.clear();
-    cte::imprimeCTe(c.janela);
-    EXPECT_TRUE(c.edoc.erros.isEmpty()) << c.edoc.erros.join('|').toStdString();
-    EXPECT_EQ(c.edoc.informacoes,
+    const QList<edocs::Recusa> m = cte::imprimeCTe(c.execucao(), selecao);
+    EXPECT_TRUE(textos(m, kErro).isEmpty()) << textos(m, kErro).join('|').toStdString();
+    EXPECT_EQ(textos(m, kInformacao),
               QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
   }
 }
@@ -184,8 +220,7 @@ TEST(EmailCTe, EnviadoAoTomadorSemOK) {
   CenarioCTe c;
   c.fake.simularManager();
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
-  c.janela.marcados = {7001};
-  cte::reenviarEmailCTeFacade(c.janela);
+  cte::gerenciaReenvioEmailsCte(c.execucao(), c.selecao({7001}));
   EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join('\n').toStdString();
   ASSERT_EQ(pedidos(c, "POST /ManagerAPIWeb/cte/email"), 1);
   std::string corpo;
@@ -207,8 +242,7 @@ TEST(EmailCTe, TomadorSemEmailNaoPede) {
   c.db.exec(
       QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A', tomador_papel = 3"
                      " WHERE id_cte = 7001"));
-  c.janela.marcados = {7001};
-  cte::reenviarEmailCTeFacade(c.janela);
+  cte::gerenciaReenvioEmailsCte(c.execucao(), c.selecao({7001}));
   EXPECT_EQ(pedidos(c, "POST /ManagerAPIWeb/cte/email"), 0);
   EXPECT_EQ(c.vermelhas(),
             QStringList{QStringLiteral("Não existe email cadastrado para destinatário: Frigorífico "
@@ -225,30 +259,27 @@ TEST(DacteCTe, ImpressoPeloManagerSoQuandoAutorizadoOuEmContingencia) {
   c.fake.simularManager();
   // 7001 authorised; 7002 in typing in normal emission stays out.
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
-  c.janela.marcados = {7001, 7002};
-  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(cte::imprimeCTe(c.execucao(), c.selecao({7001, 7002})),
+            QList<edocs::Recusa>{edocs::Recusa::aviso(QStringLiteral(
+                "Os Documentos 7002 não serão impressos pois não se encontram Autorizados, "
+                "Cancelados ou Denegados!\rOS outros Documentos Selecionados foram impressos!"))});
   EXPECT_EQ(pedidos(c, kImprime7001), 1);
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 1);
-  EXPECT_EQ(c.edoc.avisos,
-            QStringList{QStringLiteral(
-                "Os Documentos 7002 não serão impressos pois não se encontram Autorizados, "
-                "Cancelados ou Denegados!\rOS outros Documentos Selecionados foram impressos!")});
-  EXPECT_EQ(c.edoc.habilitacoes.last(), qMakePair(true, false));
 
   // 7002 issued in FS-DA prints before its authorisation: both go, no refusal.
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7002"));
-  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(cte::imprimeCTe(c.execucao(), c.selecao({7001, 7002})),
+            QList<edocs::Recusa>{edocs::Recusa::informacao(
+                QStringLiteral("Documentos impressos na impressora padrão!"))});
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 3);
-  EXPECT_EQ(c.edoc.informacoes,
-            QStringList{QStringLiteral("Documentos impressos na impressora padrão!")});
 
   // Nothing printable: only the refusal.
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'D', forma_emissao = 1"));
-  cte::imprimeCTe(c.janela);
+  EXPECT_EQ(cte::imprimeCTe(c.execucao(), c.selecao({7001, 7002})),
+            QList<edocs::Recusa>{edocs::Recusa::aviso(
+                QStringLiteral("Os Documentos 7001, 7002 não serão impressos pois não se "
+                               "encontram Autorizados, Cancelados ou Denegados!"))});
   EXPECT_EQ(pedidos(c, "GET /ManagerAPIWeb/cte/imprime"), 3);
-  EXPECT_EQ(c.edoc.avisos.last(),
-            QStringLiteral("Os Documentos 7001, 7002 não serão impressos pois não se encontram "
-                           "Autorizados, Cancelados ou Denegados!"));
 }
 
 TEST(DacteCTe, PreviewBaixaOPdfDoManagerEConfereOsOutros) {
@@ -256,16 +287,12 @@ TEST(DacteCTe, PreviewBaixaOPdfDoManagerEConfereOsOutros) {
   CenarioCTe c;
   c.fake.simularManager();
   QTemporaryDir pasta;
-  c.janela.pasta = pasta.path();
   c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7001"));
-  c.janela.marcados = {7001, 7002};
-  cte::previewCTe(c.janela);
-  ASSERT_EQ(c.janela.pdfsAbertos.size(), 1);
+  const cte::PreviewCTe p = cte::previewCTe(c.execucao(), c.selecao({7001, 7002}), pasta.path());
   const QString arquivo = QDir(pasta.path()).filePath(teste::kChave7001 + QStringLiteral(".pdf"));
-  EXPECT_EQ(c.janela.pdfsAbertos[0].first, QStringList{arquivo});
-  EXPECT_TRUE(c.janela.pdfsAbertos[0].second.contains(
-      QRegularExpression(QStringLiteral("^Dactes\\d{14}\\.pdf$"))))
-      << c.janela.pdfsAbertos[0].second.toStdString();
+  EXPECT_EQ(p.arquivos, QStringList{arquivo});
+  EXPECT_TRUE(p.nome.contains(QRegularExpression(QStringLiteral("^Dactes\\d{14}\\.pdf$"))))
+      << p.nome.toStdString();
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
@@ -273,7 +300,7 @@ TEST(DacteCTe, PreviewBaixaOPdfDoManagerEConfereOsOutros) {
                            teste::kChave7001.toStdString() + "&url=1"),
             1);
   // 7002 (typing) gets its conference copy.
-  EXPECT_EQ(c.janela.conferencias, (QList<QList<double>>{{7002}}));
+  EXPECT_EQ(p.conferencia, QList<double>{7002});
   EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join('\n').toStdString();
 }
 
@@ -289,11 +316,10 @@ TEST(DacteCTe, PreviewComPdfRecusadoDizNoLogESegue) {
       return {200, "text/html", "<html>erro</html>"};
     });
     QTemporaryDir pasta;
-    c.janela.pasta = pasta.path();
     c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'A'"));
-    c.janela.marcados = {7001, 7002};
-    cte::previewCTe(c.janela);
-    EXPECT_TRUE(c.janela.pdfsAbertos.isEmpty());
+    const cte::PreviewCTe p = cte::previewCTe(c.execucao(), c.selecao({7001, 7002}), pasta.path());
+    EXPECT_TRUE(p.arquivos.isEmpty());
+    EXPECT_TRUE(p.nome.isEmpty());
     EXPECT_EQ(c.vermelhas().size(), 2) << c.vermelhas().join('\n').toStdString();
     EXPECT_TRUE(c.vermelhas().value(0).startsWith(QStringLiteral("CTe 7001: ")));
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());

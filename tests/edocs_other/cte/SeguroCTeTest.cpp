@@ -116,15 +116,19 @@ VALUES (79512, 7951, 4, 2), (79513, 7951, 4, 1);
     return t;
   }
 
+  // "Averbar Seguro" on the ticked CT-e.
+  void averbar() { cte::averbarSeguroCTe(p_->execucao(), p_->janela, marcados); }
+
   fake::FakeManager insurer;
   fake::SeguradoraFalsa modo;
   std::unique_ptr<teste::CenarioCTe> p_;
+  QList<double> marcados;
 };
 
 TEST_F(AverbacaoCTe, RegistradaECancelada) {
   teste::CenarioCTe& c = *p_;
-  c.janela.marcados = {7001, 7002};
-  cte::btnAverbarSeguroClick(c.janela);
+  marcados = {7001, 7002};
+  averbar();
   EXPECT_EQ(linhas(edocs::CorLog::Verde),
             QStringList{QStringLiteral("Averbação Seguro. CTe 7002 Averbado com Sucesso! "
                                        "Protocolo Averbação: 010427100000000001")});
@@ -165,8 +169,8 @@ TEST_F(AverbacaoCTe, RegistradaECancelada) {
       QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento ="
                      " '<procEventoCTe><chCTe>52261223456789000195570010000070021700000027"
                      "</chCTe></procEventoCTe>' WHERE id_cte = 7002"));
-  c.janela.marcados = {7002};
-  cte::btnAverbarSeguroClick(c.janela);
+  marcados = {7002};
+  averbar();
   EXPECT_EQ(linhas(edocs::CorLog::Verde),
             QStringList{QStringLiteral("Averbação Seguro. CTe 7002 Cancelamento Averbação com "
                                        "Sucesso! Protocolo Averbação: 010427100000000002")});
@@ -203,8 +207,8 @@ TEST_F(AverbacaoCTe, RecusasEFalhasFicamPendentes) {
     c.db.exec(QStringLiteral(
         "UPDATE zorva_fis.cte_seguro SET xml_retorno_averbacao = NULL WHERE id_cte = 7002"));
     c.edoc.linhas.clear();
-    c.janela.marcados = {7002};
-    cte::btnAverbarSeguroClick(c.janela);
+    marcados = {7002};
+    averbar();
     const QStringList v = linhas(edocs::CorLog::Vermelho);
     ASSERT_EQ(v.size(), 1) << int(k.modo) << c.edoc.textoLog().toStdString();
     EXPECT_TRUE(v[0].contains(QString::fromUtf8(k.vermelho))) << v[0].toStdString();
@@ -230,8 +234,8 @@ TEST_F(AverbacaoCTe, TesteE001) {
   teste::CenarioCTe& c = *p_;
   // A registration the insurer already held ("001") is stored with the earlier protocol.
   modo.modo = fake::ModoSeguradora::Erro001;
-  c.janela.marcados = {7002};
-  cte::btnAverbarSeguroClick(c.janela);
+  marcados = {7002};
+  averbar();
   EXPECT_EQ(
       linhas(edocs::CorLog::Vermelho),
       QStringList{QStringLiteral("Averbação Seguro. CTe 7002. Erro: 001 | Documento ja averbado")});
@@ -242,14 +246,14 @@ TEST_F(AverbacaoCTe, TesteE001) {
       QStringLiteral("UPDATE zorva_fis.cte SET situacao = 'C', xml_cancelamento = 'x'"
                      " WHERE id_cte = 7002"));
   const QString antes = seguro("row(cte_seguro.*)::text");
-  cte::btnAverbarSeguroClick(c.janela);
+  averbar();
   EXPECT_EQ(seguro("row(cte_seguro.*)::text"), antes);
   // A test answer registers as the insurer's test environment confirmed it.
   c.db.exec(QStringLiteral(
       "UPDATE zorva_fis.cte SET situacao = 'A' WHERE id_cte = 7002;"
       "UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P' WHERE id_cte = 7002"));
   modo.modo = fake::ModoSeguradora::Teste;
-  cte::btnAverbarSeguroClick(c.janela);
+  averbar();
   EXPECT_EQ(seguro("situacao_averbacao"), QStringLiteral("A"));
 }
 
@@ -263,21 +267,17 @@ TEST_F(AverbacaoCTe, PendenteCanceladoReenviadoESemControle) {
       " WHERE id_cte = 7002;"
       "UPDATE zorva_fis.cte_seguro SET situacao_averbacao = 'P', numero_averbacao = '55',"
       "       xml_retorno_averbacao = '<AVERBADO/>' WHERE id_cte = 7002"));
-  c.janela.marcados = {7001};
-  cte::btnAverbarSeguroClick(c.janela);
+  marcados = {7001};
+  averbar();
   EXPECT_EQ(seguro("situacao_averbacao"), QStringLiteral("C"));
   EXPECT_EQ(insurer.requisicoes().size(), 1u);
 
   // A window without fiscal control refuses the button before anything.
-  struct SemControle : teste::JanelaCTeTeste {
-    using teste::JanelaCTeTeste::JanelaCTeTeste;
-    bool semControleFiscal() override { return true; }
-  } sem(c.edoc);
-  sem.marcados = {7002};
-  cte::btnAverbarSeguroClick(sem);
-  EXPECT_EQ(c.edoc.avisos.last(),
-            QStringLiteral("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! "
-                           "Processo sem Controle."));
+  EXPECT_EQ(cte::verificaAverbacaoComControle(true),
+            edocs::Recusa::aviso(QStringLiteral(
+                "Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! "
+                "Processo sem Controle.")));
+  EXPECT_EQ(cte::verificaAverbacaoComControle(false), edocs::Verificacao());
   EXPECT_EQ(insurer.requisicoes().size(), 1u);
 }
 

@@ -39,12 +39,12 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
   // a rejection after a send stays in processing, after a resolve goes back to typing
   r.situacao = QStringLiteral("D");
   r.xmlDestinatario = QStringLiteral("<cteProc/>");
-  cte::aplicarRetornoCTe(c.janela, r, 0);
+  cte::aplicarRetornoCTe(c.execucao(), r, 0);
   EXPECT_EQ(c.coluna(7001, "situacao"), QStringLiteral("P"));
   EXPECT_EQ(c.coluna(7001, "arquivo_cte"), QStringLiteral("<cteProc/>"));
   ASSERT_TRUE(
       c.db.exec(QStringLiteral("UPDATE zorva_fis.cte SET forma_emissao = 5 WHERE id_cte = 7001")));
-  cte::aplicarRetornoCTe(c.janela, r, 1);
+  cte::aplicarRetornoCTe(c.execucao(), r, 1);
   EXPECT_EQ(c.coluna(7001, "situacao || forma_emissao"), QStringLiteral("D1"));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/cte/descarta"), 1);  // unknown there: tolerated
 
@@ -52,7 +52,7 @@ TEST(SituacaoCTe, RespostaAplicadaPorSituacaoEOrigem) {
   r.situacao = QStringLiteral("A");
   r.protocolo = QStringLiteral("152260000000001");
   r.dataAutorizacao = QStringLiteral("16/12/2026 10:31:02");
-  cte::aplicarRetornoCTe(c.janela, r, 0);
+  cte::aplicarRetornoCTe(c.execucao(), r, 0);
   EXPECT_EQ(
       c.coluna(7001,
                "situacao || numero_protocolo || to_char(data_autorizacao, ' DD/MM HH24:MI:SS')"),

@@ -1,10 +1,10 @@
 #pragma once
 
-// The MDF-e runs over a fresh database and a fake manager: the window is a recorder (the
-// log, the messages, the mode combo, the status display, the cancellation dialog, the
-// driver search, the export folder, the opened files), the selection the ids the test
-// ticks. Two fixture MDF-e of company 1, both closed and in typing: 7301 with every
-// group of the text, 7302 with only its documents and a contractor.
+// The MDF-e runs over a fresh database and a fake manager: the run's log is a recorder,
+// and so is the page (the rows ticked again, the mode combo, the status display); the
+// selection is read from the ids the test ticks. Two fixture MDF-e of company 1, both
+// closed and in typing: 7301 with every group of the text, 7302 with only its documents
+// and a contractor.
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edocs/manager/ManagerEdoc.h"
+#include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs_other/mdfe/JanelaMDFe.h"
 #include "platform/data/Session.h"
 #include "tests/edocs/CenarioEdoc.h"
@@ -23,29 +24,15 @@ namespace teste {
 
 class JanelaMDFeTeste : public mdfe::JanelaMDFe {
  public:
-  explicit JanelaMDFeTeste(JanelaEdocTeste& j) : j_(j) {}
-
-  QList<double> marcados;
   int indiceModo = 0;
-  QString motivo;
   bool status = true;
   int esperas = 0;
   QStringList statusMostrados;
   bool motivoVisivel = false;
-  bool confirma = true;
-  QString justificativa = QStringLiteral("Carga devolvida ao remetente");
-  int dialogos = 0;
-  QString condutor;
-  QString pasta;
-  QStringList abertos;
   QList<QList<mdfe::MDFeSelecionado>> marcacoes;
 
-  edocs::JanelaEdoc& edoc() override { return j_; }
-  QList<double> idsMarcados() override { return marcados; }
   void marcarSelecionadosMDFe(const QList<mdfe::MDFeSelecionado>& p) override { marcacoes << p; }
-  int indiceModoMDFe() override { return indiceModo; }
   void setIndiceModoMDFe(int i) override { indiceModo = i; }
-  QString motivoContingenciaSelecionado() override { return motivo; }
   void mostrarMotivoContingencia(bool v) override { motivoVisivel = v; }
   bool statusHabilitado() override { return status; }
   void setStatusHabilitado(bool h) override { status = h; }
@@ -57,23 +44,6 @@ class JanelaMDFeTeste : public mdfe::JanelaMDFe {
   bool verificaCertificadoVencido(const QString& r) override {
     return r.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO EM"));
   }
-  bool dialogoCancelamento(QString& j) override {
-    ++dialogos;
-    j = justificativa;
-    return confirma;
-  }
-  QString escolherCondutor() override { return condutor; }
-  QString escolherPasta() override { return pasta; }
-  QString pastaTemporaria() override { return temporaria.path(); }
-  void abrirPdfs(const QStringList& a, const QString& nome) override {
-    pdfs = a;
-    abertos << nome;
-  }
-  QTemporaryDir temporaria;
-  QStringList pdfs;
-
- private:
-  JanelaEdocTeste& j_;
 };
 
 inline const QString kChave7301 = QStringLiteral("52261223456789000195580010000073011000073016");
@@ -89,12 +59,21 @@ struct CenarioMDFe {
   JanelaEdocTeste edoc;
   JanelaMDFeTeste janela;
 
-  CenarioMDFe() : manager(clienteFake(fake.porta())), edoc(sessao, manager), janela(edoc) {
+  CenarioMDFe() : manager(clienteFake(fake.porta())), edoc(sessao, manager) {
     sessao.adopt(db.conn());
     sessao.exec(QStringLiteral("SET TIME ZONE 'America/Sao_Paulo'"));
     fixtures();
   }
   ~CenarioMDFe() { sessao.drop(); }
+
+  // The run's context: the session, the fake manager, the recorded log.
+  edocs::Execucao execucao() { return {sessao, manager, edoc}; }
+  // The ticked MDF-e as the page reads them.
+  QList<mdfe::MDFeSelecionado> selecao(const QList<double>& ids) {
+    return mdfe::lerMDFeSelecionados(sessao, ids);
+  }
+  // The folder the previews download to.
+  QTemporaryDir temporaria;
 
   void fixtures() {
     db.exec(QStringLiteral(R"(

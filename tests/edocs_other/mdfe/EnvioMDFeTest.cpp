@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edocs_other/mdfe/OperacoesMDFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "edocs_other/mdfe/SituacaoMDFe.h"
 #include "tests/edocs_other/mdfe/CenarioMDFe.h"
 #include "tests/support/ManagerMDFeSimulado.h"
@@ -47,8 +48,8 @@ TEST(EnvioMDFe, LoteAutorizadoEGravado) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
   c.fake.simularManager();
-  c.janela.marcados = {7301, 7302};
-  mdfe::gerenciaEnvioMDFe(c.janela);
+  mdfe::enviarMDFe(c.execucao(), c.janela, c.selecao({7301, 7302}), {}, {},
+                   QStringLiteral("Homologação"));
   EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
   for (double id : {7301.0, 7302.0}) {
     EXPECT_EQ(c.coluna(id, "situacao"), QStringLiteral("A"));
@@ -83,17 +84,20 @@ TEST(EnvioMDFe, ContingenciaRegistraEResolveAutoriza) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
   c.fake.simularManager();
-  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("CONTINGENCIA"));
+  mdfe::mudarModoEmissaoMDFe(c.execucao(), c.janela, QStringLiteral("CONTINGENCIA"));
   c.janela.indiceModo = 1;
-  c.janela.motivo = QStringLiteral("Sem comunicação com a SEFAZ autorizadora");
-  c.janela.marcados = {7301, 7302};
-  mdfe::gerenciaEnvioMDFe(c.janela);
-  EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
+  const QString motivo = QStringLiteral("Sem comunicação com a SEFAZ autorizadora");
+  // The page asks the status before the send and sends in the mode it shows.
+  mdfe::consultarStatusServicoMDFe(c.execucao(), c.janela);
   EXPECT_EQ(c.janela.indiceModo, 1);  // the status read the manager's mode
+  mdfe::enviarMDFe(c.execucao(), c.janela, c.selecao({7301, 7302}),
+                   mdfe::formaEmissaoSelecionadaMDFe(c.janela.indiceModo), motivo,
+                   QStringLiteral("Homologação"));
+  EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
   for (double id : {7301.0, 7302.0}) {
     EXPECT_EQ(c.coluna(id, "situacao"), QStringLiteral("P"));
     EXPECT_EQ(c.coluna(id, "forma_emissao"), QStringLiteral("2"));
-    EXPECT_EQ(c.coluna(id, "contingencia_justificativa"), c.janela.motivo);
+    EXPECT_EQ(c.coluna(id, "contingencia_justificativa"), motivo);
     EXPECT_FALSE(c.coluna(id, "contingencia_data").isEmpty());
     EXPECT_TRUE(c.coluna(id, "numero_protocolo").isEmpty());
   }
@@ -104,14 +108,18 @@ TEST(EnvioMDFe, ContingenciaRegistraEResolveAutoriza) {
              l.cor == edocs::CorLog::Verde;
   EXPECT_TRUE(verde) << c.edoc.textoLog().toStdString();
 
-  mdfe::gerenciaResolveMDFe(c.janela);
-  EXPECT_TRUE(c.edoc.avisos.contains(
-      QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!")));
+  EXPECT_EQ(transporte::verificaResolveModoNormal(
+                mdfe::formaEmissaoSelecionadaMDFe(c.janela.indiceModo).codigo),
+            edocs::Recusa::aviso(
+                QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!")));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/resolve"), 0);
 
-  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("NORMAL"));
+  mdfe::mudarModoEmissaoMDFe(c.execucao(), c.janela, QStringLiteral("NORMAL"));
   c.janela.indiceModo = 0;
-  mdfe::gerenciaResolveMDFe(c.janela);
+  EXPECT_EQ(transporte::verificaResolveModoNormal(
+                mdfe::formaEmissaoSelecionadaMDFe(c.janela.indiceModo).codigo),
+            edocs::Verificacao());
+  mdfe::resolverSelecaoMDFe(c.execucao(), c.janela, c.selecao({7301, 7302}));
   EXPECT_TRUE(c.vermelhas().isEmpty()) << c.vermelhas().join(u'\n').toStdString();
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/resolve"), 2);
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/descarta"), 0);
@@ -122,6 +130,8 @@ TEST(EnvioMDFe, ContingenciaRegistraEResolveAutoriza) {
   }
 }
 
+// The send's checks: the invoices of each manifest's romaneio, then the selection's
+// warnings, every one it finds; what passes is sent.
 TEST(EnvioMDFe, SelecaoRecusada) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
@@ -131,56 +141,73 @@ TEST(EnvioMDFe, SelecaoRecusada) {
       "UPDATE zorva_fis.mdfe SET sequencial_romaneio = 7301 WHERE id_mdfe = 7301;"
       "INSERT INTO zorva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida,"
       " id_nota_fiscal, sequencial_romaneio) VALUES (7351, 1, 5101, 7351, 7301)")));
+  const QString selecione = QStringLiteral("Atenção! Selecione um MDFe para prosseguir! ");
+  const QString motivo =
+      QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ");
   struct Caso {
     const char* preparo;
     QList<double> marcados;
+    const char* operacao;
     int modo;
     const char* motivo;
-    QString aviso;  // empty: sent
+    QStringList avisos;  // none: sent
   } casos[] = {
       {"UPDATE zorva_fis.mdfe SET situacao = 'P' WHERE id_mdfe = 7302",
        {7301, 7302},
+       "E",
        0,
        "",
-       QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão "
-                      "resolver caso tenha MDFe em Processamento.")},
-      {"", {}, 0, "", QStringLiteral("Atenção! Selecione um MDFe para prosseguir! ")},
+       {QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão "
+                       "resolver caso tenha MDFe em Processamento.")}},
+      {"", {}, "E", 0, "", {selecione}},
+      {"", {7301}, "E", 1, "", {motivo}},
+      {"", {}, "E", 1, " ", {selecione, motivo}},
       {"",
        {7301},
-       1,
-       "",
-       QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
-      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 7351",
-       {7301},
+       "R",
        0,
        "",
-       QStringLiteral(
+       {QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\rUtilize o "
+                       "botão enviar caso tenha MDFe em Digitação.")}},
+      {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 7351",
+       {7301},
+       "E",
+       0,
+       "",
+       {QStringLiteral(
            "Atenção! Não foi possível transmitir MDFe: Documento 7301\rPossui nota(s) em "
-           "que a situação não está Autorizada, Cancelada ou Contingência.")},
+           "que a situação não está Autorizada, Cancelada ou Contingência.")}},
       // an invoice typed in contingency may travel
       {"UPDATE zorva_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 2 WHERE id_nota_fiscal = "
        "7351",
        {7301},
+       "E",
        0,
        "",
-       QString()},
+       {}},
   };
   for (const Caso& k : casos) {
+    SCOPED_TRACE(k.preparo);
     if (*k.preparo) {
       ASSERT_TRUE(c.db.exec(QString::fromUtf8(k.preparo)));
     }
-    c.edoc.avisos.clear();
-    c.janela.marcados = k.marcados;
-    c.janela.indiceModo = k.modo;
-    c.janela.motivo = QString::fromUtf8(k.motivo);
+    const QList<mdfe::MDFeSelecionado> selecao = c.selecao(k.marcados);
+    const mdfe::FormaEmissaoMDFe forma = mdfe::formaEmissaoSelecionadaMDFe(k.modo);
+    QList<edocs::Recusa> recusas;
+    if (const edocs::Verificacao v = mdfe::verificaNotasDoRomaneioMDFe(c.sessao, selecao))
+      recusas << *v;
+    else
+      recusas = mdfe::validarSelecaoEnvioMDFe(selecao, QString::fromLatin1(k.operacao), forma,
+                                              QString::fromUtf8(k.motivo));
+    QList<edocs::Recusa> esperadas;
+    for (const QString& a : k.avisos) esperadas << edocs::Recusa::aviso(a);
+    EXPECT_EQ(recusas, esperadas);
     const int envios = c.contar("POST /ManagerAPIWeb/mdfe/envia");
-    mdfe::gerenciaEnvioMDFe(c.janela);
-    if (k.aviso.isEmpty()) {
-      EXPECT_TRUE(c.edoc.avisos.isEmpty()) << c.edoc.avisos.join(u'|').toStdString();
+    if (recusas.isEmpty()) {
+      mdfe::enviarMDFe(c.execucao(), c.janela, selecao, forma, QString::fromUtf8(k.motivo),
+                       QStringLiteral("Homologação"));
       EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/envia"), envios + 1);
     } else {
-      EXPECT_TRUE(c.edoc.avisos.contains(k.aviso)) << c.edoc.avisos.join(u'|').toStdString();
-      EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/envia"), envios);
       EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("D"));
     }
   }
@@ -197,8 +224,8 @@ TEST(EnvioMDFe, NumeracaoAutomaticaRecusa) {
   c.fake.quando(
       "GET", "/ManagerAPIWeb/mdfe/status",
       {200, "text/plain; charset=utf-8", fake::respostas::status("Homologação", "Normal")});
-  c.janela.marcados = {7301};
-  mdfe::gerenciaEnvioMDFe(c.janela);
+  mdfe::enviarMDFe(c.execucao(), c.janela, c.selecao({7301}), {}, {},
+                   QStringLiteral("Homologação"));
   EXPECT_EQ(c.vermelhas(), QStringList{QStringLiteral(
                                "Atenção! Operação não permitida!\r    O ducumento MDF-e está "
                                "com numeração\r      automática ativa no ManagerEdoc.")});
@@ -227,8 +254,7 @@ TEST(ResolveMDFe, SituacaoDoManager) {
       {200, "text/plain",
        fake::respostas::excecao("EspdManMDFeHandleNotFoundException", "Handle nao encontrado")});
   ASSERT_TRUE(c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET arquivo_mdfe = '<guardado/>'")));
-  c.janela.marcados = {7301, 7302};
-  mdfe::gerenciaResolveMDFe(c.janela);
+  mdfe::resolverSelecaoMDFe(c.execucao(), c.janela, c.selecao({7301, 7302}));
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("E"));
   EXPECT_EQ(c.coluna(7301, "numero_protocolo_encerramento"), QStringLiteral("958260000000099"));
   EXPECT_EQ(c.coluna(7301, "to_char(data_encerramento, 'DD/MM/YYYY HH24:MI:SS')"),
@@ -249,10 +275,10 @@ TEST(ModoMDFe, MudancaEFalha) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
   c.fake.simularManager();
-  mdfe::mudarModoEmissaoMDFe(c.janela, QStringLiteral("CONTINGENCIA"));
-  EXPECT_EQ(c.edoc.informacoes,
-            QStringList{QStringLiteral("Modo de Emissão alterado com sucesso para Contingência \r"
-                                       "Informe o Motivo da Contingência.")});
+  EXPECT_EQ(mdfe::mudarModoEmissaoMDFe(c.execucao(), c.janela, QStringLiteral("CONTINGENCIA")),
+            edocs::Recusa::informacao(
+                QStringLiteral("Modo de Emissão alterado com sucesso para Contingência \r"
+                               "Informe o Motivo da Contingência.")));
   EXPECT_TRUE(c.janela.motivoVisivel);
   EXPECT_EQ(c.contar("GET /ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA"), 1);
 
@@ -263,9 +289,10 @@ TEST(ModoMDFe, MudancaEFalha) {
   f.fake.quando("GET", "/ManagerAPIWeb/mdfe/status",
                 {200, "text/plain", fake::respostas::status("Homologação", "Normal")});
   f.janela.indiceModo = 1;
-  mdfe::mudarModoEmissaoMDFe(f.janela, QStringLiteral("CONTINGENCIA"));
-  ASSERT_EQ(f.edoc.erros.size(), 1);
-  EXPECT_TRUE(f.edoc.erros[0].startsWith(QStringLiteral(
+  const edocs::Recusa erro =
+      mdfe::mudarModoEmissaoMDFe(f.execucao(), f.janela, QStringLiteral("CONTINGENCIA"));
+  EXPECT_EQ(erro.icone, edocs::IconeMensagem::Erro);
+  EXPECT_TRUE(erro.texto.startsWith(QStringLiteral(
       "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r")));
   EXPECT_EQ(f.janela.indiceModo, 0);
   EXPECT_EQ(f.contar("GET /ManagerAPIWeb/mdfe/status"), 1);

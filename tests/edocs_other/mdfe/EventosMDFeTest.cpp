@@ -13,6 +13,7 @@
 #include "edocs/rules/VerificacoesEdoc.h"
 #include "edocs_other/mdfe/EventosMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
+#include "edocs_other/rules/OperacoesTransporte.h"
 #include "tests/edocs_other/mdfe/CenarioMDFe.h"
 #include "tests/support/ManagerMDFeSimulado.h"
 
@@ -24,8 +25,8 @@ namespace {
 
 void enviar(CenarioMDFe& c) {
   c.fake.simularManager();
-  c.janela.marcados = {7301, 7302};
-  mdfe::gerenciaEnvioMDFe(c.janela);
+  mdfe::enviarMDFe(c.execucao(), c.janela, c.selecao({7301, 7302}), {}, {},
+                   QStringLiteral("Homologação"));
   ASSERT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
   ASSERT_EQ(c.coluna(7302, "situacao"), QStringLiteral("A"));
   c.edoc.linhas.clear();
@@ -40,7 +41,33 @@ void condutor(CenarioMDFe& c, const char* cpf) {
           " VALUES (7390, 'José & Maria da Silva', 7390, 12);"
           "UPDATE zorva.config_zorva SET codigo_funcao_motorista = 12")
           .arg(QLatin1String(cpf))));
-  c.janela.condutor = QStringLiteral("7390");
+}
+
+const QString kJustificativa = QStringLiteral("Carga devolvida ao remetente");
+
+// What the page shows of a cancellation of `ids` whose dialog was confirmed: the
+// selection's refusal, or the run's messages.
+QList<edocs::Recusa> cancelar(CenarioMDFe& c, const QList<double>& ids) {
+  const QList<mdfe::MDFeSelecionado> selecao = c.selecao(ids);
+  if (const edocs::Verificacao v = mdfe::verificaSelecaoCancelamentoMDFe(selecao)) return {*v};
+  return mdfe::cancelarSelecaoMDFe(c.execucao(), c.janela, selecao, kJustificativa);
+}
+// The same of a closing.
+QList<edocs::Recusa> encerrar(CenarioMDFe& c, const QList<double>& ids) {
+  const QList<mdfe::MDFeSelecionado> selecao = c.selecao(ids);
+  if (const edocs::Verificacao v = mdfe::verificaSelecaoEncerramentoMDFe(selecao)) return {*v};
+  return mdfe::encerrarSelecaoMDFe(c.execucao(), c.janela, selecao);
+}
+// The driver 7390 chosen in the search.
+QList<edocs::Recusa> inserirCondutor(CenarioMDFe& c, const QList<double>& ids) {
+  return mdfe::inserirCondutorMDFe(c.execucao(), c.janela, QStringLiteral("7390"), ids);
+}
+
+QStringList textos(const QList<edocs::Recusa>& mensagens, edocs::IconeMensagem icone) {
+  QStringList t;
+  for (const edocs::Recusa& m : mensagens)
+    if (m.icone == icone) t << m.texto;
+  return t;
 }
 
 }  // namespace
@@ -53,15 +80,13 @@ TEST(EventosMDFe, EncerraIncluiCondutorCancelaESaidas) {
   enviar(c);
   condutor(c, "12345678909");
 
-  c.janela.marcados = {7301};
-  mdfe::encerrarFacade(c.janela);
+  EXPECT_TRUE(encerrar(c, {7301}).isEmpty());
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("E"));
   EXPECT_EQ(c.coluna(7301, "numero_protocolo_encerramento").size(), 15);
   EXPECT_FALSE(c.coluna(7301, "data_encerramento").isEmpty());
 
-  c.janela.marcados = {7302};
-  mdfe::inserirCondutorMDFe(c.janela);
+  EXPECT_TRUE(inserirCondutor(c, {7302}).isEmpty());
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(
       c.db.scalar("SELECT nome || '/' || cpf FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
@@ -75,13 +100,12 @@ TEST(EventosMDFe, EncerraIncluiCondutorCancelaESaidas) {
   EXPECT_TRUE(nomeInteiro);
 
   // a closed MDF-e passes the selection but is refused on its own; the other is cancelled
-  c.janela.marcados = {7301, 7302};
-  mdfe::cancelarMDFeFacade(c.janela);
-  EXPECT_TRUE(c.edoc.avisos.contains(QStringLiteral(
-      "Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!")));
+  EXPECT_EQ(cancelar(c, {7301, 7302}),
+            QList<edocs::Recusa>{edocs::Recusa::aviso(QStringLiteral(
+                "Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"))});
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("E"));
   EXPECT_EQ(c.coluna(7302, "situacao"), QStringLiteral("C"));
-  EXPECT_EQ(c.coluna(7302, "justificativa_cancelamento"), c.janela.justificativa);
+  EXPECT_EQ(c.coluna(7302, "justificativa_cancelamento"), kJustificativa);
   EXPECT_EQ(c.coluna(7302, "numero_protocolo_cancelamento").size(), 15);
   EXPECT_TRUE(c.coluna(7302, "xml_cancelamento").endsWith(QLatin1String("</procCancMDFe>")));
   EXPECT_FALSE(c.coluna(7302, "data_cancelamento").isEmpty());
@@ -91,18 +115,21 @@ TEST(EventosMDFe, EncerraIncluiCondutorCancelaESaidas) {
       "INSERT INTO zorva_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)"
       " VALUES (73901, 7390, 'FA', 'jose@exemplo.com.br');"
       "UPDATE zorva_fis.mdfe_documento SET destinatario_id_entidade = 7390 WHERE id_mdfe = 7302")));
-  c.edoc.avisos.clear();
-  c.janela.marcados = {7302};
-  mdfe::reenviarEmailMDFeFacade(c.janela);
+  ASSERT_EQ(mdfe::verificaSelecaoEmailMDFe(c.selecao({7302})), edocs::Verificacao());
+  mdfe::reenviarEmailMDFe(c.execucao(), c.selecao({7302}));
   EXPECT_EQ(c.contar("POST /ManagerAPIWeb/mdfe/email"), 1);
   EXPECT_TRUE(c.edoc.textoLog().contains(
       QStringLiteral("Email enviado com sucesso! MDFe: 7302 ! Destinatário :jose@exemplo.com.br")));
-  c.janela.pasta = c.janela.temporaria.path();
-  mdfe::exportarXmlMDFeFacade(c.janela);
-  EXPECT_TRUE(QFile::exists(QDir(c.janela.pasta).filePath(kChave7302 + QStringLiteral(".xml"))));
-  mdfe::previewMDFe(c.janela);
-  ASSERT_EQ(c.janela.pdfs.size(), 1);
-  EXPECT_TRUE(c.janela.abertos.value(0).startsWith(QStringLiteral("MDFe")));
+  QTemporaryDir pasta;
+  ASSERT_EQ(mdfe::verificaSelecaoExportaXMLMDFe(c.selecao({7302})), edocs::Verificacao());
+  EXPECT_EQ(mdfe::exportarXmlSelecaoMDFe(c.execucao(), c.selecao({7302}), pasta.path()),
+            edocs::Verificacao());
+  EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(kChave7302 + QStringLiteral(".xml"))));
+  const mdfe::PreviewMDFe p =
+      mdfe::previewMDFe(c.execucao(), c.selecao({7302}), c.temporaria.path());
+  ASSERT_EQ(p.arquivos.size(), 1);
+  EXPECT_TRUE(p.nome.startsWith(QStringLiteral("MDFe")));
+  EXPECT_TRUE(p.mensagens.isEmpty());
   EXPECT_EQ(c.vermelhas(), QStringList());
 }
 
@@ -139,8 +166,7 @@ TEST(CancelamentoMDFe, RespostasQueNaoCancelam) {
         {200, "text/plain",
          fake::linhaMDFe("158260000000011", kChave7301.toStdString(), "100",
                          "Autorizado o uso do MDF-e", "AUTORIZADA", "16/12/2026 10:40:00")});
-    c.janela.marcados = {7301};
-    mdfe::cancelarMDFeFacade(c.janela);
+    cancelar(c, {7301});
     EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
     EXPECT_EQ(c.coluna(7301, "coalesce(numero_protocolo_cancelamento, '-')"), QStringLiteral("-"));
     EXPECT_FALSE(c.vermelhas().isEmpty());
@@ -158,10 +184,9 @@ TEST(EventosMDFe, EncerramentoRecusadoUmaLinhaVermelha) {
   c.fake.quando("POST", "/ManagerAPIWeb/mdfe/encerra",
                 {200, "text/plain",
                  fake::respostas::excecao("EspdManMDFeEncerraException", "Municipio invalido")});
-  c.janela.marcados = {7301};
-  mdfe::encerrarFacade(c.janela);
+  const QList<edocs::Recusa> m = encerrar(c, {7301});
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
-  ASSERT_EQ(c.edoc.erros.size(), 1);
+  ASSERT_EQ(textos(m, edocs::IconeMensagem::Erro).size(), 1);
   const QStringList v = c.vermelhas();
   ASSERT_FALSE(v.isEmpty());
   EXPECT_TRUE(v.last().contains(QStringLiteral("Municipio invalido"))) << v.last().toStdString();
@@ -177,8 +202,7 @@ TEST(EventosMDFe, RecusasNadaGravam) {
     CenarioMDFe c;
     enviar(c);
     condutor(c, "1234567890");
-    c.janela.marcados = {7302};
-    mdfe::inserirCondutorMDFe(c.janela);
+    EXPECT_EQ(textos(inserirCondutor(c, {7302}), edocs::IconeMensagem::Erro).size(), 1);
     EXPECT_EQ(c.db.scalar("SELECT count(*) FROM zorva_fis.mdfe_motorista WHERE id_mdfe = 7302"),
               QStringLiteral("0"));
     EXPECT_TRUE(c.vermelhas().join(u'\n').contains(QStringLiteral("CPF do condutor invalido")));
@@ -190,12 +214,9 @@ TEST(EventosMDFe, RecusasNadaGravam) {
                                " no_insert, no_update, no_delete) VALUES (zorva.usuario(),"
                                " 'TF_NOTASENTRADA', 0, 1, 1)")));
   c.fake.limpar();
-  c.janela.marcados = {7301};
-  condutor(c, "12345678909");
-  mdfe::cancelarMDFeFacade(c.janela);
-  mdfe::encerrarFacade(c.janela);
-  mdfe::inserirCondutorMDFe(c.janela);
-  EXPECT_EQ(c.edoc.avisos, QStringList(3, edocs::recusaSomenteConsulta()));
+  // The cancellation, the closing and the driver refuse on the page before anything.
+  EXPECT_EQ(transporte::podeAlterarDocumentos(c.sessao),
+            edocs::Recusa::aviso(edocs::recusaSomenteConsulta()));
   EXPECT_TRUE(c.fake.requisicoes().empty());
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("A"));
 }
@@ -213,16 +234,15 @@ TEST(CancelamentoMDFe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
     if (r.alvo == "/ManagerAPIWeb/mdfe/cancela")
       PQclear(PQexec(vigia, ("SELECT pg_terminate_backend(" + std::to_string(pid) + ")").c_str()));
   });
-  c.janela.marcados = {7301};
-  mdfe::cancelarMDFeFacade(c.janela);
+  const QStringList erros = textos(cancelar(c, {7301}), edocs::IconeMensagem::Erro);
   c.fake.aoResponder({});
   PQfinish(vigia);
-  ASSERT_EQ(c.edoc.erros.size(), 1);
-  EXPECT_TRUE(c.edoc.erros[0].startsWith(
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].startsWith(
       QStringLiteral("O Manager eDoc aceitou o cancelamento do MDFe 7301, mas a gravação no banco "
                      "de dados não foi confirmada")))
-      << c.edoc.erros[0].toStdString();
-  EXPECT_TRUE(c.edoc.erros[0].contains(kChave7301));
+      << erros[0].toStdString();
+  EXPECT_TRUE(erros[0].contains(kChave7301));
 
   c.sessao.drop();
   PGconn* nova = c.db.connect();
@@ -230,8 +250,7 @@ TEST(CancelamentoMDFe, BancoPerdidoDepoisDoAceiteFicaEmDuvida) {
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("P"));
   EXPECT_EQ(c.coluna(7301, "coalesce(numero_protocolo_cancelamento, '-')"), QStringLiteral("-"));
   c.edoc.linhas.clear();
-  c.janela.marcados = {7301};
-  mdfe::gerenciaResolveMDFe(c.janela);
+  mdfe::resolverSelecaoMDFe(c.execucao(), c.janela, c.selecao({7301}));
   EXPECT_EQ(c.vermelhas(), QStringList());
   EXPECT_EQ(c.coluna(7301, "situacao"), QStringLiteral("C"));
   EXPECT_TRUE(c.coluna(7301, "xml_cancelamento").endsWith(QLatin1String("</procCancMDFe>")));
@@ -277,21 +296,30 @@ TEST(EventosMDFe, PreviewSoDosImprimiveis) {
   enviar(c);
   ASSERT_TRUE(
       c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D' WHERE id_mdfe = 7302")));
-  c.janela.marcados = {7301, 7302};
-  mdfe::previewMDFe(c.janela);
-  EXPECT_EQ(c.edoc.avisos, QStringList{QStringLiteral(
-                               "Os Documentos 7302 não serão impressos pois não se encontram "
-                               "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
-                               "Selecionados foram impressos!")});
-  ASSERT_EQ(c.janela.pdfs.size(), 1);
-  EXPECT_TRUE(c.janela.pdfs[0].endsWith(kChave7301 + QStringLiteral(".pdf")));
+  const mdfe::PreviewMDFe p =
+      mdfe::previewMDFe(c.execucao(), c.selecao({7301, 7302}), c.temporaria.path());
+  EXPECT_EQ(p.mensagens, QList<edocs::Recusa>{edocs::Recusa::aviso(QStringLiteral(
+                             "Os Documentos 7302 não serão impressos pois não se encontram "
+                             "Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
+                             "Selecionados foram impressos!"))});
+  ASSERT_EQ(p.arquivos.size(), 1);
+  EXPECT_TRUE(p.arquivos[0].endsWith(kChave7301 + QStringLiteral(".pdf")));
   // in contingency it is printed while still in processing
   ASSERT_TRUE(c.db.exec(QStringLiteral(
       "UPDATE zorva_fis.mdfe SET situacao = 'P', forma_emissao = 2 WHERE id_mdfe = 7302")));
-  c.edoc.avisos.clear();
-  mdfe::previewMDFe(c.janela);
-  EXPECT_TRUE(c.edoc.avisos.isEmpty());
-  EXPECT_EQ(c.janela.pdfs.size(), 2);
+  const mdfe::PreviewMDFe q =
+      mdfe::previewMDFe(c.execucao(), c.selecao({7301, 7302}), c.temporaria.path());
+  EXPECT_TRUE(q.mensagens.isEmpty());
+  EXPECT_EQ(q.arquivos.size(), 2);
+  // nothing printable: only the warning, nothing to open
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'D', forma_emissao = 1")));
+  const mdfe::PreviewMDFe r =
+      mdfe::previewMDFe(c.execucao(), c.selecao({7301, 7302}), c.temporaria.path());
+  EXPECT_EQ(r.mensagens, QList<edocs::Recusa>{edocs::Recusa::aviso(QStringLiteral(
+                             "Os Documentos 7301, 7302 não serão impressos pois não se "
+                             "encontram Autorizados, Cancelados ou Denegados!"))});
+  EXPECT_TRUE(r.arquivos.isEmpty());
 }
 
 // The observations: only of manifests in typing; the text goes into
@@ -299,22 +327,16 @@ TEST(EventosMDFe, PreviewSoDosImprimiveis) {
 TEST(EventosMDFe, ObservacoesSoEmDigitacao) {
   REQUIRE_DATABASE();
   CenarioMDFe c;
-  double id = 0;
-  QString texto;
-  c.janela.marcados = {};
-  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
+  EXPECT_EQ(mdfe::verificaSelecaoObservacaoMDFe({}),
+            edocs::Recusa::aviso(QStringLiteral("Selecione um mdfe para prosseguir!")));
   ASSERT_TRUE(
       c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7302")));
-  c.janela.marcados = {7301, 7302};
-  EXPECT_FALSE(mdfe::observacaoMDFe(c.janela, id, texto));
-  EXPECT_EQ(c.edoc.avisos,
-            (QStringList{
-                QStringLiteral("Selecione um mdfe para prosseguir!"),
-                QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")}));
-  c.janela.marcados = {7301};
-  ASSERT_TRUE(mdfe::observacaoMDFe(c.janela, id, texto));
-  EXPECT_EQ(id, 7301);
-  EXPECT_TRUE(texto.startsWith(QStringLiteral("Carga|frágil")));
+  EXPECT_EQ(mdfe::verificaSelecaoObservacaoMDFe(c.selecao({7301, 7302})),
+            edocs::Recusa::aviso(
+                QStringLiteral("Somente é permitido alterar observações de MDFe em digitaçao!")));
+  ASSERT_EQ(mdfe::verificaSelecaoObservacaoMDFe(c.selecao({7301})), edocs::Verificacao());
+  const double id = 7301;
+  EXPECT_TRUE(mdfe::observacaoMDFe(c.sessao, id).startsWith(QStringLiteral("Carga|frágil")));
   ASSERT_TRUE(edocs::gravarObservacoesEdoc(c.edoc, QStringLiteral("mdf"), {id},
                                            QStringLiteral("Nova observação")));
   EXPECT_EQ(c.coluna(7301, "informacao_complementar"), QStringLiteral("Nova observação"));
@@ -352,19 +374,67 @@ TEST(ExportaXmlMDFe, SoOXmlDoMDFePedidoEGravado) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     c.fake.responder([&](const fake::Requisicao&) { return k.resposta; });
-    c.edoc.erros.clear();
-    EXPECT_THROW(mdfe::exportarXmlMDFe(c.janela, kChave7302, pasta.path()), std::exception);
-    ASSERT_EQ(c.edoc.erros.size(), 1);
-    EXPECT_TRUE(c.edoc.erros[0].startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    mdfe::MDFeSelecionado m;
+    m.chave_acesso = kChave7302;
+    c.edoc.linhas.clear();
+    const edocs::Verificacao erro = mdfe::exportarXmlSelecaoMDFe(c.execucao(), {m}, pasta.path());
+    ASSERT_TRUE(erro.has_value());
+    EXPECT_EQ(erro->icone, edocs::IconeMensagem::Erro);
+    EXPECT_TRUE(erro->texto.startsWith(QStringLiteral("Problemas ao exportar XML!\r")));
+    EXPECT_EQ(c.vermelhas(), QStringList{erro->texto});
+    EXPECT_THROW(mdfe::exportarXmlMDFe(c.execucao(), kChave7302, pasta.path()), std::exception);
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
   c.fake.responder([&](const fake::Requisicao&) { return fake::Resposta{200, "text/xml", bom}; });
-  mdfe::exportarXmlMDFe(c.janela, kChave7302, pasta.path());
+  mdfe::exportarXmlMDFe(c.execucao(), kChave7302, pasta.path());
   QFile f(QDir(pasta.path()).filePath(kChave7302 + QStringLiteral(".xml")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toStdString(), bom);
   // A key that would name a path of its own writes nothing.
-  EXPECT_THROW(mdfe::exportarXmlMDFe(c.janela, QStringLiteral("../x"), pasta.path()),
+  EXPECT_THROW(mdfe::exportarXmlMDFe(c.execucao(), QStringLiteral("../x"), pasta.path()),
                std::exception);
   EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The checks of the events and outputs: which situations each takes, and nothing ticked.
+TEST(EventosMDFe, VerificacoesDaSelecao) {
+  REQUIRE_DATABASE();
+  CenarioMDFe c;
+  ASSERT_TRUE(
+      c.db.exec(QStringLiteral("UPDATE zorva_fis.mdfe SET situacao = 'A' WHERE id_mdfe = 7301;"
+                               "UPDATE zorva_fis.mdfe SET situacao = 'C' WHERE id_mdfe = 7302")));
+  const auto aviso = [](const char* t) { return edocs::Recusa::aviso(QString::fromUtf8(t)); };
+  const edocs::Verificacao selecione = aviso("Atenção! Selecione uma MDFe para prosseguir! ");
+  const QList<mdfe::MDFeSelecionado> autorizado = c.selecao({7301});
+  const QList<mdfe::MDFeSelecionado> ambos = c.selecao({7301, 7302});
+  mdfe::MDFeSelecionado encerrado = autorizado.value(0);
+  encerrado.situacao = QStringLiteral("E");
+  const struct {
+    const char* nome;
+    edocs::Verificacao obtida, esperada;
+  } casos[] = {
+      {"cancela, nenhum", mdfe::verificaSelecaoCancelamentoMDFe({}), selecione},
+      {"cancela, um cancelado", mdfe::verificaSelecaoCancelamentoMDFe(ambos),
+       aviso("Não é permitido o cancelamento da(s) MDFe(s) 7302 pois somente é permitido o "
+             "cancelamento de MDFe Autorizadas! ")},
+      {"cancela, autorizado e encerrado",
+       mdfe::verificaSelecaoCancelamentoMDFe({autorizado.value(0), encerrado}),
+       {}},
+      {"encerra, nenhum", mdfe::verificaSelecaoEncerramentoMDFe({}), selecione},
+      {"encerra, um cancelado", mdfe::verificaSelecaoEncerramentoMDFe(ambos), {}},
+      {"email, nenhum", mdfe::verificaSelecaoEmailMDFe({}), selecione},
+      {"email, um encerrado", mdfe::verificaSelecaoEmailMDFe({encerrado}),
+       aviso("Para a(s) mdfe(s) 7301 selecionada(s) não é permitido envio de email! Somente é "
+             "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! ")},
+      {"email, autorizado e cancelado", mdfe::verificaSelecaoEmailMDFe(ambos), {}},
+      {"exporta, nenhum", mdfe::verificaSelecaoExportaXMLMDFe({}), selecione},
+      {"exporta, um encerrado", mdfe::verificaSelecaoExportaXMLMDFe({encerrado}),
+       aviso("O(s) MDFe(s) 7301 selecionado(s) não podem ser exportados! Somente é permitido "
+             "exportar XML de MDFes Autorizados ou Cancelados! ")},
+      {"exporta, autorizado e cancelado", mdfe::verificaSelecaoExportaXMLMDFe(ambos), {}},
+      {"impressão, nenhum", mdfe::verificaSelecaoImpressaoMDFe({}),
+       aviso("Nenhum Documento Selecionado para ser Impresso!")},
+      {"impressão, um cancelado", mdfe::verificaSelecaoImpressaoMDFe(ambos), {}},
+  };
+  for (const auto& k : casos) EXPECT_EQ(k.obtida, k.esperada) << k.nome;
 }

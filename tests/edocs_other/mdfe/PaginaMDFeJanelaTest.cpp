@@ -118,3 +118,55 @@ TEST_F(PaginaMDFe, SoOsBotoesDaPaginaEEnvioEmContingencia) {
   EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao FROM zorva_fis.mdfe WHERE id_mdfe = 951")),
             QStringLiteral("A"));
 }
+
+// The page shows what its checks refuse, asks before a closing and a cancellation (No
+// leaves everything as it was), and shows the messages a run hands back.
+TEST_F(PaginaMDFe, RecusasPerguntasEMensagensDasExecucoes) {
+  janela = std::make_unique<TF_eDoc>();
+  for (widgets::MsgResult r :
+       {widgets::MsgResult::Ok, widgets::MsgResult::Ok, widgets::MsgResult::No,
+        widgets::MsgResult::No, widgets::MsgResult::Ok, widgets::MsgResult::Yes,
+        widgets::MsgResult::Ok})
+    dialogs.answer(r);
+  QString depoisDasRecusas;
+  const bool aberta = widgets::ModalRunner::withNextModal(
+      [&] { janela->gerenciarMDFe(); },
+      [&](QDialog&) {
+        TF_eDoc& w = *janela;
+        marca(w, {});
+        w.btnCancela->click();
+        marca(w, {952});
+        w.btnCancela->click();
+        marca(w, {951});
+        w.btnEncerra->click();
+        w.btnCancela->click();
+        marca(w, {952});
+        w.btnReenvia->click();
+        depoisDasRecusas = db->scalar(QStringLiteral(
+            "SELECT string_agg(id_mdfe || situacao, ',' ORDER BY id_mdfe) FROM zorva_fis.mdfe"
+            " WHERE id_mdfe IN (951, 952)"));
+        // Both closed: the one in typing is refused by the run, the other closed.
+        marca(w, {951, 952});
+        w.btnEncerra->click();
+      });
+  ASSERT_TRUE(aberta);
+  EXPECT_EQ(depoisDasRecusas, QStringLiteral("951A,952D"));
+  EXPECT_EQ(db->scalar(QStringLiteral("SELECT situacao FROM zorva_fis.mdfe WHERE id_mdfe = 951")),
+            QStringLiteral("E"));
+  // Each message as its kind (0 error, 1 warning, 2 information, 3 question) and its text.
+  QStringList vistas;
+  for (const auto& m : dialogs.messages()) vistas << QString::number(int(m.icon)) + u' ' + m.text;
+  const QStringList esperadas = {
+      QStringLiteral("1 Atenção! Selecione uma MDFe para prosseguir! "),
+      QStringLiteral("1 Não é permitido o cancelamento da(s) MDFe(s) 32 pois somente é permitido "
+                     "o cancelamento de MDFe Autorizadas! "),
+      QStringLiteral("3 Deseja realmente Encerrar esta(s) MDFe(s)?"),
+      QStringLiteral("3 Deseja realmente Cancelar esta(s) MDFe(s)?"),
+      QStringLiteral("1 Para a(s) mdfe(s) 32 selecionada(s) não é permitido envio de email! "
+                     "Somente é permitido enviar e-mail de MDFes Autorizadas ou Canceladas! "),
+      QStringLiteral("3 Deseja realmente Encerrar esta(s) MDFe(s)?"),
+      QStringLiteral(
+          "1 Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"),
+  };
+  EXPECT_EQ(vistas, esperadas) << vistas.join(u'\n').toStdString();
+}
