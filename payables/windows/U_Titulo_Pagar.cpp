@@ -201,25 +201,32 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
 
 TF_Titulo_Pagar::~TF_Titulo_Pagar() {
   // The editor goes with the list, then the base's step: the query closes.
-  delete F_Titulo_Pagar_Detalhe.data();
+  F_Titulo_Pagar_Detalhe.esquece(this);
+  delete detalhe_.data();
   if (Q_TituloPagar) Q_TituloPagar->close();
 }
 
 void TF_Titulo_Pagar::FormCreate() {
   MainTable = Q_TituloPagar;
-  F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
-  // A saved title's cost lines are regenerated in the unit of work of its save, once
-  // its row is written.
-  const std::function<void(bool)> commit = F_Titulo_Pagar_Detalhe->OnCommit;
-  F_Titulo_Pagar_Detalhe->OnCommit = [this, commit](bool exclusao) {
-    if (!exclusao) GeraCustoTituloPagar();
-    if (commit) commit(exclusao);
-  };
+  // The editor is this list's from now on; it is built when first reached (a list only
+  // looked at never builds it).
+  F_Titulo_Pagar_Detalhe.aguarda(this, [this] { criaDetalhe(); });
   v_origem = QStringLiteral("O");
   sql_titulo_pagar = Q_TituloPagar->sqlText();
   Q_BloqueiaAlteracaoTitulo->paramByName(QStringLiteral("CODIGO_EMPRESA"))
       .setAsFloat(EmpresaAtual());
   Q_BloqueiaAlteracaoTitulo->open();
+}
+
+void TF_Titulo_Pagar::criaDetalhe() {
+  detalhe_ = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
+  // A saved title's cost lines are regenerated in the unit of work of its save, once
+  // its row is written.
+  const std::function<void(bool)> commit = detalhe_->OnCommit;
+  detalhe_->OnCommit = [this, commit](bool exclusao) {
+    if (!exclusao) GeraCustoTituloPagar();
+    if (commit) commit(exclusao);
+  };
 }
 
 void TF_Titulo_Pagar::montaGrade() {
@@ -434,7 +441,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen() { FormataTituloPagar(*Q_TituloPag
 // ---- the title's rules ------------------------------------------------------------------
 
 void TF_Titulo_Pagar::focaCampo(const QString& campo) {
-  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente();
   if (!detalhe || campo.isEmpty()) return;
   for (QWidget* w : detalhe->findChildren<QWidget*>()) {
     const auto* c = dynamic_cast<const widgets::DbControl*>(w);
@@ -664,7 +671,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   auto g = [&](const char* nome) -> data::Field& { return l.fieldByName(QLatin1String(nome)); };
   c.descricaoTitulo = g("DESCRICAO").asString();
   c.matriculaDaEmpresa = g("MATRICULA_DA_EMPRESA").asInteger() > 0;
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       c.editorTemLinhasCusto = custos->active() && !custos->isEmpty();
   c.diasVencimentoFuturo = codigo(&g("DIAS_VENCIMENTO"));
@@ -709,7 +716,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
   l.paramByName(QStringLiteral("CHAVE"))
       .setAsInteger(qint64(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
   l.open();
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (detalhe->isVisible()) detalhe->ItensOrigem();
   if (l.isEmpty()) return;
   q.fieldByName(QStringLiteral("SITUACAO_APROVACAO"))
@@ -748,7 +755,7 @@ void TF_Titulo_Pagar::GeraCustoTituloPagar() {
   g.open();
   if (g.fieldByName(QStringLiteral("LINHAS")).asInteger() == 0) return;
   // The editor's cost lines show the regenerated distribution.
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       if (custos->active() && custos->state() == data::DataSetState::Browse) {
         custos->close();
