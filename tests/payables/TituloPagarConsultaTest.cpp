@@ -460,6 +460,49 @@ TEST_F(TituloPagarBanco, APartsRowsAreTheListsRows) {
       << QStringList(vistos.begin(), vistos.end()).join(' ').toStdString();
 }
 
+// A title waits for the bank's return (RETORNO 1) while it is open and an item of it sent
+// to the bank has no answer yet; settled (before or after today), answered or never sent,
+// 0; several unanswered items still list the title once. The list (every title's items at
+// once) and a part read by its keys (each title's items alone) say the same.
+TEST_F(TituloPagarBanco, ReturnMarksOpenTitlesWaitingForTheBank) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kValores)));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno) "
+      "VALUES (991003, NULL), (991008, NULL), (991009, NULL), (991004, 'OK'), (991005, 'OK'), "
+      "(991005, NULL), (991011, NULL), (991011, NULL)")));
+  const std::map<int, double> esperado = {{991003, 1}, {991005, 1}, {991011, 1}, {991004, 0},
+                                          {991006, 0}, {991008, 0}, {991009, 0}};
+  data::Session& s = entra("joao");
+  auto q = consulta(s);
+  parametros(*q, 0, 0, "SSS");
+  q->open();
+  auto retornos = [&](data::Query& d) {
+    std::map<int, double> r;
+    std::map<int, int> vezes;
+    for (d.first(); !d.eof(); d.next()) {
+      const int chave = int(d.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+      if (!esperado.count(chave)) continue;
+      r[chave] = d.fieldByName(QStringLiteral("RETORNO")).asFloat();
+      ++vezes[chave];
+    }
+    for (const auto& [chave, n] : vezes) EXPECT_EQ(n, 1) << chave;
+    return r;
+  };
+  EXPECT_EQ(retornos(*q), esperado);
+  QStringList chaves;
+  for (const auto& [k, v] : esperado) chaves << QString::number(k);
+  data::Query parte(s);
+  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q->sql()) +
+               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
+                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
+  for (const data::Param& p : q->params())
+    if (data::Param* x = parte.params().find(p.name())) *x = p;
+  parte.paramByName(QStringLiteral("CHAVES"))
+      .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
+  parte.open();
+  EXPECT_EQ(retornos(parte), esperado);
+}
+
 TEST_F(TituloPagarBanco, ValueThatDoesNotConvertLeavesTheListClosed) {
   data::Session& s = entra("joao");
   PesquisaTitulo pesquisa;
