@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -269,12 +270,19 @@ void TF_Titulo_Pagar::montaGrade() {
   definicoes[kColunaPagFor].alignment = Qt::AlignCenter;
   DBGrid1->setColumns(definicoes);
   DBGrid1->setItemDelegateForColumn(kColunaPagFor, new CaixaPagFor(Q_TituloPagar, DBGrid1));
-  // Red while overdue, blue while open (the workstation's day).
-  DBGrid1->setRowColours([this](int row) -> std::optional<widgets::RowColours> {
+  // Red while overdue, blue while open (the workstation's day). The grid asks for the
+  // colours of every cell it paints: the day is read again once a second, not per cell
+  // (reading the local clock's day looks up the time zone each time).
+  DBGrid1->setRowColours([this, hoje = QDate(), lido = QElapsedTimer()](
+                             int row) mutable -> std::optional<widgets::RowColours> {
     const data::Field* venc = Q_TituloPagar->findField(QStringLiteral("DATA_VENCIMENTO"));
     const data::Field* baixa = Q_TituloPagar->findField(QStringLiteral("DATA_BAIXA"));
     if (!venc || !baixa) return std::nullopt;
-    switch (CorDoTitulo(QDate::currentDate(), Q_TituloPagar->valueAt(row, venc->index()).toDate(),
+    if (!lido.isValid() || lido.hasExpired(1000)) {
+      hoje = QDate::currentDate();
+      lido.start();
+    }
+    switch (CorDoTitulo(hoje, Q_TituloPagar->valueAt(row, venc->index()).toDate(),
                         !Q_TituloPagar->isNullAt(row, baixa->index()))) {
       case CorLinha::Vencido:
         return widgets::RowColours{QColor(), QColor(Qt::red)};
