@@ -21,9 +21,10 @@
 -- The value of one unit of the index on a date, in national currency: the rate of the
 -- last row of zorva_fin.cotacao_indice on or before that date. The national currency
 -- (zorva.config_zorva.moeda_nacional) is worth 1 on any date that has no rate of its own.
--- Null for a null argument or an index without any rate up to that date.
+-- Null for a null argument or an index without any rate up to that date. It only reads
+-- tables: parallel safe, so that a list that calls it may be read by parallel workers.
 CREATE FUNCTION zorva_fin.valor_indice(p_indice numeric, p_data date) RETURNS numeric
-LANGUAGE plpgsql STABLE
+LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
 BEGIN
   RETURN (
@@ -37,7 +38,7 @@ BEGIN
 END
 $$;
 CREATE FUNCTION zorva_fin.valor_indice(p_indice numeric, p_data timestamp) RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 AS $$ SELECT zorva_fin.valor_indice(p_indice, p_data::date) $$;
 
 CREATE SCHEMA pkg_titulo_pagar;

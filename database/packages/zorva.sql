@@ -22,10 +22,24 @@ BEGIN
 END
 $$;
 
+-- Whether the session's user is a superuser of the database (who sees every company).
+-- PL/pgSQL, so that a statement that calls it is not given an init plan for it: a
+-- statement with an init plan at its top level cannot be run by parallel workers.
+-- Read-only and on the session user, which parallel workers share: parallel safe.
+CREATE FUNCTION zorva.superusuario() RETURNS boolean
+LANGUAGE plpgsql STABLE PARALLEL SAFE
+AS $$
+BEGIN
+  RETURN coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user),
+                  false);
+END
+$$;
+
 -- Whether the session's user may see a company: a row of zorva.usuario_empresa with
--- permitido = 1; the product's user ZORVA and superusers see every company.
+-- permitido = 1; the product's user ZORVA and superusers see every company. It reads
+-- tables and the session user only: parallel safe.
 CREATE FUNCTION zorva.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 AS $$
   SELECT CASE
            WHEN zorva.usuario() = 'ZORVA'
@@ -41,16 +55,18 @@ AS $$
 $$;
 
 -- The companies the session's user may see; one column, so that callers may write
--- "codigo_empresa in (select * from zorva.empresas_permitidas)".
+-- "codigo_empresa in (select * from zorva.empresas_permitidas)". Written so that a list
+-- narrowed by it may still be read by parallel workers: no init plan (the superuser
+-- question is a function) and no correlated sub-select (a correlated sub-select keeps a
+-- statement in the leader; an uncorrelated IN is hashed once).
 CREATE VIEW zorva.empresas_permitidas AS
   SELECT e.codigo_empresa
     FROM zorva_fis.empresa e
    WHERE zorva.usuario() = 'ZORVA'
-      OR (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user)
-      OR EXISTS (SELECT 1 FROM zorva.usuario_empresa u
-                  WHERE u.usuario = zorva.usuario()
-                    AND u.codigo_empresa = e.codigo_empresa
-                    AND u.permitido = 1);
+      OR zorva.superusuario()
+      OR e.codigo_empresa IN (SELECT u.codigo_empresa FROM zorva.usuario_empresa u
+                               WHERE u.usuario = zorva.usuario()
+                                 AND u.permitido = 1);
 
 -- The digits of a text, in their order ('8471.30.12' gives '84713012'); a text without
 -- digits gives null, as an empty text is null to the module. Immutable, so that a code

@@ -214,6 +214,10 @@ CREATE TABLE zorva_fin.titulo_pagar (
   id_integracao_contabil        numeric(10),
   CHECK (data_baixa IS NOT NULL OR codigo_tipo_baixa IS NULL)
 );
+-- A list read whole (an export, a total, a search over a described column) is read by two
+-- parallel workers beside its own process from a few tens of thousands of titles on; the
+-- server's rule by size alone gives it one worker until the table is three times larger.
+ALTER TABLE zorva_fin.titulo_pagar SET (parallel_workers = 2);
 CREATE INDEX titulo_pagar_nota ON zorva_fin.titulo_pagar (sequencial_nota_entrada);
 CREATE INDEX titulo_pagar_fornecedor ON zorva_fin.titulo_pagar (codigo_fornecedor);
 CREATE INDEX titulo_pagar_vencimento ON zorva_fin.titulo_pagar (codigo_empresa, data_vencimento);

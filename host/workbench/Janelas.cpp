@@ -260,6 +260,9 @@ void noEditorTitulo(const QVariant& titulo, double padrao, const std::function<v
                     const std::function<void(TF_Titulo_Pagar_Detalhe&)>& passo) {
   std::unique_ptr<TF_Titulo_Pagar> lista(new TF_Titulo_Pagar());
   F_Titulo_Pagar = lista.get();
+  // The editor built before the step that reaches it is posted: its building runs the
+  // event loop, and the step would find no editor yet.
+  F_Titulo_Pagar_Detalhe.data();
   const QVariant chave = titulo.isNull() ? QVariant(padrao) : titulo;
   if (!lista->AbrePorChave(chave))
     throw Recusa("title " + chave.toString().toStdString() +

@@ -378,6 +378,34 @@ QStringList juncoesAgregados(bool porTitulo) {
 }
 
 const QString kLugarAgregados = QStringLiteral("  /*AGREGADOS*/");
+const QString kLugarRetorno = QStringLiteral("  /*RETORNO*/");
+
+// Whether the title waits for the bank's return: for every title, the titles that wait
+// found once (an uncorrelated IN, hashed, which parallel workers may run; a correlated
+// sub-select keeps the statement in one process); per title, that title's items read
+// through their index.
+QStringList retorno(bool porTitulo) {
+  if (porTitulo)
+    return {
+        QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (SELECT 1 FROM "
+                       "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPE"),
+        QStringLiteral(
+            "                  WHERE IPE.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("                    AND IPE.RETORNO IS NULL) THEN 1 ELSE 0 END RETORNO,")};
+  return {
+      QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NULL AND T.SEQUENCIAL_TITULO_PAGAR IN"),
+      QStringLiteral("                 (SELECT IPE.SEQUENCIAL_TITULO_PAGAR FROM "
+                     "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPE"),
+      QStringLiteral("                   WHERE IPE.RETORNO IS NULL) THEN 1 ELSE 0 END RETORNO,")};
+}
+
+// The lines `de` of `sql` (found once, in order) replaced by `por`; empty when not found.
+QStringList substitui(const QStringList& sql, const QStringList& de, const QStringList& por) {
+  for (qsizetype i = 0; i + de.size() <= sql.size(); ++i)
+    if (sql[i] == de.first() && sql.mid(i, de.size()) == de)
+      return sql.mid(0, i) + por + sql.mid(i + de.size());
+  return {};
+}
 
 }  // namespace
 
@@ -431,7 +459,7 @@ QStringList SqlTituloPagar() {
       QStringLiteral("       T.ID_INTEGRACAO_CONTABIL,"),
       // In the title's currency when it is foreign: times the exchange contract's rate
       // (contracts) or today's rate.
-      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN T.VALOR"),
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = COT.MOEDA_NACIONAL THEN T.VALOR"),
       QStringLiteral("            ELSE T.VALOR * CAMBIO.VALOR_CAMBIO END VALOR_TITULO,"),
       QStringLiteral("       E.CODIGO_ESPECIE, E.DESCRICAO DESCRICAO_ESPECIE_TITULO,"),
       QStringLiteral("       F.RAZAO_SOCIAL FAVORECIDO, F.NOME_FANTASIA NOME_FANTASIA_FORNECEDOR,"),
@@ -446,9 +474,9 @@ QStringList SqlTituloPagar() {
           "         COALESCE(TRANSLATE(TO_CHAR(COT.COTACAO, 'FM9990.000'), '.', ','), '')"),
       QStringLiteral("         COTACAO_DIA,"),
       QStringLiteral("       ATU.VALOR VALOR_LIQUIDO,"),
-      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN ATU.VALOR"),
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = COT.MOEDA_NACIONAL THEN ATU.VALOR"),
       QStringLiteral("            ELSE (T.VALOR - LIQ.VALOR) * COT.COTACAO END VALOR_ATUALIZADO,"),
-      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN ATU.VALOR / "
+      QStringLiteral("       CASE WHEN T.CODIGO_INDICE = COT.MOEDA_NACIONAL THEN ATU.VALOR / "
                      "NULLIF(COT.COTACAO, 0)"),
       QStringLiteral("            ELSE T.VALOR - LIQ.VALOR END VALOR_ATUALIZADO_DOLAR,"),
       QStringLiteral("       LIQ.VALOR VALOR_LIQUIDO_DOLAR,"),
@@ -475,11 +503,7 @@ QStringList SqlTituloPagar() {
       QStringLiteral(
           "            WHEN 'A' THEN 'Aprovado' WHEN 'R' THEN 'Não Aprovado' END SITUACAO,"),
       // Sent to the bank and no answer yet.
-      QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (SELECT 1 FROM "
-                     "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPE"),
-      QStringLiteral(
-          "                  WHERE IPE.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
-      QStringLiteral("                    AND IPE.RETORNO IS NULL) THEN 1 ELSE 0 END RETORNO,"),
+      kLugarRetorno,
       QStringLiteral("       APR.EXISTE_APROVACAO, APR.EXISTE_VISTO,"),
       QStringLiteral("       TO_CHAR(T.DATA_REDIRECIONAMENTO, 'DD/MM/YYYY HH24:MI:SS') "
                      "DATA_HORA_REDIRECIONAMENTO,"),
@@ -564,7 +588,6 @@ QStringList SqlTituloPagar() {
                      "T.SEQUENCIAL_ESPECIE_TITULO"),
       QStringLiteral("  JOIN ZORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
       QStringLiteral("  JOIN ZORVA_FIS.EMPRESA LOC ON LOC.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL"),
-      QStringLiteral("  LEFT JOIN ZORVA.CONFIG_ZORVA CFG ON TRUE"),
       QStringLiteral(
           "  LEFT JOIN ZORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"),
       QStringLiteral("  LEFT JOIN ZORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
@@ -578,14 +601,17 @@ QStringList SqlTituloPagar() {
       // The amounts of every title computed here, set-based, as the stored functions
       // compute them for one title (zorva_fin.valor_indice, pkg_titulo_pagar.valor_liquidado,
       // valor_aberto and valor_atualizado): today's rate once per index (the subquery is
-      // planned apart, so the rate is not read again for every title), the payments up to
-      // today, the settled part (null when a payment has no amount), the open value and
-      // the updated one.
-      QStringLiteral("  JOIN (SELECT IX.CODIGO_INDICE,"),
+      // grouped, so it is planned apart and the rate is not read again for every title),
+      // the payments up to today, the settled part (null when a payment has no amount),
+      // the open value and the updated one. The national currency comes with each index
+      // (the configuration's one row): joined to every title on its own, that row kept the
+      // whole statement from being read by parallel workers.
+      QStringLiteral("  JOIN (SELECT IX.CODIGO_INDICE, CFG.MOEDA_NACIONAL,"),
       QStringLiteral("               ZORVA_FIN.VALOR_INDICE(IX.CODIGO_INDICE, CAST(:HOJE AS "
                      "DATE)) COTACAO"),
-      QStringLiteral("          FROM ZORVA_FIN.INDICE IX OFFSET 0) COT ON COT.CODIGO_INDICE = "
-                     "T.CODIGO_INDICE"),
+      QStringLiteral("          FROM ZORVA_FIN.INDICE IX LEFT JOIN ZORVA.CONFIG_ZORVA CFG ON TRUE"),
+      QStringLiteral("         GROUP BY IX.CODIGO_INDICE, CFG.MOEDA_NACIONAL) COT"),
+      QStringLiteral("    ON COT.CODIGO_INDICE = T.CODIGO_INDICE"),
       // The aggregates of each title's rows (payments, exchange contracts, approvals,
       // modalities, payments through the bank), computed once for every title and joined to
       // it (SqlLinhasTituloPagar reads them per title instead, for a few titles).
@@ -659,24 +685,17 @@ QStringList SqlTituloPagar() {
                "ZORVA_FIN.ITEM_PAGAMENTO_ELETRONICO IPR WHERE IPR.SEQUENCIAL_TITULO_PAGAR = "
                "T.SEQUENCIAL_TITULO_PAGAR AND IPR.RETORNO IS NULL)"),
   };
-  const qsizetype at = l.indexOf(kLugarAgregados);
-  l.removeAt(at);
-  const QStringList agrupados = juncoesAgregados(false);
-  for (qsizetype i = 0; i < agrupados.size(); ++i) l.insert(at + i, agrupados[i]);
-  return l;
+  l = substitui(l, {kLugarAgregados}, juncoesAgregados(false));
+  return substitui(l, {kLugarRetorno}, retorno(false));
 }
 
 QStringList SqlLinhasTituloPagar(const QStringList& sql) {
   static const QStringList agrupados = juncoesAgregados(false);
   static const QStringList porTitulo = juncoesAgregados(true);
-  qsizetype at = -1;
-  for (qsizetype i = 0; at < 0 && i + agrupados.size() <= sql.size(); ++i)
-    if (sql[i] == agrupados.first() && sql.mid(i, agrupados.size()) == agrupados) at = i;
-  if (at < 0) return {};
-  QStringList l = sql.mid(0, at);
-  l += porTitulo;
-  l += sql.mid(at + agrupados.size());
-  return l;
+  static const QStringList retornoAgrupado = retorno(false);
+  static const QStringList retornoPorTitulo = retorno(true);
+  const QStringList l = substitui(sql, agrupados, porTitulo);
+  return l.isEmpty() ? l : substitui(l, retornoAgrupado, retornoPorTitulo);
 }
 
 QStringList SqlChavesTituloPagar(const QStringList& sql) {

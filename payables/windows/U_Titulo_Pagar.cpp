@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -201,25 +202,32 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent)
 
 TF_Titulo_Pagar::~TF_Titulo_Pagar() {
   // The editor goes with the list, then the base's step: the query closes.
-  delete F_Titulo_Pagar_Detalhe.data();
+  F_Titulo_Pagar_Detalhe.esquece(this);
+  delete detalhe_.data();
   if (Q_TituloPagar) Q_TituloPagar->close();
 }
 
 void TF_Titulo_Pagar::FormCreate() {
   MainTable = Q_TituloPagar;
-  F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
-  // A saved title's cost lines are regenerated in the unit of work of its save, once
-  // its row is written.
-  const std::function<void(bool)> commit = F_Titulo_Pagar_Detalhe->OnCommit;
-  F_Titulo_Pagar_Detalhe->OnCommit = [this, commit](bool exclusao) {
-    if (!exclusao) GeraCustoTituloPagar();
-    if (commit) commit(exclusao);
-  };
+  // The editor is this list's from now on; it is built when first reached (a list only
+  // looked at never builds it).
+  F_Titulo_Pagar_Detalhe.aguarda(this, [this] { criaDetalhe(); });
   v_origem = QStringLiteral("O");
   sql_titulo_pagar = Q_TituloPagar->sqlText();
   Q_BloqueiaAlteracaoTitulo->paramByName(QStringLiteral("CODIGO_EMPRESA"))
       .setAsFloat(EmpresaAtual());
   Q_BloqueiaAlteracaoTitulo->open();
+}
+
+void TF_Titulo_Pagar::criaDetalhe() {
+  detalhe_ = new TF_Titulo_Pagar_Detalhe(DS_TituloPagar, this);
+  // A saved title's cost lines are regenerated in the unit of work of its save, once
+  // its row is written.
+  const std::function<void(bool)> commit = detalhe_->OnCommit;
+  detalhe_->OnCommit = [this, commit](bool exclusao) {
+    if (!exclusao) GeraCustoTituloPagar();
+    if (commit) commit(exclusao);
+  };
 }
 
 void TF_Titulo_Pagar::montaGrade() {
@@ -262,12 +270,19 @@ void TF_Titulo_Pagar::montaGrade() {
   definicoes[kColunaPagFor].alignment = Qt::AlignCenter;
   DBGrid1->setColumns(definicoes);
   DBGrid1->setItemDelegateForColumn(kColunaPagFor, new CaixaPagFor(Q_TituloPagar, DBGrid1));
-  // Red while overdue, blue while open (the workstation's day).
-  DBGrid1->setRowColours([this](int row) -> std::optional<widgets::RowColours> {
+  // Red while overdue, blue while open (the workstation's day). The grid asks for the
+  // colours of every cell it paints: the day is read again once a second, not per cell
+  // (reading the local clock's day looks up the time zone each time).
+  DBGrid1->setRowColours([this, hoje = QDate(), lido = QElapsedTimer()](
+                             int row) mutable -> std::optional<widgets::RowColours> {
     const data::Field* venc = Q_TituloPagar->findField(QStringLiteral("DATA_VENCIMENTO"));
     const data::Field* baixa = Q_TituloPagar->findField(QStringLiteral("DATA_BAIXA"));
     if (!venc || !baixa) return std::nullopt;
-    switch (CorDoTitulo(QDate::currentDate(), Q_TituloPagar->valueAt(row, venc->index()).toDate(),
+    if (!lido.isValid() || lido.hasExpired(1000)) {
+      hoje = QDate::currentDate();
+      lido.start();
+    }
+    switch (CorDoTitulo(hoje, Q_TituloPagar->valueAt(row, venc->index()).toDate(),
                         !Q_TituloPagar->isNullAt(row, baixa->index()))) {
       case CorLinha::Vencido:
         return widgets::RowColours{QColor(), QColor(Qt::red)};
@@ -434,7 +449,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen() { FormataTituloPagar(*Q_TituloPag
 // ---- the title's rules ------------------------------------------------------------------
 
 void TF_Titulo_Pagar::focaCampo(const QString& campo) {
-  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+  TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente();
   if (!detalhe || campo.isEmpty()) return;
   for (QWidget* w : detalhe->findChildren<QWidget*>()) {
     const auto* c = dynamic_cast<const widgets::DbControl*>(w);
@@ -664,7 +679,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost() {
   auto g = [&](const char* nome) -> data::Field& { return l.fieldByName(QLatin1String(nome)); };
   c.descricaoTitulo = g("DESCRICAO").asString();
   c.matriculaDaEmpresa = g("MATRICULA_DA_EMPRESA").asInteger() > 0;
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       c.editorTemLinhasCusto = custos->active() && !custos->isEmpty();
   c.diasVencimentoFuturo = codigo(&g("DIAS_VENCIMENTO"));
@@ -709,7 +724,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit() {
   l.paramByName(QStringLiteral("CHAVE"))
       .setAsInteger(qint64(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat()));
   l.open();
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (detalhe->isVisible()) detalhe->ItensOrigem();
   if (l.isEmpty()) return;
   q.fieldByName(QStringLiteral("SITUACAO_APROVACAO"))
@@ -748,7 +763,7 @@ void TF_Titulo_Pagar::GeraCustoTituloPagar() {
   g.open();
   if (g.fieldByName(QStringLiteral("LINHAS")).asInteger() == 0) return;
   // The editor's cost lines show the regenerated distribution.
-  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe)
+  if (TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe.existente())
     if (data::Query* custos = detalhe->Q_Custo_Titulo_Pagar)
       if (custos->active() && custos->state() == data::DataSetState::Browse) {
         custos->close();

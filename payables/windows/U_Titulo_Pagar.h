@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TF_Titulo_Pagar_DataPagamento;
+class TF_Titulo_Pagar_Detalhe;
 
 namespace data {
 class Query;
@@ -97,9 +98,10 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   TF_Titulo_Pagar_DataPagamento* F_Titulo_Pagar_DataPagamento = nullptr;
   widgets::DbGrid* DBGrid1 = nullptr;
 
-  // The title editor (the global F_Titulo_Pagar_Detalhe) is created with the list, on
-  // its DS_TituloPagar, and released with it. Before each show the list tells it what it
-  // reads of the list: editable or not, list on screen, title added from an invoice.
+  // The title editor (the global F_Titulo_Pagar_Detalhe) is the list's, on its
+  // DS_TituloPagar, built when first reached and released with the list. Before each
+  // show the list tells it what it reads of the list: editable or not, list on screen,
+  // title added from an invoice.
   void PreparaDetalhe(bool editavel);
 
   // ---- handlers -----------------------------------------------------------------------
@@ -145,6 +147,7 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
 
  private:
   void FormCreate();
+  void criaDetalhe();
   void montaGrade();
   void ligaComandos();
   void abreEmpresas();
@@ -158,6 +161,7 @@ class TF_Titulo_Pagar : public TF_EntryGrid2 {
   void focaCampo(const QString& campo);
 
   std::unique_ptr<Ui::TF_Titulo_Pagar> ui;
+  QPointer<TF_Titulo_Pagar_Detalhe> detalhe_;  // built when first reached
   double retornoPagFor_ = 0;
   QImage logotipo_;
   bool logotipoLido_ = false;

@@ -38,7 +38,45 @@
 #include "platform/widgets/FieldColours.h"
 #include "platform/widgets/SilentAbort.h"
 
-QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
+EditorDaLista F_Titulo_Pagar_Detalhe;
+
+TF_Titulo_Pagar_Detalhe* EditorDaLista::data() const {
+  if (construindo_) return nullptr;
+  if (!editor_ && lista_ && cria_) {
+    // Built once: the editor's construction names itself here.
+    const std::function<void()> cria = std::move(cria_);
+    cria_ = nullptr;
+    lista_ = nullptr;
+    construindo_ = true;
+    try {
+      cria();
+    } catch (...) {
+      construindo_ = false;
+      throw;
+    }
+    construindo_ = false;
+  }
+  return editor_.data();
+}
+
+EditorDaLista& EditorDaLista::operator=(TF_Titulo_Pagar_Detalhe* e) {
+  editor_ = e;
+  lista_ = nullptr;
+  cria_ = nullptr;
+  return *this;
+}
+
+void EditorDaLista::aguarda(const QObject* lista, std::function<void()> cria) {
+  editor_ = nullptr;
+  lista_ = lista;
+  cria_ = std::move(cria);
+}
+
+void EditorDaLista::esquece(const QObject* lista) {
+  if (lista_ != lista) return;
+  lista_ = nullptr;
+  cria_ = nullptr;
+}
 
 namespace ed = frame::editor;
 using namespace titulo_detalhe;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "frame/bases/C_DetailGrid2.h"
@@ -264,5 +265,31 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
   bool gerandoCusto_ = false;  // the title's save inside the regeneration runs the value exit
 };
 
-// The one title editor, created and released with the title list.
-extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
+// The one title editor: the editor of the title list made last, released with that list.
+// The list does not build it when it is made (a list that is only looked at never needs
+// it): whoever reaches the editor through here first has it built then, on the list's
+// record, so that it is there for every caller as if the list had built it at once.
+// Building it runs the event loop (its sub-windows' creation does): what runs meanwhile
+// finds no editor, never a half-built one.
+class EditorDaLista {
+ public:
+  // The editor, built now when the list made last has not built it yet.
+  TF_Titulo_Pagar_Detalhe* data() const;
+  operator TF_Titulo_Pagar_Detalhe*() const { return data(); }
+  TF_Titulo_Pagar_Detalhe* operator->() const { return data(); }
+  // The editor when it is built, without building it.
+  TF_Titulo_Pagar_Detalhe* existente() const { return construindo_ ? nullptr : editor_.data(); }
+  // An editor made: this one from now on.
+  EditorDaLista& operator=(TF_Titulo_Pagar_Detalhe* e);
+  // A list made: its editor, built by `cria` when first reached, is the one from now on.
+  void aguarda(const QObject* lista, std::function<void()> cria);
+  // A list released: its editor, if not built yet, is never built.
+  void esquece(const QObject* lista);
+
+ private:
+  mutable QPointer<TF_Titulo_Pagar_Detalhe> editor_;
+  mutable QPointer<const QObject> lista_;
+  mutable std::function<void()> cria_;
+  mutable bool construindo_ = false;
+};
+extern EditorDaLista F_Titulo_Pagar_Detalhe;

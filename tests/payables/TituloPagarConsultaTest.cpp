@@ -460,6 +460,99 @@ TEST_F(TituloPagarBanco, APartsRowsAreTheListsRows) {
       << QStringList(vistos.begin(), vistos.end()).join(' ').toStdString();
 }
 
+// A title waits for the bank's return (RETORNO 1) while it is open and an item of it sent
+// to the bank has no answer yet; settled (before or after today), answered or never sent,
+// 0; several unanswered items still list the title once. The list (every title's items at
+// once) and a part read by its keys (each title's items alone) say the same.
+TEST_F(TituloPagarBanco, ReturnMarksOpenTitlesWaitingForTheBank) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kValores)));
+  ASSERT_TRUE(db->exec(QStringLiteral(
+      "INSERT INTO zorva_fin.item_pagamento_eletronico (sequencial_titulo_pagar, retorno) "
+      "VALUES (991003, NULL), (991008, NULL), (991009, NULL), (991004, 'OK'), (991005, 'OK'), "
+      "(991005, NULL), (991011, NULL), (991011, NULL)")));
+  const std::map<int, double> esperado = {{991003, 1}, {991005, 1}, {991011, 1}, {991004, 0},
+                                          {991006, 0}, {991008, 0}, {991009, 0}};
+  data::Session& s = entra("joao");
+  auto q = consulta(s);
+  parametros(*q, 0, 0, "SSS");
+  q->open();
+  auto retornos = [&](data::Query& d) {
+    std::map<int, double> r;
+    std::map<int, int> vezes;
+    for (d.first(); !d.eof(); d.next()) {
+      const int chave = int(d.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+      if (!esperado.count(chave)) continue;
+      r[chave] = d.fieldByName(QStringLiteral("RETORNO")).asFloat();
+      ++vezes[chave];
+    }
+    for (const auto& [chave, n] : vezes) EXPECT_EQ(n, 1) << chave;
+    return r;
+  };
+  EXPECT_EQ(retornos(*q), esperado);
+  QStringList chaves;
+  for (const auto& [k, v] : esperado) chaves << QString::number(k);
+  data::Query parte(s);
+  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q->sql()) +
+               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
+                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
+  for (const data::Param& p : q->params())
+    if (data::Param* x = parte.params().find(p.name())) *x = p;
+  parte.paramByName(QStringLiteral("CHAVES"))
+      .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
+  parte.open();
+  EXPECT_EQ(retornos(parte), esperado);
+}
+
+// The approval columns from the title's history: how many approvals and visas, and the
+// user and time of the latest of each (by date, the higher id between two of the same
+// date); a refusal counts as neither. The list (every title's history at once) and a part
+// read by its keys (each title's history alone) say the same.
+TEST_F(TituloPagarBanco, ApprovalColumnsComeFromTheLatestOfEachKind) {
+  ASSERT_TRUE(db->exec(QString::fromUtf8(kValores)));
+  ASSERT_TRUE(db->exec(
+      QStringLiteral("INSERT INTO zorva_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, "
+                     "sequencial_titulo_pagar, tipo, data, usuario) VALUES "
+                     "(9001, 991003, 'V', '2026-01-01 10:00', 'ANA'), "
+                     "(9005, 991003, 'V', '2026-01-03 08:00', 'CAIO'), "
+                     "(9004, 991003, 'V', '2026-01-03 08:00', 'DUDA'), "
+                     "(9002, 991003, 'V', '2026-01-02 09:00', 'BETO'), "
+                     "(9006, 991003, 'A', '2026-01-04 12:00', 'FABIO'), "
+                     "(9003, 991003, 'A', '2026-01-05 12:00', 'EVA'), "
+                     "(9007, 991003, 'R', '2026-02-01 00:00', 'GIL'), "
+                     "(9008, 991004, 'R', '2026-02-01 00:00', 'GIL')")));
+  const QStringList colunas{"EXISTE_VISTO",     "USUARIO_VISTO",     "DATA_VISTO",
+                            "EXISTE_APROVACAO", "USUARIO_APROVACAO", "DATA_APROVACAO"};
+  const std::map<int, QStringList> esperado = {
+      {991003, {"4", "CAIO", "03/01/2026 08:00:00", "2", "EVA", "05/01/2026 12:00:00"}},
+      {991004, {"0", "", "", "0", "", ""}},
+      {991005, {"0", "", "", "0", "", ""}}};
+  data::Session& s = entra("joao");
+  auto q = consulta(s);
+  parametros(*q, 0, 0, "SSS");
+  q->open();
+  auto historico = [&](data::Query& d) {
+    std::map<int, QStringList> r;
+    for (d.first(); !d.eof(); d.next()) {
+      const int chave = int(d.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+      if (!esperado.count(chave)) continue;
+      QStringList v;
+      for (const QString& c : colunas) v << d.fieldByName(c).asString();
+      r[chave] = v;
+    }
+    return r;
+  };
+  EXPECT_EQ(historico(*q), esperado);
+  data::Query parte(s);
+  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q->sql()) +
+               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
+                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
+  for (const data::Param& p : q->params())
+    if (data::Param* x = parte.params().find(p.name())) *x = p;
+  parte.paramByName(QStringLiteral("CHAVES")).setAsString(QStringLiteral("{991003,991004,991005}"));
+  parte.open();
+  EXPECT_EQ(historico(parte), esperado);
+}
+
 TEST_F(TituloPagarBanco, ValueThatDoesNotConvertLeavesTheListClosed) {
   data::Session& s = entra("joao");
   PesquisaTitulo pesquisa;
