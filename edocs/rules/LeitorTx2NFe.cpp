@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <optional>
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -159,8 +160,10 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   h.paramByName(QStringLiteral("NAO_ENVIA_TRANSP")).setAsFloat(c.naoEnviaTransporte);
   h.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
   h.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
-  // Every statement that needs nothing read before it goes to the server now: it runs them
-  // one after another while the rows of the first ones are taken below.
+  // Every statement that needs nothing read before it goes to the server now, together
+  // (reads, one implicit transaction and one sync for them all): it runs them one after
+  // another while the rows of the first ones are taken below.
+  std::optional<data::SentTogether> juntas(std::in_place, h.session());
   h.send();
   for (data::Query* q : {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados,
                          &q_->observacao, &q_->exportacao}) {
@@ -186,6 +189,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   data::Query& em = q_->emails;
   em.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
   em.send();
+  juntas.reset();
 
   h.open();
   if (std::optional<LinhaTx2> r = primeira(h)) nfe.cabecalho = std::move(*r);
@@ -255,6 +259,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   ct.paramByName(QStringLiteral("ENVIOU_B25C")).setAsString(enviouB25c);
   ct.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
   ct.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
+  juntas.emplace(ct.session());
   ct.send();
   // the intermediary of the NF-e's order category; none without a CNPJ
   data::Query& yb = q_->intermediador;
@@ -265,6 +270,7 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   }
   yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
   yb.send();
+  juntas.reset();
   ct.open();
   p.cartao = linhas(ct);
   q_->formas.open();

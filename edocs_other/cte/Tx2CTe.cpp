@@ -169,8 +169,11 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
   // CSRT there is none, and nothing needs reading first.
   QString hash;
   if (!c.csrt.isEmpty()) {
-    envia(q_->parametros);
-    envia(q_->chave);
+    {
+      data::SentTogether juntas(s_);
+      envia(q_->parametros);
+      envia(q_->chave);
+    }
     Aberta p(q_->parametros, id);
     Aberta k(q_->chave, id);
     const bool comHash = !p->eof() && p->field(0).asInteger() == 1;
@@ -178,16 +181,19 @@ void LeitorTx2CTe::gerarTX2CTe(TCTe& cte, const ContextoTx2CTe& c, edocs::LogPro
     if (comHash && !chave.isEmpty()) hash = edocs::documents::hashCSRT(c.csrt, chave);
   }
 
-  // Every statement of the CT-e goes to the server now: it runs them one after another
-  // while the rows of the first ones are taken below. The previous documents' statement
-  // is read only when the CT-e has a previous documents' issuer; its answer is let go
-  // otherwise.
+  // Every statement of the CT-e goes to the server now, together (reads, one implicit
+  // transaction and one sync for them all): it runs them one after another while the
+  // rows of the first ones are taken below. The previous documents' statement is read
+  // only when the CT-e has a previous documents' issuer; its answer is let go otherwise.
   q_->cabecalho.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
-  for (data::Query* q :
-       {&q_->cabecalho, &q_->infNFe, &q_->infOutros, &q_->compPrest, &q_->carga, &q_->seguro,
-        &q_->docAnteriorEmissor, &q_->docAnterior, &q_->multimodal, &q_->complemento,
-        &q_->valePedagio, &q_->veiculos, &q_->motoristas, &q_->email})
-    envia(*q);
+  {
+    data::SentTogether juntas(s_);
+    for (data::Query* q :
+         {&q_->cabecalho, &q_->infNFe, &q_->infOutros, &q_->compPrest, &q_->carga, &q_->seguro,
+          &q_->docAnteriorEmissor, &q_->docAnterior, &q_->multimodal, &q_->complemento,
+          &q_->valePedagio, &q_->veiculos, &q_->motoristas, &q_->email})
+      envia(*q);
+  }
 
   {
     data::Query& h = q_->cabecalho;

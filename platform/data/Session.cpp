@@ -347,7 +347,8 @@ PGresult* Result::release() {
 // ---------------------------------------------------------------------------
 
 // Statements sent beside and their answers. While some answer is still to come the
-// connection is in pipeline mode, each statement followed by its own sync.
+// connection is in pipeline mode, each statement followed by its own sync, or those sent
+// together (SentTogether) followed by one sync after the last of them.
 struct Session::Answers {
   struct Answer {
     quint64 id = 0;
@@ -356,11 +357,14 @@ struct Session::Answers {
     PGresult* res = nullptr;   // the answer, when good
     std::exception_ptr error;  // the answer, when a failure
     bool read = false;
-    bool let = false;  // nobody will take it
+    bool let = false;       // nobody will take it
+    bool syncAfter = true;  // a sync follows its result
+    bool prepares = false;  // its preparation's result comes before its own
   };
   std::deque<Answer> list;
   quint64 seq = 0;
   int unread = 0;
+  bool openTogether = false;  // the last ones sent together wait for their sync
   ~Answers() {
     for (Answer& a : list)
       if (a.res) PQclear(a.res);
@@ -648,20 +652,33 @@ Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& value
   } else if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
     requireConnection();  // reads what can be read and reports the connection
   }
+  // a statement of its own after some sent together: theirs ends them first
+  if (!together_) endTogether();
   EncodedParams p;
   p.encode(values);  // a value that cannot travel: nothing is sent
   const QString key = preparedKey(sql, p);
+  const bool together = together_ > 0;
   QByteArray name = prepared_.value(key);
+  bool prepares = false;
   if (name.isEmpty()) {
-    requireConnection();  // prepared outside the pipeline, once per connection
     name = "zorva_p" + QByteArray::number(++preparedSeq_);
-    if (PGresult* bad = prepareNamed(conn_, name, sql, p)) fail(bad, sql);
+    if (together) {
+      // prepared in the pipeline, ahead of its execution, so that the statements sent
+      // together stay together; a refusal is its answer
+      prepares = true;
+    } else {
+      requireConnection();  // prepared outside the pipeline, once per connection
+      if (PGresult* bad = prepareNamed(conn_, name, sql, p)) fail(bad, sql);
+    }
     prepared_.insert(key, name);
   }
   if (q.unread == 0 && !PQenterPipelineMode(conn_)) fail(nullptr, sql);
-  if (!PQsendQueryPrepared(conn_, name.constData(), p.count(), p.values.data(), p.lengths.data(),
+  if ((prepares && !PQsendPrepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
+                                  p.types.data())) ||
+      !PQsendQueryPrepared(conn_, name.constData(), p.count(), p.values.data(), p.lengths.data(),
                            p.formats.data(), 0) ||
-      !PQpipelineSync(conn_)) {
+      (!together && !PQpipelineSync(conn_))) {
+    if (prepares) prepared_.remove(key);
     const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     readAnswers(std::numeric_limits<quint64>::max());  // the ones sent before
     if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) abandonPipeline(conn_, false);
@@ -675,14 +692,38 @@ Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& value
   a.id = ++q.seq;
   a.sql = sql;
   a.key = key;
+  a.syncAfter = !together;
+  a.prepares = prepares;
   q.list.push_back(std::move(a));
   ++q.unread;
+  q.openTogether = together;
   return Pending(this, q.seq);
+}
+
+void Session::endTogether() {
+  if (!answers_ || !answers_->openTogether) return;
+  Answers& q = *answers_;
+  q.openTogether = false;
+  for (auto it = q.list.rbegin(); it != q.list.rend(); ++it)
+    if (!it->read) {
+      it->syncAfter = true;
+      break;
+    }
+  // A sync that cannot go (a connection lost) shows where their answers are read.
+  if (conn_ && PQstatus(conn_) == CONNECTION_OK) PQpipelineSync(conn_);
+}
+
+SentTogether::SentTogether(Session& s) : s_(&s) { ++s.together_; }
+
+SentTogether::~SentTogether() noexcept {
+  if (!s_) return;
+  if (--s_->together_ == 0) s_->endTogether();
 }
 
 // Reads, in order, the answers still to come up to statement `upTo`; the connection
 // leaves pipeline mode when none is left. Answers nobody will take are let go.
 void Session::readAnswers(quint64 upTo) {
+  endTogether();  // the server answers those sent together once their sync is there
   Answers& q = *answers_;
   for (Answers::Answer& a : q.list) {
     if (q.unread == 0 || a.id > upTo) break;
@@ -691,11 +732,38 @@ void Session::readAnswers(quint64 upTo) {
     --q.unread;
     const bool up = conn_ && PQstatus(conn_) == CONNECTION_OK;
     PGresult* r = up ? takeResult(conn_) : nullptr;
-    PGresult* sync = r && PQresultStatus(r) != PGRES_PIPELINE_SYNC ? takeResult(conn_) : nullptr;
-    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-    if (sync) PQclear(sync);
+    if (a.prepares && r && PQresultStatus(r) != PGRES_PIPELINE_SYNC) {
+      // a refused preparation is the answer; its execution, skipped, goes with it
+      PGresult* run = takeResult(conn_);
+      if (ok(r)) {
+        PQclear(r);
+        r = run;
+      } else if (run && PQresultStatus(run) == PGRES_PIPELINE_ABORTED) {
+        PQclear(run);
+      } else {
+        if (run) PQclear(run);
+        PQclear(r);
+        r = nullptr;  // out of step: what follows cannot be told apart
+      }
+    }
+    bool synced = r && PQresultStatus(r) != PGRES_PIPELINE_SYNC;
+    if (synced && a.syncAfter) {
+      PGresult* sync = takeResult(conn_);
+      synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+      if (sync) PQclear(sync);
+    }
     if (ok(r) && synced) {
       a.res = r;
+      continue;
+    }
+    if (synced && PQresultStatus(r) == PGRES_PIPELINE_ABORTED) {
+      // skipped by the server after a failure of one sent together with it
+      PQclear(r);
+      if (a.prepares) prepared_.remove(a.key);  // its preparation was skipped too
+      DatabaseError e(QString(),
+                      QStringLiteral("Instrução não executada: falhou uma instrução enviada "
+                                     "antes dela, junto com ela."));
+      a.error = std::make_exception_ptr(e.setStatement(a.sql));
       continue;
     }
     if (ok(r)) {
@@ -703,7 +771,8 @@ void Session::readAnswers(quint64 upTo) {
       r = nullptr;
     }
     try {
-      if (r) prepared_.remove(a.key);  // perhaps a statement the server no longer knows
+      // perhaps a statement the server no longer knows, or one it did not prepare
+      if (r || a.prepares) prepared_.remove(a.key);
       fail(r, a.sql);
     } catch (...) {
       a.error = std::current_exception();

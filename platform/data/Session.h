@@ -170,6 +170,9 @@ class Session : public QObject {
   // connection is in pipeline mode: take or let go of every Pending before its owner uses it again.
   // Inside a transaction it runs at once, as execPreparedBeside, and take() gives what it gave.
   Pending sendBeside(const QString& sql, const QVector<BoundValue>& values = {});
+  // While a SentTogether of this session lives, the statements sent beside go without a
+  // sync of their own (see SentTogether).
+  bool sendingTogether() const { return together_ > 0; }
   // The same for many rows of one statement, prepared once (used to apply cached
   // updates). `rows` is called for i in [0, count) and fills the values of row i;
   // `check` is given each row's result. The whole batch runs under one savepoint
@@ -212,6 +215,7 @@ class Session : public QObject {
   friend class Transaction;
   friend class Query;
   friend class Pending;
+  friend class SentTogether;
   struct Answers;
   void requireConnection();
   // A transaction that the owner of an adopted connection opened (not ours to end).
@@ -243,7 +247,10 @@ class Session : public QObject {
   Result takeAnswer(quint64 id);
   void letAnswer(quint64 id);
   void forgetAnswers();
+  // The statements sent together and not yet ended by a sync: their sync goes now.
+  void endTogether();
   std::unique_ptr<Answers> answers_;  // statements sent beside, in the order sent
+  int together_ = 0;                  // SentTogether scopes alive
   bool inTx_ = false;
   QHash<QString, QByteArray> prepared_;  // statement text and types -> prepared name
   int preparedSeq_ = 0;
@@ -255,6 +262,25 @@ class Session : public QObject {
   QVector<DataSet*> dataSets_;
   std::unique_ptr<Session> autonomous_;
   Query* fetching_ = nullptr;
+};
+
+// Statements sent beside (Session::sendBeside, Query::send) that need not each be a
+// unit of work of its own, the reads of one document: while this lives, they go to the
+// server one after another without a sync of their own, and one sync ends them when this
+// ends, when the first of their answers is taken or let go, or before anything else uses
+// the session. The server runs them as one implicit transaction and stops at the first
+// that fails: each one after it up to the sync reads as a failure of its own (skipped),
+// so that, taken in the order sent, the first failure taken is the cause. Outside
+// pipelined use (inside a transaction) nothing changes: each runs at once.
+class SentTogether {
+ public:
+  explicit SentTogether(Session& s);
+  SentTogether(const SentTogether&) = delete;
+  SentTogether& operator=(const SentTogether&) = delete;
+  ~SentTogether() noexcept;
+
+ private:
+  QPointer<Session> s_;
 };
 
 // A unit of work on a session: starts a transaction when none is open, otherwise a

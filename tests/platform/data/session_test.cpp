@@ -589,6 +589,76 @@ TEST_F(SessionTest, ADroppedOrClosedSessionLeavesNoAnswerBehind) {
   EXPECT_EQ(errorOf([&] { depois.take(); }).kind(), ErrorKind::ConnectionLost);
 }
 
+// Statements sent together share one sync: their answers come in order; the server stops
+// at the first that fails, which undoes what the ones before it wrote and is the failure
+// taken first, the ones after it reading as skipped. A statement sent beside after them
+// is a unit of work of its own again, and so is each one after the scope ends.
+TEST_F(SessionTest, StatementsSentTogetherEndAtTheirFirstFailure) {
+  Pending um, falha, depois;
+  {
+    SentTogether juntas(s);
+    EXPECT_TRUE(s.sendingTogether());
+    um = s.sendBeside("insert into t (id) values ($1) returning id", {{1}});
+    falha = s.sendBeside("select falha($1)", {{QStringLiteral("no meio")}});
+    depois = s.sendBeside("insert into t (id) values ($1) returning id", {{2}});
+  }
+  EXPECT_FALSE(s.sendingTogether());
+  Pending sozinha = s.sendBeside("insert into t (id) values ($1) returning id", {{3}});
+  EXPECT_EQ(um.take().text(0, 0), "1");
+  EXPECT_EQ(errorOf([&] { falha.take(); }).message(), "no meio");
+  const DatabaseError pulada = errorOf([&] { depois.take(); });
+  EXPECT_EQ(pulada.statement(), "insert into t (id) values ($1) returning id");
+  EXPECT_NE(pulada.message().indexOf(QStringLiteral("não executada")), -1)
+      << pulada.message().toStdString();
+  EXPECT_EQ(sozinha.take().text(0, 0), "3");
+  EXPECT_EQ(ids(), "3") << "the failure undid the insert sent together before it";
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+
+  // Without a failure every one runs, taken in any order; a query sent ahead in the scope
+  // opens with its rows; anything else run on the session ends them first.
+  Query q(s);
+  q.setPrepared(true);
+  q.setSql(QStringLiteral("select count(*) from t where id >= :de"));
+  Pending quatro, cinco;
+  {
+    SentTogether juntas(s);
+    quatro = s.sendBeside("insert into t (id) values ($1) returning id", {{4}});
+    q.paramByName(QStringLiteral("de")).setAsInteger(3);
+    q.send();
+    cinco = s.sendBeside("insert into t (id) values ($1) returning id", {{5}});
+    EXPECT_EQ(s.exec("select count(*) from t").text(0, 0), "3");
+    EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+  }
+  EXPECT_EQ(cinco.take().text(0, 0), "5");
+  q.open();
+  EXPECT_EQ(q.field(0).asString(), "2");
+  q.close();
+  EXPECT_EQ(quatro.take().text(0, 0), "4");
+  {
+    SentTogether juntas(s);
+    Pending largada = s.sendBeside("select falha($1)", {{QStringLiteral("largada")}});
+  }
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF) << "an answer let go is read at once";
+  EXPECT_EQ(ids(), "3,4,5");
+
+  // A statement first prepared among them: a refused preparation is its answer, and one
+  // whose preparation was skipped is prepared again when next sent.
+  Pending ruim, sem;
+  {
+    SentTogether juntas(s);
+    ruim = s.sendBeside("select id from nao_existe where id = $1", {{1}});
+    sem = s.sendBeside("select nome from t where id = $1", {{3}});
+  }
+  EXPECT_EQ(errorOf([&] { ruim.take(); }).sqlState(), "42P01");
+  EXPECT_NE(errorOf([&] { sem.take(); }).message().indexOf(QStringLiteral("não executada")), -1);
+  EXPECT_EQ(s.sendBeside("select nome from t where id = $1", {{3}}).take().text(0, 0), "x");
+  {
+    SentTogether juntas(s);
+    sem = s.sendBeside("select nome from t where id = $1", {{4}});
+  }
+  EXPECT_EQ(sem.take().text(0, 0), "x");
+}
+
 // A prepared query sent ahead: the next opening takes the rows of the parameters it was
 // sent with, in whatever order the queries open; a failure is thrown at its opening and
 // the others still read theirs; one whose statement changes, or that is let go, leaves
