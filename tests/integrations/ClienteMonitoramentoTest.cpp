@@ -233,9 +233,10 @@ TEST_F(Cliente, ATokenThatCannotBeKeptStaysMasked) {
               QStringLiteral(
                   R"(Erro ao executar {"token":"%1","access_token":"%1","token_type":"bearer"})")
                   .arg(QLatin1String(kMascara)));
-    if (c.falhaDaFalha)
+    if (c.falhaDaFalha) {
       EXPECT_TRUE(
           vermelhas[1].startsWith(QStringLiteral("Não foi possível registrar a falha do token: ")));
+    }
     EXPECT_TRUE(saida.tudo().contains(FalhaInjetada::texto()));
     EXPECT_FALSE(saida.tudo().contains(novo));
     EXPECT_FALSE(textosLog().contains(novo));
