@@ -12,6 +12,7 @@
 #include "edocs_other/cte/AverbacaoCTe.h"
 #include "edocs_other/cte/PaginasCTe.h"
 #include "edocs_other/cte/SaidasCTe.h"
+#include "edocs_other/hooks/ComandoPagina.h"
 #include "edocs_other/rules/OperacoesTransporte.h"
 #include "edocs/rules/ExecucaoEdoc.h"
 #include "edocs/rules/ObservacaoEdoc.h"
@@ -75,28 +76,14 @@ bool JanelaCTeEdoc::verificaCertificadoVencido(const QString& resposta) {
 }
 namespace {
 
-// A command of the page; what escapes it goes to the log in red.
 template <typename F>
 void naPagina(TF_eDoc& janela, F&& passo) {
-  JanelaCTeEdoc j(janela);
-  try {
-    passo(j);
-  } catch (const std::exception& e) {
-    janela.RichProgresso->exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
-  }
+  transporte::naPagina<JanelaCTeEdoc>(janela, std::forward<F>(passo));
 }
 
 // The ids of the ticked rows of the CT-e page (or the trip page).
 QList<double> idsMarcados(TF_eDoc& w) {
-  QList<double> ids;
-  data::Query* q = w.queryAtiva();
-  if (!q || !q->active()) return ids;
-  const data::Bookmark marca = q->bookmark();
-  for (q->first(); !q->eof(); q->next())
-    if (q->fieldByName(QStringLiteral("SEL")).asInteger() == 1)
-      ids << q->fieldByName(QStringLiteral("ID_CTE")).asFloat();
-  q->gotoBookmark(marca);
-  return ids;
+  return transporte::idsMarcados(w.queryAtiva(), QStringLiteral("ID_CTE"));
 }
 
 QList<CTeSelecionado> selecionarCTe(TF_eDoc& w) {

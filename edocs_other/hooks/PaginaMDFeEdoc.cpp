@@ -12,6 +12,7 @@
 #include "edocs/windows/U_eDocObservacao.h"
 #include "edocs_other/mdfe/EventosMDFe.h"
 #include "edocs_other/mdfe/OperacoesMDFe.h"
+#include "edocs_other/hooks/ComandoPagina.h"
 #include "edocs_other/rules/OperacoesTransporte.h"
 #include "edocs/rules/ExecucaoEdoc.h"
 #include "frame/Arquivos.h"
@@ -68,28 +69,14 @@ QString instrucaoPesquisaCondutor() {
 
 namespace {
 
-// A run of the page; what escapes it goes to the log in red.
 template <typename F>
 void naPagina(TF_eDoc& janela, F&& passo) {
-  JanelaMDFeEdoc j(janela);
-  try {
-    passo(j);
-  } catch (const std::exception& e) {
-    janela.RichProgresso->exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
-  }
+  transporte::naPagina<JanelaMDFeEdoc>(janela, std::forward<F>(passo));
 }
 
 // The ids of the ticked rows of the MDF-e page.
 QList<double> idsMarcados(TF_eDoc& w) {
-  QList<double> ids;
-  data::Query* q = w.Q_MDFe;
-  if (!q || !q->active()) return ids;
-  const data::Bookmark marca = q->bookmark();
-  for (q->first(); !q->eof(); q->next())
-    if (q->fieldByName(QStringLiteral("SEL")).asInteger() == 1)
-      ids << q->fieldByName(QStringLiteral("ID_MDFE")).asFloat();
-  q->gotoBookmark(marca);
-  return ids;
+  return transporte::idsMarcados(w.Q_MDFe, QStringLiteral("ID_MDFE"));
 }
 
 QList<MDFeSelecionado> selecionarMDFe(TF_eDoc& w) {
