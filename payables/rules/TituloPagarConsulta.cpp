@@ -304,18 +304,17 @@ const QList<Agregado>& agregados() {
        nullptr},
       {"APG",
        "AP.SEQUENCIAL_TITULO_PAGAR",
+       // The dates stay timestamps here and are written as text for the rows listed.
        {QStringLiteral("COUNT(*) FILTER (WHERE AP.TIPO = 'A') EXISTE_APROVACAO,"),
         QStringLiteral("COUNT(*) FILTER (WHERE AP.TIPO = 'V') EXISTE_VISTO,"),
         QStringLiteral("(ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, AP.ID_TITULO_PAGAR_APROVACAO "
                        "DESC)"),
         QStringLiteral("   FILTER (WHERE AP.TIPO = 'V'))[1] USUARIO_VISTO,"),
-        QStringLiteral("TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'V'), "
-                       "'DD/MM/YYYY HH24:MI:SS') DATA_VISTO,"),
+        QStringLiteral("MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'V') DATA_VISTO,"),
         QStringLiteral("(ARRAY_AGG(AP.USUARIO ORDER BY AP.DATA DESC, AP.ID_TITULO_PAGAR_APROVACAO "
                        "DESC)"),
         QStringLiteral("   FILTER (WHERE AP.TIPO = 'A'))[1] USUARIO_APROVACAO,"),
-        QStringLiteral("TO_CHAR(MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'A'), "
-                       "'DD/MM/YYYY HH24:MI:SS') DATA_APROVACAO")},
+        QStringLiteral("MAX(AP.DATA) FILTER (WHERE AP.TIPO = 'A') DATA_APROVACAO")},
        {QStringLiteral("ZORVA_FIN.TITULO_PAGAR_APROVACAO AP")},
        nullptr},
       {"MDL",
@@ -583,6 +582,14 @@ QStringList SqlTituloPagar() {
           "       CAST(:DATA_BAIXA AS DATE) P_DATA_BAIXA, CAST(:VALOR AS NUMERIC) P_VALOR,"),
       QStringLiteral("       CAST(:RETORNO_PAGFOR AS NUMERIC) P_RETORNO_PAGFOR"),
       QStringLiteral("  FROM ZORVA_FIN.TITULO_PAGAR T"),
+      // The aggregates of each title's rows (payments, exchange contracts, approvals,
+      // modalities, payments through the bank), computed once for every title and joined to
+      // it (SqlLinhasTituloPagar reads them per title instead, for a few titles). Joined to
+      // the title first, while the rows are still in the order of their key: each comes out
+      // of its grouping in that order and is merged in as it comes, where joined after the
+      // look-ups below it was hashed and, larger than the join's memory, had every wide row
+      // written to disk and read back.
+      kLugarAgregados,
       QStringLiteral("  JOIN ZORVA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE"),
       QStringLiteral("  JOIN ZORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = "
                      "T.SEQUENCIAL_ESPECIE_TITULO"),
@@ -612,10 +619,6 @@ QStringList SqlTituloPagar() {
       QStringLiteral("          FROM ZORVA_FIN.INDICE IX LEFT JOIN ZORVA.CONFIG_ZORVA CFG ON TRUE"),
       QStringLiteral("         GROUP BY IX.CODIGO_INDICE, CFG.MOEDA_NACIONAL) COT"),
       QStringLiteral("    ON COT.CODIGO_INDICE = T.CODIGO_INDICE"),
-      // The aggregates of each title's rows (payments, exchange contracts, approvals,
-      // modalities, payments through the bank), computed once for every title and joined to
-      // it (SqlLinhasTituloPagar reads them per title instead, for a few titles).
-      kLugarAgregados,
       QStringLiteral(
           "  CROSS JOIN LATERAL (SELECT CASE WHEN PGL.PAGAMENTOS > PGL.VALORES THEN NULL"),
       QStringLiteral("                                 ELSE COALESCE(PGL.BRUTO, 0) END VALOR) LQD"),
@@ -651,8 +654,12 @@ QStringList SqlTituloPagar() {
       QStringLiteral(
           "  CROSS JOIN LATERAL (SELECT COALESCE(APG.EXISTE_APROVACAO, 0) EXISTE_APROVACAO,"),
       QStringLiteral("                             COALESCE(APG.EXISTE_VISTO, 0) EXISTE_VISTO,"),
-      QStringLiteral("                             APG.USUARIO_VISTO, APG.DATA_VISTO, "
-                     "APG.USUARIO_APROVACAO, APG.DATA_APROVACAO) APR"),
+      QStringLiteral("                             APG.USUARIO_VISTO,"),
+      QStringLiteral("                             TO_CHAR(APG.DATA_VISTO, 'DD/MM/YYYY "
+                     "HH24:MI:SS') DATA_VISTO,"),
+      QStringLiteral("                             APG.USUARIO_APROVACAO,"),
+      QStringLiteral("                             TO_CHAR(APG.DATA_APROVACAO, 'DD/MM/YYYY "
+                     "HH24:MI:SS') DATA_APROVACAO) APR"),
       QStringLiteral(" WHERE T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
                      "ZORVA.EMPRESAS_PERMITIDAS EP)"),
       QStringLiteral("   AND LOC.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
