@@ -14,10 +14,11 @@
 //                                  search run, the grid painted with its first rows) on
 //                                  1 000 000 titles / the same on 10 000, the two
 //                                  databases taking turns in one process (goal: at most 2)
-// and, as plain lines: every full row of the list's statement read by libpq (what an
-// export, a total or a search over a described column costs; goal: at most 1 s at
-// 100 000 titles and 10 s at 1 000 000), the same rows with each title's aggregates read
-// for that title (the form a part of the list uses), the rows listed, each side's time,
+// and, as plain lines: every full row of the list's statement read by libpq as it streams
+// in (what an export, a total or a search over a described column costs; goal: at most
+// 1 s at 100 000 titles and 10 s at 1 000 000), the same rows held in one result, the
+// same rows with each title's aggregates read for that title (the form a part of the
+// list uses), the rows listed, each side's time,
 // and the window's memory with the whole list of 1 000 000 titles scrolled through.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -263,12 +264,46 @@ size_t readAll(const PGresult* r) {
   return bytes;
 }
 
-// A statement alone: PQexecParams and every value of the result read once.
-double statementAlone(const Sentenca& st, bool jit = false) {
+// Every row of a statement as it streams in (libpq's single-row mode), every value read
+// once: how a reader of every row takes a result of hundreds of thousands of wide rows
+// (held whole, the list of 1 000 000 titles is some 2 GB of the client's memory).
+size_t streamAll(const Sentenca& st, int& rows) {
+  std::vector<const char*> valores;
+  for (size_t i = 0; i < st.valores.size(); ++i)
+    valores.push_back(st.nulos[i] ? nullptr : st.valores[i].c_str());
+  PGconn* c = session().handle();
+  if (!PQsendQueryParams(c, st.sql.c_str(), int(valores.size()), st.tipos.data(), valores.data(),
+                         nullptr, nullptr, 0) ||
+      !PQsetSingleRowMode(c))
+    bench::failure("title_list_bench", PQerrorMessage(c));
+  size_t bytes = 0;
+  rows = 0;
+  std::string erro;
+  while (PGresult* r = PQgetResult(c)) {
+    const auto status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      ++rows;
+      bytes += readAll(r);
+    } else if (status != PGRES_TUPLES_OK) {
+      erro = PQresultErrorMessage(r);
+    }
+    PQclear(r);
+  }
+  if (!erro.empty()) bench::failure("title_list_bench", erro);
+  return bytes;
+}
+
+// A statement alone: PQexecParams and every value of the result read once; `streamed`:
+// its rows read as they stream in instead of held in one result.
+double statementAlone(const Sentenca& st, bool jit = false, bool streamed = false) {
   PGconn* c = session().handle();
   run(c, jit ? "SET jit = on" : "SET jit = off");
   size_t bytes = 0;
   const double s = seconds([&] {
+    if (streamed) {
+      bytes = streamAll(st, g_rows);
+      return;
+    }
     PGresult* r = execute(st);
     g_rows = PQntuples(r);
     bytes = readAll(r);
@@ -337,21 +372,23 @@ WindowRun openWindow() {
   return r;
 }
 
-// Every full row of the list's statement, and of the same rows with the aggregates read
-// per title (`porTitulo`: also measured).
+// Every full row of the list's statement as it streams in, and of the same rows with the
+// aggregates read per title (`porTitulo`: also measured); once more held in one result.
 void fullRows(int titulos, bool porTitulo) {
-  statementAlone(g_sentencas.lista);  // the server's cache warm
+  statementAlone(g_sentencas.lista, false, true);  // the server's cache warm
   std::vector<double> s;
-  for (int i = 0; i < 3; ++i) s.push_back(statementAlone(g_sentencas.lista));
+  for (int i = 0; i < 3; ++i) s.push_back(statementAlone(g_sentencas.lista, false, true));
   const bench::Figures f = bench::figuresOf(s);
   const double goal = titulos >= 1000000 ? 10 : 1;
   std::printf(
-      "title_list_full_rows: %d titles, every full row of the list's %d: %s (%.1f us a row; "
-      "goal at most %.0f s: %s)\n",
+      "title_list_full_rows: %d titles, every full row of the list's %d as it streams in: %s "
+      "(%.1f us a row; goal at most %.0f s: %s)\n",
       titulos, g_rows, bench::describe(f).c_str(), f.median / std::max(g_rows, 1) * 1e6, goal,
       f.median <= goal ? "met" : "missed");
+  std::printf("title_list_full_rows: %d titles, the same rows held in one result: %.3f s\n",
+              titulos, statementAlone(g_sentencas.lista));
   if (porTitulo) {
-    const double um = statementAlone(g_porTitulo);
+    const double um = statementAlone(g_porTitulo, false, true);
     std::printf(
         "title_list_full_rows: %d titles, the same rows with each title's aggregates read for "
         "that title: %.3f s\n",
