@@ -28,4 +28,15 @@ std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep
 // came back); the connection leaves pipeline mode.
 PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<BoundValue>& values);
 
+// A statement without parameters sent in a pipeline of its own, its answer read later by
+// takeSentAhead while the caller goes on. False when it could not be sent (the connection
+// is then out of pipeline mode, and running it the usual way reports why).
+bool sendAhead(PGconn* conn, const QString& sql);
+// Whether the answer of what sendAhead sent can be read without waiting (also when the
+// connection failed: reading it reports that).
+bool sentAheadArrived(PGconn* conn);
+// The answer of what sendAhead sent, waiting for it: its result (a failure, or null when
+// nothing came); the connection leaves pipeline mode.
+PGresult* takeSentAhead(PGconn* conn);
+
 }  // namespace data

@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
+#include <exception>
 
 #include "platform/data/DataSetImpl.h"
 #include "platform/data/Pipeline.h"
@@ -41,6 +43,17 @@ struct Query::Cursor {
   int rows = 0;        // per part (per fetch after the first one, keys of many parts)
   bool ownTx = false;  // inside a transaction begun for it
   int turns = 0;       // of the event loop that read parts
+  // The next FETCH sent ahead: on its way, or its answer (or failure) read before
+  // another statement needed the connection. `sent` times it from its sending to the
+  // moment it was seen arrived.
+  bool ahead = false;
+  bool received = false;
+  Result answer;
+  std::exception_ptr failure;
+  QElapsedTimer sent;
+  qint64 arrivedAfter = -1;
+  // Wakes the reading through the event loop once the answer sent ahead arrives.
+  std::unique_ptr<QSocketNotifier> readable;
 };
 
 Query::Query(Session& session, QObject* parent)
@@ -274,6 +287,7 @@ Result Query::runStatement() {
 bool Query::ownsTransaction() const { return cursor_ && cursor_->ownTx; }
 
 void Query::endFetch(bool orderly) {
+  if (cursor_ && sessionAlive_ && session_.connected()) receiveAhead();  // read, and dropped
   std::unique_ptr<Cursor> c = std::move(cursor_);
   if (!c || !sessionAlive_) return;
   if (session_.fetching_ == this) session_.fetching_ = nullptr;
@@ -290,24 +304,89 @@ void Query::endFetch(bool orderly) {
   }
 }
 
+void Query::sendNextAhead() {
+  Cursor* c = cursor_.get();
+  if (!c || !keyed_ || !c->ownTx || c->ahead || c->received || !session_.connected()) return;
+  PGconn* conn = session_.handle();
+  if (PQstatus(conn) != CONNECTION_OK || !sendAhead(conn, c->fetchSql)) return;
+  c->ahead = true;
+  c->arrivedAfter = -1;
+  c->sent.start();
+}
+
+void Query::receiveAhead() {
+  Cursor* c = cursor_.get();
+  if (!c || !c->ahead) return;
+  c->ahead = false;
+  c->received = true;
+  PGconn* conn = session_.handle();
+  if (c->arrivedAfter < 0) c->arrivedAfter = c->sent.elapsed();
+  try {
+    PGresult* r = takeSentAhead(conn);
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) session_.fail(r, c->fetchSql);
+    c->answer = Result(r);
+  } catch (...) {
+    c->failure = std::current_exception();
+  }
+}
+
+bool Query::aheadArrived() {
+  Cursor& c = *cursor_;
+  if (!c.ahead) return true;
+  if (!sentAheadArrived(session_.handle())) return false;
+  if (c.arrivedAfter < 0) c.arrivedAfter = c.sent.elapsed();
+  return true;
+}
+
+void Query::waitForAhead() {
+  Cursor& c = *cursor_;
+  const int fd = PQsocket(session_.handle());
+  if (fd < 0) {
+    scheduleFetch();  // the fetch reports the connection
+    return;
+  }
+  if (!c.readable || c.readable->socket() != fd) {
+    c.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(c.readable.get(), &QSocketNotifier::activated, this, [this] {
+      if (!cursor_ || !cursor_->readable || !aheadArrived()) return;  // more to come
+      cursor_->readable->setEnabled(false);
+      scheduleFetch();
+    });
+  }
+  c.readable->setEnabled(true);
+}
+
 bool Query::fetchMore() {
   if (!cursor_) return false;
   Result r;
   QElapsedTimer took;
   took.start();
+  qint64 serverTime = -1;
   try {
-    r = session_.execBeside(cursor_->fetchSql);
+    if (cursor_->ahead || cursor_->received) {
+      receiveAhead();
+      Cursor& c = *cursor_;
+      c.received = false;
+      serverTime = c.arrivedAfter;
+      if (c.failure) std::rethrow_exception(std::exchange(c.failure, nullptr));
+      r = std::move(c.answer);
+    } else {
+      r = session_.execBeside(cursor_->fetchSql);
+    }
   } catch (...) {
     endFetch(false);
     throw;
   }
+  if (serverTime < 0) serverTime = took.elapsed();
   const int n = r.rowCount();
   const bool last = n < cursor_->rows;
-  if (keyed_ && !last && took.elapsed() < kQuickKeyFetchMs && cursor_->rows < kMostKeysPerFetch) {
+  if (keyed_ && !last && serverTime < kQuickKeyFetchMs && cursor_->rows < kMostKeysPerFetch) {
     cursor_->rows = std::min(cursor_->rows * 2, kMostKeysPerFetch);
     cursor_->fetchSql =
         QStringLiteral("FETCH FORWARD %1 FROM %2").arg(cursor_->rows).arg(cursor_->name);
   }
+  // The next keys are on their way while these are taken in.
+  if (!last) sendNextAhead();
   if (keyed_)
     d_->appendKeys(std::move(r));
   else
@@ -345,9 +424,16 @@ void Query::fetchSlice() {
     QElapsedTimer turn;
     turn.start();
     const bool first = cursor_->turns++ == 0;
-    if (!(first && keyed_))
-      while (fetchMore() && cursor_ && !first && turn.elapsed() < 100) {
+    if (!(first && keyed_)) {
+      while (cursor_) {
+        if (!aheadArrived()) {
+          // The event loop goes on (painting what came) until the keys sent for arrive.
+          waitForAhead();
+          return;
+        }
+        if (!fetchMore() || first || turn.elapsed() >= 100) break;
       }
+    }
   } catch (const DatabaseError& e) {
     if (!onFetchError) throw;
     onFetchError(e);
@@ -377,6 +463,8 @@ void Query::doOpen() {
       if (keys.rowCount() || session_.inTransaction() ||
           PQtransactionStatus(session_.handle()) != PQTRANS_IDLE) {
         r = readPart(windowKey_, list);
+        // The rest of the keys are read while the first rows are taken in and painted.
+        sendNextAhead();
       } else {
         QVector<BoundValue> values = openValues_;
         values.append(BoundValue{QStringLiteral("{}"), FieldType::String});

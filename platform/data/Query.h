@@ -158,6 +158,13 @@ class Query : public DataSet {
   bool ownsTransaction() const;
   void scheduleFetch();
   void fetchSlice();
+  // A read by keys in its own transaction sends its next FETCH as soon as a part of keys
+  // arrives, so that the server reads the next keys while these are taken in and painted;
+  // its answer is read by the next fetch, or first by any other statement of the session.
+  void sendNextAhead();
+  void receiveAhead();
+  bool aheadArrived();
+  void waitForAhead();
   std::unique_ptr<Cursor> cursor_;
   int chunk_ = 0;
   bool sliceQueued_ = false;

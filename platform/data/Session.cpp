@@ -463,6 +463,8 @@ void Session::close() {
 }
 
 void Session::requireConnection() {
+  // the keys a pending read sent for ahead: their answer is read first
+  if (fetching_) fetching_->receiveAhead();
   // every statement but one sent beside waits for the answers still to come
   if (answers_ && answers_->unread) readAnswers(std::numeric_limits<quint64>::max());
   if (!conn_)
@@ -988,6 +990,34 @@ std::vector<PGresult*> sendPipeline(PGconn* conn, const std::vector<PipelineStep
   }
   closePipeline(conn, PQstatus(conn) == CONNECTION_OK ? takeResult(conn) : nullptr);
   return results;
+}
+
+bool sendAhead(PGconn* conn, const QString& sql) {
+  if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !PQenterPipelineMode(conn)) return false;
+  const QByteArray text = sql.toUtf8();
+  if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+    PQexitPipelineMode(conn);
+    return false;
+  }
+  if (!PQpipelineSync(conn)) {
+    abandonPipeline(conn, true);
+    return false;
+  }
+  return true;
+}
+
+bool sentAheadArrived(PGconn* conn) { return !PQconsumeInput(conn) || !PQisBusy(conn); }
+
+PGresult* takeSentAhead(PGconn* conn) {
+  PGresult* r = takeResult(conn);
+  if (r && PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+    // out of step: nothing came where the answer was due
+    PQclear(r);
+    PQexitPipelineMode(conn);
+    return nullptr;
+  }
+  closePipeline(conn, PQstatus(conn) == CONNECTION_OK ? takeResult(conn) : nullptr);
+  return r;
 }
 
 PGresult* describeStatement(PGconn* conn, const QString& sql, const QVector<BoundValue>& values) {
