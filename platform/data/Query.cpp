@@ -48,6 +48,7 @@ struct Query::Cursor {
   // moment it was seen arrived.
   bool ahead = false;
   bool received = false;
+  bool ended = false;  // its transaction rolled back after the failure of the FETCH sent ahead
   Result answer;
   std::exception_ptr failure;
   QElapsedTimer sent;
@@ -291,7 +292,7 @@ void Query::endFetch(bool orderly) {
   std::unique_ptr<Cursor> c = std::move(cursor_);
   if (!c || !sessionAlive_) return;
   if (session_.fetching_ == this) session_.fetching_ = nullptr;
-  if (!session_.connected() || PQstatus(session_.handle()) != CONNECTION_OK) return;
+  if (c->ended || !session_.connected() || PQstatus(session_.handle()) != CONNECTION_OK) return;
   try {
     // Its own transaction ends with it; what ran beside it commits as it would have on
     // its own.
@@ -327,6 +328,12 @@ void Query::receiveAhead() {
     c->answer = Result(r);
   } catch (...) {
     c->failure = std::current_exception();
+    // The statement that needed the connection runs as it would have before the failure
+    // arrived: not in the failed transaction of the read, which the next fetch reports.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_INERROR) {
+      PQclear(PQexec(conn, "ROLLBACK"));
+      c->ended = true;
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <libpq-fe.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <memory>
 
 #include "tests/support/TestDatabase.h"
@@ -284,4 +286,67 @@ TEST_F(WindowTest, ADroppedPartIsReadAgainFromTheRowsStatementGiven) {
   EXPECT_EQ(nome(24), "nota 25");  // the last part, as the cursor read it
   EXPECT_EQ(nome(0), "de novo nota 1");
   EXPECT_EQ(nome(12), "de novo nota 13");
+}
+
+// The keys after the first part are asked for as soon as it is read, and come while the
+// session goes on: read through the event loop, met by a select beside the read, or let
+// go by a close. A failure among them ends the read with the rows read so far, as a fetch
+// of its own would, and the select beside still runs; either way the session is left out
+// of pipeline mode and outside any transaction.
+TEST_F(WindowTest, TheNextKeysComeWhileTheSessionGoesOn) {
+  enum Como { PeloLaco, AoLado, Fechando };
+  const struct {
+    Como como;
+    bool falha;
+    int linhas;
+    const char* erro;
+  } casos[] = {{PeloLaco, false, 25, ""},   {PeloLaco, true, 10, "22012"}, {AoLado, false, 25, ""},
+               {AoLado, true, 10, "22012"}, {Fechando, false, 0, ""},      {Fechando, true, 0, ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << "case " << int(c.como) << (c.falha ? ", failing" : ""));
+    q->close();
+    // in the series' order: the keys from 15 on fail as they are read
+    q->setWindowedRead("ID", 1,
+                       QStringList{c.falha ? "select i from generate_series(1, :ATE) i "
+                                             "where 10 / (15 - i) is not null"
+                                           : "select i from generate_series(1, :ATE) i"});
+    QString erro;
+    q->onFetchError = [&](const DatabaseError& e) { erro = e.sqlState(); };
+    q->open();
+    ASSERT_TRUE(q->fetching());
+    EXPECT_EQ(q->rowsRead(), 10);
+    EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_ON) << "the next keys asked for";
+    switch (c.como) {
+      case PeloLaco: {
+        QElapsedTimer t;
+        t.start();
+        while (q->fetching() && t.elapsed() < 10000) QCoreApplication::processEvents();
+        break;
+      }
+      case AoLado: {
+        Query outra(s);
+        outra.setSql("select count(*) from nota");
+        outra.open();
+        EXPECT_EQ(outra.field(0).asString(), "25");
+        try {
+          q->readRest();
+        } catch (const DatabaseError& e) {
+          erro = e.sqlState();
+        }
+        break;
+      }
+      case Fechando:
+        q->close();
+        break;
+    }
+    EXPECT_EQ(erro, c.erro);
+    EXPECT_FALSE(q->fetching());
+    if (c.como != Fechando) {
+      EXPECT_EQ(q->rowsRead(), c.linhas);
+      EXPECT_EQ(nome(c.linhas - 1), QString("nota %1").arg(c.linhas));
+    }
+    EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+    EXPECT_EQ(PQtransactionStatus(s.handle()), PQTRANS_IDLE);
+    EXPECT_EQ(s.exec("select count(*) from nota").text(0, 0), "25");
+  }
 }
