@@ -207,7 +207,17 @@ ParsedSql parseSql(const QString& text) {
         continue;
       }
     }
-    copyUntil(i + 1);
+    // Up to the next character that may begin a literal, a comment or a parameter, in
+    // one piece: a statement of many lines is mostly such runs.
+    int j = i + 1;
+    while (j < n) {
+      const QChar d = text[j];
+      if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char('-') ||
+          d == QLatin1Char('/') || d == QLatin1Char('$') || d == QLatin1Char(':'))
+        break;
+      ++j;
+    }
+    copyUntil(j);
   }
   return out;
 }
