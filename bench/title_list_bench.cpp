@@ -55,7 +55,9 @@ const int kTitulos = [] {
 // The scales of the first screen and of the whole read.
 constexpr int kPoucos = 10000;
 constexpr int kAbertura = 100000;
-constexpr int kRounds = 5;
+// Rounds of the open comparison: on a machine shared with others one side or the other
+// often has a slow round, and the medians of fewer move by a tenth from run to run.
+constexpr int kRounds = 15;
 // The clerk whose session the module gets: companies 1, 2 and 12, every species.
 const char* kUsuario = "joao";
 
