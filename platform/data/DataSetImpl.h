@@ -72,11 +72,15 @@ struct DataSet::Impl {
   void setKeyedResult(Result&& keys, Result&& rows, int rowsPerSegment);
   int appendKeys(Result&& keys);
   // The result read to its end: the row lists give back what their growth reserved (for a
-  // long list, about as much again as the rows take).
+  // long list, about as much again as the rows take) when that is more than a quarter of
+  // what they hold; less is not worth moving every row for.
   void compact() {
-    rows.shrink_to_fit();
-    all.shrink_to_fit();
-    vis.shrink_to_fit();
+    const auto tighten = [](auto& list) {
+      if (list.capacity() - list.size() > list.size() / 4) list.shrink_to_fit();
+    };
+    tighten(rows);
+    tighten(all);
+    tighten(vis);
   }
 
   std::vector<Row> rows;     // bookmark = bookmarkBase + index + 1
