@@ -424,7 +424,8 @@ void Query::scheduleFetch() {
 // turn reads one part, so that the first rows are painted early; in a read by keys the
 // first part's rows are there already, and its first turn reads nothing: they are
 // painted before more keys come (keys in an index's order may take longer to come than
-// the paint).
+// the paint). Keys asked for ahead are never waited for here: until they arrive the
+// event loop goes on, and the socket's notifier brings the next turn.
 void Query::fetchSlice() {
   if (!cursor_) return;
   try {

@@ -69,7 +69,10 @@ class Query : public DataSet {
   // pending, navigation past the rows read, last(), locate(), lookup(), recordCount(),
   // append() and applyUpdates() read what they need first, and so does the session
   // before it runs anything but another query's select (see Session::finishFetch).
-  // close() drops the rows not read.
+  // close() drops the rows not read. A read by keys in a transaction of its own asks for
+  // the next keys as soon as a part of them comes (the first ones with the first part's
+  // rows), so that the server finds them while the window takes in and paints the ones
+  // it has; any other statement of the session first reads their answer.
   void setFetchInChunks(int rows);
   int fetchInChunks() const { return chunk_; }
   bool fetching() const { return cursor_ != nullptr; }
