@@ -33,7 +33,7 @@ namespace {
 constexpr int kCTe = 1000;
 constexpr int kPrimeiro = 8000001;
 constexpr int kCTePorLote = 50;  // CT-e whose statements the pipelined read sends together
-constexpr int kRodadas = 7;      // rounds of the comparison, each side once in each
+constexpr int kRodadas = 11;     // rounds of the comparison, each side once in each
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);

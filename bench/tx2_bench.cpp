@@ -41,7 +41,7 @@ constexpr int kNotas = 1000;
 constexpr int kItens = 20;
 constexpr qint64 kPrimeira = 9000001;
 constexpr int kNotasPorLote = 50;  // NF-e whose statements the pipelined read sends together
-constexpr int kRodadas = 7;        // rounds of the comparison, each side once in each
+constexpr int kRodadas = 11;       // rounds of the comparison, each side once in each
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);

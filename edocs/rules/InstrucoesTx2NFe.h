@@ -36,7 +36,8 @@ QString instrucaoBuscaDrawBack();
 // CNPJ_INTERMED, ID_PERFIL).
 QString instrucaoTagsNFePagamentoCartao();
 // The NF-e's payment forms (ID_NOTA_FISCAL) and the intermediary group (CNPJ_INTERMED,
-// ID_PERFIL).
+// ID_PERFIL). The group's row holds its parameters only: the NF-e reader makes it itself
+// (LeitorTx2NFe) instead of asking the server.
 QString instrucaoParteNFe();
 QString instrucaoParteYB();
 // Type, company, model and the in-force date of technical note 2020.006 v1 for the

@@ -63,6 +63,11 @@ QHash<QString, QVector<LinhaTx2>> porItem(data::Query& q) {
   return r;
 }
 
+// A bound text as the statements give it back: an empty one travels as null.
+std::optional<QString> textoOuNulo(const QString& s) {
+  return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
+}
+
 std::optional<LinhaTx2> primeira(data::Query& q) {
   std::optional<LinhaTx2> r;
   q.first();
@@ -90,7 +95,6 @@ struct LeitorTx2NFe::Consultas {
         drawback(s),
         cartao(s),
         formas(s),
-        intermediador(s),
         dadosPagamento(s),
         chave(s),
         emails(s) {
@@ -109,7 +113,6 @@ struct LeitorTx2NFe::Consultas {
     drawback.setSql(instrucaoBuscaDrawBack());
     cartao.setSql(instrucaoTagsNFePagamentoCartao());
     formas.setSql(instrucaoParteNFe());
-    intermediador.setSql(instrucaoParteYB());
     dadosPagamento.setSql(instrucaoDadosPagamento());
     chave.setSql(QStringLiteral(
         "SELECT chave_acesso FROM zorva_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota"));
@@ -117,15 +120,15 @@ struct LeitorTx2NFe::Consultas {
     // the same statements run for every NF-e of a send: planned once
     for (data::Query* q : todas()) q->setPrepared(true);
   }
-  std::array<data::Query*, 19> todas() {
-    return {&cabecalho,  &itens,      &fatura, &duplicatas,    &referenciadas,  &autorizados,
-            &observacao, &exportacao, &di,     &adicoes,       &exportacaoItem, &exportacaoIndireta,
-            &drawback,   &cartao,     &formas, &intermediador, &dadosPagamento, &chave,
-            &emails};
+  std::array<data::Query*, 18> todas() {
+    return {
+        &cabecalho,  &itens,      &fatura, &duplicatas,     &referenciadas,  &autorizados,
+        &observacao, &exportacao, &di,     &adicoes,        &exportacaoItem, &exportacaoIndireta,
+        &drawback,   &cartao,     &formas, &dadosPagamento, &chave,          &emails};
   }
   data::Query cabecalho, itens, fatura, duplicatas, referenciadas, autorizados, observacao,
       exportacao, di, adicoes, exportacaoItem, exportacaoIndireta, drawback, cartao, formas,
-      intermediador, dadosPagamento, chave, emails;
+      dadosPagamento, chave, emails;
 };
 
 LeitorTx2NFe::LeitorTx2NFe(data::Session& sessao) : q_(std::make_unique<Consultas>(sessao)) {}
@@ -160,9 +163,9 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   h.paramByName(QStringLiteral("NAO_ENVIA_TRANSP")).setAsFloat(c.naoEnviaTransporte);
   h.paramByName(QStringLiteral("AMBIENTE")).setAsString(c.ambiente);
   h.paramByName(QStringLiteral("hashCSRT")).setAsString(hash);
-  // Every statement that needs nothing read before it goes to the server now, together
-  // (reads, one implicit transaction and one sync for them all): it runs them one after
-  // another while the rows of the first ones are taken below.
+  // Every statement goes to the server now, together (reads, one implicit transaction and
+  // one sync for them all): it runs them one after another while the rows of the first
+  // ones are taken below.
   std::optional<data::SentTogether> juntas(std::in_place, h.session());
   h.send();
   for (data::Query* q : {&q_->referenciadas, &q_->fatura, &q_->duplicatas, &q_->autorizados,
@@ -189,6 +192,15 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
   data::Query& em = q_->emails;
   em.paramByName(QStringLiteral("id_nota")).setAsFloat(id);
   em.send();
+  // The card payment goes with them: its intermediary columns are the only part of it
+  // that hangs on the header and on the payment data, and they are filled in below, once
+  // those are read.
+  data::Query& ct = q_->cartao;
+  ct.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
+  ct.paramByName(QStringLiteral("ENVIOU_B25C")).setAsString(QStringLiteral("0"));
+  ct.paramByName(QStringLiteral("CNPJ_INTERMED")).clear();
+  ct.paramByName(QStringLiteral("ID_PERFIL")).clear();
+  ct.send();
   juntas.reset();
 
   h.open();
@@ -254,29 +266,27 @@ NFeTx2 LeitorTx2NFe::ler(qint64 idNota, const ContextoTx2& c) {
         campo.valor && campo.valor->trimmed() == u"1")
       enviouB25c = QStringLiteral("1");
   }
-  data::Query& ct = q_->cartao;
-  ct.paramByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id);
-  ct.paramByName(QStringLiteral("ENVIOU_B25C")).setAsString(enviouB25c);
-  ct.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
-  ct.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
-  juntas.emplace(ct.session());
-  ct.send();
-  // the intermediary of the NF-e's order category; none without a CNPJ
-  data::Query& yb = q_->intermediador;
-  if (cnpjIntermediador.isEmpty()) {
-    yb.paramByName(QStringLiteral("CNPJ_INTERMED")).clear();
-  } else {
-    yb.paramByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
-  }
-  yb.paramByName(QStringLiteral("ID_PERFIL")).setAsString(perfilIntermediador);
-  yb.send();
-  juntas.reset();
+  // the card's intermediary, as its statement gives it: only when the header sends the
+  // indicator as 1, none for an empty CNPJ or profile
   ct.open();
   p.cartao = linhas(ct);
+  if (enviouB25c == u"1") {
+    for (LinhaTx2& linha : p.cartao)
+      for (CampoTx2& campo : linha) {
+        if (campo.nome == u"CNPJ_YB02") campo.valor = textoOuNulo(cnpjIntermediador);
+        if (campo.nome == u"IDCADINTTRAN_YB02") campo.valor = textoOuNulo(perfilIntermediador);
+      }
+  }
   q_->formas.open();
   p.formas = linhas(q_->formas);
-  yb.open();
-  p.intermediador = primeira(yb);
+  // the "YB" row is made of constants only: the intermediary of the NF-e's order
+  // category, none without a CNPJ
+  if (!cnpjIntermediador.isEmpty()) {
+    p.intermediador =
+        LinhaTx2{{QStringLiteral("CNPJ_YB02"), cnpjIntermediador},
+                 {QStringLiteral("IDCADINTTRAN_YB03"), textoOuNulo(perfilIntermediador)},
+                 {QStringLiteral("CHAVE"), QStringLiteral("0")}};
+  }
 
   em.open();
   QStringList destinatario, transportadora;

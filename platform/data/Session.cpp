@@ -675,10 +675,16 @@ Pending Session::sendBeside(const QString& sql, const QVector<BoundValue>& value
     prepared_.insert(key, name);
   }
   if (q.unread == 0 && !PQenterPipelineMode(conn_)) fail(nullptr, sql);
+  // Those sent together: each followed by a flush request, so that the server hands its
+  // answer over as soon as it has it instead of keeping it until their sync (the caller
+  // takes the first answers while the server runs the next statements); the first of
+  // them goes out at once, so that the server starts on it while the others are made.
+  const bool first = together && !q.openTogether;
   if ((prepares && !PQsendPrepare(conn_, name.constData(), sql.toUtf8().constData(), p.count(),
                                   p.types.data())) ||
       !PQsendQueryPrepared(conn_, name.constData(), p.count(), p.values.data(), p.lengths.data(),
                            p.formats.data(), 0) ||
+      (together && !PQsendFlushRequest(conn_)) || (first && PQflush(conn_) != 0) ||
       (!together && !PQpipelineSync(conn_))) {
     if (prepares) prepared_.remove(key);
     const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();

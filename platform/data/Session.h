@@ -268,7 +268,9 @@ class Session : public QObject {
 // unit of work of its own, the reads of one document: while this lives, they go to the
 // server one after another without a sync of their own, and one sync ends them when this
 // ends, when the first of their answers is taken or let go, or before anything else uses
-// the session. The server runs them as one implicit transaction and stops at the first
+// the session. The first of them leaves at once, so that the server starts on it while the
+// others are made, and each answer comes back as soon as the server has it, before their
+// sync. The server runs them as one implicit transaction and stops at the first
 // that fails: each one after it up to the sync reads as a failure of its own (skipped),
 // so that, taken in the order sent, the first failure taken is the cause. Outside
 // pipelined use (inside a transaction) nothing changes: each runs at once.

@@ -3,7 +3,11 @@
 // the company in typing, checked field by field.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
 #include <QMap>
+#include <cstdio>
+#include <cstring>
 
 #include "tests/support/TestDatabase.h"
 #include "platform/data/Session.h"
@@ -344,9 +348,20 @@ TEST(LeitorTx2NFe, GruposDeCadaEspecie) {
         {"YA1", "TBAND_YA06", "06"},
         {"YA1", "CAUT_YA07", "B2"},
         {"YA1", "VTROCO_YA09", "0.00"},
+        {"YA1", "CNPJ_YB02", "12345678000195"},
+        {"YA1", "idCadIntTran_YB02", "loja-demo"},
         {"YA2", "TPAG_YA02", nullptr},
         {"YB", "CNPJ_YB02", "12345678000195"},
         {"YB", "idCadIntTran_YB03", "loja-demo"}},
+       {}},
+      {"cartão com intermediador sem o indicador",
+       cartao + ";UPDATE zorva_nfe.nota_fiscal SET indicador_intermediador = 0"
+                " WHERE id_nota_fiscal = :id",
+       {{"", "INDINTERMED_B25C", "0"},
+        {"YA1", "TPAG_YA02", "03"},
+        {"YA1", "CNPJ_YB02", nullptr},
+        {"YA1", "idCadIntTran_YB02", nullptr},
+        {"YB", "CNPJ_YB02", nullptr}},
        {}},
       {"bandeira fora da tabela",
        "INSERT INTO zorva_nfe.nota_fiscal_cartao (id_nota_fiscal, data_transacao, tipo_pagamento,"
@@ -588,6 +603,41 @@ TEST(LeitorTx2NFe, ResponsavelTecnico) {
     EXPECT_EQ(texto.contains(QStringLiteral("IDCSRT_ZD08=01")), c.envia);
     EXPECT_EQ(texto.contains(QStringLiteral("HASHCSRT_ZD09=") + hashCSRT(csrt, chave)), c.envia);
     EXPECT_FALSE(texto.join(u'\n').contains(csrt));
+  }
+  sessao.drop();
+}
+
+// The statements of one NF-e go to the server together, ended by one sync: one round
+// trip and one implicit transaction a document, the first reading as well (its statements
+// prepared on the way).
+TEST(LeitorTx2NFe, UmaSoSincronizacaoPorNota) {
+  REQUIRE_DATABASE();
+  testing_support::TestDatabase db;
+  const QString id = notaBase(db);
+  ASSERT_FALSE(id.isEmpty());
+  data::Session sessao;
+  sessao.adopt(db.conn());
+  LeitorTx2NFe leitor(sessao);
+  ContextoTx2 contexto;
+  contexto.ambiente = QStringLiteral("H");
+  for (int leitura = 1; leitura <= 2; ++leitura) {
+    SCOPED_TRACE(leitura);
+    std::FILE* rastro = std::tmpfile();
+    ASSERT_NE(rastro, nullptr);
+    PQtrace(sessao.handle(), rastro);
+    PQsetTraceFlags(sessao.handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    const QStringList texto = gerarTX2NFe(leitor.ler(id.toLongLong(), contexto));
+    PQuntrace(sessao.handle());
+    EXPECT_FALSE(texto.isEmpty());
+    std::rewind(rastro);
+    int sincronizacoes = 0;
+    char linha[4096];
+    while (std::fgets(linha, sizeof linha, rastro)) {
+      // "F\t<length>\tSync" for a sync the client sends
+      if (linha[0] == 'F' && std::strstr(linha, "\tSync")) ++sincronizacoes;
+    }
+    std::fclose(rastro);
+    EXPECT_EQ(sincronizacoes, 1);
   }
   sessao.drop();
 }

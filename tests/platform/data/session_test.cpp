@@ -659,6 +659,29 @@ TEST_F(SessionTest, StatementsSentTogetherEndAtTheirFirstFailure) {
   EXPECT_EQ(sem.take().text(0, 0), "x");
 }
 
+// The first of the statements sent together reaches the server at once, and its answer
+// comes back as soon as the server has it: before their sync, so that the caller reads it
+// while the server runs the others.
+TEST_F(SessionTest, TheFirstAnswerOfThoseSentTogetherComesBeforeTheirSync) {
+  Pending primeira, segunda;
+  {
+    SentTogether juntas(s);
+    primeira = s.sendBeside("select $1::int * 2", {{21}});
+    segunda = s.sendBeside("select 2");
+    PGconn* c = s.handle();
+    bool chegou = false;
+    for (int i = 0; i < 500 && !chegou; ++i) {
+      ASSERT_EQ(PQconsumeInput(c), 1) << PQerrorMessage(c);
+      chegou = PQisBusy(c) == 0;
+      if (!chegou) QThread::msleep(10);
+    }
+    EXPECT_TRUE(chegou) << "no answer before the sync";
+  }
+  EXPECT_EQ(primeira.take().text(0, 0), "42");
+  EXPECT_EQ(segunda.take().text(0, 0), "2");
+  EXPECT_EQ(PQpipelineStatus(s.handle()), PQ_PIPELINE_OFF);
+}
+
 // A prepared query sent ahead: the next opening takes the rows of the parameters it was
 // sent with, in whatever order the queries open; a failure is thrown at its opening and
 // the others still read theirs; one whose statement changes, or that is let go, leaves
