@@ -205,7 +205,10 @@ BEGIN
 END
 $$;
 
--- The guard. Its argument, when given, names the table's company column.
+-- The guard. Its argument, when given, says the table has a company column
+-- (codigo_empresa): the company of the old row and of the new one are read from it
+-- directly (a whole row turned into JSON for one column cost more than the rest of the
+-- guard).
 CREATE FUNCTION zorva.verifica_direito() RETURNS trigger
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
@@ -222,8 +225,8 @@ BEGIN
   END IF;
   PERFORM zorva.exige_direito(tabela, TG_OP);
   IF TG_NARGS > 0 THEN
-    FOREACH empresa IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) ->> TG_ARGV[0] END,
-                                   CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) ->> TG_ARGV[0] END]
+    FOREACH empresa IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN OLD.codigo_empresa::text END,
+                                   CASE WHEN TG_OP <> 'DELETE' THEN NEW.codigo_empresa::text END]
     LOOP
       IF empresa IS NOT NULL AND zorva.permissao_empresa(empresa::numeric) <> 1 THEN
         RAISE EXCEPTION 'Usuário % sem permissão para % registros da empresa % em %!',
