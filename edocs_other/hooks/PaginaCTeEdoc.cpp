@@ -121,6 +121,26 @@ class BotoesDesabilitados {
   TF_eDoc& w_;
 };
 
+// The ticked CT-e read and checked for a send ("E") or a resolve ("R"), the buttons off and
+// the service's status asked for; `limpaLog` clears the log after the status.
+transporte::Preparo preparaEnvio(TF_eDoc& w, JanelaCTeEdoc& j, const edocs::Execucao& e,
+                                 QList<CTeSelecionado>& selecao, const QString& acao,
+                                 bool limpaLog) {
+  return transporte::prepararSelecao(
+      w.log(),
+      [&] {
+        selecao = selecionarCTe(w);
+        if (edocs::mostrarRecusas(w.dialogos(), validarSelecaoEnvioCTe(w.sessao(), selecao, acao,
+                                                                       modoSelecionado(w, j))))
+          return false;
+        w.habilitaBotoes(false, false);
+        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
+        if (limpaLog) e.progresso.limparLog();
+        return true;
+      },
+      [&] { j.marcarSelecionadosCTe(selecao); });
+}
+
 // "Envia" on the CT-e page.
 void envia(TF_eDoc& w) {
   edocs::DialogosEdoc& d = w.dialogos();
@@ -129,20 +149,7 @@ void envia(TF_eDoc& w) {
   const edocs::Execucao e = edocs::execucaoDe(w);
   QList<CTeSelecionado> selecao;
   using transporte::Preparo;
-  const Preparo p = transporte::prepararSelecao(
-      w.log(),
-      [&] {
-        selecao = selecionarCTe(w);
-        if (edocs::mostrarRecusas(d,
-                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("E"),
-                                                         modoSelecionado(w, j))))
-          return false;
-        w.habilitaBotoes(false, false);
-        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
-        e.progresso.limparLog();
-        return true;
-      },
-      [&] { j.marcarSelecionadosCTe(selecao); });
+  const Preparo p = preparaEnvio(w, j, e, selecao, QStringLiteral("E"), true);
   if (p == Preparo::Recusado) return;
   // The mode as the status left it.
   if (p == Preparo::Pronto)
@@ -162,19 +169,7 @@ void resolve(TF_eDoc& w) {
     return;
   QList<CTeSelecionado> selecao;
   using transporte::Preparo;
-  const Preparo p = transporte::prepararSelecao(
-      w.log(),
-      [&] {
-        selecao = selecionarCTe(w);
-        if (edocs::mostrarRecusas(d,
-                                  validarSelecaoEnvioCTe(w.sessao(), selecao, QStringLiteral("R"),
-                                                         modoSelecionado(w, j))))
-          return false;
-        w.habilitaBotoes(false, false);
-        if (!selecao.isEmpty()) consultarStatusServicoCTe(e, j);
-        return true;
-      },
-      [&] { j.marcarSelecionadosCTe(selecao); });
+  const Preparo p = preparaEnvio(w, j, e, selecao, QStringLiteral("R"), false);
   if (p == Preparo::Recusado) return;
   if (p == Preparo::Pronto) resolverSelecaoCTe(e, j, selecao);
   w.habilitaBotoes(true, false);

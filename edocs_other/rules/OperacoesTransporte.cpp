@@ -55,33 +55,35 @@ void solicitarModo(const edocs::Execucao& e, ServicoTransporte& servico, const Q
                         edocs::CorLog::Preto);
 }
 
-void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
-               const std::function<void()>& remarcar) {
+namespace {
+// The steps on the ticked documents; where they fail, the ticks put back and the failure
+// logged in red. A failure putting the ticks back is logged in `corRemarcar`; an event's
+// run leaves an empty red line before its failure.
+void naSelecaoCom(edocs::LogProgresso& log, const std::function<void()>& passos,
+                  const std::function<void()>& remarcar, edocs::CorLog corRemarcar,
+                  bool linhaVazia) {
   try {
     passos();
   } catch (const std::exception& e) {
     try {
       remarcar();
     } catch (const std::exception& m) {
-      log.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Preto);
+      log.exibirLog(edocs::mensagemErro(m), corRemarcar);
     }
+    if (linhaVazia) log.exibirLog(QString(), edocs::CorLog::Vermelho);
     log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
   }
+}
+}  // namespace
+
+void naSelecao(edocs::LogProgresso& log, const std::function<void()>& passos,
+               const std::function<void()>& remarcar) {
+  naSelecaoCom(log, passos, remarcar, edocs::CorLog::Preto, false);
 }
 
 void naSelecaoEvento(edocs::LogProgresso& log, const std::function<void()>& passos,
                      const std::function<void()>& remarcar) {
-  try {
-    passos();
-  } catch (const std::exception& e) {
-    try {
-      remarcar();
-    } catch (const std::exception& m) {
-      log.exibirLog(edocs::mensagemErro(m), edocs::CorLog::Vermelho);
-    }
-    log.exibirLog(QString(), edocs::CorLog::Vermelho);
-    log.exibirLog(edocs::mensagemErro(e), edocs::CorLog::Vermelho);
-  }
+  naSelecaoCom(log, passos, remarcar, edocs::CorLog::Vermelho, true);
 }
 
 Preparo prepararSelecao(edocs::LogProgresso& log, const std::function<bool()>& passos,
