@@ -163,6 +163,20 @@ class TituloPagarBanco : public ::testing::Test {
     return r;
   }
   std::string valor(const QString& sql) { return db->scalar(sql).toStdString(); }
+  // The rows of the titles `chaves` as a part of the list `q` opened reads them: the
+  // list's statement in its per-title form, narrowed to those keys, with q's parameters.
+  static std::unique_ptr<data::Query> parteDe(data::Query& q, const QStringList& chaves) {
+    auto parte = std::make_unique<data::Query>(q.session());
+    parte->setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q.sql()) +
+                  QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
+                                             "ANY(CAST(:CHAVES AS NUMERIC[]))")});
+    for (const data::Param& p : q.params())
+      if (data::Param* x = parte->params().find(p.name())) *x = p;
+    parte->paramByName(QStringLiteral("CHAVES"))
+        .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
+    parte->open();
+    return parte;
+  }
   // The titles the list's key statement finds for the statement and parameters `q` opened
   // with: the same as the statement's own rows.
   static std::set<int> chavesSo(data::Query& q) {
@@ -433,16 +447,7 @@ TEST_F(TituloPagarBanco, APartsRowsAreTheListsRows) {
   ASSERT_GT(lista.size(), size_t(120));
   QStringList chaves;
   for (const auto& [k, v] : lista) chaves << QString::number(k);
-  data::Query parte(s);
-  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + linhas +
-               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
-                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
-  for (const data::Param& p : q->params())
-    if (data::Param* x = parte.params().find(p.name())) *x = p;
-  parte.paramByName(QStringLiteral("CHAVES"))
-      .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
-  parte.open();
-  const std::map<int, QStringList> porTitulo = valores(parte);
+  const std::map<int, QStringList> porTitulo = valores(*parteDe(*q, chaves));
   ASSERT_EQ(porTitulo.size(), lista.size());
   for (const auto& [k, v] : lista) EXPECT_EQ(porTitulo.at(k), v) << k;
   // the aggregates have work here
@@ -491,16 +496,7 @@ TEST_F(TituloPagarBanco, ReturnMarksOpenTitlesWaitingForTheBank) {
   EXPECT_EQ(retornos(*q), esperado);
   QStringList chaves;
   for (const auto& [k, v] : esperado) chaves << QString::number(k);
-  data::Query parte(s);
-  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q->sql()) +
-               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
-                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
-  for (const data::Param& p : q->params())
-    if (data::Param* x = parte.params().find(p.name())) *x = p;
-  parte.paramByName(QStringLiteral("CHAVES"))
-      .setAsString(QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'));
-  parte.open();
-  EXPECT_EQ(retornos(parte), esperado);
+  EXPECT_EQ(retornos(*parteDe(*q, chaves)), esperado);
 }
 
 // The approval columns from the title's history: how many approvals and visas, and the
@@ -542,15 +538,9 @@ TEST_F(TituloPagarBanco, ApprovalColumnsComeFromTheLatestOfEachKind) {
     return r;
   };
   EXPECT_EQ(historico(*q), esperado);
-  data::Query parte(s);
-  parte.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + SqlLinhasTituloPagar(q->sql()) +
-               QStringList{QStringLiteral(") X WHERE X.SEQUENCIAL_TITULO_PAGAR = "
-                                          "ANY(CAST(:CHAVES AS NUMERIC[]))")});
-  for (const data::Param& p : q->params())
-    if (data::Param* x = parte.params().find(p.name())) *x = p;
-  parte.paramByName(QStringLiteral("CHAVES")).setAsString(QStringLiteral("{991003,991004,991005}"));
-  parte.open();
-  EXPECT_EQ(historico(parte), esperado);
+  EXPECT_EQ(historico(*parteDe(*q, {QStringLiteral("991003"), QStringLiteral("991004"),
+                                    QStringLiteral("991005")})),
+            esperado);
 }
 
 TEST_F(TituloPagarBanco, ValueThatDoesNotConvertLeavesTheListClosed) {
