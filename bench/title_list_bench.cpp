@@ -246,10 +246,16 @@ Sentencas g_sentencas;
 Sentenca g_porTitulo;  // every full row, the aggregates read per title
 int g_rows = -1;
 
-PGresult* execute(const Sentenca& st) {
+// The statement's values as libpq takes them (null for a null one).
+std::vector<const char*> valoresDe(const Sentenca& st) {
   std::vector<const char*> valores;
   for (size_t i = 0; i < st.valores.size(); ++i)
     valores.push_back(st.nulos[i] ? nullptr : st.valores[i].c_str());
+  return valores;
+}
+
+PGresult* execute(const Sentenca& st) {
+  const std::vector<const char*> valores = valoresDe(st);
   PGresult* r = PQexecParams(session().handle(), st.sql.c_str(), int(valores.size()),
                              st.tipos.data(), valores.data(), nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_TUPLES_OK)
@@ -270,9 +276,7 @@ size_t readAll(const PGresult* r) {
 // once: how a reader of every row takes a result of hundreds of thousands of wide rows
 // (held whole, the list of 1 000 000 titles is some 2 GB of the client's memory).
 size_t streamAll(const Sentenca& st, int& rows) {
-  std::vector<const char*> valores;
-  for (size_t i = 0; i < st.valores.size(); ++i)
-    valores.push_back(st.nulos[i] ? nullptr : st.valores[i].c_str());
+  const std::vector<const char*> valores = valoresDe(st);
   PGconn* c = session().handle();
   if (!PQsendQueryParams(c, st.sql.c_str(), int(valores.size()), st.tipos.data(), valores.data(),
                          nullptr, nullptr, 0) ||
