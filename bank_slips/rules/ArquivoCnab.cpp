@@ -3,7 +3,11 @@
 #include <QIODevice>
 #include <QVarLengthArray>
 #include <cstring>
+#include <array>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/system/SafeFile.h"
 
@@ -273,6 +277,7 @@ Linha::Linha(Gravacao& arquivo, int tamanho, const cobranca::TqzTitulo* titulo)
   const qsizetype antes = b.size();
   b.resize(antes + tamanho + 2);
   inicio_ = p_ = b.data() + antes;
+  std::memset(inicio_, ' ', size_t(tamanho));
 }
 
 void Linha::foraDeLugar(int de, int ate) const {
@@ -319,29 +324,99 @@ char dobra(char16_t u) {
 
 }  // namespace
 
+namespace {
+
+// Whether every character is printable ASCII (blank included) and none is "?": those that
+// Formatar leaves as they are but for the case.
+bool soAscii(const char16_t* s, qsizetype n) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i antes = _mm_set1_epi16(31), depois = _mm_set1_epi16(127),
+                interrogacao = _mm_set1_epi16('?');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Compared as signed: a character from U+8000 on is negative, so not printable.
+    const __m128i bom =
+        _mm_andnot_si128(_mm_cmpeq_epi16(x, interrogacao),
+                         _mm_and_si128(_mm_cmpgt_epi16(x, antes), _mm_cmplt_epi16(x, depois)));
+    if (_mm_movemask_epi8(bom) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] < 32 || s[i] > 126 || s[i] == u'?') return false;
+  return true;
+}
+
+// Those characters upper-cased into `out`.
+void emMaiusculas(const char16_t* s, qsizetype n, char* out) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i antesDoA = _mm_set1_epi16('a' - 1), depoisDoZ = _mm_set1_epi16('z' + 1),
+                diferenca = _mm_set1_epi16(32);
+  for (; i + 8 <= n; i += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i minuscula =
+        _mm_and_si128(_mm_cmpgt_epi16(x, antesDoA), _mm_cmplt_epi16(x, depoisDoZ));
+    x = _mm_sub_epi16(x, _mm_and_si128(minuscula, diferenca));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(x, x));
+  }
+#endif
+  for (; i < n; ++i) out[i] = char(s[i] >= u'a' && s[i] <= u'z' ? s[i] - 32 : s[i]);
+}
+
+}  // namespace
+
+int Linha::ajustaLatin1(int largura, const char16_t* s, qsizetype tamanho, bool esquerda, char fill,
+                        bool semZeros) {
+  const bool ascii = soAscii(s, tamanho);
+  if (!ascii)
+    for (qsizetype i = 0; i < tamanho; ++i)
+      if (s[i] > 0xFF || s[i] == 223) return -1;
+  const qsizetype n = std::min<qsizetype>(tamanho, largura);
+  const char16_t* parte = esquerda ? s : s + tamanho - n;
+  if (!esquerda) poe(fill, largura - n);
+  if (ascii) {
+    emMaiusculas(parte, n, p_);
+  } else {
+    for (qsizetype k = 0; k < n; ++k) p_[k] = dobra(parte[k]);
+  }
+  p_ += n;
+  if (esquerda) poe(fill, largura - n);
+  // What counts towards the width: the value without the blanks its folding leaves at its
+  // ends (ASCII leaves none) and, for a number, without its leading zeros.
+  qsizetype i = 0, j = tamanho;
+  if (!ascii) {
+    while (i < j && dobra(s[i]) == ' ') ++i;
+    while (j > i && dobra(s[j - 1]) == ' ') --j;
+  }
+  if (semZeros)
+    while (i < j && s[i] == u'0') ++i;
+  return int(j - i);
+}
+
 int Linha::ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill, bool semZeros) {
   confere(de, ate);
   const int largura = ate - de + 1;
-  // Latin-1 text is fitted here character by character, as Formatar fits it, without
-  // building texts; anything else goes through Formatar itself. What comes out is plain
-  // ASCII either way.
+  const char f = char(fill.unicode());
+  // Latin-1 text is fitted straight into the record, character by character as Formatar
+  // fits it; anything else goes through Formatar itself. What comes out is plain ASCII
+  // either way.
   qsizetype a = 0, b = valor.size();
   while (a < b && valor[a].unicode() <= 32) ++a;
   while (b > a && valor[b - 1].unicode() <= 32) --b;
-  QVarLengthArray<char, 256> v(b - a);
   const char16_t* fonte = reinterpret_cast<const char16_t*>(valor.data());
-  for (qsizetype i = a; i < b; ++i) {
-    const char16_t u = fonte[i];
-    if (u > 0xFF || u == 223) {
-      const QString f = cobranca::Formatar(valor.toString(), int(valor.size()) * 2 + 2, true, u' ');
-      qsizetype n = f.size();
-      while (n > 0 && f[n - 1] == u' ') --n;
-      v.resize(n);
-      for (qsizetype k = 0; k < n; ++k) v[k] = char(f[k].unicode());
-      break;
-    }
-    v[i - a] = dobra(u);
-  }
+  if (const int util = ajustaLatin1(largura, fonte + a, b - a, esquerda, f, semZeros); util >= 0)
+    return util;
+  // Formatar at the width of the value it fits (upper-cased, which may lengthen it, and
+  // trimmed), so that it neither pads nor cuts it.
+  const QString texto = valor.toString();
+  const QString maiusculas = texto.toUpper();
+  qsizetype i = 0, j = maiusculas.size();
+  while (i < j && maiusculas[i].unicode() <= 32) ++i;
+  while (j > i && maiusculas[j - 1].unicode() <= 32) --j;
+  const QString formatado = cobranca::Formatar(texto, int(j - i), true, u' ');
+  QVarLengthArray<char, 256> v(formatado.size());
+  for (qsizetype k = 0; k < formatado.size(); ++k) v[k] = char(formatado[k].unicode());
   qsizetype inicio = 0, fim = v.size();
   while (inicio < fim && v[inicio] == ' ') ++inicio;
   while (fim > inicio && v[fim - 1] == ' ') --fim;
@@ -353,7 +428,6 @@ int Linha::ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill,
   }
   const qsizetype n = std::min<qsizetype>(v.size(), largura);
   const char* parte = esquerda ? v.data() : v.data() + v.size() - n;
-  const char f = char(fill.unicode());
   if (!esquerda) poe(f, largura - n);
   std::memcpy(p_, parte, size_t(n));
   p_ += n;
@@ -361,18 +435,49 @@ int Linha::ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill,
   return int(util);
 }
 
-void Linha::digitos(qint64 n, int largura) {
-  char buf[24];
-  int k = 24;
-  do {
-    buf[--k] = char('0' + n % 10);
+namespace {
+
+// "00" to "99", two characters a number.
+constexpr auto kPares = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[size_t(2 * i)] = char('0' + i / 10);
+    t[size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return t;
+}();
+
+// The digits of a number that is not negative.
+int algarismos(quint64 n) {
+  int k = 1;
+  while (n >= 10) {
     n /= 10;
-  } while (n > 0 && k > 0);
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace
+
+void Linha::digitos(qint64 valor, int largura) {
   // The callers refuse a number longer than its field first: it would run into the next.
-  if (24 - k > largura) throw std::logic_error("Número mais longo que o seu campo");
-  if (24 - k < largura) poe('0', largura - (24 - k));
-  std::memcpy(p_, buf + k, size_t(24 - k));
-  p_ += 24 - k;
+  if (valor < 0 || algarismos(quint64(valor)) > largura)
+    throw std::logic_error("Número mais longo que o seu campo");
+  quint64 n = quint64(valor);
+  char* q = p_ + largura;
+  while (n >= 100) {
+    q -= 2;
+    std::memcpy(q, &kPares[size_t(2 * (n % 100))], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    q -= 2;
+    std::memcpy(q, &kPares[size_t(2 * n)], 2);
+  } else {
+    *--q = char('0' + n);
+  }
+  enche(p_, '0', q - p_);
+  p_ += largura;
 }
 
 Linha& Linha::fixo(int de, int ate, QStringView texto) {
@@ -417,7 +522,7 @@ Linha& Linha::numero(int de, int ate, QStringView valor, const QString& nome) {
 Linha& Linha::numero(int de, int ate, qint64 valor, const QString& nome) {
   confere(de, ate);
   const int largura = ate - de + 1;
-  if (valor < 0 || QString::number(valor).size() > largura)
+  if (valor < 0 || algarismos(quint64(valor)) > largura)
     naoCabe(nome, QString::number(valor), largura);
   digitos(valor, largura);
   return *this;
@@ -446,28 +551,32 @@ Linha& Linha::valor(int de, int ate, money::Money v, const QString& nome) {
   if (c < 0)
     throw ErroArquivoCnab(QStringLiteral("%1 não pode ir para o arquivo: %2 (%3) é negativo.")
                               .arg(dono(), nome, v.formatted()));
-  qint64 limite = 1;
-  for (int i = 0; i < largura && limite <= Q_INT64_C(999999999999999999); ++i) limite *= 10;
-  if (largura < 19 && c >= limite) naoCabe(nome, v.formatted(), largura);
+  if (algarismos(quint64(c)) > largura) naoCabe(nome, v.formatted(), largura);
   digitos(c, largura);
   return *this;
 }
 
 namespace {
 
-// The day, month and year of a date. The titles of a file share a few dates (issue, due,
-// discount), so the last one asked keeps its parts.
+// The day, month and year of a date. From the year 1 on, the Gregorian calendar's
+// arithmetic on the day's number (the days counted in eras of 400 years, each year from
+// March on); before it, as QDate reckons them (it has no year 0).
 void partesDaData(const QDate& d, int& ano, int& mes, int& dia) {
-  thread_local qint64 ultima = std::numeric_limits<qint64>::min();
-  thread_local int a = 0, m = 0, di = 0;
+  constexpr qint64 kPrimeiroDoAno1 = 1721426;  // the Julian day of 0001-01-01
   const qint64 jd = d.toJulianDay();
-  if (jd != ultima) {
-    d.getDate(&a, &m, &di);
-    ultima = jd;
+  if (jd < kPrimeiroDoAno1) {
+    d.getDate(&ano, &mes, &dia);
+    return;
   }
-  ano = a;
-  mes = m;
-  dia = di;
+  const qint64 z = jd - 1721120;  // days since 0000-03-01
+  const qint64 era = z / 146097;
+  const qint64 doEra = z - era * 146097;
+  const qint64 anoDaEra = (doEra - doEra / 1460 + doEra / 36524 - doEra / 146096) / 365;
+  const qint64 doAno = doEra - (365 * anoDaEra + anoDaEra / 4 - anoDaEra / 100);
+  const qint64 m = (5 * doAno + 2) / 153;  // months since March
+  dia = int(doAno - (153 * m + 2) / 5 + 1);
+  mes = int(m < 10 ? m + 3 : m - 9);
+  ano = int(anoDaEra + era * 400 + (mes <= 2 ? 1 : 0));
 }
 
 }  // namespace

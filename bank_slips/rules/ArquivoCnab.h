@@ -200,13 +200,41 @@ class Linha {
   // the length of the value's significant part (trimmed, and without leading zeros when
   // `semZeros`), which a refusal compares with the width.
   int ajusta(int de, int ate, QStringView valor, bool esquerda, QChar fill, bool semZeros);
+  // The number right-aligned in the next `largura` characters, zero-filled.
   void digitos(qint64 n, int largura);
   // The characters written of this record.
   int escritos() const { return int(p_ - inicio_); }
+  // `n` characters `c`. The record starts as blanks, so blanks are only stepped over.
   void poe(char c, qsizetype n) {
-    std::memset(p_, c, size_t(n));
+    if (c != ' ') enche(p_, c, n);
     p_ += n;
   }
+  // `n` characters `c` at `p`, exactly: a field is a few characters, so they go as a
+  // word or two, not through a call.
+  static void enche(char* p, char c, qsizetype n) {
+    const quint64 v = Q_UINT64_C(0x0101010101010101) * uchar(c);
+    if (n > 16) {
+      std::memset(p, c, size_t(n));
+    } else if (n >= 8) {
+      std::memcpy(p, &v, 8);
+      std::memcpy(p + n - 8, &v, 8);
+    } else if (n >= 4) {
+      const quint32 w = quint32(v);
+      std::memcpy(p, &w, 4);
+      std::memcpy(p + n - 4, &w, 4);
+    } else if (n >= 2) {
+      const quint16 w = quint16(v);
+      std::memcpy(p, &w, 2);
+      std::memcpy(p + n - 2, &w, 2);
+    } else if (n == 1) {
+      *p = c;
+    }
+  }
+  // ajusta for a trimmed value of Latin-1 characters, which Formatar folds one by one:
+  // they go straight into the record (plain ASCII, most values, a block at a time).
+  // Answers -1, writing nothing, for a value with any other character.
+  int ajustaLatin1(int largura, const char16_t* valor, qsizetype tamanho, bool esquerda, char fill,
+                   bool semZeros);
   [[noreturn]] void naoCabe(const QString& nome, const QString& valor, int largura) const;
   QString dono() const;
 

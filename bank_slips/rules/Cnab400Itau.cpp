@@ -113,10 +113,10 @@ void AntecipaTexto(const QString& s) { __builtin_prefetch(s.constData()); }
 void AntecipaPartes(const TqzTitulo& t) {
   const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
   const TqzEndereco& e = *t.Sacado.Endereco;
-  __builtin_prefetch(&conta);
-  __builtin_prefetch(&e);
-  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 64);
-  __builtin_prefetch(reinterpret_cast<const char*>(&e) + 128);
+  for (size_t k = 0; k < 192; k += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(&conta) + k);
+  for (size_t k = 0; k < sizeof(TqzEndereco) + 64; k += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(&e) + k);
   for (const QString* s : {&t.Cedente.NumeroCPFCGC, &t.SeuNumero, &t.NossoNumero, &t.Carteira,
                            &t.NumeroDocumento, &t.Sacado.NumeroCPFCGC, &t.Sacado.Nome})
     AntecipaTexto(*s);
