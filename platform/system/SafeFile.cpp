@@ -62,9 +62,13 @@ QString shownPath(const QString& path) { return QFileInfo(path).absoluteFilePath
 
 // The temporary file: its bytes go straight to the descriptor through a buffer of our
 // own, so that the first failing call is known by its errno.
+//
+// A file that is to be synced has what it was given so far sent on to the disk as it
+// grows (a few megabytes at a time), so that the disk works while the rest is made and
+// the sync at the end waits only for the last part.
 class TempFileDevice : public QIODevice {
  public:
-  explicit TempFileDevice(int fd) : fd_(fd) {
+  TempFileDevice(int fd, bool synced) : fd_(fd), synced_(synced) {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return true; }
@@ -108,12 +112,23 @@ class TempFileDevice : public QIODevice {
       size -= n;
       written_ += n;
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a start: a failure here is the final sync's to report.
+    if (synced_ && written_ - sentOn_ >= kSentOn) {
+      ::sync_file_range(fd_, sentOn_, written_ - sentOn_, SYNC_FILE_RANGE_WRITE);
+      sentOn_ = written_;
+    }
+#endif
     return true;
   }
 
+  static constexpr qint64 kSentOn = 4 * 1024 * 1024;
+
   int fd_;
+  bool synced_;
   int errno_ = 0;
   qint64 written_ = 0;
+  qint64 sentOn_ = 0;  // the bytes handed to the disk's writing so far
   QByteArray buffer_;
 };
 
@@ -211,7 +226,8 @@ void writeFile(const QString& path, const FileProducer& produce, FileAccess acce
     }
   }
 
-  TempFileDevice out(fd);
+  const bool synced = durability == Durability::Synced;
+  TempFileDevice out(fd, synced);
   try {
     produce(out);
   } catch (...) {
@@ -232,7 +248,6 @@ void writeFile(const QString& path, const FileProducer& produce, FileAccess acce
     discard(fd, tempName);
     cannotWrite(path, QStringLiteral("o arquivo gravado ficou incompleto"));
   }
-  const bool synced = durability == Durability::Synced;
   if (synced && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;
