@@ -2,9 +2,8 @@
 
 #include <QIODevice>
 #include <QVarLengthArray>
-#include <cstring>
 #include <array>
-#include <limits>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

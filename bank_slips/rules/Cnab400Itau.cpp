@@ -103,20 +103,23 @@ QStringView Endereco(const TqzEndereco& e, QString& texto) {
 // of the memory while this one is written, so that the writer does not wait for each of
 // their fields in turn. First the title itself, then (once it has come) its parts and
 // texts.
-void Antecipa(const TqzTitulo& t) {
-  const char* p = reinterpret_cast<const char*>(&t);
-  for (size_t k = 0; k < sizeof(TqzTitulo); k += 64) __builtin_prefetch(p + k);
+// The `n` bytes from `p`, a cache line at a time (one line more: they need not start one).
+void AntecipaBloco(const void* p, size_t n) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t k = 0; k < n + 64; k += 64) __builtin_prefetch(c + k);
 }
+
+void Antecipa(const TqzTitulo& t) { AntecipaBloco(&t, sizeof(TqzTitulo)); }
 
 void AntecipaTexto(const QString& s) { __builtin_prefetch(s.constData()); }
 
 void AntecipaPartes(const TqzTitulo& t) {
   const TqzContaBancaria& conta = *t.Cedente.ContaBancaria;
   const TqzEndereco& e = *t.Sacado.Endereco;
-  for (size_t k = 0; k < 192; k += 64)
-    __builtin_prefetch(reinterpret_cast<const char*>(&conta) + k);
-  for (size_t k = 0; k < sizeof(TqzEndereco) + 64; k += 64)
-    __builtin_prefetch(reinterpret_cast<const char*>(&e) + k);
+  // Of the account, the record reads its first six texts (bank, agency with its digit and
+  // post, account and digit).
+  AntecipaBloco(&conta, 6 * sizeof(QString));
+  AntecipaBloco(&e, sizeof(TqzEndereco));
   for (const QString* s : {&t.Cedente.NumeroCPFCGC, &t.SeuNumero, &t.NossoNumero, &t.Carteira,
                            &t.NumeroDocumento, &t.Sacado.NumeroCPFCGC, &t.Sacado.Nome})
     AntecipaTexto(*s);
