@@ -2,7 +2,7 @@
 // and stored on the row) against reading their rows: the same statements prepared once
 // on raw libpq and executed for each CT-e, every value of every row read as text. Runs
 // on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The three sides take turns, a run of each per round.
+// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The four sides take turns, a run of each per round.
 // Prints for scripts/bench:
 //   cte_tx2_build ratio X    text / plain read, medians of the rounds (the plain read
 //                            waits for each answer in turn)
@@ -10,6 +10,11 @@
 //                            text / the plain read in pipeline mode, the statements of
 //                            50 CT-e sent together and ended by one sync (what a careful
 //                            user of libpq writes; goal: at most 1.5)
+//   cte_tx2_build_vs_pipeline_per_cte ratio X
+//                            text / the plain read in pipeline mode one CT-e at a time,
+//                            its statements sent together and ended by one sync (as a
+//                            send reads them: each CT-e's text once it is checked and
+//                            set to processing)
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -33,7 +38,9 @@ namespace {
 constexpr int kCTe = 1000;
 constexpr int kPrimeiro = 8000001;
 constexpr int kCTePorLote = 50;  // CT-e whose statements the pipelined read sends together
-constexpr int kRodadas = 11;     // rounds of the comparison, each side once in each
+constexpr int kRodadas = 21;     // rounds of the comparison, each side once in each
+                                 // (a round's own ratio moves by half on a busy machine:
+                                 // enough of them for a steady median)
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -148,13 +155,13 @@ class LeituraCrua {
   }
 
   // The same statements of `quantos` CT-e from `primeiro` in pipeline mode: those of
-  // kCTePorLote CT-e sent together, ended by one sync, then their answers read in turn,
-  // the next batch sent once they are.
-  qint64 emPipeline(int primeiro, int quantos) {
+  // `porLote` CT-e sent together, ended by one sync, then their answers read in turn, the
+  // next batch sent once they are.
+  qint64 emPipeline(int primeiro, int quantos, int porLote) {
     if (!PQenterPipelineMode(c_)) falha(PQerrorMessage(c_));
     qint64 n = 0;
-    for (int lote = primeiro; lote < primeiro + quantos; lote += kCTePorLote) {
-      const int fim = std::min(primeiro + quantos, lote + kCTePorLote);
+    for (int lote = primeiro; lote < primeiro + quantos; lote += porLote) {
+      const int fim = std::min(primeiro + quantos, lote + porLote);
       for (int id = lote; id < fim; ++id) {
         const std::string valor = std::to_string(id);
         for (const Preparada& st : preparadas_) {
@@ -238,9 +245,9 @@ double leituraCrua(LeituraCrua& leitura) {
   return t;
 }
 
-double leituraEmPipeline(LeituraCrua& leitura) {
+double leituraEmPipeline(LeituraCrua& leitura, int porLote) {
   qint64 n = 0;
-  const double t = bench::secondsOf([&] { n = leitura.emPipeline(kPrimeiro, kCTe); });
+  const double t = bench::secondsOf([&] { n = leitura.emPipeline(kPrimeiro, kCTe, porLote); });
   if (n == 0) bench::failure("cte_tx2_build_vs_pipeline", "nothing read");
   return t;
 }
@@ -288,12 +295,15 @@ int main(int argc, char** argv) {
       // one round of each before the timing: statements prepared, caches warm
       textos(leitor);
       leituraCrua(leitura);
-      leituraEmPipeline(leitura);
+      leituraEmPipeline(leitura, kCTePorLote);
+      leituraEmPipeline(leitura, 1);
       const bench::Turns t = bench::inTurns(
           kRodadas, {[&] { return textos(leitor); }, [&] { return leituraCrua(leitura); },
-                     [&] { return leituraEmPipeline(leitura); }});
+                     [&] { return leituraEmPipeline(leitura, kCTePorLote); },
+                     [&] { return leituraEmPipeline(leitura, 1); }});
       bench::printRatio("cte_tx2_build", t[0], t[1]);
       bench::printRatio("cte_tx2_build_vs_pipeline", t[0], t[2]);
+      bench::printRatio("cte_tx2_build_vs_pipeline_per_cte", t[0], t[3]);
     }
     PQfinish(g_cru);
     sessao.close();

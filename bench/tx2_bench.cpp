@@ -3,7 +3,7 @@
 // the same statements prepared once on raw libpq and executed for each NF-e, the
 // item-level ones once for all its items, every value of every row read as text. Runs
 // on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The three sides take turns, a run of each per round.
+// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The four sides take turns, a run of each per round.
 // Prints for scripts/bench:
 //   tx2_build ratio X                text / plain read, medians of the rounds (the plain
 //                                    read waits for each answer in turn)
@@ -11,6 +11,11 @@
 //                                    statements of 50 NF-e sent together and ended by one
 //                                    sync (what a careful user of libpq writes; goal: at
 //                                    most 1.5)
+//   tx2_build_vs_pipeline_per_nfe ratio X
+//                                    text / the plain read in pipeline mode one NF-e at a
+//                                    time, its statements sent together and ended by one
+//                                    sync: as a send reads them, each NF-e's text read
+//                                    once it is set to processing and numbered
 //   tx2_statements_per_nfe count N   statements the reader sends for one 20-item NF-e
 //                                    (counted on the wire, libpq's protocol trace)
 #include <benchmark/benchmark.h>
@@ -41,7 +46,9 @@ constexpr int kNotas = 1000;
 constexpr int kItens = 20;
 constexpr qint64 kPrimeira = 9000001;
 constexpr int kNotasPorLote = 50;  // NF-e whose statements the pipelined read sends together
-constexpr int kRodadas = 11;       // rounds of the comparison, each side once in each
+constexpr int kRodadas = 21;       // rounds of the comparison, each side once in each
+                                   // (a round's own ratio moves by half on a busy machine:
+                                   // enough of them for a steady median)
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -186,13 +193,13 @@ class LeituraCrua {
   }
 
   // The same statements of `quantas` NF-e from `primeira` in pipeline mode: those of
-  // kNotasPorLote NF-e sent together, ended by one sync, then their answers read in turn,
-  // the next batch sent once they are.
-  qint64 notasEmPipeline(qint64 primeira, int quantas) {
+  // `porLote` NF-e sent together, ended by one sync, then their answers read in turn, the
+  // next batch sent once they are.
+  qint64 notasEmPipeline(qint64 primeira, int quantas, int porLote) {
     if (!PQenterPipelineMode(c_)) falha("pipeline mode");
     qint64 n = 0;
-    for (qint64 lote = primeira; lote < primeira + quantas; lote += kNotasPorLote) {
-      const qint64 fim = std::min(primeira + quantas, lote + kNotasPorLote);
+    for (qint64 lote = primeira; lote < primeira + quantas; lote += porLote) {
+      const qint64 fim = std::min(primeira + quantas, lote + porLote);
       for (qint64 id = lote; id < fim; ++id) {
         const Valores v(id);
         for (const Preparada& st : preparadas_) {
@@ -314,9 +321,10 @@ double leituraCrua(LeituraCrua& leitura) {
   return t;
 }
 
-double leituraEmPipeline(LeituraCrua& leitura) {
+double leituraEmPipeline(LeituraCrua& leitura, int porLote) {
   qint64 n = 0;
-  const double t = bench::secondsOf([&] { n = leitura.notasEmPipeline(kPrimeira, kNotas); });
+  const double t =
+      bench::secondsOf([&] { n = leitura.notasEmPipeline(kPrimeira, kNotas, porLote); });
   if (n == 0) bench::failure("tx2_build_vs_pipeline", "nothing read");
   return t;
 }
@@ -367,12 +375,15 @@ int main(int argc, char** argv) {
       // one round of each before the timing: statements prepared, caches warm
       textos(leitor);
       leituraCrua(leitura);
-      leituraEmPipeline(leitura);
+      leituraEmPipeline(leitura, kNotasPorLote);
+      leituraEmPipeline(leitura, 1);
       const bench::Turns t = bench::inTurns(
           kRodadas, {[&] { return textos(leitor); }, [&] { return leituraCrua(leitura); },
-                     [&] { return leituraEmPipeline(leitura); }});
+                     [&] { return leituraEmPipeline(leitura, kNotasPorLote); },
+                     [&] { return leituraEmPipeline(leitura, 1); }});
       bench::printRatio("tx2_build", t[0], t[1]);
       bench::printRatio("tx2_build_vs_pipeline", t[0], t[2]);
+      bench::printRatio("tx2_build_vs_pipeline_per_nfe", t[0], t[3]);
     }
     PQfinish(g_cru);
     sessao.close();
