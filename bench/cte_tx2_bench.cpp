@@ -1,8 +1,9 @@
 // The TX2 text of 1000 CT-e (the statements run through the data layer, the text built
 // and stored on the row) against reading their rows: the same statements prepared once
-// on raw libpq and executed for each CT-e, every value of every row read as text. Runs
-// on a scratch database made from the cluster's template (ZORVA_PGHOST / ZORVA_PGPORT /
-// ZORVA_PGUSER, ZORVA_TEMPLATE_DB). The four sides take turns, a run of each per round.
+// on raw libpq and executed for each CT-e, every value of every row read as text and
+// stored on the row as name=value lines. Runs on a scratch database made from the
+// cluster's template (ZORVA_PGHOST / ZORVA_PGPORT / ZORVA_PGUSER, ZORVA_TEMPLATE_DB).
+// The four sides take turns, a run of each per round.
 // Prints for scripts/bench:
 //   cte_tx2_build ratio X    text / plain read, medians of the rounds (the plain read
 //                            waits for each answer in turn)
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchReport.h"
@@ -110,7 +112,9 @@ struct LogMudo : edocs::LogProgresso {
   void limparLog() override {}
 };
 
-// The statements the text reads, prepared on raw libpq, each run for one CT-e.
+// The statements the text reads, prepared on raw libpq, each run for one CT-e; and, as
+// the reader keeps each CT-e's text on its row, the values read stored there as one text
+// (the same statement, about as many bytes).
 class LeituraCrua {
  public:
   explicit LeituraCrua(PGconn* c) : c_(c) {
@@ -140,28 +144,57 @@ class LeituraCrua {
       PQclear(r);
       preparadas_.push_back(std::move(st));
     }
+    PGresult* r = PQprepare(c_, "cte_grava", kGrava, 2, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) falha(PQresultErrorMessage(r));
+    PQclear(r);
   }
 
-  // Each statement executed in turn, its answer awaited before the next is sent.
+  // Each statement executed in turn, its answer awaited before the next is sent; then
+  // the text stored, awaited too.
   qint64 cte(int id) {
     const std::string valor = std::to_string(id);
     qint64 n = 0;
+    std::string texto;
     for (const Preparada& st : preparadas_) {
       const std::vector<const char*> valores = valoresDe(st, valor);
       n += lida(PQexecPrepared(c_, st.nome.c_str(), int(valores.size()), valores.data(), nullptr,
-                               nullptr, 0));
+                               nullptr, 0),
+                texto);
     }
+    const char* const grava[] = {texto.c_str(), valor.c_str()};
+    PGresult* r = PQexecPrepared(c_, "cte_grava", 2, grava, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) falha(PQresultErrorMessage(r));
+    PQclear(r);
     return n;
   }
 
   // The same statements of `quantos` CT-e from `primeiro` in pipeline mode: those of
   // `porLote` CT-e sent together, ended by one sync, then their answers read in turn, the
-  // next batch sent once they are.
+  // next batch sent once they are. The texts of a batch are stored ahead of the next
+  // batch's statements, in its pipeline (the last ones in one of their own).
   qint64 emPipeline(int primeiro, int quantos, int porLote) {
     if (!PQenterPipelineMode(c_)) falha(PQerrorMessage(c_));
     qint64 n = 0;
+    std::vector<std::pair<std::string, std::string>> aGravar;  // id, text
+    auto enviaGravacoes = [&] {
+      for (const auto& [id, texto] : aGravar) {
+        const char* const grava[] = {texto.c_str(), id.c_str()};
+        if (!PQsendQueryPrepared(c_, "cte_grava", 2, grava, nullptr, nullptr, 0))
+          falha(PQerrorMessage(c_));
+      }
+    };
+    auto leGravacoes = [&] {
+      for (size_t k = 0; k < aGravar.size(); ++k) {
+        PGresult* r = PQgetResult(c_);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) falha(PQresultErrorMessage(r));
+        PQclear(r);
+        PQclear(PQgetResult(c_));
+      }
+      aGravar.clear();
+    };
     for (int lote = primeiro; lote < primeiro + quantos; lote += porLote) {
       const int fim = std::min(primeiro + quantos, lote + porLote);
+      enviaGravacoes();
       for (int id = lote; id < fim; ++id) {
         const std::string valor = std::to_string(id);
         for (const Preparada& st : preparadas_) {
@@ -172,15 +205,21 @@ class LeituraCrua {
         }
       }
       if (!PQpipelineSync(c_)) falha(PQerrorMessage(c_));
-      for (int id = lote; id < fim; ++id)
+      leGravacoes();
+      for (int id = lote; id < fim; ++id) {
+        std::string texto;
         for (size_t k = 0; k < preparadas_.size(); ++k) {
-          n += lida(PQgetResult(c_));
+          n += lida(PQgetResult(c_), texto);
           PQclear(PQgetResult(c_));  // the NULL that ends the statement's results
         }
-      PGresult* sync = PQgetResult(c_);
-      if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) falha("no sync at the end of a batch");
-      PQclear(sync);
+        aGravar.emplace_back(std::to_string(id), std::move(texto));
+      }
+      sincronizado();
     }
+    enviaGravacoes();
+    if (!PQpipelineSync(c_)) falha(PQerrorMessage(c_));
+    leGravacoes();
+    sincronizado();
     if (!PQexitPipelineMode(c_)) falha(PQerrorMessage(c_));
     return n;
   }
@@ -204,16 +243,29 @@ class LeituraCrua {
     std::exit(1);
   }
 
-  // Every value of the answer read as text.
-  static qint64 lida(PGresult* r) {
+  void sincronizado() {
+    PGresult* sync = PQgetResult(c_);
+    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) falha("no sync at the end of a batch");
+    PQclear(sync);
+  }
+
+  // Every value of the answer read as text, and appended to `texto` as a line.
+  static qint64 lida(PGresult* r, std::string& texto) {
     if (PQresultStatus(r) != PGRES_TUPLES_OK) falha(PQresultErrorMessage(r));
     qint64 n = 0;
     for (int l = 0; l < PQntuples(r); ++l)
       for (int k = 0; k < PQnfields(r); ++k)
-        if (!PQgetisnull(r, l, k)) n += QString::fromUtf8(PQgetvalue(r, l, k)).size();
+        if (!PQgetisnull(r, l, k)) {
+          const char* v = PQgetvalue(r, l, k);
+          n += QString::fromUtf8(v).size();
+          texto.append(PQfname(r, k)).append(1, '=').append(v).append("\r\n");
+        }
     PQclear(r);
     return n;
   }
+
+  static constexpr const char* kGrava =
+      "UPDATE zorva_fis.cte SET arquivo_tx2 = $1 WHERE id_cte = $2";
 
   PGconn* c_;
   std::vector<Preparada> preparadas_;
